@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// GBK is the code page of every file, the database connection, the bus and the label printer.
+namespace gbk {
+
+QByteArray encode(const QString& text);
+QString decode(const QByteArray& bytes);
+
+// The text cut to at most maxBytes GBK bytes without splitting a two-byte character.
+QByteArray encodeLimited(const QString& text, int maxBytes);
+QString limit(const QString& text, int maxBytes);
+
+// Number of GBK bytes the text takes.
+int byteLength(const QString& text);
+
+} // namespace gbk
