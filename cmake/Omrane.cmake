@@ -16,3 +16,15 @@ function(omrane_bench name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
+
+# omrane_test_folder(LIBS <targets...>): one test program per *Test.cpp file of the calling
+# folder, named after the folder and the file, so that one file's breakage leaves the others.
+function(omrane_test_folder)
+  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  foreach(file ${tests})
+    get_filename_component(stem ${file} NAME_WE)
+    omrane_test(${folder}_${stem} SOURCES ${file} LIBS ${F_LIBS})
+  endforeach()
+endfunction()
