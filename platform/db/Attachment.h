@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+
+struct ConnectionParams {
+    // "host:path" or "host/port:path" goes to a server; a bare path opens the file embedded.
+    QString database;
+    QString user;
+    QString password;
+    QString charset = "GBK";
+    // Seconds to wait for a server before giving up, so a missing server never hangs a program.
+    int connectTimeoutSeconds = 10;
+};
+
+// One connection to a database (IBDatabase).
+class Attachment {
+public:
+    Attachment() = default;
+    ~Attachment();
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    void open(const ConnectionParams& params);
+    void close();
+    // Drops the handle without talking to the server: for a connection already lost.
+    void abandon();
+    bool isOpen() const { return handle_ != 0; }
+    const ConnectionParams& params() const { return params_; }
+
+    // Creates a new database file with the given default character set and opens nothing.
+    static void createDatabase(const ConnectionParams& params, int pageSize = 8192);
+    // True when the address names a server ("host:path"), false for a bare path.
+    static bool isRemoteAddress(const QString& database);
+
+    // The client handle (isc_db_handle*), for the other classes of this library.
+    void* handle() { return &handle_; }
+
+private:
+    unsigned int handle_ = 0;
+    ConnectionParams params_;
+};
+
+} // namespace db

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Transaction;
+class DatasetModel;
+
+// A query whose rows are fetched into memory (IBQuery): a current row, navigation, locate,
+// display formats per field and a Qt item model that grids show. The open and scroll events are
+// Qt signals.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+
+    explicit Dataset(Transaction& transaction, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    void setSql(const QString& sql);
+    const QString& sql() const { return sql_; }
+    void setParam(const QString& name, const QVariant& value);
+
+    // Runs the query and buffers every row; the first row becomes current.
+    void open();
+    void close();
+    // Runs the query again and keeps the current row number where it still exists.
+    void refresh();
+    bool isOpen() const { return open_; }
+
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const { return int(fields_.size()); }
+    bool isEmpty() const { return rows_.empty(); }
+    const QStringList& fieldNames() const { return fields_; }
+    QString fieldName(int column) const { return fields_.value(column); }
+    int fieldIndex(const QString& name) const; // case-insensitive, -1 when missing
+
+    QVariant value(int row, int column) const;
+    QVariant value(int row, const QString& field) const;
+    // A field of the current row; throws when there is no such field or no current row.
+    QVariant field(const QString& name) const;
+    QString fieldText(const QString& name) const { return field(name).toString(); }
+    // Changes a buffered value (the grids' in-place editing; writing to the table is the caller's).
+    void setValue(int row, int column, const QVariant& value);
+    int appendRow(const std::vector<QVariant>& values);
+    void removeRow(int row);
+
+    int currentRow() const { return current_; }
+    void moveTo(int row);
+    void first() { moveTo(0); }
+    void last() { moveTo(rowCount() - 1); }
+    void next();
+    void prior();
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+
+    // Moves to the first row whose field matches; returns false and stays put when none does.
+    bool locate(const QString& field, const QVariant& value, int options = 0);
+
+    void setDisplayFormat(const QString& field, const QString& mask);
+    QString displayFormat(const QString& field) const;
+    QString displayText(int row, int column) const;
+
+    DatasetModel* model();
+    Transaction& transaction() { return transaction_; }
+
+signals:
+    void afterOpen();
+    void afterScroll();
+    void afterClose();
+    void rowsReset();
+
+private:
+    Transaction& transaction_;
+    QString sql_;
+    QHash<QString, QVariant> params_;
+    QStringList fields_;
+    std::vector<std::vector<QVariant>> rows_;
+    QHash<QString, QString> formats_; // by lower-case field name
+    int current_ = -1;
+    bool open_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    DatasetModel* model_ = nullptr;
+};
+
+} // namespace db

@@ -1,0 +1,605 @@
+#include "Statement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <ibase.h>
+#include <vector>
+
+#include "Attachment.h"
+#include "DbError.h"
+#include "Gbk.h"
+#include "SqlParameters.h"
+#include "Transaction.h"
+
+static_assert(sizeof(FB_API_HANDLE) == sizeof(unsigned int), "client handles are 32-bit here");
+
+namespace db {
+
+namespace {
+
+constexpr short kCharsetOctets = 1;
+// "The attachment's character set": texts we bind are GBK as the connection says.
+constexpr short kCharsetDynamic = 127;
+#ifndef SQL_BOOLEAN
+constexpr short SQL_BOOLEAN = 32764;
+#endif
+
+XSQLDA* allocateDescriptor(int count) {
+    count = std::max(count, 1);
+    auto* sqlda = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)));
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = short(count);
+    return sqlda;
+}
+
+int bytesPerCharacter(short charset) {
+    switch (charset & 0xff) {
+    case 67: // GBK
+    case 68: // CP943C
+    case 57: // GB2312 ... and the other two-byte sets
+    case 5:
+    case 6:
+    case 44:
+    case 56:
+        return 2;
+    case 4: // UTF8
+        return 4;
+    case 3: // UNICODE_FSS
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+QString textValue(const char* data, int length, short charset, int declaredBytes, bool fixed) {
+    QString text = gbk::decode(QByteArray(data, length));
+    if (fixed) {
+        // CHAR(n) comes padded to its byte length; keep the pad to n characters, as a
+        // single-byte client would see it.
+        int chars = declaredBytes / bytesPerCharacter(charset);
+        int end = int(text.size());
+        while (end > chars && text.at(end - 1) == ' ')
+            --end;
+        text.truncate(end);
+    }
+    return text;
+}
+
+QByteArray readBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, const QString& sql) {
+    isc_blob_handle blob = 0;
+    if (isc_open_blob2(status, db, tr, &blob, &id, 0, nullptr))
+        throw errorFromStatus(status, sql);
+    QByteArray data;
+    char segment[32768];
+    for (;;) {
+        unsigned short got = 0;
+        ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof segment, segment);
+        if (rc == 0 || status[1] == isc_segment) {
+            data.append(segment, got);
+            continue;
+        }
+        if (status[1] == isc_segstr_eof)
+            break;
+        ISC_STATUS_ARRAY closeStatus;
+        isc_close_blob(closeStatus, &blob);
+        throw errorFromStatus(status, sql);
+    }
+    if (isc_close_blob(status, &blob))
+        throw errorFromStatus(status, sql);
+    return data;
+}
+
+ISC_QUAD writeBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, const QByteArray& data,
+                   const QString& sql) {
+    isc_blob_handle blob = 0;
+    ISC_QUAD id{};
+    if (isc_create_blob2(status, db, tr, &blob, &id, 0, nullptr))
+        throw errorFromStatus(status, sql);
+    for (qsizetype offset = 0; offset < data.size(); offset += 32768) {
+        auto len = static_cast<unsigned short>(std::min<qsizetype>(32768, data.size() - offset));
+        if (isc_put_segment(status, &blob, len, data.constData() + offset)) {
+            ISC_STATUS_ARRAY closeStatus;
+            isc_cancel_blob(closeStatus, &blob);
+            throw errorFromStatus(status, sql);
+        }
+    }
+    if (isc_close_blob(status, &blob))
+        throw errorFromStatus(status, sql);
+    return id;
+}
+
+struct Buffer {
+    std::vector<char> data;
+    short indicator = 0;
+};
+
+} // namespace
+
+struct Statement::Impl {
+    Transaction& transaction;
+    QString sql;
+    ParsedSql parsed;
+    isc_stmt_handle handle = 0;
+    bool prepared = false;
+    bool cursorOpen = false;
+    bool singletonPending = false;
+    int statementType = 0;
+    int affected = 0;
+    XSQLDA* out = nullptr;
+    XSQLDA* in = nullptr;
+    std::vector<Buffer> outBuffers;
+    std::vector<Buffer> inBuffers;
+    std::vector<short> describedInType;
+    std::vector<short> describedInSubType;
+    std::vector<QVariant> params;
+    std::vector<QVariant> row;
+    QStringList columnNames;
+
+    explicit Impl(Transaction& t) : transaction(t) {}
+
+    ~Impl() { release(); }
+
+    isc_db_handle* db() { return static_cast<isc_db_handle*>(transaction.attachment().handle()); }
+    isc_tr_handle* tr() { return static_cast<isc_tr_handle*>(transaction.handle()); }
+
+    void release() {
+        if (handle) {
+            ISC_STATUS_ARRAY status;
+            isc_dsql_free_statement(status, &handle, DSQL_drop);
+            handle = 0;
+        }
+        std::free(out);
+        std::free(in);
+        out = in = nullptr;
+        prepared = cursorOpen = singletonPending = false;
+    }
+
+    void prepare() {
+        if (prepared)
+            return;
+        if (!transaction.attachment().isOpen())
+            throw UsageError("statement on a closed connection: " + sql);
+        transaction.ensureStarted();
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_allocate_statement(status, db(), &handle))
+            throw errorFromStatus(status, sql);
+        out = allocateDescriptor(20);
+        QByteArray text = gbk::encode(parsed.text);
+        if (isc_dsql_prepare(status, tr(), &handle, 0, text.constData(), 3, out)) {
+            Error error = errorFromStatus(status, sql);
+            release();
+            throw error;
+        }
+        if (out->sqld > out->sqln) {
+            int n = out->sqld;
+            std::free(out);
+            out = allocateDescriptor(n);
+            if (isc_dsql_describe(status, &handle, 1, out))
+                throw errorFromStatus(status, sql);
+        }
+        in = allocateDescriptor(20);
+        if (isc_dsql_describe_bind(status, &handle, 1, in))
+            throw errorFromStatus(status, sql);
+        if (in->sqld > in->sqln) {
+            int n = in->sqld;
+            std::free(in);
+            in = allocateDescriptor(n);
+            if (isc_dsql_describe_bind(status, &handle, 1, in))
+                throw errorFromStatus(status, sql);
+        }
+        char item = isc_info_sql_stmt_type;
+        char info[16];
+        if (isc_dsql_sql_info(status, &handle, 1, &item, sizeof info, info))
+            throw errorFromStatus(status, sql);
+        int len = int(isc_vax_integer(info + 1, 2));
+        statementType = int(isc_vax_integer(info + 3, short(len)));
+
+        outBuffers.assign(out->sqld, {});
+        columnNames.clear();
+        for (int i = 0; i < out->sqld; ++i) {
+            XSQLVAR& v = out->sqlvar[i];
+            int size = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+            outBuffers[i].data.assign(size_t(std::max(size, 1)), 0);
+            v.sqldata = outBuffers[i].data.data();
+            v.sqlind = &outBuffers[i].indicator;
+            v.sqltype |= 1;
+            QString alias = QString::fromUtf8(v.aliasname, v.aliasname_length);
+            columnNames << (alias.isEmpty() ? QString::fromUtf8(v.sqlname, v.sqlname_length) : alias);
+        }
+        describedInType.resize(in->sqld);
+        describedInSubType.resize(in->sqld);
+        for (int i = 0; i < in->sqld; ++i) {
+            describedInType[i] = short(in->sqlvar[i].sqltype & ~1);
+            describedInSubType[i] = in->sqlvar[i].sqlsubtype;
+        }
+        inBuffers.assign(in->sqld, {});
+        params.resize(size_t(in->sqld));
+        prepared = true;
+    }
+
+    template <typename T> void put(int i, const T& value, short type, short scale = 0) {
+        XSQLVAR& v = in->sqlvar[i];
+        Buffer& b = inBuffers[i];
+        b.data.assign(sizeof(T), 0);
+        std::memcpy(b.data.data(), &value, sizeof(T));
+        v.sqltype = short(type | 1);
+        v.sqlscale = scale;
+        v.sqllen = short(sizeof(T));
+        v.sqldata = b.data.data();
+        b.indicator = 0;
+        v.sqlind = &b.indicator;
+    }
+
+    void putText(int i, const QByteArray& bytes, short charset) {
+        XSQLVAR& v = in->sqlvar[i];
+        Buffer& b = inBuffers[i];
+        if (bytes.size() > 32765)
+            throw UsageError("text parameter longer than 32765 bytes: " + sql);
+        b.data.assign(bytes.begin(), bytes.end());
+        if (b.data.empty())
+            b.data.push_back(0);
+        v.sqltype = SQL_TEXT | 1;
+        v.sqlsubtype = charset;
+        v.sqlscale = 0;
+        v.sqllen = short(bytes.size());
+        v.sqldata = b.data.data();
+        b.indicator = 0;
+        v.sqlind = &b.indicator;
+    }
+
+    void bind() {
+        ISC_STATUS_ARRAY status;
+        for (int i = 0; i < in->sqld; ++i) {
+            const QVariant& value = params[size_t(i)];
+            XSQLVAR& v = in->sqlvar[i];
+            short described = describedInType[size_t(i)];
+            if (value.isNull() || !value.isValid()) {
+                Buffer& b = inBuffers[i];
+                b.data.assign(8, 0);
+                b.indicator = -1;
+                v.sqltype = short(described | 1);
+                v.sqldata = b.data.data();
+                v.sqlind = &b.indicator;
+                if (described == SQL_VARYING || described == SQL_TEXT)
+                    v.sqltype = SQL_TEXT | 1, v.sqllen = 0;
+                continue;
+            }
+            if (described == SQL_BLOB) {
+                QByteArray bytes = value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                           : gbk::encode(value.toString());
+                ISC_QUAD id = writeBlob(status, db(), tr(), bytes, sql);
+                put(i, id, SQL_BLOB);
+                v.sqlsubtype = describedInSubType[size_t(i)];
+                continue;
+            }
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                if (described == SQL_BOOLEAN)
+                    put(i, char(value.toBool() ? 1 : 0), SQL_BOOLEAN);
+                else
+                    put(i, ISC_INT64(value.toBool() ? 1 : 0), SQL_INT64);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Long:
+            case QMetaType::Short:
+                put(i, ISC_INT64(value.toLongLong()), SQL_INT64);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float: {
+                double d = value.toDouble();
+                if (!std::isfinite(d))
+                    throw UsageError("parameter " + QString::number(i + 1) + " is not a finite number: " + sql);
+                put(i, d, SQL_DOUBLE);
+                break;
+            }
+            case QMetaType::QDate: {
+                QDate date = value.toDate();
+                struct tm t{};
+                t.tm_year = date.year() - 1900;
+                t.tm_mon = date.month() - 1;
+                t.tm_mday = date.day();
+                ISC_DATE encoded;
+                isc_encode_sql_date(&t, &encoded);
+                put(i, encoded, SQL_TYPE_DATE);
+                break;
+            }
+            case QMetaType::QTime: {
+                QTime time = value.toTime();
+                struct tm t{};
+                t.tm_hour = time.hour();
+                t.tm_min = time.minute();
+                t.tm_sec = time.second();
+                ISC_TIME encoded;
+                isc_encode_sql_time(&t, &encoded);
+                encoded += ISC_TIME(time.msec() * 10);
+                put(i, encoded, SQL_TYPE_TIME);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                QDateTime dt = value.toDateTime();
+                struct tm t{};
+                t.tm_year = dt.date().year() - 1900;
+                t.tm_mon = dt.date().month() - 1;
+                t.tm_mday = dt.date().day();
+                t.tm_hour = dt.time().hour();
+                t.tm_min = dt.time().minute();
+                t.tm_sec = dt.time().second();
+                ISC_TIMESTAMP encoded;
+                isc_encode_timestamp(&t, &encoded);
+                encoded.timestamp_time += ISC_TIME(dt.time().msec() * 10);
+                put(i, encoded, SQL_TIMESTAMP);
+                break;
+            }
+            case QMetaType::QByteArray:
+                putText(i, value.toByteArray(), kCharsetOctets);
+                break;
+            default:
+                putText(i, gbk::encode(value.toString()), kCharsetDynamic);
+                break;
+            }
+        }
+    }
+
+    QVariant convert(int i) {
+        XSQLVAR& v = out->sqlvar[i];
+        if (*v.sqlind < 0)
+            return {};
+        const char* data = v.sqldata;
+        int type = v.sqltype & ~1;
+        auto scaled = [&](ISC_INT64 raw) -> QVariant {
+            if (v.sqlscale < 0)
+                return double(raw) / std::pow(10.0, -v.sqlscale);
+            return qint64(raw);
+        };
+        switch (type) {
+        case SQL_TEXT:
+            if ((v.sqlsubtype & 0xff) == kCharsetOctets)
+                return QByteArray(data, v.sqllen);
+            return textValue(data, v.sqllen, v.sqlsubtype, v.sqllen, true);
+        case SQL_VARYING: {
+            short len;
+            std::memcpy(&len, data, 2);
+            if ((v.sqlsubtype & 0xff) == kCharsetOctets)
+                return QByteArray(data + 2, len);
+            return textValue(data + 2, len, v.sqlsubtype, v.sqllen, false);
+        }
+        case SQL_SHORT: {
+            short s;
+            std::memcpy(&s, data, sizeof s);
+            return scaled(s);
+        }
+        case SQL_LONG: {
+            ISC_LONG l;
+            std::memcpy(&l, data, sizeof l);
+            return scaled(l);
+        }
+        case SQL_INT64: {
+            ISC_INT64 l;
+            std::memcpy(&l, data, sizeof l);
+            return scaled(l);
+        }
+        case SQL_FLOAT: {
+            float f;
+            std::memcpy(&f, data, sizeof f);
+            return double(f);
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double d;
+            std::memcpy(&d, data, sizeof d);
+            return d;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP ts;
+            std::memcpy(&ts, data, sizeof ts);
+            struct tm t{};
+            isc_decode_timestamp(&ts, &t);
+            return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                             QTime(t.tm_hour, t.tm_min, t.tm_sec, int(ts.timestamp_time % 10000) / 10));
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE d;
+            std::memcpy(&d, data, sizeof d);
+            struct tm t{};
+            isc_decode_sql_date(&d, &t);
+            return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME tt;
+            std::memcpy(&tt, data, sizeof tt);
+            struct tm t{};
+            isc_decode_sql_time(&tt, &t);
+            return QTime(t.tm_hour, t.tm_min, t.tm_sec, int(tt % 10000) / 10);
+        }
+        case SQL_BOOLEAN:
+            return bool(*data);
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, data, sizeof id);
+            ISC_STATUS_ARRAY status;
+            QByteArray bytes = readBlob(status, db(), tr(), id, sql);
+            if (v.sqlsubtype == 1)
+                return gbk::decode(bytes);
+            return bytes;
+        }
+        default:
+            throw UsageError("unsupported column type " + QString::number(type) + " in " + sql);
+        }
+    }
+
+    void fetchRow() {
+        row.resize(size_t(out->sqld));
+        for (int i = 0; i < out->sqld; ++i)
+            row[size_t(i)] = convert(i);
+    }
+
+    void readAffected() {
+        affected = 0;
+        char item = isc_info_sql_records;
+        char info[64];
+        ISC_STATUS_ARRAY status;
+        if (isc_dsql_sql_info(status, &handle, 1, &item, sizeof info, info) || info[0] != isc_info_sql_records)
+            return;
+        const char* p = info + 3;
+        while (*p != isc_info_end) {
+            char kind = *p++;
+            short len = short(isc_vax_integer(p, 2));
+            p += 2;
+            int count = int(isc_vax_integer(p, len));
+            p += len;
+            if (kind == isc_info_req_insert_count || kind == isc_info_req_update_count ||
+                kind == isc_info_req_delete_count)
+                affected += count;
+        }
+    }
+};
+
+Statement::Statement(Transaction& transaction) : d(std::make_unique<Impl>(transaction)) {}
+
+Statement::Statement(Transaction& transaction, const QString& sql) : Statement(transaction) { setSql(sql); }
+
+Statement::~Statement() = default;
+
+void Statement::setSql(const QString& sql) {
+    if (sql == d->sql && d->prepared) {
+        close();
+        return;
+    }
+    d->release();
+    d->sql = sql;
+    d->parsed = parseNamedParameters(sql);
+    d->params.assign(size_t(d->parsed.names.size()), QVariant());
+    d->row.clear();
+}
+
+const QString& Statement::sql() const { return d->sql; }
+
+void Statement::prepare() { d->prepare(); }
+
+void Statement::close() {
+    if (d->cursorOpen && d->handle) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_free_statement(status, &d->handle, DSQL_close);
+    }
+    d->cursorOpen = false;
+    d->singletonPending = false;
+}
+
+void Statement::setParam(const QString& name, const QVariant& value) {
+    QString key = name.startsWith(':') ? name.mid(1).toLower() : name.toLower();
+    bool found = false;
+    for (int i = 0; i < d->parsed.names.size(); ++i) {
+        if (d->parsed.names[i] == key) {
+            if (size_t(i) >= d->params.size())
+                d->params.resize(size_t(i) + 1);
+            d->params[size_t(i)] = value;
+            found = true;
+        }
+    }
+    if (!found)
+        throw UsageError("no parameter :" + key + " in " + d->sql);
+}
+
+void Statement::setParam(int index, const QVariant& value) {
+    if (index < 0)
+        throw UsageError("negative parameter index in " + d->sql);
+    if (size_t(index) >= d->params.size())
+        d->params.resize(size_t(index) + 1);
+    d->params[size_t(index)] = value;
+}
+
+void Statement::clearParams() { std::fill(d->params.begin(), d->params.end(), QVariant()); }
+
+QStringList Statement::paramNames() const { return d->parsed.names; }
+
+void Statement::execute() {
+    close();
+    d->prepare();
+    d->transaction.ensureStarted();
+    if (d->params.size() < size_t(d->in->sqld))
+        d->params.resize(size_t(d->in->sqld));
+    d->bind();
+    ISC_STATUS_ARRAY status;
+    XSQLDA* in = d->in->sqld > 0 ? d->in : nullptr;
+    if (d->statementType == isc_info_sql_stmt_exec_procedure && d->out->sqld > 0) {
+        if (isc_dsql_execute2(status, d->tr(), &d->handle, 3, in, d->out))
+            throw errorFromStatus(status, d->sql);
+        d->fetchRow();
+        d->singletonPending = true;
+    } else {
+        if (isc_dsql_execute(status, d->tr(), &d->handle, 3, in))
+            throw errorFromStatus(status, d->sql);
+        d->cursorOpen = d->out->sqld > 0;
+    }
+    d->readAffected();
+}
+
+bool Statement::next() {
+    if (d->singletonPending) {
+        d->singletonPending = false;
+        return true;
+    }
+    if (!d->cursorOpen)
+        return false;
+    ISC_STATUS_ARRAY status;
+    ISC_STATUS rc = isc_dsql_fetch(status, &d->handle, 1, d->out);
+    if (rc == 100) {
+        close();
+        return false;
+    }
+    if (rc)
+        throw errorFromStatus(status, d->sql);
+    d->fetchRow();
+    return true;
+}
+
+bool Statement::isSelect() const {
+    return d->statementType == isc_info_sql_stmt_select || d->statementType == isc_info_sql_stmt_select_for_upd;
+}
+
+int Statement::rowsAffected() const { return d->affected; }
+
+int Statement::columnCount() const { return d->prepared ? d->out->sqld : 0; }
+
+QString Statement::columnName(int column) const { return d->columnNames.value(column); }
+
+int Statement::columnIndex(const QString& name) const {
+    for (int i = 0; i < d->columnNames.size(); ++i)
+        if (d->columnNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Statement::value(int column) const {
+    if (column < 0 || size_t(column) >= d->row.size())
+        throw UsageError("no column " + QString::number(column) + " in the current row of " + d->sql);
+    return d->row[size_t(column)];
+}
+
+QVariant Statement::value(const QString& name) const {
+    int index = columnIndex(name);
+    if (index < 0)
+        throw UsageError("no column " + name + " in " + d->sql);
+    return value(index);
+}
+
+Transaction& Statement::transaction() { return d->transaction; }
+
+void Statement::executeImmediate(Transaction& transaction, const QString& sql) {
+    transaction.ensureStarted();
+    QByteArray text = gbk::encode(sql);
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_execute_immediate(status, static_cast<isc_db_handle*>(transaction.attachment().handle()),
+                                   static_cast<isc_tr_handle*>(transaction.handle()), 0, text.constData(), 3,
+                                   nullptr))
+        throw errorFromStatus(status, sql);
+}
+
+} // namespace db

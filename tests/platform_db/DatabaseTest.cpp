@@ -1,0 +1,223 @@
+#include <QDate>
+#include <QDateTime>
+#include <QProcess>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include "Attachment.h"
+#include "Dataset.h"
+#include "DatasetModel.h"
+#include "DbError.h"
+#include "Script.h"
+#include "SqlParameters.h"
+#include "Statement.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+
+namespace {
+
+class DatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        attachment.open(office.mainParams());
+        db::Script(transaction).run("create table t (id integer not null primary key, code varchar(6), "
+                                    "amount float, price numeric(15,4), made date, stamp timestamp, "
+                                    "note blob sub_type 1, picture blob sub_type 0, fixed char(4));"
+                                    "commit;");
+    }
+
+    int count(const QString& sql) {
+        db::Statement s(transaction, sql);
+        s.execute();
+        return s.next() ? s.value(0).toInt() : -1;
+    }
+
+    TestOffice office;
+    db::Attachment attachment;
+    db::Transaction transaction{attachment};
+};
+
+TEST(SqlParametersTest, NamesBecomeMarkersOutsideQuotesAndComments) {
+    db::ParsedSql p = db::parseNamedParameters(
+        "update t set a=:kh1, b=':no', c=\":no\" -- :no\n where id=:KH1 and x=:hk12 /* :no */ and y::int=1");
+    EXPECT_EQ(p.text, "update t set a=?, b=':no', c=\":no\" -- :no\n where id=? and x=? /* :no */ and y::int=1");
+    EXPECT_EQ(p.names, QStringList({"kh1", "kh1", "hk12"}));
+}
+
+TEST_F(DatabaseTest, ValuesRoundTripThroughNamedParameters) {
+    QByteArray jpeg(70000, '\0');
+    for (int i = 0; i < jpeg.size(); ++i)
+        jpeg[i] = char(i * 7);
+    db::Statement insert(transaction, "insert into t (id, code, amount, price, made, stamp, note, picture, fixed) "
+                                      "values (:kh1, :kh2, :kh3, :kh4, :kh5, :kh6, :kh7, :kh8, :kh9)");
+    insert.setParam("kh1", 1);
+    insert.setParam("kh2", QString("配件A"));
+    insert.setParam("kh3", 2.5);
+    insert.setParam(":KH4", 12.3456);
+    insert.setParam("kh5", QDate(2026, 12, 13));
+    insert.setParam("kh6", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 600)));
+    insert.setParam("kh7", QString("说明 text"));
+    insert.setParam("kh8", jpeg);
+    insert.setParam("kh9", QString("是"));
+    insert.execute();
+    EXPECT_EQ(insert.rowsAffected(), 1);
+    // The same statement again with other values, and a NULL.
+    insert.setParam("kh1", 2);
+    insert.setParam("kh2", QVariant());
+    insert.execute();
+    transaction.commitRetaining();
+
+    db::Statement select(transaction, "select code, amount, price, made, stamp, note, picture, fixed from t "
+                                      "where id = :id");
+    select.setParam("id", 1);
+    select.execute();
+    ASSERT_TRUE(select.next());
+    EXPECT_EQ(select.value("code").toString(), "配件A");
+    EXPECT_DOUBLE_EQ(select.value("amount").toDouble(), 2.5);
+    EXPECT_DOUBLE_EQ(select.value("price").toDouble(), 12.3456);
+    EXPECT_EQ(select.value("made").toDate(), QDate(2026, 12, 13));
+    EXPECT_EQ(select.value("stamp").toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 600)));
+    EXPECT_EQ(select.value("note").toString(), "说明 text");
+    EXPECT_EQ(select.value("picture").toByteArray(), jpeg);
+    EXPECT_EQ(select.value("fixed").toString(), "是   ");
+    EXPECT_FALSE(select.next());
+
+    select.setParam("id", 2);
+    select.execute();
+    ASSERT_TRUE(select.next());
+    EXPECT_TRUE(select.value("code").isNull());
+}
+
+TEST_F(DatabaseTest, ErrorsAreToldApartByCode) {
+    db::Statement insert(transaction, "insert into t (id, code) values (:id, :code)");
+    insert.setParam("id", 1);
+    insert.setParam("code", "a");
+    insert.execute();
+
+    try {
+        insert.execute();
+        FAIL() << "duplicate key accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isUniqueViolation());
+        EXPECT_FALSE(e.isStringTruncation());
+        EXPECT_FALSE(e.isConnectionLost());
+    }
+    insert.setParam("id", 2);
+    insert.setParam("code", "七个汉字太长了");
+    try {
+        insert.execute();
+        FAIL() << "over-long text accepted";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isStringTruncation());
+        EXPECT_FALSE(e.isUniqueViolation());
+    }
+    // The transaction goes on after both failures.
+    insert.setParam("code", "六个汉字正好");
+    insert.execute();
+    EXPECT_EQ(count("select count(*) from t"), 2);
+}
+
+TEST_F(DatabaseTest, ScriptStopsAtTheFailingStatementAndKeepsTheTransaction) {
+    const QString script = "insert into t (id, code) values (1, 'a;b');\n"
+                           "-- a comment; with a semicolon\n"
+                           "insert into t (id, code) values (2, 'it''s');\n"
+                           "insert into t (id, code) values (1, 'dup');\n"
+                           "insert into t (id, code) values (4, 'never');\n";
+    try {
+        db::Script(transaction).run(script);
+        FAIL() << "script with a duplicate key ran through";
+    } catch (const db::ScriptError& e) {
+        EXPECT_EQ(e.statementNumber(), 3);
+        EXPECT_TRUE(e.statementText().contains("'dup'"));
+        EXPECT_TRUE(e.isUniqueViolation());
+    }
+    EXPECT_EQ(count("select count(*) from t"), 2);
+    db::Statement s(transaction, "select code from t where id = 1");
+    s.execute();
+    ASSERT_TRUE(s.next());
+    EXPECT_EQ(s.value(0).toString(), "a;b");
+    transaction.commit();
+    EXPECT_EQ(count("select count(*) from t where code = 'it''s'"), 1);
+}
+
+TEST_F(DatabaseTest, ScriptCommitsAndKnowsProcedureBodies) {
+    db::Script(transaction).run("set term ^ ;\n"
+                                "create procedure p returns (x integer) as begin x = 7; suspend; end^\n"
+                                "set term ; ^\n"
+                                "commit;\n"
+                                "insert into t (id) values (9);\n"
+                                "commit;");
+    EXPECT_FALSE(transaction.isActive());
+    EXPECT_EQ(count("select x from p"), 7);
+    EXPECT_EQ(count("select count(*) from t"), 1);
+}
+
+TEST_F(DatabaseTest, DatasetBuffersLocatesAndFormats) {
+    db::Script(transaction).run("insert into t (id, code, amount) values (1, 'Vovu', 1.5);"
+                                "insert into t (id, code, amount) values (2, 'li', 2.25);"
+                                "insert into t (id, code, amount) values (3, 'Lisa', 3);");
+    db::Dataset data(transaction);
+    QSignalSpy opened(&data, &db::Dataset::afterOpen);
+    QSignalSpy scrolled(&data, &db::Dataset::afterScroll);
+    data.setSql("select id, code, amount from t where id >= :lo order by id");
+    data.setParam("lo", 1);
+    data.open();
+    EXPECT_EQ(opened.count(), 1);
+    EXPECT_EQ(data.rowCount(), 3);
+    EXPECT_EQ(data.currentRow(), 0);
+    data.setDisplayFormat("amount", "#0.00");
+    EXPECT_EQ(data.model()->data(data.model()->index(1, 2)).toString(), "2.25");
+    EXPECT_EQ(data.displayText(2, 2), "3.00");
+    EXPECT_EQ(data.model()->headerData(1, Qt::Horizontal).toString(), "CODE");
+
+    EXPECT_TRUE(data.locate("code", "LI", db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
+    EXPECT_EQ(data.field("id").toInt(), 2);
+    EXPECT_TRUE(data.locate("code", "v", db::Dataset::CaseInsensitive | db::Dataset::PartialKey));
+    EXPECT_EQ(data.currentRow(), 0);
+    EXPECT_FALSE(data.locate("code", "zz", db::Dataset::CaseInsensitive));
+    EXPECT_EQ(data.currentRow(), 0);
+    EXPECT_GE(scrolled.count(), 3);
+
+    data.next();
+    data.next();
+    data.next();
+    EXPECT_TRUE(data.eof());
+    EXPECT_EQ(data.field("code").toString(), "Lisa");
+}
+
+// A second process attaches to the same embedded database while this one holds it open.
+TEST_F(DatabaseTest, TwoProcessesShareAnEmbeddedDatabase) {
+    db::Statement(transaction, "insert into t (id, code) values (1, 'parent')").execute();
+    transaction.commitRetaining();
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OMRANE_CHILD_DATABASE", office.path("main.fdb"));
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ChildProcess.WritesBeside"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(count("select count(*) from t where code = 'child'"), 1);
+}
+
+TEST(ChildProcess, WritesBeside) {
+    QString path = qEnvironmentVariable("OMRANE_CHILD_DATABASE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "run by TwoProcessesShareAnEmbeddedDatabase";
+    db::ConnectionParams params;
+    params.database = path;
+    params.user = "SYSDBA";
+    params.password = "masterkey";
+    db::Attachment attachment;
+    attachment.open(params);
+    db::Transaction transaction(attachment);
+    db::Statement seen(transaction, "select count(*) from t where code = 'parent'");
+    seen.execute();
+    ASSERT_TRUE(seen.next());
+    ASSERT_EQ(seen.value(0).toInt(), 1);
+    db::Statement(transaction, "insert into t (id, code) values (2, 'child')").execute();
+    transaction.commit();
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include "Attachment.h"
+
+// A test office: a temporary OMRANE_HOME with fresh main and picture databases made from the
+// schema. The databases are built once per test program and copied for each office, so every
+// test starts from clean files quickly.
+class TestOffice {
+public:
+    TestOffice();
+    ~TestOffice();
+
+    QString home() const;              // ends in "/"
+    QString path(const QString& name) const;
+    db::ConnectionParams mainParams() const;
+    db::ConnectionParams pictureParams() const;
+
+    // The test server started by scripts/test.sh ("127.0.0.1/port"), or empty when none runs.
+    static QString serverAddress();
+    static QString serverPassword();
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previousHome_;
+};
+
+// Where the schema scripts of the source tree lie.
+QString sourceSchemaFolder();
