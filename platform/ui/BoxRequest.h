@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace ui {
+
+enum class Icon { None, Information, Warning, Error, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Button { None, Ok, Cancel, Yes, No };
+enum class BoxKind { Message, TextInput, PasswordInput, OpenFile, OpenFiles, SaveFile, Folder, Font, Colour };
+
+// One box or dialog the program asks the user through, as a responder sees it.
+struct BoxRequest {
+    BoxKind kind = BoxKind::Message;
+    QString caption;
+    QString text; // the message, or the prompt of an input box
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    Button defaultButton = Button::None; // None: the first button
+    QString preset;                      // input box text; start folder or file of a file dialog
+    QString filter;                      // file dialogs: "description|mask|description|mask"
+    int filterIndex = 1;                 // 1-based, as preselected
+    QFont font;
+    QColor colour;
+
+    // "warning box "...": text" and the like, for failure messages.
+    QString describe() const;
+};
+
+} // namespace ui

@@ -1,0 +1,275 @@
+#include "Boxes.h"
+
+#include "Responder.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+QWidget* parentOrActive(QWidget* parent) {
+    return parent ? parent : QApplication::activeWindow();
+}
+
+QString captionOrName(const QString& caption) {
+    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+}
+
+QMessageBox::StandardButton standard(Button button) {
+    switch (button) {
+    case Button::Ok:
+        return QMessageBox::Ok;
+    case Button::Cancel:
+        return QMessageBox::Cancel;
+    case Button::Yes:
+        return QMessageBox::Yes;
+    case Button::No:
+        return QMessageBox::No;
+    case Button::None:
+        break;
+    }
+    return QMessageBox::NoButton;
+}
+
+QList<Button> buttonsOf(Buttons buttons) {
+    switch (buttons) {
+    case Buttons::Ok:
+        return {Button::Ok};
+    case Buttons::OkCancel:
+        return {Button::Ok, Button::Cancel};
+    case Buttons::YesNo:
+        return {Button::Yes, Button::No};
+    case Buttons::YesNoCancel:
+        return {Button::Yes, Button::No, Button::Cancel};
+    }
+    return {Button::Ok};
+}
+
+BoxAnswer showMessage(const BoxRequest& request, QWidget* parent) {
+    static const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Information,
+                                              QMessageBox::Warning, QMessageBox::Critical,
+                                              QMessageBox::Question};
+    QMessageBox box(icons[int(request.icon)], captionOrName(request.caption), request.text,
+                    QMessageBox::NoButton, parent);
+    const QList<Button> buttons = buttonsOf(request.buttons);
+    for (Button button : buttons)
+        box.addButton(standard(button));
+    Button first = request.defaultButton == Button::None ? buttons.first() : request.defaultButton;
+    box.setDefaultButton(standard(first));
+    box.exec();
+    BoxAnswer answer = BoxAnswer::dismissed(request);
+    for (Button button : buttons)
+        if (box.clickedButton() == box.button(standard(button)))
+            answer.button = button;
+    return answer;
+}
+
+BoxAnswer showInput(const BoxRequest& request, QWidget* parent) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(captionOrName(request.caption));
+    dialog.setLabelText(request.text);
+    dialog.setTextValue(request.preset);
+    if (request.kind == BoxKind::PasswordInput)
+        dialog.setTextEchoMode(QLineEdit::Password);
+    BoxAnswer answer;
+    if (dialog.exec() == QDialog::Accepted)
+        answer.text = dialog.textValue();
+    return answer;
+}
+
+BoxAnswer showFileDialog(const BoxRequest& request, QWidget* parent) {
+    const QString filter = qtFileFilter(request.filter);
+    const QStringList filters = filter.split(QStringLiteral(";;"));
+    QString selected = filters.value(request.filterIndex - 1);
+    BoxAnswer answer;
+    switch (request.kind) {
+    case BoxKind::OpenFile:
+        answer.files = QStringList{
+            QFileDialog::getOpenFileName(parent, request.caption, request.preset, filter, &selected)};
+        break;
+    case BoxKind::OpenFiles:
+        answer.files =
+            QFileDialog::getOpenFileNames(parent, request.caption, request.preset, filter, &selected);
+        break;
+    case BoxKind::SaveFile:
+        answer.files = QStringList{
+            QFileDialog::getSaveFileName(parent, request.caption, request.preset, filter, &selected)};
+        break;
+    default:
+        answer.files =
+            QStringList{QFileDialog::getExistingDirectory(parent, request.caption, request.preset)};
+        break;
+    }
+    answer.files.removeAll(QString());
+    answer.filterIndex = int(filters.indexOf(selected)) + 1;
+    if (answer.filterIndex < 1)
+        answer.filterIndex = 1;
+    return answer;
+}
+
+BoxAnswer show(const BoxRequest& request, QWidget* parent) {
+    BoxAnswer answer;
+    switch (request.kind) {
+    case BoxKind::Message:
+        return showMessage(request, parent);
+    case BoxKind::TextInput:
+    case BoxKind::PasswordInput:
+        return showInput(request, parent);
+    case BoxKind::OpenFile:
+    case BoxKind::OpenFiles:
+    case BoxKind::SaveFile:
+    case BoxKind::Folder:
+        return showFileDialog(request, parent);
+    case BoxKind::Font: {
+        bool ok = false;
+        QFont font = QFontDialog::getFont(&ok, request.font, parent, request.caption);
+        if (ok)
+            answer.font = font;
+        return answer;
+    }
+    case BoxKind::Colour: {
+        QColor colour = QColorDialog::getColor(request.colour, parent, request.caption);
+        if (colour.isValid())
+            answer.colour = colour;
+        return answer;
+    }
+    }
+    return answer;
+}
+
+BoxRequest messageRequest(const QString& text, const QString& caption, Icon icon, Buttons buttons) {
+    BoxRequest request;
+    request.text = text;
+    request.caption = caption;
+    request.icon = icon;
+    request.buttons = buttons;
+    return request;
+}
+
+BoxRequest fileRequest(BoxKind kind, const QString& caption, const QString& filter, const QString& start) {
+    BoxRequest request;
+    request.kind = kind;
+    request.caption = caption;
+    request.filter = filter;
+    request.preset = start;
+    return request;
+}
+
+} // namespace
+
+BoxAnswer ask(const BoxRequest& request, QWidget* parent) {
+    if (Responder* responder = Responder::current())
+        return responder->answer(request);
+    return show(request, parentOrActive(parent));
+}
+
+void information(const QString& text, const QString& caption, QWidget* parent) {
+    ask(messageRequest(text, caption, Icon::Information, Buttons::Ok), parent);
+}
+
+void warning(const QString& text, const QString& caption, QWidget* parent) {
+    ask(messageRequest(text, caption, Icon::Warning, Buttons::Ok), parent);
+}
+
+void error(const QString& text, const QString& caption, QWidget* parent) {
+    ask(messageRequest(text, caption, Icon::Error, Buttons::Ok), parent);
+}
+
+Button question(const QString& text, const QString& caption, Buttons buttons, Icon icon, QWidget* parent) {
+    return ask(messageRequest(text, caption, icon, buttons), parent).button;
+}
+
+bool askYesNo(const QString& text, const QString& caption, Icon icon, QWidget* parent) {
+    return question(text, caption, Buttons::YesNo, icon, parent) == Button::Yes;
+}
+
+bool askOkCancel(const QString& text, const QString& caption, Icon icon, QWidget* parent) {
+    return question(text, caption, Buttons::OkCancel, icon, parent) == Button::Ok;
+}
+
+std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& preset,
+                                 QWidget* parent) {
+    BoxRequest request;
+    request.kind = BoxKind::TextInput;
+    request.caption = caption;
+    request.text = prompt;
+    request.preset = preset;
+    return ask(request, parent).text;
+}
+
+std::optional<QString> inputPassword(const QString& caption, const QString& prompt, QWidget* parent) {
+    BoxRequest request;
+    request.kind = BoxKind::PasswordInput;
+    request.caption = caption;
+    request.text = prompt;
+    return ask(request, parent).text;
+}
+
+QString openFileName(const QString& caption, const QString& filter, const QString& start, QWidget* parent) {
+    return ask(fileRequest(BoxKind::OpenFile, caption, filter, start), parent).files.value(0);
+}
+
+QStringList openFileNames(const QString& caption, const QString& filter, const QString& start,
+                          QWidget* parent) {
+    return ask(fileRequest(BoxKind::OpenFiles, caption, filter, start), parent).files;
+}
+
+QString saveFileName(const QString& caption, const QString& filter, const QString& start, int* filterIndex,
+                     QWidget* parent) {
+    BoxRequest request = fileRequest(BoxKind::SaveFile, caption, filter, start);
+    if (filterIndex)
+        request.filterIndex = *filterIndex;
+    BoxAnswer answer = ask(request, parent);
+    if (filterIndex)
+        *filterIndex = answer.filterIndex;
+    return answer.files.value(0);
+}
+
+QString folderName(const QString& caption, const QString& start, QWidget* parent) {
+    return ask(fileRequest(BoxKind::Folder, caption, {}, start), parent).files.value(0);
+}
+
+std::optional<QFont> chooseFont(const QFont& initial, const QString& caption, QWidget* parent) {
+    BoxRequest request;
+    request.kind = BoxKind::Font;
+    request.caption = caption;
+    request.font = initial;
+    return ask(request, parent).font;
+}
+
+std::optional<QColor> chooseColour(const QColor& initial, const QString& caption, QWidget* parent) {
+    BoxRequest request;
+    request.kind = BoxKind::Colour;
+    request.caption = caption;
+    request.colour = initial;
+    return ask(request, parent).colour;
+}
+
+void beep() {
+    if (Responder* responder = Responder::current())
+        responder->beep();
+    else
+        QApplication::beep();
+}
+
+QString qtFileFilter(const QString& filter) {
+    if (!filter.contains('|'))
+        return filter;
+    const QStringList parts = filter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString masks = parts.at(i + 1);
+        masks.replace(';', ' ');
+        filters << QStringLiteral("%1 (%2)").arg(parts.at(i), masks);
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+} // namespace ui
