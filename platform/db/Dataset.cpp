@@ -34,12 +34,9 @@ void Dataset::open() {
         fields << statement.columnName(i);
     std::vector<std::vector<QVariant>> rows;
     const int columns = statement.columnCount();
-    while (statement.next()) {
-        std::vector<QVariant> row(static_cast<size_t>(columns));
-        for (int i = 0; i < columns; ++i)
-            row[size_t(i)] = statement.value(i);
-        rows.push_back(std::move(row));
-    }
+    while (statement.next())
+        rows.push_back(statement.takeRow());
+    Q_UNUSED(columns);
     if (model_)
         model_->beginReset();
     fields_ = fields;

@@ -56,7 +56,7 @@ int bytesPerCharacter(short charset) {
 }
 
 QString textValue(const char* data, int length, short charset, int declaredBytes, bool fixed) {
-    QString text = gbk::decode(QByteArray(data, length));
+    QString text = gbk::decode(data, length);
     if (fixed) {
         // CHAR(n) comes padded to its byte length; keep the pad to n characters, as a
         // single-byte client would see it.
@@ -589,6 +589,8 @@ QVariant Statement::value(const QString& name) const {
         throw UsageError("no column " + name + " in " + d->sql);
     return value(index);
 }
+
+std::vector<QVariant> Statement::takeRow() { return std::move(d->row); }
 
 Transaction& Statement::transaction() { return d->transaction; }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -47,6 +48,9 @@ public:
     int columnIndex(const QString& name) const; // case-insensitive; -1 when missing
     QVariant value(int column) const;
     QVariant value(const QString& name) const;
+
+    // The current row's values, moved out (the row is empty afterwards).
+    std::vector<QVariant> takeRow();
 
     Transaction& transaction();
 

@@ -5,15 +5,50 @@
 
 namespace gbk {
 
+namespace {
+
+bool isAscii(const char* data, qsizetype size) {
+    for (qsizetype i = 0; i < size; ++i)
+        if (static_cast<unsigned char>(data[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// Opening a converter is costly; each thread keeps one of each and resets it per call.
+QStringEncoder& encoder() {
+    thread_local QStringEncoder instance("GBK");
+    instance.resetState();
+    return instance;
+}
+
+QStringDecoder& decoder() {
+    thread_local QStringDecoder instance("GBK");
+    instance.resetState();
+    return instance;
+}
+
+} // namespace
+
 QByteArray encode(const QString& text) {
-    QStringEncoder encoder("GBK");
-    QByteArray bytes = encoder.encode(text);
+    if (isAscii(text))
+        return text.toLatin1();
+    QByteArray bytes = encoder().encode(text);
     return bytes;
 }
 
-QString decode(const QByteArray& bytes) {
-    QStringDecoder decoder("GBK");
-    QString text = decoder.decode(bytes);
+QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+
+QString decode(const char* data, qsizetype size) {
+    if (isAscii(data, size))
+        return QString::fromLatin1(data, size);
+    QString text = decoder().decode(QByteArrayView(data, size));
     return text;
 }
 

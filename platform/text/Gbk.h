@@ -8,6 +8,7 @@ namespace gbk {
 
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+QString decode(const char* data, qsizetype size);
 
 // The text cut to at most maxBytes GBK bytes without splitting a two-byte character.
 QByteArray encodeLimited(const QString& text, int maxBytes);

@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
+
+#include "Responder.h"
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,5 +16,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A box that no rule of the test's responder answers fails the test.
+    ui::Responder::setDefaultFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,134 @@
+// Fetching 100,000 rows of 10 columns through db::Dataset against a bare loop over the client
+// API on the same query (the limit), and inserting 100,000 rows with one prepared statement.
+// Run: build/bench/bench_db
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <ibase.h>
+#include <vector>
+
+#include "Attachment.h"
+#include "Dataset.h"
+#include "Script.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace {
+
+constexpr int kRows = 100000;
+const char* kQuery = "select id, code, name, qty, price, amount, made, note, kind, flag from bench";
+
+struct Fixture {
+    QTemporaryDir dir;
+    db::Attachment attachment;
+    db::ConnectionParams params;
+
+    Fixture() {
+        params.database = dir.path() + "/bench.fdb";
+        params.user = "SYSDBA";
+        params.password = "masterkey";
+        db::Attachment::createDatabase(params);
+        attachment.open(params);
+        db::Transaction t(attachment);
+        db::Script(t).run("create table bench (id integer not null primary key, code varchar(18), "
+                          "name varchar(40), qty integer, price double precision, amount double precision, "
+                          "made date, note varchar(60), kind varchar(8), flag char(4)); commit;");
+    }
+
+    void fill() {
+        db::Transaction t(attachment);
+        db::Statement(t, "delete from bench").execute();
+        db::Statement insert(t, "insert into bench values (:id, :code, :name, :qty, :price, :amount, :made, "
+                                ":note, :kind, :flag)");
+        for (int i = 0; i < kRows; ++i) {
+            insert.setParam("id", i);
+            insert.setParam("code", QString("AB%1").arg(i, 6, 10, QChar('0')));
+            insert.setParam("name", QString("配件 %1").arg(i));
+            insert.setParam("qty", i % 1000);
+            insert.setParam("price", i * 0.25);
+            insert.setParam("amount", i * 1.5);
+            insert.setParam("made", QDate(2026, 1, 1).addDays(i % 365));
+            insert.setParam("note", QString("note %1").arg(i));
+            insert.setParam("kind", "是");
+            insert.setParam("flag", "开放");
+            insert.execute();
+        }
+        t.commit();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_InsertPrepared(benchmark::State& state) {
+    for (auto _ : state)
+        fixture().fill();
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_InsertPrepared)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_DatasetOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        db::Transaction t(fixture().attachment);
+        db::Dataset data(t);
+        data.setSql(kQuery);
+        data.open();
+        benchmark::DoNotOptimize(data.rowCount());
+        if (data.rowCount() != kRows)
+            state.SkipWithError("wrong row count");
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond);
+
+// The limit: the client API alone, fetching into the descriptor and touching each column.
+void BM_BareClientFetch(benchmark::State& state) {
+    auto* db = static_cast<isc_db_handle*>(fixture().attachment.handle());
+    for (auto _ : state) {
+        ISC_STATUS_ARRAY status;
+        isc_tr_handle tr = 0;
+        char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+        isc_start_transaction(status, &tr, 1, db, short(sizeof tpb), tpb);
+        isc_stmt_handle stmt = 0;
+        isc_dsql_allocate_statement(status, db, &stmt);
+        auto* out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(10)));
+        out->version = SQLDA_VERSION1;
+        out->sqln = 10;
+        isc_dsql_prepare(status, &tr, &stmt, 0, kQuery, 3, out);
+        std::vector<std::vector<char>> buffers(10);
+        std::vector<short> ind(10);
+        for (int i = 0; i < 10; ++i) {
+            buffers[i].resize(out->sqlvar[i].sqllen + 2);
+            out->sqlvar[i].sqldata = buffers[i].data();
+            out->sqlvar[i].sqlind = &ind[i];
+            out->sqlvar[i].sqltype |= 1;
+        }
+        isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
+        long rows = 0, sum = 0;
+        while (isc_dsql_fetch(status, &stmt, 3, out) == 0) {
+            ++rows;
+            for (int i = 0; i < 10; ++i)
+                sum += buffers[i][0];
+        }
+        benchmark::DoNotOptimize(sum);
+        if (rows != kRows)
+            state.SkipWithError("wrong row count");
+        isc_dsql_free_statement(status, &stmt, DSQL_drop);
+        free(out);
+        isc_commit_transaction(status, &tr);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_BareClientFetch)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    fixture().fill();
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
