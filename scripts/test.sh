@@ -14,7 +14,8 @@ export OMRANE_TEST_SERVER="127.0.0.1/$OMRANE_TEST_SERVER_PORT"
 export OMRANE_TEST_SERVER_PASSWORD="omrane-$RANDOM$RANDOM"
 export OMRANE_TEST_SERVER_ROOT="$PWD/build/fbserver"
 bash scripts/fbserver.sh start "$OMRANE_TEST_SERVER_ROOT" "$OMRANE_TEST_SERVER_PORT" "$OMRANE_TEST_SERVER_PASSWORD"
-trap 'bash scripts/fbserver.sh stop "$OMRANE_TEST_SERVER_ROOT"' EXIT
+ROOT="$PWD"
+trap 'bash "$ROOT/scripts/fbserver.sh" stop "$OMRANE_TEST_SERVER_ROOT"' EXIT
 
 cd build
 ctest --output-on-failure -j "$(nproc)" --timeout 600
