@@ -89,7 +89,8 @@ void BM_BareClientFetch(benchmark::State& state) {
     for (auto _ : state) {
         ISC_STATUS_ARRAY status;
         isc_tr_handle tr = 0;
-        char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+        char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                      isc_tpb_nowait};
         isc_start_transaction(status, &tr, 1, db, short(sizeof tpb), tpb);
         isc_stmt_handle stmt = 0;
         isc_dsql_allocate_statement(status, db, &stmt);

@@ -81,13 +81,15 @@ void Attachment::close() {
     handle_ = 0;
 }
 
-void Attachment::abandon() { handle_ = 0; }
+void Attachment::abandon() {
+    handle_ = 0;
+}
 
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
     EmbeddedEngine::prepare();
     // CREATE DATABASE takes no parameters; the values are quoted as SQL literals.
-    QString sql = "CREATE DATABASE " + quoted(params.database) + " USER " + quoted(params.user) + " PASSWORD " +
-                  quoted(params.password) + " PAGE_SIZE " + QString::number(pageSize) +
+    QString sql = "CREATE DATABASE " + quoted(params.database) + " USER " + quoted(params.user) +
+                  " PASSWORD " + quoted(params.password) + " PAGE_SIZE " + QString::number(pageSize) +
                   " DEFAULT CHARACTER SET " + params.charset;
     QByteArray text = gbk::encode(sql);
     ISC_STATUS_ARRAY status;

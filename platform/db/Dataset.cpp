@@ -88,7 +88,9 @@ QVariant Dataset::value(int row, int column) const {
     return rows_[size_t(row)][size_t(column)];
 }
 
-QVariant Dataset::value(int row, const QString& field) const { return value(row, fieldIndex(field)); }
+QVariant Dataset::value(int row, const QString& field) const {
+    return value(row, fieldIndex(field));
+}
 
 QVariant Dataset::field(const QString& name) const {
     int column = fieldIndex(name);
@@ -198,7 +200,9 @@ void Dataset::setDisplayFormat(const QString& field, const QString& mask) {
         model_->allChanged();
 }
 
-QString Dataset::displayFormat(const QString& field) const { return formats_.value(field.toLower()); }
+QString Dataset::displayFormat(const QString& field) const {
+    return formats_.value(field.toLower());
+}
 
 QString Dataset::displayText(int row, int column) const {
     QVariant cell = value(row, column);
@@ -217,7 +221,8 @@ QString Dataset::displayText(int row, int column) const {
         return displayformat::formatDate(cell.toDate());
     case QMetaType::QDateTime: {
         QDateTime dt = cell.toDateTime();
-        return dt.time() == QTime(0, 0) ? displayformat::formatDate(dt.date()) : displayformat::formatDateTime(dt);
+        return dt.time() == QTime(0, 0) ? displayformat::formatDate(dt.date())
+                                        : displayformat::formatDateTime(dt);
     }
     case QMetaType::QByteArray:
         return "(BLOB)";

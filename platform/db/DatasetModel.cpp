@@ -6,7 +6,9 @@ namespace db {
 
 DatasetModel::DatasetModel(Dataset* dataset) : QAbstractTableModel(dataset), dataset_(dataset) {}
 
-int DatasetModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : dataset_->rowCount(); }
+int DatasetModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : dataset_->rowCount();
+}
 
 int DatasetModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : dataset_->columnCount();

@@ -17,9 +17,13 @@ bool Error::hasCode(long code) const {
     return false;
 }
 
-bool Error::isUniqueViolation() const { return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup); }
+bool Error::isUniqueViolation() const {
+    return hasCode(isc_unique_key_violation) || hasCode(isc_no_dup);
+}
 
-bool Error::isStringTruncation() const { return hasCode(isc_string_truncation); }
+bool Error::isStringTruncation() const {
+    return hasCode(isc_string_truncation);
+}
 
 bool Error::isConnectionLost() const {
     return hasCode(isc_network_error) || hasCode(isc_net_read_err) || hasCode(isc_net_write_err) ||
@@ -27,9 +31,13 @@ bool Error::isConnectionLost() const {
            hasCode(isc_att_shutdown) || hasCode(isc_net_connect_err);
 }
 
-bool Error::isLoginRefused() const { return hasCode(isc_login); }
+bool Error::isLoginRefused() const {
+    return hasCode(isc_login);
+}
 
-bool Error::isLockConflict() const { return hasCode(isc_lock_conflict) || hasCode(isc_update_conflict); }
+bool Error::isLockConflict() const {
+    return hasCode(isc_lock_conflict) || hasCode(isc_update_conflict);
+}
 
 Error errorFromStatus(const void* statusVector, const QString& statement) {
     const ISC_STATUS* status = static_cast<const ISC_STATUS*>(statusVector);

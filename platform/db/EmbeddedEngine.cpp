@@ -34,8 +34,9 @@ bool populate(const QString& dir) {
     ok = ok && QFile::copy(lib + "/plugins.conf", dir + "/plugins.conf");
     // The character-set module has to be a file of the root itself, or GBK is reported missing.
     ok = ok && QFile::copy(lib + "/intl/libfbintl.so", dir + "/intl/libfbintl.so");
-    QString intlConf = QFile::exists("/etc/firebird/3.0/fbintl.conf") ? QString("/etc/firebird/3.0/fbintl.conf")
-                                                                        : lib + "/intl/fbintl.conf";
+    QString intlConf = QFile::exists("/etc/firebird/3.0/fbintl.conf")
+                           ? QString("/etc/firebird/3.0/fbintl.conf")
+                           : lib + "/intl/fbintl.conf";
     ok = ok && QFile::copy(intlConf, dir + "/intl/fbintl.conf");
     QFile conf(dir + "/firebird.conf");
     ok = ok && conf.open(QIODevice::WriteOnly) && conf.write(kConfiguration) > 0;
@@ -76,6 +77,8 @@ void EmbeddedEngine::prepare() {
     });
 }
 
-QString EmbeddedEngine::root() { return prepared; }
+QString EmbeddedEngine::root() {
+    return prepared;
+}
 
 } // namespace db

@@ -56,10 +56,11 @@ QStringList Script::split(const QString& text) {
         } else if (text.mid(i, terminator.size()) == terminator) {
             flush();
             i += int(terminator.size());
-        } else if (terminator != ";" && c == ';' && QRegularExpression(R"(^\s*SET\s+TERM\s+\S+\s*$)",
-                                                                      QRegularExpression::CaseInsensitiveOption)
-                                                       .match(current)
-                                                       .hasMatch()) {
+        } else if (terminator != ";" && c == ';' &&
+                   QRegularExpression(R"(^\s*SET\s+TERM\s+\S+\s*$)",
+                                      QRegularExpression::CaseInsensitiveOption)
+                       .match(current)
+                       .hasMatch()) {
             // "SET TERM ; ^" ends with the old terminator, written as ";" by habit too.
             flush();
             ++i;

@@ -4,7 +4,9 @@ namespace db {
 
 namespace {
 
-bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
+bool isNameChar(QChar c) {
+    return c.isLetterOrNumber() || c == '_' || c == '$';
+}
 
 } // namespace
 

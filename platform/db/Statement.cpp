@@ -69,7 +69,8 @@ QString textValue(const char* data, int length, short charset, int declaredBytes
     return text;
 }
 
-QByteArray readBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, const QString& sql) {
+QByteArray readBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id,
+                    const QString& sql) {
     isc_blob_handle blob = 0;
     if (isc_open_blob2(status, db, tr, &blob, &id, 0, nullptr))
         throw errorFromStatus(status, sql);
@@ -295,13 +296,14 @@ struct Statement::Impl {
             case QMetaType::Float: {
                 double d = value.toDouble();
                 if (!std::isfinite(d))
-                    throw UsageError("parameter " + QString::number(i + 1) + " is not a finite number: " + sql);
+                    throw UsageError("parameter " + QString::number(i + 1) +
+                                     " is not a finite number: " + sql);
                 put(i, d, SQL_DOUBLE);
                 break;
             }
             case QMetaType::QDate: {
                 QDate date = value.toDate();
-                struct tm t{};
+                struct tm t {};
                 t.tm_year = date.year() - 1900;
                 t.tm_mon = date.month() - 1;
                 t.tm_mday = date.day();
@@ -312,7 +314,7 @@ struct Statement::Impl {
             }
             case QMetaType::QTime: {
                 QTime time = value.toTime();
-                struct tm t{};
+                struct tm t {};
                 t.tm_hour = time.hour();
                 t.tm_min = time.minute();
                 t.tm_sec = time.second();
@@ -324,7 +326,7 @@ struct Statement::Impl {
             }
             case QMetaType::QDateTime: {
                 QDateTime dt = value.toDateTime();
-                struct tm t{};
+                struct tm t {};
                 t.tm_year = dt.date().year() - 1900;
                 t.tm_mon = dt.date().month() - 1;
                 t.tm_mday = dt.date().day();
@@ -399,7 +401,7 @@ struct Statement::Impl {
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP ts;
             std::memcpy(&ts, data, sizeof ts);
-            struct tm t{};
+            struct tm t {};
             isc_decode_timestamp(&ts, &t);
             return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
                              QTime(t.tm_hour, t.tm_min, t.tm_sec, int(ts.timestamp_time % 10000) / 10));
@@ -407,14 +409,14 @@ struct Statement::Impl {
         case SQL_TYPE_DATE: {
             ISC_DATE d;
             std::memcpy(&d, data, sizeof d);
-            struct tm t{};
+            struct tm t {};
             isc_decode_sql_date(&d, &t);
             return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
         }
         case SQL_TYPE_TIME: {
             ISC_TIME tt;
             std::memcpy(&tt, data, sizeof tt);
-            struct tm t{};
+            struct tm t {};
             isc_decode_sql_time(&tt, &t);
             return QTime(t.tm_hour, t.tm_min, t.tm_sec, int(tt % 10000) / 10);
         }
@@ -445,7 +447,8 @@ struct Statement::Impl {
         char item = isc_info_sql_records;
         char info[64];
         ISC_STATUS_ARRAY status;
-        if (isc_dsql_sql_info(status, &handle, 1, &item, sizeof info, info) || info[0] != isc_info_sql_records)
+        if (isc_dsql_sql_info(status, &handle, 1, &item, sizeof info, info) ||
+            info[0] != isc_info_sql_records)
             return;
         const char* p = info + 3;
         while (*p != isc_info_end) {
@@ -463,7 +466,9 @@ struct Statement::Impl {
 
 Statement::Statement(Transaction& transaction) : d(std::make_unique<Impl>(transaction)) {}
 
-Statement::Statement(Transaction& transaction, const QString& sql) : Statement(transaction) { setSql(sql); }
+Statement::Statement(Transaction& transaction, const QString& sql) : Statement(transaction) {
+    setSql(sql);
+}
 
 Statement::~Statement() = default;
 
@@ -479,9 +484,13 @@ void Statement::setSql(const QString& sql) {
     d->row.clear();
 }
 
-const QString& Statement::sql() const { return d->sql; }
+const QString& Statement::sql() const {
+    return d->sql;
+}
 
-void Statement::prepare() { d->prepare(); }
+void Statement::prepare() {
+    d->prepare();
+}
 
 void Statement::close() {
     if (d->cursorOpen && d->handle) {
@@ -515,9 +524,13 @@ void Statement::setParam(int index, const QVariant& value) {
     d->params[size_t(index)] = value;
 }
 
-void Statement::clearParams() { std::fill(d->params.begin(), d->params.end(), QVariant()); }
+void Statement::clearParams() {
+    std::fill(d->params.begin(), d->params.end(), QVariant());
+}
 
-QStringList Statement::paramNames() const { return d->parsed.names; }
+QStringList Statement::paramNames() const {
+    return d->parsed.names;
+}
 
 void Statement::execute() {
     close();
@@ -561,14 +574,21 @@ bool Statement::next() {
 }
 
 bool Statement::isSelect() const {
-    return d->statementType == isc_info_sql_stmt_select || d->statementType == isc_info_sql_stmt_select_for_upd;
+    return d->statementType == isc_info_sql_stmt_select ||
+           d->statementType == isc_info_sql_stmt_select_for_upd;
 }
 
-int Statement::rowsAffected() const { return d->affected; }
+int Statement::rowsAffected() const {
+    return d->affected;
+}
 
-int Statement::columnCount() const { return d->prepared ? d->out->sqld : 0; }
+int Statement::columnCount() const {
+    return d->prepared ? d->out->sqld : 0;
+}
 
-QString Statement::columnName(int column) const { return d->columnNames.value(column); }
+QString Statement::columnName(int column) const {
+    return d->columnNames.value(column);
+}
 
 int Statement::columnIndex(const QString& name) const {
     for (int i = 0; i < d->columnNames.size(); ++i)
@@ -590,9 +610,13 @@ QVariant Statement::value(const QString& name) const {
     return value(index);
 }
 
-std::vector<QVariant> Statement::takeRow() { return std::move(d->row); }
+std::vector<QVariant> Statement::takeRow() {
+    return std::move(d->row);
+}
 
-Transaction& Statement::transaction() { return d->transaction; }
+Transaction& Statement::transaction() {
+    return d->transaction;
+}
 
 void Statement::executeImmediate(Transaction& transaction, const QString& sql) {
     transaction.ensureStarted();

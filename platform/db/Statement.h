@@ -44,7 +44,7 @@ public:
     int rowsAffected() const;
 
     int columnCount() const;
-    QString columnName(int column) const; // alias, upper-case as the server gives it
+    QString columnName(int column) const;       // alias, upper-case as the server gives it
     int columnIndex(const QString& name) const; // case-insensitive; -1 when missing
     QVariant value(int column) const;
     QVariant value(const QString& name) const;

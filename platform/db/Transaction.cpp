@@ -23,11 +23,8 @@ Transaction::~Transaction() {
 void Transaction::start() {
     if (handle_)
         return;
-    char tpb[] = {isc_tpb_version3,
-                  char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
-                  isc_tpb_read_committed,
-                  isc_tpb_rec_version,
-                  isc_tpb_nowait};
+    char tpb[] = {isc_tpb_version3, char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
+                  isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
     ISC_STATUS_ARRAY status;
     isc_tr_handle handle = 0;
     if (isc_start_transaction(status, &handle, 1, static_cast<isc_db_handle*>(attachment_.handle()),

@@ -7,9 +7,9 @@ namespace displayformat {
 namespace {
 
 struct MaskParts {
-    int minInt = 0;       // '0' digits left of the point
-    int minFrac = 0;      // '0' digits right of the point
-    int maxFrac = 0;      // '0' and '#' digits right of the point
+    int minInt = 0;  // '0' digits left of the point
+    int minFrac = 0; // '0' digits right of the point
+    int maxFrac = 0; // '0' and '#' digits right of the point
     bool grouping = false;
     QString prefix;
     QString suffix;
@@ -120,10 +120,16 @@ QString plainNumber(double value) {
     return text;
 }
 
-QString formatDate(const QDate& date) { return date.toString("yyyy-MM-dd"); }
+QString formatDate(const QDate& date) {
+    return date.toString("yyyy-MM-dd");
+}
 
-QString formatDateTime(const QDateTime& dateTime) { return dateTime.toString("yyyy-MM-dd hh:mm:ss"); }
+QString formatDateTime(const QDateTime& dateTime) {
+    return dateTime.toString("yyyy-MM-dd hh:mm:ss");
+}
 
-QDate parseDate(const QString& text) { return QDate::fromString(text.trimmed().left(10), "yyyy-MM-dd"); }
+QDate parseDate(const QString& text) {
+    return QDate::fromString(text.trimmed().left(10), "yyyy-MM-dd");
+}
 
 } // namespace displayformat

@@ -43,7 +43,9 @@ QByteArray encode(const QString& text) {
     return bytes;
 }
 
-QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+QString decode(const QByteArray& bytes) {
+    return decode(bytes.constData(), bytes.size());
+}
 
 QString decode(const char* data, qsizetype size) {
     if (isAscii(data, size))
@@ -69,8 +71,12 @@ QByteArray encodeLimited(const QString& text, int maxBytes) {
     return result;
 }
 
-QString limit(const QString& text, int maxBytes) { return decode(encodeLimited(text, maxBytes)); }
+QString limit(const QString& text, int maxBytes) {
+    return decode(encodeLimited(text, maxBytes));
+}
 
-int byteLength(const QString& text) { return int(encode(text).size()); }
+int byteLength(const QString& text) {
+    return int(encode(text).size());
+}
 
 } // namespace gbk

@@ -20,10 +20,11 @@ class DatabaseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         attachment.open(office.mainParams());
-        db::Script(transaction).run("create table t (id integer not null primary key, code varchar(6), "
-                                    "amount float, price numeric(15,4), made date, stamp timestamp, "
-                                    "note blob sub_type 1, picture blob sub_type 0, fixed char(4));"
-                                    "commit;");
+        db::Script(transaction)
+            .run("create table t (id integer not null primary key, code varchar(6), "
+                 "amount float, price numeric(15,4), made date, stamp timestamp, "
+                 "note blob sub_type 1, picture blob sub_type 0, fixed char(4));"
+                 "commit;");
     }
 
     int count(const QString& sql) {
@@ -40,7 +41,8 @@ protected:
 TEST(SqlParametersTest, NamesBecomeMarkersOutsideQuotesAndComments) {
     db::ParsedSql p = db::parseNamedParameters(
         "update t set a=:kh1, b=':no', c=\":no\" -- :no\n where id=:KH1 and x=:hk12 /* :no */ and y::int=1");
-    EXPECT_EQ(p.text, "update t set a=?, b=':no', c=\":no\" -- :no\n where id=? and x=? /* :no */ and y::int=1");
+    EXPECT_EQ(p.text,
+              "update t set a=?, b=':no', c=\":no\" -- :no\n where id=? and x=? /* :no */ and y::int=1");
     EXPECT_EQ(p.names, QStringList({"kh1", "kh1", "hk12"}));
 }
 
@@ -48,8 +50,9 @@ TEST_F(DatabaseTest, ValuesRoundTripThroughNamedParameters) {
     QByteArray jpeg(70000, '\0');
     for (int i = 0; i < jpeg.size(); ++i)
         jpeg[i] = char(i * 7);
-    db::Statement insert(transaction, "insert into t (id, code, amount, price, made, stamp, note, picture, fixed) "
-                                      "values (:kh1, :kh2, :kh3, :kh4, :kh5, :kh6, :kh7, :kh8, :kh9)");
+    db::Statement insert(transaction,
+                         "insert into t (id, code, amount, price, made, stamp, note, picture, fixed) "
+                         "values (:kh1, :kh2, :kh3, :kh4, :kh5, :kh6, :kh7, :kh8, :kh9)");
     insert.setParam("kh1", 1);
     insert.setParam("kh2", QString("配件A"));
     insert.setParam("kh3", 2.5);
@@ -141,21 +144,23 @@ TEST_F(DatabaseTest, ScriptStopsAtTheFailingStatementAndKeepsTheTransaction) {
 }
 
 TEST_F(DatabaseTest, ScriptCommitsAndKnowsProcedureBodies) {
-    db::Script(transaction).run("set term ^ ;\n"
-                                "create procedure p returns (x integer) as begin x = 7; suspend; end^\n"
-                                "set term ; ^\n"
-                                "commit;\n"
-                                "insert into t (id) values (9);\n"
-                                "commit;");
+    db::Script(transaction)
+        .run("set term ^ ;\n"
+             "create procedure p returns (x integer) as begin x = 7; suspend; end^\n"
+             "set term ; ^\n"
+             "commit;\n"
+             "insert into t (id) values (9);\n"
+             "commit;");
     EXPECT_FALSE(transaction.isActive());
     EXPECT_EQ(count("select x from p"), 7);
     EXPECT_EQ(count("select count(*) from t"), 1);
 }
 
 TEST_F(DatabaseTest, DatasetBuffersLocatesAndFormats) {
-    db::Script(transaction).run("insert into t (id, code, amount) values (1, 'Vovu', 1.5);"
-                                "insert into t (id, code, amount) values (2, 'li', 2.25);"
-                                "insert into t (id, code, amount) values (3, 'Lisa', 3);");
+    db::Script(transaction)
+        .run("insert into t (id, code, amount) values (1, 'Vovu', 1.5);"
+             "insert into t (id, code, amount) values (2, 'li', 2.25);"
+             "insert into t (id, code, amount) values (3, 'Lisa', 3);");
     db::Dataset data(transaction);
     QSignalSpy opened(&data, &db::Dataset::afterOpen);
     QSignalSpy scrolled(&data, &db::Dataset::afterScroll);

@@ -40,8 +40,8 @@ protected:
 };
 
 TEST_F(RemoteServerTest, ServerDatabaseFromSchemaAndRefusedPassword) {
-    db::ConnectionParams params =
-        serverParams(TestOffice::serverAddress(), serverDatabasePath("main.fdb"), TestOffice::serverPassword());
+    db::ConnectionParams params = serverParams(TestOffice::serverAddress(), serverDatabasePath("main.fdb"),
+                                               TestOffice::serverPassword());
     EXPECT_TRUE(db::Attachment::isRemoteAddress(params.database));
     dbsetup::createDatabase(params, dbsetup::Kind::Main, sourceSchemaFolder());
 

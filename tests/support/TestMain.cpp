@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     // A box that no rule of the test's responder answers fails the test.
-    ui::Responder::setDefaultFailureHandler([](const QString& message) { ADD_FAILURE() << message.toStdString(); });
+    ui::Responder::setDefaultFailureHandler(
+        [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
     return RUN_ALL_TESTS();
 }

@@ -21,7 +21,8 @@ QString templateFolder() {
     static QTemporaryDir dir;
     static std::once_flag once;
     std::call_once(once, [] {
-        dbsetup::createDatabase(embedded(dir.path() + "/main.fdb"), dbsetup::Kind::Main, sourceSchemaFolder());
+        dbsetup::createDatabase(embedded(dir.path() + "/main.fdb"), dbsetup::Kind::Main,
+                                sourceSchemaFolder());
         dbsetup::createDatabase(embedded(dir.path() + "/picture.fdb"), dbsetup::Kind::Picture,
                                 sourceSchemaFolder());
     });
@@ -30,7 +31,9 @@ QString templateFolder() {
 
 } // namespace
 
-QString sourceSchemaFolder() { return QString(OMRANE_SOURCE_DIR) + "/schema"; }
+QString sourceSchemaFolder() {
+    return QString(OMRANE_SOURCE_DIR) + "/schema";
+}
 
 TestOffice::TestOffice() {
     previousHome_ = qgetenv("OMRANE_HOME");
@@ -49,14 +52,26 @@ TestOffice::~TestOffice() {
         qputenv("OMRANE_HOME", previousHome_);
 }
 
-QString TestOffice::home() const { return dir_.path() + "/"; }
+QString TestOffice::home() const {
+    return dir_.path() + "/";
+}
 
-QString TestOffice::path(const QString& name) const { return home() + name; }
+QString TestOffice::path(const QString& name) const {
+    return home() + name;
+}
 
-db::ConnectionParams TestOffice::mainParams() const { return embedded(path("main.fdb")); }
+db::ConnectionParams TestOffice::mainParams() const {
+    return embedded(path("main.fdb"));
+}
 
-db::ConnectionParams TestOffice::pictureParams() const { return embedded(path("picture.fdb")); }
+db::ConnectionParams TestOffice::pictureParams() const {
+    return embedded(path("picture.fdb"));
+}
 
-QString TestOffice::serverAddress() { return qEnvironmentVariable("OMRANE_TEST_SERVER"); }
+QString TestOffice::serverAddress() {
+    return qEnvironmentVariable("OMRANE_TEST_SERVER");
+}
 
-QString TestOffice::serverPassword() { return qEnvironmentVariable("OMRANE_TEST_SERVER_PASSWORD"); }
+QString TestOffice::serverPassword() {
+    return qEnvironmentVariable("OMRANE_TEST_SERVER_PASSWORD");
+}

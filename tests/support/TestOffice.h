@@ -13,7 +13,7 @@ public:
     TestOffice();
     ~TestOffice();
 
-    QString home() const;              // ends in "/"
+    QString home() const; // ends in "/"
     QString path(const QString& name) const;
     db::ConnectionParams mainParams() const;
     db::ConnectionParams pictureParams() const;
