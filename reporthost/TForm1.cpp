@@ -1,0 +1,341 @@
+#include "TForm1.h"
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "CollectReportFiles.h"
+#include "DatasetModel.h"
+#include "Launcher.h"
+#include "PagePainter.h"
+#include "ParseReportRequest.h"
+#include "ReportHostErrors.h"
+#include "ReportTableFallback.h"
+#include "TDataModule3.h"
+#include "WaitCursor.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString NoReportCaption = QStringLiteral("无可用报表");
+
+QPageSize pageSizeOf(const report::PreparedPage& page) {
+    const double millimetresPerUnit = 25.4 / report::PreparedReport::UnitsPerInch;
+    return QPageSize(page.size * millimetresPerUnit, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
+// Paints the prepared pages onto a printer (or a preview's printer), each page at its own size.
+void paintPages(const report::PreparedReport& prepared, QPrinter& printer) {
+    if (prepared.pages.isEmpty())
+        return;
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    printer.setPageSize(pageSizeOf(prepared.pages.first()));
+    QPainter painter(&printer);
+    for (qsizetype i = 0; i < prepared.pages.size(); ++i) {
+        const report::PreparedPage& page = prepared.pages[i];
+        if (i > 0) {
+            printer.setPageSize(pageSizeOf(page));
+            printer.newPage();
+        }
+        painter.save();
+        const double scale = report::PagePainter::unitScale(printer.resolution());
+        painter.scale(scale, scale);
+        report::PagePainter::paint(painter, page);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(TDataModule3& data, QWidget* parent) : QMainWindow(parent), data_(data) {
+    setWindowTitle(QStringLiteral("Zorvex报表设计器-0826"));
+
+    PageControl1 = new QTabWidget(this);
+    DesignerSheet = new QWidget;
+    auto* designerLayout = new QVBoxLayout(DesignerSheet);
+    auto* placeholder = new QLabel(QStringLiteral("此版本不含报表设计器。"), DesignerSheet);
+    placeholder->setAlignment(Qt::AlignCenter);
+    designerLayout->addWidget(placeholder);
+
+    TabSheet1 = new QWidget;
+    Label1 = new QLabel(QStringLiteral("仅预览选中的报表，如需预览设计中的报表，请点设计界面的预览按钮"), TabSheet1);
+    Label1->setWordWrap(true);
+    Button1 = new QPushButton(QStringLiteral("预览"), TabSheet1);
+    Button2 = new QPushButton(QStringLiteral("打印"), TabSheet1);
+    Button3 = new QPushButton(QStringLiteral("设计"), TabSheet1);
+    CheckListBox1 = new QListWidget(TabSheet1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addWidget(Button3);
+    buttons->addStretch();
+    auto* printLayout = new QVBoxLayout(TabSheet1);
+    printLayout->addWidget(Label1);
+    printLayout->addLayout(buttons);
+    printLayout->addWidget(CheckListBox1);
+
+    PageControl1->addTab(DesignerSheet, QStringLiteral("报表设计"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("打印"));
+    PageControl1->setCurrentWidget(TabSheet1);
+    setCentralWidget(PageControl1);
+    buildMenu();
+
+    resize(900, 600);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button3Click(); }); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        if (PageControl1->currentWidget() == DesignerSheet)
+            DesignerSheetShow();
+    });
+
+    // The report script may ask getfirstint(sql); the host answers 0 and runs nothing.
+    report_.functions().add(QStringLiteral("getfirstint"), [](const QVariantList& arguments) {
+        const QString sql = arguments.value(0).toString();
+        Q_UNUSED(sql);
+        return QVariant(0);
+    });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildMenu() {
+    const QStringList titles{QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("报表"),
+                             QStringLiteral("视图"), QStringLiteral("帮助")};
+    for (const QString& title : titles)
+        designerMenus_ << menuBar()->addMenu(title);
+    QAction* exit = designerMenus_.first()->addAction(QStringLiteral("退出"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    // Help has nothing to offer here.
+    designerMenus_.last()->menuAction()->setVisible(false);
+    menuBar()->setVisible(false);
+}
+
+QString TForm1::reportFolder() { return AppFolder::filePath(QStringLiteral("fr3_files")); }
+
+int TForm1::tableReads() const { return fallback_ ? fallback_->reads() : 0; }
+
+void TForm1::FormShow(const QStringList& arguments) {
+    if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
+        ServeRequest(ParseReportRequest(arguments.first()));
+        return;
+    }
+    fallback_ = std::make_unique<ReportTableFallback>(data_.ADOtmp);
+    connect(fallback_.get(), &ReportTableFallback::finished, this, [this] {
+        if (!fallback_->error().isEmpty())
+            ApplicationEvents1Exception(fallback_->error());
+        ServeRequest(fallback_->fields());
+    });
+    fallback_->start();
+}
+
+void TForm1::ServeRequest(const ReportRequestFields& request) {
+    request_ = request;
+    const bool handled = RunGuarded([this] {
+        if (request_.combination == 0) {
+            FillReportList();
+            show();
+            return;
+        }
+        OpenReportDatasets();
+        switch (request_.printType) {
+        case 0:
+            PrintOrPreview(Output::Print);
+            break;
+        case 1:
+            PrintOrPreview(Output::Preview);
+            break;
+        case 2:
+            FillReportList();
+            show();
+            Button3Click();
+            break;
+        default:
+            show();
+            break;
+        }
+    });
+    if (!handled)
+        show();
+    emit requestServed();
+}
+
+bool TForm1::OpenReportDatasets() {
+    const QStringList texts{request_.header,   request_.body,     request_.subBody,
+                            request_.picture,  request_.views[0], request_.views[1],
+                            request_.views[2], request_.views[3], request_.views[4]};
+    const QList<TDataModule3::ReportDataset> datasets = data_.reportDatasets();
+    report::DataSetList& sets = report_.dataSets();
+    for (qsizetype i = 0; i < datasets.size(); ++i) {
+        db::Dataset* dataset = datasets[i].dataset;
+        sets.addModel(datasets[i].name, dataset->model());
+        if (texts[i].isEmpty()) {
+            sets.setEnabled(datasets[i].name, false);
+            continue;
+        }
+        dataset->close();
+        dataset->setSql(texts[i]);
+        dataset->open();
+        sets.setEnabled(datasets[i].name, true);
+    }
+    return true;
+}
+
+void TForm1::FillReportList() {
+    QStringList names;
+    CollectReportFiles(reportFolder(), names);
+    CheckListBox1->clear();
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(name, CheckListBox1);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+QString TForm1::SelectedReportName() const {
+    QStringList entries;
+    QList<bool> ticked;
+    for (int i = 0; i < CheckListBox1->count(); ++i) {
+        entries << CheckListBox1->item(i)->text();
+        ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
+    }
+    return ::SelectedReportName(request_.templateName, entries, ticked);
+}
+
+void TForm1::Button1Click() { PrintOrPreview(Output::Preview); }
+
+void TForm1::Button2Click() { PrintOrPreview(Output::Print); }
+
+void TForm1::PrintOrPreview(Output output) {
+    QString name = request_.templateName;
+    if (name.isEmpty()) {
+        if (CheckListBox1->count() == 0) {
+            show();
+            ui::warning(output == Output::Preview ? QStringLiteral("请先设计报表，目前没有可预览的报表文件")
+                                                  : QStringLiteral("请先设计报表，目前没有可打印的报表文件"),
+                        NoReportCaption, this);
+            return;
+        }
+        name = SelectedReportName();
+        if (name.isEmpty()) {
+            show();
+            ui::warning(QStringLiteral("请先选择报表，目前没有选中报表文件"), NoReportCaption, this);
+            return;
+        }
+    }
+    if (!LoadAndPrepare(name)) {
+        // The window stays, so the user can pick another template.
+        FillReportList();
+        show();
+        return;
+    }
+    if (output == Output::Preview)
+        PreviewPrepared();
+    else
+        PrintPrepared();
+    finishServing();
+}
+
+bool TForm1::LoadAndPrepare(const QString& name) {
+    const QString path = AppFolder::findFileIn(reportFolder(), name);
+    if (!QFileInfo(path).isFile()) {
+        ui::warning(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(path)), NoReportCaption, this);
+        return false;
+    }
+    QString error;
+    if (!report_.load(path, &error)) {
+        ui::warning(QStringLiteral("报表文件无法读取：%1\n%2").arg(path, error), NoReportCaption, this);
+        return false;
+    }
+    ui::WaitCursor wait;
+    report_.prepare();
+    return true;
+}
+
+void TForm1::PreviewPrepared() {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&printer, isVisible() ? this : nullptr);
+    preview.setWindowTitle(report_.prepared().title.isEmpty() ? windowTitle() : report_.prepared().title);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+            [this](QPrinter* target) { paintPages(report_.prepared(), *target); });
+    preview.exec();
+}
+
+void TForm1::PrintPrepared() {
+    const report::PreparedReport& prepared = report_.prepared();
+    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
+    if (printerInfo.isNull()) {
+        // No printer on this workstation: the report becomes a PDF that opens in the desktop's
+        // viewer, from where it can be printed or kept.
+        const QString folder = AppFolder::filePath(QStringLiteral("pdf"));
+        QDir().mkpath(folder);
+        const QString stem = QFileInfo(request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName)
+                                 .completeBaseName();
+        const QString path = folder + '/' + stem + '-' +
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + ".pdf";
+        QString error;
+        if (!report::Report::exportReport(prepared, report::Report::Format::Pdf, path, &error)) {
+            ui::error(QStringLiteral("PDF 文件无法写入：%1\n%2").arg(path, error));
+            return;
+        }
+        lastPdf_ = path;
+        ui::openFile(path);
+        return;
+    }
+    QPrinter printer(printerInfo, QPrinter::HighResolution);
+    printer.setDocName(prepared.title);
+    paintPages(prepared, printer);
+}
+
+void TForm1::Button3Click() {
+    const QString name = SelectedReportName();
+    if (!name.isEmpty())
+        LoadAndPrepare(name);
+    PageControl1->setCurrentWidget(DesignerSheet);
+}
+
+void TForm1::DesignerSheetShow() {
+    if (designerShown_)
+        return;
+    designerShown_ = true;
+    ui::WaitCursor wait;
+    showMaximized();
+    menuBar()->setVisible(true);
+}
+
+void TForm1::finishServing() {
+    close();
+    emitClosed();
+}
+
+void TForm1::emitClosed() {
+    if (closed_)
+        return;
+    closed_ = true;
+    emit hostClosed();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emitClosed();
+}

@@ -1,0 +1,23 @@
+#include "ReportHostErrors.h"
+#include "TDataModule3.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QTimer>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zorvex报表设计器"));
+
+    TDataModule3 data;
+    TForm1 form(data);
+    // A missing inf.ini is reported and the host goes on unconnected; the first SELECT then says
+    // what fails.
+    RunGuarded([&data] { data.DataModuleCreate(); });
+
+    QObject::connect(&form, &TForm1::hostClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    const QStringList arguments = app.arguments().mid(1);
+    // Served once the event loop runs, so that the end of a print or preview can end it.
+    QTimer::singleShot(0, &form, [&form, arguments] { form.FormShow(arguments); });
+    return app.exec();
+}
