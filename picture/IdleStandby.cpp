@@ -1,0 +1,72 @@
+#include "IdleStandby.h"
+
+#include "Boxes.h"
+#include "IdleClock.h"
+#include "UserRights.h"
+
+#include <QCoreApplication>
+#include <cmath>
+#include <exception>
+
+namespace picture {
+
+IdleStandby::IdleStandby(StandbyHost& host, QObject* parent)
+    : QObject(parent), host_(host), idleSource_([] { return IdleClock::instance().IdleMilliseconds(); }) {
+    Timer2.setInterval(2000);
+    connect(&Timer2, &QTimer::timeout, this, &IdleStandby::Timer2Timer);
+}
+
+void IdleStandby::Timer2Timer() {
+    const qint64 limit = host_.RemoteServerMode() ? RemoteIdleLimit : LocalIdleLimit;
+    if (idleSource_() > limit) {
+        if (host_.ServerConnected())
+            enterStandby();
+    } else if (!host_.ServerConnected()) {
+        reconnect();
+    }
+}
+
+void IdleStandby::enterStandby() {
+    host_.disconnectDatabases();
+    host_.setServerConnected(false);
+    host_.setStartPageTag(host_.currentPage());
+    host_.showPage(LoginPage);
+    host_.showStandbyPanel(StandbyText);
+    host_.GreyLoginImage();
+}
+
+void IdleStandby::reconnect() {
+    host_.showStandbyPanel(ReconnectingText);
+    QCoreApplication::processEvents();
+    Timer2.stop();
+    try {
+        host_.connectDatabases();
+        host_.setServerConnected(true);
+    } catch (const std::exception&) {
+        host_.setServerConnected(false);
+        ui::error(ReconnectFailedText);
+        Timer2.start();
+        return;
+    }
+    host_.loadLoginImage();
+    host_.hideStandbyPanel();
+    Timer2.start();
+    host_.showPage(host_.startPageTag());
+    host_.setStartPageTag(0);
+    if (host_.loginButtonEnabled())
+        host_.logOut();
+}
+
+QImage greyImage(const QImage& image) {
+    QImage grey = image.convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* pixel = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x, pixel += 3) {
+            const uchar value = uchar(std::lround(0.3 * pixel[0] + 0.59 * pixel[1] + 0.11 * pixel[2]));
+            pixel[0] = pixel[1] = pixel[2] = value;
+        }
+    }
+    return grey;
+}
+
+} // namespace picture

@@ -1,0 +1,230 @@
+#include "LoginService.h"
+
+#include "Boxes.h"
+#include "PasswordHash.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace picture {
+
+namespace {
+
+const QStringList OtherModuleColumns = {"khkan", "khxie", "dgkan", "dgxie", "zdkan",
+                                        "zdxie", "cpkan", "cpxie", "sfkan", "sfxie"};
+
+// The column values the settings page writes for its boxes; the other program's rights are "否".
+QList<QPair<QString, QString>> rightsColumns(const RightsBoxes& b) {
+    QList<QPair<QString, QString>> columns = {
+        {"bkan", yesNo(b.bkan)},
+        {"bxie", yesNo(b.bxie)},
+        {"cgkan", yesNo(b.cgkan)},
+        {"cgxie", yesNo(b.cgxie)},
+        {"pjkan", yesNo(b.pjkan)},
+        {"zkan", yesNo(b.zkan)},
+        {"kxie", yesNo(b.kxie)},
+        {"pckkan", yesNo(b.pckkan)},
+        {"pckxie", yesNo(b.pckxie)},
+        {"kkan", yesNo(b.kkan)},
+        {"pjxie", pjxieFromBoxes(b.partsWrite, b.partsDelete, b.partsLock)}};
+    for (const QString& column : OtherModuleColumns)
+        columns.append({column, yesNo(false)});
+    return columns;
+}
+
+std::function<QString(const QString&)> columnsOf(const db::Statement& row) {
+    return [&row](const QString& name) { return row.value(name).toString(); };
+}
+
+LoginCommandResult refused(const QString& notice) {
+    return {false, notice, false};
+}
+
+} // namespace
+
+LoginService::LoginService(db::Transaction& mainTransaction) : transaction_(mainTransaction) {}
+
+LoginCommandResult LoginService::login(const QString& userName, const QString& typedPassword) {
+    if (userName.isEmpty() || typedPassword.isEmpty())
+        return refused(QStringLiteral("请输入用户名和密码。"));
+    if (ensureConnected_)
+        ensureConnected_();
+
+    db::Statement row(transaction_, "select * from YONGHUMING where NAME = :name");
+    row.setParam("name", userName);
+    row.execute();
+    if (!row.next())
+        return refused(QStringLiteral("用户不存在，请联系管理员。"));
+    const QString stored = row.value("PW").toString();
+    if (!passwordhash::matches(stored, typedPassword))
+        return refused(QStringLiteral("密码错误。"));
+
+    LoginName_ = row.value("NAME").toString().trimmed();
+    rights_ = UserRights::fromColumns(columnsOf(row));
+    row.close();
+    // A password still kept in plain text is replaced by its hash at its first good login.
+    if (!passwordhash::isHash(stored))
+        storePassword(userName, typedPassword);
+    loggedIn_ = true;
+    return {true, {}, false};
+}
+
+void LoginService::logOut() {
+    rights_ = UserRights();
+    loggedIn_ = false;
+}
+
+LoginCommandResult LoginService::changeOwnPassword(const QString& oldPassword, const QString& newPassword,
+                                                   const QString& repeated) {
+    if (!loggedIn_)
+        return refused(NotLoggedInText);
+    db::Statement row(transaction_, "select PW from YONGHUMING where NAME = :name");
+    row.setParam("name", LoginName_);
+    row.execute();
+    const bool found = row.next();
+    const QString stored = found ? row.value(0).toString() : QString();
+    row.close();
+    if (!found || !passwordhash::matches(stored, oldPassword))
+        return refused(QStringLiteral("旧密码错误！"));
+    if (newPassword != repeated)
+        return refused(QStringLiteral("新密码两次输入不一致"));
+    // An empty password could never be typed at the login, so the user would be locked out.
+    if (newPassword.trimmed().isEmpty())
+        return refused(QStringLiteral("新密码不能为空"));
+    storePassword(LoginName_, newPassword);
+    return {true, QStringLiteral("密码更改成功！"), false};
+}
+
+QStringList LoginService::userNames() {
+    QStringList names;
+    db::Statement list(transaction_, "select NAME from YONGHUMING");
+    list.execute();
+    while (list.next())
+        names.append(list.value(0).toString().trimmed());
+    return names;
+}
+
+std::optional<RightsBoxes> LoginService::rightsOf(const QString& userName) {
+    db::Statement row(transaction_, "select * from YONGHUMING where NAME = :name");
+    row.setParam("name", userName);
+    row.execute();
+    if (!row.next())
+        return std::nullopt;
+    return rightsBoxesFromColumns(columnsOf(row));
+}
+
+LoginCommandResult LoginService::addUser(const QString& userName, const QString& password,
+                                         const QString& repeated, const RightsBoxes& boxes,
+                                         const QStringList& listedNames) {
+    if (auto refusal = refuseUnlessAdministrator())
+        return *refusal;
+    if (userName.isEmpty())
+        return refused(QStringLiteral("用户名不能为空!"));
+    // The list shows the names read at start; the table also knows those added since.
+    if (listedNames.contains(userName) || userExists(userName))
+        return refused(QStringLiteral("用户名已经存在!"));
+    if (password.isEmpty()) {
+        ui::information(QStringLiteral("请输入要添加的用户名和其密码，然后再按一下“添加用户”按钮"));
+        return {false, {}, true};
+    }
+    if (password != repeated)
+        return refused(QStringLiteral("两次输入的密码不相同，请检查。"));
+    if (!ui::askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
+                      QStringLiteral("提示"), ui::Icon::Warning))
+        return refused(QStringLiteral("用户没有添加。"));
+
+    const auto columns = rightsColumns(boxes);
+    QStringList names = {"NAME", "PW"};
+    QStringList markers = {":name", ":pw"};
+    for (const auto& column : columns) {
+        names.append(column.first);
+        markers.append(":" + column.first);
+    }
+    db::Statement insert(transaction_, "insert into YONGHUMING (" + names.join(", ") + ") values (" +
+                                           markers.join(", ") + ")");
+    insert.setParam("name", userName);
+    insert.setParam("pw", passwordhash::hash(password.trimmed()));
+    for (const auto& column : columns)
+        insert.setParam(column.first, column.second);
+    insert.execute();
+    transaction_.commitRetaining();
+    return {true, QStringLiteral("保存成功，下次启动该程序时此用户才能生效。"), false};
+}
+
+LoginCommandResult LoginService::deleteUser(const QString& userName) {
+    if (auto refusal = refuseUnlessAdministrator())
+        return *refusal;
+    if (userName.isEmpty())
+        return refused(QStringLiteral("请选择一个用户！"));
+    db::Statement remove(transaction_, "delete from YONGHUMING where NAME = :name");
+    remove.setParam("name", userName);
+    remove.execute();
+    if (remove.rowsAffected() == 0)
+        return refused(QStringLiteral("该用户不存在！嘻嘻"));
+    // Committed at once: a standby or a lost connection must not undo a deletion already reported.
+    transaction_.commitRetaining();
+    return {true, QStringLiteral("该用户已经被删除！"), false};
+}
+
+LoginCommandResult LoginService::setUserPassword(const QString& userName, const QString& password,
+                                                 const QString& repeated) {
+    if (auto refusal = refuseUnlessAdministrator())
+        return *refusal;
+    if (userName.isEmpty() || !userExists(userName))
+        return refused(QStringLiteral("该用户不存在,所以无法更改密码"));
+    if (password.isEmpty())
+        return refused(QStringLiteral("新密码不能为空"));
+    if (password != repeated)
+        return refused(QStringLiteral("密码输入前后不一！"));
+    storePassword(userName, password);
+    return {true, QStringLiteral("该用户的密码已经修改！将在下次登陆时生效"), false};
+}
+
+LoginCommandResult LoginService::saveRights(const QString& userName, const RightsBoxes& boxes) {
+    if (auto refusal = refuseUnlessAdministrator())
+        return *refusal;
+    if (userName.isEmpty())
+        return refused(QStringLiteral("请选择一个用户！"));
+    if (!userExists(userName))
+        return refused(QStringLiteral("该用户不存在！嘻嘻"));
+    if (!ui::askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
+                      QStringLiteral("提示"), ui::Icon::Warning))
+        return {};
+    const auto columns = rightsColumns(boxes);
+    QStringList assignments;
+    for (const auto& column : columns)
+        assignments.append(column.first + " = :" + column.first);
+    db::Statement update(transaction_,
+                         "update YONGHUMING set " + assignments.join(", ") + " where NAME = :name");
+    update.setParam("name", userName);
+    for (const auto& column : columns)
+        update.setParam(column.first, column.second);
+    update.execute();
+    transaction_.commitRetaining();
+    return {true, QStringLiteral("权限分配保存成功。"), false};
+}
+
+std::optional<LoginCommandResult> LoginService::refuseUnlessAdministrator() const {
+    if (!loggedIn_)
+        return refused(NotLoggedInText);
+    if (!rights_.kxie)
+        return refused(QStringLiteral("您没有系统设置的权限。"));
+    return std::nullopt;
+}
+
+bool LoginService::userExists(const QString& userName) {
+    db::Statement row(transaction_, "select 1 from YONGHUMING where NAME = :name");
+    row.setParam("name", userName);
+    row.execute();
+    return row.next();
+}
+
+void LoginService::storePassword(const QString& userName, const QString& password) {
+    // Stored passwords were always compared trimmed, so the trimmed text is what is kept.
+    db::Statement update(transaction_, "update YONGHUMING set PW = :pw where NAME = :name");
+    update.setParam("pw", passwordhash::hash(password.trimmed()));
+    update.setParam("name", userName);
+    update.execute();
+    transaction_.commitRetaining();
+}
+
+} // namespace picture

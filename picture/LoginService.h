@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "UserRights.h"
+
+namespace db {
+class Transaction;
+}
+
+namespace picture {
+
+// What a command of the login page or of the user administration came to. notice is the text for
+// the notice box (empty: none); done is true only when the change was made and committed.
+struct LoginCommandResult {
+    bool done = false;
+    QString notice;
+    // The add command clears the name field when the password was left empty.
+    bool clearName = false;
+};
+
+// Login, log out, the own password and the user administration of the settings page, over the
+// user table YONGHUMING of the main database. Names and passwords reach the SQL as bound
+// parameters only, and passwords are stored as salted hashes (a row still holding a plain-text
+// password is accepted and rehashed at its next login). The administration commands run only
+// while a user with the settings right is logged in.
+class LoginService {
+public:
+    explicit LoginService(db::Transaction& mainTransaction);
+
+    // Called before the login reads the user table: connects the main database when it is not
+    // connected (after start-up in remote server mode).
+    void setEnsureConnected(std::function<void()> ensureConnected) {
+        ensureConnected_ = std::move(ensureConnected);
+    }
+
+    // BitBtn1Click. On success the session holds the trimmed name and the rights.
+    LoginCommandResult login(const QString& userName, const QString& typedPassword);
+    // Button1Click: every right cleared; commands and page changes are refused until a login.
+    void logOut();
+
+    bool loggedIn() const { return loggedIn_; }
+    const QString& LoginName() const { return LoginName_; }
+    const UserRights& rights() const { return rights_; }
+    UserRights& rights() { return rights_; }
+
+    // Button2Click, second press: the old password as typed in the password field, the new one twice.
+    LoginCommandResult changeOwnPassword(const QString& oldPassword, const QString& newPassword,
+                                         const QString& repeated);
+
+    // select NAME from YONGHUMING, trimmed, in the table's order.
+    QStringList userNames();
+    // guanxianxianshi: the rights boxes of the user of exactly that name; nullopt when there is none.
+    std::optional<RightsBoxes> rightsOf(const QString& userName);
+
+    // BitBtn3Click: listedNames are the names ListBox1 shows. Asks the rights question; the user
+    // is written with the rights in one statement after Yes, and nothing is written after No.
+    LoginCommandResult addUser(const QString& userName, const QString& password, const QString& repeated,
+                               const RightsBoxes& boxes, const QStringList& listedNames);
+    // BitBtn4Click; the user of exactly that name.
+    LoginCommandResult deleteUser(const QString& userName);
+    // BitBtn5Click: another user's password.
+    LoginCommandResult setUserPassword(const QString& userName, const QString& password,
+                                       const QString& repeated);
+    // quanxianbaocun: asks, then writes the boxes to the user's row.
+    LoginCommandResult saveRights(const QString& userName, const RightsBoxes& boxes);
+
+private:
+    std::optional<LoginCommandResult> refuseUnlessAdministrator() const;
+    bool userExists(const QString& userName);
+    void storePassword(const QString& userName, const QString& password);
+
+    db::Transaction& transaction_;
+    std::function<void()> ensureConnected_;
+    bool loggedIn_ = false;
+    QString LoginName_;
+    UserRights rights_;
+};
+
+} // namespace picture

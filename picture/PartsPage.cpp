@@ -1,0 +1,5 @@
+#include "PartsPage.h"
+
+PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
+    setObjectName("TabSheet7");
+}

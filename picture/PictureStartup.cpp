@@ -1,0 +1,58 @@
+#include "PictureStartup.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTimer>
+#include <cstdio>
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "InfIni.h"
+#include "Launcher.h"
+#include "TForm1.h"
+#include "Tshowwindow.h"
+
+namespace picturestartup {
+
+std::unique_ptr<TForm1> start() {
+    if (!QFile::exists(InfIni::filePath())) {
+        const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/serverset");
+        if (!ui::startProgram(tool))
+            ui::error(QStringLiteral("找不到 inf.ini，也无法启动服务器设置程序：%1").arg(tool));
+        return nullptr;
+    }
+    auto* splash = new Tshowwindow;
+    splash->show();
+    splash->repaint();
+    QCoreApplication::processEvents();
+    std::unique_ptr<TForm1> form = TForm1::create(splash);
+    if (!form->FormShow()) {
+        delete splash;
+        return nullptr;
+    }
+    return form;
+}
+
+int run() {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    std::unique_ptr<TForm1> form = start();
+    if (!form)
+        return 0;
+    form->show();
+    if (qEnvironmentVariable("OMRANE_REPORT_STARTUP") == QStringLiteral("1")) {
+        QTimer::singleShot(0, form.get(), [&sinceStart] {
+            std::fprintf(stderr,
+                         "picture: main window shown at %lld ms since the epoch, %lld ms after start\n",
+                         static_cast<long long>(QDateTime::currentMSecsSinceEpoch()),
+                         static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stderr);
+        });
+    }
+    QObject::connect(qApp, &QApplication::lastWindowClosed, qApp, &QApplication::quit);
+    return QApplication::exec();
+}
+
+} // namespace picturestartup

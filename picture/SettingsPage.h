@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QListWidget;
+
+// The settings page "系统设置" (TabSheet10): user administration and company information.
+class SettingsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingsPage(QWidget* parent = nullptr);
+
+    QListWidget* ListBox1; // user list, filled at start
+    QLineEdit* Edit109;    // company name
+};

@@ -1,0 +1,5 @@
+#include "SuppliersPage.h"
+
+SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
+    setObjectName("TabSheet6");
+}

@@ -1,0 +1,424 @@
+#include "TForm1.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "ConversionError.h"
+#include "DbError.h"
+#include "Gbk.h"
+#include "InfIni.h"
+#include "KeyValueFile.h"
+#include "Launcher.h"
+#include "LoginPage.h"
+#include "PartsPage.h"
+#include "ProductsPage.h"
+#include "SettingsPage.h"
+#include "SuppliersPage.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "Tshowwindow.h"
+#include "WarehouseLayout.h"
+#include "WarehousePage.h"
+
+namespace {
+
+const QString DesignCaption = QStringLiteral("Omrane 6.1.1");
+constexpr int LoginNameBytes = 255;
+// Toolbar position when cols1.dat names none, and when the file has no such file at all.
+constexpr int ToolbarBlankPosition = 200;
+constexpr int ToolbarDefaultTop = 330;
+constexpr int ToolbarDefaultLeft = 760;
+const char* const StartPageProperty = "Tag";
+
+QString cols1Path() {
+    return AppFolder::findFile(QStringLiteral("cols1.dat"));
+}
+
+} // namespace
+
+std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
+    std::unique_ptr<TForm1> form(new TForm1(splash));
+    // The template, withheld-stock and batch colour forms are made by the parts that build them.
+    form->step(QStringLiteral("创建消息模块"));
+    form->MDialoge = new TMDialoge(form.get());
+    form->step(QStringLiteral("创建数据模块"));
+    form->data2 = new Tdata2(form.get(), form.get());
+    return form;
+}
+
+TForm1::TForm1(Tshowwindow* splash) : splash_(splash) {
+    setObjectName("Form1");
+    setWindowTitle(DesignCaption);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    TabSheet1 = new LoginPage(PageControl1);
+    TabSheet7 = new PartsPage(PageControl1);
+    TabSheet5 = new ProductsPage(PageControl1);
+    TabSheet6 = new SuppliersPage(PageControl1);
+    TabSheet11 = new WarehousePage(PageControl1);
+    TabSheet10 = new SettingsPage(PageControl1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("登陆"));
+    PageControl1->addTab(TabSheet7, QStringLiteral("配件资料"));
+    PageControl1->addTab(TabSheet5, QStringLiteral("产品资料"));
+    PageControl1->addTab(TabSheet6, QStringLiteral("供应商信息"));
+    PageControl1->addTab(TabSheet11, QStringLiteral("配件仓库"));
+    PageControl1->addTab(TabSheet10, QStringLiteral("系统设置"));
+    setCentralWidget(PageControl1);
+
+    ToolBar1 = new QToolBar(QStringLiteral("快捷工具栏"));
+    ToolBar1->setObjectName("ToolBar1");
+
+    QMenu* extras = menuBar()->addMenu(QStringLiteral("扩展功能"));
+    N15 = extras->addAction(QStringLiteral("显示快捷工具栏"));
+    N15->setObjectName("N15");
+    N15->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(100);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(2000);
+    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+
+    connect(TabSheet1->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(TabSheet1->mimaEdit1, &QLineEdit::returnPressed, this, &TForm1::mimaEdit1KeyPress);
+    connect(TabSheet1->ComboBox7, &QComboBox::activated, this, &TForm1::ComboBox7Select);
+    connect(TabSheet1->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(TabSheet1->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(TabSheet1->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(TabSheet1->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    delete ToolBar1;
+    delete data2;
+    data2 = nullptr;
+}
+
+void TForm1::step(const QString& text) {
+    if (splash_)
+        splash_->ShowStartupStep(text);
+}
+
+void TForm1::FormCreate() {
+    // The original guarded nothing with its named mutex; no single-instance rule is kept here.
+    step(QStringLiteral("加载配置文件"));
+    AppFolder = ::AppFolder::path();
+    const InfIni ini = InfIni::read();
+    try {
+        Connection = ConnectionSettings::fromInfIni(ini);
+    } catch (const ConversionError& error) {
+        settingsError_ = error.message();
+        return;
+    }
+    RemoteServerMode = isRemoteServerPath(Connection.MainDatabasePath);
+    // Dates are shown "yyyy-mm-dd" by the display format helpers throughout the program.
+
+    ToolBar1->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    ToolBar1->setWindowTitle(QStringLiteral("快捷工具栏"));
+    ToolBar1->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
+    ToolBar1->hide();
+
+    LoadWarehouseLayout();
+    TabSheet5->GroupBox3->installEventFilter(this);
+}
+
+void TForm1::LoadWarehouseLayout() {
+    const QString path = ::AppFolder::findFile(QStringLiteral("配件仓设置.txt"));
+    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *TabSheet11))
+        StartupProblems << QStringLiteral("配件仓设置.txt %1").arg(problem);
+}
+
+bool TForm1::FormShow() {
+    if (!settingsError_.isEmpty()) {
+        // Connecting with half-read settings would only fail later and less clearly.
+        ui::error(QStringLiteral("inf.ini 中的数据库连接设置无法读取（%1），请重新设置服务器。")
+                      .arg(settingsError_),
+                  {}, this);
+        startSetupTool();
+        return false;
+    }
+
+    step(QStringLiteral("正在连接数据服务器……"));
+    db::ConnectionParams mainParams;
+    mainParams.database = Connection.MainDatabasePath;
+    mainParams.user = Connection.MainUser;
+    mainParams.password = Connection.MainPassword;
+    db::ConnectionParams pictureParams;
+    pictureParams.database = Connection.PictureDatabasePath;
+    pictureParams.user = Connection.PictureUser;
+    pictureParams.password = Connection.PicturePassword;
+
+    step(QStringLiteral("正在连接数据库服务器……"));
+    try {
+        data2->connectMain(mainParams);
+    } catch (const std::exception&) {
+        step(QStringLiteral("连接数据服务器失败"));
+        ui::error(QStringLiteral("无法连接数据服务器！请检查网络！或者重新设置服务器地址"), {}, this);
+        startSetupTool();
+        return false;
+    }
+    if (!RemoteServerMode) {
+        try {
+            data2->connectPicture(pictureParams);
+        } catch (const std::exception&) {
+            step(QStringLiteral("连接图片服务器失败"));
+            MDialoge->ShowNotice(QStringLiteral("图片数据库打开失败！"));
+            startSetupTool();
+            return false;
+        }
+    }
+
+    try {
+        step(QStringLiteral("读取用户数据"));
+        db::Statement& users = data2->IBSQL1;
+        users.close();
+        users.setSql(QStringLiteral("select NAME from YONGHUMING"));
+        users.execute();
+        while (users.next()) {
+            const QString name = users.value(0).toString().trimmed();
+            TabSheet1->ComboBox7->addItem(name);
+            TabSheet10->ListBox1->addItem(name);
+        }
+        TabSheet1->ComboBox7->setCurrentIndex(TabSheet1->ComboBox7->count() > 0 ? 0 : -1);
+
+        step(QStringLiteral("读取初始数据……"));
+        if (!jiazaifuzuxinxi())
+            return false;
+
+        setWindowState(windowState() | Qt::WindowMaximized);
+        setWindowTitle(FirmName + ' ' + DesignCaption);
+        step(QStringLiteral("载入用户界面……"));
+        ApplicationTitle += '-' + FirmName;
+        loadLoginPicture();
+
+        if (RemoteServerMode) {
+            // The login connects again; until then the server is left alone.
+            data2->disconnectMain();
+        } else {
+            ServerConnected = true;
+            Timer2->start();
+        }
+    } catch (const db::Error& error) {
+        ui::error(error.message(), {}, this);
+    }
+
+    if (splash_)
+        splash_->deleteLater();
+    splash_ = nullptr;
+
+    if (QFile::exists(cols1Path())) {
+        applyCols1();
+        TabSheet1->mimaEdit1->setFocus();
+    } else {
+        ToolbarTop = ToolbarDefaultTop;
+        ToolbarLeft = ToolbarDefaultLeft;
+    }
+    reportStartupProblems();
+    return true;
+}
+
+void TForm1::loadLoginPicture() {
+    const int digit = QRandomGenerator::global()->bounded(10);
+    const QString path = ::AppFolder::findFile(QStringLiteral("0608%1.jpg").arg(digit));
+    if (!QFile::exists(path))
+        return;
+    QPixmap picture(path);
+    if (!picture.isNull())
+        TabSheet1->Image5->setPixmap(picture);
+}
+
+void TForm1::startSetupTool() {
+    // The programs of the system lie together in the program's own folder.
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/serverset");
+    if (!ui::startProgram(tool))
+        ui::error(QStringLiteral("无法启动服务器设置程序：%1").arg(tool), {}, this);
+}
+
+void TForm1::reportStartupProblems() {
+    if (StartupProblems.isEmpty())
+        return;
+    MDialoge->ShowNotice(QStringLiteral("以下设置有误，已按默认值处理：\n") + StartupProblems.join('\n'));
+}
+
+int TForm1::startPageIndex() const {
+    return TabSheet1->ComboBox7->property(StartPageProperty).toInt();
+}
+
+void TForm1::setStartPageIndex(int index) {
+    TabSheet1->ComboBox7->setProperty(StartPageProperty, index);
+}
+
+void TForm1::applyCols1() {
+    const QString fileName = QStringLiteral("cols1.dat");
+    const KeyValueFile file = KeyValueFile::read(cols1Path());
+    const auto number = [&](const QString& key, int blankValue, int low, int high) {
+        const QString text = file.value(key).trimmed();
+        if (text.isEmpty())
+            return blankValue;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (ok && value >= low && value <= high)
+            return value;
+        StartupProblems << QStringLiteral("%1 %2=%3").arg(fileName, key, text);
+        return blankValue;
+    };
+
+    const QString user = file.value(QStringLiteral("user_index"));
+    if (!user.trimmed().isEmpty()) {
+        const int index = TabSheet1->ComboBox7->findText(user);
+        if (index >= 0)
+            TabSheet1->ComboBox7->setCurrentIndex(index);
+        LoginName = gbk::limit(user, LoginNameBytes);
+    }
+
+    const QString printAfterReceipt = file.value(QStringLiteral("checkbox18")).trimmed();
+    if (!printAfterReceipt.isEmpty())
+        TabSheet11->CheckBox18->setChecked(printAfterReceipt == QStringLiteral("yes"));
+
+    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, PageControl1->count() - 1));
+    ToolbarTop = number(QStringLiteral("tooltop"), ToolbarBlankPosition, INT_MIN, INT_MAX);
+    ToolbarLeft = number(QStringLiteral("toolleft"), ToolbarBlankPosition, INT_MIN, INT_MAX);
+}
+
+void TForm1::writeCols1() {
+    KeyValueFile file;
+    file.set(QStringLiteral("user_index"), LoginName);
+    file.set(QStringLiteral("checkbox18"),
+             TabSheet11->CheckBox18->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+    const int page = PageControl1->currentIndex();
+    file.set(QStringLiteral("ActivePageIndex"),
+             QString::number(page == LoginPageIndex ? startPageIndex() : page));
+    // The toolbar's frame position is what it is shown at again; it holds the caption above the
+    // client area and the border beside it.
+    const bool shown = ToolBar1->isVisible();
+    file.set(QStringLiteral("tooltop"),
+             QString::number(shown ? ToolBar1->frameGeometry().top() : ToolbarTop));
+    file.set(QStringLiteral("toolleft"),
+             QString::number(shown ? ToolBar1->frameGeometry().left() : ToolbarLeft));
+    QString error;
+    if (!file.write(cols1Path(), &error))
+        ui::warning(QStringLiteral("无法保存界面设置：%1").arg(error), {}, this);
+}
+
+bool TForm1::FormCloseQuery() {
+    ui::beep();
+    if (ui::question(QStringLiteral("真的要退出Omrane？"), QStringLiteral("询问"), ui::Buttons::YesNo,
+                     ui::Icon::Question, this) != ui::Button::Yes)
+        return false;
+    if (data2)
+        data2->cpxxQuery5.close();
+    writeCols1();
+    return true;
+}
+
+void TForm1::FormClose() {
+    Timer1->stop();
+    Timer2->stop();
+    ToolBar1->hide();
+    delete data2;
+    data2 = nullptr;
+}
+
+void TForm1::closeWithoutQuestion() {
+    closingWithoutQuestion_ = true;
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!closingWithoutQuestion_ && !FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+void TForm1::N15Click() {
+    if (TabSheet1->BitBtn1->isEnabled()) {
+        ui::warning(QStringLiteral("请先登陆。"), {}, this);
+        return;
+    }
+    ToolBar1->show();
+}
+
+void TForm1::Timer1Timer() {
+    const int before = ScrollTicks++;
+    if (before != 2)
+        return;
+    switch (WorkArea) {
+    case 5:
+        bomxianshi();
+        break;
+    case 7:
+        peijianxinxixianshi();
+        break;
+    default:
+        return;
+    }
+    emit currentRecordShown(WorkArea);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == TabSheet5->GroupBox3 && GroupBox3WndProc(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Not built yet: the idle check and reconnect.
+void TForm1::Timer2Timer() {}
+
+// Not built yet: loading the settings and lookup lists and the version gate. False would end
+// the program.
+bool TForm1::jiazaifuzuxinxi() {
+    return true;
+}
+
+// Not built yet: showing the current product, part and supplier.
+void TForm1::bomxianshi() {}
+void TForm1::peijianxinxixianshi() {}
+void TForm1::gysxinxixianshi() {}
+
+// Not built yet: widening the variant box while the mouse is over it.
+bool TForm1::GroupBox3WndProc(QEvent*) {
+    return false;
+}
+
+// Not built yet: login, log-out and the own password.
+void TForm1::BitBtn1Click() {}
+void TForm1::Button1Click() {}
+void TForm1::Button2Click() {}
+void TForm1::Button3Click() {}
+
+void TForm1::mimaEdit1KeyPress() {
+    BitBtn1Click();
+}
+
+void TForm1::ComboBox7Select() {
+    TabSheet1->mimaEdit1->setFocus();
+}
+
+void TForm1::BitBtn2Click() {
+    close();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <memory>
+
+#include "ConnectionSettings.h"
+
+class QAction;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class LoginPage;
+class PartsPage;
+class ProductsPage;
+class SuppliersPage;
+class WarehousePage;
+class SettingsPage;
+class TMDialoge;
+class Tdata2;
+class Tshowwindow;
+
+// The main window of the catalogue program: the six pages, the floating toolbar, the timers,
+// and the start and end of the program's work with the databases.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Page indexes of PageControl1, in tab order; cols1.dat and the rights gate use them.
+    enum Page {
+        LoginPageIndex = 0,
+        PartsPageIndex,
+        ProductsPageIndex,
+        SuppliersPageIndex,
+        WarehousePageIndex,
+        SettingsPageIndex
+    };
+
+    // Creates the window (FormCreate), then the notice box and the data module, showing each
+    // step on the splash (which may be null).
+    static std::unique_ptr<TForm1> create(Tshowwindow* splash);
+    ~TForm1() override;
+
+    // Connects the databases and loads what the login page needs. False when the program must
+    // end: the failure has been reported and the set-up tool started.
+    bool FormShow();
+    // The exit question; true when the user agreed, after cols1.dat has been written.
+    bool FormCloseQuery();
+    void FormClose();
+    // Ends the program without the exit question (commands that start another program, the
+    // version gate, a lost connection).
+    void closeWithoutQuestion();
+
+    void N15Click();
+    void Timer1Timer();
+    void Timer2Timer();
+
+    // Set-up steps of other parts of the program; each does its work once built.
+    bool jiazaifuzuxinxi();
+    void bomxianshi();
+    void peijianxinxixianshi();
+    void gysxinxixianshi();
+    bool GroupBox3WndProc(QEvent* event);
+
+    // Login page handlers.
+    void BitBtn1Click();
+    void mimaEdit1KeyPress();
+    void ComboBox7Select();
+    void Button1Click();
+    void BitBtn2Click();
+    void Button2Click();
+    void Button3Click();
+
+    // The start page after a login (a page index, 0 for none), kept with the login list.
+    int startPageIndex() const;
+    void setStartPageIndex(int index);
+
+    QString AppFolder;
+    ConnectionSettings Connection;
+    bool RemoteServerMode = false;
+    bool ServerConnected = false;
+    QString FirmName;
+    QString LoginName;
+    QString ApplicationTitle = QStringLiteral("Omrane");
+    int ToolbarTop = 330;
+    int ToolbarLeft = 760;
+    // Record display after scrolling: pages clear the flag while they reload a list.
+    bool RecordDisplayEnabled = true;
+    int ScrollTicks = 0;
+    // The work area in view (the page's number); decides what the record display shows.
+    int WorkArea = 1;
+    // Problems found in the workstation files at start, reported once the window is up.
+    QStringList StartupProblems;
+
+    QTabWidget* PageControl1;
+    LoginPage* TabSheet1;
+    PartsPage* TabSheet7;
+    ProductsPage* TabSheet5;
+    SuppliersPage* TabSheet6;
+    WarehousePage* TabSheet11;
+    SettingsPage* TabSheet10;
+    QToolBar* ToolBar1;
+    QAction* N15;
+    QTimer* Timer1; // 100 ms record display after scrolling
+    QTimer* Timer2; // 2 s idle check
+    TMDialoge* MDialoge = nullptr;
+    Tdata2* data2 = nullptr;
+
+signals:
+    // The record display ran for the work area (after the debounce).
+    void currentRecordShown(int workArea);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TForm1(Tshowwindow* splash);
+    void FormCreate();
+    void step(const QString& text);
+    void LoadWarehouseLayout();
+    void applyCols1();
+    void writeCols1();
+    void loadLoginPicture();
+    void startSetupTool();
+    void reportStartupProblems();
+
+    QPointer<Tshowwindow> splash_;
+    QString settingsError_;
+    bool closingWithoutQuestion_ = false;
+};

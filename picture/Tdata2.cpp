@@ -1,0 +1,271 @@
+#include "Tdata2.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+
+#include "DbError.h"
+#include "TForm1.h"
+#include "WarehousePage.h"
+
+namespace {
+
+// The highest mask bit a variant can hold: masks are 32-bit integers and 2^31 is out of range.
+constexpr int HighestVariantBit = 30;
+
+void setDisplayFormats(db::Dataset& list,
+                       std::initializer_list<std::pair<const char*, const char*>> formats) {
+    for (const auto& [field, mask] : formats)
+        if (list.fieldIndex(field) >= 0)
+            list.setDisplayFormat(field, mask);
+}
+
+} // namespace
+
+Tdata2::Tdata2(TForm1* form, QObject* parent) : QObject(parent), form_(form) {
+    connect(&cpxxQuery5, &db::Dataset::afterScroll, this, &Tdata2::cpxxQuery5AfterScroll);
+    connect(&ljQuery7, &db::Dataset::afterScroll, this, &Tdata2::ljQuery7AfterScroll);
+    connect(&gysQuery6, &db::Dataset::afterScroll, this, &Tdata2::gysQuery6AfterScroll);
+    connect(&ljxxQuery10, &db::Dataset::afterScroll, this, &Tdata2::ljxxQuery10AfterScroll);
+
+    connect(&cpxxQuery5, &db::Dataset::afterOpen, this, [this] {
+        setDisplayFormats(cpxxQuery5, {{"zong", "#0.00"}});
+    });
+    connect(&pjyyQuery, &db::Dataset::afterOpen, this, [this] {
+        setDisplayFormats(pjyyQuery, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
+    });
+    connect(&gyyyQuery, &db::Dataset::afterOpen, this, [this] {
+        setDisplayFormats(gyyyQuery, {{"gongjia", "#0.0000"}});
+    });
+    connect(&gysQuery6, &db::Dataset::afterOpen, this, [this] {
+        setDisplayFormats(gysQuery6, {{"ljjy", "#0.00"}, {"wfk", "#0.00"}});
+    });
+    connect(&ljxxQuery10, &db::Dataset::afterOpen, this, [this] {
+        setDisplayFormats(
+            ljxxQuery10,
+            {{"shul", "#0.##"}, {"danj", "#0.0000"}, {"zong", "#0.00"}, {"zongliang", "#0.####"}});
+    });
+    IBTable1.setSql("select * from YONGHUMING");
+}
+
+Tdata2::~Tdata2() {
+    // Closing the module keeps what was written: a transaction still open is committed, never
+    // silently rolled back.
+    for (db::Transaction* transaction : {&IBTransaction1, &IBTransaction2}) {
+        try {
+            if (transaction->isActive())
+                transaction->commit();
+        } catch (const db::Error&) {
+            transaction->abandon();
+        }
+    }
+}
+
+void Tdata2::connectMain(const db::ConnectionParams& params) {
+    IBDatabase1.open(params);
+    IBTransaction1.start();
+}
+
+void Tdata2::connectPicture(const db::ConnectionParams& params) {
+    IBDatabase2.open(params);
+    IBTransaction2.start();
+}
+
+void Tdata2::releaseMainStatements() {
+    for (db::Statement* statement : {&IBSQL1, &IBSQL2, &IBSQL3, &IBSQL4})
+        statement->setSql(QString());
+}
+
+void Tdata2::disconnectMain() {
+    releaseMainStatements();
+    if (IBTransaction1.isActive())
+        IBTransaction1.commit();
+    IBDatabase1.close();
+}
+
+void Tdata2::disconnectPicture() {
+    IBSQL5.setSql(QString());
+    if (IBTransaction2.isActive())
+        IBTransaction2.commit();
+    IBDatabase2.close();
+}
+
+void Tdata2::run(db::Statement& statement, const QString& sql, const QVariantMap& params) {
+    statement.close();
+    statement.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        statement.setParam(it.key(), it.value());
+    statement.execute();
+}
+
+int Tdata2::get_first_integer(const QString& sql, const QVariantMap& params) {
+    run(IBSQL4, sql, params);
+    if (!IBSQL4.next())
+        return 0;
+    return IBSQL4.value(0).toInt();
+}
+
+QString Tdata2::get_first_string(const QString& sql, const QVariantMap& params) {
+    run(IBSQL4, sql, params);
+    if (!IBSQL4.next())
+        return QString();
+    return IBSQL4.value(0).toString();
+}
+
+void Tdata2::Sv_run_sql(const QString& sql, const QVariantMap& params) {
+    run(IBSQL4, sql, params);
+    IBTransaction1.commitRetaining();
+}
+
+void Tdata2::Sv_error_msg() {
+    throw picture::DataModuleError(QStringLiteral("数据不存在。"));
+}
+
+bool Tdata2::SV_tabele_locate(const QString& column, const QString& value) {
+    if (!IBTable1.isOpen())
+        IBTable1.open();
+    return Sv_query_locate(column, value, IBTable1);
+}
+
+bool Tdata2::Sv_query_locate(const QString& column, const QString& value, db::Dataset& query) {
+    return query.locate(column, value, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
+}
+
+bool Tdata2::Sv_is_string(picture::FieldDataType type) {
+    return type == picture::FieldDataType::String;
+}
+
+void Tdata2::shancudangqian(db::Dataset& query, const QString& table, const QString& keyColumn) {
+    // Table and key column are names the program itself passes; the value is bound.
+    const QVariant key = query.field(keyColumn);
+    if (table.compare(QStringLiteral("tupianb"), Qt::CaseInsensitive) == 0) {
+        run(IBSQL5, "delete from " + table + " where bianh= :kh", {{"kh", key}});
+        IBTransaction2.commitRetaining();
+        return;
+    }
+    run(IBSQL1, "delete from " + table + " where " + keyColumn + "= :kh", {{"kh", key}});
+    IBTransaction1.commitRetaining();
+}
+
+void Tdata2::shancufuzhuxinxi(const QString& name, const QString& text) {
+    run(IBSQL3, "delete from fuzuxinxi where name= :kh1 and text= :kh2", {{"kh1", name}, {"kh2", text}});
+    IBTransaction1.commitRetaining();
+}
+
+float Tdata2::GetLiaojianNewPrice(const QString& partCode) {
+    run(IBSQL3, "select sum(shul) as shul,sum(zong) as zong from ljckbview where pjbh= :kh1",
+        {{"kh1", partCode}});
+    if (!IBSQL3.next())
+        return -1;
+    const double quantity = IBSQL3.value(0).toDouble();
+    if (quantity == 0)
+        return -1;
+    return float(IBSQL3.value(1).toDouble() / quantity);
+}
+
+void Tdata2::genggaiyitiaojilu(int stockRecordId, float unitPrice, float quantity, float blankQuantity) {
+    const float value = quantity * unitPrice;
+    run(IBSQL1,
+        "update ljckb set beiyong5=beiyong5-mpshul+:kh5,beiyong6=beiyong6-shul+:kh6,shul= :sh,zong= :zo,"
+        "mpshul=:mpshul where id=:idh",
+        {{"kh5", double(blankQuantity)},
+         {"kh6", double(quantity)},
+         {"sh", double(quantity)},
+         {"zo", double(value)},
+         {"mpshul", double(blankQuantity)},
+         {"idh", stockRecordId}});
+    run(IBSQL1, "update ljckb set beiyong5=0 where id=:idh and beiyong5<0", {{"idh", stockRecordId}});
+    run(IBSQL1, "update ljckb set beiyong6=0 where id=:idh and beiyong6<0", {{"idh", stockRecordId}});
+    IBTransaction1.commitRetaining();
+}
+
+QString Tdata2::createcukuId() {
+    return createcukuId(QDate::currentDate());
+}
+
+QString Tdata2::createcukuId(const QDate& today) {
+    run(IBSQL1, "select count(distinct ckdh) from ckckb where ckrq = :kh1", {{"kh1", today}});
+    const int documents = IBSQL1.next() ? IBSQL1.value(0).toInt() : 0;
+    return today.toString(QStringLiteral("yyyyMMdd")) +
+           QStringLiteral("%1").arg(documents + 1, 4, 10, QChar('0'));
+}
+
+int Tdata2::MyGetrklsh(const QString& supplierCode) {
+    run(IBSQL2, "select xyed from gysbiao where gysbn= :kh1", {{"kh1", supplierCode}});
+    if (!IBSQL2.next())
+        return 0;
+    return IBSQL2.value(0).toInt();
+}
+
+void Tdata2::writerrklsh(const QString& supplierCode) {
+    run(IBSQL3, "update gysbiao set xyed= xyed + 1 where gysbn= :kh1", {{"kh1", supplierCode}});
+    IBTransaction1.commitRetaining();
+}
+
+int Tdata2::NextVariantMask(int productId) {
+    // Masks of deleted variants come free again; counting the variants would hand out a bit that
+    // a remaining variant still holds.
+    run(IBSQL4, "select maskcode from bomyanse where id= :kh1", {{"kh1", productId}});
+    quint32 used = 0;
+    while (IBSQL4.next())
+        used |= quint32(IBSQL4.value(0).toLongLong());
+    IBTransaction1.commitRetaining();
+    for (int bit = 1; bit <= HighestVariantBit; ++bit)
+        if (!(used & (quint32(1) << bit)))
+            return 1 << bit;
+    throw picture::DataModuleError(QStringLiteral("该产品已有%1个颜色，不能再添加。").arg(HighestVariantBit));
+}
+
+int Tdata2::NextId() {
+    int id = get_first_integer(QStringLiteral("select gen_id(newid,1) from RDB$DATABASE rows 1"));
+    IBTransaction1.commitRetaining();
+    return id;
+}
+
+bool Tdata2::Sv_exist_table(const QString& table) {
+    return get_first_integer(
+               QStringLiteral("select count(*) from RDB$RELATIONS where "
+                              "upper(trim(RDB$RELATION_NAME)) = upper(trim(cast(:kh1 as varchar(63))))"),
+               {{"kh1", table}}) > 0;
+}
+
+void Tdata2::Sv_create_CWRZBIAO() {
+    Sv_run_sql(
+        QStringLiteral("create table CWRZBIAO(rqsj timestamp,czlx char(4),dxiang char(18),jine float default "
+                       "0,yue float default 0,czz char(12),hji char(64))"));
+}
+
+void Tdata2::Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, double amount, double balance,
+                                  const QString& operatorName, const QString& note) {
+    run(IBSQL4,
+        "insert into cwrzbiao(rqsj,czlx,dxiang,jine,yue,czz,hji) values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7)",
+        {{"kh1", QDateTime::currentDateTime()},
+         {"kh2", kind},
+         {"kh3", target},
+         {"kh4", amount},
+         {"kh5", balance},
+         {"kh6", operatorName},
+         {"kh7", note}});
+    IBTransaction1.commitRetaining();
+}
+
+void Tdata2::cpxxQuery5AfterScroll() {
+    if (form_)
+        form_->ScrollTicks = 0;
+}
+
+void Tdata2::ljQuery7AfterScroll() {
+    if (form_)
+        form_->ScrollTicks = 0;
+}
+
+void Tdata2::gysQuery6AfterScroll() {
+    if (form_ && form_->RecordDisplayEnabled)
+        form_->gysxinxixianshi();
+}
+
+void Tdata2::ljxxQuery10AfterScroll() {
+    if (!form_ || !form_->RecordDisplayEnabled || ljxxQuery10.currentRow() < 0)
+        return;
+    if (ljxxQuery10.fieldIndex(QStringLiteral("pjbh")) >= 0)
+        form_->TabSheet11->Edit122->setText(ljxxQuery10.fieldText(QStringLiteral("pjbh")).trimmed());
+}

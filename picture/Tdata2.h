@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <stdexcept>
+
+#include "Attachment.h"
+#include "Dataset.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+class TForm1;
+
+namespace picture {
+
+// The field types a list's column may have, as far as the helpers tell them apart.
+enum class FieldDataType { String, FixedChar, WideString, Memo, Integer, Float, Date, DateTime, Blob, Other };
+
+// A request the data module refuses before it reaches the database; the message is the user's.
+class DataModuleError : public std::runtime_error {
+public:
+    explicit DataModuleError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromStdString(what()); }
+};
+
+} // namespace picture
+
+// The data module of the catalogue program: both connections with one transaction each, the
+// reusable statements, the lists the pages show and the SQL helpers the pages call. Writes end
+// with a commit that keeps the transaction open (commit retaining).
+//
+// Each statement is reused: a helper sets its text (closing what ran before) and executes it.
+// Values from users and lists reach the SQL as bound parameters; only the helpers that take a
+// whole SQL text run the text they are given.
+class Tdata2 : public QObject {
+    Q_OBJECT
+public:
+    // form may be null (the helpers need no window); the list events then only keep their own state.
+    explicit Tdata2(TForm1* form = nullptr, QObject* parent = nullptr);
+    ~Tdata2() override;
+
+    // Connecting and disconnecting, as start-up, login and standby do it.
+    void connectMain(const db::ConnectionParams& params);
+    void connectPicture(const db::ConnectionParams& params);
+    // Commits what the transaction holds and closes the connection; the statements are released
+    // first, so they prepare again on the next connection.
+    void disconnectMain();
+    void disconnectPicture();
+
+    db::Attachment IBDatabase1; // main database
+    db::Attachment IBDatabase2; // picture database (tupianb only)
+    db::Transaction IBTransaction1{IBDatabase1};
+    db::Transaction IBTransaction2{IBDatabase2};
+
+    db::Statement IBSQL1{IBTransaction1};
+    db::Statement IBSQL2{IBTransaction1};
+    db::Statement IBSQL3{IBTransaction1};
+    db::Statement IBSQL4{IBTransaction1};
+    db::Statement IBSQL5{IBTransaction2};
+
+    // The lists; each page sets the SQL of its own.
+    db::Dataset cpxxQuery5{IBTransaction1};      // products
+    db::Dataset pjyyQuery{IBTransaction1};       // part lines of the shown product
+    db::Dataset gyyyQuery{IBTransaction1};       // process lines of the shown product
+    db::Dataset ljQuery7{IBTransaction1};        // parts
+    db::Dataset gysQuery6{IBTransaction1};       // suppliers
+    db::Dataset ljxxQuery10{IBTransaction1};     // stock records
+    db::Dataset qianliaoquery{IBTransaction1};   // shortage list
+    db::Dataset biaobiaoIBQuery{IBTransaction1}; // scratch list lent to the report modules
+    db::Dataset IBTable1{IBTransaction1};        // the user table for user administration
+
+    // First column of the first row (0 / empty when there is none); no commit. The SQL is run as
+    // given; values go in params, bound by name.
+    int get_first_integer(const QString& sql, const QVariantMap& params = {});
+    QString get_first_string(const QString& sql, const QVariantMap& params = {});
+    // Executes the SQL and commits retaining.
+    void Sv_run_sql(const QString& sql, const QVariantMap& params = {});
+    // Refuses a request for data the user may not see.
+    [[noreturn]] void Sv_error_msg();
+
+    // Moves to the first row whose column begins with the value, ignoring letter case.
+    bool SV_tabele_locate(const QString& column, const QString& value);
+    bool Sv_query_locate(const QString& column, const QString& value, db::Dataset& query);
+    static bool Sv_is_string(picture::FieldDataType type);
+
+    // Deletes the row of the table whose key equals the key column of the query's current row.
+    void shancudangqian(db::Dataset& query, const QString& table, const QString& keyColumn);
+    void shancufuzhuxinxi(const QString& name, const QString& text);
+    // Weighted average stock price of the part, -1 when its summed quantity is 0.
+    float GetLiaojianNewPrice(const QString& partCode);
+    // Books an issue against a stock record: new quantities, value at the unit price, and the
+    // withheld quantities lowered by what left, never below 0.
+    void genggaiyitiaojilu(int stockRecordId, float unitPrice, float quantity, float blankQuantity);
+    // The next issue number: today's eight date digits and the serial of the day (4 digits at least).
+    QString createcukuId();
+    QString createcukuId(const QDate& today);
+    // The supplier's receipt counter, and its increment.
+    int MyGetrklsh(const QString& supplierCode);
+    void writerrklsh(const QString& supplierCode);
+    // The mask bit for a new variant of the product: the lowest power of two above 1 that no
+    // variant of it holds. Throws DataModuleError when all 30 bits are taken.
+    int NextVariantMask(int productId);
+    int NextId();
+
+    // The money log, kept for the modules; no command of the program uses it.
+    bool Sv_exist_table(const QString& table);
+    void Sv_create_CWRZBIAO();
+    void Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, double amount, double balance,
+                              const QString& operatorName, const QString& note);
+
+private:
+    void run(db::Statement& statement, const QString& sql, const QVariantMap& params);
+    void releaseMainStatements();
+
+    void cpxxQuery5AfterScroll();
+    void ljQuery7AfterScroll();
+    void gysQuery6AfterScroll();
+    void ljxxQuery10AfterScroll();
+
+    TForm1* form_;
+};

@@ -1,0 +1,133 @@
+#include "UserRights.h"
+
+namespace picture {
+
+bool isYes(const QString& stored) {
+    return stored.trimmed() == QStringLiteral("是");
+}
+
+QString yesNo(bool yes) {
+    return yes ? QStringLiteral("是") : QStringLiteral("否");
+}
+
+void partsRightsFromStored(const QString& pjxie, bool& write, bool& lock, bool& remove) {
+    const QString value = pjxie.trimmed();
+    const bool all = value == QStringLiteral("是全");
+    lock = all || value == QStringLiteral("是锁");
+    remove = all || value == QStringLiteral("是删");
+    write = lock || remove || value == QStringLiteral("是");
+}
+
+QString pjxieFromBoxes(bool write, bool remove, bool lock) {
+    QString value = QStringLiteral("否");
+    if (write)
+        value = QStringLiteral("是");
+    if (remove)
+        value = QStringLiteral("是删");
+    if (lock)
+        value = QStringLiteral("是锁");
+    if (remove && lock)
+        value = QStringLiteral("是全");
+    return value;
+}
+
+UserRights UserRights::fromColumns(const std::function<QString(const QString&)>& column) {
+    UserRights r;
+    r.bkan = isYes(column("bkan"));
+    r.bxie = isYes(column("bxie"));
+    r.cgkan = isYes(column("cgkan"));
+    r.cgxie = isYes(column("cgxie"));
+    r.pjkan = isYes(column("pjkan"));
+    partsRightsFromStored(column("pjxie"), r.partsWrite, r.partsLock, r.partsDelete);
+    r.zkan = isYes(column("zkan"));
+    r.kxie = isYes(column("kxie"));
+    r.kkan = isYes(column("kkan"));
+    r.pckkan = isYes(column("pckkan"));
+    r.pckxie = isYes(column("pckxie"));
+    r.khkan = isYes(column("khkan"));
+    r.khxie = isYes(column("khxie"));
+    r.dgkan = isYes(column("dgkan"));
+    r.dgxie = isYes(column("dgxie"));
+    r.zdkan = isYes(column("zdkan"));
+    r.zdxie = isYes(column("zdxie"));
+    r.cpkan = isYes(column("cpkan"));
+    r.cpxie = isYes(column("cpxie"));
+    r.sfkan = isYes(column("sfkan"));
+    r.sfxie = isYes(column("sfxie"));
+    r.ProductEditable = r.bxie;
+    return r;
+}
+
+RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>& column) {
+    RightsBoxes b;
+    b.bkan = isYes(column("bkan"));
+    b.bxie = isYes(column("bxie"));
+    b.cgkan = isYes(column("cgkan"));
+    b.cgxie = isYes(column("cgxie"));
+    b.pjkan = isYes(column("pjkan"));
+    b.zkan = isYes(column("zkan"));
+    b.kxie = isYes(column("kxie"));
+    b.pckkan = isYes(column("pckkan"));
+    b.pckxie = isYes(column("pckxie"));
+    b.kkan = isYes(column("kkan"));
+    partsRightsFromStored(column("pjxie"), b.partsWrite, b.partsLock, b.partsDelete);
+    return b;
+}
+
+bool mayShowPage(int pageIndex, const UserRights& rights) {
+    switch (pageIndex) {
+    case LoginPage:
+        return true;
+    case PartsPage:
+        return rights.pjkan;
+    case ProductsPage:
+        return rights.bkan;
+    case SuppliersPage:
+        return rights.cgkan;
+    case WarehousePage:
+        return rights.pckkan;
+    case SettingsPage:
+        return rights.kxie;
+    }
+    return false;
+}
+
+int pageActivationCode(int pageIndex) {
+    switch (pageIndex) {
+    case PartsPage:
+        return 1;
+    case ProductsPage:
+        return 2;
+    case SuppliersPage:
+        return 4;
+    case WarehousePage:
+        return 8;
+    case SettingsPage:
+        return 16;
+    }
+    return 0;
+}
+
+int startPageAfterLogin(int storedStartPage, const UserRights& rights) {
+    if (storedStartPage >= 1)
+        return storedStartPage;
+    if (rights.bkan)
+        return ProductsPage;
+    if (rights.pjkan)
+        return PartsPage;
+    if (rights.pckkan)
+        return WarehousePage;
+    if (rights.cgkan)
+        return SuppliersPage;
+    return LoginPage;
+}
+
+PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights) {
+    if (!serverConnected)
+        return PageChange::RefusedSilently;
+    if (!loggedIn)
+        return PageChange::NotLoggedIn;
+    return mayShowPage(targetPage, rights) ? PageChange::Allowed : PageChange::NoRight;
+}
+
+} // namespace picture

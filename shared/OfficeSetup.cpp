@@ -1,0 +1,138 @@
+#include "OfficeSetup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <stdexcept>
+
+#include "Attachment.h"
+#include "InfIni.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace officesetup {
+
+namespace {
+
+const QString AdministratorName = QStringLiteral("admin");
+const QString DatabaseUser = QStringLiteral("SYSDBA");
+
+QString randomPassword(int length) {
+    static const QString alphabet =
+        QStringLiteral("abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789");
+    QString password;
+    for (int i = 0; i < length; ++i)
+        password += alphabet[int(QRandomGenerator::system()->bounded(alphabet.size()))];
+    return password;
+}
+
+void ownerOnly(const QString& path) {
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void writePrivateFile(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error((path + ": " + file.errorString()).toStdString());
+    ownerOnly(path);
+}
+
+db::ConnectionParams embedded(const QString& path, const QString& password) {
+    db::ConnectionParams params;
+    params.database = path;
+    params.user = DatabaseUser;
+    params.password = password;
+    return params;
+}
+
+// Every right of the catalogue program, the parts rights with locking and deleting.
+void storeAdministrator(const db::ConnectionParams& mainDatabase, const AdministratorLogin& login) {
+    static const QStringList rights{"bkan",  "bxie",   "cgkan",  "cgxie", "pjkan", "zkan",  "kxie",
+                                    "kkan",  "pckkan", "pckxie", "khkan", "khxie", "dgkan", "dgxie",
+                                    "zdkan", "zdxie",  "cpkan",  "cpxie", "sfkan", "sfxie"};
+    db::Attachment attachment;
+    attachment.open(mainDatabase);
+    db::Transaction transaction(attachment);
+    QString columns = QStringLiteral("NAME,PW,pjxie");
+    QString values = QStringLiteral(":name,:pw,'是全'");
+    for (const QString& right : rights) {
+        columns += ',' + right;
+        values += QStringLiteral(",'是'");
+    }
+    db::Statement statement(transaction, "update or insert into YONGHUMING(" + columns + ") values(" +
+                                             values + ") matching (NAME)");
+    statement.setParam("name", login.name);
+    statement.setParam("pw", login.password);
+    statement.execute();
+    transaction.commit();
+    attachment.close();
+}
+
+} // namespace
+
+QString administratorFileName() {
+    return QStringLiteral("administrator.txt");
+}
+
+AdministratorLogin makeOffice(const QString& folder, const QString& schemaDir) {
+    QDir dir(folder);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw std::runtime_error(("cannot make the office folder " + folder).toStdString());
+    const QString mainPath = dir.absoluteFilePath(QStringLiteral("main.fdb"));
+    const QString picturePath = dir.absoluteFilePath(QStringLiteral("picture.fdb"));
+    const QString iniPath = dir.absoluteFilePath(InfIni::fileName());
+
+    // The embedded engine checks no password; the one in inf.ini matters once the files move to
+    // a server, where it is set again with the set-up tool.
+    QString databasePassword;
+    const InfIni existing = InfIni::read(iniPath);
+    if (existing.exists())
+        databasePassword = existing.credential(QStringLiteral("uspwdata"));
+    else
+        databasePassword = randomPassword(16);
+
+    if (!QFile::exists(mainPath)) {
+        dbsetup::createDatabase(embedded(mainPath, databasePassword), dbsetup::Kind::Main, schemaDir);
+        ownerOnly(mainPath);
+    }
+    if (!QFile::exists(picturePath)) {
+        dbsetup::createDatabase(embedded(picturePath, databasePassword), dbsetup::Kind::Picture, schemaDir);
+        ownerOnly(picturePath);
+    }
+    if (!existing.exists()) {
+        const QString user = InfIni::encipherCredential(DatabaseUser);
+        const QString password = InfIni::encipherCredential(databasePassword);
+        const QMap<QString, QString> values{
+            {"svname", mainPath},       {"usname", user},     {"uspw", password},
+            {"svnamepic", picturePath}, {"usnamepic", user},  {"uspwpic", password},
+            {"svnamedata", mainPath},   {"usnamedata", user}, {"uspwdata", password},
+        };
+        QString error;
+        if (!InfIni::write(iniPath, values, &error))
+            throw std::runtime_error(error.toStdString());
+        ownerOnly(iniPath);
+    }
+
+    const QString loginPath = dir.absoluteFilePath(administratorFileName());
+    QFile loginFile(loginPath);
+    if (loginFile.open(QIODevice::ReadOnly)) {
+        AdministratorLogin login;
+        for (const QByteArray& line : loginFile.readAll().split('\n')) {
+            const QString text = QString::fromUtf8(line).trimmed();
+            if (text.startsWith(QStringLiteral("name=")))
+                login.name = text.mid(5);
+            else if (text.startsWith(QStringLiteral("password=")))
+                login.password = text.mid(9);
+        }
+        if (!login.name.isEmpty() && !login.password.isEmpty())
+            return login;
+    }
+    const AdministratorLogin login{AdministratorName, randomPassword(12)};
+    storeAdministrator(embedded(mainPath, databasePassword), login);
+    writePrivateFile(loginPath, ("name=" + login.name + "\npassword=" + login.password + "\n").toUtf8());
+    return login;
+}
+
+} // namespace officesetup
