@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace report {
+
+// Functions the host offers to template expressions by name (letter case ignored), such as
+// getfirstint. A registered function takes precedence over a built-in one of the same name.
+class FunctionRegistry {
+public:
+    using Function = std::function<QVariant(const QVariantList& arguments)>;
+
+    void add(const QString& name, Function function) {
+        m_functions.insert(name.toUpper(), std::move(function));
+    }
+    void remove(const QString& name) { m_functions.remove(name.toUpper()); }
+    const Function* find(const QString& name) const {
+        const auto found = m_functions.constFind(name.toUpper());
+        return found == m_functions.constEnd() ? nullptr : &found.value();
+    }
+    QStringList names() const { return m_functions.keys(); }
+
+private:
+    QHash<QString, Function> m_functions;
+};
+
+} // namespace report

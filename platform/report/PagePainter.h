@@ -1,0 +1,24 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+class QPainter;
+
+namespace report {
+
+// Paints prepared pages. The painter's transform must map page units (96 per inch) to the
+// device; fonts are sized for the painter's device so that text keeps its size at any
+// resolution and zoom.
+class PagePainter {
+public:
+    static void paint(QPainter& painter, const PreparedPage& page);
+    static void paintItem(QPainter& painter, const PreparedItem& item, double fontScale);
+    // The scale from page units to a device of that resolution.
+    static double unitScale(double deviceDpi) { return deviceDpi / PreparedReport::UnitsPerInch; }
+    // The font of a text item as it is laid out on a 96 dpi device (for measuring).
+    static QFont layoutFont(const QFont& font, double fontScale = 1.0);
+    // Flags of QPainter::drawText for a text item.
+    static int textFlags(const PreparedItem& item);
+};
+
+} // namespace report

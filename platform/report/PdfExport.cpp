@@ -1,0 +1,54 @@
+#include "PdfExport.h"
+
+#include "PagePainter.h"
+
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace report {
+
+namespace {
+QPageSize pageSizeOf(const PreparedPage& page) {
+    const QSizeF millimetres(page.size.width() * 25.4 / PreparedReport::UnitsPerInch,
+                             page.size.height() * 25.4 / PreparedReport::UnitsPerInch);
+    return QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+} // namespace
+
+bool PdfExport::write(const PreparedReport& report, const QString& path, QString* error) {
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setTitle(report.title);
+    writer.setCreator(QStringLiteral("Omrane"));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!report.pages.isEmpty())
+        writer.setPageSize(pageSizeOf(report.pages.first()));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error)
+            *error = QStringLiteral("cannot write PDF file %1").arg(path);
+        return false;
+    }
+    const double scale = PagePainter::unitScale(writer.resolution());
+    for (int i = 0; i < report.pages.size(); ++i) {
+        const PreparedPage& page = report.pages.at(i);
+        if (i > 0) {
+            writer.setPageSize(pageSizeOf(page));
+            writer.newPage();
+        }
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        PagePainter::paint(painter, page);
+    }
+    painter.end();
+    if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
+        if (error)
+            *error = QStringLiteral("cannot write PDF file %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace report

@@ -1,0 +1,70 @@
+#include "Report.h"
+
+#include "HtmlExport.h"
+#include "PdfExport.h"
+#include "ReportRenderer.h"
+#include "RtfExport.h"
+#include "TemplateReader.h"
+#include "TemplateWriter.h"
+#include "TextExport.h"
+#include "XlsxExport.h"
+
+#include <QFileInfo>
+
+namespace report {
+
+bool Report::load(const QString& path, QString* error) {
+    auto loaded = TemplateReader::readFile(path, error);
+    if (!loaded)
+        return false;
+    m_template = *loaded;
+    return true;
+}
+
+bool Report::save(const QString& path, QString* error) const {
+    return TemplateWriter::writeFile(m_template, path, error);
+}
+
+const PreparedReport& Report::prepare() {
+    ReportRenderer renderer(m_template, m_dataSets, &m_functions);
+    for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it)
+        renderer.setVariable(it.key(), it.value());
+    m_prepared = renderer.render();
+    return m_prepared;
+}
+
+bool Report::exportTo(Format format, const QString& path, QString* error) const {
+    return exportReport(m_prepared, format, path, error);
+}
+
+bool Report::exportReport(const PreparedReport& prepared, Format format, const QString& path,
+                          QString* error) {
+    switch (format) {
+    case Format::Pdf:
+        return PdfExport::write(prepared, path, error);
+    case Format::Html:
+        return HtmlExport::write(prepared, path, error);
+    case Format::Xlsx:
+        return XlsxExport::write(prepared, path, error);
+    case Format::Rtf:
+        return RtfExport::write(prepared, path, error);
+    case Format::Text:
+        return TextExport::write(prepared, path, error);
+    }
+    return false;
+}
+
+Report::Format Report::formatForFile(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("htm") || suffix == QLatin1String("html"))
+        return Format::Html;
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
+    if (suffix == QLatin1String("rtf"))
+        return Format::Rtf;
+    if (suffix == QLatin1String("txt"))
+        return Format::Text;
+    return Format::Pdf;
+}
+
+} // namespace report

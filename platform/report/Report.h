@@ -1,0 +1,60 @@
+#pragma once
+
+#include "DataSetList.h"
+#include "FunctionRegistry.h"
+#include "PreparedReport.h"
+#include "ReportTemplate.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace report {
+
+// One report as the host drives it: a template, the datasets and functions it may use, and
+// the prepared pages once prepared.
+//
+//     report::Report report;
+//     report.load(path, &error);
+//     report.dataSets().addModel("视图", model);
+//     report.dataSets().setEnabled("视图2", false);
+//     report.functions().add("getfirstint", ...);
+//     report.prepare();
+//     report.exportTo(report::Report::Format::Pdf, file, &error);
+class Report {
+public:
+    enum class Format { Pdf, Html, Xlsx, Rtf, Text };
+
+    bool load(const QString& path, QString* error = nullptr);
+    bool save(const QString& path, QString* error = nullptr) const;
+    void setReportTemplate(const ReportTemplate& report) { m_template = report; }
+    const ReportTemplate& reportTemplate() const { return m_template; }
+    ReportTemplate& reportTemplate() { return m_template; }
+
+    DataSetList& dataSets() { return m_dataSets; }
+    const DataSetList& dataSets() const { return m_dataSets; }
+    FunctionRegistry& functions() { return m_functions; }
+    void setVariable(const QString& name, const QVariant& value) { m_variables.insert(name, value); }
+
+    // Renders the template into pages; the result stays until the next prepare.
+    const PreparedReport& prepare();
+    const PreparedReport& prepared() const { return m_prepared; }
+    void setPrepared(const PreparedReport& prepared) { m_prepared = prepared; }
+
+    bool exportTo(Format format, const QString& path, QString* error = nullptr) const;
+    static bool exportReport(const PreparedReport& prepared, Format format, const QString& path,
+                             QString* error = nullptr);
+    // The format of a file name's extension (.pdf .htm .html .xlsx .rtf .txt); Pdf when unknown.
+    static Format formatForFile(const QString& path);
+
+private:
+    ReportTemplate m_template = ReportTemplate::createEmpty();
+    DataSetList m_dataSets;
+    FunctionRegistry m_functions;
+    QHash<QString, QVariant> m_variables;
+    PreparedReport m_prepared;
+};
+
+} // namespace report

@@ -1,0 +1,757 @@
+#include "ReportRenderer.h"
+
+#include "Barcode.h"
+#include "CompiledReport.h"
+#include "PagePainter.h"
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QImage>
+#include <cmath>
+
+namespace report {
+namespace {
+
+// Text is measured on a 96 dpi device, the resolution of page units.
+QPaintDevice* measuringDevice() {
+    static QImage device = [] {
+        QImage image(4, 4, QImage::Format_ARGB32);
+        const int dotsPerMetre = qRound(PreparedReport::UnitsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMetre);
+        image.setDotsPerMeterY(dotsPerMetre);
+        return image;
+    }();
+    return &device;
+}
+
+struct Accumulator {
+    const AggregateCall* call = nullptr;
+    CompiledBand* owner = nullptr;
+    CompiledBand* target = nullptr;
+    QString error;
+    double sum = 0;
+    double minimum = 0;
+    double maximum = 0;
+    qint64 count = 0;
+    qint64 valueCount = 0;
+
+    void reset() {
+        sum = minimum = maximum = 0;
+        count = valueCount = 0;
+        error.clear();
+    }
+};
+
+class RenderRun : public ExpressionContext {
+public:
+    RenderRun(CompiledReport& compiled, const DataSetList& dataSets, const FunctionRegistry* functions,
+              const QHash<QString, QVariant>& variables, int totalPages)
+        : m_compiled(compiled), m_dataSets(dataSets), m_functions(functions), m_hostVariables(variables),
+          m_totalPages(totalPages) {}
+
+    PreparedReport run() {
+        m_result.title = m_compiled.title;
+        setUpAggregates();
+        for (auto& page : m_compiled.pages)
+            runPage(page);
+        return std::move(m_result);
+    }
+
+    // --- ExpressionContext --------------------------------------------------------------
+
+    QVariant field(const QString& dataSet, const QString& field, QString* error) override {
+        const DataSource* source = m_dataSets.find(dataSet);
+        if (!source) {
+            *error = QStringLiteral("%1: no such dataset").arg(dataSet);
+            return {};
+        }
+        const int index = source->fieldIndex(field);
+        if (index < 0) {
+            *error = QStringLiteral("%1.%2: no such field").arg(dataSet, field);
+            return {};
+        }
+        const int row = m_rows.value(dataSet.toUpper(), 0);
+        if (row < 0 || row >= source->rowCount())
+            return {};
+        return source->value(row, index);
+    }
+
+    QVariant variable(const QString& name, bool* found) override {
+        *found = true;
+        const QString upper = name.toUpper();
+        if (upper == QLatin1String("PAGE") || upper == QLatin1String("PAGE#"))
+            return m_pageNumber;
+        if (upper == QLatin1String("TOTALPAGES") || upper == QLatin1String("TOTALPAGES#"))
+            return m_totalPages;
+        if (upper == QLatin1String("LINE"))
+            return m_line;
+        if (upper == QLatin1String("LINE#"))
+            return m_lineThrough;
+        const auto host = m_hostVariables.constFind(upper);
+        if (host != m_hostVariables.constEnd())
+            return host.value();
+        const auto own = m_compiled.variables.constFind(upper);
+        if (own != m_compiled.variables.constEnd() && m_variableDepth < 16) {
+            ++m_variableDepth;
+            QString error;
+            QVariant value = own.value().evaluate(*this, &error);
+            --m_variableDepth;
+            return error.isEmpty() ? value : QVariant(error);
+        }
+        *found = false;
+        return {};
+    }
+
+    QVariant aggregate(const AggregateCall& call, QString* error) override {
+        Accumulator* accumulator = m_accumulators.value(&call);
+        if (!accumulator) {
+            *error = QStringLiteral("aggregate outside a band");
+            return {};
+        }
+        if (!accumulator->target) {
+            *error = call.band.isEmpty() ? QStringLiteral("aggregate without a data band")
+                                         : QStringLiteral("%1: no such band").arg(call.band);
+            return {};
+        }
+        if (!accumulator->error.isEmpty()) {
+            *error = accumulator->error;
+            return {};
+        }
+        switch (call.kind) {
+        case AggregateKind::Sum:
+            return number(accumulator->sum);
+        case AggregateKind::Count:
+            return accumulator->count;
+        case AggregateKind::Min:
+            return number(accumulator->minimum);
+        case AggregateKind::Max:
+            return number(accumulator->maximum);
+        case AggregateKind::Avg:
+            return accumulator->valueCount ? number(accumulator->sum / double(accumulator->valueCount))
+                                           : QVariant(0);
+        }
+        return {};
+    }
+
+    QVariant userFunction(const QString& name, const QVariantList& arguments, bool* found,
+                          QString* error) override {
+        const FunctionRegistry::Function* function = m_functions ? m_functions->find(name) : nullptr;
+        *found = function != nullptr;
+        if (!function)
+            return {};
+        try {
+            return (*function)(arguments);
+        } catch (const std::exception& failure) {
+            *error = QStringLiteral("%1: %2").arg(name, QString::fromLocal8Bit(failure.what()));
+        }
+        return {};
+    }
+
+private:
+    static QVariant number(double value) {
+        if (value == std::trunc(value) && std::fabs(value) < 9e15)
+            return qlonglong(value);
+        return value;
+    }
+
+    // --- aggregates ------------------------------------------------------------------------
+
+    CompiledBand* defaultTarget(CompiledPage& page, CompiledBand* owner) {
+        for (DataNode& node : page.nodes) {
+            if (node.band == owner || node.footer == owner || node.header == owner)
+                return node.band;
+            for (const auto& group : node.groups)
+                if (group.footer == owner || group.header == owner)
+                    return node.band;
+        }
+        return page.roots.isEmpty() ? nullptr : page.roots.first()->band;
+    }
+
+    void setUpAggregates() {
+        for (auto& page : m_compiled.pages) {
+            for (auto& band : page.bands) {
+                for (const AggregateCall* call : band.aggregates) {
+                    m_accumulatorStore.push_back(Accumulator());
+                    Accumulator& accumulator = m_accumulatorStore.back();
+                    accumulator.call = call;
+                    accumulator.owner = &band;
+                    accumulator.target =
+                        call->band.isEmpty() ? defaultTarget(page, &band) : m_compiled.findBand(call->band);
+                    m_accumulators.insert(call, &accumulator);
+                }
+            }
+        }
+    }
+
+    void accumulate(CompiledBand* band) {
+        for (auto& accumulator : m_accumulatorStore) {
+            if (accumulator.target != band)
+                continue;
+            ++accumulator.count;
+            if (accumulator.call->kind == AggregateKind::Count || !accumulator.error.isEmpty())
+                continue;
+            QString error;
+            const QVariant value = Expression().evaluateArgument(*accumulator.call, *this, &error);
+            if (!error.isEmpty()) {
+                accumulator.error = error;
+                continue;
+            }
+            double x = 0;
+            if (!TextFormatter::toNumber(value, &x))
+                continue;
+            accumulator.sum += x;
+            accumulator.minimum = accumulator.valueCount ? std::min(accumulator.minimum, x) : x;
+            accumulator.maximum = accumulator.valueCount ? std::max(accumulator.maximum, x) : x;
+            ++accumulator.valueCount;
+        }
+    }
+
+    void resetOwnedBy(CompiledBand* band) {
+        for (auto& accumulator : m_accumulatorStore)
+            if (accumulator.owner == band && !(accumulator.call->flags & 2))
+                accumulator.reset();
+    }
+
+    // --- pages ---------------------------------------------------------------------------
+
+    void runPage(CompiledPage& page) {
+        m_page = &page;
+        startPage(true);
+        for (DataNode* root : page.roots)
+            printData(*root);
+        if (page.summary)
+            showBand(page.summary);
+        endPage(true);
+    }
+
+    double bodyBottom() const {
+        double bottom = m_page->paper.height() - m_page->bottomMargin;
+        if (m_page->pageFooter && m_page->pageFooter->visible)
+            bottom -= m_page->pageFooter->height;
+        if (m_page->columnFooter && m_page->columnFooter->visible)
+            bottom -= m_page->columnFooter->height;
+        return bottom;
+    }
+
+    void startPage(bool first) {
+        m_result.pages.append(PreparedPage());
+        m_result.pages.last().size = m_page->paper;
+        ++m_pageNumber;
+        m_firstOfReportPage = first;
+        m_y = m_page->topMargin;
+        m_pageHasBody = false;
+        if (first && m_page->title && m_page->titleBeforeHeader)
+            showBand(m_page->title);
+        if (m_page->pageHeader && (!first || m_page->pageHeader->printOnFirstPage))
+            showBand(m_page->pageHeader);
+        if (first && m_page->title && !m_page->titleBeforeHeader)
+            showBand(m_page->title);
+        if (m_page->columnHeader)
+            showBand(m_page->columnHeader);
+        if (!first) {
+            const QList<CompiledBand*> reprint = m_reprint;
+            for (CompiledBand* band : reprint)
+                showBand(band, false);
+        }
+        m_pageHasBody = m_pageHasBody && first;
+    }
+
+    void endPage(bool last) {
+        if (m_page->columnFooter)
+            showBand(m_page->columnFooter, false);
+        CompiledBand* footer = m_page->pageFooter;
+        if (footer && !(last && !footer->printOnLastPage) &&
+            !(m_firstOfReportPage && !footer->printOnFirstPage)) {
+            m_y = m_page->paper.height() - m_page->bottomMargin - footer->height;
+            showBand(footer, false);
+        }
+    }
+
+    void newPage() {
+        endPage(false);
+        startPage(false);
+    }
+
+    static bool isPageFurniture(const CompiledBand* band) {
+        return band->type == BandType::PageHeader || band->type == BandType::PageFooter ||
+               band->type == BandType::ColumnHeader || band->type == BandType::ColumnFooter;
+    }
+
+    // --- data ----------------------------------------------------------------------------
+
+    void setRow(const QString& dataSet, int row) {
+        if (!dataSet.isEmpty())
+            m_rows.insert(dataSet.toUpper(), row);
+    }
+
+    QStringList groupKeys(const DataNode& node) {
+        QStringList keys;
+        for (const auto& group : node.groups) {
+            QString error;
+            const QVariant value = group.header->condition.evaluate(*this, &error);
+            keys.append(error.isEmpty() ? Expression::toText(value) : error);
+        }
+        return keys;
+    }
+
+    void openGroups(DataNode& node, int from) {
+        for (int i = from; i < node.groups.size(); ++i) {
+            CompiledBand* header = node.groups[i].header;
+            showBand(header);
+            if (header->reprintOnNewPage)
+                m_reprint.append(header);
+        }
+    }
+
+    void closeGroups(DataNode& node, int from) {
+        for (int i = int(node.groups.size()) - 1; i >= from; --i) {
+            m_reprint.removeAll(node.groups[i].header);
+            if (node.groups[i].footer)
+                showBand(node.groups[i].footer);
+        }
+    }
+
+    void printData(DataNode& node) {
+        CompiledBand* band = node.band;
+        if (!band->visible)
+            return;
+        const QString& dataSet = band->dataSet;
+        const DataSource* source = dataSet.isEmpty() ? nullptr : m_dataSets.find(dataSet);
+        const int rows = dataSet.isEmpty() ? std::max(0, band->rowCount) : (source ? source->rowCount() : 0);
+        int previous = -1;
+        QStringList previousKeys;
+        const int savedLine = m_line;
+        m_line = 0;
+        m_column = 0;
+        for (int row = 0; row < rows; ++row) {
+            setRow(dataSet, row);
+            if (band->filter.isValid()) {
+                QString error;
+                const QVariant keep = band->filter.evaluate(*this, &error);
+                if (error.isEmpty() && !keep.toBool() &&
+                    !(keep.typeId() != QMetaType::Bool && keep.toDouble() != 0))
+                    continue;
+            }
+            const QStringList keys = groupKeys(node);
+            if (previous < 0) {
+                if (node.header) {
+                    showBand(node.header);
+                    if (node.header->reprintOnNewPage)
+                        m_reprint.append(node.header);
+                }
+                openGroups(node, 0);
+            } else {
+                int changed = 0;
+                while (changed < keys.size() && keys.at(changed) == previousKeys.at(changed))
+                    ++changed;
+                if (changed < keys.size()) {
+                    finishColumns(band);
+                    setRow(dataSet, previous);
+                    closeGroups(node, changed);
+                    setRow(dataSet, row);
+                    openGroups(node, changed);
+                }
+            }
+            ++m_line;
+            ++m_lineThrough;
+            if (band->columns > 1 && node.children.isEmpty())
+                showColumnBand(band);
+            else
+                showBand(band);
+            accumulate(band);
+            for (DataNode* child : node.children)
+                printData(*child);
+            previous = row;
+            previousKeys = keys;
+        }
+        finishColumns(band);
+        if (previous >= 0) {
+            setRow(dataSet, previous);
+            closeGroups(node, 0);
+            if (node.header)
+                m_reprint.removeAll(node.header);
+            if (node.footer)
+                showBand(node.footer);
+        }
+        m_line = savedLine;
+    }
+
+    // --- bands ---------------------------------------------------------------------------
+
+    struct LaidOutBand {
+        QList<PreparedItem> items; // relative to the band's top left
+        double height = 0;
+    };
+
+    QString evaluateText(const CompiledObject& object) {
+        QString out;
+        for (const auto& segment : object.text.segments()) {
+            if (!segment.isExpression) {
+                out += segment.text;
+                continue;
+            }
+            QString error;
+            const QVariant value = segment.expression.evaluate(*this, &error);
+            if (!error.isEmpty()) {
+                out += error;
+                continue;
+            }
+            if (object.hideZeros) {
+                double x = 0;
+                if ((value.typeId() != QMetaType::QString) && TextFormatter::toNumber(value, &x) && x == 0)
+                    continue;
+            }
+            out += object.formatKind == TextFormatter::Kind::Text
+                       ? Expression::toText(value)
+                       : TextFormatter::apply(value, object.formatKind, object.formatString);
+        }
+        return out;
+    }
+
+    PreparedItem textItem(const CompiledObject& object, const QString& text, const QRectF& rect) {
+        PreparedItem item;
+        item.kind = PreparedItem::Kind::Text;
+        item.rect = rect;
+        item.text = text;
+        item.font = object.font;
+        item.color = object.color;
+        item.alignment = object.alignment;
+        item.wordWrap = object.wordWrap;
+        item.gap = object.gap;
+        item.fill = object.fill;
+        item.frameSides = object.frameSides;
+        item.frameWidth = object.frameWidth;
+        item.frameColor = object.frameColor;
+        item.penStyle = object.penStyle;
+        return item;
+    }
+
+    double textHeight(const PreparedItem& item) {
+        if (item.text.isEmpty())
+            return 0;
+        QFontMetricsF metrics(item.font, measuringDevice());
+        const double width = std::max(1.0, item.rect.width() - 2 * item.gap.x());
+        const QRectF bounds = metrics.boundingRect(
+            QRectF(0, 0, width, 1e7), PagePainter::textFlags(item) & ~Qt::AlignVertical_Mask, item.text);
+        return bounds.height() + 2 * item.gap.y();
+    }
+
+    QImage pictureOf(const CompiledObject& object, QString* error) {
+        if (!object.dataSet.isEmpty() && !object.dataField.isEmpty()) {
+            const DataSource* source = m_dataSets.find(object.dataSet);
+            if (!source) {
+                *error = QStringLiteral("%1: no such dataset").arg(object.dataSet);
+                return {};
+            }
+            const int index = source->fieldIndex(object.dataField);
+            if (index < 0) {
+                *error = QStringLiteral("%1.%2: no such field").arg(object.dataSet, object.dataField);
+                return {};
+            }
+            const int row = m_rows.value(object.dataSet.toUpper(), 0);
+            if (row < 0 || row >= source->rowCount())
+                return {};
+            const QVariant raw = source->value(row, index);
+            if (raw.typeId() == QMetaType::QImage)
+                return raw.value<QImage>();
+            QImage image;
+            image.loadFromData(source->blob(row, index));
+            return image;
+        }
+        if (!object.fileLink.segments().isEmpty()) {
+            CompiledObject link;
+            link.text = object.fileLink;
+            const QString path = evaluateText(link).trimmed();
+            QImage image;
+            if (!path.isEmpty() && QFile::exists(path))
+                image.load(path);
+            return image;
+        }
+        return object.image;
+    }
+
+    void addBarcode(const CompiledObject& object, QList<PreparedItem>& items) {
+        QString data;
+        QString error;
+        if (object.barcodeExpression.isValid() || !object.barcodeExpression.parseError().isEmpty()) {
+            const QVariant value = object.barcodeExpression.evaluate(*this, &error);
+            data = Expression::toText(value);
+        } else {
+            data = evaluateText(object);
+        }
+        data = data.trimmed();
+        if (object.symbology && object.calcCheckSum &&
+            Barcode::symbologyFor(QStringLiteral("bcCodeEAN13")) == object.symbology && data.size() == 13)
+            data.chop(1);
+        if (error.isEmpty()) {
+            QRectF bars = object.rect;
+            double textHeight = 0;
+            const bool twoDimensional = Barcode::isTwoDimensional(object.symbology);
+            if (object.showText && !twoDimensional) {
+                textHeight = QFontMetricsF(object.font, measuringDevice()).height() + 2;
+                bars.setHeight(std::max(1.0, bars.height() - textHeight));
+            }
+            const Barcode::Result result = Barcode::make(object.symbology, data, bars);
+            if (result.error.isEmpty()) {
+                PreparedItem item;
+                item.kind = PreparedItem::Kind::Bars;
+                item.rect = object.rect;
+                item.bars = result.bars;
+                item.color = object.color;
+                items.append(item);
+                if (textHeight > 0) {
+                    CompiledObject caption = object;
+                    caption.alignment = Qt::AlignHCenter | Qt::AlignTop;
+                    caption.frameSides = 0;
+                    caption.fill = QColor();
+                    caption.gap = QPointF(0, 0);
+                    items.append(
+                        textItem(caption, data,
+                                 QRectF(object.rect.left(), bars.bottom(), object.rect.width(), textHeight)));
+                }
+                return;
+            }
+            error = result.error;
+        }
+        CompiledObject message = object;
+        message.wordWrap = true;
+        items.append(textItem(message, error, object.rect));
+    }
+
+    LaidOutBand layout(CompiledBand* band) {
+        LaidOutBand result;
+        result.height = band->height;
+        struct Placed {
+            const CompiledObject* object;
+            PreparedItem item;
+            double growth = 0;
+        };
+        QList<Placed> placed;
+        for (const CompiledObject& object : band->objects) {
+            switch (object.kind) {
+            case CompiledObject::Kind::Memo: {
+                PreparedItem item = textItem(object, evaluateText(object), object.rect);
+                double growth = 0;
+                if (object.stretch == CompiledObject::Stretch::Actual) {
+                    const double needed = textHeight(item);
+                    if (needed > item.rect.height()) {
+                        growth = needed - item.rect.height();
+                        item.rect.setHeight(needed);
+                    }
+                }
+                placed.append({&object, item, growth});
+                break;
+            }
+            case CompiledObject::Kind::Picture: {
+                PreparedItem item;
+                QString error;
+                item.kind = PreparedItem::Kind::Picture;
+                item.rect = object.rect;
+                item.image = pictureOf(object, &error);
+                item.keepAspectRatio = object.keepAspectRatio;
+                if (!error.isEmpty())
+                    item = textItem(object, error, object.rect);
+                placed.append({&object, item, 0});
+                if (object.frameSides) {
+                    PreparedItem frame = textItem(object, QString(), object.rect);
+                    placed.append({&object, frame, 0});
+                }
+                break;
+            }
+            case CompiledObject::Kind::Line: {
+                PreparedItem item;
+                item.kind = PreparedItem::Kind::Line;
+                item.rect = object.rect;
+                item.frameWidth = object.frameWidth;
+                item.frameColor = object.frameColor;
+                item.penStyle = object.penStyle;
+                placed.append({&object, item, 0});
+                break;
+            }
+            case CompiledObject::Kind::Shape: {
+                PreparedItem item;
+                item.rect = object.rect;
+                item.frameWidth = object.frameWidth;
+                item.frameColor = object.frameColor;
+                item.penStyle = object.penStyle;
+                item.fill = object.fill;
+                switch (object.shape) {
+                case CompiledObject::ShapeKind::Rectangle:
+                    item.kind = PreparedItem::Kind::Rectangle;
+                    break;
+                case CompiledObject::ShapeKind::RoundRectangle:
+                    item.kind = PreparedItem::Kind::RoundRectangle;
+                    break;
+                case CompiledObject::ShapeKind::Ellipse:
+                    item.kind = PreparedItem::Kind::Ellipse;
+                    break;
+                case CompiledObject::ShapeKind::Diagonal1:
+                case CompiledObject::ShapeKind::Diagonal2:
+                    item.kind = PreparedItem::Kind::Line;
+                    break;
+                }
+                placed.append({&object, item, 0});
+                break;
+            }
+            case CompiledObject::Kind::Barcode: {
+                QList<PreparedItem> items;
+                addBarcode(object, items);
+                for (const auto& item : items)
+                    placed.append({&object, item, 0});
+                break;
+            }
+            }
+        }
+        // Objects below a stretched memo move down by its growth.
+        for (auto& entry : placed) {
+            if (!entry.object->shiftsDown)
+                continue;
+            double shift = 0;
+            for (const auto& other : placed)
+                if (other.growth > 0 && other.object->rect.bottom() <= entry.object->rect.top() + 0.01)
+                    shift = std::max(shift, other.growth);
+            if (shift > 0) {
+                entry.item.rect.translate(0, shift);
+                entry.item.bars = [&] {
+                    QList<QRectF> moved = entry.item.bars;
+                    for (auto& bar : moved)
+                        bar.translate(0, shift);
+                    return moved;
+                }();
+            }
+        }
+        for (const auto& entry : placed)
+            result.height = std::max(result.height, entry.item.rect.bottom());
+        for (auto& entry : placed) {
+            if (entry.object->stretch == CompiledObject::Stretch::Maximum)
+                entry.item.rect.setBottom(result.height);
+            if (entry.item.kind == PreparedItem::Kind::Line) {
+                const QRectF r = entry.item.rect;
+                if (entry.object->kind == CompiledObject::Kind::Shape)
+                    entry.item.line = entry.object->shape == CompiledObject::ShapeKind::Diagonal1
+                                          ? QLineF(r.bottomLeft(), r.topRight())
+                                          : QLineF(r.topLeft(), r.bottomRight());
+                else if (entry.object->diagonal)
+                    entry.item.line = QLineF(r.topLeft(), r.bottomRight());
+                else if (r.width() == 0 || std::fabs(r.height()) > std::fabs(r.width()))
+                    entry.item.line = QLineF(r.topLeft(), r.bottomLeft());
+                else
+                    entry.item.line = QLineF(r.topLeft(), r.topRight());
+            }
+            result.items.append(entry.item);
+        }
+        return result;
+    }
+
+    void place(const LaidOutBand& laid, double x, double y) {
+        PreparedPage& page = m_result.pages.last();
+        for (PreparedItem item : laid.items) {
+            item.rect.translate(x, y);
+            item.line.translate(x, y);
+            for (auto& bar : item.bars)
+                bar.translate(x, y);
+            page.items.append(std::move(item));
+        }
+    }
+
+    void addOutline(CompiledBand* band, double top) {
+        if (band->outline.segments().isEmpty())
+            return;
+        CompiledObject text;
+        text.text = band->outline;
+        const QString caption = evaluateText(text);
+        if (caption.isEmpty())
+            return;
+        int level = 0;
+        for (const DataNode& node : m_page->nodes)
+            if (node.band == band)
+                level = std::max(0, node.level - 1);
+        m_result.outline.append({caption, int(m_result.pages.size()) - 1, top, level});
+    }
+
+    void showBand(CompiledBand* band, bool mayBreak = true) {
+        if (!band || !band->visible)
+            return;
+        const bool furniture = isPageFurniture(band);
+        if (!furniture && mayBreak && band->startNewPage && m_pageHasBody)
+            newPage();
+        LaidOutBand laid = layout(band);
+        if (!furniture && mayBreak && m_pageHasBody && m_y + laid.height > bodyBottom() + 0.01) {
+            newPage();
+            laid = layout(band); // page numbers may have changed
+        }
+        place(laid, m_page->leftMargin + band->left, m_y);
+        addOutline(band, m_y);
+        m_y += laid.height;
+        if (!furniture && mayBreak)
+            m_pageHasBody = true;
+        resetOwnedBy(band);
+        if (band->child && band->child != band)
+            showBand(band->child, mayBreak);
+    }
+
+    // Data bands with several columns fill a line of cells left to right, then move down.
+    void showColumnBand(CompiledBand* band) {
+        LaidOutBand laid = layout(band);
+        if (m_column == 0) {
+            if (m_pageHasBody && m_y + laid.height > bodyBottom() + 0.01) {
+                newPage();
+                laid = layout(band);
+            }
+            m_lineHeight = 0;
+        }
+        const double width = band->columnWidth > 0 ? band->columnWidth : 0;
+        const double x = m_page->leftMargin + band->left + m_column * (width + band->columnGap);
+        place(laid, x, m_y);
+        m_lineHeight = std::max(m_lineHeight, laid.height);
+        m_pageHasBody = true;
+        if (++m_column >= band->columns) {
+            m_y += m_lineHeight;
+            m_column = 0;
+        }
+    }
+
+    void finishColumns(CompiledBand* band) {
+        if (band->columns > 1 && m_column > 0) {
+            m_y += m_lineHeight;
+            m_column = 0;
+        }
+    }
+
+    CompiledReport& m_compiled;
+    const DataSetList& m_dataSets;
+    const FunctionRegistry* m_functions;
+    const QHash<QString, QVariant>& m_hostVariables;
+    const int m_totalPages;
+    PreparedReport m_result;
+    CompiledPage* m_page = nullptr;
+    QHash<QString, int> m_rows;
+    std::deque<Accumulator> m_accumulatorStore;
+    QHash<const AggregateCall*, Accumulator*> m_accumulators;
+    QList<CompiledBand*> m_reprint;
+    double m_y = 0;
+    double m_lineHeight = 0;
+    int m_column = 0;
+    bool m_pageHasBody = false;
+    bool m_firstOfReportPage = true;
+    int m_pageNumber = 0;
+    int m_line = 0;
+    int m_lineThrough = 0;
+    int m_variableDepth = 0;
+};
+
+} // namespace
+
+ReportRenderer::ReportRenderer(const ReportTemplate& report, const DataSetList& dataSets,
+                               const FunctionRegistry* functions)
+    : m_template(report), m_dataSets(dataSets), m_functions(functions) {}
+
+PreparedReport ReportRenderer::render() const {
+    CompiledReport compiled = CompiledReport::compile(m_template);
+    int totalPages = 0;
+    if (compiled.usesTotalPages)
+        totalPages = RenderRun(compiled, m_dataSets, m_functions, m_variables, 0).run().pageCount();
+    return RenderRun(compiled, m_dataSets, m_functions, m_variables, totalPages).run();
+}
+
+} // namespace report

@@ -1,0 +1,66 @@
+#include "ReportTemplate.h"
+
+namespace report {
+
+ReportTemplate::ReportTemplate() : m_root(QStringLiteral("TfrxReport")) {
+    m_root.setAttribute(QStringLiteral("Version"), QStringLiteral("4.0"));
+}
+
+ReportTemplate ReportTemplate::createEmpty() {
+    ReportTemplate result;
+    result.root().appendChild(makePage(QStringLiteral("Page1"), 210, 297, 10));
+    return result;
+}
+
+TemplateNode ReportTemplate::makePage(const QString& name, double paperWidth, double paperHeight,
+                                      double margin) {
+    TemplateNode page(QStringLiteral("TfrxReportPage"));
+    page.setAttribute(QStringLiteral("Name"), name);
+    page.setNumber(QStringLiteral("PaperWidth"), paperWidth);
+    page.setNumber(QStringLiteral("PaperHeight"), paperHeight);
+    page.setAttribute(QStringLiteral("PaperSize"), QStringLiteral("9"));
+    page.setNumber(QStringLiteral("LeftMargin"), margin);
+    page.setNumber(QStringLiteral("RightMargin"), margin);
+    page.setNumber(QStringLiteral("TopMargin"), margin);
+    page.setNumber(QStringLiteral("BottomMargin"), margin);
+    return page;
+}
+
+QList<const TemplateNode*> ReportTemplate::reportPages() const {
+    QList<const TemplateNode*> pages;
+    for (const auto& child : m_root.children())
+        if (isReportPage(child))
+            pages.append(&child);
+    return pages;
+}
+
+QList<TemplateNode*> ReportTemplate::reportPages() {
+    QList<TemplateNode*> pages;
+    for (auto& child : m_root.children())
+        if (isReportPage(child))
+            pages.append(&child);
+    return pages;
+}
+
+QString ReportTemplate::reportName() const {
+    return m_root.attribute(QStringLiteral("ReportOptions.Name"));
+}
+
+bool ReportTemplate::isBand(const TemplateNode& node) {
+    static const QStringList bands = {
+        QStringLiteral("TfrxReportTitle"),   QStringLiteral("TfrxReportSummary"),
+        QStringLiteral("TfrxPageHeader"),    QStringLiteral("TfrxPageFooter"),
+        QStringLiteral("TfrxMasterData"),    QStringLiteral("TfrxDetailData"),
+        QStringLiteral("TfrxSubdetailData"), QStringLiteral("TfrxGroupHeader"),
+        QStringLiteral("TfrxGroupFooter"),   QStringLiteral("TfrxColumnHeader"),
+        QStringLiteral("TfrxColumnFooter"),  QStringLiteral("TfrxHeader"),
+        QStringLiteral("TfrxFooter"),        QStringLiteral("TfrxChild"),
+        QStringLiteral("TfrxOverlay")};
+    return bands.contains(node.className());
+}
+
+bool ReportTemplate::isReportPage(const TemplateNode& node) {
+    return node.className() == QLatin1String("TfrxReportPage");
+}
+
+} // namespace report

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TemplateNode.h"
+
+#include <QList>
+
+namespace report {
+
+// A report template: the TfrxReport element with its data, dialog and report pages. Report pages
+// hold bands, bands hold the drawn objects. The class names are those of the .fr3 format.
+class ReportTemplate {
+public:
+    ReportTemplate();
+    explicit ReportTemplate(const TemplateNode& root) : m_root(root) {}
+
+    // A new template as the designer starts one: one A4 portrait page with 10 mm margins.
+    static ReportTemplate createEmpty();
+    // A report page node with the given paper (mm) and margins (mm).
+    static TemplateNode makePage(const QString& name, double paperWidth, double paperHeight, double margin);
+
+    const TemplateNode& root() const { return m_root; }
+    TemplateNode& root() { return m_root; }
+
+    // The TfrxReportPage elements, in print order (dialog and data pages are not among them).
+    QList<const TemplateNode*> reportPages() const;
+    QList<TemplateNode*> reportPages();
+
+    // The report's own name and a free-text description, as the designer shows them.
+    QString reportName() const;
+
+    static bool isBand(const TemplateNode& node);
+    static bool isReportPage(const TemplateNode& node);
+
+    bool operator==(const ReportTemplate& other) const = default;
+
+private:
+    TemplateNode m_root;
+};
+
+} // namespace report
