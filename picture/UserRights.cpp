@@ -1,5 +1,7 @@
 #include "UserRights.h"
 
+#include "Boxes.h"
+
 namespace picture {
 
 bool isYes(const QString& stored) {
@@ -128,6 +130,22 @@ PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage
     if (!loggedIn)
         return PageChange::NotLoggedIn;
     return mayShowPage(targetPage, rights) ? PageChange::Allowed : PageChange::NoRight;
+}
+
+bool confirmPageChange(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights) {
+    switch (pageChangeVerdict(serverConnected, loggedIn, targetPage, rights)) {
+    case PageChange::Allowed:
+        return true;
+    case PageChange::RefusedSilently:
+        return false;
+    case PageChange::NotLoggedIn:
+        ui::warning(NotLoggedInText);
+        return false;
+    case PageChange::NoRight:
+        ui::warning(NoPageRightText);
+        return false;
+    }
+    return false;
 }
 
 } // namespace picture
