@@ -1,0 +1,288 @@
+#include "Attachment.h"
+#include "Boxes.h"
+#include "Dataset.h"
+#include "InfIni.h"
+#include "Recorder.h"
+#include "ReportRequest.h"
+#include "Responder.h"
+#include "Script.h"
+#include "Statement.h"
+#include "TDataModule3.h"
+#include "TForm1.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// One order with two lines, and a procedure that writes when selected from.
+const char* OrderTables = R"(
+create table rh_order (odid varchar(20), khmc varchar(40));
+create table rh_line (odid varchar(20), cpbh varchar(20), sl integer);
+commit;
+insert into rh_order values ('D100', '明珠饰品');
+insert into rh_line values ('D100', 'ER-1', 12);
+insert into rh_line values ('D100', 'NK-2', 30);
+set term ^ ;
+create procedure rh_touch returns (n integer) as
+begin
+  insert into rh_order values ('X', 'written');
+  n = 1;
+  suspend;
+end^
+create procedure rh_touch_aside returns (n integer) as
+begin
+  in autonomous transaction do
+    insert into rh_order values ('Y', 'written aside');
+  n = 1;
+  suspend;
+end^
+set term ; ^
+commit;
+)";
+
+const char* OrderTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport Version="4.0">
+  <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxReportTitle Name="ReportTitle1" Left="0" Top="0" Width="718" Height="40">
+      <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="500" Height="24" Text="客户：[视图.&#34;KHMC&#34;]"/>
+    </TfrxReportTitle>
+    <TfrxMasterData Name="MasterData1" Left="0" Top="60" Width="718" Height="22" DataSetName="视图2">
+      <TfrxMemoView Name="Memo2" Left="0" Top="0" Width="500" Height="20" Text="款号 [视图2.&#34;CPBH&#34;] 数量 [视图2.&#34;SL&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
+QString orderRequest(ReportRequest::PrintType type) {
+    ReportRequest request("order.fr3", type);
+    request.setView(1, "select * from rh_order where odid='D100'")
+        .setView(2, "select * from rh_line where odid='D100' order by cpbh");
+    return request.text();
+}
+
+// Closes each modal window (the preview) shortly after it opens.
+class ModalCloser {
+public:
+    ModalCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++closed_;
+                modal->close();
+            }
+        });
+        timer_.start(50);
+    }
+    int closed() const { return closed_; }
+
+private:
+    QTimer timer_;
+    int closed_ = 0;
+};
+
+class ReportHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(InfIni::write(office.path("inf.ini"),
+                                  {{"svname", office.path("main.fdb")}, {"svnamepic", office.path("picture.fdb")}}));
+        main.open(office.mainParams());
+        db::Transaction transaction(main);
+        db::Script(transaction).run(QString::fromUtf8(OrderTables));
+        QDir().mkpath(office.path("fr3_files/old"));
+        QFile file(office.path("fr3_files/order.fr3"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(OrderTemplate);
+        file.close();
+        QFile::copy(office.path("fr3_files/order.fr3"), office.path("fr3_files/old/order2.fr3"));
+    }
+
+    QStringList orderRows() {
+        db::Transaction transaction(main);
+        db::Dataset rows(transaction);
+        rows.setSql("select odid || ':' || khmc from rh_order order by odid");
+        rows.open();
+        QStringList result;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            result << rows.value(row, 0).toString();
+        return result;
+    }
+
+    void addPendingRequest(int combination, int printType) {
+        db::Transaction transaction(main);
+        db::Statement insert(transaction, "insert into reportinfoh (sfdy, zdbbm, sttj, sttj2, djzh, dylx, dydjlsh) "
+                                          "values (0, 'order.fr3', :a, :b, :c, :d, 1)");
+        insert.setParam("a", "select * from rh_order where odid='D100'");
+        insert.setParam("b", "select * from rh_line where odid='D100' order by cpbh");
+        insert.setParam("c", combination);
+        insert.setParam("d", printType);
+        insert.execute();
+        transaction.commit();
+    }
+
+    static QString reportTexts(TForm1& form) {
+        QStringList texts;
+        for (const report::PreparedPage& page : form.report().prepared().pages)
+            texts << page.texts();
+        return texts.join('\n');
+    }
+
+    TestOffice office;
+    db::Attachment main;
+};
+
+} // namespace
+
+TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    QSignalSpy closed(&form, &TForm1::hostClosed);
+    ModalCloser closer;
+
+    form.FormShow({orderRequest(ReportRequest::PrintType::Preview)});
+
+    EXPECT_EQ(closer.closed(), 1);
+    EXPECT_EQ(closed.count(), 1);
+    const QString texts = reportTexts(form);
+    EXPECT_TRUE(texts.contains("客户：明珠饰品")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("款号 ER-1 数量 12")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("款号 NK-2 数量 30")) << texts.toStdString();
+    EXPECT_FALSE(data.ADOshitu3.isOpen());
+    EXPECT_FALSE(form.report().dataSets().isEnabled("视图3"));
+}
+
+TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here; the PDF stand-in is not used";
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    ui::Recorder recorder;
+    QSignalSpy closed(&form, &TForm1::hostClosed);
+
+    form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
+
+    EXPECT_EQ(closed.count(), 1);
+    ASSERT_FALSE(form.lastPdf().isEmpty());
+    ASSERT_EQ(recorder.documents().size(), 1);
+    EXPECT_EQ(recorder.documents().first().toLocalFile(), form.lastPdf());
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-enc", "UTF-8", form.lastPdf(), "-"});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("明珠饰品")) << text.toStdString();
+    EXPECT_TRUE(text.contains("ER-1")) << text.toStdString();
+    EXPECT_TRUE(text.contains("NK-2")) << text.toStdString();
+}
+
+TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    QSignalSpy served(&form, &TForm1::requestServed);
+    QElapsedTimer clock;
+    clock.start();
+
+    form.FormShow({});
+    EXPECT_FALSE(form.isVisible()); // nothing shown while waiting
+    ASSERT_TRUE(served.wait(10000));
+
+    EXPECT_EQ(form.tableReads(), 31);
+    EXPECT_GE(clock.elapsed(), 3000);
+    EXPECT_TRUE(form.isVisible());
+    QStringList listed;
+    for (int i = 0; i < form.CheckListBox1->count(); ++i)
+        listed << form.CheckListBox1->item(i)->text();
+    EXPECT_EQ(listed, (QStringList{"order2.fr3", "order.fr3"}));
+}
+
+TEST_F(ReportHostTest, PendingRowArrivingDuringTheWaitIsServed) {
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    QSignalSpy served(&form, &TForm1::requestServed);
+    // 打印类型 5: the datasets are opened and the window stays.
+    QTimer::singleShot(350, [this] { addPendingRequest(7, 5); });
+
+    form.FormShow({""});
+    ASSERT_TRUE(served.wait(10000));
+
+    EXPECT_GT(form.tableReads(), 2);
+    EXPECT_LT(form.tableReads(), 31);
+    EXPECT_EQ(form.request().templateName, "order.fr3");
+    EXPECT_EQ(form.request().combination, 7);
+    EXPECT_EQ(data.ADOshitu.rowCount(), 1);
+    EXPECT_EQ(data.ADOshitu2.rowCount(), 2);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
+    const QString attempts[] = {
+        "update rh_order set khmc='changed'",
+        "select * from rh_touch",
+        "select * from rh_touch_aside",
+    };
+    const QStringList before = orderRows();
+    for (const QString& select : attempts) {
+        SCOPED_TRACE(select.toStdString());
+        TDataModule3 data;
+        data.DataModuleCreate();
+        TForm1 form(data);
+        ui::Responder responder;
+        responder.onMessage("read-only", ui::Button::Ok);
+        ReportRequest request("order.fr3", ReportRequest::PrintType::Preview);
+        request.setView(1, select);
+
+        form.FormShow({request.text()});
+
+        EXPECT_TRUE(responder.wasShown("read-only"));
+        EXPECT_TRUE(form.isVisible()); // nothing printed, the window stays
+        form.hide();
+    }
+    EXPECT_EQ(orderRows(), before);
+}
+
+TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    ui::Responder responder;
+    responder.onMessage("报表文件不存在", ui::Button::Ok);
+    QSignalSpy closed(&form, &TForm1::hostClosed);
+    ReportRequest request("gone.fr3", ReportRequest::PrintType::Preview);
+    request.setView(1, "select * from rh_order");
+
+    form.FormShow({request.text()});
+
+    EXPECT_TRUE(responder.wasShown("gone.fr3"));
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ReportHostTest, ListButtonsAskForATemplateFirst) {
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    ui::Responder responder;
+    responder.onMessage("请先选择报表", ui::Button::Ok);
+    form.ServeRequest(ReportRequestFields());
+    ASSERT_EQ(form.CheckListBox1->count(), 2);
+
+    form.Button1Click();
+
+    EXPECT_TRUE(responder.wasShown("请先选择报表，目前没有选中报表文件"));
+    form.Button3Click();
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.DesignerSheet);
+    EXPECT_TRUE(form.menuBar()->isVisible());
+}
