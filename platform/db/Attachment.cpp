@@ -19,8 +19,12 @@ void addText(QByteArray& dpb, char tag, const QByteArray& value) {
 QByteArray buildDpb(const ConnectionParams& params) {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    addText(dpb, isc_dpb_user_name, gbk::encode(params.user));
-    addText(dpb, isc_dpb_password, gbk::encode(params.password));
+    // The client reads the strings of the parameter block in the process's character set unless
+    // told they are UTF-8; saying so lets user names and passwords hold any character.
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+    addText(dpb, isc_dpb_user_name, params.user.toUtf8());
+    addText(dpb, isc_dpb_password, params.password.toUtf8());
     addText(dpb, isc_dpb_lc_ctype, params.charset.toLatin1());
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(4));
@@ -55,7 +59,7 @@ void Attachment::open(const ConnectionParams& params) {
     if (isOpen())
         close();
     ISC_STATUS_ARRAY status;
-    QByteArray path = gbk::encode(params.database);
+    QByteArray path = params.database.toUtf8();
     QByteArray dpb = buildDpb(params);
     isc_db_handle handle = 0;
     if (isc_attach_database(status, short(path.size()), path.constData(), &handle, short(dpb.size()),

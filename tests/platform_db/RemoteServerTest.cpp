@@ -54,6 +54,17 @@ TEST_F(RemoteServerTest, ServerDatabaseFromSchemaAndRefusedPassword) {
     EXPECT_EQ(s.value(0).toInt(), 1);
     EXPECT_EQ(s.value(1).toInt(), 0);
 
+    // A login holding characters beyond ASCII gets through to the server as typed.
+    db::Statement::executeImmediate(transaction, "create or alter user omrane_cn password '密码Ab1'");
+    transaction.commit();
+    db::ConnectionParams chinese = params;
+    chinese.user = "omrane_cn";
+    chinese.password = "密码Ab1";
+    db::Attachment other;
+    other.open(chinese);
+    EXPECT_TRUE(other.isOpen());
+    other.close();
+
     db::ConnectionParams wrong = params;
     wrong.password = "not-" + params.password;
     db::Attachment refused;
