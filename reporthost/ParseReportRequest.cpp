@@ -8,7 +8,9 @@
 
 namespace {
 
-bool isSeparator(QChar c) { return c == ';' || c == '\r' || c == '\n'; }
+bool isSeparator(QChar c) {
+    return c == ';' || c == '\r' || c == '\n';
+}
 
 // The value of the first item named key, or nothing when no item names it.
 std::optional<QString> itemValue(const QStringList& items, const QString& key) {

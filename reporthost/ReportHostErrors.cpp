@@ -7,7 +7,8 @@
 
 void ApplicationEvents1Exception(const QString& message) {
     if (message.contains(QStringLiteral("GUIGEYUNSUAN"))) {
-        ui::warning(QStringLiteral("数据库版本与当前软件版本不一致，GUIGEYUNSUAN函数不存在，请联系软件供应商修正此问题。"));
+        ui::warning(QStringLiteral(
+            "数据库版本与当前软件版本不一致，GUIGEYUNSUAN函数不存在，请联系软件供应商修正此问题。"));
         return;
     }
     ui::error(message);

@@ -19,7 +19,8 @@ int integer(const db::Dataset& query, int row, const QString& column) {
 
 } // namespace
 
-ReportTableFallback::ReportTableFallback(db::Dataset& query, QObject* parent) : QObject(parent), query_(query) {
+ReportTableFallback::ReportTableFallback(db::Dataset& query, QObject* parent)
+    : QObject(parent), query_(query) {
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(PauseMilliseconds);

@@ -74,7 +74,8 @@ TForm1::TForm1(TDataModule3& data, QWidget* parent) : QMainWindow(parent), data_
     designerLayout->addWidget(placeholder);
 
     TabSheet1 = new QWidget;
-    Label1 = new QLabel(QStringLiteral("仅预览选中的报表，如需预览设计中的报表，请点设计界面的预览按钮"), TabSheet1);
+    Label1 = new QLabel(QStringLiteral("仅预览选中的报表，如需预览设计中的报表，请点设计界面的预览按钮"),
+                        TabSheet1);
     Label1->setWordWrap(true);
     Button1 = new QPushButton(QStringLiteral("预览"), TabSheet1);
     Button2 = new QPushButton(QStringLiteral("打印"), TabSheet1);
@@ -130,9 +131,13 @@ void TForm1::buildMenu() {
     menuBar()->setVisible(false);
 }
 
-QString TForm1::reportFolder() { return AppFolder::filePath(QStringLiteral("fr3_files")); }
+QString TForm1::reportFolder() {
+    return AppFolder::filePath(QStringLiteral("fr3_files"));
+}
 
-int TForm1::tableReads() const { return fallback_ ? fallback_->reads() : 0; }
+int TForm1::tableReads() const {
+    return fallback_ ? fallback_->reads() : 0;
+}
 
 void TForm1::FormShow(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
@@ -221,9 +226,13 @@ QString TForm1::SelectedReportName() const {
     return ::SelectedReportName(request_.templateName, entries, ticked);
 }
 
-void TForm1::Button1Click() { PrintOrPreview(Output::Preview); }
+void TForm1::Button1Click() {
+    PrintOrPreview(Output::Preview);
+}
 
-void TForm1::Button2Click() { PrintOrPreview(Output::Print); }
+void TForm1::Button2Click() {
+    PrintOrPreview(Output::Print);
+}
 
 void TForm1::PrintOrPreview(Output output) {
     QString name = request_.templateName;
@@ -258,7 +267,8 @@ void TForm1::PrintOrPreview(Output output) {
 bool TForm1::LoadAndPrepare(const QString& name) {
     const QString path = AppFolder::findFileIn(reportFolder(), name);
     if (!QFileInfo(path).isFile()) {
-        ui::warning(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(path)), NoReportCaption, this);
+        ui::warning(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(path)), NoReportCaption,
+                    this);
         return false;
     }
     QString error;
@@ -288,10 +298,12 @@ void TForm1::PrintPrepared() {
         // viewer, from where it can be printed or kept.
         const QString folder = AppFolder::filePath(QStringLiteral("pdf"));
         QDir().mkpath(folder);
-        const QString stem = QFileInfo(request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName)
-                                 .completeBaseName();
+        const QString stem =
+            QFileInfo(request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName)
+                .completeBaseName();
         const QString path = folder + '/' + stem + '-' +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + ".pdf";
+                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                             ".pdf";
         QString error;
         if (!report::Report::exportReport(prepared, report::Report::Format::Pdf, path, &error)) {
             ui::error(QStringLiteral("PDF 文件无法写入：%1\n%2").arg(path, error));

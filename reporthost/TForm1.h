@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ReportRequestFields.h"
 #include "Report.h"
+#include "ReportRequestFields.h"
 
 #include <QMainWindow>
 #include <QStringList>

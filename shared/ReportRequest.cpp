@@ -17,9 +17,13 @@ QString numbered(const QString& stem, int number) {
 
 } // namespace
 
-QString ReportRequest::viewKey(int number) { return numbered(QStringLiteral("视图条件"), number); }
+QString ReportRequest::viewKey(int number) {
+    return numbered(QStringLiteral("视图条件"), number);
+}
 
-QString ReportRequest::viewNameKey(int number) { return numbered(QStringLiteral("单据视图名"), number); }
+QString ReportRequest::viewNameKey(int number) {
+    return numbered(QStringLiteral("单据视图名"), number);
+}
 
 ReportRequest::ReportRequest(const QString& templateName, PrintType printType)
     : templateName_(templateName), printType_(printType) {}
@@ -41,16 +45,25 @@ ReportRequest& ReportRequest::setView(int number, const QString& select) {
     return set(viewKey(number), select);
 }
 
-ReportRequest& ReportRequest::setPicture(const QString& select) { return set(PictureKey, select); }
-ReportRequest& ReportRequest::setHeader(const QString& select) { return set(HeaderKey, select); }
-ReportRequest& ReportRequest::setBody(const QString& select) { return set(BodyKey, select); }
-ReportRequest& ReportRequest::setSubBody(const QString& select) { return set(SubBodyKey, select); }
+ReportRequest& ReportRequest::setPicture(const QString& select) {
+    return set(PictureKey, select);
+}
+ReportRequest& ReportRequest::setHeader(const QString& select) {
+    return set(HeaderKey, select);
+}
+ReportRequest& ReportRequest::setBody(const QString& select) {
+    return set(BodyKey, select);
+}
+ReportRequest& ReportRequest::setSubBody(const QString& select) {
+    return set(SubBodyKey, select);
+}
 
 QString ReportRequest::text() const {
     QString text = TemplateKey + '=' + templateName_ + ';';
     for (const auto& item : items_)
         text += item.first + '=' + item.second + ';';
-    text += CombinationKey + "=7;" + PrintTypeKey + '=' + QString::number(int(printType_)) + ';' + SerialKey + "=1;";
+    text += CombinationKey + "=7;" + PrintTypeKey + '=' + QString::number(int(printType_)) + ';' + SerialKey +
+            "=1;";
     return text;
 }
 

@@ -18,14 +18,14 @@ public:
     enum class PrintType { Print = 0, Preview = 1, Design = 2 };
 
     // The request keys, as the host reads them.
-    static const QString TemplateKey;     // 指定报表名
-    static const QString HeaderKey;       // 表头
-    static const QString BodyKey;         // 表体
-    static const QString SubBodyKey;      // 孙体
-    static const QString PictureKey;      // 图片 (run on the picture database)
-    static const QString CombinationKey;  // 打印组合
-    static const QString PrintTypeKey;    // 打印类型
-    static const QString SerialKey;       // 单据流水号
+    static const QString TemplateKey;    // 指定报表名
+    static const QString HeaderKey;      // 表头
+    static const QString BodyKey;        // 表体
+    static const QString SubBodyKey;     // 孙体
+    static const QString PictureKey;     // 图片 (run on the picture database)
+    static const QString CombinationKey; // 打印组合
+    static const QString PrintTypeKey;   // 打印类型
+    static const QString SerialKey;      // 单据流水号
     // 视图条件, 视图条件2 .. 视图条件5 for number 1 .. 5.
     static QString viewKey(int number);
     // 单据视图名, 单据视图名2 .. 单据视图名5 for number 1 .. 5.

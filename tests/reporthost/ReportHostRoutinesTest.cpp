@@ -73,7 +73,8 @@ TEST(ReportHostRoutinesTest, MissingServerFunctionGetsTheVersionWarning) {
     ui::Responder responder;
     responder.onMessage("GUIGEYUNSUAN函数不存在", ui::Button::Ok).onMessage("Table unknown", ui::Button::Ok);
 
-    EXPECT_FALSE(RunGuarded([] { throw std::runtime_error("Dynamic SQL Error\nFunction unknown\nGUIGEYUNSUAN"); }));
+    EXPECT_FALSE(
+        RunGuarded([] { throw std::runtime_error("Dynamic SQL Error\nFunction unknown\nGUIGEYUNSUAN"); }));
     EXPECT_FALSE(RunGuarded([] { throw std::runtime_error("Table unknown\nNOSUCH"); }));
     EXPECT_TRUE(RunGuarded([] {}));
 

@@ -94,8 +94,8 @@ private:
 class ReportHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(InfIni::write(office.path("inf.ini"),
-                                  {{"svname", office.path("main.fdb")}, {"svnamepic", office.path("picture.fdb")}}));
+        ASSERT_TRUE(InfIni::write(office.path("inf.ini"), {{"svname", office.path("main.fdb")},
+                                                           {"svnamepic", office.path("picture.fdb")}}));
         main.open(office.mainParams());
         db::Transaction transaction(main);
         db::Script(transaction).run(QString::fromUtf8(OrderTables));
@@ -120,8 +120,9 @@ protected:
 
     void addPendingRequest(int combination, int printType) {
         db::Transaction transaction(main);
-        db::Statement insert(transaction, "insert into reportinfoh (sfdy, zdbbm, sttj, sttj2, djzh, dylx, dydjlsh) "
-                                          "values (0, 'order.fr3', :a, :b, :c, :d, 1)");
+        db::Statement insert(transaction,
+                             "insert into reportinfoh (sfdy, zdbbm, sttj, sttj2, djzh, dylx, dydjlsh) "
+                             "values (0, 'order.fr3', :a, :b, :c, :d, 1)");
         insert.setParam("a", "select * from rh_order where odid='D100'");
         insert.setParam("b", "select * from rh_line where odid='D100' order by cpbh");
         insert.setParam("c", combination);

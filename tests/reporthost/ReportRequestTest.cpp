@@ -1,5 +1,5 @@
-#include "ParseReportRequest.h"
 #include "ReportRequest.h"
+#include "ParseReportRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +18,17 @@ ReportRequestFields fields(std::function<void(ReportRequestFields&)> fill) {
     return result;
 }
 
-QString repeated(const QString& piece, int times) { return piece.repeated(times); }
+QString repeated(const QString& piece, int times) {
+    return piece.repeated(times);
+}
 
 std::ostream& operator<<(std::ostream& out, const ReportRequestFields& f) {
     out << "{template=" << f.templateName.toStdString() << " views=";
     for (const QString& view : f.views)
         out << '[' << view.toStdString() << ']';
     return out << " header=" << f.header.toStdString() << " picture=" << f.picture.toStdString()
-               << " combination=" << f.combination << " printType=" << f.printType << " serial=" << f.serial << '}';
+               << " combination=" << f.combination << " printType=" << f.printType << " serial=" << f.serial
+               << '}';
 }
 
 } // namespace
@@ -35,49 +38,61 @@ TEST(ReportRequestTest, ParsesRequestTexts) {
     const QString wide = repeated(QStringLiteral("中"), 150); // 300 bytes: the cut keeps whole characters
     const ParseCase cases[] = {
         {"quoted separator stays in its value",
-         "视图条件=select * from t where a='x;y' and b=\"p;q\";打印组合=7;", {},
+         "视图条件=select * from t where a='x;y' and b=\"p;q\";打印组合=7;",
+         {},
          fields([](auto& f) {
              f.views[0] = "select * from t where a='x;y' and b=\"p;q\"";
              f.combination = 7;
          })},
-        {"first of two items wins", "视图条件=select 1;视图条件=select 2;", {},
-         fields([](auto& f) { f.views[0] = "select 1"; })},
-        {"value keeps further equals signs and blanks", "视图条件2= select * from t where a=1 ;", {},
+        {"first of two items wins", "视图条件=select 1;视图条件=select 2;", {}, fields([](auto& f) {
+             f.views[0] = "select 1";
+         })},
+        {"value keeps further equals signs and blanks",
+         "视图条件2= select * from t where a=1 ;",
+         {},
          fields([](auto& f) { f.views[1] = " select * from t where a=1 "; })},
-        {"SELECT text cut to 255 bytes, template name to 64", "表头=" + select300 + ";指定报表名=" + repeated("n", 70), {},
+        {"SELECT text cut to 255 bytes, template name to 64",
+         "表头=" + select300 + ";指定报表名=" + repeated("n", 70),
+         {},
          fields([&](auto& f) {
              f.header = select300.left(255);
              f.templateName = repeated("n", 64);
          })},
-        {"cut never splits a two-byte character", "图片=" + wide + ";单据视图名=a" + wide, {},
+        {"cut never splits a two-byte character",
+         "图片=" + wide + ";单据视图名=a" + wide,
+         {},
          fields([&](auto& f) {
              f.picture = wide.left(127);
              f.viewNames[0] = "a" + wide.left(31);
          })},
         {"only a separator is no request", ";", {}, ReportRequestFields()},
-        {"items without equals or with other names change nothing", "打印类型;foo=1;视图条件9=x;", {},
+        {"items without equals or with other names change nothing",
+         "打印类型;foo=1;视图条件9=x;",
+         {},
          ReportRequestFields()},
-        {"integers that are not whole numbers give 0", "打印组合=7a;打印类型=;单据流水号=1.5;", {},
+        {"integers that are not whole numbers give 0",
+         "打印组合=7a;打印类型=;单据流水号=1.5;",
+         {},
          ReportRequestFields()},
-        {"signed integers are read", "打印组合=+7;打印类型=-1;单据流水号=12;", {},
-         fields([](auto& f) {
+        {"signed integers are read", "打印组合=+7;打印类型=-1;单据流水号=12;", {}, fields([](auto& f) {
              f.combination = 7;
              f.printType = -1;
              f.serial = 12;
          })},
-        {"line breaks end items", "\r\n指定报表名=a.fr3\r\n打印组合=7\n打印类型=1", {},
-         fields([](auto& f) {
+        {"line breaks end items", "\r\n指定报表名=a.fr3\r\n打印组合=7\n打印类型=1", {}, fields([](auto& f) {
              f.templateName = "a.fr3";
              f.combination = 7;
              f.printType = 1;
          })},
-        {"Ctrl held turns printing into design", "指定报表名=a.fr3;打印组合=7;打印类型=0;", Qt::ControlModifier,
-         fields([](auto& f) {
+        {"Ctrl held turns printing into design", "指定报表名=a.fr3;打印组合=7;打印类型=0;",
+         Qt::ControlModifier, fields([](auto& f) {
              f.templateName = "a.fr3";
              f.combination = 7;
              f.printType = 2;
          })},
-        {"unclosed quote runs to the end", "视图条件='a;b=c", {}, fields([](auto& f) { f.views[0] = "'a;b=c"; })},
+        {"unclosed quote runs to the end", "视图条件='a;b=c", {}, fields([](auto& f) {
+             f.views[0] = "'a;b=c";
+         })},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,9 +108,10 @@ TEST(ReportRequestTest, BuiltRequestReadsBackAsSent) {
         .setPicture("select * from tupianb where bianh=" + ReportRequest::sqlLiteral(code))
         .setView(6, "ignored");
 
-    EXPECT_EQ(request.text(), "指定报表名=liuchengdan.fr3;视图条件=select * from ordertable where odid='D1';"
-                              "视图条件3=select * from pjyyb where cpbh='A''1;2';"
-                              "图片=select * from tupianb where bianh='A''1;2';打印组合=7;打印类型=2;单据流水号=1;");
+    EXPECT_EQ(request.text(),
+              "指定报表名=liuchengdan.fr3;视图条件=select * from ordertable where odid='D1';"
+              "视图条件3=select * from pjyyb where cpbh='A''1;2';"
+              "图片=select * from tupianb where bianh='A''1;2';打印组合=7;打印类型=2;单据流水号=1;");
     const ReportRequestFields parsed = ParseReportRequest(request.text(), {});
     EXPECT_EQ(parsed.templateName, "liuchengdan.fr3");
     EXPECT_EQ(parsed.views[2], "select * from pjyyb where cpbh='A''1;2'");
