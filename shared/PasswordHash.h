@@ -8,7 +8,7 @@
 // is a password kept in plain text by an older version.
 namespace passwordhash {
 
-inline constexpr int DefaultIterations = 210000;
+inline constexpr int DefaultIterations = 120000;
 
 // A new hash of the password with a fresh random salt.
 QString hash(const QString& password, int iterations = DefaultIterations);

@@ -38,8 +38,8 @@ TEST(PasswordHashTest, StoredValues) {
         {"", "", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(passwordhash::matches(c.stored, c.typed), c.matches) << c.stored.toStdString() << " / "
-                                                                       << c.typed.toStdString();
+        EXPECT_EQ(passwordhash::matches(c.stored, c.typed), c.matches)
+            << c.stored.toStdString() << " / " << c.typed.toStdString();
 }
 
 } // namespace

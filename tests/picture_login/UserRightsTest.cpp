@@ -40,8 +40,8 @@ TEST(UserRightsTest, PartsRightsColumn) {
         const char* stored;
     };
     const Saved saved[] = {
-        {false, false, false, "否"}, {true, false, false, "是"},  {true, true, false, "是删"},
-        {true, false, true, "是锁"}, {true, true, true, "是全"},  {false, true, true, "是全"},
+        {false, false, false, "否"},  {true, false, false, "是"}, {true, true, false, "是删"},
+        {true, false, true, "是锁"},  {true, true, true, "是全"}, {false, true, true, "是全"},
         {false, true, false, "是删"},
     };
     for (const Saved& s : saved)
@@ -77,8 +77,12 @@ TEST(UserRightsTest, StartPageAfterLogin) {
         int page;
     };
     const Case cases[] = {
-        {0, all, ProductsPage},       {0, parts, PartsPage},          {0, warehouseAndSuppliers, WarehousePage},
-        {0, suppliers, SuppliersPage}, {0, none, LoginPage},           {3, all, SuppliersPage},
+        {0, all, ProductsPage},
+        {0, parts, PartsPage},
+        {0, warehouseAndSuppliers, WarehousePage},
+        {0, suppliers, SuppliersPage},
+        {0, none, LoginPage},
+        {3, all, SuppliersPage},
         // A stored start page is opened without a check; its page gate refuses it.
         {5, none, SettingsPage},
     };
@@ -95,7 +99,7 @@ TEST(UserRightsTest, PageGatesAndCodes) {
         bool allowed;
         int code;
     };
-    const Case cases[] = {{LoginPage, true, 0},      {PartsPage, false, 1},     {ProductsPage, true, 2},
+    const Case cases[] = {{LoginPage, true, 0},      {PartsPage, false, 1},    {ProductsPage, true, 2},
                           {SuppliersPage, false, 4}, {WarehousePage, true, 8}, {SettingsPage, false, 16}};
     for (const Case& c : cases) {
         EXPECT_EQ(mayShowPage(c.page, rights), c.allowed) << c.page;

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "Attachment.h"
+#include "LoginService.h"
+#include "PasswordHash.h"
+#include "Responder.h"
+#include "Statement.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+
+using namespace picture;
+
+namespace {
+
+class LoginServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main.open(office.mainParams());
+        // Rows as an older version left them: passwords in plain text, padded rights.
+        addRow("admin", "root pw  ", {{"kxie", "是"}, {"bkan", "是"}, {"bxie", "是"}, {"pjxie", "是删"}});
+        addRow("clerk", "clerk", {{"pjkan", "是"}});
+        transaction.commitRetaining();
+    }
+
+    void addRow(const QString& name, const QString& password, const QList<QPair<QString, QString>>& rights) {
+        QString columns = "NAME, PW", values = ":name, :pw";
+        for (const auto& right : rights) {
+            columns += ", " + right.first;
+            values += ", :" + right.first;
+        }
+        db::Statement insert(transaction, "insert into YONGHUMING (" + columns + ") values (" + values + ")");
+        insert.setParam("name", name);
+        insert.setParam("pw", password);
+        for (const auto& right : rights)
+            insert.setParam(right.first, right.second);
+        insert.execute();
+    }
+
+    QString column(const QString& name, const QString& column) {
+        db::Statement row(transaction, "select " + column + " from YONGHUMING where NAME = :name");
+        row.setParam("name", name);
+        row.execute();
+        return row.next() ? row.value(0).toString() : QStringLiteral("<no row>");
+    }
+
+    // Every row as "name|pw|rights...", to see that a command changed nothing.
+    QStringList table() {
+        QStringList rows;
+        db::Statement all(transaction, "select * from YONGHUMING order by NAME");
+        all.execute();
+        while (all.next()) {
+            QStringList values;
+            for (int i = 0; i < all.columnCount(); ++i)
+                values.append(all.value(i).toString());
+            rows.append(values.join('|'));
+        }
+        return rows;
+    }
+
+    void loginAsAdmin() { ASSERT_TRUE(service.login("admin", "root pw").done); }
+
+    TestOffice office;
+    db::Attachment main;
+    db::Transaction transaction{main};
+    LoginService service{transaction};
+};
+
+TEST_F(LoginServiceTest, LoginOutcomes) {
+    struct Case {
+        QString name, typed;
+        bool done;
+        QString notice;
+    };
+    const QString noUser = "用户不存在，请联系管理员。";
+    const Case cases[] = {
+        {"admin", "root pw", true, ""},
+        {"admin", "root pw ", false, "密码错误。"}, // typed text is not trimmed
+        {"admin", "ROOT PW", false, "密码错误。"},
+        {"nobody", "x", false, noUser},
+        {"", "root pw", false, "请输入用户名和密码。"},
+        {"admin", "", false, "请输入用户名和密码。"},
+        // Names holding quotes or SQL find nobody and change nothing.
+        {"x' or '1'='1", "x", false, noUser},
+        {"admin' --", "root pw", false, noUser},
+        {"' union select 'a','b' from rdb$database --", "b", false, noUser},
+        {"admin'; delete from YONGHUMING; --", "x", false, noUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QStringList before = c.done ? QStringList() : table();
+        LoginService fresh(transaction);
+        const LoginCommandResult result = fresh.login(c.name, c.typed);
+        EXPECT_EQ(result.done, c.done);
+        EXPECT_EQ(result.notice, c.notice);
+        EXPECT_EQ(fresh.loggedIn(), c.done);
+        if (!c.done)
+            EXPECT_EQ(table(), before);
+    }
+}
+
+TEST_F(LoginServiceTest, RightsAtLoginAndLogOut) {
+    loginAsAdmin();
+    EXPECT_EQ(service.LoginName(), "admin");
+    const UserRights& rights = service.rights();
+    EXPECT_TRUE(rights.kxie && rights.bkan && rights.bxie && rights.ProductEditable);
+    EXPECT_TRUE(rights.partsWrite && rights.partsDelete);
+    EXPECT_FALSE(rights.partsLock || rights.pjkan || rights.cgkan);
+
+    service.logOut();
+    EXPECT_FALSE(service.loggedIn());
+    EXPECT_EQ(service.rights(), UserRights());
+}
+
+TEST_F(LoginServiceTest, PlainTextPasswordIsRehashedAtLogin) {
+    ASSERT_TRUE(service.login("admin", "root pw").done);
+    const QString stored = column("admin", "PW");
+    EXPECT_TRUE(passwordhash::isHash(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains("root"));
+
+    LoginService again(transaction);
+    EXPECT_TRUE(again.login("admin", "root pw").done);
+    EXPECT_EQ(column("admin", "PW"), stored) << "a hash is not rehashed";
+    EXPECT_EQ(again.login("admin", "root pw ").notice, "密码错误。");
+    EXPECT_EQ(again.login("admin", stored).notice, "密码错误。") << "the stored hash is no password";
+}
+
+TEST_F(LoginServiceTest, OwnPasswordChange) {
+    EXPECT_EQ(service.changeOwnPassword("clerk", "n", "n").notice, "请先登陆。");
+
+    ASSERT_TRUE(service.login("clerk", "clerk").done);
+    struct Case {
+        QString old, first, second;
+        bool done;
+        QString notice;
+    };
+    const Case cases[] = {
+        {"wrong", "n1", "n1", false, "旧密码错误！"},
+        {"clerk", "n1", "n2", false, "新密码两次输入不一致"},
+        {"clerk", "  ", "  ", false, "新密码不能为空"},
+        // A new password holding SQL is only a password.
+        {"clerk", "x', kxie='是", "x', kxie='是", true, "密码更改成功！"},
+    };
+    for (const Case& c : cases) {
+        const LoginCommandResult result = service.changeOwnPassword(c.old, c.first, c.second);
+        EXPECT_EQ(result.done, c.done) << c.first.toStdString();
+        EXPECT_EQ(result.notice, c.notice);
+    }
+    EXPECT_EQ(column("clerk", "kxie").trimmed(), "否");
+    LoginService next(transaction);
+    EXPECT_EQ(next.login("clerk", "clerk").notice, "密码错误。");
+    EXPECT_TRUE(next.login("clerk", "x', kxie='是").done);
+    EXPECT_FALSE(next.rights().kxie);
+}
+
+// The administration commands check the settings right themselves: a logged-out program or a
+// user without it changes nothing, whatever page is shown.
+TEST_F(LoginServiceTest, AdministrationNeedsTheSettingsRight) {
+    auto runAll = [&](LoginService& s) {
+        QStringList notices;
+        notices << s.addUser("new", "p", "p", {}, {}).notice << s.deleteUser("clerk").notice
+                << s.setUserPassword("clerk", "p", "p").notice
+                << s.saveRights("clerk", RightsBoxes{true}).notice;
+        return notices;
+    };
+    const QStringList before = table();
+    EXPECT_EQ(runAll(service), QStringList(4, "请先登陆。"));
+
+    ASSERT_TRUE(service.login("clerk", "clerk").done);
+    const QStringList afterLogin = table(); // the login rehashed the clerk's password
+    EXPECT_EQ(runAll(service), QStringList(4, "您没有系统设置的权限。"));
+    EXPECT_EQ(table(), afterLogin);
+
+    loginAsAdmin();
+    service.logOut();
+    const QStringList afterLogOut = table();
+    EXPECT_EQ(runAll(service), QStringList(4, "请先登陆。"));
+    EXPECT_EQ(table(), afterLogOut);
+    EXPECT_EQ(before.size(), afterLogOut.size());
+}
+
+TEST_F(LoginServiceTest, AddUser) {
+    loginAsAdmin();
+    RightsBoxes boxes;
+    boxes.pjkan = boxes.partsDelete = boxes.partsLock = boxes.kkan = true;
+
+    struct Case {
+        QString name, password, repeated;
+        QStringList listed;
+        QString notice;
+        bool clearName;
+    };
+    const Case refusals[] = {
+        {"", "p", "p", {}, "用户名不能为空!", false},
+        {"clerk", "p", "p", {"admin", "clerk"}, "用户名已经存在!", false},
+        {"clerk", "p", "p", {}, "用户名已经存在!", false}, // added since the list was read
+        {"new", "p", "q", {}, "两次输入的密码不相同，请检查。", false},
+    };
+    const QStringList before = table();
+    for (const Case& c : refusals) {
+        const LoginCommandResult result = service.addUser(c.name, c.password, c.repeated, boxes, c.listed);
+        EXPECT_FALSE(result.done);
+        EXPECT_EQ(result.notice, c.notice);
+    }
+    {
+        ui::Responder responder;
+        responder.onMessage("请输入要添加的用户名和其密码", ui::Button::Ok);
+        const LoginCommandResult result = service.addUser("new", "", "", boxes, {});
+        EXPECT_TRUE(result.clearName);
+        EXPECT_TRUE(responder.wasShown("添加用户"));
+    }
+    {
+        // No to the rights question: no row stays behind and nothing claims success.
+        ui::Responder responder;
+        responder.onMessage("是否更改 new的权限", ui::Button::No);
+        const LoginCommandResult result = service.addUser("new", "p w", "p w", boxes, {});
+        EXPECT_FALSE(result.done);
+        EXPECT_FALSE(result.notice.contains("成功"));
+    }
+    EXPECT_EQ(table(), before);
+
+    ui::Responder responder;
+    responder.onMessage("是否更改 new的权限", ui::Button::Yes);
+    const LoginCommandResult result = service.addUser("new", "p w", "p w", boxes, {});
+    EXPECT_TRUE(result.done);
+    EXPECT_EQ(result.notice, "保存成功，下次启动该程序时此用户才能生效。");
+    EXPECT_TRUE(passwordhash::isHash(column("new", "PW")));
+    EXPECT_EQ(column("new", "pjxie").trimmed(), "是全");
+    EXPECT_EQ(column("new", "kkan").trimmed(), "是");
+    EXPECT_EQ(column("new", "bkan").trimmed(), "否");
+
+    LoginService newUser(transaction);
+    ASSERT_TRUE(newUser.login("new", "p w").done);
+    EXPECT_TRUE(newUser.rights().partsWrite && newUser.rights().partsDelete && newUser.rights().partsLock);
+}
+
+TEST_F(LoginServiceTest, DeleteUserAndOtherPasswordsByExactName) {
+    loginAsAdmin();
+    struct Case {
+        QString name;
+        QString notice;
+    };
+    // A beginning of a name or another letter case is not the user.
+    const Case deletes[] = {
+        {"", "请选择一个用户！"}, {"cl", "该用户不存在！嘻嘻"}, {"CLERK", "该用户不存在！嘻嘻"}};
+    for (const Case& c : deletes)
+        EXPECT_EQ(service.deleteUser(c.name).notice, c.notice) << c.name.toStdString();
+    const Case passwords[] = {{"cl", "该用户不存在,所以无法更改密码"}, {"", "该用户不存在,所以无法更改密码"}};
+    for (const Case& c : passwords)
+        EXPECT_EQ(service.setUserPassword(c.name, "p", "p").notice, c.notice);
+    EXPECT_EQ(service.setUserPassword("clerk", "", "").notice, "新密码不能为空");
+    EXPECT_EQ(service.setUserPassword("clerk", "a", "b").notice, "密码输入前后不一！");
+    EXPECT_EQ(column("clerk", "PW"), "clerk");
+
+    const LoginCommandResult changed = service.setUserPassword("clerk", "neu", "neu");
+    EXPECT_TRUE(changed.done);
+    EXPECT_EQ(changed.notice, "该用户的密码已经修改！将在下次登陆时生效");
+    LoginService clerk(transaction);
+    EXPECT_TRUE(clerk.login("clerk", "neu").done);
+
+    const LoginCommandResult deleted = service.deleteUser("clerk");
+    EXPECT_TRUE(deleted.done);
+    EXPECT_EQ(deleted.notice, "该用户已经被删除！");
+    // Committed at once: another connection no longer sees the user.
+    db::Attachment other;
+    other.open(office.mainParams());
+    db::Transaction otherTransaction(other);
+    LoginService elsewhere(otherTransaction);
+    EXPECT_EQ(elsewhere.userNames(), QStringList{"admin"});
+}
+
+TEST_F(LoginServiceTest, SaveAndShowRights) {
+    loginAsAdmin();
+    RightsBoxes boxes;
+    boxes.bkan = boxes.cgxie = boxes.partsWrite = boxes.partsLock = true;
+    {
+        ui::Responder responder;
+        responder.onMessage("是否更改 clerk的权限", ui::Button::No);
+        EXPECT_FALSE(service.saveRights("clerk", boxes).done);
+    }
+    EXPECT_EQ(service.rightsOf("clerk")->pjkan, true);
+
+    ui::Responder responder;
+    responder.onMessage("是否更改 clerk的权限", ui::Button::Yes);
+    const LoginCommandResult saved = service.saveRights("clerk", boxes);
+    EXPECT_EQ(saved.notice, "权限分配保存成功。");
+    EXPECT_EQ(service.rightsOf("clerk"), boxes);
+    EXPECT_EQ(column("clerk", "pjxie").trimmed(), "是锁");
+    EXPECT_EQ(column("clerk", "sfxie").trimmed(), "否");
+    EXPECT_FALSE(service.rightsOf("cl").has_value());
+}
+
+} // namespace
