@@ -1,0 +1,98 @@
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "TMDialoge.h"
+
+namespace {
+
+void ticks(TMDialoge& box, int count) {
+    for (int i = 0; i < count; ++i)
+        box.Timer1Timer();
+}
+
+TEST(NoticeBoxTest, ShowsAtOnceAndCountsDown29Seconds) {
+    TMDialoge box;
+    box.ShowNotice("已保存");
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_TRUE(box.countdownRunning());
+    EXPECT_TRUE(box.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(box.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(box.size(), QSize(599, 85));
+    EXPECT_EQ(box.text(), "已保存");
+
+    box.Timer1Timer();
+    EXPECT_EQ(box.secondsText(), "28");
+    ticks(box, 27);
+    EXPECT_EQ(box.secondsText(), "1");
+    EXPECT_TRUE(box.isVisible());
+    box.Timer1Timer();
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.countdownRunning());
+    EXPECT_EQ(box.secondsText(), "29");
+}
+
+// A second notice replaces the text but goes on with the countdown of the first.
+TEST(NoticeBoxTest, NewNoticeDoesNotRestartTheCountdown) {
+    TMDialoge box;
+    box.ShowNotice("第一");
+    ticks(box, 10);
+    box.ShowNotice("第二");
+    EXPECT_EQ(box.text(), "第二");
+    EXPECT_EQ(box.secondsText(), "19");
+    ticks(box, 18);
+    EXPECT_TRUE(box.isVisible());
+    box.Timer1Timer();
+    EXPECT_FALSE(box.isVisible());
+}
+
+// However the box is closed, the next notice lasts the full 29 seconds again.
+TEST(NoticeBoxTest, ClosingWays) {
+    struct Way {
+        const char* name;
+        std::function<void(TMDialoge&)> close;
+    };
+    const Way ways[] = {
+        {"关闭", [](TMDialoge& box) { QTest::mouseClick(box.Label4, Qt::LeftButton); }},
+        {"corner", [](TMDialoge& box) { QTest::mouseClick(box.Label3, Qt::LeftButton); }},
+        {"Enter", [](TMDialoge& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+        {"keypad Enter", [](TMDialoge& box) { QTest::keyClick(&box, Qt::Key_Enter); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        TMDialoge box;
+        box.ShowNotice("一");
+        ticks(box, 20);
+        way.close(box);
+        EXPECT_FALSE(box.isVisible());
+        EXPECT_FALSE(box.countdownRunning());
+        box.ShowNotice("二");
+        ticks(box, 28);
+        EXPECT_TRUE(box.isVisible());
+        box.Timer1Timer();
+        EXPECT_FALSE(box.isVisible());
+    }
+}
+
+TEST(NoticeBoxTest, DraggedByItsPicture) {
+    TMDialoge box;
+    box.ShowNotice("拖动");
+    const QPoint before = box.pos();
+    QTest::mousePress(box.Image1, Qt::LeftButton, {}, QPoint(100, 40));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 70), box.Image1->mapToGlobal(QPointF(160, 70)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.Image1, &move);
+    QTest::mouseRelease(box.Image1, Qt::LeftButton, {}, QPoint(160, 70));
+    EXPECT_EQ(box.pos(), before + QPoint(60, 30));
+    EXPECT_TRUE(box.isVisible());
+}
+
+TEST(NoticeBoxTest, ShowNoticeUsesTheProgramsBox) {
+    TMDialoge first;
+    ShowNotice("全局");
+    EXPECT_EQ(TMDialoge::instance(), &first);
+    EXPECT_EQ(first.text(), "全局");
+    EXPECT_TRUE(first.isVisible());
+}
+
+} // namespace

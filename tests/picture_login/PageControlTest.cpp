@@ -1,0 +1,88 @@
+#include <QLabel>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "GatedPageControl.h"
+#include "Responder.h"
+#include "UserRights.h"
+
+using namespace picture;
+
+namespace {
+
+// Six pages and the main window's gate over a rights record the test sets.
+class PageControlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* caption : {"登陆", "配件资料", "产品资料", "供应商信息", "配件仓库", "系统设置"})
+            pages.addTab(new QLabel(caption), caption);
+        pages.resize(800, 400);
+        pages.show();
+        pages.setChangingHandler(
+            [this](int target) { return confirmPageChange(connected, loggedIn, target, rights); });
+    }
+
+    void click(int index) {
+        QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(index).center());
+    }
+
+    GatedPageControl pages;
+    bool connected = true;
+    bool loggedIn = true;
+    UserRights rights;
+};
+
+TEST_F(PageControlTest, MouseKeyboardAndCodeAskTheGate) {
+    rights.bkan = true;
+    rights.pjkan = true;
+    struct Way {
+        const char* name;
+        std::function<void()> toParts;
+        std::function<void()> toSuppliers;
+    };
+    const Way ways[] = {
+        {"mouse", [&] { click(PartsPage); }, [&] { click(SuppliersPage); }},
+        {"Ctrl+Tab", [&] { QTest::keyClick(&pages, Qt::Key_Tab, Qt::ControlModifier); },
+         [&] { QTest::keyClick(&pages, Qt::Key_Tab, Qt::ControlModifier); }},
+        {"arrow on the tabs", [&] { QTest::keyClick(pages.tabBar(), Qt::Key_Right); },
+         [&] { QTest::keyClick(pages.tabBar(), Qt::Key_Right); }},
+        {"code", [&] { pages.requestPage(PartsPage); }, [&] { pages.requestPage(SuppliersPage); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        pages.setCurrentIndex(LoginPage);
+        way.toParts();
+        EXPECT_EQ(pages.currentIndex(), PartsPage);
+        pages.setCurrentIndex(ProductsPage);
+        ui::Responder responder;
+        responder.onMessage("您的权限不能查看该页。", ui::Button::Ok);
+        way.toSuppliers();
+        EXPECT_EQ(pages.currentIndex(), ProductsPage);
+        EXPECT_EQ(responder.shown().size(), 1);
+    }
+}
+
+TEST_F(PageControlTest, RefusedAfterLogOutAndWhileDisconnected) {
+    rights.bkan = true;
+    pages.setCurrentIndex(ProductsPage);
+    loggedIn = false;
+    rights = UserRights();
+    {
+        ui::Responder responder;
+        responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
+        for (int page : {LoginPage, PartsPage, SettingsPage}) {
+            click(page);
+            EXPECT_EQ(pages.currentIndex(), ProductsPage);
+        }
+        EXPECT_EQ(responder.shown().size(), 3);
+    }
+    connected = false;
+    ui::Responder silent; // no box at all while disconnected
+    click(LoginPage);
+    EXPECT_FALSE(pages.requestPage(LoginPage));
+    EXPECT_EQ(pages.currentIndex(), ProductsPage);
+    EXPECT_TRUE(silent.shown().isEmpty());
+}
+
+} // namespace
