@@ -287,3 +287,23 @@ TEST_F(ReportHostTest, ListButtonsAskForATemplateFirst) {
     EXPECT_EQ(form.PageControl1->currentWidget(), form.DesignerSheet);
     EXPECT_TRUE(form.menuBar()->isVisible());
 }
+
+TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
+    ASSERT_TRUE(InfIni::write(office.path("inf.ini"), {{"svname", office.path("gone/main.fdb")},
+                                                       {"svnamepic", office.path("picture.fdb")}}));
+    ui::Responder responder;
+    responder.onMessage("数据库连接出错,请重新连接!", ui::Button::Ok)
+        .onMessage("closed connection", ui::Button::Ok);
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    QSignalSpy closed(&form, &TForm1::hostClosed);
+
+    form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
+
+    ASSERT_EQ(responder.shown().size(), 2);
+    EXPECT_EQ(responder.shown()[0].request.caption, "注意");
+    EXPECT_FALSE(responder.unexpected().size());
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(form.isVisible());
+}
