@@ -2,6 +2,8 @@
 
 #include "HtmlExport.h"
 #include "PdfExport.h"
+#include "PreviewWindow.h"
+#include "ReportPrinter.h"
 #include "ReportRenderer.h"
 #include "RtfExport.h"
 #include "TemplateReader.h"
@@ -31,6 +33,39 @@ const PreparedReport& Report::prepare() {
         renderer.setVariable(it.key(), it.value());
     m_prepared = renderer.render();
     return m_prepared;
+}
+
+void Report::applyPageLayout(const QPageLayout& layout) {
+    const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    for (TemplateNode* page : m_template.reportPages()) {
+        page->setNumber(QStringLiteral("PaperWidth"), landscape ? size.height() : size.width());
+        page->setNumber(QStringLiteral("PaperHeight"), landscape ? size.width() : size.height());
+        page->setAttribute(QStringLiteral("Orientation"),
+                           landscape ? QStringLiteral("poLandscape") : QStringLiteral("poPortrait"));
+        page->setNumber(QStringLiteral("LeftMargin"), margins.left());
+        page->setNumber(QStringLiteral("RightMargin"), margins.right());
+        page->setNumber(QStringLiteral("TopMargin"), margins.top());
+        page->setNumber(QStringLiteral("BottomMargin"), margins.bottom());
+    }
+}
+
+int Report::showPreview(QWidget* parent) {
+    PreviewWindow window(m_prepared, parent);
+    window.setReprepare([this](const QPageLayout& layout) -> std::optional<PreparedReport> {
+        applyPageLayout(layout);
+        return prepare();
+    });
+    return window.exec();
+}
+
+bool Report::print(QWidget* parent, QString* error) const {
+    return ReportPrinter::printWithDialog(m_prepared, parent, error);
+}
+
+bool Report::printToDefault(const QString& fallbackPdf, QString* printedTo, QString* error) const {
+    return ReportPrinter::printToDefault(m_prepared, fallbackPdf, printedTo, error);
 }
 
 bool Report::exportTo(Format format, const QString& path, QString* error) const {

@@ -6,6 +6,7 @@
 #include "ReportTemplate.h"
 
 #include <QHash>
+#include <QPageLayout>
 #include <QString>
 #include <QVariant>
 
@@ -42,6 +43,18 @@ public:
     const PreparedReport& prepare();
     const PreparedReport& prepared() const { return m_prepared; }
     void setPrepared(const PreparedReport& prepared) { m_prepared = prepared; }
+
+    // Paper size, orientation and margins of every report page, as the page setup dialog gives
+    // them; takes effect at the next prepare.
+    void applyPageLayout(const QPageLayout& layout);
+
+    // The modal preview of the prepared pages (page setup in it prepares again).
+    int showPreview(QWidget* parent = nullptr);
+    // The system print dialog, then the printer; false when cancelled or failed.
+    bool print(QWidget* parent = nullptr, QString* error = nullptr) const;
+    // Straight to the default printer, or to a PDF file when there is none (see ReportPrinter).
+    bool printToDefault(const QString& fallbackPdf = {}, QString* printedTo = nullptr,
+                        QString* error = nullptr) const;
 
     bool exportTo(Format format, const QString& path, QString* error = nullptr) const;
     static bool exportReport(const PreparedReport& prepared, Format format, const QString& path,
