@@ -57,6 +57,7 @@ const char* OrderTemplate = R"(<?xml version="1.0" encoding="utf-8"?>
   <TfrxReportPage Name="Page1" PaperWidth="210" PaperHeight="297" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
     <TfrxReportTitle Name="ReportTitle1" Left="0" Top="0" Width="718" Height="40">
       <TfrxMemoView Name="Memo1" Left="0" Top="0" Width="500" Height="24" Text="客户：[视图.&#34;KHMC&#34;]"/>
+      <TfrxMemoView Name="Memo3" Left="520" Top="0" Width="190" Height="24" Text="行数 [getfirstint(&#39;select count(*) from rh_line&#39;)]"/>
     </TfrxReportTitle>
     <TfrxMasterData Name="MasterData1" Left="0" Top="60" Width="718" Height="22" DataSetName="视图2">
       <TfrxMemoView Name="Memo2" Left="0" Top="0" Width="500" Height="20" Text="款号 [视图2.&#34;CPBH&#34;] 数量 [视图2.&#34;SL&#34;]"/>
@@ -159,6 +160,8 @@ TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
     EXPECT_TRUE(texts.contains("客户：明珠饰品")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("款号 ER-1 数量 12")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("款号 NK-2 数量 30")) << texts.toStdString();
+    // The host answers getfirstint with 0 and runs no SQL.
+    EXPECT_TRUE(texts.contains("行数 0")) << texts.toStdString();
     EXPECT_FALSE(data.ADOshitu3.isOpen());
     EXPECT_FALSE(form.report().dataSets().isEnabled("视图3"));
 }
