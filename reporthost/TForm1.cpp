@@ -5,7 +5,6 @@
 #include "CollectReportFiles.h"
 #include "DatasetModel.h"
 #include "Launcher.h"
-#include "PagePainter.h"
 #include "ParseReportRequest.h"
 #include "ReportHostErrors.h"
 #include "ReportTableFallback.h"
@@ -21,10 +20,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -33,33 +28,6 @@
 namespace {
 
 const QString NoReportCaption = QStringLiteral("无可用报表");
-
-QPageSize pageSizeOf(const report::PreparedPage& page) {
-    const double millimetresPerUnit = 25.4 / report::PreparedReport::UnitsPerInch;
-    return QPageSize(page.size * millimetresPerUnit, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
-// Paints the prepared pages onto a printer (or a preview's printer), each page at its own size.
-void paintPages(const report::PreparedReport& prepared, QPrinter& printer) {
-    if (prepared.pages.isEmpty())
-        return;
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    printer.setPageSize(pageSizeOf(prepared.pages.first()));
-    QPainter painter(&printer);
-    for (qsizetype i = 0; i < prepared.pages.size(); ++i) {
-        const report::PreparedPage& page = prepared.pages[i];
-        if (i > 0) {
-            printer.setPageSize(pageSizeOf(page));
-            printer.newPage();
-        }
-        painter.save();
-        const double scale = report::PagePainter::unitScale(printer.resolution());
-        painter.scale(scale, scale);
-        report::PagePainter::paint(painter, page);
-        painter.restore();
-    }
-}
 
 } // namespace
 
@@ -282,40 +250,29 @@ bool TForm1::LoadAndPrepare(const QString& name) {
 }
 
 void TForm1::PreviewPrepared() {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&printer, isVisible() ? this : nullptr);
-    preview.setWindowTitle(report_.prepared().title.isEmpty() ? windowTitle() : report_.prepared().title);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-            [this](QPrinter* target) { paintPages(report_.prepared(), *target); });
-    preview.exec();
+    report_.showPreview(isVisible() ? this : nullptr);
 }
 
 void TForm1::PrintPrepared() {
-    const report::PreparedReport& prepared = report_.prepared();
-    const QPrinterInfo printerInfo = QPrinterInfo::defaultPrinter();
-    if (printerInfo.isNull()) {
-        // No printer on this workstation: the report becomes a PDF that opens in the desktop's
-        // viewer, from where it can be printed or kept.
-        const QString folder = AppFolder::filePath(QStringLiteral("pdf"));
-        QDir().mkpath(folder);
-        const QString stem =
-            QFileInfo(request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName)
-                .completeBaseName();
-        const QString path = folder + '/' + stem + '-' +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                             ".pdf";
-        QString error;
-        if (!report::Report::exportReport(prepared, report::Report::Format::Pdf, path, &error)) {
-            ui::error(QStringLiteral("PDF 文件无法写入：%1\n%2").arg(path, error));
-            return;
-        }
-        lastPdf_ = path;
-        ui::openFile(path);
+    // A workstation without a printer gets a PDF in AppFolder/pdf, opened in the desktop's
+    // viewer, from where it can be printed or kept.
+    const QString folder = AppFolder::filePath(QStringLiteral("pdf"));
+    QDir().mkpath(folder);
+    const QString name = request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName;
+    const QString fallbackPdf = folder + '/' + QFileInfo(name).completeBaseName() + '-' +
+                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                                ".pdf";
+    QString printedTo;
+    QString error;
+    if (!report_.printToDefault(fallbackPdf, &printedTo, &error)) {
+        ui::error(QStringLiteral("打印失败：%1").arg(error));
         return;
     }
-    QPrinter printer(printerInfo, QPrinter::HighResolution);
-    printer.setDocName(prepared.title);
-    paintPages(prepared, printer);
+    const QFileInfo pdf(printedTo);
+    if (pdf.isAbsolute() && pdf.isFile()) {
+        lastPdf_ = printedTo;
+        ui::openFile(printedTo);
+    }
 }
 
 void TForm1::Button3Click() {
