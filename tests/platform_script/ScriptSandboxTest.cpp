@@ -1,4 +1,3 @@
-// The suite carries the folder name so that `ctest -R platform_script` finds it.
 #include "ScriptSandbox.h"
 
 #include <QElapsedTimer>
@@ -7,7 +6,7 @@
 using script::ScriptResult;
 using namespace std::chrono_literals;
 
-TEST(platform_script_ScriptSandbox, EvaluatesPlainExpressions) {
+TEST(ScriptSandboxTest, EvaluatesPlainExpressions) {
     struct Case {
         const char* expression;
         ScriptResult::Type type;
@@ -37,7 +36,7 @@ TEST(platform_script_ScriptSandbox, EvaluatesPlainExpressions) {
     }
 }
 
-TEST(platform_script_ScriptSandbox, SeesNoHostObjects) {
+TEST(ScriptSandboxTest, SeesNoHostObjects) {
     for (const char* name :
          {"console", "print", "Qt", "gc", "qsTr", "XMLHttpRequest", "require", "process"}) {
         SCOPED_TRACE(name);
@@ -49,7 +48,7 @@ TEST(platform_script_ScriptSandbox, SeesNoHostObjects) {
     EXPECT_EQ(script::Eval("typeof leftOver").text, "undefined");
 }
 
-TEST(platform_script_ScriptSandbox, EndlessScriptFailsAfterItsTimeLimit) {
+TEST(ScriptSandboxTest, EndlessScriptFailsAfterItsTimeLimit) {
     for (const char* endless : {"while(true){}", "for(;;){try{while(true){}}catch(e){}}"}) {
         SCOPED_TRACE(endless);
         QElapsedTimer clock;

@@ -1,0 +1,22 @@
+# The fuzz targets, read by the main build (one CTest test per target) and by the clang project
+# in project/ (one fuzzer per target).
+#
+# To add a target <name>:
+#   1. write project/<Name>Fuzzer.cpp with LLVMFuzzerTestOneInput (and LLVMFuzzerInitialize if it
+#      needs a Qt application or settings), catching the errors the code under test raises by
+#      design, so that only crashes, hangs and sanitizer reports fail;
+#   2. add <name> to OMRANE_FUZZ_TARGETS below, with OMRANE_FUZZ_<name>_SOURCES (the fuzzer and
+#      the sources it needs, relative to the repository root; the folders of these files are the
+#      include path) and OMRANE_FUZZ_<name>_LIBS (Qt targets from the system);
+#   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
+# The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
+
+set(OMRANE_FUZZ_TARGETS formulas)
+
+set(OMRANE_FUZZ_formulas_SOURCES
+    tests/fuzz/project/FormulasFuzzer.cpp
+    shared/CostFormulas.cpp
+    shared/ExpressionEvaluator.cpp
+    platform/script/ScriptSandbox.cpp
+    platform/text/DisplayFormat.cpp)
+set(OMRANE_FUZZ_formulas_LIBS Qt6::Core Qt6::Qml)
