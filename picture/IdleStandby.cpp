@@ -10,10 +10,14 @@
 
 namespace picture {
 
-IdleStandby::IdleStandby(StandbyHost& host, QObject* parent)
-    : QObject(parent), host_(host), idleSource_([] { return IdleClock::instance().IdleMilliseconds(); }) {
-    Timer2.setInterval(2000);
-    connect(&Timer2, &QTimer::timeout, this, &IdleStandby::Timer2Timer);
+IdleStandby::IdleStandby(StandbyHost& host, QTimer* timer, QObject* parent)
+    : QObject(parent), Timer2(timer), host_(host),
+      idleSource_([] { return IdleClock::instance().IdleMilliseconds(); }) {
+    if (!Timer2) {
+        Timer2 = new QTimer(this);
+        Timer2->setInterval(2000);
+        connect(Timer2, &QTimer::timeout, this, &IdleStandby::Timer2Timer);
+    }
 }
 
 void IdleStandby::Timer2Timer() {
@@ -38,19 +42,19 @@ void IdleStandby::enterStandby() {
 void IdleStandby::reconnect() {
     host_.showStandbyPanel(ReconnectingText);
     QCoreApplication::processEvents();
-    Timer2.stop();
+    Timer2->stop();
     try {
         host_.connectDatabases();
         host_.setServerConnected(true);
     } catch (const std::exception&) {
         host_.setServerConnected(false);
         ui::error(ReconnectFailedText);
-        Timer2.start();
+        Timer2->start();
         return;
     }
     host_.loadLoginImage();
     host_.hideStandbyPanel();
-    Timer2.start();
+    Timer2->start();
     host_.showPage(host_.startPageTag());
     host_.setStartPageTag(0);
     if (host_.loginButtonEnabled())

@@ -50,18 +50,20 @@ public:
     static constexpr int LocalIdleLimit = 300000;
     static constexpr int RemoteIdleLimit = 60000;
 
-    explicit IdleStandby(StandbyHost& host, QObject* parent = nullptr);
+    // timer is the window's Timer2, whose owner calls Timer2Timer on each timeout; without one the
+    // check makes and drives its own.
+    explicit IdleStandby(StandbyHost& host, QTimer* timer = nullptr, QObject* parent = nullptr);
 
     // Where the idle time comes from; the program's idle clock unless a test says otherwise.
     void setIdleSource(std::function<qint64()> source) { idleSource_ = std::move(source); }
 
-    void start() { Timer2.start(); }
-    void stop() { Timer2.stop(); }
+    void start() { Timer2->start(); }
+    void stop() { Timer2->stop(); }
 
     // One tick of the idle check.
     void Timer2Timer();
 
-    QTimer Timer2;
+    QTimer* Timer2;
 
 private:
     void enterStandby();

@@ -127,7 +127,7 @@ TEST_F(IdleStandbyTest, StandbyAndReturn) {
     EXPECT_FALSE(host.panelVisible);
     EXPECT_FALSE(host.grey);
     EXPECT_EQ(host.logOuts, 0);
-    EXPECT_TRUE(standby.Timer2.isActive());
+    EXPECT_TRUE(standby.Timer2->isActive());
     db::Statement ping(host.mainTransaction, "select count(*) from YONGHUMING");
     ping.execute();
     EXPECT_TRUE(ping.next());
@@ -154,7 +154,7 @@ TEST_F(IdleStandbyTest, FailedReconnectReportsAndRetries) {
     for (int tick = 0; tick < 3; ++tick) {
         standby.Timer2Timer();
         EXPECT_FALSE(host.connected);
-        EXPECT_TRUE(standby.Timer2.isActive());
+        EXPECT_TRUE(standby.Timer2->isActive());
     }
     EXPECT_EQ(responder.shown().size(), 3);
     EXPECT_EQ(host.panelText, "正在连接服务器，请等待……");
