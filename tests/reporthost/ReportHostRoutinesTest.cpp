@@ -83,3 +83,18 @@ TEST(ReportHostRoutinesTest, MissingServerFunctionGetsTheVersionWarning) {
               "数据库版本与当前软件版本不一致，GUIGEYUNSUAN函数不存在，请联系软件供应商修正此问题。");
     EXPECT_EQ(responder.shown()[1].request.text, "Table unknown\nNOSUCH");
 }
+
+TEST(ReportHostRoutinesTest, AdminPasswordComesFromTheWorkstationSettings) {
+    QTemporaryDir home;
+    const QByteArray previous = qgetenv("OMRANE_HOME");
+    qputenv("OMRANE_HOME", QFile::encodeName(home.path()));
+
+    EXPECT_EQ(TDataModule3::adminPassword(), "quillbaro");
+    QFile settings(home.filePath("omrane.ini"));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[ReportHost]\nAdminPassword=s3cret,9\n");
+    settings.close();
+    EXPECT_EQ(TDataModule3::adminPassword(), "s3cret,9");
+
+    qputenv("OMRANE_HOME", previous);
+}
