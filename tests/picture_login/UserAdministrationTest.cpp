@@ -1,0 +1,85 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+#include "Attachment.h"
+#include "LoginService.h"
+#include "Responder.h"
+#include "Statement.h"
+#include "TMDialoge.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+#include "UserAdministration.h"
+
+using namespace picture;
+
+namespace {
+
+class UserAdministrationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main.open(office.mainParams());
+        for (const char* name : {"admin", "alice", "bob"}) {
+            db::Statement insert(transaction,
+                                 "insert into YONGHUMING (NAME, PW, kxie, pjxie) values (:n, 'pw', :k, :p)");
+            insert.setParam("n", QString(name));
+            insert.setParam("k", QString(name) == "admin" ? "是" : "否");
+            insert.setParam("p", QString(name) == "bob" ? "是全" : "否");
+            insert.execute();
+            list.addItem(name);
+        }
+        transaction.commitRetaining();
+        ASSERT_TRUE(service.login("admin", "pw").done);
+    }
+
+    TestOffice office;
+    db::Attachment main;
+    db::Transaction transaction{main};
+    LoginService service{transaction};
+    QListWidget list;
+    UserAdministration admin{service, &list};
+    TMDialoge notices;
+};
+
+// The name typed in the field is the user deleted and the name taken off the list, whatever
+// name is selected.
+TEST_F(UserAdministrationTest, DeleteTheTypedName) {
+    list.setCurrentRow(0);
+    admin.Edit1->setText("bob");
+    admin.BitBtn4Click();
+    EXPECT_EQ(notices.text(), "该用户已经被删除！");
+    EXPECT_TRUE(list.findItems("bob", Qt::MatchExactly).isEmpty());
+    EXPECT_EQ(list.count(), 2);
+    EXPECT_FALSE(service.rightsOf("bob"));
+
+    admin.Edit1->setText("al"); // the beginning of a name is no user
+    admin.BitBtn4Click();
+    EXPECT_EQ(notices.text(), "该用户不存在！嘻嘻");
+    EXPECT_EQ(list.count(), 2);
+}
+
+TEST_F(UserAdministrationTest, PartsBoxesShownAndSaved) {
+    list.setCurrentRow(2);
+    admin.ListBox1Click();
+    EXPECT_EQ(admin.Edit1->text(), "bob");
+    EXPECT_TRUE(admin.CheckBox12->isChecked() && admin.CheckBox26->isChecked() &&
+                admin.CheckBox27->isChecked());
+
+    list.setCurrentRow(1);
+    admin.ListBox1Click();
+    EXPECT_FALSE(admin.CheckBox12->isChecked() || admin.CheckBox26->isChecked() ||
+                 admin.CheckBox27->isChecked());
+    admin.CheckBox26->setChecked(true);
+    admin.CheckBox27->setChecked(true);
+    ui::Responder responder;
+    responder.onMessage("是否更改 alice的权限", ui::Button::Yes);
+    admin.quanxianbaocun();
+    EXPECT_EQ(notices.text(), "权限分配保存成功。");
+    db::Statement row(transaction, "select pjxie from YONGHUMING where NAME = 'alice'");
+    row.execute();
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString().trimmed(), "是全");
+}
+
+} // namespace
