@@ -1,8 +1,8 @@
 #include "ReportTableFallback.h"
 
 #include "Dataset.h"
-#include "DbError.h"
 #include "Gbk.h"
+#include "ReportHostErrors.h"
 
 namespace {
 
@@ -61,12 +61,8 @@ void ReportTableFallback::readOnce() {
         if (!query_.isEmpty())
             fields_ = FieldsFromRow(query_, 0);
         query_.close();
-    } catch (const db::Error& error) {
-        error_ = error.message();
-        emit finished();
-        return;
     } catch (const std::exception& error) {
-        error_ = QString::fromUtf8(error.what());
+        error_ = ExceptionMessage(error);
         emit finished();
         return;
     }
