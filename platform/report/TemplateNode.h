@@ -32,6 +32,10 @@ public:
     void removeAttribute(const QString& key);
     const QList<QPair<QString, QString>>& attributes() const { return m_attributes; }
 
+    // Character data. Memo elements keep theirs exactly; elsewhere it is trimmed.
+    static bool keepsWhiteSpace(const QString& className) {
+        return className.startsWith(QLatin1String("Memo"));
+    }
     const QString& text() const { return m_text; }
     void setText(const QString& text) { m_text = text; }
 

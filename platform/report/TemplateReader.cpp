@@ -29,7 +29,7 @@ bool keepsWhiteSpace(const QString& className) {
 }
 
 bool readElement(QXmlStreamReader& xml, TemplateNode& node) {
-    node.setClassName(xml.name().toString());
+    node.setClassName(xml.qualifiedName().toString());
     for (const QXmlStreamAttribute& attribute : xml.attributes())
         node.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
     QString text;
@@ -43,8 +43,7 @@ bool readElement(QXmlStreamReader& xml, TemplateNode& node) {
         } else if (token == QXmlStreamReader::Characters) {
             text += xml.text();
         } else if (token == QXmlStreamReader::EndElement) {
-            if (keepsWhiteSpace(node.className()) || !text.trimmed().isEmpty())
-                node.setText(text);
+            node.setText(TemplateNode::keepsWhiteSpace(node.className()) ? text : text.trimmed());
             return true;
         }
     }
@@ -83,6 +82,8 @@ std::optional<ReportTemplate> TemplateReader::read(const QByteArray& data, QStri
     if (data.trimmed().isEmpty())
         return fail(QStringLiteral("the template is empty"));
     QXmlStreamReader xml(decode(data).toUtf8());
+    // Names are kept as written, prefixes and all; templates do not use XML namespaces.
+    xml.setNamespaceProcessing(false);
     while (!xml.atEnd() && xml.readNext() != QXmlStreamReader::StartElement) {
     }
     TemplateNode root;

@@ -52,8 +52,18 @@ void writeNode(QString& out, const TemplateNode& node, int depth) {
         return;
     }
     out += QLatin1Char('>');
-    if (!node.text().isEmpty())
+    if (!node.text().isEmpty() || TemplateNode::keepsWhiteSpace(node.className())) {
+        // Text beside elements is written without the indentation, which would become part of it.
         out += escape(node.text(), false);
+        for (const auto& child : node.children()) {
+            QString inner;
+            writeNode(inner, child, 0);
+            inner.chop(1);
+            out += inner;
+        }
+        out += QLatin1String("</") + node.className() + QLatin1String(">\n");
+        return;
+    }
     if (!node.children().isEmpty()) {
         out += QLatin1Char('\n');
         for (const auto& child : node.children())

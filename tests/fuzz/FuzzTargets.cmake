@@ -11,7 +11,7 @@
 #   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
 # The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
 
-set(OMRANE_FUZZ_TARGETS formulas)
+set(OMRANE_FUZZ_TARGETS formulas report)
 
 set(OMRANE_FUZZ_formulas_SOURCES
     tests/fuzz/project/FormulasFuzzer.cpp
@@ -20,3 +20,16 @@ set(OMRANE_FUZZ_formulas_SOURCES
     platform/script/ScriptSandbox.cpp
     platform/text/DisplayFormat.cpp)
 set(OMRANE_FUZZ_formulas_LIBS Qt6::Core Qt6::Qml)
+
+set(OMRANE_FUZZ_report_SOURCES
+    tests/fuzz/project/ReportFuzzer.cpp
+    platform/report/TemplateReader.cpp
+    platform/report/TemplateWriter.cpp
+    platform/report/TemplateNode.cpp
+    platform/report/ReportTemplate.cpp
+    platform/report/Expression.cpp
+    platform/report/MemoText.cpp
+    platform/report/TextFormatter.cpp
+    platform/text/Gbk.cpp
+    platform/text/DisplayFormat.cpp)
+set(OMRANE_FUZZ_report_LIBS Qt6::Core)

@@ -140,3 +140,20 @@ TEST(TemplateRoundTrip, FilesAreReadAndWritten) {
     EXPECT_TRUE(error.contains("missing.fr3"));
     EXPECT_FALSE(TemplateWriter::writeFile(*report, dir.filePath("no/such/folder/x.fr3"), &error));
 }
+
+TEST(TemplateRoundTrip, TextBesideElementsSurvivesASave) {
+    const char* cases[] = {
+        "<TfrxReport><TfrxReportPage Name=\"P\"/>stray text</TfrxReport>",
+        "<TfrxReport><X><Memo.UTF8> a <B/> b </Memo.UTF8></X></TfrxReport>",
+        "<TfrxReport><X><Memo.UTF8><B/></Memo.UTF8></X></TfrxReport>",
+        "<TfrxReport><a:b xmlns:a=\"urn:x\" a:c=\"1\"/></TfrxReport>",
+    };
+    for (const char* text : cases) {
+        QString error;
+        const auto first = TemplateReader::read(QByteArray(text), &error);
+        ASSERT_TRUE(first) << text << ": " << error.toStdString();
+        const auto second = TemplateReader::read(TemplateWriter::write(*first), &error);
+        ASSERT_TRUE(second) << text << ": " << error.toStdString();
+        EXPECT_EQ(*first, *second) << text;
+    }
+}
