@@ -1,0 +1,46 @@
+#include "LookupBox.h"
+
+LookupBox LookupBox::of(Kind kind, const QString& partClass) {
+    LookupBox box;
+    box.prompt = QStringLiteral("请输入要添加的内容");
+    box.noRightNotice = QStringLiteral("您没有此权限！");
+    box.inconsistencyNotice = QStringLiteral("出现了错误！可能您不小心改动了当前的内容。");
+    switch (kind) {
+    case PartClass:
+        box.listName = QStringLiteral("dlei");
+        box.byteLimit = 12;
+        box.inconsistencyNotice = QStringLiteral("出现了错误！当前的数据一致性出错。");
+        box.selectsFirstAfterAdd = true;
+        break;
+    case PartSubclass:
+        box.listName = partClass;
+        box.byteLimit = 12;
+        box.selectsFirstAfterAdd = true;
+        box.placeholder = QStringLiteral("无子类信息");
+        break;
+    case PartColour:
+        box.listName = QStringLiteral("yse");
+        box.byteLimit = 12;
+        box.deletesEmptyText = true;
+        break;
+    case Process:
+        box.listName = QStringLiteral("gylc");
+        box.byteLimit = 24;
+        break;
+    case Warehouse:
+        box.listName = QStringLiteral("ckh");
+        box.byteLimit = 8;
+        box.prompt = QStringLiteral("请输入要添加的仓库号");
+        box.noRightNotice = QStringLiteral("您不能添加新的仓库！要求更高的操作权限。");
+        break;
+    case Applicant:
+        box.listName = QStringLiteral("slr");
+        box.byteLimit = 12;
+        box.prompt = QStringLiteral("请输入要添加的仓库号");
+        break;
+    case BankAccount:
+        box.listName = QStringLiteral("yhzh");
+        break;
+    }
+    return box;
+}

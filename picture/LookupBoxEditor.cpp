@@ -1,0 +1,114 @@
+#include "LookupBoxEditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+
+#include "Boxes.h"
+#include "DbError.h"
+#include "Gbk.h"
+#include "SettingsStore.h"
+#include "TMDialoge.h"
+
+LookupBoxEditor::LookupBoxEditor(QComboBox* box, std::function<LookupBox()> lookupBox, SettingsStore* store,
+                                 std::function<bool()> hasRight)
+    : QObject(box), box_(box), lookupBox_(std::move(lookupBox)), store_(store),
+      hasRight_(std::move(hasRight)) {}
+
+LookupBoxEditor* LookupBoxEditor::install(QComboBox* box, std::function<LookupBox()> lookupBox,
+                                          SettingsStore* store, std::function<bool()> hasRight) {
+    auto* editor = new LookupBoxEditor(box, std::move(lookupBox), store, std::move(hasRight));
+    box->installEventFilter(editor);
+    // An editable box gets its clicks through its line edit.
+    if (box->lineEdit())
+        box->lineEdit()->installEventFilter(editor);
+    return editor;
+}
+
+bool LookupBoxEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && store_) {
+        const bool deleting = static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier;
+        doubleClick(box_, lookupBox_(), deleting, !hasRight_ || hasRight_(), *store_);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void LookupBoxEditor::doubleClick(QComboBox* box, const LookupBox& lookupBox, bool deleting, bool hasRight,
+                                  SettingsStore& store) {
+    if (!hasRight) {
+        ShowNotice(lookupBox.noRightNotice);
+        return;
+    }
+    try {
+        if (deleting)
+            remove(box, lookupBox, store);
+        else
+            add(box, lookupBox, store);
+    } catch (const db::Error& error) {
+        ui::error(QStringLiteral("列表“%1”没有改动：%2").arg(lookupBox.listName, error.message()),
+                  QStringLiteral("提示"));
+    }
+}
+
+static QStringList itemTexts(const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
+void LookupBoxEditor::remove(QComboBox* box, const LookupBox& lookupBox, SettingsStore& store) {
+    const QString text = box->currentText();
+    if (text.isEmpty() && !lookupBox.deletesEmptyText)
+        return;
+    if (!itemTexts(box).contains(text)) {
+        ShowNotice(lookupBox.inconsistencyNotice);
+        return;
+    }
+    if (text.isEmpty())
+        store.deleteEmptyEntries(lookupBox.listName);
+    else
+        store.shancufuzhuxinxi(lookupBox.listName, text);
+    // Every row with the text is gone, so every entry showing it goes too.
+    for (int i = box->count() - 1; i >= 0; --i)
+        if (box->itemText(i) == text)
+            box->removeItem(i);
+    box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+}
+
+void LookupBoxEditor::add(QComboBox* box, const LookupBox& lookupBox, SettingsStore& store) {
+    const QString text = ui::inputText(QStringLiteral("请输入"), lookupBox.prompt).value_or(QString());
+    if (text.isEmpty())
+        return;
+    if (lookupBox.byteLimit > 0 && gbk::byteLength(text) > lookupBox.byteLimit) {
+        ui::information(QStringLiteral("最多允许%1个字符，一个汉字算两个字符。").arg(lookupBox.byteLimit),
+                        QStringLiteral("提示"));
+        return;
+    }
+    if (itemTexts(box).contains(text)) {
+        ShowNotice(QStringLiteral("该内容已经存在！"));
+        return;
+    }
+    store.tianjiafuzhuxinxi(lookupBox.listName, text);
+    box->addItem(text);
+    ShowNotice(QStringLiteral("添加成功！"));
+    if (lookupBox.selectsFirstAfterAdd &&
+        (box->currentText().isEmpty() || box->currentText() == lookupBox.placeholder))
+        box->setCurrentIndex(0);
+}
+
+void LookupBoxEditor::loadSubclasses(QComboBox* box, const QString& partClass, SettingsStore& store) {
+    const QStringList subclasses = store.readList(partClass);
+    box->clear();
+    box->addItems(subclasses);
+    if (!subclasses.isEmpty()) {
+        box->setCurrentIndex(0);
+        return;
+    }
+    const QString placeholder = QStringLiteral("无子类信息");
+    if (box->isEditable())
+        box->setEditText(placeholder);
+    else
+        box->setPlaceholderText(placeholder);
+}

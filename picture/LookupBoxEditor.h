@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+#include "LookupBox.h"
+
+class QComboBox;
+class SettingsStore;
+
+// Makes a drop-down box edit its list of the settings table: a double-click asks for a new
+// entry, a double-click with Ctrl held deletes the entry shown. The editor lives as long as the
+// box it is installed on.
+class LookupBoxEditor : public QObject {
+    Q_OBJECT
+public:
+    // box becomes the editor's parent. lookupBox is asked at every double-click (a subclass box's
+    // list follows the part class); hasRight may be empty for boxes that need no right.
+    static LookupBoxEditor* install(QComboBox* box, std::function<LookupBox()> lookupBox,
+                                    SettingsStore* store, std::function<bool()> hasRight = {});
+
+    // One double-click on the box.
+    static void doubleClick(QComboBox* box, const LookupBox& lookupBox, bool deleting, bool hasRight,
+                            SettingsStore& store);
+
+    // The subclasses of the part class in the subclass box, the first selected; "无子类信息"
+    // when the class has none.
+    static void loadSubclasses(QComboBox* box, const QString& partClass, SettingsStore& store);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    LookupBoxEditor(QComboBox* box, std::function<LookupBox()> lookupBox, SettingsStore* store,
+                    std::function<bool()> hasRight);
+    static void add(QComboBox* box, const LookupBox& lookupBox, SettingsStore& store);
+    static void remove(QComboBox* box, const LookupBox& lookupBox, SettingsStore& store);
+
+    QComboBox* box_;
+    std::function<LookupBox()> lookupBox_;
+    SettingsStore* store_;
+    std::function<bool()> hasRight_;
+};

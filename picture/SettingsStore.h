@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "FeeRates.h"
+
+class Tdata2;
+
+// The settings table fuzuxinxi of the main database: (name, text) rows, where a list is the set
+// of rows sharing one name (in the order the server returns them) and a setting the single row of
+// its name. Every value reaches the SQL as a bound parameter; each write commits retaining.
+class SettingsStore {
+public:
+    // One setting of the company information: its row name and its text.
+    using SettingValue = QPair<QString, QString>;
+
+    explicit SettingsStore(Tdata2& data);
+
+    void tianjiafuzhuxinxi(const QString& name, const QString& text);
+    // The first row's text; empty when there is none.
+    QString ReadFuzuText(const QString& name);
+    // The first row's text; nothing when there is no row.
+    std::optional<QString> readSetting(const QString& name);
+    // The texts of the list's rows (a null text reads as empty).
+    QStringList readList(const QString& name);
+    // Rows (name, text) of the list, as the stored formulas are loaded from them.
+    QList<SettingValue> readRows(const QString& name);
+    // Removes every row of the list with exactly this text.
+    void shancufuzhuxinxi(const QString& name, const QString& text);
+    // Removes the list's rows without a text.
+    void deleteEmptyEntries(const QString& name);
+    // Sets the setting's text; a setting without a row gets one.
+    void writeSetting(const QString& name, const QString& text);
+
+    // The company information rows in the order the settings page saves them, each with the
+    // caption of its field.
+    static QList<QPair<QString, QString>> companyFields();
+
+    // Saves the company information (rows of companyFields(), in any order) and puts the saved
+    // fee rates into rates. Every rate must be a whole number: otherwise ConversionError names the
+    // field and nothing is written. One commit at the end.
+    void zhonghexinxibaocun(const QList<SettingValue>& values, FeeRates& rates);
+
+private:
+    void storeSetting(const QString& name, const QString& text);
+
+    Tdata2& data_;
+};

@@ -1,0 +1,72 @@
+#include "SettingsTexts.h"
+
+#include "ConversionError.h"
+#include "ProgramVersion.h"
+
+namespace settingstexts {
+
+double ParseDecimal(const QString& text) {
+    bool ok = false;
+    const QString trimmed = text.trimmed();
+    const double value = trimmed.toDouble(&ok);
+    // toDouble also reads "inf" and "nan", which no settings row means.
+    if (!ok || !qIsFinite(value))
+        throw ConversionError(QStringLiteral("“%1”不是有效的数字").arg(text));
+    return value;
+}
+
+int ParseWholeNumber(const QString& text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw ConversionError(QStringLiteral("“%1”不是有效的整数").arg(text));
+    return value;
+}
+
+double ParseCoefficient(const QString& text) {
+    // Positions counted from 1, 0 when the sign is missing.
+    const int tilde = text.indexOf('~') + 1;
+    const int semicolon = text.indexOf(';') + 1;
+    const int count = semicolon - tilde - 1;
+    const QString cut = count < 1 ? QString() : text.mid(tilde, count);
+    try {
+        return ParseDecimal('0' + cut);
+    } catch (const ConversionError&) {
+        throw ConversionError(QStringLiteral("“%1”中的系数不是有效的数字").arg(text));
+    }
+}
+
+QString CoefficientKey(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("A") : text.left(1);
+}
+
+VersionRow ParseVersionRow(const QString& text) {
+    VersionRow row;
+    try {
+        row.version = ParseDecimal(text.mid(3, 3));
+    } catch (const ConversionError&) {
+        throw ConversionError(QStringLiteral("版本设置“%1”中的版本号不是有效的数字").arg(text));
+    }
+    row.message = text.mid(7, qMax(0, text.size() - 9));
+    row.forced = text.startsWith('M');
+    return row;
+}
+
+VersionAction DecideVersionAction(const VersionRow& row, double programVersion) {
+    using programversion::VersionTolerance;
+    if (row.version - 5.6 < VersionTolerance)
+        return VersionAction::UpgradeDatabase;
+    if (row.version <= programVersion + VersionTolerance)
+        return VersionAction::None;
+    return row.forced ? VersionAction::ForceUpdate : VersionAction::OfferUpdate;
+}
+
+QString InitialVersionText() {
+    return QStringLiteral("MM:5.5;您使用的版本太低，不能登陆系统，请升级。;;");
+}
+
+QString UpgradedVersionText() {
+    return QStringLiteral("PP:5.7;您使用的版本太低，会导致数据不正确或者丢失，请升级到5.3正式版;;");
+}
+
+} // namespace settingstexts

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Readers of the texts kept in the settings table. Each raises ConversionError for a text that
+// does not read as what it should hold; the message names the text.
+namespace settingstexts {
+
+// The coefficient of a product class or subclass row: a letter, the name, "~", the coefficient
+// and ";" ("A手链~1.5;" gives 1.5). What lies between the first "~" and the first ";" is read
+// with "0" in front, so a row with neither sign, with "~" but no ";", or with ";" before "~"
+// gives 0. A row with ";" but no "~" reads everything before the ";", which is an error unless
+// that is a number.
+double ParseCoefficient(const QString& text);
+
+// The key a class or subclass row's coefficient is stored under: its first character, "A" for an
+// empty row.
+QString CoefficientKey(const QString& text);
+
+// A decimal number written with "." (blanks around it allowed).
+double ParseDecimal(const QString& text);
+// A whole number (blanks around it allowed).
+int ParseWholeNumber(const QString& text);
+
+// The Version row: two mode characters, ":", a version of three characters, ";", a message and
+// ";;" ("MM:5.9;请升级。;;"). A first mode character "M" forces the update.
+struct VersionRow {
+    double version = 0;
+    QString message;
+    bool forced = false;
+};
+VersionRow ParseVersionRow(const QString& text);
+
+// What the start-up does with a Version row.
+enum class VersionAction {
+    None,            // the program is recent enough
+    UpgradeDatabase, // an old database: upgrade its stock table and raise the row to 5.7
+    ForceUpdate,     // show the message, start the updater, end
+    OfferUpdate,     // ask; OK starts the updater and ends, Cancel goes on
+};
+VersionAction DecideVersionAction(const VersionRow& row, double programVersion);
+
+// The text the program writes when a database has no Version row, and the one it raises an old
+// database's row to after the stock table's upgrade.
+QString InitialVersionText();
+QString UpgradedVersionText();
+
+} // namespace settingstexts
