@@ -1,0 +1,42 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Recorder.h"
+#include "Responder.h"
+#include "SettingsLoader.h"
+#include "Tdata2.h"
+#include "TestOffice.h"
+
+// A test office with the data module connected to the main database; fresh() gives a second
+// data module and loader over a connection of its own, as the next start of the program has.
+class SettingsFixture : public ::testing::Test {
+protected:
+    struct Start {
+        std::unique_ptr<Tdata2> data;
+        std::unique_ptr<SettingsLoader> loader;
+    };
+
+    Start fresh() {
+        Start start;
+        start.data = std::make_unique<Tdata2>();
+        start.data->connectMain(office.mainParams());
+        start.loader = std::make_unique<SettingsLoader>(*start.data);
+        return start;
+    }
+
+    void addRow(const QString& name, const QString& text) {
+        current.loader->store().tianjiafuzhuxinxi(name, text);
+    }
+
+    int rowCount(const QString& name) {
+        return current.data->get_first_integer("select count(*) from fuzuxinxi where name=:n", {{"n", name}});
+    }
+
+    TestOffice office;
+    ui::Responder responder;
+    ui::Recorder recorder;
+    Start current = fresh();
+};
