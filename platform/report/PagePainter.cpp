@@ -38,24 +38,35 @@ void PagePainter::paintItem(QPainter& painter, const PreparedItem& item, double 
         if (item.fill.isValid())
             painter.fillRect(item.rect, item.fill);
         if (!item.text.isEmpty()) {
-            painter.setFont(layoutFont(item.font, fontScale));
+            const QFont font = layoutFont(item.font, fontScale);
+            painter.setFont(font);
             painter.setPen(item.color);
             const QRectF inner = item.rect.adjusted(item.gap.x(), item.gap.y(), -item.gap.x(), -item.gap.y());
-            painter.setClipRect(item.rect);
+            // A clip costs a clip path in every PDF; only texts that overflow their box get one.
+            const QRectF needed = painter.boundingRect(inner, textFlags(item), item.text);
+            const bool overflows = !item.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(needed);
+            if (overflows)
+                painter.setClipRect(item.rect);
             painter.drawText(inner, textFlags(item), item.text);
-            painter.setClipping(false);
+            if (overflows)
+                painter.setClipping(false);
         }
         if (item.frameSides) {
             painter.setPen(pen);
             const QRectF r = item.rect;
-            if (item.frameSides & PreparedItem::FrameLeft)
-                painter.drawLine(r.topLeft(), r.bottomLeft());
-            if (item.frameSides & PreparedItem::FrameRight)
-                painter.drawLine(r.topRight(), r.bottomRight());
-            if (item.frameSides & PreparedItem::FrameTop)
-                painter.drawLine(r.topLeft(), r.topRight());
-            if (item.frameSides & PreparedItem::FrameBottom)
-                painter.drawLine(r.bottomLeft(), r.bottomRight());
+            if (item.frameSides == 15) {
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r);
+            } else {
+                if (item.frameSides & PreparedItem::FrameLeft)
+                    painter.drawLine(r.topLeft(), r.bottomLeft());
+                if (item.frameSides & PreparedItem::FrameRight)
+                    painter.drawLine(r.topRight(), r.bottomRight());
+                if (item.frameSides & PreparedItem::FrameTop)
+                    painter.drawLine(r.topLeft(), r.topRight());
+                if (item.frameSides & PreparedItem::FrameBottom)
+                    painter.drawLine(r.bottomLeft(), r.bottomRight());
+            }
         }
         break;
     }

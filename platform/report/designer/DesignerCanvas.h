@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
-class QPlainTextEdit;
+#include <QPlainTextEdit>
 
 namespace report {
 

@@ -520,6 +520,15 @@ bool DesignerDocument::setProperty(const QString& name, const QString& key, cons
     return edit([&] { node->setAttribute(key, value); });
 }
 
+bool DesignerDocument::setSelectionProperty(const QString& key, const QString& value) {
+    if (key.isEmpty() || key == QLatin1String("Name"))
+        return false;
+    return edit([&] {
+        for (TemplateNode* node : selectedNodes())
+            node->setAttribute(key, value);
+    });
+}
+
 bool DesignerDocument::removeProperty(const QString& name, const QString& key) {
     TemplateNode* node = findNode(name);
     if (!node || key == QLatin1String("Name"))

@@ -81,6 +81,8 @@ public:
     QString text(const QString& name) const;
     bool setProperty(const QString& name, const QString& key, const QString& value);
     bool removeProperty(const QString& name, const QString& key);
+    // The same property of every selected object, as one change.
+    bool setSelectionProperty(const QString& key, const QString& value);
     bool rename(const QString& name, const QString& newName);
     bool deleteSelection();
     bool copy();

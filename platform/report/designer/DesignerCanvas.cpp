@@ -1,0 +1,495 @@
+#include "DesignerCanvas.h"
+
+#include "DesignerDocument.h"
+#include "PreparedReport.h"
+
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <cmath>
+
+namespace report {
+
+namespace {
+
+constexpr double HandleSize = 6;
+
+QRectF rectOf(const TemplateNode& node) {
+    return QRectF(node.left(), node.top(), node.width(), node.height());
+}
+
+double paperWidth(const TemplateNode& page) {
+    if (page.className() != QLatin1String("TfrxReportPage"))
+        return page.width() > 0 ? page.width() : 400;
+    double width = page.number(QStringLiteral("PaperWidth"), 210);
+    double height = page.number(QStringLiteral("PaperHeight"), 297);
+    const bool landscape = page.attribute(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
+    if (landscape != (width > height))
+        std::swap(width, height);
+    return PreparedReport::millimetresToUnits(width);
+}
+
+} // namespace
+
+DesignerCanvas::DesignerCanvas(DesignerDocument* document, QWidget* parent)
+    : QWidget(parent), m_document(document) {
+    setAcceptDrops(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(0xd8, 0xd8, 0xd8));
+    setPalette(colours);
+    auto refresh = [this] {
+        updateSize();
+        update();
+    };
+    connect(document, &DesignerDocument::changed, this, refresh);
+    connect(document, &DesignerDocument::pageChanged, this, [this, refresh] {
+        cancelEditing();
+        refresh();
+    });
+    connect(document, &DesignerDocument::selectionChanged, this, qOverload<>(&QWidget::update));
+    updateSize();
+}
+
+void DesignerCanvas::setGridSize(double size) {
+    m_grid = std::clamp(size, 1.0, 100.0);
+    update();
+}
+
+void DesignerCanvas::setGuidesVisible(bool visible) {
+    m_showGuides = visible;
+    update();
+}
+
+void DesignerCanvas::addHorizontalGuide(double y) {
+    m_horizontalGuides.append(y);
+    update();
+}
+
+void DesignerCanvas::addVerticalGuide(double x) {
+    m_verticalGuides.append(x);
+    update();
+}
+
+void DesignerCanvas::clearGuides() {
+    m_horizontalGuides.clear();
+    m_verticalGuides.clear();
+    update();
+}
+
+double DesignerCanvas::leftOffset() const {
+    const TemplateNode* page = m_document->currentPage();
+    if (!page || m_document->isDialogPage(*page))
+        return 0;
+    return PreparedReport::millimetresToUnits(page->number(QStringLiteral("LeftMargin"), 10));
+}
+
+QSize DesignerCanvas::sizeHint() const {
+    return minimumSize();
+}
+
+void DesignerCanvas::updateSize() {
+    const TemplateNode* page = m_document->currentPage();
+    if (!page)
+        return;
+    double height = m_document->isDialogPage(*page) ? page->height() : 0;
+    for (const auto* band : m_document->bands())
+        height = std::max(height, band->top() + band->height());
+    const double paperHeight =
+        page->className() == QLatin1String("TfrxReportPage")
+            ? PreparedReport::millimetresToUnits(page->number(QStringLiteral("PaperHeight"), 297))
+            : height;
+    setMinimumSize(int(paperWidth(*page)) + 40, int(std::max(height + 80, paperHeight)) + 40);
+}
+
+QRectF DesignerCanvas::canvasRect(const QString& name) const {
+    const TemplateNode* node = m_document->find(name);
+    if (!node)
+        return {};
+    if (ReportTemplate::isBand(*node))
+        return rectOf(*node).translated(leftOffset(), 0);
+    const TemplateNode* holder = m_document->parentOf(name);
+    if (!holder)
+        return {};
+    QRectF rect = rectOf(*node).normalized();
+    if (ReportTemplate::isBand(*holder))
+        rect.translate(holder->left() + leftOffset(), holder->top());
+    return rect;
+}
+
+QString DesignerCanvas::holderAt(QPointF point, QPointF* local) const {
+    const TemplateNode* page = m_document->currentPage();
+    if (!page)
+        return {};
+    if (m_document->isDialogPage(*page)) {
+        if (local)
+            *local = point;
+        return page->name();
+    }
+    for (const auto* band : m_document->bands()) {
+        const QRectF rect = rectOf(*band).translated(leftOffset(), 0);
+        if (point.y() >= rect.top() && point.y() < rect.bottom()) {
+            if (local)
+                *local = point - rect.topLeft();
+            return band->name();
+        }
+    }
+    return {};
+}
+
+QString DesignerCanvas::objectAt(QPointF point) const {
+    const TemplateNode* page = m_document->currentPage();
+    if (!page)
+        return {};
+    QList<const TemplateNode*> objects;
+    for (const auto& child : page->children()) {
+        if (DesignerDocument::isDrawnObject(child))
+            objects.append(&child);
+        else if (ReportTemplate::isBand(child))
+            for (const auto& object : child.children())
+                if (DesignerDocument::isDrawnObject(object))
+                    objects.append(&object);
+    }
+    // The object drawn last lies on top.
+    for (auto it = objects.crbegin(); it != objects.crend(); ++it)
+        if (canvasRect((*it)->name()).adjusted(-2, -2, 2, 2).contains(point))
+            return (*it)->name();
+    return {};
+}
+
+QString DesignerCanvas::bandEdgeAt(QPointF point) const {
+    for (const auto* band : m_document->bands()) {
+        const double bottom = band->top() + band->height();
+        if (std::abs(point.y() - bottom) <= 3)
+            return band->name();
+    }
+    return {};
+}
+
+double DesignerCanvas::snap(double value) const {
+    return std::round(value / m_grid) * m_grid;
+}
+
+void DesignerCanvas::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const TemplateNode* page = m_document->currentPage();
+    if (!page)
+        return;
+    const double width = paperWidth(*page);
+    painter.fillRect(QRectF(0, 0, width, height()), Qt::white);
+    const double offset = leftOffset();
+    if (!m_document->isDialogPage(*page)) {
+        painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 1, Qt::DotLine));
+        const double printable = DesignerDocument::printableWidth(*page);
+        painter.drawLine(QPointF(offset, 0), QPointF(offset, height()));
+        painter.drawLine(QPointF(offset + printable, 0), QPointF(offset + printable, height()));
+    }
+    // grid dots every 4 grid steps keep the page readable
+    painter.setPen(QColor(0xe0, 0xe0, 0xe0));
+    const double step = m_grid * 4;
+    for (double x = offset; x < width; x += step)
+        for (double y = 0; y < height(); y += step)
+            painter.drawPoint(QPointF(x, y));
+
+    QFont titleFont = font();
+    titleFont.setPixelSize(11);
+    for (const auto* band : m_document->bands()) {
+        const QRectF rect = rectOf(*band).translated(offset, 0);
+        const bool selected = m_document->selection().contains(band->name());
+        painter.fillRect(QRectF(rect.left(), rect.top() - 16, rect.width(), 16),
+                         selected ? QColor(0xff, 0xe0, 0x90) : QColor(0xe8, 0xee, 0xf8));
+        painter.setFont(titleFont);
+        painter.setPen(Qt::darkGray);
+        QString title = QStringLiteral("%1: %2").arg(band->className().mid(4), band->name());
+        if (band->hasAttribute(QStringLiteral("DataSetName")))
+            title += QStringLiteral(" (%1)").arg(band->attribute(QStringLiteral("DataSetName")));
+        painter.drawText(QRectF(rect.left() + 4, rect.top() - 16, rect.width() - 8, 16),
+                         Qt::AlignVCenter | Qt::AlignLeft, title);
+        painter.setPen(QPen(QColor(0xa0, 0xa0, 0xc0), 1, Qt::DashLine));
+        painter.drawRect(rect);
+        for (const auto& object : band->children())
+            if (DesignerDocument::isDrawnObject(object))
+                paintObject(painter, object, rectOf(object).normalized().translated(rect.topLeft()));
+    }
+    if (m_document->isDialogPage(*page)) {
+        painter.setPen(Qt::darkGray);
+        painter.drawRect(QRectF(0, 0, page->width(), page->height()));
+        for (const auto& object : page->children())
+            if (DesignerDocument::isDrawnObject(object))
+                paintObject(painter, object, rectOf(object).normalized());
+    }
+
+    for (const QString& name : m_document->selection()) {
+        const TemplateNode* node = m_document->find(name);
+        if (!node || !DesignerDocument::isDrawnObject(*node))
+            continue;
+        const QRectF rect = canvasRect(name);
+        painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect);
+        painter.setPen(Qt::blue);
+        painter.setBrush(Qt::blue);
+        for (QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
+            painter.drawRect(QRectF(corner - QPointF(HandleSize / 2, HandleSize / 2),
+                                    QSizeF(HandleSize, HandleSize)));
+        painter.setBrush(Qt::NoBrush);
+    }
+    if (m_drag == Drag::Move || m_drag == Drag::Resize) {
+        painter.setPen(QPen(Qt::red, 1, Qt::DotLine));
+        const QPointF delta = m_dragAt - m_pressAt;
+        for (const QString& name : m_document->selection()) {
+            QRectF rect = canvasRect(name);
+            if (m_drag == Drag::Move)
+                rect.translate(snap(delta.x()), snap(delta.y()));
+            else if (name == m_dragged)
+                rect.setBottomRight(rect.bottomRight() + QPointF(snap(delta.x()), snap(delta.y())));
+            painter.drawRect(rect);
+        }
+    }
+    if (m_showGuides) {
+        painter.setPen(QPen(QColor(0x00, 0xa0, 0x00), 1, Qt::DashDotLine));
+        for (double y : m_horizontalGuides)
+            painter.drawLine(QPointF(0, y), QPointF(width, y));
+        for (double x : m_verticalGuides)
+            painter.drawLine(QPointF(x, 0), QPointF(x, height()));
+    }
+}
+
+void DesignerCanvas::paintObject(QPainter& painter, const TemplateNode& node, const QRectF& rect) const {
+    const QString& type = node.className();
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    if (type == QLatin1String("TfrxLineView")) {
+        painter.setPen(QPen(Qt::black, std::max(1.0, node.number(QStringLiteral("Frame.Width"), 1))));
+        painter.drawLine(rect.topLeft(), rect.width() == 0 || rect.height() == 0 || node.boolean("Diagonal")
+                                             ? rect.bottomRight()
+                                             : QPointF(rect.right(), rect.top()));
+    } else if (type == QLatin1String("TfrxShapeView")) {
+        painter.setPen(Qt::black);
+        if (node.attribute(QStringLiteral("Shape")) == QLatin1String("skEllipse"))
+            painter.drawEllipse(rect);
+        else if (node.attribute(QStringLiteral("Shape")) == QLatin1String("skRoundRectangle"))
+            painter.drawRoundedRect(rect, 6, 6);
+        else
+            painter.drawRect(rect);
+    } else if (type == QLatin1String("TfrxPictureView")) {
+        painter.setPen(QColor(0x80, 0x80, 0x80));
+        painter.drawRect(rect);
+        painter.drawLine(rect.topLeft(), rect.bottomRight());
+        painter.drawLine(rect.bottomLeft(), rect.topRight());
+        QString label = tr("Picture");
+        if (node.hasAttribute(QStringLiteral("DataField")))
+            label = QStringLiteral("%1.%2").arg(node.attribute(QStringLiteral("DataSetName")),
+                                                 node.attribute(QStringLiteral("DataField")));
+        painter.drawText(rect, Qt::AlignCenter, label);
+    } else if (type.startsWith(QLatin1String("TfrxBarCode")) || type == QLatin1String("TfrxBarcode2DView")) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const QRectF bars = rect.adjusted(2, 2, -2, -14);
+        for (double x = bars.left(), i = 0; x < bars.right(); x += 3, ++i)
+            if (int(i) % 3 != 2)
+                painter.drawRect(QRectF(x, bars.top(), int(i) % 2 ? 1 : 2, bars.height()));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(rect.left(), rect.bottom() - 13, rect.width(), 13), Qt::AlignCenter,
+                         node.attribute(QStringLiteral("Expression"), node.attribute(QStringLiteral("Text"))));
+    } else {
+        painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+        painter.drawRect(rect);
+        QFont memoFont(node.attribute(QStringLiteral("Font.Name"), QStringLiteral("Sans")));
+        const int pixels = std::abs(node.integer(QStringLiteral("Font.Height"), -13));
+        memoFont.setPixelSize(std::clamp(pixels, 4, 200));
+        const QString style = node.attribute(QStringLiteral("Font.Style"));
+        memoFont.setBold(style.toInt() & 1);
+        memoFont.setItalic(style.toInt() & 2);
+        painter.setFont(memoFont);
+        painter.setPen(Qt::black);
+        int flags = Qt::TextWordWrap;
+        const QString align = node.attribute(QStringLiteral("HAlign"));
+        flags |= align == QLatin1String("haRight")    ? Qt::AlignRight
+                 : align == QLatin1String("haCenter") ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
+        painter.setClipRect(rect);
+        painter.drawText(rect.adjusted(2, 1, -2, -1), flags, node.attribute(QStringLiteral("Text")));
+    }
+    painter.restore();
+}
+
+void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return;
+    finishEditing();
+    const QPointF point = event->position();
+    m_pressAt = m_dragAt = point;
+    m_drag = Drag::None;
+    if (!m_tool.isEmpty()) {
+        QPointF local;
+        const QString holder = holderAt(point, &local);
+        if (!holder.isEmpty()) {
+            const bool line = m_tool == QLatin1String("TfrxLineView");
+            m_document->addObject(holder, m_tool,
+                                  QRectF(snap(local.x()), snap(local.y()), 100, line ? 0 : m_tool.contains("Memo") ? 20 : 50));
+            m_tool.clear();
+            emit toolUsed();
+        }
+        return;
+    }
+    const QString& selected = m_document->selection().size() == 1 ? m_document->selection().first() : QString();
+    if (!selected.isEmpty() && m_document->find(selected) &&
+        DesignerDocument::isDrawnObject(*m_document->find(selected))) {
+        const QPointF corner = canvasRect(selected).bottomRight();
+        if (QRectF(corner - QPointF(HandleSize, HandleSize), QSizeF(2 * HandleSize, 2 * HandleSize)).contains(point)) {
+            m_drag = Drag::Resize;
+            m_dragged = selected;
+            return;
+        }
+    }
+    const QString object = objectAt(point);
+    if (!object.isEmpty()) {
+        const bool add = event->modifiers() & Qt::ShiftModifier;
+        if (!m_document->selection().contains(object) || add)
+            m_document->selectWithGroup(object, add);
+        m_drag = Drag::Move;
+        return;
+    }
+    const QString edge = bandEdgeAt(point);
+    if (!edge.isEmpty()) {
+        m_drag = Drag::BandHeight;
+        m_dragged = edge;
+        m_document->select({edge});
+        return;
+    }
+    const QString band = holderAt(point);
+    m_document->select(band.isEmpty() || m_document->isDialogPage(*m_document->find(band)) ? QStringList()
+                                                                                            : QStringList{band});
+}
+
+void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
+    if (m_drag == Drag::None) {
+        setCursor(bandEdgeAt(event->position()).isEmpty() ? Qt::ArrowCursor : Qt::SizeVerCursor);
+        return;
+    }
+    m_dragAt = event->position();
+    update();
+}
+
+void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_drag == Drag::None)
+        return;
+    const Drag drag = std::exchange(m_drag, Drag::None);
+    const QPointF delta = event->position() - m_pressAt;
+    const double dx = snap(delta.x()), dy = snap(delta.y());
+    if (drag == Drag::Move && (dx != 0 || dy != 0)) {
+        m_document->moveSelection(dx, dy);
+    } else if (drag == Drag::Resize) {
+        const TemplateNode* node = m_document->find(m_dragged);
+        if (node)
+            m_document->setGeometry(m_dragged, QRectF(node->left(), node->top(), std::max(0.0, node->width() + dx),
+                                                      std::max(0.0, node->height() + dy)));
+    } else if (drag == Drag::BandHeight) {
+        const TemplateNode* band = m_document->find(m_dragged);
+        if (band && dy != 0)
+            m_document->setBandHeight(m_dragged, std::max(0.0, band->height() + dy));
+    }
+    update();
+}
+
+void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QString object = objectAt(event->position());
+    if (object.isEmpty())
+        return;
+    m_document->select({object});
+    editSelected();
+}
+
+bool DesignerCanvas::editSelected() {
+    cancelEditing();
+    if (m_document->selection().size() != 1)
+        return false;
+    const QString name = m_document->selection().first();
+    const TemplateNode* node = m_document->find(name);
+    if (!node || !node->className().contains(QLatin1String("Memo")))
+        return false;
+    m_edited = name;
+    m_editor = new QPlainTextEdit(this);
+    m_editor->setObjectName(QStringLiteral("InPlaceEditor"));
+    m_editor->setPlainText(m_document->text(name));
+    const QRectF rect = canvasRect(name);
+    m_editor->setGeometry(QRect(rect.topLeft().toPoint(),
+                                QSize(std::max(120, int(rect.width())), std::max(40, int(rect.height())))));
+    m_editor->installEventFilter(this);
+    m_editor->show();
+    m_editor->setFocus();
+    return true;
+}
+
+bool DesignerCanvas::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_editor) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Escape) {
+                cancelEditing();
+                return true;
+            }
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                key->modifiers() & Qt::ControlModifier) {
+                finishEditing();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            QMetaObject::invokeMethod(this, &DesignerCanvas::finishEditing, Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DesignerCanvas::finishEditing() {
+    if (!m_editor)
+        return;
+    QPlainTextEdit* editor = m_editor;
+    m_editor = nullptr;
+    const QString text = editor->toPlainText();
+    editor->deleteLater();
+    editor->hide();
+    if (m_document->find(m_edited))
+        m_document->setText(m_edited, text);
+}
+
+void DesignerCanvas::cancelEditing() {
+    if (!m_editor)
+        return;
+    QPlainTextEdit* editor = m_editor;
+    m_editor = nullptr;
+    editor->hide();
+    editor->deleteLater();
+}
+
+void DesignerCanvas::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasFormat(QString::fromLatin1(FieldMimeType)))
+        event->acceptProposedAction();
+}
+
+void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event) {
+    const bool onBand = !holderAt(event->position()).isEmpty();
+    if (onBand && event->mimeData()->hasFormat(QString::fromLatin1(FieldMimeType)))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void DesignerCanvas::dropEvent(QDropEvent* event) {
+    const QStringList parts = QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(FieldMimeType)))
+                                  .split(QLatin1Char('\n'));
+    QPointF local;
+    const QString band = holderAt(event->position(), &local);
+    if (parts.size() != 2 || band.isEmpty())
+        return;
+    if (!m_document->addFieldMemo(band, parts.at(0), parts.at(1), QPointF(snap(local.x()), snap(local.y())))
+             .isEmpty())
+        event->acceptProposedAction();
+}
+
+} // namespace report

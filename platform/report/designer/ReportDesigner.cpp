@@ -1,0 +1,622 @@
+#include "ReportDesigner.h"
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "DataTree.h"
+#include "DesignerCanvas.h"
+#include "DesignerDocument.h"
+#include "DesignerRuler.h"
+#include "ObjectInspector.h"
+#include "PreviewWindow.h"
+#include "ReportRenderer.h"
+#include "ReportTree.h"
+#include "TemplateReader.h"
+#include "TemplateWriter.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace report {
+
+namespace {
+
+const QString TemplateFilter = QStringLiteral("报表模板 (*.fr3)|*.fr3");
+
+struct BandKind {
+    const char* name;
+    const char* className;
+};
+
+const BandKind BandKinds[] = {
+    {"Report Title", "TfrxReportTitle"},     {"Report Summary", "TfrxReportSummary"},
+    {"Page Header", "TfrxPageHeader"},       {"Page Footer", "TfrxPageFooter"},
+    {"Header", "TfrxHeader"},                {"Footer", "TfrxFooter"},
+    {"Master Data", "TfrxMasterData"},       {"Detail Data", "TfrxDetailData"},
+    {"Subdetail Data", "TfrxSubdetailData"}, {"Group Header", "TfrxGroupHeader"},
+    {"Group Footer", "TfrxGroupFooter"},     {"Column Header", "TfrxColumnHeader"},
+    {"Column Footer", "TfrxColumnFooter"},   {"Child", "TfrxChild"},
+};
+
+} // namespace
+
+ReportDesigner::ReportDesigner(QWidget* parent) : QMainWindow(parent) {
+    setWindowFlags(Qt::Widget);
+    m_document = new DesignerDocument(this);
+    buildWidgets();
+    buildActions();
+    buildToolBars();
+    connect(m_document, &DesignerDocument::changed, this, [this] {
+        updatePageTabs();
+        updateActions();
+    });
+    connect(m_document, &DesignerDocument::pageChanged, this, &ReportDesigner::updatePageTabs);
+    connect(m_document, &DesignerDocument::selectionChanged, this, &ReportDesigner::updateActions);
+    updatePageTabs();
+    updateActions();
+}
+
+ReportDesigner::~ReportDesigner() = default;
+
+QString ReportDesigner::reportFolder() {
+    return AppFolder::filePath(QStringLiteral("fr3_files"));
+}
+
+void ReportDesigner::buildWidgets() {
+    auto* centre = new QWidget(this);
+    auto* grid = new QGridLayout(centre);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(0);
+    m_pageTabs = new QTabBar(centre);
+    m_pageTabs->setObjectName(QStringLiteral("PageTabs"));
+    m_canvas = new DesignerCanvas(m_document);
+    m_scroll = new QScrollArea(centre);
+    m_scroll->setWidget(m_canvas);
+    m_scroll->setWidgetResizable(false);
+    m_horizontalRuler = new DesignerRuler(Qt::Horizontal, centre);
+    m_verticalRuler = new DesignerRuler(Qt::Vertical, centre);
+    m_rulerCorner = new QWidget(centre);
+    m_rulerCorner->setFixedSize(24, 20);
+    grid->addWidget(m_pageTabs, 0, 0, 1, 2);
+    grid->addWidget(m_rulerCorner, 1, 0);
+    grid->addWidget(m_horizontalRuler, 1, 1);
+    grid->addWidget(m_verticalRuler, 2, 0);
+    grid->addWidget(m_scroll, 2, 1);
+    setCentralWidget(centre);
+
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, m_horizontalRuler,
+            &DesignerRuler::setScroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_verticalRuler, &DesignerRuler::setScroll);
+    connect(m_horizontalRuler, &DesignerRuler::guideRequested, m_canvas, &DesignerCanvas::addVerticalGuide);
+    connect(m_verticalRuler, &DesignerRuler::guideRequested, m_canvas, &DesignerCanvas::addHorizontalGuide);
+    connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0)
+            m_document->setCurrentPageIndex(index);
+    });
+
+    m_inspector = new ObjectInspector(m_document);
+    m_dataTree = new DataTree;
+    m_reportTree = new ReportTree(m_document);
+    const QList<QPair<QString, QWidget*>> panels = {{QStringLiteral("Object Inspector"), m_inspector},
+                                                    {QStringLiteral("Data Tree"), m_dataTree},
+                                                    {QStringLiteral("Report Tree"), m_reportTree}};
+    for (const auto& [name, widget] : panels) {
+        auto* dock = new QDockWidget(name, this);
+        dock->setObjectName(name);
+        dock->setWidget(widget);
+        addDockWidget(name == QLatin1String("Object Inspector") ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
+                      dock);
+        m_docks.insert(name, dock);
+    }
+    statusBar();
+}
+
+QAction* ReportDesigner::addCommand(const QString& name, std::function<void()> run, const QKeySequence& shortcut) {
+    auto* action = new QAction(name, this);
+    action->setObjectName(name);
+    if (!shortcut.isEmpty()) {
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    addAction(action);
+    m_actions.insert(name, action);
+    m_actionOrder.append(name);
+    return action;
+}
+
+QAction* ReportDesigner::addToggle(const QString& name, std::function<void(bool)> run, bool checked) {
+    auto* action = addCommand(name, {});
+    action->setCheckable(true);
+    action->setChecked(checked);
+    disconnect(action, &QAction::triggered, this, nullptr);
+    connect(action, &QAction::toggled, this, [run = std::move(run)](bool on) { run(on); });
+    return action;
+}
+
+void ReportDesigner::buildActions() {
+    DesignerDocument* doc = m_document;
+    addCommand(QStringLiteral("New..."), [this] { askNew(); });
+    addCommand(QStringLiteral("New Report"), [this] { newReport(); }, QKeySequence::New);
+    addCommand(QStringLiteral("New Page"), [this] { newPage(); });
+    addCommand(QStringLiteral("New Dialog"), [this] { newDialog(); });
+    addCommand(QStringLiteral("Open..."), [this] { askOpen(); }, QKeySequence::Open);
+    addCommand(QStringLiteral("Save"), [this] { save(); }, QKeySequence::Save);
+    addCommand(QStringLiteral("Save as..."), [this] { askSaveAs(); });
+    addCommand(QStringLiteral("Preview"), [this] { preview(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+    addCommand(QStringLiteral("Page settings..."), [this] { askPageSettings(); });
+    addCommand(QStringLiteral("Undo"), [doc] { doc->undo(); }, QKeySequence::Undo);
+    addCommand(QStringLiteral("Redo"), [doc] { doc->redo(); }, QKeySequence::Redo);
+    addCommand(QStringLiteral("Cut"), [doc] { doc->cut(); }, QKeySequence::Cut);
+    addCommand(QStringLiteral("Copy"), [doc] { doc->copy(); }, QKeySequence::Copy);
+    addCommand(QStringLiteral("Paste"), [doc] { doc->paste(); }, QKeySequence::Paste);
+    addCommand(QStringLiteral("Delete"), [doc] { doc->deleteSelection(); }, QKeySequence::Delete);
+    addCommand(QStringLiteral("Delete Page"), [doc] {
+        if (!doc->deleteCurrentPage())
+            ui::warning(tr("报表至少要有一个报表页，此页不能删除。"));
+    });
+    addCommand(QStringLiteral("Select All"), [doc] { doc->selectAll(); }, QKeySequence::SelectAll);
+    addCommand(QStringLiteral("Group"), [doc] { doc->group(); }, QKeySequence(Qt::CTRL | Qt::Key_G));
+    addCommand(QStringLiteral("Ungroup"), [doc] { doc->ungroup(); }, QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(QStringLiteral("Edit"), [this] { editSelected(); });
+    addCommand(QStringLiteral("Find"), [this] { askFind(); }, QKeySequence::Find);
+    addCommand(QStringLiteral("Replace"), [this] { askReplace(); }, QKeySequence::Replace);
+    addCommand(QStringLiteral("Find Next"), [this] { findNext(); }, QKeySequence::FindNext);
+    addCommand(QStringLiteral("Bring to Front"), [doc] { doc->bringToFront(); });
+    addCommand(QStringLiteral("Send to Back"), [doc] { doc->sendToBack(); });
+    addCommand(QStringLiteral("Data..."), [this] { askData(); });
+    addCommand(QStringLiteral("Variables..."), [this] { askVariables(); });
+    addCommand(QStringLiteral("Styles..."), [this] { askStyles(); });
+    addCommand(QStringLiteral("Options..."), [this] { askOptions(); });
+    for (const QString& name : {QStringLiteral("Standard"), QStringLiteral("Text"), QStringLiteral("Frame"),
+                                QStringLiteral("Alignment Palette")})
+        addToggle(name, [this, name](bool on) {
+            if (QToolBar* bar = toolBar(name))
+                bar->setVisible(on);
+        });
+    for (const QString& name :
+         {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"), QStringLiteral("Report Tree")})
+        addToggle(name, [this, name](bool on) { m_docks.value(name)->setVisible(on); });
+    addToggle(QStringLiteral("Rulers"), [this](bool on) {
+        m_horizontalRuler->setVisible(on);
+        m_verticalRuler->setVisible(on);
+        m_rulerCorner->setVisible(on);
+    });
+    addToggle(QStringLiteral("Guides"), [this](bool on) { m_canvas->setGuidesVisible(on); });
+    addCommand(QStringLiteral("Delete Guides"), [this] { m_canvas->clearGuides(); });
+
+    // Commands of the toolbars beyond the menu's.
+    const QList<QPair<QString, QString>> tools = {{QStringLiteral("Insert Memo"), QStringLiteral("TfrxMemoView")},
+                                                  {QStringLiteral("Insert Picture"), QStringLiteral("TfrxPictureView")},
+                                                  {QStringLiteral("Insert Line"), QStringLiteral("TfrxLineView")},
+                                                  {QStringLiteral("Insert Rectangle"), QStringLiteral("TfrxShapeView")},
+                                                  {QStringLiteral("Insert Barcode"), QStringLiteral("TfrxBarCodeView")}};
+    for (const auto& [name, className] : tools) {
+        QAction* tool = addCommand(name, {});
+        tool->setCheckable(true);
+        connect(tool, &QAction::toggled, this, [this, className](bool on) {
+            if (on)
+                m_canvas->setTool(className);
+            else if (m_canvas->tool() == className)
+                m_canvas->setTool({});
+        });
+    }
+    connect(m_canvas, &DesignerCanvas::toolUsed, this, [this, tools] {
+        for (const auto& tool : tools)
+            action(tool.first)->setChecked(false);
+    });
+    for (const BandKind& kind : BandKinds) {
+        const QString className = QString::fromLatin1(kind.className);
+        addCommand(QString::fromLatin1(kind.name), [doc, className] { doc->addBand(className); });
+    }
+    auto selectedBand = [doc]() -> QString {
+        if (doc->selection().size() != 1)
+            return {};
+        const TemplateNode* node = doc->find(doc->selection().first());
+        if (node && ReportTemplate::isBand(*node))
+            return node->name();
+        const TemplateNode* parent = node ? doc->parentOf(node->name()) : nullptr;
+        return parent && ReportTemplate::isBand(*parent) ? parent->name() : QString();
+    };
+    addCommand(QStringLiteral("Band Up"), [doc, selectedBand] { doc->moveBand(selectedBand(), -1); });
+    addCommand(QStringLiteral("Band Down"), [doc, selectedBand] { doc->moveBand(selectedBand(), 1); });
+
+    addCommand(QStringLiteral("Bold"), [this] { toggleFontStyle(1); });
+    addCommand(QStringLiteral("Italic"), [this] { toggleFontStyle(2); });
+    addCommand(QStringLiteral("Underline"), [this] { toggleFontStyle(4); });
+    addCommand(QStringLiteral("Text Left"), [doc] { doc->setSelectionProperty("HAlign", "haLeft"); });
+    addCommand(QStringLiteral("Text Centre"), [doc] { doc->setSelectionProperty("HAlign", "haCenter"); });
+    addCommand(QStringLiteral("Text Right"), [doc] { doc->setSelectionProperty("HAlign", "haRight"); });
+    addCommand(QStringLiteral("Frame All"),
+               [doc] { doc->setSelectionProperty("Frame.Typ", "[ftLeft,ftRight,ftTop,ftBottom]"); });
+    addCommand(QStringLiteral("Frame None"), [doc] { doc->setSelectionProperty("Frame.Typ", "[]"); });
+    addCommand(QStringLiteral("Frame Width"), [this] {
+        if (auto width = askNumber(tr("Frame Width"), tr("边框宽度"), 1))
+            m_document->setSelectionProperty(QStringLiteral("Frame.Width"), QString::number(*width));
+    });
+    const QList<QPair<QString, DesignerDocument::Alignment>> alignments = {
+        {QStringLiteral("Align Left Edges"), DesignerDocument::Alignment::Left},
+        {QStringLiteral("Align Right Edges"), DesignerDocument::Alignment::Right},
+        {QStringLiteral("Align Tops"), DesignerDocument::Alignment::Top},
+        {QStringLiteral("Align Bottoms"), DesignerDocument::Alignment::Bottom},
+        {QStringLiteral("Centre Horizontally"), DesignerDocument::Alignment::HorizontalCentre},
+        {QStringLiteral("Centre Vertically"), DesignerDocument::Alignment::VerticalCentre},
+        {QStringLiteral("Same Width"), DesignerDocument::Alignment::SameWidth},
+        {QStringLiteral("Same Height"), DesignerDocument::Alignment::SameHeight}};
+    for (const auto& [name, alignment] : alignments)
+        addCommand(name, [doc, alignment] { doc->align(alignment); });
+}
+
+void ReportDesigner::buildToolBars() {
+    auto makeBar = [this](const QString& name, const QStringList& commands) {
+        auto* bar = new QToolBar(name, this);
+        bar->setObjectName(name);
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const QString& command : commands) {
+            if (command.isEmpty())
+                bar->addSeparator();
+            else
+                bar->addAction(action(command));
+        }
+        addToolBar(Qt::TopToolBarArea, bar);
+        m_toolBars.insert(name, bar);
+        connect(bar, &QToolBar::visibilityChanged, this, [this, name](bool visible) {
+            // Only a bar the user closed follows back into the toggle; a hidden designer
+            // hides its bars too.
+            if (isVisible())
+                action(name)->setChecked(visible);
+        });
+        return bar;
+    };
+    QToolBar* standard = makeBar(QStringLiteral("Standard"),
+                                 {QStringLiteral("New Report"), QStringLiteral("Open..."), QStringLiteral("Save"),
+                                  QStringLiteral("Preview"), QString(), QStringLiteral("Undo"),
+                                  QStringLiteral("Redo"), QString(), QStringLiteral("Cut"), QStringLiteral("Copy"),
+                                  QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
+                                  QStringLiteral("Insert Memo"), QStringLiteral("Insert Picture"),
+                                  QStringLiteral("Insert Line"), QStringLiteral("Insert Rectangle"),
+                                  QStringLiteral("Insert Barcode")});
+    auto* bandMenu = new QMenu(this);
+    for (const BandKind& kind : BandKinds)
+        bandMenu->addAction(action(QString::fromLatin1(kind.name)));
+    auto* bandButton = new QToolButton(standard);
+    bandButton->setText(tr("Insert Band"));
+    bandButton->setObjectName(QStringLiteral("Insert Band"));
+    bandButton->setMenu(bandMenu);
+    bandButton->setPopupMode(QToolButton::InstantPopup);
+    standard->addWidget(bandButton);
+    standard->addAction(action(QStringLiteral("Band Up")));
+    standard->addAction(action(QStringLiteral("Band Down")));
+    addToolBarBreak();
+    makeBar(QStringLiteral("Text"), {QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("Underline"),
+                                     QString(), QStringLiteral("Text Left"), QStringLiteral("Text Centre"),
+                                     QStringLiteral("Text Right")});
+    makeBar(QStringLiteral("Frame"),
+            {QStringLiteral("Frame All"), QStringLiteral("Frame None"), QStringLiteral("Frame Width")});
+    makeBar(QStringLiteral("Alignment Palette"),
+            {QStringLiteral("Align Left Edges"), QStringLiteral("Align Right Edges"), QStringLiteral("Align Tops"),
+             QStringLiteral("Align Bottoms"), QStringLiteral("Centre Horizontally"),
+             QStringLiteral("Centre Vertically"), QStringLiteral("Same Width"), QStringLiteral("Same Height"),
+             QString(), QStringLiteral("Bring to Front"), QStringLiteral("Send to Back"), QStringLiteral("Group"),
+             QStringLiteral("Ungroup")});
+}
+
+QToolBar* ReportDesigner::toolBar(const QString& name) const {
+    return m_toolBars.value(name);
+}
+
+QAction* ReportDesigner::action(const QString& name) const {
+    return m_actions.value(name);
+}
+
+void ReportDesigner::bindDesignerMenu(QMenuBar* menuBar) {
+    auto menuNamed = [menuBar](const QString& title) {
+        for (QAction* item : menuBar->actions())
+            if (item->menu() && item->text().remove(QLatin1Char('&')) == title)
+                return item->menu();
+        return menuBar->addMenu(title);
+    };
+    auto fill = [this](QMenu* menu, const QStringList& names) {
+        QAction* before = menu->actions().value(0);
+        for (const QString& name : names) {
+            if (name.isEmpty())
+                menu->insertSeparator(before);
+            else
+                menu->insertAction(before, action(name));
+        }
+        if (before)
+            menu->insertSeparator(before);
+    };
+    fill(menuNamed(QStringLiteral("文件")),
+         {QStringLiteral("New..."), QStringLiteral("New Report"), QStringLiteral("New Page"),
+          QStringLiteral("New Dialog"), QString(), QStringLiteral("Open..."), QStringLiteral("Save"),
+          QStringLiteral("Save as..."), QString(), QStringLiteral("Preview"), QStringLiteral("Page settings...")});
+    fill(menuNamed(QStringLiteral("编辑")),
+         {QStringLiteral("Undo"), QStringLiteral("Redo"), QString(), QStringLiteral("Cut"), QStringLiteral("Copy"),
+          QStringLiteral("Paste"), QStringLiteral("Delete"), QStringLiteral("Delete Page"),
+          QStringLiteral("Select All"), QString(), QStringLiteral("Group"), QStringLiteral("Ungroup"),
+          QStringLiteral("Edit"), QString(), QStringLiteral("Find"), QStringLiteral("Replace"),
+          QStringLiteral("Find Next"), QString(), QStringLiteral("Bring to Front"), QStringLiteral("Send to Back")});
+    fill(menuNamed(QStringLiteral("报表")), {QStringLiteral("Data..."), QStringLiteral("Variables..."),
+                                             QStringLiteral("Styles..."), QStringLiteral("Options...")});
+    QMenu* view = menuNamed(QStringLiteral("视图"));
+    QMenu* toolbars = new QMenu(QStringLiteral("Toolbars"), view);
+    toolbars->setObjectName(QStringLiteral("Toolbars"));
+    for (const QString& name : {QStringLiteral("Standard"), QStringLiteral("Text"), QStringLiteral("Frame"),
+                                QStringLiteral("Alignment Palette")})
+        toolbars->addAction(action(name));
+    view->insertMenu(view->actions().value(0), toolbars);
+    fill(view, {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"), QStringLiteral("Report Tree"),
+                QStringLiteral("Rulers"), QStringLiteral("Guides"), QStringLiteral("Delete Guides"), QString(),
+                QStringLiteral("Options...")});
+}
+
+void ReportDesigner::setDataSets(const DataSetList* dataSets) {
+    m_dataSets = dataSets ? dataSets : &m_noDataSets;
+    m_dataTree->setDataSets(m_dataSets);
+}
+
+void ReportDesigner::setReportTemplate(const ReportTemplate& report, const QString& fileName) {
+    m_document->reset(report, fileName);
+}
+
+void ReportDesigner::updatePageTabs() {
+    const QSignalBlocker blocker(m_pageTabs);
+    const auto pages = m_document->pages();
+    while (m_pageTabs->count() > pages.size())
+        m_pageTabs->removeTab(m_pageTabs->count() - 1);
+    for (int i = 0; i < pages.size(); ++i) {
+        const QString title = m_document->isDialogPage(*pages.at(i)) ? pages.at(i)->name() + tr(" (对话框)")
+                                                                     : pages.at(i)->name();
+        if (i < m_pageTabs->count())
+            m_pageTabs->setTabText(i, title);
+        else
+            m_pageTabs->addTab(title);
+    }
+    m_pageTabs->setCurrentIndex(m_document->currentPageIndex());
+    m_horizontalRuler->setOrigin(m_canvas->leftOffset());
+    const QString file = m_document->fileName().isEmpty() ? tr("未命名") : QFileInfo(m_document->fileName()).fileName();
+    setWindowTitle(file + (m_document->isModified() ? QStringLiteral(" *") : QString()));
+}
+
+void ReportDesigner::updateActions() {
+    const bool selected = !m_document->selection().isEmpty();
+    action(QStringLiteral("Undo"))->setEnabled(m_document->canUndo());
+    action(QStringLiteral("Redo"))->setEnabled(m_document->canRedo());
+    for (const char* name : {"Cut", "Copy", "Delete", "Group", "Ungroup", "Bring to Front", "Send to Back"})
+        action(QString::fromLatin1(name))->setEnabled(selected);
+    action(QStringLiteral("Paste"))->setEnabled(m_document->hasClipboard());
+}
+
+void ReportDesigner::toggleFontStyle(int bit) {
+    if (m_document->selection().isEmpty())
+        return;
+    const TemplateNode* first = m_document->find(m_document->selection().first());
+    const int style = first ? first->integer(QStringLiteral("Font.Style")) : 0;
+    m_document->setSelectionProperty(QStringLiteral("Font.Style"), QString::number(style ^ bit));
+}
+
+void ReportDesigner::newReport() {
+    m_document->replaceTemplate(ReportTemplate::createEmpty(), QString());
+    m_document->setModified(true);
+}
+
+void ReportDesigner::newPage() {
+    m_document->addPage();
+}
+
+void ReportDesigner::newDialog() {
+    m_document->addDialogPage();
+}
+
+void ReportDesigner::askNew() {
+    const auto choice = ui::inputText(tr("New..."), tr("新建什么？报表、页 或 对话框"), tr("报表"), this);
+    if (!choice)
+        return;
+    const QString what = choice->trimmed();
+    if (what == tr("报表"))
+        newReport();
+    else if (what == tr("页"))
+        newPage();
+    else if (what == tr("对话框"))
+        newDialog();
+    else
+        ui::warning(tr("不能新建\"%1\"：请填 报表、页 或 对话框。").arg(what), {}, this);
+}
+
+bool ReportDesigner::openFile(const QString& path) {
+    QString error;
+    const auto report = TemplateReader::readFile(path, &error);
+    if (!report) {
+        ui::error(tr("报表模板 %1 打不开：%2").arg(QDir::toNativeSeparators(path), error), {}, this);
+        return false;
+    }
+    m_document->replaceTemplate(*report, path);
+    return true;
+}
+
+void ReportDesigner::askOpen() {
+    const QString path = ui::openFileName(tr("Open..."), TemplateFilter, reportFolder(), this);
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool ReportDesigner::saveFile(const QString& path) {
+    QString target = path;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".fr3");
+    // A bare name goes into the template folder.
+    if (QFileInfo(target).isRelative())
+        target = QDir(reportFolder()).filePath(target);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QString error;
+    if (!TemplateWriter::writeFile(m_document->reportTemplate(), target, &error)) {
+        ui::error(tr("报表模板没有保存到 %1：%2").arg(QDir::toNativeSeparators(target), error), {}, this);
+        return false;
+    }
+    m_document->setFileName(target);
+    m_document->setModified(false);
+    updatePageTabs();
+    statusBar()->showMessage(tr("已保存 %1").arg(QDir::toNativeSeparators(target)), 5000);
+    return true;
+}
+
+bool ReportDesigner::save() {
+    return m_document->fileName().isEmpty() ? askSaveAs() : saveFile(m_document->fileName());
+}
+
+bool ReportDesigner::askSaveAs() {
+    const QString start = m_document->fileName().isEmpty() ? reportFolder() : m_document->fileName();
+    QDir().mkpath(reportFolder());
+    const QString path = ui::saveFileName(tr("Save as..."), TemplateFilter, start, nullptr, this);
+    return !path.isEmpty() && saveFile(path);
+}
+
+void ReportDesigner::preview() {
+    ReportRenderer renderer(m_document->reportTemplate(), *m_dataSets, m_functions);
+    const PreparedReport prepared = renderer.render();
+    if (m_previewHandler) {
+        m_previewHandler(prepared);
+        return;
+    }
+    PreviewWindow window(prepared, this);
+    window.exec();
+}
+
+std::optional<double> ReportDesigner::askNumber(const QString& caption, const QString& prompt, double current) {
+    const auto answer = ui::inputText(caption, prompt, QString::number(current), this);
+    if (!answer)
+        return std::nullopt;
+    bool ok = false;
+    const double value = answer->trimmed().toDouble(&ok);
+    if (!ok || value < 0 || value > 5000) {
+        ui::warning(tr("\"%1\" 不是 0 到 5000 之间的数。").arg(*answer), caption, this);
+        return std::nullopt;
+    }
+    return value;
+}
+
+void ReportDesigner::askPageSettings() {
+    const TemplateNode* page = m_document->currentPage();
+    if (!page || m_document->isDialogPage(*page)) {
+        ui::warning(tr("对话框页没有纸张设置。"), {}, this);
+        return;
+    }
+    const QString caption = tr("Page settings...");
+    const QList<QPair<QString, QString>> fields = {
+        {QStringLiteral("PaperWidth"), tr("纸张宽度 (mm)")},   {QStringLiteral("PaperHeight"), tr("纸张高度 (mm)")},
+        {QStringLiteral("LeftMargin"), tr("左边距 (mm)")},     {QStringLiteral("TopMargin"), tr("上边距 (mm)")},
+        {QStringLiteral("RightMargin"), tr("右边距 (mm)")},    {QStringLiteral("BottomMargin"), tr("下边距 (mm)")}};
+    QList<double> values;
+    for (const auto& [key, prompt] : fields) {
+        const double fallback = key.startsWith(QLatin1String("Paper")) ? (key == QLatin1String("PaperWidth") ? 210 : 297) : 10;
+        const auto value = askNumber(caption, prompt, page->number(key, fallback));
+        if (!value)
+            return;
+        values.append(*value);
+    }
+    if (values[0] - values[2] - values[4] < 10 || values[1] - values[3] - values[5] < 10) {
+        ui::warning(tr("边距太大：纸上不剩可打印的地方。"), caption, this);
+        return;
+    }
+    m_document->setPageSettings(values[0], values[1], values[2], values[3], values[4], values[5]);
+}
+
+void ReportDesigner::editSelected() {
+    if (m_canvas->editSelected())
+        return;
+    if (m_document->selection().size() != 1)
+        return;
+    const QString name = m_document->selection().first();
+    const TemplateNode* node = m_document->find(name);
+    if (!node || !DesignerDocument::isDrawnObject(*node))
+        return;
+    if (const auto text = ui::inputText(tr("Edit"), tr("%1 的文字").arg(name), m_document->text(name), this))
+        m_document->setText(name, *text);
+}
+
+void ReportDesigner::askFind() {
+    const auto what = ui::inputText(tr("Find"), tr("查找文字"), m_lastFind, this);
+    if (!what || what->isEmpty())
+        return;
+    m_lastFind = *what;
+    findNext();
+}
+
+void ReportDesigner::findNext() {
+    if (m_lastFind.isEmpty()) {
+        askFind();
+        return;
+    }
+    if (!m_document->findNext(m_lastFind))
+        ui::information(tr("没有找到\"%1\"。").arg(m_lastFind), tr("Find"), this);
+}
+
+void ReportDesigner::askReplace() {
+    const auto what = ui::inputText(tr("Replace"), tr("查找文字"), m_lastFind, this);
+    if (!what || what->isEmpty())
+        return;
+    const auto with = ui::inputText(tr("Replace"), tr("替换为"), QString(), this);
+    if (!with)
+        return;
+    m_lastFind = *what;
+    const int count = m_document->replaceAll(*what, *with);
+    if (count == 0)
+        ui::information(tr("没有找到\"%1\"。").arg(*what), tr("Replace"), this);
+    else
+        statusBar()->showMessage(tr("已替换 %1 处").arg(count), 5000);
+}
+
+void ReportDesigner::askData() {
+    const auto answer = ui::inputText(tr("Data..."), tr("报表使用的数据集（以逗号分隔）"),
+                                      m_document->usedDataSets().join(QLatin1Char(',')), this);
+    if (!answer)
+        return;
+    QStringList names;
+    for (const QString& name : answer->split(QRegularExpression(QStringLiteral("[,，]")), Qt::SkipEmptyParts))
+        if (!name.trimmed().isEmpty() && !names.contains(name.trimmed()))
+            names.append(name.trimmed());
+    m_document->setUsedDataSets(names);
+}
+
+void ReportDesigner::askVariables() {
+    const auto answer = ui::inputText(tr("Variables..."), tr("变量（名称=表达式）"), QString(), this);
+    if (!answer)
+        return;
+    const int equals = int(answer->indexOf(QLatin1Char('=')));
+    const QString name = answer->left(equals).trimmed();
+    if (equals <= 0 || name.isEmpty()) {
+        ui::warning(tr("请按 名称=表达式 填写变量，例如 合计=0。"), tr("Variables..."), this);
+        return;
+    }
+    m_document->setVariable(name, answer->mid(equals + 1).trimmed());
+}
+
+void ReportDesigner::askStyles() {
+    const auto answer = ui::inputText(tr("Styles..."), tr("新样式的名称"), QString(), this);
+    if (!answer || answer->trimmed().isEmpty())
+        return;
+    if (m_document->styles().contains(answer->trimmed())) {
+        ui::warning(tr("样式\"%1\"已经有了。").arg(answer->trimmed()), tr("Styles..."), this);
+        return;
+    }
+    m_document->addStyle(answer->trimmed());
+}
+
+void ReportDesigner::askOptions() {
+    if (auto size = askNumber(tr("Options..."), tr("网格大小（像素）"), m_canvas->gridSize()); size && *size >= 1)
+        m_canvas->setGridSize(*size);
+}
+
+} // namespace report
