@@ -234,8 +234,8 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
         painter.setPen(Qt::blue);
         painter.setBrush(Qt::blue);
         for (QPointF corner : {rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight()})
-            painter.drawRect(QRectF(corner - QPointF(HandleSize / 2, HandleSize / 2),
-                                    QSizeF(HandleSize, HandleSize)));
+            painter.drawRect(
+                QRectF(corner - QPointF(HandleSize / 2, HandleSize / 2), QSizeF(HandleSize, HandleSize)));
         painter.setBrush(Qt::NoBrush);
     }
     if (m_drag == Drag::Move || m_drag == Drag::Resize) {
@@ -284,7 +284,7 @@ void DesignerCanvas::paintObject(QPainter& painter, const TemplateNode& node, co
         QString label = tr("Picture");
         if (node.hasAttribute(QStringLiteral("DataField")))
             label = QStringLiteral("%1.%2").arg(node.attribute(QStringLiteral("DataSetName")),
-                                                 node.attribute(QStringLiteral("DataField")));
+                                                node.attribute(QStringLiteral("DataField")));
         painter.drawText(rect, Qt::AlignCenter, label);
     } else if (type.startsWith(QLatin1String("TfrxBarCode")) || type == QLatin1String("TfrxBarcode2DView")) {
         painter.setPen(Qt::NoPen);
@@ -294,8 +294,9 @@ void DesignerCanvas::paintObject(QPainter& painter, const TemplateNode& node, co
             if (int(i) % 3 != 2)
                 painter.drawRect(QRectF(x, bars.top(), int(i) % 2 ? 1 : 2, bars.height()));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(rect.left(), rect.bottom() - 13, rect.width(), 13), Qt::AlignCenter,
-                         node.attribute(QStringLiteral("Expression"), node.attribute(QStringLiteral("Text"))));
+        painter.drawText(
+            QRectF(rect.left(), rect.bottom() - 13, rect.width(), 13), Qt::AlignCenter,
+            node.attribute(QStringLiteral("Expression"), node.attribute(QStringLiteral("Text"))));
     } else {
         painter.setPen(QColor(0xb0, 0xb0, 0xb0));
         painter.drawRect(rect);
@@ -331,17 +332,22 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         if (!holder.isEmpty()) {
             const bool line = m_tool == QLatin1String("TfrxLineView");
             m_document->addObject(holder, m_tool,
-                                  QRectF(snap(local.x()), snap(local.y()), 100, line ? 0 : m_tool.contains("Memo") ? 20 : 50));
+                                  QRectF(snap(local.x()), snap(local.y()), 100,
+                                         line                      ? 0
+                                         : m_tool.contains("Memo") ? 20
+                                                                   : 50));
             m_tool.clear();
             emit toolUsed();
         }
         return;
     }
-    const QString& selected = m_document->selection().size() == 1 ? m_document->selection().first() : QString();
+    const QString& selected =
+        m_document->selection().size() == 1 ? m_document->selection().first() : QString();
     if (!selected.isEmpty() && m_document->find(selected) &&
         DesignerDocument::isDrawnObject(*m_document->find(selected))) {
         const QPointF corner = canvasRect(selected).bottomRight();
-        if (QRectF(corner - QPointF(HandleSize, HandleSize), QSizeF(2 * HandleSize, 2 * HandleSize)).contains(point)) {
+        if (QRectF(corner - QPointF(HandleSize, HandleSize), QSizeF(2 * HandleSize, 2 * HandleSize))
+                .contains(point)) {
             m_drag = Drag::Resize;
             m_dragged = selected;
             return;
@@ -363,8 +369,9 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     }
     const QString band = holderAt(point);
-    m_document->select(band.isEmpty() || m_document->isDialogPage(*m_document->find(band)) ? QStringList()
-                                                                                            : QStringList{band});
+    m_document->select(band.isEmpty() || m_document->isDialogPage(*m_document->find(band))
+                           ? QStringList()
+                           : QStringList{band});
 }
 
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -387,8 +394,9 @@ void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
     } else if (drag == Drag::Resize) {
         const TemplateNode* node = m_document->find(m_dragged);
         if (node)
-            m_document->setGeometry(m_dragged, QRectF(node->left(), node->top(), std::max(0.0, node->width() + dx),
-                                                      std::max(0.0, node->height() + dy)));
+            m_document->setGeometry(m_dragged,
+                                    QRectF(node->left(), node->top(), std::max(0.0, node->width() + dx),
+                                           std::max(0.0, node->height() + dy)));
     } else if (drag == Drag::BandHeight) {
         const TemplateNode* band = m_document->find(m_dragged);
         if (band && dy != 0)

@@ -5,8 +5,6 @@
 #include <QRectF>
 #include <QWidget>
 
-#include <QPlainTextEdit>
-
 namespace report {
 
 class DesignerDocument;

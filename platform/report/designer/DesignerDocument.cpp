@@ -18,14 +18,13 @@ bool isPage(const TemplateNode& node) {
 
 // Where a band kind sits among the others on a new page layout.
 int bandRank(const QString& className) {
-    static const QStringList order = {
-        QStringLiteral("TfrxPageHeader"),   QStringLiteral("TfrxReportTitle"),
-        QStringLiteral("TfrxColumnHeader"), QStringLiteral("TfrxHeader"),
-        QStringLiteral("TfrxGroupHeader"),  QStringLiteral("TfrxMasterData"),
-        QStringLiteral("TfrxDetailData"),   QStringLiteral("TfrxSubdetailData"),
-        QStringLiteral("TfrxGroupFooter"),  QStringLiteral("TfrxFooter"),
-        QStringLiteral("TfrxColumnFooter"), QStringLiteral("TfrxReportSummary"),
-        QStringLiteral("TfrxPageFooter")};
+    static const QStringList order = {QStringLiteral("TfrxPageHeader"),   QStringLiteral("TfrxReportTitle"),
+                                      QStringLiteral("TfrxColumnHeader"), QStringLiteral("TfrxHeader"),
+                                      QStringLiteral("TfrxGroupHeader"),  QStringLiteral("TfrxMasterData"),
+                                      QStringLiteral("TfrxDetailData"),   QStringLiteral("TfrxSubdetailData"),
+                                      QStringLiteral("TfrxGroupFooter"),  QStringLiteral("TfrxFooter"),
+                                      QStringLiteral("TfrxColumnFooter"), QStringLiteral("TfrxReportSummary"),
+                                      QStringLiteral("TfrxPageFooter")};
     const int rank = int(order.indexOf(className));
     return rank < 0 ? int(order.indexOf(QStringLiteral("TfrxMasterData"))) : rank;
 }
@@ -281,8 +280,7 @@ void DesignerDocument::restackBands(TemplateNode& page, QList<QString> order) {
         for (const auto& child : page.children())
             if (ReportTemplate::isBand(child))
                 sorted.append(&child);
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [](auto* a, auto* b) { return a->top() < b->top(); });
+        std::stable_sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->top() < b->top(); });
         for (auto* band : sorted)
             order.append(band->name());
     }
@@ -429,14 +427,30 @@ bool DesignerDocument::align(Alignment alignment) {
         for (TemplateNode* node : nodes.mid(1)) {
             QRectF r = rectOf(*node);
             switch (alignment) {
-            case Alignment::Left: r.moveLeft(anchor.left()); break;
-            case Alignment::Right: r.moveRight(anchor.right()); break;
-            case Alignment::Top: r.moveTop(anchor.top()); break;
-            case Alignment::Bottom: r.moveBottom(anchor.bottom()); break;
-            case Alignment::HorizontalCentre: r.moveCenter(QPointF(anchor.center().x(), r.center().y())); break;
-            case Alignment::VerticalCentre: r.moveCenter(QPointF(r.center().x(), anchor.center().y())); break;
-            case Alignment::SameWidth: r.setWidth(anchor.width()); break;
-            case Alignment::SameHeight: r.setHeight(anchor.height()); break;
+            case Alignment::Left:
+                r.moveLeft(anchor.left());
+                break;
+            case Alignment::Right:
+                r.moveRight(anchor.right());
+                break;
+            case Alignment::Top:
+                r.moveTop(anchor.top());
+                break;
+            case Alignment::Bottom:
+                r.moveBottom(anchor.bottom());
+                break;
+            case Alignment::HorizontalCentre:
+                r.moveCenter(QPointF(anchor.center().x(), r.center().y()));
+                break;
+            case Alignment::VerticalCentre:
+                r.moveCenter(QPointF(r.center().x(), anchor.center().y()));
+                break;
+            case Alignment::SameWidth:
+                r.setWidth(anchor.width());
+                break;
+            case Alignment::SameHeight:
+                r.setHeight(anchor.height());
+                break;
             }
             setRect(*node, r);
         }

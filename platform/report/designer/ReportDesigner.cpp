@@ -40,13 +40,20 @@ struct BandKind {
 };
 
 const BandKind BandKinds[] = {
-    {"Report Title", "TfrxReportTitle"},     {"Report Summary", "TfrxReportSummary"},
-    {"Page Header", "TfrxPageHeader"},       {"Page Footer", "TfrxPageFooter"},
-    {"Header", "TfrxHeader"},                {"Footer", "TfrxFooter"},
-    {"Master Data", "TfrxMasterData"},       {"Detail Data", "TfrxDetailData"},
-    {"Subdetail Data", "TfrxSubdetailData"}, {"Group Header", "TfrxGroupHeader"},
-    {"Group Footer", "TfrxGroupFooter"},     {"Column Header", "TfrxColumnHeader"},
-    {"Column Footer", "TfrxColumnFooter"},   {"Child", "TfrxChild"},
+    {"Report Title", "TfrxReportTitle"},
+    {"Report Summary", "TfrxReportSummary"},
+    {"Page Header", "TfrxPageHeader"},
+    {"Page Footer", "TfrxPageFooter"},
+    {"Header", "TfrxHeader"},
+    {"Footer", "TfrxFooter"},
+    {"Master Data", "TfrxMasterData"},
+    {"Detail Data", "TfrxDetailData"},
+    {"Subdetail Data", "TfrxSubdetailData"},
+    {"Group Header", "TfrxGroupHeader"},
+    {"Group Footer", "TfrxGroupFooter"},
+    {"Column Header", "TfrxColumnHeader"},
+    {"Column Footer", "TfrxColumnFooter"},
+    {"Child", "TfrxChild"},
 };
 
 } // namespace
@@ -97,7 +104,8 @@ void ReportDesigner::buildWidgets() {
 
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, m_horizontalRuler,
             &DesignerRuler::setScroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_verticalRuler, &DesignerRuler::setScroll);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_verticalRuler,
+            &DesignerRuler::setScroll);
     connect(m_horizontalRuler, &DesignerRuler::guideRequested, m_canvas, &DesignerCanvas::addVerticalGuide);
     connect(m_verticalRuler, &DesignerRuler::guideRequested, m_canvas, &DesignerCanvas::addHorizontalGuide);
     connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int index) {
@@ -115,14 +123,16 @@ void ReportDesigner::buildWidgets() {
         auto* dock = new QDockWidget(name, this);
         dock->setObjectName(name);
         dock->setWidget(widget);
-        addDockWidget(name == QLatin1String("Object Inspector") ? Qt::LeftDockWidgetArea : Qt::RightDockWidgetArea,
+        addDockWidget(name == QLatin1String("Object Inspector") ? Qt::LeftDockWidgetArea
+                                                                : Qt::RightDockWidgetArea,
                       dock);
         m_docks.insert(name, dock);
     }
     statusBar();
 }
 
-QAction* ReportDesigner::addCommand(const QString& name, std::function<void()> run, const QKeySequence& shortcut) {
+QAction* ReportDesigner::addCommand(const QString& name, std::function<void()> run,
+                                    const QKeySequence& shortcut) {
     auto* action = new QAction(name, this);
     action->setObjectName(name);
     if (!shortcut.isEmpty()) {
@@ -148,31 +158,47 @@ QAction* ReportDesigner::addToggle(const QString& name, std::function<void(bool)
 void ReportDesigner::buildActions() {
     DesignerDocument* doc = m_document;
     addCommand(QStringLiteral("New..."), [this] { askNew(); });
-    addCommand(QStringLiteral("New Report"), [this] { newReport(); }, QKeySequence::New);
+    addCommand(
+        QStringLiteral("New Report"), [this] { newReport(); }, QKeySequence::New);
     addCommand(QStringLiteral("New Page"), [this] { newPage(); });
     addCommand(QStringLiteral("New Dialog"), [this] { newDialog(); });
-    addCommand(QStringLiteral("Open..."), [this] { askOpen(); }, QKeySequence::Open);
-    addCommand(QStringLiteral("Save"), [this] { save(); }, QKeySequence::Save);
+    addCommand(
+        QStringLiteral("Open..."), [this] { askOpen(); }, QKeySequence::Open);
+    addCommand(
+        QStringLiteral("Save"), [this] { save(); }, QKeySequence::Save);
     addCommand(QStringLiteral("Save as..."), [this] { askSaveAs(); });
-    addCommand(QStringLiteral("Preview"), [this] { preview(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
+    addCommand(
+        QStringLiteral("Preview"), [this] { preview(); }, QKeySequence(Qt::CTRL | Qt::Key_P));
     addCommand(QStringLiteral("Page settings..."), [this] { askPageSettings(); });
-    addCommand(QStringLiteral("Undo"), [doc] { doc->undo(); }, QKeySequence::Undo);
-    addCommand(QStringLiteral("Redo"), [doc] { doc->redo(); }, QKeySequence::Redo);
-    addCommand(QStringLiteral("Cut"), [doc] { doc->cut(); }, QKeySequence::Cut);
-    addCommand(QStringLiteral("Copy"), [doc] { doc->copy(); }, QKeySequence::Copy);
-    addCommand(QStringLiteral("Paste"), [doc] { doc->paste(); }, QKeySequence::Paste);
-    addCommand(QStringLiteral("Delete"), [doc] { doc->deleteSelection(); }, QKeySequence::Delete);
+    addCommand(
+        QStringLiteral("Undo"), [doc] { doc->undo(); }, QKeySequence::Undo);
+    addCommand(
+        QStringLiteral("Redo"), [doc] { doc->redo(); }, QKeySequence::Redo);
+    addCommand(
+        QStringLiteral("Cut"), [doc] { doc->cut(); }, QKeySequence::Cut);
+    addCommand(
+        QStringLiteral("Copy"), [doc] { doc->copy(); }, QKeySequence::Copy);
+    addCommand(
+        QStringLiteral("Paste"), [doc] { doc->paste(); }, QKeySequence::Paste);
+    addCommand(
+        QStringLiteral("Delete"), [doc] { doc->deleteSelection(); }, QKeySequence::Delete);
     addCommand(QStringLiteral("Delete Page"), [doc] {
         if (!doc->deleteCurrentPage())
             ui::warning(tr("报表至少要有一个报表页，此页不能删除。"));
     });
-    addCommand(QStringLiteral("Select All"), [doc] { doc->selectAll(); }, QKeySequence::SelectAll);
-    addCommand(QStringLiteral("Group"), [doc] { doc->group(); }, QKeySequence(Qt::CTRL | Qt::Key_G));
-    addCommand(QStringLiteral("Ungroup"), [doc] { doc->ungroup(); }, QKeySequence(Qt::CTRL | Qt::Key_U));
+    addCommand(
+        QStringLiteral("Select All"), [doc] { doc->selectAll(); }, QKeySequence::SelectAll);
+    addCommand(
+        QStringLiteral("Group"), [doc] { doc->group(); }, QKeySequence(Qt::CTRL | Qt::Key_G));
+    addCommand(
+        QStringLiteral("Ungroup"), [doc] { doc->ungroup(); }, QKeySequence(Qt::CTRL | Qt::Key_U));
     addCommand(QStringLiteral("Edit"), [this] { editSelected(); });
-    addCommand(QStringLiteral("Find"), [this] { askFind(); }, QKeySequence::Find);
-    addCommand(QStringLiteral("Replace"), [this] { askReplace(); }, QKeySequence::Replace);
-    addCommand(QStringLiteral("Find Next"), [this] { findNext(); }, QKeySequence::FindNext);
+    addCommand(
+        QStringLiteral("Find"), [this] { askFind(); }, QKeySequence::Find);
+    addCommand(
+        QStringLiteral("Replace"), [this] { askReplace(); }, QKeySequence::Replace);
+    addCommand(
+        QStringLiteral("Find Next"), [this] { findNext(); }, QKeySequence::FindNext);
     addCommand(QStringLiteral("Bring to Front"), [doc] { doc->bringToFront(); });
     addCommand(QStringLiteral("Send to Back"), [doc] { doc->sendToBack(); });
     addCommand(QStringLiteral("Data..."), [this] { askData(); });
@@ -197,11 +223,12 @@ void ReportDesigner::buildActions() {
     addCommand(QStringLiteral("Delete Guides"), [this] { m_canvas->clearGuides(); });
 
     // Commands of the toolbars beyond the menu's.
-    const QList<QPair<QString, QString>> tools = {{QStringLiteral("Insert Memo"), QStringLiteral("TfrxMemoView")},
-                                                  {QStringLiteral("Insert Picture"), QStringLiteral("TfrxPictureView")},
-                                                  {QStringLiteral("Insert Line"), QStringLiteral("TfrxLineView")},
-                                                  {QStringLiteral("Insert Rectangle"), QStringLiteral("TfrxShapeView")},
-                                                  {QStringLiteral("Insert Barcode"), QStringLiteral("TfrxBarCodeView")}};
+    const QList<QPair<QString, QString>> tools = {
+        {QStringLiteral("Insert Memo"), QStringLiteral("TfrxMemoView")},
+        {QStringLiteral("Insert Picture"), QStringLiteral("TfrxPictureView")},
+        {QStringLiteral("Insert Line"), QStringLiteral("TfrxLineView")},
+        {QStringLiteral("Insert Rectangle"), QStringLiteral("TfrxShapeView")},
+        {QStringLiteral("Insert Barcode"), QStringLiteral("TfrxBarCodeView")}};
     for (const auto& [name, className] : tools) {
         QAction* tool = addCommand(name, {});
         tool->setCheckable(true);
@@ -279,14 +306,14 @@ void ReportDesigner::buildToolBars() {
         });
         return bar;
     };
-    QToolBar* standard = makeBar(QStringLiteral("Standard"),
-                                 {QStringLiteral("New Report"), QStringLiteral("Open..."), QStringLiteral("Save"),
-                                  QStringLiteral("Preview"), QString(), QStringLiteral("Undo"),
-                                  QStringLiteral("Redo"), QString(), QStringLiteral("Cut"), QStringLiteral("Copy"),
-                                  QStringLiteral("Paste"), QStringLiteral("Delete"), QString(),
-                                  QStringLiteral("Insert Memo"), QStringLiteral("Insert Picture"),
-                                  QStringLiteral("Insert Line"), QStringLiteral("Insert Rectangle"),
-                                  QStringLiteral("Insert Barcode")});
+    QToolBar* standard =
+        makeBar(QStringLiteral("Standard"),
+                {QStringLiteral("New Report"), QStringLiteral("Open..."), QStringLiteral("Save"),
+                 QStringLiteral("Preview"), QString(), QStringLiteral("Undo"), QStringLiteral("Redo"),
+                 QString(), QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste"),
+                 QStringLiteral("Delete"), QString(), QStringLiteral("Insert Memo"),
+                 QStringLiteral("Insert Picture"), QStringLiteral("Insert Line"),
+                 QStringLiteral("Insert Rectangle"), QStringLiteral("Insert Barcode")});
     auto* bandMenu = new QMenu(this);
     for (const BandKind& kind : BandKinds)
         bandMenu->addAction(action(QString::fromLatin1(kind.name)));
@@ -299,16 +326,17 @@ void ReportDesigner::buildToolBars() {
     standard->addAction(action(QStringLiteral("Band Up")));
     standard->addAction(action(QStringLiteral("Band Down")));
     addToolBarBreak();
-    makeBar(QStringLiteral("Text"), {QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("Underline"),
-                                     QString(), QStringLiteral("Text Left"), QStringLiteral("Text Centre"),
-                                     QStringLiteral("Text Right")});
+    makeBar(QStringLiteral("Text"),
+            {QStringLiteral("Bold"), QStringLiteral("Italic"), QStringLiteral("Underline"), QString(),
+             QStringLiteral("Text Left"), QStringLiteral("Text Centre"), QStringLiteral("Text Right")});
     makeBar(QStringLiteral("Frame"),
             {QStringLiteral("Frame All"), QStringLiteral("Frame None"), QStringLiteral("Frame Width")});
     makeBar(QStringLiteral("Alignment Palette"),
-            {QStringLiteral("Align Left Edges"), QStringLiteral("Align Right Edges"), QStringLiteral("Align Tops"),
-             QStringLiteral("Align Bottoms"), QStringLiteral("Centre Horizontally"),
-             QStringLiteral("Centre Vertically"), QStringLiteral("Same Width"), QStringLiteral("Same Height"),
-             QString(), QStringLiteral("Bring to Front"), QStringLiteral("Send to Back"), QStringLiteral("Group"),
+            {QStringLiteral("Align Left Edges"), QStringLiteral("Align Right Edges"),
+             QStringLiteral("Align Tops"), QStringLiteral("Align Bottoms"),
+             QStringLiteral("Centre Horizontally"), QStringLiteral("Centre Vertically"),
+             QStringLiteral("Same Width"), QStringLiteral("Same Height"), QString(),
+             QStringLiteral("Bring to Front"), QStringLiteral("Send to Back"), QStringLiteral("Group"),
              QStringLiteral("Ungroup")});
 }
 
@@ -341,13 +369,28 @@ void ReportDesigner::bindDesignerMenu(QMenuBar* menuBar) {
     fill(menuNamed(QStringLiteral("文件")),
          {QStringLiteral("New..."), QStringLiteral("New Report"), QStringLiteral("New Page"),
           QStringLiteral("New Dialog"), QString(), QStringLiteral("Open..."), QStringLiteral("Save"),
-          QStringLiteral("Save as..."), QString(), QStringLiteral("Preview"), QStringLiteral("Page settings...")});
-    fill(menuNamed(QStringLiteral("编辑")),
-         {QStringLiteral("Undo"), QStringLiteral("Redo"), QString(), QStringLiteral("Cut"), QStringLiteral("Copy"),
-          QStringLiteral("Paste"), QStringLiteral("Delete"), QStringLiteral("Delete Page"),
-          QStringLiteral("Select All"), QString(), QStringLiteral("Group"), QStringLiteral("Ungroup"),
-          QStringLiteral("Edit"), QString(), QStringLiteral("Find"), QStringLiteral("Replace"),
-          QStringLiteral("Find Next"), QString(), QStringLiteral("Bring to Front"), QStringLiteral("Send to Back")});
+          QStringLiteral("Save as..."), QString(), QStringLiteral("Preview"),
+          QStringLiteral("Page settings...")});
+    fill(menuNamed(QStringLiteral("编辑")), {QStringLiteral("Undo"),
+                                             QStringLiteral("Redo"),
+                                             QString(),
+                                             QStringLiteral("Cut"),
+                                             QStringLiteral("Copy"),
+                                             QStringLiteral("Paste"),
+                                             QStringLiteral("Delete"),
+                                             QStringLiteral("Delete Page"),
+                                             QStringLiteral("Select All"),
+                                             QString(),
+                                             QStringLiteral("Group"),
+                                             QStringLiteral("Ungroup"),
+                                             QStringLiteral("Edit"),
+                                             QString(),
+                                             QStringLiteral("Find"),
+                                             QStringLiteral("Replace"),
+                                             QStringLiteral("Find Next"),
+                                             QString(),
+                                             QStringLiteral("Bring to Front"),
+                                             QStringLiteral("Send to Back")});
     fill(menuNamed(QStringLiteral("报表")), {QStringLiteral("Data..."), QStringLiteral("Variables..."),
                                              QStringLiteral("Styles..."), QStringLiteral("Options...")});
     QMenu* view = menuNamed(QStringLiteral("视图"));
@@ -357,9 +400,9 @@ void ReportDesigner::bindDesignerMenu(QMenuBar* menuBar) {
                                 QStringLiteral("Alignment Palette")})
         toolbars->addAction(action(name));
     view->insertMenu(view->actions().value(0), toolbars);
-    fill(view, {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"), QStringLiteral("Report Tree"),
-                QStringLiteral("Rulers"), QStringLiteral("Guides"), QStringLiteral("Delete Guides"), QString(),
-                QStringLiteral("Options...")});
+    fill(view, {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"),
+                QStringLiteral("Report Tree"), QStringLiteral("Rulers"), QStringLiteral("Guides"),
+                QStringLiteral("Delete Guides"), QString(), QStringLiteral("Options...")});
 }
 
 void ReportDesigner::setDataSets(const DataSetList* dataSets) {
@@ -386,7 +429,8 @@ void ReportDesigner::updatePageTabs() {
     }
     m_pageTabs->setCurrentIndex(m_document->currentPageIndex());
     m_horizontalRuler->setOrigin(m_canvas->leftOffset());
-    const QString file = m_document->fileName().isEmpty() ? tr("未命名") : QFileInfo(m_document->fileName()).fileName();
+    const QString file =
+        m_document->fileName().isEmpty() ? tr("未命名") : QFileInfo(m_document->fileName()).fileName();
     setWindowTitle(file + (m_document->isModified() ? QStringLiteral(" *") : QString()));
 }
 
@@ -494,7 +538,8 @@ void ReportDesigner::preview() {
     window.exec();
 }
 
-std::optional<double> ReportDesigner::askNumber(const QString& caption, const QString& prompt, double current) {
+std::optional<double> ReportDesigner::askNumber(const QString& caption, const QString& prompt,
+                                                double current) {
     const auto answer = ui::inputText(caption, prompt, QString::number(current), this);
     if (!answer)
         return std::nullopt;
@@ -514,13 +559,16 @@ void ReportDesigner::askPageSettings() {
         return;
     }
     const QString caption = tr("Page settings...");
-    const QList<QPair<QString, QString>> fields = {
-        {QStringLiteral("PaperWidth"), tr("纸张宽度 (mm)")},   {QStringLiteral("PaperHeight"), tr("纸张高度 (mm)")},
-        {QStringLiteral("LeftMargin"), tr("左边距 (mm)")},     {QStringLiteral("TopMargin"), tr("上边距 (mm)")},
-        {QStringLiteral("RightMargin"), tr("右边距 (mm)")},    {QStringLiteral("BottomMargin"), tr("下边距 (mm)")}};
+    const QList<QPair<QString, QString>> fields = {{QStringLiteral("PaperWidth"), tr("纸张宽度 (mm)")},
+                                                   {QStringLiteral("PaperHeight"), tr("纸张高度 (mm)")},
+                                                   {QStringLiteral("LeftMargin"), tr("左边距 (mm)")},
+                                                   {QStringLiteral("TopMargin"), tr("上边距 (mm)")},
+                                                   {QStringLiteral("RightMargin"), tr("右边距 (mm)")},
+                                                   {QStringLiteral("BottomMargin"), tr("下边距 (mm)")}};
     QList<double> values;
     for (const auto& [key, prompt] : fields) {
-        const double fallback = key.startsWith(QLatin1String("Paper")) ? (key == QLatin1String("PaperWidth") ? 210 : 297) : 10;
+        const double fallback =
+            key.startsWith(QLatin1String("Paper")) ? (key == QLatin1String("PaperWidth") ? 210 : 297) : 10;
         const auto value = askNumber(caption, prompt, page->number(key, fallback));
         if (!value)
             return;
@@ -615,7 +663,8 @@ void ReportDesigner::askStyles() {
 }
 
 void ReportDesigner::askOptions() {
-    if (auto size = askNumber(tr("Options..."), tr("网格大小（像素）"), m_canvas->gridSize()); size && *size >= 1)
+    if (auto size = askNumber(tr("Options..."), tr("网格大小（像素）"), m_canvas->gridSize());
+        size && *size >= 1)
         m_canvas->setGridSize(*size);
 }
 

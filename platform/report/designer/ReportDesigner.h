@@ -91,8 +91,7 @@ public:
     void askOptions();
 
 private:
-    QAction* addCommand(const QString& name, std::function<void()> run,
-                        const QKeySequence& shortcut = {});
+    QAction* addCommand(const QString& name, std::function<void()> run, const QKeySequence& shortcut = {});
     QAction* addToggle(const QString& name, std::function<void(bool)> run, bool checked = true);
     void buildActions();
     void buildWidgets();

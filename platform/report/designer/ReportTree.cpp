@@ -4,7 +4,8 @@
 
 namespace report {
 
-ReportTree::ReportTree(DesignerDocument* document, QWidget* parent) : QTreeWidget(parent), m_document(document) {
+ReportTree::ReportTree(DesignerDocument* document, QWidget* parent)
+    : QTreeWidget(parent), m_document(document) {
     setHeaderHidden(true);
     connect(document, &DesignerDocument::changed, this, &ReportTree::reload);
     connect(document, &DesignerDocument::pageChanged, this, &ReportTree::reload);
