@@ -24,6 +24,8 @@ public:
 
     // (row name, text) of every field, in save order.
     QList<QPair<QString, QString>> values() const;
+    // The field that shows the settings row; null for another row.
+    QWidget* field(const QString& rowName) const;
 
     QLineEdit* Edit109;   // company name
     QLineEdit* Edit110;   // address
@@ -47,7 +49,6 @@ private:
     void showRates();
     void showCompanyInfo();
     QList<QLineEdit*> rateFields() const;
-    QWidget* field(const QString& rowName) const;
 
     SettingsLoader* loader_ = nullptr;
 };

@@ -91,11 +91,19 @@ void LookupBoxEditor::add(QComboBox* box, const LookupBox& lookupBox, SettingsSt
         return;
     }
     store.tianjiafuzhuxinxi(lookupBox.listName, text);
+    const QString shown = box->currentText();
+    const int shownIndex = box->currentIndex();
     box->addItem(text);
     ShowNotice(QStringLiteral("添加成功！"));
-    if (lookupBox.selectsFirstAfterAdd &&
-        (box->currentText().isEmpty() || box->currentText() == lookupBox.placeholder))
+    if (lookupBox.selectsFirstAfterAdd && (shown.isEmpty() || shown == lookupBox.placeholder)) {
         box->setCurrentIndex(0);
+        return;
+    }
+    // A box that showed nothing selects its first entry by itself; it keeps showing what it did.
+    if (box->isEditable())
+        box->setEditText(shown);
+    else
+        box->setCurrentIndex(shownIndex);
 }
 
 void LookupBoxEditor::loadSubclasses(QComboBox* box, const QString& partClass, SettingsStore& store) {

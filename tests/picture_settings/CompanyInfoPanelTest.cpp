@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include "CompanyInfoPanel.h"
+#include "SettingsFixture.h"
+#include "TMDialoge.h"
+
+namespace {
+
+using Values = QList<QPair<QString, QString>>;
+
+class CompanyInfoPanelTest : public SettingsFixture {
+protected:
+    // A program start with the settings page's group shown from the load.
+    struct Page {
+        Start start;
+        std::unique_ptr<CompanyInfoPanel> panel;
+    };
+    Page openPage() {
+        Page page{fresh(), std::make_unique<CompanyInfoPanel>()};
+        page.panel->setLoader(page.start.loader.get());
+        EXPECT_TRUE(page.start.loader->jiazaifuzuxinxi());
+        return page;
+    }
+
+    static void type(CompanyInfoPanel& panel, const Values& values) {
+        for (const auto& [name, text] : values) {
+            QWidget* field = panel.field(name);
+            ASSERT_NE(field, nullptr) << name.toStdString();
+            if (auto* edit = qobject_cast<QLineEdit*>(field))
+                edit->setText(text);
+            else
+                qobject_cast<QComboBox*>(field)->setEditText(text);
+        }
+    }
+};
+
+// What the settings page saves is what the next start shows, Chinese text included; saving again
+// changes the rows instead of adding more.
+TEST_F(CompanyInfoPanelTest, SavedInformationComesBackOnTheNextStart) {
+    const Values first = {
+        {"gsm", "义乌市甲饰品有限公司"},
+        {"gsdz", "浙江省义乌市福田路８８号"},
+        {"frdb", "王五"},
+        {"ydong", "13800000000"},
+        {"dianha", "0579-1234567"},
+        {"dianhb", "0579-7654321"},
+        {"czen", "0579-1111111"},
+        {"dyou", "office@example.com"},
+        {"wzi", "http://www.example.com"},
+        {"bzu", "甲饰品·样品"},
+        {"hdzh", "中国银行 6222-0001"},
+        {"zhizaofei", "30"},
+        {"guanlifei", "8"},
+        {"caiwufei", "2"},
+        {"xiaosoufei", "5"},
+        {"shuiwufei", "17"},
+    };
+    Values second = first;
+    for (auto& [name, text] : second)
+        text = name.endsWith("fei") ? text + "0" : text + "改";
+
+    Page page = openPage();
+    responder.onInput("请输入要添加的内容", "中国银行 6222-0001");
+    QTest::mouseDClick(page.panel->ComboBox9->lineEdit(), Qt::LeftButton);
+    EXPECT_EQ(TMDialoge::instance()->text(), "添加成功！");
+    type(*page.panel, first);
+    ASSERT_TRUE(page.panel->zhonghexinxibaocun());
+    EXPECT_EQ(page.start.loader->Rates.manufacturing, 30) << "the rates in use follow the save";
+    EXPECT_EQ(page.start.loader->Rates.tax, 17);
+
+    for (const Values* saved : std::initializer_list<const Values*>{&first, &second}) {
+        Page next = openPage();
+        EXPECT_EQ(next.panel->values(), *saved);
+        EXPECT_EQ(next.panel->ComboBox9->count(), 1);
+        EXPECT_EQ(next.panel->ComboBox9->itemText(0), "中国银行 6222-0001");
+        type(*next.panel, second);
+        ASSERT_TRUE(next.panel->zhonghexinxibaocun());
+    }
+    for (const auto& [name, text] : first)
+        EXPECT_EQ(rowCount(name), 1) << name.toStdString();
+}
+
+// A rate that is no whole number stops the save before anything is written.
+TEST_F(CompanyInfoPanelTest, ABadRateSavesNothing) {
+    Page page = openPage();
+    type(*page.panel, {{"gsdz", "新地址"}, {"zhizaofei", "30"}, {"guanlifei", "8.5"}});
+    responder.onMessage("管理费率％ 必须是整数：“8.5”", ui::Button::Ok);
+    EXPECT_FALSE(page.panel->zhonghexinxibaocun());
+    EXPECT_EQ(page.start.loader->Rates.manufacturing, 0);
+    EXPECT_EQ(rowCount("gsdz"), 0);
+    EXPECT_EQ(rowCount("zhizaofei"), 0);
+}
+
+} // namespace
