@@ -34,7 +34,7 @@ void IdleStandby::enterStandby() {
     host_.disconnectDatabases();
     host_.setServerConnected(false);
     host_.setStartPageTag(host_.currentPage());
-    host_.showPage(LoginPage);
+    host_.showPage(LoginTab);
     host_.showStandbyPanel(StandbyText);
     host_.GreyLoginImage();
 }

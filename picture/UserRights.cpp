@@ -78,17 +78,17 @@ RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>&
 
 bool mayShowPage(int pageIndex, const UserRights& rights) {
     switch (pageIndex) {
-    case LoginPage:
+    case LoginTab:
         return true;
-    case PartsPage:
+    case PartsTab:
         return rights.pjkan;
-    case ProductsPage:
+    case ProductsTab:
         return rights.bkan;
-    case SuppliersPage:
+    case SuppliersTab:
         return rights.cgkan;
-    case WarehousePage:
+    case WarehouseTab:
         return rights.pckkan;
-    case SettingsPage:
+    case SettingsTab:
         return rights.kxie;
     }
     return false;
@@ -96,15 +96,15 @@ bool mayShowPage(int pageIndex, const UserRights& rights) {
 
 int pageActivationCode(int pageIndex) {
     switch (pageIndex) {
-    case PartsPage:
+    case PartsTab:
         return 1;
-    case ProductsPage:
+    case ProductsTab:
         return 2;
-    case SuppliersPage:
+    case SuppliersTab:
         return 4;
-    case WarehousePage:
+    case WarehouseTab:
         return 8;
-    case SettingsPage:
+    case SettingsTab:
         return 16;
     }
     return 0;
@@ -114,14 +114,14 @@ int startPageAfterLogin(int storedStartPage, const UserRights& rights) {
     if (storedStartPage >= 1)
         return storedStartPage;
     if (rights.bkan)
-        return ProductsPage;
+        return ProductsTab;
     if (rights.pjkan)
-        return PartsPage;
+        return PartsTab;
     if (rights.pckkan)
-        return WarehousePage;
+        return WarehouseTab;
     if (rights.cgkan)
-        return SuppliersPage;
-    return LoginPage;
+        return SuppliersTab;
+    return LoginTab;
 }
 
 PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights) {

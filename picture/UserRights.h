@@ -56,12 +56,12 @@ RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>&
 // Pages of PageControl1 by index: 0 login, 1 parts, 2 products, 3 suppliers, 4 parts warehouse,
 // 5 settings.
 enum PageIndex {
-    LoginPage = 0,
-    PartsPage = 1,
-    ProductsPage = 2,
-    SuppliersPage = 3,
-    WarehousePage = 4,
-    SettingsPage = 5
+    LoginTab = 0,
+    PartsTab = 1,
+    ProductsTab = 2,
+    SuppliersTab = 3,
+    WarehouseTab = 4,
+    SettingsTab = 5
 };
 
 // Whether the user may see the page; the login page is always allowed.

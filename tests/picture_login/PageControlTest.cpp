@@ -42,46 +42,46 @@ TEST_F(PageControlTest, MouseKeyboardAndCodeAskTheGate) {
         std::function<void()> toSuppliers;
     };
     const Way ways[] = {
-        {"mouse", [&] { click(PartsPage); }, [&] { click(SuppliersPage); }},
+        {"mouse", [&] { click(PartsTab); }, [&] { click(SuppliersTab); }},
         {"Ctrl+Tab", [&] { QTest::keyClick(&pages, Qt::Key_Tab, Qt::ControlModifier); },
          [&] { QTest::keyClick(&pages, Qt::Key_Tab, Qt::ControlModifier); }},
         {"arrow on the tabs", [&] { QTest::keyClick(pages.tabBar(), Qt::Key_Right); },
          [&] { QTest::keyClick(pages.tabBar(), Qt::Key_Right); }},
-        {"code", [&] { pages.requestPage(PartsPage); }, [&] { pages.requestPage(SuppliersPage); }},
+        {"code", [&] { pages.requestPage(PartsTab); }, [&] { pages.requestPage(SuppliersTab); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        pages.setCurrentIndex(LoginPage);
+        pages.setCurrentIndex(LoginTab);
         way.toParts();
-        EXPECT_EQ(pages.currentIndex(), PartsPage);
-        pages.setCurrentIndex(ProductsPage);
+        EXPECT_EQ(pages.currentIndex(), PartsTab);
+        pages.setCurrentIndex(ProductsTab);
         ui::Responder responder;
         responder.onMessage("您的权限不能查看该页。", ui::Button::Ok);
         way.toSuppliers();
-        EXPECT_EQ(pages.currentIndex(), ProductsPage);
+        EXPECT_EQ(pages.currentIndex(), ProductsTab);
         EXPECT_EQ(responder.shown().size(), 1);
     }
 }
 
 TEST_F(PageControlTest, RefusedAfterLogOutAndWhileDisconnected) {
     rights.bkan = true;
-    pages.setCurrentIndex(ProductsPage);
+    pages.setCurrentIndex(ProductsTab);
     loggedIn = false;
     rights = UserRights();
     {
         ui::Responder responder;
         responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
-        for (int page : {LoginPage, PartsPage, SettingsPage}) {
+        for (int page : {LoginTab, PartsTab, SettingsTab}) {
             click(page);
-            EXPECT_EQ(pages.currentIndex(), ProductsPage);
+            EXPECT_EQ(pages.currentIndex(), ProductsTab);
         }
         EXPECT_EQ(responder.shown().size(), 3);
     }
     connected = false;
     ui::Responder silent; // no box at all while disconnected
-    click(LoginPage);
-    EXPECT_FALSE(pages.requestPage(LoginPage));
-    EXPECT_EQ(pages.currentIndex(), ProductsPage);
+    click(LoginTab);
+    EXPECT_FALSE(pages.requestPage(LoginTab));
+    EXPECT_EQ(pages.currentIndex(), ProductsTab);
     EXPECT_TRUE(silent.shown().isEmpty());
 }
 

@@ -77,18 +77,18 @@ TEST(UserRightsTest, StartPageAfterLogin) {
         int page;
     };
     const Case cases[] = {
-        {0, all, ProductsPage},
-        {0, parts, PartsPage},
-        {0, warehouseAndSuppliers, WarehousePage},
-        {0, suppliers, SuppliersPage},
-        {0, none, LoginPage},
-        {3, all, SuppliersPage},
+        {0, all, ProductsTab},
+        {0, parts, PartsTab},
+        {0, warehouseAndSuppliers, WarehouseTab},
+        {0, suppliers, SuppliersTab},
+        {0, none, LoginTab},
+        {3, all, SuppliersTab},
         // A stored start page is opened without a check; its page gate refuses it.
-        {5, none, SettingsPage},
+        {5, none, SettingsTab},
     };
     for (const Case& c : cases)
         EXPECT_EQ(startPageAfterLogin(c.stored, c.rights), c.page) << c.stored;
-    EXPECT_FALSE(mayShowPage(SettingsPage, none));
+    EXPECT_FALSE(mayShowPage(SettingsTab, none));
 }
 
 TEST(UserRightsTest, PageGatesAndCodes) {
@@ -99,8 +99,8 @@ TEST(UserRightsTest, PageGatesAndCodes) {
         bool allowed;
         int code;
     };
-    const Case cases[] = {{LoginPage, true, 0},      {PartsPage, false, 1},    {ProductsPage, true, 2},
-                          {SuppliersPage, false, 4}, {WarehousePage, true, 8}, {SettingsPage, false, 16}};
+    const Case cases[] = {{LoginTab, true, 0},      {PartsTab, false, 1},    {ProductsTab, true, 2},
+                          {SuppliersTab, false, 4}, {WarehouseTab, true, 8}, {SettingsTab, false, 16}};
     for (const Case& c : cases) {
         EXPECT_EQ(mayShowPage(c.page, rights), c.allowed) << c.page;
         EXPECT_EQ(pageActivationCode(c.page), c.code) << c.page;
@@ -117,12 +117,9 @@ TEST(UserRightsTest, PageChangeRefusals) {
         const char* box; // expected warning, "" for none
     };
     const Case cases[] = {
-        {false, true, ProductsPage, false, ""},
-        {true, false, ProductsPage, false, "请先登陆。"},
-        {true, false, LoginPage, false, "请先登陆。"},
-        {true, true, PartsPage, false, "您的权限不能查看该页。"},
-        {true, true, ProductsPage, true, ""},
-        {true, true, LoginPage, true, ""},
+        {false, true, ProductsTab, false, ""},        {true, false, ProductsTab, false, "请先登陆。"},
+        {true, false, LoginTab, false, "请先登陆。"}, {true, true, PartsTab, false, "您的权限不能查看该页。"},
+        {true, true, ProductsTab, true, ""},          {true, true, LoginTab, true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);

@@ -1,0 +1,141 @@
+#include "MainWindowHost.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "LoginPage.h"
+#include "TForm1.h"
+#include "Tdata2.h"
+
+namespace {
+
+db::ConnectionParams params(const QString& database, const QString& user, const QString& password) {
+    db::ConnectionParams p;
+    p.database = database;
+    p.user = user;
+    p.password = password;
+    return p;
+}
+
+} // namespace
+
+MainWindowHost::MainWindowHost(TForm1& form, std::function<void()> loadLoginPicture)
+    : form_(form), loadLoginPicture_(std::move(loadLoginPicture)) {
+    GroupBox13 = new QGroupBox(&form);
+    GroupBox13->setObjectName("GroupBox13");
+    GroupBox13->setStyleSheet("QGroupBox { background: white; border: 2px solid #4060a0; }");
+    Label48 = new QLabel(GroupBox13);
+    Label48->setObjectName("Label48");
+    Label48->setAlignment(Qt::AlignCenter);
+    QFont font("宋体");
+    font.setPixelSize(24);
+    Label48->setFont(font);
+    auto* layout = new QVBoxLayout(GroupBox13);
+    layout->addWidget(Label48);
+    GroupBox13->resize(420, 120);
+    GroupBox13->hide();
+}
+
+bool MainWindowHost::RemoteServerMode() const {
+    return form_.RemoteServerMode;
+}
+
+bool MainWindowHost::ServerConnected() const {
+    return form_.ServerConnected;
+}
+
+void MainWindowHost::setServerConnected(bool connected) {
+    form_.ServerConnected = connected;
+}
+
+void MainWindowHost::disconnectDatabases() {
+    form_.data2->disconnectMain();
+    form_.data2->disconnectPicture();
+}
+
+void MainWindowHost::connectMainDatabase() {
+    const ConnectionSettings& c = form_.Connection;
+    if (!form_.data2->IBDatabase1.isOpen())
+        form_.data2->connectMain(params(c.MainDatabasePath, c.MainUser, c.MainPassword));
+}
+
+void MainWindowHost::connectDatabases() {
+    const ConnectionSettings& c = form_.Connection;
+    try {
+        if (!form_.data2->IBDatabase1.isOpen())
+            form_.data2->connectMain(params(c.MainDatabasePath, c.MainUser, c.MainPassword));
+        if (!form_.data2->IBDatabase2.isOpen())
+            form_.data2->connectPicture(params(c.PictureDatabasePath, c.PictureUser, c.PicturePassword));
+    } catch (...) {
+        abandonConnections();
+        throw;
+    }
+}
+
+void MainWindowHost::abandonConnections() {
+    Tdata2& data = *form_.data2;
+    for (db::Statement* statement : {&data.IBSQL1, &data.IBSQL2, &data.IBSQL3, &data.IBSQL4, &data.IBSQL5})
+        statement->setSql(QString());
+    data.IBTransaction1.abandon();
+    data.IBTransaction2.abandon();
+    data.IBDatabase1.abandon();
+    data.IBDatabase2.abandon();
+}
+
+int MainWindowHost::currentPage() const {
+    return form_.PageControl1->currentIndex();
+}
+
+void MainWindowHost::showPage(int index) {
+    form_.PageControl1->setCurrentIndex(index);
+}
+
+int MainWindowHost::startPageTag() const {
+    return form_.startPageIndex();
+}
+
+void MainWindowHost::setStartPageTag(int page) {
+    form_.setStartPageIndex(page);
+}
+
+void MainWindowHost::showStandbyPanel(const QString& text) {
+    Label48->setText(text);
+    GroupBox13->move((form_.width() - GroupBox13->width()) / 2, (form_.height() - GroupBox13->height()) / 2);
+    GroupBox13->show();
+    GroupBox13->raise();
+}
+
+void MainWindowHost::hideStandbyPanel() {
+    GroupBox13->hide();
+}
+
+void MainWindowHost::GreyLoginImage() {
+    QLabel* image = form_.TabSheet1->Image5;
+    const QPixmap picture = image->pixmap();
+    if (!picture.isNull())
+        image->setPixmap(QPixmap::fromImage(picture::greyImage(picture.toImage())));
+}
+
+void MainWindowHost::loadLoginImage() {
+    if (loadLoginPicture_)
+        loadLoginPicture_();
+}
+
+bool MainWindowHost::loginButtonEnabled() const {
+    return form_.TabSheet1->BitBtn1->isEnabled();
+}
+
+void MainWindowHost::logOut() {
+    form_.Button1Click();
+}
+
+void MainWindowHost::restoreCommandButtons() {
+    for (QAction* action : form_.ToolBar1->actions())
+        if (action->text() == QStringLiteral("保存") || action->text() == QStringLiteral("删除"))
+            action->setEnabled(true);
+}

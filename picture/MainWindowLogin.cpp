@@ -1,0 +1,164 @@
+#include "MainWindowLogin.h"
+
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+#include "GatedPageControl.h"
+#include "LoginPage.h"
+#include "SettingsPage.h"
+#include "TForm1.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "UserAdministration.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
+
+namespace {
+
+const QString ChangePasswordCaption = QStringLiteral("更改密码");
+const QString ConfirmCaption = QStringLiteral("确认");
+
+// The work areas of the pages, by page index.
+constexpr int PageWorkAreas[] = {1, 7, 5, 6, 11, 10};
+
+} // namespace
+
+MainWindowLogin::MainWindowLogin(TForm1& form, std::function<void()> loadLoginPicture)
+    : QObject(&form), Service(form.data2->IBTransaction1), Host(form, std::move(loadLoginPicture)),
+      Standby(Host, form.Timer2), Errors(&Host), form_(form) {
+    Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
+
+    UserAdmin = new UserAdministration(Service, form.TabSheet10->ListBox1, form.TabSheet10);
+    if (auto* layout = qobject_cast<QBoxLayout*>(form.TabSheet10->layout()))
+        layout->insertWidget(1, UserAdmin);
+
+    PageRefusedLabel = new QLabel(picture::PageRefusedText);
+    PageRefusedLabel->setObjectName("PageRefusedLabel");
+    PageRefusedLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PageRefusedLabel->setContentsMargins(160, 120, 0, 0);
+    PageRefusedLabel->setAutoFillBackground(true);
+    PageRefusedLabel->hide();
+
+    if (auto* gated = qobject_cast<GatedPageControl*>(form.PageControl1))
+        gated->setChangingHandler([this](int target) { return PageControl1Changing(target); });
+    connect(form.PageControl1, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
+    ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
+        picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
+        return qintptr(0);
+    });
+}
+
+MainWindowLogin::~MainWindowLogin() {
+    // Once shown, the label belongs to a page, which deletes it.
+    if (PageRefusedLabel && !PageRefusedLabel->parent())
+        delete PageRefusedLabel;
+}
+
+void MainWindowLogin::notice(const QString& text) {
+    if (text.isEmpty())
+        return;
+    if (form_.MDialoge)
+        form_.MDialoge->ShowNotice(text);
+    else
+        ShowNotice(text);
+}
+
+void MainWindowLogin::BitBtn1Click() {
+    ::LoginPage& page = *form_.TabSheet1;
+    ui::WaitCursor wait;
+    const picture::LoginCommandResult result =
+        Service.login(page.ComboBox7->currentText(), page.mimaEdit1->text());
+    if (!result.done) {
+        if (result.notice == QStringLiteral("密码错误。"))
+            page.mimaEdit1->clear();
+        notice(result.notice);
+        return;
+    }
+    form_.LoginName = Service.LoginName();
+    page.mimaEdit1->clear();
+    page.BitBtn1->setEnabled(false);
+    form_.ServerConnected = true;
+    page.Button1->show();
+    page.Button2->show();
+    form_.ToolBar1->move(form_.ToolbarLeft, form_.ToolbarTop);
+    form_.ToolBar1->hide();
+    // A stored start page opens without a check here; its gate then shows the refusal.
+    form_.PageControl1->setCurrentIndex(
+        picture::startPageAfterLogin(form_.startPageIndex(), Service.rights()));
+}
+
+void MainWindowLogin::Button1Click() {
+    Service.logOut();
+    form_.TabSheet1->BitBtn1->setEnabled(true);
+}
+
+void MainWindowLogin::Button2Click() {
+    ::LoginPage& page = *form_.TabSheet1;
+    if (page.Button2->text() == ChangePasswordCaption) {
+        page.Button2->setText(ConfirmCaption);
+        for (QWidget* field : {static_cast<QWidget*>(page.Edit4), static_cast<QWidget*>(page.Edit5),
+                               static_cast<QWidget*>(page.Button3)}) {
+            field->show();
+            field->setEnabled(true);
+        }
+        return;
+    }
+    notice(Service.changeOwnPassword(page.mimaEdit1->text(), page.Edit4->text(), page.Edit5->text()).notice);
+}
+
+void MainWindowLogin::Button3Click() {
+    ::LoginPage& page = *form_.TabSheet1;
+    page.Button2->setText(ChangePasswordCaption);
+    page.Button3->setEnabled(false);
+    page.Button3->hide();
+    for (QLineEdit* field : {page.Edit4, page.Edit5}) {
+        field->clear();
+        field->setEnabled(false);
+        field->hide();
+    }
+}
+
+bool MainWindowLogin::PageControl1Changing(int targetIndex) {
+    return picture::confirmPageChange(form_.ServerConnected, !form_.TabSheet1->BitBtn1->isEnabled(),
+                                      targetIndex, Service.rights());
+}
+
+void MainWindowLogin::PageShown(int index) {
+    if (index < 0 || index >= int(std::size(PageWorkAreas)))
+        return;
+    if (index != picture::SettingsTab)
+        form_.WorkArea = PageWorkAreas[index];
+    if (index == picture::LoginTab)
+        form_.ToolBar1->hide();
+    QWidget* page = form_.PageControl1->widget(index);
+    if (!picture::mayShowPage(index, Service.rights())) {
+        // The page's contents stay hidden under the refusal and nothing is loaded.
+        PageRefusedLabel->setParent(page);
+        PageRefusedLabel->setGeometry(page->rect());
+        PageRefusedLabel->show();
+        PageRefusedLabel->raise();
+        return;
+    }
+    PageRefusedLabel->hide();
+    if (const int code = picture::pageActivationCode(index))
+        ui::postMessage(&form_, ui::WM_ACTIVATE_PAGE, code);
+}
+
+void MainWindowLogin::OnActivatePage(int code) {
+    if (code == 16)
+        ActivateSettingsPage();
+    emit pageActivated(code);
+}
+
+void MainWindowLogin::ActivateSettingsPage() {
+    form_.WorkArea = 10;
+    ui::WaitCursor wait;
+    form_.ToolBar1->hide();
+    UserAdmin->showUser(form_.LoginName);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+#include "ErrorHandler.h"
+#include "IdleStandby.h"
+#include "LoginService.h"
+#include "MainWindowHost.h"
+
+class QLabel;
+class TForm1;
+class UserAdministration;
+
+// The login side of the main window: the login page commands, the page gates with the page
+// activation message, the settings page's user administration, the idle check and the error
+// handler, attached to a TForm1 whose data module exists. The window's handlers call in here.
+class MainWindowLogin : public QObject {
+    Q_OBJECT
+public:
+    // loadLoginPicture: the window's routine that shows a new random login picture.
+    MainWindowLogin(TForm1& form, std::function<void()> loadLoginPicture);
+    ~MainWindowLogin() override;
+
+    void BitBtn1Click();
+    // Log out ("重新登陆").
+    void Button1Click();
+    // Own password: "更改密码" opens the fields, "确认" changes it; Button3Click ("取消") closes them.
+    void Button2Click();
+    void Button3Click();
+    void Timer2Timer() { Standby.Timer2Timer(); }
+
+    // PageControl1Changing: whether the page of that index may be shown now.
+    bool PageControl1Changing(int targetIndex);
+    // The page gates (TabSheet1Show ... TabSheet10Show), run whenever a page is shown.
+    void PageShown(int index);
+    // WM_ACTIVATE_PAGE.
+    void OnActivatePage(int code);
+    void ActivateSettingsPage();
+
+    bool loggedIn() const { return Service.loggedIn(); }
+    const picture::UserRights& rights() const { return Service.rights(); }
+
+    picture::LoginService Service;
+    MainWindowHost Host;
+    picture::IdleStandby Standby;
+    picture::ErrorHandler Errors;
+    UserAdministration* UserAdmin;
+    // Covers a page whose gate refused it.
+    QPointer<QLabel> PageRefusedLabel;
+
+signals:
+    // A page's activation ran (the code of WM_ACTIVATE_PAGE): its lists are loaded by its page.
+    void pageActivated(int code);
+
+private:
+    void notice(const QString& text);
+
+    TForm1& form_;
+};

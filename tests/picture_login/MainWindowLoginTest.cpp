@@ -1,0 +1,164 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "InfIni.h"
+#include "LoginPage.h"
+#include "MainWindowLogin.h"
+#include "Responder.h"
+#include "TForm1.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "TestOffice.h"
+#include "UserAdministration.h"
+
+using namespace picture;
+
+namespace {
+
+// The real main window over a test office, with its login side attached.
+class MainWindowLoginTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const QString user = InfIni::encipherCredential("SYSDBA");
+        const QString password = InfIni::encipherCredential("masterkey");
+        ASSERT_TRUE(InfIni::write(office.path("inf.ini"), {{"svnamedata", office.path("main.fdb")},
+                                                           {"usnamedata", user},
+                                                           {"uspwdata", password},
+                                                           {"svnamepic", office.path("picture.fdb")},
+                                                           {"usnamepic", user},
+                                                           {"uspwpic", password}}));
+        {
+            Tdata2 data;
+            data.connectMain(office.mainParams());
+            data.Sv_run_sql(
+                "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");
+            data.Sv_run_sql("insert into YONGHUMING (NAME, PW, pjkan) values ('clerk', 'pw', '是')");
+        }
+        form = TForm1::create(nullptr);
+        ASSERT_TRUE(form->FormShow());
+        form->Timer2->stop();
+        form->show();
+        login = new MainWindowLogin(*form, [] {});
+        pages = form->PageControl1;
+    }
+
+    void logIn(const QString& name, const QString& password) {
+        form->TabSheet1->ComboBox7->setCurrentText(name);
+        form->TabSheet1->mimaEdit1->setText(password);
+        login->BitBtn1Click();
+    }
+
+    TestOffice office;
+    std::unique_ptr<TForm1> form;
+    MainWindowLogin* login = nullptr;
+    QTabWidget* pages = nullptr;
+};
+
+TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
+    QSignalSpy activated(login, &MainWindowLogin::pageActivated);
+    logIn("boss", "wrong");
+    EXPECT_EQ(form->MDialoge->text(), "密码错误。");
+    EXPECT_TRUE(form->TabSheet1->mimaEdit1->text().isEmpty());
+    EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
+
+    logIn("boss", "pw");
+    EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_TRUE(form->ServerConnected);
+    EXPECT_EQ(form->LoginName, "boss");
+    EXPECT_EQ(pages->currentIndex(), ProductsTab);
+    EXPECT_EQ(form->WorkArea, 5);
+    EXPECT_TRUE(activated.isEmpty()) << "the activation is posted, not run at once";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated[0][0].toInt(), 2);
+
+    pages->setCurrentIndex(SettingsTab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(activated.last()[0].toInt(), 16);
+    EXPECT_EQ(login->UserAdmin->Edit1->text(), "boss");
+    EXPECT_TRUE(login->UserAdmin->CheckBox20->isChecked());
+}
+
+TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
+    QSignalSpy activated(login, &MainWindowLogin::pageActivated);
+    form->setStartPageIndex(WarehouseTab);
+    logIn("clerk", "pw");
+    EXPECT_EQ(pages->currentIndex(), WarehouseTab);
+    EXPECT_TRUE(login->PageRefusedLabel->isVisibleTo(pages->widget(WarehouseTab)));
+    EXPECT_EQ(login->PageRefusedLabel->text(), "该页无法显示，您没有登陆或无权查看.");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(activated.isEmpty());
+
+    pages->setCurrentIndex(PartsTab);
+    EXPECT_FALSE(login->PageRefusedLabel->isVisible());
+}
+
+TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
+    logIn("boss", "pw");
+    login->Button1Click();
+    EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_EQ(pages->currentIndex(), ProductsTab) << "log out leaves the page shown";
+    ui::Responder responder;
+    responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
+    for (int page : {LoginTab, PartsTab, SettingsTab})
+        EXPECT_FALSE(login->PageControl1Changing(page));
+    EXPECT_EQ(responder.shown().size(), 3);
+
+    login->UserAdmin->Edit1->setText("clerk");
+    login->UserAdmin->BitBtn4Click();
+    EXPECT_EQ(form->MDialoge->text(), "请先登陆。");
+    EXPECT_TRUE(login->Service.rightsOf("clerk").has_value());
+}
+
+TEST_F(MainWindowLoginTest, OwnPasswordFields) {
+    logIn("clerk", "pw");
+    LoginPage& page = *form->TabSheet1;
+    login->Button2Click();
+    EXPECT_EQ(page.Button2->text(), "确认");
+    EXPECT_TRUE(page.Edit4->isEnabled() && page.Edit5->isEnabled());
+    page.mimaEdit1->setText("pw");
+    page.Edit4->setText("neu");
+    page.Edit5->setText("neu");
+    login->Button2Click();
+    EXPECT_EQ(form->MDialoge->text(), "密码更改成功！");
+    login->Button3Click();
+    EXPECT_EQ(page.Button2->text(), "更改密码");
+    EXPECT_TRUE(page.Edit4->text().isEmpty());
+    EXPECT_FALSE(page.Edit4->isEnabled());
+
+    login->Button1Click();
+    logIn("clerk", "neu");
+    EXPECT_FALSE(page.BitBtn1->isEnabled());
+}
+
+TEST_F(MainWindowLoginTest, StandbyAndBack) {
+    logIn("boss", "pw");
+    qint64 idle = 300001;
+    login->Standby.setIdleSource([&] { return idle; });
+    login->Timer2Timer();
+    EXPECT_EQ(pages->currentIndex(), LoginTab);
+    EXPECT_FALSE(form->ServerConnected);
+    EXPECT_FALSE(form->data2->IBDatabase1.isOpen());
+    EXPECT_TRUE(login->Host.GroupBox13->isVisible());
+    EXPECT_EQ(login->Host.Label48->text(), "待机中……");
+
+    idle = 0;
+    login->Timer2Timer();
+    EXPECT_TRUE(form->ServerConnected);
+    EXPECT_TRUE(form->data2->IBDatabase1.isOpen());
+    EXPECT_TRUE(form->data2->IBDatabase2.isOpen());
+    EXPECT_EQ(pages->currentIndex(), ProductsTab);
+    EXPECT_FALSE(login->Host.GroupBox13->isVisible());
+    EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled()) << "still logged in";
+    EXPECT_EQ(form->data2->get_first_integer("select count(*) from YONGHUMING"), 2);
+}
+
+} // namespace
