@@ -184,26 +184,95 @@ private:
     }
 
     void accumulate(CompiledBand* band) {
-        for (auto& accumulator : m_accumulatorStore) {
-            if (accumulator.target != band)
-                continue;
-            ++accumulator.count;
-            if (accumulator.call->kind == AggregateKind::Count || !accumulator.error.isEmpty())
-                continue;
-            QString error;
-            const QVariant value = Expression().evaluateArgument(*accumulator.call, *this, &error);
-            if (!error.isEmpty()) {
-                accumulator.error = error;
-                continue;
-            }
-            double x = 0;
-            if (!TextFormatter::toNumber(value, &x))
-                continue;
-            accumulator.sum += x;
-            accumulator.minimum = accumulator.valueCount ? std::min(accumulator.minimum, x) : x;
-            accumulator.maximum = accumulator.valueCount ? std::max(accumulator.maximum, x) : x;
-            ++accumulator.valueCount;
+        for (auto& accumulator : m_accumulatorStore)
+            if (accumulator.target == band && !isGroupHeader(accumulator.owner))
+                addRow(accumulator);
+    }
+
+    void addRow(Accumulator& accumulator) {
+        ++accumulator.count;
+        if (accumulator.call->kind == AggregateKind::Count || !accumulator.error.isEmpty())
+            return;
+        QString error;
+        const QVariant value = Expression().evaluateArgument(*accumulator.call, *this, &error);
+        if (!error.isEmpty()) {
+            accumulator.error = error;
+            return;
         }
+        double x = 0;
+        if (!TextFormatter::toNumber(value, &x))
+            return;
+        accumulator.sum += x;
+        accumulator.minimum = accumulator.valueCount ? std::min(accumulator.minimum, x) : x;
+        accumulator.maximum = accumulator.valueCount ? std::max(accumulator.maximum, x) : x;
+        ++accumulator.valueCount;
+    }
+
+    static bool isGroupHeader(const CompiledBand* band) {
+        return band && band->type == BandType::GroupHeader;
+    }
+
+    // A group header shows totals of its group before the group's rows print: they are
+    // gathered by reading ahead over the rows of the group.
+    void gatherGroupTotals(DataNode& node, int level, int firstRow, int rows) {
+        CompiledBand* header = node.groups.at(level).header;
+        QList<Accumulator*> owned;
+        for (auto& accumulator : m_accumulatorStore) {
+            if (accumulator.owner == header) {
+                accumulator.reset();
+                owned.append(&accumulator);
+            }
+        }
+        if (owned.isEmpty())
+            return;
+        const QString& dataSet = node.band->dataSet;
+        const int saved = m_rows.value(dataSet.toUpper(), 0);
+        const QStringList keys = groupKeys(node).mid(0, level + 1);
+        for (int row = firstRow; row < rows; ++row) {
+            setRow(dataSet, row);
+            if (!passesFilter(node.band))
+                continue;
+            if (groupKeys(node).mid(0, level + 1) != keys)
+                break;
+            for (Accumulator* accumulator : owned)
+                if (accumulator->target == node.band)
+                    addRow(*accumulator);
+        }
+        setRow(dataSet, saved);
+    }
+
+    bool passesFilter(CompiledBand* band) {
+        if (!band->filter.isValid())
+            return true;
+        QString error;
+        const QVariant keep = band->filter.evaluate(*this, &error);
+        if (!error.isEmpty())
+            return true;
+        if (keep.typeId() == QMetaType::Bool)
+            return keep.toBool();
+        double number = 0;
+        return TextFormatter::toNumber(keep, &number) ? number != 0 : !keep.toString().isEmpty();
+    }
+
+    // Whether any detail band under a master row has rows to print.
+    bool detailHasRows(DataNode& node) {
+        for (DataNode* child : node.children) {
+            const QString& dataSet = child->band->dataSet;
+            if (dataSet.isEmpty())
+                return true;
+            const DataSource* source = m_dataSets.find(dataSet);
+            const int rows = source ? source->rowCount() : 0;
+            const int saved = m_rows.value(dataSet.toUpper(), 0);
+            bool found = false;
+            for (int row = 0; row < rows && !found; ++row) {
+                setRow(dataSet, row);
+                found = passesFilter(child->band);
+            }
+            setRow(dataSet, saved);
+            if (found)
+                return true;
+        }
+        return false;
     }
 
     void resetOwnedBy(CompiledBand* band) {
@@ -294,9 +363,10 @@ private:
         return keys;
     }
 
-    void openGroups(DataNode& node, int from) {
+    void openGroups(DataNode& node, int from, int row, int rows) {
         for (int i = from; i < node.groups.size(); ++i) {
             CompiledBand* header = node.groups[i].header;
+            gatherGroupTotals(node, i, row, rows);
             showBand(header);
             if (header->reprintOnNewPage)
                 m_reprint.append(header);
@@ -325,13 +395,12 @@ private:
         m_column = 0;
         for (int row = 0; row < rows; ++row) {
             setRow(dataSet, row);
-            if (band->filter.isValid()) {
-                QString error;
-                const QVariant keep = band->filter.evaluate(*this, &error);
-                if (error.isEmpty() && !keep.toBool() &&
-                    !(keep.typeId() != QMetaType::Bool && keep.toDouble() != 0))
-                    continue;
-            }
+            if (!passesFilter(band))
+                continue;
+            // A master row whose detail bands have nothing to print is left out, unless the
+            // band says to print it anyway.
+            if (!node.children.isEmpty() && !band->printIfEmpty && !detailHasRows(node))
+                continue;
             const QStringList keys = groupKeys(node);
             if (previous < 0) {
                 if (node.header) {
@@ -339,7 +408,7 @@ private:
                     if (node.header->reprintOnNewPage)
                         m_reprint.append(node.header);
                 }
-                openGroups(node, 0);
+                openGroups(node, 0, row, rows);
             } else {
                 int changed = 0;
                 while (changed < keys.size() && keys.at(changed) == previousKeys.at(changed))
@@ -349,7 +418,7 @@ private:
                     setRow(dataSet, previous);
                     closeGroups(node, changed);
                     setRow(dataSet, row);
-                    openGroups(node, changed);
+                    openGroups(node, changed, row, rows);
                 }
             }
             ++m_line;

@@ -122,8 +122,9 @@ TEST(ReportRender, GroupsPrintHeadersFootersAndTheirOwnTotals) {
                                                       {"手链", "S2", 1},
                                                       {"手链", "S3", 4}}));
     ReportTemplate report = withPage({
-        withChildren(band("TfrxGroupHeader", "GroupHeader1", 10, 20, {{"Condition", "<视图.\"lb\">"}}),
-                     {memo("G", 0, 0, 200, 20, "类别 [视图.\"lb\"]")}),
+        withChildren(
+            band("TfrxGroupHeader", "GroupHeader1", 10, 20, {{"Condition", "<视图.\"lb\">"}}),
+            {memo("G", 0, 0, 200, 20, "类别 [视图.\"lb\"] ([COUNT(MasterData1)]款 [SUM(<视图.\"sl\">)]件)")}),
         band("TfrxMasterData", "MasterData1", 40, 20, {{"DataSetName", "视图"}}),
         band("TfrxGroupFooter", "GroupFooter1", 70, 20),
         band("TfrxReportSummary", "Summary", 100, 20),
@@ -136,9 +137,20 @@ TEST(ReportRender, GroupsPrintHeadersFootersAndTheirOwnTotals) {
     page.findByName("Summary")->appendChild(
         memo("S", 0, 0, 300, 20, "总计 [SUM(<视图.\"sl\">,MasterData1)]"));
     const PreparedReport prepared = ReportRenderer(report, dataSets).render();
-    const QStringList expected = {"类别 耳环", "1. E1",         "2. E2",     "小计 耳环 5 2", "类别 项链",
-                                  "3. X1",     "小计 项链 5 1", "类别 手链", "4. S1",         "5. S2",
-                                  "6. S3",     "小计 手链 6 3", "总计 16"};
+    // A group header knows its group's totals before the rows print.
+    const QStringList expected = {"类别 耳环 (2款 5件)",
+                                  "1. E1",
+                                  "2. E2",
+                                  "小计 耳环 5 2",
+                                  "类别 项链 (1款 5件)",
+                                  "3. X1",
+                                  "小计 项链 5 1",
+                                  "类别 手链 (3款 6件)",
+                                  "4. S1",
+                                  "5. S2",
+                                  "6. S3",
+                                  "小计 手链 6 3",
+                                  "总计 16"};
     EXPECT_EQ(allTexts(prepared), expected);
 }
 
@@ -307,4 +319,24 @@ TEST(ReportRender, UserFunctionsAndVariablesAnswerByName) {
     const PreparedReport prepared = ReportRenderer(report, dataSets, &functions).render();
     EXPECT_EQ(prepared.pages.at(0).texts(), QStringList{"0|饰品厂|零"});
     EXPECT_EQ(calls, (QStringList{"select count(*) from ordertable", "x"}));
+}
+
+TEST(ReportRender, MasterRowsFollowTheirFilteredDetails) {
+    DataSetList dataSets;
+    dataSets.add("表头", table({"id", "kh"}, {{1, "甲"}, {2, "乙"}, {3, "丙"}}));
+    dataSets.add("表体", table({"hid", "cpbh"}, {{1, "A"}, {1, "B"}, {3, "C"}}));
+    auto makeReport = [](const QString& printIfEmpty) {
+        return withPage({
+            withChildren(band("TfrxMasterData", "MasterData1", 0, 20,
+                              {{"DataSetName", "表头"}, {"PrintIfDetailEmpty", printIfEmpty}}),
+                         {memo("M", 0, 0, 100, 20, "客户[表头.\"kh\"]")}),
+            withChildren(band("TfrxDetailData", "DetailData1", 30, 20,
+                              {{"DataSetName", "表体"}, {"Filter", "<表体.\"hid\"> = <表头.\"id\">"}}),
+                         {memo("D", 20, 0, 100, 20, "[表体.\"cpbh\"]")}),
+        });
+    };
+    EXPECT_EQ(allTexts(ReportRenderer(makeReport("False"), dataSets).render()),
+              (QStringList{"客户甲", "A", "B", "客户丙", "C"}));
+    EXPECT_EQ(allTexts(ReportRenderer(makeReport("True"), dataSets).render()),
+              (QStringList{"客户甲", "A", "B", "客户乙", "客户丙", "C"}));
 }

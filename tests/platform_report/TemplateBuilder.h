@@ -6,6 +6,13 @@
 #include <initializer_list>
 #include <memory>
 
+#include <ostream>
+
+// Test failures show texts as text.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 // Small helpers the report tests use to write templates in code, the way the designer would
 // save them.
 namespace testtemplate {

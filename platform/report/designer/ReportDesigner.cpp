@@ -139,7 +139,11 @@ QAction* ReportDesigner::addCommand(const QString& name, std::function<void()> r
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        if (run)
+            run();
+        updateActions();
+    });
     addAction(action);
     m_actions.insert(name, action);
     m_actionOrder.append(name);
