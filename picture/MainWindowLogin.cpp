@@ -124,6 +124,14 @@ void MainWindowLogin::Button3Click() {
     }
 }
 
+void MainWindowLogin::N10Click() {
+    Host.connectMainDatabase();
+}
+
+void MainWindowLogin::N11Click() {
+    form_.data2->disconnectMain();
+}
+
 bool MainWindowLogin::PageControl1Changing(int targetIndex) {
     return picture::confirmPageChange(form_.ServerConnected, !form_.TabSheet1->BitBtn1->isEnabled(),
                                       targetIndex, Service.rights());

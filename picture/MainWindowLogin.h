@@ -30,6 +30,10 @@ public:
     void Button2Click();
     void Button3Click();
     void Timer2Timer() { Standby.Timer2Timer(); }
+    // "连接数据库(&L)" and "断开连接(&U)": the main database by hand. Neither changes ServerConnected
+    // or the standby state.
+    void N10Click();
+    void N11Click();
 
     // PageControl1Changing: whether the page of that index may be shown now.
     bool PageControl1Changing(int targetIndex);
