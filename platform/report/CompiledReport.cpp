@@ -212,6 +212,7 @@ CompiledObject compileObject(const TemplateNode& node, const TemplateNode& band,
     else if (stretch == QLatin1String("smMaxHeight"))
         object.stretch = CompiledObject::Stretch::Maximum;
     object.shiftsDown = node.attribute(QStringLiteral("ShiftMode")) != QLatin1String("smDontShift");
+    object.rotation = ((node.integer(QStringLiteral("Rotation")) % 360 + 360) % 360) / 90 * 90;
     object.frameSides = frameBits(node.attribute(QStringLiteral("Frame.Typ")));
     object.frameWidth = node.number(QStringLiteral("Frame.Width"), 1);
     object.frameColor = colorValue(node.attribute(QStringLiteral("Frame.Color")), true);

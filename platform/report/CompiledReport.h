@@ -43,6 +43,7 @@ struct CompiledObject {
     QRectF rect; // relative to the band
     Stretch stretch = Stretch::None;
     bool shiftsDown = true;
+    int rotation = 0; // 0, 90, 180, 270
     // memo
     MemoText text;
     QFont font;

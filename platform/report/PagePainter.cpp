@@ -31,6 +31,12 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page) {
 
 void PagePainter::paintItem(QPainter& painter, const PreparedItem& item, double fontScale) {
     painter.save();
+    if (item.rotation % 360 != 0) {
+        const QPointF centre = item.rect.center();
+        painter.translate(centre);
+        painter.rotate(-item.rotation);
+        painter.translate(-centre);
+    }
     QPen pen(item.frameColor, item.frameWidth, Qt::PenStyle(item.penStyle));
     pen.setCapStyle(Qt::FlatCap);
     switch (item.kind) {

@@ -9,14 +9,14 @@ namespace report {
 namespace {
 
 constexpr quint32 Magic = 0x4F4D5250; // "OMRP"
-constexpr quint32 FormatVersion = 1;
+constexpr quint32 FormatVersion = 2;
 
 void writeItem(QDataStream& out, const PreparedItem& item) {
     out << qint32(item.kind) << item.rect << item.text << item.font.family() << item.font.pointSizeF()
         << item.font.bold() << item.font.italic() << item.font.underline() << item.font.strikeOut()
         << item.color << qint32(item.alignment) << item.wordWrap << item.gap << item.fill
         << qint32(item.frameSides) << item.frameWidth << item.frameColor << qint32(item.penStyle) << item.line
-        << item.keepAspectRatio;
+        << item.keepAspectRatio << qint32(item.rotation);
     QByteArray png;
     if (!item.image.isNull()) {
         QBuffer buffer(&png);
@@ -34,6 +34,9 @@ void readItem(QDataStream& in, PreparedItem& item) {
     in >> kind >> item.rect >> item.text >> family >> pointSize >> bold >> italic >> underline >> strikeOut >>
         item.color >> alignment >> item.wordWrap >> item.gap >> item.fill >> sides >> item.frameWidth >>
         item.frameColor >> penStyle >> item.line >> item.keepAspectRatio;
+    qint32 rotation = 0;
+    in >> rotation;
+    item.rotation = rotation;
     QByteArray png;
     in >> png >> item.bars;
     item.kind = PreparedItem::Kind(std::clamp<qint32>(kind, 0, qint32(PreparedItem::Kind::Bars)));

@@ -39,6 +39,9 @@ struct PreparedItem {
     bool keepAspectRatio = false;
     // Barcode bars, in page units.
     QList<QRectF> bars;
+    // Turned counter-clockwise by 90, 180 or 270 degrees about the centre of rect; rect, line
+    // and bars are then given as before turning.
+    int rotation = 0;
 };
 
 struct PreparedPage {

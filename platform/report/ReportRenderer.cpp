@@ -553,7 +553,9 @@ private:
             Barcode::symbologyFor(QStringLiteral("bcCodeEAN13")) == object.symbology && data.size() == 13)
             data.chop(1);
         if (error.isEmpty()) {
-            QRectF bars = object.rect;
+            // A turned barcode is laid out in its box before turning.
+            const QRectF box = turned(object.rect, object.rotation);
+            QRectF bars = box;
             double textHeight = 0;
             const bool twoDimensional = Barcode::isTwoDimensional(object.symbology);
             if (object.showText && !twoDimensional) {
@@ -564,19 +566,22 @@ private:
             if (result.error.isEmpty()) {
                 PreparedItem item;
                 item.kind = PreparedItem::Kind::Bars;
-                item.rect = object.rect;
+                item.rect = box;
                 item.bars = result.bars;
                 item.color = object.color;
+                item.rotation = object.rotation;
                 items.append(item);
                 if (textHeight > 0) {
+                    // The caption shares the symbol's box, so both turn about the same centre.
                     CompiledObject caption = object;
-                    caption.alignment = Qt::AlignHCenter | Qt::AlignTop;
+                    caption.alignment = Qt::AlignHCenter | Qt::AlignBottom;
                     caption.frameSides = 0;
                     caption.fill = QColor();
                     caption.gap = QPointF(0, 0);
-                    items.append(
-                        textItem(caption, data,
-                                 QRectF(object.rect.left(), bars.bottom(), object.rect.width(), textHeight)));
+                    caption.wordWrap = false;
+                    PreparedItem text = textItem(caption, data, box);
+                    text.rotation = object.rotation;
+                    items.append(text);
                 }
                 return;
             }
@@ -585,6 +590,15 @@ private:
         CompiledObject message = object;
         message.wordWrap = true;
         items.append(textItem(message, error, object.rect));
+    }
+
+    // The box of a quarter-turned object before turning: same centre, width and height swapped.
+    static QRectF turned(const QRectF& rect, int rotation) {
+        if (rotation % 180 == 0)
+            return rect;
+        const QPointF centre = rect.center();
+        return QRectF(centre.x() - rect.height() / 2, centre.y() - rect.width() / 2, rect.height(),
+                      rect.width());
     }
 
     LaidOutBand layout(CompiledBand* band) {
@@ -599,9 +613,11 @@ private:
         for (const CompiledObject& object : band->objects) {
             switch (object.kind) {
             case CompiledObject::Kind::Memo: {
-                PreparedItem item = textItem(object, evaluateText(object), object.rect);
+                PreparedItem item =
+                    textItem(object, evaluateText(object), turned(object.rect, object.rotation));
+                item.rotation = object.rotation;
                 double growth = 0;
-                if (object.stretch == CompiledObject::Stretch::Actual) {
+                if (object.stretch == CompiledObject::Stretch::Actual && object.rotation == 0) {
                     const double needed = textHeight(item);
                     if (needed > item.rect.height()) {
                         growth = needed - item.rect.height();
@@ -690,9 +706,9 @@ private:
             }
         }
         for (const auto& entry : placed)
-            result.height = std::max(result.height, entry.item.rect.bottom());
+            result.height = std::max(result.height, turned(entry.item.rect, entry.item.rotation).bottom());
         for (auto& entry : placed) {
-            if (entry.object->stretch == CompiledObject::Stretch::Maximum)
+            if (entry.object->stretch == CompiledObject::Stretch::Maximum && entry.item.rotation == 0)
                 entry.item.rect.setBottom(result.height);
             if (entry.item.kind == PreparedItem::Kind::Line) {
                 const QRectF r = entry.item.rect;

@@ -1,9 +1,11 @@
+#include "PagePainter.h"
 #include "ReportRenderer.h"
 #include "TemplateBuilder.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QImage>
+#include <QPainter>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -339,4 +341,49 @@ TEST(ReportRender, MasterRowsFollowTheirFilteredDetails) {
               (QStringList{"客户甲", "A", "B", "客户丙", "C"}));
     EXPECT_EQ(allTexts(ReportRenderer(makeReport("True"), dataSets).render()),
               (QStringList{"客户甲", "A", "B", "客户乙", "客户丙", "C"}));
+}
+
+TEST(ReportRender, TurnedBarcodesAndTextsStayInsideTheirObjects) {
+    DataSetList dataSets;
+    TemplateNode title = band("TfrxReportTitle", "Title", 0, 300);
+    TemplateNode bar =
+        node("TfrxBarCodeView", "Bar", {{"BarType", "bcCode128"}, {"Text", "ABC-12345"}, {"Rotation", "90"}});
+    bar.setGeometry(100, 20, 60, 240); // tall and narrow: the symbol runs upwards
+    title.appendChild(bar);
+    title.appendChild(memo("Side", 200, 20, 30, 200, "竖排文字", {{"Rotation", "270"}}));
+    const PreparedReport prepared = ReportRenderer(withPage({title}), dataSets).render();
+    const PreparedPage& page = prepared.pages.at(0);
+    const double left = PreparedReport::millimetresToUnits(10), top = left;
+    const QRectF barRect(left + 100, top + 20, 60, 240), sideRect(left + 200, top + 20, 30, 200);
+
+    QImage image(page.size.toSize(), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(96 / 0.0254));
+    image.setDotsPerMeterY(qRound(96 / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    PagePainter::paint(painter, page);
+    painter.end();
+    int insideBar = 0, insideSide = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) > 128)
+                continue;
+            const QPointF point(x + 0.5, y + 0.5);
+            if (barRect.adjusted(-1, -1, 1, 1).contains(point))
+                ++insideBar;
+            else if (sideRect.adjusted(-1, -1, 1, 1).contains(point))
+                ++insideSide;
+            else
+                ++outside;
+        }
+    }
+    EXPECT_GT(insideBar, 2000);
+    EXPECT_GT(insideSide, 50);
+    EXPECT_EQ(outside, 0);
+    // The symbol's bars run across the narrow side: turned, they are wide and flat.
+    for (const auto& item : page.items)
+        if (item.kind == PreparedItem::Kind::Bars) {
+            EXPECT_EQ(item.rotation, 90);
+            EXPECT_NEAR(item.rect.width(), 240, 0.01);
+        }
 }

@@ -64,6 +64,13 @@ void setRect(TemplateNode& node, const QRectF& rect) {
     node.setGeometry(rect.left(), rect.top(), rect.width(), rect.height());
 }
 
+// Gives the copy lists of its own, so that a later write through a node pointer of the
+// original never reaches the copy kept for undo.
+void detachAll(TemplateNode& node) {
+    for (auto& child : node.children())
+        detachAll(child);
+}
+
 } // namespace
 
 DesignerDocument::DesignerDocument(QObject* parent) : QObject(parent) {
@@ -91,7 +98,8 @@ void DesignerDocument::replaceTemplate(const ReportTemplate& report, const QStri
 }
 
 template <typename Change> bool DesignerDocument::edit(Change change) {
-    const State before = m_state;
+    State before = m_state;
+    detachAll(before.report.root());
     change();
     if (m_state.report == before.report) {
         m_state = before;
@@ -262,10 +270,11 @@ bool DesignerDocument::deleteCurrentPage() {
     const TemplateNode* page = currentPage();
     if (!page || (page->className() == PageClass && m_state.report.reportPages().size() <= 1))
         return false;
+    const QString name = page->name();
     return edit([&] {
         auto& children = m_state.report.root().children();
         for (int i = 0; i < children.size(); ++i)
-            if (&children[i] == page) {
+            if (isPage(children.at(i)) && children.at(i).name() == name) {
                 children.removeAt(i);
                 break;
             }
