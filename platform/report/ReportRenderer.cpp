@@ -60,12 +60,19 @@ public:
     // --- ExpressionContext --------------------------------------------------------------
 
     QVariant field(const QString& dataSet, const QString& field, QString* error) override {
-        const DataSource* source = m_dataSets.find(dataSet);
+        // Looked up once per run: a source's field list may be slow to ask (a model's headers).
+        const QString key = dataSet + QChar(0x1F) + field;
+        auto found = m_fieldCache.constFind(key);
+        if (found == m_fieldCache.constEnd()) {
+            const DataSource* source = m_dataSets.find(dataSet);
+            found = m_fieldCache.insert(key, {source, source ? source->fieldIndex(field) : -1});
+        }
+        const DataSource* source = found->first;
+        const int index = found->second;
         if (!source) {
             *error = QStringLiteral("%1: no such dataset").arg(dataSet);
             return {};
         }
-        const int index = source->fieldIndex(field);
         if (index < 0) {
             *error = QStringLiteral("%1.%2: no such field").arg(dataSet, field);
             return {};
@@ -811,6 +818,7 @@ private:
     PreparedReport m_result;
     CompiledPage* m_page = nullptr;
     QHash<QString, int> m_rows;
+    QHash<QString, QPair<const DataSource*, int>> m_fieldCache;
     std::deque<Accumulator> m_accumulatorStore;
     QHash<const AggregateCall*, Accumulator*> m_accumulators;
     QList<CompiledBand*> m_reprint;

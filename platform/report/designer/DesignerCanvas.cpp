@@ -3,6 +3,7 @@
 #include "DesignerDocument.h"
 #include "PreparedReport.h"
 
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -493,6 +494,7 @@ void DesignerCanvas::dropEvent(QDropEvent* event) {
                                   .split(QLatin1Char('\n'));
     QPointF local;
     const QString band = holderAt(event->position(), &local);
+    qDebug() << "drop" << parts << band << event->position();
     if (parts.size() != 2 || band.isEmpty())
         return;
     if (!m_document->addFieldMemo(band, parts.at(0), parts.at(1), QPointF(snap(local.x()), snap(local.y())))
