@@ -3,7 +3,6 @@
 #include "DesignerDocument.h"
 #include "PreparedReport.h"
 
-#include <QDebug>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -490,16 +489,19 @@ void DesignerCanvas::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void DesignerCanvas::dropEvent(QDropEvent* event) {
-    const QStringList parts = QString::fromUtf8(event->mimeData()->data(QString::fromLatin1(FieldMimeType)))
-                                  .split(QLatin1Char('\n'));
-    QPointF local;
-    const QString band = holderAt(event->position(), &local);
-    qDebug() << "drop" << parts << band << event->position();
-    if (parts.size() != 2 || band.isEmpty())
-        return;
-    if (!m_document->addFieldMemo(band, parts.at(0), parts.at(1), QPointF(snap(local.x()), snap(local.y())))
-             .isEmpty())
+    if (!dropField(event->position(), event->mimeData()).isEmpty())
         event->acceptProposedAction();
+}
+
+QString DesignerCanvas::dropField(QPointF point, const QMimeData* data) {
+    const QStringList parts =
+        QString::fromUtf8(data->data(QString::fromLatin1(FieldMimeType))).split(QLatin1Char('\n'));
+    QPointF local;
+    const QString band = holderAt(point, &local);
+    if (parts.size() != 2 || band.isEmpty())
+        return {};
+    return m_document->addFieldMemo(band, parts.at(0), parts.at(1),
+                                    QPointF(snap(local.x()), snap(local.y())));
 }
 
 } // namespace report

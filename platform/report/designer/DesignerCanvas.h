@@ -46,6 +46,9 @@ public:
     // The band (or dialog page) under a canvas point, and the point in its coordinates.
     QString holderAt(QPointF point, QPointF* local = nullptr) const;
     double leftOffset() const;
+    // A field from the data tree dropped at a canvas point: the new memo's name, or empty when
+    // the point is on no band.
+    QString dropField(QPointF point, const class QMimeData* data);
     QSize sizeHint() const override;
 
 signals:
