@@ -387,3 +387,58 @@ TEST(ReportRender, TurnedBarcodesAndTextsStayInsideTheirObjects) {
             EXPECT_NEAR(item.rect.width(), 240, 0.01);
         }
 }
+
+TEST(ReportRender, MemoTextComesFromEveryPlaceTheFormatKeepsIt) {
+    DataSetList dataSets;
+    dataSets.add("视图", table({"cpbh"}, {{"E-01"}}));
+    const QString utf8AsBytes = QString::fromLatin1(QString("耳环 [视图.\"cpbh\"]").toUtf8());
+    TemplateNode utf8 = memo("Utf8", 0, 20, 300, 20, "");
+    utf8.removeAttribute("Text");
+    utf8.appendChild(TemplateNode("Memo.UTF8")).setText(utf8AsBytes);
+    TemplateNode wide = memo("Wide", 0, 40, 300, 20, "");
+    wide.removeAttribute("Text");
+    wide.appendChild(TemplateNode("Memo.UTF8W")).setText("宽 [视图.\"cpbh\"]");
+    TemplateNode bound = memo("Bound", 0, 60, 300, 20, "", {{"DataSetName", "视图"}, {"DataField", "cpbh"}});
+    bound.removeAttribute("Text");
+    TemplateNode title = withChildren(
+        band("TfrxReportTitle", "Title", 0, 200),
+        {memo("Plain", 0, 0, 300, 20, "文本 [视图.\"cpbh\"]"), utf8, wide, bound,
+         memo("Literal", 0, 80, 300, 20, "[视图.\"cpbh\"]", {{"AllowExpressions", "False"}}),
+         memo("Delimited", 0, 100, 300, 20, "[x] <%视图.\"cpbh\"%>", {{"ExpressionDelimiters", "<%,%>"}}),
+         memo("Hidden", 0, 120, 300, 20, "不显示", {{"Visible", "False"}}),
+         memo("Zero", 0, 140, 300, 20, "[0]", {{"HideZeros", "True"}})});
+    const QStringList texts = allTexts(ReportRenderer(withPage({title}), dataSets).render());
+    EXPECT_EQ(texts,
+              (QStringList{"文本 E-01", "耳环 E-01", "宽 E-01", "E-01", "[视图.\"cpbh\"]", "[x] E-01"}));
+}
+
+TEST(ReportRender, DataHeadersRepeatFootersTotalAndChildBandsFollow) {
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.append(QVariantList{i});
+    DataSetList dataSets;
+    dataSets.add("视图", table({"n"}, rows));
+    ReportTemplate report = withPage({
+        withChildren(band("TfrxReportTitle", "Title", 0, 20, {{"Child", "Child1"}}),
+                     {memo("T", 0, 0, 200, 20, "标题")}),
+        withChildren(band("TfrxChild", "Child1", 30, 20), {memo("C", 0, 0, 200, 20, "标题之后")}),
+        withChildren(band("TfrxHeader", "Header1", 60, 20, {{"ReprintOnNewPage", "True"}}),
+                     {memo("H", 0, 0, 200, 20, "数量")}),
+        withChildren(band("TfrxMasterData", "MasterData1", 90, 20, {{"DataSetName", "视图"}}),
+                     {memo("N", 0, 0, 200, 20, "[视图.\"n\"]")}),
+        withChildren(band("TfrxFooter", "Footer1", 120, 20),
+                     {memo("F", 0, 0, 200, 20, "小计[SUM(<视图.\"n\">)]")}),
+        withChildren(band("TfrxReportSummary", "Summary", 150, 20, {{"StartNewPage", "True"}}),
+                     {memo("S", 0, 0, 200, 20, "结束")}),
+    });
+    const PreparedReport prepared = ReportRenderer(report, dataSets).render();
+    ASSERT_GE(prepared.pageCount(), 4);
+    const QStringList first = prepared.pages.at(0).texts();
+    ASSERT_GE(first.size(), 4);
+    EXPECT_EQ(first.mid(0, 4), (QStringList{"标题", "标题之后", "数量", "1"}));
+    for (int p = 1; p + 1 < prepared.pageCount(); ++p)
+        EXPECT_EQ(prepared.pages.at(p).texts().value(0), "数量") << "header again on page " << p + 1;
+    const QStringList beforeLast = prepared.pages.at(prepared.pageCount() - 2).texts();
+    EXPECT_EQ(beforeLast.mid(beforeLast.size() - 2), (QStringList{"120", "小计7260"}));
+    EXPECT_EQ(prepared.pages.last().texts(), QStringList{"结束"});
+}
