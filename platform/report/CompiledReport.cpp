@@ -260,6 +260,16 @@ CompiledObject compileObject(const TemplateNode& node, const TemplateNode& band,
         if (object.formatKind == TextFormatter::Kind::Text && !object.formatString.isEmpty())
             object.formatKind = TextFormatter::Kind::Numeric;
         object.hideZeros = node.boolean(QStringLiteral("HideZeros"));
+        const QString highlight = node.attribute(QStringLiteral("Highlight.Condition")).trimmed();
+        if (!highlight.isEmpty()) {
+            object.highlightCondition = Expression::parse(highlight);
+            if (node.hasAttribute(QStringLiteral("Highlight.Font.Color")))
+                object.highlightColor =
+                    colorValue(node.attribute(QStringLiteral("Highlight.Font.Color")), true);
+            object.highlightFill = colorValue(node.attribute(QStringLiteral("Highlight.Color")), false);
+            if (node.hasAttribute(QStringLiteral("Highlight.Font.Style")))
+                object.highlightStyle = styleBits(node.attribute(QStringLiteral("Highlight.Font.Style")));
+        }
     } else if (type == QLatin1String("TfrxPictureView")) {
         object.kind = CompiledObject::Kind::Picture;
         object.dataSet = node.attribute(QStringLiteral("DataSetName"));

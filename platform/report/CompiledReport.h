@@ -55,6 +55,10 @@ struct CompiledObject {
     TextFormatter::Kind formatKind = TextFormatter::Kind::Text;
     QString formatString;
     bool hideZeros = false;
+    Expression highlightCondition;
+    QColor highlightColor = Qt::red;
+    QColor highlightFill;
+    int highlightStyle = -1; // font style bits, -1 to keep the memo's
     // frame, line and shape outline
     int frameSides = 0;
     double frameWidth = 1;

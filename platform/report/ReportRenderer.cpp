@@ -88,6 +88,8 @@ public:
         const QString upper = name.toUpper();
         if (upper == QLatin1String("PAGE") || upper == QLatin1String("PAGE#"))
             return m_pageNumber;
+        if (upper == QLatin1String("VALUE"))
+            return m_memoValue;
         if (upper == QLatin1String("TOTALPAGES") || upper == QLatin1String("TOTALPAGES#"))
             return m_totalPages;
         if (upper == QLatin1String("LINE"))
@@ -472,6 +474,7 @@ private:
                 out += error;
                 continue;
             }
+            m_memoValue = value;
             if (object.hideZeros) {
                 double x = 0;
                 if ((value.typeId() != QMetaType::QString) && TextFormatter::toNumber(value, &x) && x == 0)
@@ -599,6 +602,30 @@ private:
         items.append(textItem(message, error, object.rect));
     }
 
+    // A memo's highlight: another font colour, style and fill while its condition holds
+    // (<Value> is the memo's last value).
+    void applyHighlight(const CompiledObject& object, PreparedItem& item) {
+        if (!object.highlightCondition.isValid())
+            return;
+        QString error;
+        const QVariant holds = object.highlightCondition.evaluate(*this, &error);
+        double number = 0;
+        const bool on = error.isEmpty() && (holds.typeId() == QMetaType::Bool
+                                                ? holds.toBool()
+                                                : TextFormatter::toNumber(holds, &number) && number != 0);
+        if (!on)
+            return;
+        item.color = object.highlightColor;
+        if (object.highlightFill.isValid())
+            item.fill = object.highlightFill;
+        if (object.highlightStyle >= 0) {
+            item.font.setBold(object.highlightStyle & 1);
+            item.font.setItalic(object.highlightStyle & 2);
+            item.font.setUnderline(object.highlightStyle & 4);
+            item.font.setStrikeOut(object.highlightStyle & 8);
+        }
+    }
+
     // The box of a quarter-turned object before turning: same centre, width and height swapped.
     static QRectF turned(const QRectF& rect, int rotation) {
         if (rotation % 180 == 0)
@@ -620,9 +647,11 @@ private:
         for (const CompiledObject& object : band->objects) {
             switch (object.kind) {
             case CompiledObject::Kind::Memo: {
+                m_memoValue = QVariant();
                 PreparedItem item =
                     textItem(object, evaluateText(object), turned(object.rect, object.rotation));
                 item.rotation = object.rotation;
+                applyHighlight(object, item);
                 double growth = 0;
                 if (object.stretch == CompiledObject::Stretch::Actual && object.rotation == 0) {
                     const double needed = textHeight(item);
@@ -831,6 +860,7 @@ private:
     int m_line = 0;
     int m_lineThrough = 0;
     int m_variableDepth = 0;
+    QVariant m_memoValue;
 };
 
 } // namespace

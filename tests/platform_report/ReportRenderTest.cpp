@@ -442,3 +442,24 @@ TEST(ReportRender, DataHeadersRepeatFootersTotalAndChildBandsFollow) {
     EXPECT_EQ(beforeLast.mid(beforeLast.size() - 2), (QStringList{"120", "小计7260"}));
     EXPECT_EQ(prepared.pages.last().texts(), QStringList{"结束"});
 }
+
+TEST(ReportRender, HighlightsFollowTheirCondition) {
+    DataSetList dataSets;
+    dataSets.add("视图", table({"sl"}, {{5}, {-3}}));
+    ReportTemplate report =
+        withPage({withChildren(band("TfrxMasterData", "MasterData1", 0, 20, {{"DataSetName", "视图"}}),
+                               {memo("N", 0, 0, 100, 20, "[视图.\"sl\"]",
+                                     {{"Highlight.Condition", "<Value> < 0"},
+                                      {"Highlight.Font.Color", "255"},
+                                      {"Highlight.Font.Style", "1"},
+                                      {"Highlight.Color", "65535"}})})});
+    const PreparedReport prepared = ReportRenderer(report, dataSets).render();
+    const auto& items = prepared.pages.at(0).items;
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items.at(0).color, QColor(Qt::black));
+    EXPECT_FALSE(items.at(0).font.bold());
+    EXPECT_FALSE(items.at(0).fill.isValid());
+    EXPECT_EQ(items.at(1).color, QColor(255, 0, 0));
+    EXPECT_TRUE(items.at(1).font.bold());
+    EXPECT_EQ(items.at(1).fill, QColor(255, 255, 0));
+}

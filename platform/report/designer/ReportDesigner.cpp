@@ -216,8 +216,14 @@ void ReportDesigner::buildActions() {
                 bar->setVisible(on);
         });
     for (const QString& name :
-         {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"), QStringLiteral("Report Tree")})
+         {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"), QStringLiteral("Report Tree")}) {
         addToggle(name, [this, name](bool on) { m_docks.value(name)->setVisible(on); });
+        // A panel closed by its own button unticks its command.
+        connect(m_docks.value(name), &QDockWidget::visibilityChanged, this, [this, name](bool visible) {
+            if (isVisible() && !m_docks.value(name)->isFloating())
+                action(name)->setChecked(visible || !m_docks.value(name)->isHidden());
+        });
+    }
     addToggle(QStringLiteral("Rulers"), [this](bool on) {
         m_horizontalRuler->setVisible(on);
         m_verticalRuler->setVisible(on);
