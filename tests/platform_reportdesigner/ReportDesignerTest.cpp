@@ -1,15 +1,19 @@
 #include "DataTree.h"
 #include "DesignerCanvas.h"
 #include "DesignerFixture.h"
+#include "ObjectInspector.h"
 #include "PreparedReport.h"
 #include "Responder.h"
 #include "TemplateReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTableWidget>
 
 namespace {
 
@@ -279,4 +283,67 @@ TEST_F(ReportDesignerTest, BandsStackWithoutOverlapAndMoveAmongEachOther) {
     doc().select({master});
     trigger("Band Up");
     EXPECT_EQ(order(), (QStringList{header, master, title, footer}));
+}
+
+TEST_F(ReportDesignerTest, TheMouseMovesAndResizesObjectsAndBandsOnTheGrid) {
+    buildSample();
+    report::DesignerCanvas* canvas = designer->canvas();
+    auto drag = [canvas](QPointF from, QPointF to) {
+        QMouseEvent press(QEvent::MouseButtonPress, from, from, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &press);
+        QMouseEvent move(QEvent::MouseMove, to, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, to, to, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &release);
+    };
+    const QRectF memo = canvas->canvasRect("Memo2");
+    drag(memo.center(), memo.center() + QPointF(21, 7)); // the grid is 4 units
+    EXPECT_EQ(doc().selection(), QStringList{"Memo2"});
+    EXPECT_EQ(doc().find("Memo2")->left(), 300 + 20);
+    EXPECT_EQ(doc().find("Memo2")->top(), 10 + 8);
+    const QRectF moved = canvas->canvasRect("Memo2");
+    drag(moved.bottomRight(), moved.bottomRight() + QPointF(40, 0));
+    EXPECT_EQ(doc().find("Memo2")->width(), 120 + 40);
+    const QRectF band = canvas->canvasRect(master);
+    drag(QPointF(band.center().x(), band.bottom()), QPointF(band.center().x(), band.bottom() + 16));
+    EXPECT_EQ(doc().find(master)->height(), 24 + 16);
+    trigger("Undo");
+    EXPECT_EQ(doc().find(master)->height(), 24);
+
+    designer->action("Insert Rectangle")->trigger();
+    const QPointF at = canvas->canvasRect(master).topLeft() + QPointF(200, 2);
+    drag(at, at);
+    ASSERT_EQ(doc().selection().size(), 1);
+    EXPECT_EQ(doc().find(doc().selection().first())->className(), "TfrxShapeView");
+    EXPECT_FALSE(designer->action("Insert Rectangle")->isChecked());
+}
+
+TEST_F(ReportDesignerTest, TheInspectorChangesPropertiesAndRefusesADuplicateName) {
+    buildSample();
+    doc().select({"Memo1"});
+    QTableWidget* table = designer->objectInspector()->table();
+    auto rowOf = [table](const QString& key) {
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (table->item(row, 0) && table->item(row, 0)->text() == key)
+                return row;
+        return -1;
+    };
+    ASSERT_GE(rowOf("Text"), 0);
+    table->item(rowOf("Text"), 1)->setText("新标题");
+    EXPECT_EQ(doc().text("Memo1"), "新标题");
+    QCoreApplication::processEvents();
+    const int last = table->rowCount() - 1;
+    table->item(last, 1)->setText("haCenter");
+    table->item(last, 0)->setText("HAlign");
+    EXPECT_EQ(doc().find("Memo1")->attribute("HAlign"), "haCenter");
+    QCoreApplication::processEvents();
+    ui::Responder responder;
+    responder.onMessage("不能作为对象名", ui::Button::Ok);
+    table->item(rowOf("Name"), 1)->setText("Memo2");
+    EXPECT_TRUE(responder.wasShown("不能作为对象名"));
+    EXPECT_TRUE(doc().find("Memo1"));
+    trigger("Undo");
+    trigger("Undo");
+    EXPECT_EQ(doc().text("Memo1"), "销售单 abc");
 }
