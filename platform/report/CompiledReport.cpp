@@ -336,6 +336,7 @@ CompiledBand compileBand(const TemplateNode& node, const TemplateNode& page, Ban
     band.printOnLastPage = node.boolean(QStringLiteral("PrintOnLastPage"), true);
     band.reprintOnNewPage = node.boolean(QStringLiteral("ReprintOnNewPage"));
     band.printIfEmpty = node.boolean(QStringLiteral("PrintIfDetailEmpty"));
+    band.printOnTop = node.boolean(QStringLiteral("PrintOnTop"));
     band.columns = std::clamp(node.integer(QStringLiteral("Columns"), 1), 1, 100);
     band.columnWidth = node.number(QStringLiteral("ColumnWidth"));
     band.columnGap = node.number(QStringLiteral("ColumnGap"));
@@ -493,8 +494,10 @@ void compilePage(const TemplateNode& node, CompiledPage& page) {
                 owner->footer = band;
             }
             break;
-        case BandType::Child:
         case BandType::Overlay:
+            page.overlay = band;
+            break;
+        case BandType::Child:
             break;
         }
     }

@@ -98,6 +98,7 @@ struct CompiledBand {
     bool printOnLastPage = true;
     bool reprintOnNewPage = false;
     bool printIfEmpty = false;
+    bool printOnTop = false;
     int columns = 1;
     double columnWidth = 0;
     double columnGap = 0;
@@ -139,6 +140,7 @@ struct CompiledPage {
     CompiledBand* pageFooter = nullptr;
     CompiledBand* columnHeader = nullptr;
     CompiledBand* columnFooter = nullptr;
+    CompiledBand* overlay = nullptr; // on every page, under the rest or (printOnTop) over it
 };
 
 struct CompiledReport {

@@ -318,6 +318,8 @@ private:
         m_firstOfReportPage = first;
         m_y = m_page->topMargin;
         m_pageHasBody = false;
+        if (m_page->overlay && !m_page->overlay->printOnTop)
+            showOverlay();
         if (first && m_page->title && m_page->titleBeforeHeader)
             showBand(m_page->title);
         if (m_page->pageHeader && (!first || m_page->pageHeader->printOnFirstPage))
@@ -334,9 +336,19 @@ private:
         m_pageHasBody = m_pageHasBody && first;
     }
 
+    // The overlay band lies on the page's printable area from its top, whatever else prints.
+    void showOverlay() {
+        const double y = m_y;
+        m_y = m_page->topMargin;
+        showBand(m_page->overlay, false);
+        m_y = y;
+    }
+
     void endPage(bool last) {
         if (m_page->columnFooter)
             showBand(m_page->columnFooter, false);
+        if (m_page->overlay && m_page->overlay->printOnTop)
+            showOverlay();
         CompiledBand* footer = m_page->pageFooter;
         if (footer && !(last && !footer->printOnLastPage) &&
             !(m_firstOfReportPage && !footer->printOnFirstPage)) {
@@ -352,7 +364,8 @@ private:
 
     static bool isPageFurniture(const CompiledBand* band) {
         return band->type == BandType::PageHeader || band->type == BandType::PageFooter ||
-               band->type == BandType::ColumnHeader || band->type == BandType::ColumnFooter;
+               band->type == BandType::ColumnHeader || band->type == BandType::ColumnFooter ||
+               band->type == BandType::Overlay;
     }
 
     // --- data ----------------------------------------------------------------------------

@@ -412,7 +412,7 @@ TEST(ReportRender, MemoTextComesFromEveryPlaceTheFormatKeepsIt) {
               (QStringList{"文本 E-01", "耳环 E-01", "宽 E-01", "E-01", "[视图.\"cpbh\"]", "[x] E-01"}));
 }
 
-TEST(ReportRender, DataHeadersRepeatFootersTotalAndChildBandsFollow) {
+TEST(ReportRender, DataHeadersRepeatFootersTotalChildBandsFollowAndOverlaysUnderlie) {
     QList<QVariantList> rows;
     for (int i = 1; i <= 120; ++i)
         rows.append(QVariantList{i});
@@ -430,17 +430,24 @@ TEST(ReportRender, DataHeadersRepeatFootersTotalAndChildBandsFollow) {
                      {memo("F", 0, 0, 200, 20, "小计[SUM(<视图.\"n\">)]")}),
         withChildren(band("TfrxReportSummary", "Summary", 150, 20, {{"StartNewPage", "True"}}),
                      {memo("S", 0, 0, 200, 20, "结束")}),
+        withChildren(band("TfrxOverlay", "Overlay1", 180, 100), {memo("W", 300, 40, 200, 40, "样品")}),
     });
     const PreparedReport prepared = ReportRenderer(report, dataSets).render();
     ASSERT_GE(prepared.pageCount(), 4);
-    const QStringList first = prepared.pages.at(0).texts();
+    // The overlay lies under everything else on every page.
+    for (const auto& page : prepared.pages) {
+        ASSERT_FALSE(page.items.isEmpty());
+        EXPECT_EQ(page.items.first().text, "样品");
+        EXPECT_NEAR(page.items.first().rect.top(), PreparedReport::millimetresToUnits(10) + 40, 0.01);
+    }
+    const QStringList first = prepared.pages.at(0).texts().mid(1);
     ASSERT_GE(first.size(), 4);
     EXPECT_EQ(first.mid(0, 4), (QStringList{"标题", "标题之后", "数量", "1"}));
     for (int p = 1; p + 1 < prepared.pageCount(); ++p)
-        EXPECT_EQ(prepared.pages.at(p).texts().value(0), "数量") << "header again on page " << p + 1;
+        EXPECT_EQ(prepared.pages.at(p).texts().value(1), "数量") << "header again on page " << p + 1;
     const QStringList beforeLast = prepared.pages.at(prepared.pageCount() - 2).texts();
     EXPECT_EQ(beforeLast.mid(beforeLast.size() - 2), (QStringList{"120", "小计7260"}));
-    EXPECT_EQ(prepared.pages.last().texts(), QStringList{"结束"});
+    EXPECT_EQ(prepared.pages.last().texts(), (QStringList{"样品", "结束"}));
 }
 
 TEST(ReportRender, HighlightsFollowTheirCondition) {
