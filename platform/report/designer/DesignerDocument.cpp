@@ -106,6 +106,9 @@ template <typename Change> bool DesignerDocument::edit(Change change) {
         return false;
     }
     m_undo.append(before);
+    // Each step is a whole template; the oldest go once the history is long.
+    if (m_undo.size() > MaximumSteps)
+        m_undo.removeFirst();
     m_redo.clear();
     m_modified = true;
     emit changed();

@@ -29,6 +29,7 @@ public:
 
     // The gap above every band on the canvas, where its title is drawn (page units).
     static constexpr double BandGap = 20;
+    static constexpr int MaximumSteps = 500;
 
     explicit DesignerDocument(QObject* parent = nullptr);
 
