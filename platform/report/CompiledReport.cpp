@@ -5,6 +5,7 @@
 #include "PreparedReport.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace report {
@@ -393,6 +394,18 @@ void compilePage(const TemplateNode& node, CompiledPage& page) {
     page.topMargin = PreparedReport::millimetresToUnits(node.number(QStringLiteral("TopMargin"), 10));
     page.bottomMargin = PreparedReport::millimetresToUnits(node.number(QStringLiteral("BottomMargin"), 10));
     page.titleBeforeHeader = node.boolean(QStringLiteral("TitleBeforeHeader"), true);
+    const int columns = std::clamp(node.integer(QStringLiteral("Columns"), 1), 1, 20);
+    if (columns > 1) {
+        const double width = node.number(QStringLiteral("ColumnWidth"));
+        const QStringList positions =
+            node.attribute(QStringLiteral("ColumnPositions.Text"))
+                .split(QRegularExpression(QStringLiteral("[\\r\\n]+")), Qt::SkipEmptyParts);
+        for (int i = 0; i < columns; ++i) {
+            bool ok = false;
+            const double position = positions.value(i).trimmed().toDouble(&ok);
+            page.columnPositions.append(PreparedReport::millimetresToUnits(ok ? position : i * width));
+        }
+    }
 
     for (const TemplateNode& child : node.children()) {
         const auto found = bandTypes().constFind(child.className());

@@ -131,6 +131,7 @@ struct CompiledPage {
     QSizeF paper; // page units
     double leftMargin = 0, topMargin = 0, rightMargin = 0, bottomMargin = 0;
     bool titleBeforeHeader = true;
+    QList<double> columnPositions; // page columns: left edges from the left margin, page units
     std::deque<CompiledBand> bands;
     std::deque<DataNode> nodes;
     QList<DataNode*> roots;

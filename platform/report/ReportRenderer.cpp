@@ -334,6 +334,8 @@ private:
                 showBand(band, false);
         }
         m_pageHasBody = m_pageHasBody && first;
+        m_pageColumn = 0;
+        m_columnTop = m_y;
     }
 
     // The overlay band lies on the page's printable area from its top, whatever else prints.
@@ -811,10 +813,10 @@ private:
             newPage();
         LaidOutBand laid = layout(band);
         if (!furniture && mayBreak && m_pageHasBody && m_y + laid.height > bodyBottom() + 0.01) {
-            newPage();
+            nextColumnOrPage();
             laid = layout(band); // page numbers may have changed
         }
-        place(laid, m_page->leftMargin + band->left, m_y);
+        place(laid, m_page->leftMargin + band->left + (furniture ? 0 : columnOffset()), m_y);
         addOutline(band, m_y);
         m_y += laid.height;
         if (!furniture && mayBreak)
@@ -824,18 +826,32 @@ private:
             showBand(band->child, mayBreak);
     }
 
+    // On a page with columns the bands run down one column, then the next, then onto a new page.
+    void nextColumnOrPage() {
+        if (m_pageColumn + 1 < m_page->columnPositions.size()) {
+            ++m_pageColumn;
+            m_y = m_columnTop;
+            m_pageHasBody = false;
+            return;
+        }
+        newPage();
+    }
+
+    double columnOffset() const { return m_page->columnPositions.value(m_pageColumn, 0.0); }
+
     // Data bands with several columns fill a line of cells left to right, then move down.
     void showColumnBand(CompiledBand* band) {
         LaidOutBand laid = layout(band);
         if (m_column == 0) {
             if (m_pageHasBody && m_y + laid.height > bodyBottom() + 0.01) {
-                newPage();
+                nextColumnOrPage();
                 laid = layout(band);
             }
             m_lineHeight = 0;
         }
         const double width = band->columnWidth > 0 ? band->columnWidth : 0;
-        const double x = m_page->leftMargin + band->left + m_column * (width + band->columnGap);
+        const double x =
+            m_page->leftMargin + columnOffset() + band->left + m_column * (width + band->columnGap);
         place(laid, x, m_y);
         m_lineHeight = std::max(m_lineHeight, laid.height);
         m_pageHasBody = true;
@@ -873,6 +889,8 @@ private:
     int m_line = 0;
     int m_lineThrough = 0;
     int m_variableDepth = 0;
+    int m_pageColumn = 0;
+    double m_columnTop = 0;
     QVariant m_memoValue;
 };
 

@@ -470,3 +470,37 @@ TEST(ReportRender, HighlightsFollowTheirCondition) {
     EXPECT_TRUE(items.at(1).font.bold());
     EXPECT_EQ(items.at(1).fill, QColor(255, 255, 0));
 }
+
+TEST(ReportRender, PageColumnsFillDownThenAcross) {
+    QList<QVariantList> rows;
+    for (int i = 1; i <= 120; ++i)
+        rows.append(QVariantList{QStringLiteral("L%1").arg(i)});
+    DataSetList dataSets;
+    dataSets.add("视图", table({"code"}, rows));
+    ReportTemplate report = withPage({
+        withChildren(band("TfrxPageHeader", "PageHeader1", 0, 30), {memo("H", 0, 0, 300, 30, "标签")}),
+        withChildren(band("TfrxMasterData", "MasterData1", 40, 20, {{"DataSetName", "视图"}}),
+                     {memo("C", 0, 0, 150, 20, "[视图.\"code\"]")}),
+    });
+    TemplateNode& page = *report.reportPages().at(0);
+    page.setAttribute("Columns", "2");
+    page.setAttribute("ColumnWidth", "95");
+    page.setAttribute("ColumnPositions.Text", "0\r\n95");
+    const PreparedReport prepared = ReportRenderer(report, dataSets).render();
+    const double margin = PreparedReport::millimetresToUnits(10);
+    const double secondColumn = margin + PreparedReport::millimetresToUnits(95);
+    QList<QPointF> places;
+    for (const auto& item : prepared.pages.at(0).items)
+        if (item.text.startsWith('L'))
+            places.append(item.rect.topLeft());
+    ASSERT_GT(places.size(), 60);
+    const int perColumn = int(std::count_if(places.begin(), places.end(),
+                                            [&](const QPointF& p) { return p.x() < secondColumn - 1; }));
+    ASSERT_GT(perColumn, 30);
+    EXPECT_NEAR(places.at(0).x(), margin, 0.01);
+    EXPECT_NEAR(places.at(perColumn).x(), secondColumn, 0.01);
+    EXPECT_NEAR(places.at(perColumn).y(), places.at(0).y(),
+                0.01); // the second column starts under the header again
+    EXPECT_EQ(prepared.pages.at(1).texts().value(0), "标签");
+    EXPECT_EQ(prepared.pages.at(1).texts().value(1), QStringLiteral("L%1").arg(places.size() + 1));
+}

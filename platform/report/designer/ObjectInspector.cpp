@@ -33,9 +33,14 @@ void ObjectInspector::reload() {
     m_loading = true;
     const QStringList& selection = m_document->selection();
     m_subject = selection.size() == 1 ? selection.first() : QString();
-    const TemplateNode* node = m_subject.isEmpty() ? m_document->currentPage() : m_document->find(m_subject);
+    // Several objects at once are changed with the toolbars, not here.
+    const TemplateNode* node = selection.size() > 1  ? nullptr
+                               : m_subject.isEmpty() ? m_document->currentPage()
+                                                     : m_document->find(m_subject);
     m_objects->clear();
     m_table->setRowCount(0);
+    if (selection.size() > 1)
+        m_objects->addItem(tr("选中 %1 个对象").arg(selection.size()));
     if (node) {
         m_objects->addItem(QStringLiteral("%1: %2").arg(node->name(), node->className()));
         const auto& attributes = node->attributes();
@@ -57,7 +62,8 @@ void ObjectInspector::cellEdited(int row, int column) {
         return;
     const QTableWidgetItem* key = m_table->item(row, 0);
     const QTableWidgetItem* value = m_table->item(row, 1);
-    if (!key || !value || key->text().trimmed().isEmpty() || (column == 0 && value->text().isEmpty()))
+    if (!key || !value || key->text().trimmed().isEmpty() || (column == 0 && value->text().isEmpty()) ||
+        m_document->selection().size() > 1)
         return;
     const QString name = m_subject.isEmpty() && m_document->currentPage() ? QString() : m_subject;
     if (!m_document->setProperty(name, key->text().trimmed(), value->text()) &&
