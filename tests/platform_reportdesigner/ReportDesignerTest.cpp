@@ -310,6 +310,14 @@ TEST_F(ReportDesignerTest, TheMouseMovesAndResizesObjectsAndBandsOnTheGrid) {
     EXPECT_EQ(doc().find(master)->height(), 24 + 16);
     trigger("Undo");
     EXPECT_EQ(doc().find(master)->height(), 24);
+    doc().select({"Memo2"});
+
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas, &right);
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::ControlModifier);
+    QCoreApplication::sendEvent(canvas, &up);
+    EXPECT_EQ(doc().find("Memo2")->left(), 300 + 20 + 4);
+    EXPECT_EQ(doc().find("Memo2")->top(), 10 + 8 - 1);
 
     designer->action("Insert Rectangle")->trigger();
     const QPointF at = canvas->canvasRect(master).topLeft() + QPointF(200, 2);

@@ -418,11 +418,21 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
     const double step = event->modifiers() & Qt::ControlModifier ? 1 : m_grid;
     QPointF delta;
     switch (event->key()) {
-    case Qt::Key_Left: delta = {-step, 0}; break;
-    case Qt::Key_Right: delta = {step, 0}; break;
-    case Qt::Key_Up: delta = {0, -step}; break;
-    case Qt::Key_Down: delta = {0, step}; break;
-    default: QWidget::keyPressEvent(event); return;
+    case Qt::Key_Left:
+        delta = {-step, 0};
+        break;
+    case Qt::Key_Right:
+        delta = {step, 0};
+        break;
+    case Qt::Key_Up:
+        delta = {0, -step};
+        break;
+    case Qt::Key_Down:
+        delta = {0, step};
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
     }
     m_document->moveSelection(delta.x(), delta.y());
 }
