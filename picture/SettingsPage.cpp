@@ -1,6 +1,7 @@
 #include "SettingsPage.h"
 
-#include <QFormLayout>
+#include "CompanyInfoPanel.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,13 +16,10 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     auto* usersLayout = new QVBoxLayout(users);
     usersLayout->addWidget(ListBox1);
 
-    auto* company = new QGroupBox(QStringLiteral("综合信息"), this);
-    Edit109 = new QLineEdit(company);
-    Edit109->setObjectName("Edit109");
-    auto* companyLayout = new QFormLayout(company);
-    companyLayout->addRow(QStringLiteral("公司名："), Edit109);
+    CompanyPanel = new CompanyInfoPanel(this);
+    Edit109 = CompanyPanel->Edit109;
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(users);
-    layout->addWidget(company, 1);
+    layout->addWidget(CompanyPanel, 1);
 }

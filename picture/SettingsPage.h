@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class CompanyInfoPanel;
 class QLineEdit;
 class QListWidget;
 
@@ -11,6 +12,7 @@ class SettingsPage : public QWidget {
 public:
     explicit SettingsPage(QWidget* parent = nullptr);
 
-    QListWidget* ListBox1; // user list, filled at start
-    QLineEdit* Edit109;    // company name
+    QListWidget* ListBox1;          // user list, filled at start
+    CompanyInfoPanel* CompanyPanel; // the group "综合信息"
+    QLineEdit* Edit109;             // company name, in CompanyPanel
 };

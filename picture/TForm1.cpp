@@ -20,6 +20,7 @@
 
 #include "AppFolder.h"
 #include "Boxes.h"
+#include "CompanyInfoPanel.h"
 #include "ConversionError.h"
 #include "DbError.h"
 #include "Gbk.h"
@@ -29,6 +30,7 @@
 #include "LoginPage.h"
 #include "PartsPage.h"
 #include "ProductsPage.h"
+#include "SettingsLoader.h"
 #include "SettingsPage.h"
 #include "SuppliersPage.h"
 #include "TMDialoge.h"
@@ -60,6 +62,8 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->MDialoge = new TMDialoge(form.get());
     form->step(QStringLiteral("创建数据模块"));
     form->data2 = new Tdata2(form.get(), form.get());
+    form->Settings = new SettingsLoader(*form->data2, form.get());
+    form->TabSheet10->CompanyPanel->setLoader(form->Settings);
     return form;
 }
 
@@ -389,9 +393,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // Not built yet: the idle check and reconnect.
 void TForm1::Timer2Timer() {}
 
-// Not built yet: loading the settings and lookup lists and the version gate. False would end
-// the program.
+// False when the program must end for the updater.
 bool TForm1::jiazaifuzuxinxi() {
+    Settings->RemoteServerMode = RemoteServerMode;
+    Settings->step = [this](const QString& text) { step(text); };
+    if (!Settings->jiazaifuzuxinxi())
+        return false;
+    FirmName = Settings->FirmName;
     return true;
 }
 

@@ -16,6 +16,7 @@ class PartsPage;
 class ProductsPage;
 class SuppliersPage;
 class WarehousePage;
+class SettingsLoader;
 class SettingsPage;
 class TMDialoge;
 class Tdata2;
@@ -105,6 +106,8 @@ public:
     QTimer* Timer2; // 2 s idle check
     TMDialoge* MDialoge = nullptr;
     Tdata2* data2 = nullptr;
+    // The settings, lookup lists, coefficients and rates loaded at start.
+    SettingsLoader* Settings = nullptr;
 
 signals:
     // The record display ran for the work area (after the debounce).
