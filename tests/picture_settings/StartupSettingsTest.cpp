@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include "CompanyInfoPanel.h"
+#include "InfIni.h"
+#include "SettingsFixture.h"
+#include "SettingsPage.h"
+#include "TForm1.h"
+#include "Tshowwindow.h"
+
+namespace {
+
+class StartupSettingsTest : public SettingsFixture {
+protected:
+    void SetUp() override {
+        const QString user = InfIni::encipherCredential("SYSDBA");
+        const QString password = InfIni::encipherCredential("masterkey");
+        QString error;
+        ASSERT_TRUE(InfIni::write(office.path("inf.ini"),
+                                  {{"svnamedata", office.path("main.fdb")},
+                                   {"usnamedata", user},
+                                   {"uspwdata", password},
+                                   {"svnamepic", office.path("picture.fdb")},
+                                   {"usnamepic", user},
+                                   {"uspwpic", password}},
+                                  &error))
+            << error.toStdString();
+    }
+};
+
+// The main window's start loads the settings: the company name reaches the caption and the
+// settings page, and a database that asks for a newer program ends the start for the updater.
+TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
+    addRow("gsm", "甲公司");
+    addRow("gsdz", "义乌市");
+    addRow("Version", "PP:5.7;旧;;");
+    {
+        Tshowwindow splash;
+        auto form = TForm1::create(&splash);
+        ASSERT_TRUE(form->FormShow());
+        EXPECT_EQ(form->FirmName, "甲公司");
+        EXPECT_TRUE(form->windowTitle().startsWith("甲公司 "));
+        EXPECT_EQ(form->TabSheet10->Edit109->text(), "甲公司");
+        EXPECT_EQ(form->TabSheet10->CompanyPanel->Edit110->text(), "义乌市");
+        EXPECT_TRUE(recorder.programs().isEmpty());
+    }
+
+    current.data->Sv_run_sql("update fuzuxinxi set text='MM:5.9;请升级到新版。;;' where name='Version'");
+    responder.onMessage("请升级到新版。", ui::Button::Ok);
+    Tshowwindow splash;
+    auto form = TForm1::create(&splash);
+    EXPECT_FALSE(form->FormShow());
+    ASSERT_EQ(recorder.programs().size(), 1);
+    EXPECT_TRUE(recorder.programs()[0].path.endsWith("/update"));
+}
+
+} // namespace
