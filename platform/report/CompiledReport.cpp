@@ -294,6 +294,27 @@ CompiledObject compileObject(const TemplateNode& node, const TemplateNode& band,
             object.shape = CompiledObject::ShapeKind::Diagonal1;
         else if (shape == QLatin1String("skDiagonal2"))
             object.shape = CompiledObject::ShapeKind::Diagonal2;
+    } else if (type == QLatin1String("TfrxCheckBoxView")) {
+        object.kind = CompiledObject::Kind::CheckBox;
+        object.checked = node.boolean(QStringLiteral("Checked"));
+        QString expression = node.attribute(QStringLiteral("Expression")).trimmed();
+        const QString dataSet = node.attribute(QStringLiteral("DataSetName"));
+        const QString field = node.attribute(QStringLiteral("DataField"));
+        if (expression.isEmpty() && !dataSet.isEmpty() && !field.isEmpty())
+            expression = QStringLiteral("<%1.\"%2\">").arg(dataSet, field);
+        if (!expression.isEmpty())
+            object.barcodeExpression = Expression::parse(expression);
+        const QString style = node.attribute(QStringLiteral("CheckStyle"));
+        object.checkMark =
+            style == QLatin1String("csCross") || style == QLatin1String("csLineCross")
+                ? QStringLiteral("\u2715")
+                : (style == QLatin1String("csPlus") ? QStringLiteral("+") : QStringLiteral("\u2714"));
+        object.color = colorValue(node.attribute(QStringLiteral("CheckColor"), QStringLiteral("0")), true);
+        object.alignment = Qt::AlignCenter;
+        object.gap = QPointF(0, 0);
+        object.wordWrap = false;
+        object.font = FontResolver::font(QStringLiteral("DejaVu Sans"),
+                                         std::max(4.0, node.height() * 0.6 * 72 / 96), 0);
     } else if (type == QLatin1String("TfrxBarCodeView") || type == QLatin1String("TfrxBarcode2DView")) {
         object.kind = CompiledObject::Kind::Barcode;
         object.barType = node.attribute(QStringLiteral("BarType"), type == QLatin1String("TfrxBarcode2DView")

@@ -34,7 +34,7 @@ enum class BandType {
 };
 
 struct CompiledObject {
-    enum class Kind { Memo, Picture, Line, Shape, Barcode };
+    enum class Kind { Memo, Picture, Line, Shape, Barcode, CheckBox };
     enum class Stretch { None, Actual, Maximum };
     enum class ShapeKind { Rectangle, RoundRectangle, Ellipse, Diagonal1, Diagonal2 };
 
@@ -78,6 +78,9 @@ struct CompiledObject {
     Expression barcodeExpression;
     bool calcCheckSum = false;
     bool showText = true;
+    // check box: ticked by its expression (barcodeExpression) or by Checked
+    bool checked = false;
+    QString checkMark;
 };
 
 struct CompiledBand {

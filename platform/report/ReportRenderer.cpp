@@ -2,6 +2,7 @@
 
 #include "Barcode.h"
 #include "CompiledReport.h"
+#include "FontResolver.h"
 #include "PagePainter.h"
 
 #include <QFile>
@@ -725,6 +726,28 @@ private:
                 case CompiledObject::ShapeKind::Diagonal2:
                     item.kind = PreparedItem::Kind::Line;
                     break;
+                }
+                placed.append({&object, item, 0});
+                break;
+            }
+            case CompiledObject::Kind::CheckBox: {
+                bool ticked = object.checked;
+                QString error;
+                if (object.barcodeExpression.isValid() || !object.barcodeExpression.parseError().isEmpty()) {
+                    const QVariant value = object.barcodeExpression.evaluate(*this, &error);
+                    double number = 0;
+                    const QString text = Expression::toText(value).trimmed();
+                    ticked = value.typeId() == QMetaType::Bool ? value.toBool()
+                             : TextFormatter::toNumber(value, &number)
+                                 ? number != 0
+                                 : (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+                                    text == QStringLiteral("是"));
+                }
+                PreparedItem item = textItem(
+                    object, error.isEmpty() ? (ticked ? object.checkMark : QString()) : error, object.rect);
+                if (!error.isEmpty()) {
+                    item.font = FontResolver::font(QString(), 8, 0);
+                    item.wordWrap = true;
                 }
                 placed.append({&object, item, 0});
                 break;

@@ -504,3 +504,24 @@ TEST(ReportRender, PageColumnsFillDownThenAcross) {
     EXPECT_EQ(prepared.pages.at(1).texts().value(0), "标签");
     EXPECT_EQ(prepared.pages.at(1).texts().value(1), QStringLiteral("L%1").arg(places.size() + 1));
 }
+
+TEST(ReportRender, CheckBoxesTickByTheirValue) {
+    DataSetList dataSets;
+    dataSets.add("视图", table({"ok"}, {{"是"}, {"否"}, {1}, {0}}));
+    TemplateNode box =
+        node("TfrxCheckBoxView", "Box", {{"DataSetName", "视图"}, {"DataField", "ok"}, {"Frame.Typ", "15"}});
+    box.setGeometry(0, 0, 16, 16);
+    TemplateNode broken = node("TfrxCheckBoxView", "Broken", {{"Expression", "<视图.\"nope\">"}});
+    broken.setGeometry(20, 0, 100, 16);
+    const PreparedReport prepared =
+        ReportRenderer(
+            withPage({withChildren(band("TfrxMasterData", "MasterData1", 0, 20, {{"DataSetName", "视图"}}),
+                                   {box, broken})}),
+            dataSets)
+            .render();
+    QStringList marks;
+    for (const auto& item : prepared.pages.at(0).items)
+        marks.append(item.text);
+    EXPECT_EQ(marks, (QStringList{"✔", "视图.nope: no such field", "", "视图.nope: no such field", "✔",
+                                  "视图.nope: no such field", "", "视图.nope: no such field"}));
+}
