@@ -60,8 +60,10 @@ bool HtmlExport::write(const PreparedReport& report, const QString& path, QStrin
                 QString style = QStringLiteral("left:%1px;top:%2px;width:%3px;height:%4px;padding:%5px %6px;")
                                     .arg(number(r.left()), number(r.top()), number(r.width()),
                                          number(r.height()), number(item.gap.y()), number(item.gap.x()));
+                QString family = item.font.family();
+                family.remove(QLatin1Char('\'')).remove(QLatin1Char('\\'));
                 style += QStringLiteral("font-family:'%1';font-size:%2pt;color:%3;")
-                             .arg(item.font.family(), number(item.font.pointSizeF()), css(item.color));
+                             .arg(family, number(item.font.pointSizeF()), css(item.color));
                 if (item.font.bold())
                     style += QStringLiteral("font-weight:bold;");
                 if (item.font.italic())
@@ -89,7 +91,8 @@ bool HtmlExport::write(const PreparedReport& report, const QString& path, QStrin
                 if (item.frameSides & PreparedItem::FrameBottom)
                     style += QStringLiteral("border-bottom:%1;").arg(border);
                 out += QStringLiteral("<div class=\"t\" style=\"%1\">%2</div>\n")
-                           .arg(style, QString(item.text).remove(QLatin1Char('\r')).toHtmlEscaped());
+                           .arg(style.toHtmlEscaped(),
+                                QString(item.text).remove(QLatin1Char('\r')).toHtmlEscaped());
                 continue;
             }
             QRectF bounds = item.kind == PreparedItem::Kind::Line

@@ -42,7 +42,9 @@ bool RtfExport::write(const PreparedReport& report, const QString& path, QString
         fonts.append(QStringLiteral("Arial"));
     QString out = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0\n{\\fonttbl");
     for (int i = 0; i < fonts.size(); ++i)
-        out += QStringLiteral("{\\f%1\\fnil\\fcharset134 %2;}").arg(i).arg(rtfText(fonts.at(i)));
+        out += QStringLiteral("{\\f%1\\fnil\\fcharset134 %2;}")
+                   .arg(i)
+                   .arg(rtfText(QString(fonts.at(i)).remove(QLatin1Char(';'))));
     out += QStringLiteral("}\n");
     if (!report.pages.isEmpty()) {
         const QSizeF size = report.pages.first().size;

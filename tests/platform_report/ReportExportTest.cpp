@@ -150,3 +150,27 @@ TEST(ReportExport, PreparedReportsAreSavedAndOpenedAgain) {
     EXPECT_FALSE(PreparedReport::load(foreign.fileName(), &opened, &error));
     EXPECT_TRUE(error.contains("not a prepared report")) << error.toStdString();
 }
+
+TEST(ReportExport, HtmlKeepsTextsAsText) {
+    QTemporaryDir dir;
+    PreparedReport prepared;
+    prepared.title = "<title>";
+    PreparedPage page;
+    page.size = QSizeF(400, 300);
+    PreparedItem item;
+    item.rect = QRectF(10, 10, 200, 20);
+    item.text = "<script>alert(1)</script> & \"引号\"";
+    item.font = QFont("x\" onload=\"y");
+    page.items.append(item);
+    prepared.pages.append(page);
+    QString error;
+    const QString path = dir.filePath("t.html");
+    ASSERT_TRUE(Report::exportReport(prepared, Report::Format::Html, path, &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    EXPECT_FALSE(html.contains("<script>"));
+    EXPECT_FALSE(html.contains("onload=\""));
+    EXPECT_TRUE(html.contains("&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;引号&quot;"));
+    EXPECT_TRUE(html.contains("<title>&lt;title&gt;</title>"));
+}
