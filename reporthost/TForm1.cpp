@@ -6,6 +6,7 @@
 #include "DatasetModel.h"
 #include "Launcher.h"
 #include "ParseReportRequest.h"
+#include "ReportDesigner.h"
 #include "ReportHostErrors.h"
 #include "ReportTableFallback.h"
 #include "TDataModule3.h"
@@ -37,9 +38,10 @@ TForm1::TForm1(TDataModule3& data, QWidget* parent) : QMainWindow(parent), data_
     PageControl1 = new QTabWidget(this);
     DesignerSheet = new QWidget;
     auto* designerLayout = new QVBoxLayout(DesignerSheet);
-    auto* placeholder = new QLabel(QStringLiteral("此版本不含报表设计器。"), DesignerSheet);
-    placeholder->setAlignment(Qt::AlignCenter);
-    designerLayout->addWidget(placeholder);
+    designerLayout->setContentsMargins(0, 0, 0, 0);
+    Designer = new report::ReportDesigner(DesignerSheet);
+    Designer->setWindowFlags(Qt::Widget);
+    designerLayout->addWidget(Designer);
 
     TabSheet1 = new QWidget;
     Label1 = new QLabel(QStringLiteral("仅预览选中的报表，如需预览设计中的报表，请点设计界面的预览按钮"),
@@ -244,6 +246,7 @@ bool TForm1::LoadAndPrepare(const QString& name) {
         ui::warning(QStringLiteral("报表文件无法读取：%1\n%2").arg(path, error), NoReportCaption, this);
         return false;
     }
+    templatePath_ = path;
     ui::WaitCursor wait;
     report_.prepare();
     return true;
@@ -283,10 +286,18 @@ void TForm1::Button3Click() {
 }
 
 void TForm1::DesignerSheetShow() {
+    // The template chosen last is the one designed; Save writes back to its file.
+    if (!templatePath_.isEmpty() && templatePath_ != designedPath_) {
+        designedPath_ = templatePath_;
+        Designer->setReportTemplate(report_.reportTemplate(), templatePath_);
+    }
     if (designerShown_)
         return;
     designerShown_ = true;
     ui::WaitCursor wait;
+    Designer->setDataSets(&report_.dataSets());
+    Designer->setFunctions(&report_.functions());
+    Designer->bindDesignerMenu(menuBar());
     showMaximized();
     menuBar()->setVisible(true);
 }

@@ -14,6 +14,9 @@ class QPushButton;
 class QTabWidget;
 class TDataModule3;
 class ReportTableFallback;
+namespace report {
+class ReportDesigner;
+}
 
 // The report host's main window: takes the request, runs its SELECT texts into the report
 // datasets and prints, previews or designs the template; without a request it lists the
@@ -48,6 +51,7 @@ public:
 
     QTabWidget* PageControl1;
     QWidget* DesignerSheet;
+    report::ReportDesigner* Designer;
     QWidget* TabSheet1;
     QLabel* Label1;
     QPushButton* Button1;
@@ -84,5 +88,7 @@ private:
     QList<QMenu*> designerMenus_;
     bool designerShown_ = false;
     QString lastPdf_;
+    QString templatePath_;
+    QString designedPath_;
     bool closed_ = false;
 };
