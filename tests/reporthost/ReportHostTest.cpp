@@ -3,6 +3,8 @@
 #include "Dataset.h"
 #include "InfIni.h"
 #include "Recorder.h"
+#include "DesignerDocument.h"
+#include "ReportDesigner.h"
 #include "ReportRequest.h"
 #include "Responder.h"
 #include "Script.h"
@@ -17,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -309,4 +312,23 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
     EXPECT_FALSE(responder.unexpected().size());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(form.isVisible());
+}
+
+TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+
+    form.FormShow({orderRequest(ReportRequest::PrintType::Design)});
+
+    EXPECT_EQ(form.PageControl1->currentWidget(), form.DesignerSheet);
+    QStringList menuActions;
+    for (QAction* menu : form.menuBar()->actions())
+        for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
+            menuActions << action->text();
+    for (const char* name : {"Save", "Preview", "Undo", "Bring to Front", "Data Tree"})
+        EXPECT_TRUE(menuActions.contains(name)) << name;
+    EXPECT_TRUE(menuActions.contains(QStringLiteral("退出")));
+    // The template of the request is the one being designed, and Save writes back to it.
+    EXPECT_EQ(form.Designer->document()->fileName(), office.path("fr3_files/order.fr3"));
 }
