@@ -1,5 +1,7 @@
 #include "ReportTemplate.h"
 
+#include <functional>
+
 namespace report {
 
 ReportTemplate::ReportTemplate() : m_root(QStringLiteral("TfrxReport")) {
@@ -44,6 +46,23 @@ QList<TemplateNode*> ReportTemplate::reportPages() {
 
 QString ReportTemplate::reportName() const {
     return m_root.attribute(QStringLiteral("ReportOptions.Name"));
+}
+
+QString ReportTemplate::unusedName(const QString& stem) const {
+    int highest = 0;
+    std::function<void(const TemplateNode&)> visit = [&](const TemplateNode& node) {
+        const QString name = node.name();
+        if (name.startsWith(stem)) {
+            bool ok = false;
+            const int number = name.mid(stem.size()).toInt(&ok);
+            if (ok)
+                highest = std::max(highest, number);
+        }
+        for (const auto& child : node.children())
+            visit(child);
+    };
+    visit(m_root);
+    return stem + QString::number(highest + 1);
 }
 
 bool ReportTemplate::isBand(const TemplateNode& node) {

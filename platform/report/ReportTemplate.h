@@ -25,8 +25,11 @@ public:
     QList<const TemplateNode*> reportPages() const;
     QList<TemplateNode*> reportPages();
 
-    // The report's own name and a free-text description, as the designer shows them.
+    // The report's own name (ReportOptions.Name).
     QString reportName() const;
+    // A Name no element of the template has yet: stem followed by the next free number
+    // ("Memo12").
+    QString unusedName(const QString& stem) const;
 
     static bool isBand(const TemplateNode& node);
     static bool isReportPage(const TemplateNode& node);

@@ -70,6 +70,23 @@ TemplateNode& TemplateNode::appendChild(const TemplateNode& child) {
     return m_children.last();
 }
 
+TemplateNode& TemplateNode::insertChild(int index, const TemplateNode& child) {
+    index = std::clamp(index, 0, int(m_children.size()));
+    m_children.insert(index, child);
+    return m_children[index];
+}
+
+void TemplateNode::removeChild(int index) {
+    if (index >= 0 && index < m_children.size())
+        m_children.removeAt(index);
+}
+
+void TemplateNode::moveChild(int from, int to) {
+    if (from < 0 || from >= m_children.size())
+        return;
+    m_children.move(from, std::clamp(to, 0, int(m_children.size()) - 1));
+}
+
 const TemplateNode* TemplateNode::child(const QString& className) const {
     for (const auto& item : m_children)
         if (item.className() == className)

@@ -43,6 +43,10 @@ public:
     const QList<TemplateNode>& children() const { return m_children; }
     QList<TemplateNode>& children() { return m_children; }
     TemplateNode& appendChild(const TemplateNode& child);
+    TemplateNode& insertChild(int index, const TemplateNode& child);
+    void removeChild(int index);
+    // Changes the z-order: the child at from goes to position to (bring to front: the last).
+    void moveChild(int from, int to);
     const TemplateNode* child(const QString& className) const;
     TemplateNode* child(const QString& className);
 

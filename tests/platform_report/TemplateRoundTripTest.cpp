@@ -157,3 +157,29 @@ TEST(TemplateRoundTrip, TextBesideElementsSurvivesASave) {
         EXPECT_EQ(*first, *second) << text;
     }
 }
+
+TEST(TemplateRoundTrip, DesignerEditsNameAndOrderObjects) {
+    auto report = TemplateReader::read(QByteArray(richTemplate));
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->unusedName("Memo"), "Memo3");
+    EXPECT_EQ(report->unusedName("Picture"), "Picture1");
+    TemplateNode* band = report->root().findByName("MasterData1");
+    TemplateNode added("TfrxMemoView");
+    added.setAttribute("Name", report->unusedName("Memo"));
+    band->insertChild(0, added); // at the back
+    auto names = [&] {
+        QStringList result;
+        for (const auto& child : band->children())
+            result.append(child.name());
+        return result;
+    };
+    EXPECT_EQ(names(), (QStringList{"Memo3", "Memo1", "Memo2", "Chart1"}));
+    band->moveChild(0, 99); // to the front
+    EXPECT_EQ(names(), (QStringList{"Memo1", "Memo2", "Chart1", "Memo3"}));
+    band->removeChild(1);
+    band->removeChild(42);
+    EXPECT_EQ(names(), (QStringList{"Memo1", "Chart1", "Memo3"}));
+    const auto again = TemplateReader::read(TemplateWriter::write(*report));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *report);
+}
