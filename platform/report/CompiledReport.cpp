@@ -359,6 +359,7 @@ CompiledBand compileBand(const TemplateNode& node, const TemplateNode& page, Ban
     band.reprintOnNewPage = node.boolean(QStringLiteral("ReprintOnNewPage"));
     band.printIfEmpty = node.boolean(QStringLiteral("PrintIfDetailEmpty"));
     band.printOnTop = node.boolean(QStringLiteral("PrintOnTop"));
+    band.keepTogether = node.boolean(QStringLiteral("KeepTogether"));
     band.columns = std::clamp(node.integer(QStringLiteral("Columns"), 1), 1, 100);
     band.columnWidth = node.number(QStringLiteral("ColumnWidth"));
     band.columnGap = node.number(QStringLiteral("ColumnGap"));

@@ -102,6 +102,7 @@ struct CompiledBand {
     bool reprintOnNewPage = false;
     bool printIfEmpty = false;
     bool printOnTop = false;
+    bool keepTogether = false;
     int columns = 1;
     double columnWidth = 0;
     double columnGap = 0;

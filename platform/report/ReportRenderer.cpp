@@ -251,6 +251,31 @@ private:
         setRow(dataSet, saved);
     }
 
+    // A group that would not fit below starts on a new page (or column), when it fits on one.
+    // Its height is reckoned from the bands' design heights.
+    void keepGroupTogether(DataNode& node, int level, int firstRow, int rows) {
+        const QString& dataSet = node.band->dataSet;
+        const int saved = m_rows.value(dataSet.toUpper(), 0);
+        const QStringList keys = groupKeys(node).mid(0, level + 1);
+        int count = 0;
+        for (int row = firstRow; row < rows; ++row) {
+            setRow(dataSet, row);
+            if (!passesFilter(node.band))
+                continue;
+            if (groupKeys(node).mid(0, level + 1) != keys)
+                break;
+            ++count;
+        }
+        setRow(dataSet, saved);
+        double height = count * node.band->height;
+        for (int i = level; i < node.groups.size(); ++i)
+            height +=
+                node.groups[i].header->height + (node.groups[i].footer ? node.groups[i].footer->height : 0);
+        const double room = bodyBottom() - m_columnTop;
+        if (m_pageHasBody && m_y + height > bodyBottom() + 0.01 && height <= room)
+            nextColumnOrPage();
+    }
+
     bool passesFilter(CompiledBand* band) {
         if (!band->filter.isValid())
             return true;
@@ -392,6 +417,8 @@ private:
         for (int i = from; i < node.groups.size(); ++i) {
             CompiledBand* header = node.groups[i].header;
             gatherGroupTotals(node, i, row, rows);
+            if (header->keepTogether)
+                keepGroupTogether(node, i, row, rows);
             showBand(header);
             if (header->reprintOnNewPage)
                 m_reprint.append(header);

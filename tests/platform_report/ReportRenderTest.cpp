@@ -525,3 +525,32 @@ TEST(ReportRender, CheckBoxesTickByTheirValue) {
     EXPECT_EQ(marks, (QStringList{"✔", "视图.nope: no such field", "", "视图.nope: no such field", "✔",
                                   "视图.nope: no such field", "", "视图.nope: no such field"}));
 }
+
+TEST(ReportRender, KeptTogetherGroupsMoveWholeToTheNextPage) {
+    QList<QVariantList> rows;
+    for (int i = 0; i < 90; ++i)
+        rows.append({QStringLiteral("组%1").arg(i / 30 + 1), i});
+    DataSetList dataSets;
+    dataSets.add("视图", table({"g", "n"}, rows));
+    auto render = [&](const QString& keep) {
+        return ReportRenderer(
+                   withPage(
+                       {withChildren(band("TfrxGroupHeader", "GroupHeader1", 0, 20,
+                                          {{"Condition", "<视图.\"g\">"}, {"KeepTogether", keep}}),
+                                     {memo("G", 0, 0, 200, 20, "[视图.\"g\"]")}),
+                        withChildren(band("TfrxMasterData", "MasterData1", 30, 20, {{"DataSetName", "视图"}}),
+                                     {memo("N", 0, 0, 200, 20, "[视图.\"n\"]")})}),
+                   dataSets)
+            .render();
+    };
+    // 32 bands of 20 a group; a page holds 52: without keeping, group 2 starts on page 1.
+    const PreparedReport loose = render("False");
+    EXPECT_TRUE(loose.pages.at(0).texts().contains("组2"));
+    const PreparedReport kept = render("True");
+    ASSERT_EQ(kept.pageCount(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const QStringList texts = kept.pages.at(p).texts();
+        EXPECT_EQ(texts.value(0), QStringLiteral("组%1").arg(p + 1));
+        EXPECT_EQ(texts.size(), 31);
+    }
+}
