@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "Recorder.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -14,7 +15,13 @@ QString programPath(const QString& program) {
     name.replace('\\', '/');
     if (QFileInfo(name).isAbsolute())
         return name;
-    return AppFolder::findFile(name);
+    // The system's programs lie together in the running program's folder; an office folder
+    // named by OMRANE_HOME may hold a program of its own (an outside tool) that comes first.
+    const QString inOffice = AppFolder::findFile(name);
+    if (QFileInfo(inOffice).isFile())
+        return inOffice;
+    const QString beside = AppFolder::findFileIn(QCoreApplication::applicationDirPath() + "/", name);
+    return QFileInfo(beside).isFile() ? beside : inOffice;
 }
 
 bool startProgram(const QString& program, const QStringList& arguments) {
