@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+#include "ProductRecord.h"
+
+class Tdata2;
+
+// The product rows: codes, insert and update, lock, rename and delete (pictures: materialpicture). Every
+// write commits at once; rename and delete run in one transaction each, so they happen completely or not at
+// all.
+class ProductStore {
+public:
+    explicit ProductStore(Tdata2& data) : data_(data) {}
+
+    static inline const QString Locked = QStringLiteral("锁定");
+    static inline const QString Open = QStringLiteral("开放");
+
+    bool codeExists(const QString& code);
+    // The next free automatic code "AA-n".
+    QString NextAutoCode();
+    // The code of a copy: the first 14 characters of the code and one letter of "C".."V" that no
+    // product uses; nothing when all twenty are taken.
+    std::optional<QString> newBomName(const QString& code);
+
+    // Inserts the product with a new id and returns it.
+    int insertProduct(const ProductRecord& product);
+    void updateProduct(const QString& code, const ProductRecord& product);
+    bool isLocked(const QString& code);
+    // The product's row as stored, nothing when no product has that code.
+    std::optional<ProductRecord> product(const QString& code);
+    int productId(const QString& code);
+    void setLocked(const QString& code, bool locked);
+    // Stamps the time of the save (zhuanse).
+    void M_writerlastinfo(const QString& code, const QDateTime& now);
+
+    enum class RenameResult { Renamed, EmptyCode, SameCode, CodeTaken, NoSuchProduct };
+    // Changes the code in the product row, its part and process lines, its variants and its
+    // picture, all or nothing.
+    RenameResult rename(const QString& oldCode, const QString& newCode);
+
+    // Removes the product with its lines, variants and picture.
+    void deleteProduct(const QString& code);
+
+    // The DOS date-time (date in the high word) the stamp stores, and back; 0 is never.
+    static qint32 dosDateTime(const QDateTime& time);
+    static QDateTime fromDosDateTime(qint32 value);
+
+private:
+    Tdata2& data_;
+};
