@@ -1,21 +1,28 @@
 #include "DataGrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "Dataset.h"
+#include "DisplayFormat.h"
 #include "GridColumnsModel.h"
+#include "GridEditDelegate.h"
+#include "GridFooter.h"
 
 namespace grid {
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     GridColumnsModel::ColumnSource source{
         [this] { return columnCount(); },
-        [this](int index) { return columns_[size_t(index)]->fieldName(); },
-        [this](int index) { return columns_[size_t(index)]->title(); },
+        [this](int index) -> const DataGridColumn* { return column(index); },
+        [this](int row, const QString& field) { return cellHint_ ? cellHint_(row, field) : QString(); },
     };
     model_ = new GridColumnsModel(source, this);
     setModel(model_);
+    setItemDelegate(new GridEditDelegate(this));
+    footer_ = new GridFooter(this);
+    footer_->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -27,6 +34,23 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
                     dataset_->moveTo(current.row());
             });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionResized);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (DataGridColumn* clicked = column(section))
+            emit titleClicked(clicked);
+    });
+    connect(model_, &GridColumnsModel::cellEdited, this,
+            [this](int row, int column, const QVariant& oldValue) {
+                emit cellEdited(row, columns_[size_t(column)]->fieldName(), oldValue);
+            });
+    connect(model_, &GridColumnsModel::editRefused, this, [this](int row, int column, const QString& text) {
+        emit editRefused(row, columns_[size_t(column)]->fieldName(), text);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::recomputeFooters);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::recomputeFooters);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &DataGrid::recomputeFooters);
+    connect(model_, &QAbstractItemModel::dataChanged, this, &DataGrid::recomputeFooters);
 }
 
 DataGrid::~DataGrid() = default;
@@ -162,6 +186,102 @@ void DataGrid::datasetScrolled() {
     int column = std::max(0, currentIndex().column());
     selectionModel()->setCurrentIndex(model_->index(row, column),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+void DataGrid::setCellHint(std::function<QString(int, const QString&)> hint) {
+    cellHint_ = std::move(hint);
+}
+
+bool DataGrid::hasFooters() const {
+    for (const auto& column : columns_)
+        if (column->footer() != DataGridColumn::Footer::None)
+            return true;
+    return false;
+}
+
+void DataGrid::recomputeFooters() {
+    for (int i = 0; i < columnCount(); ++i) {
+        DataGridColumn& column = *columns_[size_t(i)];
+        column.footerValue_ = 0;
+        column.footerText_.clear();
+        const int field = model_->fieldIndex(i);
+        const int rows = dataset_ ? dataset_->rowCount() : 0;
+        QString mask = column.footerSetting_;
+        if (mask.isEmpty())
+            mask = column.displayFormat();
+        if (mask.isEmpty() && dataset_)
+            mask = dataset_->displayFormat(column.fieldName());
+        switch (column.footer()) {
+        case DataGridColumn::Footer::None:
+            break;
+        case DataGridColumn::Footer::Text:
+            column.footerText_ = column.footerSetting_;
+            break;
+        case DataGridColumn::Footer::Count:
+            column.footerValue_ = rows;
+            column.footerText_ = column.footerSetting_.isEmpty()
+                                     ? QString::number(rows)
+                                     : displayformat::formatNumber(rows, column.footerSetting_);
+            break;
+        case DataGridColumn::Footer::Sum:
+            for (int row = 0; field >= 0 && row < rows; ++row) {
+                bool number = false;
+                const double value = dataset_->value(row, field).toDouble(&number);
+                if (number)
+                    column.footerValue_ += value;
+            }
+            column.footerText_ = mask.isEmpty() ? displayformat::plainNumber(column.footerValue_)
+                                                : displayformat::formatNumber(column.footerValue_, mask);
+            break;
+        }
+    }
+    const bool shown = hasFooters();
+    if (shown != footer_->isVisible()) {
+        footer_->setVisible(shown);
+        updateGeometries();
+    }
+    footer_->update();
+}
+
+void DataGrid::updateEditTriggers() {
+    bool editable = false;
+    for (const auto& column : columns_)
+        editable = editable || column->isEditable();
+    setEditTriggers(editable ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
+}
+
+void DataGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void DataGrid::placeFooter() {
+    // The table view sets its own viewport margins for the headers; the footer row takes a
+    // bottom margin of its own under the cells.
+    if (placingFooter_ || !footer_)
+        return;
+    placingFooter_ = true;
+    const QMargins margins = viewportMargins();
+    const int height = footer_->isVisible() ? verticalHeader()->defaultSectionSize() : 0;
+    if (margins.bottom() != height)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), height);
+    if (height > 0) {
+        const QRect cells = viewport()->geometry();
+        footer_->setGeometry(cells.x(), cells.bottom() + 1, cells.width(), height);
+    }
+    placingFooter_ = false;
+}
+
+void DataGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    emit enlargeRequested();
+}
+
+void DataGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    emit entered();
 }
 
 } // namespace grid

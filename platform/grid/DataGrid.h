@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QTableView>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 namespace grid {
 
 class GridColumnsModel;
+class GridFooter;
 
 // A data grid over a db::Dataset: its rows are the dataset's rows, its current row the
 // dataset's current row, and its columns are column objects found by title caption. A grid
@@ -40,6 +42,30 @@ public:
     void setRowHeight(int height);
     int rowHeight() const;
 
+    // The hint of one cell by row and field name; an empty text falls back to the column's hint.
+    void setCellHint(std::function<QString(int row, const QString& fieldName)> hint);
+
+    // True when some column has a footer: the footer row is shown under the cells.
+    bool hasFooters() const;
+    // Computes every footer again from the buffered rows (done by the grid whenever they change).
+    void recomputeFooters();
+
+signals:
+    // A typed value went into the dataset's buffered row; writing it to the table is the page's.
+    void cellEdited(int row, const QString& fieldName, const QVariant& oldValue);
+    // A typed text did not fit the field (a number field given letters); nothing was changed.
+    void editRefused(int row, const QString& fieldName, const QString& text);
+    // A double-click anywhere on the cells: the page enlarges or shrinks the grid.
+    void enlargeRequested();
+    void titleClicked(DataGridColumn* column);
+    // The grid got the keyboard focus.
+    void entered();
+
+protected:
+    void updateGeometries() override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
 private:
     friend class DataGridColumn;
     int columnIndex(const DataGridColumn* column) const;
@@ -49,12 +75,17 @@ private:
     void rebuildFieldColumns();
     void datasetScrolled();
     void sectionResized(int section, int oldSize, int newSize);
+    void updateEditTriggers();
+    void placeFooter();
 
     std::vector<std::unique_ptr<DataGridColumn>> columns_;
     bool designColumns_ = false;
     QPointer<db::Dataset> dataset_;
     GridColumnsModel* model_;
     bool applying_ = false;
+    std::function<QString(int, const QString&)> cellHint_;
+    GridFooter* footer_ = nullptr;
+    bool placingFooter_ = false;
 };
 
 } // namespace grid

@@ -53,4 +53,21 @@ void DataGridColumn::setMaximumWidth(int width) {
     setWidth(width_);
 }
 
+void DataGridColumn::setDisplayFormat(const QString& mask) {
+    displayFormat_ = mask;
+    grid_->columnChanged(this);
+    grid_->recomputeFooters();
+}
+
+void DataGridColumn::setFooter(Footer kind, const QString& maskOrText) {
+    footer_ = kind;
+    footerSetting_ = maskOrText;
+    grid_->recomputeFooters();
+}
+
+void DataGridColumn::setEditable(bool editable) {
+    editable_ = editable;
+    grid_->updateEditTriggers();
+}
+
 } // namespace grid

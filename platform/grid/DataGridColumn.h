@@ -10,6 +10,9 @@ class DataGrid;
 // changes take effect at once.
 class DataGridColumn {
 public:
+    // What the footer row shows under the column.
+    enum class Footer { None, Sum, Count, Text };
+
     const QString& fieldName() const { return fieldName_; }
 
     const QString& title() const { return title_; }
@@ -31,6 +34,27 @@ public:
     int maximumWidth() const { return maximumWidth_; }
     void setMaximumWidth(int width);
 
+    // A number mask ("#0.00", "#0.##") for the column's numbers; empty: the dataset's display
+    // format of the field.
+    const QString& displayFormat() const { return displayFormat_; }
+    void setDisplayFormat(const QString& mask);
+
+    // The footer: the sum of the column's numbers or the count of rows, written with the mask
+    // (empty: the column's display format), or a fixed text. Recomputed whenever the rows change.
+    Footer footer() const { return footer_; }
+    void setFooter(Footer kind, const QString& maskOrText = {});
+    // The footer's current text and, for Sum and Count, its value.
+    const QString& footerText() const { return footerText_; }
+    double footerValue() const { return footerValue_; }
+
+    // An editable column takes typed values into the dataset (DataGrid::cellEdited tells the page).
+    bool isEditable() const { return editable_; }
+    void setEditable(bool editable);
+
+    // The hint of the column's cells, unless the grid's cell hint gives one.
+    const QString& hint() const { return hint_; }
+    void setHint(const QString& hint) { hint_ = hint; }
+
 private:
     friend class DataGrid;
     DataGridColumn(DataGrid* grid, QString fieldName, QString title, int width);
@@ -43,6 +67,13 @@ private:
     int width_;
     int minimumWidth_ = 0;
     int maximumWidth_ = 0;
+    QString displayFormat_;
+    Footer footer_ = Footer::None;
+    QString footerSetting_;
+    QString footerText_;
+    double footerValue_ = 0;
+    bool editable_ = false;
+    QString hint_;
 };
 
 } // namespace grid

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "GridFooter.h"
+#include "GridPrinter.h"
+#include "PreparedReport.h"
 
 #include "DataGrid.h"
 #include "Dataset.h"
@@ -101,6 +108,175 @@ TEST_F(DataGridTest, CurrentRowFollowsTheDatasetBothWays) {
     EXPECT_EQ(suppliers.currentRow(), 0);
     grid.setDataset(nullptr);
     EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+TEST_F(DataGridTest, ColumnMaskOverridesTheDatasetFormat) {
+    grid::DataGrid grid;
+    grid::DataGridColumn* unpaid = grid.addColumn("wfk", "未付款");
+    grid.setDataset(&suppliers);
+    suppliers.setDisplayFormat("wfk", "#0.00");
+    suppliers.open();
+    EXPECT_EQ(cell(grid, 0, 0), "1.50");
+    unpaid->setDisplayFormat("#0.##");
+    EXPECT_EQ(cell(grid, 0, 0), "1.5");
+    EXPECT_EQ(cell(grid, 1, 0), "2");
+}
+
+TEST_F(DataGridTest, FootersFollowTheRows) {
+    grid::DataGrid grid;
+    grid::DataGridColumn* code = grid.addColumn("gysbn", "编号");
+    grid::DataGridColumn* unpaid = grid.addColumn("wfk", "未付款");
+    grid::DataGridColumn* company = grid.addColumn("gysgsm", "公司");
+    grid.setDataset(&suppliers);
+    suppliers.open();
+    EXPECT_FALSE(grid.hasFooters());
+    code->setFooter(grid::DataGridColumn::Footer::Count);
+    unpaid->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
+    company->setFooter(grid::DataGridColumn::Footer::Text, "合计");
+    EXPECT_TRUE(grid.hasFooters());
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        QString count, sum;
+    };
+    const std::vector<Step> steps{
+        {"as opened", [] {}, "2", "3.50"},
+        {"an edited value", [&] { suppliers.setValue(0, 2, 10.25); }, "2", "12.25"},
+        {"a null value counts as nothing", [&] { suppliers.setValue(1, 2, QVariant()); }, "2", "10.25"},
+        {"an appended row",
+         [&] {
+             suppliers.appendRow({"G3", "丙", 0.5});
+         },
+         "3", "10.75"},
+        {"a removed row", [&] { suppliers.removeRow(0); }, "2", "0.50"},
+        {"reopened", [&] { suppliers.open(); }, "2", "3.50"},
+        {"closed", [&] { suppliers.close(); }, "0", "0.00"},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(code->footerText(), step.count) << step.what;
+        EXPECT_EQ(unpaid->footerText(), step.sum) << step.what;
+        EXPECT_EQ(company->footerText(), "合计") << step.what;
+    }
+    suppliers.open();
+    unpaid->setFooter(grid::DataGridColumn::Footer::Sum); // no mask of its own: the column's
+    unpaid->setDisplayFormat("#0.###");
+    EXPECT_EQ(unpaid->footerText(), "3.5");
+    EXPECT_DOUBLE_EQ(unpaid->footerValue(), 3.5);
+
+    grid.resize(400, 200);
+    grid.show();
+    auto* footerRow = grid.findChild<grid::GridFooter*>();
+    ASSERT_TRUE(footerRow);
+    EXPECT_TRUE(footerRow->isVisible());
+    EXPECT_EQ(footerRow->geometry().top(), grid.viewport()->geometry().bottom() + 1)
+        << "the footer row lies right under the cells";
+    EXPECT_EQ(footerRow->height(), grid.rowHeight());
+}
+
+TEST_F(DataGridTest, EditableColumnsTakeTypedValues) {
+    grid::DataGrid grid;
+    grid::DataGridColumn* code = grid.addColumn("gysbn", "编号");
+    grid::DataGridColumn* unpaid = grid.addColumn("wfk", "未付款");
+    grid.addColumn("gysgsm", "公司");
+    grid.setDataset(&suppliers);
+    suppliers.open();
+    unpaid->setEditable(true);
+    code->setEditable(true);
+    unpaid->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
+    QSignalSpy edited(&grid, &grid::DataGrid::cellEdited);
+    QSignalSpy refused(&grid, &grid::DataGrid::editRefused);
+
+    struct Case {
+        int column;
+        QString typed;
+        bool taken;
+        QVariant stored;
+    };
+    const std::vector<Case> cases{
+        {1, " 7.5 ", true, 7.5},   {1, "abc", false, 1.5}, {1, "1,5", false, 1.5},
+        {1, "", true, QVariant()}, {0, "G9", true, "G9"},  {2, "丁", false, "甲"},
+    };
+    for (const Case& c : cases) {
+        suppliers.open();
+        edited.clear();
+        refused.clear();
+        const QModelIndex index = grid.model()->index(0, c.column);
+        EXPECT_EQ(grid.model()->setData(index, c.typed), c.taken) << c.typed.toStdString();
+        const QVariant now = suppliers.value(0, grid.column(c.column)->fieldName());
+        EXPECT_EQ(now, c.stored) << c.typed.toStdString();
+        EXPECT_EQ(now.isNull(), c.stored.isNull()) << c.typed.toStdString();
+        EXPECT_EQ(edited.size(), c.taken ? 1 : 0) << c.typed.toStdString();
+        if (c.taken) {
+            EXPECT_EQ(edited.at(0).at(0).toInt(), 0);
+            EXPECT_EQ(edited.at(0).at(1).toString(), grid.column(c.column)->fieldName());
+        }
+        EXPECT_EQ(refused.size(), !c.taken && c.column == 1 ? 1 : 0) << c.typed.toStdString();
+    }
+    suppliers.open();
+    grid.model()->setData(grid.model()->index(1, 1), "4");
+    EXPECT_EQ(unpaid->footerText(), "5.50") << "an edit recomputes the footer";
+
+    // Through the in-place editor: the cell's value as plain text, the typed text back.
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.setCurrentIndex(grid.model()->index(0, 1));
+    grid.edit(grid.currentIndex());
+    auto* editor = grid.findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "1.5");
+    editor->setText("2.25");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the editor commits by a queued call
+    EXPECT_EQ(suppliers.value(0, "wfk").toDouble(), 2.25);
+}
+
+TEST_F(DataGridTest, HintsAndDoubleClick) {
+    grid::DataGrid grid;
+    grid::DataGridColumn* code = grid.addColumn("gysbn", "编号");
+    grid.addColumn("gysgsm", "公司");
+    grid.setDataset(&suppliers);
+    suppliers.open();
+    code->setHint("供应商编号");
+    grid.setCellHint([](int row, const QString& field) {
+        return row == 1 && field == "gysbn" ? QStringLiteral("第二家") : QString();
+    });
+    EXPECT_EQ(grid.model()->index(0, 0).data(Qt::ToolTipRole).toString(), "供应商编号");
+    EXPECT_EQ(grid.model()->index(1, 0).data(Qt::ToolTipRole).toString(), "第二家");
+    EXPECT_EQ(grid.model()->index(1, 1).data(Qt::ToolTipRole).toString(), "");
+
+    QSignalSpy enlarge(&grid, &grid::DataGrid::enlargeRequested);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QRect cellRect = grid.visualRect(grid.model()->index(0, 1));
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cellRect.center());
+    EXPECT_EQ(enlarge.size(), 1);
+}
+
+TEST_F(DataGridTest, PrintShowsTheVisibleColumnsAndFooters) {
+    grid::DataGrid grid;
+    grid.addColumn("gysbn", "编号", 80);
+    grid.addColumn("gysgsm", "公司", 120)->setVisible(false);
+    grid::DataGridColumn* unpaid = grid.addColumn("wfk", "未付款", 80);
+    unpaid->setDisplayFormat("#0.00");
+    unpaid->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
+    grid.setDataset(&suppliers);
+    suppliers.open();
+    unpaid->setIndex(0);
+
+    grid::GridPrinter printer(grid, "供应商[全部]");
+    const report::PreparedReport& prepared = printer.report().prepared();
+    ASSERT_EQ(prepared.pageCount(), 1);
+    const QStringList texts = prepared.pages.first().texts();
+    const QString all = texts.join('\n');
+    for (const char* expected :
+         {"未付款", "编号", "1.50", "2.00", "G1", "G2", "未付款：3.50", "供应商［全部］"})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(expected))) << expected << "\n" << all.toStdString();
+    EXPECT_FALSE(all.contains("公司")) << "hidden columns are not printed";
+    EXPECT_FALSE(all.contains("甲"));
+    EXPECT_LT(all.indexOf("1.50"), all.indexOf("G1")) << "columns in the grid's order";
 }
 
 } // namespace
