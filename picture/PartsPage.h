@@ -1,10 +1,124 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
-// The parts page "配件资料" (TabSheet7).
+#include "MaterialPageContext.h"
+#include "MaterialRecord.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class Tpl_add_Form;
+namespace grid {
+class DataGrid;
+}
+
+// The parts page "配件资料" (TabSheet7): the parts master with its colours, units, prices, lock,
+// picture and supplier binding. The main window's generic commands call the public routines when
+// the page is the work area (7).
 class PartsPage : public QWidget {
     Q_OBJECT
 public:
     explicit PartsPage(QWidget* parent = nullptr);
+    ~PartsPage() override;
+
+    void attach(const MaterialPageContext& context);
+
+    // Each showing of the page.
+    void ActivatePartsPage();
+    // Shows the current row of the parts list.
+    void peijianxinxixianshi();
+    void wuliaozhudangxinjian();
+    // Saves the shown part; false when nothing was saved (refused, cancelled).
+    bool wuliaozhudangbaocun();
+
+    // The generic commands of work area 7 (sub-area 1 the part fields, 2 the list).
+    void newCommand();
+    void copyAndNewCommand(int subArea);
+    void saveCommand();
+    void deleteCommand(int subArea);
+    void searchCommand(const QString& keyword);
+
+    void ComboBox2Enter();
+    void ComboBox2Select();
+    void Edit61Change();
+    void Edit49Exit();
+    void ListBox6Click();
+    void tiaojiejiage(const QString& column, const QString& value);
+    void N119Click(); // the shown class
+    void N120Click(); // the shown subclass
+    void N124Click();
+    void N78Click();
+    void N80Click();
+    void MP_lockwl(const QString& state);
+    void Edit56DblClick();
+    void N102Click();
+    void Button14Click();
+
+    // Supplier binding.
+    void edit48DblClick();
+    void ComboBox27Select();
+    void ComboBox18DblClick();
+    void liaohaoshuangji(QListWidgetItem* item);
+    void selectSameIndex(QComboBox* clicked);
+    void Label75DblClick();
+
+    // Reloads the stock units of ComboBox2 from the unit list file.
+    void loadUnits();
+
+    MaterialRecord recordFromFields(const QString& code, const QString& colour) const;
+    bool saveEnabled() const { return saveEnabled_; }
+    void setSaveEnabled(bool enabled);
+
+    // The picture chosen for the shown part, stored with the next save.
+    QString PendingPicturePath;
+    // The colour of the part row as shown: the key of colour-row updates.
+    QString PartColourKey;
+
+    QLineEdit *Edit44, *Edit45, *Edit46, *Edit47, *Edit49, *Edit50, *Edit52, *Edit53, *Edit54, *Edit55,
+        *Edit56, *Edit57, *Edit58, *Edit59, *Edit60, *Edit61, *Edit62, *Edit63, *Edit64, *Edit65, *Edit66,
+        *Edit67, *Edit68;
+    QComboBox* ComboBox2;  // stock unit
+    QComboBox* ComboBox3;  // colour
+    QComboBox* ComboBox4;  // class
+    QComboBox* ComboBox5;  // subclass
+    QComboBox* ComboBox26; // warehouse
+    QComboBox* edit48;     // supplier company
+    QComboBox* ComboBox18; // supplier code
+    QComboBox* edit51;     // supplier part number
+    QComboBox* ComboBox27; // companies to choose from (hidden)
+    QLabel* Label75;       // "供应商名：" / "供应商(隐)"
+    QLabel* Label174;      // last change
+    QLabel* Image2;
+    QListWidget* ListBox6; // other colours
+    QCheckBox* CheckBox28; // only the current class
+    QPushButton* Button14; // batch creation
+    grid::DataGrid* DBGridEh7;
+    QPointer<QListWidget> PartNumberList; // the supplier's numbers to bind, made on first use
+    QPointer<Tpl_add_Form> BatchForm;
+
+signals:
+    void saveEnabledChanged(bool enabled);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void reopenListAt(const QString& code);
+    void showPicture(const QString& code);
+    void showSupplierBindings(const QString& code);
+    void bindSupplierCode(const QString& code);
+    QString currentListCode() const;
+    bool partsWrite() const;
+    void notice(const QString& text) const;
+
+    MaterialPageContext context_;
+    bool saveEnabled_ = false;
+    int unitIndexOnEnter_ = -1;
+    bool showingRecord_ = false;
 };

@@ -1,5 +1,371 @@
 #include "SuppliersPage.h"
 
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "Boxes.h"
+#include "ConversionError.h"
+#include "DataGrid.h"
+#include "ErrorHandler.h"
+#include "Launcher.h"
+#include "SupplierStore.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "WaitCursor.h"
+
+namespace {
+
+const QString NoRightText = QStringLiteral("您没有此权限！该操作被取消。");
+
+QString shortestNumber(double value) {
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+double readNumber(const QLineEdit* edit, const QString& caption) {
+    const QString text = edit->text().trimmed();
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("“%1”不是有效的数值（%2）").arg(text, caption));
+    return value;
+}
+
+} // namespace
+
 SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet6");
+    const auto edit = [this](const char* name) {
+        auto* line = new QLineEdit(this);
+        line->setObjectName(QLatin1String(name));
+        return line;
+    };
+    Edit89 = edit("Edit89");
+    Edit90 = edit("Edit90");
+    Edit91 = edit("Edit91");
+    Edit93 = edit("Edit93");
+    Edit94 = edit("Edit94");
+    Edit95 = edit("Edit95");
+    Edit96 = edit("Edit96");
+    Edit97 = edit("Edit97");
+    Edit98 = edit("Edit98");
+    Edit99 = edit("Edit99");
+    Edit100 = edit("Edit100");
+    Edit101 = edit("Edit101");
+    Edit102 = edit("Edit102");
+    Edit103 = edit("Edit103");
+    Edit104 = edit("Edit104");
+    Edit108 = edit("Edit108");
+    edit92 = new QComboBox(this);
+    edit92->setObjectName("edit92");
+    edit92->setEditable(true);
+    edit92->setInsertPolicy(QComboBox::NoInsert);
+    DateTimePicker2 = new QDateEdit(this);
+    DateTimePicker2->setObjectName("DateTimePicker2");
+    DateTimePicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker2->setCalendarPopup(true);
+    Label109 = new QLabel(QStringLiteral("电邮："), this);
+    Label112 = new QLabel(QStringLiteral("web地址："), this);
+    DBGridEh15 = new grid::DataGrid(this);
+    DBGridEh15->setObjectName("DBGridEh15");
+    DBGridEh15->setToolTip(QStringLiteral("全部的供应商"));
+    const std::pair<const char*, const char*> columns[] = {
+        {"gysbn", "供应商编号"}, {"gysxm", "供应商姓名"}, {"gysgsm", "供应商公司名"},
+        {"gydhw", "供应的货物"}, {"tela", "第一电话"},    {"telb", "第二电话"},
+        {"fax", "传真"},         {"ljjy", "累计交易"},    {"wfk", "未付款"},
+        {"cgy", "采购员"},       {"beiz", "备注"}};
+    for (const auto& [field, title] : columns)
+        DBGridEh15->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
+
+    auto* fields = new QGridLayout;
+    const std::pair<QWidget*, QWidget*> rows[] = {
+        {new QLabel(QStringLiteral("供应商编号："), this), Edit89},
+        {new QLabel(QStringLiteral("供应商姓名："), this), Edit90},
+        {new QLabel(QStringLiteral("公司名："), this), Edit91},
+        {new QLabel(QStringLiteral("供应的货物："), this), edit92},
+        {new QLabel(QStringLiteral("手机："), this), Edit94},
+        {new QLabel(QStringLiteral("电话："), this), Edit95},
+        {new QLabel(QStringLiteral("传真："), this), Edit96},
+        {Label109, Edit97},
+        {Label112, Edit100},
+        {new QLabel(QStringLiteral("国家："), this), Edit98},
+        {new QLabel(QStringLiteral("公司地址："), this), Edit99},
+        {new QLabel(QStringLiteral("制单时间："), this), DateTimePicker2},
+        {new QLabel(QStringLiteral("累计交易额："), this), Edit101},
+        {new QLabel(QStringLiteral("未付款："), this), Edit102},
+        {new QLabel(QStringLiteral("信用等级："), this), Edit103},
+        {new QLabel(QStringLiteral("采购员："), this), Edit104},
+        {new QLabel(QStringLiteral("帐号："), this), Edit108},
+        {new QLabel(QStringLiteral("备注："), this), Edit93}};
+    int row = 0;
+    for (const auto& [caption, field] : rows) {
+        fields->addWidget(caption, row / 3, (row % 3) * 2);
+        fields->addWidget(field, row / 3, (row % 3) * 2 + 1);
+        ++row;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(DBGridEh15, 1);
+
+    for (QObject* watched : {static_cast<QObject*>(Label109), static_cast<QObject*>(Label112),
+                             static_cast<QObject*>(edit92->lineEdit())})
+        watched->installEventFilter(this);
+    for (QLineEdit* line : findChildren<QLineEdit*>())
+        connect(line, &QLineEdit::textEdited, this, [this] { setSaveEnabled(context_.userRights().cgxie); });
+    connect(DateTimePicker2, &QDateEdit::userDateChanged, this,
+            [this] { setSaveEnabled(context_.userRights().cgxie); });
+}
+
+void SuppliersPage::attach(const MaterialPageContext& context) {
+    context_ = context;
+}
+
+bool SuppliersPage::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == Label109)
+        Label109Click();
+    else if (event->type() == QEvent::MouseButtonRelease && watched == Label112)
+        Label112Click();
+    else if (event->type() == QEvent::MouseButtonDblClick && watched == edit92->lineEdit()) {
+        const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+        picture::ErrorHandler::guard([&] { edit92DblClick(ctrl); });
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SuppliersPage::notice(const QString& text) const {
+    ShowNotice(text);
+}
+
+void SuppliersPage::setSaveEnabled(bool enabled) {
+    if (saveEnabled_ == enabled)
+        return;
+    saveEnabled_ = enabled;
+    emit saveEnabledChanged(enabled);
+}
+
+QString SuppliersPage::currentListCode() const {
+    const db::Dataset& list = context_.data->gysQuery6;
+    if (!list.isOpen() || list.currentRow() < 0)
+        return {};
+    return list.fieldText(QStringLiteral("gysbn")).trimmed();
+}
+
+void SuppliersPage::ActivateSuppliersPage() {
+    ui::WaitCursor wait;
+    context_.recordDisplay(false);
+    DBGridEh15->setDataset(&context_.data->gysQuery6);
+    SupplierStore(*context_.data).openList();
+    gysxinxixianshi();
+    context_.recordDisplay(true);
+    context_.data->IBTransaction1.commitRetaining();
+}
+
+void SuppliersPage::gysxinxixianshi() {
+    const QString code = currentListCode();
+    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(*context_.data).load(code);
+    if (!shown_)
+        return;
+    const SupplierRecord& r = *shown_;
+    Edit89->setText(r.gysbn);
+    Edit90->setText(r.gysxm);
+    Edit91->setText(r.gysgsm);
+    edit92->setCurrentText(r.gydhw);
+    Edit94->setText(r.tela);
+    Edit95->setText(r.telb);
+    Edit96->setText(r.fax);
+    Edit97->setText(r.mail);
+    Edit100->setText(r.web);
+    Edit98->setText(r.guoj);
+    Edit99->setText(r.szdz);
+    DateTimePicker2->setDate(r.zdsj.isValid() ? r.zdsj : QDate::currentDate());
+    Edit101->setText(shortestNumber(r.ljjy));
+    Edit102->setText(shortestNumber(r.wfk));
+    Edit103->setText(r.xyong);
+    Edit104->setText(r.cgy);
+    Edit93->setText(r.beiz);
+    Edit108->setText(r.gyszh);
+    // A date the picker cannot show counts as unchanged.
+    if (!r.zdsj.isValid())
+        shown_->zdsj = DateTimePicker2->date();
+    setSaveEnabled(false);
+}
+
+void SuppliersPage::gongyingsxianjian() {
+    for (QLineEdit* line : findChildren<QLineEdit*>())
+        if (line != edit92->lineEdit())
+            line->clear();
+    edit92->clear();
+    edit92->setCurrentText(QString());
+    Edit101->setText(QStringLiteral("0"));
+    Edit102->setText(QStringLiteral("0"));
+    Edit103->setText(QStringLiteral("B"));
+    Edit104->setText(context_.user());
+    DateTimePicker2->setDate(QDate::currentDate());
+}
+
+SupplierRecord SuppliersPage::recordFromFields() const {
+    SupplierRecord r;
+    r.gysbn = Edit89->text();
+    r.gysxm = Edit90->text().trimmed();
+    r.gysgsm = Edit91->text().trimmed();
+    r.gydhw = edit92->currentText().trimmed();
+    r.tela = Edit94->text().trimmed();
+    r.telb = Edit95->text().trimmed();
+    r.fax = Edit96->text().trimmed();
+    r.mail = Edit97->text().trimmed();
+    r.web = Edit100->text().trimmed();
+    r.guoj = Edit98->text().trimmed();
+    r.szdz = Edit99->text().trimmed();
+    r.zdsj = DateTimePicker2->date();
+    r.ljjy = readNumber(Edit101, QStringLiteral("累计交易额"));
+    r.wfk = readNumber(Edit102, QStringLiteral("未付款"));
+    r.xyong = Edit103->text().trimmed();
+    r.cgy = Edit104->text().trimmed();
+    r.beiz = Edit93->text().trimmed();
+    r.gyszh = Edit108->text().trimmed();
+    return r;
+}
+
+bool SuppliersPage::gongyingsbaocun() {
+    const QString code = Edit89->text().trimmed();
+    if (code.isEmpty()) {
+        ui::warning(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
+        return false;
+    }
+    const SupplierRecord edited = recordFromFields();
+    const std::optional<SupplierRecord> shown =
+        shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
+    SupplierStore(*context_.data).save(edited, shown);
+    reopenListAt(edited.gysbn);
+    setSaveEnabled(false);
+    return true;
+}
+
+void SuppliersPage::reopenListAt(const QString& code) {
+    context_.recordDisplay(false);
+    SupplierStore(*context_.data).openList();
+    context_.data->gysQuery6.locate(QStringLiteral("gysbn"), code.trimmed());
+    context_.recordDisplay(true);
+    gysxinxixianshi();
+}
+
+void SuppliersPage::newCommand() {
+    gongyingsxianjian();
+}
+
+void SuppliersPage::copyAndNewCommand(int subArea) {
+    if (!context_.userRights().cgxie) {
+        notice(NoRightText);
+        return;
+    }
+    if (subArea == 1) {
+        notice(QStringLiteral("不能新建，^_^"));
+    } else if (subArea == 2) {
+        Edit89->setText(Edit89->text() + QStringLiteral("-2"));
+        edit92->clear();
+        edit92->setCurrentText(QString());
+    } else if (subArea == 3) {
+        notice(QStringLiteral("无效区域。"));
+    }
+}
+
+void SuppliersPage::saveCommand() {
+    if (!context_.userRights().cgxie) {
+        notice(NoRightText);
+        return;
+    }
+    ui::WaitCursor wait;
+    if (gongyingsbaocun())
+        notice(QStringLiteral("保存成功！"));
+}
+
+void SuppliersPage::deleteCommand(int subArea) {
+    if (!context_.userRights().cgxie) {
+        notice(NoRightText);
+        return;
+    }
+    if (subArea == 2) {
+        notice(QStringLiteral("无效区域。"));
+        return;
+    }
+    if (subArea != 3)
+        return;
+    const QString code = currentListCode();
+    if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
+                                        ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes)
+        SupplierStore(*context_.data).remove(code);
+    ActivateSuppliersPage();
+}
+
+void SuppliersPage::searchCommand(const QString& keyword) {
+    if (!context_.userRights().cgkan) {
+        notice(NoRightText);
+        return;
+    }
+    context_.recordDisplay(false);
+    SupplierStore(*context_.data).search(keyword.trimmed());
+    context_.recordDisplay(true);
+    gysxinxixianshi();
+}
+
+void SuppliersPage::edit92DblClick(bool ctrlHeld) {
+    SupplierStore store(*context_.data);
+    const QString supplier = Edit89->text().trimmed();
+    if (!ctrlHeld) {
+        const QString number =
+            ui::inputText(QStringLiteral("请输入"), QStringLiteral("请输入要添加的料号"), {}, this)
+                .value_or(QString())
+                .trimmed();
+        if (number.isEmpty())
+            return;
+        if (edit92->findText(number) >= 0) {
+            notice(QStringLiteral("该内容已经存在！"));
+            return;
+        }
+        store.addPartNumber(supplier, Edit91->text().trimmed(), number);
+        edit92->addItem(number);
+        notice(QStringLiteral("添加成功！"));
+        return;
+    }
+    const QString number = edit92->currentText().trimmed();
+    if (number.isEmpty())
+        return;
+    const int index = edit92->findText(number);
+    if (index < 0) {
+        notice(QStringLiteral("出现了错误！可能您不小心改动了当前的内容。"));
+        return;
+    }
+    const bool removed = store.removePartNumber(supplier, Edit91->text().trimmed(), number);
+    edit92->removeItem(index);
+    edit92->setCurrentIndex(edit92->count() > 0 ? 0 : -1);
+    notice(removed ? QStringLiteral("请求的操作执行成功！")
+                   : QStringLiteral("数据库中没有该供应商的这个料号，没有删除任何内容。"));
+}
+
+void SuppliersPage::Label109Click() {
+    const QString mail = Edit97->text().trimmed();
+    if (mail.isEmpty())
+        return;
+    if (!ui::openDocument(QUrl(QStringLiteral("mailto:") + mail)))
+        notice(QStringLiteral("无法打开电邮地址：%1").arg(mail));
+}
+
+void SuppliersPage::Label112Click() {
+    const QString address = Edit100->text().trimmed();
+    if (address.isEmpty())
+        return;
+    QUrl url = QUrl::fromUserInput(address);
+    // Only web addresses are opened from this field; a typed file or other scheme is not run.
+    if (!url.isValid() ||
+        (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) ||
+        !ui::openDocument(url))
+        notice(QStringLiteral("无法打开网址：%1").arg(address));
 }

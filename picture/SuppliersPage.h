@@ -1,10 +1,73 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
 
-// The suppliers page "供应商信息" (TabSheet6).
+#include "MaterialPageContext.h"
+#include "SupplierRecord.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+namespace grid {
+class DataGrid;
+}
+
+// The suppliers page "供应商信息" (TabSheet6): the supplier master with balances and receipt
+// counter, and the suppliers' own part numbers. The main window's generic commands call the
+// public routines when the page is the work area (6).
 class SuppliersPage : public QWidget {
     Q_OBJECT
 public:
     explicit SuppliersPage(QWidget* parent = nullptr);
+
+    void attach(const MaterialPageContext& context);
+
+    void ActivateSuppliersPage();
+    // Shows the current supplier of the list.
+    void gysxinxixianshi();
+    void gongyingsxianjian();
+    // Saves the shown supplier; false when nothing was saved.
+    bool gongyingsbaocun();
+
+    // The generic commands of work area 6 (sub-area 2 the supplier fields, 3 the list).
+    void newCommand();
+    void copyAndNewCommand(int subArea);
+    void saveCommand();
+    void deleteCommand(int subArea);
+    void searchCommand(const QString& keyword);
+
+    // Double-click on the part number box adds a number; with Ctrl held it removes the one shown.
+    void edit92DblClick(bool ctrlHeld);
+    void Label109Click(); // "电邮："
+    void Label112Click(); // "web地址："
+
+    SupplierRecord recordFromFields() const;
+    bool saveEnabled() const { return saveEnabled_; }
+    void setSaveEnabled(bool enabled);
+
+    QLineEdit *Edit89, *Edit90, *Edit91, *Edit93, *Edit94, *Edit95, *Edit96, *Edit97, *Edit98, *Edit99,
+        *Edit100, *Edit101, *Edit102, *Edit103, *Edit104, *Edit108;
+    QComboBox* edit92; // goods supplied, with the part numbers added while the supplier is shown
+    QDateEdit* DateTimePicker2;
+    QLabel* Label109;
+    QLabel* Label112;
+    grid::DataGrid* DBGridEh15;
+
+signals:
+    void saveEnabledChanged(bool enabled);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString currentListCode() const;
+    void reopenListAt(const QString& code);
+    void notice(const QString& text) const;
+
+    MaterialPageContext context_;
+    // The supplier as it was loaded: a save writes only what differs from it.
+    std::optional<SupplierRecord> shown_;
+    bool saveEnabled_ = false;
 };

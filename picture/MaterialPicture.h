@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class Tdata2;
+
+// The picture of a part in tupianb (picture database), and its copy in the picture cache
+// AppFolder/temp/<code>.jpg.
+namespace materialpicture {
+
+// A stored picture shorter than this is no picture.
+constexpr int MinimumPictureBytes = 100;
+
+// The cache file of the code, or empty when the code cannot name a file: empty, or holding a path
+// separator or "..", which would reach outside the cache folder.
+QString cacheFile(const QString& code);
+
+// The stored picture bytes of the code; empty when there is none or the picture database is closed.
+QByteArray read(Tdata2& data, const QString& code);
+// Stores the picture file's bytes under the code, replacing one stored before, commits, and
+// refreshes the cache. False when the file cannot be read or holds no picture.
+bool store(Tdata2& data, const QString& code, const QString& file);
+// Writes the bytes to the cache file of the code (nothing for a code that names no file).
+void cache(const QString& code, const QByteArray& bytes);
+
+} // namespace materialpicture

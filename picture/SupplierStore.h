@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+#include "SupplierRecord.h"
+
+class Tdata2;
+
+// The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the data module's
+// main transaction. Every value reaches the SQL as a bound parameter.
+class SupplierStore {
+public:
+    // The receipt counter a new supplier starts from.
+    static constexpr int FirstReceiptCounter = 1000;
+
+    struct PartNumber {
+        QString supplierCode; // gysbh
+        QString company;      // gysmc
+        QString number;       // gyslh
+    };
+
+    explicit SupplierStore(Tdata2& data);
+
+    std::optional<SupplierRecord> load(const QString& code);
+
+    enum class SaveResult { Inserted, Updated, Unchanged };
+    // Saves the edited record and commits. When shown is the record as it was loaded and the code
+    // was not changed, only the columns the user changed are written, so that balances and the
+    // receipt counter that receipts moved in the meantime keep their values; otherwise (a new code)
+    // a new supplier is inserted with the first receipt counter and the old one is left alone.
+    SaveResult save(const SupplierRecord& edited, const std::optional<SupplierRecord>& shown);
+    // Deletes the supplier row; true when there was one.
+    bool remove(const QString& code);
+
+    void openList();
+    // Suppliers holding the keyword in any text column, without regard to case.
+    void search(const QString& keyword);
+
+    // The supplier's own part numbers, added and removed on the suppliers page; each commits.
+    void addPartNumber(const QString& supplierCode, const QString& company, const QString& number);
+    // False when the table holds no such number (nothing was deleted).
+    bool removePartNumber(const QString& supplierCode, const QString& company, const QString& number);
+
+    // Binding on the parts page.
+    QStringList companies();
+    QStringList codesOfCompany(const QString& company);
+    QList<PartNumber> partNumbersOf(const QString& supplierCode);
+    QList<PartNumber> bindingsOfPart(const QString& partCode);
+    // Binds the supplier's number to the part and commits; false when no such number exists.
+    bool bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode);
+
+private:
+    Tdata2& data_;
+};
