@@ -1,13 +1,1153 @@
 #include "ProductsPage.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cmath>
+
+#include "BomLineStore.h"
+#include "Boxes.h"
+#include "CostFormulas.h"
+#include "DataGrid.h"
+#include "Dataset.h"
+#include "MaterialPicture.h"
+#include "ProductStore.h"
+#include "SettingsLoader.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "WaitCursor.h"
+
+namespace {
+
+const QString NoRightText = QStringLiteral("您没有此权限！该操作被取消。");
+const QString NoRightOrLockedText = QStringLiteral("您没有此权限或资料已锁定！该操作被取消。");
+const QString OtherUsersProductText = QStringLiteral("您不能修改别人的产品资料，权限不够");
+const QString SaveFirstText = QStringLiteral("该产品档案必须被保存后才能往里添加配件，要立即保存吗？");
+const QString NotANumberText = QStringLiteral("输入的不是有效的数字，数据没有修改。");
+
+QLineEdit* field(QWidget* parent, const char* name) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
+QString twoDecimals(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+// The field of a grid column, upper-cased as the line editors compare it.
+QString currentField(const grid::DataGrid* grid) {
+    const QModelIndex index = grid->currentIndex();
+    if (!index.isValid())
+        return {};
+    const grid::DataGridColumn* column = grid->column(index.column());
+    return column ? column->fieldName().toUpper() : QString();
+}
+
+} // namespace
 
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet5");
+    notice = [](const QString& text) { ShowNotice(text); };
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    GroupBox7 = new QGroupBox(QStringLiteral("产品信息"), this);
+    GroupBox7->setObjectName("GroupBox7");
     GroupBox3 = new QGroupBox(this);
     GroupBox3->setObjectName("GroupBox3");
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox3);
-    layout->addStretch();
+    top->addWidget(GroupBox7, 3);
+    top->addWidget(GroupBox3, 1);
+    layout->addLayout(top);
+    buildHeader();
+    buildLines();
+    StatusText = new QLabel(this);
+    StatusText->setObjectName("StatusText");
+    layout->addWidget(StatusText);
+}
+
+ProductsPage::~ProductsPage() = default;
+
+bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == Edit71 || watched == Label82) && event->type() == QEvent::MouseButtonDblClick) {
+        Edit71DblClick();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ProductsPage::buildHeader() {
+    auto* form = new QFormLayout(GroupBox7);
+    Edit69 = field(GroupBox7, "Edit69");
+    Edit69->setMaxLength(18);
+    Edit70 = field(GroupBox7, "Edit70");
+    Edit70->setMaxLength(18);
+    Edit71 = field(GroupBox7, "Edit71");
+    Edit71->setReadOnly(true);
+    Edit72 = field(GroupBox7, "Edit72");
+    Edit72->hide();
+    Edit73 = field(GroupBox7, "Edit73");
+    Edit73->hide();
+    Edit75 = field(GroupBox7, "Edit75");
+    Edit76 = field(GroupBox7, "Edit76");
+    Edit77 = field(GroupBox7, "Edit77");
+    Edit77->setToolTip(
+        QStringLiteral("总成本按公式计算，只有在配件和工序价格为零的时候手工修改的价格才会有效。"));
+    Edit78 = field(GroupBox7, "Edit78");
+    Edit79 = field(GroupBox7, "Edit79");
+    Edit79->setReadOnly(true);
+    // The creator comes from the stored row; nobody types it.
+    Edit80 = field(GroupBox7, "Edit80");
+    Edit80->setReadOnly(true);
+    Edit81 = field(GroupBox7, "Edit81");
+    Edit81->setMaxLength(512);
+    Edit40 = field(GroupBox7, "Edit40");
+    Label82 = new QLabel(QStringLiteral("保护："), GroupBox7);
+    Label82->setObjectName("Label82");
+    Label138 = new QLabel(GroupBox7);
+    Label138->setObjectName("Label138");
+    for (auto [box, name] : {std::pair{&ComboBox11, "ComboBox11"}, std::pair{&ComboBox12, "ComboBox12"},
+                             std::pair{&ComboBox13, "ComboBox13"}, std::pair{&ComboBox14, "ComboBox14"},
+                             std::pair{&ComboBox15, "ComboBox15"}}) {
+        *box = new QComboBox(GroupBox7);
+        (*box)->setObjectName(name);
+        (*box)->setEditable(true);
+    }
+    form->addRow(QStringLiteral("编号："), Edit69);
+    form->addRow(QStringLiteral("名称："), Edit70);
+    form->addRow(Label82, Edit71);
+    form->addRow(QStringLiteral("大类："), ComboBox11);
+    form->addRow(QStringLiteral("子类："), ComboBox12);
+    form->addRow(QStringLiteral("电镀："), ComboBox13);
+    form->addRow(QStringLiteral("漆色："), ComboBox14);
+    form->addRow(QStringLiteral("效果："), ComboBox15);
+    form->addRow(QStringLiteral("重量(克："), Edit78);
+    form->addRow(QStringLiteral("制造费："), Edit75);
+    form->addRow(QStringLiteral("附加值："), Edit76);
+    form->addRow(QStringLiteral("总成本："), Edit77);
+    form->addRow(QStringLiteral("条码价："), Edit40);
+    form->addRow(QStringLiteral("日期："), Edit79);
+    form->addRow(QStringLiteral("创建者："), Edit80);
+    form->addRow(QStringLiteral("备注："), Edit81);
+    form->addRow(Label138);
+    Edit71->installEventFilter(this);
+    Label82->installEventFilter(this);
+
+    auto* side = new QVBoxLayout(GroupBox3);
+    ListBox7 = new QListWidget(GroupBox3);
+    ListBox7->setObjectName("ListBox7");
+    Image3 = new QLabel(GroupBox3);
+    Image3->setObjectName("Image3");
+    Image3->setMinimumSize(200, 150);
+    side->addWidget(ListBox7);
+    side->addWidget(Image3, 1);
+
+    for (QLineEdit* edit : {Edit69, Edit70, Edit75, Edit76, Edit78, Edit81})
+        connect(edit, &QLineEdit::textEdited, this, [this] { emit saveEnabled(true); });
+}
+
+void ProductsPage::buildLines() {
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    layout()->addWidget(splitter);
+
+    auto* partsBox = new QWidget(splitter);
+    auto* partsLayout = new QVBoxLayout(partsBox);
+    auto* partInputs = new QHBoxLayout;
+    Edit82 = field(partsBox, "Edit82");
+    Edit82->setPlaceholderText(QStringLiteral("配件编号"));
+    Edit74 = field(partsBox, "Edit74");
+    Edit74->setText("8");
+    Edit83 = field(partsBox, "Edit83");
+    Edit83->setText("1");
+    Edit141 = field(partsBox, "Edit141");
+    Edit141->setMaxLength(8);
+    Edit6 = field(partsBox, "Edit6");
+    Edit6->setMaxLength(255);
+    CheckBox1 = new QCheckBox(QStringLiteral("共享"), partsBox);
+    CheckBox2 = new QCheckBox(QStringLiteral("独占"), partsBox);
+    BitBtn7 = new QPushButton(QStringLiteral("添加配件"), partsBox);
+    BitBtn7->setObjectName("BitBtn7");
+    for (QWidget* w : std::initializer_list<QWidget*>{Edit82, Edit74, Edit83, Edit141, Edit6, CheckBox1,
+                                                      CheckBox2, BitBtn7})
+        partInputs->addWidget(w);
+    partsLayout->addLayout(partInputs);
+    DBGridEh8 = new grid::DataGrid(partsBox);
+    DBGridEh8->setObjectName("DBGridEh8");
+    DBGridEh8->setToolTip(QStringLiteral("所用的配件列表，双击鼠标可放大缩小。"));
+    DBGridEh8->addColumn("PJBH", QStringLiteral("配件编号"), 90);
+    DBGridEh8->addColumn("PJMC", QStringLiteral("配件名称"), 110);
+    DBGridEh8->addColumn("SHUL", QStringLiteral("单件用量"), 64);
+    DBGridEh8->addColumn("DANWEI", QStringLiteral("单位"), 40);
+    DBGridEh8->addColumn("SHAOL", QStringLiteral("损耗率％"), 60);
+    DBGridEh8->addColumn("DANJIA", QStringLiteral("单价(元)"), 70);
+    DBGridEh8->addColumn("CEL", QStringLiteral("价格策略"), 70);
+    DBGridEh8->addColumn("CBEN", QStringLiteral("成本"), 70);
+    DBGridEh8->addColumn("LLGXU", QStringLiteral("领料工序"), 60);
+    DBGridEh8->addColumn("MSXX", QStringLiteral("描述信息"), 200);
+    partsLayout->addWidget(DBGridEh8);
+
+    auto* processBox = new QWidget(splitter);
+    auto* processLayout = new QVBoxLayout(processBox);
+    auto* processInputs = new QHBoxLayout;
+    ComboBox6 = new QComboBox(processBox);
+    ComboBox6->setObjectName("ComboBox6");
+    ComboBox6->setEditable(true);
+    ComboBox6->setCurrentText(QStringLiteral("工艺流程"));
+    Edit123 = field(processBox, "Edit123");
+    Edit123->setText("0");
+    Edit84 = field(processBox, "Edit84");
+    Edit84->setMaxLength(120);
+    Edit85 = field(processBox, "Edit85");
+    Edit85->setText("1");
+    CheckBox3 = new QCheckBox(QStringLiteral("共享"), processBox);
+    CheckBox4 = new QCheckBox(QStringLiteral("独占"), processBox);
+    BitBtn6 = new QPushButton(QStringLiteral("添加工序"), processBox);
+    BitBtn6->setObjectName("BitBtn6");
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ComboBox6, Edit123, Edit84, Edit85, CheckBox3, CheckBox4, BitBtn6})
+        processInputs->addWidget(w);
+    processLayout->addLayout(processInputs);
+    DBGridEh9 = new grid::DataGrid(processBox);
+    DBGridEh9->setObjectName("DBGridEh9");
+    DBGridEh9->setToolTip(QStringLiteral("所用的流程列表，双击鼠标可放大缩小。"));
+    DBGridEh9->addColumn("GYMC", QStringLiteral("工序名称"), 120);
+    DBGridEh9->addColumn("GXSJ", QStringLiteral("工时(分)"), 60);
+    DBGridEh9->addColumn("GONGJIA", QStringLiteral("工价(元)"), 70);
+    DBGridEh9->addColumn("GYZY", QStringLiteral("注意事项"), 200);
+    processLayout->addWidget(DBGridEh9);
+
+    DBGridEh10 = new grid::DataGrid(splitter);
+    DBGridEh10->setObjectName("DBGridEh10");
+    DBGridEh10->addColumn("CPBH", QStringLiteral("编号"), 100);
+    DBGridEh10->addColumn("MINGC", QStringLiteral("名称"), 110);
+    DBGridEh10->addColumn("DALEI", QStringLiteral("大类"), 70);
+    DBGridEh10->addColumn("ZHILEI", QStringLiteral("子类"), 70);
+    DBGridEh10->addColumn("DANJ", QStringLiteral("重量"), 60);
+    DBGridEh10->addColumn("ZONG", QStringLiteral("净成本"), 70);
+    DBGridEh10->addColumn("LBIE", QStringLiteral("保护"), 40);
+    DBGridEh10->addColumn("JLZ", QStringLiteral("创建者"), 70);
+    DBGridEh10->addColumn("JLSJ", QStringLiteral("日期"), 80);
+
+    // The in-place editors lie over the focused cell of an editable column.
+    Edit134 = new QLineEdit(this);
+    Edit134->setObjectName("Edit134");
+    Edit134->hide();
+    ComboBox20 = new QComboBox(this);
+    ComboBox20->setObjectName("ComboBox20");
+    ComboBox20->addItems(BomLineStore::Strategies());
+    ComboBox20->hide();
+
+    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
+    for (auto [grid, subArea] : {std::pair{DBGridEh8, 2}, std::pair{DBGridEh9, 3}}) {
+        connect(grid, &QAbstractItemView::clicked, this,
+                [this, subArea = subArea] { placeLineEditor(subArea); });
+        connect(grid, &QAbstractItemView::activated, this,
+                [this, subArea = subArea] { placeLineEditor(subArea); });
+    }
+    connect(Edit134, &QLineEdit::returnPressed, this, [this] {
+        if (Edit134->text() != editorStartText_)
+            commitLineEdit(editorSubArea_, editorField_, Edit134->text());
+        Edit134->hide();
+    });
+    connect(ComboBox20, &QComboBox::activated, this, [this] {
+        ComboBox20KeyPress(ComboBox20->currentText());
+        ComboBox20->hide();
+    });
+}
+
+void ProductsPage::attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
+                          std::function<QString()> loginName) {
+    data_ = &data;
+    settings_ = settings;
+    rights_ = std::move(rights);
+    loginName_ = std::move(loginName);
+    products_ = std::make_unique<ProductStore>(data);
+    lines_ = std::make_unique<BomLineStore>(data);
+}
+
+void ProductsPage::say(const QString& text) {
+    if (notice)
+        notice(text);
+}
+
+picture::UserRights ProductsPage::rights() const {
+    return rights_ ? rights_() : picture::UserRights{};
+}
+
+QString ProductsPage::loginName() const {
+    return loginName_ ? loginName_() : QString();
+}
+
+QString ProductsPage::listCode() const {
+    const db::Dataset& list = data_->cpxxQuery5;
+    if (!list.isOpen() || list.currentRow() < 0)
+        return {};
+    return list.value(list.currentRow(), QStringLiteral("cpbh")).toString().trimmed();
+}
+
+QString ProductsPage::storedCreator() const {
+    return Edit80->text().trimmed();
+}
+
+bool ProductsPage::lineGuards(const QString& otherUserText) {
+    if (!ProductEditable) {
+        say(QStringLiteral("您没有此权限，该操作被取消。"));
+        return false;
+    }
+    return productGuards(otherUserText);
+}
+
+bool ProductsPage::productGuards(const QString& otherUserText) {
+    if (storedCreator() != loginName() && !rights().zkan) {
+        say(otherUserText);
+        return false;
+    }
+    return true;
+}
+
+void ProductsPage::ActivateProductsPage() {
+    DBGridEh8->setDataset(&data_->pjyyQuery);
+    DBGridEh9->setDataset(&data_->gyyyQuery);
+    DBGridEh10->setDataset(&data_->cpxxQuery5);
+    db::Dataset& list = data_->cpxxQuery5;
+    list.close();
+    list.setSql(RemoteServerMode ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
+                                 : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
+    list.open();
+    StatusText->setText(QStringLiteral(
+        "按F2键可以新建一产品档案，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
+    DBGridEh10->setToolTip(
+        RemoteServerMode ? QStringLiteral("现在处于广域网状态，默认显示数据2条，如需数据请查询即可。")
+                         : QStringLiteral("显示了 20 份 bom资料，要显示全部请按鼠标右键，并选择“显示全部”"));
+    if (settings_)
+        settings_->loadForPage(SettingsLoader::ProductsPageCode);
+    if (settings_) {
+        const std::pair<QComboBox*, const QStringList*> lists[] = {
+            {ComboBox11, &settings_->ProductClasses}, {ComboBox12, &settings_->ProductSubclasses},
+            {ComboBox13, &settings_->PlatingColours}, {ComboBox14, &settings_->PaintColours},
+            {ComboBox15, &settings_->Effects},        {ComboBox6, &settings_->Processes}};
+        for (auto [box, items] : lists) {
+            const QString text = box->currentText();
+            box->clear();
+            box->addItems(*items);
+            box->setCurrentText(text);
+        }
+    }
+    Edit70->setFocus();
+    data_->IBTransaction1.commitRetaining();
+}
+
+void ProductsPage::showAllProducts() {
+    db::Dataset& list = data_->cpxxQuery5;
+    list.close();
+    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
+    list.open();
+    DBGridEh10->setToolTip(QStringLiteral("全部的产品bom"));
+}
+
+void ProductsPage::bomxianshi() {
+    if (!data_ || !data_->cpxxQuery5.isOpen() || data_->cpxxQuery5.currentRow() < 0)
+        return;
+    const db::Dataset& row = data_->cpxxQuery5;
+    CheckBox1->setChecked(true);
+    CheckBox3->setChecked(true);
+    DBGridEh8->setFocus();
+    const auto text = [&](const char* name) { return row.fieldText(QString::fromLatin1(name)).trimmed(); };
+    const auto number = [&](const char* name) { return row.field(QString::fromLatin1(name)).toDouble(); };
+
+    CurrentProductId = row.field("id").toInt();
+    CurrentVariantMask = 1;
+    const QString code = text("cpbh");
+    Edit69->setText(code);
+    CurrentVariantKey = {text("duse"), text("qise"), text("xiaoguo")};
+    ComboBox13->setCurrentText(CurrentVariantKey[0]);
+    ComboBox14->setCurrentText(CurrentVariantKey[1]);
+    ComboBox15->setCurrentText(CurrentVariantKey[2]);
+    ComboBox11->setCurrentText(text("dalei"));
+    ComboBox12->setCurrentText(text("zhilei"));
+    Edit70->setText(text("mingc"));
+    Edit81->setText(text("sming"));
+    Edit78->setText(QString::number(number("danj")));
+    Edit72->setText(QString::number(number("ddf")));
+    Edit73->setText(twoDecimals(number("rgf")));
+    Edit75->setText(twoDecimals(number("qtf")));
+    Edit76->setText(twoDecimals(number("qtft")));
+    Edit79->setText(QLocale().toString(row.field("jlsj").toDate(), QLocale::ShortFormat));
+    Edit80->setText(text("jlz"));
+
+    setLockShown(text("lbie") == ProductStore::Locked);
+    ProductEditable = text("lbie") != ProductStore::Locked && rights().bxie;
+
+    const qint32 stamp = qint32(row.field("zhuanse").toLongLong());
+    Label138->setText(stamp != 0
+                          ? QLocale().toString(ProductStore::fromDosDateTime(stamp), QLocale::ShortFormat)
+                          : QStringLiteral("未更新"));
+
+    ProductNetCost = float(number("zong"));
+    showCosts(code, number("zong"), number("qtft"));
+
+    PendingPicturePath.clear();
+    if (!BulkRecalculationRunning)
+        showPicture(code);
+    openLines();
+    data_->IBTransaction1.commitRetaining();
+
+    const bool costs = rights().kkan;
+    for (QWidget* w : {static_cast<QWidget*>(Edit76), static_cast<QWidget*>(Edit77)}) {
+        w->setVisible(costs);
+        if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
+            if (QWidget* label = form->labelForField(w))
+                label->setVisible(costs);
+    }
+    for (const QString& title :
+         {QStringLiteral("单价(元)"), QStringLiteral("价格策略"), QStringLiteral("成本")})
+        if (auto* column = DBGridEh8->columnByTitle(title))
+            column->setVisible(costs);
+    if (auto* column = DBGridEh9->columnByTitle(QStringLiteral("工价(元)")))
+        column->setVisible(costs);
+    if (auto* column = DBGridEh10->columnByTitle(QStringLiteral("净成本")))
+        column->setVisible(costs);
+
+    const double defaultCoefficient = settings_ ? settings_->DefaultBarcodeCoefficient : 3;
+    double coefficient = barcodeCoefficient(code);
+    if (coefficient < 0.001)
+        coefficient = defaultCoefficient;
+    const auto shortNumber = [](double v) { return QString::number(std::round(v * 100) / 100); };
+    Edit40->setToolTip(QStringLiteral("当前实际条码系数为：") + shortNumber(coefficient) +
+                       QStringLiteral(" 双击可更改默认条码系数， 当前默认条码系数为：") +
+                       shortNumber(defaultCoefficient));
+
+    fillVariants(CurrentVariantKey.join(':'));
+    emit saveEnabled(false);
+}
+
+double ProductsPage::barcodeCoefficient(const QString& code) const {
+    if (!settings_ || code.size() < 2)
+        return 0;
+    return settings_->ClassCoefficients.value(code.left(1), 0) *
+           settings_->SubclassCoefficients.value(code.mid(1, 1), 0);
+}
+
+void ProductsPage::showCosts(const QString& code, double netCost, double addedValue) {
+    const FeeRates rates = settings_ ? settings_->Rates : FeeRates{};
+    const float defaultCoefficient = settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f;
+    const float coefficient = float(barcodeCoefficient(code));
+    const auto formula = [&](int kind) {
+        try {
+            return costformulas::EvalCostFormula(kind, rates.manufacturing, rates.management, 0, 0,
+                                                 float(netCost), float(addedValue), coefficient,
+                                                 defaultCoefficient, rates.finance, rates.sales, rates.tax);
+        } catch (const std::exception&) {
+            return 0.0f;
+        }
+    };
+    Edit77->setText(twoDecimals(formula(costformulas::TotalCostFormula)));
+    Edit40->setText(QString::number(formula(costformulas::LabelPriceFormula), 'f', 1));
+}
+
+void ProductsPage::showPicture(const QString& code) {
+    const QByteArray bytes = data_->IBDatabase2.isOpen() ? materialpicture::read(*data_, code) : QByteArray();
+    QImage picture;
+    if (bytes.size() >= materialpicture::MinimumPictureBytes)
+        picture.loadFromData(bytes, "JPEG");
+    pictureShown_ = !picture.isNull();
+    if (!pictureShown_) {
+        QPixmap empty(Image3->width() > 0 ? Image3->width() : 200,
+                      Image3->height() > 0 ? Image3->height() : 150);
+        empty.fill(Qt::white);
+        QPainter painter(&empty);
+        painter.drawText(20, 20 + painter.fontMetrics().ascent(), QStringLiteral("没有图片"));
+        painter.end();
+        Image3->setPixmap(empty);
+        return;
+    }
+    materialpicture::cache(code, bytes);
+    picture = picture.convertToFormat(QImage::Format_RGB32);
+    const QString firm = settings_ ? settings_->FirmName : QString();
+    const QString remark = settings_ ? settings_->PictureLabelText : QString();
+    {
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("宋体"));
+        font.setBold(true);
+        font.setPointSize(24);
+        painter.setFont(font);
+        const int firmWidth24 = painter.fontMetrics().horizontalAdvance(firm);
+        painter.drawText(picture.width() - firmWidth24 - 20, picture.height() / 2, remark);
+        font.setPointSize(18);
+        painter.setFont(font);
+        painter.drawText(picture.width() - painter.fontMetrics().horizontalAdvance(firm) - 20,
+                         int(picture.height() / 1.142857), firm);
+    }
+    const int height = Image3->height() > 0 ? Image3->height() : 150;
+    Image3->setPixmap(QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation)));
+    Image3->setFixedWidth(height * picture.width() / qMax(1, picture.height()));
+}
+
+void ProductsPage::fillVariants(const QString& base) {
+    ListBox7->clear();
+    ListBox7->addItem(base);
+    db::Statement& s = data_->IBSQL3;
+    s.close();
+    s.setSql(QStringLiteral("select DUSE,QISE,XIAOGUO from BOMYANSE where ID= :kh1"));
+    s.setParam("kh1", CurrentProductId);
+    s.execute();
+    while (s.next())
+        ListBox7->addItem(QStringList{s.value(0).toString().trimmed(), s.value(1).toString().trimmed(),
+                                      s.value(2).toString().trimmed()}
+                              .join(':'));
+    s.close();
+    ListBox7->setCurrentRow(0);
+}
+
+void ProductsPage::openLines() {
+    lines_->OpenProductLines(data_->pjyyQuery, data_->gyyyQuery, CurrentProductId, CurrentVariantMask);
+}
+
+void ProductsPage::reopenProductListAt(const QString& code) {
+    db::Dataset& list = data_->cpxxQuery5;
+    list.close();
+    list.open();
+    if (!list.locate(QStringLiteral("cpbh"), code))
+        data_->Sv_query_locate(QStringLiteral("cpbh"), code, list);
+}
+
+double ProductsPage::partCostFooter() const {
+    const db::Dataset& lines = data_->pjyyQuery;
+    double sum = 0;
+    if (lines.isOpen())
+        for (int row = 0; row < lines.rowCount(); ++row)
+            sum += lines.value(row, QStringLiteral("cben")).toDouble();
+    return sum;
+}
+
+double ProductsPage::labourFooter() const {
+    const db::Dataset& lines = data_->gyyyQuery;
+    double sum = 0;
+    if (lines.isOpen())
+        for (int row = 0; row < lines.rowCount(); ++row)
+            sum += lines.value(row, QStringLiteral("gongjia")).toDouble();
+    return sum;
+}
+
+void ProductsPage::setLockShown(bool locked) {
+    Edit71->setText(locked ? ProductStore::Locked : ProductStore::Open);
+    QPalette palette = Edit71->palette();
+    palette.setColor(QPalette::Text, locked ? Qt::red : Qt::darkGreen);
+    Edit71->setPalette(palette);
+}
+
+void ProductsPage::bomxinjian() {
+    Edit69->setText(products_->NextAutoCode());
+    Edit70->clear();
+    Edit81->clear();
+    setLockShown(false);
+    for (QLineEdit* edit : {Edit78, Edit72, Edit73, Edit75, Edit76, Edit77, Edit40})
+        edit->setText("0");
+    Edit79->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    Edit80->setText(loginName());
+    for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15})
+        if (box->count() > 0)
+            box->setCurrentIndex(0);
+    data_->pjyyQuery.close();
+    data_->gyyyQuery.close();
+    CurrentProductId = 0;
+    Image3->clear();
+    pictureShown_ = false;
+    ProductEditable = rights().bxie;
+}
+
+void ProductsPage::copyAndNew(int subArea) {
+    if (!rights().bxie) {
+        say(NoRightText);
+        return;
+    }
+    if (subArea == 3) {
+        say(QStringLiteral("工序不能复制。"));
+        return;
+    }
+    if (subArea != 1 && subArea != 2 && subArea != 4)
+        return;
+    newBomName();
+    if (pictureShown_)
+        secaizhuanhuan();
+    setLockShown(false);
+    ProductEditable = rights().bxie;
+}
+
+void ProductsPage::newBomName() {
+    if (const auto code = products_->newBomName(Edit69->text().trimmed()))
+        Edit69->setText(*code);
+    else
+        say(QStringLiteral("自动命名失败，请适当更改“钻色”的前两位或其它的什么没有重复的编码"));
+}
+
+void ProductsPage::secaizhuanhuan() {
+    QImage image = Image3->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            uchar* p = line + 3 * x;
+            const auto grey = uchar(std::lround(0.3 * p[0] + 0.59 * p[1] + 0.11 * p[2]));
+            p[0] = p[1] = p[2] = grey;
+        }
+    }
+    Image3->setPixmap(QPixmap::fromImage(image));
+    // One grey copy per user and program, in the user's temporary folder.
+    const QString path =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+            .filePath(QStringLiteral("omrane-grey-%1.jpg").arg(QCoreApplication::applicationPid()));
+    if (image.save(path, "JPEG", 55))
+        PendingPicturePath = path;
+}
+
+void ProductsPage::saveCommand() {
+    if (!ProductEditable) {
+        say(NoRightOrLockedText);
+        return;
+    }
+    if (!productGuards(OtherUsersProductText))
+        return;
+    const db::Dataset& list = data_->cpxxQuery5;
+    if (Edit69->text().trimmed() == listCode() && list.currentRow() >= 0 &&
+        Edit80->text().trimmed() !=
+            list.value(list.currentRow(), QStringLiteral("jlz")).toString().trimmed()) {
+        say(QStringLiteral("您不能修改别人的产品资料。"));
+        return;
+    }
+    if (ShowProductCosts)
+        ShowProductCosts();
+    bombaocun();
+}
+
+void ProductsPage::addMissingLookups() {
+    const std::pair<QComboBox*, const char*> lists[] = {{ComboBox11, "bdlei"},
+                                                        {ComboBox12, "bomzilei"},
+                                                        {ComboBox13, "bduse"},
+                                                        {ComboBox14, "bqise"},
+                                                        {ComboBox15, "bzse"}};
+    for (auto [box, name] : lists) {
+        const QString text = box->currentText();
+        if (text.isEmpty() || box->findText(text, Qt::MatchExactly) >= 0)
+            continue;
+        data_->Sv_run_sql(QStringLiteral("insert into fuzuxinxi(name,text) values(:kh1,:kh2)"),
+                          {{"kh1", QString::fromLatin1(name)}, {"kh2", text}});
+        box->addItem(text);
+    }
+}
+
+void ProductsPage::bombaocun() {
+    const QString code = Edit69->text().trimmed();
+    if (code.isEmpty()) {
+        ui::error(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
+        return;
+    }
+    const std::pair<QComboBox*, QString> defaults[] = {{ComboBox13, QStringLiteral("无电镀")},
+                                                       {ComboBox14, QStringLiteral("无漆")},
+                                                       {ComboBox15, QStringLiteral("默认效果")}};
+    for (auto [box, text] : defaults)
+        if (box->currentText().isEmpty())
+            box->setCurrentText(text);
+    addMissingLookups();
+
+    ProductRecord product;
+    product.cpbh = code;
+    product.mingc = Edit70->text();
+    product.lbie = Edit71->text();
+    product.danj = Edit78->text().toDouble();
+    product.sming = Edit81->text();
+    product.ddf = Edit72->text().toDouble();
+    product.rgf = Edit73->text().toDouble();
+    product.qtf = Edit75->text().toDouble();
+    product.qtft = Edit76->text().toDouble();
+    product.zong = ProductNetCost;
+    product.jlsj = QDate::currentDate();
+    product.jlz = Edit80->text();
+    product.dalei = ComboBox11->currentText();
+    product.zhilei = ComboBox12->currentText();
+    product.duse = ComboBox13->currentText();
+    product.qise = ComboBox14->currentText();
+    product.xiaoguo = ComboBox15->currentText();
+
+    const bool inserted = code != listCode();
+    if (inserted) {
+        CurrentProductId = products_->insertProduct(product);
+    } else {
+        if (products_->isLocked(code))
+            throw picture::DataModuleError(QStringLiteral("该资料已存在并被锁定，无法修改，请核对后重试。"));
+        const QStringList key{product.duse, product.qise, product.xiaoguo};
+        const int variantIndex = ListBox7->currentRow();
+        if (key == CurrentVariantKey) {
+            if (variantIndex > 0) {
+                if (UpdateVariant)
+                    UpdateVariant();
+                return;
+            }
+        } else {
+            const ui::Button answer =
+                ui::question(QStringLiteral("当前颜色效果可能修改，可以创建为同编号新效果（在右上角电镀颜色列"
+                                            "表显示）。点击“是”更改当前"
+                                            "资料，点击“否”添加同编号新效果。"),
+                             QStringLiteral("提示"), ui::Buttons::YesNoCancel, ui::Icon::Question, this);
+            if (answer == ui::Button::Cancel)
+                return;
+            if (answer == ui::Button::Yes && variantIndex > 0) {
+                if (UpdateVariant)
+                    UpdateVariant();
+                return;
+            }
+            if (answer == ui::Button::No) {
+                const auto found = ListBox7->findItems(key.join(':'), Qt::MatchExactly);
+                const int index = found.isEmpty() ? -1 : ListBox7->row(found.first());
+                if (index < 0) {
+                    if (InsertVariant)
+                        InsertVariant();
+                    return;
+                }
+                if (index > 0) {
+                    if (UpdateVariant)
+                        UpdateVariant();
+                    return;
+                }
+            }
+        }
+        products_->updateProduct(code, product);
+    }
+
+    if (inserted && data_->pjyyQuery.isOpen() && data_->gyyyQuery.isOpen()) {
+        lines_->bomfushufuzhi(data_->pjyyQuery, data_->gyyyQuery, CurrentProductId, code);
+        data_->pjyyQuery.close();
+        data_->gyyyQuery.close();
+    }
+    if (inserted)
+        openLines();
+    if (!PendingPicturePath.isEmpty()) {
+        if (!materialpicture::store(*data_, code, PendingPicturePath))
+            say(QStringLiteral("图片文件无法读取，图片没有保存：") + PendingPicturePath);
+        PendingPicturePath.clear();
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    products_->M_writerlastinfo(code, now);
+    Label138->setText(QStringLiteral("更新：") + QLocale().toString(now, QLocale::ShortFormat));
+    reopenProductListAt(code);
+    emit saveEnabled(false);
+}
+
+void ProductsPage::N102Click() {
+    if (!ProductEditable) {
+        say(NoRightOrLockedText);
+        return;
+    }
+    if (!productGuards(QStringLiteral("您不能修改其他人创建的产品资料，权限不够")))
+        return;
+    const QString newCode = Edit69->text().trimmed();
+    const QString oldCode = listCode();
+    ui::WaitCursor wait;
+    switch (products_->rename(oldCode, newCode)) {
+    case ProductStore::RenameResult::Renamed:
+        reopenProductListAt(newCode);
+        say(QStringLiteral("修改成功！"));
+        return;
+    case ProductStore::RenameResult::EmptyCode:
+        say(QStringLiteral("编号不能为空。"));
+        return;
+    case ProductStore::RenameResult::SameCode:
+        say(QStringLiteral("新编号与原编号相同，请先在编号栏输入新编号。"));
+        return;
+    case ProductStore::RenameResult::CodeTaken:
+        say(QStringLiteral("编号“%1”已经存在，不能改为该编号。").arg(newCode));
+        return;
+    case ProductStore::RenameResult::NoSuchProduct:
+        say(QStringLiteral("该产品资料不存在，请先保存。"));
+        return;
+    }
+}
+
+void ProductsPage::Edit71DblClick() {
+    const picture::UserRights r = rights();
+    if (!r.bxie || !r.zkan) {
+        say(QStringLiteral("您不能更改此资料的状态。锁定解锁需辅助权限和写权限"));
+        return;
+    }
+    const QString code = Edit69->text().trimmed();
+    const bool lock = Edit71->text() != ProductStore::Locked;
+    products_->setLocked(code, lock);
+    setLockShown(lock);
+    ProductEditable = !lock && r.bxie;
+    reopenProductListAt(code);
+}
+
+void ProductsPage::afterLineChange(bool allVariants) {
+    openLines();
+    if (RecalcProductCost)
+        RecalcProductCost(allVariants);
+}
+
+void ProductsPage::BitBtn7Click() {
+    if (!lineGuards(OtherUsersProductText))
+        return;
+    const QString code = Edit69->text().trimmed();
+    if (code.isEmpty()) {
+        say(QStringLiteral("产品编号不能为空！"));
+        return;
+    }
+    const QString part = Edit82->text().trimmed();
+    if (part.isEmpty()) {
+        say(QStringLiteral("请先输入配件编号！"));
+        Edit82->setFocus();
+        return;
+    }
+    if (code != listCode()) {
+        if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
+            return;
+        bombaocun();
+        bomxianshi();
+    }
+    BitBtn7->setEnabled(false);
+    BomLineStore::PartLine line;
+    line.productId = CurrentProductId;
+    line.productCode = code;
+    line.partCode = part;
+    if (!Edit74->text().trimmed().isEmpty())
+        line.lossPercent = Edit74->text().trimmed().toInt();
+    line.quantity = Edit83->text().trimmed().toInt();
+    line.drawingProcess = Edit141->text();
+    line.specification = Edit6->text();
+    line.mask = CheckBox1->isChecked() ? BomLineStore::AllVariants : CurrentVariantMask;
+    const bool added = lines_->addPartLine(line);
+    BitBtn7->setEnabled(true);
+    if (!added) {
+        say(QStringLiteral("该配件编号不存在！"));
+        return;
+    }
+    afterLineChange(true);
+    reopenProductListAt(code);
+    Edit82->clear();
+}
+
+void ProductsPage::BitBtn6Click() {
+    if (!lineGuards(OtherUsersProductText))
+        return;
+    const QString code = Edit69->text().trimmed();
+    const int minutes = Edit85->text().trimmed().toInt();
+    if (code.isEmpty() || minutes == 0) {
+        say(QStringLiteral("产品编号不能是空！或者工时不能为零！"));
+        Edit69->setFocus();
+        return;
+    }
+    if (code != listCode()) {
+        if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
+            return;
+        bombaocun();
+        bomxianshi();
+    }
+    const BomLineStore::ProcessLine line{CurrentProductId,
+                                         code,
+                                         ComboBox6->currentText().trimmed(),
+                                         Edit84->text(),
+                                         minutes,
+                                         Edit123->text().trimmed().toDouble(),
+                                         CheckBox3->isChecked() ? BomLineStore::AllVariants
+                                                                : CurrentVariantMask};
+    BitBtn6->setEnabled(false);
+    const int existing = lines_->processLineNamed(CurrentProductId, line.name);
+    if (existing != 0 &&
+        !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"), {},
+                      ui::Icon::Question, this))
+        lines_->updateProcessLine(existing, line);
+    else
+        lines_->addProcessLine(line);
+    BitBtn6->setEnabled(true);
+    afterLineChange(true);
+    reopenProductListAt(code);
+}
+
+int ProductsPage::currentLineId(int subArea) const {
+    const db::Dataset& lines = subArea == 3 ? data_->gyyyQuery : data_->pjyyQuery;
+    if (!lines.isOpen() || lines.currentRow() < 0)
+        return 0;
+    return lines.value(lines.currentRow(), QStringLiteral("lineid")).toInt();
+}
+
+void ProductsPage::placeLineEditor(int subArea) {
+    grid::DataGrid* grid = subArea == 3 ? DBGridEh9 : DBGridEh8;
+    const QString fieldName = currentField(grid);
+    static const QStringList partFields{"SHUL", "SHAOL", "DANJIA", "MSXX"};
+    const bool edit = subArea == 3 ? fieldName == "GONGJIA" : partFields.contains(fieldName);
+    const bool strategy = subArea == 2 && fieldName == "CEL";
+    Edit134->hide();
+    ComboBox20->hide();
+    if (!edit && !strategy)
+        return;
+    const QRect cell = grid->visualRect(grid->currentIndex());
+    const QRect rect(grid->viewport()->mapTo(this, cell.topLeft()), cell.size());
+    editorSubArea_ = subArea;
+    editorField_ = fieldName;
+    const QString text = grid->currentIndex().data().toString();
+    if (strategy) {
+        ComboBox20->setGeometry(rect);
+        ComboBox20->setCurrentText(text);
+        ComboBox20->show();
+        ComboBox20->raise();
+        ComboBox20->setFocus();
+        return;
+    }
+    Edit134->setGeometry(fieldName == "MSXX" ? QRect(rect.topLeft(), QSize(515, rect.height())) : rect);
+    editorStartText_ = fieldName == "MSXX" ? text.trimmed() : text;
+    Edit134->setText(editorStartText_);
+    Edit134->show();
+    Edit134->raise();
+    Edit134->setFocus();
+}
+
+void ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const QString& text) {
+    if (!lineGuards(OtherUsersProductText))
+        return;
+    const QString field = fieldName.toUpper();
+    const int lineId = currentLineId(subArea);
+    if (lineId == 0)
+        return;
+    if (ui::question(QStringLiteral("您真的要修改这数据？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
+                     this) != ui::Button::Yes)
+        return;
+    bool ok = true;
+    const QString typed = text.trimmed();
+    if (subArea == 2 && (field == "SHUL" || field == "SHAOL")) {
+        const int number = typed.toInt(&ok);
+        if (ok)
+            field == "SHUL" ? lines_->setQuantity(lineId, number) : lines_->setLoss(lineId, number);
+    } else if (subArea == 2 && field == "DANJIA") {
+        const double number = typed.toDouble(&ok);
+        if (ok)
+            lines_->setUnitPrice(lineId, number);
+    } else if (subArea == 2 && field == "MSXX") {
+        lines_->setDescription(lineId, text);
+    } else if (subArea == 3 && field == "GONGJIA") {
+        const double number = typed.toDouble(&ok);
+        if (ok)
+            lines_->setProcessPrice(lineId, number);
+    } else {
+        return;
+    }
+    if (!ok) {
+        say(NotANumberText);
+        return;
+    }
+    db::Dataset& lines = subArea == 3 ? data_->gyyyQuery : data_->pjyyQuery;
+    lines.refresh();
+    lines.locate(QStringLiteral("lineid"), lineId);
+    if (field != "MSXX" && RecalcProductCost)
+        RecalcProductCost(false);
+    Edit134->hide();
+}
+
+void ProductsPage::ComboBox20KeyPress(const QString& strategy) {
+    if (!lineGuards(OtherUsersProductText))
+        return;
+    const int lineId = currentLineId(2);
+    if (lineId == 0)
+        return;
+    if (ui::question(QStringLiteral("真的要修改价格策略吗？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
+                     this) != ui::Button::Yes)
+        return;
+    switch (lines_->applyStrategy(lineId, strategy)) {
+    case BomLineStore::StrategyResult::NoPartMaster:
+        say(QStringLiteral("该配件没有相应的物料主档，库存单位转换失败。请先建立档案。"));
+        return;
+    case BomLineStore::StrategyResult::NoConversion:
+        say(QStringLiteral("该配件的库存单位换算数为零，无法换算价格。请先在物料主档中填写换算数。"));
+        return;
+    case BomLineStore::StrategyResult::NoPrice:
+        ui::error(QStringLiteral("仓库无此货物或者价格无效，获取价格失败。"), {}, this);
+        return;
+    case BomLineStore::StrategyResult::Unchanged:
+        return;
+    case BomLineStore::StrategyResult::FixedPriceKept:
+    case BomLineStore::StrategyResult::Applied:
+        break;
+    }
+    data_->pjyyQuery.refresh();
+    data_->pjyyQuery.locate(QStringLiteral("lineid"), lineId);
+    products_->M_writerlastinfo(Edit69->text().trimmed(), QDateTime::currentDateTime());
+    Edit77->setText(twoDecimals(Edit72->text().toDouble() + Edit73->text().toDouble() +
+                                Edit75->text().toDouble() + Edit76->text().toDouble() + partCostFooter()));
+}
+
+void ProductsPage::tishizhuixinjiage(int kind) {
+    const int lineId = currentLineId(2);
+    if (lineId == 0)
+        return;
+    BomLineStore::StockPrice price;
+    switch (lines_->stockPrice(lineId, kind, price)) {
+    case BomLineStore::HintResult::NoPrice:
+        say(QStringLiteral("该配件不存在或价格为零。"));
+        return;
+    case BomLineStore::HintResult::NoPartMaster:
+        say(QStringLiteral("该配件没有相应的物料主档，库存单位转换失败。请先建立档案。"));
+        return;
+    case BomLineStore::HintResult::NoConversion:
+        say(QStringLiteral("该配件的库存单位换算数为零，无法换算价格。请先在物料主档中填写换算数。"));
+        return;
+    case BomLineStore::HintResult::Found:
+        break;
+    }
+    static const QString labels[] = {QStringLiteral(" 在库加权平均价格为："),
+                                     QStringLiteral(" 在库最高价格为："), QStringLiteral(" 在库最低价格为："),
+                                     QStringLiteral(" 最早入库价格为："),
+                                     QStringLiteral(" 最新入库价格为：")};
+    const db::Dataset& lines = data_->pjyyQuery;
+    QString text = QStringLiteral("配件：") + lines.fieldText(QStringLiteral("pjbh")).trimmed() +
+                   QStringLiteral(" 的原价为：") + QString::number(price.lineCost, 'f', 4) +
+                   QStringLiteral("元") + '\r' + labels[kind - 1] + QString::number(price.price, 'f', 4) +
+                   QStringLiteral("元") + '\r';
+    if (kind >= 4)
+        text += QStringLiteral(" 入库时间：") + QLocale().toString(price.receiptDate, QLocale::ShortFormat);
+    say(text);
+}
+
+void ProductsPage::N26Click() {
+    say(QStringLiteral("真的要删除吗？请您按住ctrl键，然后双击鼠标左键，就可以删除了。"));
+}
+
+void ProductsPage::N31Click() {
+    say(QStringLiteral("双击放大图片。滚轮以缩放图片。"));
+}
+
+void ProductsPage::deleteCurrent(int subArea) {
+    if (!ProductEditable) {
+        say(NoRightOrLockedText);
+        return;
+    }
+    if (!productGuards(QStringLiteral("您不能修改别人的产品资料，权限不够。")))
+        return;
+    ui::WaitCursor wait;
+    const auto ask = [this](const QString& text) {
+        return ui::question(text, {}, ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes;
+    };
+    const QString code = Edit69->text().trimmed();
+    if (subArea == 2 || subArea == 3) {
+        db::Dataset& lines = subArea == 2 ? data_->pjyyQuery : data_->gyyyQuery;
+        const int lineId = currentLineId(subArea);
+        if (lineId == 0)
+            return;
+        const QString shown =
+            subArea == 2 ? lines.fieldText("pjbh").trimmed() + ' ' + lines.fieldText("pjmc").trimmed()
+                         : lines.fieldText("gymc").trimmed();
+        if (!ask((subArea == 2 ? QStringLiteral("是否删除当前配件？ ")
+                               : QStringLiteral("是否删除当前工序？ ")) +
+                 shown))
+            return;
+        subArea == 2 ? lines_->deletePartLine(lineId) : lines_->deleteProcessLine(lineId);
+        afterLineChange(true);
+    } else if (subArea == 1 || subArea == 4) {
+        if (ListBox7->currentRow() <= 0) {
+            const db::Dataset& list = data_->cpxxQuery5;
+            if (!list.isOpen() || list.currentRow() < 0)
+                return;
+            const QString shown = list.fieldText("cpbh").trimmed() + ' ' + list.fieldText("mingc").trimmed();
+            if (!ask(QStringLiteral("注意：必须至少保留一份产品资料在数据库里，否则会导致程序出错。是否删除当"
+                                    "前产品资料？ ") +
+                     shown))
+                return;
+            products_->deleteProduct(listCode());
+            ActivateProductsPage();
+            bomxianshi();
+        } else {
+            if (ui::question(QStringLiteral("是否删除该颜色效果资料？"), QStringLiteral("提示"),
+                             ui::Buttons::YesNo, ui::Icon::Warning, this) != ui::Button::Yes)
+                return;
+            const QStringList key = ListBox7->currentItem()->text().split(':');
+            data_->Sv_run_sql(
+                QStringLiteral("delete from bomyanse where id= :id and duse= :d and qise= :q and "
+                               "xiaoguo= :x"),
+                {{"id", CurrentProductId}, {"d", key.value(0)}, {"q", key.value(1)}, {"x", key.value(2)}});
+            delete ListBox7->takeItem(ListBox7->currentRow());
+            ListBox7->setCurrentRow(0);
+            bomxianshi();
+        }
+    } else {
+        return;
+    }
+    reopenProductListAt(code);
+}
+
+void ProductsPage::deleteAll(int subArea) {
+    if (!ProductEditable) {
+        say(NoRightOrLockedText);
+        return;
+    }
+    const auto askTwice = [this](const QString& text) {
+        return ui::question(text, {}, ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes &&
+               ui::question(QStringLiteral("再次提醒您，确定要删除吗？"), {}, ui::Buttons::YesNo,
+                            ui::Icon::Warning, this) == ui::Button::Yes;
+    };
+    const QString code = Edit69->text().trimmed();
+    switch (subArea) {
+    case 1:
+        say(QStringLiteral("无效的区域！"));
+        return;
+    case 2:
+        if (!askTwice(QStringLiteral("您打算删除这些配件吗？该操作是不可逆转的，请慎重选择")))
+            return;
+        lines_->deleteAllPartLines(code);
+        data_->pjyyQuery.close();
+        say(QStringLiteral("您的操作被成功执行了。"));
+        return;
+    case 3:
+        if (!askTwice(QStringLiteral("您要删除这些工艺吗？该操作是不可逆转的，请慎重选择")))
+            return;
+        lines_->deleteAllProcessLines(code);
+        data_->gyyyQuery.close();
+        say(QStringLiteral("执行成功！"));
+        return;
+    case 4: {
+        const db::Dataset& list = data_->cpxxQuery5;
+        if (!list.isOpen())
+            return;
+        // Deleting every listed product deletes other users' products too: that needs the same
+        // right as deleting one of them.
+        QStringList codes;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            if (list.value(row, "jlz").toString().trimmed() != loginName() && !rights().zkan) {
+                say(QStringLiteral("您不能修改别人的产品资料，权限不够。"));
+                return;
+            }
+            codes << list.value(row, "cpbh").toString().trimmed();
+        }
+        if (!askTwice(QStringLiteral("您要删除全部bom？该操作是不可逆转的，请慎重选择")))
+            return;
+        ui::WaitCursor wait;
+        for (const QString& product : codes) {
+            products_->deleteProduct(product);
+            if (data_->IBDatabase2.isOpen()) {
+                db::Statement& s = data_->IBSQL5;
+                s.close();
+                s.setSql(QStringLiteral("delete from tupianb where bianh= :bh"));
+                s.setParam("bh", product);
+                s.execute();
+                data_->IBTransaction2.commitRetaining();
+            }
+        }
+        data_->cpxxQuery5.close();
+        data_->pjyyQuery.close();
+        data_->gyyyQuery.close();
+        say(QStringLiteral("只见一招“秋风扫落叶”，犹如摧枯拉朽般的把bom给清理了。"));
+        return;
+    }
+    default:
+        return;
+    }
 }

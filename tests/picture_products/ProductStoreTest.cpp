@@ -1,0 +1,144 @@
+#include <QDateTime>
+
+#include "DbError.h"
+#include "ProductStore.h"
+#include "ProductsFixture.h"
+
+namespace {
+
+class ProductStoreTest : public ProductsFixture {
+protected:
+    ProductStore store{data};
+};
+
+TEST_F(ProductStoreTest, AutomaticCodeIsTheNextFreeOne) {
+    struct Case {
+        QStringList used;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{}, "AA-10001"},
+        {{"AA-10001"}, "AA-10002"},
+        {{"AA-10001", "AA-10002", "AA-10003"}, "AA-10004"},
+        {{"AA-20002", "AA-20003"}, "AA-20004"},
+    };
+    for (const Case& c : cases) {
+        exec("delete from bombiao");
+        for (const QString& code : c.used)
+            addProduct(code);
+        EXPECT_EQ(store.NextAutoCode(), c.expected) << c.used.join(',').toStdString();
+    }
+}
+
+TEST_F(ProductStoreTest, CopyCodeTakesTheFirstFreeLetter) {
+    addProduct("AB12");
+    addProduct("AB12C");
+    addProduct("AB12D");
+    EXPECT_EQ(store.newBomName("AB12"), QString("AB12E"));
+    EXPECT_EQ(store.newBomName("ABCDEFGHIJKLMNOPQ"), QString("ABCDEFGHIJKLMNC")) << "14 characters kept";
+
+    for (char letter = 'C'; letter <= 'V'; ++letter)
+        addProduct(QString("X1") + letter);
+    EXPECT_EQ(store.newBomName("X1"), std::nullopt);
+}
+
+TEST_F(ProductStoreTest, InsertUpdateAndLock) {
+    ProductRecord p;
+    p.cpbh = "AB1";
+    p.mingc = "戒指";
+    p.lbie = ProductStore::Open;
+    p.danj = 2.5;
+    p.qtft = 3;
+    p.jlsj = QDate(2026, 5, 1);
+    p.jlz = "boss";
+    p.duse = "金色";
+    const int id = store.insertProduct(p);
+    EXPECT_EQ(store.productId("AB1"), id);
+
+    p.mingc = "手链";
+    store.updateProduct("AB1", p);
+    const auto stored = store.product("AB1");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->mingc, "手链");
+    EXPECT_DOUBLE_EQ(stored->danj, 2.5);
+    EXPECT_EQ(stored->jlsj, QDate(2026, 5, 1));
+
+    EXPECT_FALSE(store.isLocked("AB1"));
+    store.setLocked("AB1", true);
+    EXPECT_TRUE(store.isLocked("AB1"));
+    store.setLocked("AB1", false);
+    EXPECT_FALSE(store.isLocked("AB1"));
+
+    const QDateTime now(QDate(2026, 12, 13), QTime(8, 41, 30));
+    store.M_writerlastinfo("AB1", now);
+    EXPECT_EQ(ProductStore::fromDosDateTime(count("select zhuanse from bombiao where cpbh='AB1'")), now);
+    EXPECT_FALSE(ProductStore::fromDosDateTime(0).isValid());
+
+    EXPECT_THROW(store.insertProduct(p), db::Error) << "a code is used once";
+}
+
+TEST_F(ProductStoreTest, RenameChangesTheCodeInEveryRowOfTheProduct) {
+    const int id = addProduct("OLD1");
+    addProduct("KEEP");
+    addPartLineRow(id, "OLD1", "P1", 1, 0, 1);
+    addProcessLineRow(id, "OLD1", "抛光", 1);
+    execPicture("insert into tupianb(bianh,tupian) values('OLD1', :b)", {{"b", QByteArray(200, 'x')}});
+
+    EXPECT_EQ(store.rename("OLD1", "NEW1"), ProductStore::RenameResult::Renamed);
+    for (const char* sql : {"select count(*) from bombiao where cpbh='NEW1'",
+                            "select count(*) from pjyyb where cpbh='NEW1'",
+                            "select count(*) from gyyyb where cpbh='NEW1'"})
+        EXPECT_EQ(count(sql), 1) << sql;
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='OLD1'"), 0);
+    data.get_first_integer("select 1 from rdb$database"); // the shared statement of the picture check
+    data.IBSQL5.close();
+    data.IBSQL5.setSql("select count(*) from tupianb where bianh='NEW1'");
+    data.IBSQL5.execute();
+    ASSERT_TRUE(data.IBSQL5.next());
+    EXPECT_EQ(data.IBSQL5.value(0).toInt(), 1);
+    data.IBSQL5.close();
+}
+
+TEST_F(ProductStoreTest, RenameRefusedOrFailedChangesNothing) {
+    const int id = addProduct("A1");
+    addProduct("B1");
+    addPartLineRow(id, "A1", "P1", 1, 0, 1);
+    struct Case {
+        QString newCode;
+        ProductStore::RenameResult expected;
+    };
+    for (const Case& c : {Case{"", ProductStore::RenameResult::EmptyCode},
+                          Case{"  ", ProductStore::RenameResult::EmptyCode},
+                          Case{"A1", ProductStore::RenameResult::SameCode},
+                          Case{"B1", ProductStore::RenameResult::CodeTaken}})
+        EXPECT_EQ(store.rename("A1", c.newCode), c.expected) << c.newCode.toStdString();
+    EXPECT_EQ(store.rename("NONE", "C1"), ProductStore::RenameResult::NoSuchProduct);
+
+    // The picture database holds a picture under the new code already: the picture cannot
+    // move, so the product rows keep their code too.
+    execPicture("insert into tupianb(bianh,tupian) values('A1', :b)", {{"b", QByteArray(200, 'a')}});
+    execPicture("insert into tupianb(bianh,tupian) values('C1', :b)", {{"b", QByteArray(200, 'c')}});
+    EXPECT_THROW(store.rename("A1", "C1"), db::Error);
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='A1'"), 1);
+    EXPECT_EQ(count("select count(*) from pjyyb where cpbh='A1'"), 1);
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='C1'"), 0);
+}
+
+TEST_F(ProductStoreTest, DeleteRemovesTheProductWithItsLinesAndVariantsOnly) {
+    const int id = addProduct("D1");
+    const int other = addProduct("D2");
+    for (int product : {id, other}) {
+        const QString code = product == id ? "D1" : "D2";
+        addPartLineRow(product, code, "P1", 1, 0, 1);
+        addProcessLineRow(product, code, "抛光", 1);
+        exec("insert into bomyanse(ID,DUSE,QISE,XIAOGUO,MASKCODE) values(:id,'银色','无漆','默认效果',2)",
+             {{"id", product}});
+    }
+    store.deleteProduct("D1");
+    for (const char* table : {"bombiao", "pjyyb", "gyyyb", "bomyanse"}) {
+        EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", id}}), 0) << table;
+        EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", other}}), 1) << table;
+    }
+}
+
+} // namespace
