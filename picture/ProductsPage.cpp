@@ -49,15 +49,6 @@ QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
-// The field of a grid column, upper-cased as the line editors compare it.
-QString currentField(const grid::DataGrid* grid) {
-    const QModelIndex index = grid->currentIndex();
-    if (!index.isValid())
-        return {};
-    const grid::DataGridColumn* column = grid->column(index.column());
-    return column ? column->fieldName().toUpper() : QString();
-}
-
 } // namespace
 
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
@@ -241,10 +232,13 @@ void ProductsPage::buildLines() {
     DBGridEh10->addColumn("JLZ", QStringLiteral("创建者"), 70);
     DBGridEh10->addColumn("JLSJ", QStringLiteral("日期"), 80);
 
-    // The in-place editors lie over the focused cell of an editable column.
-    Edit134 = new QLineEdit(this);
-    Edit134->setObjectName("Edit134");
-    Edit134->hide();
+    // Quantities, loss, price, description and piece price are edited in place in the grids;
+    // the strategy box lies over the focused cell of the strategy column.
+    for (const char* name : {"SHUL", "SHAOL", "DANJIA", "MSXX"})
+        DBGridEh8->columnByField(name)->setEditable(true);
+    DBGridEh9->columnByField("GONGJIA")->setEditable(true);
+    DBGridEh8->columnByField("CBEN")->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
+    DBGridEh9->columnByField("GONGJIA")->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
     ComboBox20 = new QComboBox(this);
     ComboBox20->setObjectName("ComboBox20");
     ComboBox20->addItems(BomLineStore::Strategies());
@@ -253,16 +247,19 @@ void ProductsPage::buildLines() {
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     for (auto [grid, subArea] : {std::pair{DBGridEh8, 2}, std::pair{DBGridEh9, 3}}) {
-        connect(grid, &QAbstractItemView::clicked, this,
-                [this, subArea = subArea] { placeLineEditor(subArea); });
-        connect(grid, &QAbstractItemView::activated, this,
-                [this, subArea = subArea] { placeLineEditor(subArea); });
+        connect(
+            grid, &grid::DataGrid::cellEdited, this,
+            [this, grid = grid, subArea = subArea](int row, const QString& fieldName, const QVariant& old) {
+                db::Dataset* lines = grid->dataset();
+                const int column = lines->fieldIndex(fieldName);
+                const QString typed = lines->value(row, column).toString();
+                lines->moveTo(row);
+                if (!commitLineEdit(subArea, fieldName, typed))
+                    lines->setValue(row, column, old);
+            });
+        connect(grid, &grid::DataGrid::editRefused, this, [this] { say(NotANumberText); });
     }
-    connect(Edit134, &QLineEdit::returnPressed, this, [this] {
-        if (Edit134->text() != editorStartText_)
-            commitLineEdit(editorSubArea_, editorField_, Edit134->text());
-        Edit134->hide();
-    });
+    connect(DBGridEh8, &QAbstractItemView::clicked, this, [this] { placeStrategyBox(); });
     connect(ComboBox20, &QComboBox::activated, this, [this] {
         ComboBox20KeyPress(ComboBox20->currentText());
         ComboBox20->hide();
@@ -882,47 +879,30 @@ int ProductsPage::currentLineId(int subArea) const {
     return lines.value(lines.currentRow(), QStringLiteral("lineid")).toInt();
 }
 
-void ProductsPage::placeLineEditor(int subArea) {
-    grid::DataGrid* grid = subArea == 3 ? DBGridEh9 : DBGridEh8;
-    const QString fieldName = currentField(grid);
-    static const QStringList partFields{"SHUL", "SHAOL", "DANJIA", "MSXX"};
-    const bool edit = subArea == 3 ? fieldName == "GONGJIA" : partFields.contains(fieldName);
-    const bool strategy = subArea == 2 && fieldName == "CEL";
-    Edit134->hide();
+void ProductsPage::placeStrategyBox() {
     ComboBox20->hide();
-    if (!edit && !strategy)
+    const QModelIndex index = DBGridEh8->currentIndex();
+    const grid::DataGridColumn* column = index.isValid() ? DBGridEh8->column(index.column()) : nullptr;
+    if (!column || column->fieldName().toUpper() != QStringLiteral("CEL"))
         return;
-    const QRect cell = grid->visualRect(grid->currentIndex());
-    const QRect rect(grid->viewport()->mapTo(this, cell.topLeft()), cell.size());
-    editorSubArea_ = subArea;
-    editorField_ = fieldName;
-    const QString text = grid->currentIndex().data().toString();
-    if (strategy) {
-        ComboBox20->setGeometry(rect);
-        ComboBox20->setCurrentText(text);
-        ComboBox20->show();
-        ComboBox20->raise();
-        ComboBox20->setFocus();
-        return;
-    }
-    Edit134->setGeometry(fieldName == "MSXX" ? QRect(rect.topLeft(), QSize(515, rect.height())) : rect);
-    editorStartText_ = fieldName == "MSXX" ? text.trimmed() : text;
-    Edit134->setText(editorStartText_);
-    Edit134->show();
-    Edit134->raise();
-    Edit134->setFocus();
+    const QRect cell = DBGridEh8->visualRect(index);
+    ComboBox20->setGeometry(QRect(DBGridEh8->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+    ComboBox20->setCurrentText(index.data().toString().trimmed());
+    ComboBox20->show();
+    ComboBox20->raise();
+    ComboBox20->setFocus();
 }
 
-void ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const QString& text) {
+bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const QString& text) {
     if (!lineGuards(OtherUsersProductText))
-        return;
+        return false;
     const QString field = fieldName.toUpper();
     const int lineId = currentLineId(subArea);
     if (lineId == 0)
-        return;
+        return false;
     if (ui::question(QStringLiteral("您真的要修改这数据？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
-        return;
+        return false;
     bool ok = true;
     const QString typed = text.trimmed();
     if (subArea == 2 && (field == "SHUL" || field == "SHAOL")) {
@@ -940,18 +920,18 @@ void ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
         if (ok)
             lines_->setProcessPrice(lineId, number);
     } else {
-        return;
+        return false;
     }
     if (!ok) {
         say(NotANumberText);
-        return;
+        return false;
     }
     db::Dataset& lines = subArea == 3 ? data_->gyyyQuery : data_->pjyyQuery;
     lines.refresh();
     lines.locate(QStringLiteral("lineid"), lineId);
     if (field != "MSXX" && RecalcProductCost)
         RecalcProductCost(false);
-    Edit134->hide();
+    return true;
 }
 
 void ProductsPage::ComboBox20KeyPress(const QString& strategy) {

@@ -53,8 +53,9 @@ public:
     void Edit71DblClick(); // lock or unlock
     void BitBtn7Click();   // add a part line
     void BitBtn6Click();   // add a process line
-    // An in-place edit of the focused line's field (Enter in Edit134); subArea 2 part lines, 3 process lines.
-    void commitLineEdit(int subArea, const QString& field, const QString& text);
+    // An in-place edit of the focused line's field; subArea 2 part lines, 3 process lines. False
+    // when nothing was written (no right, answered No, not a number).
+    bool commitLineEdit(int subArea, const QString& field, const QString& text);
     // A choice in the strategy box for the focused part line.
     void ComboBox20KeyPress(const QString& strategy);
     void tishizhuixinjiage(int kind);
@@ -100,7 +101,6 @@ public:
     QLineEdit *Edit123, *Edit84, *Edit85;
     QPushButton* BitBtn6;
     grid::DataGrid *DBGridEh8, *DBGridEh9, *DBGridEh10;
-    QLineEdit* Edit134;
     QComboBox* ComboBox20;
 
 signals:
@@ -128,7 +128,7 @@ private:
     void reopenProductListAt(const QString& code);
     void afterLineChange(bool allVariants);
     int currentLineId(int subArea) const;
-    void placeLineEditor(int subArea);
+    void placeStrategyBox();
     void secaizhuanhuan();
     void newBomName();
     void setLockShown(bool locked);
@@ -140,8 +140,5 @@ private:
     std::function<QString()> loginName_;
     std::unique_ptr<ProductStore> products_;
     std::unique_ptr<BomLineStore> lines_;
-    QString editorStartText_;
-    int editorSubArea_ = 0;
-    QString editorField_;
     bool pictureShown_ = false;
 };

@@ -1,0 +1,274 @@
+#include <QBuffer>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "BomLineStore.h"
+#include "Dataset.h"
+#include "ProductsFixture.h"
+#include "ProductsPage.h"
+#include "Responder.h"
+
+using picture::UserRights;
+
+namespace {
+
+UserRights writer(bool zkan = false) {
+    UserRights r;
+    r.bkan = r.bxie = r.kkan = true;
+    r.zkan = zkan;
+    return r;
+}
+
+// The products page over a test office, logged in as "boss" with the rights the test sets.
+class ProductsPageTest : public ProductsFixture {
+protected:
+    void SetUp() override {
+        ProductsFixture::SetUp();
+        page.attach(data, nullptr, [this] { return rights; }, [] { return QStringLiteral("boss"); });
+        page.notice = [this](const QString& text) { notices << text; };
+    }
+
+    // Opens the page and shows the product with the code.
+    void show(const QString& code) {
+        page.ActivateProductsPage();
+        ASSERT_TRUE(data.cpxxQuery5.locate("cpbh", code)) << code.toStdString();
+        page.bomxianshi();
+    }
+    QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
+
+    UserRights rights = writer();
+    ui::Responder responder;
+    ProductsPage page;
+    QStringList notices;
+};
+
+TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
+    page.ActivateProductsPage();
+    page.bomxinjian();
+    EXPECT_EQ(page.Edit69->text(), "AA-10001");
+    EXPECT_EQ(page.Edit80->text(), "boss");
+    EXPECT_EQ(page.CurrentProductId, 0);
+    page.Edit70->setText("新戒指");
+    page.Edit78->setText("3.5");
+    page.saveCommand();
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001' and mingc='新戒指' and zhuanse<>0"), 1);
+    EXPECT_EQ(data.cpxxQuery5.fieldText("cpbh"), "AA-10001") << "the list moves to the saved product";
+    EXPECT_EQ(value("select duse from bombiao where cpbh='AA-10001'").toString(), "无电镀");
+    EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bduse' and text='无电镀'"), 1)
+        << "a new list entry is kept";
+
+    page.bomxianshi();
+    EXPECT_EQ(page.Edit70->text(), "新戒指");
+    EXPECT_EQ(page.Edit71->text(), "开放");
+    EXPECT_TRUE(page.ProductEditable);
+    EXPECT_TRUE(data.pjyyQuery.isOpen());
+
+    page.Edit69->setText(" ");
+    responder.onMessage("编号不能为空。", ui::Button::Ok);
+    page.bombaocun();
+    EXPECT_EQ(responder.shown().size(), 1);
+}
+
+TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    for (const QString& code : {QString("PIC1"), QString("../../PIC2")}) {
+        addProduct(code);
+        execPicture("insert into tupianb(bianh,tupian) values(:c,:b)", {{"c", code}, {"b", jpeg}});
+    }
+    show("PIC1");
+    EXPECT_TRUE(QFile::exists(office.home() + "temp/PIC1.jpg"));
+    show("../../PIC2");
+    EXPECT_FALSE(QFile::exists(office.home() + "../../PIC2.jpg"));
+    EXPECT_FALSE(QFile::exists(office.home() + "temp/../../PIC2.jpg"));
+}
+
+TEST_F(ProductsPageTest, CopyAndNewSavesACopyWithTheLinesForEveryVariant) {
+    const int id = addProduct("AB12");
+    addProduct("AB12C");
+    addPartLineRow(id, "AB12", "P1", 2, 0, 1.5, 1);
+    addProcessLineRow(id, "AB12", "抛光", 2, 1 | 4);
+    show("AB12");
+    page.copyAndNew(3);
+    EXPECT_EQ(lastNotice(), "工序不能复制。");
+    page.copyAndNew(4);
+    EXPECT_EQ(page.Edit69->text(), "AB12D");
+    page.saveCommand();
+    const int copy = count("select id from bombiao where cpbh='AB12D'");
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(count("select count(*) from pjyyb where id=:id and maskcode=2147483647", {{"id", copy}}), 1);
+    EXPECT_EQ(count("select count(*) from gyyyb where id=:id and maskcode=2147483647", {{"id", copy}}), 1);
+    EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 1) << "the source keeps its lines";
+
+    rights.bxie = false;
+    page.copyAndNew(4);
+    EXPECT_EQ(lastNotice(), "您没有此权限！该操作被取消。");
+}
+
+TEST_F(ProductsPageTest, RightsAndLockGuardTheProductCommands) {
+    struct Case {
+        const char* what;
+        UserRights rights;
+        QString creator;
+        QString lock;
+        std::function<void(ProductsPage&)> command;
+        QString expectedNotice;
+    };
+    const auto save = [](ProductsPage& p) {
+        p.Edit70->setText("改名");
+        p.saveCommand();
+    };
+    const auto rename = [](ProductsPage& p) {
+        p.Edit69->setText("R2");
+        p.N102Click();
+    };
+    const auto addPart = [](ProductsPage& p) {
+        p.Edit82->setText("P1");
+        p.BitBtn7Click();
+    };
+    UserRights reader;
+    reader.bkan = true;
+    const Case cases[] = {
+        {"save without write right", reader, "boss", "开放", save, "您没有此权限或资料已锁定！该操作被取消。"},
+        {"save of a locked product", writer(true), "boss", "锁定", save, "您没有此权限或资料已锁定！该操作被取消。"},
+        {"save of another's product", writer(), "other", "开放", save, "您不能修改别人的产品资料，权限不够"},
+        {"rename of a locked product", writer(true), "boss", "锁定", rename, "您没有此权限或资料已锁定！该操作被取消。"},
+        {"rename of another's product", writer(), "other", "开放", rename, "您不能修改其他人创建的产品资料，权限不够"},
+        {"lock without zkan", writer(), "boss", "开放", [](ProductsPage& p) { p.Edit71DblClick(); },
+         "您不能更改此资料的状态。锁定解锁需辅助权限和写权限"},
+        {"line of a locked product", writer(true), "boss", "锁定", addPart, "您没有此权限，该操作被取消。"},
+        {"line of another's product", writer(), "other", "开放", addPart, "您不能修改别人的产品资料，权限不够"},
+    };
+    for (const Case& c : cases) {
+        exec("delete from bombiao");
+        addProduct("R1", c.creator, c.lock);
+        rights = c.rights;
+        show("R1");
+        notices.clear();
+        c.command(page);
+        EXPECT_EQ(lastNotice(), c.expectedNotice) << c.what;
+        EXPECT_EQ(count("select count(*) from bombiao where cpbh='R1' and mingc='名R1' and lbie=:l", {{"l", c.lock}}),
+                  1)
+            << c.what;
+        EXPECT_EQ(count("select count(*) from pjyyb"), 0) << c.what;
+    }
+}
+
+TEST_F(ProductsPageTest, PermittedRenameLockAndSaveOfAnothersProduct) {
+    rights = writer(true);
+    addProduct("R1", "other");
+    show("R1");
+    page.Edit69->setText("R9");
+    page.N102Click();
+    EXPECT_EQ(lastNotice(), "修改成功！");
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='R9'"), 1);
+
+    page.bomxianshi();
+    page.Edit71DblClick();
+    EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "锁定");
+    EXPECT_FALSE(page.ProductEditable);
+    page.bomxianshi();
+    EXPECT_THROW(page.bombaocun(), picture::DataModuleError) << "a locked product is never saved";
+    page.Edit71DblClick();
+    EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "开放");
+    EXPECT_TRUE(page.ProductEditable);
+}
+
+TEST_F(ProductsPageTest, ChangedColoursAskWhetherToChangeTheProductOrAddAVariant) {
+    addProduct("C1");
+    int variantsAdded = 0;
+    page.InsertVariant = [&] { ++variantsAdded; };
+    struct Case {
+        ui::Button answer;
+        int expectedVariants;
+        QString expectedPlating;
+    };
+    for (const Case& c : {Case{ui::Button::Cancel, 0, "金色"}, Case{ui::Button::No, 1, "金色"},
+                          Case{ui::Button::Yes, 1, "银色"}}) {
+        show("C1");
+        page.ComboBox13->setCurrentText("银色");
+        ui::Responder answers;
+        answers.onMessage("当前颜色效果可能修改", c.answer);
+        page.saveCommand();
+        EXPECT_EQ(variantsAdded, c.expectedVariants);
+        EXPECT_EQ(value("select duse from bombiao where cpbh='C1'").toString(), c.expectedPlating);
+    }
+}
+
+TEST_F(ProductsPageTest, LineEditsAndDeletionsActOnTheFocusedLineOnly) {
+    const int id = addProduct("L1");
+    addPartLineRow(id, "L1", "P1", 1, 0, 2);
+    const int second = addPartLineRow(id, "L1", "P1", 4, 0, 2);
+    show("L1");
+    ASSERT_TRUE(data.pjyyQuery.locate("lineid", second));
+
+    responder.onMessage("您真的要修改这数据？", ui::Button::No).once();
+    EXPECT_FALSE(page.commitLineEdit(2, "SHUL", "9"));
+    responder.onMessage("您真的要修改这数据？", ui::Button::Yes);
+    EXPECT_FALSE(page.commitLineEdit(2, "SHUL", "abc"));
+    EXPECT_EQ(lastNotice(), "输入的不是有效的数字，数据没有修改。");
+    EXPECT_TRUE(page.commitLineEdit(2, "SHUL", "5"));
+    EXPECT_EQ(count("select sum(shul) from pjyyb where id=:id", {{"id", id}}), 6);
+    EXPECT_NEAR(page.partCostFooter(), 2 + 10, 1e-6);
+
+    ASSERT_TRUE(data.pjyyQuery.locate("lineid", second));
+    responder.onMessage("是否删除当前配件？", ui::Button::Yes);
+    page.deleteCurrent(2);
+    EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 1);
+    EXPECT_EQ(count("select shul from pjyyb where id=:id", {{"id", id}}), 1);
+}
+
+TEST_F(ProductsPageTest, AddingLines) {
+    addPart("P1", 2.5);
+    const int id = addProduct("L1");
+    show("L1");
+    int recalculations = 0;
+    page.RecalcProductCost = [&](bool allVariants) { recalculations += allVariants ? 1 : 0; };
+    page.Edit82->setText("P1");
+    page.Edit74->setText("8");
+    page.Edit83->setText("3");
+    page.BitBtn7Click();
+    EXPECT_NEAR(value("select cben from pjyyb where id=:id", {{"id", id}}).toDouble(), 8.1, 1e-5);
+    EXPECT_EQ(data.pjyyQuery.rowCount(), 1);
+    EXPECT_EQ(recalculations, 1);
+    page.Edit82->setText("NONE");
+    page.BitBtn7Click();
+    EXPECT_EQ(lastNotice(), "该配件编号不存在！");
+
+    page.Edit85->setText("0");
+    page.BitBtn6Click();
+    EXPECT_EQ(lastNotice(), "产品编号不能是空！或者工时不能为零！");
+    page.Edit85->setText("2");
+    page.ComboBox6->setCurrentText("抛光2");
+    page.BitBtn6Click();
+    page.ComboBox6->setCurrentText("抛光");
+    page.BitBtn6Click(); // no question: "抛光2" is another process
+    page.Edit123->setText("1.5");
+    responder.onMessage("该工艺已经存在", ui::Button::No);
+    page.BitBtn6Click();
+    EXPECT_EQ(count("select count(*) from gyyyb where id=:id", {{"id", id}}), 2);
+    EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb where gymc='抛光'").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb where gymc='抛光2'").toDouble(), 0);
+}
+
+TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
+    addPart("P1", 1);
+    page.ActivateProductsPage();
+    page.bomxinjian();
+    page.Edit82->setText("P1");
+    responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::No).once();
+    page.BitBtn7Click();
+    EXPECT_EQ(count("select count(*) from bombiao"), 0);
+    responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::Yes);
+    page.BitBtn7Click();
+    EXPECT_EQ(count("select count(*) from pjyyb p join bombiao b on b.id=p.id where b.cpbh='AA-10001'"), 1);
+}
+
+} // namespace
