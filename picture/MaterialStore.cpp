@@ -296,7 +296,7 @@ void MaterialStore::search(const QString& keyword) {
     QStringList conditions;
     for (const char* column : {"ljbh", "ljmc", "guig", "leib", "zlei", "kcdw", "hsdw", "yans", "sux", "suxt",
                                "suxs", "cpdj", "jlry", "zgys", "dgys", "bzu"})
-        conditions << QStringLiteral("%1 containing :k").arg(QLatin1String(column));
+        conditions << QStringLiteral("%1 containing cast(:k as varchar(255))").arg(QLatin1String(column));
     db::Dataset& list = data_.ljQuery7;
     list.close();
     list.setSql(

@@ -149,7 +149,7 @@ void SupplierStore::search(const QString& keyword) {
     QStringList conditions;
     for (const char* column : {"gysbn", "gysxm", "gysgsm", "gydhw", "tela", "telb", "fax", "mail", "web",
                                "guoj", "szdz", "xyong", "cgy", "beiz", "gyszh"})
-        conditions << QStringLiteral("%1 containing :k").arg(QLatin1String(column));
+        conditions << QStringLiteral("%1 containing cast(:k as varchar(255))").arg(QLatin1String(column));
     db::Dataset& list = data_.gysQuery6;
     list.close();
     list.setSql(

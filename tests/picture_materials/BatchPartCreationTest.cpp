@@ -1,0 +1,115 @@
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include "AppFolder.h"
+#include "BatchPartCreation.h"
+#include "Gbk.h"
+#include "MaterialsFixture.h"
+#include "Tpl_add_Form.h"
+
+namespace {
+
+class BatchPartCreationTest : public MaterialsFixture {
+protected:
+    void writeFile(const QString& name, const QByteArray& bytes) {
+        QFile file(office.path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+};
+
+TEST_F(BatchPartCreationTest, CodesFromTheBaseAndTheSuffixes) {
+    struct Case {
+        const char* name;
+        QString base;
+        QStringList colours;
+        QStringList suffixes;
+        QStringList created;
+        int problems;
+    };
+    const Case cases[] = {
+        {"one code per colour", "AB-1", {"红", "蓝"}, {"R", "B"}, {"AB-1R", "AB-1B"}, 0},
+        {"a long base is cut and stays cut",
+         "ABCDEFGHIJKLMNOPQ",
+         {"红", "蓝"},
+         {"RED", "B"},
+         {"ABCDEFGHIJKLMNORED", "ABCDEFGHIJKLMNOB"},
+         0},
+        {"blank colours are skipped", "A", {"", " 红 "}, {"X", "R"}, {"AR"}, 0},
+        {"a suffix naming a path is refused", "A", {"红", "蓝"}, {"/../x", "B"}, {"AB"}, 1},
+        {"a colour without a suffix", "A", {"红", "蓝"}, {"", "B"}, {"AB"}, 1},
+        {"an over-long colour", "A", {"非常非常长的颜色", "蓝"}, {"R", "B"}, {"AB"}, 1},
+        {"an existing code is left alone", "A", {"红", "蓝"}, {"X", "B"}, {"AB"}, 1},
+    };
+    for (const Case& c : cases) {
+        QStringList saved;
+        BatchPartCreation::Callbacks callbacks;
+        callbacks.exists = [](const QString& code) { return code == "AX"; };
+        callbacks.save = [&](const QString& code, const QString&) { saved << code; };
+        const BatchPartCreation::Report report = BatchPartCreation::run(
+            c.base, c.colours, c.suffixes, BatchPartCreation::Mode::SeparateCodes, callbacks);
+        EXPECT_EQ(saved, c.created) << c.name;
+        EXPECT_EQ(report.created, c.created) << c.name;
+        EXPECT_EQ(report.problems.size(), c.problems) << c.name << report.problems.join("; ").toStdString();
+    }
+}
+
+TEST_F(BatchPartCreationTest, FileWithABadLineReportsItAndCreatesTheOthers) {
+    addPart("A1", "红");
+    showPart("A1");
+    parts.Edit45->setText("模版名称");
+    writeFile("pl_add.txt", gbk::encode("金\r\n银色银色银色银色\r\n黑\r\n"));
+    writeFile("pl_add2.txt", gbk::encode("G\r\nS\r\nK\r\n"));
+    responder.onMessage("批量添加是以当前资料为模版的", ui::Button::Ok)
+        .onMessage("是否确定批量创建资料？", ui::Button::Yes)
+        .onMessage("以下各行没有创建", ui::Button::Ok);
+    parts.Button14Click();
+    ASSERT_TRUE(parts.BatchForm);
+    EXPECT_TRUE(parts.BatchForm->CheckBox1->isChecked());
+    const BatchPartCreation::Report report = parts.BatchForm->Button1Click();
+
+    EXPECT_EQ(report.created, QStringList({"A1G", "A1K"}));
+    ASSERT_EQ(report.problems.size(), 1);
+    EXPECT_TRUE(report.problems.first().startsWith("第2行")) << report.problems.first().toStdString();
+    EXPECT_TRUE(responder.wasShown("第2行"));
+    EXPECT_EQ(text("select yans from ljxinxib where ljbh='A1K'"), "黑");
+    EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1G'"), "模版名称");
+    EXPECT_EQ(count("select count(*) from ljxinxib where ljbh='A1S'"), 0);
+}
+
+TEST_F(BatchPartCreationTest, DifferentCountsOfColoursAndSuffixesCreateNothing) {
+    addPart("A1");
+    showPart("A1");
+    responder.onMessage("批量添加", ui::Button::Ok).onMessage("颜色行与后缀行不一致。", ui::Button::Ok);
+    parts.Button14Click();
+    parts.BatchForm->ListBox1->clear();
+    parts.BatchForm->ListBox1->addItems({"金", "黑"});
+    parts.BatchForm->Memo1->setPlainText("G");
+    parts.BatchForm->Button1Click();
+    EXPECT_TRUE(responder.wasShown("颜色行与后缀行不一致。"));
+    EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
+}
+
+TEST_F(BatchPartCreationTest, SavedDefaultsFollowTheMode) {
+    addPart("A1");
+    showPart("A1");
+    responder.onMessage("批量添加", ui::Button::Ok);
+    parts.Button14Click();
+    Tpl_add_Form& form = *parts.BatchForm;
+    form.ListBox1->clear();
+    form.ListBox1->addItems({"金", "黑"});
+    form.Memo1->setPlainText("G\nK");
+    form.CheckBox1->setChecked(true);
+    form.CheckBox1MouseUp();
+    EXPECT_EQ(BatchPartCreation::readLines(office.path("pl_add.txt")), QStringList({"金", "黑"}));
+    EXPECT_EQ(BatchPartCreation::readLines(office.path("pl_add2.txt")), QStringList({"G", "K"}));
+    form.setMode(BatchPartCreation::Mode::SingleCode);
+    form.CheckBox1MouseUp();
+    EXPECT_FALSE(QFile::exists(office.path("pl_add2.txt")));
+    form.CheckBox1->setChecked(false);
+    form.CheckBox1MouseUp();
+    EXPECT_FALSE(QFile::exists(office.path("pl_add.txt")));
+}
+
+} // namespace

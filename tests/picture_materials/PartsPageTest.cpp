@@ -1,0 +1,265 @@
+#include <QDir>
+#include <QFile>
+
+#include "AppFolder.h"
+#include "Gbk.h"
+#include "MaterialPicture.h"
+#include "MaterialsFixture.h"
+
+namespace {
+
+class PartsPageTest : public MaterialsFixture {};
+
+TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
+    parts.newCommand();
+    parts.Edit44->setText("P-1");
+    parts.Edit45->setText("扣子");
+    parts.ComboBox2->setCurrentText("公斤");
+    parts.ComboBox2Select();
+    parts.Edit61->setText("12");
+    parts.Edit62->setText("0.05");
+    parts.ComboBox3->setCurrentText("金色");
+    parts.saveCommand();
+
+    const std::optional<MaterialRecord> saved = MaterialStore(data).load("P-1");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->ljmc, "扣子");
+    EXPECT_EQ(saved->kcdw, "公斤");
+    EXPECT_EQ(saved->hsdw, "克");
+    EXPECT_EQ(saved->hsl, 1000);
+    EXPECT_NEAR(saved->bzcb, 12.0 / 1000 + 0.05, 1e-4);
+    EXPECT_EQ(saved->yans, "金色");
+    EXPECT_EQ(saved->suxs, "开放");
+    EXPECT_EQ(saved->cpdj, "B");
+    EXPECT_EQ(saved->jlry, "张三");
+    EXPECT_TRUE(saved->sming.startsWith("张三"));
+    EXPECT_EQ(count("select count(*) from fuzuxinxi where name='yse' and text=:t", {{"t", "金色"}}), 1)
+        << "a new colour joins the colour list";
+}
+
+TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
+    struct Case {
+        const char* name;
+        bool write, lock, remove;
+        const char* partLock;
+        std::function<void(PartsPage&)> command;
+        const char* notice;
+        std::function<bool(MaterialsFixture&)> changed;
+    };
+    const auto renamed = [](MaterialsFixture& f) {
+        return f.text("select ljmc from ljxinxib where ljbh='A1'") == "新名";
+    };
+    const auto gone = [](MaterialsFixture& f) {
+        return f.count("select count(*) from ljxinxib where ljbh='A1'") == 0;
+    };
+    const auto locked = [](MaterialsFixture& f) {
+        return f.text("select suxs from ljxinxib where ljbh='A1'") == "锁定";
+    };
+    const auto save = [](PartsPage& p) {
+        p.Edit45->setText("新名");
+        p.saveCommand();
+    };
+    const auto remove = [](PartsPage& p) { p.deleteCommand(2); };
+    const auto toggleLock = [](PartsPage& p) { p.Edit56DblClick(); };
+    const Case cases[] = {
+        {"save", true, false, false, "开放", save, "", renamed},
+        {"save without the write right", false, false, false, "开放", save,
+         "您没有此权限或资料已经锁定！该操作被取消。", renamed},
+        {"save of a locked part", true, true, true, "锁定", save,
+         "您没有此权限或资料已经锁定！该操作被取消。", renamed},
+        {"delete", true, false, true, "开放", remove, "", gone},
+        {"delete without the delete right", true, true, false, "开放", remove,
+         "您没有此权限或资料被锁定！该操作被取消。", gone},
+        {"delete of a locked part", true, true, true, "锁定", remove,
+         "您没有此权限或资料被锁定！该操作被取消。", gone},
+        {"lock", false, true, false, "开放", toggleLock, "", locked},
+        {"lock without the lock right", true, false, true, "开放", toggleLock, "您不能进行此操作！权限不够。",
+         locked},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from ljxinxib");
+        addPart("A1", "红", QString::fromUtf8(c.partLock));
+        rights = {};
+        rights.pjkan = true;
+        rights.partsWrite = c.write;
+        rights.partsLock = c.lock;
+        rights.partsDelete = c.remove;
+        showPart("A1");
+        TMDialoge::instance()->ShowNotice(QString());
+        ui::Responder answers;
+        answers.onMessage("删除", ui::Button::Yes);
+        c.command(parts);
+        EXPECT_EQ(notice(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(c.changed(*this), QString::fromUtf8(c.notice).isEmpty());
+    }
+}
+
+TEST_F(PartsPageTest, DeleteAnsweredNoAtTheSecondQuestionKeepsPartAndPicture) {
+    addPart("A1");
+    const QString file = office.path("a1.jpg");
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(300, 'j'));
+    picture.close();
+    ASSERT_TRUE(materialpicture::store(data, "A1", file));
+    showPart("A1");
+    responder.onMessage("您真的要删除吗？", ui::Button::Yes)
+        .onMessage("真的要删除该记录吗？", ui::Button::No);
+    parts.deleteCommand(2);
+    EXPECT_EQ(count("select count(*) from ljxinxib where ljbh='A1'"), 1);
+    EXPECT_EQ(materialpicture::read(data, "A1").size(), 300);
+}
+
+TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
+    addPart("A1", "红");
+    MaterialStore store(data);
+    store.insertColour("A1", {"蓝", 7, 3, "旧"});
+    store.commit();
+    showPart("A1");
+    ASSERT_EQ(parts.ListBox6->count(), 2);
+    parts.ListBox6->setCurrentRow(1);
+    parts.ListBox6Click();
+    EXPECT_EQ(parts.ComboBox3->currentText(), "蓝");
+
+    parts.Edit45->setText("改过的名称");
+    parts.Edit47->setText("8");
+    parts.Edit52->setText("新备注");
+    ASSERT_TRUE(parts.wuliaozhudangbaocun());
+
+    const std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
+    EXPECT_EQ(part->ljmc, "改过的名称") << "the part's own edits are saved";
+    EXPECT_EQ(part->yans, "红") << "the part row keeps its colour";
+    EXPECT_DOUBLE_EQ(part->zliang, 5) << "and its weight";
+    const std::optional<MaterialColour> colour = MaterialStore(data).colour("A1", "蓝");
+    ASSERT_TRUE(colour);
+    EXPECT_DOUBLE_EQ(colour->weight, 8);
+    EXPECT_EQ(colour->remark, "新备注");
+
+    // Both are committed: a second connection sees them.
+    Tdata2 other;
+    other.connectMain(office.mainParams());
+    EXPECT_EQ(other.get_first_string("select ljmc from ljxinxib where ljbh='A1'").trimmed(), "改过的名称");
+    EXPECT_EQ(other.get_first_string("select BZU from ljyanse where ljbh='A1'").trimmed(), "新备注");
+}
+
+TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
+    struct Case {
+        ui::Button answer;
+        const char* partColour; // the part row's colour afterwards
+        QStringList colourRows; // ljyanse afterwards
+    };
+    const Case cases[] = {
+        {ui::Button::Yes, "绿", {}},
+        {ui::Button::No, "红", {"绿"}},
+        {ui::Button::Cancel, "红", {}},
+    };
+    for (const Case& c : cases) {
+        exec("delete from ljxinxib");
+        exec("delete from ljyanse");
+        addPart("A1", "红");
+        showPart("A1");
+        ui::Responder answers;
+        answers.onMessage("颜色修改了", c.answer);
+        parts.ComboBox3->setCurrentText("绿");
+        parts.wuliaozhudangbaocun();
+        EXPECT_EQ(text("select yans from ljxinxib where ljbh='A1'"), QString::fromUtf8(c.partColour));
+        EXPECT_EQ(MaterialStore(data).colourNames("A1"), c.colourRows);
+    }
+}
+
+TEST_F(PartsPageTest, ClassPriceAdjustmentKeepsTheCostIdentityBothWays) {
+    addPart("A1");
+    addPart("B1");
+    exec("update ljxinxib set bzjj=10, hsl=2, rgf=1, zfei=0.5, jgf=0.5, bzcb=7 where ljbh='A1'");
+    exec("update ljxinxib set leib='其他', bzcb=9 where ljbh='B1'");
+    showPart("A1");
+    const auto adjust = [&](const char* typed) {
+        ui::Responder answers;
+        answers.onMessage("您要进行价格调整吗？", ui::Button::Yes).onInput("百分比", typed);
+        parts.N119Click();
+    };
+    adjust("+10%");
+    std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
+    EXPECT_NEAR(part->bzcb, 7.7, 1e-9);
+    EXPECT_NEAR(part->rgf, 1.7, 1e-9);
+    EXPECT_EQ(notice(), "调节完成！");
+    adjust("-10%");
+    part = MaterialStore(data).load("A1");
+    EXPECT_NEAR(part->bzcb, 7, 1e-9);
+    EXPECT_NEAR(part->rgf, 1, 1e-9) << "bzcb = bzjj/hsl + rgf + zfei + jgf still holds";
+    EXPECT_NEAR(MaterialStore(data).load("B1")->bzcb, 9, 1e-9) << "another class is left alone";
+
+    ui::Responder refused;
+    refused.onMessage("您要进行价格调整吗？", ui::Button::Yes)
+        .onInput("百分比", "10")
+        .onMessage("有效的条件参数", ui::Button::Ok);
+    parts.N119Click();
+    EXPECT_TRUE(refused.wasShown("您输入的不是一个有效的条件参数。该操作失败。"));
+}
+
+TEST_F(PartsPageTest, PricesFromTheWarehouse) {
+    addPart("A1");
+    addPart("A2");
+    addPart("A3");
+    exec("update ljxinxib set hsl=10, zfei=1, jgf=0 where ljbh='A1'");
+    exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A1','个',5,'2026-01-01')");
+    exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A1','个',4,'2025-01-01')");
+    exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A2','箱',5,'2026-01-01')");
+    const QStringList report = MaterialStore(data).pricesFromWarehouse("配件");
+    const std::optional<MaterialRecord> a1 = MaterialStore(data).load("A1");
+    EXPECT_NEAR(a1->bzjj, 5.5, 1e-9) << "the latest receipt plus 10 %";
+    EXPECT_NEAR(a1->bzcb, 0.55 + 1, 1e-9) << "the fees stay in the standard cost";
+    EXPECT_DOUBLE_EQ(MaterialStore(data).load("A2")->bzjj, 2) << "another unit is not adjusted";
+    EXPECT_TRUE(report.filter("A2").first().endsWith("仓库保存单位与物料主档入库单位不一致，调整失败。"));
+    EXPECT_TRUE(report.filter("A3").first().endsWith("仓库无此货；"));
+    EXPECT_TRUE(report.filter("A1").first().endsWith("调整成功！"));
+}
+
+TEST_F(PartsPageTest, CodesNeverBecomePaths) {
+    const QString temp = AppFolder::path() + "temp/";
+    EXPECT_EQ(materialpicture::cacheFile("A-1"), temp + "A-1.jpg");
+    for (const char* code : {"../x", "a/b", "..", "a\\b", "", "  "})
+        EXPECT_EQ(materialpicture::cacheFile(code), QString()) << code;
+
+    QByteArray picture(200, 'x');
+    materialpicture::cache("../escape", picture);
+    EXPECT_FALSE(QFile::exists(AppFolder::path() + "escape.jpg"));
+    materialpicture::cache("A-1", picture);
+    EXPECT_TRUE(QFile::exists(temp + "A-1.jpg"));
+}
+
+TEST_F(PartsPageTest, ValuesReachTheDatabaseAsValues) {
+    const QString code = "x' or '1'='1";
+    addPart(code);
+    addPart("B1");
+    showPart(code);
+    parts.Edit45->setText("新名");
+    parts.saveCommand();
+    EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='B1'"), "名称B1");
+    EXPECT_EQ(text("select ljmc from ljxinxib where ljbh=:c", {{"c", code}}), "新名");
+    parts.searchCommand("' or 1=1 --");
+    EXPECT_EQ(data.ljQuery7.rowCount(), 0);
+    parts.searchCommand("b1");
+    EXPECT_EQ(data.ljQuery7.rowCount(), 1) << "search ignores letter case";
+}
+
+TEST_F(PartsPageTest, UnitListFileIsReadAndWrittenInGbk) {
+    const QString path = office.path("kucundanwei.txt");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(gbk::encode("双\r\n\r\n公斤\r\n 打 \r\n"));
+    file.close();
+    parts.loadUnits();
+    QStringList items;
+    for (int i = 0; i < parts.ComboBox2->count(); ++i)
+        items << parts.ComboBox2->itemText(i);
+    EXPECT_EQ(items, QStringList({"双", "公斤", "打", "编辑……"}));
+
+    ASSERT_TRUE(materialunits::writeUnitList(path, {"米", "箱"}));
+    EXPECT_EQ(materialunits::readUnitList(path), QStringList({"米", "箱"}));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), gbk::encode("米\r\n箱\r\n"));
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+#include <QDateEdit>
+#include <QLabel>
+
+#include "MaterialsFixture.h"
+#include "SupplierStore.h"
+
+namespace {
+
+class SuppliersPageTest : public MaterialsFixture {
+protected:
+    void addSupplier(const QString& code, const QString& company, double unpaid = 0) {
+        exec("insert into gysbiao(gysbn,gysgsm,wfk,ljjy,xyed,zdsj) values(:c,:g,:w,:w,1000,'2026-01-02')",
+             {{"c", code}, {"g", company}, {"w", unpaid}});
+    }
+
+    void showSupplier(const QString& code) {
+        suppliers.ActivateSuppliersPage();
+        ASSERT_TRUE(data.gysQuery6.locate("gysbn", code));
+        suppliers.gysxinxixianshi();
+    }
+};
+
+TEST_F(SuppliersPageTest, NewSupplierStartsTheReceiptCounter) {
+    suppliers.newCommand();
+    EXPECT_EQ(suppliers.Edit103->text(), "B");
+    EXPECT_EQ(suppliers.Edit104->text(), "张三");
+    suppliers.Edit89->setText("G1");
+    suppliers.Edit91->setText("甲公司");
+    suppliers.saveCommand();
+    EXPECT_EQ(notice(), "保存成功！");
+    EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1000);
+    EXPECT_EQ(text("select gysgsm from gysbiao where gysbn='G1'"), "甲公司");
+}
+
+TEST_F(SuppliersPageTest, SaveKeepsWhatReceiptsChangedMeanwhile) {
+    addSupplier("G1", "甲公司", 100);
+    showSupplier("G1");
+    EXPECT_EQ(suppliers.Edit102->text(), "100");
+    // A receipt on another workstation between showing and saving.
+    Tdata2 warehouse;
+    warehouse.connectMain(office.mainParams());
+    warehouse.Sv_run_sql("update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
+
+    suppliers.Edit90->setText("李四");
+    suppliers.saveCommand();
+    EXPECT_EQ(text("select gysxm from gysbiao where gysbn='G1'"), "李四");
+    EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 150);
+    EXPECT_EQ(count("select ljjy from gysbiao where gysbn='G1'"), 150);
+    EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1001);
+    EXPECT_EQ(suppliers.Edit102->text(), "150") << "the page shows the saved row again";
+
+    suppliers.Edit102->setText("0");
+    suppliers.saveCommand();
+    EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 0) << "a balance the user edits is written";
+}
+
+TEST_F(SuppliersPageTest, ChangedCodeInsertsANewSupplierAndLeavesTheOld) {
+    addSupplier("G1", "甲公司", 100);
+    exec("update gysbiao set xyed=1005 where gysbn='G1'");
+    showSupplier("G1");
+    suppliers.copyAndNewCommand(2);
+    EXPECT_EQ(suppliers.Edit89->text(), "G1-2");
+    suppliers.saveCommand();
+    EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1-2'"), 1000);
+    EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1005);
+    EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 100);
+}
+
+TEST_F(SuppliersPageTest, CommandsFollowTheRights) {
+    struct Case {
+        const char* name;
+        bool write;
+        std::function<void(SuppliersPage&)> command;
+        const char* notice;
+        const char* companyAfter; // "" when the row is gone
+    };
+    const auto save = [](SuppliersPage& p) {
+        p.Edit91->setText("乙公司");
+        p.saveCommand();
+    };
+    const auto remove = [](SuppliersPage& p) { p.deleteCommand(3); };
+    const Case cases[] = {
+        {"save", true, save, "保存成功！", "乙公司"},
+        {"save without the right", false, save, "您没有此权限！该操作被取消。", "甲公司"},
+        {"delete", true, remove, "", ""},
+        {"delete without the right", false, remove, "您没有此权限！该操作被取消。", "甲公司"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from gysbiao");
+        addSupplier("G1", "甲公司");
+        rights = {};
+        rights.cgkan = true;
+        rights.cgxie = c.write;
+        showSupplier("G1");
+        TMDialoge::instance()->ShowNotice(QString());
+        ui::Responder answers;
+        answers.onMessage("真的要删除该记录吗？", ui::Button::Yes);
+        c.command(suppliers);
+        EXPECT_EQ(notice(), QString::fromUtf8(c.notice));
+        EXPECT_EQ(text("select gysgsm from gysbiao where gysbn='G1'"), QString::fromUtf8(c.companyAfter));
+    }
+}
+
+TEST_F(SuppliersPageTest, SearchFindsByAnyTextColumn) {
+    addSupplier("G1", "甲公司");
+    addSupplier("G2", "Acme");
+    suppliers.searchCommand("acm");
+    ASSERT_EQ(data.gysQuery6.rowCount(), 1);
+    EXPECT_EQ(suppliers.Edit89->text(), "G2");
+    rights.cgkan = false;
+    suppliers.searchCommand("甲");
+    EXPECT_EQ(notice(), "您没有此权限！该操作被取消。");
+}
+
+TEST_F(SuppliersPageTest, PartNumbersAddedAndRemoved) {
+    addSupplier("G1", "甲公司");
+    showSupplier("G1");
+    responder.onInput("请输入要添加的料号", "X-100");
+    suppliers.edit92DblClick(false);
+    EXPECT_EQ(notice(), "添加成功！");
+    EXPECT_EQ(text("select gysmc from gyslhdzb where gysbh='G1' and gyslh='X-100'"), "甲公司");
+    suppliers.edit92DblClick(false);
+    EXPECT_EQ(notice(), "该内容已经存在！");
+
+    suppliers.edit92->setCurrentText("X-100");
+    suppliers.edit92DblClick(true);
+    EXPECT_EQ(notice(), "请求的操作执行成功！");
+    EXPECT_EQ(count("select count(*) from gyslhdzb"), 0);
+
+    // A number the table does not hold (another workstation removed it) is not reported as removed.
+    suppliers.edit92DblClick(false);
+    exec("delete from gyslhdzb");
+    suppliers.edit92->setCurrentText("X-100");
+    suppliers.edit92DblClick(true);
+    EXPECT_NE(notice(), "请求的操作执行成功！");
+    EXPECT_EQ(suppliers.edit92->findText("X-100"), -1);
+}
+
+TEST_F(SuppliersPageTest, MailAndWebAddressesOpenOnlyAsSuch) {
+    struct Case {
+        const char* mail;
+        const char* web;
+        QStringList opened;
+    };
+    const Case cases[] = {
+        {"a@b.cn", "", {"mailto:a@b.cn"}},
+        {"", "www.example.com", {"http://www.example.com"}},
+        {"", "https://example.com/x", {"https://example.com/x"}},
+        {"", "file:///etc/passwd", {}},
+        {"", "/usr/bin/xterm", {}},
+        {"", "", {}},
+    };
+    for (const Case& c : cases) {
+        ui::Recorder opened;
+        suppliers.Edit97->setText(c.mail);
+        suppliers.Edit100->setText(c.web);
+        suppliers.Label109Click();
+        suppliers.Label112Click();
+        QStringList urls;
+        for (const QUrl& url : opened.documents())
+            urls << url.toString();
+        EXPECT_EQ(urls, c.opened) << c.mail << c.web;
+    }
+}
+
+TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
+    addPart("A1");
+    addSupplier("G1", "同名公司");
+    addSupplier("G2", "同名公司");
+    addSupplier("G3", "丙公司");
+    SupplierStore store(data);
+    store.addPartNumber("G1", "同名公司", "N-1");
+    store.addPartNumber("G3", "丙公司", "C-7");
+    showPart("A1");
+
+    // Two suppliers under one company name cannot be told apart by the name.
+    parts.edit48DblClick();
+    parts.ComboBox27->setCurrentText("同名公司");
+    responder.onMessage("能提供这配件吗", ui::Button::Ok);
+    parts.ComboBox27Select();
+    EXPECT_TRUE(notice().startsWith("提示：公司名相同的供应商已经存在"));
+
+    // A supplier without numbers.
+    responder.onInput("请输入要添加的供应商编号", "G2").once();
+    parts.ComboBox18DblClick();
+    EXPECT_EQ(notice(), "错误，该供应商没有提供料号！！请咨询采购人员！");
+
+    // Typing the code works.
+    responder.onInput("请输入要添加的供应商编号", "G1").once();
+    parts.ComboBox18DblClick();
+    ASSERT_TRUE(parts.PartNumberList);
+    ASSERT_EQ(parts.PartNumberList->count(), 2);
+    parts.liaohaoshuangji(parts.PartNumberList->item(1));
+    EXPECT_EQ(notice(), "绑定成功！");
+    EXPECT_EQ(text("select wfbh from gyslhdzb where gysbh='G1' and gyslh='N-1'"), "A1");
+    EXPECT_EQ(parts.edit51->currentText(), "N-1");
+
+    // Choosing the company with one supplier offers its numbers.
+    parts.edit48DblClick();
+    parts.ComboBox27->setCurrentText("丙公司");
+    parts.ComboBox27Select();
+    EXPECT_EQ(parts.ComboBox18->currentText(), "G3");
+    EXPECT_EQ(parts.PartNumberList->item(1)->text(), "C-7");
+}
+
+} // namespace
