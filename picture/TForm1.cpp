@@ -28,6 +28,7 @@
 #include "KeyValueFile.h"
 #include "Launcher.h"
 #include "LoginPage.h"
+#include "MaterialPageContext.h"
 #include "PartsPage.h"
 #include "ProductsPage.h"
 #include "SettingsLoader.h"
@@ -64,6 +65,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->data2 = new Tdata2(form.get(), form.get());
     form->Settings = new SettingsLoader(*form->data2, form.get());
     form->TabSheet10->CompanyPanel->setLoader(form->Settings);
+    form->attachMaterialPages();
     return form;
 }
 
@@ -403,10 +405,27 @@ bool TForm1::jiazaifuzuxinxi() {
     return true;
 }
 
-// Not built yet: showing the current product, part and supplier.
+// Not built yet: showing the current product.
 void TForm1::bomxianshi() {}
-void TForm1::peijianxinxixianshi() {}
-void TForm1::gysxinxixianshi() {}
+
+void TForm1::attachMaterialPages() {
+    MaterialPageContext context;
+    context.data = data2;
+    context.settings = Settings;
+    context.loginName = [this] { return LoginName; };
+    context.setRecordDisplay = [this](bool enabled) { RecordDisplayEnabled = enabled; };
+    context.remoteServerMode = [this] { return RemoteServerMode; };
+    TabSheet7->attach(context);
+    TabSheet6->attach(context);
+}
+
+void TForm1::peijianxinxixianshi() {
+    TabSheet7->peijianxinxixianshi();
+}
+
+void TForm1::gysxinxixianshi() {
+    TabSheet6->gysxinxixianshi();
+}
 
 // Not built yet: widening the variant box while the mouse is over it.
 bool TForm1::GroupBox3WndProc(QEvent*) {

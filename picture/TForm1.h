@@ -61,6 +61,8 @@ public:
     void bomxianshi();
     void peijianxinxixianshi();
     void gysxinxixianshi();
+    // Gives the parts and suppliers pages the data module, settings and user.
+    void attachMaterialPages();
     bool GroupBox3WndProc(QEvent* event);
 
     // Login page handlers.
