@@ -46,7 +46,10 @@ protected:
         ASSERT_TRUE(form->FormShow());
         form->Timer2->stop();
         form->show();
-        login = new MainWindowLogin(*form, [] {});
+        // The window makes its login side itself once it is wired in; until then the test does.
+        login = form->findChild<MainWindowLogin*>();
+        if (!login)
+            login = new MainWindowLogin(*form, [] {});
         pages = form->PageControl1;
     }
 
