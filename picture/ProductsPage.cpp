@@ -21,6 +21,7 @@
 
 #include "BomLineStore.h"
 #include "Boxes.h"
+#include "CommandRouter.h"
 #include "CostFormulas.h"
 #include "DataGrid.h"
 #include "Dataset.h"
@@ -274,6 +275,21 @@ void ProductsPage::attach(Tdata2& data, SettingsLoader* settings, std::function<
     loginName_ = std::move(loginName);
     products_ = std::make_unique<ProductStore>(data);
     lines_ = std::make_unique<BomLineStore>(data);
+}
+
+void ProductsPage::registerCommands(picture::CommandRouter& router) {
+    using picture::Command;
+    constexpr int Products = 5;
+    constexpr int Any = picture::CommandRouter::AnySubArea;
+    router.setRoutine(Products, Any, Command::New, [this] { bomxinjian(); });
+    for (int subArea : {1, 2, 4})
+        router.setRoutine(Products, subArea, Command::CopyAndNew, [this, subArea] { copyAndNew(subArea); });
+    router.setRoutine(Products, Any, Command::Save, [this] { saveCommand(); });
+    for (int subArea : {1, 2, 3, 4})
+        router.setRoutine(Products, subArea, Command::DeleteCurrent,
+                          [this, subArea] { deleteCurrent(subArea); });
+    for (int subArea : {2, 3, 4})
+        router.setRoutine(Products, subArea, Command::DeleteAll, [this, subArea] { deleteAll(subArea); });
 }
 
 void ProductsPage::say(const QString& text) {

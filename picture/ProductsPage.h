@@ -15,6 +15,9 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class BomLineStore;
+namespace picture {
+class CommandRouter;
+}
 class ProductStore;
 class SettingsLoader;
 class Tdata2;
@@ -34,6 +37,9 @@ public:
     // Connects the page to the data module, the loaded settings (may be null) and the user.
     void attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
                 std::function<QString()> loginName);
+
+    // Gives the main window's command router the page's routines of work area 5.
+    void registerCommands(picture::CommandRouter& router);
 
     // Each time the page is shown.
     void ActivateProductsPage();

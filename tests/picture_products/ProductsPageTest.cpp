@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include "BomLineStore.h"
+#include "CommandRouter.h"
 #include "Dataset.h"
 #include "ProductsFixture.h"
 #include "ProductsPage.h"
@@ -269,6 +270,26 @@ TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
     responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::Yes);
     page.BitBtn7Click();
     EXPECT_EQ(count("select count(*) from pjyyb p join bombiao b on b.id=p.id where b.cpbh='AA-10001'"), 1);
+}
+
+TEST_F(ProductsPageTest, GenericCommandsReachThePageRoutines) {
+    picture::CommandRouter router([this] { return rights; }, [this](const QString& text) { notices << text; });
+    page.registerCommands(router);
+    rights.ProductEditable = true;
+    const int id = addProduct("G1");
+    addPartLineRow(id, "G1", "P1", 1, 0, 1);
+    show("G1");
+    using picture::Command;
+    EXPECT_EQ(router.run(Command::CopyAndNew, 5, 3), picture::CommandRouter::Outcome::Notice);
+    EXPECT_EQ(router.run(Command::New, 5, 1), picture::CommandRouter::Outcome::RoutineDone);
+    EXPECT_EQ(page.Edit69->text(), "AA-10001");
+    EXPECT_EQ(router.run(Command::Save, 5, 1), picture::CommandRouter::Outcome::RoutineDone);
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001'"), 1);
+
+    show("G1");
+    responder.onMessage("是否删除当前配件？", ui::Button::Yes);
+    EXPECT_EQ(router.run(Command::DeleteCurrent, 5, 2), picture::CommandRouter::Outcome::RoutineDone);
+    EXPECT_EQ(count("select count(*) from pjyyb"), 0);
 }
 
 } // namespace
