@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Attachment;
+}
+
+// The deletions the main window's generic delete commands run themselves (the stock list, and
+// delete-all of the parts, suppliers and shortage lists). Each call is one transaction of its
+// own: it commits at its end, or, on a failure, rolls back and leaves every row as it was.
+class GenericDeletes {
+public:
+    explicit GenericDeletes(db::Attachment& main);
+
+    // Marks the stock record issued and deleted ("出库", "删除") and lowers its supplier's unpaid
+    // amount by the record's value. A record already marked is left alone (false), so a second
+    // delete never lowers the amount again.
+    bool markStockRecordDeleted(int id);
+    // Deletes the stock records by id; the number deleted.
+    int deleteStockRecords(const QList<qint64>& ids);
+    // Deletes the parts by code (their pictures stay).
+    int deleteParts(const QStringList& codes);
+    int deleteSuppliers(const QStringList& codes);
+    void deleteAllShortages();
+
+private:
+    db::Attachment& main_;
+};

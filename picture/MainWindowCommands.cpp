@@ -1,0 +1,565 @@
+#include "MainWindowCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "Boxes.h"
+#include "DataGrid.h"
+#include "Dataset.h"
+#include "ErrorHandler.h"
+#include "GenericDeletes.h"
+#include "GridPrinter.h"
+#include "Launcher.h"
+#include "LoginPage.h"
+#include "PartsPage.h"
+#include "SettingsLoader.h"
+#include "SettingsStore.h"
+#include "TForm1.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
+
+using picture::Command;
+using picture::CommandRouter;
+
+namespace {
+
+// The groups and grids whose focus sets the work sub-area, by object name and page.
+struct Group {
+    const char* objectName;
+    int workArea;
+    int subArea;
+};
+constexpr Group Groups[] = {
+    {"TabSheet1", 1, 0},    {"GroupBox7", 5, 1},   {"DBGridEh8", 5, 2},  {"DBGridEh9", 5, 3},
+    {"DBGridEh10", 5, 4},   {"GroupBox12", 6, 2},  {"DBGridEh15", 6, 3}, {"GroupBox6", 7, 1},
+    {"DBGridEh7", 7, 2},    {"GroupBox2", 10, 1},  {"GroupBox1", 10, 2}, {"GroupBox14", 10, 3},
+    {"StringGrid2", 11, 1}, {"DBGridEh12", 11, 2},
+};
+
+// The grids that preview and print take, by page and sub-area.
+struct PrintedGrid {
+    int workArea;
+    int subArea;
+    const char* objectName;
+};
+constexpr PrintedGrid PrintedGrids[] = {
+    {5, 2, "DBGridEh8"},  {5, 3, "DBGridEh9"}, {5, 4, "DBGridEh10"},
+    {6, 3, "DBGridEh15"}, {7, 2, "DBGridEh7"}, {11, 2, "DBGridEh12"},
+};
+
+int gridKey(int workArea, int subArea) {
+    return workArea * 100 + subArea;
+}
+
+const QString SecondWarning = QStringLiteral("再次提醒您，确定要删除吗？");
+
+// Items of the context menu whose rules follow the work area, by caption.
+namespace item {
+const QString ViewBom = QStringLiteral("查看BOM表");
+const QString PartsUpdate = QStringLiteral("配件资料调整更新……");
+const QString LatestPrice = QStringLiteral("查看最新价格");
+const QString StockReports = QStringLiteral("仓库报表");
+const QString StockTools = QStringLiteral("库存工具");
+const QString DeleteCurrent = QStringLiteral("删除当前");
+const QString LabelPrinter = QStringLiteral("斑马条码机");
+const QString ShowAllParts = QStringLiteral("显示全部配件资料");
+const QString Show = QStringLiteral("显示……");
+const QString ItemInStock = QStringLiteral("单项在库明细表");
+const QString Receipts = QStringLiteral("入库明细……");
+const QString Renumber = QStringLiteral("更改编号");
+const QString Share = QStringLiteral("共享或排除");
+const QString StockTaking = QStringLiteral("盘点");
+const QString ClassSummary = QStringLiteral("分类汇总表");
+const QString PeriodSummary = QStringLiteral("时段分类汇总表");
+const QString RecalcPrices = QStringLiteral("重算产品价格");
+const QString CalcPrintBom = QStringLiteral("计算并打印BOM表……");
+const QString PrintBom = QStringLiteral("打印BOM表");
+const QStringList PartStatistics{"统计物料总数", "物料主档按大类统计", "物料主档按子类统计",
+                                 "库存小于安全存量的", "库存小于补货点的"};
+const QStringList SampleStatistics{"统计样品总数", "样品按大类分类统计", "样品按子类分类统计"};
+const QStringList Hidden{"预览打印订单", "标准报价单", "图片报价单"};
+const char* const SeparatorRole = "separatorBefore";
+} // namespace item
+
+} // namespace
+
+MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::UserRights()> rights,
+                                       std::function<void(const QString&)> notice)
+    : QObject(&form), Router(rights, [this](const QString& text) { this->notice(text); }), form_(form),
+      rights_(std::move(rights)), notice_(std::move(notice)) {
+    auto action = [this](const QString& caption, const char* name, void (MainWindowCommands::*handler)(),
+                         const QKeySequence& keys = {}) {
+        auto* made = new QAction(caption, &form_);
+        made->setObjectName(name);
+        made->setShortcut(keys);
+        form_.addAction(made);
+        connect(made, &QAction::triggered, this,
+                [this, handler] { picture::ErrorHandler::guard([&] { (this->*handler)(); }); });
+        return made;
+    };
+    N16 = action(QStringLiteral("新建"), "N16", &MainWindowCommands::N16Click, QKeySequence(Qt::Key_F2));
+    N25 =
+        action(QStringLiteral("复制并新建"), "N25", &MainWindowCommands::N25Click, QKeySequence(Qt::Key_F3));
+    N22 = action(QStringLiteral("保存"), "N22", &MainWindowCommands::N22Click,
+                 QKeySequence(Qt::CTRL | Qt::Key_S));
+    N18 = action(item::DeleteCurrent, "N18", &MainWindowCommands::N18Click,
+                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    N19 = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::N19Click);
+    N20 = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::N20Click);
+    N60 = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::N20Click);
+    N56 = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::N21Click);
+    N111 = action(QStringLiteral("设定视图"), "N111", &MainWindowCommands::N111Click);
+    N80 = action(item::ShowAllParts, "N80", &MainWindowCommands::N80Click);
+    N34 = action(QStringLiteral("另存－全"), "N34", &MainWindowCommands::N34Click);
+    // Reached through their shortcuts only by those who know them; invisible in the menu.
+    N19->setVisible(false);
+    N20->setVisible(false);
+
+    PopupMenu1 = new QMenu(&form_);
+    PopupMenu1->setObjectName("PopupMenu1");
+    PopupMenu1->addActions({N16, N25, N22, N18, N19});
+    PopupMenu1->addSeparator();
+    PopupMenu1->addActions({N20, N60, N56});
+    PopupMenu1->addSeparator();
+    for (const QString& caption : {item::ViewBom, item::PartsUpdate, item::LatestPrice, item::StockReports,
+                                   item::StockTools, item::LabelPrinter})
+        PopupMenu1->addAction(caption);
+    PopupMenu1->addAction(N80);
+    for (const QString& caption : {item::Show, item::ItemInStock, item::Receipts, item::Renumber, item::Share,
+                                   item::StockTaking, item::ClassSummary, item::PeriodSummary})
+        PopupMenu1->addAction(caption);
+    PopupMenu1->addSeparator()->setProperty(item::SeparatorRole, item::PartStatistics.first());
+    for (const QString& caption : item::PartStatistics + item::SampleStatistics)
+        PopupMenu1->addAction(caption);
+    PopupMenu1->addSeparator()->setProperty(item::SeparatorRole, item::RecalcPrices);
+    for (const QString& caption : {item::RecalcPrices, item::CalcPrintBom, item::PrintBom})
+        PopupMenu1->addAction(caption);
+    for (const QString& caption : item::Hidden)
+        PopupMenu1->addAction(caption)->setVisible(false);
+    PopupMenu1->addAction(N34);
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &MainWindowCommands::PopupMenu1Popup);
+    form_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&form_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(form_.mapToGlobal(at)); });
+
+    for (QMenu* menu : form_.menuBar()->findChildren<QMenu*>())
+        if (menu->title() == QStringLiteral("扩展功能"))
+            menu->addAction(N111);
+
+    QToolBar& toolbar = *form_.ToolBar1;
+    connect(toolbar.addAction(QStringLiteral("新建")), &QAction::triggered, N16, &QAction::trigger);
+    ToolButton3 = toolbar.addAction(QStringLiteral("保存"));
+    ToolButton3->setObjectName("ToolButton3");
+    ToolButton3->setToolTip(QStringLiteral("保存当前更改的内容"));
+    connect(ToolButton3, &QAction::triggered, N22, &QAction::trigger);
+    QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
+    deleteButton->setObjectName("ToolButtonDelete");
+    connect(deleteButton, &QAction::triggered, N18, &QAction::trigger);
+    connect(toolbar.addAction(QStringLiteral("查找")), &QAction::triggered, this,
+            [this] { picture::ErrorHandler::guard([this] { ToolButton7Click(); }); });
+    auto* more = new QToolButton(&toolbar);
+    more->setText(QStringLiteral("更多"));
+    more->setMenu(PopupMenu1);
+    more->setPopupMode(QToolButton::InstantPopup);
+    toolbar.addWidget(more);
+
+    StatusBarPanel2 = new QLabel(&form_);
+    StatusBarPanel2->setObjectName("StatusBar1Panel2");
+    form_.statusBar()->addPermanentWidget(StatusBarPanel2);
+    connect(&Areas, &picture::WorkArea::statusTextChanged, StatusBarPanel2, &QLabel::setText);
+
+    for (const Group& group : Groups)
+        if (QWidget* widget = form_.findChild<QWidget*>(QLatin1String(group.objectName)))
+            Areas.watch(widget, group.workArea, group.subArea);
+    if (form_.TabSheet1)
+        Areas.watch(form_.TabSheet1, 1, 0);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now->window() == &form_)
+            Areas.focusMovedTo(now, form_.WorkArea);
+    });
+    // Every page change unbinds the grids; the page's activation binds its own again.
+    connect(form_.PageControl1, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
+    qApp->installEventFilter(this);
+
+    Router.setLockCheck(7, [this] {
+        return form_.TabSheet7 && form_.TabSheet7->Edit56->text().trimmed() == QStringLiteral("锁定");
+    });
+    registerOwnRoutines();
+}
+
+MainWindowCommands::~MainWindowCommands() {
+    qApp->removeEventFilter(this);
+}
+
+void MainWindowCommands::notice(const QString& text) {
+    if (text.isEmpty())
+        return;
+    if (notice_)
+        notice_(text);
+    else if (form_.MDialoge)
+        form_.MDialoge->ShowNotice(text);
+    else
+        ShowNotice(text);
+}
+
+int MainWindowCommands::WorkSubArea() const {
+    return Areas.WorkSubArea(form_.WorkArea);
+}
+
+CommandRouter::Outcome MainWindowCommands::runCommand(Command command) {
+    return Router.run(command, form_.WorkArea, WorkSubArea());
+}
+
+void MainWindowCommands::N16Click() {
+    runCommand(Command::New);
+}
+
+void MainWindowCommands::N25Click() {
+    runCommand(Command::CopyAndNew);
+}
+
+void MainWindowCommands::N22Click() {
+    ui::WaitCursor wait;
+    ToolButton3->setEnabled(false);
+    // A save stopped early (no right, a locked record, another user's product) leaves the button
+    // off until the next edit of the record turns it on.
+    switch (runCommand(Command::Save)) {
+    case CommandRouter::Outcome::RoutineDone:
+    case CommandRouter::Outcome::Notice:
+    case CommandRouter::Outcome::Nothing:
+        ToolButton3->setEnabled(true);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindowCommands::N18Click() {
+    ui::WaitCursor wait;
+    QAction* deleteButton = form_.ToolBar1->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
+    if (deleteButton)
+        deleteButton->setEnabled(false);
+    struct Restore {
+        QAction* button;
+        ~Restore() {
+            if (button)
+                button->setEnabled(true);
+        }
+    } restore{deleteButton};
+    runCommand(Command::DeleteCurrent);
+}
+
+void MainWindowCommands::N19Click() {
+    ui::WaitCursor wait;
+    runCommand(Command::DeleteAll);
+}
+
+void MainWindowCommands::N20Click() {
+    runCommand(Command::Preview);
+}
+
+void MainWindowCommands::N21Click() {
+    runCommand(Command::Print);
+}
+
+void MainWindowCommands::ToolButton7Click() {
+    runCommand(Command::Search);
+}
+
+void MainWindowCommands::setGrid(int workArea, int subArea, grid::DataGrid* grid) {
+    grids_.insert(gridKey(workArea, subArea), grid);
+}
+
+grid::DataGrid* MainWindowCommands::gridOf(int workArea, int subArea) const {
+    auto found = grids_.constFind(gridKey(workArea, subArea));
+    if (found != grids_.constEnd())
+        return found->data();
+    for (const PrintedGrid& printed : PrintedGrids)
+        if (printed.workArea == workArea && printed.subArea == subArea)
+            return form_.findChild<grid::DataGrid*>(QLatin1String(printed.objectName));
+    return nullptr;
+}
+
+void MainWindowCommands::yulangongneng(grid::DataGrid* grid, bool preview) {
+    if (!grid)
+        return;
+    ui::WaitCursor wait;
+    grid::GridPrinter printer(*grid);
+    if (preview) {
+        printer.preview(&form_);
+        return;
+    }
+    QString error;
+    if (!printer.print(&form_, &error) && !error.isEmpty())
+        notice(error);
+}
+
+QStringList MainWindowCommands::listColumn(grid::DataGrid* grid, const QString& field) const {
+    QStringList values;
+    db::Dataset* list = grid ? grid->dataset() : nullptr;
+    if (!list || !list->isOpen())
+        return values;
+    // The rows as counted when the command starts.
+    const int rows = list->rowCount();
+    for (int row = 0; row < rows; ++row)
+        values << list->value(row, field).toString();
+    return values;
+}
+
+bool MainWindowCommands::askTwice(const QString& first) {
+    return ui::question(first, {}, ui::Buttons::YesNo, ui::Icon::Warning) == ui::Button::Yes &&
+           ui::question(SecondWarning, {}, ui::Buttons::YesNo, ui::Icon::Warning) == ui::Button::Yes;
+}
+
+void MainWindowCommands::showPageAgain(int activationCode) {
+    ui::postMessage(&form_, ui::WM_ACTIVATE_PAGE, activationCode);
+}
+
+void MainWindowCommands::registerOwnRoutines() {
+    for (const PrintedGrid& printed : PrintedGrids) {
+        const int area = printed.workArea;
+        const int sub = printed.subArea;
+        Router.setCheckedRoutine(area, sub, Command::Preview, [this, area, sub] {
+            yulangongneng(gridOf(area, sub), true);
+            return true;
+        });
+        Router.setCheckedRoutine(area, sub, Command::Print, [this, area, sub] {
+            if (ui::question(QStringLiteral("该操作将打印全部资料，是否继续？"), QStringLiteral("提示")) !=
+                ui::Button::Yes)
+                return false;
+            yulangongneng(gridOf(area, sub), false);
+            return true;
+        });
+    }
+
+    // The stock list: a deleted record is marked, not removed.
+    Router.setCheckedRoutine(11, 2, Command::DeleteCurrent, [this] {
+        grid::DataGrid* stock = gridOf(11, 2);
+        db::Dataset* list = stock ? stock->dataset() : nullptr;
+        if (!list || !list->isOpen() || list->currentRow() < 0)
+            return false;
+        if (ui::question(QStringLiteral("您真的要删除吗？这是无法恢复的。"), {}, ui::Buttons::YesNo,
+                         ui::Icon::Warning) != ui::Button::Yes)
+            return false;
+        const int id = list->field(QStringLiteral("id")).toInt();
+        const bool marked = GenericDeletes(form_.data2->IBDatabase1).markStockRecordDeleted(id);
+        notice(marked ? QStringLiteral("删除成功") : QStringLiteral("该记录已经删除过了。"));
+        showPageAgain(8);
+        return marked;
+    });
+    Router.setCheckedRoutine(11, 2, Command::DeleteAll, [this] {
+        grid::DataGrid* stock = gridOf(11, 2);
+        const QStringList ids = listColumn(stock, QStringLiteral("id"));
+        if (ids.isEmpty() ||
+            !askTwice(QStringLiteral("您要删除列表中的全部库存记录？该操作是不可逆转的，请慎重选择")))
+            return false;
+        QList<qint64> keys;
+        for (const QString& id : ids)
+            keys << id.toLongLong();
+        GenericDeletes(form_.data2->IBDatabase1).deleteStockRecords(keys);
+        stock->dataset()->close();
+        notice(QStringLiteral("删除完毕。"));
+        return true;
+    });
+
+    Router.setCheckedRoutine(7, 2, Command::DeleteAll, [this] {
+        grid::DataGrid* parts = gridOf(7, 2);
+        const QStringList codes = listColumn(parts, QStringLiteral("ljbh"));
+        if (codes.isEmpty() ||
+            !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
+            return false;
+        GenericDeletes(form_.data2->IBDatabase1).deleteParts(codes);
+        parts->dataset()->close();
+        notice(QStringLiteral("删除完毕了。"));
+        return true;
+    });
+    Router.setCheckedRoutine(6, 3, Command::DeleteAll, [this] {
+        grid::DataGrid* suppliers = gridOf(6, 3);
+        const QStringList codes = listColumn(suppliers, QStringLiteral("gysbn"));
+        if (codes.isEmpty() ||
+            !askTwice(QStringLiteral("您要删除全部供应商？该操作是不可逆转的，请慎重选择")))
+            return false;
+        GenericDeletes(form_.data2->IBDatabase1).deleteSuppliers(codes);
+        suppliers->dataset()->close();
+        notice(QStringLiteral("这些供应商的资料已经被清理了。"));
+        return true;
+    });
+    Router.setCheckedRoutine(6, 1, Command::DeleteAll, [this] {
+        if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
+            return false;
+        GenericDeletes(form_.data2->IBDatabase1).deleteAllShortages();
+        form_.data2->qianliaoquery.close();
+        notice(QStringLiteral("欠料单被清理。"));
+        return true;
+    });
+}
+
+void MainWindowCommands::N111Click() {
+    if (!(rights_ ? rights_().kxie : false)) {
+        notice(QStringLiteral("您无权进行此操作！"));
+        return;
+    }
+    const std::optional<QString> answer = ui::inputText(
+        QStringLiteral("请输入"), QStringLiteral("输入视图名称  "), QStringLiteral("无"), &form_);
+    if (!answer || answer->isEmpty() || !answer->at(0).isDigit() || answer->at(0).digitValue() < 0)
+        return;
+    const int level = answer->at(0).digitValue();
+    SettingsStore(*form_.data2).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
+    if (form_.Settings)
+        form_.Settings->ViewLevel = level;
+    notice(QStringLiteral("设置完成。"));
+}
+
+void MainWindowCommands::PopupMenu1Popup() {
+    const int area = form_.WorkArea;
+    const int sub = WorkSubArea();
+    const int viewLevel = form_.Settings ? form_.Settings->ViewLevel : 0;
+    const bool products = area == 5;
+    for (QAction* entry : PopupMenu1->actions()) {
+        const QString caption = entry->text();
+        if (entry->isSeparator()) {
+            const QString before = entry->property(item::SeparatorRole).toString();
+            if (before == item::RecalcPrices || before == item::PartStatistics.first())
+                entry->setVisible(products);
+            continue;
+        }
+        if (caption == item::ViewBom || caption == item::Renumber)
+            entry->setEnabled(area == 5 || area == 7);
+        else if (caption == item::PartsUpdate || item::PartStatistics.contains(caption))
+            entry->setEnabled(area == 7);
+        else if (caption == item::LatestPrice)
+            entry->setEnabled(area == 5 && sub == 2);
+        else if (caption == item::StockReports || caption == item::StockTools)
+            entry->setEnabled(area == 11);
+        else if (caption == item::DeleteCurrent)
+            entry->setEnabled(area != 11);
+        else if (caption == item::LabelPrinter || item::SampleStatistics.contains(caption))
+            entry->setEnabled(products);
+        else if (caption == item::ShowAllParts && area != 7)
+            entry->setVisible(false);
+        else if (caption == item::Show && area != 5)
+            entry->setVisible(false);
+        else if (caption == item::Receipts)
+            entry->setEnabled(sub == 2);
+        else if (caption == item::Share)
+            entry->setEnabled(products && (sub == 2 || sub == 3));
+        else if (caption == item::RecalcPrices || caption == item::CalcPrintBom || caption == item::PrintBom)
+            entry->setVisible(products);
+        if (caption == item::ItemInStock)
+            entry->setEnabled(sub == 2);
+        if (caption == item::StockTaking || caption == item::ClassSummary || caption == item::PeriodSummary ||
+            caption == item::ItemInStock)
+            entry->setVisible(viewLevel > 3);
+    }
+}
+
+bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->isWidgetType() && widget->window() == &form_ &&
+            widget == QApplication::focusWidget())
+            FormKeyDown(static_cast<QKeyEvent*>(event));
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool MainWindowCommands::FormKeyDown(QKeyEvent* event) {
+    if (ListBox4 && ListBox4->isVisible())
+        return false;
+    const int key = event->key();
+    auto* lookup = qobject_cast<QListWidget*>(ListBox5.data());
+    if (key == Qt::Key_Down && lookup && lookup->isVisible() && lookup->count() > 0) {
+        lookup->setFocus();
+        return false;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    // The key goes on to the control that had the focus.
+    QWidget* target = key == Qt::Key_Down ? focused->nextInFocusChain() : focused->previousInFocusChain();
+    while (target && target != focused &&
+           (!(target->focusPolicy() & Qt::TabFocus) || !target->isVisible() || !target->isEnabled()))
+        target = key == Qt::Key_Down ? target->nextInFocusChain() : target->previousInFocusChain();
+    if (target && target != focused)
+        QMetaObject::invokeMethod(
+            target, [target] { target->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
+    return false;
+}
+
+void MainWindowCommands::DetachGrids() {
+    for (grid::DataGrid* grid : form_.findChildren<grid::DataGrid*>())
+        grid->setDataset(nullptr);
+}
+
+void MainWindowCommands::N80Click() {
+    form_.RecordDisplayEnabled = false;
+    if (form_.TabSheet7)
+        form_.TabSheet7->N80Click();
+    form_.RecordDisplayEnabled = true;
+    N80->setVisible(false);
+}
+
+void MainWindowCommands::N34Click() {
+    if (SaveProductPictureWithText)
+        SaveProductPictureWithText();
+    else
+        notice(CommandRouter::NotBuiltText);
+}
+
+QString MainWindowCommands::supplierCodeOfEntry(const QString& entry) {
+    const int caret = entry.indexOf(QLatin1Char('^'));
+    return caret < 0 ? QString() : entry.mid(caret + 2);
+}
+
+void MainWindowCommands::ComboBox28Select(const QComboBox* choice, QLineEdit* code) {
+    if (choice && code)
+        code->setText(supplierCodeOfEntry(choice->currentText()));
+}
+
+void MainWindowCommands::Label109Click(const QString& email) {
+    const QString address = email.trimmed();
+    if (address.isEmpty())
+        return;
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(address);
+    ui::openDocument(mail);
+}
+
+QUrl MainWindowCommands::webAddress(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    QUrl url = QUrl::fromUserInput(text);
+    const bool named = text.contains(QStringLiteral("://"));
+    if (!named)
+        url = QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode);
+    if (!url.isValid() ||
+        (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) ||
+        url.host().isEmpty())
+        return {};
+    return url;
+}
+
+void MainWindowCommands::Label112Click(const QString& address) {
+    if (address.trimmed().isEmpty())
+        return;
+    const QUrl url = webAddress(address);
+    if (url.isValid())
+        ui::openDocument(url);
+    else
+        notice(QStringLiteral("网址无效：") + address.trimmed());
+}

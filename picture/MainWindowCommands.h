@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <functional>
+
+#include "CommandRouter.h"
+#include "UserRights.h"
+#include "WorkArea.h"
+
+class QAction;
+class QComboBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class TForm1;
+namespace grid {
+class DataGrid;
+}
+
+// The generic commands of the main window: the menu items, keys, toolbar buttons and context
+// menu PopupMenu1 of new, copy and new, save, delete, delete all, preview, print and search,
+// routed by the work area and sub-area (CommandRouter) to the routines the pages register; the
+// status bar's work area panel; grid print and preview; the view level; and a few small
+// handlers of the pages that belong to the routing.
+class MainWindowCommands : public QObject {
+    Q_OBJECT
+public:
+    // rights: the logged-in user's rights. notice: where results and refusals go (the notice box
+    // when empty).
+    MainWindowCommands(TForm1& form, std::function<picture::UserRights()> rights,
+                       std::function<void(const QString&)> notice = {});
+    ~MainWindowCommands() override;
+
+    void N16Click();         // new
+    void N25Click();         // copy and new
+    void N22Click();         // save
+    void N18Click();         // delete current
+    void N19Click();         // delete all
+    void N20Click();         // preview
+    void N21Click();         // print
+    void ToolButton7Click(); // search
+    void N111Click();        // set view level
+    void PopupMenu1Popup();
+    // The main window sees keys first; true when the key is consumed (never, as the keys go on).
+    bool FormKeyDown(QKeyEvent* event);
+    // Unbinds every data grid of the main window; each page's activation binds its own again.
+    void DetachGrids();
+    // Previews or prints the grid as it is shown.
+    void yulangongneng(grid::DataGrid* grid, bool preview);
+
+    void N80Click();
+    void N34Click();
+    // The supplier choice "company ^ code" gives the code field its code.
+    void ComboBox28Select(const QComboBox* choice, QLineEdit* code);
+    void Label109Click(const QString& email);
+    void Label112Click(const QString& address);
+
+    // The code of a supplier choice: the text from the second character after "^" (empty when
+    // there is no "^").
+    static QString supplierCodeOfEntry(const QString& entry);
+    // The address a typed web address opens: http and https only, "http://" added when the text
+    // names no scheme; invalid (empty) for anything else.
+    static QUrl webAddress(const QString& typed);
+
+    int WorkSubArea() const;
+    // The grid that preview and print take for the sub-area; by default the page's grid of that
+    // name (DBGridEh7, DBGridEh8, ...).
+    void setGrid(int workArea, int subArea, grid::DataGrid* grid);
+    grid::DataGrid* gridOf(int workArea, int subArea) const;
+
+    picture::WorkArea Areas;
+    picture::CommandRouter Router;
+    // Routines of other parts of the program, not built here when empty.
+    std::function<void()> SaveProductPictureWithText; // N34
+
+    QMenu* PopupMenu1;
+    QAction *N16, *N25, *N22, *N18, *N19, *N20, *N60, *N56, *N111, *N80, *N34;
+    QAction* ToolButton3; // the toolbar's save button
+    QLabel* StatusBarPanel2;
+    // Lists of other pages the arrow keys respect (may stay null).
+    QPointer<QWidget> ListBox4, ListBox5;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    picture::CommandRouter::Outcome runCommand(picture::Command command);
+    void notice(const QString& text);
+    void registerOwnRoutines();
+    void showPageAgain(int activationCode);
+    QStringList listColumn(grid::DataGrid* grid, const QString& field) const;
+    bool askTwice(const QString& first);
+
+    TForm1& form_;
+    std::function<picture::UserRights()> rights_;
+    std::function<void(const QString&)> notice_;
+    QHash<int, QPointer<grid::DataGrid>> grids_;
+};

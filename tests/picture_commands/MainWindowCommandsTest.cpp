@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTest>
+
+#include "DataGrid.h"
+#include "InfIni.h"
+#include "MainWindowCommands.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "SettingsLoader.h"
+#include "TForm1.h"
+#include "Tdata2.h"
+#include "TestOffice.h"
+#include "WarehousePage.h"
+
+namespace {
+
+using picture::Command;
+
+class MainWindowCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+        const QString user = InfIni::encipherCredential("SYSDBA");
+        const QString password = InfIni::encipherCredential("masterkey");
+        QString error;
+        ASSERT_TRUE(InfIni::write(office.path("inf.ini"),
+                                  {{"svnamedata", office.path("main.fdb")},
+                                   {"usnamedata", user},
+                                   {"uspwdata", password},
+                                   {"svnamepic", office.path("picture.fdb")},
+                                   {"usnamepic", user},
+                                   {"uspwpic", password}},
+                                  &error))
+            << error.toStdString();
+        form = TForm1::create(nullptr);
+        ASSERT_TRUE(form->FormShow());
+        commands = new MainWindowCommands(
+            *form, [this] { return rights; }, [this](const QString& text) { notices << text; });
+    }
+
+    // The page in view and the group entered on it.
+    void enter(int workArea, int subArea) {
+        form->WorkArea = workArea;
+        commands->Areas.enter(workArea, workArea, subArea);
+    }
+
+    int count(const QString& sql) { return form->data2->get_first_integer(sql); }
+
+    TestOffice office;
+    ui::Responder responder;
+    ui::Recorder recorder;
+    std::unique_ptr<TForm1> form;
+    MainWindowCommands* commands = nullptr;
+    picture::UserRights rights;
+    QStringList notices;
+};
+
+TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows) {
+    Tdata2& data = *form->data2;
+    data.Sv_run_sql("insert into gysbiao(gysbn,gysgsm,wfk) values('G1','甲',100)");
+    for (const char* sql : {"insert into ljckb(pjbh,zong,gysbh,ztai) values('A',30,'G1','入库')",
+                            "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
+                            "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
+        data.Sv_run_sql(QString::fromUtf8(sql));
+    grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
+    db::Dataset& list = data.ljxxQuery10;
+    list.setSql("select * from ljckb where pjbh='A' order by id");
+    stock.setDataset(&list);
+    list.open();
+    enter(11, 2);
+
+    // Without parts write: refused, nothing asked.
+    commands->N18Click();
+    EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"});
+
+    rights.partsWrite = true;
+    responder.onMessage("您真的要删除吗？这是无法恢复的。", ui::Button::Yes);
+    notices.clear();
+    commands->N18Click();
+    EXPECT_EQ(notices, QStringList{"删除成功"});
+    EXPECT_EQ(count("select count(*) from ljckb where ztai='出库' and ckbz='删除'"), 1);
+    EXPECT_EQ(count("select cast(wfk as integer) from gysbiao where gysbn='G1'"), 70);
+
+    // The same record again: the supplier's unpaid amount is not lowered twice.
+    list.open();
+    notices.clear();
+    commands->N18Click();
+    EXPECT_EQ(notices, QStringList{"该记录已经删除过了。"});
+    EXPECT_EQ(count("select cast(wfk as integer) from gysbiao where gysbn='G1'"), 70);
+
+    // Delete all asks twice; No at the second question keeps everything.
+    responder.onMessage("全部库存记录", ui::Button::Yes).onMessage("再次提醒您", ui::Button::No).once();
+    commands->N19Click();
+    EXPECT_EQ(count("select count(*) from ljckb"), 3);
+    responder.onMessage("再次提醒您", ui::Button::Yes);
+    notices.clear();
+    commands->N19Click();
+    EXPECT_EQ(notices, QStringList{"删除完毕。"});
+    EXPECT_EQ(count("select count(*) from ljckb"), 1) << "the row the list did not show stays";
+    EXPECT_EQ(count("select count(*) from ljckb where pjbh='B'"), 1);
+    EXPECT_FALSE(list.isOpen());
+}
+
+TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {
+    rights.cgxie = rights.ProductEditable = rights.bxie = rights.zkan = true;
+    enter(5, 4); // the product list
+    EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：5－4");
+    form->WorkArea = 6; // the suppliers page, no supplier group entered yet
+    EXPECT_EQ(commands->WorkSubArea(), 0);
+    commands->N25Click();
+    commands->N19Click();
+    commands->N18Click();
+    EXPECT_TRUE(notices.isEmpty());
+    EXPECT_TRUE(responder.shown().isEmpty());
+}
+
+TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->WorkArea = 11;
+    form->PageControl1->setCurrentWidget(form->TabSheet11);
+    form->activateWindow();
+    form->TabSheet11->DBGridEh12->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(commands->WorkSubArea(), 2);
+    EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：11－2");
+}
+
+TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
+    auto stockTaking = [this] {
+        for (QAction* entry : commands->PopupMenu1->actions())
+            if (entry->text() == "盘点")
+                return entry;
+        return static_cast<QAction*>(nullptr);
+    };
+    commands->N111Click();
+    EXPECT_EQ(notices, QStringList{"您无权进行此操作！"});
+
+    rights.kxie = true;
+    struct Case {
+        const char* typed;
+        int level; // the view level afterwards
+        bool menusShown;
+    };
+    const std::vector<Case> cases{{"5", 5, true}, {"x", 5, true}, {"", 5, true}, {"2号", 2, false}};
+    for (const Case& c : cases) {
+        notices.clear();
+        ui::Responder answer;
+        answer.onInput("输入视图名称", QString::fromUtf8(c.typed));
+        commands->N111Click();
+        EXPECT_EQ(form->Settings->ViewLevel, c.level) << c.typed;
+        EXPECT_EQ(notices.size(), c.typed == QStringLiteral("5") || c.level == 2 ? 1 : 0) << c.typed;
+        EXPECT_EQ(form->data2->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
+                  QString::number(c.level));
+        EXPECT_EQ(count("select count(*) from fuzuxinxi where name='SV_hide'"), 1);
+        commands->PopupMenu1Popup();
+        EXPECT_EQ(stockTaking()->isVisible(), c.menusShown) << c.typed;
+    }
+}
+
+TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
+    form->Settings->ViewLevel = 9;
+    struct Case {
+        int area, sub;
+        const char* caption;
+        bool enabled, visible;
+    };
+    const std::vector<Case> cases{
+        {7, 1, "显示全部配件资料", true, true},   {5, 2, "查看最新价格", true, true},
+        {5, 1, "查看最新价格", false, true},      {7, 2, "查看最新价格", false, true},
+        {11, 2, "删除当前", false, true},         {7, 1, "删除当前", true, true},
+        {11, 2, "仓库报表", true, true},          {5, 2, "仓库报表", false, true},
+        {5, 3, "共享或排除", true, true},         {5, 4, "共享或排除", false, true},
+        {7, 2, "入库明细……", true, true},         {7, 1, "入库明细……", false, true},
+        {7, 1, "统计物料总数", true, true},       {5, 1, "统计样品总数", true, true},
+        {7, 1, "统计样品总数", false, true},      {5, 1, "重算产品价格", true, true},
+        {7, 1, "重算产品价格", false, false},     {7, 1, "更改编号", true, true},
+        {6, 3, "更改编号", false, true},          {5, 1, "显示全部配件资料", false, false},
+        {7, 1, "显示全部配件资料", false, false}, // once hidden, nothing shows it again
+        {5, 1, "图片报价单", false, false},
+    };
+    for (const Case& c : cases) {
+        enter(c.area, c.sub);
+        commands->PopupMenu1Popup();
+        QAction* found = nullptr;
+        for (QAction* entry : commands->PopupMenu1->actions())
+            if (entry->text() == QString::fromUtf8(c.caption))
+                found = entry;
+        ASSERT_TRUE(found) << c.caption;
+        if (c.visible) // a hidden item is disabled too
+            EXPECT_EQ(found->isEnabled(), c.enabled) << c.caption << " " << c.area << "/" << c.sub;
+        EXPECT_EQ(found->isVisible(), c.visible) << c.caption << " " << c.area << "/" << c.sub;
+    }
+}
+
+TEST_F(MainWindowCommandsTest, PageChangesDetachTheGrids) {
+    grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
+    stock.setDataset(&form->data2->ljxxQuery10);
+    commands->DetachGrids();
+    EXPECT_EQ(stock.dataset(), nullptr);
+    stock.setDataset(&form->data2->ljxxQuery10);
+    form->PageControl1->setCurrentIndex(TForm1::SettingsPageIndex);
+    EXPECT_EQ(stock.dataset(), nullptr);
+}
+
+TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
+    struct Case {
+        QString typed;
+        QString opened; // empty: nothing opened
+    };
+    const std::vector<Case> web{
+        {"www.example.com", "http://www.example.com"},
+        {"https://example.com/a?b=1", "https://example.com/a?b=1"},
+        {"  ", ""},
+        {"file:///usr/bin/xterm", ""},
+        {"/usr/bin/xterm", ""},
+        {"javascript:alert(1)", ""},
+    };
+    for (const Case& c : web) {
+        recorder.documents();
+        const int before = recorder.documents().size();
+        notices.clear();
+        commands->Label112Click(c.typed);
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
+        } else {
+            ASSERT_EQ(recorder.documents().size(), before + 1) << c.typed.toStdString();
+            EXPECT_EQ(recorder.documents().last().toString(), c.opened);
+        }
+    }
+    commands->Label109Click("");
+    commands->Label109Click("sales@example.com");
+    EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
+
+    EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司 ^ G01"), "G01");
+    EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司"), "");
+}
+
+} // namespace
