@@ -20,6 +20,7 @@
 #include "AppFolder.h"
 #include "BatchPartCreation.h"
 #include "Boxes.h"
+#include "CommandRouter.h"
 #include "ConversionError.h"
 #include "DataGrid.h"
 #include "DisplayFormat.h"
@@ -564,14 +565,29 @@ void PartsPage::reopenListAt(const QString& code) {
     context_.recordDisplay(true);
 }
 
+void PartsPage::registerCommands(picture::CommandRouter& router) {
+    using picture::Command;
+    constexpr int Parts = 7;
+    constexpr int Any = picture::CommandRouter::AnySubArea;
+    router.setRoutine(Parts, Any, Command::New, [this] { newPart(); });
+    router.setRoutine(Parts, 1, Command::CopyAndNew,
+                      [this] { Edit44->setText(Edit44->text() + QStringLiteral("-2")); });
+    router.setCheckedRoutine(Parts, Any, Command::Save, [this] { return wuliaozhudangbaocun(); });
+    router.setCheckedRoutine(Parts, 2, Command::DeleteCurrent, [this] { return deleteCurrentPart(); });
+}
+
+void PartsPage::newPart() {
+    wuliaozhudangxinjian();
+    ListBox6->clear();
+    Image2->clear();
+}
+
 void PartsPage::newCommand() {
     if (!partsWrite()) {
         notice(NoRightText);
         return;
     }
-    wuliaozhudangxinjian();
-    ListBox6->clear();
-    Image2->clear();
+    newPart();
 }
 
 void PartsPage::copyAndNewCommand(int subArea) {
@@ -599,28 +615,31 @@ void PartsPage::deleteCommand(int subArea) {
         notice(QStringLiteral("您没有此权限或资料被锁定！该操作被取消。"));
         return;
     }
-    if (subArea == 1) {
+    if (subArea == 1)
         notice(QStringLiteral("无效区域。"));
-        return;
-    }
-    if (subArea != 2)
-        return;
+    else if (subArea == 2)
+        deleteCurrentPart();
+}
+
+bool PartsPage::deleteCurrentPart() {
     const QString code = currentListCode();
     if (code.isEmpty())
-        return;
+        return false;
     if (ui::question(QStringLiteral("您真的要删除吗？这是无法恢复的。"), {}, ui::Buttons::YesNo,
                      ui::Icon::Warning, this) != ui::Button::Yes)
-        return;
+        return false;
     // The picture goes with the part only: a part kept keeps its picture.
+    bool removed = false;
     if (ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {}, ui::Buttons::YesNo,
                      ui::Icon::Warning, this) == ui::Button::Yes) {
         MaterialStore store(*context_.data);
-        store.remove(code);
+        removed = store.remove(code);
         store.commit();
         if (context_.data->IBDatabase2.isOpen())
             context_.data->IBTransaction2.commitRetaining();
     }
     ActivatePartsPage();
+    return removed;
 }
 
 void PartsPage::searchCommand(const QString& keyword) {

@@ -17,6 +17,9 @@ class Tpl_add_Form;
 namespace grid {
 class DataGrid;
 }
+namespace picture {
+class CommandRouter;
+}
 
 // The parts page "配件资料" (TabSheet7): the parts master with its colours, units, prices, lock,
 // picture and supplier binding. The main window's generic commands call the public routines when
@@ -28,6 +31,10 @@ public:
     ~PartsPage() override;
 
     void attach(const MaterialPageContext& context);
+    void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
+    // The page's routines for the generic commands of work area 7; the router checks the rights
+    // and the lock before it calls them.
+    void registerCommands(picture::CommandRouter& router);
 
     // Each showing of the page.
     void ActivatePartsPage();
@@ -43,6 +50,9 @@ public:
     void saveCommand();
     void deleteCommand(int subArea);
     void searchCommand(const QString& keyword);
+    // The routines behind the commands, without the rights checks.
+    void newPart();
+    bool deleteCurrentPart();
 
     void ComboBox2Enter();
     void ComboBox2Select();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
+#include "CommandRouter.h"
 #include "ConversionError.h"
 #include "DataGrid.h"
 #include "ErrorHandler.h"
@@ -257,8 +258,28 @@ void SuppliersPage::reopenListAt(const QString& code) {
     gysxinxixianshi();
 }
 
+void SuppliersPage::registerCommands(picture::CommandRouter& router) {
+    using picture::Command;
+    constexpr int Suppliers = 6;
+    constexpr int Any = picture::CommandRouter::AnySubArea;
+    router.setRoutine(Suppliers, Any, Command::New, [this] { gongyingsxianjian(); });
+    router.setRoutine(Suppliers, 2, Command::CopyAndNew, [this] { copySupplier(); });
+    router.setCheckedRoutine(Suppliers, Any, Command::Save, [this] {
+        ui::WaitCursor wait;
+        return gongyingsbaocun();
+    });
+    router.setCheckedRoutine(Suppliers, 3, Command::DeleteCurrent,
+                             [this] { return deleteCurrentSupplier(); });
+}
+
 void SuppliersPage::newCommand() {
     gongyingsxianjian();
+}
+
+void SuppliersPage::copySupplier() {
+    Edit89->setText(Edit89->text() + QStringLiteral("-2"));
+    edit92->clear();
+    edit92->setCurrentText(QString());
 }
 
 void SuppliersPage::copyAndNewCommand(int subArea) {
@@ -266,15 +287,12 @@ void SuppliersPage::copyAndNewCommand(int subArea) {
         notice(NoRightText);
         return;
     }
-    if (subArea == 1) {
+    if (subArea == 1)
         notice(QStringLiteral("不能新建，^_^"));
-    } else if (subArea == 2) {
-        Edit89->setText(Edit89->text() + QStringLiteral("-2"));
-        edit92->clear();
-        edit92->setCurrentText(QString());
-    } else if (subArea == 3) {
+    else if (subArea == 2)
+        copySupplier();
+    else if (subArea == 3)
         notice(QStringLiteral("无效区域。"));
-    }
 }
 
 void SuppliersPage::saveCommand() {
@@ -292,17 +310,20 @@ void SuppliersPage::deleteCommand(int subArea) {
         notice(NoRightText);
         return;
     }
-    if (subArea == 2) {
+    if (subArea == 2)
         notice(QStringLiteral("无效区域。"));
-        return;
-    }
-    if (subArea != 3)
-        return;
+    else if (subArea == 3)
+        deleteCurrentSupplier();
+}
+
+bool SuppliersPage::deleteCurrentSupplier() {
     const QString code = currentListCode();
+    bool removed = false;
     if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
                                         ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes)
-        SupplierStore(*context_.data).remove(code);
+        removed = SupplierStore(*context_.data).remove(code);
     ActivateSuppliersPage();
+    return removed;
 }
 
 void SuppliersPage::searchCommand(const QString& keyword) {

@@ -13,6 +13,9 @@ class QLineEdit;
 namespace grid {
 class DataGrid;
 }
+namespace picture {
+class CommandRouter;
+}
 
 // The suppliers page "供应商信息" (TabSheet6): the supplier master with balances and receipt
 // counter, and the suppliers' own part numbers. The main window's generic commands call the
@@ -23,6 +26,10 @@ public:
     explicit SuppliersPage(QWidget* parent = nullptr);
 
     void attach(const MaterialPageContext& context);
+    void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
+    // The page's routines for the generic commands of work area 6; the router checks the rights
+    // before it calls them.
+    void registerCommands(picture::CommandRouter& router);
 
     void ActivateSuppliersPage();
     // Shows the current supplier of the list.
@@ -37,6 +44,9 @@ public:
     void saveCommand();
     void deleteCommand(int subArea);
     void searchCommand(const QString& keyword);
+    // The routines behind the commands, without the rights checks.
+    void copySupplier();
+    bool deleteCurrentSupplier();
 
     // Double-click on the part number box adds a number; with Ctrl held it removes the one shown.
     void edit92DblClick(bool ctrlHeld);

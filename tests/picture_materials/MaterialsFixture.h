@@ -76,6 +76,7 @@ protected:
         parts.peijianxinxixianshi();
     }
 
+public:
     TestOffice office;
     Tdata2 data;
     ui::Responder responder;
