@@ -1,0 +1,157 @@
+// The products page over 20,000 products: opening the whole list ("显示全部") with its grid,
+// scrolling the grid page by page through every row, and showing one product (bomxianshi) with
+// its lines, variants and picture. The list is fetched once; painting and scrolling read the
+// buffered rows and run no query.
+// Run: build/bench/bench_products
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+#include "DataGrid.h"
+#include "Dataset.h"
+#include "ProductsPage.h"
+#include "Statement.h"
+#include "Tdata2.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+
+namespace {
+
+constexpr int Products = 20000;
+
+struct Fixture {
+    TestOffice office;
+    Tdata2 data;
+    ProductsPage page;
+
+    Fixture() {
+        data.connectMain(office.mainParams());
+        data.connectPicture(office.pictureParams());
+        {
+            db::Transaction t(data.IBDatabase1);
+            db::Statement product(t,
+                                  "insert into bombiao(id,cpbh,mingc,lbie,jlsj,jlz,dalei,zhilei,duse,qise,"
+                                  "xiaoguo,zong,qtft) values(:id,:c,:n,'开放',:d,'boss','A类','B类','金色',"
+                                  "'无漆','默认效果',:z,1)");
+            db::Statement part(t, "insert into pjyyb(id,cpbh,pjbh,pjmc,shul,shaol,danjia,cben,cel) "
+                                  "values(:id,:c,:p,'配件',2,5,1.5,3.15,'固定价格')");
+            db::Statement process(t, "insert into gyyyb(id,cpbh,gymc,gxsj,gongjia) values(:id,:c,:g,1,0.5)");
+            for (int i = 0; i < Products; ++i) {
+                const QString code = QString("AB%1").arg(i, 6, 10, QChar('0'));
+                product.setParam("id", i + 1);
+                product.setParam("c", code);
+                product.setParam("n", QString("产品%1").arg(i));
+                product.setParam("d", QDate(2026, 1, 1).addDays(i % 365));
+                product.setParam("z", i * 0.01);
+                product.execute();
+                for (int line = 0; line < 8; ++line) {
+                    part.setParam("id", i + 1);
+                    part.setParam("c", code);
+                    part.setParam("p", QString("P%1").arg(line));
+                    part.execute();
+                }
+                for (const char* name : {"抛光", "电镀", "包装"}) {
+                    process.setParam("id", i + 1);
+                    process.setParam("c", code);
+                    process.setParam("g", QString::fromUtf8(name));
+                    process.execute();
+                }
+            }
+            t.commit();
+        }
+        QImage image(800, 600, QImage::Format_RGB32);
+        image.fill(Qt::darkYellow);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 80);
+        db::Transaction t(data.IBDatabase2);
+        db::Statement picture(t, "insert into tupianb(bianh,tupian) values(:c,:b)");
+        for (int i = 0; i < Products; i += 100) {
+            picture.setParam("c", QString("AB%1").arg(i, 6, 10, QChar('0')));
+            picture.setParam("b", jpeg);
+            picture.execute();
+        }
+        t.commit();
+
+        picture::UserRights rights;
+        rights.bkan = rights.bxie = rights.kkan = true;
+        page.attach(
+            data, nullptr, [rights] { return rights; }, [] { return QStringLiteral("boss"); });
+        page.notice = [](const QString&) {};
+        page.resize(1280, 900);
+        page.DBGridEh10->setMinimumHeight(500);
+        page.show();
+        page.ActivateProductsPage();
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_OpenWholeProductList(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        f.page.showAllProducts();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(f.data.cpxxQuery5.rowCount());
+    }
+    state.counters["rows"] = f.data.cpxxQuery5.rowCount();
+}
+BENCHMARK(BM_OpenWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Every page of the list painted once, top to bottom.
+void BM_ScrollWholeProductList(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.page.showAllProducts();
+    grid::DataGrid* grid = f.page.DBGridEh10;
+    QScrollBar* bar = grid->verticalScrollBar();
+    int pages = 0;
+    for (auto _ : state) {
+        pages = 0;
+        for (int value = 0; value <= bar->maximum(); value += qMax(1, bar->pageStep())) {
+            bar->setValue(value);
+            grid->viewport()->grab();
+            ++pages;
+        }
+    }
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_ScrollWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One product shown: header, costs, 8 part and 3 process lines, variants, and a picture for
+// every hundredth product.
+void BM_ShowProduct(benchmark::State& state) {
+    Fixture& f = fixture();
+    f.page.showAllProducts();
+    // Rows of products with a picture (every hundredth code) or without one.
+    const bool withPicture = state.range(0) != 0;
+    std::vector<int> rows;
+    db::Dataset& list = f.data.cpxxQuery5;
+    for (int row = 0; row < list.rowCount() && rows.size() < 200; ++row) {
+        const int number = list.value(row, "cpbh").toString().mid(2).toInt();
+        if ((number % 100 == 0) == withPicture)
+            rows.push_back(row);
+    }
+    size_t next = 0;
+    for (auto _ : state) {
+        list.moveTo(rows[next++ % rows.size()]);
+        f.page.bomxianshi();
+    }
+}
+BENCHMARK(BM_ShowProduct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
