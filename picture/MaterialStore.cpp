@@ -258,8 +258,12 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
 bool MaterialStore::rename(const QString& oldCode, const QString& newCode) {
     if (exists(newCode))
         return false;
-    exec(QStringLiteral("update ljxinxib set ljbh=:n where ljbh=:o"),
-         {{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
+    // The part's own colours and its supplier part numbers move with it in the same commit, so
+    // the renamed part keeps them.
+    for (const char* sql :
+         {"update ljxinxib set ljbh=:n where ljbh=:o", "update ljyanse set LJBH=:n where LJBH=:o",
+          "update gyslhdzb set wfbh=:n where wfbh=:o"})
+        exec(QString::fromLatin1(sql), {{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
     commit();
     if (data_.IBDatabase2.isOpen()) {
         db::Statement picture(data_.IBTransaction2,

@@ -42,7 +42,8 @@ public:
     // The latest receipt price of each part of the class plus 10 % becomes its purchase price; the
     // lines of the report, one per part after the two heading lines.
     QStringList pricesFromWarehouse(const QString& partClass);
-    // Gives the part a new code and moves its picture; false when the new code is taken.
+    // Gives the part a new code, with its colours, supplier part numbers and picture; false when
+    // the new code is taken.
     bool rename(const QString& oldCode, const QString& newCode);
 
     // The parts list: the newest rows first, of one class when partClass is not empty.

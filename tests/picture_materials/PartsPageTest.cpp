@@ -263,3 +263,41 @@ TEST_F(PartsPageTest, UnitListFileIsReadAndWrittenInGbk) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
+    addPart("A1");
+    addPart("B1");
+    MaterialStore store(data);
+    store.insertColour("A1", {"蓝", 1, 1, ""});
+    store.commit();
+    exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲','N-1','A1')");
+    const QString file = office.path("a1.jpg");
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(300, 'j'));
+    picture.close();
+    ASSERT_TRUE(materialpicture::store(data, "A1", file));
+    showPart("A1");
+
+    responder.onInput("新的编号", "B1").once();
+    parts.N102Click();
+    EXPECT_TRUE(notice().contains("已经存在")) << "a code in use is refused";
+    EXPECT_TRUE(MaterialStore(data).exists("A1"));
+
+    responder.onInput("新的编号", "A2").once();
+    parts.N102Click();
+    EXPECT_EQ(notice(), "修改成功！");
+    EXPECT_FALSE(MaterialStore(data).exists("A1"));
+    EXPECT_EQ(MaterialStore(data).colourNames("A2"), QStringList({"蓝"}));
+    EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-1'"), "A2");
+    EXPECT_EQ(materialpicture::read(data, "A2").size(), 300);
+    EXPECT_EQ(parts.Edit44->text(), "A2");
+
+    rights.partsWrite = false;
+    parts.N102Click();
+    EXPECT_EQ(notice(), "您没有此权限或资料已经锁定！该操作被取消。");
+}
+
+} // namespace
