@@ -5,6 +5,8 @@
 #include "Gbk.h"
 #include "MaterialPicture.h"
 #include "MaterialsFixture.h"
+#include "StockUnitEditor.h"
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -298,6 +300,37 @@ TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     rights.partsWrite = false;
     parts.N102Click();
     EXPECT_EQ(notice(), "您没有此权限或资料已经锁定！该操作被取消。");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PartsPageTest, DefaultLossOfAClass) {
+    addPart("A1");
+    showPart("A1");
+    const auto loss = [&] { return text("select text from fuzuxinxi where name='配件SH'"); };
+    responder.onMessage("该大类的损耗还没有绑定默认值", ui::Button::Yes).onInput("输入损耗", "3").once();
+    parts.N78Click();
+    EXPECT_EQ(loss(), "3");
+    responder.onMessage("的默认损耗为：3", ui::Button::Cancel).onInput("输入系数", "5").once();
+    parts.N78Click();
+    EXPECT_EQ(loss(), "5");
+    responder.onMessage("的默认损耗为：5", ui::Button::Cancel).onInput("输入系数", "0").once();
+    parts.N78Click();
+    EXPECT_EQ(loss(), "5") << "0 changes nothing";
+}
+
+TEST_F(PartsPageTest, StockUnitEditorWritesTheList) {
+    const QString path = office.path("kucundanwei.txt");
+    StockUnitEditor editor(path);
+    EXPECT_EQ(editor.units(), materialunits::defaultUnits()) << "without a file the usual units are offered";
+    editor.Memo->setPlainText("双\n\n 打 \n");
+    ASSERT_TRUE(editor.save());
+    EXPECT_EQ(materialunits::readUnitList(path), QStringList({"双", "打"}));
+    parts.loadUnits();
+    EXPECT_EQ(parts.ComboBox2->itemText(1), "打");
+    EXPECT_EQ(parts.ComboBox2->itemText(2), "编辑……");
 }
 
 } // namespace
