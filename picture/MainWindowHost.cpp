@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "GatedPageControl.h"
 #include "LoginPage.h"
 #include "TForm1.h"
 #include "Tdata2.h"
