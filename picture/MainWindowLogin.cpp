@@ -11,7 +11,9 @@
 
 #include "GatedPageControl.h"
 #include "LoginPage.h"
+#include "PartsPage.h"
 #include "SettingsPage.h"
+#include "SuppliersPage.h"
 #include "TForm1.h"
 #include "TMDialoge.h"
 #include "Tdata2.h"
@@ -48,6 +50,9 @@ MainWindowLogin::MainWindowLogin(TForm1& form, std::function<void()> loadLoginPi
     if (auto* gated = qobject_cast<GatedPageControl*>(form.PageControl1))
         gated->setChangingHandler([this](int target) { return PageControl1Changing(target); });
     connect(form.PageControl1, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
+    // The parts and suppliers pages check the logged-in user's rights themselves.
+    form.TabSheet7->setRights([this] { return Service.rights(); });
+    form.TabSheet6->setRights([this] { return Service.rights(); });
     ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
         picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
         return qintptr(0);
@@ -161,6 +166,10 @@ void MainWindowLogin::PageShown(int index) {
 void MainWindowLogin::OnActivatePage(int code) {
     if (code == 16)
         ActivateSettingsPage();
+    else if (code == 1)
+        form_.TabSheet7->ActivatePartsPage();
+    else if (code == 4)
+        form_.TabSheet6->ActivateSuppliersPage();
     emit pageActivated(code);
 }
 
