@@ -338,14 +338,15 @@ void ProductsPage::ActivateProductsPage() {
     DBGridEh10->setDataset(&data_->cpxxQuery5);
     db::Dataset& list = data_->cpxxQuery5;
     list.close();
-    list.setSql(RemoteServerMode ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
-                                 : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
+    const bool remote = RemoteServerMode && RemoteServerMode();
+    list.setSql(remote ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
+                       : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
     list.open();
     StatusText->setText(QStringLiteral(
         "按F2键可以新建一产品档案，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     DBGridEh10->setToolTip(
-        RemoteServerMode ? QStringLiteral("现在处于广域网状态，默认显示数据2条，如需数据请查询即可。")
-                         : QStringLiteral("显示了 20 份 bom资料，要显示全部请按鼠标右键，并选择“显示全部”"));
+        remote ? QStringLiteral("现在处于广域网状态，默认显示数据2条，如需数据请查询即可。")
+               : QStringLiteral("显示了 20 份 bom资料，要显示全部请按鼠标右键，并选择“显示全部”"));
     if (settings_)
         settings_->loadForPage(SettingsLoader::ProductsPageCode);
     if (settings_) {
@@ -373,7 +374,9 @@ void ProductsPage::showAllProducts() {
 }
 
 void ProductsPage::bomxianshi() {
-    if (!data_ || !data_->cpxxQuery5.isOpen() || data_->cpxxQuery5.currentRow() < 0)
+    // Only a list of product rows is shown.
+    if (!data_ || !data_->cpxxQuery5.isOpen() || data_->cpxxQuery5.currentRow() < 0 ||
+        data_->cpxxQuery5.fieldIndex(QStringLiteral("cpbh")) < 0)
         return;
     const db::Dataset& row = data_->cpxxQuery5;
     CheckBox1->setChecked(true);

@@ -38,6 +38,8 @@ public:
     void attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
                 std::function<QString()> loginName);
 
+    // The logged-in user's rights, once the login side exists.
+    void setRights(std::function<picture::UserRights()> rights) { rights_ = std::move(rights); }
     // Gives the main window's command router the page's routines of work area 5.
     void registerCommands(picture::CommandRouter& router);
 
@@ -82,7 +84,8 @@ public:
     // Where notices go; the program's notice box unless set.
     std::function<void(const QString&)> notice;
 
-    bool RemoteServerMode = false;
+    // Whether the program works over a wide-area connection; may be empty (a local server).
+    std::function<bool()> RemoteServerMode;
     bool BulkRecalculationRunning = false;
 
     // Page state.

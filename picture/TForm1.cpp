@@ -66,6 +66,8 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->Settings = new SettingsLoader(*form->data2, form.get());
     form->TabSheet10->CompanyPanel->setLoader(form->Settings);
     form->attachMaterialPages();
+    form->TabSheet5->attach(*form->data2, form->Settings, {}, [f = form.get()] { return f->LoginName; });
+    form->TabSheet5->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
     return form;
 }
 
@@ -405,8 +407,9 @@ bool TForm1::jiazaifuzuxinxi() {
     return true;
 }
 
-// Not built yet: showing the current product.
-void TForm1::bomxianshi() {}
+void TForm1::bomxianshi() {
+    TabSheet5->bomxianshi();
+}
 
 void TForm1::attachMaterialPages() {
     MaterialPageContext context;
