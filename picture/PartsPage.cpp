@@ -679,10 +679,11 @@ void PartsPage::ComboBox2Select() {
 }
 
 void PartsPage::Edit61Change() {
+    // While a stored part is shown its own standard cost is shown, not one computed on the way.
+    if (showingRecord_)
+        return;
     const QString conversion = Edit49->text().trimmed();
     if (conversion.isEmpty() || conversion == QStringLiteral("0")) {
-        if (showingRecord_)
-            return;
         notice(QStringLiteral("换算率无效,将被更改为“1”"));
         Edit49->setText(QStringLiteral("1"));
         return; // setting the text runs this again

@@ -113,3 +113,27 @@ TEST_F(BatchPartCreationTest, SavedDefaultsFollowTheMode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BatchPartCreationTest, SingleCodeAddsTheColoursToTheShownPart) {
+    addPart("A1", "红");
+    showPart("A1");
+    responder.onMessage("批量添加", ui::Button::Ok)
+        .onMessage("是否确定批量创建资料？", ui::Button::Yes)
+        .onMessage("颜色修改了", ui::Button::No);
+    parts.Button14Click();
+    Tpl_add_Form& form = *parts.BatchForm;
+    form.setMode(BatchPartCreation::Mode::SingleCode);
+    EXPECT_FALSE(form.Memo1->isVisibleTo(&form)) << "no suffixes in this mode";
+    form.ListBox1->clear();
+    form.ListBox1->addItems({"金", "黑"});
+    form.Memo1->clear();
+    const BatchPartCreation::Report report = form.Button1Click();
+    EXPECT_EQ(report.created, QStringList({"金", "黑"}));
+    EXPECT_EQ(MaterialStore(data).colourNames("A1"), QStringList({"金", "黑"}));
+    EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
+    EXPECT_EQ(text("select yans from ljxinxib"), "红");
+}
+
+} // namespace
