@@ -28,6 +28,8 @@
 #include "KeyValueFile.h"
 #include "Launcher.h"
 #include "LoginPage.h"
+#include "MainWindowCommands.h"
+#include "MainWindowLogin.h"
 #include "MaterialPageContext.h"
 #include "PartsPage.h"
 #include "ProductsPage.h"
@@ -68,6 +70,11 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->attachMaterialPages();
     form->TabSheet5->attach(*form->data2, form->Settings, {}, [f = form.get()] { return f->LoginName; });
     form->TabSheet5->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
+    form->Commands = new MainWindowCommands(*form, [window = form.get()] {
+        const auto* login = window->findChild<MainWindowLogin*>();
+        return login ? login->rights() : picture::UserRights{};
+    });
+    form->TabSheet5->registerCommands(form->Commands->Router);
     return form;
 }
 

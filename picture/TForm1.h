@@ -21,6 +21,7 @@ class SettingsPage;
 class TMDialoge;
 class Tdata2;
 class Tshowwindow;
+class MainWindowCommands;
 
 // The main window of the catalogue program: the six pages, the floating toolbar, the timers,
 // and the start and end of the program's work with the databases.
@@ -110,6 +111,8 @@ public:
     Tdata2* data2 = nullptr;
     // The settings, lookup lists, coefficients and rates loaded at start.
     SettingsLoader* Settings = nullptr;
+    // The generic commands with their menu items, keys, toolbar buttons and context menu.
+    MainWindowCommands* Commands = nullptr;
 
 signals:
     // The record display ran for the work area (after the debounce).
