@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "Boxes.h"
+#include "CompanyInfoPanel.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "ErrorHandler.h"
@@ -24,10 +25,12 @@
 #include "LoginPage.h"
 #include "PartsPage.h"
 #include "SettingsLoader.h"
+#include "SettingsPage.h"
 #include "SettingsStore.h"
 #include "TForm1.h"
 #include "TMDialoge.h"
 #include "Tdata2.h"
+#include "UserAdministration.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 
@@ -43,10 +46,25 @@ struct Group {
     int subArea;
 };
 constexpr Group Groups[] = {
-    {"TabSheet1", 1, 0},    {"GroupBox7", 5, 1},   {"DBGridEh8", 5, 2},  {"DBGridEh9", 5, 3},
-    {"DBGridEh10", 5, 4},   {"GroupBox12", 6, 2},  {"DBGridEh15", 6, 3}, {"GroupBox6", 7, 1},
-    {"DBGridEh7", 7, 2},    {"GroupBox2", 10, 1},  {"GroupBox1", 10, 2}, {"GroupBox14", 10, 3},
-    {"StringGrid2", 11, 1}, {"DBGridEh12", 11, 2},
+    {"TabSheet1", 1, 0},
+    {"GroupBox7", 5, 1},
+    {"DBGridEh8", 5, 2},
+    {"DBGridEh9", 5, 3},
+    {"DBGridEh10", 5, 4},
+    {"GroupBox12", 6, 2},
+    {"DBGridEh15", 6, 3},
+    {"GroupBox6", 7, 1},
+    {"DBGridEh7", 7, 2},
+    {"GroupBox2", 10, 1},
+    {"GroupBox1", 10, 2},
+    {"GroupBox14", 10, 3},
+    {"StringGrid2", 11, 1},
+    {"DBGridEh12", 11, 2},
+    // The settings page's user administration: the user fields, and the rights boxes around them.
+    {"UserAdministration", 10, 2},
+    {"Edit1", 10, 1},
+    {"Edit2", 10, 1},
+    {"Edit3", 10, 1},
 };
 
 // The grids that preview and print take, by page and sub-area.
@@ -182,10 +200,11 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     connect(&Areas, &picture::WorkArea::statusTextChanged, StatusBarPanel2, &QLabel::setText);
 
     for (const Group& group : Groups)
-        if (QWidget* widget = form_.findChild<QWidget*>(QLatin1String(group.objectName)))
-            Areas.watch(widget, group.workArea, group.subArea);
+        Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
     if (form_.TabSheet1)
         Areas.watch(form_.TabSheet1, 1, 0);
+    if (form_.TabSheet10 && form_.TabSheet10->CompanyPanel)
+        Areas.watch(form_.TabSheet10->CompanyPanel, 10, 3);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);
@@ -344,6 +363,16 @@ void MainWindowCommands::registerOwnRoutines() {
             return true;
         });
     }
+
+    Router.setCheckedRoutine(10, 2, Command::Save, [this] {
+        auto* users = form_.findChild<UserAdministration*>();
+        if (users)
+            users->quanxianbaocun();
+        return users != nullptr;
+    });
+    Router.setCheckedRoutine(10, 3, Command::Save, [this] {
+        return form_.TabSheet10->CompanyPanel && form_.TabSheet10->CompanyPanel->zhonghexinxibaocun();
+    });
 
     // The stock list: a deleted record is marked, not removed.
     Router.setCheckedRoutine(11, 2, Command::DeleteCurrent, [this] {

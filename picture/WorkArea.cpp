@@ -11,11 +11,19 @@ void WorkArea::watch(QWidget* group, int workArea, int subArea) {
     connect(group, &QObject::destroyed, this, [this, group] { groups_.remove(group); });
 }
 
+void WorkArea::watch(const QString& objectName, int workArea, int subArea) {
+    namedGroups_.insert(objectName, Group{workArea, subArea});
+}
+
 void WorkArea::focusMovedTo(const QWidget* widget, int currentWorkArea) {
     // The innermost watched group holding the widget: a grid inside a group box is its own area.
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
-        auto found = groups_.constFind(w);
-        if (found != groups_.constEnd()) {
+        const Group* found = nullptr;
+        if (auto byWidget = groups_.constFind(w); byWidget != groups_.constEnd())
+            found = &*byWidget;
+        else if (auto byName = namedGroups_.constFind(w->objectName()); byName != namedGroups_.constEnd())
+            found = &*byName;
+        if (found) {
             enter(currentWorkArea, found->workArea, found->subArea);
             return;
         }

@@ -20,6 +20,8 @@ public:
 
     // A group (or grid) of the page with that work area: its focus sets the sub-area.
     void watch(QWidget* group, int workArea, int subArea);
+    // The same for a group found by its object name when the focus reaches it (groups made later).
+    void watch(const QString& objectName, int workArea, int subArea);
     // The focus went to a widget; when it lies in a watched group of the page in view, that
     // group's sub-area is entered.
     void focusMovedTo(const QWidget* widget, int currentWorkArea);
@@ -41,6 +43,7 @@ private:
         int subArea;
     };
     QHash<const QWidget*, Group> groups_;
+    QHash<QString, Group> namedGroups_;
     int subArea_ = 0;
     int subAreaPage_ = 0;
 };
