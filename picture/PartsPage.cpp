@@ -479,19 +479,19 @@ bool PartsPage::wuliaozhudangbaocun() {
     QString colour = ComboBox3->currentText().trimmed();
     if (colour.isEmpty())
         colour = QStringLiteral("无色");
+    // The fields are read first: a field that holds no number stops the save before anything is written.
+    const MaterialRecord record = recordFromFields(code, colour);
     if (ComboBox3->findText(colour) < 0) {
         SettingsStore(data).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
         ComboBox3->addItem(colour);
     }
     ComboBox3->setCurrentText(colour);
-    const MaterialRecord record = recordFromFields(code, colour);
     MaterialStore store(data);
 
     enum class ColourRow { None, Update, Insert } colourRow = ColourRow::None;
     const int selected = ListBox6->currentRow();
-    if (code != currentListCode()) {
-        store.insert(record);
-    } else {
+    const bool isNew = code != currentListCode();
+    if (!isNew) {
         if (colour != PartColourKey) {
             const ui::Button answer = ui::question(
                 QStringLiteral(
@@ -513,7 +513,13 @@ bool PartsPage::wuliaozhudangbaocun() {
         } else if (selected > 0) {
             colourRow = ColourRow::Update;
         }
-        if (colourRow == ColourRow::None) {
+    }
+
+    // The part row and its colour row are written together, or neither is.
+    try {
+        if (isNew) {
+            store.insert(record);
+        } else if (colourRow == ColourRow::None) {
             store.update(code, record);
         } else {
             // The colour fields show the colour row; the part row keeps its own colour, weight,
@@ -534,10 +540,13 @@ bool PartsPage::wuliaozhudangbaocun() {
             else
                 store.insertColour(code, colourValues);
         }
+        store.commit();
+    } catch (...) {
+        data.IBTransaction1.rollbackRetaining();
+        throw;
     }
     if (!PendingPicturePath.isEmpty())
         materialpicture::store(data, code, PendingPicturePath);
-    store.commit();
 
     if (colourRow == ColourRow::Insert)
         ListBox6->addItem(record.yans);

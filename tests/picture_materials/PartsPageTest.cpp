@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "AppFolder.h"
+#include "DbError.h"
 #include "Gbk.h"
 #include "MaterialPicture.h"
 #include "MaterialsFixture.h"
@@ -331,6 +332,26 @@ TEST_F(PartsPageTest, StockUnitEditorWritesTheList) {
     parts.loadUnits();
     EXPECT_EQ(parts.ComboBox2->itemText(1), "打");
     EXPECT_EQ(parts.ComboBox2->itemText(2), "编辑……");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
+    addPart("A1", "红");
+    showPart("A1");
+    // Another workstation adds the colour after the part was shown.
+    Tdata2 other;
+    other.connectMain(office.mainParams());
+    other.Sv_run_sql("insert into ljyanse(LJBH,YANSE) values('A1','绿')");
+
+    responder.onMessage("颜色修改了", ui::Button::No);
+    parts.Edit45->setText("新名");
+    parts.ComboBox3->setCurrentText("绿");
+    EXPECT_THROW(parts.wuliaozhudangbaocun(), db::Error);
+    data.IBTransaction1.commitRetaining();
+    EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1'"), "名称A1");
 }
 
 } // namespace
