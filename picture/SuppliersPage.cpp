@@ -178,6 +178,8 @@ void SuppliersPage::gysxinxixianshi() {
     Edit89->setText(r.gysbn);
     Edit90->setText(r.gysxm);
     Edit91->setText(r.gysgsm);
+    // The part number list holds only what is added while this supplier is shown.
+    edit92->clear();
     edit92->setCurrentText(r.gydhw);
     Edit94->setText(r.tela);
     Edit95->setText(r.telb);
