@@ -1,5 +1,6 @@
 #include "MainWindowCommands.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -24,9 +25,11 @@
 #include "Launcher.h"
 #include "LoginPage.h"
 #include "PartsPage.h"
+#include "ProductsPage.h"
 #include "SettingsLoader.h"
 #include "SettingsPage.h"
 #include "SettingsStore.h"
+#include "SuppliersPage.h"
 #include "TForm1.h"
 #include "TMDialoge.h"
 #include "Tdata2.h"
@@ -183,6 +186,13 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     ToolButton3->setObjectName("ToolButton3");
     ToolButton3->setToolTip(QStringLiteral("保存当前更改的内容"));
     connect(ToolButton3, &QAction::triggered, N22, &QAction::trigger);
+    // Edits of the shown record turn the save button on; showing or saving a record turns it off.
+    if (form_.TabSheet7)
+        connect(form_.TabSheet7, &PartsPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
+    if (form_.TabSheet6)
+        connect(form_.TabSheet6, &SuppliersPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
+    if (form_.TabSheet5)
+        connect(form_.TabSheet5, &ProductsPage::saveEnabled, ToolButton3, &QAction::setEnabled);
     QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
     deleteButton->setObjectName("ToolButtonDelete");
     connect(deleteButton, &QAction::triggered, N18, &QAction::trigger);
@@ -516,6 +526,13 @@ bool MainWindowCommands::FormKeyDown(QKeyEvent* event) {
     }
     QWidget* focused = QApplication::focusWidget();
     if (!focused || (key != Qt::Key_Up && key != Qt::Key_Down))
+        return false;
+    // Grids, lists, drop-downs and text areas keep their own use of the arrows; the focus moves
+    // on only from the fields and buttons of a record.
+    if (!qobject_cast<QLineEdit*>(focused) && !qobject_cast<QAbstractButton*>(focused))
+        return false;
+    if (auto* combo = qobject_cast<QComboBox*>(focused->parentWidget());
+        combo && combo->lineEdit() == focused)
         return false;
     // The key goes on to the control that had the focus.
     QWidget* target = key == Qt::Key_Down ? focused->nextInFocusChain() : focused->previousInFocusChain();

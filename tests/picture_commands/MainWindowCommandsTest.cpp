@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 
 #include "DataGrid.h"
 #include "InfIni.h"
+#include "LoginPage.h"
 #include "MainWindowCommands.h"
 #include "Recorder.h"
 #include "Responder.h"
@@ -240,6 +243,36 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
 
     EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司 ^ G01"), "G01");
     EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司"), "");
+}
+
+TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
+    // Fields made one after the other follow each other in the focus chain.
+    QWidget* page = form->TabSheet1;
+    auto* first = new QLineEdit(page);
+    auto* second = new QLineEdit(page);
+    auto* lookup = new QListWidget(page);
+    second->move(0, 40);
+    lookup->move(0, 80);
+    form->PageControl1->setCurrentWidget(page);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    commands->ListBox5 = lookup;
+    lookup->hide();
+
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    QTest::keyClick(second, Qt::Key_Up);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    lookup->addItem("甲");
+    lookup->show();
+    QTest::keyClick(first, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), lookup);
 }
 
 } // namespace
