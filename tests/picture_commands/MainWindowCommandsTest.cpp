@@ -13,9 +13,11 @@
 #include "InfIni.h"
 #include "LoginPage.h"
 #include "MainWindowCommands.h"
+#include "PartsPage.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "SettingsLoader.h"
+#include "SuppliersPage.h"
 #include "TForm1.h"
 #include "Tdata2.h"
 #include "TestOffice.h"
@@ -54,6 +56,7 @@ protected:
     }
 
     int count(const QString& sql) { return form->data2->get_first_integer(sql); }
+    Tdata2& data() { return *form->data2; }
 
     TestOffice office;
     ui::Responder responder;
@@ -273,6 +276,92 @@ TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
     QTest::keyClick(first, Qt::Key_Down);
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), lookup);
+}
+
+TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDeletesTheListedRows) {
+    Tdata2& data = *form->data2;
+    for (const char* sql : {"insert into gysbiao(gysbn,gysgsm) values('G1','甲')",
+                            "insert into gysbiao(gysbn,gysgsm) values('G2','乙')",
+                            "insert into gysbiao(gysbn,gysgsm) values('H1','丙')",
+                            "insert into ljxinxib(ljbh,ljmc) values('P1','扣')",
+                            "insert into ljxinxib(ljbh,ljmc) values('Q1','环')"})
+        data.Sv_run_sql(QString::fromUtf8(sql));
+    struct Case {
+        int workArea;
+        grid::DataGrid* grid;
+        db::Dataset* list;
+        const char* sql;
+        std::vector<bool picture::UserRights::*> needs;
+        const char* question;
+        const char* table;
+        int left;
+        const char* done;
+    };
+    const std::vector<Case> cases{
+        {6,
+         form->TabSheet6->DBGridEh15,
+         &data.gysQuery6,
+         "select * from gysbiao where gysbn starting with 'G'",
+         {&picture::UserRights::cgxie},
+         "您要删除全部供应商？",
+         "gysbiao",
+         1,
+         "这些供应商的资料已经被清理了。"},
+        {7,
+         form->TabSheet7->DBGridEh7,
+         &data.ljQuery7,
+         "select * from ljxinxib where ljbh='P1'",
+         {&picture::UserRights::partsWrite, &picture::UserRights::partsDelete},
+         "全部配件",
+         "ljxinxib",
+         1,
+         "删除完毕了。"},
+    };
+    for (const Case& c : cases) {
+        c.list->setSql(c.sql);
+        c.grid->setDataset(c.list);
+        c.list->open();
+        enter(c.workArea, c.workArea == 6 ? 3 : 2);
+        const QString count = QStringLiteral("select count(*) from %1").arg(c.table);
+        const int before = this->count(count);
+
+        // Without one of its rights: refused.
+        rights = picture::UserRights{};
+        rights.*c.needs.front() = true;
+        if (c.needs.size() > 1) {
+            notices.clear();
+            commands->N19Click();
+            EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"}) << c.table;
+        }
+        for (auto flag : c.needs)
+            rights.*flag = true;
+
+        {
+            ui::Responder no;
+            no.onMessage(QString::fromUtf8(c.question), ui::Button::Yes)
+                .onMessage("再次提醒您", ui::Button::No);
+            commands->N19Click();
+            EXPECT_EQ(this->count(count), before) << c.table;
+        }
+        ui::Responder yes;
+        yes.onMessage(QString::fromUtf8(c.question), ui::Button::Yes)
+            .onMessage("再次提醒您", ui::Button::Yes);
+        notices.clear();
+        commands->N19Click();
+        EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.done)}) << c.table;
+        EXPECT_EQ(this->count(count), c.left) << c.table;
+        EXPECT_FALSE(c.list->isOpen());
+    }
+}
+
+TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
+    data().ljxxQuery10.setSql("select * from ljckb");
+    form->TabSheet11->DBGridEh12->setDataset(&data().ljxxQuery10);
+    data().ljxxQuery10.open();
+    enter(11, 2);
+    responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);
+    EXPECT_EQ(commands->Router.run(Command::Print, 11, 2), picture::CommandRouter::Outcome::RoutineStopped);
+    EXPECT_TRUE(responder.wasShown("该操作将打印全部资料"));
 }
 
 } // namespace
