@@ -575,37 +575,12 @@ void MainWindowCommands::ComboBox28Select(const QComboBox* choice, QLineEdit* co
         code->setText(supplierCodeOfEntry(choice->currentText()));
 }
 
-void MainWindowCommands::Label109Click(const QString& email) {
-    const QString address = email.trimmed();
-    if (address.isEmpty())
-        return;
-    QUrl mail;
-    mail.setScheme(QStringLiteral("mailto"));
-    mail.setPath(address);
-    ui::openDocument(mail);
+void MainWindowCommands::Label109Click() {
+    if (form_.TabSheet6)
+        form_.TabSheet6->Label109Click();
 }
 
-QUrl MainWindowCommands::webAddress(const QString& typed) {
-    const QString text = typed.trimmed();
-    if (text.isEmpty())
-        return {};
-    QUrl url = QUrl::fromUserInput(text);
-    const bool named = text.contains(QStringLiteral("://"));
-    if (!named)
-        url = QUrl(QStringLiteral("http://") + text, QUrl::TolerantMode);
-    if (!url.isValid() ||
-        (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) ||
-        url.host().isEmpty())
-        return {};
-    return url;
-}
-
-void MainWindowCommands::Label112Click(const QString& address) {
-    if (address.trimmed().isEmpty())
-        return;
-    const QUrl url = webAddress(address);
-    if (url.isValid())
-        ui::openDocument(url);
-    else
-        notice(QStringLiteral("网址无效：") + address.trimmed());
+void MainWindowCommands::Label112Click() {
+    if (form_.TabSheet6)
+        form_.TabSheet6->Label112Click();
 }

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QUrl>
 #include <functional>
 
 #include "CommandRouter.h"
@@ -56,15 +55,13 @@ public:
     void N34Click();
     // The supplier choice "company ^ code" gives the code field its code.
     void ComboBox28Select(const QComboBox* choice, QLineEdit* code);
-    void Label109Click(const QString& email);
-    void Label112Click(const QString& address);
+    // The supplier's e-mail and web address, opened by the suppliers page.
+    void Label109Click();
+    void Label112Click();
 
     // The code of a supplier choice: the text from the second character after "^" (empty when
     // there is no "^").
     static QString supplierCodeOfEntry(const QString& entry);
-    // The address a typed web address opens: http and https only, "http://" added when the text
-    // names no scheme; invalid (empty) for anything else.
-    static QUrl webAddress(const QString& typed);
 
     int WorkSubArea() const;
     // The grid that preview and print take for the sub-area; by default the page's grid of that

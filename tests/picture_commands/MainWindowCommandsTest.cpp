@@ -229,10 +229,10 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
         {"javascript:alert(1)", ""},
     };
     for (const Case& c : web) {
-        recorder.documents();
         const int before = recorder.documents().size();
         notices.clear();
-        commands->Label112Click(c.typed);
+        form->TabSheet6->Edit100->setText(c.typed);
+        commands->Label112Click();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
         } else {
@@ -240,8 +240,10 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
             EXPECT_EQ(recorder.documents().last().toString(), c.opened);
         }
     }
-    commands->Label109Click("");
-    commands->Label109Click("sales@example.com");
+    form->TabSheet6->Edit97->clear();
+    commands->Label109Click();
+    form->TabSheet6->Edit97->setText("sales@example.com");
+    commands->Label109Click();
     EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
 
     EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司 ^ G01"), "G01");
