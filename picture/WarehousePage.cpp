@@ -1,13 +1,28 @@
 #include "WarehousePage.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Boxes.h"
 #include "DataGrid.h"
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "Launcher.h"
+#include "ReceiptEntryGrid.h"
+#include "ReportRequest.h"
+#include "Statement.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "WaitCursor.h"
 
 namespace {
 
@@ -29,8 +44,24 @@ const StockColumn stockColumns[] = {
     {"ckh", "仓库号", 64},       {"dalei", "大类", 64},     {"zilei", "子类", 64},
 };
 
-QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
+// The stock list: stock records with their part's validity, mould, packing and weight.
+const QString StockListSql = QStringLiteral(
+    "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"
+    "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
+    "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
+
+const QString UnknownPartText = QStringLiteral("该编号不存在，无法入库，请先填写物料主档");
+const QString ReceiptTemplate = QStringLiteral("入库单.fr3");
+
+QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QString& hint = {}) {
     auto* result = new QPushButton(caption, parent);
+    result->setObjectName(name);
+    result->setToolTip(hint);
+    return result;
+}
+
+QLineEdit* edit(const char* name, QWidget* parent) {
+    auto* result = new QLineEdit(parent);
     result->setObjectName(name);
     return result;
 }
@@ -39,18 +70,46 @@ QPushButton* button(const QString& caption, const char* name, QWidget* parent) {
 
 WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet11");
-    Button5 = button(QStringLiteral("配件入库"), "Button5", this);
-    Button11 = button(QStringLiteral("毛胚入库"), "Button11", this);
+    Button5 =
+        button(QStringLiteral("配件入库"), "Button5", this, QStringLiteral("将上列货物入到配件库存内。"));
+    Button11 =
+        button(QStringLiteral("毛胚入库"), "Button11", this, QStringLiteral("将上列数据入库到毛胚库存内。"));
+    Button9 = button(QStringLiteral("退货↑"), "Button9", this, QStringLiteral("将上列货物退货给供应商！"));
+    Button12 = button(QStringLiteral("增加空白行"), "Button12", this);
+    Button26 = button(QStringLiteral("清空列表"), "Button26", this);
+    Button17 = button(QStringLiteral("设计入库单"), "Button17", this);
     Button6 = button(QStringLiteral("配件出库"), "Button6", this);
     Button28 = button(QStringLiteral("毛胚出库"), "Button28", this);
     Label53 = new QLabel(QStringLiteral("规格："), this);
     Label53->setObjectName("Label53");
+    SupplierLabel = new QLabel(QStringLiteral("供应商编号："), this);
+    SupplierLabel->setObjectName("SupplierLabel");
     CheckBox18 = new QCheckBox(QStringLiteral("入库后打印"), this);
     CheckBox18->setObjectName("CheckBox18");
-    Edit122 = new QLineEdit(this);
-    Edit122->setObjectName("Edit122");
+    Edit87 = edit("Edit87", this);
+    ComboBox28 = new QComboBox(this);
+    ComboBox28->setObjectName("ComboBox28");
+    ComboBox16 = new QComboBox(this);
+    ComboBox16->setObjectName("ComboBox16");
+    ComboBox16->setEditable(true);
+    ReturnKindBox = new QComboBox(this);
+    ReturnKindBox->setObjectName("ReturnKindBox");
+    ReturnKindBox->addItems({QStringLiteral("配件"), QStringLiteral("毛胚")});
+    ReturnKindBox->setToolTip(QStringLiteral("退货时从配件存量或毛胚存量中扣减。"));
+    Edit120 = edit("Edit120", this);
+    Edit121 = edit("Edit121", this);
+    Edit41 = edit("Edit41", this);
+    Edit88 = edit("Edit88", this);
+    Edit88->hide();
+    Edit122 = edit("Edit122", this);
     Edit122->setToolTip(QStringLiteral("仅适用于“所选出库”。"));
     Edit122->hide();
+
+    StringGrid2 = new ReceiptEntryGrid(this);
+    ListBox4 = new QListWidget(StringGrid2);
+    ListBox4->setObjectName("ListBox4");
+    ListBox4->hide();
+    ListBox4->installEventFilter(this);
 
     DBGridEh12 = new grid::DataGrid(this);
     DBGridEh12->setObjectName("DBGridEh12");
@@ -59,13 +118,328 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     for (const StockColumn& column : stockColumns)
         DBGridEh12->addColumn(column.field, QString::fromUtf8(column.title), column.width);
 
+    auto* entry = new QGridLayout;
+    entry->addWidget(SupplierLabel, 0, 0);
+    entry->addWidget(Edit87, 0, 1);
+    entry->addWidget(ComboBox28, 0, 2);
+    entry->addWidget(new QLabel(QStringLiteral("仓库："), this), 0, 3);
+    entry->addWidget(ComboBox16, 0, 4);
+    entry->addWidget(new QLabel(QStringLiteral("入库备注："), this), 1, 0);
+    entry->addWidget(Edit120, 1, 1);
+    entry->addWidget(new QLabel(QStringLiteral("出库备注："), this), 1, 2);
+    entry->addWidget(Edit121, 1, 3);
+    entry->addWidget(Edit41, 1, 4);
     auto* buttons = new QHBoxLayout;
     for (QWidget* widget :
-         {static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button11), static_cast<QWidget*>(Button6),
+         {static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button11), static_cast<QWidget*>(Button9),
+          static_cast<QWidget*>(ReturnKindBox), static_cast<QWidget*>(Button12),
+          static_cast<QWidget*>(Button26), static_cast<QWidget*>(Button17), static_cast<QWidget*>(Button6),
           static_cast<QWidget*>(Button28), static_cast<QWidget*>(CheckBox18), static_cast<QWidget*>(Label53)})
         buttons->addWidget(widget);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(entry);
+    layout->addWidget(StringGrid2, 1);
     layout->addLayout(buttons);
-    layout->addWidget(DBGridEh12, 1);
+    layout->addWidget(DBGridEh12, 2);
+
+    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
+    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
+    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
+    connect(Button12, &QPushButton::clicked, this, &WarehousePage::Button12Click);
+    connect(Button26, &QPushButton::clicked, this, &WarehousePage::Button26Click);
+    connect(Button17, &QPushButton::clicked, this, &WarehousePage::Button17Click);
+    connect(StringGrid2, &ReceiptEntryGrid::notice, this, [](const QString& text) { ShowNotice(text); });
+    connect(StringGrid2, &ReceiptEntryGrid::codeEdited, this, &WarehousePage::refreshPartList);
+    connect(StringGrid2, &ReceiptEntryGrid::downFromCode, this, [this] {
+        if (!ListBox4->isVisible())
+            return;
+        ListBox4->setFocus();
+        if (ListBox4->count() > 1)
+            ListBox4->setCurrentRow(1);
+    });
+    connect(StringGrid2, &ReceiptEntryGrid::codeEntered, this, [this] {
+        if (ListBox4->isVisible() && ListBox4->count() > 0)
+            takePartListItem();
+    });
+    connect(StringGrid2, &QTableWidget::currentCellChanged, this, [this] { ListBox4->hide(); });
+    connect(ListBox4, &QListWidget::itemClicked, this, [this] { takePartListItem(); });
+    connect(ComboBox28, &QComboBox::activated, this, [this](int index) {
+        const QString item = ComboBox28->itemText(index);
+        const qsizetype separator = item.lastIndexOf(QStringLiteral(" ^ "));
+        if (separator >= 0)
+            Edit87->setText(item.mid(separator + 3).trimmed());
+    });
+}
+
+void WarehousePage::attach(const MaterialPageContext& context) {
+    context_ = context;
+}
+
+void WarehousePage::ActivateWarehousePage() {
+    StringGrid2->showTitles(false);
+    loadSupplierPicker();
+    openTodaysReceipts();
+}
+
+void WarehousePage::loadSupplierPicker() {
+    if (!context_.data)
+        return;
+    ComboBox28->clear();
+    db::Statement suppliers(context_.data->IBTransaction1, "select gysgsm,gysbn from gysbiao order by gysbn");
+    suppliers.execute();
+    while (suppliers.next())
+        ComboBox28->addItem(suppliers.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
+                            suppliers.value(1).toString().trimmed());
+}
+
+void WarehousePage::openTodaysReceipts() {
+    if (!context_.data)
+        return;
+    db::Dataset& list = context_.data->ljxxQuery10;
+    context_.recordDisplay(false);
+    list.close();
+    list.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
+    list.setParam("rk", QDate::currentDate());
+    list.open();
+    context_.recordDisplay(true);
+    list.setDisplayFormat("shul", "#0.##");
+    list.setDisplayFormat("danj", "#0.0000");
+    list.setDisplayFormat("zong", "#0.00");
+    list.setDisplayFormat("zongliang", "#0.####");
+    DBGridEh12->setDataset(&list);
+}
+
+bool WarehousePage::Button5Click(int stockKind) {
+    return receive(stockKind, false);
+}
+
+bool WarehousePage::Button9Click() {
+    if (!context_.userRights().pckxie) {
+        ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
+        return false;
+    }
+    if (StringGrid2->dataRows() == 1 && StringGrid2->cell(1, ReceiptEntryGrid::Code).trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("请输入需退货的商品编号和数量。"));
+        return false;
+    }
+    if (Edit87->text().trimmed().isEmpty()) {
+        ShowNotice(QStringLiteral("请先选择要退货的供应商。"));
+        return false;
+    }
+    if (!ui::askYesNo(QStringLiteral("您真的要把上述配件退回给供应商吗？"), {}, ui::Icon::Warning))
+        return false;
+    const int kind = ReturnKindBox->currentIndex() == 1 ? picture::Blanks : picture::QualifiedParts;
+    if (!receive(kind, true))
+        return false;
+    ShowNotice(QStringLiteral("退货成功。"));
+    return true;
+}
+
+bool WarehousePage::receive(int stockKind, bool isReturn) {
+    if (!context_.userRights().pckxie) {
+        ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
+        return false;
+    }
+    const QList<picture::ReceiptLine> lines = StringGrid2->lines();
+    if (lines.size() == 1 && lines.first().code.isEmpty()) {
+        ShowNotice(QStringLiteral("请输入需入库的商品编号和数量。"));
+        return false;
+    }
+    StockKind = stockKind;
+    if (!isReturn &&
+        !ui::askYesNo(stockKind == picture::QualifiedParts ? QStringLiteral("确定进行合格配件入库？")
+                                                           : QStringLiteral("确定进行毛胚配件入库？")))
+        return false;
+
+    picture::ReceiptBooking booking(context_.data->IBDatabase1);
+    const QString supplierCode = Edit87->text();
+    if (!booking.supplierExists(supplierCode)) {
+        ShowNotice(picture::ReceiptBooking::NoSupplierText);
+        SupplierLabel->setStyleSheet(QStringLiteral("color: red"));
+        Edit87->setFocus();
+        return false;
+    }
+    SupplierLabel->setStyleSheet({});
+    if (const std::optional<picture::RowProblem> problem = booking.validate(lines)) {
+        StringGrid2->focusCell(problem->gridRow, ReceiptEntryGrid::Code);
+        ShowNotice(problem->message);
+        return false;
+    }
+
+    picture::ReceiptHeader header;
+    header.supplierCode = supplierCode;
+    header.stockKind = stockKind;
+    header.isReturn = isReturn;
+    header.remark = Edit120->text();
+    header.issueRemark = Edit121->text();
+    header.warehouse = ComboBox16->currentText();
+    header.applicantText = Edit88->text();
+    header.userName = context_.user();
+    header.date = QDate::currentDate();
+    picture::ReceiptResult result;
+    {
+        ui::WaitCursor wait;
+        try {
+            result = booking.book(header, lines);
+        } catch (const picture::ReceiptError& error) {
+            CheckBox18->setChecked(false);
+            if (error.gridRow() > 0)
+                StringGrid2->focusCell(error.gridRow(), ReceiptEntryGrid::Code);
+            ui::error(error.message());
+            return false;
+        }
+    }
+    Edit41->setText(result.number);
+    for (int gridRow : result.ignoredRows)
+        ShowNotice(QStringLiteral("第%1 行无效，被忽略").arg(gridRow + 1));
+    StringGrid2->removeRows(result.bookedRows);
+    openTodaysReceipts();
+    if (CheckBox18->isChecked())
+        printReceipt(result.number, supplierCode, false);
+    ShowNotice(QStringLiteral("入库完成！"));
+    Edit41->clear();
+    StringGrid2->showTitles(false);
+    return true;
+}
+
+void WarehousePage::printReceipt(const QString& number, const QString& supplierCode, bool design) {
+    using Type = ReportRequest::PrintType;
+    ReportRequest request(ReceiptTemplate, design ? Type::Design : Type::Print);
+    if (design) {
+        request.setView(1, QStringLiteral("select * from ckrkb where 1<>1"));
+        request.setView(2, QStringLiteral("select * from gysbiao where 1<>1"));
+    } else {
+        request.setView(1, QStringLiteral("select * from ckrkb where rkdh=") +
+                               ReportRequest::sqlLiteral(number));
+        request.setView(2, QStringLiteral("select * from gysbiao where gysbn=") +
+                               ReportRequest::sqlLiteral(supplierCode));
+    }
+    if (!ui::startProgram(ReportRequest::programName(), {request.text()}))
+        ShowNotice(QStringLiteral("报表程序无法启动！"));
+}
+
+void WarehousePage::Button12Click() {
+    StringGrid2->addEmptyRow();
+    StringGrid2->showTitles(true);
+}
+
+void WarehousePage::Button26Click() {
+    StringGrid2->clearRows();
+}
+
+void WarehousePage::Button17Click() {
+    printReceipt({}, {}, true);
+}
+
+bool WarehousePage::LoadPartIntoEntryRow(int gridRow, const QString& colour) {
+    const QString code = StringGrid2->cell(gridRow, ReceiptEntryGrid::Code).trimmed();
+    db::Statement part(
+        context_.data->IBTransaction1,
+        "select ljbh,ljmc,kcdw,bzjj,guig,yxts,hsl,leib,zlei,yans from ljxinxib where ljbh=:kh1");
+    part.setParam("kh1", code);
+    part.execute();
+    if (!part.next()) {
+        ShowNotice(UnknownPartText);
+        StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Code);
+        return false;
+    }
+    const QString ownColour = part.value("yans").toString().trimmed();
+    double price = part.value("bzjj").toDouble();
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Unit, part.value("kcdw").toString().trimmed());
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Specification, part.value("guig").toString().trimmed());
+    part.close();
+    if (colour.trimmed().isEmpty() || colour.trimmed() == ownColour) {
+        StringGrid2->setCell(gridRow, ReceiptEntryGrid::Colour, ownColour);
+    } else {
+        db::Statement colourPrice(context_.data->IBTransaction1,
+                                  "select JINJIA from ljyanse where ljbh=:kh1 and yanse=:kh2");
+        colourPrice.setParam("kh1", code);
+        colourPrice.setParam("kh2", colour.trimmed());
+        colourPrice.execute();
+        if (!colourPrice.next()) {
+            ShowNotice(UnknownPartText);
+            StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Code);
+            return false;
+        }
+        price = colourPrice.value(0).toDouble();
+        StringGrid2->setCell(gridRow, ReceiptEntryGrid::Colour, colour.trimmed());
+    }
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Price, displayformat::formatNumber(price, "0.0000"));
+    StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Price);
+    return true;
+}
+
+QStringList WarehousePage::partColours(const QString& code) {
+    QStringList colours;
+    db::Statement list(context_.data->IBTransaction1,
+                       "select ljxinxib.yans,ljyanse.yanse from ljxinxib left join ljyanse on "
+                       "ljxinxib.ljbh=ljyanse.ljbh where ljxinxib.ljbh=:kh1");
+    list.setParam("kh1", code.trimmed());
+    list.execute();
+    bool first = true;
+    while (list.next()) {
+        if (first)
+            colours.append(list.value(0).toString().trimmed());
+        first = false;
+        const QString further = list.value(1).toString().trimmed();
+        if (!further.isEmpty() && !colours.contains(further))
+            colours.append(further);
+    }
+    return colours;
+}
+
+void WarehousePage::refreshPartList(int gridRow, const QString& typed) {
+    partListRow_ = gridRow;
+    ListBox4->clear();
+    if (typed.trimmed().isEmpty() || !context_.data) {
+        ListBox4->hide();
+        return;
+    }
+    db::Statement parts(
+        context_.data->IBTransaction1,
+        "select ljbh,ljmc,kcdw,guig,yxts,bzjj,yans from ljxinxib where ljbh like :kh1 rows 20");
+    parts.setParam("kh1", typed + QLatin1Char('%'));
+    parts.execute();
+    while (parts.next())
+        ListBox4->addItem(parts.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
+                          parts.value(1).toString().trimmed() + QLatin1Char(' ') +
+                          parts.value(3).toString().trimmed());
+    if (ListBox4->count() == 0) {
+        ListBox4->hide();
+        return;
+    }
+    const QRect cell = StringGrid2->visualItemRect(StringGrid2->item(gridRow - 1, ReceiptEntryGrid::Code));
+    ListBox4->move(cell.left() + 9, cell.bottom() + 18);
+    ListBox4->setCurrentRow(0);
+    ListBox4->show();
+    ListBox4->raise();
+}
+
+void WarehousePage::takePartListItem() {
+    const QListWidgetItem* current = ListBox4->currentItem();
+    if (!current)
+        return;
+    const QString code = current->text().section(QStringLiteral(" ^ "), 0, 0);
+    const int gridRow = partListRow_ > 0 ? partListRow_ : StringGrid2->currentGridRow();
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Code, code);
+    ListBox4->clear();
+    ListBox4->hide();
+    LoadPartIntoEntryRow(gridRow);
+    StringGrid2->setFocus();
+}
+
+bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox4) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                takePartListItem();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            ListBox4->hide();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -2,27 +2,89 @@
 
 #include <QWidget>
 
+#include "MaterialPageContext.h"
+#include "ReceiptBooking.h"
+
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPushButton;
+class ReceiptEntryGrid;
 
 namespace grid {
 class DataGrid;
 }
 
-// The parts warehouse page "配件仓库" (TabSheet11): receipt and issue buttons and the stock grid.
+// The parts warehouse page "配件仓库" (TabSheet11): the entry grid of receipts and returns, the
+// receipt and issue buttons and the stock grid.
 class WarehousePage : public QWidget {
     Q_OBJECT
 public:
     explicit WarehousePage(QWidget* parent = nullptr);
 
-    QPushButton* Button5;       // part receipt "配件入库"
-    QPushButton* Button11;      // blank receipt "毛胚入库"
-    QPushButton* Button6;       // part issue "配件出库"
-    QPushButton* Button28;      // blank issue "毛胚出库"
-    QLabel* Label53;            // specification label
-    QCheckBox* CheckBox18;      // "入库后打印"
-    QLineEdit* Edit122;         // item of the per-item issue; not shown
+    void attach(const MaterialPageContext& context);
+    void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
+
+    // Entering the page: entry grid titles, the supplier picker and today's stock list.
+    void ActivateWarehousePage();
+
+    // Receipt of what the entry grid holds into the stock kind (picture::StockKind); true when
+    // it was booked.
+    bool Button5Click(int stockKind = picture::QualifiedParts);
+    bool Button11Click() { return Button5Click(picture::Blanks); }
+    // Return to the supplier of the kind chosen in ReturnKindBox; true when it was booked.
+    bool Button9Click();
+    void Button12Click(); // "增加空白行"
+    void Button26Click(); // "清空列表"
+    void Button17Click(); // "设计入库单"
+
+    // Fills the entry row from the part master (and the price of the colour when one is given);
+    // false when the part code is unknown.
+    bool LoadPartIntoEntryRow(int gridRow, const QString& colour = {});
+    // The part list under the code cell for the typed beginning of a code.
+    void refreshPartList(int gridRow, const QString& typed);
+    // Takes the part list's current item into the entry row.
+    void takePartListItem();
+    // The colours a part may be received in: its own colour first, then its further colours.
+    QStringList partColours(const QString& code);
+    void openTodaysReceipts();
+
+    int StockKind = picture::QualifiedParts;
+
+    QPushButton* Button5;     // part receipt "配件入库"
+    QPushButton* Button11;    // blank receipt "毛胚入库"
+    QPushButton* Button9;     // return "退货↑"
+    QPushButton* Button12;    // "增加空白行"
+    QPushButton* Button26;    // "清空列表"
+    QPushButton* Button17;    // "设计入库单"
+    QPushButton* Button6;     // part issue "配件出库"
+    QPushButton* Button28;    // blank issue "毛胚出库"
+    QLabel* Label53;          // specification label
+    QLabel* SupplierLabel;    // "供应商编号："
+    QCheckBox* CheckBox18;    // "入库后打印"
+    QLineEdit* Edit87;        // supplier code
+    QComboBox* ComboBox28;    // supplier picker: company " ^ " code
+    QComboBox* ComboBox16;    // warehouse
+    QComboBox* ReturnKindBox; // what a return takes back: "配件" or "毛胚"
+    QLineEdit* Edit120;       // receipt remark
+    QLineEdit* Edit121;       // issue remark
+    QLineEdit* Edit41;        // receipt or issue number while it runs
+    QLineEdit* Edit88;        // issue quantity; not shown
+    QLineEdit* Edit122;       // item of the per-item issue; not shown
+    ReceiptEntryGrid* StringGrid2;
+    QListWidget* ListBox4;      // parts matching the typed code
     grid::DataGrid* DBGridEh12; // stock list
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool receive(int stockKind, bool isReturn);
+    void loadSupplierPicker();
+    void printReceipt(const QString& number, const QString& supplierCode, bool design);
+
+    MaterialPageContext context_;
+    int partListRow_ = 0;
 };
