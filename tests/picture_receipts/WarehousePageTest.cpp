@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "ReceiptEntryGrid.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "TestOffice.h"
+#include "WarehousePage.h"
+
+namespace {
+
+class WarehousePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data.connectMain(office.mainParams());
+        MaterialPageContext context;
+        context.data = &data;
+        context.loginName = [] { return QStringLiteral("张三"); };
+        context.rights = [this] { return rights; };
+        page.attach(context);
+        rights.pckxie = true;
+        exec("insert into gysbiao(gysbn,gysgsm,xyed,wfk,ljjy) values('S1','供应商一',1000,0,0)");
+        exec("insert into ljxinxib(ljbh,ljmc,kcdw,yans,bzjj,guig) values('P1','扣子','个','红',2,'10mm')");
+        exec("insert into ljxinxib(ljbh,ljmc,kcdw,yans,bzjj) values('P2','链条','条','',1)");
+        exec("insert into ljyanse(ljbh,yanse,jinjia) values('P1','蓝',2.5)");
+        page.Edit87->setText("S1");
+        TMDialoge::instance()->ShowNotice(QString());
+    }
+
+    void exec(const QString& sql) { data.Sv_run_sql(sql); }
+    double value(const QString& sql) {
+        data.IBSQL4.close();
+        data.IBSQL4.setSql(sql);
+        data.IBSQL4.execute();
+        return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
+    }
+    QString notice() const { return TMDialoge::instance()->text(); }
+
+    // Fills the entry grid with rows of code, colour, unit, price and quantity.
+    void enter(const QList<QStringList>& rows) {
+        ReceiptEntryGrid& grid = *page.StringGrid2;
+        grid.clearRows();
+        for (int r = 0; r < rows.size(); ++r) {
+            if (r > 0)
+                grid.addEmptyRow();
+            for (int column = 0; column < rows[r].size(); ++column)
+                grid.setCell(r + 1, column, rows[r][column]);
+        }
+    }
+
+    TestOffice office;
+    Tdata2 data;
+    ui::Responder responder;
+    ui::Recorder recorder;
+    picture::UserRights rights;
+    WarehousePage page;
+};
+
+TEST_F(WarehousePageTest, ReceiptBooksPrintsAndLeavesTheRowsWithoutCode) {
+    responder.onMessage(QStringLiteral("确定进行合格配件入库？"), ui::Button::Yes);
+    page.CheckBox18->setChecked(true);
+    enter({{"P1", "红", "个", "2", "10"}, {"", "", "", "1", "7"}, {"P2", "", "条", "1", "4"}});
+
+    ASSERT_TRUE(page.Button5Click());
+    EXPECT_EQ(notice(), QStringLiteral("入库完成！"));
+    EXPECT_EQ(page.StringGrid2->dataRows(), 1);
+    EXPECT_EQ(page.StringGrid2->cell(1, ReceiptEntryGrid::Quantity), "7");
+    EXPECT_EQ(page.StringGrid2->horizontalHeaderItem(0)->text(), QStringLiteral("配件编号"));
+    EXPECT_TRUE(page.Edit41->text().isEmpty());
+    EXPECT_EQ(data.ljxxQuery10.rowCount(), 2);
+    EXPECT_EQ(value("select wfk from gysbiao where gysbn='S1'"), 24);
+    ASSERT_EQ(recorder.programs().size(), 1);
+    EXPECT_TRUE(recorder.programs().first().path.endsWith("reporthost"));
+    EXPECT_EQ(
+        recorder.programs().first().arguments,
+        QStringList{QStringLiteral("指定报表名=入库单.fr3;视图条件=select * from ckrkb where rkdh='S11001';"
+                                   "视图条件2=select * from gysbiao where gysbn='S1';打印组合=7;打印类型=0;"
+                                   "单据流水号=1;")});
+
+    page.Button17Click();
+    ASSERT_EQ(recorder.programs().size(), 2);
+    EXPECT_EQ(recorder.programs().last().arguments,
+              QStringList{QStringLiteral("指定报表名=入库单.fr3;视图条件=select * from ckrkb where 1<>1;"
+                                         "视图条件2=select * from gysbiao where 1<>1;打印组合=7;打印类型=2;"
+                                         "单据流水号=1;")});
+}
+
+TEST_F(WarehousePageTest, FailingRowKeepsTheGridAndNamesTheRow) {
+    responder.onMessage(QStringLiteral("确定进行毛胚配件入库？"), ui::Button::Yes);
+    responder.onMessage(QStringLiteral("第2行"), ui::Button::Ok);
+    page.CheckBox18->setChecked(true);
+    enter({{"P1", "红", "个", "2", "10"}, {"P2", "一二三四五六七八九十一二三", "条", "1", "4"}});
+
+    EXPECT_FALSE(page.Button11Click());
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("第2行")));
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+    EXPECT_FALSE(page.CheckBox18->isChecked());
+    EXPECT_EQ(page.StringGrid2->dataRows(), 2);
+    EXPECT_EQ(page.StringGrid2->currentGridRow(), 2);
+    EXPECT_EQ(value("select count(*) from ckrkb"), 0);
+    EXPECT_EQ(value("select count(*) from ljckb"), 0);
+    EXPECT_EQ(value("select xyed from gysbiao where gysbn='S1'"), 1000);
+    EXPECT_TRUE(recorder.programs().isEmpty());
+}
+
+TEST_F(WarehousePageTest, ReturnTakesTheChosenKindAndReportsOnlyWhatItBooked) {
+    responder.onMessage(QStringLiteral("确定进行毛胚配件入库？"), ui::Button::Yes);
+    enter({{"P1", "红", "个", "2", "10"}});
+    ASSERT_TRUE(page.Button11Click());
+
+    // No to the return's question: the grid keeps its quantities as typed.
+    responder.onMessage(QStringLiteral("您真的要把上述配件退回给供应商吗？"), ui::Button::No).once();
+    enter({{"P1", "红", "个", "2", "3"}});
+    TMDialoge::instance()->ShowNotice(QString());
+    EXPECT_FALSE(page.Button9Click());
+    EXPECT_EQ(page.StringGrid2->cell(1, ReceiptEntryGrid::Quantity), "3");
+    EXPECT_TRUE(notice().isEmpty());
+
+    // A return of parts where only blanks are in stock is refused.
+    responder.onMessage(QStringLiteral("您真的要把上述配件退回给供应商吗？"), ui::Button::Yes);
+    responder.onMessage(QStringLiteral("退货数量超过配件库存"), ui::Button::Ok);
+    page.ReturnKindBox->setCurrentIndex(0);
+    EXPECT_FALSE(page.Button9Click());
+    EXPECT_NE(notice(), QStringLiteral("退货成功。"));
+
+    page.ReturnKindBox->setCurrentIndex(1);
+    EXPECT_TRUE(page.Button9Click());
+    EXPECT_EQ(notice(), QStringLiteral("退货成功。"));
+    EXPECT_EQ(value("select mpSHUL from ljckb where pjbh='P1'"), 7);
+    EXPECT_EQ(value("select shul from ljckb where pjbh='P1'"), 0);
+    EXPECT_EQ(value("select wfk from gysbiao where gysbn='S1'"), 14);
+    EXPECT_EQ(value("select rksl from ckrkb where rkdh='S11002'"), -3);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
+TEST_F(WarehousePageTest, RefusalsBookNothing) {
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<bool()> run;
+        QString notice;
+        int focusedRow; // 0: not checked
+    };
+    const QString noRight = QStringLiteral("您没有此权限！该操作被取消。");
+    const Case cases[] = {
+        {"no warehouse right", [this] { rights.pckxie = false; }, [this] { return page.Button5Click(); },
+         noRight, 0},
+        {"no warehouse right, return", [this] { rights.pckxie = false; },
+         [this] { return page.Button9Click(); }, noRight, 0},
+        {"only row empty",
+         [this] {
+             enter({{"", "", "", "1", "1"}});
+         },
+         [this] { return page.Button5Click(); }, QStringLiteral("请输入需入库的商品编号和数量。"), 0},
+        {"only row empty, return", [this] { enter({{""}}); }, [this] { return page.Button9Click(); },
+         QStringLiteral("请输入需退货的商品编号和数量。"), 0},
+        {"no supplier for the return", [this] { page.Edit87->clear(); },
+         [this] { return page.Button9Click(); }, QStringLiteral("请先选择要退货的供应商。"), 0},
+        {"price not a number on row 2",
+         [this] {
+             enter({{"P1", "红", "个", "2", "1"}, {"P2", "", "条", "x", "1"}});
+         },
+         [this] { return page.Button5Click(); }, QStringLiteral("入库数据中有错误，数量或价格有错误，请检查"),
+         2},
+        {"unknown supplier", [this] { page.Edit87->setText("S9"); }, [this] { return page.Button5Click(); },
+         QStringLiteral("您所指定的供应商不存在，操作无法继续，请检查或先建立供应商信息"), 0},
+    };
+    responder.onMessage(QStringLiteral("确定进行合格配件入库？"), ui::Button::Yes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rights.pckxie = true;
+        page.Edit87->setText("S1");
+        enter({{"P1", "红", "个", "2", "1"}});
+        c.prepare();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(notice(), c.notice);
+        if (c.focusedRow)
+            EXPECT_EQ(page.StringGrid2->currentGridRow(), c.focusedRow);
+        EXPECT_EQ(value("select count(*) from ckrkb"), 0);
+    }
+    // The last case leaves the supplier label red.
+    EXPECT_TRUE(page.SupplierLabel->styleSheet().contains("red"));
+}
+
+TEST_F(WarehousePageTest, EntryRowsFromThePartMaster) {
+    ReceiptEntryGrid& grid = *page.StringGrid2;
+    enter({{"P1"}});
+    ASSERT_TRUE(page.LoadPartIntoEntryRow(1));
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Colour), QStringLiteral("红"));
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Unit), QStringLiteral("个"));
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Price), "2.0000");
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Specification), "10mm");
+    EXPECT_EQ(page.partColours("P1"), (QStringList{QStringLiteral("红"), QStringLiteral("蓝")}));
+    ASSERT_TRUE(page.LoadPartIntoEntryRow(1, QStringLiteral("蓝")));
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Price), "2.5000");
+    EXPECT_EQ(grid.currentColumn(), ReceiptEntryGrid::Price);
+
+    // Enter on the quantity works out the amount and opens the next row.
+    grid.enterInCell(1, ReceiptEntryGrid::Quantity);
+    EXPECT_EQ(notice(), QStringLiteral("请输入一个数量！"));
+    grid.setCell(1, ReceiptEntryGrid::Quantity, "4");
+    grid.enterInCell(1, ReceiptEntryGrid::Quantity);
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Amount), "10.00");
+    EXPECT_EQ(grid.dataRows(), 2);
+    EXPECT_EQ(grid.currentGridRow(), 2);
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("配件编号(2）"));
+
+    grid.setCell(2, ReceiptEntryGrid::Code, "P9");
+    EXPECT_FALSE(page.LoadPartIntoEntryRow(2));
+    EXPECT_EQ(notice(), QStringLiteral("该编号不存在，无法入库，请先填写物料主档"));
+
+    page.refreshPartList(2, "P");
+    EXPECT_EQ(page.ListBox4->count(), 2);
+    page.ListBox4->setCurrentRow(1);
+    page.takePartListItem();
+    EXPECT_EQ(grid.cell(2, ReceiptEntryGrid::Code), "P2");
+    EXPECT_EQ(grid.cell(2, ReceiptEntryGrid::Unit), QStringLiteral("条"));
+    EXPECT_TRUE(page.ListBox4->isHidden());
+
+    grid.addEmptyRow();
+    grid.removeEmptyRows();
+    EXPECT_EQ(grid.dataRows(), 2);
+    page.Button26Click();
+    EXPECT_EQ(grid.dataRows(), 1);
+    EXPECT_TRUE(grid.cell(1, ReceiptEntryGrid::Code).isEmpty());
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("配件编号(1）"));
+}
+
+} // namespace
