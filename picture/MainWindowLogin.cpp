@@ -19,6 +19,7 @@
 #include "Tdata2.h"
 #include "UserAdministration.h"
 #include "WaitCursor.h"
+#include "WarehousePage.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -53,6 +54,7 @@ MainWindowLogin::MainWindowLogin(TForm1& form, std::function<void()> loadLoginPi
     // The parts and suppliers pages check the logged-in user's rights themselves.
     form.TabSheet7->setRights([this] { return Service.rights(); });
     form.TabSheet6->setRights([this] { return Service.rights(); });
+    form.TabSheet11->setRights([this] { return Service.rights(); });
     ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
         picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
         return qintptr(0);
@@ -170,6 +172,8 @@ void MainWindowLogin::OnActivatePage(int code) {
         form_.TabSheet7->ActivatePartsPage();
     else if (code == 4)
         form_.TabSheet6->ActivateSuppliersPage();
+    else if (code == 8)
+        form_.TabSheet11->ActivateWarehousePage();
     emit pageActivated(code);
 }
 

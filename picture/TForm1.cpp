@@ -427,6 +427,7 @@ void TForm1::attachMaterialPages() {
     context.remoteServerMode = [this] { return RemoteServerMode; };
     TabSheet7->attach(context);
     TabSheet6->attach(context);
+    TabSheet11->attach(context);
 }
 
 void TForm1::peijianxinxixianshi() {
