@@ -1,0 +1,327 @@
+#include "CostCommands.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "Boxes.h"
+#include "CostCalculator.h"
+#include "Dataset.h"
+#include "FormulaEditor.h"
+#include "ProductsPage.h"
+#include "SettingsLoader.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "WaitCursor.h"
+
+namespace {
+
+const QString NoRightText = QStringLiteral("您的权限不够，无法完成操作。");
+
+QString twoDecimals(float value) {
+    return QString::number(double(value), 'f', 2);
+}
+
+QString oneDecimal(float value) {
+    return QString::number(double(value), 'f', 1);
+}
+
+// "0.##": at most two decimals, no trailing zeros.
+QString shortDecimals(float value) {
+    return QString::number(std::round(double(value) * 100) / 100, 'f', 2)
+        .remove(QRegularExpression("\\.?0+$"));
+}
+
+} // namespace
+
+CostCommands::CostCommands(ProductsPage& page, Tdata2& data, SettingsLoader* settings,
+                           std::function<picture::UserRights()> rights, QObject* parent)
+    : QObject(parent), page_(page), data_(data), settings_(settings), rights_(std::move(rights)),
+      store_(data) {
+    notice = [](const QString& text) { ShowNotice(text); };
+    status = [this](const QString& text) { page_.StatusText->setText(text); };
+}
+
+CostCommands::~CostCommands() = default;
+
+void CostCommands::attach() {
+    page_.ShowProductCosts = [this] { ShowProductCosts(); };
+    page_.RecalcProductCost = [this](bool allVariants) { RecalcProductCost(allVariants); };
+    connect(page_.Edit77, &QLineEdit::textEdited, this, [this] { Edit77KeyUp(); });
+    connect(page_.Edit40, &QLineEdit::textEdited, this, [this] { Edit40KeyUp(); });
+    for (QLineEdit* left : {page_.Edit72, page_.Edit76})
+        connect(left, &QLineEdit::editingFinished, this, [this] { ShowProductCosts(); });
+    page_.Edit40->installEventFilter(this);
+    if (auto* form = qobject_cast<QFormLayout*>(page_.GroupBox7->layout()))
+        if (QWidget* caption = form->labelForField(page_.Edit40))
+            caption->installEventFilter(this);
+}
+
+void CostCommands::addMenuItems(QMenu* menu, std::function<QString()> partsClass,
+                                std::function<QString()> partsSubclass) {
+    const auto item = [&](const char* name, const QString& text, auto handler) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    item("N127", QStringLiteral("重算产品价格"), [this] { N127Click(); });
+    item("N174", QStringLiteral("重算全部产品价格"), [this] { N174Click(); });
+    item("N173", QStringLiteral("刷新产品的配件名称规格等"), [this] { N173Click(); });
+    item("N121", QStringLiteral("当前大类产品刷新价格"),
+         [this, partsClass] { N121Click(partsClass ? partsClass() : QString()); });
+    item("N122", QStringLiteral("当前子类产品刷新价格"),
+         [this, partsSubclass] { N122Click(partsSubclass ? partsSubclass() : QString()); });
+    item("Button4", QStringLiteral("成本公式编辑器……"), [this] { Button4Click(); });
+}
+
+bool CostCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        Edit40DblClick();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CostCommands::say(const QString& text) {
+    if (notice)
+        notice(text);
+}
+
+picture::UserRights CostCommands::rights() const {
+    return rights_ ? rights_() : picture::UserRights{};
+}
+
+QString CostCommands::productCode() const {
+    return page_.Edit69->text().trimmed();
+}
+
+float CostCommands::defaultCoefficient() const {
+    return settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f;
+}
+
+CostCalculator CostCommands::calculator() const {
+    return CostCalculator(settings_ ? settings_->Rates : FeeRates{},
+                          float(page_.barcodeCoefficient(productCode())), defaultCoefficient());
+}
+
+bool CostCommands::ShowProductCosts() {
+    const float labour = float(page_.labourFooter());
+    const float parts = float(page_.partCostFooter());
+    const float added = page_.Edit76->text().trimmed().toFloat();
+    CostCalculator::Costs costs;
+    try {
+        costs = calculator().productCosts(labour, parts, added, page_.Edit77->text().trimmed().toFloat());
+    } catch (const std::exception& e) {
+        ui::warning(QStringLiteral("成本公式无法计算，成本没有更新：") + QString::fromUtf8(e.what()), {},
+                    &page_);
+        return false;
+    }
+    page_.Edit73->setText(shortDecimals(labour));
+    page_.Edit75->setText(shortDecimals(costs.manufacturingFee));
+    page_.ProductNetCost = costs.netCost;
+    if (costs.totalCost)
+        page_.Edit77->setText(twoDecimals(*costs.totalCost));
+    if (costs.labelPrice)
+        page_.Edit40->setText(oneDecimal(*costs.labelPrice));
+    return true;
+}
+
+void CostCommands::RecalcProductCost(bool allVariants) {
+    if (!ShowProductCosts())
+        return;
+    const int id = page_.CurrentProductId;
+    if (id == 0)
+        return;
+    if (allVariants && page_.ListBox7->count() > 1)
+        store_.recalcAllVariants(id, page_.Edit76->text().trimmed().toFloat(), calculator());
+    // The shown variant keeps the net cost just shown, which its typed total cost may have set.
+    if (page_.CurrentVariantMask != 1)
+        store_.storeVariantNetCost(id, page_.CurrentVariantKey, page_.ProductNetCost);
+    else
+        store_.storeBaseNetCost(id, page_.ProductNetCost);
+}
+
+void CostCommands::Edit77KeyUp() {
+    const QString typed = page_.Edit77->text().trimmed();
+    if (productCode().isEmpty() || typed.isEmpty())
+        return;
+    try {
+        if (const auto price = calculator().labelPriceForTotal(typed.toFloat(), float(page_.labourFooter()),
+                                                               float(page_.partCostFooter()),
+                                                               page_.Edit76->text().trimmed().toFloat()))
+            page_.Edit40->setText(oneDecimal(*price));
+    } catch (const std::exception&) {
+        // A formula that cannot be evaluated leaves the label price as it is.
+    }
+}
+
+void CostCommands::Edit40KeyUp() {
+    const QString typed = page_.Edit40->text().trimmed();
+    if (typed.isEmpty() || productCode().isEmpty())
+        return;
+    if (const auto total = calculator().totalForLabelPrice(typed.toFloat()))
+        page_.Edit77->setText(twoDecimals(*total));
+}
+
+void CostCommands::Edit40DblClick() {
+    if (!rights().kxie) {
+        say(QStringLiteral("您没有此权限！"));
+        return;
+    }
+    if (!ui::askYesNo(
+            QStringLiteral("您确定要修改条码系数吗，此系数是总成本与条码价的比率，一般不需经常更改。"
+                           "要输入价格，请直接在条码价输入框内输入。"),
+            QStringLiteral("确认"), ui::Icon::Question, &page_))
+        return;
+    const QString answer =
+        ui::inputText(QStringLiteral("输入系数"), QStringLiteral("系数输入  "), QStringLiteral("0"), &page_)
+            .value_or(QStringLiteral("0"))
+            .trimmed();
+    if (answer == QStringLiteral("0"))
+        return;
+    bool ok = false;
+    const double value = answer.toDouble(&ok);
+    if (!ok || value <= 0) {
+        say(QStringLiteral("输入的不是有效的系数，条码系数没有修改。"));
+        return;
+    }
+    store_.storeDefaultBarcodeCoefficient(value);
+    const QString hint = QStringLiteral("当前条码系数为：") + answer + QStringLiteral("双击更改！");
+    if (settings_) {
+        settings_->DefaultBarcodeCoefficient = value;
+        settings_->Edit40Hint = hint;
+    }
+    page_.bomxianshi();
+    page_.Edit40->setToolTip(hint);
+    say(QStringLiteral("系数更改成功！程序需要重新启动才能使用新的条码系数。"));
+}
+
+bool CostCommands::SetCategoryCoefficient(int kind, QString& entry, const QString& command) {
+    const auto c = CostStore::coefficientOfCommand(command);
+    if (!c)
+        return false;
+    const QString newEntry = CostStore::entryWithCoefficient(entry, *c);
+    store_.replaceCategoryEntry(kind, entry, newEntry);
+    if (settings_) {
+        QStringList& list = kind == 1 ? settings_->ProductClasses : settings_->ProductSubclasses;
+        const int index = list.indexOf(entry);
+        if (index >= 0)
+            list[index] = newEntry;
+        (kind == 1 ? settings_->ClassCoefficients : settings_->SubclassCoefficients)[newEntry.left(1)] = *c;
+    }
+    entry = newEntry;
+    return true;
+}
+
+void CostCommands::Button4Click() {
+    FormulaEditor editor(store_, &page_);
+    editor.exec();
+}
+
+void CostCommands::N127Click() {
+    if (!page_.ProductEditable) {
+        say(QStringLiteral("您没有此权限，该操作被取消。"));
+        return;
+    }
+    if (!ui::askYesNo(QStringLiteral("是否要重新计算该产品的价格？"), {}, ui::Icon::Question, &page_))
+        return;
+    RecalcProductCost(true);
+}
+
+void CostCommands::N174Click() {
+    // Messages are processed between products, so the command could be started again meanwhile.
+    if (bulkRunning_)
+        return;
+    if (ui::question(QStringLiteral("是否重算全部产品价格。"), QStringLiteral("提示"), ui::Buttons::YesNo,
+                     ui::Icon::Question, &page_) != ui::Button::Yes)
+        return;
+    bulkRunning_ = true;
+    ui::WaitCursor wait;
+    page_.BulkRecalculationRunning = true;
+    db::Dataset& list = data_.cpxxQuery5;
+    try {
+        page_.showAllProducts();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            list.moveTo(row);
+            page_.bomxianshi();
+            RecalcProductCost(true);
+            if (status)
+                status(QStringLiteral("已更新%1个").arg(row + 1));
+            QCoreApplication::processEvents();
+        }
+    } catch (...) {
+        page_.BulkRecalculationRunning = false;
+        bulkRunning_ = false;
+        throw;
+    }
+    page_.BulkRecalculationRunning = false;
+    bulkRunning_ = false;
+    if (list.rowCount() > 0) {
+        list.moveTo(0);
+        page_.bomxianshi();
+    }
+    ui::information(QStringLiteral("更新完毕。"), {}, &page_);
+}
+
+void CostCommands::N173Click() {
+    if (!rights().kxie) {
+        ui::error(NoRightText, {}, &page_);
+        return;
+    }
+    if (!ui::askOkCancel(QStringLiteral("本操作可以刷新配件的名称，重量，颜色，规格和描述等信息到产品资料。"
+                                        "产品的价格不会改变。要继续吗？"),
+                         {}, ui::Icon::Question, &page_))
+        return;
+    const bool description = ui::askYesNo(
+        QStringLiteral("是否刷新描述信息？注意，如果在产品资料里修改过配件描述的，不要刷新，否则产品"
+                       "资料里修改过的配件描述会被覆盖。点击“否”不刷新描述"),
+        {}, ui::Icon::Question, &page_);
+    const bool specification =
+        ui::askOkCancel(
+            QStringLiteral("是否同时刷新规格？注意，如果是做产品资料时修改了配件的规格，不要刷新，否则会"
+                           "全部丢失规格信息。点击“no”不刷新规格"),
+            {}, ui::Icon::Warning, &page_) &&
+        ui::askYesNo(
+            QStringLiteral("您选择了同时刷新规格，请再确认真的要刷新规格吗？注意，如果是做资料时修改输入的"
+                           "规格，不要刷新。否则配件资料里的规格信息会全部覆盖到产品资料里的规格信息。点击"
+                           "“否”不刷新规格"),
+            {}, ui::Icon::Warning, &page_);
+    ui::WaitCursor wait;
+    store_.refreshPartData(description, specification);
+    ui::information(QStringLiteral("产品全部刷新完毕。"), {}, &page_);
+}
+
+void CostCommands::tiaojiechanpinjiage(const QString& column, const QString& value) {
+    if (!rights().kxie) {
+        ui::error(NoRightText, {}, &page_);
+        return;
+    }
+    if (!ui::askOkCancel(QStringLiteral("调节产品价格操作比较耗费时间，要继续吗？"), {}, ui::Icon::Question,
+                         &page_))
+        return;
+    CostStore::PushResult result;
+    {
+        ui::WaitCursor wait;
+        result = store_.pushStandardCosts(column, value);
+    }
+    if (!result.complete()) {
+        ui::warning(
+            QStringLiteral("调节产品价格中途出错，已更新并保存配件引用：%1 处，其余配件引用没有更新。\n")
+                    .arg(result.committed) +
+                result.error,
+            {}, &page_);
+        return;
+    }
+    say(QStringLiteral(
+            "更新完毕，总计更新配件引用：%1 处。请检查产品价格，如果产品价格不对，请使用查看BOM菜单里的"
+            "“重算全部产品价格”")
+            .arg(result.updated));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "CostStore.h"
+#include "UserRights.h"
+
+class CostCalculator;
+class ProductsPage;
+class QMenu;
+class SettingsLoader;
+class Tdata2;
+
+// The cost routines of the products page: the costs shown from the lines and the formulas, the
+// net costs stored for the product and its variants, the typed total cost and label price, the
+// default and per-class coefficients, the formula editor and the bulk price commands. The page's
+// cost hooks (ShowProductCosts, RecalcProductCost) call here once attach() has run.
+class CostCommands : public QObject {
+    Q_OBJECT
+public:
+    CostCommands(ProductsPage& page, Tdata2& data, SettingsLoader* settings,
+                 std::function<picture::UserRights()> rights, QObject* parent = nullptr);
+    ~CostCommands() override;
+
+    // Sets the page's hooks and connects its cost fields.
+    void attach();
+    // Adds the cost commands to a menu; partsClass and partsSubclass give the parts page's class
+    // and subclass for the two price pushes.
+    void addMenuItems(QMenu* menu, std::function<QString()> partsClass,
+                      std::function<QString()> partsSubclass);
+
+    // The formulas with the shown product's barcode coefficient and the loaded rates.
+    CostCalculator calculator() const;
+
+    // False when a formula could not be evaluated (the user has been told).
+    bool ShowProductCosts();
+    void RecalcProductCost(bool allVariants);
+    void Edit77KeyUp();
+    void Edit40KeyUp();
+    void Edit40DblClick();
+    // kind 1 class, 2 subclass; entry is the list's current text and becomes the new one. False when
+    // the command holds no number ("设置系数失败。" is the caller's).
+    bool SetCategoryCoefficient(int kind, QString& entry, const QString& command);
+    void Button4Click();
+    void N127Click();
+    void N174Click();
+    void N173Click();
+    void tiaojiechanpinjiage(const QString& column, const QString& value);
+    void N121Click(const QString& partsClass) { tiaojiechanpinjiage(QStringLiteral("leib"), partsClass); }
+    void N122Click(const QString& partsSubclass) {
+        tiaojiechanpinjiage(QStringLiteral("zlei"), partsSubclass);
+    }
+
+    // Where notices and progress go; the notice box and the page's status line unless set.
+    std::function<void(const QString&)> notice;
+    std::function<void(const QString&)> status;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void say(const QString& text);
+    picture::UserRights rights() const;
+    QString productCode() const;
+    float defaultCoefficient() const;
+
+    ProductsPage& page_;
+    Tdata2& data_;
+    SettingsLoader* settings_;
+    std::function<picture::UserRights()> rights_;
+    CostStore store_;
+    bool bulkRunning_ = false;
+};

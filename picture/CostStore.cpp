@@ -1,0 +1,231 @@
+#include "CostStore.h"
+
+#include <QVariantMap>
+#include <stdexcept>
+#include <vector>
+
+#include "CostCalculator.h"
+#include "CostFormulas.h"
+#include "DbError.h"
+#include "Statement.h"
+#include "Tdata2.h"
+
+namespace {
+
+QVariant scalar(db::Statement& s, const QString& sql, const QVariantMap& params) {
+    s.close();
+    s.setSql(sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        s.setParam(it.key(), it.value());
+    s.execute();
+    const QVariant v = s.next() ? s.value(0) : QVariant();
+    s.close();
+    return v;
+}
+
+} // namespace
+
+CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
+    db::Statement& s = data_.IBSQL2;
+    s.close();
+    s.setSql(QStringLiteral(
+        "select (select coalesce(sum(cben),0) from pjyyb where id= :id and bitand(maskcode, :m)=1),"
+        " (select coalesce(sum(gongjia),0) from gyyyb where id= :id and bitand(maskcode, :m)=1) from "
+        "rdb$database"));
+    s.setParam("id", productId);
+    s.setParam("m", variantMask);
+    s.execute();
+    LineSums sums;
+    if (s.next()) {
+        sums.parts = float(s.value(0).toDouble());
+        sums.labour = float(s.value(1).toDouble());
+    }
+    s.close();
+    return sums;
+}
+
+void CostStore::storeBaseNetCost(int productId, float netCost) {
+    data_.Sv_run_sql(QStringLiteral("update bombiao set zong= :v where id= :id"),
+                     {{"v", double(netCost)}, {"id", productId}});
+}
+
+void CostStore::storeVariantNetCost(int productId, const QStringList& key, float netCost) {
+    data_.Sv_run_sql(QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d and "
+                                    "qise= :q and xiaoguo= :x"),
+                     {{"v", double(netCost)},
+                      {"id", productId},
+                      {"d", key.value(0)},
+                      {"q", key.value(1)},
+                      {"x", key.value(2)}});
+}
+
+int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalculator& costs) {
+    const int baseMask = scalar(data_.IBSQL2, QStringLiteral("select maskcode from bombiao where id= :id"),
+                                {{"id", productId}})
+                             .toInt();
+    std::vector<int> variantMasks;
+    db::Statement& s = data_.IBSQL3;
+    s.close();
+    s.setSql(QStringLiteral("select maskcode from bomyanse where id= :id"));
+    s.setParam("id", productId);
+    s.execute();
+    while (s.next())
+        variantMasks.push_back(s.value(0).toInt());
+    s.close();
+
+    const auto netCostOf = [&](int mask) {
+        const LineSums sums = lineSums(productId, mask);
+        return costs.formula(costformulas::NetCostFormula, sums.labour, sums.parts, 0, addedValue);
+    };
+    for (int mask : variantMasks)
+        data_.Sv_run_sql(
+            QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"),
+            {{"v", double(netCostOf(mask))}, {"id", productId}, {"m", mask}});
+    storeBaseNetCost(productId, netCostOf(baseMask > 0 ? baseMask : 1));
+    return int(variantMasks.size()) + 1;
+}
+
+void CostStore::storeDefaultBarcodeCoefficient(double value) {
+    db::Statement& s = data_.IBSQL4;
+    s.close();
+    s.setSql(QStringLiteral("update fuzuxinxi set text=:hh2 where name= 'tiaomaxishu'"));
+    s.setParam("hh2", QString::number(value));
+    s.execute();
+    if (s.rowsAffected() == 0) {
+        s.close();
+        s.setSql(QStringLiteral("insert into fuzuxinxi(name,text) values('tiaomaxishu',:hh2)"));
+        s.setParam("hh2", QString::number(value));
+        s.execute();
+    }
+    data_.IBTransaction1.commitRetaining();
+}
+
+std::optional<double> CostStore::coefficientOfCommand(const QString& command) {
+    bool ok = false;
+    const double c = command.mid(3, 6).trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return c;
+}
+
+QString CostStore::entryWithCoefficient(const QString& entry, double c) {
+    const int tilde = entry.indexOf('~', 1);
+    const QString coefficient = QString::number(c);
+    if (tilde < 0)
+        return entry + QStringLiteral(" ~") + coefficient + ';';
+    return entry.left(tilde) + '~' + coefficient + ';';
+}
+
+void CostStore::replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry) {
+    data_.Sv_run_sql(QStringLiteral("update fuzuxinxi set text= :e where name= :n and text= :old"),
+                     {{"e", newEntry},
+                      {"n", kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei")},
+                      {"old", oldEntry}});
+}
+
+void CostStore::replaceStoredFormulas(const QStringList& formulas) {
+    // Delete and insert commit together: a failure leaves the formulas stored before.
+    db::Transaction& t = data_.IBTransaction1;
+    try {
+        db::Statement& s = data_.IBSQL4;
+        s.close();
+        s.setSql(QStringLiteral("delete from fuzuxinxi where name='Velkexp'"));
+        s.execute();
+        s.close();
+        s.setSql(QStringLiteral("insert into fuzuxinxi(name,text) values('Velkexp',:jb1)"));
+        for (int kind = 1; kind <= 4; ++kind) {
+            s.setParam("jb1", QStringLiteral("Velk%1=").arg(kind) + formulas.value(kind - 1));
+            s.execute();
+        }
+        t.commitRetaining();
+    } catch (...) {
+        t.rollbackRetaining();
+        throw;
+    }
+}
+
+int CostStore::refreshPartData(bool description, bool specification) {
+    QString sql =
+        QStringLiteral("UPDATE pjyyb a SET a.PJMC=(SELECT b.LJMC FROM LJXINXIB b WHERE b.LJBH = a.PJBH),"
+                       "a.ZLIANG=(SELECT b.ZLIANG FROM LJXINXIB b WHERE b.LJBH = a.PJBH),"
+                       "a.YANSE=(SELECT b.YANS FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
+    if (description)
+        sql += QStringLiteral(",a.MSXX=(SELECT b.BZU FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
+    if (specification)
+        sql += QStringLiteral(",a.GUIGE=(SELECT b.GUIG FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
+    // A line whose part has gone would be blanked; it keeps what it holds.
+    sql += QStringLiteral(" WHERE EXISTS (SELECT 1 FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
+    db::Statement& s = data_.IBSQL4;
+    s.close();
+    s.setSql(sql);
+    s.execute();
+    const int rows = s.rowsAffected();
+    data_.IBTransaction1.commitRetaining();
+    return rows;
+}
+
+CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const QString& value) {
+    if (column != QStringLiteral("leib") && column != QStringLiteral("zlei"))
+        throw std::invalid_argument("pushStandardCosts: column must be leib or zlei");
+    db::Transaction& t = data_.IBTransaction1;
+    PushResult result;
+
+    struct Part {
+        QString code;
+        double standardCost;
+    };
+    std::vector<Part> parts;
+    {
+        db::Statement select(
+            t, QStringLiteral("select ljbh,bzcb from ljxinxib where %1= :v order by ljbh").arg(column));
+        select.setParam("v", value);
+        select.execute();
+        while (select.next())
+            parts.push_back({select.value(0).toString(), select.value(1).toDouble()});
+    }
+
+    struct Line {
+        int lineId;
+        int productId;
+        double delta;
+    };
+    db::Statement lines(
+        t, QStringLiteral("select lineid,id,shaol,danjia,shul from pjyyb where pjbh= :p order by lineid"));
+    db::Statement updateLine(
+        t, QStringLiteral("update pjyyb set danjia= :kh1,cben= cben+ :kh2 where lineid= :kh3"));
+    db::Statement updateProduct(t, QStringLiteral("update bombiao set zong= zong + :kh1 where id= :kh2"));
+    try {
+        for (const Part& part : parts) {
+            std::vector<Line> found;
+            lines.setParam("p", part.code);
+            lines.execute();
+            while (lines.next()) {
+                const double delta = (part.standardCost - lines.value(3).toDouble()) *
+                                     lines.value(4).toDouble() * (1 + lines.value(2).toDouble() / 100);
+                found.push_back({lines.value(0).toInt(), lines.value(1).toInt(), delta});
+            }
+            lines.close();
+            for (const Line& line : found) {
+                updateLine.setParam("kh1", part.standardCost);
+                updateLine.setParam("kh2", line.delta);
+                updateLine.setParam("kh3", line.lineId);
+                updateLine.execute();
+                updateProduct.setParam("kh1", line.delta);
+                updateProduct.setParam("kh2", line.productId);
+                updateProduct.execute();
+                ++result.updated;
+                if (result.updated % PushCommitEvery == 0) {
+                    t.commitRetaining();
+                    result.committed = result.updated;
+                }
+            }
+        }
+        t.commitRetaining();
+        result.committed = result.updated;
+    } catch (const db::Error& e) {
+        t.rollbackRetaining();
+        result.updated = result.committed;
+        result.error = e.message();
+    }
+    return result;
+}

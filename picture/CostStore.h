@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class CostCalculator;
+class Tdata2;
+
+// What the cost routines read and store: the net costs of products and their variants, the
+// coefficients and formulas kept in the settings table, and the bulk refreshes of part lines.
+// Values always reach the SQL as bound parameters.
+class CostStore {
+public:
+    explicit CostStore(Tdata2& data) : data_(data) {}
+
+    struct LineSums {
+        float labour = 0;
+        float parts = 0;
+    };
+    // The sums of the product's part costs and process prices that count for the variant mask;
+    // 0 for a variant without such lines.
+    LineSums lineSums(int productId, int variantMask);
+
+    void storeBaseNetCost(int productId, float netCost);
+    // key: plating, paint, effect.
+    void storeVariantNetCost(int productId, const QStringList& key, float netCost);
+    // Every variant and the base get the net cost formula 2 gives for their own lines, with the
+    // product's added value. Returns the number of variants stored, the base included.
+    int recalcAllVariants(int productId, float addedValue, const CostCalculator& costs);
+
+    // The default barcode coefficient (row tiaomaxishu); the row is made when it is missing.
+    void storeDefaultBarcodeCoefficient(double value);
+
+    // "SET2.8" → 2.8: the command's characters 4 to 9; nothing when they are no number.
+    static std::optional<double> coefficientOfCommand(const QString& command);
+    // The class or subclass entry with its coefficient set to c ("A名称 ~2.5;" style).
+    static QString entryWithCoefficient(const QString& entry, double c);
+    // kind 1 classes (bdlei), 2 subclasses (bomzilei).
+    void replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry);
+
+    // The four formula texts as the rows Velk1= .. Velk4=, replacing the stored ones at once.
+    void replaceStoredFormulas(const QStringList& formulas);
+
+    // Copies name, weight and colour (and when asked the description and specification) of each
+    // line's part from the part master into the part lines. Lines whose part no longer exists keep
+    // what they hold. Returns the number of lines refreshed.
+    int refreshPartData(bool description, bool specification);
+
+    struct PushResult {
+        int updated = 0;   // part lines changed
+        int committed = 0; // of them, kept for good
+        QString error;     // why the push stopped; empty when it ran to the end
+        bool complete() const { return error.isEmpty(); }
+    };
+    // Sets the unit price of every part line of the parts whose column (leib class or zlei
+    // subclass) equals value to the part's standard cost, moves the line cost and the product's
+    // net cost by the difference, and commits every 10 lines and at the end. A failure stops it:
+    // the lines committed before stay, the ones after the last commit are undone.
+    PushResult pushStandardCosts(const QString& column, const QString& value);
+
+    static constexpr int PushCommitEvery = 10;
+
+private:
+    Tdata2& data_;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "UserRights.h"
+#include "VariantStore.h"
+
+class CostCommands;
+class ProductsPage;
+class QMenu;
+class Tdata2;
+
+// The colour variants on the products page: choosing one in the variant list, adding and
+// changing them from the product save, the "共享"/"独占" box pairs for new lines, and the
+// exclude, share and exclusive commands on the focused line's mask.
+class VariantCommands : public QObject {
+    Q_OBJECT
+public:
+    VariantCommands(ProductsPage& page, Tdata2& data, CostCommands& costs,
+                    std::function<picture::UserRights()> rights, std::function<QString()> loginName,
+                    QObject* parent = nullptr);
+
+    // Sets the page's variant hooks and connects the variant list and the box pairs.
+    void attach();
+    // Adds "排除", "共享" and "独占" to a menu; subArea gives the focused lines (2 parts, 3 processes).
+    void addMenuItems(QMenu* menu, std::function<int()> subArea);
+
+    void ListBox7Click();
+    void InsertVariant();
+    void UpdateVariant();
+    // subArea 2: the focused part line, 3: the focused process line.
+    void N154Click(int subArea); // exclude
+    void N156Click(int subArea); // share
+    void N157Click(int subArea); // exclusive
+
+    // Where notices go; the notice box unless set.
+    std::function<void(const QString&)> notice;
+
+private:
+    enum class MaskCommand { Exclude, Share, Exclusive };
+    void changeLineMask(MaskCommand command, int subArea);
+    void say(const QString& text);
+    picture::UserRights rights() const;
+    QStringList shownKey() const;
+    void showTotalAndLabelPrice(double addedValue);
+
+    ProductsPage& page_;
+    Tdata2& data_;
+    CostCommands& costs_;
+    std::function<picture::UserRights()> rights_;
+    std::function<QString()> loginName_;
+    VariantStore store_;
+};

@@ -1,0 +1,113 @@
+#include "VariantStore.h"
+
+#include "Statement.h"
+#include "Tdata2.h"
+
+namespace {
+
+QString lineTable(VariantStore::LineKind kind) {
+    return kind == VariantStore::LineKind::Part ? QStringLiteral("pjyyb") : QStringLiteral("gyyyb");
+}
+
+} // namespace
+
+std::optional<VariantStore::Variant> VariantStore::variant(int productId, const QStringList& key) {
+    db::Statement& s = data_.IBSQL3;
+    s.close();
+    s.setSql(
+        QStringLiteral("select * from bomyanse where id=:kh1 and duse=:kh2 and qise=:kh3 and xiaoguo=:kh4"));
+    s.setParam("kh1", productId);
+    s.setParam("kh2", key.value(0));
+    s.setParam("kh3", key.value(1));
+    s.setParam("kh4", key.value(2));
+    s.execute();
+    if (!s.next()) {
+        s.close();
+        return std::nullopt;
+    }
+    Variant v;
+    v.key = {s.value("duse").toString().trimmed(), s.value("qise").toString().trimmed(),
+             s.value("xiaoguo").toString().trimmed()};
+    v.mask = s.value("maskcode").toInt();
+    v.netCost = s.value("jingchengben").toDouble();
+    v.creator = s.value("jlz").toString().trimmed();
+    v.remark = s.value("bzu").toString();
+    v.changed = s.value("gxsj").toDateTime();
+    v.created = s.value("jlsj").toDate();
+    s.close();
+    return v;
+}
+
+int VariantStore::insertVariant(int productId, const QStringList& key, double netCost, const QString& creator,
+                                const QString& remark) {
+    const int mask = data_.NextVariantMask(productId);
+    data_.Sv_run_sql(QStringLiteral("insert into bomyanse(ID,DUSE,QISE,XIAOGUO,JINGCHENGBEN,MASKCODE,JLZ,BZU)"
+                                    "values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8)"),
+                     {{"kh1", productId},
+                      {"kh2", key.value(0)},
+                      {"kh3", key.value(1)},
+                      {"kh4", key.value(2)},
+                      {"kh5", netCost},
+                      {"kh6", mask},
+                      {"kh7", creator},
+                      {"kh8", remark}});
+    return mask;
+}
+
+bool VariantStore::updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
+                                 const QString& remark, const QDateTime& changed) {
+    db::Statement& s = data_.IBSQL4;
+    s.close();
+    s.setSql(QStringLiteral("update bomyanse set DUSE=:kh1,QISE=:kh2,XIAOGUO=:kh3,GXSJ=:kh4,BZU=:kh5 where "
+                            "id=:kh6 and duse=:kh7 and qise=:kh8 and xiaoguo=:kh9"));
+    s.setParam("kh1", newKey.value(0));
+    s.setParam("kh2", newKey.value(1));
+    s.setParam("kh3", newKey.value(2));
+    s.setParam("kh4", changed);
+    s.setParam("kh5", remark);
+    s.setParam("kh6", productId);
+    s.setParam("kh7", oldKey.value(0));
+    s.setParam("kh8", oldKey.value(1));
+    s.setParam("kh9", oldKey.value(2));
+    s.execute();
+    const bool changedRow = s.rowsAffected() > 0;
+    data_.IBTransaction1.commitRetaining();
+    return changedRow;
+}
+
+void VariantStore::excludeLine(LineKind kind, int lineId, int productId,
+                               const std::optional<QStringList>& variantKey) {
+    const QString table = lineTable(kind);
+    if (!variantKey) {
+        data_.Sv_run_sql(
+            QStringLiteral("update %1 set maskcode=bitnotand(maskcode,(select maskcode from bombiao "
+                           "where id= :id)) where lineid= :line")
+                .arg(table),
+            {{"id", productId}, {"line", lineId}});
+        return;
+    }
+    data_.Sv_run_sql(
+        QStringLiteral("update %1 set maskcode=bitnotand(maskcode,(select maskcode from bomyanse where "
+                       "id= :id and duse= :d and qise= :q and xiaoguo= :x)) where lineid= :line")
+            .arg(table),
+        {{"id", productId},
+         {"d", variantKey->value(0)},
+         {"q", variantKey->value(1)},
+         {"x", variantKey->value(2)},
+         {"line", lineId}});
+}
+
+void VariantStore::setLineMask(LineKind kind, int lineId, int mask) {
+    data_.Sv_run_sql(QStringLiteral("update %1 set maskcode= :m where lineid= :line").arg(lineTable(kind)),
+                     {{"m", mask}, {"line", lineId}});
+}
+
+QStringList VariantStore::SplitVariantKey(const QString& item) {
+    const int first = item.indexOf(':');
+    if (first < 0)
+        return {item, QString(), QString()};
+    const int second = item.indexOf(':', first + 1);
+    if (second < 0)
+        return {item.left(first), item.mid(first + 1), QString()};
+    return {item.left(first), item.mid(first + 1, second - first - 1), item.mid(second + 1)};
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class Tdata2;
+
+// The colour variants of products (bomyanse) and the variant masks of their part and process
+// lines. A line counts for a variant when the server function bitand of the two masks is 1; the
+// base variant is the product row itself with mask 1. Every write commits at once.
+class VariantStore {
+public:
+    explicit VariantStore(Tdata2& data) : data_(data) {}
+
+    // A line mask that counts for every variant.
+    static constexpr int AllVariants = 2147483647;
+
+    struct Variant {
+        QStringList key; // plating, paint, effect
+        int mask = 0;
+        double netCost = 0;
+        QString creator;
+        QString remark;
+        QDateTime changed; // invalid when never changed
+        QDate created;
+    };
+    std::optional<Variant> variant(int productId, const QStringList& key);
+
+    // Adds the variant with the next free mask bit; returns that mask. Throws DataModuleError
+    // with the user's message when the product has no free bit left.
+    int insertVariant(int productId, const QStringList& key, double netCost, const QString& creator,
+                      const QString& remark);
+    // Gives the variant with oldKey the new key and remark; false when no such variant is stored.
+    bool updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
+                       const QString& remark, const QDateTime& changed);
+
+    enum class LineKind { Part, Process };
+    // The line's mask without the bit of the variant (the base when key is empty).
+    void excludeLine(LineKind kind, int lineId, int productId, const std::optional<QStringList>& variantKey);
+    // Shared: AllVariants; exclusive: the current variant's mask.
+    void setLineMask(LineKind kind, int lineId, int mask);
+
+    // "a:b:c" → plating a, paint b, effect c (the rest after the second ":").
+    static QStringList SplitVariantKey(const QString& item);
+
+private:
+    Tdata2& data_;
+};

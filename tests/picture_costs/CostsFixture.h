@@ -1,0 +1,110 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QListWidget>
+#include <QVariantMap>
+
+#include "CostCommands.h"
+#include "CostFormulas.h"
+#include "Dataset.h"
+#include "ProductsPage.h"
+#include "Responder.h"
+#include "SettingsLoader.h"
+#include "Tdata2.h"
+#include "TestOffice.h"
+#include "VariantCommands.h"
+
+// The products page with its cost and variant routines over a fresh test office, logged in as
+// "boss" with the rights the test sets; notices are collected.
+class CostsFixture : public ::testing::Test {
+protected:
+    CostsFixture() : settings(data) {}
+
+    void SetUp() override {
+        data.connectMain(office.mainParams());
+        data.connectPicture(office.pictureParams());
+        costformulas::LoadStoredFormulas({});
+        rights.bkan = rights.bxie = rights.kkan = rights.kxie = true;
+        const auto currentRights = [this] { return rights; };
+        page.attach(data, &settings, currentRights, [] { return QStringLiteral("boss"); });
+        page.notice = [this](const QString& text) { notices << text; };
+        costs.notice = page.notice;
+        variants.notice = page.notice;
+        costs.attach();
+        variants.attach();
+        // Loaded once from the empty settings table; the tests set the values after it.
+        settings.loadForPage(SettingsLoader::ProductsPageCode);
+        settings.ClassCoefficients["A"] = 2;
+        settings.SubclassCoefficients["B"] = 1.5;
+        settings.Rates = {30, 5, 5, 5, 5};
+    }
+    void TearDown() override { costformulas::LoadStoredFormulas({}); }
+
+    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    QVariant value(const QString& sql, const QVariantMap& params = {}) {
+        data.IBSQL1.close();
+        data.IBSQL1.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            data.IBSQL1.setParam(it.key(), it.value());
+        data.IBSQL1.execute();
+        const QVariant v = data.IBSQL1.next() ? data.IBSQL1.value(0) : QVariant();
+        data.IBSQL1.close();
+        return v;
+    }
+
+    int addProduct(const QString& code, double addedValue = 0) {
+        const int id = data.NextId();
+        exec("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo,qtft) "
+             "values(:id,:code,'名','开放','boss',:day,'金色','无漆','默认效果',:added)",
+             {{"id", id}, {"code", code}, {"day", QDate::currentDate()}, {"added", addedValue}});
+        return id;
+    }
+    void addVariantRow(int productId, int mask) {
+        exec("insert into bomyanse(id,duse,qise,xiaoguo,maskcode,jlz) "
+             "values(:id,:d,'无漆','默认效果',:m,'boss')",
+             {{"id", productId}, {"d", QStringLiteral("色%1").arg(mask)}, {"m", mask}});
+    }
+    int addPartLine(int productId, const QString& part, int quantity, int loss, double price,
+                    int mask = 2147483647) {
+        exec("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,shaol,danjia,cben,cel,maskcode) "
+             "values(:id,'',:p,:p,:q,:l,:d,:cb,'固定价格',:m)",
+             {{"id", productId},
+              {"p", part},
+              {"q", quantity},
+              {"l", loss},
+              {"d", price},
+              {"cb", quantity * (1 + loss / 100.0) * price},
+              {"m", mask}});
+        return value("select max(lineid) from pjyyb").toInt();
+    }
+    int addProcessLine(int productId, const QString& name, double price, int mask = 2147483647) {
+        exec("insert into gyyyb(id,cpbh,gymc,gxsj,gongjia,maskcode) values(:id,'',:n,1,:g,:m)",
+             {{"id", productId}, {"n", name}, {"g", price}, {"m", mask}});
+        return value("select max(lineid) from gyyyb").toInt();
+    }
+
+    // Opens the page and shows the product with the code.
+    void show(const QString& code) {
+        page.ActivateProductsPage();
+        ASSERT_TRUE(data.cpxxQuery5.locate("cpbh", code)) << code.toStdString();
+        page.bomxianshi();
+    }
+    // Selects the variant list's item as a click does.
+    void selectVariant(int index) {
+        page.ListBox7->setCurrentRow(index);
+        variants.ListBox7Click();
+    }
+
+    TestOffice office;
+    Tdata2 data;
+    SettingsLoader settings;
+    picture::UserRights rights;
+    ui::Responder responder;
+    ProductsPage page;
+    CostCommands costs{page, data, &settings, [this] { return rights; }};
+    VariantCommands variants{page, data, costs, [this] { return rights; },
+                             [] { return QStringLiteral("boss"); }};
+    QStringList notices;
+};

@@ -1,0 +1,192 @@
+#include <QLineEdit>
+
+#include "CostsFixture.h"
+
+namespace {
+
+struct PartLine {
+    int quantity, loss;
+    double price;
+    int mask;
+};
+struct ProcessLine {
+    double price;
+    int mask;
+};
+
+// Default formulas unless netFormula is set: fee = 制费系数/100 × labour, net = labour + parts +
+// fee, total = (sum of the four rates + 100)/100 × net, label = total × barcode coefficient +
+// added value. Product codes AB.. have the coefficient 2 × 1.5 = 3.
+struct CostCase {
+    const char* what;
+    FeeRates rates;
+    const char* netFormula;
+    double addedValue;
+    std::vector<PartLine> parts;
+    std::vector<ProcessLine> processes;
+    std::vector<int> variantMasks;
+    const char* typedTotal;       // typed into the total cost before the recalculation; may be null
+    std::vector<double> netCosts; // base first, then each variant
+    const char* baseTotal;
+    const char* baseLabel;
+};
+
+} // namespace
+
+TEST_F(CostsFixture, NetTotalAndLabelPriceFollowTheFormulasWithAndWithoutVariants) {
+    const FeeRates usual{30, 5, 5, 5, 5};
+    const CostCase cases[] = {
+        // parts 4×1.1×2 = 8.8 and 5, labour 2+1 = 3, fee 0.9: net 17.7, total 21.24, label 64.72+1
+        {"no variants",
+         usual,
+         nullptr,
+         1,
+         {{4, 10, 2, 2147483647}, {1, 0, 5, 2147483647}},
+         {{2, 2147483647}, {1, 2147483647}},
+         {},
+         nullptr,
+         {17.7},
+         "21.24",
+         "64.7"},
+        // base: 8.8+5 +2 +0.6 = 16.4; mask 2: 8.8+3 +2 +0.6 = 14.4; mask 4: 8.8 +2+1 +0.9 = 12.7
+        {"two variants, shared and exclusive lines",
+         usual,
+         nullptr,
+         0,
+         {{4, 10, 2, 2147483647}, {1, 0, 5, 1}, {1, 0, 3, 2}},
+         {{2, 2147483647}, {1, 4}},
+         {2, 4},
+         nullptr,
+         {16.4, 14.4, 12.7},
+         "19.68",
+         "59.0"},
+        // the variant has no process line: parts only, never an empty net cost
+        {"variant without process lines",
+         usual,
+         nullptr,
+         0,
+         {{4, 10, 2, 2147483647}},
+         {{2, 1}},
+         {2},
+         nullptr,
+         {11.4, 8.8},
+         "13.68",
+         "41.0"},
+        // the variant has no part line either
+        {"variant without any line",
+         usual,
+         nullptr,
+         0,
+         {{4, 10, 2, 1}},
+         {{2, 1}},
+         {2},
+         nullptr,
+         {11.4, 0},
+         "13.68",
+         "41.0"},
+        // the user's net cost formula holds for every variant, not parts + labour × 1.3
+        {"user's net cost formula",
+         usual,
+         "人工费+配件费",
+         0,
+         {{4, 10, 2, 2147483647}},
+         {{2, 2147483647}},
+         {2},
+         nullptr,
+         {10.8, 10.8},
+         "12.96",
+         "38.9"},
+        // no priced lines: the typed total 120 at rates summing to 20 gives the net cost 100
+        {"typed total cost without lines",
+         {30, 5, 5, 5, 5},
+         nullptr,
+         0,
+         {},
+         {},
+         {},
+         "120",
+         {100},
+         "120",
+         nullptr},
+        {"other rates",
+         {50, 10, 0, 0, 0},
+         nullptr,
+         2,
+         {{10, 0, 1, 2147483647}},
+         {{4, 2147483647}},
+         {},
+         nullptr,
+         {16},
+         "17.60",
+         "54.8"},
+    };
+    int n = 0;
+    for (const CostCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        costformulas::LoadStoredFormulas({});
+        if (c.netFormula)
+            costformulas::SetCostFormula(costformulas::NetCostFormula, QString::fromUtf8(c.netFormula));
+        settings.Rates = c.rates;
+        const QString code = QStringLiteral("AB%1").arg(++n);
+        const int id = addProduct(code, c.addedValue);
+        for (const PartLine& line : c.parts)
+            addPartLine(id, QStringLiteral("P%1").arg(line.price), line.quantity, line.loss, line.price,
+                        line.mask);
+        for (const ProcessLine& line : c.processes)
+            addProcessLine(id, QStringLiteral("工序%1").arg(line.price), line.price, line.mask);
+        for (int mask : c.variantMasks)
+            addVariantRow(id, mask);
+
+        show(code);
+        if (c.typedTotal)
+            page.Edit77->setText(QString::fromUtf8(c.typedTotal));
+        costs.RecalcProductCost(true);
+
+        EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", id}}).toDouble(), c.netCosts[0],
+                    0.01);
+        for (size_t i = 0; i < c.variantMasks.size(); ++i) {
+            const QVariant stored = value("select jingchengben from bomyanse where id=:id and maskcode=:m",
+                                          {{"id", id}, {"m", c.variantMasks[i]}});
+            ASSERT_TRUE(stored.isValid() && !stored.isNull()) << "variant " << i + 1;
+            EXPECT_NEAR(stored.toDouble(), c.netCosts[i + 1], 0.01) << "variant " << i + 1;
+        }
+        EXPECT_EQ(page.Edit77->text(), QString::fromUtf8(c.baseTotal));
+        if (c.baseLabel)
+            EXPECT_EQ(page.Edit40->text(), QString::fromUtf8(c.baseLabel));
+
+        // Each variant shown on its own computes and stores the same net cost.
+        for (size_t i = 0; i < c.variantMasks.size(); ++i) {
+            selectVariant(int(i) + 1);
+            EXPECT_NEAR(page.ProductNetCost, c.netCosts[i + 1], 0.01);
+            costs.RecalcProductCost(false);
+            EXPECT_NEAR(value("select jingchengben from bomyanse where id=:id and maskcode=:m",
+                              {{"id", id}, {"m", c.variantMasks[i]}})
+                            .toDouble(),
+                        c.netCosts[i + 1], 0.01)
+                << "variant " << i + 1 << " alone";
+        }
+        if (!c.variantMasks.empty()) {
+            selectVariant(0);
+            EXPECT_NEAR(page.ProductNetCost, c.netCosts[0], 0.01);
+            EXPECT_EQ(page.Edit77->text(), QString::fromUtf8(c.baseTotal)) << "back on the base";
+        }
+    }
+}
+
+TEST_F(CostsFixture, TypedTotalAndLabelPriceFollowEachOther) {
+    addProduct("AB1");
+    show("AB1");
+    page.Edit77->setText("120");
+    costs.Edit77KeyUp();
+    EXPECT_EQ(page.Edit40->text(), "360.0") << "net 100 at rates summing to 20, coefficient 3";
+    page.Edit40->setText("90");
+    costs.Edit40KeyUp();
+    EXPECT_EQ(page.Edit77->text(), "30.00");
+
+    addProduct("ZZ1");
+    show("ZZ1");
+    page.Edit77->setText("7");
+    page.Edit40->setText("90");
+    costs.Edit40KeyUp();
+    EXPECT_EQ(page.Edit77->text(), "7") << "a product without coefficient leaves the total as it is";
+}
