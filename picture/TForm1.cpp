@@ -22,7 +22,6 @@
 #include "Boxes.h"
 #include "CompanyInfoPanel.h"
 #include "ConversionError.h"
-#include "CostAndVariantSetup.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
@@ -76,7 +75,6 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
         return login ? login->rights() : picture::UserRights{};
     });
     form->TabSheet5->registerCommands(form->Commands->Router);
-    setUpCostsAndVariants(*form);
     form->TabSheet7->registerCommands(form->Commands->Router);
     form->TabSheet6->registerCommands(form->Commands->Router);
     return form;
