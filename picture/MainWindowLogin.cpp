@@ -12,6 +12,7 @@
 #include "GatedPageControl.h"
 #include "LoginPage.h"
 #include "PartsPage.h"
+#include "ProductsPage.h"
 #include "SettingsPage.h"
 #include "SuppliersPage.h"
 #include "TForm1.h"
@@ -55,6 +56,7 @@ MainWindowLogin::MainWindowLogin(TForm1& form, std::function<void()> loadLoginPi
     form.TabSheet7->setRights([this] { return Service.rights(); });
     form.TabSheet6->setRights([this] { return Service.rights(); });
     form.TabSheet11->setRights([this] { return Service.rights(); });
+    form.TabSheet5->setRights([this] { return Service.rights(); });
     ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
         picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
         return qintptr(0);
@@ -174,6 +176,8 @@ void MainWindowLogin::OnActivatePage(int code) {
         form_.TabSheet6->ActivateSuppliersPage();
     else if (code == 8)
         form_.TabSheet11->ActivateWarehousePage();
+    else if (code == 2)
+        form_.TabSheet5->ActivateProductsPage();
     emit pageActivated(code);
 }
 

@@ -333,6 +333,9 @@ bool ProductsPage::productGuards(const QString& otherUserText) {
 }
 
 void ProductsPage::ActivateProductsPage() {
+    // An activation that arrives while the connection is down (standby) has nothing to load.
+    if (!data_ || !data_->IBDatabase1.isOpen())
+        return;
     DBGridEh8->setDataset(&data_->pjyyQuery);
     DBGridEh9->setDataset(&data_->gyyyQuery);
     DBGridEh10->setDataset(&data_->cpxxQuery5);
