@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class Tpl_add_Form;
 namespace grid {
@@ -111,6 +112,8 @@ public:
     grid::DataGrid* DBGridEh7;
     QPointer<QListWidget> PartNumberList; // the supplier's numbers to bind, made on first use
     QPointer<Tpl_add_Form> BatchForm;
+    // "配件资料调整更新……": the class price commands and the default loss (N119, N120, N124, N78).
+    QMenu* PartsAdjustMenu;
 
 signals:
     void saveEnabledChanged(bool enabled);
