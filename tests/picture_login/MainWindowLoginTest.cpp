@@ -60,6 +60,8 @@ protected:
     }
 
     TestOffice office;
+    // A box the test does not expect fails it instead of waiting for a user.
+    ui::Responder unexpectedBoxes;
     std::unique_ptr<TForm1> form;
     MainWindowLogin* login = nullptr;
     QTabWidget* pages = nullptr;
@@ -144,6 +146,7 @@ TEST_F(MainWindowLoginTest, OwnPasswordFields) {
 
 TEST_F(MainWindowLoginTest, StandbyAndBack) {
     logIn("boss", "pw");
+    QCoreApplication::processEvents(); // the products page activates before the user walks away
     qint64 idle = 300001;
     login->Standby.setIdleSource([&] { return idle; });
     login->Timer2Timer();
