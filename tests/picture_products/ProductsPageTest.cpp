@@ -86,6 +86,24 @@ TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
     }
     show("PIC1");
     EXPECT_TRUE(QFile::exists(office.home() + "temp/PIC1.jpg"));
+
+    // A copy gets the picture in grey, stored with the copy's first save.
+    page.copyAndNew(1);
+    EXPECT_EQ(page.Edit69->text(), "PIC1C");
+    EXPECT_FALSE(page.PendingPicturePath.isEmpty());
+    page.saveCommand();
+    EXPECT_TRUE(page.PendingPicturePath.isEmpty());
+    data.IBSQL5.close();
+    data.IBSQL5.setSql("select tupian from tupianb where bianh='PIC1C'");
+    data.IBSQL5.execute();
+    ASSERT_TRUE(data.IBSQL5.next());
+    const QImage grey = QImage::fromData(data.IBSQL5.value(0).toByteArray(), "JPEG");
+    data.IBSQL5.close();
+    ASSERT_FALSE(grey.isNull());
+    const QColor middle = grey.pixelColor(grey.width() / 2, grey.height() / 2);
+    EXPECT_NEAR(middle.red(), middle.blue(), 2);
+    EXPECT_NEAR(middle.green(), middle.blue(), 2);
+
     show("../../PIC2");
     EXPECT_FALSE(QFile::exists(office.home() + "../../PIC2.jpg"));
     EXPECT_FALSE(QFile::exists(office.home() + "temp/../../PIC2.jpg"));
