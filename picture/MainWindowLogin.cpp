@@ -176,8 +176,11 @@ void MainWindowLogin::OnActivatePage(int code) {
         form_.TabSheet6->ActivateSuppliersPage();
     else if (code == 8)
         form_.TabSheet11->ActivateWarehousePage();
-    else if (code == 2)
+    else if (code == 2) {
         form_.TabSheet5->ActivateProductsPage();
+        // The product list's record display follows its scrolling from now on.
+        form_.Timer1->start();
+    }
     emit pageActivated(code);
 }
 
