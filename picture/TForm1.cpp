@@ -22,6 +22,7 @@
 #include "Boxes.h"
 #include "CompanyInfoPanel.h"
 #include "ConversionError.h"
+#include "CostAndVariantSetup.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
@@ -66,15 +67,14 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->step(QStringLiteral("创建数据模块"));
     form->data2 = new Tdata2(form.get(), form.get());
     form->Settings = new SettingsLoader(*form->data2, form.get());
+    form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
     form->TabSheet10->CompanyPanel->setLoader(form->Settings);
     form->attachMaterialPages();
     form->TabSheet5->attach(*form->data2, form->Settings, {}, [f = form.get()] { return f->LoginName; });
     form->TabSheet5->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
-    form->Commands = new MainWindowCommands(*form, [window = form.get()] {
-        const auto* login = window->findChild<MainWindowLogin*>();
-        return login ? login->rights() : picture::UserRights{};
-    });
+    form->Commands = new MainWindowCommands(*form, [window = form.get()] { return window->Login->rights(); });
     form->TabSheet5->registerCommands(form->Commands->Router);
+    setUpCostsAndVariants(*form);
     form->TabSheet7->registerCommands(form->Commands->Router);
     form->TabSheet6->registerCommands(form->Commands->Router);
     return form;
@@ -84,7 +84,7 @@ TForm1::TForm1(Tshowwindow* splash) : splash_(splash) {
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new GatedPageControl(this);
     PageControl1->setObjectName("PageControl1");
     TabSheet1 = new LoginPage(PageControl1);
     TabSheet7 = new PartsPage(PageControl1);
@@ -404,7 +404,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 // Not built yet: the idle check and reconnect.
-void TForm1::Timer2Timer() {}
+void TForm1::Timer2Timer() {
+    Login->Timer2Timer();
+}
 
 // False when the program must end for the updater.
 bool TForm1::jiazaifuzuxinxi() {
@@ -446,10 +448,18 @@ bool TForm1::GroupBox3WndProc(QEvent*) {
 }
 
 // Not built yet: login, log-out and the own password.
-void TForm1::BitBtn1Click() {}
-void TForm1::Button1Click() {}
-void TForm1::Button2Click() {}
-void TForm1::Button3Click() {}
+void TForm1::BitBtn1Click() {
+    Login->BitBtn1Click();
+}
+void TForm1::Button1Click() {
+    Login->Button1Click();
+}
+void TForm1::Button2Click() {
+    Login->Button2Click();
+}
+void TForm1::Button3Click() {
+    Login->Button3Click();
+}
 
 void TForm1::mimaEdit1KeyPress() {
     BitBtn1Click();

@@ -6,12 +6,14 @@
 #include <memory>
 
 #include "ConnectionSettings.h"
+#include "GatedPageControl.h"
 
 class QAction;
 class QTabWidget;
 class QTimer;
 class QToolBar;
 class LoginPage;
+class MainWindowLogin;
 class PartsPage;
 class ProductsPage;
 class SuppliersPage;
@@ -96,7 +98,7 @@ public:
     // Problems found in the workstation files at start, reported once the window is up.
     QStringList StartupProblems;
 
-    QTabWidget* PageControl1;
+    GatedPageControl* PageControl1;
     LoginPage* TabSheet1;
     PartsPage* TabSheet7;
     ProductsPage* TabSheet5;
@@ -109,6 +111,8 @@ public:
     QTimer* Timer2; // 2 s idle check
     TMDialoge* MDialoge = nullptr;
     Tdata2* data2 = nullptr;
+    // The login side: login page, page gates, standby and the error handler's reconnect.
+    MainWindowLogin* Login = nullptr;
     // The settings, lookup lists, coefficients and rates loaded at start.
     SettingsLoader* Settings = nullptr;
     // The generic commands with their menu items, keys, toolbar buttons and context menu.

@@ -1,9 +1,8 @@
-#include <QApplication>
-
+#include "PictureApplication.h"
 #include "PictureStartup.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    PictureApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("picture"));
     return picturestartup::run();
 }
