@@ -1,4 +1,5 @@
 #include "OfficeSetup.h"
+#include "PasswordHash.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,8 @@ void storeAdministrator(const db::ConnectionParams& mainDatabase, const Administ
     db::Statement statement(transaction, "update or insert into YONGHUMING(" + columns + ") values(" +
                                              values + ") matching (NAME)");
     statement.setParam("name", login.name);
-    statement.setParam("pw", login.password);
+    // Stored as a salted hash, as the login of the catalogue program expects.
+    statement.setParam("pw", passwordhash::hash(login.password));
     statement.execute();
     transaction.commit();
     attachment.close();
