@@ -22,6 +22,7 @@
 #include "Boxes.h"
 #include "CompanyInfoPanel.h"
 #include "ConversionError.h"
+#include "CostAndVariantSetup.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
@@ -73,6 +74,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet5->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
     form->Commands = new MainWindowCommands(*form, [window = form.get()] { return window->Login->rights(); });
     form->TabSheet5->registerCommands(form->Commands->Router);
+    setUpCostsAndVariants(*form);
     form->TabSheet7->registerCommands(form->Commands->Router);
     form->TabSheet6->registerCommands(form->Commands->Router);
     return form;
