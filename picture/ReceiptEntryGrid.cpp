@@ -1,5 +1,6 @@
 #include "ReceiptEntryGrid.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,12 +40,46 @@ private:
     ReceiptEntryGrid* grid_;
 };
 
+// The colour cell's drop-down (ComboBox1): the part's own colour and its further colours, the
+// cell's text among them; picking one tells the page, which reloads the row's price.
+class ColourDelegate : public QStyledItemDelegate {
+public:
+    explicit ColourDelegate(ReceiptEntryGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        auto* box = new QComboBox(parent);
+        box->setObjectName("ComboBox1");
+        const int gridRow = index.row() + 1;
+        box->addItems(grid_->coloursFor(gridRow));
+        const QString text = index.data().toString();
+        if (box->findText(text) < 0)
+            box->addItem(text);
+        box->setCurrentIndex(box->findText(text));
+        QObject::connect(box, &QComboBox::activated, box, [this, box, gridRow](int item) {
+            box->setCurrentIndex(item);
+            const QString colour = box->itemText(item);
+            grid_->setCell(gridRow, ReceiptEntryGrid::Colour, colour);
+            emit grid_->colourChosen(gridRow, colour);
+        });
+        return box;
+    }
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        model->setData(index, static_cast<QComboBox*>(editor)->currentText());
+    }
+
+private:
+    ReceiptEntryGrid* grid_;
+};
+
 } // namespace
 
 ReceiptEntryGrid::ReceiptEntryGrid(QWidget* parent) : QTableWidget(1, ColumnCount, parent) {
     setObjectName("StringGrid2");
     verticalHeader()->hide();
     setItemDelegateForColumn(Code, new CodeDelegate(this));
+    setItemDelegateForColumn(Colour, new ColourDelegate(this));
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     showTitles(false);

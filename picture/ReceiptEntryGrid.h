@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 
 #include "ReceiptBooking.h"
 
@@ -36,6 +37,14 @@ public:
     // next row's code, adding a row after the last.
     void enterInCell(int gridRow, int column);
 
+    // The colours offered by the colour cell's drop-down for a row's part.
+    void setColourSource(std::function<QStringList(int gridRow)> source) {
+        colourSource_ = std::move(source);
+    }
+    QStringList coloursFor(int gridRow) const {
+        return colourSource_ ? colourSource_(gridRow) : QStringList();
+    }
+
 signals:
     void notice(const QString& text);
     // Text typed into a code cell, already in upper case.
@@ -44,9 +53,14 @@ signals:
     void downFromCode();
     // Enter in a code cell: the part list's selected item may be taken.
     void codeEntered(int gridRow);
+    // A colour picked from the colour cell's drop-down (already written into the cell).
+    void colourChosen(int gridRow, const QString& colour);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    std::function<QStringList(int gridRow)> colourSource_;
 };

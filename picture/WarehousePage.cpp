@@ -158,6 +158,10 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
         if (ListBox4->count() > 1)
             ListBox4->setCurrentRow(1);
     });
+    StringGrid2->setColourSource(
+        [this](int gridRow) { return partColours(StringGrid2->cell(gridRow, ReceiptEntryGrid::Code)); });
+    connect(StringGrid2, &ReceiptEntryGrid::colourChosen, this,
+            [this](int gridRow, const QString& colour) { LoadPartIntoEntryRow(gridRow, colour); });
     connect(StringGrid2, &ReceiptEntryGrid::codeEntered, this, [this] {
         if (ListBox4->isVisible() && ListBox4->count() > 0)
             takePartListItem();
@@ -372,6 +376,8 @@ bool WarehousePage::LoadPartIntoEntryRow(int gridRow, const QString& colour) {
 
 QStringList WarehousePage::partColours(const QString& code) {
     QStringList colours;
+    if (!context_.data)
+        return colours;
     db::Statement list(context_.data->IBTransaction1,
                        "select ljxinxib.yans,ljyanse.yanse from ljxinxib left join ljyanse on "
                        "ljxinxib.ljbh=ljyanse.ljbh where ljxinxib.ljbh=:kh1");

@@ -198,7 +198,15 @@ TEST_F(WarehousePageTest, EntryRowsFromThePartMaster) {
     EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Price), "2.0000");
     EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Specification), "10mm");
     EXPECT_EQ(page.partColours("P1"), (QStringList{QStringLiteral("红"), QStringLiteral("蓝")}));
-    ASSERT_TRUE(page.LoadPartIntoEntryRow(1, QStringLiteral("蓝")));
+    // The colour cell's drop-down offers the part's colours; picking one reloads the price.
+    grid.setCurrentCell(0, ReceiptEntryGrid::Colour);
+    grid.edit(grid.model()->index(0, ReceiptEntryGrid::Colour));
+    auto* colours = grid.findChild<QComboBox*>("ComboBox1");
+    ASSERT_NE(colours, nullptr);
+    ASSERT_EQ(colours->count(), 2);
+    EXPECT_EQ(colours->currentText(), QStringLiteral("红"));
+    emit colours->activated(1);
+    EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Colour), QStringLiteral("蓝"));
     EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Price), "2.5000");
     EXPECT_EQ(grid.currentColumn(), ReceiptEntryGrid::Price);
 
