@@ -1,7 +1,10 @@
 #include "VariantStore.h"
 
+#include <QVariantMap>
+
 #include "Statement.h"
 #include "Tdata2.h"
+#include "Transaction.h"
 
 namespace {
 
@@ -73,6 +76,33 @@ bool VariantStore::updateVariant(int productId, const QStringList& oldKey, const
     const bool changedRow = s.rowsAffected() > 0;
     data_.IBTransaction1.commitRetaining();
     return changedRow;
+}
+
+void VariantStore::deleteVariant(int productId, const QStringList& key) {
+    const QVariantMap params{
+        {"id", productId}, {"d", key.value(0)}, {"q", key.value(1)}, {"x", key.value(2)}};
+    const QString variantMask = QStringLiteral(
+        "(select maskcode from bomyanse where id= :id and duse= :d and qise= :q and xiaoguo= :x)");
+    db::Transaction& t = data_.IBTransaction1;
+    db::Statement& s = data_.IBSQL4;
+    const auto run = [&](const QString& sql) {
+        s.close();
+        s.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            s.setParam(it.key(), it.value());
+        s.execute();
+    };
+    try {
+        for (const char* table : {"pjyyb", "gyyyb"})
+            run(QStringLiteral(
+                    "update %1 set maskcode=bitnotand(maskcode,%2) where id= :id and bitand(maskcode,%2)=1")
+                    .arg(QString::fromLatin1(table), variantMask));
+        run(QStringLiteral("delete from bomyanse where id= :id and duse= :d and qise= :q and xiaoguo= :x"));
+        t.commitRetaining();
+    } catch (...) {
+        t.rollbackRetaining();
+        throw;
+    }
 }
 
 void VariantStore::excludeLine(LineKind kind, int lineId, int productId,

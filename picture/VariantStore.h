@@ -37,6 +37,10 @@ public:
     bool updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
                        const QString& remark, const QDateTime& changed);
 
+    // Removes the variant and clears its bit from the product's line masks, so a variant that
+    // later receives the same bit does not inherit the lines.
+    void deleteVariant(int productId, const QStringList& key);
+
     enum class LineKind { Part, Process };
     // The line's mask without the bit of the variant (the base when key is empty).
     void excludeLine(LineKind kind, int lineId, int productId, const std::optional<QStringList>& variantKey);

@@ -172,3 +172,19 @@ TEST_F(VariantMasksTest, ChangingAVariantKeepsTheListAndTheKeyInStep) {
     EXPECT_FALSE(page.CheckBox2->isChecked() || page.CheckBox4->isChecked());
     EXPECT_EQ(page.ComboBox13->currentText(), "金色");
 }
+
+TEST_F(VariantMasksTest, ADeletedVariantsBitLeavesTheLinesBeforeANewVariantTakesIt) {
+    const int exclusive = addPartLine(productId, "P1", 1, 0, 2, 4);
+    const int shared = addPartLine(productId, "P2", 1, 0, 2, 2 | 4);
+    responder.onMessage("是否删除该颜色效果资料？", ui::Button::Yes);
+    page.ListBox7->setCurrentRow(2);
+    page.deleteCurrent(1);
+    ASSERT_EQ(value("select count(*) from bomyanse where id=:id", {{"id", productId}}).toInt(), 1);
+    page.ComboBox13->setCurrentText("黑色");
+    variants.InsertVariant();
+    ASSERT_EQ(
+        value("select maskcode from bomyanse where id=:id and duse='黑色'", {{"id", productId}}).toInt(), 4);
+    EXPECT_EQ(value("select bitand(maskcode,4) from pjyyb where lineid=:l", {{"l", exclusive}}).toInt(), 0);
+    EXPECT_EQ(value("select maskcode from pjyyb where lineid=:l", {{"l", shared}}).toInt(), 2)
+        << "the other variant keeps its line";
+}
