@@ -30,6 +30,7 @@
 #include "SettingsLoader.h"
 #include "TMDialoge.h"
 #include "Tdata2.h"
+#include "VariantStore.h"
 #include "WaitCursor.h"
 
 namespace {
@@ -1072,10 +1073,7 @@ void ProductsPage::deleteCurrent(int subArea) {
                              ui::Buttons::YesNo, ui::Icon::Warning, this) != ui::Button::Yes)
                 return;
             const QStringList key = ListBox7->currentItem()->text().split(':');
-            data_->Sv_run_sql(
-                QStringLiteral("delete from bomyanse where id= :id and duse= :d and qise= :q and "
-                               "xiaoguo= :x"),
-                {{"id", CurrentProductId}, {"d", key.value(0)}, {"q", key.value(1)}, {"x", key.value(2)}});
+            VariantStore(*data_).deleteVariant(CurrentProductId, key);
             delete ListBox7->takeItem(ListBox7->currentRow());
             ListBox7->setCurrentRow(0);
             bomxianshi();
