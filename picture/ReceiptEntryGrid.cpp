@@ -36,6 +36,15 @@ public:
         return editor;
     }
 
+    // Down arrow while a code is typed hands the focus to the part list.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+            emit grid_->downFromCode();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     ReceiptEntryGrid* grid_;
 };

@@ -152,7 +152,7 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     connect(StringGrid2, &ReceiptEntryGrid::notice, this, [](const QString& text) { ShowNotice(text); });
     connect(StringGrid2, &ReceiptEntryGrid::codeEdited, this, &WarehousePage::refreshPartList);
     connect(StringGrid2, &ReceiptEntryGrid::downFromCode, this, [this] {
-        if (!ListBox4->isVisible())
+        if (ListBox4->isHidden())
             return;
         ListBox4->setFocus();
         if (ListBox4->count() > 1)
@@ -163,7 +163,7 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     connect(StringGrid2, &ReceiptEntryGrid::colourChosen, this,
             [this](int gridRow, const QString& colour) { LoadPartIntoEntryRow(gridRow, colour); });
     connect(StringGrid2, &ReceiptEntryGrid::codeEntered, this, [this] {
-        if (ListBox4->isVisible() && ListBox4->count() > 0)
+        if (!ListBox4->isHidden() && ListBox4->count() > 0)
             takePartListItem();
     });
     connect(StringGrid2, &QTableWidget::currentCellChanged, this, [this] { ListBox4->hide(); });

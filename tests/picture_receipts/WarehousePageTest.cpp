@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -224,10 +226,23 @@ TEST_F(WarehousePageTest, EntryRowsFromThePartMaster) {
     EXPECT_FALSE(page.LoadPartIntoEntryRow(2));
     EXPECT_EQ(notice(), QStringLiteral("该编号不存在，无法入库，请先填写物料主档"));
 
-    page.refreshPartList(2, "P");
+    // Typing "p" in the code cell lists the parts beginning with "P"; Down picks the second,
+    // Enter in the list takes it into the row.
+    grid.setCurrentCell(1, ReceiptEntryGrid::Code);
+    grid.edit(grid.model()->index(1, ReceiptEntryGrid::Code));
+    auto* codeEditor = grid.findChild<QLineEdit*>();
+    ASSERT_NE(codeEditor, nullptr);
+    codeEditor->selectAll();
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p");
+    QCoreApplication::sendEvent(codeEditor, &typed);
+    EXPECT_EQ(codeEditor->text(), "P");
     EXPECT_EQ(page.ListBox4->count(), 2);
-    page.ListBox4->setCurrentRow(1);
-    page.takePartListItem();
+    EXPECT_FALSE(page.ListBox4->isHidden());
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(codeEditor, &down);
+    EXPECT_EQ(page.ListBox4->currentRow(), 1);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(page.ListBox4, &enter);
     EXPECT_EQ(grid.cell(2, ReceiptEntryGrid::Code), "P2");
     EXPECT_EQ(grid.cell(2, ReceiptEntryGrid::Unit), QStringLiteral("条"));
     EXPECT_TRUE(page.ListBox4->isHidden());
