@@ -190,3 +190,40 @@ TEST_F(CostsFixture, TypedTotalAndLabelPriceFollowEachOther) {
     costs.Edit40KeyUp();
     EXPECT_EQ(page.Edit77->text(), "7") << "a product without coefficient leaves the total as it is";
 }
+
+TEST_F(CostsFixture, RecalculatingAllProductsStoresEachProductsNetCost) {
+    const int first = addProduct("AB1");
+    addPartLine(first, "P1", 4, 10, 2);
+    const int second = addProduct("AB2");
+    addVariantRow(second, 2);
+    addProcessLine(second, "抛光", 2, 2);
+    responder.onMessage("是否重算全部产品价格。", ui::Button::Yes).onMessage("更新完毕。", ui::Button::Ok);
+    page.ActivateProductsPage();
+    costs.N174Click();
+    EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", first}}).toDouble(), 8.8, 0.01);
+    EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", second}}).toDouble(), 0, 0.01);
+    EXPECT_NEAR(value("select jingchengben from bomyanse where id=:id", {{"id", second}}).toDouble(), 2.6,
+                0.01);
+    EXPECT_FALSE(page.BulkRecalculationRunning);
+}
+
+TEST_F(CostsFixture, DefaultBarcodeCoefficientNeedsTheSettingsRightAndANumber) {
+    addProduct("AB1");
+    show("AB1");
+    rights.kxie = false;
+    costs.Edit40DblClick();
+    EXPECT_EQ(notices.last(), "您没有此权限！");
+
+    rights.kxie = true;
+    responder.onMessage("您确定要修改条码系数吗", ui::Button::Yes);
+    responder.onInput("系数输入", "abc").once();
+    costs.Edit40DblClick();
+    EXPECT_FALSE(value("select text from fuzuxinxi where name='tiaomaxishu'").isValid());
+
+    responder.onInput("系数输入", "4");
+    costs.Edit40DblClick();
+    EXPECT_EQ(value("select text from fuzuxinxi where name='tiaomaxishu'").toString(), "4");
+    EXPECT_EQ(settings.DefaultBarcodeCoefficient, 4);
+    EXPECT_EQ(page.Edit40->toolTip(), "当前条码系数为：4双击更改！");
+    EXPECT_EQ(notices.last(), "系数更改成功！程序需要重新启动才能使用新的条码系数。");
+}
