@@ -204,10 +204,11 @@ QStringList SupplierStore::codesOfCompany(const QString& company) {
     return codes;
 }
 
-QList<SupplierStore::PartNumber> SupplierStore::partNumbersOf(const QString& supplierCode) {
+QList<SupplierStore::PartNumber> SupplierStore::partNumbersWhere(const QString& condition,
+                                                                 const QString& key) {
     db::Statement rows(data_.IBTransaction1,
-                       QStringLiteral("select gysbh,gysmc,gyslh from gyslhdzb where gysbh=:c"));
-    rows.setParam(QStringLiteral("c"), supplierCode);
+                       QStringLiteral("select gysbh,gysmc,gyslh from gyslhdzb where %1").arg(condition));
+    rows.setParam(QStringLiteral("c"), key);
     rows.execute();
     QList<PartNumber> numbers;
     while (rows.next())
@@ -216,16 +217,12 @@ QList<SupplierStore::PartNumber> SupplierStore::partNumbersOf(const QString& sup
     return numbers;
 }
 
+QList<SupplierStore::PartNumber> SupplierStore::partNumbersOf(const QString& supplierCode) {
+    return partNumbersWhere(QStringLiteral("gysbh=:c"), supplierCode);
+}
+
 QList<SupplierStore::PartNumber> SupplierStore::bindingsOfPart(const QString& partCode) {
-    db::Statement rows(data_.IBTransaction1,
-                       QStringLiteral("select gysbh,gysmc,gyslh from gyslhdzb where wfbh=:c"));
-    rows.setParam(QStringLiteral("c"), partCode);
-    rows.execute();
-    QList<PartNumber> numbers;
-    while (rows.next())
-        numbers.append({rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed(),
-                        rows.value(2).toString().trimmed()});
-    return numbers;
+    return partNumbersWhere(QStringLiteral("wfbh=:c"), partCode);
 }
 
 bool SupplierStore::bindPartNumber(const QString& partCode, const QString& number,

@@ -54,5 +54,8 @@ public:
     bool bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode);
 
 private:
+    // The part numbers matching condition, a fixed SQL text whose :c is bound to key.
+    QList<PartNumber> partNumbersWhere(const QString& condition, const QString& key);
+
     Tdata2& data_;
 };
