@@ -425,24 +425,6 @@ private:
 
 // --- evaluation -------------------------------------------------------------------------
 
-bool isNumeric(const QVariant& v) {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isText(const QVariant& v) {
     return v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray;
 }
@@ -514,8 +496,8 @@ QString clampText(QString text) {
 }
 
 int compareValues(const QVariant& a, const QVariant& b) {
-    const bool aNumberLike = isNumeric(a) || isMoment(a) || a.typeId() == QMetaType::Bool;
-    const bool bNumberLike = isNumeric(b) || isMoment(b) || b.typeId() == QMetaType::Bool;
+    const bool aNumberLike = TextFormatter::isNumericType(a) || isMoment(a) || a.typeId() == QMetaType::Bool;
+    const bool bNumberLike = TextFormatter::isNumericType(b) || isMoment(b) || b.typeId() == QMetaType::Bool;
     double x = 0, y = 0;
     if ((aNumberLike && (bNumberLike || TextFormatter::toNumber(b, &y))) ||
         (bNumberLike && TextFormatter::toNumber(a, &x))) {
@@ -622,8 +604,10 @@ private:
             return toBoolean(a) != toBoolean(b);
         if (op == QLatin1String("+")) {
             double x = 0, y = 0;
-            const bool aNumber = isNumeric(a) || isMoment(a) || ((a.isNull() || !a.isValid()) && !isText(b));
-            const bool bNumber = isNumeric(b) || isMoment(b) || ((b.isNull() || !b.isValid()) && !isText(a));
+            const bool aNumber = TextFormatter::isNumericType(a) || isMoment(a) ||
+                                 ((a.isNull() || !a.isValid()) && !isText(b));
+            const bool bNumber = TextFormatter::isNumericType(b) || isMoment(b) ||
+                                 ((b.isNull() || !b.isValid()) && !isText(a));
             if ((aNumber && bNumber) || (aNumber && isText(b) && TextFormatter::toNumber(b, &y)) ||
                 (bNumber && isText(a) && TextFormatter::toNumber(a, &x)))
                 return numberValue(toNumber(a) + toNumber(b));

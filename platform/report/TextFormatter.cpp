@@ -18,7 +18,7 @@ TextFormatter::Kind TextFormatter::kindFromName(const QString& name) {
     return Kind::Text;
 }
 
-bool TextFormatter::toNumber(const QVariant& value, double* number) {
+bool TextFormatter::isNumericType(const QVariant& value) {
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -30,13 +30,20 @@ bool TextFormatter::toNumber(const QVariant& value, double* number) {
     case QMetaType::UShort:
     case QMetaType::Long:
     case QMetaType::ULong:
-        *number = value.toDouble();
-        return true;
-    case QMetaType::Bool:
-        *number = value.toBool() ? 1 : 0;
         return true;
     default:
-        break;
+        return false;
+    }
+}
+
+bool TextFormatter::toNumber(const QVariant& value, double* number) {
+    if (isNumericType(value)) {
+        *number = value.toDouble();
+        return true;
+    }
+    if (value.typeId() == QMetaType::Bool) {
+        *number = value.toBool() ? 1 : 0;
+        return true;
     }
     if (value.isNull())
         return false;

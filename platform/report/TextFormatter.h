@@ -21,6 +21,8 @@ public:
     static QString formatNumber(double value, const QString& format);
     // Delphi FormatDateTime masks: yyyy yy mm m dd d hh h nn n ss s zzz am/pm, "quoted" text.
     static QString formatDateTime(const QDateTime& value, const QString& mask);
+    // True for the integer and floating-point types (not bool, not text).
+    static bool isNumericType(const QVariant& value);
     // Text to number: '.' as decimal point, also ',' grouping; false when not a number.
     static bool toNumber(const QVariant& value, double* number);
 };
