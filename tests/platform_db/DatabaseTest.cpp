@@ -210,10 +210,7 @@ TEST(ChildProcess, WritesBeside) {
     QString path = qEnvironmentVariable("OMRANE_CHILD_DATABASE");
     if (path.isEmpty())
         GTEST_SKIP() << "run by TwoProcessesShareAnEmbeddedDatabase";
-    db::ConnectionParams params;
-    params.database = path;
-    params.user = "SYSDBA";
-    params.password = "masterkey";
+    const db::ConnectionParams params = TestOffice::embeddedParams(path);
     db::Attachment attachment;
     attachment.open(params);
     db::Transaction transaction(attachment);

@@ -22,15 +22,6 @@ QString serverDatabasePath(const QString& name) {
     return dir.path() + "/" + name;
 }
 
-db::ConnectionParams serverParams(const QString& server, const QString& file, const QString& password) {
-    db::ConnectionParams params;
-    params.database = server + ":" + file;
-    params.user = "SYSDBA";
-    params.password = password;
-    params.connectTimeoutSeconds = 5;
-    return params;
-}
-
 class RemoteServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -40,8 +31,7 @@ protected:
 };
 
 TEST_F(RemoteServerTest, ServerDatabaseFromSchemaAndRefusedPassword) {
-    db::ConnectionParams params = serverParams(TestOffice::serverAddress(), serverDatabasePath("main.fdb"),
-                                               TestOffice::serverPassword());
+    db::ConnectionParams params = TestOffice::serverParams(serverDatabasePath("main.fdb"));
     EXPECT_TRUE(db::Attachment::isRemoteAddress(params.database));
     dbsetup::createDatabase(params, dbsetup::Kind::Main, sourceSchemaFolder());
 
@@ -93,7 +83,8 @@ TEST_F(RemoteServerTest, StoppedServerIsALostConnection) {
     const QString password = "lost-connection";
     ASSERT_EQ(QProcess::execute("bash", {script, "start", root.path() + "/server", port, password}), 0);
 
-    db::ConnectionParams params = serverParams("127.0.0.1/" + port, serverDatabasePath("lost.fdb"), password);
+    db::ConnectionParams params =
+        TestOffice::serverParams("127.0.0.1/" + port, serverDatabasePath("lost.fdb"), password);
     db::Attachment::createDatabase(params);
     db::Attachment attachment;
     attachment.open(params);

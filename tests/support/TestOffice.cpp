@@ -8,23 +8,15 @@
 
 namespace {
 
-db::ConnectionParams embedded(const QString& path) {
-    db::ConnectionParams params;
-    params.database = path;
-    params.user = "SYSDBA";
-    params.password = "masterkey";
-    return params;
-}
-
 // Built once per test program: the template database files every office copies.
 QString templateFolder() {
     static QTemporaryDir dir;
     static std::once_flag once;
     std::call_once(once, [] {
-        dbsetup::createDatabase(embedded(dir.path() + "/main.fdb"), dbsetup::Kind::Main,
+        dbsetup::createDatabase(TestOffice::embeddedParams(dir.path() + "/main.fdb"), dbsetup::Kind::Main,
                                 sourceSchemaFolder());
-        dbsetup::createDatabase(embedded(dir.path() + "/picture.fdb"), dbsetup::Kind::Picture,
-                                sourceSchemaFolder());
+        dbsetup::createDatabase(TestOffice::embeddedParams(dir.path() + "/picture.fdb"),
+                                dbsetup::Kind::Picture, sourceSchemaFolder());
     });
     return dir.path();
 }
@@ -61,11 +53,11 @@ QString TestOffice::path(const QString& name) const {
 }
 
 db::ConnectionParams TestOffice::mainParams() const {
-    return embedded(path("main.fdb"));
+    return embeddedParams(path("main.fdb"));
 }
 
 db::ConnectionParams TestOffice::pictureParams() const {
-    return embedded(path("picture.fdb"));
+    return embeddedParams(path("picture.fdb"));
 }
 
 QString TestOffice::serverAddress() {
@@ -74,4 +66,26 @@ QString TestOffice::serverAddress() {
 
 QString TestOffice::serverPassword() {
     return qEnvironmentVariable("OMRANE_TEST_SERVER_PASSWORD");
+}
+
+db::ConnectionParams TestOffice::embeddedParams(const QString& path) {
+    db::ConnectionParams params;
+    params.database = path;
+    params.user = "SYSDBA";
+    params.password = "masterkey";
+    return params;
+}
+
+db::ConnectionParams TestOffice::serverParams(const QString& server, const QString& file,
+                                              const QString& password, int connectTimeoutSeconds) {
+    db::ConnectionParams params;
+    params.database = server + ":" + file;
+    params.user = "SYSDBA";
+    params.password = password;
+    params.connectTimeoutSeconds = connectTimeoutSeconds;
+    return params;
+}
+
+db::ConnectionParams TestOffice::serverParams(const QString& file, int connectTimeoutSeconds) {
+    return serverParams(serverAddress(), file, serverPassword(), connectTimeoutSeconds);
 }

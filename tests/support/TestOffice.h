@@ -22,6 +22,14 @@ public:
     static QString serverAddress();
     static QString serverPassword();
 
+    // A database file opened embedded as SYSDBA.
+    static db::ConnectionParams embeddedParams(const QString& path);
+    // A database file on a server ("127.0.0.1/port"), as SYSDBA with that password.
+    static db::ConnectionParams serverParams(const QString& server, const QString& file,
+                                             const QString& password, int connectTimeoutSeconds = 5);
+    // A database file on the test server, as SYSDBA.
+    static db::ConnectionParams serverParams(const QString& file, int connectTimeoutSeconds = 5);
+
 private:
     QTemporaryDir dir_;
     QByteArray previousHome_;
