@@ -56,6 +56,13 @@ QString text(db::Statement& row, const char* column) {
 
 SupplierStore::SupplierStore(Tdata2& data) : data_(data) {}
 
+bool SupplierStore::executeAndCommit(db::Statement& statement) {
+    statement.execute();
+    const bool changed = statement.rowsAffected() > 0;
+    data_.IBTransaction1.commitRetaining();
+    return changed;
+}
+
 std::optional<SupplierRecord> SupplierStore::load(const QString& code) {
     db::Statement row(data_.IBTransaction1, QStringLiteral("select * from gysbiao where gysbn=:code"));
     row.setParam(QStringLiteral("code"), code);
@@ -132,10 +139,7 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
 bool SupplierStore::remove(const QString& code) {
     db::Statement statement(data_.IBTransaction1, QStringLiteral("delete from gysbiao where gysbn=:code"));
     statement.setParam(QStringLiteral("code"), code);
-    statement.execute();
-    const bool removed = statement.rowsAffected() > 0;
-    data_.IBTransaction1.commitRetaining();
-    return removed;
+    return executeAndCommit(statement);
 }
 
 void SupplierStore::openList() {
@@ -176,10 +180,7 @@ bool SupplierStore::removePartNumber(const QString& supplierCode, const QString&
     remove.setParam(QStringLiteral("b"), supplierCode);
     remove.setParam(QStringLiteral("m"), company);
     remove.setParam(QStringLiteral("l"), number);
-    remove.execute();
-    const bool removed = remove.rowsAffected() > 0;
-    data_.IBTransaction1.commitRetaining();
-    return removed;
+    return executeAndCommit(remove);
 }
 
 QStringList SupplierStore::companies() {
@@ -232,8 +233,5 @@ bool SupplierStore::bindPartNumber(const QString& partCode, const QString& numbe
     bind.setParam(QStringLiteral("hh1"), partCode);
     bind.setParam(QStringLiteral("hh2"), number);
     bind.setParam(QStringLiteral("hh3"), supplierCode);
-    bind.execute();
-    const bool bound = bind.rowsAffected() > 0;
-    data_.IBTransaction1.commitRetaining();
-    return bound;
+    return executeAndCommit(bind);
 }

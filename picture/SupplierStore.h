@@ -9,6 +9,9 @@
 #include "SupplierRecord.h"
 
 class Tdata2;
+namespace db {
+class Statement;
+}
 
 // The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the data module's
 // main transaction. Every value reaches the SQL as a bound parameter.
@@ -54,6 +57,8 @@ public:
     bool bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode);
 
 private:
+    // Runs the statement and commits; true when it touched a row.
+    bool executeAndCommit(db::Statement& statement);
     // The part numbers matching condition, a fixed SQL text whose :c is bound to key.
     QList<PartNumber> partNumbersWhere(const QString& condition, const QString& key);
 
