@@ -33,10 +33,8 @@ void Dataset::open() {
     for (int i = 0; i < statement.columnCount(); ++i)
         fields << statement.columnName(i);
     std::vector<std::vector<QVariant>> rows;
-    const int columns = statement.columnCount();
     while (statement.next())
         rows.push_back(statement.takeRow());
-    Q_UNUSED(columns);
     if (model_)
         model_->beginReset();
     fields_ = fields;

@@ -55,17 +55,15 @@ int bytesPerCharacter(short charset) {
     }
 }
 
-QString textValue(const char* data, int length, short charset, int declaredBytes, bool fixed) {
+// CHAR(n) comes padded to its byte length; keep the pad to n characters, as a single-byte
+// client would see it.
+QString fixedTextValue(const char* data, int length, short charset) {
     QString text = gbk::decode(data, length);
-    if (fixed) {
-        // CHAR(n) comes padded to its byte length; keep the pad to n characters, as a
-        // single-byte client would see it.
-        int chars = declaredBytes / bytesPerCharacter(charset);
-        int end = int(text.size());
-        while (end > chars && text.at(end - 1) == ' ')
-            --end;
-        text.truncate(end);
-    }
+    const int chars = length / bytesPerCharacter(charset);
+    int end = int(text.size());
+    while (end > chars && text.at(end - 1) == ' ')
+        --end;
+    text.truncate(end);
     return text;
 }
 
@@ -111,6 +109,28 @@ ISC_QUAD writeBlob(ISC_STATUS* status, isc_db_handle* db, isc_tr_handle* tr, con
     if (isc_close_blob(status, &blob))
         throw errorFromStatus(status, sql);
     return id;
+}
+
+// A value of the client's message buffer, which need not be aligned for T.
+template <typename T> T raw(const char* data) {
+    T value;
+    std::memcpy(&value, data, sizeof value);
+    return value;
+}
+
+struct tm calendarOf(const QDate& date) {
+    struct tm t {};
+    t.tm_year = date.year() - 1900;
+    t.tm_mon = date.month() - 1;
+    t.tm_mday = date.day();
+    return t;
+}
+
+struct tm clockOf(const QTime& time, struct tm t = {}) {
+    t.tm_hour = time.hour();
+    t.tm_min = time.minute();
+    t.tm_sec = time.second();
+    return t;
 }
 
 struct Buffer {
@@ -302,22 +322,15 @@ struct Statement::Impl {
                 break;
             }
             case QMetaType::QDate: {
-                QDate date = value.toDate();
-                struct tm t {};
-                t.tm_year = date.year() - 1900;
-                t.tm_mon = date.month() - 1;
-                t.tm_mday = date.day();
+                struct tm t = calendarOf(value.toDate());
                 ISC_DATE encoded;
                 isc_encode_sql_date(&t, &encoded);
                 put(i, encoded, SQL_TYPE_DATE);
                 break;
             }
             case QMetaType::QTime: {
-                QTime time = value.toTime();
-                struct tm t {};
-                t.tm_hour = time.hour();
-                t.tm_min = time.minute();
-                t.tm_sec = time.second();
+                const QTime time = value.toTime();
+                struct tm t = clockOf(time);
                 ISC_TIME encoded;
                 isc_encode_sql_time(&t, &encoded);
                 encoded += ISC_TIME(time.msec() * 10);
@@ -325,14 +338,8 @@ struct Statement::Impl {
                 break;
             }
             case QMetaType::QDateTime: {
-                QDateTime dt = value.toDateTime();
-                struct tm t {};
-                t.tm_year = dt.date().year() - 1900;
-                t.tm_mon = dt.date().month() - 1;
-                t.tm_mday = dt.date().day();
-                t.tm_hour = dt.time().hour();
-                t.tm_min = dt.time().minute();
-                t.tm_sec = dt.time().second();
+                const QDateTime dt = value.toDateTime();
+                struct tm t = clockOf(dt.time(), calendarOf(dt.date()));
                 ISC_TIMESTAMP encoded;
                 isc_encode_timestamp(&t, &encoded);
                 encoded.timestamp_time += ISC_TIME(dt.time().msec() * 10);
@@ -364,58 +371,39 @@ struct Statement::Impl {
         case SQL_TEXT:
             if ((v.sqlsubtype & 0xff) == kCharsetOctets)
                 return QByteArray(data, v.sqllen);
-            return textValue(data, v.sqllen, v.sqlsubtype, v.sqllen, true);
+            return fixedTextValue(data, v.sqllen, v.sqlsubtype);
         case SQL_VARYING: {
-            short len;
-            std::memcpy(&len, data, 2);
+            const auto len = raw<short>(data);
             if ((v.sqlsubtype & 0xff) == kCharsetOctets)
                 return QByteArray(data + 2, len);
-            return textValue(data + 2, len, v.sqlsubtype, v.sqllen, false);
+            return gbk::decode(data + 2, len);
         }
-        case SQL_SHORT: {
-            short s;
-            std::memcpy(&s, data, sizeof s);
-            return scaled(s);
-        }
-        case SQL_LONG: {
-            ISC_LONG l;
-            std::memcpy(&l, data, sizeof l);
-            return scaled(l);
-        }
-        case SQL_INT64: {
-            ISC_INT64 l;
-            std::memcpy(&l, data, sizeof l);
-            return scaled(l);
-        }
-        case SQL_FLOAT: {
-            float f;
-            std::memcpy(&f, data, sizeof f);
-            return double(f);
-        }
+        case SQL_SHORT:
+            return scaled(raw<short>(data));
+        case SQL_LONG:
+            return scaled(raw<ISC_LONG>(data));
+        case SQL_INT64:
+            return scaled(raw<ISC_INT64>(data));
+        case SQL_FLOAT:
+            return double(raw<float>(data));
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double d;
-            std::memcpy(&d, data, sizeof d);
-            return d;
-        }
+        case SQL_D_FLOAT:
+            return raw<double>(data);
         case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP ts;
-            std::memcpy(&ts, data, sizeof ts);
+            auto ts = raw<ISC_TIMESTAMP>(data);
             struct tm t {};
             isc_decode_timestamp(&ts, &t);
             return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
                              QTime(t.tm_hour, t.tm_min, t.tm_sec, int(ts.timestamp_time % 10000) / 10));
         }
         case SQL_TYPE_DATE: {
-            ISC_DATE d;
-            std::memcpy(&d, data, sizeof d);
+            auto d = raw<ISC_DATE>(data);
             struct tm t {};
             isc_decode_sql_date(&d, &t);
             return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
         }
         case SQL_TYPE_TIME: {
-            ISC_TIME tt;
-            std::memcpy(&tt, data, sizeof tt);
+            auto tt = raw<ISC_TIME>(data);
             struct tm t {};
             isc_decode_sql_time(&tt, &t);
             return QTime(t.tm_hour, t.tm_min, t.tm_sec, int(tt % 10000) / 10);
@@ -423,10 +411,8 @@ struct Statement::Impl {
         case SQL_BOOLEAN:
             return bool(*data);
         case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, data, sizeof id);
             ISC_STATUS_ARRAY status;
-            QByteArray bytes = readBlob(status, db(), tr(), id, sql);
+            QByteArray bytes = readBlob(status, db(), tr(), raw<ISC_QUAD>(data), sql);
             if (v.sqlsubtype == 1)
                 return gbk::decode(bytes);
             return bytes;
