@@ -6,6 +6,12 @@
 
 namespace report {
 
+QPageSize PagePainter::pageSize(const PreparedPage& page, QPageSize::SizeMatchPolicy match) {
+    const QSizeF millimetres(page.size.width() * 25.4 / PreparedReport::UnitsPerInch,
+                             page.size.height() * 25.4 / PreparedReport::UnitsPerInch);
+    return QPageSize(millimetres, QPageSize::Millimeter, QString(), match);
+}
+
 QFont PagePainter::layoutFont(const QFont& font, double fontScale) {
     QFont result = font;
     if (font.pointSizeF() > 0)

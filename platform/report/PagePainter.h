@@ -2,6 +2,8 @@
 
 #include "PreparedReport.h"
 
+#include <QPageSize>
+
 class QPainter;
 
 namespace report {
@@ -15,6 +17,8 @@ public:
     static void paintItem(QPainter& painter, const PreparedItem& item, double fontScale);
     // The scale from page units to a device of that resolution.
     static double unitScale(double deviceDpi) { return deviceDpi / PreparedReport::UnitsPerInch; }
+    // The paper of a prepared page, in millimetres.
+    static QPageSize pageSize(const PreparedPage& page, QPageSize::SizeMatchPolicy match);
     // The font of a text item as it is laid out on a 96 dpi device (for measuring).
     static QFont layoutFont(const QFont& font, double fontScale = 1.0);
     // Flags of QPainter::drawText for a text item.

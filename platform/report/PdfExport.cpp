@@ -3,19 +3,10 @@
 #include "PagePainter.h"
 
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
 namespace report {
-
-namespace {
-QPageSize pageSizeOf(const PreparedPage& page) {
-    const QSizeF millimetres(page.size.width() * 25.4 / PreparedReport::UnitsPerInch,
-                             page.size.height() * 25.4 / PreparedReport::UnitsPerInch);
-    return QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-} // namespace
 
 bool PdfExport::write(const PreparedReport& report, const QString& path, QString* error) {
     QPdfWriter writer(path);
@@ -24,7 +15,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, QString
     writer.setCreator(QStringLiteral("Omrane"));
     writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (!report.pages.isEmpty())
-        writer.setPageSize(pageSizeOf(report.pages.first()));
+        writer.setPageSize(PagePainter::pageSize(report.pages.first(), QPageSize::ExactMatch));
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
@@ -35,7 +26,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, QString
     for (int i = 0; i < report.pages.size(); ++i) {
         const PreparedPage& page = report.pages.at(i);
         if (i > 0) {
-            writer.setPageSize(pageSizeOf(page));
+            writer.setPageSize(PagePainter::pageSize(page, QPageSize::ExactMatch));
             writer.newPage();
         }
         painter.resetTransform();

@@ -5,23 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace report {
-namespace {
-
-QPageSize pageSizeOf(const PreparedPage& page) {
-    const QSizeF millimetres(page.size.width() * 25.4 / PreparedReport::UnitsPerInch,
-                             page.size.height() * 25.4 / PreparedReport::UnitsPerInch);
-    return QPageSize(millimetres, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-}
-
-} // namespace
-
 bool ReportPrinter::print(const PreparedReport& report, QPrinter& printer, QString* error) {
     if (report.pages.isEmpty()) {
         if (error)
@@ -35,7 +24,7 @@ bool ReportPrinter::print(const PreparedReport& report, QPrinter& printer, QStri
     }
     printer.setFullPage(true);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageSize(pageSizeOf(report.pages.at(first - 1)));
+    printer.setPageSize(PagePainter::pageSize(report.pages.at(first - 1), QPageSize::FuzzyMatch));
     QPainter painter;
     if (!painter.begin(&printer)) {
         if (error)
@@ -47,7 +36,7 @@ bool ReportPrinter::print(const PreparedReport& report, QPrinter& printer, QStri
     const double scale = PagePainter::unitScale(printer.resolution());
     for (int index = first - 1; index < last; ++index) {
         if (index > first - 1) {
-            printer.setPageSize(pageSizeOf(report.pages.at(index)));
+            printer.setPageSize(PagePainter::pageSize(report.pages.at(index), QPageSize::FuzzyMatch));
             if (!printer.newPage()) {
                 painter.end();
                 if (error)
