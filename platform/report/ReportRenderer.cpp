@@ -235,6 +235,17 @@ private:
         }
         if (owned.isEmpty())
             return;
+        forEachGroupRow(node, level, firstRow, rows, [&] {
+            for (Accumulator* accumulator : owned)
+                if (accumulator->target == node.band)
+                    addRow(*accumulator);
+        });
+    }
+
+    // Runs visit on each row (from firstRow) of the group at that level that passes the band's
+    // filter, with the row made current; the current row is put back afterwards.
+    template <typename Visit>
+    void forEachGroupRow(DataNode& node, int level, int firstRow, int rows, Visit visit) {
         const QString& dataSet = node.band->dataSet;
         const int saved = m_rows.value(dataSet.toUpper(), 0);
         const QStringList keys = groupKeys(node).mid(0, level + 1);
@@ -244,9 +255,7 @@ private:
                 continue;
             if (groupKeys(node).mid(0, level + 1) != keys)
                 break;
-            for (Accumulator* accumulator : owned)
-                if (accumulator->target == node.band)
-                    addRow(*accumulator);
+            visit();
         }
         setRow(dataSet, saved);
     }
@@ -254,19 +263,8 @@ private:
     // A group that would not fit below starts on a new page (or column), when it fits on one.
     // Its height is reckoned from the bands' design heights.
     void keepGroupTogether(DataNode& node, int level, int firstRow, int rows) {
-        const QString& dataSet = node.band->dataSet;
-        const int saved = m_rows.value(dataSet.toUpper(), 0);
-        const QStringList keys = groupKeys(node).mid(0, level + 1);
         int count = 0;
-        for (int row = firstRow; row < rows; ++row) {
-            setRow(dataSet, row);
-            if (!passesFilter(node.band))
-                continue;
-            if (groupKeys(node).mid(0, level + 1) != keys)
-                break;
-            ++count;
-        }
-        setRow(dataSet, saved);
+        forEachGroupRow(node, level, firstRow, rows, [&] { ++count; });
         double height = count * node.band->height;
         for (int i = level; i < node.groups.size(); ++i)
             height +=
