@@ -20,17 +20,6 @@ QRectF rectOf(const TemplateNode& node) {
     return QRectF(node.left(), node.top(), node.width(), node.height());
 }
 
-double paperWidth(const TemplateNode& page) {
-    if (page.className() != QLatin1String("TfrxReportPage"))
-        return page.width() > 0 ? page.width() : 400;
-    double width = page.number(QStringLiteral("PaperWidth"), 210);
-    double height = page.number(QStringLiteral("PaperHeight"), 297);
-    const bool landscape = page.attribute(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
-    if (landscape != (width > height))
-        std::swap(width, height);
-    return PreparedReport::millimetresToUnits(width);
-}
-
 } // namespace
 
 DesignerCanvas::DesignerCanvas(DesignerDocument* document, QWidget* parent)
@@ -103,7 +92,8 @@ void DesignerCanvas::updateSize() {
         page->className() == QLatin1String("TfrxReportPage")
             ? PreparedReport::millimetresToUnits(page->number(QStringLiteral("PaperHeight"), 297))
             : height;
-    setMinimumSize(int(paperWidth(*page)) + 40, int(std::max(height + 80, paperHeight)) + 40);
+    setMinimumSize(int(DesignerDocument::paperWidth(*page)) + 40,
+                   int(std::max(height + 80, paperHeight)) + 40);
 }
 
 QRectF DesignerCanvas::canvasRect(const QString& name) const {
@@ -179,7 +169,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     const TemplateNode* page = m_document->currentPage();
     if (!page)
         return;
-    const double width = paperWidth(*page);
+    const double width = DesignerDocument::paperWidth(*page);
     painter.fillRect(QRectF(0, 0, width, height()), Qt::white);
     const double offset = leftOffset();
     if (!m_document->isDialogPage(*page)) {

@@ -177,15 +177,28 @@ bool DesignerDocument::isDialogPage(const TemplateNode& page) const {
     return page.className() == DialogClass;
 }
 
-double DesignerDocument::printableWidth(const TemplateNode& page) {
-    if (page.className() != PageClass)
-        return page.width() > 0 ? page.width() : 400;
+namespace {
+// The paper width of a report page in millimetres, turned to its orientation.
+double paperWidthMillimetres(const TemplateNode& page) {
     double width = page.number(QStringLiteral("PaperWidth"), 210);
     double height = page.number(QStringLiteral("PaperHeight"), 297);
     const bool landscape = page.attribute(QStringLiteral("Orientation")) == QLatin1String("poLandscape");
     if (landscape != (width > height))
         std::swap(width, height);
-    const double mm = width - page.number(QStringLiteral("LeftMargin"), 10) -
+    return width;
+}
+} // namespace
+
+double DesignerDocument::paperWidth(const TemplateNode& page) {
+    if (page.className() != PageClass)
+        return page.width() > 0 ? page.width() : 400;
+    return PreparedReport::millimetresToUnits(paperWidthMillimetres(page));
+}
+
+double DesignerDocument::printableWidth(const TemplateNode& page) {
+    if (page.className() != PageClass)
+        return page.width() > 0 ? page.width() : 400;
+    const double mm = paperWidthMillimetres(page) - page.number(QStringLiteral("LeftMargin"), 10) -
                       page.number(QStringLiteral("RightMargin"), 10);
     return PreparedReport::millimetresToUnits(std::max(mm, 10.0));
 }

@@ -49,7 +49,8 @@ public:
     void setCurrentPageIndex(int index);
     const TemplateNode* currentPage() const;
     bool isDialogPage(const TemplateNode& page) const;
-    // Printable width of a report page in page units.
+    // Paper and printable width of a report page in page units (a dialog page: its own width).
+    static double paperWidth(const TemplateNode& page);
     static double printableWidth(const TemplateNode& page);
 
     // The bands of the current page from top to bottom.
