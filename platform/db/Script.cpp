@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "SqlParameters.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -32,35 +33,18 @@ QStringList Script::split(const QString& text) {
         statements << statement;
     };
     for (int i = 0; i < n;) {
-        QChar c = text.at(i);
-        if (c == '\'' || c == '"') {
-            int j = i + 1;
-            while (j < n) {
-                if (text.at(j) == c) {
-                    if (j + 1 < n && text.at(j + 1) == c) {
-                        j += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++j;
-            }
-            current += text.mid(i, j + 1 - i);
-            i = j + 1;
-        } else if (c == '-' && i + 1 < n && text.at(i + 1) == '-') {
-            int j = text.indexOf('\n', i);
-            i = j < 0 ? n : j;
-        } else if (c == '/' && i + 1 < n && text.at(i + 1) == '*') {
-            int j = text.indexOf("*/", i + 2);
-            i = j < 0 ? n : j + 2;
+        const QChar c = text.at(i);
+        int end = 0;
+        const SqlSpan span = sqlSpanAt(text, i, &end);
+        if (span == SqlSpan::Quoted) {
+            current += text.mid(i, end - i);
+            i = end;
+        } else if (span == SqlSpan::Comment) {
+            i = end;
         } else if (text.mid(i, terminator.size()) == terminator) {
             flush();
             i += int(terminator.size());
-        } else if (terminator != ";" && c == ';' &&
-                   QRegularExpression(R"(^\s*SET\s+TERM\s+\S+\s*$)",
-                                      QRegularExpression::CaseInsensitiveOption)
-                       .match(current)
-                       .hasMatch()) {
+        } else if (terminator != ";" && c == ';' && setTerm.match(current).hasMatch()) {
             // "SET TERM ; ^" ends with the old terminator, written as ";" by habit too.
             flush();
             ++i;

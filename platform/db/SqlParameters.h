@@ -11,6 +11,12 @@ struct ParsedSql {
     QStringList names; // parameter names by position, lower-cased; a name may repeat
 };
 
+// What starts at a position of an SQL text: a quoted text or identifier ('..', "..", doubled quotes
+// inside), a comment (-- to the line end, /* .. */), or neither. For the first two, *end is the
+// position after it (past the text's end when it is not closed).
+enum class SqlSpan { None, Quoted, Comment };
+SqlSpan sqlSpanAt(const QString& sql, int i, int* end);
+
 // Quotes, double-quoted identifiers and comments are left alone; "::" is no parameter.
 ParsedSql parseNamedParameters(const QString& sql);
 
