@@ -22,6 +22,7 @@
 #include "BomLineStore.h"
 #include "Boxes.h"
 #include "CommandRouter.h"
+#include "CostCalculator.h"
 #include "CostFormulas.h"
 #include "DataGrid.h"
 #include "Dataset.h"
@@ -463,14 +464,11 @@ double ProductsPage::barcodeCoefficient(const QString& code) const {
 }
 
 void ProductsPage::showCosts(const QString& code, double netCost, double addedValue) {
-    const FeeRates rates = settings_ ? settings_->Rates : FeeRates{};
-    const float defaultCoefficient = settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f;
-    const float coefficient = float(barcodeCoefficient(code));
+    const CostCalculator costs(settings_ ? settings_->Rates : FeeRates{}, float(barcodeCoefficient(code)),
+                               settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f);
     const auto formula = [&](int kind) {
         try {
-            return costformulas::EvalCostFormula(kind, rates.manufacturing, rates.management, 0, 0,
-                                                 float(netCost), float(addedValue), coefficient,
-                                                 defaultCoefficient, rates.finance, rates.sales, rates.tax);
+            return costs.formula(kind, 0, 0, float(netCost), float(addedValue));
         } catch (const std::exception&) {
             return 0.0f;
         }
