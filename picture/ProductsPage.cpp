@@ -410,8 +410,10 @@ void ProductsPage::bomxianshi() {
     Edit79->setText(QLocale().toString(row.field("jlsj").toDate(), QLocale::ShortFormat));
     Edit80->setText(text("jlz"));
 
-    setLockShown(text("lbie") == ProductStore::Locked);
-    ProductEditable = text("lbie") != ProductStore::Locked && rights().bxie;
+    const picture::UserRights r = rights();
+    const bool locked = text("lbie") == ProductStore::Locked;
+    setLockShown(locked);
+    ProductEditable = !locked && r.bxie;
 
     const qint32 stamp = qint32(row.field("zhuanse").toLongLong());
     Label138->setText(stamp != 0
@@ -427,7 +429,7 @@ void ProductsPage::bomxianshi() {
     openLines();
     data_->IBTransaction1.commitRetaining();
 
-    const bool costs = rights().kkan;
+    const bool costs = r.kkan;
     for (QWidget* w : {static_cast<QWidget*>(Edit76), static_cast<QWidget*>(Edit77)}) {
         w->setVisible(costs);
         if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
