@@ -11,6 +11,12 @@ const QString InsertPartLineSql = QStringLiteral(
 const QString InsertProcessLineSql = QStringLiteral(
     "insert into gyyyb(id,cpbh,gymc,gyzy,gxsj,gongjia,maskcode) values (:id,:cp1,:cp2,:cp3,:cp4,:cp5,:kh6)");
 
+// The columns an added and an updated process line both write.
+QVariantMap processLineParams(const BomLineStore::ProcessLine& line) {
+    return {{"cp1", line.productCode}, {"cp2", line.name},  {"cp3", line.note},
+            {"cp4", line.minutes},     {"cp5", line.price}, {"kh6", line.mask}};
+}
+
 } // namespace
 
 const QStringList& BomLineStore::Strategies() {
@@ -75,25 +81,17 @@ int BomLineStore::processLineNamed(int productId, const QString& name) {
 }
 
 void BomLineStore::addProcessLine(const ProcessLine& line) {
-    data_.Sv_run_sql(InsertProcessLineSql, {{"id", line.productId},
-                                            {"cp1", line.productCode},
-                                            {"cp2", line.name},
-                                            {"cp3", line.note},
-                                            {"cp4", line.minutes},
-                                            {"cp5", line.price},
-                                            {"kh6", line.mask}});
+    QVariantMap params = processLineParams(line);
+    params.insert("id", line.productId);
+    data_.Sv_run_sql(InsertProcessLineSql, params);
 }
 
 void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line) {
+    QVariantMap params = processLineParams(line);
+    params.insert("line", lineId);
     data_.Sv_run_sql(QStringLiteral("update gyyyb set cpbh=:cp1,gymc=:cp2,gyzy=:cp3,gxsj=:cp4,gongjia=:cp5,"
                                     "maskcode=:kh6 where lineid= :line"),
-                     {{"line", lineId},
-                      {"cp1", line.productCode},
-                      {"cp2", line.name},
-                      {"cp3", line.note},
-                      {"cp4", line.minutes},
-                      {"cp5", line.price},
-                      {"kh6", line.mask}});
+                     params);
 }
 
 BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
