@@ -52,6 +52,15 @@ QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
+// What the sum footer of a line grid shows.
+double columnSum(const db::Dataset& lines, const QString& fieldName) {
+    double sum = 0;
+    if (lines.isOpen())
+        for (int row = 0; row < lines.rowCount(); ++row)
+            sum += lines.value(row, fieldName).toDouble();
+    return sum;
+}
+
 } // namespace
 
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
@@ -546,21 +555,11 @@ void ProductsPage::reopenProductListAt(const QString& code) {
 }
 
 double ProductsPage::partCostFooter() const {
-    const db::Dataset& lines = data_->pjyyQuery;
-    double sum = 0;
-    if (lines.isOpen())
-        for (int row = 0; row < lines.rowCount(); ++row)
-            sum += lines.value(row, QStringLiteral("cben")).toDouble();
-    return sum;
+    return columnSum(data_->pjyyQuery, QStringLiteral("cben"));
 }
 
 double ProductsPage::labourFooter() const {
-    const db::Dataset& lines = data_->gyyyQuery;
-    double sum = 0;
-    if (lines.isOpen())
-        for (int row = 0; row < lines.rowCount(); ++row)
-            sum += lines.value(row, QStringLiteral("gongjia")).toDouble();
-    return sum;
+    return columnSum(data_->gyyyQuery, QStringLiteral("gongjia"));
 }
 
 void ProductsPage::setLockShown(bool locked) {
