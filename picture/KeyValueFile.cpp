@@ -1,24 +1,18 @@
 #include "KeyValueFile.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 #include "Gbk.h"
+#include "GbkTextFile.h"
 
 KeyValueFile KeyValueFile::read(const QString& path) {
     KeyValueFile result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QStringList> lines = gbktextfile::readLines(path);
+    if (!lines)
         return result;
     result.exists_ = true;
-    const QStringList lines = gbk::decode(file.readAll()).split('\n');
-    for (QString line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QString& line : *lines) {
         const qsizetype equals = line.indexOf('=');
-        if (equals < 0)
-            continue;
-        result.entries_.append({line.left(equals), line.mid(equals + 1)});
+        if (equals >= 0)
+            result.entries_.append({line.left(equals), line.mid(equals + 1)});
     }
     return result;
 }
@@ -51,11 +45,10 @@ bool KeyValueFile::write(const QString& path, QString* error) const {
     QByteArray bytes;
     for (const auto& [name, value] : entries_)
         bytes += gbk::encode(name + '=' + value) + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = path + ": " + file.errorString();
-        return false;
-    }
-    return true;
+    QString reason;
+    if (gbktextfile::replace(path, bytes, &reason))
+        return true;
+    if (error)
+        *error = path + ": " + reason;
+    return false;
 }

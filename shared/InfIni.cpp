@@ -2,11 +2,10 @@
 
 #include "AppFolder.h"
 #include "Gbk.h"
+#include "GbkTextFile.h"
 #include "TextScrambler.h"
 #include "WorkstationSettings.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <QStringEncoder>
 
 namespace {
@@ -34,15 +33,10 @@ QString InfIni::filePath() {
 
 InfIni InfIni::read(const QString& path) {
     InfIni ini;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return ini;
-    ini.exists_ = true;
-    const QString text = gbk::decode(file.readAll());
-    ini.lines_ = text.split('\n');
-    for (QString& line : ini.lines_)
-        if (line.endsWith('\r'))
-            line.chop(1);
+    if (std::optional<QStringList> lines = gbktextfile::readLines(path)) {
+        ini.exists_ = true;
+        ini.lines_ = std::move(*lines);
+    }
     return ini;
 }
 
@@ -86,6 +80,22 @@ QString InfIni::encipherCredential(const QString& plain) {
         textscrambler::EncipherBytes(gbk::encode(plain), WorkstationSettings().infIniKey()));
 }
 
+QMap<QString, QString> InfIni::connectionValues(const QString& mainAddress, const QString& mainUser,
+                                                const QString& mainPassword, const QString& pictureAddress,
+                                                const QString& pictureUser, const QString& picturePassword) {
+    return {
+        {"svname", mainAddress},
+        {"usname", encipherCredential(mainUser)},
+        {"uspw", encipherCredential(mainPassword)},
+        {"svnamepic", pictureAddress},
+        {"usnamepic", encipherCredential(pictureUser)},
+        {"uspwpic", encipherCredential(picturePassword)},
+        {"svnamedata", mainAddress},
+        {"usnamedata", encipherCredential(mainUser)},
+        {"uspwdata", encipherCredential(mainPassword)},
+    };
+}
+
 bool InfIni::write(const QString& path, const QMap<QString, QString>& values, QString* error) {
     auto fail = [error](const QString& reason) {
         if (error)
@@ -108,19 +118,8 @@ bool InfIni::write(const QString& path, const QMap<QString, QString>& values, QS
     if (encoder.hasError())
         return fail(QStringLiteral("inf.ini: a value holds a character that GBK cannot store"));
 
-    // Unbuffered, so that a short write (a full disk) shows here and the old file stays.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-    for (qsizetype done = 0; done < bytes.size();) {
-        qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            file.cancelWriting();
-            return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
-        }
-        done += written;
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()));
+    QString reason;
+    if (!gbktextfile::replace(path, bytes, &reason))
+        return fail(QStringLiteral("Cannot write %1: %2").arg(path, reason));
     return true;
 }

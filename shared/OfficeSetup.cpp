@@ -5,10 +5,10 @@
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <stdexcept>
 
 #include "Attachment.h"
+#include "GbkTextFile.h"
 #include "InfIni.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -34,9 +34,9 @@ void ownerOnly(const QString& path) {
 }
 
 void writePrivateFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error((path + ": " + file.errorString()).toStdString());
+    QString error;
+    if (!gbktextfile::replace(path, bytes, &error))
+        throw std::runtime_error((path + ": " + error).toStdString());
     ownerOnly(path);
 }
 
@@ -104,13 +104,8 @@ AdministratorLogin makeOffice(const QString& folder, const QString& schemaDir) {
         ownerOnly(picturePath);
     }
     if (!existing.exists()) {
-        const QString user = InfIni::encipherCredential(DatabaseUser);
-        const QString password = InfIni::encipherCredential(databasePassword);
-        const QMap<QString, QString> values{
-            {"svname", mainPath},       {"usname", user},     {"uspw", password},
-            {"svnamepic", picturePath}, {"usnamepic", user},  {"uspwpic", password},
-            {"svnamedata", mainPath},   {"usnamedata", user}, {"uspwdata", password},
-        };
+        const QMap<QString, QString> values = InfIni::connectionValues(
+            mainPath, DatabaseUser, databasePassword, picturePath, DatabaseUser, databasePassword);
         QString error;
         if (!InfIni::write(iniPath, values, &error))
             throw std::runtime_error(error.toStdString());
