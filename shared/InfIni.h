@@ -36,6 +36,14 @@ public:
     // A credential scrambled for storing, with a fresh seed.
     static QString encipherCredential(const QString& plain);
 
+    // The nine entries for a main and a picture database: the main address under svname and
+    // svnamedata, its login under usname/uspw and usnamedata/uspwdata, the picture database under
+    // svnamepic, usnamepic and uspwpic; each login scrambled with a fresh seed.
+    static QMap<QString, QString> connectionValues(const QString& mainAddress, const QString& mainUser,
+                                                   const QString& mainPassword, const QString& pictureAddress,
+                                                   const QString& pictureUser,
+                                                   const QString& picturePassword);
+
     // Writes [DBserver] with the nine keys (values as stored: credentials already scrambled;
     // absent keys empty) in GBK. The new file replaces the old one only when it is completely
     // written, so a failure leaves an existing inf.ini as it was. Returns false with the reason

@@ -43,17 +43,8 @@ ServerSettings ServerSettings::trimmed() const {
 }
 
 QMap<QString, QString> ServerSettings::infIniValues() const {
-    return {
-        {"svname", mainAddress},
-        {"usname", InfIni::encipherCredential(mainUser)},
-        {"uspw", InfIni::encipherCredential(mainPassword)},
-        {"svnamepic", pictureAddress},
-        {"usnamepic", InfIni::encipherCredential(pictureUser)},
-        {"uspwpic", InfIni::encipherCredential(picturePassword)},
-        {"svnamedata", mainAddress},
-        {"usnamedata", InfIni::encipherCredential(mainUser)},
-        {"uspwdata", InfIni::encipherCredential(mainPassword)},
-    };
+    return InfIni::connectionValues(mainAddress, mainUser, mainPassword, pictureAddress, pictureUser,
+                                    picturePassword);
 }
 
 db::ConnectionParams ServerSettings::params(Database database, int connectTimeoutSeconds) const {

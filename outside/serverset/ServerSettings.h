@@ -27,9 +27,7 @@ struct ServerSettings {
     // as empty, so that a broken file can still be put right.
     static ServerSettings fromInfIni(const InfIni& ini);
 
-    // The nine inf.ini entries: the main address under svname and svnamedata, its login under
-    // usname/uspw and usnamedata/uspwdata, the picture database under svnamepic, usnamepic and
-    // uspwpic; each login scrambled with a fresh seed.
+    // The nine inf.ini entries (InfIni::connectionValues).
     QMap<QString, QString> infIniValues() const;
 
     db::ConnectionParams params(Database database, int connectTimeoutSeconds) const;
