@@ -10,9 +10,9 @@
 #include <QTest>
 
 #include "DataGrid.h"
-#include "InfIni.h"
 #include "LoginPage.h"
 #include "MainWindowCommands.h"
+#include "OfficeInfIni.h"
 #include "PartsPage.h"
 #include "Recorder.h"
 #include "Responder.h"
@@ -31,18 +31,8 @@ class MainWindowCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-        const QString user = InfIni::encipherCredential("SYSDBA");
-        const QString password = InfIni::encipherCredential("masterkey");
         QString error;
-        ASSERT_TRUE(InfIni::write(office.path("inf.ini"),
-                                  {{"svnamedata", office.path("main.fdb")},
-                                   {"usnamedata", user},
-                                   {"uspwdata", password},
-                                   {"svnamepic", office.path("picture.fdb")},
-                                   {"usnamepic", user},
-                                   {"uspwpic", password}},
-                                  &error))
-            << error.toStdString();
+        ASSERT_TRUE(writeOfficeInfIni(office, &error)) << error.toStdString();
         form = TForm1::create(nullptr);
         ASSERT_TRUE(form->FormShow());
         commands = new MainWindowCommands(

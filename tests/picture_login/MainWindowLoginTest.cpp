@@ -9,9 +9,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "InfIni.h"
 #include "LoginPage.h"
 #include "MainWindowLogin.h"
+#include "OfficeInfIni.h"
 #include "Responder.h"
 #include "TForm1.h"
 #include "TMDialoge.h"
@@ -27,14 +27,7 @@ namespace {
 class MainWindowLoginTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString user = InfIni::encipherCredential("SYSDBA");
-        const QString password = InfIni::encipherCredential("masterkey");
-        ASSERT_TRUE(InfIni::write(office.path("inf.ini"), {{"svnamedata", office.path("main.fdb")},
-                                                           {"usnamedata", user},
-                                                           {"uspwdata", password},
-                                                           {"svnamepic", office.path("picture.fdb")},
-                                                           {"usnamepic", user},
-                                                           {"uspwpic", password}}));
+        ASSERT_TRUE(writeOfficeInfIni(office));
         {
             Tdata2 data;
             data.connectMain(office.mainParams());

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 
 #include "CompanyInfoPanel.h"
-#include "InfIni.h"
+#include "OfficeInfIni.h"
 #include "SettingsFixture.h"
 #include "SettingsPage.h"
 #include "TForm1.h"
@@ -14,18 +14,8 @@ namespace {
 class StartupSettingsTest : public SettingsFixture {
 protected:
     void SetUp() override {
-        const QString user = InfIni::encipherCredential("SYSDBA");
-        const QString password = InfIni::encipherCredential("masterkey");
         QString error;
-        ASSERT_TRUE(InfIni::write(office.path("inf.ini"),
-                                  {{"svnamedata", office.path("main.fdb")},
-                                   {"usnamedata", user},
-                                   {"uspwdata", password},
-                                   {"svnamepic", office.path("picture.fdb")},
-                                   {"usnamepic", user},
-                                   {"uspwpic", password}},
-                                  &error))
-            << error.toStdString();
+        ASSERT_TRUE(writeOfficeInfIni(office, &error)) << error.toStdString();
     }
 };
 
