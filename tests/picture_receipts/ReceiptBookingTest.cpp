@@ -308,15 +308,6 @@ QString serverDatabasePath(const QString& name) {
     return dir.path() + "/" + name;
 }
 
-db::ConnectionParams serverParams(const QString& database) {
-    db::ConnectionParams params;
-    params.database = database;
-    params.user = "SYSDBA";
-    params.password = TestOffice::serverPassword();
-    params.connectTimeoutSeconds = 5;
-    return params;
-}
-
 constexpr int ReceiptsPerProcess = 20;
 
 // Receipts of one supplier booked in quick succession, each of one row of price 1 and the
@@ -340,8 +331,8 @@ QStringList bookMany(db::Attachment& database, double quantity) {
 TEST(ReceiptServer, TwoProcessesBookForOneSupplier) {
     if (TestOffice::serverAddress().isEmpty())
         GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
-    const db::ConnectionParams params =
-        serverParams(TestOffice::serverAddress() + ":" + serverDatabasePath("receipts.fdb"));
+    const QString file = serverDatabasePath("receipts.fdb");
+    const db::ConnectionParams params = TestOffice::serverParams(file);
     dbsetup::createDatabase(params, dbsetup::Kind::Main, sourceSchemaFolder());
     db::Attachment database;
     database.open(params);
@@ -349,7 +340,7 @@ TEST(ReceiptServer, TwoProcessesBookForOneSupplier) {
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("OMRANE_RECEIPT_CHILD_DATABASE", params.database);
+    environment.insert("OMRANE_RECEIPT_CHILD_DATABASE", file);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReceiptServerChild.BooksBeside"});
@@ -382,7 +373,7 @@ TEST(ReceiptServerChild, BooksBeside) {
     if (path.isEmpty())
         GTEST_SKIP() << "run by ReceiptServer.TwoProcessesBookForOneSupplier";
     db::Attachment database;
-    database.open(serverParams(path));
+    database.open(TestOffice::serverParams(path));
     EXPECT_EQ(bookMany(database, 3).size(), ReceiptsPerProcess);
 }
 
