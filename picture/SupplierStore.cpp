@@ -56,7 +56,10 @@ QString text(db::Statement& row, const char* column) {
 
 SupplierStore::SupplierStore(Tdata2& data) : data_(data) {}
 
-bool SupplierStore::executeAndCommit(db::Statement& statement) {
+bool SupplierStore::executeAndCommit(const QString& sql, const QVariantMap& params) {
+    db::Statement statement(data_.IBTransaction1, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        statement.setParam(it.key(), it.value());
     statement.execute();
     const bool changed = statement.rowsAffected() > 0;
     data_.IBTransaction1.commitRetaining();
@@ -107,14 +110,9 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
         }
         if (assignments.isEmpty())
             return SaveResult::Unchanged;
-        db::Statement update(
-            data_.IBTransaction1,
-            QStringLiteral("update gysbiao set %1 where gysbn=:shownkey").arg(assignments.join(',')));
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            update.setParam(it.key(), it.value());
-        update.setParam(QStringLiteral("shownkey"), shown->gysbn);
-        update.execute();
-        data_.IBTransaction1.commitRetaining();
+        params.insert(QStringLiteral("shownkey"), shown->gysbn);
+        executeAndCommit(
+            QStringLiteral("update gysbiao set %1 where gysbn=:shownkey").arg(assignments.join(',')), params);
         return SaveResult::Updated;
     }
     QStringList names;
@@ -137,9 +135,8 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
 }
 
 bool SupplierStore::remove(const QString& code) {
-    db::Statement statement(data_.IBTransaction1, QStringLiteral("delete from gysbiao where gysbn=:code"));
-    statement.setParam(QStringLiteral("code"), code);
-    return executeAndCommit(statement);
+    return executeAndCommit(QStringLiteral("delete from gysbiao where gysbn=:code"),
+                            {{QStringLiteral("code"), code}});
 }
 
 void SupplierStore::openList() {
@@ -164,23 +161,17 @@ void SupplierStore::search(const QString& keyword) {
 
 void SupplierStore::addPartNumber(const QString& supplierCode, const QString& company,
                                   const QString& number) {
-    db::Statement insert(data_.IBTransaction1,
-                         QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
-    insert.setParam(QStringLiteral("hh1"), supplierCode);
-    insert.setParam(QStringLiteral("hh2"), company);
-    insert.setParam(QStringLiteral("hh3"), number);
-    insert.execute();
-    data_.IBTransaction1.commitRetaining();
+    executeAndCommit(QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"),
+                     {{QStringLiteral("hh1"), supplierCode},
+                      {QStringLiteral("hh2"), company},
+                      {QStringLiteral("hh3"), number}});
 }
 
 bool SupplierStore::removePartNumber(const QString& supplierCode, const QString& company,
                                      const QString& number) {
-    db::Statement remove(data_.IBTransaction1,
-                         QStringLiteral("delete from gyslhdzb where gysbh=:b and gysmc=:m and gyslh=:l"));
-    remove.setParam(QStringLiteral("b"), supplierCode);
-    remove.setParam(QStringLiteral("m"), company);
-    remove.setParam(QStringLiteral("l"), number);
-    return executeAndCommit(remove);
+    return executeAndCommit(
+        QStringLiteral("delete from gyslhdzb where gysbh=:b and gysmc=:m and gyslh=:l"),
+        {{QStringLiteral("b"), supplierCode}, {QStringLiteral("m"), company}, {QStringLiteral("l"), number}});
 }
 
 QStringList SupplierStore::companies() {
@@ -228,10 +219,8 @@ QList<SupplierStore::PartNumber> SupplierStore::bindingsOfPart(const QString& pa
 
 bool SupplierStore::bindPartNumber(const QString& partCode, const QString& number,
                                    const QString& supplierCode) {
-    db::Statement bind(data_.IBTransaction1,
-                       QStringLiteral("update gyslhdzb set wfbh= :hh1 where gyslh=:hh2 and gysbh=:hh3"));
-    bind.setParam(QStringLiteral("hh1"), partCode);
-    bind.setParam(QStringLiteral("hh2"), number);
-    bind.setParam(QStringLiteral("hh3"), supplierCode);
-    return executeAndCommit(bind);
+    return executeAndCommit(QStringLiteral("update gyslhdzb set wfbh= :hh1 where gyslh=:hh2 and gysbh=:hh3"),
+                            {{QStringLiteral("hh1"), partCode},
+                             {QStringLiteral("hh2"), number},
+                             {QStringLiteral("hh3"), supplierCode}});
 }

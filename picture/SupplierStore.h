@@ -9,9 +9,6 @@
 #include "SupplierRecord.h"
 
 class Tdata2;
-namespace db {
-class Statement;
-}
 
 // The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the data module's
 // main transaction. Every value reaches the SQL as a bound parameter.
@@ -57,8 +54,8 @@ public:
     bool bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode);
 
 private:
-    // Runs the statement and commits; true when it touched a row.
-    bool executeAndCommit(db::Statement& statement);
+    // Runs the SQL with its bound values and commits; true when it touched a row.
+    bool executeAndCommit(const QString& sql, const QVariantMap& params);
     // The part numbers matching condition, a fixed SQL text whose :c is bound to key.
     QList<PartNumber> partNumbersWhere(const QString& condition, const QString& key);
 
