@@ -3,9 +3,9 @@
 // products' net costs, committing every 10 lines. Each run pushes a new standard cost, so every
 // line really changes. Also the recalculation of every variant of one product with 30 variants.
 // Run: build/bench/bench_costs
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
+#include "../support/WidgetBench.h"
 #include "CostCalculator.h"
 #include "CostFormulas.h"
 #include "CostStore.h"
@@ -36,7 +36,7 @@ struct Fixture {
         db::Statement line(t, "insert into pjyyb(id,cpbh,pjbh,shul,shaol,danjia,cben,cel) "
                               "values(:id,:c,:p,2,5,1,2.1,'固定价格')");
         for (int i = 0; i < Products; ++i) {
-            const QString code = QString("AB%1").arg(i, 6, 10, QChar('0'));
+            const QString code = widgetbench::productCode(i);
             product.setParam("id", i + 1);
             product.setParam("c", code);
             product.execute();
@@ -57,13 +57,8 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
-
 void BM_PushStandardCostsOverTwentyThousandProducts(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
     CostStore store(f.data);
     int lines = 0;
     double cost = 1;
@@ -83,7 +78,7 @@ void BM_PushStandardCostsOverTwentyThousandProducts(benchmark::State& state) {
 BENCHMARK(BM_PushStandardCostsOverTwentyThousandProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RecalcThirtyVariants(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
     CostStore store(f.data);
     costformulas::LoadStoredFormulas({});
     const CostCalculator costs(FeeRates{30, 5, 5, 5, 5}, 3, 3);
@@ -95,10 +90,5 @@ BENCHMARK(BM_RecalcThirtyVariants)->Unit(benchmark::kMillisecond)->Iterations(20
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return widgetbench::run(argc, argv);
 }

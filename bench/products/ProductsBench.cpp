@@ -3,12 +3,12 @@
 // its lines, variants and picture. The list is fetched once; painting and scrolling read the
 // buffered rows and run no query.
 // Run: build/bench/bench_products
-#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include "../support/WidgetBench.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "ProductsPage.h"
@@ -39,7 +39,7 @@ struct Fixture {
                                   "values(:id,:c,:p,'配件',2,5,1.5,3.15,'固定价格')");
             db::Statement process(t, "insert into gyyyb(id,cpbh,gymc,gxsj,gongjia) values(:id,:c,:g,1,0.5)");
             for (int i = 0; i < Products; ++i) {
-                const QString code = QString("AB%1").arg(i, 6, 10, QChar('0'));
+                const QString code = widgetbench::productCode(i);
                 product.setParam("id", i + 1);
                 product.setParam("c", code);
                 product.setParam("n", QString("产品%1").arg(i));
@@ -70,7 +70,7 @@ struct Fixture {
         db::Transaction t(data.IBDatabase2);
         db::Statement picture(t, "insert into tupianb(bianh,tupian) values(:c,:b)");
         for (int i = 0; i < Products; i += 100) {
-            picture.setParam("c", QString("AB%1").arg(i, 6, 10, QChar('0')));
+            picture.setParam("c", widgetbench::productCode(i));
             picture.setParam("b", jpeg);
             picture.execute();
         }
@@ -88,13 +88,8 @@ struct Fixture {
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
-}
-
 void BM_OpenWholeProductList(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
     for (auto _ : state) {
         f.page.showAllProducts();
         QCoreApplication::processEvents();
@@ -106,7 +101,7 @@ BENCHMARK(BM_OpenWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 // Every page of the list painted once, top to bottom.
 void BM_ScrollWholeProductList(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
     f.page.showAllProducts();
     grid::DataGrid* grid = f.page.DBGridEh10;
     QScrollBar* bar = grid->verticalScrollBar();
@@ -126,7 +121,7 @@ BENCHMARK(BM_ScrollWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(
 // One product shown: header, costs, 8 part and 3 process lines, variants, and a picture for
 // every hundredth product.
 void BM_ShowProduct(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
     f.page.showAllProducts();
     // Rows of products with a picture (every hundredth code) or without one.
     const bool withPicture = state.range(0) != 0;
@@ -148,10 +143,5 @@ BENCHMARK(BM_ShowProduct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterat
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return widgetbench::run(argc, argv);
 }
