@@ -10,21 +10,6 @@
 #include "Statement.h"
 #include "Tdata2.h"
 
-namespace {
-
-QVariant scalar(db::Statement& s, const QString& sql, const QVariantMap& params) {
-    s.close();
-    s.setSql(sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        s.setParam(it.key(), it.value());
-    s.execute();
-    const QVariant v = s.next() ? s.value(0) : QVariant();
-    s.close();
-    return v;
-}
-
-} // namespace
-
 CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
     db::Statement& s = data_.IBSQL2;
     s.close();
@@ -60,9 +45,8 @@ void CostStore::storeVariantNetCost(int productId, const QStringList& key, float
 }
 
 int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalculator& costs) {
-    const int baseMask = scalar(data_.IBSQL2, QStringLiteral("select maskcode from bombiao where id= :id"),
-                                {{"id", productId}})
-                             .toInt();
+    const int baseMask = data_.get_first_integer(QStringLiteral("select maskcode from bombiao where id= :id"),
+                                                 {{"id", productId}});
     std::vector<int> variantMasks;
     db::Statement& s = data_.IBSQL3;
     s.close();
