@@ -61,19 +61,20 @@ UserRights UserRights::fromColumns(const std::function<QString(const QString&)>&
 }
 
 RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>& column) {
-    RightsBoxes b;
-    b.bkan = isYes(column("bkan"));
-    b.bxie = isYes(column("bxie"));
-    b.cgkan = isYes(column("cgkan"));
-    b.cgxie = isYes(column("cgxie"));
-    b.pjkan = isYes(column("pjkan"));
-    b.zkan = isYes(column("zkan"));
-    b.kxie = isYes(column("kxie"));
-    b.pckkan = isYes(column("pckkan"));
-    b.pckxie = isYes(column("pckxie"));
-    b.kkan = isYes(column("kkan"));
-    partsRightsFromStored(column("pjxie"), b.partsWrite, b.partsLock, b.partsDelete);
-    return b;
+    const UserRights r = UserRights::fromColumns(column);
+    return {.bkan = r.bkan,
+            .bxie = r.bxie,
+            .cgkan = r.cgkan,
+            .cgxie = r.cgxie,
+            .pjkan = r.pjkan,
+            .partsWrite = r.partsWrite,
+            .zkan = r.zkan,
+            .kxie = r.kxie,
+            .pckkan = r.pckkan,
+            .pckxie = r.pckxie,
+            .kkan = r.kkan,
+            .partsDelete = r.partsDelete,
+            .partsLock = r.partsLock};
 }
 
 bool mayShowPage(int pageIndex, const UserRights& rights) {
