@@ -7,13 +7,8 @@
 SettingsStore::SettingsStore(Tdata2& data) : data_(data) {}
 
 void SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) {
-    db::Statement& insert = data_.IBSQL3;
-    insert.close();
-    insert.setSql(QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"));
-    insert.setParam(QStringLiteral("hh1"), name);
-    insert.setParam(QStringLiteral("hh2"), text);
-    insert.execute();
-    data_.IBTransaction1.commitRetaining();
+    data_.Sv_run_sql(QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"),
+                     {{QStringLiteral("hh1"), name}, {QStringLiteral("hh2"), text}});
 }
 
 std::optional<QString> SettingsStore::readSetting(const QString& name) {
