@@ -40,8 +40,7 @@ void rollbackQuietly(db::Transaction& transaction) {
 } // namespace
 
 bool ProductStore::codeExists(const QString& code) {
-    return data_.get_first_integer(QStringLiteral("select id from bombiao where cpbh= :kh1"),
-                                   {{"kh1", code}}) > 0;
+    return productId(code) > 0;
 }
 
 QString ProductStore::NextAutoCode() {
