@@ -153,10 +153,15 @@ BoxRequest messageRequest(const QString& text, const QString& caption, Icon icon
     return request;
 }
 
-BoxRequest fileRequest(BoxKind kind, const QString& caption, const QString& filter, const QString& start) {
+BoxRequest kindRequest(BoxKind kind, const QString& caption) {
     BoxRequest request;
     request.kind = kind;
     request.caption = caption;
+    return request;
+}
+
+BoxRequest fileRequest(BoxKind kind, const QString& caption, const QString& filter, const QString& start) {
+    BoxRequest request = kindRequest(kind, caption);
     request.filter = filter;
     request.preset = start;
     return request;
@@ -196,18 +201,14 @@ bool askOkCancel(const QString& text, const QString& caption, Icon icon, QWidget
 
 std::optional<QString> inputText(const QString& caption, const QString& prompt, const QString& preset,
                                  QWidget* parent) {
-    BoxRequest request;
-    request.kind = BoxKind::TextInput;
-    request.caption = caption;
+    BoxRequest request = kindRequest(BoxKind::TextInput, caption);
     request.text = prompt;
     request.preset = preset;
     return ask(request, parent).text;
 }
 
 std::optional<QString> inputPassword(const QString& caption, const QString& prompt, QWidget* parent) {
-    BoxRequest request;
-    request.kind = BoxKind::PasswordInput;
-    request.caption = caption;
+    BoxRequest request = kindRequest(BoxKind::PasswordInput, caption);
     request.text = prompt;
     return ask(request, parent).text;
 }
@@ -237,17 +238,13 @@ QString folderName(const QString& caption, const QString& start, QWidget* parent
 }
 
 std::optional<QFont> chooseFont(const QFont& initial, const QString& caption, QWidget* parent) {
-    BoxRequest request;
-    request.kind = BoxKind::Font;
-    request.caption = caption;
+    BoxRequest request = kindRequest(BoxKind::Font, caption);
     request.font = initial;
     return ask(request, parent).font;
 }
 
 std::optional<QColor> chooseColour(const QColor& initial, const QString& caption, QWidget* parent) {
-    BoxRequest request;
-    request.kind = BoxKind::Colour;
-    request.caption = caption;
+    BoxRequest request = kindRequest(BoxKind::Colour, caption);
     request.colour = initial;
     return ask(request, parent).colour;
 }
