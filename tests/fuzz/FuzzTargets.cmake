@@ -11,7 +11,7 @@
 #   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
 # The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
 
-set(OMRANE_FUZZ_TARGETS formulas report)
+set(OMRANE_FUZZ_TARGETS formulas report lanpost)
 
 set(OMRANE_FUZZ_formulas_SOURCES
     tests/fuzz/project/FormulasFuzzer.cpp
@@ -33,3 +33,9 @@ set(OMRANE_FUZZ_report_SOURCES
     platform/text/Gbk.cpp
     platform/text/DisplayFormat.cpp)
 set(OMRANE_FUZZ_report_LIBS Qt6::Core)
+
+set(OMRANE_FUZZ_lanpost_SOURCES
+    tests/fuzz/project/LanpostFuzzer.cpp
+    platform/lanpost/BusDatagram.cpp
+    platform/text/Gbk.cpp)
+set(OMRANE_FUZZ_lanpost_LIBS Qt6::Core)
