@@ -1,0 +1,91 @@
+#include "PriceCoefficients.h"
+
+#include "ConversionError.h"
+#include "PlainRoutines.h"
+#include "Statement.h"
+
+namespace {
+
+int letterIndex(QChar c) {
+    return (c >= 'A' && c <= 'Z') ? c.unicode() - 'A' : -1;
+}
+
+void readClassRows(db::Statement& statement, const QString& name, std::array<float, 26>& table,
+                   float zeroMeans) {
+    table.fill(0);
+    statement.close();
+    statement.setSql("select text from fuzuxinxi where name = :name");
+    statement.setParam("name", name);
+    statement.execute();
+    while (statement.next()) {
+        QString text = orders::TrimRight(statement.value(0).toString());
+        if (text.isEmpty())
+            text = QStringLiteral("A");
+        const int index = letterIndex(text.at(0));
+        if (index < 0)
+            continue;
+        const double value = PriceCoefficients::classRowValue(text);
+        table[index] = value == 0 ? zeroMeans : float(value);
+    }
+}
+
+int readFeeRate(db::Statement& statement, const QString& name) {
+    statement.close();
+    statement.setSql("select text from fuzuxinxi where name = :name");
+    statement.setParam("name", name);
+    statement.execute();
+    if (!statement.next())
+        throw ConversionError(QStringLiteral("fuzuxinxi: the fee rate row %1 is missing").arg(name));
+    const QString text = statement.value(0).toString().trimmed();
+    bool ok = false;
+    const int rate = text.toInt(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("fuzuxinxi %1: '%2' is not an integer").arg(name, text));
+    return rate;
+}
+
+} // namespace
+
+double PriceCoefficients::classRowValue(const QString& text) {
+    const qsizetype tilde = text.indexOf('~');
+    const qsizetype semicolon = text.indexOf(';');
+    const qsizetype length = semicolon - tilde - 1;
+    const QString value = QStringLiteral("0") + (length > 0 ? text.mid(tilde + 1, length) : QString());
+    bool ok = false;
+    const double number = value.trimmed().toDouble(&ok);
+    if (!ok)
+        throw ConversionError(QStringLiteral("fuzuxinxi: class coefficient '%1' is not a number").arg(text));
+    return number;
+}
+
+void PriceCoefficients::load(db::Statement& statement) {
+    loaded_ = false;
+    statement.close();
+    statement.setSql("select text from fuzuxinxi where name = 'tiaomaxishu'");
+    statement.execute();
+    if (statement.next()) {
+        const QString text = statement.value(0).toString().trimmed();
+        bool ok = false;
+        tiaomaxishu = text.toFloat(&ok);
+        if (!ok)
+            throw ConversionError(QStringLiteral("fuzuxinxi tiaomaxishu: '%1' is not a number").arg(text));
+    } else {
+        tiaomaxishu = 4;
+    }
+    readClassRows(statement, QStringLiteral("bdlei"), mainClasses, tiaomaxishu);
+    readClassRows(statement, QStringLiteral("bomzilei"), subClasses, 1);
+    xiaosoufei = readFeeRate(statement, QStringLiteral("xiaosoufei"));
+    guanlifei = readFeeRate(statement, QStringLiteral("guanlifei"));
+    caiwufei = readFeeRate(statement, QStringLiteral("caiwufei"));
+    shuiwufei = readFeeRate(statement, QStringLiteral("shuiwufei"));
+    statement.close();
+    loaded_ = true;
+}
+
+float PriceCoefficients::barcodeFactor(const QString& code) const {
+    const int main = code.size() > 0 ? letterIndex(code.at(0)) : -1;
+    const int sub = code.size() > 1 ? letterIndex(code.at(1)) : -1;
+    if (main < 0 || sub < 0)
+        return 0;
+    return mainClasses[main] * subClasses[sub];
+}
