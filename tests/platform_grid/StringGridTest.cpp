@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "StringGrid.h"
+
+namespace {
+
+// A 6 × 7 form grid like the pages' label and value grids: a title row, label columns 0, 2, 4.
+class StringGridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        grid.setColumnCount(6);
+        grid.setRowCount(7);
+        grid.setFixedRows(1);
+        grid.resize(600, 300);
+        grid.show();
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+    }
+
+    // Keys go where the user's would: to the cell editor once one is open.
+    void type(const QString& text) {
+        for (const QChar c : text)
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+
+    // Presses the mouse where the cell is shown, on whichever part of the grid shows it.
+    void press(int column, int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QPoint centre = grid.cellRect(column, row).center();
+        QWidget* target = grid.childAt(centre);
+        ASSERT_TRUE(target) << "nothing shown at cell " << column << "," << row;
+        QTest::mouseClick(target, Qt::LeftButton, modifiers, target->mapFrom(&grid, centre));
+    }
+
+    QLineEdit* editor() { return grid.viewport()->findChild<QLineEdit*>(); }
+
+    grid::StringGrid grid;
+};
+
+TEST_F(StringGridTest, CellsAreAddressedColumnThenRowWithTheTitleRowIncluded) {
+    grid.setCell(5, 0, "可以输入多个电话");
+    grid.setCell(1, 2, "客户名");
+    EXPECT_EQ(grid.model()->headerData(5, Qt::Horizontal).toString(), "可以输入多个电话");
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), "客户名")
+        << "row 2 is the second row under the titles";
+    EXPECT_EQ(grid.cell(1, 2), "客户名");
+    EXPECT_EQ(grid.cell(9, 9), "") << "outside the grid there is nothing";
+
+    EXPECT_EQ(grid.addRow(), 7);
+    EXPECT_EQ(grid.rowCount(), 8);
+    EXPECT_EQ(grid.model()->rowCount(), 7);
+
+    grid.setFixedRows(0);
+    EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.model()->rowCount(), 8);
+    EXPECT_EQ(grid.model()->index(0, 5).data().toString(), "可以输入多个电话");
+}
+
+TEST_F(StringGridTest, TypedKeysFollowThePagesKeyRules) {
+    grid.setEditRule([](int column, int) { return column == 1; });
+    grid.setKeyPressHandler([](QChar& key) {
+        if (key == QLatin1Char('#'))
+            key = QChar(); // swallowed
+        else
+            key = key.toUpper();
+    });
+    ASSERT_TRUE(grid.selectCell(1, 1));
+
+    QTest::keyClick(&grid, '#');
+    EXPECT_EQ(editor(), nullptr) << "a swallowed key opens no editor";
+    EXPECT_EQ(grid.cell(1, 1), "");
+
+    QSignalSpy edits(&grid, &grid::StringGrid::editTextChanged);
+    type("ab#c");
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(grid.cell(1, 1), "ABC") << "the cell follows the editor, with replaced and swallowed keys";
+    ASSERT_FALSE(edits.isEmpty());
+    EXPECT_EQ(edits.last().at(2).toString(), "ABC");
+    EXPECT_EQ(edits.last().at(1).toInt(), 1);
+}
+
+TEST_F(StringGridTest, KeyDownCanConsumeAKeyAndKeyUpIsTold) {
+    grid.setKeyDownHandler([](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Down)
+            key = 0;
+    });
+    QSignalSpy ups(&grid, &grid::StringGrid::keyUp);
+    ASSERT_TRUE(grid.selectCell(1, 2));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 2) << "a consumed key moves nothing";
+    QTest::keyClick(&grid, Qt::Key_Right);
+    EXPECT_EQ(grid.currentColumn(), 2);
+    ASSERT_EQ(ups.size(), 2);
+    EXPECT_EQ(ups.at(1).at(0).toInt(), int(Qt::Key_Right));
+}
+
+TEST_F(StringGridTest, EditingIsOnlyWhereThePageAllowsIt) {
+    grid.setEditRule([](int column, int row) { return column % 2 == 1 && row != 4; });
+    for (const auto& [column, row, editable] :
+         std::vector<std::tuple<int, int, bool>>{{1, 1, true}, {0, 1, false}, {1, 4, false}, {3, 2, true}}) {
+        ASSERT_TRUE(grid.selectCell(column, row));
+        QTest::keyClick(&grid, 'x');
+        EXPECT_EQ(grid.cell(column, row), editable ? "x" : "") << column << "," << row;
+        QTest::keyClick(grid.focusWidget(), Qt::Key_Escape);
+    }
+}
+
+TEST_F(StringGridTest, ARefusedCellSelectionKeepsTheCurrentCell) {
+    grid.setSelectCellHandler([](int, int row) { return row != 3; });
+    QSignalSpy selected(&grid, &grid::StringGrid::cellSelected);
+    QSignalSpy presses(&grid, &grid::StringGrid::mouseDown);
+    ASSERT_TRUE(grid.selectCell(1, 2));
+    EXPECT_FALSE(grid.selectCell(1, 3));
+
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 2) << "arrow key";
+    press(2, 3, Qt::ShiftModifier);
+    EXPECT_EQ(grid.currentRow(), 2) << "click";
+    EXPECT_EQ(grid.currentColumn(), 1);
+    ASSERT_EQ(presses.size(), 1) << "the press is still told, with the cell under the mouse";
+    EXPECT_EQ(presses.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(presses.at(0).at(1).toInt(), 3);
+    EXPECT_EQ(presses.at(0).at(3).value<Qt::KeyboardModifiers>(), Qt::ShiftModifier);
+
+    press(4, 5);
+    EXPECT_EQ(grid.currentColumn(), 4);
+    EXPECT_EQ(grid.currentRow(), 5);
+    ASSERT_FALSE(selected.isEmpty());
+    EXPECT_EQ(selected.last().at(1).toInt(), 5);
+}
+
+TEST_F(StringGridTest, FixedColumnsNeverBecomeCurrentButTheirPressesAreTold) {
+    grid.setFixedColumns(1);
+    grid.setCell(0, 2, "2");
+    ASSERT_TRUE(grid.selectCell(2, 2));
+    QSignalSpy presses(&grid, &grid::StringGrid::mouseDown);
+    press(0, 4);
+    EXPECT_EQ(grid.currentColumn(), 2);
+    ASSERT_EQ(presses.size(), 1);
+    EXPECT_EQ(presses.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(presses.at(0).at(1).toInt(), 4);
+    EXPECT_FALSE(grid.selectCell(0, 4));
+}
+
+TEST_F(StringGridTest, TitleAndDoubleClicksAreTold) {
+    QSignalSpy titles(&grid, &grid::StringGrid::titleClicked);
+    QSignalSpy doubles(&grid, &grid::StringGrid::cellDoubleClicked);
+    ASSERT_TRUE(grid.selectCell(1, 1));
+    const QRect title = grid.cellRect(3, 0);
+    QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      grid.horizontalHeader()->viewport()->mapFrom(&grid, title.center()));
+    ASSERT_EQ(titles.size(), 1);
+    EXPECT_EQ(titles.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(grid.currentColumn(), 1) << "a title click selects no column";
+
+    const QPoint cell = grid.viewport()->mapFrom(&grid, grid.cellRect(2, 4).center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+    ASSERT_EQ(doubles.size(), 1);
+    EXPECT_EQ(doubles.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(doubles.at(0).at(1).toInt(), 4);
+}
+
+TEST_F(StringGridTest, CellRectIsWhereTheCellIsShownEvenAfterScrolling) {
+    grid.setRowCount(200);
+    grid.setDefaultRowHeight(20);
+    QCoreApplication::processEvents();
+    grid.verticalScrollBar()->setValue(50);
+    const QRect rect = grid.cellRect(3, 60);
+    ASSERT_TRUE(grid.viewport()->geometry().contains(rect.center()));
+    EXPECT_NEAR(rect.height(), 20, 1) << "the row, less its grid line";
+    const QModelIndex shown = grid.indexAt(grid.viewport()->mapFrom(&grid, rect.center()));
+    EXPECT_EQ(shown.column(), 3);
+    EXPECT_EQ(grid.cellModel()->gridRow(shown), 60);
+    EXPECT_EQ(grid.cellRect(3, 0).bottom() + 1, grid.horizontalHeader()->geometry().bottom() + 1)
+        << "the title row is the header";
+}
+
+TEST_F(StringGridTest, MovedColumnsTakeTheirCellsAndWidth) {
+    grid.setColumnsMovable(true);
+    for (int column = 0; column < 6; ++column) {
+        grid.setCell(column, 0, QStringLiteral("T%1").arg(column));
+        grid.setCell(column, 3, QStringLiteral("v%1").arg(column));
+        grid.setColumnWidth(column, 40 + column);
+    }
+    grid.setCellLook(1, 3, {Qt::red, true, 0});
+    QSignalSpy moves(&grid, &grid::StringGrid::columnMoved);
+    grid.horizontalHeader()->moveSection(1, 4); // what a drag of the title does
+
+    EXPECT_EQ(grid.horizontalHeader()->visualIndex(4), 4) << "the header shows the columns in order again";
+    const QStringList expected{"v0", "v2", "v3", "v4", "v1", "v5"};
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(grid.cell(column, 3), expected[column]) << column;
+    EXPECT_EQ(grid.cell(4, 0), "T1");
+    EXPECT_EQ(grid.columnWidth(4), 41);
+    EXPECT_EQ(grid.cellModel()->cellLook(4, 3).textColour, QColor(Qt::red));
+    ASSERT_EQ(moves.size(), 1);
+    EXPECT_EQ(moves.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(moves.at(0).at(1).toInt(), 4);
+}
+
+TEST_F(StringGridTest, RowSelectionSelectsWholeRows) {
+    ASSERT_TRUE(grid.selectCell(2, 3));
+    grid.setRowSelect(true);
+    EXPECT_TRUE(grid.rowSelect());
+    EXPECT_EQ(grid.selection(), (grid::GridRect{0, 3, 5, 3}));
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.selection(), (grid::GridRect{0, 4, 5, 4}));
+    grid.setRowSelect(false);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.selection().cellCount(), 1);
+}
+
+TEST_F(StringGridTest, ACellsLookIsDrawnFromItsRoles) {
+    grid.setCellLook(0, 5, {Qt::red, false, 14});
+    grid.setCellLook(2, 5, {{}, true, 0});
+    const QModelIndex red = grid.cellModel()->indexOf(0, 5);
+    EXPECT_EQ(red.data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(red.data(Qt::FontRole).value<QFont>().pointSize(), 14);
+    EXPECT_TRUE(grid.cellModel()->indexOf(2, 5).data(Qt::FontRole).value<QFont>().bold());
+    grid.setCellLook(2, 5, {});
+    EXPECT_FALSE(grid.cellModel()->indexOf(2, 5).data(Qt::FontRole).isValid());
+}
+
+} // namespace
