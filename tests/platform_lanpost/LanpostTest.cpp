@@ -5,6 +5,7 @@
 #include "WindowMessages.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
@@ -57,6 +58,8 @@ public:
     Peer(const QString& address, quint16 port) {
         process_.start(QStringLiteral(LANPOST_PEER), {address, QString::number(port)});
     }
+    // A peer started by another program, which is given the peer's path and arguments.
+    Peer(const QString& program, const QStringList& arguments) { process_.start(program, arguments); }
     ~Peer() {
         command(QStringLiteral("quit"));
         if (!process_.waitForFinished(3000))
@@ -288,6 +291,58 @@ TEST_F(LanpostTest, TextsThatCannotGoAreRefusedNotCut) {
     QTest::qWait(100);
     ASSERT_EQ(own.received.size(), 1);
     EXPECT_EQ(own.received[0].text, "<127.0.0.2>" + fits.mid(prefix.size()));
+}
+
+TEST_F(LanpostTest, BoundToEveryAddressTheCopyHearsBroadcastsAndItsOwnAddresses) {
+    Receiver own;
+    lanpost::configure({{}, QStringLiteral("127.255.255.255")});
+    ASSERT_TRUE(lanpost::Set_dll_handle(&own, port, 0)) << lanpost::lastError().toStdString();
+    Peer peer(PeerAddress, port);
+    ASSERT_EQ(peer.waitLine("bound"), "bound 1");
+
+    ASSERT_TRUE(lanpost::GB_message(QStringLiteral("$2000$admin")));
+    EXPECT_EQ(peer.waitLine("got "), "got 2000 0 <127.0.0.1>admin");
+    peer.command(QStringLiteral("sd 127.0.0.1 %1 $1012$hi").arg(port));
+    ASSERT_TRUE(own.waitFor(2));
+    QTest::qWait(100);
+    ASSERT_EQ(own.received.size(), 2);
+    EXPECT_EQ(own.received[0].text, "<127.0.0.1>admin");
+    EXPECT_TRUE(own.received[0].own);
+    EXPECT_EQ(own.received[1].text, "<127.0.0.3>hi");
+    EXPECT_FALSE(own.received[1].own);
+}
+
+// A copy with the default settings on a machine with two networks: its broadcast goes out on
+// both and comes back from both, and the copy hears it once, from a network address. The
+// machine is a network namespace of the test's own with two virtual interfaces.
+TEST_F(LanpostTest, OwnBroadcastOnTwoNetworksComesBackOnce) {
+    const QStringList systemFolders{"/usr/sbin", "/sbin", "/usr/bin", "/bin"};
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"), systemFolders);
+    const QString ip = QStandardPaths::findExecutable(QStringLiteral("ip"), systemFolders);
+    if (unshare.isEmpty() || ip.isEmpty())
+        GTEST_SKIP() << "needs unshare and ip";
+    const QString setUp = QStringLiteral("set -e; ip=%1; $ip link set lo up; "
+                                         "$ip link add a1 type veth peer name b1; "
+                                         "$ip link add a2 type veth peer name b2; "
+                                         "$ip addr add 10.1.0.1/24 brd + dev a1; "
+                                         "$ip addr add 10.2.0.1/24 brd + dev a2; "
+                                         "for link in a1 b1 a2 b2; do $ip link set $link up; done; "
+                                         "exec \"$0\" \"\" \"$1\"")
+                              .arg(ip);
+    Peer peer(unshare, {"-rn", "sh", "-c", setUp, QStringLiteral(LANPOST_PEER), QString::number(port)});
+    const QString bound = peer.waitLine("bound");
+    if (bound.isEmpty())
+        GTEST_SKIP() << "cannot make a network namespace here";
+    ASSERT_EQ(bound, "bound 1");
+    // The virtual links need a moment before they carry traffic.
+    QTest::qWait(300);
+
+    peer.command(QStringLiteral("gb $2000$admin"));
+    const QString echo = peer.waitLine("got ");
+    EXPECT_TRUE(echo == "got 2000 1 <10.1.0.1>admin" || echo == "got 2000 1 <10.2.0.1>admin")
+        << echo.toStdString();
+    QTest::qWait(300);
+    EXPECT_TRUE(peer.received().isEmpty()) << peer.received().join('\n').toStdString();
 }
 
 } // namespace
