@@ -26,30 +26,18 @@ void setUpCostsAndVariants(TForm1& form) {
     if (!form.Commands)
         return;
     // The context menu holds the entries; their commands are built here.
-    const auto entry = [&](const QString& caption) -> QAction* {
-        for (QAction* action : form.Commands->PopupMenu1->actions())
-            if (action->text() == caption)
-                return action;
-        return nullptr;
-    };
-    if (QAction* recalc = entry(QStringLiteral("重算产品价格")))
-        QObject::connect(recalc, &QAction::triggered, costs, [costs] { costs->N127Click(); });
-    if (QAction* viewBom = entry(QStringLiteral("查看BOM"))) {
-        auto* menu = new QMenu(&form);
-        menu->setObjectName("ViewBomMenu");
-        costs->addMenuItems(
-            menu, [window = &form] { return window->TabSheet7->ComboBox4->currentText(); },
-            [window = &form] { return window->TabSheet7->ComboBox5->currentText(); });
-        viewBom->setMenu(menu);
-    }
-    if (QAction* share = entry(QStringLiteral("共享或排除"))) {
-        auto* menu = new QMenu(&form);
-        menu->setObjectName("ShareMenu");
-        variants->addMenuItems(menu, [window = &form] {
-            return window->PageControl1->currentWidget() == window->TabSheet5
-                       ? window->Commands->WorkSubArea()
-                       : 0;
-        });
-        share->setMenu(menu);
-    }
+    MainWindowCommands& commands = *form.Commands;
+    commands.setEntryRoutine(commands.RecalcPrices, [costs] { costs->N127Click(); });
+    auto* bomMenu = new QMenu(&form);
+    bomMenu->setObjectName("ViewBomMenu");
+    costs->addMenuItems(
+        bomMenu, [window = &form] { return window->TabSheet7->ComboBox4->currentText(); },
+        [window = &form] { return window->TabSheet7->ComboBox5->currentText(); });
+    commands.ViewBom->setMenu(bomMenu);
+    auto* shareMenu = new QMenu(&form);
+    shareMenu->setObjectName("ShareMenu");
+    variants->addMenuItems(shareMenu, [window = &form] {
+        return window->PageControl1->currentWidget() == window->TabSheet5 ? window->Commands->WorkSubArea() : 0;
+    });
+    commands.Share->setMenu(shareMenu);
 }

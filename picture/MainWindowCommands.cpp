@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,8 @@
 #include "GridPrinter.h"
 #include "Launcher.h"
 #include "LoginPage.h"
+#include "MainWindowLogin.h"
+#include "MaterialStore.h"
 #include "PartsPage.h"
 #include "ProductsPage.h"
 #include "SettingsLoader.h"
@@ -87,33 +90,9 @@ int gridKey(int workArea, int subArea) {
 
 const QString SecondWarning = QStringLiteral("再次提醒您，确定要删除吗？");
 
-// Items of the context menu whose rules follow the work area, by caption.
-namespace item {
-const QString ViewBom = QStringLiteral("查看BOM表");
-const QString PartsUpdate = QStringLiteral("配件资料调整更新……");
-const QString LatestPrice = QStringLiteral("查看最新价格");
-const QString StockReports = QStringLiteral("仓库报表");
-const QString StockTools = QStringLiteral("库存工具");
-const QString DeleteCurrent = QStringLiteral("删除当前");
-const QString LabelPrinter = QStringLiteral("斑马条码机");
-const QString ShowAllParts = QStringLiteral("显示全部配件资料");
-const QString Show = QStringLiteral("显示……");
-const QString ItemInStock = QStringLiteral("单项在库明细表");
-const QString Receipts = QStringLiteral("入库明细……");
-const QString Renumber = QStringLiteral("更改编号");
-const QString Share = QStringLiteral("共享或排除");
-const QString StockTaking = QStringLiteral("盘点");
-const QString ClassSummary = QStringLiteral("分类汇总表");
-const QString PeriodSummary = QStringLiteral("时段分类汇总表");
-const QString RecalcPrices = QStringLiteral("重算产品价格");
-const QString CalcPrintBom = QStringLiteral("计算并打印BOM表……");
-const QString PrintBom = QStringLiteral("打印BOM表");
-const QStringList PartStatistics{"统计物料总数", "物料主档按大类统计", "物料主档按子类统计",
-                                 "库存小于安全存量的", "库存小于补货点的"};
-const QStringList SampleStatistics{"统计样品总数", "样品按大类分类统计", "样品按子类分类统计"};
-const QStringList Hidden{"预览打印订单", "标准报价单", "图片报价单"};
 const char* const SeparatorRole = "separatorBefore";
-} // namespace item
+const QString RecalcPricesSeparator = QStringLiteral("recalc");
+const QString StatisticsSeparator = QStringLiteral("statistics");
 
 } // namespace
 
@@ -136,14 +115,16 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
         action(QStringLiteral("复制并新建"), "N25", &MainWindowCommands::N25Click, QKeySequence(Qt::Key_F3));
     N22 = action(QStringLiteral("保存"), "N22", &MainWindowCommands::N22Click,
                  QKeySequence(Qt::CTRL | Qt::Key_S));
-    N18 = action(item::DeleteCurrent, "N18", &MainWindowCommands::N18Click,
+    N18 = action(QStringLiteral("删除当前"), "N18", &MainWindowCommands::N18Click,
                  QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    N19 = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::N19Click);
+    // Invisible in the menu; administrators who know it reach it by its keys.
+    N19 = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::N19Click,
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
     N20 = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::N20Click);
     N60 = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::N20Click);
     N56 = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::N21Click);
     N111 = action(QStringLiteral("设定视图"), "N111", &MainWindowCommands::N111Click);
-    N80 = action(item::ShowAllParts, "N80", &MainWindowCommands::N80Click);
+    N80 = action(QStringLiteral("显示全部配件资料"), "N80", &MainWindowCommands::N80Click);
     N34 = action(QStringLiteral("另存－全"), "N34", &MainWindowCommands::N34Click);
     // Reached through their shortcuts only by those who know them; invisible in the menu.
     N19->setVisible(false);
@@ -155,33 +136,98 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     PopupMenu1->addSeparator();
     PopupMenu1->addActions({N20, N60, N56});
     PopupMenu1->addSeparator();
-    for (const QString& caption : {item::ViewBom, item::PartsUpdate, item::LatestPrice, item::StockReports,
-                                   item::StockTools, item::LabelPrinter})
-        PopupMenu1->addAction(caption);
+    ViewBom = entry(PopupMenu1, QStringLiteral("查看BOM表"), "ViewBomEntry");
+    N54 = entry(PopupMenu1, QStringLiteral("配件资料调整更新……"), "N54");
+    LatestPrice = entry(PopupMenu1, QStringLiteral("查看最新价格"), "LatestPriceEntry");
+    StockReports = entry(PopupMenu1, QStringLiteral("仓库报表"), "StockReportsEntry");
+    StockTools = entry(PopupMenu1, QStringLiteral("库存工具"), "StockToolsEntry");
+    LabelPrinter = entry(PopupMenu1, QStringLiteral("斑马条码机"), "LabelPrinterEntry");
     PopupMenu1->addAction(N80);
-    for (const QString& caption : {item::Show, item::ItemInStock, item::Receipts, item::Renumber, item::Share,
-                                   item::StockTaking, item::ClassSummary, item::PeriodSummary})
-        PopupMenu1->addAction(caption);
-    PopupMenu1->addSeparator()->setProperty(item::SeparatorRole, item::PartStatistics.first());
-    for (const QString& caption : item::PartStatistics + item::SampleStatistics)
-        PopupMenu1->addAction(caption);
-    PopupMenu1->addSeparator()->setProperty(item::SeparatorRole, item::RecalcPrices);
-    for (const QString& caption : {item::RecalcPrices, item::CalcPrintBom, item::PrintBom})
-        PopupMenu1->addAction(caption);
-    for (const QString& caption : item::Hidden)
-        PopupMenu1->addAction(caption)->setVisible(false);
+    ShowLists = entry(PopupMenu1, QStringLiteral("显示……"), "ShowListsEntry");
+    ItemInStock = entry(PopupMenu1, QStringLiteral("单项在库明细表"), "ItemInStockEntry");
+    Receipts = entry(PopupMenu1, QStringLiteral("入库明细……"), "ReceiptsEntry");
+    N102 = entry(PopupMenu1, QStringLiteral("更改编号"), "N102");
+    Share = entry(PopupMenu1, QStringLiteral("共享或排除"), "ShareEntry");
+    StockTaking = entry(PopupMenu1, QStringLiteral("盘点"), "StockTakingEntry");
+    ClassSummary = entry(PopupMenu1, QStringLiteral("分类汇总表"), "ClassSummaryEntry");
+    PeriodSummary = entry(PopupMenu1, QStringLiteral("时段分类汇总表"), "PeriodSummaryEntry");
+    PopupMenu1->addSeparator()->setProperty(SeparatorRole, StatisticsSeparator);
+    int number = 0;
+    for (const char* caption : {"统计物料总数", "物料主档按大类统计", "物料主档按子类统计", "库存小于安全存量的",
+                                "库存小于补货点的"})
+        PartStatistics << entry(PopupMenu1, QString::fromUtf8(caption),
+                                QStringLiteral("PartStatisticsEntry%1").arg(++number));
+    number = 0;
+    for (const char* caption : {"统计样品总数", "样品按大类分类统计", "样品按子类分类统计"})
+        SampleStatistics << entry(PopupMenu1, QString::fromUtf8(caption),
+                                  QStringLiteral("SampleStatisticsEntry%1").arg(++number));
+    PopupMenu1->addSeparator()->setProperty(SeparatorRole, RecalcPricesSeparator);
+    RecalcPrices = entry(PopupMenu1, QStringLiteral("重算产品价格"), "RecalcPricesEntry");
+    BOM2 = entry(PopupMenu1, QStringLiteral("计算并打印BOM表……"), "BOM2");
+    PrintBom = entry(PopupMenu1, QStringLiteral("打印BOM表"), "PrintBomEntry");
+    number = 0;
+    for (const char* caption : {"预览打印订单", "标准报价单", "图片报价单"}) {
+        QAction* hidden = entry(PopupMenu1, QString::fromUtf8(caption), QStringLiteral("HiddenEntry%1").arg(++number));
+        hidden->setVisible(false);
+        HiddenEntries << hidden;
+    }
     PopupMenu1->addAction(N34);
     connect(PopupMenu1, &QMenu::aboutToShow, this, &MainWindowCommands::PopupMenu1Popup);
     form_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&form_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(form_.mapToGlobal(at)); });
 
-    for (QMenu* menu : form_.menuBar()->findChildren<QMenu*>())
-        if (menu->title() == QStringLiteral("扩展功能"))
-            menu->addAction(N111);
+    // The main menu: the context menu, the picture menu and the search before the extras; the
+    // database connection by hand beside the extras.
+    QMenuBar* bar = form_.menuBar();
+    QAction* extras = bar->actions().value(0);
+    N98 = new QAction(QStringLiteral("操作"), &form_);
+    N98->setObjectName("N98");
+    N99 = new QAction(QStringLiteral("图片"), &form_);
+    N99->setObjectName("N99");
+    N118 = new QAction(QStringLiteral("搜索"), &form_);
+    N118->setObjectName("N118");
+    N114 = new QAction(QStringLiteral("刷新"), &form_);
+    N114->setObjectName("N114");
+    bar->insertActions(extras, {N98, N99, N118, N114});
+    connect(N98, &QAction::triggered, this, [this] {
+        if (loggedInOrWarn())
+            PopupMenu1->popup(QCursor::pos());
+    });
+    connect(N99, &QAction::triggered, this, [this] {
+        if (loggedInOrWarn())
+            runEntry(N99);
+    });
+    connect(N118, &QAction::triggered, this, [this] {
+        if (loggedInOrWarn())
+            picture::ErrorHandler::guard([this] { ToolButton7Click(); });
+    });
+    connect(N114, &QAction::triggered, this, [this] { picture::ErrorHandler::guard([this] { N114Click(); }); });
+    if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
+        extrasMenu->addAction(N111);
+        extrasMenu->addSeparator();
+        N10 = extrasMenu->addAction(QStringLiteral("连接数据库(&L)"));
+        N10->setObjectName("N10");
+        N11 = extrasMenu->addAction(QStringLiteral("断开连接(&U)"));
+        N11->setObjectName("N11");
+        connect(N10, &QAction::triggered, this, [this] {
+            picture::ErrorHandler::guard([this] {
+                if (form_.Login)
+                    form_.Login->N10Click();
+            });
+        });
+        connect(N11, &QAction::triggered, this, [this] {
+            picture::ErrorHandler::guard([this] {
+                if (form_.Login)
+                    form_.Login->N11Click();
+            });
+        });
+    }
 
     QToolBar& toolbar = *form_.ToolBar1;
-    connect(toolbar.addAction(QStringLiteral("新建")), &QAction::triggered, N16, &QAction::trigger);
+    QAction* newButton = toolbar.addAction(QStringLiteral("新建"));
+    newButton->setObjectName("ToolButtonNew");
+    connect(newButton, &QAction::triggered, N16, &QAction::trigger);
     ToolButton3 = toolbar.addAction(QStringLiteral("保存"));
     ToolButton3->setObjectName("ToolButton3");
     ToolButton3->setToolTip(QStringLiteral("保存当前更改的内容"));
@@ -196,7 +242,9 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
     deleteButton->setObjectName("ToolButtonDelete");
     connect(deleteButton, &QAction::triggered, N18, &QAction::trigger);
-    connect(toolbar.addAction(QStringLiteral("查找")), &QAction::triggered, this,
+    QAction* searchButton = toolbar.addAction(QStringLiteral("查找"));
+    searchButton->setObjectName("ToolButton7");
+    connect(searchButton, &QAction::triggered, this,
             [this] { picture::ErrorHandler::guard([this] { ToolButton7Click(); }); });
     auto* more = new QToolButton(&toolbar);
     more->setText(QStringLiteral("更多"));
@@ -420,7 +468,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data2->IBDatabase1).deleteParts(codes);
+        MaterialStore(*form_.data2).removeAll(codes);
         parts->dataset()->close();
         notice(QStringLiteral("删除完毕了。"));
         return true;
@@ -467,42 +515,69 @@ void MainWindowCommands::PopupMenu1Popup() {
     const int sub = WorkSubArea();
     const int viewLevel = form_.Settings ? form_.Settings->ViewLevel : 0;
     const bool products = area == 5;
-    for (QAction* entry : PopupMenu1->actions()) {
-        const QString caption = entry->text();
-        if (entry->isSeparator()) {
-            const QString before = entry->property(item::SeparatorRole).toString();
-            if (before == item::RecalcPrices || before == item::PartStatistics.first())
-                entry->setVisible(products);
-            continue;
-        }
-        if (caption == item::ViewBom || caption == item::Renumber)
-            entry->setEnabled(area == 5 || area == 7);
-        else if (caption == item::PartsUpdate || item::PartStatistics.contains(caption))
-            entry->setEnabled(area == 7);
-        else if (caption == item::LatestPrice)
-            entry->setEnabled(area == 5 && sub == 2);
-        else if (caption == item::StockReports || caption == item::StockTools)
-            entry->setEnabled(area == 11);
-        else if (caption == item::DeleteCurrent)
-            entry->setEnabled(area != 11);
-        else if (caption == item::LabelPrinter || item::SampleStatistics.contains(caption))
-            entry->setEnabled(products);
-        else if (caption == item::ShowAllParts && area != 7)
-            entry->setVisible(false);
-        else if (caption == item::Show && area != 5)
-            entry->setVisible(false);
-        else if (caption == item::Receipts)
-            entry->setEnabled(sub == 2);
-        else if (caption == item::Share)
-            entry->setEnabled(products && (sub == 2 || sub == 3));
-        else if (caption == item::RecalcPrices || caption == item::CalcPrintBom || caption == item::PrintBom)
-            entry->setVisible(products);
-        if (caption == item::ItemInStock)
-            entry->setEnabled(sub == 2);
-        if (caption == item::StockTaking || caption == item::ClassSummary || caption == item::PeriodSummary ||
-            caption == item::ItemInStock)
-            entry->setVisible(viewLevel > 3);
+    for (QAction* separator : PopupMenu1->actions()) {
+        const QString role = separator->property(SeparatorRole).toString();
+        if (separator->isSeparator() && !role.isEmpty())
+            separator->setVisible(products);
     }
+    ViewBom->setEnabled(area == 5 || area == 7);
+    N102->setEnabled(area == 5 || area == 7);
+    N54->setEnabled(area == 7);
+    for (QAction* statistics : PartStatistics)
+        statistics->setEnabled(area == 7);
+    LatestPrice->setEnabled(area == 5 && sub == 2);
+    StockReports->setEnabled(area == 11);
+    StockTools->setEnabled(area == 11);
+    N18->setEnabled(area != 11);
+    LabelPrinter->setEnabled(products);
+    for (QAction* statistics : SampleStatistics)
+        statistics->setEnabled(products);
+    // Once hidden, nothing shows these two again.
+    if (area != 7)
+        N80->setVisible(false);
+    if (area != 5)
+        ShowLists->setVisible(false);
+    Receipts->setEnabled(sub == 2);
+    ItemInStock->setEnabled(sub == 2);
+    Share->setEnabled(products && (sub == 2 || sub == 3));
+    for (QAction* bom : {RecalcPrices, BOM2, PrintBom})
+        bom->setVisible(products);
+    for (QAction* report : {StockTaking, ClassSummary, PeriodSummary, ItemInStock})
+        report->setVisible(viewLevel > 3);
+}
+
+QAction* MainWindowCommands::entry(QMenu* menu, const QString& caption, const QString& objectName) {
+    QAction* made = menu->addAction(caption);
+    made->setObjectName(objectName);
+    connect(made, &QAction::triggered, this, [this, made] { runEntry(made); });
+    return made;
+}
+
+void MainWindowCommands::setEntryRoutine(QAction* entry, std::function<void()> routine) {
+    entryRoutines_.insert(entry, std::move(routine));
+}
+
+void MainWindowCommands::runEntry(QAction* entry) {
+    const std::function<void()> routine = entryRoutines_.value(entry);
+    picture::ErrorHandler::guard([&] {
+        if (routine)
+            routine();
+        else
+            notice(CommandRouter::NotBuiltText);
+    });
+}
+
+bool MainWindowCommands::loggedInOrWarn() {
+    if (form_.Login && form_.Login->loggedIn())
+        return true;
+    ui::warning(QStringLiteral("请先登陆。"), {}, &form_);
+    return false;
+}
+
+void MainWindowCommands::N114Click() {
+    const int area = form_.WorkArea;
+    if ((area == 5 || area == 6 || area == 7 || area == 11) && form_.Login)
+        form_.Login->PageShown(form_.PageControl1->currentIndex());
 }
 
 bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {

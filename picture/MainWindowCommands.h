@@ -74,8 +74,19 @@ public:
     // Routines of other parts of the program, not built here when empty.
     std::function<void()> SaveProductPictureWithText; // N34
 
+    // An entry of the menus that says "not built" until a page gives it its routine.
+    void setEntryRoutine(QAction* entry, std::function<void()> routine);
+    // "刷新": the page gate of the shown page runs again, with the page's activation.
+    void N114Click();
+
     QMenu* PopupMenu1;
     QAction *N16, *N25, *N22, *N18, *N19, *N20, *N60, *N56, *N111, *N80, *N34;
+    // The other entries of PopupMenu1; an entry with a submenu gets it from the page that owns it.
+    QAction *ViewBom, *N54, *LatestPrice, *StockReports, *StockTools, *LabelPrinter, *ShowLists, *ItemInStock,
+        *Receipts, *N102, *Share, *StockTaking, *ClassSummary, *PeriodSummary, *RecalcPrices, *BOM2, *PrintBom;
+    QList<QAction*> PartStatistics, SampleStatistics, HiddenEntries;
+    // The main menu: "操作", "图片", "搜索", "刷新", and the database connection by hand.
+    QAction *N98, *N99, *N118, *N114, *N10 = nullptr, *N11 = nullptr;
     QAction* ToolButton3; // the toolbar's save button
     QLabel* StatusBarPanel2;
     // Lists of other pages the arrow keys respect (may stay null).
@@ -85,6 +96,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QAction* entry(QMenu* menu, const QString& caption, const QString& objectName);
+    void runEntry(QAction* entry);
+    bool loggedInOrWarn();
     picture::CommandRouter::Outcome runCommand(picture::Command command);
     void notice(const QString& text);
     void registerOwnRoutines();
@@ -96,4 +110,5 @@ private:
     std::function<picture::UserRights()> rights_;
     std::function<void(const QString&)> notice_;
     QHash<int, QPointer<grid::DataGrid>> grids_;
+    QHash<QAction*, std::function<void()>> entryRoutines_;
 };

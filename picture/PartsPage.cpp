@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
@@ -203,6 +204,18 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     connect(Edit49, &QLineEdit::editingFinished, this, [this] { Edit49Exit(); });
     connect(ListBox6, &QListWidget::itemClicked, this, guarded([this] { ListBox6Click(); }));
     connect(Button14, &QPushButton::clicked, this, guarded([this] { Button14Click(); }));
+
+    PartsAdjustMenu = new QMenu(this);
+    PartsAdjustMenu->setObjectName("PartsAdjustMenu");
+    const auto adjustItem = [&](const char* name, const QString& caption, auto handler) {
+        QAction* item = PartsAdjustMenu->addAction(caption);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this, guarded(handler));
+    };
+    adjustItem("N119", QStringLiteral("当前大类统一调价"), [this] { N119Click(); });
+    adjustItem("N120", QStringLiteral("当前子类统一调价"), [this] { N120Click(); });
+    adjustItem("N124", QStringLiteral("当前大类价格从仓库刷新"), [this] { N124Click(); });
+    adjustItem("N78", QStringLiteral("设置当前大类默认损耗"), [this] { N78Click(); });
     connect(ComboBox27, &QComboBox::activated, this, guarded([this] { ComboBox27Select(); }));
     connect(ComboBox4, &QComboBox::activated, this, [this] {
         if (context_.data)

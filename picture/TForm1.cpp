@@ -22,6 +22,7 @@
 #include "Boxes.h"
 #include "CompanyInfoPanel.h"
 #include "ConversionError.h"
+#include "ContextMenuSetup.h"
 #include "CostAndVariantSetup.h"
 #include "DbError.h"
 #include "Gbk.h"
@@ -70,13 +71,16 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
     form->TabSheet10->CompanyPanel->setLoader(form->Settings);
     form->attachMaterialPages();
-    form->TabSheet5->attach(*form->data2, form->Settings, {}, [f = form.get()] { return f->LoginName; });
+    form->TabSheet5->attach(
+        *form->data2, form->Settings, [f = form.get()] { return f->Login->rights(); },
+        [f = form.get()] { return f->LoginName; });
     form->TabSheet5->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
     form->Commands = new MainWindowCommands(*form, [window = form.get()] { return window->Login->rights(); });
     form->TabSheet5->registerCommands(form->Commands->Router);
     setUpCostsAndVariants(*form);
     form->TabSheet7->registerCommands(form->Commands->Router);
     form->TabSheet6->registerCommands(form->Commands->Router);
+    setUpContextMenuEntries(*form);
     return form;
 }
 

@@ -78,6 +78,7 @@ void TMDialoge::ShowNotice(const QString& text) {
     show();
     raise();
     activateWindow();
+    emit noticeShown(text);
 }
 
 QString TMDialoge::text() const {

@@ -36,6 +36,10 @@ public:
     QLabel* Label4;
     QTimer Timer1;
 
+signals:
+    // Each notice as it is shown.
+    void noticeShown(const QString& text);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

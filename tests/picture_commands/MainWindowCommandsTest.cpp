@@ -12,6 +12,8 @@
 #include "DataGrid.h"
 #include "LoginPage.h"
 #include "MainWindowCommands.h"
+#include "MainWindowLogin.h"
+#include "TMDialoge.h"
 #include "OfficeInfIni.h"
 #include "PartsPage.h"
 #include "Recorder.h"
@@ -35,8 +37,11 @@ protected:
         ASSERT_TRUE(writeOfficeInfIni(office, &error)) << error.toStdString();
         form = TForm1::create(nullptr);
         ASSERT_TRUE(form->FormShow());
-        commands = new MainWindowCommands(
-            *form, [this] { return rights; }, [this](const QString& text) { notices << text; });
+        commands = form->Commands;
+        // The rules are those of the session's rights; each test sets the ones it needs.
+        rights = &form->Login->Service.rights();
+        QObject::connect(form->MDialoge, &TMDialoge::noticeShown,
+                         [this](const QString& text) { notices << text; });
     }
 
     // The page in view and the group entered on it.
@@ -53,7 +58,7 @@ protected:
     ui::Recorder recorder;
     std::unique_ptr<TForm1> form;
     MainWindowCommands* commands = nullptr;
-    picture::UserRights rights;
+    picture::UserRights* rights = nullptr;
     QStringList notices;
 };
 
@@ -75,7 +80,7 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
     commands->N18Click();
     EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"});
 
-    rights.partsWrite = true;
+    rights->partsWrite = true;
     responder.onMessage("您真的要删除吗？这是无法恢复的。", ui::Button::Yes);
     notices.clear();
     commands->N18Click();
@@ -104,7 +109,7 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
 }
 
 TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {
-    rights.cgxie = rights.ProductEditable = rights.bxie = rights.zkan = true;
+    rights->cgxie = rights->ProductEditable = rights->bxie = rights->zkan = true;
     enter(5, 4); // the product list
     EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：5－4");
     form->WorkArea = 6; // the suppliers page, no supplier group entered yet
@@ -138,7 +143,7 @@ TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
     commands->N111Click();
     EXPECT_EQ(notices, QStringList{"您无权进行此操作！"});
 
-    rights.kxie = true;
+    rights->kxie = true;
     struct Case {
         const char* typed;
         int level; // the view level afterwards
@@ -318,15 +323,15 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
         const int before = this->count(count);
 
         // Without one of its rights: refused.
-        rights = picture::UserRights{};
-        rights.*c.needs.front() = true;
+        *rights = picture::UserRights{};
+        rights->*c.needs.front() = true;
         if (c.needs.size() > 1) {
             notices.clear();
             commands->N19Click();
             EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"}) << c.table;
         }
         for (auto flag : c.needs)
-            rights.*flag = true;
+            rights->*flag = true;
 
         {
             ui::Responder no;

@@ -39,10 +39,8 @@ protected:
         ASSERT_TRUE(form->FormShow());
         form->Timer2->stop();
         form->show();
-        // The window makes its login side itself once it is wired in; until then the test does.
-        login = form->findChild<MainWindowLogin*>();
-        if (!login)
-            login = new MainWindowLogin(*form, [] {});
+        login = form->Login;
+        ASSERT_NE(login, nullptr);
         pages = form->PageControl1;
     }
 

@@ -1,0 +1,42 @@
+#include "ContextMenuSetup.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "MainWindowCommands.h"
+#include "PartsPage.h"
+#include "ProductsPage.h"
+#include "TForm1.h"
+
+void setUpContextMenuEntries(TForm1& form) {
+    MainWindowCommands& commands = *form.Commands;
+
+    auto* prices = new QMenu(&form);
+    prices->setObjectName("LatestPriceMenu");
+    const struct {
+        const char* name;
+        const char* caption;
+        int kind;
+    } priceKinds[] = {{"N91", "加权平均", 1},
+                      {"N92", "最高价格", 2},
+                      {"N93", "最低价格", 3},
+                      {"N94", "最早价格", 4},
+                      {"N95", "最新价格", 5}};
+    for (const auto& kind : priceKinds) {
+        QAction* item = prices->addAction(QString::fromUtf8(kind.caption));
+        item->setObjectName(kind.name);
+        QObject::connect(item, &QAction::triggered, form.TabSheet5,
+                         [page = form.TabSheet5, k = kind.kind] { page->tishizhuixinjiage(k); });
+    }
+    commands.LatestPrice->setMenu(prices);
+
+    // Renaming follows the page in view: a product on the products page, a part on the parts page.
+    commands.setEntryRoutine(commands.N102, [window = &form] {
+        if (window->WorkArea == 5)
+            window->TabSheet5->N102Click();
+        else if (window->WorkArea == 7)
+            window->TabSheet7->N102Click();
+    });
+    if (form.TabSheet7->PartsAdjustMenu)
+        commands.N54->setMenu(form.TabSheet7->PartsAdjustMenu);
+}

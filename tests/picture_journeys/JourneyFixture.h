@@ -1,0 +1,231 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVariant>
+#include <memory>
+
+#include "Attachment.h"
+#include "InfIni.h"
+#include "OfficeSetup.h"
+#include "PictureStartup.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "Statement.h"
+#include "TForm1.h"
+#include "TMDialoge.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+
+// A user's road through the catalogue program: a fresh office made by the office tool, the
+// program assembled by its own start-up, the administrator the office tool printed logging in
+// through the login page. Steps go through keys, menu entries and clicks only; the database and
+// the files are checked afterwards through an attachment of the test's own.
+class JourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        previousHome_ = qgetenv("OMRANE_HOME");
+        qputenv("OMRANE_HOME", QFile::encodeName(home()));
+        prepareOffice();
+        if (HasFatalFailure())
+            return;
+        startProgram();
+    }
+
+    void TearDown() override {
+        if (form)
+            form->closeWithoutQuestion();
+        form.reset();
+        checks_.reset();
+        checkTransaction_.reset();
+        checkAttachment_.reset();
+        if (previousHome_.isNull())
+            qunsetenv("OMRANE_HOME");
+        else
+            qputenv("OMRANE_HOME", previousHome_);
+    }
+
+    // The office tool's own routine makes the office; a journey on a server overrides this.
+    virtual void prepareOffice() {
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
+    }
+
+    void startProgram() {
+        form = picturestartup::start();
+        ASSERT_TRUE(form) << "the program did not start";
+        form->Timer2->stop();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        settle();
+    }
+
+    QString home() const {
+        return folder_.path() + '/';
+    }
+
+    // Lets posted messages, timers of 0 ms and queued focus changes run.
+    static void settle(int milliseconds = 0) {
+        QCoreApplication::processEvents();
+        if (milliseconds > 0)
+            QTest::qWait(milliseconds);
+        QCoreApplication::processEvents();
+    }
+
+    template <class T> T* find(const char* name) const {
+        T* found = form->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << "no control " << name;
+        return found;
+    }
+
+    // The login page: pick the user, type the password, press Enter.
+    void logIn(const QString& name, const QString& password) {
+        auto* users = find<QComboBox>("ComboBox7");
+        auto* passwordEdit = find<QLineEdit>("mimaEdit1");
+        ASSERT_TRUE(users && passwordEdit);
+        const int index = users->findText(name);
+        ASSERT_GE(index, 0) << "the login list does not hold " << name.toStdString();
+        users->setCurrentIndex(index);
+        passwordEdit->setFocus();
+        typeText(passwordEdit, password);
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
+        settle();
+    }
+    void logInAsAdministrator() {
+        logIn(login.name, login.password);
+    }
+
+    // A key pressed where the focus is, as a user presses it.
+    void press(const QKeySequence& keys) {
+        QWidget* target = QApplication::focusWidget();
+        if (!target)
+            target = form.get();
+        QTest::keySequence(target, keys);
+        settle();
+    }
+    void typeInto(const char* name, const QString& text) {
+        auto* edit = find<QLineEdit>(name);
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        typeText(edit, text);
+        settle();
+    }
+    // Latin text by keys; other text as an input method commits it, the way Chinese is typed.
+    static void typeText(QWidget* widget, const QString& text) {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClicks(widget, QString(c));
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(widget, &commit);
+            }
+        }
+    }
+    void click(const char* name) {
+        auto* button = find<QAbstractButton>(name);
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+    // A page chosen by clicking its tab.
+    void showPage(const QString& caption) {
+        auto* pages = find<QTabWidget>("PageControl1");
+        ASSERT_TRUE(pages);
+        QTabBar* tabs = pages->tabBar();
+        int index = -1;
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabText(i) == caption)
+                index = i;
+        ASSERT_GE(index, 0) << "no page " << caption.toStdString();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        settle();
+        ASSERT_EQ(pages->currentIndex(), index) << caption.toStdString() << " was not shown";
+    }
+    // Gives a control the focus as a click into it does (sets the work sub-area).
+    void focus(const char* name) {
+        auto* widget = find<QWidget>(name);
+        ASSERT_TRUE(widget);
+        widget->setFocus(Qt::MouseFocusReason);
+        settle();
+    }
+
+    // The context menu opened where the user stands and one of its entries chosen, by caption
+    // path ("查看BOM表/重算全部产品价格"). Fails when the entry is missing or disabled.
+    void chooseFromContextMenu(const QString& captionPath) {
+        QMenu* menu = form->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+        ASSERT_TRUE(menu);
+        QAction* entry = nullptr;
+        for (const QString& caption : captionPath.split('/')) {
+            ASSERT_TRUE(menu) << captionPath.toStdString() << ": no submenu before " << caption.toStdString();
+            emit menu->aboutToShow();
+            entry = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text() == caption)
+                    entry = action;
+            ASSERT_TRUE(entry) << "no menu entry " << caption.toStdString();
+            ASSERT_TRUE(entry->isEnabled() && entry->isVisible()) << caption.toStdString() << " is not offered";
+            menu = entry->menu();
+        }
+        entry->trigger();
+        settle();
+    }
+
+    QString lastNotice() const {
+        return form->MDialoge ? form->MDialoge->text() : QString();
+    }
+
+    // Checks run on an attachment of the test's own to the office's main database.
+    QVariant value(const QString& sql) {
+        db::Statement& statement = checks(sql);
+        statement.execute();
+        const QVariant result = statement.next() ? statement.value(0) : QVariant();
+        statement.close();
+        return result;
+    }
+    int count(const QString& sql) {
+        return value(sql).toInt();
+    }
+
+    ui::Responder responder;
+    ui::Recorder recorder;
+    officesetup::AdministratorLogin login;
+    std::unique_ptr<TForm1> form;
+
+private:
+    db::Statement& checks(const QString& sql) {
+        if (!checkAttachment_) {
+            const InfIni ini = InfIni::read(home() + InfIni::fileName());
+            db::ConnectionParams params;
+            params.database = ini.value(QStringLiteral("svnamedata"));
+            params.user = ini.credential(QStringLiteral("usnamedata"));
+            params.password = ini.credential(QStringLiteral("uspwdata"));
+            checkAttachment_ = std::make_unique<db::Attachment>();
+            checkAttachment_->open(params);
+        }
+        // A fresh transaction per check sees what the program committed meanwhile.
+        checks_.reset();
+        checkTransaction_ = std::make_unique<db::Transaction>(*checkAttachment_);
+        checks_ = std::make_unique<db::Statement>(*checkTransaction_, sql);
+        return *checks_;
+    }
+
+    QTemporaryDir folder_;
+    QByteArray previousHome_;
+    std::unique_ptr<db::Attachment> checkAttachment_;
+    std::unique_ptr<db::Transaction> checkTransaction_;
+    std::unique_ptr<db::Statement> checks_;
+};
