@@ -18,10 +18,13 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int row = model->gridRow(index);
     QStyleOptionViewItem shown(option);
     const bool selected = option.state & QStyle::State_Selected;
-    const QColor background = grid_->cellBackground(column, row, selected, index == grid_->currentIndex());
+    const bool current = index == grid_->currentIndex();
+    const QColor background = grid_->cellBackground(column, row, selected, current);
     if (background.isValid()) {
         painter->fillRect(option.rect, background);
         shown.state &= ~QStyle::State_Selected;
+        if (current)
+            shown.state &= ~QStyle::State_HasFocus; // its own colour marks it; a focus frame would tint it
     }
     QStyledItemDelegate::paint(painter, shown, index);
     if (model->hasPicture(column, row)) {

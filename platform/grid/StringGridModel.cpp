@@ -63,7 +63,6 @@ void StringGridModel::setGridColumnCount(int count) {
             emit mergesChanged();
         }
     }
-    fixedColumns_ = std::min(fixedColumns_, columns_);
     if (fixedRows_ > 0)
         emit headerDataChanged(Qt::Horizontal, 0, std::max(0, columns_ - 1));
 }
@@ -214,7 +213,7 @@ void StringGridModel::setFixedRows(int count) {
 }
 
 void StringGridModel::setFixedColumns(int count) {
-    count = std::clamp(count, 0, columns_);
+    count = std::max(0, count); // kept as asked: columns added later become fixed up to it
     if (count == fixedColumns_)
         return;
     fixedColumns_ = count;
@@ -452,7 +451,7 @@ bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, i
 Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    if (index.column() < fixedColumns_)
+    if (index.column() < fixedColumns())
         return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -42,7 +43,7 @@ public:
     // 0 or 1: a fixed first row holds the column titles.
     int fixedRows() const { return fixedRows_; }
     void setFixedRows(int count);
-    int fixedColumns() const { return fixedColumns_; }
+    int fixedColumns() const { return std::min(fixedColumns_, columns_); }
     void setFixedColumns(int count);
 
     QString cell(int column, int row) const;
