@@ -173,29 +173,32 @@ BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QStri
         return StrategyResult::FixedPriceKept;
     }
 
+    // Prices come from the stock held: a record the warehouse deleted is marked "出库" and stays.
     double stockPrice = 0;
     if (strategy == QStringLiteral("后进先出"))
         stockPrice =
             data_
-                .get_first_string(
-                    QStringLiteral("select danj from ljckb where pjbh= :pj2 order by rksj desc, id desc"),
-                    part)
-                .toDouble();
-    else if (strategy == QStringLiteral("先进先出"))
-        stockPrice =
-            data_
-                .get_first_string(QStringLiteral("select danj from ljckb where pjbh= :pj2 order by rksj, id"),
+                .get_first_string(QStringLiteral("select danj from ljckb where pjbh= :pj2 and ztai is "
+                                                 "distinct from '出库' order by rksj desc, id desc"),
                                   part)
                 .toDouble();
+    else if (strategy == QStringLiteral("先进先出"))
+        stockPrice = data_
+                         .get_first_string(QStringLiteral("select danj from ljckb where pjbh= :pj2 and ztai "
+                                                          "is distinct from '出库' order by rksj, id"),
+                                           part)
+                         .toDouble();
     else if (strategy == QStringLiteral("历史最高"))
         stockPrice = data_
-                         .get_first_string(
-                             QStringLiteral("select max(danj) as danj from ljckb where pjbh= :pj2"), part)
+                         .get_first_string(QStringLiteral("select max(danj) as danj from ljckb where pjbh= "
+                                                          ":pj2 and ztai is distinct from '出库'"),
+                                           part)
                          .toDouble();
     else if (strategy == QStringLiteral("历史最低"))
         stockPrice = data_
-                         .get_first_string(
-                             QStringLiteral("select min(danj) as danj from ljckb where pjbh= :pj2"), part)
+                         .get_first_string(QStringLiteral("select min(danj) as danj from ljckb where pjbh= "
+                                                          ":pj2 and ztai is distinct from '出库'"),
+                                           part)
                          .toDouble();
     else if (strategy == QStringLiteral("加权平均"))
         stockPrice = data_.GetLiaojianNewPrice(line.partCode);
@@ -223,16 +226,17 @@ BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPri
         price = data_.GetLiaojianNewPrice(line.partCode);
     } else {
         static const char* const sql[] = {
-            "select max(danj) as danj from ljckb where pjbh= :kk",
-            "select min(danj) as danj from ljckb where pjbh= :kk",
-            "select danj,rksj from ljckb where pjbh= :kk order by rksj, id",
-            "select danj,rksj from ljckb where pjbh= :kk order by rksj DESC, id desc",
+            "select max(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
+            "select min(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
+            "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj, id",
+            "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj "
+            "DESC, id desc",
         };
         if (kind < 2 || kind > 5)
             return HintResult::NoPrice;
         db::Statement& s = data_.IBSQL4;
         s.close();
-        s.setSql(QString::fromLatin1(sql[kind - 2]));
+        s.setSql(QString::fromUtf8(sql[kind - 2]));
         s.setParam("kk", line.partCode);
         s.execute();
         if (s.next()) {

@@ -115,8 +115,16 @@ QList<QPair<QString, QString>> CompanyInfoPanel::values() const {
 bool CompanyInfoPanel::zhonghexinxibaocun() {
     if (!loader_)
         return false;
+    // A field whose setting was never loaded shows nothing; saving it would blank the stored row.
+    QList<QPair<QString, QString>> loaded;
+    for (const auto& value : values()) {
+        const bool rate = loader_->Rates.byRowName(value.first) != nullptr;
+        const bool firmName = value.first == QStringLiteral("gsm");
+        if (firmName || (rate ? loader_->ProductSettingsLoaded : loader_->CompanyInfoLoaded))
+            loaded.append(value);
+    }
     try {
-        loader_->store().zhonghexinxibaocun(values(), loader_->Rates);
+        loader_->store().zhonghexinxibaocun(loaded, loader_->Rates);
     } catch (const ConversionError& error) {
         ui::warning(error.message(), QStringLiteral("提示"), this);
         return false;

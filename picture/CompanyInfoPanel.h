@@ -18,8 +18,8 @@ public:
     // Shows what the loader loads (now and at every later load) and saves through its store.
     void setLoader(SettingsLoader* loader);
 
-    // Saves the fields. False when nothing was saved: a rate that is no whole number or a
-    // database error, reported in a message box.
+    // Saves the fields whose settings were loaded. False when nothing was saved: a rate that is no whole
+    // number or a database error, reported in a message box.
     bool zhonghexinxibaocun();
 
     // (row name, text) of every field, in save order.

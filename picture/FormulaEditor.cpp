@@ -39,7 +39,8 @@ FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent) : QDialog(parent
         Fields[i] = new QLineEdit(this);
         Fields[i]->setObjectName(QStringLiteral("Formula%1").arg(i + 1));
         Fields[i]->setFixedWidth(300);
-        Fields[i]->setMaxLength(240);
+        // A longer text would be cut when the settings are next loaded.
+        Fields[i]->setMaxLength(costformulas::StoredFormulaLength);
         Fields[i]->setText(costformulas::GetCostFormulaText(i + 1));
         layout->addWidget(new QLabel(labels[i], this), i, 0);
         layout->addWidget(Fields[i], i, 1);
@@ -61,6 +62,9 @@ FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent) : QDialog(parent
 }
 
 std::optional<QString> FormulaEditor::check(const QStringList& formulas) {
+    for (int i = 0; i < 4; ++i)
+        if (formulas.value(i).size() > costformulas::StoredFormulaLength)
+            return QStringLiteral("公式最多允许 %1 个字符。").arg(costformulas::StoredFormulaLength);
     for (int i = 0; i < 4; ++i)
         for (const QString& word : Rules[i].forbidden)
             if (formulas.value(i).contains(word))

@@ -1,6 +1,7 @@
 #include "LoginPage.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,17 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
     Edit5->setObjectName("Edit5");
     Edit5->setEchoMode(QLineEdit::Password);
     Edit5->hide();
+    Label7 = new QLabel(QStringLiteral("新密码："), this);
+    Label7->setObjectName("Label7");
+    Label7->hide();
+    Label8 = new QLabel(QStringLiteral("确认新密码："), this);
+    Label8->setObjectName("Label8");
+    Label8->hide();
+    // Whoever shows or hides a new-password field shows or hides its caption with it.
+    Edit4->installEventFilter(this);
+    Edit5->installEventFilter(this);
+    StatusText = new QLabel(QStringLiteral("请选择一个用户名来登陆。"), this);
+    StatusText->setObjectName("StatusText");
     Image5 = new QLabel(this);
     Image5->setObjectName("Image5");
     Image5->setMinimumSize(400, 300);
@@ -46,7 +58,9 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
     form->addWidget(ComboBox7, 0, 1, 1, 2);
     form->addWidget(new QLabel(QStringLiteral("密码："), this), 1, 0);
     form->addWidget(mimaEdit1, 1, 1, 1, 2);
+    form->addWidget(Label7, 2, 0);
     form->addWidget(Edit4, 2, 1, 1, 2);
+    form->addWidget(Label8, 3, 0);
     form->addWidget(Edit5, 3, 1, 1, 2);
     form->addWidget(BitBtn1, 4, 1);
     form->addWidget(BitBtn2, 4, 2);
@@ -59,5 +73,15 @@ LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(form, 0, 1);
     layout->setColumnStretch(0, 3);
     layout->setColumnStretch(1, 1);
+    layout->addWidget(StatusText, 2, 0, 1, 2);
     layout->setRowStretch(1, 1);
+}
+
+bool LoginPage::eventFilter(QObject* watched, QEvent* event) {
+    QLabel* caption = watched == Edit4 ? Label7 : watched == Edit5 ? Label8 : nullptr;
+    if (caption && event->type() == QEvent::ShowToParent)
+        caption->show();
+    else if (caption && event->type() == QEvent::HideToParent)
+        caption->hide();
+    return QWidget::eventFilter(watched, event);
 }

@@ -23,5 +23,11 @@ public:
     QPushButton* Button3; // "取消" of the password change
     QLineEdit* Edit4;     // new password
     QLineEdit* Edit5;     // new password again
+    QLabel* Label7;       // "新密码：", shown with Edit4
+    QLabel* Label8;       // "确认新密码：", shown with Edit5
     QLabel* Image5;       // login picture
+    QLabel* StatusText;   // the page's status line
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

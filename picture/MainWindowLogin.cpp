@@ -13,6 +13,7 @@
 #include "LoginPage.h"
 #include "PartsPage.h"
 #include "ProductsPage.h"
+#include "SettingsLoader.h"
 #include "SettingsPage.h"
 #include "SuppliersPage.h"
 #include "TForm1.h"
@@ -188,5 +189,8 @@ void MainWindowLogin::ActivateSettingsPage() {
     form_.WorkArea = 10;
     ui::WaitCursor wait;
     form_.ToolBar1->hide();
+    // On a remote server the company information is read when the page is first shown.
+    if (form_.Settings)
+        form_.Settings->loadForPage(SettingsLoader::SettingsPageCode);
     UserAdmin->showUser(form_.LoginName);
 }

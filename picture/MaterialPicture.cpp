@@ -5,8 +5,10 @@
 #include <QSaveFile>
 
 #include "AppFolder.h"
+#include "DbError.h"
 #include "Statement.h"
 #include "Tdata2.h"
+#include "Transaction.h"
 
 namespace materialpicture {
 
@@ -18,7 +20,7 @@ QString cacheFile(const QString& code) {
 }
 
 QByteArray read(Tdata2& data, const QString& code) {
-    if (!data.IBDatabase2.isOpen())
+    if (!data.openPictureDatabase())
         return {};
     db::Statement row(data.IBTransaction2, QStringLiteral("select tupian from tupianb where bianh=:code"));
     row.setParam(QStringLiteral("code"), code);
@@ -44,12 +46,37 @@ void cache(const QString& code, const QByteArray& bytes) {
     }
 }
 
+void remove(Tdata2& data, const QStringList& codes) {
+    if (codes.isEmpty() || !data.openPictureDatabase())
+        return;
+    db::Transaction pictures(data.IBDatabase2);
+    pictures.start();
+    try {
+        db::Statement remove(pictures, QStringLiteral("delete from tupianb where bianh=:code"));
+        for (const QString& code : codes) {
+            remove.setParam(QStringLiteral("code"), code);
+            remove.execute();
+        }
+        pictures.commit();
+    } catch (...) {
+        try {
+            if (pictures.isActive())
+                pictures.rollback();
+        } catch (const db::Error&) {
+            pictures.abandon();
+        }
+        throw;
+    }
+    for (const QString& code : codes)
+        cache(code, {});
+}
+
 bool store(Tdata2& data, const QString& code, const QString& file) {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = source.readAll();
-    if (bytes.size() < MinimumPictureBytes || !data.IBDatabase2.isOpen())
+    if (bytes.size() < MinimumPictureBytes || !data.openPictureDatabase())
         return false;
     db::Statement remove(data.IBTransaction2, QStringLiteral("delete from tupianb where bianh=:code"));
     remove.setParam(QStringLiteral("code"), code);

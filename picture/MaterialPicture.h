@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 class Tdata2;
 
@@ -16,11 +17,16 @@ constexpr int MinimumPictureBytes = 100;
 // separator or "..", which would reach outside the cache folder.
 QString cacheFile(const QString& code);
 
-// The stored picture bytes of the code; empty when there is none or the picture database is closed.
+// The stored picture bytes of the code; empty when there is none. The picture database is opened
+// when it is closed; a connection that fails raises db::Error.
 QByteArray read(Tdata2& data, const QString& code);
 // Stores the picture file's bytes under the code, replacing one stored before, commits, and
-// refreshes the cache. False when the file cannot be read or holds no picture.
+// refreshes the cache. False when the file cannot be read or holds no picture. The picture
+// database is opened as read() does.
 bool store(Tdata2& data, const QString& code, const QString& file);
+// Deletes the pictures of the codes, with their cache files, in a transaction of the picture
+// database's own (opened when closed), so that the shared picture transaction keeps what it holds.
+void remove(Tdata2& data, const QStringList& codes);
 // Writes the bytes to the cache file of the code (nothing for a code that names no file).
 void cache(const QString& code, const QByteArray& bytes);
 

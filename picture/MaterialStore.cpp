@@ -3,6 +3,8 @@
 #include <QDateTime>
 
 #include "DisplayFormat.h"
+#include "GenericDeletes.h"
+#include "MaterialPicture.h"
 #include "Statement.h"
 #include "Tdata2.h"
 
@@ -115,7 +117,7 @@ void MaterialStore::update(const QString& key, const MaterialRecord& record) {
 }
 
 bool MaterialStore::remove(const QString& code) {
-    if (data_.IBDatabase2.isOpen()) {
+    if (data_.openPictureDatabase()) {
         db::Statement picture(data_.IBTransaction2, QStringLiteral("delete from tupianb where bianh=:dd"));
         picture.setParam(QStringLiteral("dd"), code);
         picture.execute();
@@ -124,6 +126,13 @@ bool MaterialStore::remove(const QString& code) {
     part.setParam(QStringLiteral("dd"), code);
     part.execute();
     return part.rowsAffected() > 0;
+}
+
+int MaterialStore::removeAll(const QStringList& codes) {
+    const int removed = GenericDeletes(data_.IBDatabase1).deleteParts(codes);
+    // Only once the parts are gone: a failed delete keeps every part with its picture.
+    materialpicture::remove(data_, codes);
+    return removed;
 }
 
 void MaterialStore::setLock(const QString& code, const QString& state) {
@@ -265,7 +274,7 @@ bool MaterialStore::rename(const QString& oldCode, const QString& newCode) {
           "update gyslhdzb set wfbh=:n where wfbh=:o"})
         exec(QString::fromLatin1(sql), {{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
     commit();
-    if (data_.IBDatabase2.isOpen()) {
+    if (data_.openPictureDatabase()) {
         db::Statement picture(data_.IBTransaction2,
                               QStringLiteral("update tupianb set bianh=:n where bianh=:o"));
         picture.setParam(QStringLiteral("n"), newCode);

@@ -26,6 +26,9 @@ public:
     void update(const QString& key, const MaterialRecord& record);
     // Deletes the part row and its picture; true when a part row went.
     bool remove(const QString& code);
+    // Deletes the parts in a transaction of their own, then their pictures; the number of parts
+    // deleted.
+    int removeAll(const QStringList& codes);
     void setLock(const QString& code, const QString& state);
 
     QStringList colourNames(const QString& code);

@@ -22,10 +22,11 @@
 #include "BatchPartCreation.h"
 #include "Boxes.h"
 #include "CommandRouter.h"
-#include "ConversionError.h"
 #include "DataGrid.h"
+#include "DbError.h"
 #include "DisplayFormat.h"
 #include "ErrorHandler.h"
+#include "FieldNumbers.h"
 #include "Gbk.h"
 #include "Launcher.h"
 #include "MaterialPicture.h"
@@ -49,27 +50,8 @@ const QString LockedText = QStringLiteral("您没有此权限或资料已经锁�
 const QString HiddenSupplierCaption = QStringLiteral("供应商(隐)");
 const QString SupplierCaption = QStringLiteral("供应商名：");
 
-int readInteger(const QLineEdit* edit, const QString& caption) {
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const int value = text.toInt(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("“%1”不是有效的整数（%2）").arg(text, caption));
-    return value;
-}
-
-double readNumber(const QLineEdit* edit, const QString& caption) {
-    const QString text = edit->text().trimmed();
-    if (text.isEmpty())
-        return 0;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("“%1”不是有效的数值（%2）").arg(text, caption));
-    return value;
-}
+using fieldnumbers::readInteger;
+using fieldnumbers::readNumber;
 
 void showLock(QLineEdit* edit, const QString& state) {
     const bool open = state.trimmed() == Open;
@@ -220,9 +202,7 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     connect(ComboBox4, &QComboBox::activated, this, [this] {
         if (context_.data)
             picture::ErrorHandler::guard([this] {
-                ComboBox5->clear();
-                ComboBox5->addItems(
-                    SettingsStore(*context_.data).readList(ComboBox4->currentText().trimmed()));
+                showSubclasses(SettingsStore(*context_.data).readList(ComboBox4->currentText().trimmed()));
             });
     });
     for (QComboBox* box : {edit48, ComboBox18, edit51})
@@ -298,6 +278,8 @@ void PartsPage::ActivatePartsPage() {
     DBGridEh7->setDataset(&data.ljQuery7);
     if (context_.settings) {
         context_.settings->loadForPage(SettingsLoader::PartsPageCode);
+        // The stock box shows the warehouse list, which a remote server loads on demand too.
+        context_.settings->loadForPage(SettingsLoader::WarehousePageCode);
         const QString partClass = ComboBox4->currentText();
         ComboBox4->clear();
         ComboBox4->addItems(context_.settings->PartClasses);
@@ -312,6 +294,7 @@ void PartsPage::ActivatePartsPage() {
     }
     if (ComboBox2->count() == 0)
         loadUnits();
+    Edit61->setToolTip(QStringLiteral("按库存单位 %1 核准的价格").arg(ComboBox2->currentText()));
     const int rows = context_.remote() ? 5 : 30;
     context_.recordDisplay(false);
     MaterialStore(data).openList(CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(),
@@ -379,8 +362,7 @@ void PartsPage::peijianxinxixianshi() {
     context_.data->IBTransaction1.commitRetaining();
     if (r.leib != ComboBox4->currentText()) {
         ComboBox4->setCurrentText(r.leib);
-        ComboBox5->clear();
-        ComboBox5->addItems(SettingsStore(*context_.data).readList(r.leib));
+        showSubclasses(SettingsStore(*context_.data).readList(r.leib));
     }
     ComboBox5->setCurrentText(r.zlei);
     Edit61->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
@@ -388,8 +370,21 @@ void PartsPage::peijianxinxixianshi() {
     setSaveEnabled(false);
 }
 
+void PartsPage::showSubclasses(const QStringList& subclasses) {
+    ComboBox5->clear();
+    ComboBox5->addItems(subclasses);
+    if (subclasses.isEmpty())
+        ComboBox5->setEditText(QStringLiteral("无子类信息"));
+}
+
 void PartsPage::showPicture(const QString& code) {
-    const QByteArray bytes = materialpicture::read(*context_.data, code);
+    QByteArray bytes;
+    try {
+        bytes = materialpicture::read(*context_.data, code);
+    } catch (const db::Error&) {
+        // The part is shown without its picture; the next part tries the connection again.
+        notice(QStringLiteral("图片数据库打开失败！"));
+    }
     QImage image;
     if (bytes.size() < materialpicture::MinimumPictureBytes || !image.loadFromData(bytes)) {
         QPixmap blank(Image2->minimumSize());

@@ -124,6 +124,8 @@ protected:
 private:
     void reopenListAt(const QString& code);
     void showPicture(const QString& code);
+    // The subclass box's items; "无子类信息" in it when the class has none.
+    void showSubclasses(const QStringList& subclasses);
     void showSupplierBindings(const QString& code);
     void bindSupplierCode(const QString& code);
     QString currentListCode() const;

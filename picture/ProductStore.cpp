@@ -1,6 +1,7 @@
 #include "ProductStore.h"
 
 #include "DbError.h"
+#include "MaterialPicture.h"
 #include "Tdata2.h"
 
 namespace {
@@ -160,7 +161,7 @@ ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QS
     // transactions hold is committed or lost with the rename.
     db::Transaction main(data_.IBDatabase1);
     std::optional<db::Transaction> pictures;
-    if (data_.IBDatabase2.isOpen())
+    if (data_.openPictureDatabase())
         pictures.emplace(data_.IBDatabase2);
     const QVariantMap codes{{"new", newCode}, {"old", oldCode}};
     try {
@@ -211,6 +212,8 @@ void ProductStore::deleteProduct(const QString& code) {
         rollbackQuietly(main);
         throw;
     }
+    // Only once the product is gone: a failed delete keeps the product with its picture.
+    materialpicture::remove(data_, {code});
 }
 
 qint32 ProductStore::dosDateTime(const QDateTime& time) {

@@ -41,7 +41,7 @@ public:
     // picture, all or nothing.
     RenameResult rename(const QString& oldCode, const QString& newCode);
 
-    // Removes the product with its lines, variants and picture.
+    // Removes the product with its lines and variants in one transaction, then its picture.
     void deleteProduct(const QString& code);
 
     // The DOS date-time (date in the high word) the stamp stores, and back; 0 is never.

@@ -26,6 +26,9 @@
 #include "CostFormulas.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "FieldNumbers.h"
 #include "MaterialPicture.h"
 #include "ProductStore.h"
 #include "SettingsLoader.h"
@@ -138,7 +141,7 @@ void ProductsPage::buildHeader() {
     form->addRow(QStringLiteral("漆色："), ComboBox14);
     form->addRow(QStringLiteral("效果："), ComboBox15);
     form->addRow(QStringLiteral("重量(克："), Edit78);
-    form->addRow(QStringLiteral("制造费："), Edit75);
+    form->addRow(QStringLiteral("制费："), Edit75);
     form->addRow(QStringLiteral("附加值："), Edit76);
     form->addRow(QStringLiteral("总成本："), Edit77);
     form->addRow(QStringLiteral("条码价："), Edit40);
@@ -416,7 +419,7 @@ void ProductsPage::bomxianshi() {
     Edit73->setText(twoDecimals(number("rgf")));
     Edit75->setText(twoDecimals(number("qtf")));
     Edit76->setText(twoDecimals(number("qtft")));
-    Edit79->setText(QLocale().toString(row.field("jlsj").toDate(), QLocale::ShortFormat));
+    Edit79->setText(displayformat::formatDate(row.field("jlsj").toDate()));
     Edit80->setText(text("jlz"));
 
     const picture::UserRights r = rights();
@@ -425,9 +428,8 @@ void ProductsPage::bomxianshi() {
     ProductEditable = !locked && r.bxie;
 
     const qint32 stamp = qint32(row.field("zhuanse").toLongLong());
-    Label138->setText(stamp != 0
-                          ? QLocale().toString(ProductStore::fromDosDateTime(stamp), QLocale::ShortFormat)
-                          : QStringLiteral("未更新"));
+    Label138->setText(stamp != 0 ? displayformat::formatDateTime(ProductStore::fromDosDateTime(stamp))
+                                 : QStringLiteral("未更新"));
 
     ProductNetCost = float(number("zong"));
     showCosts(code, number("zong"), number("qtft"));
@@ -477,19 +479,35 @@ double ProductsPage::barcodeCoefficient(const QString& code) const {
 void ProductsPage::showCosts(const QString& code, double netCost, double addedValue) {
     const CostCalculator costs(settings_ ? settings_->Rates : FeeRates{}, float(barcodeCoefficient(code)),
                                settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f);
-    const auto formula = [&](int kind) {
-        try {
-            return costs.formula(kind, 0, 0, float(netCost), float(addedValue));
-        } catch (const std::exception&) {
-            return 0.0f;
+    try {
+        const float total =
+            costs.formula(costformulas::TotalCostFormula, 0, 0, float(netCost), float(addedValue));
+        const float price =
+            costs.formula(costformulas::LabelPriceFormula, 0, 0, float(netCost), float(addedValue));
+        Edit77->setText(twoDecimals(total));
+        Edit40->setText(QString::number(price, 'f', 1));
+        formulaFailure_.clear();
+    } catch (const std::exception& error) {
+        // No made-up 0: the fields stay empty and the user learns why, once for as long as the
+        // formulas fail the same way, so that walking the list does not raise a box per product.
+        Edit77->clear();
+        Edit40->clear();
+        const QString failure = QString::fromUtf8(error.what());
+        if (failure != formulaFailure_) {
+            formulaFailure_ = failure;
+            ui::warning(QStringLiteral("成本公式无法计算，成本没有更新：") + failure, {}, this);
         }
-    };
-    Edit77->setText(twoDecimals(formula(costformulas::TotalCostFormula)));
-    Edit40->setText(QString::number(formula(costformulas::LabelPriceFormula), 'f', 1));
+    }
 }
 
 void ProductsPage::showPicture(const QString& code) {
-    const QByteArray bytes = data_->IBDatabase2.isOpen() ? materialpicture::read(*data_, code) : QByteArray();
+    QByteArray bytes;
+    try {
+        bytes = materialpicture::read(*data_, code);
+    } catch (const db::Error&) {
+        // The product is shown without its picture; the next product tries the connection again.
+        say(QStringLiteral("图片数据库打开失败！"));
+    }
     QImage picture;
     if (bytes.size() >= materialpicture::MinimumPictureBytes)
         picture.loadFromData(bytes, "JPEG");
@@ -576,7 +594,7 @@ void ProductsPage::bomxinjian() {
     setLockShown(false);
     for (QLineEdit* edit : {Edit78, Edit72, Edit73, Edit75, Edit76, Edit77, Edit40})
         edit->setText("0");
-    Edit79->setText(QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+    Edit79->setText(displayformat::formatDate(QDate::currentDate()));
     Edit80->setText(loginName());
     for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15})
         if (box->count() > 0)
@@ -647,9 +665,22 @@ void ProductsPage::saveCommand() {
         say(QStringLiteral("您不能修改别人的产品资料。"));
         return;
     }
+    // A mistyped number stops the save before the costs are worked out from it.
+    readHeaderNumbers();
     if (ShowProductCosts)
         ShowProductCosts();
     bombaocun();
+}
+
+ProductsPage::HeaderNumbers ProductsPage::readHeaderNumbers() const {
+    using fieldnumbers::readNumber;
+    HeaderNumbers numbers;
+    numbers.weight = readNumber(Edit78, QStringLiteral("重量"));
+    numbers.platingFee = readNumber(Edit72, QStringLiteral("电镀费"));
+    numbers.labour = readNumber(Edit73, QStringLiteral("人工费"));
+    numbers.manufacturingFee = readNumber(Edit75, QStringLiteral("制费"));
+    numbers.addedValue = readNumber(Edit76, QStringLiteral("附加值"));
+    return numbers;
 }
 
 void ProductsPage::addMissingLookups() {
@@ -680,18 +711,20 @@ void ProductsPage::bombaocun() {
     for (auto [box, text] : defaults)
         if (box->currentText().isEmpty())
             box->setCurrentText(text);
+    // Read before anything is written: a field that holds no number stops the save.
+    const HeaderNumbers numbers = readHeaderNumbers();
     addMissingLookups();
 
     ProductRecord product;
     product.cpbh = code;
     product.mingc = Edit70->text();
     product.lbie = Edit71->text();
-    product.danj = Edit78->text().toDouble();
+    product.danj = numbers.weight;
     product.sming = Edit81->text();
-    product.ddf = Edit72->text().toDouble();
-    product.rgf = Edit73->text().toDouble();
-    product.qtf = Edit75->text().toDouble();
-    product.qtft = Edit76->text().toDouble();
+    product.ddf = numbers.platingFee;
+    product.rgf = numbers.labour;
+    product.qtf = numbers.manufacturingFee;
+    product.qtft = numbers.addedValue;
     product.zong = ProductNetCost;
     product.jlsj = QDate::currentDate();
     product.jlz = Edit80->text();
@@ -760,7 +793,7 @@ void ProductsPage::bombaocun() {
     }
     const QDateTime now = QDateTime::currentDateTime();
     products_->M_writerlastinfo(code, now);
-    Label138->setText(QStringLiteral("更新：") + QLocale().toString(now, QLocale::ShortFormat));
+    Label138->setText(QStringLiteral("更新：") + displayformat::formatDateTime(now));
     reopenProductListAt(code);
     emit saveEnabled(false);
 }
@@ -1016,7 +1049,7 @@ void ProductsPage::tishizhuixinjiage(int kind) {
                    QStringLiteral("元") + '\r' + labels[kind - 1] + QString::number(price.price, 'f', 4) +
                    QStringLiteral("元") + '\r';
     if (kind >= 4)
-        text += QStringLiteral(" 入库时间：") + QLocale().toString(price.receiptDate, QLocale::ShortFormat);
+        text += QStringLiteral(" 入库时间：") + displayformat::formatDate(price.receiptDate);
     say(text);
 }
 
@@ -1129,17 +1162,8 @@ void ProductsPage::deleteAll(int subArea) {
         if (!askTwice(QStringLiteral("您要删除全部bom？该操作是不可逆转的，请慎重选择")))
             return;
         ui::WaitCursor wait;
-        for (const QString& product : codes) {
+        for (const QString& product : codes)
             products_->deleteProduct(product);
-            if (data_->IBDatabase2.isOpen()) {
-                db::Statement& s = data_->IBSQL5;
-                s.close();
-                s.setSql(QStringLiteral("delete from tupianb where bianh= :bh"));
-                s.setParam("bh", product);
-                s.execute();
-                data_->IBTransaction2.commitRetaining();
-            }
-        }
         data_->cpxxQuery5.close();
         data_->pjyyQuery.close();
         data_->gyyyQuery.close();

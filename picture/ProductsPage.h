@@ -120,6 +120,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The header's numbers as a save stores them.
+    struct HeaderNumbers {
+        double weight = 0;
+        double platingFee = 0;
+        double labour = 0;
+        double manufacturingFee = 0;
+        double addedValue = 0;
+    };
+    // Raises ConversionError for a field that holds no number.
+    HeaderNumbers readHeaderNumbers() const;
     void buildHeader();
     void buildLines();
     void say(const QString& text);
@@ -150,4 +160,6 @@ private:
     std::unique_ptr<ProductStore> products_;
     std::unique_ptr<BomLineStore> lines_;
     bool pictureShown_ = false;
+    // The formula error last shown with a product; empty while the formulas work.
+    QString formulaFailure_;
 };

@@ -252,6 +252,9 @@ void SettingsLoader::loadForPage(int pageCode) {
     case SettingsPageCode:
         if (!CompanyInfoLoaded)
             LoadCompanyInfo();
+        // The page shows the fee rates too, which come with the product settings.
+        if (!ProductSettingsLoaded)
+            LoadProductSettings();
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
@@ -19,7 +20,15 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     CompanyPanel = new CompanyInfoPanel(this);
     Edit109 = CompanyPanel->Edit109;
 
+    StatusText = new QLabel(QStringLiteral("系统管理。"), this);
+    StatusText->setObjectName("StatusText");
+
+    // The page's layout is a row whose first item is the user list; the user administration
+    // goes in after it.
+    auto* first = new QVBoxLayout;
+    first->addWidget(users, 1);
+    first->addWidget(StatusText);
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(users);
+    layout->addLayout(first);
     layout->addWidget(CompanyPanel, 1);
 }

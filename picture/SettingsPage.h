@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class CompanyInfoPanel;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -15,4 +16,5 @@ public:
     QListWidget* ListBox1;          // user list, filled at start
     CompanyInfoPanel* CompanyPanel; // the group "综合信息"
     QLineEdit* Edit109;             // company name, in CompanyPanel
+    QLabel* StatusText;             // the page's status line
 };

@@ -200,6 +200,8 @@ bool TForm1::FormShow() {
         startSetupTool();
         return false;
     }
+    // On a remote server the picture database opens when a picture is first needed.
+    data2->setPictureConnection(pictureParams);
     if (!RemoteServerMode) {
         try {
             data2->connectPicture(pictureParams);
@@ -232,6 +234,8 @@ bool TForm1::FormShow() {
         setWindowTitle(FirmName + ' ' + DesignCaption);
         step(QStringLiteral("载入用户界面……"));
         ApplicationTitle += '-' + FirmName;
+        // What the task bar shows for the program, beside the window's own caption.
+        setWindowIconText(ApplicationTitle);
         loadLoginPicture();
 
         if (RemoteServerMode) {

@@ -66,8 +66,34 @@ void Tdata2::connectMain(const db::ConnectionParams& params) {
 }
 
 void Tdata2::connectPicture(const db::ConnectionParams& params) {
+    pictureConnection_ = params;
     IBDatabase2.open(params);
     IBTransaction2.start();
+}
+
+void Tdata2::setPictureConnection(const db::ConnectionParams& params) {
+    pictureConnection_ = params;
+}
+
+bool Tdata2::openPictureDatabase() {
+    if (IBDatabase2.isOpen())
+        return true;
+    if (pictureConnection_.database.isEmpty())
+        return false;
+    try {
+        connectPicture(pictureConnection_);
+    } catch (...) {
+        // Half opened (attached, no transaction): leave it closed so that the next use tries again.
+        if (IBDatabase2.isOpen()) {
+            try {
+                IBDatabase2.close();
+            } catch (...) {
+                IBDatabase2.abandon();
+            }
+        }
+        throw;
+    }
+    return true;
 }
 
 void Tdata2::releaseMainStatements() {

@@ -43,7 +43,14 @@ public:
 
     // Connecting and disconnecting, as start-up, login and standby do it.
     void connectMain(const db::ConnectionParams& params);
+    // Also remembers the picture database's connection for openPictureDatabase().
     void connectPicture(const db::ConnectionParams& params);
+    // The picture database's connection, for a start that leaves it closed (a remote server):
+    // it is opened when a picture is first read, stored or removed.
+    void setPictureConnection(const db::ConnectionParams& params);
+    // Opens the picture database unless it is open; false when no connection is known. A
+    // connection that fails raises db::Error.
+    bool openPictureDatabase();
     // Commits what the transaction holds and closes the connection; the statements are released
     // first, so they prepare again on the next connection.
     void disconnectMain();
@@ -120,4 +127,5 @@ private:
     void ljxxQuery10AfterScroll();
 
     TForm1* form_;
+    db::ConnectionParams pictureConnection_;
 };

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenu>
 
 #include "BomLineStore.h"
@@ -15,6 +14,7 @@
 #include "CostCommands.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
+#include "DisplayFormat.h"
 #include "ProductStore.h"
 #include "ProductsPage.h"
 #include "Statement.h"
@@ -139,11 +139,11 @@ void VariantCommands::ListBox7Click() {
         page_.Edit81->setText(s.value("sming").toString());
         page_.Edit78->setText(QString::number(s.value("danj").toDouble()));
         const qint32 stamp = qint32(s.value("zhuanse").toLongLong());
-        page_.Label138->setText(
-            stamp != 0 ? QLocale().toString(ProductStore::fromDosDateTime(stamp), QLocale::ShortFormat)
-                       : QStringLiteral("未更新"));
+        page_.Label138->setText(stamp != 0
+                                    ? displayformat::formatDateTime(ProductStore::fromDosDateTime(stamp))
+                                    : QStringLiteral("未更新"));
         page_.ProductNetCost = float(s.value("zong").toDouble());
-        page_.Edit79->setText(QLocale().toString(s.value("jlsj").toDate(), QLocale::ShortFormat));
+        page_.Edit79->setText(displayformat::formatDate(s.value("jlsj").toDate()));
         page_.Edit80->setText(s.value("jlz").toString().trimmed());
         s.close();
     } else {
@@ -156,9 +156,9 @@ void VariantCommands::ListBox7Click() {
             page_.CurrentVariantMask = variant->mask;
             setKey(variant->key);
             page_.Edit81->setText(variant->remark);
-            page_.Label138->setText(QLocale().toString(variant->changed, QLocale::ShortFormat));
+            page_.Label138->setText(displayformat::formatDateTime(variant->changed));
             page_.ProductNetCost = float(variant->netCost);
-            page_.Edit79->setText(QLocale().toString(variant->created, QLocale::ShortFormat));
+            page_.Edit79->setText(displayformat::formatDate(variant->created));
             page_.Edit80->setText(variant->creator);
         }
     }

@@ -153,7 +153,7 @@ void LoadStoredFormulas(const QList<QPair<QString, QString>>& rows) {
         for (int kind = ManufacturingFeeFormula; kind <= LabelPriceFormula; ++kind) {
             QString prefix = QString("Velk%1=").arg(kind);
             if (text.startsWith(prefix))
-                SetCostFormula(kind, text.mid(prefix.size(), 232));
+                SetCostFormula(kind, text.mid(prefix.size(), StoredFormulaLength));
         }
     }
 }

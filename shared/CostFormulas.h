@@ -33,9 +33,12 @@ QString GetCostFormulaText(int kind);
 // Empties all four slots (an empty slot evaluates to 0), as at program end.
 void ClearCostFormulas();
 
+// The longest formula text the settings load takes from a stored row; an editor takes no more.
+constexpr int StoredFormulaLength = 232;
+
 // Fills the slots from the settings rows (name, text): the four defaults first, then each row
-// named 'Velkexp' whose text begins "Velk1=" .. "Velk4=" sets that formula to at most 232
-// characters of what follows. Later rows win; other rows are ignored.
+// named 'Velkexp' whose text begins "Velk1=" .. "Velk4=" sets that formula to at most
+// StoredFormulaLength characters of what follows. Later rows win; other rows are ignored.
 void LoadStoredFormulas(const QList<QPair<QString, QString>>& rows);
 
 // The value of formula kind for one product. Costs enter with two decimals, coefficient and

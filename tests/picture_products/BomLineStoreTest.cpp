@@ -126,7 +126,8 @@ TEST_F(BomLineStoreTest, PriceStrategies) {
         const int line = addPartLineRow(productId, "AB1", c.part, 2, 0, c.oldPrice);
         if (c.oldPrice == 0)
             exec("update pjyyb set cben=2 where lineid=:l", {{"l", line}});
-        EXPECT_EQ(store.applyStrategy(line, c.strategy), c.expected) << c.part.toStdString() << c.strategy.toStdString();
+        EXPECT_EQ(store.applyStrategy(line, c.strategy), c.expected)
+            << c.part.toStdString() << c.strategy.toStdString();
         EXPECT_NEAR(lineValue(line, "danjia"), c.expectedPrice, 1e-6) << c.strategy.toStdString();
         EXPECT_NEAR(lineValue(line, "cben"), c.expectedCost, 1e-6) << c.strategy.toStdString();
         if (c.expected == R::Applied || c.expected == R::FixedPriceKept)
@@ -150,6 +151,43 @@ TEST_F(BomLineStoreTest, StockPriceHint) {
 
     const int none = addPartLineRow(productId, "AB1", "NONE", 1, 0, 2);
     EXPECT_EQ(store.stockPrice(none, 2, price), BomLineStore::HintResult::NoPrice);
+}
+
+// A stock record the warehouse deleted stays in the table marked "出库"/"删除"; no strategy or
+// hint takes its price. Live stock: 3 (January) and 5 (February); deleted: 1 (earliest) and 9
+// (latest), which would win every strategy.
+TEST_F(BomLineStoreTest, DeletedStockRecordsGiveNoPrice) {
+    addPart("P1", 1, 0, 100);
+    addStock("P1", 1, QDate(2025, 12, 1));
+    addStock("P1", 3, QDate(2026, 1, 1));
+    addStock("P1", 5, QDate(2026, 2, 1));
+    addStock("P1", 9, QDate(2026, 3, 1));
+    exec("update ljckb set ztai='出库',ckbz='删除' where pjbh='P1' and danj in (1,9)");
+    addPart("GONE", 1, 0, 100);
+    addStock("GONE", 7, QDate(2026, 1, 1));
+    exec("update ljckb set ztai='出库',ckbz='删除' where pjbh='GONE'");
+
+    const struct {
+        const char* strategy;
+        double price;
+    } strategies[] = {
+        {"先进先出", 0.03}, {"后进先出", 0.05}, {"历史最高", 0.05}, {"历史最低", 0.03}, {"加权平均", 0.04}};
+    for (const auto& c : strategies) {
+        const int line = addPartLineRow(productId, "AB1", "P1", 2, 0, 1);
+        EXPECT_EQ(store.applyStrategy(line, c.strategy), BomLineStore::StrategyResult::Applied) << c.strategy;
+        EXPECT_NEAR(lineValue(line, "danjia"), c.price, 1e-6) << c.strategy;
+        const int gone = addPartLineRow(productId, "AB1", "GONE", 2, 0, 1);
+        EXPECT_EQ(store.applyStrategy(gone, c.strategy), BomLineStore::StrategyResult::NoPrice) << c.strategy;
+        EXPECT_NEAR(lineValue(gone, "danjia"), 1, 1e-6) << c.strategy;
+    }
+
+    const int line = addPartLineRow(productId, "AB1", "P1", 1, 0, 2);
+    const double hints[] = {0.04, 0.05, 0.03, 0.03, 0.05}; // kinds 1 to 5
+    for (int kind = 1; kind <= 5; ++kind) {
+        BomLineStore::StockPrice price;
+        ASSERT_EQ(store.stockPrice(line, kind, price), BomLineStore::HintResult::Found) << kind;
+        EXPECT_NEAR(price.price, hints[kind - 1], 1e-6) << kind;
+    }
 }
 
 TEST_F(BomLineStoreTest, ExistingProcessIsFoundByItsExactName) {

@@ -85,9 +85,9 @@ TEST_F(ProductStoreTest, RenameChangesTheCodeInEveryRowOfTheProduct) {
     execPicture("insert into tupianb(bianh,tupian) values('OLD1', :b)", {{"b", QByteArray(200, 'x')}});
 
     EXPECT_EQ(store.rename("OLD1", "NEW1"), ProductStore::RenameResult::Renamed);
-    for (const char* sql : {"select count(*) from bombiao where cpbh='NEW1'",
-                            "select count(*) from pjyyb where cpbh='NEW1'",
-                            "select count(*) from gyyyb where cpbh='NEW1'"})
+    for (const char* sql :
+         {"select count(*) from bombiao where cpbh='NEW1'", "select count(*) from pjyyb where cpbh='NEW1'",
+          "select count(*) from gyyyb where cpbh='NEW1'"})
         EXPECT_EQ(count(sql), 1) << sql;
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='OLD1'"), 0);
     data.get_first_integer("select 1 from rdb$database"); // the shared statement of the picture check
@@ -107,10 +107,10 @@ TEST_F(ProductStoreTest, RenameRefusedOrFailedChangesNothing) {
         QString newCode;
         ProductStore::RenameResult expected;
     };
-    for (const Case& c : {Case{"", ProductStore::RenameResult::EmptyCode},
-                          Case{"  ", ProductStore::RenameResult::EmptyCode},
-                          Case{"A1", ProductStore::RenameResult::SameCode},
-                          Case{"B1", ProductStore::RenameResult::CodeTaken}})
+    for (const Case& c :
+         {Case{"", ProductStore::RenameResult::EmptyCode}, Case{"  ", ProductStore::RenameResult::EmptyCode},
+          Case{"A1", ProductStore::RenameResult::SameCode},
+          Case{"B1", ProductStore::RenameResult::CodeTaken}})
         EXPECT_EQ(store.rename("A1", c.newCode), c.expected) << c.newCode.toStdString();
     EXPECT_EQ(store.rename("NONE", "C1"), ProductStore::RenameResult::NoSuchProduct);
 
@@ -136,9 +136,34 @@ TEST_F(ProductStoreTest, DeleteRemovesTheProductWithItsLinesAndVariantsOnly) {
     }
     store.deleteProduct("D1");
     for (const char* table : {"bombiao", "pjyyb", "gyyyb", "bomyanse"}) {
-        EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", id}}), 0) << table;
-        EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", other}}), 1) << table;
+        EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", id}}), 0)
+            << table;
+        EXPECT_EQ(count(QString("select count(*) from %1 where id=:id").arg(table), {{"id", other}}), 1)
+            << table;
     }
+}
+
+// Deleting one product takes its picture with it, as deleting the whole list does; another
+// product's picture stays, and the shared picture transaction keeps what it holds meanwhile.
+TEST_F(ProductStoreTest, DeleteRemovesTheProductsPictureOnly) {
+    addProduct("D1");
+    addProduct("D2");
+    for (const char* code : {"D1", "D2"})
+        execPicture("insert into tupianb(bianh,tupian) values(:c,:b)",
+                    {{"c", code}, {"b", QByteArray(200, 'p')}});
+    store.deleteProduct("D1");
+    data.IBTransaction2.commitRetaining();
+    const auto pictures = [this](const char* code) {
+        data.IBSQL5.close();
+        data.IBSQL5.setSql("select count(*) from tupianb where bianh=:c");
+        data.IBSQL5.setParam("c", QString(code));
+        data.IBSQL5.execute();
+        const int n = data.IBSQL5.next() ? data.IBSQL5.value(0).toInt() : -1;
+        data.IBSQL5.close();
+        return n;
+    };
+    EXPECT_EQ(pictures("D1"), 0);
+    EXPECT_EQ(pictures("D2"), 1);
 }
 
 } // namespace

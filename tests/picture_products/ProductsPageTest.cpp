@@ -1,13 +1,20 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QFile>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 
 #include "BomLineStore.h"
 #include "CommandRouter.h"
+#include "ConversionError.h"
+#include "CostFormulas.h"
 #include "Dataset.h"
+#include "ProductStore.h"
 #include "ProductsFixture.h"
 #include "ProductsPage.h"
 #include "Responder.h"
@@ -28,7 +35,8 @@ class ProductsPageTest : public ProductsFixture {
 protected:
     void SetUp() override {
         ProductsFixture::SetUp();
-        page.attach(data, nullptr, [this] { return rights; }, [] { return QStringLiteral("boss"); });
+        page.attach(
+            data, nullptr, [this] { return rights; }, [] { return QStringLiteral("boss"); });
         page.notice = [this](const QString& text) { notices << text; };
     }
 
@@ -55,7 +63,8 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     page.Edit70->setText("新戒指");
     page.Edit78->setText("3.5");
     page.saveCommand();
-    EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001' and mingc='新戒指' and zhuanse<>0"), 1);
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001' and mingc='新戒指' and zhuanse<>0"),
+              1);
     EXPECT_EQ(data.cpxxQuery5.fieldText("cpbh"), "AA-10001") << "the list moves to the saved product";
     EXPECT_EQ(value("select duse from bombiao where cpbh='AA-10001'").toString(), "无电镀");
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bduse' and text='无电镀'"), 1)
@@ -124,7 +133,8 @@ TEST_F(ProductsPageTest, CopyAndNewSavesACopyWithTheLinesForEveryVariant) {
     ASSERT_GT(copy, 0);
     EXPECT_EQ(count("select count(*) from pjyyb where id=:id and maskcode=2147483647", {{"id", copy}}), 1);
     EXPECT_EQ(count("select count(*) from gyyyb where id=:id and maskcode=2147483647", {{"id", copy}}), 1);
-    EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 1) << "the source keeps its lines";
+    EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 1)
+        << "the source keeps its lines";
 
     rights.bxie = false;
     page.copyAndNew(4);
@@ -155,15 +165,20 @@ TEST_F(ProductsPageTest, RightsAndLockGuardTheProductCommands) {
     UserRights reader;
     reader.bkan = true;
     const Case cases[] = {
-        {"save without write right", reader, "boss", "开放", save, "您没有此权限或资料已锁定！该操作被取消。"},
-        {"save of a locked product", writer(true), "boss", "锁定", save, "您没有此权限或资料已锁定！该操作被取消。"},
+        {"save without write right", reader, "boss", "开放", save,
+         "您没有此权限或资料已锁定！该操作被取消。"},
+        {"save of a locked product", writer(true), "boss", "锁定", save,
+         "您没有此权限或资料已锁定！该操作被取消。"},
         {"save of another's product", writer(), "other", "开放", save, "您不能修改别人的产品资料，权限不够"},
-        {"rename of a locked product", writer(true), "boss", "锁定", rename, "您没有此权限或资料已锁定！该操作被取消。"},
-        {"rename of another's product", writer(), "other", "开放", rename, "您不能修改其他人创建的产品资料，权限不够"},
+        {"rename of a locked product", writer(true), "boss", "锁定", rename,
+         "您没有此权限或资料已锁定！该操作被取消。"},
+        {"rename of another's product", writer(), "other", "开放", rename,
+         "您不能修改其他人创建的产品资料，权限不够"},
         {"lock without zkan", writer(), "boss", "开放", [](ProductsPage& p) { p.Edit71DblClick(); },
          "您不能更改此资料的状态。锁定解锁需辅助权限和写权限"},
         {"line of a locked product", writer(true), "boss", "锁定", addPart, "您没有此权限，该操作被取消。"},
-        {"line of another's product", writer(), "other", "开放", addPart, "您不能修改别人的产品资料，权限不够"},
+        {"line of another's product", writer(), "other", "开放", addPart,
+         "您不能修改别人的产品资料，权限不够"},
     };
     for (const Case& c : cases) {
         exec("delete from bombiao");
@@ -173,7 +188,8 @@ TEST_F(ProductsPageTest, RightsAndLockGuardTheProductCommands) {
         notices.clear();
         c.command(page);
         EXPECT_EQ(lastNotice(), c.expectedNotice) << c.what;
-        EXPECT_EQ(count("select count(*) from bombiao where cpbh='R1' and mingc='名R1' and lbie=:l", {{"l", c.lock}}),
+        EXPECT_EQ(count("select count(*) from bombiao where cpbh='R1' and mingc='名R1' and lbie=:l",
+                        {{"l", c.lock}}),
                   1)
             << c.what;
         EXPECT_EQ(count("select count(*) from pjyyb"), 0) << c.what;
@@ -291,7 +307,8 @@ TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
 }
 
 TEST_F(ProductsPageTest, GenericCommandsReachThePageRoutines) {
-    picture::CommandRouter router([this] { return rights; }, [this](const QString& text) { notices << text; });
+    picture::CommandRouter router([this] { return rights; },
+                                  [this](const QString& text) { notices << text; });
     page.registerCommands(router);
     rights.ProductEditable = true;
     const int id = addProduct("G1");
@@ -308,6 +325,94 @@ TEST_F(ProductsPageTest, GenericCommandsReachThePageRoutines) {
     responder.onMessage("是否删除当前配件？", ui::Button::Yes);
     EXPECT_EQ(router.run(Command::DeleteCurrent, 5, 2), picture::CommandRouter::Outcome::RoutineDone);
     EXPECT_EQ(count("select count(*) from pjyyb"), 0);
+}
+
+// A number field holding no number stops the save before anything is written, instead of
+// storing 0: not the product row, not a new list entry.
+TEST_F(ProductsPageTest, MistypedNumbersAreRefusedBeforeAnythingIsStored) {
+    addProduct("W1");
+    exec("update bombiao set danj=2.5, qtft=4 where cpbh='W1'");
+    const struct {
+        const char* field;
+        const char* typed;
+    } cases[] = {{"Edit78", "3,5"}, {"Edit76", "abc"}, {"Edit75", "1.2.3"}, {"Edit73", "七"}};
+    for (const auto& c : cases) {
+        show("W1");
+        auto* edit = page.findChild<QLineEdit*>(c.field);
+        ASSERT_TRUE(edit) << c.field;
+        edit->setText(QString::fromUtf8(c.typed));
+        page.ComboBox11->setCurrentText("新大类");
+        try {
+            page.saveCommand();
+            ADD_FAILURE() << c.field << " " << c.typed << " was accepted";
+        } catch (const ConversionError& error) {
+            EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.typed)))
+                << error.message().toStdString();
+        }
+        EXPECT_DOUBLE_EQ(value("select danj from bombiao where cpbh='W1'").toDouble(), 2.5) << c.field;
+        EXPECT_DOUBLE_EQ(value("select qtft from bombiao where cpbh='W1'").toDouble(), 4) << c.field;
+        EXPECT_EQ(count("select zhuanse from bombiao where cpbh='W1'"), 0) << c.field;
+        EXPECT_EQ(count("select count(*) from fuzuxinxi where text='新大类'"), 0) << c.field;
+    }
+
+    page.bomxinjian();
+    page.Edit78->setText("重");
+    EXPECT_THROW(page.saveCommand(), ConversionError);
+    EXPECT_EQ(count("select count(*) from bombiao"), 1) << "the new product was not inserted";
+
+    page.Edit78->setText("");
+    page.Edit76->setText(" 1.5 ");
+    page.saveCommand();
+    EXPECT_DOUBLE_EQ(value("select qtft from bombiao where cpbh='AA-10001'").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(value("select danj from bombiao where cpbh='AA-10001'").toDouble(), 0) << "empty is 0";
+}
+
+// Dates show as yyyy-mm-dd whatever the workstation's locale, in the header and on the variants.
+TEST_F(ProductsPageTest, DatesAreShownYearMonthDay) {
+    struct LocaleKept {
+        QLocale before;
+        ~LocaleKept() { QLocale::setDefault(before); }
+    } kept;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    addProduct("T1");
+    exec("update bombiao set jlsj=:d, zhuanse=:z where cpbh='T1'",
+         {{"d", QDate(2024, 3, 9)},
+          {"z", ProductStore::dosDateTime(QDateTime(QDate(2024, 3, 9), QTime(10, 20, 30)))}});
+    show("T1");
+    EXPECT_EQ(page.Edit79->text(), "2024-03-09");
+    EXPECT_EQ(page.Label138->text(), "2024-03-09 10:20:30");
+    page.bomxinjian();
+    EXPECT_EQ(page.Edit79->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+// Formulas that refer to each other in a circle have no value: the product shows none and says
+// why, as a save does, once for as long as the formulas stay that way.
+TEST_F(ProductsPageTest, FormulaCycleIsShownInsteadOfZero) {
+    addProduct("F1");
+    addProduct("F2");
+    struct FormulasKept {
+        ~FormulasKept() { costformulas::LoadStoredFormulas({}); }
+    } kept;
+    costformulas::SetCostFormula(costformulas::ManufacturingFeeFormula, "总成本+1");
+    costformulas::SetCostFormula(costformulas::TotalCostFormula, "制造费+1");
+    responder.onMessage("成本公式无法计算", ui::Button::Ok);
+    show("F1");
+    show("F2");
+    costformulas::LoadStoredFormulas({});
+    EXPECT_EQ(page.Edit77->text(), "");
+    EXPECT_EQ(page.Edit40->text(), "");
+    EXPECT_EQ(responder.shown().size(), 1) << "walking the list asks once";
+    show("F1");
+    EXPECT_NE(page.Edit77->text(), "") << "working formulas show their value again";
+}
+
+// The header's captions as the user reads them.
+TEST_F(ProductsPageTest, ManufacturingFeeCaption) {
+    auto* form = qobject_cast<QFormLayout*>(page.GroupBox7->layout());
+    ASSERT_TRUE(form);
+    auto* caption = qobject_cast<QLabel*>(form->labelForField(page.Edit75));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), "制费：");
 }
 
 } // namespace
