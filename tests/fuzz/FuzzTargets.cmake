@@ -11,7 +11,12 @@
 #   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
 # The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
 
-set(OMRANE_FUZZ_TARGETS formulas report lanpost)
+set(OMRANE_FUZZ_TARGETS formulas report lanpost cellfile)
+
+set(OMRANE_FUZZ_cellfile_SOURCES
+    tests/fuzz/project/CellFileFuzzer.cpp
+    platform/grid/CellFile.cpp)
+set(OMRANE_FUZZ_cellfile_LIBS Qt6::Core)
 
 set(OMRANE_FUZZ_formulas_SOURCES
     tests/fuzz/project/FormulasFuzzer.cpp
