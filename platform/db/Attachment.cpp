@@ -2,9 +2,11 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 #include "DbError.h"
 #include "EmbeddedEngine.h"
-#include "Gbk.h"
+#include "TerminationSignals.h"
 
 namespace db {
 
@@ -14,6 +16,12 @@ void addText(QByteArray& dpb, char tag, const QByteArray& value) {
     dpb.append(tag);
     dpb.append(char(std::min<qsizetype>(value.size(), 255)));
     dpb.append(value.left(255));
+}
+
+void addNumber(QByteArray& dpb, char tag, qint32 value) {
+    dpb.append(tag);
+    dpb.append(char(4));
+    dpb.append(reinterpret_cast<const char*>(&value), 4);
 }
 
 QByteArray buildDpb(const ConnectionParams& params) {
@@ -29,19 +37,9 @@ QByteArray buildDpb(const ConnectionParams& params) {
     dpb.append(char(isc_dpb_sql_dialect));
     dpb.append(char(4));
     dpb.append(QByteArray("\x03\x00\x00\x00", 4));
-    if (params.connectTimeoutSeconds > 0) {
-        dpb.append(char(isc_dpb_connect_timeout));
-        dpb.append(char(4));
-        qint32 t = params.connectTimeoutSeconds;
-        dpb.append(reinterpret_cast<const char*>(&t), 4);
-    }
+    if (params.connectTimeoutSeconds > 0)
+        addNumber(dpb, isc_dpb_connect_timeout, params.connectTimeoutSeconds);
     return dpb;
-}
-
-QString quoted(const QString& text) {
-    QString copy = text;
-    copy.replace("'", "''");
-    return "'" + copy + "'";
 }
 
 } // namespace
@@ -62,8 +60,11 @@ void Attachment::open(const ConnectionParams& params) {
     QByteArray path = params.database.toUtf8();
     QByteArray dpb = buildDpb(params);
     isc_db_handle handle = 0;
-    if (isc_attach_database(status, short(path.size()), path.constData(), &handle, short(dpb.size()),
-                            dpb.constData()))
+    const ISC_STATUS failed = isc_attach_database(status, short(path.size()), path.constData(), &handle,
+                                                  short(dpb.size()), dpb.constData());
+    // The client takes SIGINT and SIGTERM at its first use; the program handles them itself.
+    TerminationSignals::reclaim();
+    if (failed)
         throw errorFromStatus(status, "attach " + params.database);
     handle_ = handle;
     params_ = params;
@@ -91,15 +92,17 @@ void Attachment::abandon() {
 
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
     EmbeddedEngine::prepare();
-    // CREATE DATABASE takes no parameters; the values are quoted as SQL literals.
-    QString sql = "CREATE DATABASE " + quoted(params.database) + " USER " + quoted(params.user) +
-                  " PASSWORD " + quoted(params.password) + " PAGE_SIZE " + QString::number(pageSize) +
-                  " DEFAULT CHARACTER SET " + params.charset;
-    QByteArray text = gbk::encode(sql);
+    // The same parameter block as attaching, so a path or login that attaches can also create.
+    QByteArray path = params.database.toUtf8();
+    QByteArray dpb = buildDpb(params);
+    addNumber(dpb, isc_dpb_page_size, pageSize);
+    addText(dpb, isc_dpb_set_db_charset, params.charset.toLatin1());
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
-    isc_tr_handle trans = 0;
-    if (isc_dsql_execute_immediate(status, &handle, &trans, 0, text.constData(), 3, nullptr))
+    const ISC_STATUS failed = isc_create_database(status, short(path.size()), path.constData(), &handle,
+                                                  short(dpb.size()), dpb.constData(), 0);
+    TerminationSignals::reclaim();
+    if (failed)
         throw errorFromStatus(status, "create database " + params.database);
     isc_detach_database(status, &handle);
 }

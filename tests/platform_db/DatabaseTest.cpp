@@ -1,5 +1,7 @@
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -188,6 +190,33 @@ TEST_F(DatabaseTest, DatasetBuffersLocatesAndFormats) {
     data.next();
     EXPECT_TRUE(data.eof());
     EXPECT_EQ(data.field("code").toString(), "Lisa");
+}
+
+// Creating takes the same path and login as attaching: a folder with Chinese characters and a
+// password beyond ASCII, with the page size and character set asked for.
+TEST(CreateDatabaseTest, EmbeddedFileInAChineseFolderWithAChinesePassword) {
+    TestOffice office;
+    ASSERT_TRUE(QDir(office.home()).mkdir(QStringLiteral("办公室")));
+    db::ConnectionParams params = TestOffice::embeddedParams(office.path(QStringLiteral("办公室/主库.fdb")));
+    params.password = QStringLiteral("密码Ab1");
+    db::Attachment::createDatabase(params, 16384);
+    ASSERT_TRUE(QFile::exists(params.database));
+
+    db::Attachment attachment;
+    attachment.open(params);
+    db::Transaction transaction(attachment);
+    db::Statement made(transaction, "select trim(rdb$character_set_name), mon$page_size, mon$sql_dialect "
+                                    "from rdb$database cross join mon$database");
+    made.execute();
+    ASSERT_TRUE(made.next());
+    EXPECT_EQ(made.value(0).toString(), "GBK");
+    EXPECT_EQ(made.value(1).toInt(), 16384);
+    EXPECT_EQ(made.value(2).toInt(), 3);
+    transaction.commit();
+    attachment.close();
+
+    // An existing file is never overwritten.
+    EXPECT_THROW(db::Attachment::createDatabase(params), db::Error);
 }
 
 // A second process attaches to the same embedded database while this one holds it open.
