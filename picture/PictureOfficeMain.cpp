@@ -6,10 +6,12 @@
 
 #include "DbError.h"
 #include "OfficeSetup.h"
+#include "TerminationSignals.h"
 
 // picture-office [folder]: makes the office on first use (the folder given, else $OMRANE_HOME,
 // else ./office) and prints the administrator's login.
 int main(int argc, char** argv) {
+    TerminationSignals::install();
     QCoreApplication app(argc, argv);
     QString folder = app.arguments().value(1);
     if (folder.isEmpty())

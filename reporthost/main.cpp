@@ -1,11 +1,13 @@
 #include "ReportHostErrors.h"
 #include "TDataModule3.h"
 #include "TForm1.h"
+#include "TerminationSignals.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    TerminationSignals::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex报表设计器"));
 
