@@ -10,6 +10,7 @@
 #include "ReportHostErrors.h"
 #include "ReportTableFallback.h"
 #include "TDataModule3.h"
+#include "TemplateFolder.h"
 #include "WaitCursor.h"
 
 #include <QCloseEvent>
@@ -102,7 +103,7 @@ void TForm1::buildMenu() {
 }
 
 QString TForm1::reportFolder() {
-    return AppFolder::filePath(QStringLiteral("fr3_files"));
+    return report::TemplateFolder::path();
 }
 
 int TForm1::tableReads() const {
@@ -235,7 +236,15 @@ void TForm1::PrintOrPreview(Output output) {
 }
 
 bool TForm1::LoadAndPrepare(const QString& name) {
-    const QString path = AppFolder::findFileIn(reportFolder(), name);
+    // The list shows bare names, also of templates in sub-folders; those are found there.
+    const std::optional<QString> found = report::TemplateFolder::find(reportFolder(), name);
+    if (!found) {
+        ui::warning(
+            QStringLiteral("报表文件必须在 %1 之内：%2").arg(QDir::toNativeSeparators(reportFolder()), name),
+            NoReportCaption, this);
+        return false;
+    }
+    const QString path = *found;
     if (!QFileInfo(path).isFile()) {
         ui::warning(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(path)), NoReportCaption,
                     this);

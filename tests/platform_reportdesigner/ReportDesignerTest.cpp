@@ -229,6 +229,35 @@ TEST_F(ReportDesignerTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
     EXPECT_TRUE(doc().fileName().isEmpty());
 }
 
+// A name typed into Save as goes into fr3_files or a sub-folder of it, never above it.
+TEST_F(ReportDesignerTest, TypedSaveNamesStayInsideTheTemplateFolder) {
+    buildSample();
+    struct Case {
+        const char* typed;
+        const char* written; // below the office folder; null: refused
+    };
+    const Case cases[] = {
+        {"../外面", nullptr},
+        {"..\\外面.fr3", nullptr},
+        {"子/../../外面", nullptr},
+        {"子\\出货单", "fr3_files/子/出货单.fr3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui::Responder responder;
+        responder.onFile("Save as", QString::fromUtf8(c.typed)).onMessage("只能保存在", ui::Button::Ok);
+        trigger("Save as...");
+        if (c.written) {
+            EXPECT_EQ(doc().fileName(), home.filePath(QString::fromUtf8(c.written)));
+            EXPECT_TRUE(QFile::exists(home.filePath(QString::fromUtf8(c.written))));
+            EXPECT_FALSE(responder.wasShown("只能保存在"));
+        } else {
+            EXPECT_TRUE(responder.wasShown("只能保存在"));
+        }
+    }
+    EXPECT_EQ(QDir(home.path()).entryList({QStringLiteral("外面*")}), QStringList());
+}
+
 TEST_F(ReportDesignerTest, FindWalksThroughMemosOfAllPagesAndReplaceChangesEveryOne) {
     buildSample();
     doc().addPage();

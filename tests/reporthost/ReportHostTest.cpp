@@ -1,9 +1,9 @@
 #include "Attachment.h"
 #include "Boxes.h"
 #include "Dataset.h"
+#include "DesignerDocument.h"
 #include "InfIni.h"
 #include "Recorder.h"
-#include "DesignerDocument.h"
 #include "ReportDesigner.h"
 #include "ReportRequest.h"
 #include "Responder.h"
@@ -332,3 +332,64 @@ TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
     // The template of the request is the one being designed, and Save writes back to it.
     EXPECT_EQ(form.Designer->document()->fileName(), office.path("fr3_files/order.fr3"));
 }
+
+namespace {
+
+// The list names templates of sub-folders by their bare names; choosing one previews that file.
+TEST_F(ReportHostTest, TemplateOfASubFolderChosenFromTheListIsPreviewed) {
+    // Only the sub-folder's copy shows the sub-folder's mark.
+    QFile marked(office.path("fr3_files/old/order2.fr3"));
+    ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
+    marked.write(QByteArray(OrderTemplate).replace("客户：", "旧单客户："));
+    marked.close();
+    TDataModule3 data;
+    data.DataModuleCreate();
+    TForm1 form(data);
+    ModalCloser closer;
+    form.ServeRequest(ReportRequestFields());
+    const QList<QListWidgetItem*> items = form.CheckListBox1->findItems("order2.fr3", Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1);
+    items.first()->setCheckState(Qt::Checked);
+
+    form.Button1Click();
+
+    EXPECT_EQ(closer.closed(), 1);
+    const QString texts = reportTexts(form);
+    EXPECT_TRUE(texts.contains("旧单客户：")) << texts.toStdString();
+}
+
+// A requested name that would lead out of fr3_files is refused before any file is read, though a
+// template of that name lies there; one that stays inside is served.
+TEST_F(ReportHostTest, RequestedTemplateNamesStayInsideTheTemplateFolder) {
+    QFile::copy(office.path("fr3_files/order.fr3"), office.path("outside.fr3"));
+    struct Case {
+        const char* name;
+        bool served;
+    };
+    const Case cases[] = {
+        {"../outside.fr3", false},  {"..\\outside.fr3", false}, {"old/../../outside.fr3", false},
+        {"/../outside.fr3", false}, {"old\\order2.fr3", true},  {"OLD/Order2.FR3", true},
+        {"/order.fr3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataModule3 data;
+        data.DataModuleCreate();
+        TForm1 form(data);
+        ui::Responder responder;
+        responder.onMessage("fr3_files", ui::Button::Ok);
+        QSignalSpy closed(&form, &TForm1::hostClosed);
+        ModalCloser closer;
+        ReportRequest request(QString::fromUtf8(c.name), ReportRequest::PrintType::Preview);
+        request.setView(1, "select * from rh_order where odid='D100'");
+
+        form.FormShow({request.text()});
+
+        EXPECT_EQ(closed.count(), c.served ? 1 : 0);
+        EXPECT_EQ(responder.shown().size(), c.served ? 0 : 1);
+        EXPECT_EQ(reportTexts(form).contains("客户：明珠饰品"), c.served);
+        EXPECT_TRUE(responder.unexpected().isEmpty());
+    }
+}
+
+} // namespace

@@ -1,6 +1,5 @@
 #include "ReportDesigner.h"
 
-#include "AppFolder.h"
 #include "Boxes.h"
 #include "DataTree.h"
 #include "DesignerCanvas.h"
@@ -10,6 +9,7 @@
 #include "PreviewWindow.h"
 #include "ReportRenderer.h"
 #include "ReportTree.h"
+#include "TemplateFolder.h"
 #include "TemplateReader.h"
 #include "TemplateWriter.h"
 
@@ -77,7 +77,7 @@ ReportDesigner::ReportDesigner(QWidget* parent) : QMainWindow(parent) {
 ReportDesigner::~ReportDesigner() = default;
 
 QString ReportDesigner::reportFolder() {
-    return AppFolder::filePath(QStringLiteral("fr3_files"));
+    return TemplateFolder::path();
 }
 
 void ReportDesigner::buildWidgets() {
@@ -510,9 +510,17 @@ bool ReportDesigner::saveFile(const QString& path) {
     QString target = path;
     if (QFileInfo(target).suffix().isEmpty())
         target += QStringLiteral(".fr3");
-    // A bare name goes into the template folder.
-    if (QFileInfo(target).isRelative())
-        target = QDir(reportFolder()).filePath(target);
+    // A typed name goes into the template folder, and never out of it.
+    if (QFileInfo(target).isRelative()) {
+        const std::optional<QString> inside = TemplateFolder::inside(reportFolder(), target);
+        if (!inside) {
+            ui::error(
+                tr("报表模板只能保存在 %1 之内：%2").arg(QDir::toNativeSeparators(reportFolder()), path), {},
+                this);
+            return false;
+        }
+        target = *inside;
+    }
     QDir().mkpath(QFileInfo(target).absolutePath());
     QString error;
     if (!TemplateWriter::writeFile(m_document->reportTemplate(), target, &error)) {
