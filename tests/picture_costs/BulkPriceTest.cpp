@@ -1,7 +1,9 @@
 #include <QLineEdit>
+#include <QTest>
 
 #include "CostsFixture.h"
 #include "FormulaEditor.h"
+#include "SettingsStore.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -130,6 +132,28 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
         value("select list(text, '|') from (select text from fuzuxinxi where name='Velkexp' order by text)")
             .toString(),
         "Velk1=" + defaults[0] + "|Velk2=" + defaults[1] + "|Velk3=净成本*2|Velk4=" + defaults[3]);
+}
+
+// A formula typed into the editor comes back whole from the store at the next load: the editor
+// takes no more characters than the load keeps.
+TEST_F(BulkPriceTest, TypedFormulaLoadsBackWhole) {
+    CostStore store(data);
+    FormulaEditor editor(store);
+    const QString typed = QString("1+").repeated(120) + "1";
+    editor.Fields[2]->clear();
+    QTest::keyClicks(editor.Fields[2], typed);
+    const QString kept = editor.Fields[2]->text();
+    EXPECT_LT(kept.size(), typed.size()) << "the field refuses what the load would cut";
+    responder.onMessage("确定覆盖原先的公式？", ui::Button::Ok).onMessage("公式保存成功。", ui::Button::Ok);
+    ASSERT_TRUE(editor.save());
+    costformulas::LoadStoredFormulas(SettingsStore(data).readRows("Velkexp"));
+    EXPECT_EQ(costformulas::GetCostFormulaText(3), kept);
+
+    QStringList formulas;
+    for (int kind = 1; kind <= 4; ++kind)
+        formulas << costformulas::DefaultCostFormula(kind);
+    formulas[2] = typed;
+    EXPECT_TRUE(FormulaEditor::check(formulas)) << "a longer text is refused, not stored cut";
 }
 
 TEST_F(BulkPriceTest, ClassCoefficientCommandRewritesTheEntry) {

@@ -114,6 +114,54 @@ TEST_F(PartsPageTest, DeleteAnsweredNoAtTheSecondQuestionKeepsPartAndPicture) {
     EXPECT_EQ(materialpicture::read(data, "A1").size(), 300);
 }
 
+// Deleting the listed parts all at once takes their pictures with them, as deleting one does;
+// the pictures of parts not deleted stay.
+TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
+    const QString file = office.path("p.jpg");
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(300, 'j'));
+    picture.close();
+    for (const char* code : {"A1", "A2", "KEEP"}) {
+        addPart(code);
+        ASSERT_TRUE(materialpicture::store(data, code, file));
+    }
+    EXPECT_EQ(MaterialStore(data).removeAll({"A1", "A2"}), 2);
+    EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
+    EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
+    EXPECT_TRUE(materialpicture::read(data, "A2").isEmpty());
+    EXPECT_EQ(materialpicture::read(data, "KEEP").size(), 300);
+    EXPECT_FALSE(QFile::exists(materialpicture::cacheFile("A1")));
+}
+
+// The subclass box says so when a class has no subclasses; the purchase price's hint names the
+// stock unit the price is approved for.
+TEST_F(PartsPageTest, SubclassAndPriceHints) {
+    exec("insert into fuzuxinxi(name,text) values('戒指','小号')");
+    auto* partClass = parts.findChild<QComboBox*>("ComboBox4");
+    auto* subclass = parts.findChild<QComboBox*>("ComboBox5");
+    ASSERT_TRUE(partClass && subclass);
+    partClass->addItems({"戒指", "耳环"});
+    for (const auto& [index, shown] :
+         {std::pair{0, "小号"}, std::pair{1, "无子类信息"}, std::pair{0, "小号"}}) {
+        partClass->setCurrentIndex(index);
+        emit partClass->activated(index);
+        EXPECT_EQ(subclass->currentText(), QString::fromUtf8(shown))
+            << partClass->currentText().toStdString();
+    }
+
+    addPart("A1");
+    parts.ActivatePartsPage();
+    auto* unit = parts.findChild<QComboBox*>("ComboBox2");
+    auto* price = parts.findChild<QLineEdit*>("Edit61");
+    ASSERT_TRUE(unit && price);
+    showPart("A1");
+    EXPECT_EQ(price->toolTip(), "每个的入库价");
+    exec("delete from ljxinxib");
+    parts.ActivatePartsPage();
+    EXPECT_EQ(price->toolTip(), "按库存单位 " + unit->currentText() + " 核准的价格");
+}
+
 TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     addPart("A1", "红");
     MaterialStore store(data);

@@ -1,6 +1,10 @@
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 
+#include "DatabaseSetup.h"
 #include "DbError.h"
+#include "MaterialPicture.h"
 #include "ProductStore.h"
 #include "ProductsFixture.h"
 
@@ -164,6 +168,46 @@ TEST_F(ProductStoreTest, DeleteRemovesTheProductsPictureOnly) {
     };
     EXPECT_EQ(pictures("D1"), 0);
     EXPECT_EQ(pictures("D2"), 1);
+}
+
+// A program on a remote server starts without the picture database: the picture is read,
+// stored and removed all the same, the database opening when it is first needed.
+TEST(ProductPicturesOnServer, PictureDatabaseOpensWhenFirstNeeded) {
+    if (TestOffice::serverAddress().isEmpty())
+        GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
+    TestOffice office;
+    QTemporaryDir folder;
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                             QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    const db::ConnectionParams main = TestOffice::serverParams(folder.path() + "/main.fdb");
+    const db::ConnectionParams pictures = TestOffice::serverParams(folder.path() + "/picture.fdb");
+    dbsetup::createDatabase(main, dbsetup::Kind::Main, sourceSchemaFolder());
+    dbsetup::createDatabase(pictures, dbsetup::Kind::Picture, sourceSchemaFolder());
+
+    Tdata2 data;
+    data.connectMain(main);
+    data.setPictureConnection(pictures);
+    ASSERT_FALSE(data.IBDatabase2.isOpen());
+    EXPECT_TRUE(materialpicture::read(data, "R1").isEmpty()) << "no picture yet";
+    EXPECT_TRUE(data.IBDatabase2.isOpen());
+    data.disconnectPicture();
+
+    const QString file = office.path("r1.jpg");
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(300, 'r'));
+    picture.close();
+    ASSERT_TRUE(materialpicture::store(data, "R1", file));
+    data.disconnectPicture();
+    EXPECT_EQ(materialpicture::read(data, "R1").size(), 300);
+    data.disconnectPicture();
+
+    ProductStore store(data);
+    store.insertProduct(ProductRecord{.cpbh = "R1", .jlsj = QDate::currentDate()});
+    store.deleteProduct("R1");
+    EXPECT_TRUE(materialpicture::read(data, "R1").isEmpty()) << "the picture went with the product";
+    data.disconnectPicture();
+    data.disconnectMain();
 }
 
 } // namespace

@@ -95,4 +95,47 @@ TEST_F(CompanyInfoPanelTest, ABadRateSavesNothing) {
     EXPECT_EQ(rowCount("zhizaofei"), 0);
 }
 
+// On a remote server the company information and the rates are loaded when the page is first
+// shown; a save before that keeps the stored rows instead of writing the empty fields over them.
+TEST_F(CompanyInfoPanelTest, RemoteStartSavesOnlyWhatWasLoaded) {
+    const Values stored = {{"gsm", "甲公司"},
+                           {"gsdz", "义乌福田路"},
+                           {"hdzh", "中国银行 1"},
+                           {"zhizaofei", "30"},
+                           {"shuiwufei", "17"}};
+    {
+        Page local = openPage();
+        type(*local.panel, stored);
+        ASSERT_TRUE(local.panel->zhonghexinxibaocun());
+    }
+
+    Page remote{fresh(), std::make_unique<CompanyInfoPanel>()};
+    remote.panel->setLoader(remote.start.loader.get());
+    remote.start.loader->RemoteServerMode = true;
+    ASSERT_TRUE(remote.start.loader->jiazaifuzuxinxi());
+    EXPECT_EQ(remote.panel->Edit109->text(), "甲公司");
+    EXPECT_EQ(remote.panel->Edit110->text(), "") << "not loaded yet";
+    remote.panel->Edit109->setText("乙公司");
+    ASSERT_TRUE(remote.panel->zhonghexinxibaocun());
+    const auto storedText = [this](const char* name) {
+        return current.data->get_first_string("select text from fuzuxinxi where name=:n",
+                                              {{"n", QString(name)}});
+    };
+    EXPECT_EQ(storedText("gsm"), "乙公司");
+    EXPECT_EQ(storedText("gsdz"), "义乌福田路");
+    EXPECT_EQ(storedText("hdzh"), "中国银行 1");
+    EXPECT_EQ(storedText("zhizaofei"), "30");
+    EXPECT_EQ(storedText("shuiwufei"), "17");
+
+    remote.start.loader->loadForPage(SettingsLoader::SettingsPageCode);
+    EXPECT_EQ(remote.panel->Edit110->text(), "义乌福田路");
+    EXPECT_EQ(remote.panel->ComboBox9->currentText(), "中国银行 1");
+    EXPECT_EQ(remote.panel->Edit128->text(), "30");
+    EXPECT_EQ(remote.panel->Edit132->text(), "17");
+    remote.panel->Edit110->setText("义乌宾王路");
+    ASSERT_TRUE(remote.panel->zhonghexinxibaocun());
+    EXPECT_EQ(storedText("gsdz"), "义乌宾王路");
+    EXPECT_EQ(storedText("zhizaofei"), "30");
+}
+
 } // namespace
