@@ -8,6 +8,7 @@
 #include "Attachment.h"
 #include "DatabaseSetup.h"
 #include "DbError.h"
+#include "PrivateServer.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
@@ -77,29 +78,12 @@ int freePort() {
 // A server of our own whose administrator has a Chinese password: a database is created in a
 // folder with Chinese characters and attached again.
 TEST_F(RemoteServerTest, DatabaseInAChineseFolderWithAChinesePassword) {
-    QTemporaryDir root;
-    const QString script = QString(OMRANE_SOURCE_DIR) + "/scripts/fbserver.sh";
-    const QString port = QString::number(freePort());
-    ASSERT_EQ(QProcess::execute("bash", {script, "start", root.path() + "/server", port, "first"}), 0);
-    const QString folder = serverDatabasePath(QStringLiteral("办公室"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther);
-    const QString server = "127.0.0.1/" + port;
+    PrivateServer server("first");
+    ASSERT_TRUE(server.started());
     try {
-        // The administrator's password becomes a Chinese one, typed through a connection as
-        // a user would type it.
-        const db::ConnectionParams first = TestOffice::serverParams(server, folder + "/first.fdb", "first");
-        db::Attachment::createDatabase(first);
-        {
-            db::Attachment attachment;
-            attachment.open(first);
-            db::Transaction transaction(attachment);
-            db::Statement::executeImmediate(transaction, "alter user SYSDBA password '办公Ab1'");
-            transaction.commit();
-        }
+        server.setAdministratorPassword(QStringLiteral("办公Ab1"));
         const db::ConnectionParams params =
-            TestOffice::serverParams(server, folder + QStringLiteral("/主库.fdb"), QStringLiteral("办公Ab1"));
+            server.params(server.folder(QStringLiteral("办公室")) + QStringLiteral("/主库.fdb"));
         db::Attachment::createDatabase(params);
         db::Attachment attachment;
         attachment.open(params);
@@ -111,7 +95,6 @@ TEST_F(RemoteServerTest, DatabaseInAChineseFolderWithAChinesePassword) {
     } catch (const db::Error& e) {
         ADD_FAILURE() << e.message().toStdString();
     }
-    QProcess::execute("bash", {script, "stop", root.path() + "/server"});
 }
 
 // A server of our own, stopped under an open attachment: the next statement says the

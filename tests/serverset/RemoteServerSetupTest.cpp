@@ -6,6 +6,8 @@
 #include "Attachment.h"
 #include "DbError.h"
 #include "InfIni.h"
+#include "PictureLogin.h"
+#include "PrivateServer.h"
 #include "ServerSettings.h"
 #include "ServerSetup.h"
 #include "SetupError.h"
@@ -91,6 +93,28 @@ TEST_F(RemoteServerSetupTest, DatabasesOnTheServerOpenWithTheWrittenLogin) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("已经存在"))) << error.message().toStdString();
     }
     EXPECT_EQ(readBytes(infIni), written);
+}
+
+// On a server whose administrator has a Chinese password, both databases are made in a folder
+// with Chinese characters, and the catalogue program logs in with what inf.ini says.
+TEST_F(RemoteServerSetupTest, DatabasesInAChineseFolderWithAChinesePassword) {
+    PrivateServer server("first");
+    ASSERT_TRUE(server.started());
+    ASSERT_NO_THROW(server.setAdministratorPassword(QStringLiteral("办公Ab1")));
+    const QString folder = server.folder(QStringLiteral("办公室"));
+    ServerSettings chinese;
+    chinese.mainAddress = server.address() + ":" + folder + QStringLiteral("/主库.fdb");
+    chinese.pictureAddress = server.address() + ":" + folder + QStringLiteral("/图片库.fdb");
+    chinese.mainUser = chinese.pictureUser = "SYSDBA";
+    chinese.mainPassword = chinese.picturePassword = QStringLiteral("办公Ab1");
+    const QString infIni = office.path("inf.ini");
+    try {
+        ServerSetup::save(chinese, infIni, options(true));
+    } catch (const SetupError& error) {
+        FAIL() << error.message().toStdString();
+    }
+    EXPECT_EQ(InfIni::read(infIni).value("svnamepic"), chinese.pictureAddress);
+    expectPictureLogsIn(infIni);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include "InfIni.h"
+#include "PictureLogin.h"
 #include "ServerSetCommand.h"
 #include "TestOffice.h"
 
@@ -59,6 +61,23 @@ TEST(ServerSetCommandTest, ProgramCreatesAndWritesThenRefusesToOverwrite) {
     EXPECT_TRUE(again.err.contains(QStringLiteral("主数据库"))) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains(QStringLiteral("已经存在"))) << again.err.toStdString();
     EXPECT_EQ(readBytes(office.path("inf.ini")), written);
+}
+
+// An office in a folder with Chinese characters, with a Chinese password: both databases are made
+// there and the catalogue program logs in with what inf.ini says.
+TEST(ServerSetCommandTest, ProgramCreatesAnOfficeInAChineseFolderWithAChinesePassword) {
+    TestOffice office;
+    const QString folder = office.path(QStringLiteral("办公室"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ProgramRun created = runProgram({"--main", folder + QStringLiteral("/主库.fdb"), "--picture",
+                                     folder + QStringLiteral("/图片库.fdb"), "--user", "SYSDBA",
+                                     "--password-stdin", "--create", "--folder", folder},
+                                    QStringLiteral("密码Ab1\n").toUtf8());
+    ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
+    const QString infIni = folder + "/inf.ini";
+    EXPECT_EQ(InfIni::read(infIni).credential("uspw"), QStringLiteral("密码Ab1"));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/图片库.fdb")));
+    expectPictureLogsIn(infIni);
 }
 
 TEST(ServerSetCommandTest, WrongOptionsAreUsageErrors) {
