@@ -96,7 +96,7 @@ public:
     QString PendingPicturePath;
     bool ProductEditable = false;
 
-    QGroupBox* GroupBox3; // the variant box; widens while the mouse is over it
+    QGroupBox* GroupBox3; // the variant box
     QGroupBox* GroupBox7; // product header
     QLineEdit *Edit69, *Edit70, *Edit71, *Edit72, *Edit73, *Edit75, *Edit76, *Edit77, *Edit78, *Edit79,
         *Edit80, *Edit81, *Edit40;

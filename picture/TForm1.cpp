@@ -143,7 +143,7 @@ void TForm1::step(const QString& text) {
 }
 
 void TForm1::FormCreate() {
-    // The original guarded nothing with its named mutex; no single-instance rule is kept here.
+    // Several copies may run on one workstation at once: nothing here limits the program to one.
     step(QStringLiteral("加载配置文件"));
     AppFolder = ::AppFolder::path();
     const InfIni ini = InfIni::read();
@@ -411,7 +411,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-// Not built yet: the idle check and reconnect.
 void TForm1::Timer2Timer() {
     Login->Timer2Timer();
 }
@@ -450,12 +449,11 @@ void TForm1::gysxinxixianshi() {
     TabSheet6->gysxinxixianshi();
 }
 
-// Not built yet: widening the variant box while the mouse is over it.
+// Widening the variant box while the mouse is over it is not built: the box keeps its width.
 bool TForm1::GroupBox3WndProc(QEvent*) {
     return false;
 }
 
-// Not built yet: login, log-out and the own password.
 void TForm1::BitBtn1Click() {
     Login->BitBtn1Click();
 }

@@ -59,7 +59,7 @@ public:
     void Timer1Timer();
     void Timer2Timer();
 
-    // Set-up steps of other parts of the program; each does its work once built.
+    // Set-up steps of the start, each handed to the page or loader that owns it.
     bool jiazaifuzuxinxi();
     void bomxianshi();
     void peijianxinxixianshi();

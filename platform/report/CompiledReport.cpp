@@ -34,7 +34,7 @@ const QHash<QString, BandType>& bandTypes() {
     return types;
 }
 
-// A colour property: Delphi colour numbers (0x00BBGGRR), negative system colours, or names.
+// A colour property: colour numbers (0x00BBGGRR), negative system colours, or names.
 QColor colorValue(const QString& text, bool forText) {
     static const QHash<QString, QColor> names = {
         {QStringLiteral("clblack"), Qt::black},

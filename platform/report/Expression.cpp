@@ -332,7 +332,7 @@ private:
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             NodePtr node = make(ExpressionNode::Type::Literal, QString());
             QString text = readQuoted(c);
-            // Pascal character codes joined to a literal: 'a'#13#10'b'.
+            // Character codes joined to a literal: 'a'#13#10'b'.
             while (m_pos < m_text.size() &&
                    (m_text.at(m_pos) == QLatin1Char('#') || m_text.at(m_pos) == QLatin1Char('\''))) {
                 if (m_text.at(m_pos) == QLatin1Char('\'')) {

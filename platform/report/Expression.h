@@ -22,7 +22,7 @@ struct AggregateCall {
     int flags = 0;
 };
 
-// An expression of a memo, a group condition or a barcode: Pascal-like operators (+ - * / div
+// An expression of a memo, a group condition or a barcode: operators (+ - * / div
 // mod, = <> < > <= >=, and or not), text in single quotes, fields as <视图."cpbh">, 视图."cpbh"
 // or 视图.cpbh, variables (Page, Page#, TotalPages, TotalPages#, Line, Date, Time), IIF,
 // aggregates and functions. Parsing never throws: a broken text gives an expression whose

@@ -6,7 +6,7 @@
 
 namespace report {
 
-// The display formats of memos: Delphi Format specifiers ("%2.2f", "%.0n", "%d", "%g"), number
+// The display formats of memos: "%" number formats ("%2.2f", "%.0n", "%d", "%g"), number
 // masks ("#,##0.00"), date-time masks ("yyyy-mm-dd hh:nn:ss") and yes/no texts ("否,是").
 class TextFormatter {
 public:
@@ -17,9 +17,9 @@ public:
     // suit the kind is shown as it is.
     static QString apply(const QVariant& value, Kind kind, const QString& format);
 
-    // Delphi Format with one numeric argument, or a number mask when format holds no '%'.
+    // A "%" number format with one numeric argument, or a number mask when format holds no '%'.
     static QString formatNumber(double value, const QString& format);
-    // Delphi FormatDateTime masks: yyyy yy mm m dd d hh h nn n ss s zzz am/pm, "quoted" text.
+    // Date-time masks: yyyy yy mm m dd d hh h nn n ss s zzz am/pm, "quoted" text.
     static QString formatDateTime(const QDateTime& value, const QString& mask);
     // True for the integer and floating-point types (not bool, not text).
     static bool isNumericType(const QVariant& value);

@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
-// Delphi-style number masks ("#0.00", "#0.##", "#0.0000", "#,##0.00", "0.000") and the
+// Number masks ("#0.00", "#0.##", "#0.0000", "#,##0.00", "0.000") and the
 // system's date format. Every display format goes through here, never formatted by hand.
 namespace displayformat {
 
