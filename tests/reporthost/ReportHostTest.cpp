@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
 
 // One order with two lines, and a procedure that writes when selected from.
@@ -390,6 +392,51 @@ TEST_F(ReportHostTest, RequestedTemplateNamesStayInsideTheTemplateFolder) {
         EXPECT_EQ(reportTexts(form).contains("客户：明珠饰品"), c.served);
         EXPECT_TRUE(responder.unexpected().isEmpty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// The host as its own program, showing a served request with both databases open, ends on
+// SIGTERM without a question and leaves the databases to others.
+TEST_F(ReportHostTest, TheProgramEndsOnSigtermWithItsDatabasesOpen) {
+    // Print type 3 shows the window and stays: nothing is printed or previewed.
+    ReportRequest request("order.fr3", ReportRequest::PrintType(3));
+    request.setView(1, "select * from rh_order");
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("OMRANE_HOME", office.home());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    host.setProcessEnvironment(environment);
+    host.start(QString(OMRANE_BIN_DIR) + "/reporthost", {request.text()});
+    ASSERT_TRUE(host.waitForStarted());
+
+    // Ready once both of its attachments show in the monitoring tables.
+    auto attachmentsOfHost = [&] {
+        db::Transaction transaction(main);
+        db::Statement count(transaction, "select count(*) from mon$attachments where mon$server_pid = :pid");
+        count.setParam("pid", qint64(host.processId()));
+        count.execute();
+        return count.next() ? count.value(0).toInt() : 0;
+    };
+    QElapsedTimer starting;
+    starting.start();
+    while (attachmentsOfHost() == 0 && host.state() == QProcess::Running && starting.elapsed() < 30000)
+        host.waitForFinished(200);
+    ASSERT_EQ(host.state(), QProcess::Running) << host.readAllStandardError().toStdString();
+    ASSERT_GT(attachmentsOfHost(), 0);
+
+    ASSERT_EQ(::kill(pid_t(host.processId()), SIGTERM), 0);
+    const bool gone = host.waitForFinished(5000);
+    if (!gone) {
+        host.kill();
+        host.waitForFinished();
+    }
+    ASSERT_TRUE(gone) << "reporthost still runs 5 s after SIGTERM";
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 128 + SIGTERM);
+    EXPECT_EQ(orderRows().size(), 1);
 }
 
 } // namespace
