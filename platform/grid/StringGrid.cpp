@@ -1,5 +1,6 @@
 #include "StringGrid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -281,6 +282,23 @@ void StringGrid::keyReleaseEvent(QKeyEvent* event) {
     QTableView::keyReleaseEvent(event);
 }
 
+void StringGrid::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    if (!focusInside_) {
+        focusInside_ = true;
+        emit entered();
+    }
+}
+
+void StringGrid::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    const QWidget* next = QApplication::focusWidget();
+    if (focusInside_ && !(next && isAncestorOf(next))) {
+        focusInside_ = false;
+        emit left();
+    }
+}
+
 bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
     // The grid watches its cell editors: the page's key rules hold while a cell is edited too.
     if (auto* editor = qobject_cast<QWidget*>(watched);
@@ -288,6 +306,13 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event) {
         (editor->parentWidget() == viewport() || editor->parentWidget() == frozen_->viewport())) {
         if (event->type() == QEvent::KeyPress)
             return handleKey(static_cast<QKeyEvent*>(event), editor);
+        if (event->type() == QEvent::FocusOut && focusInside_) {
+            const QWidget* next = QApplication::focusWidget();
+            if (!(next && (next == this || isAncestorOf(next)))) {
+                focusInside_ = false;
+                emit left();
+            }
+        }
         if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             const auto* key = static_cast<QKeyEvent*>(event);
             emit keyUp(key->key(), key->modifiers());

@@ -111,6 +111,9 @@ signals:
     // Another cell became current.
     void cellSelected(int column, int row);
     void columnMoved(int from, int to);
+    // The focus came into the grid, or left it (moving into or out of a cell editor does not count).
+    void entered();
+    void left();
 
 protected:
     // Data columns right of the fixed ones that stay in place too.
@@ -123,6 +126,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -164,6 +169,7 @@ private:
     int extraFrozenColumns_ = 0;
     bool mergesDirty_ = false;
     bool pressRefused_ = false;
+    bool focusInside_ = false;
     bool multiCellSelection_ = false;
     bool movingSection_ = false;
     std::function<bool(int, int)> editRule_;

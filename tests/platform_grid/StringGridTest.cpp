@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "StringGrid.h"
 
@@ -215,6 +216,38 @@ TEST_F(StringGridTest, RowSelectionSelectsWholeRows) {
     grid.setRowSelect(false);
     QTest::keyClick(&grid, Qt::Key_Down);
     EXPECT_EQ(grid.selection().cellCount(), 1);
+}
+
+TEST_F(StringGridTest, EnteringAndLeavingAreToldButNotTheGridsOwnCellEditor) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new grid::StringGrid;
+    auto* other = new QLineEdit;
+    layout->addWidget(list);
+    layout->addWidget(other);
+    list->setColumnCount(3);
+    list->setRowCount(3);
+    list->setEditRule([](int, int) { return true; });
+    QSignalSpy entered(list, &grid::StringGrid::entered);
+    QSignalSpy left(list, &grid::StringGrid::left);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    list->setFocus();
+    list->setRowSelect(true); // what a page does on entering a list
+    EXPECT_EQ(entered.size(), 1);
+    ASSERT_TRUE(list->selectCell(1, 1));
+    list->setRowSelect(false);
+    QTest::keyClick(list, 'x'); // the cell editor takes the focus
+    ASSERT_NE(QApplication::focusWidget(), list);
+    EXPECT_EQ(left.size(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(entered.size(), 1);
+    other->setFocus();
+    EXPECT_EQ(left.size(), 1);
+    list->setFocus();
+    EXPECT_EQ(entered.size(), 2);
 }
 
 TEST_F(StringGridTest, ACellsLookIsDrawnFromItsRoles) {
