@@ -206,9 +206,24 @@ void StringGridModel::setFixedRows(int count) {
     count = std::clamp(count, 0, 1);
     if (count == fixedRows_)
         return;
-    beginResetModel();
-    fixedRows_ = count;
-    endResetModel();
+    // The first row leaves the Qt rows for the header, or comes back: rows removed or inserted
+    // rather than a reset, so that a view keeps its column widths.
+    const bool hasRows = gridRowCount() > 0;
+    if (count > fixedRows_) {
+        if (hasRows)
+            beginRemoveRows({}, 0, 0);
+        fixedRows_ = count;
+        if (hasRows)
+            endRemoveRows();
+    } else {
+        if (hasRows)
+            beginInsertRows({}, 0, 0);
+        fixedRows_ = count;
+        if (hasRows)
+            endInsertRows();
+    }
+    if (columns_ > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
     emit mergesChanged();
 }
 

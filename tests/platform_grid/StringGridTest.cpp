@@ -58,8 +58,10 @@ TEST_F(StringGridTest, CellsAreAddressedColumnThenRowWithTheTitleRowIncluded) {
     EXPECT_EQ(grid.rowCount(), 8);
     EXPECT_EQ(grid.model()->rowCount(), 7);
 
+    grid.setColumnWidth(5, 892);
     grid.setFixedRows(0);
     EXPECT_TRUE(grid.horizontalHeader()->isHidden());
+    EXPECT_EQ(grid.columnWidth(5), 892) << "widths survive the title row going";
     EXPECT_EQ(grid.model()->rowCount(), 8);
     EXPECT_EQ(grid.model()->index(0, 5).data().toString(), "可以输入多个电话");
 }
