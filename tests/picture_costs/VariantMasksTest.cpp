@@ -1,6 +1,9 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
 
 #include "CostsFixture.h"
 
@@ -51,6 +54,21 @@ TEST_F(VariantMasksTest, NewVariantsTakeTheNextBitsAndTheListShowsThem) {
     EXPECT_EQ(
         value("select maskcode from bomyanse where id=:id and duse='黑色'", {{"id", productId}}).toInt(), 2)
         << "a freed bit is used again, never one a variant still holds";
+}
+
+// A variant's dates show as yyyy-mm-dd whatever the workstation's locale, as the product's do.
+TEST_F(VariantMasksTest, VariantDatesAreShownYearMonthDay) {
+    struct LocaleKept {
+        QLocale before;
+        ~LocaleKept() { QLocale::setDefault(before); }
+    } kept;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    exec("update bomyanse set jlsj=:d, gxsj=:t where id=:id and maskcode=2",
+         {{"d", QDate(2024, 3, 9)}, {"t", QDateTime(QDate(2024, 3, 10), QTime(8, 5, 0))}, {"id", productId}});
+    page.ListBox7->setCurrentRow(1);
+    variants.ListBox7Click();
+    EXPECT_EQ(page.Edit79->text(), "2024-03-09");
+    EXPECT_EQ(page.Label138->text(), "2024-03-10 08:05:00");
 }
 
 TEST_F(VariantMasksTest, AProductHoldsThirtyVariantsAndRefusesTheNext) {
