@@ -1,5 +1,6 @@
 #include "OrderLinesGrid.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -78,30 +79,34 @@ QColor OrderLinesGrid::cellBackground(int column, int row, bool selected, bool c
     return band % 2 == 0 ? EvenBand : OddBand;
 }
 
-bool OrderLinesGrid::saveCellFile(const QString& path) {
+bool OrderLinesGrid::saveCellFile(const QString& path, QString* reason) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(CellFile::write(cellModel()->sheet())) < 0 ||
         !file.commit()) {
-        ui::error(QStringLiteral("不能保存文件 %1：%2").arg(QFileInfo(path).fileName(), file.errorString()),
+        if (reason)
+            *reason = path + QStringLiteral(": ") + file.errorString();
+        ui::error(QStringLiteral("不能保存文件 %1。").arg(QDir::toNativeSeparators(path)),
                   QStringLiteral("保存失败"), this);
         return false;
     }
     return true;
 }
 
-bool OrderLinesGrid::loadCellFile(const QString& path) {
+bool OrderLinesGrid::loadCellFile(const QString& path, QString* reason) {
     QFile file(path);
-    QString reason;
+    QString why;
     std::optional<CellSheet> sheet;
     if (!file.open(QIODevice::ReadOnly))
-        reason = file.errorString();
+        why = file.errorString();
     else if (file.size() > CellFile::MaxFileBytes)
-        reason = QStringLiteral("larger than %1 bytes").arg(CellFile::MaxFileBytes);
+        why = QStringLiteral("larger than %1 bytes").arg(CellFile::MaxFileBytes);
     else
-        sheet = CellFile::read(file.readAll(), &reason);
+        sheet = CellFile::read(file.readAll(), &why);
     if (!sheet) {
-        ui::warning(QStringLiteral("不能载入文件 %1：文件已损坏、不完整或不是订单临时文件。\n(%2)")
-                        .arg(QFileInfo(path).fileName(), reason),
+        if (reason)
+            *reason = path + QStringLiteral(": ") + why;
+        ui::warning(QStringLiteral("不能载入文件 %1：文件已损坏、不完整或不是订单临时文件。")
+                        .arg(QDir::toNativeSeparators(path)),
                     QStringLiteral("载入失败"), this);
         return false;
     }

@@ -47,11 +47,12 @@ public:
     QImage picture(int column, int row) const { return cellModel()->picture(column, row); }
 
     // Every cell into the grid's own cell file (pictures are not kept). False, after telling
-    // the user, when the file cannot be written; a file there before is kept then.
-    bool saveCellFile(const QString& path);
+    // the user, when the file cannot be written; a file there before is kept then. reason, when
+    // given, gets what failed for the developer.
+    bool saveCellFile(const QString& path, QString* reason = nullptr);
     // The grid filled from a cell file. A file that cannot be read, is damaged, cut short, too
     // large or not a cell file is refused with a message and the grid stays as it was.
-    bool loadCellFile(const QString& path);
+    bool loadCellFile(const QString& path, QString* reason = nullptr);
 
     // Column widths kept in the ini file's section, keys "Col0", "Col1", ... (32 when missing).
     void loadColumnWidths(const QString& iniPath, const QString& section);

@@ -147,7 +147,9 @@ TEST_F(CellFileTest, ABadFileIsRefusedWithAMessageAndTheGridStaysAsItWas) {
     oversized.write(good.left(8));
     ASSERT_TRUE(oversized.resize(grid::CellFile::MaxFileBytes + 1));
     oversized.close();
-    EXPECT_FALSE(target.loadCellFile(path("big.jod")));
+    QString reason;
+    EXPECT_FALSE(target.loadCellFile(path("big.jod"), &reason));
+    EXPECT_TRUE(reason.contains("larger than")) << reason.toStdString();
     EXPECT_EQ(target.cellModel()->sheet(), before);
     EXPECT_TRUE(target.cellModel()->hasPicture(1, 6));
     EXPECT_TRUE(responder.shown().last().request.text.contains("big.jod"));
