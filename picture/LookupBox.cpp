@@ -41,6 +41,28 @@ LookupBox LookupBox::of(Kind kind, const QString& partClass) {
     case BankAccount:
         box.listName = QStringLiteral("yhzh");
         break;
+    case ProductClass:
+        box.listName = QStringLiteral("bdlei");
+        box.noRightNotice = QStringLiteral("您没有此权限！需辅助权限和写权限");
+        box.lastEntryDeletedWarning = QStringLiteral(
+            "您删除了全部的大类，请及时添加新大类，否则程序启动时将无法正常初始化数据而出错。");
+        break;
+    case ProductSubclass:
+        box.listName = QStringLiteral("bomzilei");
+        box.lastEntryDeletedWarning = QStringLiteral(
+            "您删除了全部的子类，请及时添加新子类，否则程序启动时将无法正常初始化数据而出错。");
+        break;
+    case PlatingColour:
+        box.listName = QStringLiteral("bduse");
+        break;
+    case PaintColour:
+        box.listName = QStringLiteral("bqise");
+        break;
+    case Effect:
+        box.listName = QStringLiteral("bzse");
+        break;
     }
+    if (kind >= ProductClass)
+        box.byteLimit = 12;
     return box;
 }

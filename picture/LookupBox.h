@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // A drop-down box whose entries are a list of the settings table: a double-click adds an entry,
 // a double-click with Ctrl held deletes the one shown.
@@ -13,6 +14,12 @@ struct LookupBox {
         Warehouse,    // ComboBox16, ckh
         Applicant,    // ComboBox17, slr
         BankAccount,  // ComboBox9, yhzh
+        // The category lists of the product header.
+        ProductClass,    // ComboBox11, bdlei
+        ProductSubclass, // ComboBox12, bomzilei
+        PlatingColour,   // ComboBox13, bduse
+        PaintColour,     // ComboBox14, bqise
+        Effect,          // ComboBox15, bzse
     };
 
     QString listName;
@@ -27,6 +34,11 @@ struct LookupBox {
     // After an add, the box selects its first entry when it shows nothing (or this text).
     bool selectsFirstAfterAdd = false;
     QString placeholder;
+    // Shown (caption "警告") when the last entry of the list has been deleted.
+    QString lastEntryDeletedWarning;
+    // The class and subclass lists take "SET<coefficient>" as a command on the entry shown: the
+    // routine changes the entry (its argument) and says whether the command held a number.
+    std::function<bool(QString& entry, const QString& command)> setCoefficient;
 
     // The box of the kind; subclass boxes take the part class as their list name.
     static LookupBox of(Kind kind, const QString& partClass = {});

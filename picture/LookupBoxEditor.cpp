@@ -10,14 +10,24 @@
 #include "SettingsStore.h"
 #include "TMDialoge.h"
 
+static QStringList itemTexts(const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts.append(box->itemText(i));
+    return texts;
+}
+
 LookupBoxEditor::LookupBoxEditor(QComboBox* box, std::function<LookupBox()> lookupBox, SettingsStore* store,
-                                 std::function<bool()> hasRight)
+                                 std::function<bool()> hasRight,
+                                 std::function<void(const QStringList&)> listChanged)
     : QObject(box), box_(box), lookupBox_(std::move(lookupBox)), store_(store),
-      hasRight_(std::move(hasRight)) {}
+      hasRight_(std::move(hasRight)), listChanged_(std::move(listChanged)) {}
 
 LookupBoxEditor* LookupBoxEditor::install(QComboBox* box, std::function<LookupBox()> lookupBox,
-                                          SettingsStore* store, std::function<bool()> hasRight) {
-    auto* editor = new LookupBoxEditor(box, std::move(lookupBox), store, std::move(hasRight));
+                                          SettingsStore* store, std::function<bool()> hasRight,
+                                          std::function<void(const QStringList&)> listChanged) {
+    auto* editor =
+        new LookupBoxEditor(box, std::move(lookupBox), store, std::move(hasRight), std::move(listChanged));
     box->installEventFilter(editor);
     // An editable box gets its clicks through its line edit.
     if (box->lineEdit())
@@ -25,10 +35,21 @@ LookupBoxEditor* LookupBoxEditor::install(QComboBox* box, std::function<LookupBo
     return editor;
 }
 
+void LookupBoxEditor::alsoOn(QWidget* widget) {
+    widget->installEventFilter(this);
+}
+
+void LookupBoxEditor::edit(bool deleting) {
+    if (!store_)
+        return;
+    doubleClick(box_, lookupBox_(), deleting, !hasRight_ || hasRight_(), *store_);
+    if (listChanged_)
+        listChanged_(itemTexts(box_));
+}
+
 bool LookupBoxEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick && store_) {
-        const bool deleting = static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier;
-        doubleClick(box_, lookupBox_(), deleting, !hasRight_ || hasRight_(), *store_);
+        edit(static_cast<QMouseEvent*>(event)->modifiers() & Qt::ControlModifier);
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -51,13 +72,6 @@ void LookupBoxEditor::doubleClick(QComboBox* box, const LookupBox& lookupBox, bo
     }
 }
 
-static QStringList itemTexts(const QComboBox* box) {
-    QStringList texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.append(box->itemText(i));
-    return texts;
-}
-
 void LookupBoxEditor::remove(QComboBox* box, const LookupBox& lookupBox, SettingsStore& store) {
     const QString text = box->currentText();
     if (text.isEmpty() && !lookupBox.deletesEmptyText)
@@ -75,6 +89,8 @@ void LookupBoxEditor::remove(QComboBox* box, const LookupBox& lookupBox, Setting
         if (box->itemText(i) == text)
             box->removeItem(i);
     box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    if (box->count() == 0 && !lookupBox.lastEntryDeletedWarning.isEmpty())
+        ui::warning(lookupBox.lastEntryDeletedWarning, QStringLiteral("警告"));
 }
 
 void LookupBoxEditor::add(QComboBox* box, const LookupBox& lookupBox, SettingsStore& store) {
@@ -88,6 +104,20 @@ void LookupBoxEditor::add(QComboBox* box, const LookupBox& lookupBox, SettingsSt
     }
     if (itemTexts(box).contains(text)) {
         ShowNotice(QStringLiteral("该内容已经存在！"));
+        return;
+    }
+    if (lookupBox.setCoefficient && text.startsWith(QStringLiteral("SET"))) {
+        QString entry = box->currentText();
+        const int index = box->findText(entry);
+        if (!lookupBox.setCoefficient(entry, text)) {
+            ShowNotice(QStringLiteral("设置系数失败。"));
+            return;
+        }
+        if (index >= 0)
+            box->setItemText(index, entry);
+        if (box->isEditable())
+            box->setEditText(entry);
+        ShowNotice(QStringLiteral("设置系数成功。"));
         return;
     }
     store.tianjiafuzhuxinxi(lookupBox.listName, text);

@@ -1,5 +1,6 @@
 #include "ReceiptEntryGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -207,12 +208,24 @@ void ReceiptEntryGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
     const int row = currentRow();
     const int column = currentColumn();
     QTableWidget::closeEditor(editor, hint);
-    if (hint == QAbstractItemDelegate::SubmitModelCache)
+    if (hint == QAbstractItemDelegate::SubmitModelCache) {
         enterInCell(row + 1, column);
+        return;
+    }
+    // A cell being typed in when the user goes to another control: the grid is left from the
+    // editor, which the grid's own focus-out never sees.
+    if (focusLeftGrid() && dataRows() > 1)
+        removeEmptyRows();
+}
+
+bool ReceiptEntryGrid::focusLeftGrid() const {
+    // The widget the focus went to; the grid's own focusWidget() would name the grid itself.
+    const QWidget* focused = QApplication::focusWidget();
+    return !focused || !isAncestorOf(focused);
 }
 
 void ReceiptEntryGrid::focusOutEvent(QFocusEvent* event) {
     QTableWidget::focusOutEvent(event);
-    if (state() != EditingState && !isAncestorOf(focusWidget()) && dataRows() > 1)
+    if (state() != EditingState && focusLeftGrid() && dataRows() > 1)
         removeEmptyRows();
 }

@@ -62,5 +62,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    bool focusLeftGrid() const;
+
     std::function<QStringList(int gridRow)> colourSource_;
 };

@@ -16,10 +16,14 @@
 #include "DataGrid.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "Gbk.h"
 #include "Launcher.h"
+#include "LookupBoxEditor.h"
 #include "ReceiptEntryGrid.h"
 #include "ReportRequest.h"
+#include "SettingsLoader.h"
 #include "Statement.h"
+#include "SupplierPinyin.h"
 #include "TMDialoge.h"
 #include "Tdata2.h"
 #include "WaitCursor.h"
@@ -52,6 +56,10 @@ const QString StockListSql = QStringLiteral(
 
 const QString UnknownPartText = QStringLiteral("该编号不存在，无法入库，请先填写物料主档");
 const QString ReceiptTemplate = QStringLiteral("入库单.fr3");
+// The applicant box's first entry: an issue to it goes to the supplier of Edit87.
+const QString SupplierApplicant = QStringLiteral("供应商编号");
+// Typed initials of this many GBK bytes or more are taken as a code, not looked up.
+constexpr int PinyinLookupBytes = 5;
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QString& hint = {}) {
     auto* result = new QPushButton(caption, parent);
@@ -92,6 +100,15 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     ComboBox16 = new QComboBox(this);
     ComboBox16->setObjectName("ComboBox16");
     ComboBox16->setEditable(true);
+    ComboBox17 = new QComboBox(this);
+    ComboBox17->setObjectName("ComboBox17");
+    ComboBox17->setEditable(true);
+    ComboBox17->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox16->setInsertPolicy(QComboBox::NoInsert);
+    Label16 = new QLabel(QStringLiteral("仓库号："), this);
+    Label16->setObjectName("Label16");
+    Label17 = new QLabel(QStringLiteral("申领人："), this);
+    Label17->setObjectName("Label17");
     ReturnKindBox = new QComboBox(this);
     ReturnKindBox->setObjectName("ReturnKindBox");
     ReturnKindBox->addItems({QStringLiteral("配件"), QStringLiteral("毛胚")});
@@ -110,6 +127,11 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     ListBox4->setObjectName("ListBox4");
     ListBox4->hide();
     ListBox4->installEventFilter(this);
+    ListBox3 = new QListWidget(this);
+    ListBox3->setObjectName("ListBox3");
+    ListBox3->hide();
+    ListBox3->installEventFilter(this);
+    Edit87->installEventFilter(this);
 
     DBGridEh12 = new grid::DataGrid(this);
     DBGridEh12->setObjectName("DBGridEh12");
@@ -122,8 +144,10 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     entry->addWidget(SupplierLabel, 0, 0);
     entry->addWidget(Edit87, 0, 1);
     entry->addWidget(ComboBox28, 0, 2);
-    entry->addWidget(new QLabel(QStringLiteral("仓库："), this), 0, 3);
+    entry->addWidget(Label16, 0, 3);
     entry->addWidget(ComboBox16, 0, 4);
+    entry->addWidget(Label17, 0, 5);
+    entry->addWidget(ComboBox17, 0, 6);
     entry->addWidget(new QLabel(QStringLiteral("入库备注："), this), 1, 0);
     entry->addWidget(Edit120, 1, 1);
     entry->addWidget(new QLabel(QStringLiteral("出库备注："), this), 1, 2);
@@ -168,6 +192,8 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     });
     connect(StringGrid2, &QTableWidget::currentCellChanged, this, [this] { ListBox4->hide(); });
     connect(ListBox4, &QListWidget::itemClicked, this, [this] { takePartListItem(); });
+    connect(Edit87, &QLineEdit::textEdited, this, &WarehousePage::Edit87Change);
+    connect(ListBox3, &QListWidget::itemClicked, this, &WarehousePage::takeSupplierListItem);
     connect(ComboBox28, &QComboBox::activated, this, [this](int index) {
         const QString item = ComboBox28->itemText(index);
         const qsizetype separator = item.lastIndexOf(QStringLiteral(" ^ "));
@@ -177,10 +203,47 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
 }
 
 void WarehousePage::attach(const MaterialPageContext& context) {
+    // The rights may have been given first (setRights); a context without them keeps those.
+    std::function<picture::UserRights()> rights = std::move(context_.rights);
     context_ = context;
+    if (!context_.rights)
+        context_.rights = std::move(rights);
+    SettingsLoader* settings = context_.settings;
+    if (!settings)
+        return;
+    connect(settings, &SettingsLoader::warehouseLookupsLoaded, this, &WarehousePage::showWarehouseLookups);
+    LookupBoxEditor* warehouses = LookupBoxEditor::install(
+        ComboBox16, [] { return LookupBox::of(LookupBox::Warehouse); }, &settings->store(),
+        [this] {
+            const picture::UserRights rights = context_.userRights();
+            return rights.pckxie && rights.zkan;
+        },
+        [settings](const QStringList& items) { settings->Warehouses = items; });
+    warehouses->alsoOn(Label16);
+    LookupBoxEditor* applicants = LookupBoxEditor::install(
+        ComboBox17, [] { return LookupBox::of(LookupBox::Applicant); }, &settings->store(), {},
+        [settings](QStringList items) {
+            items.removeOne(SupplierApplicant);
+            settings->Applicants = items;
+        });
+    applicants->alsoOn(Label17);
+}
+
+void WarehousePage::showWarehouseLookups() {
+    const SettingsLoader& settings = *context_.settings;
+    ComboBox16->clear();
+    ComboBox16->addItems(settings.Warehouses);
+    ComboBox16->setCurrentIndex(ComboBox16->count() > 0 ? 0 : -1);
+    ComboBox17->clear();
+    ComboBox17->addItem(SupplierApplicant);
+    ComboBox17->addItems(settings.Applicants);
+    ComboBox17->setCurrentIndex(0);
 }
 
 void WarehousePage::ActivateWarehousePage() {
+    // On a remote server the lists are loaded when the page is first shown.
+    if (context_.settings)
+        context_.settings->loadForPage(SettingsLoader::WarehousePageCode);
     StringGrid2->showTitles(false);
     loadSupplierPicker();
     openTodaysReceipts();
@@ -435,7 +498,61 @@ void WarehousePage::takePartListItem() {
     StringGrid2->setFocus();
 }
 
+void WarehousePage::Edit87Change(const QString& typed) {
+    ListBox3->clear();
+    if (typed.isEmpty() || gbk::byteLength(typed) >= PinyinLookupBytes) {
+        ListBox3->hide();
+        return;
+    }
+    QStringList suppliers;
+    for (int i = 0; i < ComboBox28->count(); ++i)
+        suppliers << ComboBox28->itemText(i);
+    ListBox3->addItems(supplierpinyin::SearchByPYIndexStr(typed, suppliers));
+    if (ListBox3->count() == 0) {
+        ListBox3->hide();
+        return;
+    }
+    const QPoint under = Edit87->mapTo(this, QPoint(0, Edit87->height()));
+    ListBox3->setGeometry(under.x(), under.y(), std::max(Edit87->width(), 240), 130);
+    ListBox3->show();
+    ListBox3->raise();
+}
+
+void WarehousePage::takeSupplierListItem() {
+    const QListWidgetItem* current = ListBox3->currentItem();
+    if (!current)
+        return;
+    const QString item = current->text();
+    const qsizetype separator = item.lastIndexOf(QStringLiteral("^ "));
+    Edit87->setText(separator >= 0 ? item.mid(separator + 2).trimmed() : item.trimmed());
+    ListBox3->hide();
+    Edit87->setFocus();
+}
+
 bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit87 && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && ListBox3->isVisible()) {
+        // After the main window's own arrow handling, which moves the focus on.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                ListBox3->setFocus();
+                ListBox3->setCurrentRow(0);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    if (watched == ListBox3) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                takeSupplierListItem();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && ListBox3->isVisible()) {
+            ListBox3->hide();
+        }
+    }
     if (watched == ListBox4) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();

@@ -51,6 +51,10 @@ public:
     QStringList partColours(const QString& code);
     void openTodaysReceipts();
 
+    // The pinyin lookup of the supplier field: the list for the typed initials, and an item taken.
+    void Edit87Change(const QString& typed);
+    void takeSupplierListItem();
+
     int StockKind = picture::QualifiedParts;
 
     QPushButton* Button5;     // part receipt "配件入库"
@@ -67,6 +71,9 @@ public:
     QLineEdit* Edit87;        // supplier code
     QComboBox* ComboBox28;    // supplier picker: company " ^ " code
     QComboBox* ComboBox16;    // warehouse
+    QComboBox* ComboBox17;    // applicant: "供应商编号" and the applicants
+    QLabel* Label16;          // "仓库号："; a double-click edits the warehouse list
+    QLabel* Label17;          // "申领人："; a double-click edits the applicant list
     QComboBox* ReturnKindBox; // what a return takes back: "配件" or "毛胚"
     QLineEdit* Edit120;       // receipt remark
     QLineEdit* Edit121;       // issue remark
@@ -75,6 +82,7 @@ public:
     QLineEdit* Edit122;       // item of the per-item issue; not shown
     ReceiptEntryGrid* StringGrid2;
     QListWidget* ListBox4;      // parts matching the typed code
+    QListWidget* ListBox3;      // suppliers matching the pinyin initials typed into Edit87
     grid::DataGrid* DBGridEh12; // stock list
 
 protected:
@@ -84,6 +92,7 @@ private:
     bool receive(int stockKind, bool isReturn);
     void loadSupplierPicker();
     void printReceipt(const QString& number, const QString& supplierCode, bool design);
+    void showWarehouseLookups();
 
     MaterialPageContext context_;
     int partListRow_ = 0;

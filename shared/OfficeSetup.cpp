@@ -2,9 +2,11 @@
 #include "PasswordHash.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <stdexcept>
 
 #include "Attachment.h"
@@ -18,6 +20,8 @@ namespace officesetup {
 namespace {
 
 const QString AdministratorName = QStringLiteral("admin");
+const QString TemplateResources = QStringLiteral(":/office/templates");
+const QString TemplateFolderName = QStringLiteral("fr3_files");
 const QString DatabaseUser = QStringLiteral("SYSDBA");
 
 QString randomPassword(int length) {
@@ -72,7 +76,41 @@ void storeAdministrator(const db::ConnectionParams& mainDatabase, const Administ
     attachment.close();
 }
 
+bool holdsFileNamed(const QString& folder, const QString& name) {
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        files.next();
+        if (files.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QStringList officeTemplates() {
+    return QDir(TemplateResources).entryList(QDir::Files, QDir::Name);
+}
+
+QStringList installTemplates(const QString& folder) {
+    const QString target = QDir(folder).absoluteFilePath(TemplateFolderName);
+    if (!QDir().mkpath(target))
+        throw std::runtime_error(("cannot make the template folder " + target).toStdString());
+    QStringList copied;
+    for (const QString& name : officeTemplates()) {
+        // The office's own template of that name stays, whatever it holds.
+        if (holdsFileNamed(target, name))
+            continue;
+        QFile source(TemplateResources + '/' + name);
+        if (!source.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("cannot read the template " + name).toStdString());
+        QSaveFile file(QDir(target).filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
+            throw std::runtime_error((QDir(target).filePath(name) + ": " + file.errorString()).toStdString());
+        copied << name;
+    }
+    return copied;
+}
 
 QString administratorFileName() {
     return QStringLiteral("administrator.txt");
@@ -111,6 +149,8 @@ AdministratorLogin makeOffice(const QString& folder, const QString& schemaDir) {
             throw std::runtime_error(error.toStdString());
         ownerOnly(iniPath);
     }
+
+    installTemplates(dir.absolutePath());
 
     const QString loginPath = dir.absoluteFilePath(administratorFileName());
     QFile loginFile(loginPath);

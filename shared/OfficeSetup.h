@@ -1,12 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "DatabaseSetup.h"
 
 // Making a new office on this workstation: the main and the picture database (embedded engine),
-// inf.ini with the connection credentials scrambled, and an administrator of the catalogue
-// program. Whatever exists already is kept.
+// inf.ini with the connection credentials scrambled, an administrator of the catalogue program and
+// the report templates the programs' own print requests name. Whatever exists already is kept.
 namespace officesetup {
 
 struct AdministratorLogin {
@@ -16,6 +17,13 @@ struct AdministratorLogin {
 
 // The file in the office folder that keeps the administrator's login, readable by its owner only.
 QString administratorFileName();
+
+// The report templates a new office gets, by file name.
+QStringList officeTemplates();
+
+// Copies each office template into fr3_files of the folder unless a file of that name (in any
+// letter case, in any sub-folder) is there already. Returns the names copied.
+QStringList installTemplates(const QString& folder);
 
 // Makes what is missing in the folder and returns the administrator's login (a random password
 // chosen the first time). Throws db::Error or std::runtime_error with the reason.
