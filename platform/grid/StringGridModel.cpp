@@ -124,12 +124,13 @@ void StringGridModel::removeGridRows(int row, int count) {
     if (row < 0 || row >= before || count <= 0)
         return;
     count = std::min(count, before - row);
-    const int qtFirst = row - fixedRows_;
-    const int qtLast = row + count - 1 - fixedRows_;
-    const int begin = std::max(0, qtFirst);
-    const bool qtRows = qtLast >= begin;
+    // Removing the title row makes the first row below it the title: the Qt rows lose as many
+    // rows as the grid, counted from the first.
+    const int begin = std::max(0, row - fixedRows_);
+    const int qtCount = std::max(0, before - fixedRows_) - std::max(0, before - count - fixedRows_);
+    const bool qtRows = qtCount > 0;
     if (qtRows)
-        beginRemoveRows({}, begin, qtLast);
+        beginRemoveRows({}, begin, begin + qtCount - 1);
     for (int i = row; i < row + count; ++i)
         if (rows_[std::size_t(i)].pictures)
             pictureCount_ -= int(rows_[std::size_t(i)].pictures->size());

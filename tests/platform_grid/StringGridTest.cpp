@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -57,6 +58,13 @@ TEST_F(StringGridTest, CellsAreAddressedColumnThenRowWithTheTitleRowIncluded) {
     EXPECT_EQ(grid.addRow(), 7);
     EXPECT_EQ(grid.rowCount(), 8);
     EXPECT_EQ(grid.model()->rowCount(), 7);
+
+    grid.cellModel()->removeGridRows(0, 1); // the first row below the titles becomes the title row
+    EXPECT_EQ(grid.rowCount(), 7);
+    EXPECT_EQ(grid.model()->rowCount(), 6);
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "");
+    grid.cellModel()->insertGridRows(0, 1);
+    grid.setCell(5, 0, "可以输入多个电话");
 
     grid.setColumnWidth(5, 892);
     grid.setFixedRows(0);
@@ -250,6 +258,38 @@ TEST_F(StringGridTest, EnteringAndLeavingAreToldButNotTheGridsOwnCellEditor) {
     EXPECT_EQ(left.size(), 1);
     list->setFocus();
     EXPECT_EQ(entered.size(), 2);
+}
+
+QStringList modelWarnings;
+
+// Every change of rows, columns, the title row and whole sheets is told to the views as Qt's
+// models must tell it; the model tester checks each against the model's counts.
+TEST(StringGridModelTest, ViewsAreToldOfEveryChangeAsItHappens) {
+    grid::StringGridModel model;
+    modelWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { modelWarnings << text; });
+    {
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+        model.setGridColumnCount(4);
+        model.setGridRowCount(6);
+        model.setFixedRows(1);
+        model.insertGridRows(0, 2);
+        model.removeGridRows(0, 1);
+        model.removeGridRows(0, 3);
+        model.setGridRowCount(8);
+        model.moveGridColumn(0, 3);
+        model.setFixedRows(0);
+        model.setFixedRows(1);
+        model.setGridColumnCount(2);
+        grid::CellSheet sheet{3, 5, std::vector<QString>(15, "x"), {{0, 1, 0, 3}}};
+        model.setSheet(sheet);
+        model.setSheet(grid::CellSheet{6, 2, std::vector<QString>(12), {}});
+        model.removeGridRows(0, 2);
+        model.setGridRowCount(1);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(modelWarnings.isEmpty()) << modelWarnings.join("\n").toStdString();
 }
 
 TEST_F(StringGridTest, ACellsLookIsDrawnFromItsRoles) {
