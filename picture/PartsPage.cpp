@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,8 +167,12 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     side->addWidget(new QLabel(QStringLiteral("其他颜色："), this));
     side->addWidget(ListBox6);
     side->addWidget(Button14);
+    // The part's fields are one group: a key pressed in them works on the part (sub-area 1).
+    auto* GroupBox6 = new QGroupBox(this);
+    GroupBox6->setObjectName("GroupBox6");
+    GroupBox6->setLayout(fields);
     auto* top = new QHBoxLayout;
-    top->addLayout(fields, 3);
+    top->addWidget(GroupBox6, 3);
     top->addLayout(side, 1);
     auto* options = new QHBoxLayout;
     options->addWidget(CheckBox28);
@@ -304,6 +309,7 @@ void PartsPage::ActivatePartsPage() {
     DBGridEh7->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
     peijianxinxixianshi();
+    emit partsListOpened();
 }
 
 void PartsPage::N80Click() {
@@ -423,16 +429,18 @@ void PartsPage::showSupplierBindings(const QString& code) {
 void PartsPage::wuliaozhudangxinjian() {
     for (QLineEdit* edit : {Edit44, Edit45, Edit46, Edit54, Edit55, Edit52})
         edit->clear();
-    for (QLineEdit* edit :
-         {Edit50, Edit57, Edit58, Edit59, Edit60, Edit61, Edit62, Edit63, Edit47, Edit64, Edit65})
-        edit->setText(QStringLiteral("0"));
-    showLock(Edit56, Open);
+    // The conversion first: the prices set below recompute the standard cost with it, and an empty
+    // one would be reported as invalid to a user who has typed nothing yet.
     if (Edit53->text().trimmed().isEmpty())
         Edit53->setText(QStringLiteral("个"));
     if (Edit49->text().trimmed().isEmpty())
         Edit49->setText(QStringLiteral("1"));
     if (ComboBox2->currentText().trimmed().isEmpty())
         ComboBox2->setCurrentText(QStringLiteral("个"));
+    for (QLineEdit* edit :
+         {Edit50, Edit57, Edit58, Edit59, Edit60, Edit61, Edit62, Edit63, Edit47, Edit64, Edit65})
+        edit->setText(QStringLiteral("0"));
+    showLock(Edit56, Open);
     Edit66->setText(QStringLiteral("B"));
     Edit67->setText(displayformat::formatDate(QDate::currentDate()));
     Edit68->setText(context_.user());
@@ -586,6 +594,7 @@ void PartsPage::registerCommands(picture::CommandRouter& router) {
     using picture::Command;
     constexpr int Parts = 7;
     constexpr int Any = picture::CommandRouter::AnySubArea;
+    router_ = &router;
     router.setRoutine(Parts, Any, Command::New, [this] { newPart(); });
     router.setRoutine(Parts, 1, Command::CopyAndNew,
                       [this] { Edit44->setText(Edit44->text() + QStringLiteral("-2")); });
@@ -597,45 +606,6 @@ void PartsPage::newPart() {
     wuliaozhudangxinjian();
     ListBox6->clear();
     Image2->clear();
-}
-
-void PartsPage::newCommand() {
-    if (!partsWrite()) {
-        notice(NoRightText);
-        return;
-    }
-    newPart();
-}
-
-void PartsPage::copyAndNewCommand(int subArea) {
-    if (!partsWrite()) {
-        notice(NoRightText);
-        return;
-    }
-    if (subArea == 1)
-        Edit44->setText(Edit44->text() + QStringLiteral("-2"));
-    else if (subArea == 2)
-        notice(QStringLiteral("无效区域。"));
-}
-
-void PartsPage::saveCommand() {
-    if (!partsWrite() || Edit56->text().trimmed() == Locked) {
-        notice(LockedText);
-        return;
-    }
-    wuliaozhudangbaocun();
-}
-
-void PartsPage::deleteCommand(int subArea) {
-    const picture::UserRights rights = context_.userRights();
-    if (!rights.partsWrite || !rights.partsDelete || Edit56->text().trimmed() == Locked) {
-        notice(QStringLiteral("您没有此权限或资料被锁定！该操作被取消。"));
-        return;
-    }
-    if (subArea == 1)
-        notice(QStringLiteral("无效区域。"));
-    else if (subArea == 2)
-        deleteCurrentPart();
 }
 
 bool PartsPage::deleteCurrentPart() {
@@ -871,7 +841,7 @@ void PartsPage::Edit56DblClick() {
 void PartsPage::N102Click() {
     const QString oldCode = currentListCode();
     if (!partsWrite() || Edit56->text().trimmed() == Locked || oldCode.isEmpty()) {
-        notice(QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。"));
+        notice(LockedText);
         return;
     }
     const QString newCode =
@@ -899,7 +869,9 @@ void PartsPage::Button14Click() {
         BatchForm->callbacks.save = [this](const QString& code, const QString& colour) {
             Edit44->setText(code);
             ComboBox3->setCurrentText(colour);
-            if (!wuliaozhudangbaocun())
+            // Each part is saved by the Save command, so its rights and the lock hold here too.
+            if (!router_ ||
+                router_->run(picture::Command::Save, 7, 1) != picture::CommandRouter::Outcome::RoutineDone)
                 throw std::runtime_error(QStringLiteral("没有保存。").toStdString());
         };
         BatchForm->baseCode = [this] { return Edit44->text().trimmed(); };

@@ -45,11 +45,7 @@ public:
     // Saves the shown part; false when nothing was saved (refused, cancelled).
     bool wuliaozhudangbaocun();
 
-    // The generic commands of work area 7 (sub-area 1 the part fields, 2 the list).
-    void newCommand();
-    void copyAndNewCommand(int subArea);
-    void saveCommand();
-    void deleteCommand(int subArea);
+    // Filters the parts list by a keyword in any text column.
     void searchCommand(const QString& keyword);
     // The routines behind the commands, without the rights checks.
     void newPart();
@@ -117,6 +113,8 @@ public:
 
 signals:
     void saveEnabledChanged(bool enabled);
+    // The parts list was opened for the page: its record display follows its scrolling from now on.
+    void partsListOpened();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -133,6 +131,8 @@ private:
     void notice(const QString& text) const;
 
     MaterialPageContext context_;
+    // The program's router: batch creation saves each part through its Save command.
+    picture::CommandRouter* router_ = nullptr;
     bool saveEnabled_ = false;
     int unitIndexOnEnter_ = -1;
     bool showingRecord_ = false;

@@ -4,6 +4,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -111,8 +112,12 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
         fields->addWidget(field, row / 3, (row % 3) * 2 + 1);
         ++row;
     }
+    // The supplier's fields are one group: a key pressed in them works on the supplier (sub-area 2).
+    auto* GroupBox12 = new QGroupBox(this);
+    GroupBox12->setObjectName("GroupBox12");
+    GroupBox12->setLayout(fields);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
+    layout->addWidget(GroupBox12);
     layout->addWidget(DBGridEh15, 1);
 
     for (QObject* watched : {static_cast<QObject*>(Label109), static_cast<QObject*>(Label112),
@@ -274,48 +279,10 @@ void SuppliersPage::registerCommands(picture::CommandRouter& router) {
                              [this] { return deleteCurrentSupplier(); });
 }
 
-void SuppliersPage::newCommand() {
-    gongyingsxianjian();
-}
-
 void SuppliersPage::copySupplier() {
     Edit89->setText(Edit89->text() + QStringLiteral("-2"));
     edit92->clear();
     edit92->setCurrentText(QString());
-}
-
-void SuppliersPage::copyAndNewCommand(int subArea) {
-    if (!context_.userRights().cgxie) {
-        notice(NoRightText);
-        return;
-    }
-    if (subArea == 1)
-        notice(QStringLiteral("不能新建，^_^"));
-    else if (subArea == 2)
-        copySupplier();
-    else if (subArea == 3)
-        notice(QStringLiteral("无效区域。"));
-}
-
-void SuppliersPage::saveCommand() {
-    if (!context_.userRights().cgxie) {
-        notice(NoRightText);
-        return;
-    }
-    ui::WaitCursor wait;
-    if (gongyingsbaocun())
-        notice(QStringLiteral("保存成功！"));
-}
-
-void SuppliersPage::deleteCommand(int subArea) {
-    if (!context_.userRights().cgxie) {
-        notice(NoRightText);
-        return;
-    }
-    if (subArea == 2)
-        notice(QStringLiteral("无效区域。"));
-    else if (subArea == 3)
-        deleteCurrentSupplier();
 }
 
 bool SuppliersPage::deleteCurrentSupplier() {

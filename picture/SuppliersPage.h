@@ -38,11 +38,7 @@ public:
     // Saves the shown supplier; false when nothing was saved.
     bool gongyingsbaocun();
 
-    // The generic commands of work area 6 (sub-area 2 the supplier fields, 3 the list).
-    void newCommand();
-    void copyAndNewCommand(int subArea);
-    void saveCommand();
-    void deleteCommand(int subArea);
+    // Filters the supplier list by a keyword in any text column.
     void searchCommand(const QString& keyword);
     // The routines behind the commands, without the rights checks.
     void copySupplier();

@@ -79,6 +79,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet5->registerCommands(form->Commands->Router);
     setUpCostsAndVariants(*form);
     form->TabSheet7->registerCommands(form->Commands->Router);
+    connect(form->TabSheet7, &PartsPage::partsListOpened, form->Timer1, qOverload<>(&QTimer::start));
     form->TabSheet6->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     return form;
@@ -434,6 +435,7 @@ void TForm1::attachMaterialPages() {
     context.data = data2;
     context.settings = Settings;
     context.loginName = [this] { return LoginName; };
+    context.rights = [this] { return Login->rights(); };
     context.setRecordDisplay = [this](bool enabled) { RecordDisplayEnabled = enabled; };
     context.remoteServerMode = [this] { return RemoteServerMode; };
     TabSheet7->attach(context);

@@ -38,13 +38,18 @@ Tpl_add_Form::Tpl_add_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->viewport()->installEventFilter(this);
     SuffixCaption = new QLabel(QStringLiteral("对应后缀"), this);
     SeparateCodes = new QRadioButton(QStringLiteral("多个编号"), this);
+    SeparateCodes->setObjectName("SeparateCodes");
     SeparateCodes->setToolTip(QStringLiteral("每个颜色会创建单独的配件编号。"));
     SeparateCodes->setChecked(true);
     SingleCode = new QRadioButton(QStringLiteral("单一编号"), this);
+    SingleCode->setObjectName("SingleCode");
     SingleCode->setToolTip(QStringLiteral("在当前编号上加入多个颜色。"));
     CheckBox1 = new QCheckBox(QStringLiteral("保存为默认值"), this);
+    CheckBox1->setObjectName("CheckBox1");
     Button1 = new QPushButton(QStringLiteral("确定"), this);
+    Button1->setObjectName("Button1");
     Button2 = new QPushButton(QStringLiteral("删除->"), this);
+    Button2->setObjectName("Button2");
     auto* note = new QLabel(
         QStringLiteral("添加颜色请在配件资料那里双击颜色选择框，对应的后缀内容里最好不要包含中文。"), this);
     note->setWordWrap(true);

@@ -6,22 +6,18 @@ namespace {
 using picture::Command;
 using Outcome = picture::CommandRouter::Outcome;
 
-// The generic commands reach the pages' routines through the router, which checks the rights.
+// The generic commands reach the pages' routines through the program's router, which checks the
+// rights.
 class MaterialCommandsTest : public MaterialsFixture {
 protected:
     void SetUp() override {
         MaterialsFixture::SetUp();
-        parts.registerCommands(router);
-        suppliers.registerCommands(router);
-        router.setLockCheck(7, [this] { return parts.Edit56->text().trimmed() == "锁定"; });
         addPart("A1");
         exec("insert into gysbiao(gysbn,gysgsm,xyed) values('G1','甲公司',1000)");
     }
 
 public:
-    QStringList notices;
-    picture::CommandRouter router{[this] { return rights; },
-                                  [this](const QString& text) { notices << text; }};
+    picture::CommandRouter& router = form->Commands->Router;
 };
 
 TEST_F(MaterialCommandsTest, CommandsOfThePartsAndSuppliersAreas) {

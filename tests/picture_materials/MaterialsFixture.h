@@ -2,32 +2,39 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTimer>
+#include <memory>
 
+#include "LoginService.h"
+#include "MainWindowCommands.h"
+#include "MainWindowLogin.h"
 #include "MaterialStore.h"
+#include "OfficeInfIni.h"
 #include "PartsPage.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "SuppliersPage.h"
+#include "TForm1.h"
 #include "TMDialoge.h"
 #include "Tdata2.h"
 #include "TestOffice.h"
 
-// A test office with the data module on both databases and the parts and suppliers pages
-// attached to it; the user's rights are what the test sets in rights.
+// A test office with the program assembled by its own start-up on it; the tests reach the parts
+// and suppliers pages through the program's pages, router and menu entries. The user's rights
+// are the session's, which each test sets in rights.
 class MaterialsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        data.connectMain(office.mainParams());
-        data.connectPicture(office.pictureParams());
-        MaterialPageContext context;
-        context.data = &data;
-        context.loginName = [] { return QStringLiteral("张三"); };
-        context.rights = [this] { return rights; };
-        parts.attach(context);
-        suppliers.attach(context);
+        ASSERT_TRUE(started_) << "the program did not connect to the test office";
+        form->Timer2->stop();
+        form->LoginName = QStringLiteral("张三");
+        rights = allRights();
+        QObject::connect(form->MDialoge, &TMDialoge::noticeShown,
+                         [this](const QString& text) { notices << text; });
         TMDialoge::instance()->ShowNotice(QString());
     }
 
@@ -38,8 +45,20 @@ protected:
         return all;
     }
 
+    // The page in view and the group of controls entered on it, as a click into the group sets them.
+    void enter(int workArea, int subArea) {
+        form->WorkArea = workArea;
+        form->Commands->Areas.enter(workArea, workArea, subArea);
+    }
+    // A menu entry of the main window chosen (or its key pressed) in that group.
+    void choose(QAction* MainWindowCommands::*entry, int workArea, int subArea) {
+        enter(workArea, subArea);
+        (form->Commands->*entry)->trigger();
+    }
+
 public:
-    QString notice() const { return TMDialoge::instance()->text(); }
+    // The last notice shown, empty when none.
+    QString notice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
     void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
     QString text(const QString& sql, const QVariantMap& params = {}) {
@@ -78,10 +97,23 @@ protected:
 
 public:
     TestOffice office;
-    Tdata2 data;
     ui::Responder responder;
     ui::Recorder recorder;
-    picture::UserRights rights = allRights();
-    PartsPage parts;
-    SuppliersPage suppliers;
+
+private:
+    bool started_ = false;
+    std::unique_ptr<TForm1> start() {
+        EXPECT_TRUE(writeOfficeInfIni(office));
+        std::unique_ptr<TForm1> made = TForm1::create(nullptr);
+        started_ = made->FormShow();
+        return made;
+    }
+
+public:
+    std::unique_ptr<TForm1> form = start();
+    Tdata2& data = *form->data2;
+    picture::UserRights& rights = form->Login->Service.rights();
+    PartsPage& parts = *form->TabSheet7;
+    SuppliersPage& suppliers = *form->TabSheet6;
+    QStringList notices;
 };

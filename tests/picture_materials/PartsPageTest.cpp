@@ -14,7 +14,7 @@ namespace {
 class PartsPageTest : public MaterialsFixture {};
 
 TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
-    parts.newCommand();
+    choose(&MainWindowCommands::N16, 7, 1);
     parts.Edit44->setText("P-1");
     parts.Edit45->setText("扣子");
     parts.ComboBox2->setCurrentText("公斤");
@@ -22,7 +22,7 @@ TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     parts.Edit61->setText("12");
     parts.Edit62->setText("0.05");
     parts.ComboBox3->setCurrentText("金色");
-    parts.saveCommand();
+    choose(&MainWindowCommands::N22, 7, 1);
 
     const std::optional<MaterialRecord> saved = MaterialStore(data).load("P-1");
     ASSERT_TRUE(saved);
@@ -58,11 +58,11 @@ TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
     const auto locked = [](MaterialsFixture& f) {
         return f.text("select suxs from ljxinxib where ljbh='A1'") == "锁定";
     };
-    const auto save = [](PartsPage& p) {
+    const auto save = [this](PartsPage& p) {
         p.Edit45->setText("新名");
-        p.saveCommand();
+        choose(&MainWindowCommands::N22, 7, 1);
     };
-    const auto remove = [](PartsPage& p) { p.deleteCommand(2); };
+    const auto remove = [this](PartsPage&) { choose(&MainWindowCommands::N18, 7, 2); };
     const auto toggleLock = [](PartsPage& p) { p.Edit56DblClick(); };
     const Case cases[] = {
         {"save", true, false, false, "开放", save, "", renamed},
@@ -109,7 +109,7 @@ TEST_F(PartsPageTest, DeleteAnsweredNoAtTheSecondQuestionKeepsPartAndPicture) {
     showPart("A1");
     responder.onMessage("您真的要删除吗？", ui::Button::Yes)
         .onMessage("真的要删除该记录吗？", ui::Button::No);
-    parts.deleteCommand(2);
+    choose(&MainWindowCommands::N18, 7, 2);
     EXPECT_EQ(count("select count(*) from ljxinxib where ljbh='A1'"), 1);
     EXPECT_EQ(materialpicture::read(data, "A1").size(), 300);
 }
@@ -286,7 +286,7 @@ TEST_F(PartsPageTest, ValuesReachTheDatabaseAsValues) {
     addPart("B1");
     showPart(code);
     parts.Edit45->setText("新名");
-    parts.saveCommand();
+    choose(&MainWindowCommands::N22, 7, 1);
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='B1'"), "名称B1");
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh=:c", {{"c", code}}), "新名");
     parts.searchCommand("' or 1=1 --");
