@@ -186,6 +186,21 @@ TEST_F(OrderLinesGridTest, LockedColumnsStayWhileTheGridScrollsSideways) {
     EXPECT_EQ(grid.currentColumn(), 3);
     EXPECT_GE(grid.cellRect(3, firstRow(1)).left(), lockedBefore.right());
 
+    // A locked cell is edited where it is shown, however far the grid is scrolled.
+    grid.setEditRule([](int column, int) { return column > 1; });
+    grid.setColumnInputLimit(CodeColumn, grid::InputLimit::characters(18, true));
+    grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+    ASSERT_TRUE(grid.selectCell(CodeColumn, firstRow(2)));
+    EXPECT_EQ(grid.horizontalScrollBar()->value(), grid.horizontalScrollBar()->maximum());
+    QTest::keyClick(&grid, 'a');
+    QTest::keyClick(QApplication::focusWidget(), 'b');
+    EXPECT_EQ(grid.cell(CodeColumn, firstRow(2)), "AB");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid);
+    EXPECT_TRUE(
+        grid.cellRect(CodeColumn, firstRow(2)).contains(editor->mapTo(&grid, editor->rect().center())));
+    QTest::keyClick(editor, Qt::Key_Return);
+
     grid.setLockedColumns(9);
     EXPECT_EQ(grid.lockedColumns(), 5);
     grid.setLockedColumns(0);
