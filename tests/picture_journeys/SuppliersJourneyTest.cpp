@@ -1,0 +1,64 @@
+#include "JourneyFixture.h"
+
+namespace {
+
+// The suppliers page as a user walks it: every step by keys, menu entries and clicks, the
+// database checked afterwards.
+class SuppliersJourney : public JourneyTest {
+protected:
+    // A click into a field of the main window: the window becomes active again (a notice box
+    // takes the activation when it shows) and the field gets the focus.
+    void clickInto(const char* name) {
+        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        focus(name);
+    }
+    QString shown(const char* name) {
+        auto* edit = find<QLineEdit>(name);
+        return edit ? edit->text().trimmed() : QString();
+    }
+    QString supplierText(const QString& column, const QString& code) {
+        return value("select " + column + " from gysbiao where gysbn='" + code + "'").toString().trimmed();
+    }
+};
+
+TEST_F(SuppliersJourney, NewSupplierCopyAndPartNumber) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("供应商信息"));
+
+    clickInto("Edit89");
+    press(QKeySequence(Qt::Key_F2));
+    EXPECT_EQ(shown("Edit103"), QStringLiteral("B"));
+    EXPECT_EQ(shown("Edit104"), login.name);
+    typeInto("Edit89", QStringLiteral("G-01"));
+    typeInto("Edit90", QStringLiteral("王五"));
+    typeInto("Edit91", QStringLiteral("华美饰品"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(lastNotice(), QStringLiteral("保存成功！"));
+    EXPECT_EQ(supplierText("gysgsm", "G-01"), QStringLiteral("华美饰品"));
+    EXPECT_EQ(supplierText("gysxm", "G-01"), QStringLiteral("王五"));
+    EXPECT_EQ(supplierText("cgy", "G-01"), login.name);
+    EXPECT_EQ(count("select xyed from gysbiao where gysbn='G-01'"), 1000) << "the receipt counter starts";
+
+    // F3 in the supplier's fields copies the code for a new supplier; the old one keeps its row.
+    clickInto("Edit89");
+    press(QKeySequence(Qt::Key_F3));
+    ASSERT_EQ(shown("Edit89"), QStringLiteral("G-01-2"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(supplierText("gysgsm", "G-01-2"), QStringLiteral("华美饰品"));
+    EXPECT_EQ(count("select count(*) from gysbiao"), 2);
+
+    // A double click on the goods box adds the supplier's own part number.
+    auto* goods = find<QComboBox>("edit92");
+    ASSERT_TRUE(goods && goods->lineEdit());
+    responder.onInput(QStringLiteral("请输入要添加的料号"), QStringLiteral("X-100")).once();
+    QApplication::setActiveWindow(form.get());
+    QTest::mouseDClick(goods->lineEdit(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(lastNotice(), QStringLiteral("添加成功！"));
+    EXPECT_EQ(value("select gysmc from gyslhdzb where gysbh='G-01-2' and gyslh='X-100'").toString().trimmed(),
+              QStringLiteral("华美饰品"));
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
+} // namespace
