@@ -1,0 +1,59 @@
+#pragma once
+
+// The codes of the message bus between the copies of the order program. A bus text is
+// "$" + code + "$" + payload (FormatMessageCode).
+enum BusMessageCode : int {
+    BUS_PUBLIC_CHAT = 1011,
+    BUS_PRIVATE_CHAT = 1012,
+    BUS_FORBID_PUBLIC_CHAT = 1101,
+    BUS_FORBID_PRIVATE_CHAT = 1102,
+    BUS_ALLOW_PUBLIC_CHAT = 1103,
+    BUS_ALLOW_PRIVATE_CHAT = 1104,
+    BUS_FORBID_FILES = 1105,
+    BUS_ALLOW_FILES = 1106,
+    BUS_VERSION_REPLY = 1201,
+    BUS_MODULE_REPLY = 1202,
+    BUS_ONLINE = 2000,
+    BUS_ONLINE_ACK = 2001,
+    BUS_OFFLINE = 2002,
+    BUS_WHO_ARE_YOU = 2003,
+    BUS_IDENTITY_REPLY = 2004,
+    BUS_CUSTOMER_LIST_CHANGED = 2110,
+    BUS_CUSTOMER_SAVED = 2111,
+    BUS_CUSTOMER_DELETED = 2112,
+    BUS_ORDER_ADDED = 2120,
+    BUS_ORDER_UPDATED = 2121,
+    BUS_ORDER_DELETED = 2122,
+    BUS_ORDER_STATUS = 2123,
+    BUS_ORDER_TRANSFERRED = 2130,
+    BUS_TRANSFER_CANCELLED = 2131,
+    BUS_USER_ADDED = 2140,
+    BUS_USER_CHANGED = 2141,
+    BUS_USER_DELETED = 2142,
+    BUS_FILE_OFFER = 2200,
+    BUS_FILE_ACCEPT = 2201,
+    BUS_FILE_REFUSE = 2202,
+    BUS_FILE_REPLY_OTHER = 2203,
+    BUS_ADMIN_NOTICE = 2301,
+    BUS_REMOTE_CLOSE = 2302,
+    BUS_REMOTE_UPGRADE = 2303,
+    BUS_ASK_VERSION = 2304,
+    BUS_ASK_MODULE = 2305,
+    BUS_PROCESS_STARTED = 2501,
+    BUS_PROCESS_SKIPPED = 2502,
+    BUS_PROCESS_COMPLETED = 2503,
+    BUS_SHIPPING_IN_PROGRESS = 2504,
+    BUS_SHIPPING_DONE = 2505,
+    BUS_PAYMENT_IN_PROGRESS = 2506,
+    BUS_PAYMENT_DONE = 2507,
+    BUS_PROCESS_DATA_DELETED = 2508,
+    BUS_PRODUCTION_MESSAGE = 2600,
+    BUS_PRODUCTION_MESSAGES_DELETED = 2601,
+};
+
+// The codes an administrator sends: they are acted on only with a valid signature
+// (AdminAuthenticator).
+inline bool isAdministratorCode(int code) {
+    return (code >= BUS_FORBID_PUBLIC_CHAT && code <= BUS_ALLOW_FILES) ||
+           (code >= BUS_ADMIN_NOTICE && code <= BUS_ASK_MODULE);
+}

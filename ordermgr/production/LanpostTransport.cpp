@@ -1,0 +1,11 @@
+#include "LanpostTransport.h"
+
+#include "Lanpost.h"
+
+bool LanpostTransport::broadcast(const QString& text) {
+    return lanpost::GB_message(text);
+}
+
+bool LanpostTransport::send(const QString& address, const QString& text) {
+    return lanpost::SD_message(address, udpPort_, text);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace db {
+class Transaction;
+}
+
+// The store of OFFICEKEY: the office's secret keys, 32 random bytes each, made by the first
+// copy that asks for one. Every workstation shares the database login, so the key proves only
+// that its holder can read the main database.
+class OfficeKeyStore {
+public:
+    explicit OfficeKeyStore(db::Transaction& transaction) : transaction_(transaction) {}
+
+    static QString busKeyName() { return QStringLiteral("bus"); }
+
+    // The key of that name, made and committed when missing (when two copies make it at once,
+    // both end with the one stored first). Raises db::Error when the database fails.
+    QByteArray key(const QString& name);
+
+private:
+    QByteArray read(const QString& name);
+
+    db::Transaction& transaction_;
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include "AdminAuthenticator.h"
+#include "BusHost.h"
+#include "BusSender.h"
+#include "BusTransport.h"
+#include "IncomingText.h"
+#include "MessengerBus.h"
+#include "MessengerView.h"
+#include "OnlineList.h"
+#include "TDataModule7.h"
+#include "WindowMessages.h"
+
+// The main window and the data module as the bus sees them.
+struct FakeHost : BusHost {
+    int module = 0;
+    QString user = QStringLiteral("me");
+    QSet<QString> rights; // "module/right"
+
+    int currentModule() const override { return module; }
+    QString currentUserId() const override { return user; }
+    bool hasRight(const QString& m, const QString& r) const override { return rights.contains(m + "/" + r); }
+};
+
+struct RecordingView : MessengerView {
+    QStringList publicPane, privatePane;
+    int closed = 0;
+
+    void ShowPublicMessage(const QString& text) override { publicPane.append(text); }
+    void ShowPrivateMessage(const QString& text) override { privatePane.append(text); }
+    void closeMessenger() override { ++closed; }
+};
+
+// Every text that went out: "* text" for a broadcast, "address text" for one address.
+struct RecordingTransport : BusTransport {
+    QStringList sent;
+
+    bool broadcast(const QString& text) override {
+        sent.append("* " + text);
+        return true;
+    }
+    bool send(const QString& address, const QString& text) override {
+        sent.append(address + " " + text);
+        return true;
+    }
+};
+
+// One copy of the program's bus, its window a plain object. The data module is opened by the
+// tests that sign or check administrator codes; the others leave it closed. What the copy sends
+// is recorded, unless it is given a transport of its own.
+struct BusCopy {
+    FakeHost host;
+    RecordingView view;
+    OnlineList online;
+    RecordingTransport transport;
+    AdminAuthenticator authenticator;
+    BusSender sender;
+    MessengerBus bus{host, view, online, sender, authenticator};
+    QObject window;
+
+    explicit BusCopy(TDataModule7& data, BusTransport* out = nullptr)
+        : authenticator(data.IBTransaction3), sender(out ? *out : transport, &authenticator) {
+        sender.setUserId(host.user);
+        bus.attach(&window);
+    }
+
+    // A text as the transport delivers it, with the dispatch posted for it handled too.
+    void deliver(int code, const QString& received, bool own = false) {
+        ui::sendMessage(&window, ui::WM_BUS_INCOMING, code,
+                        QVariant::fromValue(lanpost::IncomingText{received, own}));
+        QCoreApplication::processEvents();
+    }
+    void deliverFrom(const QString& address, int code, const QString& payload = {}) {
+        deliver(code, "<" + address + ">" + payload);
+    }
+
+    QStringList takeSent() { return std::exchange(transport.sent, {}); }
+};
