@@ -136,4 +136,38 @@ TEST_F(BatchPartCreationTest, SingleCodeAddsTheColoursToTheShownPart) {
     EXPECT_EQ(text("select yans from ljxinxib"), "红");
 }
 
+TEST_F(BatchPartCreationTest, PartsAreSavedOnlyWithTheRightAndAnOpenTemplate) {
+    struct Case {
+        const char* name;
+        bool write;
+        const char* lock;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"without the parts write right", false, "开放", "您没有此权限或资料已经锁定！该操作被取消。"},
+        {"from a locked template", true, "锁定", "您没有此权限或资料已经锁定！该操作被取消。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("delete from ljxinxib");
+        addPart("A1", "红", QString::fromUtf8(c.lock));
+        rights = allRights();
+        rights.partsWrite = c.write;
+        showPart("A1");
+        ui::Responder answers;
+        answers.onMessage("批量添加", ui::Button::Ok)
+            .onMessage("是否确定批量创建资料？", ui::Button::Yes)
+            .onMessage("以下各行没有创建", ui::Button::Ok);
+        parts.Button14Click();
+        parts.BatchForm->ListBox1->clear();
+        parts.BatchForm->ListBox1->addItems({"金", "黑"});
+        parts.BatchForm->Memo1->setPlainText("G\nK");
+        const BatchPartCreation::Report report = parts.BatchForm->Button1Click();
+        EXPECT_TRUE(report.created.isEmpty());
+        EXPECT_EQ(report.problems.size(), 2);
+        EXPECT_EQ(notice(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
+    }
+}
+
 } // namespace
