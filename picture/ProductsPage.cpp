@@ -364,8 +364,12 @@ void ProductsPage::ActivateProductsPage() {
     DBGridEh10->setToolTip(
         remote ? QStringLiteral("现在处于广域网状态，默认显示数据2条，如需数据请查询即可。")
                : QStringLiteral("显示了 20 份 bom资料，要显示全部请按鼠标右键，并选择“显示全部”"));
-    if (settings_)
+    if (settings_) {
         settings_->loadForPage(SettingsLoader::ProductsPageCode);
+        // The pictures carry the company's remark, which a remote server loads on demand too.
+        if (!settings_->CompanyInfoLoaded)
+            settings_->LoadCompanyInfo();
+    }
     if (settings_) {
         const std::pair<QComboBox*, const QStringList*> lists[] = {
             {ComboBox11, &settings_->ProductClasses}, {ComboBox12, &settings_->ProductSubclasses},
