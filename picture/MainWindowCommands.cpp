@@ -153,8 +153,8 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     PeriodSummary = entry(PopupMenu1, QStringLiteral("时段分类汇总表"), "PeriodSummaryEntry");
     PopupMenu1->addSeparator()->setProperty(SeparatorRole, StatisticsSeparator);
     int number = 0;
-    for (const char* caption : {"统计物料总数", "物料主档按大类统计", "物料主档按子类统计", "库存小于安全存量的",
-                                "库存小于补货点的"})
+    for (const char* caption : {"统计物料总数", "物料主档按大类统计", "物料主档按子类统计",
+                                "库存小于安全存量的", "库存小于补货点的"})
         PartStatistics << entry(PopupMenu1, QString::fromUtf8(caption),
                                 QStringLiteral("PartStatisticsEntry%1").arg(++number));
     number = 0;
@@ -167,7 +167,8 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     PrintBom = entry(PopupMenu1, QStringLiteral("打印BOM表"), "PrintBomEntry");
     number = 0;
     for (const char* caption : {"预览打印订单", "标准报价单", "图片报价单"}) {
-        QAction* hidden = entry(PopupMenu1, QString::fromUtf8(caption), QStringLiteral("HiddenEntry%1").arg(++number));
+        QAction* hidden =
+            entry(PopupMenu1, QString::fromUtf8(caption), QStringLiteral("HiddenEntry%1").arg(++number));
         hidden->setVisible(false);
         HiddenEntries << hidden;
     }
@@ -181,6 +182,8 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     // database connection by hand beside the extras.
     QMenuBar* bar = form_.menuBar();
     QAction* extras = bar->actions().value(0);
+    if (extras)
+        extras->setObjectName("ExtrasMenu");
     N98 = new QAction(QStringLiteral("操作"), &form_);
     N98->setObjectName("N98");
     N99 = new QAction(QStringLiteral("图片"), &form_);
@@ -202,7 +205,8 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
         if (loggedInOrWarn())
             picture::ErrorHandler::guard([this] { ToolButton7Click(); });
     });
-    connect(N114, &QAction::triggered, this, [this] { picture::ErrorHandler::guard([this] { N114Click(); }); });
+    connect(N114, &QAction::triggered, this,
+            [this] { picture::ErrorHandler::guard([this] { N114Click(); }); });
     if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
         extrasMenu->addAction(N111);
         extrasMenu->addSeparator();
@@ -250,7 +254,8 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     more->setText(QStringLiteral("更多"));
     more->setMenu(PopupMenu1);
     more->setPopupMode(QToolButton::InstantPopup);
-    toolbar.addWidget(more);
+    more->setObjectName("ToolButtonMore");
+    toolbar.addWidget(more)->setObjectName("ToolButtonMore");
 
     StatusBarPanel2 = new QLabel(&form_);
     StatusBarPanel2->setObjectName("StatusBar1Panel2");
@@ -269,6 +274,15 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     });
     // Every page change unbinds the grids; the page's activation binds its own again.
     connect(form_.PageControl1, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
+    // The page's control takes the focus while the page comes into view, before its gate names
+    // the new work area; the group it landed in counts once the page is in view.
+    connect(
+        form_.PageControl1, &QTabWidget::currentChanged, this,
+        [this] {
+            if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == &form_)
+                Areas.focusMovedTo(focused, form_.WorkArea);
+        },
+        Qt::QueuedConnection);
     qApp->installEventFilter(this);
 
     Router.setLockCheck(7, [this] {
@@ -297,7 +311,9 @@ int MainWindowCommands::WorkSubArea() const {
 }
 
 CommandRouter::Outcome MainWindowCommands::runCommand(Command command) {
-    return Router.run(command, form_.WorkArea, WorkSubArea());
+    const CommandRouter::Outcome outcome = Router.run(command, form_.WorkArea, WorkSubArea());
+    emit commandRun(command, outcome);
+    return outcome;
 }
 
 void MainWindowCommands::N16Click() {

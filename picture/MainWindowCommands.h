@@ -83,7 +83,8 @@ public:
     QAction *N16, *N25, *N22, *N18, *N19, *N20, *N60, *N56, *N111, *N80, *N34;
     // The other entries of PopupMenu1; an entry with a submenu gets it from the page that owns it.
     QAction *ViewBom, *N54, *LatestPrice, *StockReports, *StockTools, *LabelPrinter, *ShowLists, *ItemInStock,
-        *Receipts, *N102, *Share, *StockTaking, *ClassSummary, *PeriodSummary, *RecalcPrices, *BOM2, *PrintBom;
+        *Receipts, *N102, *Share, *StockTaking, *ClassSummary, *PeriodSummary, *RecalcPrices, *BOM2,
+        *PrintBom;
     QList<QAction*> PartStatistics, SampleStatistics, HiddenEntries;
     // The main menu: "操作", "图片", "搜索", "刷新", and the database connection by hand.
     QAction *N98, *N99, *N118, *N114, *N10 = nullptr, *N11 = nullptr;
@@ -91,6 +92,10 @@ public:
     QLabel* StatusBarPanel2;
     // Lists of other pages the arrow keys respect (may stay null).
     QPointer<QWidget> ListBox4, ListBox5;
+
+signals:
+    // A generic command went through the router, with what became of it.
+    void commandRun(picture::Command command, picture::CommandRouter::Outcome outcome);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

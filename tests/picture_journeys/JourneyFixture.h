@@ -13,7 +13,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 
 #include "Attachment.h"
@@ -58,9 +60,7 @@ protected:
     }
 
     // The office tool's own routine makes the office; a journey on a server overrides this.
-    virtual void prepareOffice() {
-        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
-    }
+    virtual void prepareOffice() { login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()); }
 
     void startProgram() {
         form = picturestartup::start();
@@ -72,9 +72,7 @@ protected:
         settle();
     }
 
-    QString home() const {
-        return folder_.path() + '/';
-    }
+    QString home() const { return folder_.path() + '/'; }
 
     // Lets posted messages, timers of 0 ms and queued focus changes run.
     static void settle(int milliseconds = 0) {
@@ -103,12 +101,21 @@ protected:
         QTest::keyClick(passwordEdit, Qt::Key_Return);
         settle();
     }
-    void logInAsAdministrator() {
-        logIn(login.name, login.password);
+    void logInAsAdministrator() { logIn(login.name, login.password); }
+
+    // The main window back in front, as a user's click on it does (the notice box takes the front
+    // whenever it shows).
+    void activate() {
+        if (QApplication::activeWindow() != form.get()) {
+            QApplication::setActiveWindow(form.get());
+            form->activateWindow();
+            settle();
+        }
     }
 
     // A key pressed where the focus is, as a user presses it.
     void press(const QKeySequence& keys) {
+        activate();
         QWidget* target = QApplication::focusWidget();
         if (!target)
             target = form.get();
@@ -118,6 +125,7 @@ protected:
     void typeInto(const char* name, const QString& text) {
         auto* edit = find<QLineEdit>(name);
         ASSERT_TRUE(edit);
+        activate();
         edit->setFocus();
         edit->selectAll();
         typeText(edit, text);
@@ -138,6 +146,7 @@ protected:
     void click(const char* name) {
         auto* button = find<QAbstractButton>(name);
         ASSERT_TRUE(button);
+        activate();
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
     }
@@ -151,6 +160,7 @@ protected:
             if (tabs->tabText(i) == caption)
                 index = i;
         ASSERT_GE(index, 0) << "no page " << caption.toStdString();
+        activate();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
         settle();
         ASSERT_EQ(pages->currentIndex(), index) << caption.toStdString() << " was not shown";
@@ -159,6 +169,7 @@ protected:
     void focus(const char* name) {
         auto* widget = find<QWidget>(name);
         ASSERT_TRUE(widget);
+        activate();
         widget->setFocus(Qt::MouseFocusReason);
         settle();
     }
@@ -177,16 +188,42 @@ protected:
                 if (action->text() == caption)
                     entry = action;
             ASSERT_TRUE(entry) << "no menu entry " << caption.toStdString();
-            ASSERT_TRUE(entry->isEnabled() && entry->isVisible()) << caption.toStdString() << " is not offered";
+            ASSERT_TRUE(entry->isEnabled() && entry->isVisible())
+                << caption.toStdString() << " is not offered";
             menu = entry->menu();
         }
         entry->trigger();
         settle();
     }
 
-    QString lastNotice() const {
-        return form->MDialoge ? form->MDialoge->text() : QString();
+    // A double click on a control, as the mouse gives it.
+    void doubleClick(const char* name) {
+        auto* widget = find<QWidget>(name);
+        ASSERT_TRUE(widget);
+        activate();
+        QTest::mouseDClick(widget, Qt::LeftButton);
+        settle();
     }
+
+    // Runs the step while a timer waits for a modal window: the window's object name and title are
+    // returned, and the window is closed as its user would close it (Escape).
+    QString whileModal(const std::function<void()>& step) {
+        QString seen;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&seen] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                seen = modal->objectName() + ' ' + modal->windowTitle();
+                QTest::keyClick(modal, Qt::Key_Escape);
+            }
+        });
+        closer.start();
+        step();
+        closer.stop();
+        return seen;
+    }
+
+    QString lastNotice() const { return form->MDialoge ? form->MDialoge->text() : QString(); }
 
     // Checks run on an attachment of the test's own to the office's main database.
     QVariant value(const QString& sql) {
@@ -196,8 +233,13 @@ protected:
         statement.close();
         return result;
     }
-    int count(const QString& sql) {
-        return value(sql).toInt();
+    int count(const QString& sql) { return value(sql).toInt(); }
+    // Rows a test needs before the user starts, written and committed on the test's attachment.
+    void execute(const QString& sql) {
+        db::Statement& statement = checks(sql);
+        statement.execute();
+        checks_.reset();
+        checkTransaction_->commit();
     }
 
     ui::Responder responder;

@@ -1,21 +1,166 @@
 #include "JourneyFixture.h"
 
+#include <QFile>
+#include <QListWidget>
+
+#include "PasswordHash.h"
+#include "ServerSettings.h"
+#include "ServerSetup.h"
+
 namespace {
 
-using ProductsJourney = JourneyTest;
+class ProductsJourney : public JourneyTest {
+protected:
+    // The part the product is made of.
+    void prepareOffice() override {
+        JourneyTest::prepareOffice();
+        execute("insert into ljxinxib(ljbh,ljmc,leib,zlei,kcdw,hsl,bzjj,bzcb,suxs) "
+                "values('P1','扣','AB','CD','个',1,2.5,2.5,'开放')");
+    }
+
+    QString shownCode() const { return form->findChild<QLineEdit*>("Edit69")->text().trimmed(); }
+    int products(const QString& code) {
+        return count("select count(*) from bombiao where cpbh='" + code + "'");
+    }
+};
 
 TEST_F(ProductsJourney, AdministratorMakesAProductByKeys) {
     logInAsAdministrator();
     showPage(QStringLiteral("产品资料"));
     focus("Edit69");
     press(QKeySequence(Qt::Key_F2));
-    const QString code = find<QLineEdit>("Edit69")->text().trimmed();
+    const QString code = shownCode();
     ASSERT_FALSE(code.isEmpty());
     typeInto("Edit70", QStringLiteral("蝴蝶发夹"));
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_NE(lastNotice(), QStringLiteral("您没有此权限或资料已锁定！该操作被取消。"));
     EXPECT_EQ(value("select mingc from bombiao where cpbh='" + code + "'").toString().trimmed(),
               QStringLiteral("蝴蝶发夹"));
+}
+
+TEST_F(ProductsJourney, LinesCostsVariantCopyRenameLockAndDelete) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    focus("Edit69");
+    press(QKeySequence(Qt::Key_F2));
+    const QString code = shownCode();
+    typeInto("Edit70", QStringLiteral("发夹"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_EQ(products(code), 1);
+
+    // A part line and a process line, by their fields and buttons.
+    typeInto("Edit82", "P1");
+    typeInto("Edit83", "4");
+    click("BitBtn7");
+    EXPECT_EQ(count("select count(*) from pjyyb where cpbh='" + code + "' and pjbh='P1' and shul=4"), 1);
+    typeInto("Edit123", "1.5");
+    typeInto("Edit85", "2");
+    click("BitBtn6");
+    EXPECT_EQ(count("select count(*) from gyyyb where cpbh='" + code + "'"), 1);
+
+    // The costs follow the lines: 4 parts at 2.5 and a process at 1.5.
+    bool ok = false;
+    const double total = find<QLineEdit>("Edit77")->text().toDouble(&ok);
+    EXPECT_TRUE(ok && total > 0) << find<QLineEdit>("Edit77")->text().toStdString();
+
+    // The formula editor from "查看BOM表".
+    focus("Edit69");
+    const QString editor =
+        whileModal([this] { chooseFromContextMenu(QStringLiteral("查看BOM表/成本公式编辑器……")); });
+    EXPECT_TRUE(editor.contains(QStringLiteral("编辑成本公式"))) << editor.toStdString();
+
+    // A colour variant: another plating saved as a new effect of the same code.
+    auto* plating = find<QComboBox>("ComboBox13");
+    activate();
+    plating->setFocus();
+    plating->setEditText(QStringLiteral("金色"));
+    responder.onMessage(QStringLiteral("同编号新效果"), ui::Button::No).once();
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(count("select count(*) from bomyanse y join bombiao b on b.id=y.id where b.cpbh='" + code +
+                    "' and y.duse='金色'"),
+              1);
+
+    // Copy and new makes a new code from the shown product; saved, both are there.
+    focus("Edit69");
+    press(QKeySequence(Qt::Key_F3));
+    const QString copy = shownCode();
+    EXPECT_NE(copy, code);
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(products(copy), 1);
+    EXPECT_EQ(products(code), 1);
+
+    // Rename the copy through "更改编号".
+    typeInto("Edit69", "RN" + copy.right(6));
+    const QString renamed = shownCode();
+    chooseFromContextMenu(QStringLiteral("更改编号"));
+    EXPECT_EQ(lastNotice(), QStringLiteral("修改成功！"));
+    EXPECT_EQ(products(renamed), 1);
+    EXPECT_EQ(products(copy), 0);
+
+    // Lock by a double click on the lock field; a locked product refuses a save.
+    doubleClick("Edit71");
+    EXPECT_EQ(value("select lbie from bombiao where cpbh='" + renamed + "'").toString().trimmed(),
+              QStringLiteral("锁定"));
+    typeInto("Edit70", QStringLiteral("改名"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(lastNotice(), QStringLiteral("您没有此权限或资料已锁定！该操作被取消。"));
+    doubleClick("Edit71");
+    EXPECT_EQ(value("select lbie from bombiao where cpbh='" + renamed + "'").toString().trimmed(),
+              QStringLiteral("开放"));
+
+    // Delete the renamed product with its lines.
+    focus("Edit69");
+    responder.onMessage(QStringLiteral("是否删除当前产品资料"), ui::Button::Yes).once();
+    press(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(products(renamed), 0);
+    EXPECT_EQ(count("select count(*) from pjyyb where cpbh='" + renamed + "'"), 0);
+    EXPECT_EQ(products(code), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The same office with its databases on a server, reached as host:path.
+class RemoteJourney : public JourneyTest {
+protected:
+    void prepareOffice() override {
+        if (TestOffice::serverAddress().isEmpty())
+            GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
+        JourneyTest::prepareOffice();
+        ASSERT_TRUE(serverFolder_.isValid());
+        // The server process writes the database files, whatever user it runs as.
+        QFile::setPermissions(serverFolder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadOther | QFile::WriteOther |
+                                                        QFile::ExeOther);
+        ServerSettings settings;
+        settings.mainAddress = TestOffice::serverAddress() + ":" + serverFolder_.filePath("main.fdb");
+        settings.pictureAddress = TestOffice::serverAddress() + ":" + serverFolder_.filePath("picture.fdb");
+        settings.mainUser = settings.pictureUser = "SYSDBA";
+        settings.mainPassword = settings.picturePassword = TestOffice::serverPassword();
+        ServerSetup::Options options;
+        options.createDatabases = true;
+        options.schemaFolder = sourceSchemaFolder();
+        options.connectTimeoutSeconds = 5;
+        ServerSetup::save(settings, home() + InfIni::fileName(), options);
+        execute("insert into YONGHUMING(NAME,PW,bkan,bxie,zkan,pjkan,pjxie,kxie) values('" + login.name +
+                "','" + passwordhash::hash(login.password) + "','是','是','是','是','是全','是')");
+    }
+
+    QTemporaryDir serverFolder_;
+};
+
+TEST_F(RemoteJourney, AdministratorLogsInOnTheServerAndSavesAProduct) {
+    ASSERT_TRUE(db::Attachment::isRemoteAddress(form->Connection.MainDatabasePath));
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    focus("Edit69");
+    press(QKeySequence(Qt::Key_F2));
+    const QString code = form->findChild<QLineEdit*>("Edit69")->text().trimmed();
+    typeInto("Edit70", QStringLiteral("远程发夹"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(value("select mingc from bombiao where cpbh='" + code + "'").toString().trimmed(),
+              QStringLiteral("远程发夹"));
 }
 
 } // namespace

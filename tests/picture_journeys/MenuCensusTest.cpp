@@ -1,0 +1,319 @@
+#include "JourneyFixture.h"
+
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <functional>
+
+#include "CommandRouter.h"
+#include "MainWindowCommands.h"
+#include "MainWindowLogin.h"
+#include "SettingsLoader.h"
+#include "Tdata2.h"
+
+namespace {
+
+// What a menu entry left behind: the notices, the boxes asked, the programs and documents
+// started, the windows shown, the page activations, and whether the fields of the window changed.
+struct Evidence {
+    QStringList notices;
+    QStringList boxes;
+    QStringList windows;
+    int starts = 0;
+    int activations = 0;
+    QStringList routed;
+    bool fieldsChanged = false;
+    bool connectionChanged = false;
+
+    bool any() const {
+        return !notices.isEmpty() || !boxes.isEmpty() || !windows.isEmpty() || !routed.isEmpty() ||
+               starts > 0 || activations > 0 || fieldsChanged || connectionChanged;
+    }
+    std::string describe() const {
+        return QStringLiteral("notices [%1] boxes [%2] windows [%3] starts %4 activations %5 fields %6 "
+                              "connection %7")
+            .arg(notices.join(" | "), boxes.join(" | "),
+                 windows.join(" | ") + "] routed [" + routed.join(' '))
+            .arg(starts)
+            .arg(activations)
+            .arg(fieldsChanged ? "changed" : "same", connectionChanged ? "changed" : "same")
+            .toStdString();
+    }
+};
+
+enum class Expect { NotBuilt, Routine, Submenu };
+
+// One entry of the census: where the user stands when choosing it, and what it must do. text,
+// when given, must appear in a notice, a box or the title or name of a window it shows.
+struct Line {
+    const char* entry;
+    const char* page;
+    const char* focus;
+    Expect expect;
+    const char* text = "";
+    // Typed into the focused control first (an edit that offers the save button).
+    const char* typed = "";
+};
+
+const QString Parts = QStringLiteral("配件资料");
+const QString Products = QStringLiteral("产品资料");
+const QString Suppliers = QStringLiteral("供应商信息");
+const QString Warehouse = QStringLiteral("配件仓库");
+const QString Settings = QStringLiteral("系统设置");
+
+const std::vector<Line>& census() {
+    static const std::vector<Line> lines{
+        // Main menu.
+        {"ExtrasMenu", "产品资料", "", Expect::Submenu},
+        {"ToolButtonMore", "产品资料", "", Expect::Submenu},
+        {"N98", "产品资料", "", Expect::Routine, "PopupMenu1"},
+        {"N99", "产品资料", "", Expect::NotBuilt},
+        {"N118", "产品资料", "", Expect::NotBuilt},
+        {"N114", "配件资料", "", Expect::Routine},
+        {"N15", "产品资料", "", Expect::Routine, "ToolBar1"},
+        {"N111", "产品资料", "", Expect::Routine, "输入视图名称"},
+        {"N11", "产品资料", "", Expect::Routine},
+        {"N10", "产品资料", "", Expect::Routine},
+        // Toolbar.
+        {"ToolButtonNew", "配件资料", "Edit44", Expect::Routine},
+        {"ToolButton3", "配件资料", "Edit45", Expect::Routine, "", "x"},
+        {"ToolButtonDelete", "供应商信息", "DBGridEh15", Expect::Routine},
+        {"ToolButton7", "产品资料", "", Expect::NotBuilt},
+        // The context menu: the generic commands.
+        {"N16", "配件资料", "Edit44", Expect::Routine},
+        {"N25", "配件资料", "Edit44", Expect::Routine},
+        {"N22", "配件资料", "Edit44", Expect::Routine},
+        {"N18", "配件资料", "Edit44", Expect::Routine, "无效区域。"},
+        {"N19", "供应商信息", "DBGridEh15", Expect::Routine},
+        {"N20", "配件资料", "DBGridEh7", Expect::Routine},
+        {"N60", "配件资料", "DBGridEh7", Expect::Routine},
+        {"N56", "配件资料", "DBGridEh7", Expect::Routine, "该操作将打印全部资料"},
+        // The context menu: the pages' entries.
+        {"ViewBomEntry", "产品资料", "Edit69", Expect::Submenu},
+        {"N127", "产品资料", "Edit69", Expect::Routine},
+        {"N174", "产品资料", "Edit69", Expect::Routine},
+        {"N173", "产品资料", "Edit69", Expect::Routine},
+        {"N121", "配件资料", "Edit44", Expect::Routine},
+        {"N122", "配件资料", "Edit44", Expect::Routine},
+        {"Button4", "产品资料", "Edit69", Expect::Routine},
+        {"N54", "配件资料", "Edit44", Expect::Submenu},
+        {"N119", "配件资料", "Edit44", Expect::Routine},
+        {"N120", "配件资料", "Edit44", Expect::Routine},
+        {"N124", "配件资料", "Edit44", Expect::Routine},
+        {"N78", "配件资料", "Edit44", Expect::Routine},
+        {"LatestPriceEntry", "产品资料", "DBGridEh8", Expect::Submenu},
+        {"N91", "产品资料", "DBGridEh8", Expect::Routine},
+        {"N92", "产品资料", "DBGridEh8", Expect::Routine},
+        {"N93", "产品资料", "DBGridEh8", Expect::Routine},
+        {"N94", "产品资料", "DBGridEh8", Expect::Routine},
+        {"N95", "产品资料", "DBGridEh8", Expect::Routine},
+        {"StockReportsEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"StockToolsEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"LabelPrinterEntry", "产品资料", "Edit69", Expect::NotBuilt},
+        {"N80", "配件资料", "DBGridEh7", Expect::Routine},
+        {"ShowListsEntry", "产品资料", "Edit69", Expect::NotBuilt},
+        {"ItemInStockEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"ReceiptsEntry", "配件资料", "DBGridEh7", Expect::NotBuilt},
+        {"N102", "配件资料", "Edit44", Expect::Routine},
+        {"ShareEntry", "产品资料", "DBGridEh8", Expect::Submenu},
+        {"N154", "产品资料", "DBGridEh8", Expect::Routine},
+        {"N156", "产品资料", "DBGridEh8", Expect::Routine},
+        {"N157", "产品资料", "DBGridEh8", Expect::Routine},
+        {"StockTakingEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"ClassSummaryEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"PeriodSummaryEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"PartStatisticsEntry1", "配件资料", "Edit44", Expect::NotBuilt},
+        {"PartStatisticsEntry2", "配件资料", "Edit44", Expect::NotBuilt},
+        {"PartStatisticsEntry3", "配件资料", "Edit44", Expect::NotBuilt},
+        {"PartStatisticsEntry4", "配件资料", "Edit44", Expect::NotBuilt},
+        {"PartStatisticsEntry5", "配件资料", "Edit44", Expect::NotBuilt},
+        {"SampleStatisticsEntry1", "产品资料", "Edit69", Expect::NotBuilt},
+        {"SampleStatisticsEntry2", "产品资料", "Edit69", Expect::NotBuilt},
+        {"SampleStatisticsEntry3", "产品资料", "Edit69", Expect::NotBuilt},
+        {"RecalcPricesEntry", "产品资料", "Edit69", Expect::Routine},
+        {"BOM2", "产品资料", "Edit69", Expect::NotBuilt},
+        {"PrintBomEntry", "产品资料", "Edit69", Expect::NotBuilt},
+        {"HiddenEntry1", "产品资料", "Edit69", Expect::NotBuilt},
+        {"HiddenEntry2", "产品资料", "Edit69", Expect::NotBuilt},
+        {"HiddenEntry3", "产品资料", "Edit69", Expect::NotBuilt},
+        {"N34", "产品资料", "Edit69", Expect::NotBuilt},
+    };
+    return lines;
+}
+
+class MenuCensus : public JourneyTest {
+protected:
+    // A part, and a product that uses it, so that the entries about a shown record have one.
+    void prepareOffice() override {
+        JourneyTest::prepareOffice();
+        execute("insert into ljxinxib(ljbh,ljmc,leib,zlei,kcdw,hsl,bzjj,suxs) "
+                "values('P1','扣','AB','CD','个',1,2.5,'开放')");
+        execute("insert into bombiao(id,cpbh,mingc,lbie,jlz) values(1,'C1','发夹','开放','admin')");
+        execute("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danjia,cben) values(1,'C1','P1','扣',2,2.5,5)");
+    }
+
+    // Every entry of the main menu, the toolbar and the context menus, through their submenus.
+    QList<QAction*> allEntries() const {
+        QList<QAction*> entries;
+        QSet<QMenu*> seen;
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                if (!entries.contains(action))
+                    entries << action;
+                if (QMenu* menu = action->menu(); menu && !seen.contains(menu)) {
+                    seen.insert(menu);
+                    walk(menu->actions());
+                }
+            }
+        };
+        walk(form->menuBar()->actions());
+        walk(form->ToolBar1->actions());
+        walk(form->findChild<QMenu*>("PopupMenu1")->actions());
+        return entries;
+    }
+
+    QString fields() const {
+        QString all;
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+            all += edit->objectName() + '=' + edit->text() + '\n';
+        for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>())
+            if (view->model())
+                all += view->objectName() + '#' + QString::number(view->model()->rowCount()) +
+                       view->toolTip() + '\n';
+        for (QAction* action : allEntries())
+            all += action->objectName() + (action->isVisible() ? "+" : "-") + '\n';
+        return all;
+    }
+
+    Evidence choose(QAction* entry) {
+        Evidence evidence;
+        ui::Responder anything;
+        anything.onMessage(QString(), ui::Button::No)
+            .onInputCancelled(QString())
+            .onFile(QString(), QString());
+        QSignalSpy notices(form->MDialoge, &TMDialoge::noticeShown);
+        QSignalSpy activations(form->Login, &MainWindowLogin::pageActivated);
+        QSet<QWidget*> shownBefore;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                shownBefore.insert(window);
+        const int startsBefore = recorder.programs().size() + recorder.documents().size();
+        const QString before = fields();
+        const bool connectedBefore = form->data2->IBDatabase1.isOpen();
+        // A window that waits for its user is recorded and closed as the user would close it.
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&evidence] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                evidence.windows << modal->objectName() + ' ' + modal->windowTitle();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        closer.start();
+
+        // Commands that go through the router leave what became of them.
+        const QMetaObject::Connection routing =
+            QObject::connect(form->Commands, &MainWindowCommands::commandRun,
+                             [&evidence](picture::Command, picture::CommandRouter::Outcome outcome) {
+                                 if (outcome != picture::CommandRouter::Outcome::NotBuilt &&
+                                     outcome != picture::CommandRouter::Outcome::Nothing)
+                                     evidence.routed << QString::number(int(outcome));
+                             });
+
+        activate();
+        // The user opens the menu where they stand, which sets what it offers.
+        emit form->Commands->PopupMenu1->aboutToShow();
+        entry->trigger();
+        settle();
+        closer.stop();
+        QObject::disconnect(routing);
+        evidence.connectionChanged = form->data2->IBDatabase1.isOpen() != connectedBefore;
+
+        for (const QList<QVariant>& notice : notices)
+            evidence.notices << notice.value(0).toString();
+        for (const ui::Responder::Shown& box : anything.shown())
+            evidence.boxes << box.request.text + ' ' + box.request.caption;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !shownBefore.contains(window) && window != form->MDialoge) {
+                evidence.windows << window->objectName() + ' ' + window->windowTitle();
+                window->hide();
+            }
+        evidence.starts = recorder.programs().size() + recorder.documents().size() - startsBefore;
+        evidence.activations = int(activations.size());
+        evidence.fieldsChanged = fields() != before;
+        return evidence;
+    }
+};
+
+TEST_F(MenuCensus, EveryEntryReachesItsRoutineOrSaysItIsNotBuilt) {
+    logInAsAdministrator();
+    form->Settings->ViewLevel = 9;
+
+    // Every entry is named and has its line; no line names an entry that is gone.
+    QSet<QString> named;
+    for (QAction* action : allEntries()) {
+        EXPECT_FALSE(action->objectName().isEmpty())
+            << "entry without a name: " << action->text().toStdString();
+        named.insert(action->objectName());
+    }
+    QSet<QString> listed;
+    for (const Line& line : census())
+        listed.insert(QString::fromUtf8(line.entry));
+    for (const QString& name : named)
+        EXPECT_TRUE(listed.contains(name)) << "no census line for " << name.toStdString();
+    for (const QString& name : listed)
+        EXPECT_TRUE(named.contains(name)) << "census line for a missing entry " << name.toStdString();
+
+    for (const Line& line : census()) {
+        SCOPED_TRACE(line.entry);
+        QAction* entry = nullptr;
+        for (QAction* action : allEntries())
+            if (action->objectName() == QString::fromUtf8(line.entry))
+                entry = action;
+        if (!entry)
+            continue;
+        if (line.expect == Expect::Submenu) {
+            QMenu* menu = entry->menu();
+            if (auto* button = qobject_cast<QToolButton*>(form->ToolBar1->widgetForAction(entry)))
+                menu = button->menu();
+            ASSERT_NE(menu, nullptr);
+            EXPECT_FALSE(menu->actions().isEmpty());
+            continue;
+        }
+        const QString page = QString::fromUtf8(line.page);
+        if (page != form->PageControl1->tabText(form->PageControl1->currentIndex())) {
+            showPage(page);
+            // The shown record follows the list after the record display's pause.
+            settle(400);
+        }
+        if (*line.focus)
+            focus(line.focus);
+        if (*line.typed)
+            typeInto(line.focus, QString::fromUtf8(line.typed));
+        const Evidence evidence = choose(entry);
+        if (line.expect == Expect::NotBuilt) {
+            EXPECT_EQ(evidence.notices, QStringList{picture::CommandRouter::NotBuiltText})
+                << evidence.describe();
+            continue;
+        }
+        EXPECT_TRUE(evidence.any()) << "nothing happened";
+        EXPECT_FALSE(evidence.notices.contains(picture::CommandRouter::NotBuiltText)) << evidence.describe();
+        const QString text = QString::fromUtf8(line.text);
+        if (!text.isEmpty())
+            EXPECT_TRUE((evidence.notices + evidence.boxes + evidence.windows).join('\n').contains(text))
+                << evidence.describe();
+    }
+}
+
+} // namespace
