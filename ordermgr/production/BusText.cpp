@@ -8,7 +8,7 @@ SenderAndPayload SplitSender(const QString& received) {
     const qsizetype close = received.indexOf(QLatin1Char('>'));
     if (close < 0)
         return {QString(), received};
-    return {received.mid(1, close - 1), received.mid(close + 1)};
+    return {close > 1 ? received.mid(1, close - 1) : QString(), received.mid(close + 1)};
 }
 
 namespace {

@@ -11,7 +11,7 @@
 #   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
 # The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
 
-set(OMRANE_FUZZ_TARGETS formulas report lanpost cellfile)
+set(OMRANE_FUZZ_TARGETS formulas report lanpost cellfile bus)
 
 set(OMRANE_FUZZ_cellfile_SOURCES
     tests/fuzz/project/CellFileFuzzer.cpp
@@ -44,3 +44,9 @@ set(OMRANE_FUZZ_lanpost_SOURCES
     platform/lanpost/BusDatagram.cpp
     platform/text/Gbk.cpp)
 set(OMRANE_FUZZ_lanpost_LIBS Qt6::Core)
+
+set(OMRANE_FUZZ_bus_SOURCES
+    tests/fuzz/project/BusFuzzer.cpp
+    ordermgr/production/BusText.cpp
+    ordermgr/production/AdminSignature.cpp)
+set(OMRANE_FUZZ_bus_LIBS Qt6::Core)

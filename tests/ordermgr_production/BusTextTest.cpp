@@ -54,6 +54,7 @@ TEST(BusText, SplitSenderTakesTheFirstClosingBracket) {
         {"<192.168.1.5>李明", "192.168.1.5", "李明"},
         {"<10.0.0.1>a>b<c>", "10.0.0.1", "a>b<c>"},
         {"<>x", "", "x"},
+        {">x>y", "", "x>y"},
         {"no sender", "", "no sender"},
         {"", "", ""},
     };
