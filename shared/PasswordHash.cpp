@@ -1,7 +1,7 @@
 #include "PasswordHash.h"
 
 #include <QCryptographicHash>
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -48,29 +48,8 @@ bool parse(const QString& stored, Parsed& parsed) {
 } // namespace
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
-    QByteArray key;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; key.size() < length; ++block) {
-        QByteArray blockIndex(4, '\0');
-        blockIndex[0] = char(block >> 24);
-        blockIndex[1] = char(block >> 16);
-        blockIndex[2] = char(block >> 8);
-        blockIndex[3] = char(block);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(blockIndex);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j)
-                t[j] = char(t[j] ^ u[j]);
-        }
-        key += t;
-    }
-    return key.left(length);
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
+                                              quint64(length));
 }
 
 QString hash(const QString& password, int iterations) {
