@@ -164,6 +164,8 @@ void Tdata2::shancudangqian(db::Dataset& query, const QString& table, const QStr
     // Table and key column are names the program itself passes; the value is bound.
     const QVariant key = query.field(keyColumn);
     if (table.compare(QStringLiteral("tupianb"), Qt::CaseInsensitive) == 0) {
+        if (!openPictureDatabase())
+            return;
         run(IBSQL5, "delete from " + table + " where bianh= :kh", {{"kh", key}});
         IBTransaction2.commitRetaining();
         return;
