@@ -487,6 +487,11 @@ void Statement::close() {
     d->singletonPending = false;
 }
 
+void Statement::setParams(const QVariantMap& values) {
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+        setParam(it.key(), it.value());
+}
+
 void Statement::setParam(const QString& name, const QVariant& value) {
     QString key = name.startsWith(':') ? name.mid(1).toLower() : name.toLower();
     bool found = false;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ public:
     void setParam(const QString& name, const QVariant& value);
     // Binds by position of the "?" / ":name" markers, from 0.
     void setParam(int index, const QVariant& value);
+    // Binds every named value of the map; a name the statement lacks is a usage error.
+    void setParams(const QVariantMap& values);
     void clearParams();
     QStringList paramNames() const;
 

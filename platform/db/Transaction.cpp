@@ -87,4 +87,19 @@ void Transaction::rollbackRetaining() {
         throw errorFromStatus(status, "rollback retaining");
 }
 
+void Transaction::finish(End end) {
+    if (end == End::Commit)
+        commit();
+    else
+        commitRetaining();
+}
+
+void Transaction::undoAfterFailure() noexcept {
+    try {
+        rollbackRetaining();
+    } catch (...) {
+        handle_ = 0;
+    }
+}
+
 } // namespace db

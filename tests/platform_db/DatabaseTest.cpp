@@ -93,6 +93,44 @@ TEST_F(DatabaseTest, ValuesRoundTripThroughNamedParameters) {
     EXPECT_TRUE(select.value("code").isNull());
 }
 
+TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {
+    db::Statement insert(transaction, "insert into t (id, code) values (:id, :code)");
+    const int id = transaction.run([&] {
+        insert.setParams({{"id", 1}, {"code", QStringLiteral("甲")}});
+        insert.execute();
+        return 1;
+    });
+    EXPECT_EQ(id, 1);
+
+    // A second unit fails half-way, by a database error and by any other exception: its first
+    // row goes with it, the committed row stays, the transaction goes on.
+    const auto failing = [&](auto fail) {
+        transaction.run([&] {
+            insert.setParams({{"id", 2}, {"code", QStringLiteral("乙")}});
+            insert.execute();
+            fail();
+        });
+    };
+    EXPECT_THROW(failing([&] {
+                     insert.setParams({{"id", 1}, {"code", QStringLiteral("重")}});
+                     insert.execute();
+                 }),
+                 db::Error);
+    EXPECT_THROW(failing([] { throw std::runtime_error("stopped"); }), std::runtime_error);
+    EXPECT_THROW(insert.setParams({{"id", 3}, {"nosuch", 1}}), std::exception);
+
+    db::Attachment other;
+    other.open(office.mainParams());
+    db::Transaction otherTransaction(other);
+    db::Statement rows(otherTransaction, "select count(*), max(id) from t");
+    rows.execute();
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(0).toInt(), 1);
+    EXPECT_EQ(rows.value(1).toInt(), 1);
+    EXPECT_TRUE(transaction.isActive());
+    EXPECT_EQ(count("select count(*) from t"), 1);
+}
+
 TEST_F(DatabaseTest, ErrorsAreToldApartByCode) {
     db::Statement insert(transaction, "insert into t (id, code) values (:id, :code)");
     insert.setParam("id", 1);
