@@ -30,6 +30,7 @@
 #include "KeyValueFile.h"
 #include "Launcher.h"
 #include "LoginPage.h"
+#include "LookupBoxSetup.h"
 #include "MainWindowCommands.h"
 #include "MainWindowLogin.h"
 #include "MaterialPageContext.h"
@@ -82,6 +83,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     connect(form->TabSheet7, &PartsPage::partsListOpened, form->Timer1, qOverload<>(&QTimer::start));
     form->TabSheet6->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
+    setUpLookupBoxes(*form);
     return form;
 }
 

@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include "OfficeRows.h"
 #include "ReceiptEntryGrid.h"
 
 namespace {
@@ -21,19 +22,10 @@ const char* const MasterRows[] = {
 class ReceiptsJourney : public JourneyTest {
 protected:
     void addMasterRows() {
-        const InfIni ini = InfIni::read(home() + InfIni::fileName());
-        db::ConnectionParams params;
-        params.database = ini.value(QStringLiteral("svnamedata"));
-        params.user = ini.credential(QStringLiteral("usnamedata"));
-        params.password = ini.credential(QStringLiteral("uspwdata"));
-        db::Attachment attachment;
-        attachment.open(params);
-        db::Transaction transaction(attachment);
-        for (const char* sql : MasterRows) {
-            db::Statement statement(transaction, QString::fromUtf8(sql));
-            statement.execute();
-        }
-        transaction.commit();
+        QStringList statements;
+        for (const char* sql : MasterRows)
+            statements << QString::fromUtf8(sql);
+        addOfficeRows(home(), statements);
     }
 
     // The notice box takes the activation when it shows; the user clicks back into the window.

@@ -1,0 +1,129 @@
+#include "LookupBoxSetup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+
+#include "CostCommands.h"
+#include "LookupBoxEditor.h"
+#include "MainWindowCommands.h"
+#include "MainWindowLogin.h"
+#include "PartLinePicker.h"
+#include "PartsPage.h"
+#include "ProductsPage.h"
+#include "SettingsLoader.h"
+#include "TForm1.h"
+#include "TMDialoge.h"
+#include "Tdata2.h"
+#include "TypeAheadList.h"
+
+namespace {
+
+// The class and subclass boxes of the parts page: their menu adds an entry, or explains how one is
+// deleted.
+void addBoxMenu(QComboBox* box, LookupBoxEditor* editor, const QString& addCaption, const char* addName,
+                const char* deleteName) {
+    auto* menu = new QMenu(box);
+    QAction* add = menu->addAction(addCaption);
+    add->setObjectName(addName);
+    QObject::connect(add, &QAction::triggered, editor, [editor] { editor->edit(false); });
+    QAction* remove = menu->addAction(QStringLiteral("删除"));
+    remove->setObjectName(deleteName);
+    QObject::connect(remove, &QAction::triggered, box,
+                     [] { ShowNotice(QStringLiteral("要删除当前内容，请按住Ctrl键双击它。")); });
+    QWidget* target = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
+    target->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(target, &QWidget::customContextMenuRequested, menu,
+                     [menu, target](const QPoint& at) { menu->popup(target->mapToGlobal(at)); });
+}
+
+} // namespace
+
+void setUpLookupBoxes(TForm1& form) {
+    SettingsLoader* settings = form.Settings;
+    if (!settings)
+        return;
+    SettingsStore* store = &settings->store();
+    const auto productWrite = [window = &form] {
+        const picture::UserRights rights = window->Login ? window->Login->rights() : picture::UserRights{};
+        return rights.bxie && rights.zkan;
+    };
+
+    PartsPage& parts = *form.TabSheet7;
+    LookupBoxEditor* classes = LookupBoxEditor::install(
+        parts.ComboBox4, [] { return LookupBox::of(LookupBox::PartClass); }, store, productWrite,
+        [settings](const QStringList& items) { settings->PartClasses = items; });
+    LookupBoxEditor* subclasses = LookupBoxEditor::install(
+        parts.ComboBox5,
+        [partClass = parts.ComboBox4] {
+            return LookupBox::of(LookupBox::PartSubclass, partClass->currentText().trimmed());
+        },
+        store, productWrite);
+    LookupBoxEditor::install(
+        parts.ComboBox3, [] { return LookupBox::of(LookupBox::PartColour); }, store, {},
+        [settings](const QStringList& items) { settings->PartColours = items; });
+    parts.ComboBox3->setToolTip(QStringLiteral("双击鼠标添加新颜色到备选列表"));
+    addBoxMenu(parts.ComboBox4, classes, QStringLiteral("添加大类"), "AddPartClassEntry",
+               "DeletePartClassEntry");
+    addBoxMenu(parts.ComboBox5, subclasses, QStringLiteral("添加子类"), "AddPartSubclassEntry",
+               "DeletePartSubclassEntry");
+
+    ProductsPage& products = *form.TabSheet5;
+    LookupBoxEditor::install(
+        products.ComboBox6, [] { return LookupBox::of(LookupBox::Process); }, store, productWrite,
+        [settings](const QStringList& items) { settings->Processes = items; });
+    products.ComboBox6->setToolTip(QStringLiteral("单击选择，双击鼠标输入新的工序。"));
+
+    CostCommands* costs = form.findChild<CostCommands*>();
+    const struct {
+        QComboBox* box;
+        LookupBox::Kind kind;
+        QStringList SettingsLoader::*list;
+        int coefficientKind; // 1 class, 2 subclass, 0 none
+    } categories[] = {
+        {products.ComboBox11, LookupBox::ProductClass, &SettingsLoader::ProductClasses, 1},
+        {products.ComboBox12, LookupBox::ProductSubclass, &SettingsLoader::ProductSubclasses, 2},
+        {products.ComboBox13, LookupBox::PlatingColour, &SettingsLoader::PlatingColours, 0},
+        {products.ComboBox14, LookupBox::PaintColour, &SettingsLoader::PaintColours, 0},
+        {products.ComboBox15, LookupBox::Effect, &SettingsLoader::Effects, 0},
+    };
+    for (const auto& category : categories) {
+        LookupBoxEditor::install(
+            category.box,
+            [kind = category.kind, coefficientKind = category.coefficientKind, costs] {
+                LookupBox box = LookupBox::of(kind);
+                if (coefficientKind != 0 && costs)
+                    box.setCoefficient = [costs, coefficientKind](QString& entry, const QString& command) {
+                        return costs->SetCategoryCoefficient(coefficientKind, entry, command);
+                    };
+                return box;
+            },
+            store, productWrite,
+            [settings, list = category.list](const QStringList& items) { settings->*list = items; });
+    }
+
+    // The type-ahead lists read through the main transaction, which exists while connected.
+    const auto transaction = [window = &form]() -> db::Transaction* {
+        return window->data2 ? &window->data2->IBTransaction1 : nullptr;
+    };
+    auto* typeAhead = new TypeAheadList(transaction, &form);
+    typeAhead->attach(parts.Edit44, lookuptexts::PartCode, parts.Edit45, &parts);
+    typeAhead->attach(parts.Edit45, lookuptexts::PartName, parts.Edit46, &parts);
+    typeAhead->attach(parts.Edit46, lookuptexts::PartSpecification, parts.Edit47, &parts);
+    typeAhead->attach(products.Edit69, lookuptexts::ProductCode, products.Edit70, &products);
+    typeAhead->attach(products.Edit70, lookuptexts::ProductName, products.Edit76, &products);
+    typeAhead->hideOnClick(products.GroupBox7);
+    typeAhead->hideOnClick(products.Edit69);
+    if (form.Commands)
+        form.Commands->ListBox5 = typeAhead->list();
+
+    PartLinePicker::Fields line;
+    line.code = products.Edit82;
+    line.specification = products.Edit6;
+    line.loss = products.Edit74;
+    line.quantity = products.Edit83;
+    new PartLinePicker(line, transaction, store, &form);
+}
