@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <QStringDecoder>
+
 #include "Gbk.h"
 
 namespace db {
@@ -62,7 +64,12 @@ Error errorFromStatus(const void* statusVector, const QString& statement) {
         text += buffer;
     }
     int sqlCode = int(isc_sqlcode(status));
-    QString message = gbk::decode(text);
+    // File names come back as UTF-8 (the parameter block says so), texts of the database in the
+    // connection's GBK; a text that is not valid UTF-8 is GBK.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString message = utf8.decode(text);
+    if (utf8.hasError())
+        message = gbk::decode(text);
     if (!statement.isEmpty())
         message += "\n[" + statement.left(400) + "]";
     return Error(message, std::move(codes), sqlCode, statement);

@@ -253,8 +253,14 @@ TEST(CreateDatabaseTest, EmbeddedFileInAChineseFolderWithAChinesePassword) {
     transaction.commit();
     attachment.close();
 
-    // An existing file is never overwritten.
-    EXPECT_THROW(db::Attachment::createDatabase(params), db::Error);
+    // An existing file is never overwritten, and the message names it readably.
+    try {
+        db::Attachment::createDatabase(params);
+        ADD_FAILURE() << "an existing database was created again";
+    } catch (const db::Error& e) {
+        const QString clientText = e.message().section(QStringLiteral("\n["), 0, 0);
+        EXPECT_TRUE(clientText.contains(QStringLiteral("办公室/主库.fdb"))) << e.message().toStdString();
+    }
 }
 
 // A second process attaches to the same embedded database while this one holds it open.
