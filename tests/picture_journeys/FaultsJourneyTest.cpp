@@ -163,6 +163,63 @@ TEST_F(FormulaCycleJourney, CycleIsShownOnTheProductNotZero) {
     EXPECT_EQ(find<QLineEdit>("Edit77")->text(), QString());
 }
 
+// Products and parts with pictures: whichever delete command removes them removes their pictures.
+class DeletionsJourney : public FaultsJourney {
+protected:
+    void prepareOffice() override {
+        FaultsJourney::prepareOffice();
+        QList<QPair<QString, QVariantList>> rows{
+            {"insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
+             "values(1,'D1','环','开放','admin',current_date,'金色','无漆','默认效果')",
+             {}}};
+        for (const char* part : {"L1", "L2"})
+            rows.append({QStringLiteral(
+                             "insert into ljxinxib(ljbh,ljmc,suxs,jlrq) values(?,'件','开放',current_date)"),
+                         QVariantList{QString::fromUtf8(part)}});
+        writeRows(officeDatabase(home(), "svnamedata", "usnamedata", "uspwdata"), rows);
+        QList<QPair<QString, QVariantList>> pictures;
+        for (const char* code : {"D1", "L1", "L2"})
+            pictures.append({QStringLiteral("insert into tupianb(bianh,tupian) values(?,?)"),
+                             QVariantList{QString::fromUtf8(code), blueJpeg()}});
+        writeRows(pictureDatabase(), pictures);
+    }
+    db::ConnectionParams pictureDatabase() const {
+        return officeDatabase(home(), "svnamepic", "usnamepic", "uspwpic");
+    }
+    int pictures(const QString& code) {
+        db::Attachment attachment;
+        attachment.open(pictureDatabase());
+        db::Transaction transaction(attachment);
+        db::Statement statement(transaction, "select count(*) from tupianb where bianh=?");
+        statement.setParam(0, code);
+        statement.execute();
+        return statement.next() ? statement.value(0).toInt() : -1;
+    }
+};
+
+TEST_F(DeletionsJourney, PicturesGoWithTheProductAndThePartsDeleted) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    settle(500);
+    ASSERT_EQ(find<QLineEdit>("Edit69")->text().trimmed(), QStringLiteral("D1"));
+    focus("Edit69");
+    responder.onMessage(QStringLiteral("是否删除当前产品资料"), ui::Button::Yes).once();
+    press(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(count("select count(*) from bombiao where cpbh='D1'"), 0);
+    EXPECT_EQ(pictures("D1"), 0);
+
+    showPage(QStringLiteral("配件资料"));
+    focus("DBGridEh7");
+    responder.onMessage(QStringLiteral("全部配件"), ui::Button::Yes)
+        .onMessage(QStringLiteral("再次提醒您，确定要删除吗？"), ui::Button::Yes);
+    // "删除全部" is not shown in the menu; it is run as its menu entry runs it.
+    find<QAction>("N19")->trigger();
+    settle();
+    EXPECT_EQ(count("select count(*) from ljxinxib"), 0);
+    EXPECT_EQ(pictures("L1"), 0);
+    EXPECT_EQ(pictures("L2"), 0);
+}
+
 // An office on a database server reached by an internet name: the program starts in its remote
 // mode, reading lists when their page is first shown and the picture database when a picture is.
 class RemoteServerJourney : public JourneyTest {
