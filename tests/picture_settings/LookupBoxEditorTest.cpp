@@ -30,6 +30,8 @@ TEST_F(LookupBoxEditorTest, DoubleClickAddsAndCtrlDoubleClickDeletes) {
     const LookupBox warehouse = LookupBox::of(LookupBox::Warehouse);
     const LookupBox process = LookupBox::of(LookupBox::Process);
     const LookupBox subclass = LookupBox::of(LookupBox::PartSubclass, "配件");
+    const LookupBox productClass = LookupBox::of(LookupBox::ProductClass);
+    const LookupBox plating = LookupBox::of(LookupBox::PlatingColour);
     const QString twelveBytes = "六个汉字六个";
     const QString fourteenBytes = "七个汉字七个字";
     const QString twentyFourBytes = "十二个汉字十二个汉字十二";
@@ -135,6 +137,28 @@ TEST_F(LookupBoxEditorTest, DoubleClickAddsAndCtrlDoubleClickDeletes) {
          "",
          "",
          ""},
+        {"deleting the last product class warns",
+         productClass,
+         {"A耳环 ~2;"},
+         "A耳环 ~2;",
+         true,
+         true,
+         std::nullopt,
+         {},
+         "",
+         "",
+         "您删除了全部的大类，请及时添加新大类，否则程序启动时将无法正常初始化数据而出错。"},
+        {"SET is an entry of a list without coefficients",
+         plating,
+         {},
+         "",
+         false,
+         true,
+         "SET2",
+         {"SET2"},
+         "",
+         "添加成功！",
+         ""},
         {"no right",
          warehouse,
          {},
@@ -179,6 +203,8 @@ TEST_F(LookupBoxEditorTest, DoubleClickAddsAndCtrlDoubleClickDeletes) {
         EXPECT_EQ(items, expected) << "the box shows the list";
         EXPECT_EQ(box.currentText(), c.currentAfter);
         EXPECT_EQ(TMDialoge::instance()->text(), c.notice);
+        if (!c.messageBox.isEmpty())
+            EXPECT_TRUE(boxes.wasShown(c.messageBox, ui::Responder::Match::Exact));
     }
 }
 
