@@ -112,7 +112,7 @@ int TForm1::tableReads() const {
 
 void TForm1::FormShow(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
-        ServeRequest(ParseReportRequest(arguments.first()));
+        ServeRequest(ParseReportRequest(arguments.first(), QGuiApplication::queryKeyboardModifiers()));
         return;
     }
     fallback_ = std::make_unique<ReportTableFallback>(data_.ADOtmp);
@@ -156,22 +156,20 @@ void TForm1::ServeRequest(const ReportRequestFields& request) {
 }
 
 bool TForm1::OpenReportDatasets() {
-    const QStringList texts{request_.header,   request_.body,     request_.subBody,
-                            request_.picture,  request_.views[0], request_.views[1],
-                            request_.views[2], request_.views[3], request_.views[4]};
     const QList<TDataModule3::ReportDataset> datasets = data_.reportDatasets();
     report::DataSetList& sets = report_.dataSets();
-    for (qsizetype i = 0; i < datasets.size(); ++i) {
-        db::Dataset* dataset = datasets[i].dataset;
-        sets.addModel(datasets[i].name, dataset->model());
-        if (texts[i].isEmpty()) {
-            sets.setEnabled(datasets[i].name, false);
+    for (const TDataModule3::ReportDataset& named : datasets) {
+        db::Dataset* dataset = named.dataset;
+        sets.addModel(named.name, dataset->model());
+        const QString select = request_.select(named.name);
+        if (select.isEmpty()) {
+            sets.setEnabled(named.name, false);
             continue;
         }
         dataset->close();
-        dataset->setSql(texts[i]);
+        dataset->setSql(select);
         dataset->open();
-        sets.setEnabled(datasets[i].name, true);
+        sets.setEnabled(named.name, true);
     }
     return true;
 }

@@ -21,5 +21,24 @@ struct ReportRequestFields {
     int combination = 0;              // 打印组合: 0 no request, else run it
     int printType = 0;                // 打印类型: 0 print, 1 preview, 2 design
 
+    // The SELECT text of the dataset templates name so ("表头", "表体", "孙体", "图片", "视图",
+    // "视图2" .. "视图5"); empty for any other name.
+    QString select(const QString& datasetName) const {
+        if (datasetName == QStringLiteral("表头"))
+            return header;
+        if (datasetName == QStringLiteral("表体"))
+            return body;
+        if (datasetName == QStringLiteral("孙体"))
+            return subBody;
+        if (datasetName == QStringLiteral("图片"))
+            return picture;
+        if (datasetName == QStringLiteral("视图"))
+            return views[0];
+        for (int number = 2; number <= 5; ++number)
+            if (datasetName == QStringLiteral("视图") + QString::number(number))
+                return views[number - 1];
+        return {};
+    }
+
     bool operator==(const ReportRequestFields&) const = default;
 };

@@ -120,3 +120,25 @@ TEST(ReportRequestTest, BuiltRequestReadsBackAsSent) {
     EXPECT_EQ(parsed.printType, 2);
     EXPECT_EQ(parsed.serial, 1);
 }
+
+namespace {
+
+TEST(ReportRequestTest, EveryDatasetTakesTheSelectOfItsOwnName) {
+    ReportRequest request("order.fr3", ReportRequest::PrintType::Preview);
+    request.setHeader("select 'h' from rdb$database").setBody("select 'b' from rdb$database");
+    request.setSubBody("select 's' from rdb$database").setPicture("select 'p' from rdb$database");
+    for (int number = 1; number <= 5; ++number)
+        request.setView(number, QStringLiteral("select %1 from rdb$database").arg(number));
+    const ReportRequestFields parsed = ParseReportRequest(request.text(), {});
+
+    const std::vector<std::pair<QString, QString>> names{
+        {"表头", "select 'h' from rdb$database"}, {"表体", "select 'b' from rdb$database"},
+        {"孙体", "select 's' from rdb$database"}, {"图片", "select 'p' from rdb$database"},
+        {"视图", "select 1 from rdb$database"},   {"视图2", "select 2 from rdb$database"},
+        {"视图5", "select 5 from rdb$database"},  {"视图6", ""},
+        {"视图1", ""},                            {"表头2", ""}};
+    for (const auto& [name, select] : names)
+        EXPECT_EQ(parsed.select(name), select) << name.toStdString();
+}
+
+} // namespace

@@ -3,7 +3,6 @@
 #include "Gbk.h"
 #include "ReportRequest.h"
 
-#include <QGuiApplication>
 #include <optional>
 
 namespace {
@@ -89,8 +88,4 @@ ReportRequestFields ParseReportRequest(const QString& text, Qt::KeyboardModifier
     if (modifiers.testFlag(Qt::ControlModifier))
         fields.printType = 2;
     return fields;
-}
-
-ReportRequestFields ParseReportRequest(const QString& text) {
-    return ParseReportRequest(text, QGuiApplication::queryKeyboardModifiers());
 }

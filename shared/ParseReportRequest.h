@@ -13,9 +13,7 @@ QStringList SplitRequestItems(const QString& text);
 // A whole decimal number (optional sign); any other text, and the empty text, gives 0.
 int RequestIntValue(const QString& text);
 
-// The request as the host reads it: for each key the value after the first "=" of the first item
-// named so (letter case ignored), cut to its byte limit. Ctrl held turns the request into a
-// design request.
+// The request as the host reads it (the reader of what ReportRequest writes): for each key the
+// value after the first "=" of the first item named so (letter case ignored), cut to its byte
+// limit. Ctrl held turns the request into a design request.
 ReportRequestFields ParseReportRequest(const QString& text, Qt::KeyboardModifiers modifiers);
-// The same with the keyboard state of this moment.
-ReportRequestFields ParseReportRequest(const QString& text);
