@@ -1,12 +1,14 @@
 // Fetching 100,000 rows of 10 columns through db::Dataset against a bare loop over the client
 // API on the same query (the limit), and inserting 100,000 rows with one prepared statement.
-// Run: build/bench/bench_db
+// Run: build/bench/bench_db            every benchmark, then the ratio
+//      build/bench/bench_db --ratio    the dataset against the bare loop alone (median of 5)
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <ibase.h>
 #include <vector>
 
+#include "../support/BenchRatio.h"
 #include "Attachment.h"
 #include "Dataset.h"
 #include "Script.h"
@@ -69,14 +71,19 @@ void BM_InsertPrepared(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertPrepared)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+int datasetOpen() {
+    db::Transaction t(fixture().attachment);
+    db::Dataset data(t);
+    data.setSql(kQuery);
+    data.open();
+    return data.rowCount();
+}
+
 void BM_DatasetOpen(benchmark::State& state) {
     for (auto _ : state) {
-        db::Transaction t(fixture().attachment);
-        db::Dataset data(t);
-        data.setSql(kQuery);
-        data.open();
-        benchmark::DoNotOptimize(data.rowCount());
-        if (data.rowCount() != kRows)
+        const int rows = datasetOpen();
+        benchmark::DoNotOptimize(rows);
+        if (rows != kRows)
             state.SkipWithError("wrong row count");
     }
     state.SetItemsProcessed(state.iterations() * kRows);
@@ -84,42 +91,45 @@ void BM_DatasetOpen(benchmark::State& state) {
 BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond);
 
 // The limit: the client API alone, fetching into the descriptor and touching each column.
-void BM_BareClientFetch(benchmark::State& state) {
+long bareClientFetch() {
     auto* db = static_cast<isc_db_handle*>(fixture().attachment.handle());
-    for (auto _ : state) {
-        ISC_STATUS_ARRAY status;
-        isc_tr_handle tr = 0;
-        char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                      isc_tpb_nowait};
-        isc_start_transaction(status, &tr, 1, db, short(sizeof tpb), tpb);
-        isc_stmt_handle stmt = 0;
-        isc_dsql_allocate_statement(status, db, &stmt);
-        auto* out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(10)));
-        out->version = SQLDA_VERSION1;
-        out->sqln = 10;
-        isc_dsql_prepare(status, &tr, &stmt, 0, kQuery, 3, out);
-        std::vector<std::vector<char>> buffers(10);
-        std::vector<short> ind(10);
-        for (int i = 0; i < 10; ++i) {
-            buffers[i].resize(out->sqlvar[i].sqllen + 2);
-            out->sqlvar[i].sqldata = buffers[i].data();
-            out->sqlvar[i].sqlind = &ind[i];
-            out->sqlvar[i].sqltype |= 1;
-        }
-        isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
-        long rows = 0, sum = 0;
-        while (isc_dsql_fetch(status, &stmt, 3, out) == 0) {
-            ++rows;
-            for (int i = 0; i < 10; ++i)
-                sum += buffers[i][0];
-        }
-        benchmark::DoNotOptimize(sum);
-        if (rows != kRows)
-            state.SkipWithError("wrong row count");
-        isc_dsql_free_statement(status, &stmt, DSQL_drop);
-        free(out);
-        isc_commit_transaction(status, &tr);
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle tr = 0;
+    char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                  isc_tpb_nowait};
+    isc_start_transaction(status, &tr, 1, db, short(sizeof tpb), tpb);
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(status, db, &stmt);
+    auto* out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(10)));
+    out->version = SQLDA_VERSION1;
+    out->sqln = 10;
+    isc_dsql_prepare(status, &tr, &stmt, 0, kQuery, 3, out);
+    std::vector<std::vector<char>> buffers(10);
+    std::vector<short> ind(10);
+    for (int i = 0; i < 10; ++i) {
+        buffers[i].resize(out->sqlvar[i].sqllen + 2);
+        out->sqlvar[i].sqldata = buffers[i].data();
+        out->sqlvar[i].sqlind = &ind[i];
+        out->sqlvar[i].sqltype |= 1;
     }
+    isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
+    long rows = 0, sum = 0;
+    while (isc_dsql_fetch(status, &stmt, 3, out) == 0) {
+        ++rows;
+        for (int i = 0; i < 10; ++i)
+            sum += buffers[i][0];
+    }
+    benchmark::DoNotOptimize(sum);
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    free(out);
+    isc_commit_transaction(status, &tr);
+    return rows;
+}
+
+void BM_BareClientFetch(benchmark::State& state) {
+    for (auto _ : state)
+        if (bareClientFetch() != kRows)
+            state.SkipWithError("wrong row count");
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_BareClientFetch)->Unit(benchmark::kMillisecond);
@@ -128,8 +138,13 @@ BENCHMARK(BM_BareClientFetch)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
     fixture().fill();
-    benchmark::RunSpecifiedBenchmarks();
+    if (!ratioOnly)
+        benchmark::RunSpecifiedBenchmarks();
+    benchratio::compare(
+        "Dataset fetching 100,000 rows of ten columns", [] { datasetOpen(); }, [] { bareClientFetch(); },
+        1.3);
     return 0;
 }

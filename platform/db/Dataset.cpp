@@ -32,17 +32,18 @@ void Dataset::open() {
     QStringList fields;
     for (int i = 0; i < statement.columnCount(); ++i)
         fields << statement.columnName(i);
-    std::vector<std::vector<QVariant>> rows;
-    while (statement.next())
-        rows.push_back(statement.takeRow());
+    DatasetRows rows;
+    rows.reset(statement);
+    while (statement.fetchRaw())
+        rows.append(statement);
     if (model_)
         model_->beginReset();
     fields_ = fields;
     rows_ = std::move(rows);
     open_ = true;
-    current_ = rows_.empty() ? -1 : 0;
+    current_ = isEmpty() ? -1 : 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = isEmpty();
     if (model_)
         model_->endReset();
     emit rowsReset();
@@ -83,11 +84,17 @@ int Dataset::fieldIndex(const QString& name) const {
 QVariant Dataset::value(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         return {};
-    return rows_[size_t(row)][size_t(column)];
+    return rows_.value(row, column);
 }
 
 QVariant Dataset::value(int row, const QString& field) const {
     return value(row, fieldIndex(field));
+}
+
+int Dataset::valueType(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return QMetaType::UnknownType;
+    return rows_.valueType(row, column);
 }
 
 QVariant Dataset::field(const QString& name) const {
@@ -96,24 +103,22 @@ QVariant Dataset::field(const QString& name) const {
         throw UsageError("no field " + name + " in " + sql_);
     if (current_ < 0)
         throw UsageError("no current row for field " + name + " in " + sql_);
-    return rows_[size_t(current_)][size_t(column)];
+    return rows_.value(current_, column);
 }
 
 void Dataset::setValue(int row, int column, const QVariant& value) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
         throw UsageError("no cell " + QString::number(row) + "," + QString::number(column) + " in " + sql_);
-    rows_[size_t(row)][size_t(column)] = value;
+    rows_.setValue(row, column, value);
     if (model_)
         model_->cellChanged(row, column);
 }
 
 int Dataset::appendRow(const std::vector<QVariant>& values) {
-    std::vector<QVariant> row = values;
-    row.resize(size_t(columnCount()));
     int index = rowCount();
     if (model_)
         model_->beginInsert(index);
-    rows_.push_back(std::move(row));
+    rows_.appendValues(values);
     if (model_)
         model_->endInsert();
     moveTo(index);
@@ -125,10 +130,10 @@ void Dataset::removeRow(int row) {
         return;
     if (model_)
         model_->beginRemove(row);
-    rows_.erase(rows_.begin() + row);
+    rows_.remove(row);
     if (model_)
         model_->endRemove();
-    if (rows_.empty()) {
+    if (isEmpty()) {
         current_ = -1;
         eof_ = bof_ = true;
         emit afterScroll();
@@ -138,7 +143,7 @@ void Dataset::removeRow(int row) {
 }
 
 void Dataset::moveTo(int row) {
-    if (rows_.empty()) {
+    if (isEmpty()) {
         current_ = -1;
         eof_ = bof_ = true;
         return;
@@ -176,7 +181,7 @@ bool Dataset::locate(const QString& field, const QVariant& value, int options) {
     const Qt::CaseSensitivity cs = (options & CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
     const QString wanted = value.toString();
     for (int row = 0; row < rowCount(); ++row) {
-        const QVariant& cell = rows_[size_t(row)][size_t(column)];
+        const QVariant cell = rows_.value(row, column);
         bool match;
         if (cell.typeId() == QMetaType::QString || value.typeId() == QMetaType::QString) {
             QString text = cell.toString();

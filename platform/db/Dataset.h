@@ -8,14 +8,16 @@
 #include <memory>
 #include <vector>
 
+#include "DatasetRows.h"
+
 namespace db {
 
 class Transaction;
 class DatasetModel;
 
-// A query whose rows are fetched into memory (IBQuery): a current row, navigation, locate,
-// display formats per field and a Qt item model that grids show. The open and scroll events are
-// Qt signals.
+// A query whose rows are fetched into memory: a current row, navigation, locate, display formats
+// per field and a Qt item model that grids show. The open and scroll events are Qt signals. Rows
+// are kept compact and a cell is decoded when it is read.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -35,15 +37,17 @@ public:
     void refresh();
     bool isOpen() const { return open_; }
 
-    int rowCount() const { return int(rows_.size()); }
+    int rowCount() const { return rows_.size(); }
     int columnCount() const { return int(fields_.size()); }
-    bool isEmpty() const { return rows_.empty(); }
+    bool isEmpty() const { return rows_.size() == 0; }
     const QStringList& fieldNames() const { return fields_; }
     QString fieldName(int column) const { return fields_.value(column); }
     int fieldIndex(const QString& name) const; // case-insensitive, -1 when missing
 
     QVariant value(int row, int column) const;
     QVariant value(int row, const QString& field) const;
+    // The type value() gives for the cell, without decoding it (QMetaType::UnknownType for NULL).
+    int valueType(int row, int column) const;
     // A field of the current row; throws when there is no such field or no current row.
     QVariant field(const QString& name) const;
     QString fieldText(const QString& name) const { return field(name).toString(); }
@@ -82,7 +86,7 @@ private:
     QString sql_;
     QHash<QString, QVariant> params_;
     QStringList fields_;
-    std::vector<std::vector<QVariant>> rows_;
+    DatasetRows rows_;
     QHash<QString, QString> formats_; // by lower-case field name
     int current_ = -1;
     bool open_ = false;

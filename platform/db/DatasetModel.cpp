@@ -22,8 +22,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::EditRole)
         return dataset_->value(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
-        QVariant v = dataset_->value(index.row(), index.column());
-        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong)
+        const int type = dataset_->valueType(index.row(), index.column());
+        if (type == QMetaType::Double || type == QMetaType::LongLong)
             return int(Qt::AlignRight | Qt::AlignVCenter);
     }
     return {};

@@ -158,6 +158,7 @@ struct Statement::Impl {
     std::vector<short> describedInSubType;
     std::vector<QVariant> params;
     std::vector<QVariant> row;
+    std::vector<RawColumn> rawColumns;
     QStringList columnNames;
 
     explicit Impl(Transaction& t) : transaction(t) {}
@@ -220,6 +221,7 @@ struct Statement::Impl {
         statementType = int(isc_vax_integer(info + 3, short(len)));
 
         outBuffers.assign(out->sqld, {});
+        rawColumns.assign(size_t(out->sqld), {});
         columnNames.clear();
         for (int i = 0; i < out->sqld; ++i) {
             XSQLVAR& v = out->sqlvar[i];
@@ -228,6 +230,7 @@ struct Statement::Impl {
             v.sqldata = outBuffers[i].data.data();
             v.sqlind = &outBuffers[i].indicator;
             v.sqltype |= 1;
+            rawColumns[size_t(i)] = {short(v.sqltype & ~1), v.sqlsubtype, v.sqlscale, v.sqllen};
             QString alias = QString::fromUtf8(v.aliasname, v.aliasname_length);
             columnNames << (alias.isEmpty() ? QString::fromUtf8(v.sqlname, v.sqlname_length) : alias);
         }
@@ -356,70 +359,30 @@ struct Statement::Impl {
         }
     }
 
-    QVariant convert(int i) {
-        XSQLVAR& v = out->sqlvar[i];
+    RawCell rawCell(int i) const {
+        const XSQLVAR& v = out->sqlvar[i];
         if (*v.sqlind < 0)
             return {};
-        const char* data = v.sqldata;
-        int type = v.sqltype & ~1;
-        auto scaled = [&](ISC_INT64 raw) -> QVariant {
-            if (v.sqlscale < 0)
-                return double(raw) / std::pow(10.0, -v.sqlscale);
-            return qint64(raw);
-        };
-        switch (type) {
-        case SQL_TEXT:
-            if ((v.sqlsubtype & 0xff) == kCharsetOctets)
-                return QByteArray(data, v.sqllen);
-            return fixedTextValue(data, v.sqllen, v.sqlsubtype);
-        case SQL_VARYING: {
-            const auto len = raw<short>(data);
-            if ((v.sqlsubtype & 0xff) == kCharsetOctets)
-                return QByteArray(data + 2, len);
-            return gbk::decode(data + 2, len);
+        if ((v.sqltype & ~1) == SQL_VARYING)
+            return {v.sqldata + 2, raw<short>(v.sqldata)};
+        return {v.sqldata, v.sqllen};
+    }
+
+    QVariant convert(int i) {
+        const RawColumn& column = rawColumns[size_t(i)];
+        const RawCell cell = rawCell(i);
+        if (!cell.data || !column.isBlob()) {
+            try {
+                return Statement::decode(column, cell);
+            } catch (const UsageError& e) {
+                throw UsageError(QString::fromStdString(e.what()) + " in " + sql);
+            }
         }
-        case SQL_SHORT:
-            return scaled(raw<short>(data));
-        case SQL_LONG:
-            return scaled(raw<ISC_LONG>(data));
-        case SQL_INT64:
-            return scaled(raw<ISC_INT64>(data));
-        case SQL_FLOAT:
-            return double(raw<float>(data));
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            return raw<double>(data);
-        case SQL_TIMESTAMP: {
-            auto ts = raw<ISC_TIMESTAMP>(data);
-            struct tm t {};
-            isc_decode_timestamp(&ts, &t);
-            return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
-                             QTime(t.tm_hour, t.tm_min, t.tm_sec, int(ts.timestamp_time % 10000) / 10));
-        }
-        case SQL_TYPE_DATE: {
-            auto d = raw<ISC_DATE>(data);
-            struct tm t {};
-            isc_decode_sql_date(&d, &t);
-            return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-        }
-        case SQL_TYPE_TIME: {
-            auto tt = raw<ISC_TIME>(data);
-            struct tm t {};
-            isc_decode_sql_time(&tt, &t);
-            return QTime(t.tm_hour, t.tm_min, t.tm_sec, int(tt % 10000) / 10);
-        }
-        case SQL_BOOLEAN:
-            return bool(*data);
-        case SQL_BLOB: {
-            ISC_STATUS_ARRAY status;
-            QByteArray bytes = readBlob(status, db(), tr(), raw<ISC_QUAD>(data), sql);
-            if (v.sqlsubtype == 1)
-                return gbk::decode(bytes);
-            return bytes;
-        }
-        default:
-            throw UsageError("unsupported column type " + QString::number(type) + " in " + sql);
-        }
+        ISC_STATUS_ARRAY status;
+        QByteArray bytes = readBlob(status, db(), tr(), raw<ISC_QUAD>(cell.data), sql);
+        if (column.subType == 1)
+            return gbk::decode(bytes);
+        return bytes;
     }
 
     void fetchRow() {
@@ -603,6 +566,106 @@ QVariant Statement::value(const QString& name) const {
 
 std::vector<QVariant> Statement::takeRow() {
     return std::move(d->row);
+}
+
+bool RawColumn::isBlob() const {
+    return type == SQL_BLOB;
+}
+
+bool RawColumn::isText() const {
+    return type == SQL_TEXT || type == SQL_VARYING;
+}
+
+bool Statement::fetchRaw() {
+    if (d->singletonPending) {
+        d->singletonPending = false;
+        return true;
+    }
+    if (!d->cursorOpen)
+        return false;
+    ISC_STATUS_ARRAY status;
+    ISC_STATUS rc = isc_dsql_fetch(status, &d->handle, 1, d->out);
+    if (rc == 100) {
+        close();
+        return false;
+    }
+    if (rc)
+        throw errorFromStatus(status, d->sql);
+    d->row.clear();
+    return true;
+}
+
+const RawColumn& Statement::rawColumn(int column) const {
+    if (column < 0 || size_t(column) >= d->rawColumns.size())
+        throw UsageError("no column " + QString::number(column) + " in " + d->sql);
+    return d->rawColumns[size_t(column)];
+}
+
+RawCell Statement::rawCell(int column) const {
+    rawColumn(column);
+    return d->rawCell(column);
+}
+
+QVariant Statement::cellValue(int column) {
+    rawColumn(column);
+    return d->convert(column);
+}
+
+QVariant Statement::decode(const RawColumn& column, RawCell cell) {
+    if (!cell.data)
+        return {};
+    const char* data = cell.data;
+    auto scaled = [&](ISC_INT64 raw) -> QVariant {
+        if (column.scale < 0)
+            return double(raw) / std::pow(10.0, -column.scale);
+        return qint64(raw);
+    };
+    switch (column.type) {
+    case SQL_TEXT:
+        if ((column.subType & 0xff) == kCharsetOctets)
+            return QByteArray(data, cell.size);
+        return fixedTextValue(data, cell.size, column.subType);
+    case SQL_VARYING:
+        if ((column.subType & 0xff) == kCharsetOctets)
+            return QByteArray(data, cell.size);
+        return gbk::decode(data, cell.size);
+    case SQL_SHORT:
+        return scaled(raw<short>(data));
+    case SQL_LONG:
+        return scaled(raw<ISC_LONG>(data));
+    case SQL_INT64:
+        return scaled(raw<ISC_INT64>(data));
+    case SQL_FLOAT:
+        return double(raw<float>(data));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return raw<double>(data);
+    case SQL_TIMESTAMP: {
+        auto ts = raw<ISC_TIMESTAMP>(data);
+        struct tm t {};
+        isc_decode_timestamp(&ts, &t);
+        return QDateTime(QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday),
+                         QTime(t.tm_hour, t.tm_min, t.tm_sec, int(ts.timestamp_time % 10000) / 10));
+    }
+    case SQL_TYPE_DATE: {
+        auto d = raw<ISC_DATE>(data);
+        struct tm t {};
+        isc_decode_sql_date(&d, &t);
+        return QDate(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    }
+    case SQL_TYPE_TIME: {
+        auto tt = raw<ISC_TIME>(data);
+        struct tm t {};
+        isc_decode_sql_time(&tt, &t);
+        return QTime(t.tm_hour, t.tm_min, t.tm_sec, int(tt % 10000) / 10);
+    }
+    case SQL_BOOLEAN:
+        return bool(*data);
+    case SQL_BLOB:
+        throw UsageError("a blob is read through its statement");
+    default:
+        throw UsageError("unsupported column type " + QString::number(column.type));
+    }
 }
 
 Transaction& Statement::transaction() {

@@ -11,6 +11,24 @@ namespace db {
 
 class Transaction;
 
+// How a column lies in the client's message buffer (the SQL type without its null flag, the
+// character set or blob sub type, the scale and the declared byte length).
+struct RawColumn {
+    short type = 0;
+    short subType = 0;
+    short scale = 0;
+    short length = 0;
+    bool isBlob() const;
+    bool isText() const; // CHAR or VARCHAR, octets included
+};
+
+// One cell as the client left it: texts as their bytes (a CHAR with its pad), other types as
+// their fixed-size value. data is null for NULL.
+struct RawCell {
+    const char* data = nullptr;
+    int size = 0;
+};
+
 // A single reusable statement (IBSQL) with named parameters (":kh1"). Setting the same text again
 // keeps the prepared statement; a new text closes and re-prepares. Values come back as QVariant:
 // texts as QString (GBK decoded), binary blobs as QByteArray, scaled numerics and floats as double,
@@ -54,6 +72,17 @@ public:
 
     // The current row's values, moved out (the row is empty afterwards).
     std::vector<QVariant> takeRow();
+
+    // Bulk reading without a value per cell: fetchRaw() moves to the next row like next() but
+    // leaves it in the client's message buffer, where rawCell() and cellValue() read it until
+    // the next fetch. value() and takeRow() do not see rows fetched this way.
+    bool fetchRaw();
+    const RawColumn& rawColumn(int column) const;
+    RawCell rawCell(int column) const;
+    // The current raw row's cell as value() gives it; blobs are read here.
+    QVariant cellValue(int column);
+    // A cell of any type but a blob, decoded as value() gives it.
+    static QVariant decode(const RawColumn& column, RawCell cell);
 
     Transaction& transaction();
 

@@ -1,0 +1,200 @@
+#include "DatasetRows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <ibase.h>
+
+#include "DbError.h"
+
+namespace db {
+
+namespace {
+
+#ifndef SQL_BOOLEAN
+constexpr short SQL_BOOLEAN = 32764;
+#endif
+constexpr short kCharsetOctets = 1;
+
+// A text's slot holds its byte length (a column holds at most 32767 bytes); the texts follow the
+// fixed-size part of the record in column order.
+using TextLength = std::uint16_t;
+
+int metaTypeOf(const RawColumn& column) {
+    switch (column.type) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return (column.subType & 0xff) == kCharsetOctets ? QMetaType::QByteArray : QMetaType::QString;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        return column.scale < 0 ? QMetaType::Double : QMetaType::LongLong;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return QMetaType::Double;
+    case SQL_TIMESTAMP:
+        return QMetaType::QDateTime;
+    case SQL_TYPE_DATE:
+        return QMetaType::QDate;
+    case SQL_TYPE_TIME:
+        return QMetaType::QTime;
+    case SQL_BOOLEAN:
+        return QMetaType::Bool;
+    case SQL_BLOB:
+        return column.subType == 1 ? QMetaType::QString : QMetaType::QByteArray;
+    default:
+        return QMetaType::UnknownType;
+    }
+}
+
+int slotSize(const RawColumn& column) {
+    if (column.isText())
+        return int(sizeof(TextLength));
+    if (column.isBlob())
+        return int(sizeof(std::uint32_t));
+    return column.length;
+}
+
+} // namespace
+
+void DatasetRows::reset(const Statement& statement) {
+    clear();
+    columns_.assign(size_t(statement.columnCount()), {});
+    bitmapSize_ = (statement.columnCount() + 7) / 8;
+    fixedSize_ = bitmapSize_;
+    for (int c = 0; c < statement.columnCount(); ++c) {
+        Column& column = columns_[size_t(c)];
+        column.raw = statement.rawColumn(c);
+        column.slot = fixedSize_;
+        column.metaType = metaTypeOf(column.raw);
+        if (column.raw.isText())
+            textColumns_.push_back(c);
+        fixedSize_ += slotSize(column.raw);
+    }
+}
+
+void DatasetRows::clear() {
+    columns_.clear();
+    textColumns_.clear();
+    blocks_.clear();
+    blockFree_ = 0;
+    blockEnd_ = nullptr;
+    rows_.clear();
+    values_.clear();
+    blobs_.clear();
+}
+
+void DatasetRows::append(Statement& statement) {
+    const int count = columnCount();
+    size_t textBytes = 0;
+    for (int c = 0; c < count; ++c)
+        if (columns_[size_t(c)].raw.isText())
+            textBytes += size_t(statement.rawCell(c).size);
+    char* record = allocate(size_t(fixedSize_) + textBytes);
+    std::memset(record, 0, size_t(bitmapSize_));
+    char* text = record + fixedSize_;
+    for (int c = 0; c < count; ++c) {
+        const Column& column = columns_[size_t(c)];
+        const RawCell cell = statement.rawCell(c);
+        if (!cell.data)
+            record[c / 8] = char(record[c / 8] | (1 << (c % 8)));
+        if (column.raw.isText()) {
+            const auto length = TextLength(cell.data ? cell.size : 0);
+            std::memcpy(record + column.slot, &length, sizeof length);
+            if (length)
+                std::memcpy(text, cell.data, length);
+            text += length;
+        } else if (!cell.data) {
+            continue;
+        } else if (column.raw.isBlob()) {
+            const auto index = std::uint32_t(blobs_.size());
+            blobs_.push_back(statement.cellValue(c));
+            std::memcpy(record + column.slot, &index, sizeof index);
+        } else {
+            std::memcpy(record + column.slot, cell.data, size_t(column.raw.length));
+        }
+    }
+    rows_.push_back({record, -1});
+}
+
+int DatasetRows::appendValues(std::vector<QVariant> values) {
+    values.resize(size_t(columnCount()));
+    values_.push_back(std::move(values));
+    rows_.push_back({nullptr, int(values_.size()) - 1});
+    return size() - 1;
+}
+
+// Records go into blocks of their own that are never moved or grown, so that a large result
+// costs no copying and no zero-filling; a record larger than a block gets a block of its size.
+char* DatasetRows::allocate(size_t size) {
+    constexpr size_t kBlockSize = 64 * 1024;
+    if (size > blockFree_) {
+        const size_t blockSize = std::max(size, kBlockSize);
+        blocks_.emplace_back(new char[blockSize]);
+        blockEnd_ = blocks_.back().get() + blockSize;
+        blockFree_ = blockSize;
+    }
+    char* at = blockEnd_ - blockFree_;
+    blockFree_ -= size;
+    return at;
+}
+
+void DatasetRows::remove(int row) {
+    rows_.erase(rows_.begin() + row);
+}
+
+RawCell DatasetRows::cell(const Row& row, int column) const {
+    const char* record = row.record;
+    if (record[column / 8] & (1 << (column % 8)))
+        return {};
+    const Column& c = columns_[size_t(column)];
+    if (c.raw.isText()) {
+        size_t offset = size_t(fixedSize_);
+        TextLength length;
+        for (int before : textColumns_) {
+            std::memcpy(&length, record + columns_[size_t(before)].slot, sizeof length);
+            if (before == column)
+                return {record + offset, int(length)};
+            offset += length;
+        }
+    }
+    return {record + c.slot, slotSize(c.raw)};
+}
+
+QVariant DatasetRows::value(int row, int column) const {
+    const Row& r = rows_[size_t(row)];
+    if (r.values >= 0)
+        return values_[size_t(r.values)][size_t(column)];
+    const RawCell raw = cell(r, column);
+    if (!raw.data)
+        return {};
+    const Column& c = columns_[size_t(column)];
+    if (c.raw.isBlob()) {
+        std::uint32_t index;
+        std::memcpy(&index, raw.data, sizeof index);
+        return blobs_[index];
+    }
+    return Statement::decode(c.raw, raw);
+}
+
+int DatasetRows::valueType(int row, int column) const {
+    const Row& r = rows_[size_t(row)];
+    if (r.values >= 0)
+        return values_[size_t(r.values)][size_t(column)].typeId();
+    return cell(r, column).data ? columns_[size_t(column)].metaType : int(QMetaType::UnknownType);
+}
+
+void DatasetRows::setValue(int row, int column, const QVariant& value) {
+    Row& r = rows_[size_t(row)];
+    if (r.values < 0) {
+        std::vector<QVariant> values;
+        values.reserve(size_t(columnCount()));
+        for (int c = 0; c < columnCount(); ++c)
+            values.push_back(this->value(row, c));
+        values_.push_back(std::move(values));
+        r.values = int(values_.size()) - 1;
+    }
+    values_[size_t(r.values)][size_t(column)] = value;
+}
+
+} // namespace db

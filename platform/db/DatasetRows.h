@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QVariant>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "Statement.h"
+
+namespace db {
+
+// The fetched rows of a dataset, kept as the client delivered them: one compact record per row
+// (a NULL bitmap, fixed-size values and the text bytes of the row) in blocks that never move, decoded
+// to a QVariant only when a cell is read. Blobs are read while the cursor stands on their row,
+// since their ids are no use once the transaction has moved on. A row changed or appended by the
+// program is held as values from then on.
+class DatasetRows {
+public:
+    void reset(const Statement& statement);
+    void clear();
+
+    // Copies the statement's current raw row.
+    void append(Statement& statement);
+    int appendValues(std::vector<QVariant> values);
+    void remove(int row);
+
+    int size() const { return int(rows_.size()); }
+    int columnCount() const { return int(columns_.size()); }
+
+    QVariant value(int row, int column) const;
+    // The type value() gives, without decoding the cell: QMetaType::UnknownType for NULL.
+    int valueType(int row, int column) const;
+    void setValue(int row, int column, const QVariant& value);
+
+private:
+    struct Column {
+        RawColumn raw;
+        int slot = 0; // offset of its fixed-size part within a record
+        int metaType = 0;
+    };
+    struct Row {
+        const char* record = nullptr; // null for rows held as values
+        int values = -1;              // index in values_, -1 while the record is the truth
+    };
+
+    RawCell cell(const Row& row, int column) const;
+    char* allocate(size_t size);
+
+    std::vector<Column> columns_;
+    std::vector<int> textColumns_;
+    int bitmapSize_ = 0;
+    int fixedSize_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    size_t blockFree_ = 0; // bytes left at the end of the last block
+    char* blockEnd_ = nullptr;
+    std::vector<Row> rows_;
+    std::vector<std::vector<QVariant>> values_;
+    std::vector<QVariant> blobs_;
+};
+
+} // namespace db
