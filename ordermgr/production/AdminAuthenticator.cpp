@@ -1,6 +1,8 @@
 #include "AdminAuthenticator.h"
 #include "AdminSignature.h"
 
+#include <exception>
+
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -15,8 +17,8 @@ bool AdminAuthenticator::loadKey() {
     try {
         key_ = keys_.key(OfficeKeyStore::busKeyName());
         return true;
-    } catch (const db::Error& error) {
-        lastError_ = error.message();
+    } catch (const std::exception& error) {
+        lastError_ = QString::fromUtf8(error.what());
         return false;
     }
 }
@@ -28,8 +30,8 @@ QDateTime AdminAuthenticator::serverTime() {
         if (statement.next())
             return statement.value(0).toDateTime();
         lastError_ = QStringLiteral("current_timestamp gave no row");
-    } catch (const db::Error& error) {
-        lastError_ = error.message();
+    } catch (const std::exception& error) {
+        lastError_ = QString::fromUtf8(error.what());
     }
     return {};
 }
@@ -53,12 +55,14 @@ bool AdminAuthenticator::isAdministrator(const QString& user) {
         db::Statement statement(transaction_);
         const std::optional<UserTable::Row> row = UserTable(statement).find(user);
         return row && row->rights.has(QStringLiteral("系统设置"), QStringLiteral("管理"));
-    } catch (const db::Error& error) {
-        lastError_ = error.message();
+    } catch (const std::exception& error) {
+        lastError_ = QString::fromUtf8(error.what());
         return false;
     }
 }
 
+// Every failure here, the database's included, is a refusal: a text from the network never ends
+// the program.
 std::optional<AdminAuthenticator::Verified> AdminAuthenticator::verify(int code, const QString& payload) {
     // Cheap checks first: a text that is not signed with the office key costs no query.
     const std::optional<AdminSignature> signature = AdminSignature::read(payload);

@@ -124,7 +124,7 @@ TEST_F(MessengerBusTest, OwnAddressIsLearntFromTheOwnEchoOnly) {
     EXPECT_EQ(fresh.view.publicPane, QStringList({"未知用户：有地址"}));
 }
 
-TEST_F(MessengerBusTest, FlagsComeFromTheSettingsAndUnsignedSwitchesAreDropped) {
+TEST_F(MessengerBusTest, FlagsComeFromTheSettingsAndUncheckedAdministratorCodesAreDropped) {
     SystemSettings settings;
     settings.AllowPublicChat = true;
     settings.AllowPrivateChat = false;
@@ -134,8 +134,17 @@ TEST_F(MessengerBusTest, FlagsComeFromTheSettingsAndUnsignedSwitchesAreDropped) 
     EXPECT_FALSE(copy.bus.flags().privateChat);
     EXPECT_TRUE(copy.bus.flags().fileTransfer);
 
-    for (int code : {BUS_FORBID_PUBLIC_CHAT, BUS_ALLOW_PRIVATE_CHAT, BUS_FORBID_FILES})
+    // Unsigned, or of the signed form while the database cannot be asked: dropped.
+    QStringList exits;
+    copy.bus.dispatcher().registerReceiver(BUS_REMOTE_CLOSE, BusDispatcher::ProgramModule,
+                                           [&](const BusEvent& event) { exits.append(event.payload); });
+    const QString signedForm = "没有说明。^boss^20260304102030456^" + QString(64, 'a');
+    for (int code : {BUS_FORBID_PUBLIC_CHAT, BUS_ALLOW_PRIVATE_CHAT, BUS_FORBID_FILES, BUS_REMOTE_CLOSE}) {
         copy.deliverFrom("10.0.0.8", code, "没有说明。");
+        copy.deliverFrom("10.0.0.8", code, signedForm);
+    }
+    EXPECT_TRUE(exits.isEmpty());
+    EXPECT_TRUE(copy.takeSent().isEmpty());
     EXPECT_TRUE(copy.bus.flags().publicChat);
     EXPECT_FALSE(copy.bus.flags().privateChat);
     EXPECT_TRUE(copy.bus.flags().fileTransfer);
