@@ -1,8 +1,10 @@
 // A 2,000-line master-detail report to PDF through the engine, against a bare QPainter loop
 // that draws the same texts at the same places into the same kind of PDF (the limit).
 //
-//   report_bench                      Google Benchmark runs (pages per second)
+//   report_bench                      Google Benchmark runs (pages per second), then the ratio
+//   report_bench --ratio              the engine against the bare loop alone (median of 5)
 //   report_bench --once=engine|bare   one run in a fresh process, with its peak memory
+#include "../support/BenchRatio.h"
 #include "PagePainter.h"
 #include "PdfExport.h"
 #include "ReportRenderer.h"
@@ -201,8 +203,22 @@ int main(int argc, char** argv) {
         if (argument.startsWith(QLatin1String("--once=")))
             return runOnce(argument.mid(7));
     }
+    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!ratioOnly)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    Fixture fixture;
+    QTemporaryDir dir;
+    const PreparedReport prepared = ReportRenderer(fixture.report, fixture.dataSets).render();
+    barePdf(prepared, dir.filePath(QStringLiteral("warm.pdf")));
+    benchratio::compare(
+        "The 2,000-line order to PDF",
+        [&] {
+            PdfExport::write(ReportRenderer(fixture.report, fixture.dataSets).render(),
+                             dir.filePath(QStringLiteral("engine.pdf")));
+        },
+        [&] { barePdf(prepared, dir.filePath(QStringLiteral("bare.pdf"))); }, 1.5);
     return 0;
 }

@@ -1,10 +1,65 @@
 #include "PagePainter.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <vector>
 
 namespace report {
+
+// A page repeats a handful of fonts over hundreds of texts: each is sized for the device once,
+// with the advances of the characters met so far, so that most texts are known to fit their
+// box without laying them out twice.
+class PagePainter::FontCache {
+public:
+    struct Entry {
+        QFont source;
+        QFont layout;
+        QFontMetricsF metrics;
+        QHash<char16_t, qreal> advances;
+    };
+
+    FontCache(const QPaintDevice* device, double fontScale) : device_(device), fontScale_(fontScale) {}
+
+    Entry& entry(const QFont& font) {
+        for (Entry& e : entries_)
+            if (e.source == font)
+                return e;
+        if (entries_.size() >= 32)
+            entries_.clear();
+        const QFont layout = layoutFont(font, fontScale_);
+        entries_.push_back({font, layout, QFontMetricsF(layout, device_), {}});
+        return entries_.back();
+    }
+
+    // True when the text surely fits the box on one line; false when that takes a layout to tell.
+    // Only scripts drawn a character per glyph are summed (Latin letters, digits and signs, CJK
+    // ideographs and punctuation); kerning and rounding are covered by a margin.
+    static bool surelyFits(Entry& font, const QString& text, const QRectF& box) {
+        if (font.metrics.height() + 1.0 > box.height())
+            return false;
+        qreal width = 0;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool simple = (u >= 0x20 && u < 0x7f) || (u >= 0x3000 && u < 0x3040) ||
+                                (u >= 0x4e00 && u < 0xa000) || (u >= 0xff01 && u < 0xff5f);
+            if (!simple)
+                return false;
+            auto it = font.advances.constFind(u);
+            if (it == font.advances.constEnd())
+                it = font.advances.insert(u, font.metrics.horizontalAdvance(c));
+            width += it.value();
+        }
+        return width * 1.02 + 1.0 <= box.width();
+    }
+
+private:
+    const QPaintDevice* device_;
+    double fontScale_;
+    std::vector<Entry> entries_;
+};
 
 QPageSize PagePainter::pageSize(const PreparedPage& page, QPageSize::SizeMatchPolicy match) {
     const QSizeF millimetres(page.size.width() * 25.4 / PreparedReport::UnitsPerInch,
@@ -31,12 +86,28 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page) {
     // painter's transform; dividing by the device resolution keeps 1 pt = 1/72 inch on paper.
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     const double fontScale = PreparedReport::UnitsPerInch / deviceDpi;
-    for (const auto& item : page.items)
-        paintItem(painter, item, fontScale);
+    FontCache fonts(painter.device(), fontScale);
+    // Each item sets the pen, brush and font it draws with, so the page saves the painter's
+    // state once; only a turned item needs its own.
+    painter.save();
+    for (const auto& item : page.items) {
+        const bool turned = item.rotation % 360 != 0;
+        if (turned)
+            painter.save();
+        drawItem(painter, item, fontScale, &fonts);
+        if (turned)
+            painter.restore();
+    }
+    painter.restore();
 }
 
 void PagePainter::paintItem(QPainter& painter, const PreparedItem& item, double fontScale) {
     painter.save();
+    drawItem(painter, item, fontScale, nullptr);
+    painter.restore();
+}
+
+void PagePainter::drawItem(QPainter& painter, const PreparedItem& item, double fontScale, FontCache* fonts) {
     if (item.rotation % 360 != 0) {
         const QPointF centre = item.rect.center();
         painter.translate(centre);
@@ -50,13 +121,22 @@ void PagePainter::paintItem(QPainter& painter, const PreparedItem& item, double 
         if (item.fill.isValid())
             painter.fillRect(item.rect, item.fill);
         if (!item.text.isEmpty()) {
-            const QFont font = layoutFont(item.font, fontScale);
-            painter.setFont(font);
-            painter.setPen(item.color);
+            FontCache::Entry* cached = fonts ? &fonts->entry(item.font) : nullptr;
+            painter.setFont(cached ? cached->layout : layoutFont(item.font, fontScale));
+            // A text takes only the colour of its pen: a frame of the same colour keeps one pen
+            // for both, so that a page of framed cells does not switch pens twice per cell.
+            if (item.frameSides && item.penStyle == Qt::SolidLine && item.frameColor == item.color)
+                painter.setPen(pen);
+            else
+                painter.setPen(item.color);
             const QRectF inner = item.rect.adjusted(item.gap.x(), item.gap.y(), -item.gap.x(), -item.gap.y());
             // A clip costs a clip path in every PDF; only texts that overflow their box get one.
-            const QRectF needed = painter.boundingRect(inner, textFlags(item), item.text);
-            const bool overflows = !item.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(needed);
+            bool overflows = false;
+            if (!cached || item.gap.x() < 0 || item.gap.y() < 0 ||
+                !FontCache::surelyFits(*cached, item.text, inner)) {
+                const QRectF needed = painter.boundingRect(inner, textFlags(item), item.text);
+                overflows = !item.rect.adjusted(-0.5, -0.5, 0.5, 0.5).contains(needed);
+            }
             if (overflows)
                 painter.setClipRect(item.rect);
             painter.drawText(inner, textFlags(item), item.text);
@@ -120,7 +200,6 @@ void PagePainter::paintItem(QPainter& painter, const PreparedItem& item, double 
         break;
     }
     }
-    painter.restore();
 }
 
 } // namespace report

@@ -23,6 +23,10 @@ public:
     static QFont layoutFont(const QFont& font, double fontScale = 1.0);
     // Flags of QPainter::drawText for a text item.
     static int textFlags(const PreparedItem& item);
+
+private:
+    class FontCache;
+    static void drawItem(QPainter& painter, const PreparedItem& item, double fontScale, FontCache* fonts);
 };
 
 } // namespace report

@@ -44,6 +44,13 @@ struct PreparedItem {
     int rotation = 0;
 };
 
+} // namespace report
+
+// Every member moves by its bytes, so pages of thousands of items grow without copying each one.
+Q_DECLARE_TYPEINFO(report::PreparedItem, Q_RELOCATABLE_TYPE);
+
+namespace report {
+
 struct PreparedPage {
     QSizeF size; // page units
     QList<PreparedItem> items;

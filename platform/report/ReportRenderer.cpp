@@ -685,6 +685,7 @@ private:
             double growth = 0;
         };
         QList<Placed> placed;
+        placed.reserve(band->objects.size());
         for (const CompiledObject& object : band->objects) {
             switch (object.kind) {
             case CompiledObject::Kind::Memo: {
@@ -701,7 +702,7 @@ private:
                         item.rect.setHeight(needed);
                     }
                 }
-                placed.append({&object, item, growth});
+                placed.append({&object, std::move(item), growth});
                 break;
             }
             case CompiledObject::Kind::Picture: {
@@ -727,7 +728,7 @@ private:
                 item.frameWidth = object.frameWidth;
                 item.frameColor = object.frameColor;
                 item.penStyle = object.penStyle;
-                placed.append({&object, item, 0});
+                placed.append({&object, std::move(item), 0});
                 break;
             }
             case CompiledObject::Kind::Shape: {
@@ -752,7 +753,7 @@ private:
                     item.kind = PreparedItem::Kind::Line;
                     break;
                 }
-                placed.append({&object, item, 0});
+                placed.append({&object, std::move(item), 0});
                 break;
             }
             case CompiledObject::Kind::CheckBox: {
@@ -774,14 +775,14 @@ private:
                     item.font = FontResolver::font(QString(), 8, 0);
                     item.wordWrap = true;
                 }
-                placed.append({&object, item, 0});
+                placed.append({&object, std::move(item), 0});
                 break;
             }
             case CompiledObject::Kind::Barcode: {
                 QList<PreparedItem> items;
                 addBarcode(object, items);
-                for (const auto& item : items)
-                    placed.append({&object, item, 0});
+                for (auto& item : items)
+                    placed.append({&object, std::move(item), 0});
                 break;
             }
             }
@@ -806,6 +807,7 @@ private:
         }
         for (const auto& entry : placed)
             result.height = std::max(result.height, turned(entry.item.rect, entry.item.rotation).bottom());
+        result.items.reserve(placed.size());
         for (auto& entry : placed) {
             if (entry.object->stretch == CompiledObject::Stretch::Maximum && entry.item.rotation == 0)
                 entry.item.rect.setBottom(result.height);
@@ -822,18 +824,20 @@ private:
                 else
                     entry.item.line = QLineF(r.topLeft(), r.topRight());
             }
-            result.items.append(entry.item);
+            result.items.append(std::move(entry.item));
         }
         return result;
     }
 
-    void place(const LaidOutBand& laid, double x, double y) {
+    // The band's items move onto the page; the band keeps its height.
+    void place(LaidOutBand& laid, double x, double y) {
         PreparedPage& page = m_result.pages.last();
-        for (PreparedItem item : laid.items) {
+        for (PreparedItem& item : laid.items) {
             item.rect.translate(x, y);
             item.line.translate(x, y);
-            for (auto& bar : item.bars)
-                bar.translate(x, y);
+            if (!item.bars.isEmpty())
+                for (auto& bar : item.bars)
+                    bar.translate(x, y);
             page.items.append(std::move(item));
         }
     }
