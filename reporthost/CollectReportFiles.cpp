@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace reporthost {
+
 int CollectReportFiles(const QString& folder, QStringList& list) {
     const QDir dir(folder);
     int seen = 0;
@@ -29,3 +31,5 @@ QString SelectedReportName(const QString& requested, const QStringList& entries,
             return entries[i];
     return {};
 }
+
+} // namespace reporthost

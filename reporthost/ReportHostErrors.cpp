@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+namespace reporthost {
+
 void ApplicationEvents1Exception(const QString& message) {
     if (message.contains(QStringLiteral("GUIGEYUNSUAN"))) {
         ui::warning(QStringLiteral(
@@ -29,3 +31,5 @@ bool RunGuarded(const std::function<void()>& handler) {
     }
     return false;
 }
+
+} // namespace reporthost

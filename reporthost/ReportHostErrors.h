@@ -4,6 +4,8 @@
 #include <exception>
 #include <functional>
 
+namespace reporthost {
+
 // Every error the host does not handle where it arises ends here: a missing GUIGEYUNSUAN
 // server function gets the version warning, anything else shows its own message.
 void ApplicationEvents1Exception(const QString& message);
@@ -13,3 +15,5 @@ QString ExceptionMessage(const std::exception& error);
 
 // Runs the handler; an exception it throws goes to ApplicationEvents1Exception. False then.
 bool RunGuarded(const std::function<void()>& handler);
+
+} // namespace reporthost

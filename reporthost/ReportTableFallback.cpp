@@ -4,6 +4,8 @@
 #include "Gbk.h"
 #include "ReportHostErrors.h"
 
+namespace reporthost {
+
 namespace {
 
 const QString PendingRequestsSql = QStringLiteral("select * from reportinfoh where sfdy=0");
@@ -72,3 +74,5 @@ void ReportTableFallback::readOnce() {
     }
     timer_.start();
 }
+
+} // namespace reporthost

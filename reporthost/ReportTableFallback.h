@@ -9,6 +9,8 @@ namespace db {
 class Dataset;
 }
 
+namespace reporthost {
+
 // The request of a start without argument: pending rows of reportinfoh (sfdy = 0), read up to 31
 // times 100 ms apart on timer ticks, so the program stays responsive while it waits. finished()
 // comes once, with the first pending row's request or, when none came, 打印组合 0.
@@ -43,3 +45,5 @@ private:
     QString error_;
     int reads_ = 0;
 };
+
+} // namespace reporthost

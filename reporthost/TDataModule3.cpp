@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <stdexcept>
 
+namespace reporthost {
+
 namespace {
 
 const QString ConnectFailedText = QStringLiteral("数据库连接出错,请重新连接!");
@@ -72,3 +74,5 @@ QList<TDataModule3::ReportDataset> TDataModule3::reportDatasets() {
             {QStringLiteral("视图3"), &ADOshitu3}, {QStringLiteral("视图4"), &ADOshitu4},
             {QStringLiteral("视图5"), &ADOshitu5}};
 }
+
+} // namespace reporthost

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+namespace reporthost {
+
 // The report host's connections and report datasets. Both transactions are read-only: the host
 // runs the callers' SELECT texts as they stand, so they can read but never change a database.
 class TDataModule3 : public QObject {
@@ -57,3 +59,5 @@ private:
     db::ConnectionParams mainParams_;
     db::ConnectionParams pictureParams_;
 };
+
+} // namespace reporthost

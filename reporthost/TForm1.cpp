@@ -27,6 +27,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+namespace reporthost {
+
 namespace {
 
 const QString NoReportCaption = QStringLiteral("无可用报表");
@@ -192,7 +194,7 @@ QString TForm1::SelectedReportName() const {
         entries << CheckListBox1->item(i)->text();
         ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
     }
-    return ::SelectedReportName(request_.templateName, entries, ticked);
+    return reporthost::SelectedReportName(request_.templateName, entries, ticked);
 }
 
 void TForm1::Button1Click() {
@@ -326,3 +328,5 @@ void TForm1::closeEvent(QCloseEvent* event) {
     if (event->isAccepted())
         emitClosed();
 }
+
+} // namespace reporthost

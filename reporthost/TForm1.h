@@ -12,11 +12,14 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 class QTabWidget;
-class TDataModule3;
-class ReportTableFallback;
 namespace report {
 class ReportDesigner;
 }
+
+namespace reporthost {
+
+class TDataModule3;
+class ReportTableFallback;
 
 // The report host's main window: takes the request, runs its SELECT texts into the report
 // datasets and prints, previews or designs the template; without a request it lists the
@@ -92,3 +95,5 @@ private:
     QString designedPath_;
     bool closed_ = false;
 };
+
+} // namespace reporthost

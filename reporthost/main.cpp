@@ -11,13 +11,14 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zorvex报表设计器"));
 
-    TDataModule3 data;
-    TForm1 form(data);
+    reporthost::TDataModule3 data;
+    reporthost::TForm1 form(data);
     // A missing inf.ini is reported and the host goes on unconnected; the first SELECT then says
     // what fails.
-    RunGuarded([&data] { data.DataModuleCreate(); });
+    reporthost::RunGuarded([&data] { data.DataModuleCreate(); });
 
-    QObject::connect(&form, &TForm1::hostClosed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(&form, &reporthost::TForm1::hostClosed, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     const QStringList arguments = app.arguments().mid(1);
     // Served once the event loop runs, so that the end of a print or preview can end it.
     QTimer::singleShot(0, &form, [&form, arguments] { form.FormShow(arguments); });

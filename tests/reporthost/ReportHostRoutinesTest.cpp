@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using namespace reporthost;
+
 namespace {
 
 void touch(const QString& path) {

@@ -29,6 +29,8 @@
 
 #include <csignal>
 
+using namespace reporthost;
+
 namespace {
 
 // One order with two lines, and a procedure that writes when selected from.
