@@ -1,5 +1,7 @@
 #include "Tdata2.h"
 
+#include "SlipCounter.h"
+
 #include <QDateTime>
 #include <QLineEdit>
 
@@ -211,10 +213,13 @@ QString Tdata2::createcukuId() {
 }
 
 QString Tdata2::createcukuId(const QDate& today) {
-    run(IBSQL1, "select count(distinct ckdh) from ckckb where ckrq = :kh1", {{"kh1", today}});
-    const int documents = IBSQL1.next() ? IBSQL1.value(0).toInt() : 0;
-    return today.toString(QStringLiteral("yyyyMMdd")) +
-           QStringLiteral("%1").arg(documents + 1, 4, 10, QChar('0'));
+    // Counting the day's slips gave two workstations issuing at once the same number; the day's
+    // counter is raised in the transaction that books the issue.
+    const int serial = SlipCounter::next(IBTransaction1, QStringLiteral("ljck"), today, [&] {
+        run(IBSQL1, "select count(distinct ckdh) from ckckb where ckrq = :kh1", {{"kh1", today}});
+        return IBSQL1.next() ? IBSQL1.value(0).toInt() : 0;
+    });
+    return SlipCounter::number(today, serial);
 }
 
 int Tdata2::MyGetrklsh(const QString& supplierCode) {

@@ -88,17 +88,17 @@ TEST_F(Tdata2Test, ThirtyVariantsFillEveryMaskBit) {
     EXPECT_THROW(data.NextVariantMask(7), picture::DataModuleError);
 }
 
-TEST_F(Tdata2Test, IssueNumbersCountTheDocumentsOfTheDay) {
+TEST_F(Tdata2Test, IssueNumbersFollowTheDaysCounterAfterTheSlipsItFinds) {
     const QDate day(2024, 3, 9);
-    EXPECT_EQ(data.createcukuId(day), "202403090001");
-    // One document of two items that day, one the day before.
+    // Two slips of the day written before the counter knew the day (one of two items), one the
+    // day before.
     for (const char* part : {"A", "B"})
         exec("insert into ckckb(ckdh,ckcpbh,ckrq) values('202403090001',:p,:d)", {{"p", part}, {"d", day}});
+    exec("insert into ckckb(ckdh,ckrq) values('202403090002',:d)", {{"d", day}});
     exec("insert into ckckb(ckdh,ckrq) values('202403080001',:d)", {{"d", day.addDays(-1)}});
-    EXPECT_EQ(data.createcukuId(day), "202403090002");
-    for (int i = 0; i < 10; ++i)
-        exec("insert into ckckb(ckdh,ckrq) values(:n,:d)", {{"n", "D" + QString::number(i)}, {"d", day}});
-    EXPECT_EQ(data.createcukuId(day), "202403090012");
+    EXPECT_EQ(data.createcukuId(day), "202403090003");
+    EXPECT_EQ(data.createcukuId(day), "202403090004");
+    EXPECT_EQ(data.createcukuId(day.addDays(1)), "202403100001");
 }
 
 TEST_F(Tdata2Test, LocateMatchesTheBeginningIgnoringCase) {
