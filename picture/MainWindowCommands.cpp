@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -118,8 +119,12 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     N18 = action(QStringLiteral("删除当前"), "N18", &MainWindowCommands::N18Click,
                  QKeySequence(Qt::CTRL | Qt::Key_Delete));
     // Invisible in the menu; administrators who know it reach it by its keys.
-    N19 = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::N19Click,
-                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    N19 = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::N19Click);
+    // A hidden entry's own keys never fire, so the keys live on the window.
+    auto* deleteAllKeys = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form_);
+    deleteAllKeys->setObjectName("N19Keys");
+    connect(deleteAllKeys, &QShortcut::activated, this,
+            [this] { picture::ErrorHandler::guard([this] { N19Click(); }); });
     N20 = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::N20Click);
     N60 = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::N20Click);
     N56 = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::N21Click);

@@ -143,6 +143,11 @@ const std::vector<Line>& census() {
         {"HiddenEntry2", "产品资料", "Edit69", Expect::NotBuilt},
         {"HiddenEntry3", "产品资料", "Edit69", Expect::NotBuilt},
         {"N34", "产品资料", "Edit69", Expect::NotBuilt},
+        // The parts page's class and subclass boxes.
+        {"AddPartClassEntry", "配件资料", "Edit44", Expect::Routine, "请输入"},
+        {"DeletePartClassEntry", "配件资料", "Edit44", Expect::Routine, "按住Ctrl键双击"},
+        {"AddPartSubclassEntry", "配件资料", "Edit44", Expect::Routine, "请输入"},
+        {"DeletePartSubclassEntry", "配件资料", "Edit44", Expect::Routine, "按住Ctrl键双击"},
     };
     return lines;
 }
@@ -177,6 +182,12 @@ protected:
         walk(form->menuBar()->actions());
         walk(form->ToolBar1->actions());
         walk(form->findChild<QMenu*>("PopupMenu1")->actions());
+        // The context menus of the pages' own controls.
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            if (!seen.contains(menu)) {
+                seen.insert(menu);
+                walk(menu->actions());
+            }
         return entries;
     }
 

@@ -115,6 +115,13 @@ TEST_F(ProductsJourney, LinesCostsVariantCopyRenameLockAndDelete) {
     EXPECT_EQ(products(renamed), 0);
     EXPECT_EQ(count("select count(*) from pjyyb where cpbh='" + renamed + "'"), 0);
     EXPECT_EQ(products(code), 1);
+
+    // The hidden "删除全部" by its keys, on the product list: asked, answered No, nothing goes.
+    focus("DBGridEh10");
+    responder.onMessage(QStringLiteral("您要删除全部bom"), ui::Button::No).once();
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("您要删除全部bom")));
+    EXPECT_EQ(products(code), 1);
 }
 
 } // namespace
