@@ -5,6 +5,7 @@ function(omrane_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} omrane_testsupport GTest::gtest)
+  target_precompile_headers(${name} REUSE_FROM omrane_testsupport)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
@@ -28,4 +29,15 @@ function(omrane_test_folder)
     get_filename_component(stem ${file} NAME_WE)
     omrane_test(${folder}_${stem} SOURCES ${file} LIBS ${F_LIBS})
   endforeach()
+endfunction()
+
+# The Qt headers nearly every source of a window program includes, compiled once per target by
+# omrane_qt_pch(<target>) (and once for all tests, tests/support). A short list: a precompiled
+# umbrella header is loaded by every source and costs more than it saves.
+set(OMRANE_QT_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QList>
+  <QtCore/QHash> <QtCore/QMap> <QtCore/QDateTime> <QtWidgets/QApplication> <QtWidgets/QWidget>
+  <QtWidgets/QLineEdit> <QtWidgets/QComboBox> <QtWidgets/QLabel> <QtWidgets/QPushButton>)
+function(omrane_qt_pch target)
+  target_precompile_headers(${target} PRIVATE ${OMRANE_QT_PCH_HEADERS})
 endfunction()
