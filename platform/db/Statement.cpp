@@ -509,21 +509,12 @@ void Statement::execute() {
 }
 
 bool Statement::next() {
-    if (d->singletonPending) {
-        d->singletonPending = false;
-        return true;
-    }
-    if (!d->cursorOpen)
+    // The single row of a procedure was read with its execute.
+    const bool singleton = d->singletonPending;
+    if (!fetchRaw())
         return false;
-    ISC_STATUS_ARRAY status;
-    ISC_STATUS rc = isc_dsql_fetch(status, &d->handle, 1, d->out);
-    if (rc == 100) {
-        close();
-        return false;
-    }
-    if (rc)
-        throw errorFromStatus(status, d->sql);
-    d->fetchRow();
+    if (!singleton)
+        d->fetchRow();
     return true;
 }
 
