@@ -196,6 +196,16 @@ protected:
         settle();
     }
 
+    // An entry picked from a drop-down box's list, as a click on it does.
+    void choose(QComboBox* box, const QString& text) {
+        ASSERT_TRUE(box);
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << "no entry " << text.toStdString();
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        settle();
+    }
+
     // A double click on a control, as the mouse gives it.
     void doubleClick(const char* name) {
         auto* widget = find<QWidget>(name);

@@ -28,11 +28,6 @@ protected:
     }
     // A click into a field of the main window: the window becomes active again (a notice box
     // takes the activation when it shows) and the field gets the focus.
-    void clickInto(const char* name) {
-        QApplication::setActiveWindow(form.get());
-        form->activateWindow();
-        focus(name);
-    }
     // The user looks at the screen before going on: the record display, which follows the list
     // 200 to 300 ms after it moved, has shown the list's row.
     static void look() { settle(400); }
@@ -48,14 +43,14 @@ protected:
     // A new part by F2, its fields typed, saved by Ctrl+S.
     void makePart(const QString& code, const QString& name, const QString& partClass, const QString& colour,
                   const QString& price) {
-        clickInto("Edit44");
+        focus("Edit44");
         press(QKeySequence(Qt::Key_F2));
         typeInto("Edit44", code);
         typeInto("Edit45", name);
         typeIntoBox("ComboBox4", partClass);
         typeIntoBox("ComboBox3", colour);
         typeInto("Edit61", price);
-        clickInto("Edit61");
+        focus("Edit61");
         press(QKeySequence(Qt::CTRL | Qt::Key_S));
         look();
     }
@@ -100,7 +95,7 @@ TEST_F(PartsJourney, NewColourSaveCopyLockRenameAndClassPrice) {
         << "a typed colour joins the colour list";
 
     // F3 in the part's fields copies the code for a new part.
-    clickInto("Edit44");
+    focus("Edit44");
     press(QKeySequence(Qt::Key_F3));
     ASSERT_EQ(shown("Edit44"), QStringLiteral("FJ-001-2"));
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -112,7 +107,7 @@ TEST_F(PartsJourney, NewColourSaveCopyLockRenameAndClassPrice) {
     EXPECT_EQ(partText("suxs", "FJ-001-2"), QStringLiteral("锁定"));
     EXPECT_EQ(shown("Edit56"), QStringLiteral("锁定"));
     typeInto("Edit45", QStringLiteral("改不了"));
-    clickInto("Edit45");
+    focus("Edit45");
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(lastNotice(), QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。"));
     EXPECT_EQ(partText("ljmc", "FJ-001-2"), QStringLiteral("发夹扣"));
@@ -120,7 +115,7 @@ TEST_F(PartsJourney, NewColourSaveCopyLockRenameAndClassPrice) {
     EXPECT_EQ(partText("suxs", "FJ-001-2"), QStringLiteral("开放"));
 
     // "更改编号" of the context menu.
-    clickInto("DBGridEh7");
+    focus("DBGridEh7");
     responder.onInput(QStringLiteral("新的编号"), QStringLiteral("FJ-002")).once();
     chooseFromContextMenu(QStringLiteral("更改编号"));
     EXPECT_EQ(lastNotice(), QStringLiteral("修改成功！"));

@@ -29,11 +29,6 @@ protected:
     }
 
     // The notice box takes the activation when it shows; the user clicks back into the window.
-    void backToMainWindow() {
-        QApplication::setActiveWindow(form.get());
-        settle();
-    }
-
     void doubleClick(QWidget* widget) {
         ASSERT_TRUE(widget);
         QTest::mouseDClick(widget, Qt::LeftButton);
@@ -51,15 +46,6 @@ protected:
         }
     }
 
-    // An entry picked from a drop-down box's list, as a click on it does.
-    void choose(QComboBox* box, const QString& text) {
-        ASSERT_TRUE(box);
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << "no entry " << text.toStdString();
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        settle();
-    }
 
     void restartProgram() {
         form->closeWithoutQuestion();
@@ -109,7 +95,7 @@ TEST_F(ReceiptsJourney, ReceiptByKeysIsBookedPrintedFromTheOfficeTemplateAndKeep
     doubleClick(warehouses->lineEdit());
     EXPECT_EQ(lastNotice(), QStringLiteral("添加成功！"));
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='ckh' and text='一号仓'"), 1);
-    backToMainWindow();
+    activate();
     choose(warehouses, QStringLiteral("一号仓"));
 
     // The supplier by the initials of its company name: 广州 is G Z.

@@ -14,28 +14,14 @@ namespace {
 class SettingsJourney : public JourneyTest {
 protected:
     // The notice box takes the activation when it shows; the user clicks back into the window.
-    void backToMainWindow() {
-        QApplication::setActiveWindow(form.get());
-        settle();
-    }
-
     void doubleClick(QComboBox* box, Qt::KeyboardModifiers modifiers = {}) {
         ASSERT_TRUE(box);
         QWidget* target = box->lineEdit() ? static_cast<QWidget*>(box->lineEdit()) : box;
         QTest::mouseDClick(target, Qt::LeftButton, modifiers);
         settle();
-        backToMainWindow();
+        activate();
     }
 
-    // An entry picked from a drop-down box's list, as a click on it does.
-    void choose(QComboBox* box, const QString& text) {
-        ASSERT_TRUE(box);
-        const int index = box->findText(text);
-        ASSERT_GE(index, 0) << "no entry " << text.toStdString();
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        settle();
-    }
 
     void clickButtonCaptioned(const QString& caption) {
         QPushButton* found = nullptr;
@@ -45,7 +31,7 @@ protected:
         ASSERT_TRUE(found) << "no button " << caption.toStdString();
         QTest::mouseClick(found, Qt::LeftButton);
         settle();
-        backToMainWindow();
+        activate();
     }
 
     void restartProgram() {

@@ -6,13 +6,6 @@ namespace {
 // database checked afterwards.
 class SuppliersJourney : public JourneyTest {
 protected:
-    // A click into a field of the main window: the window becomes active again (a notice box
-    // takes the activation when it shows) and the field gets the focus.
-    void clickInto(const char* name) {
-        QApplication::setActiveWindow(form.get());
-        form->activateWindow();
-        focus(name);
-    }
     QString shown(const char* name) {
         auto* edit = find<QLineEdit>(name);
         return edit ? edit->text().trimmed() : QString();
@@ -26,7 +19,7 @@ TEST_F(SuppliersJourney, NewSupplierCopyAndPartNumber) {
     logInAsAdministrator();
     showPage(QStringLiteral("供应商信息"));
 
-    clickInto("Edit89");
+    focus("Edit89");
     press(QKeySequence(Qt::Key_F2));
     EXPECT_EQ(shown("Edit103"), QStringLiteral("B"));
     EXPECT_EQ(shown("Edit104"), login.name);
@@ -41,7 +34,7 @@ TEST_F(SuppliersJourney, NewSupplierCopyAndPartNumber) {
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G-01'"), 1000) << "the receipt counter starts";
 
     // F3 in the supplier's fields copies the code for a new supplier; the old one keeps its row.
-    clickInto("Edit89");
+    focus("Edit89");
     press(QKeySequence(Qt::Key_F3));
     ASSERT_EQ(shown("Edit89"), QStringLiteral("G-01-2"));
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
