@@ -20,64 +20,64 @@ QString alignmentName(Qt::Alignment alignment) {
 
 } // namespace
 
-BandedReportBuilder::BandedReportBuilder(const QString& dataSetName) : m_dataSet(dataSetName) {}
+BandedReportBuilder::BandedReportBuilder(const QString& dataSetName) : dataSet_(dataSetName) {}
 
 BandedReportBuilder& BandedReportBuilder::setPaper(double widthMm, double heightMm, bool landscape) {
-    m_paperWidth = widthMm;
-    m_paperHeight = heightMm;
-    m_landscape = landscape;
+    paperWidth_ = widthMm;
+    paperHeight_ = heightMm;
+    landscape_ = landscape;
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::setMargins(double leftMm, double topMm, double rightMm,
                                                      double bottomMm) {
-    m_left = leftMm;
-    m_top = topMm;
-    m_right = rightMm;
-    m_bottom = bottomMm;
+    left_ = leftMm;
+    top_ = topMm;
+    right_ = rightMm;
+    bottom_ = bottomMm;
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::setFont(const QString& family, double pointSize) {
-    m_fontFamily = family;
-    m_fontSize = pointSize;
+    fontFamily_ = family;
+    fontSize_ = pointSize;
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::setGrid(bool framed) {
-    m_grid = framed;
+    grid_ = framed;
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::addTitle(const QString& text, double pointSize, bool bold) {
-    m_title.append({text, pointSize, bold, Qt::AlignHCenter});
+    title_.append({text, pointSize, bold, Qt::AlignHCenter});
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::addTitleLine(const QString& text, double pointSize,
                                                        Qt::Alignment alignment) {
-    m_title.append({text, pointSize, false, alignment});
+    title_.append({text, pointSize, false, alignment});
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::addColumn(const Column& column) {
-    m_columns.append(column);
+    columns_.append(column);
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::addSummaryLine(const QString& text, Qt::Alignment alignment) {
-    m_summary.append({text, 0, false, alignment});
+    summary_.append({text, 0, false, alignment});
     return *this;
 }
 
 BandedReportBuilder& BandedReportBuilder::setPageFooter(const QString& left, const QString& right) {
-    m_footerLeft = left;
-    m_footerRight = right;
+    footerLeft_ = left;
+    footerRight_ = right;
     return *this;
 }
 
 QString BandedReportBuilder::field(const QString& name) const {
-    return QStringLiteral("<%1.\"%2\">").arg(m_dataSet, name);
+    return QStringLiteral("<%1.\"%2\">").arg(dataSet_, name);
 }
 
 QString BandedReportBuilder::sum(const QString& name, const QString& mask) const {
@@ -85,7 +85,7 @@ QString BandedReportBuilder::sum(const QString& name, const QString& mask) const
 }
 
 double BandedReportBuilder::lineHeight(double pointSize) const {
-    return std::ceil((pointSize > 0 ? pointSize : m_fontSize) * 96.0 / 72.0 * 1.5);
+    return std::ceil((pointSize > 0 ? pointSize : fontSize_) * 96.0 / 72.0 * 1.5);
 }
 
 TemplateNode BandedReportBuilder::memo(const QString& name, double left, double top, double width,
@@ -94,8 +94,8 @@ TemplateNode BandedReportBuilder::memo(const QString& name, double left, double 
     TemplateNode node(QStringLiteral("TfrxMemoView"));
     node.setAttribute(QStringLiteral("Name"), name);
     node.setGeometry(left, top, width, height);
-    node.setAttribute(QStringLiteral("Font.Name"), m_fontFamily);
-    node.setNumber(QStringLiteral("Font.Size"), pointSize > 0 ? pointSize : m_fontSize);
+    node.setAttribute(QStringLiteral("Font.Name"), fontFamily_);
+    node.setNumber(QStringLiteral("Font.Size"), pointSize > 0 ? pointSize : fontSize_);
     node.setAttribute(QStringLiteral("Font.Style"), bold ? QStringLiteral("1") : QStringLiteral("0"));
     if (framed)
         node.setAttribute(QStringLiteral("Frame.Typ"), QStringLiteral("15"));
@@ -107,16 +107,16 @@ TemplateNode BandedReportBuilder::memo(const QString& name, double left, double 
 
 ReportTemplate BandedReportBuilder::build() const {
     ReportTemplate result;
-    const double width = m_landscape ? std::max(m_paperWidth, m_paperHeight) : m_paperWidth;
-    const double height = m_landscape ? std::min(m_paperWidth, m_paperHeight) : m_paperHeight;
+    const double width = landscape_ ? std::max(paperWidth_, paperHeight_) : paperWidth_;
+    const double height = landscape_ ? std::min(paperWidth_, paperHeight_) : paperHeight_;
     TemplateNode page = ReportTemplate::makePage(QStringLiteral("Page1"), width, height, 10);
-    page.setNumber(QStringLiteral("LeftMargin"), m_left);
-    page.setNumber(QStringLiteral("TopMargin"), m_top);
-    page.setNumber(QStringLiteral("RightMargin"), m_right);
-    page.setNumber(QStringLiteral("BottomMargin"), m_bottom);
-    if (m_landscape)
+    page.setNumber(QStringLiteral("LeftMargin"), left_);
+    page.setNumber(QStringLiteral("TopMargin"), top_);
+    page.setNumber(QStringLiteral("RightMargin"), right_);
+    page.setNumber(QStringLiteral("BottomMargin"), bottom_);
+    if (landscape_)
         page.setAttribute(QStringLiteral("Orientation"), QStringLiteral("poLandscape"));
-    const double bodyWidth = units(width - m_left - m_right);
+    const double bodyWidth = units(width - left_ - right_);
     double top = 0;
     int serial = 0;
     auto nextName = [&](const char* stem) {
@@ -139,32 +139,32 @@ ReportTemplate BandedReportBuilder::build() const {
         }
     };
 
-    if (!m_title.isEmpty()) {
+    if (!title_.isEmpty()) {
         double bandHeight = 0;
-        for (const Line& line : m_title)
+        for (const Line& line : title_)
             bandHeight += lineHeight(line.pointSize);
         addLines(addBand(QStringLiteral("TfrxReportTitle"), QStringLiteral("ReportTitle"), bandHeight + 4),
-                 m_title);
+                 title_);
     }
     const double rowHeight = lineHeight(0);
-    if (!m_columns.isEmpty()) {
+    if (!columns_.isEmpty()) {
         TemplateNode& captions =
             addBand(QStringLiteral("TfrxColumnHeader"), QStringLiteral("ColumnHeader"), rowHeight);
         double x = 0;
-        for (const Column& column : m_columns) {
+        for (const Column& column : columns_) {
             captions.appendChild(memo(nextName("Caption"), x, 0, units(column.widthMm), rowHeight,
-                                      column.caption, 0, true, Qt::AlignHCenter, m_grid));
+                                      column.caption, 0, true, Qt::AlignHCenter, grid_));
             x += units(column.widthMm);
         }
     }
     TemplateNode& detail = addBand(QStringLiteral("TfrxMasterData"), detailBandName(), rowHeight);
-    detail.setAttribute(QStringLiteral("DataSetName"), m_dataSet);
+    detail.setAttribute(QStringLiteral("DataSetName"), dataSet_);
     detail.setAttribute(QStringLiteral("Stretched"), QStringLiteral("True"));
     double x = 0;
-    for (const Column& column : m_columns) {
+    for (const Column& column : columns_) {
         TemplateNode cell =
             memo(nextName("Cell"), x, 0, units(column.widthMm), rowHeight,
-                 QStringLiteral("[%1]").arg(field(column.field)), 0, false, column.alignment, m_grid);
+                 QStringLiteral("[%1]").arg(field(column.field)), 0, false, column.alignment, grid_);
         if (!column.format.isEmpty()) {
             cell.setAttribute(QStringLiteral("DisplayFormat.Kind"), QStringLiteral("fkNumeric"));
             cell.setAttribute(QStringLiteral("DisplayFormat.FormatStr"), column.format);
@@ -177,14 +177,14 @@ ReportTemplate BandedReportBuilder::build() const {
         detail.appendChild(cell);
         x += units(column.widthMm);
     }
-    if (!m_summary.isEmpty())
+    if (!summary_.isEmpty())
         addLines(addBand(QStringLiteral("TfrxReportSummary"), QStringLiteral("ReportSummary"),
-                         m_summary.size() * rowHeight + 4),
-                 m_summary);
+                         summary_.size() * rowHeight + 4),
+                 summary_);
     TemplateNode& footer = addBand(QStringLiteral("TfrxPageFooter"), QStringLiteral("PageFooter"), rowHeight);
     footer.appendChild(
-        memo(nextName("Memo"), 0, 0, bodyWidth / 2, rowHeight, m_footerLeft, 0, false, Qt::AlignLeft, false));
-    footer.appendChild(memo(nextName("Memo"), bodyWidth / 2, 0, bodyWidth / 2, rowHeight, m_footerRight, 0,
+        memo(nextName("Memo"), 0, 0, bodyWidth / 2, rowHeight, footerLeft_, 0, false, Qt::AlignLeft, false));
+    footer.appendChild(memo(nextName("Memo"), bodyWidth / 2, 0, bodyWidth / 2, rowHeight, footerRight_, 0,
                             false, Qt::AlignRight, false));
     result.root().appendChild(page);
     return result;

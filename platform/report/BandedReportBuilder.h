@@ -63,18 +63,18 @@ private:
                       bool framed) const;
     double lineHeight(double pointSize) const;
 
-    QString m_dataSet;
-    double m_paperWidth = 210, m_paperHeight = 297;
-    bool m_landscape = false;
-    double m_left = 10, m_top = 10, m_right = 10, m_bottom = 10;
-    QString m_fontFamily = QStringLiteral("宋体");
-    double m_fontSize = 10;
-    bool m_grid = true;
-    QList<Line> m_title;
-    QList<Column> m_columns;
-    QList<Line> m_summary;
-    QString m_footerLeft = QStringLiteral("[Date] [Time]");
-    QString m_footerRight = QStringLiteral("第[Page#]页 共[TotalPages#]页");
+    QString dataSet_;
+    double paperWidth_ = 210, paperHeight_ = 297;
+    bool landscape_ = false;
+    double left_ = 10, top_ = 10, right_ = 10, bottom_ = 10;
+    QString fontFamily_ = QStringLiteral("宋体");
+    double fontSize_ = 10;
+    bool grid_ = true;
+    QList<Line> title_;
+    QList<Column> columns_;
+    QList<Line> summary_;
+    QString footerLeft_ = QStringLiteral("[Date] [Time]");
+    QString footerRight_ = QStringLiteral("第[Page#]页 共[TotalPages#]页");
 };
 
 } // namespace report

@@ -5,14 +5,14 @@
 namespace report {
 
 void DataSetList::add(const QString& name, std::shared_ptr<const DataSource> source) {
-    for (auto& item : m_entries) {
+    for (auto& item : entries_) {
         if (item.name.compare(name, Qt::CaseInsensitive) == 0) {
             item.source = std::move(source);
             item.enabled = true;
             return;
         }
     }
-    m_entries.append({name, std::move(source), true});
+    entries_.append({name, std::move(source), true});
 }
 
 void DataSetList::addModel(const QString& name, const QAbstractItemModel* model) {
@@ -20,11 +20,11 @@ void DataSetList::addModel(const QString& name, const QAbstractItemModel* model)
 }
 
 void DataSetList::remove(const QString& name) {
-    m_entries.removeIf([&](const Entry& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
+    entries_.removeIf([&](const Entry& item) { return item.name.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void DataSetList::setEnabled(const QString& name, bool enabled) {
-    for (auto& item : m_entries)
+    for (auto& item : entries_)
         if (item.name.compare(name, Qt::CaseInsensitive) == 0)
             item.enabled = enabled;
 }
@@ -41,13 +41,13 @@ const DataSource* DataSetList::find(const QString& name) const {
 
 QStringList DataSetList::names() const {
     QStringList result;
-    for (const auto& item : m_entries)
+    for (const auto& item : entries_)
         result.append(item.name);
     return result;
 }
 
 const DataSetList::Entry* DataSetList::entry(const QString& name) const {
-    for (const auto& item : m_entries)
+    for (const auto& item : entries_)
         if (item.name.compare(name, Qt::CaseInsensitive) == 0)
             return &item;
     return nullptr;

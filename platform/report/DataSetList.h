@@ -33,7 +33,7 @@ private:
         bool enabled = true;
     };
     const Entry* entry(const QString& name) const;
-    QList<Entry> m_entries;
+    QList<Entry> entries_;
 };
 
 } // namespace report

@@ -39,13 +39,13 @@ bool isIdentifierPart(QChar c) {
 
 class Parser {
 public:
-    explicit Parser(const QString& text) : m_text(text) {}
+    explicit Parser(const QString& text) : text_(text) {}
 
     NodePtr parseAll() {
         NodePtr node = parseOr();
         skipSpace();
-        if (m_pos < m_text.size())
-            fail(QStringLiteral("unexpected '%1'").arg(m_text.mid(m_pos, 10)));
+        if (pos_ < text_.size())
+            fail(QStringLiteral("unexpected '%1'").arg(text_.mid(pos_, 10)));
         return node;
     }
 
@@ -54,31 +54,31 @@ public:
 
 private:
     [[noreturn]] void fail(const QString& message) const {
-        throw Failure{QStringLiteral("%1 at position %2 of '%3'").arg(message).arg(m_pos + 1).arg(m_text)};
+        throw Failure{QStringLiteral("%1 at position %2 of '%3'").arg(message).arg(pos_ + 1).arg(text_)};
     }
 
     void skipSpace() {
-        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
-            ++m_pos;
+        while (pos_ < text_.size() && text_.at(pos_).isSpace())
+            ++pos_;
     }
 
     bool peekChar(QChar c) {
         skipSpace();
-        return m_pos < m_text.size() && m_text.at(m_pos) == c;
+        return pos_ < text_.size() && text_.at(pos_) == c;
     }
 
     bool acceptChar(QChar c) {
         if (!peekChar(c))
             return false;
-        ++m_pos;
+        ++pos_;
         return true;
     }
 
     bool acceptSymbol(const char* symbol) {
         skipSpace();
         const QLatin1String s(symbol);
-        if (QStringView(m_text).mid(m_pos).startsWith(s)) {
-            m_pos += s.size();
+        if (QStringView(text_).mid(pos_).startsWith(s)) {
+            pos_ += s.size();
             return true;
         }
         return false;
@@ -87,12 +87,12 @@ private:
     bool acceptKeyword(const char* word) {
         skipSpace();
         const QLatin1String s(word);
-        if (!QStringView(m_text).mid(m_pos).startsWith(s, Qt::CaseInsensitive))
+        if (!QStringView(text_).mid(pos_).startsWith(s, Qt::CaseInsensitive))
             return false;
-        const int end = m_pos + s.size();
-        if (end < m_text.size() && isIdentifierPart(m_text.at(end)))
+        const int end = pos_ + s.size();
+        if (end < text_.size() && isIdentifierPart(text_.at(end)))
             return false;
-        m_pos = end;
+        pos_ = end;
         return true;
     }
 
@@ -106,10 +106,10 @@ private:
 
     struct DepthGuard {
         explicit DepthGuard(Parser& parser) : p(parser) {
-            if (++p.m_depth > MaxDepth)
+            if (++p.depth_ > MaxDepth)
                 p.fail(QStringLiteral("expression nested too deeply"));
         }
-        ~DepthGuard() { --p.m_depth; }
+        ~DepthGuard() { --p.depth_; }
         Parser& p;
     };
 
@@ -202,17 +202,17 @@ private:
     }
 
     QString readQuoted(QChar quote) {
-        // m_pos is on the opening quote; a doubled quote stands for one.
+        // pos_ is on the opening quote; a doubled quote stands for one.
         QString value;
-        ++m_pos;
+        ++pos_;
         for (;;) {
-            if (m_pos >= m_text.size())
+            if (pos_ >= text_.size())
                 fail(QStringLiteral("unterminated text"));
-            const QChar c = m_text.at(m_pos++);
+            const QChar c = text_.at(pos_++);
             if (c == quote) {
-                if (m_pos < m_text.size() && m_text.at(m_pos) == quote) {
+                if (pos_ < text_.size() && text_.at(pos_) == quote) {
                     value += quote;
-                    ++m_pos;
+                    ++pos_;
                     continue;
                 }
                 return value;
@@ -223,14 +223,14 @@ private:
 
     QString readIdentifier() {
         skipSpace();
-        const int start = m_pos;
-        if (m_pos >= m_text.size() || !isIdentifierStart(m_text.at(m_pos)))
+        const int start = pos_;
+        if (pos_ >= text_.size() || !isIdentifierStart(text_.at(pos_)))
             fail(QStringLiteral("name expected"));
-        while (m_pos < m_text.size() && isIdentifierPart(m_text.at(m_pos)))
-            ++m_pos;
-        if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('#'))
-            ++m_pos;
-        return m_text.mid(start, m_pos - start);
+        while (pos_ < text_.size() && isIdentifierPart(text_.at(pos_)))
+            ++pos_;
+        if (pos_ < text_.size() && text_.at(pos_) == QLatin1Char('#'))
+            ++pos_;
+        return text_.mid(start, pos_ - start);
     }
 
     NodePtr fieldOrName(const QString& first) {
@@ -241,7 +241,7 @@ private:
         }
         skipSpace();
         NodePtr node = make(ExpressionNode::Type::Field, first);
-        if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('"'))
+        if (pos_ < text_.size() && text_.at(pos_) == QLatin1Char('"'))
             node->field = readQuoted(QLatin1Char('"'));
         else
             node->field = readIdentifier();
@@ -252,7 +252,7 @@ private:
     NodePtr parseReference() {
         skipSpace();
         NodePtr node;
-        if (m_pos < m_text.size() && m_text.at(m_pos) == QLatin1Char('"')) {
+        if (pos_ < text_.size() && text_.at(pos_) == QLatin1Char('"')) {
             // <"视图"."cpbh"> with a quoted dataset name.
             const QString dataSet = readQuoted(QLatin1Char('"'));
             node = fieldOrName(dataSet);
@@ -311,81 +311,81 @@ private:
 
     NodePtr parsePrimary() {
         skipSpace();
-        if (m_pos >= m_text.size())
+        if (pos_ >= text_.size())
             fail(QStringLiteral("value expected"));
-        const QChar c = m_text.at(m_pos);
+        const QChar c = text_.at(pos_);
         if (c == QLatin1Char('(')) {
-            ++m_pos;
+            ++pos_;
             NodePtr inner = parseOr();
             if (!acceptChar(QLatin1Char(')')))
                 fail(QStringLiteral("')' expected"));
             return inner;
         }
         if (c == QLatin1Char('[')) {
-            ++m_pos;
+            ++pos_;
             return make(ExpressionNode::Type::List, QString(), parseArguments(QLatin1Char(']')));
         }
         if (c == QLatin1Char('<')) {
-            ++m_pos;
+            ++pos_;
             return parseReference();
         }
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
             NodePtr node = make(ExpressionNode::Type::Literal, QString());
             QString text = readQuoted(c);
             // Character codes joined to a literal: 'a'#13#10'b'.
-            while (m_pos < m_text.size() &&
-                   (m_text.at(m_pos) == QLatin1Char('#') || m_text.at(m_pos) == QLatin1Char('\''))) {
-                if (m_text.at(m_pos) == QLatin1Char('\'')) {
+            while (pos_ < text_.size() &&
+                   (text_.at(pos_) == QLatin1Char('#') || text_.at(pos_) == QLatin1Char('\''))) {
+                if (text_.at(pos_) == QLatin1Char('\'')) {
                     text += readQuoted(QLatin1Char('\''));
                     continue;
                 }
-                ++m_pos;
+                ++pos_;
                 int code = 0;
-                const int start = m_pos;
-                while (m_pos < m_text.size() && m_text.at(m_pos).isDigit() && m_pos - start < 6)
-                    code = code * 10 + m_text.at(m_pos++).digitValue();
+                const int start = pos_;
+                while (pos_ < text_.size() && text_.at(pos_).isDigit() && pos_ - start < 6)
+                    code = code * 10 + text_.at(pos_++).digitValue();
                 text += QChar(char16_t(code));
             }
             node->value = text;
             return node;
         }
         if (c.isDigit() ||
-            (c == QLatin1Char('.') && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1).isDigit())) {
-            const int start = m_pos;
-            while (m_pos < m_text.size() && m_text.at(m_pos).isDigit())
-                ++m_pos;
-            if (m_pos + 1 < m_text.size() && m_text.at(m_pos) == QLatin1Char('.') &&
-                m_text.at(m_pos + 1).isDigit()) {
-                ++m_pos;
-                while (m_pos < m_text.size() && m_text.at(m_pos).isDigit())
-                    ++m_pos;
+            (c == QLatin1Char('.') && pos_ + 1 < text_.size() && text_.at(pos_ + 1).isDigit())) {
+            const int start = pos_;
+            while (pos_ < text_.size() && text_.at(pos_).isDigit())
+                ++pos_;
+            if (pos_ + 1 < text_.size() && text_.at(pos_) == QLatin1Char('.') &&
+                text_.at(pos_ + 1).isDigit()) {
+                ++pos_;
+                while (pos_ < text_.size() && text_.at(pos_).isDigit())
+                    ++pos_;
             }
-            if (m_pos < m_text.size() &&
-                (m_text.at(m_pos) == QLatin1Char('e') || m_text.at(m_pos) == QLatin1Char('E'))) {
-                int probe = m_pos + 1;
-                if (probe < m_text.size() &&
-                    (m_text.at(probe) == QLatin1Char('+') || m_text.at(probe) == QLatin1Char('-')))
+            if (pos_ < text_.size() &&
+                (text_.at(pos_) == QLatin1Char('e') || text_.at(pos_) == QLatin1Char('E'))) {
+                int probe = pos_ + 1;
+                if (probe < text_.size() &&
+                    (text_.at(probe) == QLatin1Char('+') || text_.at(probe) == QLatin1Char('-')))
                     ++probe;
-                if (probe < m_text.size() && m_text.at(probe).isDigit()) {
-                    m_pos = probe;
-                    while (m_pos < m_text.size() && m_text.at(m_pos).isDigit())
-                        ++m_pos;
+                if (probe < text_.size() && text_.at(probe).isDigit()) {
+                    pos_ = probe;
+                    while (pos_ < text_.size() && text_.at(pos_).isDigit())
+                        ++pos_;
                 }
             }
             NodePtr node = make(ExpressionNode::Type::Literal, QString());
-            const QString digits = m_text.mid(start, m_pos - start);
+            const QString digits = text_.mid(start, pos_ - start);
             bool isInteger = false;
             const qlonglong integer = digits.toLongLong(&isInteger);
             node->value = isInteger ? QVariant(integer) : QVariant(digits.toDouble());
             return node;
         }
         if (c == QLatin1Char('#')) {
-            ++m_pos;
+            ++pos_;
             int code = 0;
-            const int start = m_pos;
-            while (m_pos < m_text.size() && m_text.at(m_pos).isDigit() && m_pos - start < 6)
-                code = code * 10 + m_text.at(m_pos++).digitValue();
-            if (m_pos == start)
+            const int start = pos_;
+            while (pos_ < text_.size() && text_.at(pos_).isDigit() && pos_ - start < 6)
+                code = code * 10 + text_.at(pos_++).digitValue();
+            if (pos_ == start)
                 fail(QStringLiteral("character code expected"));
             NodePtr node = make(ExpressionNode::Type::Literal, QString());
             node->value = QString(QChar(char16_t(code)));
@@ -418,9 +418,9 @@ private:
         return fieldOrName(name);
     }
 
-    const QString& m_text;
-    int m_pos = 0;
-    int m_depth = 0;
+    const QString& text_;
+    int pos_ = 0;
+    int depth_ = 0;
 };
 
 // --- evaluation -------------------------------------------------------------------------
@@ -517,7 +517,7 @@ double roundHalfEven(double value, int digits) {
 
 class Evaluator {
 public:
-    explicit Evaluator(ExpressionContext& context) : m_context(context) {}
+    explicit Evaluator(ExpressionContext& context) : context_(context) {}
 
     QVariant eval(const ExpressionNode& node) {
         switch (node.type) {
@@ -531,7 +531,7 @@ public:
         }
         case ExpressionNode::Type::Field: {
             QString error;
-            QVariant value = m_context.field(node.name, node.field, &error);
+            QVariant value = context_.field(node.name, node.field, &error);
             if (!error.isEmpty())
                 throw Failure{error};
             return value;
@@ -540,7 +540,7 @@ public:
             return identifier(node.name);
         case ExpressionNode::Type::Aggregate: {
             QString error;
-            QVariant value = m_context.aggregate(node.aggregate, &error);
+            QVariant value = context_.aggregate(node.aggregate, &error);
             if (!error.isEmpty())
                 throw Failure{error};
             return value;
@@ -562,7 +562,7 @@ public:
 private:
     QVariant identifier(const QString& name) {
         bool found = false;
-        QVariant value = m_context.variable(name, &found);
+        QVariant value = context_.variable(name, &found);
         if (found)
             return value;
         const QString upper = name.toUpper();
@@ -576,7 +576,7 @@ private:
             return QVariant();
         QList<QVariant> none;
         QString error;
-        value = m_context.userFunction(name, none, &found, &error);
+        value = context_.userFunction(name, none, &found, &error);
         if (!error.isEmpty())
             throw Failure{error};
         if (found)
@@ -664,7 +664,7 @@ private:
 
         bool found = false;
         QString error;
-        QVariant result = m_context.userFunction(node.name, args, &found, &error);
+        QVariant result = context_.userFunction(node.name, args, &found, &error);
         if (!error.isEmpty())
             throw Failure{error};
         if (found)
@@ -820,34 +820,34 @@ private:
         throw Failure{QStringLiteral("%1: unknown function").arg(node.name)};
     }
 
-    ExpressionContext& m_context;
+    ExpressionContext& context_;
 };
 
 } // namespace
 
 Expression Expression::parse(const QString& text) {
     Expression result;
-    result.m_source = text;
+    result.source_ = text;
     try {
         Parser parser(text);
         NodePtr root = parser.parseAll();
-        result.m_aggregates = parser.aggregates;
-        result.m_usesTotalPages = parser.usesTotalPages;
-        result.m_root = root;
+        result.aggregates_ = parser.aggregates;
+        result.usesTotalPages_ = parser.usesTotalPages;
+        result.root_ = root;
     } catch (const Failure& failure) {
-        result.m_error = failure.message;
+        result.error_ = failure.message;
     }
     return result;
 }
 
 QVariant Expression::evaluate(ExpressionContext& context, QString* error) const {
-    if (!m_root) {
+    if (!root_) {
         if (error)
-            *error = m_error.isEmpty() ? QStringLiteral("empty expression") : m_error;
+            *error = error_.isEmpty() ? QStringLiteral("empty expression") : error_;
         return {};
     }
     try {
-        return Evaluator(context).eval(*m_root);
+        return Evaluator(context).eval(*root_);
     } catch (const Failure& failure) {
         if (error)
             *error = failure.message;
@@ -869,7 +869,7 @@ QVariant Expression::evaluateArgument(const AggregateCall& call, ExpressionConte
 }
 
 QList<const AggregateCall*> Expression::aggregates() const {
-    return m_aggregates;
+    return aggregates_;
 }
 
 QString Expression::toText(const QVariant& value) {

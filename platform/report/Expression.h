@@ -32,9 +32,9 @@ public:
     Expression() = default;
     static Expression parse(const QString& text);
 
-    bool isValid() const { return m_root != nullptr; }
-    const QString& parseError() const { return m_error; }
-    const QString& source() const { return m_source; }
+    bool isValid() const { return root_ != nullptr; }
+    const QString& parseError() const { return error_; }
+    const QString& source() const { return source_; }
 
     // The value, or an invalid QVariant with *error set.
     QVariant evaluate(ExpressionContext& context, QString* error) const;
@@ -42,17 +42,17 @@ public:
     QVariant evaluateArgument(const AggregateCall& call, ExpressionContext& context, QString* error) const;
     QList<const AggregateCall*> aggregates() const;
     // True when the text reads TotalPages, so the report needs a counting pass first.
-    bool usesTotalPages() const { return m_usesTotalPages; }
+    bool usesTotalPages() const { return usesTotalPages_; }
 
     // A value as a memo shows it without display format.
     static QString toText(const QVariant& value);
 
 private:
-    QString m_source;
-    QString m_error;
-    std::shared_ptr<const ExpressionNode> m_root;
-    QList<const AggregateCall*> m_aggregates;
-    bool m_usesTotalPages = false;
+    QString source_;
+    QString error_;
+    std::shared_ptr<const ExpressionNode> root_;
+    QList<const AggregateCall*> aggregates_;
+    bool usesTotalPages_ = false;
 };
 
 } // namespace report

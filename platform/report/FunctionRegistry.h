@@ -14,17 +14,17 @@ public:
     using Function = std::function<QVariant(const QVariantList& arguments)>;
 
     void add(const QString& name, Function function) {
-        m_functions.insert(name.toUpper(), std::move(function));
+        functions_.insert(name.toUpper(), std::move(function));
     }
-    void remove(const QString& name) { m_functions.remove(name.toUpper()); }
+    void remove(const QString& name) { functions_.remove(name.toUpper()); }
     const Function* find(const QString& name) const {
-        const auto found = m_functions.constFind(name.toUpper());
-        return found == m_functions.constEnd() ? nullptr : &found.value();
+        const auto found = functions_.constFind(name.toUpper());
+        return found == functions_.constEnd() ? nullptr : &found.value();
     }
-    QStringList names() const { return m_functions.keys(); }
+    QStringList names() const { return functions_.keys(); }
 
 private:
-    QHash<QString, Function> m_functions;
+    QHash<QString, Function> functions_;
 };
 
 } // namespace report

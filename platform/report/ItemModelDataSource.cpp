@@ -4,27 +4,27 @@
 
 namespace report {
 
-ItemModelDataSource::ItemModelDataSource(const QAbstractItemModel* model) : m_model(model) {}
+ItemModelDataSource::ItemModelDataSource(const QAbstractItemModel* model) : model_(model) {}
 
 QStringList ItemModelDataSource::fieldNames() const {
     QStringList names;
-    if (!m_model)
+    if (!model_)
         return names;
-    for (int column = 0; column < m_model->columnCount(); ++column)
-        names.append(m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (int column = 0; column < model_->columnCount(); ++column)
+        names.append(model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     return names;
 }
 
 int ItemModelDataSource::rowCount() const {
-    return m_model ? m_model->rowCount() : 0;
+    return model_ ? model_->rowCount() : 0;
 }
 
 QVariant ItemModelDataSource::value(int row, int field) const {
-    if (!m_model)
+    if (!model_)
         return {};
-    const QModelIndex index = m_model->index(row, field);
-    const QVariant raw = m_model->data(index, Qt::EditRole);
-    return raw.isValid() ? raw : m_model->data(index, Qt::DisplayRole);
+    const QModelIndex index = model_->index(row, field);
+    const QVariant raw = model_->data(index, Qt::EditRole);
+    return raw.isValid() ? raw : model_->data(index, Qt::DisplayRole);
 }
 
 } // namespace report

@@ -20,7 +20,7 @@ public:
     QVariant value(int row, int field) const override;
 
 private:
-    QPointer<const QAbstractItemModel> m_model;
+    QPointer<const QAbstractItemModel> model_;
 };
 
 } // namespace report

@@ -9,7 +9,7 @@ MemoText MemoText::parse(const QString& text, const QString& open, const QString
     QString pending;
     auto flush = [&]() {
         if (!pending.isEmpty())
-            result.m_segments.append({false, pending, {}});
+            result.segments_.append({false, pending, {}});
         pending.clear();
     };
     int i = 0;
@@ -62,7 +62,7 @@ MemoText MemoText::parse(const QString& text, const QString& open, const QString
         }
         flush();
         const QString source = text.mid(i + open.size(), end - i - open.size());
-        result.m_segments.append({true, source, Expression::parse(source)});
+        result.segments_.append({true, source, Expression::parse(source)});
         i = end + int(close.size());
     }
     flush();
@@ -72,19 +72,19 @@ MemoText MemoText::parse(const QString& text, const QString& open, const QString
 MemoText MemoText::literal(const QString& text) {
     MemoText result;
     if (!text.isEmpty())
-        result.m_segments.append({false, text, {}});
+        result.segments_.append({false, text, {}});
     return result;
 }
 
 bool MemoText::hasExpressions() const {
-    for (const auto& segment : m_segments)
+    for (const auto& segment : segments_)
         if (segment.isExpression)
             return true;
     return false;
 }
 
 bool MemoText::usesTotalPages() const {
-    for (const auto& segment : m_segments)
+    for (const auto& segment : segments_)
         if (segment.isExpression && segment.expression.usesTotalPages())
             return true;
     return false;

@@ -24,12 +24,12 @@ public:
     // The whole text as one literal (memos with AllowExpressions off).
     static MemoText literal(const QString& text);
 
-    const QList<Segment>& segments() const { return m_segments; }
+    const QList<Segment>& segments() const { return segments_; }
     bool hasExpressions() const;
     bool usesTotalPages() const;
 
 private:
-    QList<Segment> m_segments;
+    QList<Segment> segments_;
 };
 
 } // namespace report

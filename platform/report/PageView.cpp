@@ -18,71 +18,71 @@ PageView::PageView(QWidget* parent) : QWidget(parent) {
 }
 
 void PageView::setReport(const PreparedReport* report) {
-    m_report = report;
-    m_highlightPage = -1;
+    report_ = report;
+    highlightPage_ = -1;
     relayout();
 }
 
 void PageView::setZoom(double zoom) {
-    m_zoom = std::clamp(zoom, 0.1, 8.0);
+    zoom_ = std::clamp(zoom, 0.1, 8.0);
     relayout();
 }
 
 void PageView::relayout() {
-    m_tops.clear();
+    tops_.clear();
     double y = Gap;
     double width = 0;
-    const double scale = m_zoom * logicalDpiX() / PreparedReport::UnitsPerInch;
-    if (m_report) {
-        for (const auto& page : m_report->pages) {
-            m_tops.append(y);
+    const double scale = zoom_ * logicalDpiX() / PreparedReport::UnitsPerInch;
+    if (report_) {
+        for (const auto& page : report_->pages) {
+            tops_.append(y);
             y += page.size.height() * scale + Gap;
             width = std::max(width, page.size.width() * scale);
         }
     }
-    m_size = QSize(int(width) + 2 * Gap, int(y));
-    setFixedSize(m_size);
+    size_ = QSize(int(width) + 2 * Gap, int(y));
+    setFixedSize(size_);
     update();
 }
 
 QSize PageView::sizeHint() const {
-    return m_size;
+    return size_;
 }
 
 double PageView::pageTop(int page) const {
-    return page >= 0 && page < m_tops.size() ? m_tops.at(page) : 0;
+    return page >= 0 && page < tops_.size() ? tops_.at(page) : 0;
 }
 
 QPoint PageView::pagePosition(int page, double top) const {
-    const double scale = m_zoom * logicalDpiX() / PreparedReport::UnitsPerInch;
+    const double scale = zoom_ * logicalDpiX() / PreparedReport::UnitsPerInch;
     return QPoint(Gap, int(pageTop(page) + top * scale));
 }
 
 int PageView::pageAt(int y) const {
     int result = 0;
-    for (int i = 0; i < m_tops.size(); ++i)
-        if (m_tops.at(i) <= y + Gap)
+    for (int i = 0; i < tops_.size(); ++i)
+        if (tops_.at(i) <= y + Gap)
             result = i;
     return result;
 }
 
 void PageView::setHighlight(int page, const QRectF& rect) {
-    m_highlightPage = page;
-    m_highlight = rect;
+    highlightPage_ = page;
+    highlight_ = rect;
     update();
 }
 
 void PageView::paintEvent(QPaintEvent* event) {
-    if (!m_report)
+    if (!report_)
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double scale = m_zoom * logicalDpiX() / PreparedReport::UnitsPerInch;
+    const double scale = zoom_ * logicalDpiX() / PreparedReport::UnitsPerInch;
     const double fontScale = PreparedReport::UnitsPerInch / logicalDpiY();
-    for (int i = 0; i < m_report->pages.size(); ++i) {
-        const PreparedPage& page = m_report->pages.at(i);
-        const QRectF paper(Gap, m_tops.at(i), page.size.width() * scale, page.size.height() * scale);
+    for (int i = 0; i < report_->pages.size(); ++i) {
+        const PreparedPage& page = report_->pages.at(i);
+        const QRectF paper(Gap, tops_.at(i), page.size.width() * scale, page.size.height() * scale);
         if (!paper.intersects(event->rect()))
             continue;
         painter.fillRect(paper.translated(3, 3), QColor(60, 60, 60));
@@ -93,8 +93,8 @@ void PageView::paintEvent(QPaintEvent* event) {
         painter.setClipRect(QRectF(QPointF(0, 0), page.size));
         for (const auto& item : page.items)
             PagePainter::paintItem(painter, item, fontScale);
-        if (i == m_highlightPage)
-            painter.fillRect(m_highlight, QColor(255, 200, 0, 110));
+        if (i == highlightPage_)
+            painter.fillRect(highlight_, QColor(255, 200, 0, 110));
         painter.restore();
     }
 }

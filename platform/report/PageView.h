@@ -15,7 +15,7 @@ public:
 
     void setReport(const PreparedReport* report);
     void setZoom(double zoom);
-    double zoom() const { return m_zoom; }
+    double zoom() const { return zoom_; }
     // Where a page's top (and a point on it, in page units) lies in the widget.
     QPoint pagePosition(int page, double top = 0) const;
     // The page shown at a widget height.
@@ -30,12 +30,12 @@ private:
     double pageTop(int page) const;
     void relayout();
 
-    const PreparedReport* m_report = nullptr;
-    double m_zoom = 1.0;
-    int m_highlightPage = -1;
-    QRectF m_highlight;
-    QList<double> m_tops;
-    QSize m_size;
+    const PreparedReport* report_ = nullptr;
+    double zoom_ = 1.0;
+    int highlightPage_ = -1;
+    QRectF highlight_;
+    QList<double> tops_;
+    QSize size_;
 };
 
 } // namespace report

@@ -29,7 +29,7 @@ const char* const PreparedFilter = "预览文件|*.omrp";
 } // namespace
 
 PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
-    : QDialog(parent), m_report(report) {
+    : QDialog(parent), report_(report) {
     setWindowTitle(report.title.isEmpty() ? QStringLiteral("预览")
                                           : QStringLiteral("预览 - %1").arg(report.title));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -42,16 +42,16 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
     toolbar->addAction(QStringLiteral("导出"), this, &PreviewWindow::askExport);
     toolbar->addAction(QStringLiteral("页面设置"), this, &PreviewWindow::askPageSetup);
     toolbar->addSeparator();
-    m_zoomBox = new QComboBox(toolbar);
-    m_zoomBox->setEditable(false);
+    zoomBox_ = new QComboBox(toolbar);
+    zoomBox_->setEditable(false);
     for (int percent : {25, 50, 75, 100, 150, 200, 300})
-        m_zoomBox->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
-    m_zoomBox->addItem(QStringLiteral("适合宽度"), -1.0);
-    m_zoomBox->addItem(QStringLiteral("整页"), -2.0);
-    m_zoomBox->setCurrentIndex(3);
-    toolbar->addWidget(m_zoomBox);
-    connect(m_zoomBox, &QComboBox::activated, this, [this](int index) {
-        const double value = m_zoomBox->itemData(index).toDouble();
+        zoomBox_->addItem(QStringLiteral("%1%").arg(percent), percent / 100.0);
+    zoomBox_->addItem(QStringLiteral("适合宽度"), -1.0);
+    zoomBox_->addItem(QStringLiteral("整页"), -2.0);
+    zoomBox_->setCurrentIndex(3);
+    toolbar->addWidget(zoomBox_);
+    connect(zoomBox_, &QComboBox::activated, this, [this](int index) {
+        const double value = zoomBox_->itemData(index).toDouble();
         if (value == -1.0)
             fitWidth();
         else if (value == -2.0)
@@ -61,54 +61,54 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
     });
     toolbar->addSeparator();
     toolbar->addAction(QStringLiteral("第一页"), this, [this] { goToPage(0); });
-    toolbar->addAction(QStringLiteral("上一页"), this, [this] { goToPage(m_currentPage - 1); });
-    m_pageBox = new QSpinBox(toolbar);
-    toolbar->addWidget(m_pageBox);
-    m_pageCount = new QLabel(toolbar);
-    toolbar->addWidget(m_pageCount);
-    connect(m_pageBox, &QSpinBox::editingFinished, this, [this] { goToPage(m_pageBox->value() - 1); });
-    toolbar->addAction(QStringLiteral("下一页"), this, [this] { goToPage(m_currentPage + 1); });
-    toolbar->addAction(QStringLiteral("最后一页"), this, [this] { goToPage(m_report.pageCount() - 1); });
+    toolbar->addAction(QStringLiteral("上一页"), this, [this] { goToPage(currentPage_ - 1); });
+    pageBox_ = new QSpinBox(toolbar);
+    toolbar->addWidget(pageBox_);
+    pageCount_ = new QLabel(toolbar);
+    toolbar->addWidget(pageCount_);
+    connect(pageBox_, &QSpinBox::editingFinished, this, [this] { goToPage(pageBox_->value() - 1); });
+    toolbar->addAction(QStringLiteral("下一页"), this, [this] { goToPage(currentPage_ + 1); });
+    toolbar->addAction(QStringLiteral("最后一页"), this, [this] { goToPage(report_.pageCount() - 1); });
     toolbar->addSeparator();
-    m_findText = new QLineEdit(toolbar);
-    m_findText->setPlaceholderText(QStringLiteral("查找内容"));
-    m_findText->setMaximumWidth(160);
-    toolbar->addWidget(m_findText);
+    findText_ = new QLineEdit(toolbar);
+    findText_->setPlaceholderText(QStringLiteral("查找内容"));
+    findText_->setMaximumWidth(160);
+    toolbar->addWidget(findText_);
     auto find = [this] {
-        if (!findNext(m_findText->text()) && !m_findText->text().isEmpty())
-            ui::information(QStringLiteral("没有找到“%1”").arg(m_findText->text()), QStringLiteral("查找"),
+        if (!findNext(findText_->text()) && !findText_->text().isEmpty())
+            ui::information(QStringLiteral("没有找到“%1”").arg(findText_->text()), QStringLiteral("查找"),
                             this);
     };
     toolbar->addAction(QStringLiteral("查找"), this, find);
-    connect(m_findText, &QLineEdit::returnPressed, this, find);
+    connect(findText_, &QLineEdit::returnPressed, this, find);
     QAction* outlineAction = toolbar->addAction(QStringLiteral("大纲"));
     outlineAction->setCheckable(true);
     outlineAction->setChecked(true);
     toolbar->addSeparator();
     toolbar->addAction(QStringLiteral("关闭"), this, &QDialog::reject);
 
-    m_outline = new QTreeWidget(this);
-    m_outline->setHeaderHidden(true);
-    m_outline->setMaximumWidth(260);
-    connect(outlineAction, &QAction::toggled, m_outline, &QWidget::setVisible);
-    connect(m_outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+    outline_ = new QTreeWidget(this);
+    outline_->setHeaderHidden(true);
+    outline_->setMaximumWidth(260);
+    connect(outlineAction, &QAction::toggled, outline_, &QWidget::setVisible);
+    connect(outline_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const int page = item->data(0, Qt::UserRole).toInt();
         const double top = item->data(0, Qt::UserRole + 1).toDouble();
         goToPage(page);
-        m_scroll->verticalScrollBar()->setValue(m_view->pagePosition(page, top).y());
+        scroll_->verticalScrollBar()->setValue(view_->pagePosition(page, top).y());
     });
-    connect(m_outline, &QTreeWidget::itemClicked, m_outline, &QTreeWidget::itemActivated);
+    connect(outline_, &QTreeWidget::itemClicked, outline_, &QTreeWidget::itemActivated);
 
-    m_view = new PageView;
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidget(m_view);
-    m_scroll->setAlignment(Qt::AlignHCenter);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::scrolled);
+    view_ = new PageView;
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidget(view_);
+    scroll_->setAlignment(Qt::AlignHCenter);
+    scroll_->setBackgroundRole(QPalette::Dark);
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::scrolled);
 
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(m_outline);
-    splitter->addWidget(m_scroll);
+    splitter->addWidget(outline_);
+    splitter->addWidget(scroll_);
     splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -116,35 +116,35 @@ PreviewWindow::PreviewWindow(const PreparedReport& report, QWidget* parent)
     layout->addWidget(toolbar);
     layout->addWidget(splitter);
 
-    setReport(m_report);
+    setReport(report_);
 }
 
 void PreviewWindow::setReport(const PreparedReport& report) {
-    if (&report != &m_report)
-        m_report = report;
-    m_view->setReport(&m_report);
-    m_currentPage = 0;
-    m_findPage = 0;
-    m_findItem = -1;
+    if (&report != &report_)
+        report_ = report;
+    view_->setReport(&report_);
+    currentPage_ = 0;
+    findPage_ = 0;
+    findItem_ = -1;
     buildOutline();
     updatePageControls();
 }
 
 void PreviewWindow::buildOutline() {
-    m_outline->clear();
-    if (m_report.outline.isEmpty()) {
-        for (int i = 0; i < m_report.pageCount(); ++i) {
-            auto* item = new QTreeWidgetItem(m_outline, {QStringLiteral("第 %1 页").arg(i + 1)});
+    outline_->clear();
+    if (report_.outline.isEmpty()) {
+        for (int i = 0; i < report_.pageCount(); ++i) {
+            auto* item = new QTreeWidgetItem(outline_, {QStringLiteral("第 %1 页").arg(i + 1)});
             item->setData(0, Qt::UserRole, i);
             item->setData(0, Qt::UserRole + 1, 0.0);
         }
         return;
     }
     QList<QTreeWidgetItem*> parents;
-    for (const auto& entry : m_report.outline) {
+    for (const auto& entry : report_.outline) {
         const int level = std::clamp(entry.level, 0, int(parents.size()));
         parents = parents.mid(0, level);
-        auto* item = parents.isEmpty() ? new QTreeWidgetItem(m_outline, {entry.text})
+        auto* item = parents.isEmpty() ? new QTreeWidgetItem(outline_, {entry.text})
                                        : new QTreeWidgetItem(parents.last(), {entry.text});
         item->setData(0, Qt::UserRole, entry.page);
         item->setData(0, Qt::UserRole + 1, entry.top);
@@ -153,85 +153,83 @@ void PreviewWindow::buildOutline() {
 }
 
 void PreviewWindow::updatePageControls() {
-    const int pages = m_report.pageCount();
-    m_pageBox->blockSignals(true);
-    m_pageBox->setRange(pages ? 1 : 0, std::max(pages, 0));
-    m_pageBox->setValue(pages ? m_currentPage + 1 : 0);
-    m_pageBox->blockSignals(false);
-    m_pageCount->setText(QStringLiteral(" / %1 ").arg(pages));
+    const int pages = report_.pageCount();
+    pageBox_->blockSignals(true);
+    pageBox_->setRange(pages ? 1 : 0, std::max(pages, 0));
+    pageBox_->setValue(pages ? currentPage_ + 1 : 0);
+    pageBox_->blockSignals(false);
+    pageCount_->setText(QStringLiteral(" / %1 ").arg(pages));
 }
 
 void PreviewWindow::goToPage(int page) {
-    if (m_report.pages.isEmpty())
+    if (report_.pages.isEmpty())
         return;
-    m_currentPage = std::clamp(page, 0, m_report.pageCount() - 1);
-    m_scroll->verticalScrollBar()->setValue(m_view->pagePosition(m_currentPage).y() - 6);
+    currentPage_ = std::clamp(page, 0, report_.pageCount() - 1);
+    scroll_->verticalScrollBar()->setValue(view_->pagePosition(currentPage_).y() - 6);
     updatePageControls();
 }
 
 void PreviewWindow::scrolled() {
-    const int page = m_view->pageAt(m_scroll->verticalScrollBar()->value() + 6);
-    if (page != m_currentPage) {
-        m_currentPage = page;
+    const int page = view_->pageAt(scroll_->verticalScrollBar()->value() + 6);
+    if (page != currentPage_) {
+        currentPage_ = page;
         updatePageControls();
     }
 }
 
 void PreviewWindow::setZoom(double zoom) {
-    const int page = m_currentPage;
-    m_view->setZoom(zoom);
+    const int page = currentPage_;
+    view_->setZoom(zoom);
     goToPage(page);
 }
 
 double PreviewWindow::zoom() const {
-    return m_view->zoom();
+    return view_->zoom();
 }
 
 void PreviewWindow::fitWidth() {
-    if (m_report.pages.isEmpty())
+    if (report_.pages.isEmpty())
         return;
     const double pageWidth =
-        m_report.pages.at(m_currentPage).size.width() * logicalDpiX() / PreparedReport::UnitsPerInch;
-    setZoom((m_scroll->viewport()->width() - 30) / pageWidth);
+        report_.pages.at(currentPage_).size.width() * logicalDpiX() / PreparedReport::UnitsPerInch;
+    setZoom((scroll_->viewport()->width() - 30) / pageWidth);
 }
 
 void PreviewWindow::fitPage() {
-    if (m_report.pages.isEmpty())
+    if (report_.pages.isEmpty())
         return;
-    const QSizeF size =
-        m_report.pages.at(m_currentPage).size * (logicalDpiX() / PreparedReport::UnitsPerInch);
-    setZoom(std::min((m_scroll->viewport()->width() - 30) / size.width(),
-                     (m_scroll->viewport()->height() - 30) / size.height()));
+    const QSizeF size = report_.pages.at(currentPage_).size * (logicalDpiX() / PreparedReport::UnitsPerInch);
+    setZoom(std::min((scroll_->viewport()->width() - 30) / size.width(),
+                     (scroll_->viewport()->height() - 30) / size.height()));
 }
 
 bool PreviewWindow::findNext(const QString& what) {
     if (what.isEmpty())
         return false;
-    if (what != m_lastFind) {
-        m_lastFind = what;
-        m_findPage = m_currentPage;
-        m_findItem = -1;
+    if (what != lastFind_) {
+        lastFind_ = what;
+        findPage_ = currentPage_;
+        findItem_ = -1;
     }
-    for (int page = m_findPage; page < m_report.pageCount(); ++page) {
-        const auto& items = m_report.pages.at(page).items;
-        for (int i = page == m_findPage ? m_findItem + 1 : 0; i < items.size(); ++i) {
+    for (int page = findPage_; page < report_.pageCount(); ++page) {
+        const auto& items = report_.pages.at(page).items;
+        for (int i = page == findPage_ ? findItem_ + 1 : 0; i < items.size(); ++i) {
             if (items.at(i).kind == PreparedItem::Kind::Text &&
                 items.at(i).text.contains(what, Qt::CaseInsensitive)) {
-                m_findPage = page;
-                m_findItem = i;
-                m_view->setHighlight(page, items.at(i).rect);
-                m_currentPage = page;
-                m_scroll->ensureVisible(m_view->pagePosition(page, items.at(i).rect.center().y()).x(),
-                                        m_view->pagePosition(page, items.at(i).rect.center().y()).y(), 50,
-                                        80);
+                findPage_ = page;
+                findItem_ = i;
+                view_->setHighlight(page, items.at(i).rect);
+                currentPage_ = page;
+                scroll_->ensureVisible(view_->pagePosition(page, items.at(i).rect.center().y()).x(),
+                                       view_->pagePosition(page, items.at(i).rect.center().y()).y(), 50, 80);
                 updatePageControls();
                 return true;
             }
         }
     }
     // Start over from the first page at the next search.
-    m_findPage = 0;
-    m_findItem = -1;
+    findPage_ = 0;
+    findItem_ = -1;
     return false;
 }
 
@@ -244,17 +242,17 @@ bool PreviewWindow::openPrepared(const QString& path, QString* error) {
 }
 
 bool PreviewWindow::savePrepared(const QString& path, QString* error) const {
-    return m_report.save(path, error);
+    return report_.save(path, error);
 }
 
 bool PreviewWindow::exportTo(const QString& path, QString* error) const {
-    return Report::exportReport(m_report, Report::formatForFile(path), path, error);
+    return Report::exportReport(report_, Report::formatForFile(path), path, error);
 }
 
 bool PreviewWindow::applyPageLayout(const QPageLayout& layout) {
-    if (!m_reprepare)
+    if (!reprepare_)
         return false;
-    auto prepared = m_reprepare(layout);
+    auto prepared = reprepare_(layout);
     if (!prepared)
         return false;
     setReport(*prepared);
@@ -263,7 +261,7 @@ bool PreviewWindow::applyPageLayout(const QPageLayout& layout) {
 
 void PreviewWindow::printReport() {
     QString error;
-    if (!ReportPrinter::printWithDialog(m_report, this, &error) && !error.isEmpty())
+    if (!ReportPrinter::printWithDialog(report_, this, &error) && !error.isEmpty())
         ui::error(QStringLiteral("打印失败：%1").arg(error), QStringLiteral("打印"), this);
 }
 
@@ -306,13 +304,13 @@ void PreviewWindow::askExport() {
 }
 
 void PreviewWindow::askPageSetup() {
-    if (!m_reprepare) {
+    if (!reprepare_) {
         ui::information(QStringLiteral("这份报表不能重新排版。"), QStringLiteral("页面设置"), this);
         return;
     }
     QPrinter printer;
-    if (!m_report.pages.isEmpty()) {
-        const QSizeF size = m_report.pages.at(0).size * (25.4 / PreparedReport::UnitsPerInch);
+    if (!report_.pages.isEmpty()) {
+        const QSizeF size = report_.pages.at(0).size * (25.4 / PreparedReport::UnitsPerInch);
         const bool landscape = size.width() > size.height();
         printer.setPageLayout(QPageLayout(QPageSize(landscape ? size.transposed() : size,
                                                     QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),

@@ -30,11 +30,11 @@ public:
 
     explicit PreviewWindow(const PreparedReport& report, QWidget* parent = nullptr);
 
-    void setReprepare(Reprepare reprepare) { m_reprepare = std::move(reprepare); }
-    const PreparedReport& report() const { return m_report; }
+    void setReprepare(Reprepare reprepare) { reprepare_ = std::move(reprepare); }
+    const PreparedReport& report() const { return report_; }
     void setReport(const PreparedReport& report);
 
-    int currentPage() const { return m_currentPage; } // 0-based
+    int currentPage() const { return currentPage_; } // 0-based
     void goToPage(int page);
     void setZoom(double zoom);
     double zoom() const;
@@ -49,7 +49,7 @@ public:
     bool exportTo(const QString& path, QString* error = nullptr) const;
     bool applyPageLayout(const QPageLayout& layout);
 
-    QTreeWidget* outlineTree() const { return m_outline; }
+    QTreeWidget* outlineTree() const { return outline_; }
 
 private:
     void buildOutline();
@@ -61,19 +61,19 @@ private:
     void askPageSetup();
     void scrolled();
 
-    PreparedReport m_report;
-    Reprepare m_reprepare;
-    PageView* m_view = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    QTreeWidget* m_outline = nullptr;
-    QSpinBox* m_pageBox = nullptr;
-    QLabel* m_pageCount = nullptr;
-    QComboBox* m_zoomBox = nullptr;
-    QLineEdit* m_findText = nullptr;
-    int m_currentPage = 0;
-    int m_findPage = 0;
-    int m_findItem = -1;
-    QString m_lastFind;
+    PreparedReport report_;
+    Reprepare reprepare_;
+    PageView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QTreeWidget* outline_ = nullptr;
+    QSpinBox* pageBox_ = nullptr;
+    QLabel* pageCount_ = nullptr;
+    QComboBox* zoomBox_ = nullptr;
+    QLineEdit* findText_ = nullptr;
+    int currentPage_ = 0;
+    int findPage_ = 0;
+    int findItem_ = -1;
+    QString lastFind_;
 };
 
 } // namespace report

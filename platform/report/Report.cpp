@@ -19,27 +19,27 @@ bool Report::load(const QString& path, QString* error) {
     auto loaded = TemplateReader::readFile(path, error);
     if (!loaded)
         return false;
-    m_template = *loaded;
+    template_ = *loaded;
     return true;
 }
 
 bool Report::save(const QString& path, QString* error) const {
-    return TemplateWriter::writeFile(m_template, path, error);
+    return TemplateWriter::writeFile(template_, path, error);
 }
 
 const PreparedReport& Report::prepare() {
-    ReportRenderer renderer(m_template, m_dataSets, &m_functions);
-    for (auto it = m_variables.constBegin(); it != m_variables.constEnd(); ++it)
+    ReportRenderer renderer(template_, dataSets_, &functions_);
+    for (auto it = variables_.constBegin(); it != variables_.constEnd(); ++it)
         renderer.setVariable(it.key(), it.value());
-    m_prepared = renderer.render();
-    return m_prepared;
+    prepared_ = renderer.render();
+    return prepared_;
 }
 
 void Report::applyPageLayout(const QPageLayout& layout) {
     const QSizeF size = layout.pageSize().size(QPageSize::Millimeter);
     const bool landscape = layout.orientation() == QPageLayout::Landscape;
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    for (TemplateNode* page : m_template.reportPages()) {
+    for (TemplateNode* page : template_.reportPages()) {
         page->setNumber(QStringLiteral("PaperWidth"), landscape ? size.height() : size.width());
         page->setNumber(QStringLiteral("PaperHeight"), landscape ? size.width() : size.height());
         page->setAttribute(QStringLiteral("Orientation"),
@@ -52,7 +52,7 @@ void Report::applyPageLayout(const QPageLayout& layout) {
 }
 
 int Report::showPreview(QWidget* parent) {
-    PreviewWindow window(m_prepared, parent);
+    PreviewWindow window(prepared_, parent);
     window.setReprepare([this](const QPageLayout& layout) -> std::optional<PreparedReport> {
         applyPageLayout(layout);
         return prepare();
@@ -61,15 +61,15 @@ int Report::showPreview(QWidget* parent) {
 }
 
 bool Report::print(QWidget* parent, QString* error) const {
-    return ReportPrinter::printWithDialog(m_prepared, parent, error);
+    return ReportPrinter::printWithDialog(prepared_, parent, error);
 }
 
 bool Report::printToDefault(const QString& fallbackPdf, QString* printedTo, QString* error) const {
-    return ReportPrinter::printToDefault(m_prepared, fallbackPdf, printedTo, error);
+    return ReportPrinter::printToDefault(prepared_, fallbackPdf, printedTo, error);
 }
 
 bool Report::exportTo(Format format, const QString& path, QString* error) const {
-    return exportReport(m_prepared, format, path, error);
+    return exportReport(prepared_, format, path, error);
 }
 
 bool Report::exportReport(const PreparedReport& prepared, Format format, const QString& path,

@@ -30,19 +30,19 @@ public:
 
     bool load(const QString& path, QString* error = nullptr);
     bool save(const QString& path, QString* error = nullptr) const;
-    void setReportTemplate(const ReportTemplate& report) { m_template = report; }
-    const ReportTemplate& reportTemplate() const { return m_template; }
-    ReportTemplate& reportTemplate() { return m_template; }
+    void setReportTemplate(const ReportTemplate& report) { template_ = report; }
+    const ReportTemplate& reportTemplate() const { return template_; }
+    ReportTemplate& reportTemplate() { return template_; }
 
-    DataSetList& dataSets() { return m_dataSets; }
-    const DataSetList& dataSets() const { return m_dataSets; }
-    FunctionRegistry& functions() { return m_functions; }
-    void setVariable(const QString& name, const QVariant& value) { m_variables.insert(name, value); }
+    DataSetList& dataSets() { return dataSets_; }
+    const DataSetList& dataSets() const { return dataSets_; }
+    FunctionRegistry& functions() { return functions_; }
+    void setVariable(const QString& name, const QVariant& value) { variables_.insert(name, value); }
 
     // Renders the template into pages; the result stays until the next prepare.
     const PreparedReport& prepare();
-    const PreparedReport& prepared() const { return m_prepared; }
-    void setPrepared(const PreparedReport& prepared) { m_prepared = prepared; }
+    const PreparedReport& prepared() const { return prepared_; }
+    void setPrepared(const PreparedReport& prepared) { prepared_ = prepared; }
 
     // Paper size, orientation and margins of every report page, as the page setup dialog gives
     // them; takes effect at the next prepare.
@@ -63,11 +63,11 @@ public:
     static Format formatForFile(const QString& path);
 
 private:
-    ReportTemplate m_template = ReportTemplate::createEmpty();
-    DataSetList m_dataSets;
-    FunctionRegistry m_functions;
-    QHash<QString, QVariant> m_variables;
-    PreparedReport m_prepared;
+    ReportTemplate template_ = ReportTemplate::createEmpty();
+    DataSetList dataSets_;
+    FunctionRegistry functions_;
+    QHash<QString, QVariant> variables_;
+    PreparedReport prepared_;
 };
 
 } // namespace report

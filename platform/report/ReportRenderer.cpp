@@ -47,15 +47,15 @@ class RenderRun : public ExpressionContext {
 public:
     RenderRun(CompiledReport& compiled, const DataSetList& dataSets, const FunctionRegistry* functions,
               const QHash<QString, QVariant>& variables, int totalPages)
-        : m_compiled(compiled), m_dataSets(dataSets), m_functions(functions), m_hostVariables(variables),
-          m_totalPages(totalPages) {}
+        : compiled_(compiled), dataSets_(dataSets), functions_(functions), hostVariables_(variables),
+          totalPages_(totalPages) {}
 
     PreparedReport run() {
-        m_result.title = m_compiled.title;
+        result_.title = compiled_.title;
         setUpAggregates();
-        for (auto& page : m_compiled.pages)
+        for (auto& page : compiled_.pages)
             runPage(page);
-        return std::move(m_result);
+        return std::move(result_);
     }
 
     // --- ExpressionContext --------------------------------------------------------------
@@ -63,10 +63,10 @@ public:
     QVariant field(const QString& dataSet, const QString& field, QString* error) override {
         // Looked up once per run: a source's field list may be slow to ask (a model's headers).
         const QString key = dataSet + QChar(0x1F) + field;
-        auto found = m_fieldCache.constFind(key);
-        if (found == m_fieldCache.constEnd()) {
-            const DataSource* source = m_dataSets.find(dataSet);
-            found = m_fieldCache.insert(key, {source, source ? source->fieldIndex(field) : -1});
+        auto found = fieldCache_.constFind(key);
+        if (found == fieldCache_.constEnd()) {
+            const DataSource* source = dataSets_.find(dataSet);
+            found = fieldCache_.insert(key, {source, source ? source->fieldIndex(field) : -1});
         }
         const DataSource* source = found->first;
         const int index = found->second;
@@ -78,7 +78,7 @@ public:
             *error = QStringLiteral("%1.%2: no such field").arg(dataSet, field);
             return {};
         }
-        const int row = m_rows.value(dataSet.toUpper(), 0);
+        const int row = rows_.value(dataSet.toUpper(), 0);
         if (row < 0 || row >= source->rowCount())
             return {};
         return source->value(row, index);
@@ -88,24 +88,24 @@ public:
         *found = true;
         const QString upper = name.toUpper();
         if (upper == QLatin1String("PAGE") || upper == QLatin1String("PAGE#"))
-            return m_pageNumber;
+            return pageNumber_;
         if (upper == QLatin1String("VALUE"))
-            return m_memoValue;
+            return memoValue_;
         if (upper == QLatin1String("TOTALPAGES") || upper == QLatin1String("TOTALPAGES#"))
-            return m_totalPages;
+            return totalPages_;
         if (upper == QLatin1String("LINE"))
-            return m_line;
+            return line_;
         if (upper == QLatin1String("LINE#"))
-            return m_lineThrough;
-        const auto host = m_hostVariables.constFind(upper);
-        if (host != m_hostVariables.constEnd())
+            return lineThrough_;
+        const auto host = hostVariables_.constFind(upper);
+        if (host != hostVariables_.constEnd())
             return host.value();
-        const auto own = m_compiled.variables.constFind(upper);
-        if (own != m_compiled.variables.constEnd() && m_variableDepth < 16) {
-            ++m_variableDepth;
+        const auto own = compiled_.variables.constFind(upper);
+        if (own != compiled_.variables.constEnd() && variableDepth_ < 16) {
+            ++variableDepth_;
             QString error;
             QVariant value = own.value().evaluate(*this, &error);
-            --m_variableDepth;
+            --variableDepth_;
             return error.isEmpty() ? value : QVariant(error);
         }
         *found = false;
@@ -113,7 +113,7 @@ public:
     }
 
     QVariant aggregate(const AggregateCall& call, QString* error) override {
-        Accumulator* accumulator = m_accumulators.value(&call);
+        Accumulator* accumulator = accumulators_.value(&call);
         if (!accumulator) {
             *error = QStringLiteral("aggregate outside a band");
             return {};
@@ -145,7 +145,7 @@ public:
 
     QVariant userFunction(const QString& name, const QVariantList& arguments, bool* found,
                           QString* error) override {
-        const FunctionRegistry::Function* function = m_functions ? m_functions->find(name) : nullptr;
+        const FunctionRegistry::Function* function = functions_ ? functions_->find(name) : nullptr;
         *found = function != nullptr;
         if (!function)
             return {};
@@ -178,23 +178,23 @@ private:
     }
 
     void setUpAggregates() {
-        for (auto& page : m_compiled.pages) {
+        for (auto& page : compiled_.pages) {
             for (auto& band : page.bands) {
                 for (const AggregateCall* call : band.aggregates) {
-                    m_accumulatorStore.push_back(Accumulator());
-                    Accumulator& accumulator = m_accumulatorStore.back();
+                    accumulatorStore_.push_back(Accumulator());
+                    Accumulator& accumulator = accumulatorStore_.back();
                     accumulator.call = call;
                     accumulator.owner = &band;
                     accumulator.target =
-                        call->band.isEmpty() ? defaultTarget(page, &band) : m_compiled.findBand(call->band);
-                    m_accumulators.insert(call, &accumulator);
+                        call->band.isEmpty() ? defaultTarget(page, &band) : compiled_.findBand(call->band);
+                    accumulators_.insert(call, &accumulator);
                 }
             }
         }
     }
 
     void accumulate(CompiledBand* band) {
-        for (auto& accumulator : m_accumulatorStore)
+        for (auto& accumulator : accumulatorStore_)
             if (accumulator.target == band && !isGroupHeader(accumulator.owner))
                 addRow(accumulator);
     }
@@ -227,7 +227,7 @@ private:
     void gatherGroupTotals(DataNode& node, int level, int firstRow, int rows) {
         CompiledBand* header = node.groups.at(level).header;
         QList<Accumulator*> owned;
-        for (auto& accumulator : m_accumulatorStore) {
+        for (auto& accumulator : accumulatorStore_) {
             if (accumulator.owner == header) {
                 accumulator.reset();
                 owned.append(&accumulator);
@@ -247,7 +247,7 @@ private:
     template <typename Visit>
     void forEachGroupRow(DataNode& node, int level, int firstRow, int rows, Visit visit) {
         const QString& dataSet = node.band->dataSet;
-        const int saved = m_rows.value(dataSet.toUpper(), 0);
+        const int saved = rows_.value(dataSet.toUpper(), 0);
         const QStringList keys = groupKeys(node).mid(0, level + 1);
         for (int row = firstRow; row < rows; ++row) {
             setRow(dataSet, row);
@@ -269,8 +269,8 @@ private:
         for (int i = level; i < node.groups.size(); ++i)
             height +=
                 node.groups[i].header->height + (node.groups[i].footer ? node.groups[i].footer->height : 0);
-        const double room = bodyBottom() - m_columnTop;
-        if (m_pageHasBody && m_y + height > bodyBottom() + 0.01 && height <= room)
+        const double room = bodyBottom() - columnTop_;
+        if (pageHasBody_ && y_ + height > bodyBottom() + 0.01 && height <= room)
             nextColumnOrPage();
     }
 
@@ -293,9 +293,9 @@ private:
             const QString& dataSet = child->band->dataSet;
             if (dataSet.isEmpty())
                 return true;
-            const DataSource* source = m_dataSets.find(dataSet);
+            const DataSource* source = dataSets_.find(dataSet);
             const int rows = source ? source->rowCount() : 0;
-            const int saved = m_rows.value(dataSet.toUpper(), 0);
+            const int saved = rows_.value(dataSet.toUpper(), 0);
             bool found = false;
             for (int row = 0; row < rows && !found; ++row) {
                 setRow(dataSet, row);
@@ -309,7 +309,7 @@ private:
     }
 
     void resetOwnedBy(CompiledBand* band) {
-        for (auto& accumulator : m_accumulatorStore)
+        for (auto& accumulator : accumulatorStore_)
             if (accumulator.owner == band && !(accumulator.call->flags & 2))
                 accumulator.reset();
     }
@@ -317,7 +317,7 @@ private:
     // --- pages ---------------------------------------------------------------------------
 
     void runPage(CompiledPage& page) {
-        m_page = &page;
+        page_ = &page;
         startPage(true);
         for (DataNode* root : page.roots)
             printData(*root);
@@ -327,58 +327,58 @@ private:
     }
 
     double bodyBottom() const {
-        double bottom = m_page->paper.height() - m_page->bottomMargin;
-        if (m_page->pageFooter && m_page->pageFooter->visible)
-            bottom -= m_page->pageFooter->height;
-        if (m_page->columnFooter && m_page->columnFooter->visible)
-            bottom -= m_page->columnFooter->height;
+        double bottom = page_->paper.height() - page_->bottomMargin;
+        if (page_->pageFooter && page_->pageFooter->visible)
+            bottom -= page_->pageFooter->height;
+        if (page_->columnFooter && page_->columnFooter->visible)
+            bottom -= page_->columnFooter->height;
         return bottom;
     }
 
     void startPage(bool first) {
-        m_result.pages.append(PreparedPage());
-        m_result.pages.last().size = m_page->paper;
-        ++m_pageNumber;
-        m_firstOfReportPage = first;
-        m_y = m_page->topMargin;
-        m_pageHasBody = false;
-        if (m_page->overlay && !m_page->overlay->printOnTop)
+        result_.pages.append(PreparedPage());
+        result_.pages.last().size = page_->paper;
+        ++pageNumber_;
+        firstOfReportPage_ = first;
+        y_ = page_->topMargin;
+        pageHasBody_ = false;
+        if (page_->overlay && !page_->overlay->printOnTop)
             showOverlay();
-        if (first && m_page->title && m_page->titleBeforeHeader)
-            showBand(m_page->title);
-        if (m_page->pageHeader && (!first || m_page->pageHeader->printOnFirstPage))
-            showBand(m_page->pageHeader);
-        if (first && m_page->title && !m_page->titleBeforeHeader)
-            showBand(m_page->title);
-        if (m_page->columnHeader)
-            showBand(m_page->columnHeader);
+        if (first && page_->title && page_->titleBeforeHeader)
+            showBand(page_->title);
+        if (page_->pageHeader && (!first || page_->pageHeader->printOnFirstPage))
+            showBand(page_->pageHeader);
+        if (first && page_->title && !page_->titleBeforeHeader)
+            showBand(page_->title);
+        if (page_->columnHeader)
+            showBand(page_->columnHeader);
         if (!first) {
-            const QList<CompiledBand*> reprint = m_reprint;
+            const QList<CompiledBand*> reprint = reprint_;
             for (CompiledBand* band : reprint)
                 showBand(band, false);
         }
-        m_pageHasBody = m_pageHasBody && first;
-        m_pageColumn = 0;
-        m_columnTop = m_y;
+        pageHasBody_ = pageHasBody_ && first;
+        pageColumn_ = 0;
+        columnTop_ = y_;
     }
 
     // The overlay band lies on the page's printable area from its top, whatever else prints.
     void showOverlay() {
-        const double y = m_y;
-        m_y = m_page->topMargin;
-        showBand(m_page->overlay, false);
-        m_y = y;
+        const double y = y_;
+        y_ = page_->topMargin;
+        showBand(page_->overlay, false);
+        y_ = y;
     }
 
     void endPage(bool last) {
-        if (m_page->columnFooter)
-            showBand(m_page->columnFooter, false);
-        if (m_page->overlay && m_page->overlay->printOnTop)
+        if (page_->columnFooter)
+            showBand(page_->columnFooter, false);
+        if (page_->overlay && page_->overlay->printOnTop)
             showOverlay();
-        CompiledBand* footer = m_page->pageFooter;
+        CompiledBand* footer = page_->pageFooter;
         if (footer && !(last && !footer->printOnLastPage) &&
-            !(m_firstOfReportPage && !footer->printOnFirstPage)) {
-            m_y = m_page->paper.height() - m_page->bottomMargin - footer->height;
+            !(firstOfReportPage_ && !footer->printOnFirstPage)) {
+            y_ = page_->paper.height() - page_->bottomMargin - footer->height;
             showBand(footer, false);
         }
     }
@@ -398,7 +398,7 @@ private:
 
     void setRow(const QString& dataSet, int row) {
         if (!dataSet.isEmpty())
-            m_rows.insert(dataSet.toUpper(), row);
+            rows_.insert(dataSet.toUpper(), row);
     }
 
     QStringList groupKeys(const DataNode& node) {
@@ -419,13 +419,13 @@ private:
                 keepGroupTogether(node, i, row, rows);
             showBand(header);
             if (header->reprintOnNewPage)
-                m_reprint.append(header);
+                reprint_.append(header);
         }
     }
 
     void closeGroups(DataNode& node, int from) {
         for (int i = int(node.groups.size()) - 1; i >= from; --i) {
-            m_reprint.removeAll(node.groups[i].header);
+            reprint_.removeAll(node.groups[i].header);
             if (node.groups[i].footer)
                 showBand(node.groups[i].footer);
         }
@@ -436,13 +436,13 @@ private:
         if (!band->visible)
             return;
         const QString& dataSet = band->dataSet;
-        const DataSource* source = dataSet.isEmpty() ? nullptr : m_dataSets.find(dataSet);
+        const DataSource* source = dataSet.isEmpty() ? nullptr : dataSets_.find(dataSet);
         const int rows = dataSet.isEmpty() ? std::max(0, band->rowCount) : (source ? source->rowCount() : 0);
         int previous = -1;
         QStringList previousKeys;
-        const int savedLine = m_line;
-        m_line = 0;
-        m_column = 0;
+        const int savedLine = line_;
+        line_ = 0;
+        column_ = 0;
         for (int row = 0; row < rows; ++row) {
             setRow(dataSet, row);
             if (!passesFilter(band))
@@ -456,7 +456,7 @@ private:
                 if (node.header) {
                     showBand(node.header);
                     if (node.header->reprintOnNewPage)
-                        m_reprint.append(node.header);
+                        reprint_.append(node.header);
                 }
                 openGroups(node, 0, row, rows);
             } else {
@@ -471,8 +471,8 @@ private:
                     openGroups(node, changed, row, rows);
                 }
             }
-            ++m_line;
-            ++m_lineThrough;
+            ++line_;
+            ++lineThrough_;
             if (band->columns > 1 && node.children.isEmpty())
                 showColumnBand(band);
             else
@@ -488,11 +488,11 @@ private:
             setRow(dataSet, previous);
             closeGroups(node, 0);
             if (node.header)
-                m_reprint.removeAll(node.header);
+                reprint_.removeAll(node.header);
             if (node.footer)
                 showBand(node.footer);
         }
-        m_line = savedLine;
+        line_ = savedLine;
     }
 
     // --- bands ---------------------------------------------------------------------------
@@ -515,7 +515,7 @@ private:
                 out += error;
                 continue;
             }
-            m_memoValue = value;
+            memoValue_ = value;
             if (object.hideZeros) {
                 double x = 0;
                 if ((value.typeId() != QMetaType::QString) && TextFormatter::toNumber(value, &x) && x == 0)
@@ -558,7 +558,7 @@ private:
 
     QImage pictureOf(const CompiledObject& object, QString* error) {
         if (!object.dataSet.isEmpty() && !object.dataField.isEmpty()) {
-            const DataSource* source = m_dataSets.find(object.dataSet);
+            const DataSource* source = dataSets_.find(object.dataSet);
             if (!source) {
                 *error = QStringLiteral("%1: no such dataset").arg(object.dataSet);
                 return {};
@@ -568,7 +568,7 @@ private:
                 *error = QStringLiteral("%1.%2: no such field").arg(object.dataSet, object.dataField);
                 return {};
             }
-            const int row = m_rows.value(object.dataSet.toUpper(), 0);
+            const int row = rows_.value(object.dataSet.toUpper(), 0);
             if (row < 0 || row >= source->rowCount())
                 return {};
             const QVariant raw = source->value(row, index);
@@ -689,7 +689,7 @@ private:
         for (const CompiledObject& object : band->objects) {
             switch (object.kind) {
             case CompiledObject::Kind::Memo: {
-                m_memoValue = QVariant();
+                memoValue_ = QVariant();
                 PreparedItem item =
                     textItem(object, evaluateText(object), turned(object.rect, object.rotation));
                 item.rotation = object.rotation;
@@ -831,7 +831,7 @@ private:
 
     // The band's items move onto the page; the band keeps its height.
     void place(LaidOutBand& laid, double x, double y) {
-        PreparedPage& page = m_result.pages.last();
+        PreparedPage& page = result_.pages.last();
         for (PreparedItem& item : laid.items) {
             item.rect.translate(x, y);
             item.line.translate(x, y);
@@ -851,28 +851,28 @@ private:
         if (caption.isEmpty())
             return;
         int level = 0;
-        for (const DataNode& node : m_page->nodes)
+        for (const DataNode& node : page_->nodes)
             if (node.band == band)
                 level = std::max(0, node.level - 1);
-        m_result.outline.append({caption, int(m_result.pages.size()) - 1, top, level});
+        result_.outline.append({caption, int(result_.pages.size()) - 1, top, level});
     }
 
     void showBand(CompiledBand* band, bool mayBreak = true) {
         if (!band || !band->visible)
             return;
         const bool furniture = isPageFurniture(band);
-        if (!furniture && mayBreak && band->startNewPage && m_pageHasBody)
+        if (!furniture && mayBreak && band->startNewPage && pageHasBody_)
             newPage();
         LaidOutBand laid = layout(band);
-        if (!furniture && mayBreak && m_pageHasBody && m_y + laid.height > bodyBottom() + 0.01) {
+        if (!furniture && mayBreak && pageHasBody_ && y_ + laid.height > bodyBottom() + 0.01) {
             nextColumnOrPage();
             laid = layout(band); // page numbers may have changed
         }
-        place(laid, m_page->leftMargin + band->left + (furniture ? 0 : columnOffset()), m_y);
-        addOutline(band, m_y);
-        m_y += laid.height;
+        place(laid, page_->leftMargin + band->left + (furniture ? 0 : columnOffset()), y_);
+        addOutline(band, y_);
+        y_ += laid.height;
         if (!furniture && mayBreak)
-            m_pageHasBody = true;
+            pageHasBody_ = true;
         resetOwnedBy(band);
         if (band->child && band->child != band)
             showBand(band->child, mayBreak);
@@ -880,84 +880,84 @@ private:
 
     // On a page with columns the bands run down one column, then the next, then onto a new page.
     void nextColumnOrPage() {
-        if (m_pageColumn + 1 < m_page->columnPositions.size()) {
-            ++m_pageColumn;
-            m_y = m_columnTop;
-            m_pageHasBody = false;
+        if (pageColumn_ + 1 < page_->columnPositions.size()) {
+            ++pageColumn_;
+            y_ = columnTop_;
+            pageHasBody_ = false;
             return;
         }
         newPage();
     }
 
-    double columnOffset() const { return m_page->columnPositions.value(m_pageColumn, 0.0); }
+    double columnOffset() const { return page_->columnPositions.value(pageColumn_, 0.0); }
 
     // Data bands with several columns fill a line of cells left to right, then move down.
     void showColumnBand(CompiledBand* band) {
         LaidOutBand laid = layout(band);
-        if (m_column == 0) {
-            if (m_pageHasBody && m_y + laid.height > bodyBottom() + 0.01) {
+        if (column_ == 0) {
+            if (pageHasBody_ && y_ + laid.height > bodyBottom() + 0.01) {
                 nextColumnOrPage();
                 laid = layout(band);
             }
-            m_lineHeight = 0;
+            lineHeight_ = 0;
         }
         const double width = band->columnWidth > 0 ? band->columnWidth : 0;
         const double x =
-            m_page->leftMargin + columnOffset() + band->left + m_column * (width + band->columnGap);
-        place(laid, x, m_y);
-        m_lineHeight = std::max(m_lineHeight, laid.height);
-        m_pageHasBody = true;
-        if (++m_column >= band->columns) {
-            m_y += m_lineHeight;
-            m_column = 0;
+            page_->leftMargin + columnOffset() + band->left + column_ * (width + band->columnGap);
+        place(laid, x, y_);
+        lineHeight_ = std::max(lineHeight_, laid.height);
+        pageHasBody_ = true;
+        if (++column_ >= band->columns) {
+            y_ += lineHeight_;
+            column_ = 0;
         }
     }
 
     void finishColumns(CompiledBand* band) {
-        if (band->columns > 1 && m_column > 0) {
-            m_y += m_lineHeight;
-            m_column = 0;
+        if (band->columns > 1 && column_ > 0) {
+            y_ += lineHeight_;
+            column_ = 0;
         }
     }
 
-    CompiledReport& m_compiled;
-    const DataSetList& m_dataSets;
-    const FunctionRegistry* m_functions;
-    const QHash<QString, QVariant>& m_hostVariables;
-    const int m_totalPages;
-    PreparedReport m_result;
-    CompiledPage* m_page = nullptr;
-    QHash<QString, int> m_rows;
-    QHash<QString, QPair<const DataSource*, int>> m_fieldCache;
-    std::deque<Accumulator> m_accumulatorStore;
-    QHash<const AggregateCall*, Accumulator*> m_accumulators;
-    QList<CompiledBand*> m_reprint;
-    double m_y = 0;
-    double m_lineHeight = 0;
-    int m_column = 0;
-    bool m_pageHasBody = false;
-    bool m_firstOfReportPage = true;
-    int m_pageNumber = 0;
-    int m_line = 0;
-    int m_lineThrough = 0;
-    int m_variableDepth = 0;
-    int m_pageColumn = 0;
-    double m_columnTop = 0;
-    QVariant m_memoValue;
+    CompiledReport& compiled_;
+    const DataSetList& dataSets_;
+    const FunctionRegistry* functions_;
+    const QHash<QString, QVariant>& hostVariables_;
+    const int totalPages_;
+    PreparedReport result_;
+    CompiledPage* page_ = nullptr;
+    QHash<QString, int> rows_;
+    QHash<QString, QPair<const DataSource*, int>> fieldCache_;
+    std::deque<Accumulator> accumulatorStore_;
+    QHash<const AggregateCall*, Accumulator*> accumulators_;
+    QList<CompiledBand*> reprint_;
+    double y_ = 0;
+    double lineHeight_ = 0;
+    int column_ = 0;
+    bool pageHasBody_ = false;
+    bool firstOfReportPage_ = true;
+    int pageNumber_ = 0;
+    int line_ = 0;
+    int lineThrough_ = 0;
+    int variableDepth_ = 0;
+    int pageColumn_ = 0;
+    double columnTop_ = 0;
+    QVariant memoValue_;
 };
 
 } // namespace
 
 ReportRenderer::ReportRenderer(const ReportTemplate& report, const DataSetList& dataSets,
                                const FunctionRegistry* functions)
-    : m_template(report), m_dataSets(dataSets), m_functions(functions) {}
+    : template_(report), dataSets_(dataSets), functions_(functions) {}
 
 PreparedReport ReportRenderer::render() const {
-    CompiledReport compiled = CompiledReport::compile(m_template);
+    CompiledReport compiled = CompiledReport::compile(template_);
     int totalPages = 0;
     if (compiled.usesTotalPages)
-        totalPages = RenderRun(compiled, m_dataSets, m_functions, m_variables, 0).run().pageCount();
-    return RenderRun(compiled, m_dataSets, m_functions, m_variables, totalPages).run();
+        totalPages = RenderRun(compiled, dataSets_, functions_, variables_, 0).run().pageCount();
+    return RenderRun(compiled, dataSets_, functions_, variables_, totalPages).run();
 }
 
 } // namespace report

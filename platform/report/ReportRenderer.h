@@ -25,17 +25,15 @@ public:
 
     // A value the host gives to a report variable of that name; it wins over the template's
     // own variable of the same name.
-    void setVariable(const QString& name, const QVariant& value) {
-        m_variables.insert(name.toUpper(), value);
-    }
+    void setVariable(const QString& name, const QVariant& value) { variables_.insert(name.toUpper(), value); }
 
     PreparedReport render() const;
 
 private:
-    const ReportTemplate& m_template;
-    const DataSetList& m_dataSets;
-    const FunctionRegistry* m_functions;
-    QHash<QString, QVariant> m_variables;
+    const ReportTemplate& template_;
+    const DataSetList& dataSets_;
+    const FunctionRegistry* functions_;
+    QHash<QString, QVariant> variables_;
 };
 
 } // namespace report

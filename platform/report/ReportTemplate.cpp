@@ -4,8 +4,8 @@
 
 namespace report {
 
-ReportTemplate::ReportTemplate() : m_root(QStringLiteral("TfrxReport")) {
-    m_root.setAttribute(QStringLiteral("Version"), QStringLiteral("4.0"));
+ReportTemplate::ReportTemplate() : root_(QStringLiteral("TfrxReport")) {
+    root_.setAttribute(QStringLiteral("Version"), QStringLiteral("4.0"));
 }
 
 ReportTemplate ReportTemplate::createEmpty() {
@@ -30,7 +30,7 @@ TemplateNode ReportTemplate::makePage(const QString& name, double paperWidth, do
 
 QList<const TemplateNode*> ReportTemplate::reportPages() const {
     QList<const TemplateNode*> pages;
-    for (const auto& child : m_root.children())
+    for (const auto& child : root_.children())
         if (isReportPage(child))
             pages.append(&child);
     return pages;
@@ -38,14 +38,14 @@ QList<const TemplateNode*> ReportTemplate::reportPages() const {
 
 QList<TemplateNode*> ReportTemplate::reportPages() {
     QList<TemplateNode*> pages;
-    for (auto& child : m_root.children())
+    for (auto& child : root_.children())
         if (isReportPage(child))
             pages.append(&child);
     return pages;
 }
 
 QString ReportTemplate::reportName() const {
-    return m_root.attribute(QStringLiteral("ReportOptions.Name"));
+    return root_.attribute(QStringLiteral("ReportOptions.Name"));
 }
 
 QString ReportTemplate::unusedName(const QString& stem) const {
@@ -61,7 +61,7 @@ QString ReportTemplate::unusedName(const QString& stem) const {
         for (const auto& child : node.children())
             visit(child);
     };
-    visit(m_root);
+    visit(root_);
     return stem + QString::number(highest + 1);
 }
 

@@ -11,15 +11,15 @@ namespace report {
 class ReportTemplate {
 public:
     ReportTemplate();
-    explicit ReportTemplate(const TemplateNode& root) : m_root(root) {}
+    explicit ReportTemplate(const TemplateNode& root) : root_(root) {}
 
     // A new template as the designer starts one: one A4 portrait page with 10 mm margins.
     static ReportTemplate createEmpty();
     // A report page node with the given paper (mm) and margins (mm).
     static TemplateNode makePage(const QString& name, double paperWidth, double paperHeight, double margin);
 
-    const TemplateNode& root() const { return m_root; }
-    TemplateNode& root() { return m_root; }
+    const TemplateNode& root() const { return root_; }
+    TemplateNode& root() { return root_; }
 
     // The TfrxReportPage elements, in print order (dialog and data pages are not among them).
     QList<const TemplateNode*> reportPages() const;
@@ -37,7 +37,7 @@ public:
     bool operator==(const ReportTemplate& other) const = default;
 
 private:
-    TemplateNode m_root;
+    TemplateNode root_;
 };
 
 } // namespace report

@@ -3,9 +3,9 @@
 namespace report {
 
 QVariant TableDataSource::value(int row, int field) const {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rows_.size())
         return {};
-    const QVariantList& values = m_rows.at(row);
+    const QVariantList& values = rows_.at(row);
     return field >= 0 && field < values.size() ? values.at(field) : QVariant();
 }
 

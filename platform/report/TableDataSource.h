@@ -9,19 +9,19 @@ namespace report {
 // Rows held in memory: for reports built in code and for tests.
 class TableDataSource : public DataSource {
 public:
-    explicit TableDataSource(const QStringList& fieldNames = {}) : m_fieldNames(fieldNames) {}
+    explicit TableDataSource(const QStringList& fieldNames = {}) : fieldNames_(fieldNames) {}
 
-    void setFieldNames(const QStringList& names) { m_fieldNames = names; }
-    void appendRow(const QVariantList& values) { m_rows.append(values); }
-    void clear() { m_rows.clear(); }
+    void setFieldNames(const QStringList& names) { fieldNames_ = names; }
+    void appendRow(const QVariantList& values) { rows_.append(values); }
+    void clear() { rows_.clear(); }
 
-    QStringList fieldNames() const override { return m_fieldNames; }
-    int rowCount() const override { return int(m_rows.size()); }
+    QStringList fieldNames() const override { return fieldNames_; }
+    int rowCount() const override { return int(rows_.size()); }
     QVariant value(int row, int field) const override;
 
 private:
-    QStringList m_fieldNames;
-    QList<QVariantList> m_rows;
+    QStringList fieldNames_;
+    QList<QVariantList> rows_;
 };
 
 } // namespace report

@@ -5,14 +5,14 @@
 namespace report {
 
 bool TemplateNode::hasAttribute(const QString& key) const {
-    for (const auto& item : m_attributes)
+    for (const auto& item : attributes_)
         if (item.first == key)
             return true;
     return false;
 }
 
 QString TemplateNode::attribute(const QString& key, const QString& fallback) const {
-    for (const auto& item : m_attributes)
+    for (const auto& item : attributes_)
         if (item.first == key)
             return item.second;
     return fallback;
@@ -44,13 +44,13 @@ bool TemplateNode::boolean(const QString& key, bool fallback) const {
 }
 
 void TemplateNode::setAttribute(const QString& key, const QString& value) {
-    for (auto& item : m_attributes) {
+    for (auto& item : attributes_) {
         if (item.first == key) {
             item.second = value;
             return;
         }
     }
-    m_attributes.append({key, value});
+    attributes_.append({key, value});
 }
 
 void TemplateNode::setNumber(const QString& key, double value) {
@@ -62,40 +62,40 @@ void TemplateNode::setBoolean(const QString& key, bool value) {
 }
 
 void TemplateNode::removeAttribute(const QString& key) {
-    m_attributes.removeIf([&](const auto& item) { return item.first == key; });
+    attributes_.removeIf([&](const auto& item) { return item.first == key; });
 }
 
 TemplateNode& TemplateNode::appendChild(const TemplateNode& child) {
-    m_children.append(child);
-    return m_children.last();
+    children_.append(child);
+    return children_.last();
 }
 
 TemplateNode& TemplateNode::insertChild(int index, const TemplateNode& child) {
-    index = std::clamp(index, 0, int(m_children.size()));
-    m_children.insert(index, child);
-    return m_children[index];
+    index = std::clamp(index, 0, int(children_.size()));
+    children_.insert(index, child);
+    return children_[index];
 }
 
 void TemplateNode::removeChild(int index) {
-    if (index >= 0 && index < m_children.size())
-        m_children.removeAt(index);
+    if (index >= 0 && index < children_.size())
+        children_.removeAt(index);
 }
 
 void TemplateNode::moveChild(int from, int to) {
-    if (from < 0 || from >= m_children.size())
+    if (from < 0 || from >= children_.size())
         return;
-    m_children.move(from, std::clamp(to, 0, int(m_children.size()) - 1));
+    children_.move(from, std::clamp(to, 0, int(children_.size()) - 1));
 }
 
 const TemplateNode* TemplateNode::child(const QString& className) const {
-    for (const auto& item : m_children)
+    for (const auto& item : children_)
         if (item.className() == className)
             return &item;
     return nullptr;
 }
 
 TemplateNode* TemplateNode::child(const QString& className) {
-    for (auto& item : m_children)
+    for (auto& item : children_)
         if (item.className() == className)
             return &item;
     return nullptr;
@@ -104,7 +104,7 @@ TemplateNode* TemplateNode::child(const QString& className) {
 const TemplateNode* TemplateNode::findByName(const QString& name) const {
     if (this->name() == name)
         return this;
-    for (const auto& item : m_children)
+    for (const auto& item : children_)
         if (const TemplateNode* found = item.findByName(name))
             return found;
     return nullptr;

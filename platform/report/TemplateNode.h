@@ -12,10 +12,10 @@ namespace report {
 class TemplateNode {
 public:
     TemplateNode() = default;
-    explicit TemplateNode(const QString& className) : m_className(className) {}
+    explicit TemplateNode(const QString& className) : className_(className) {}
 
-    const QString& className() const { return m_className; }
-    void setClassName(const QString& className) { m_className = className; }
+    const QString& className() const { return className_; }
+    void setClassName(const QString& className) { className_ = className; }
 
     // The object's Name property ("MasterData1", "Memo3").
     QString name() const { return attribute(QStringLiteral("Name")); }
@@ -30,18 +30,18 @@ public:
     void setNumber(const QString& key, double value);
     void setBoolean(const QString& key, bool value);
     void removeAttribute(const QString& key);
-    const QList<QPair<QString, QString>>& attributes() const { return m_attributes; }
+    const QList<QPair<QString, QString>>& attributes() const { return attributes_; }
 
     // Character data. Memo elements keep theirs exactly; elsewhere it is trimmed.
     static bool keepsWhiteSpace(const QString& className) {
         return className.startsWith(QLatin1String("Memo"));
     }
-    const QString& text() const { return m_text; }
-    void setText(const QString& text) { m_text = text; }
+    const QString& text() const { return text_; }
+    void setText(const QString& text) { text_ = text; }
 
     // Children in z-order: a later child is drawn over an earlier one.
-    const QList<TemplateNode>& children() const { return m_children; }
-    QList<TemplateNode>& children() { return m_children; }
+    const QList<TemplateNode>& children() const { return children_; }
+    QList<TemplateNode>& children() { return children_; }
     TemplateNode& appendChild(const TemplateNode& child);
     TemplateNode& insertChild(int index, const TemplateNode& child);
     void removeChild(int index);
@@ -64,10 +64,10 @@ public:
     bool operator==(const TemplateNode& other) const = default;
 
 private:
-    QString m_className;
-    QList<QPair<QString, QString>> m_attributes;
-    QString m_text;
-    QList<TemplateNode> m_children;
+    QString className_;
+    QList<QPair<QString, QString>> attributes_;
+    QString text_;
+    QList<TemplateNode> children_;
 };
 
 } // namespace report

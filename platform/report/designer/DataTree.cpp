@@ -14,22 +14,22 @@ DataTree::DataTree(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void DataTree::setDataSets(const DataSetList* dataSets) {
-    m_dataSets = dataSets;
+    dataSets_ = dataSets;
     reload();
 }
 
 void DataTree::reload() {
     clear();
-    if (!m_dataSets)
+    if (!dataSets_)
         return;
-    for (const QString& name : m_dataSets->names()) {
+    for (const QString& name : dataSets_->names()) {
         auto* set = new QTreeWidgetItem(this, {name});
         set->setFlags(set->flags() & ~Qt::ItemIsDragEnabled);
-        if (!m_dataSets->isEnabled(name)) {
+        if (!dataSets_->isEnabled(name)) {
             set->setText(0, tr("%1 (不可用)").arg(name));
             continue;
         }
-        const DataSource* source = m_dataSets->find(name);
+        const DataSource* source = dataSets_->find(name);
         for (const QString& field : source ? source->fieldNames() : QStringList()) {
             auto* item = new QTreeWidgetItem(set, {field});
             item->setData(0, Qt::UserRole, name);

@@ -21,7 +21,7 @@ protected:
     QStringList mimeTypes() const override;
 
 private:
-    const DataSetList* m_dataSets = nullptr;
+    const DataSetList* dataSets_ = nullptr;
 };
 
 } // namespace report

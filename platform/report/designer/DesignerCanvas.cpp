@@ -23,7 +23,7 @@ QRectF rectOf(const TemplateNode& node) {
 } // namespace
 
 DesignerCanvas::DesignerCanvas(DesignerDocument* document, QWidget* parent)
-    : QWidget(parent), m_document(document) {
+    : QWidget(parent), document_(document) {
     setAcceptDrops(true);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
@@ -45,34 +45,34 @@ DesignerCanvas::DesignerCanvas(DesignerDocument* document, QWidget* parent)
 }
 
 void DesignerCanvas::setGridSize(double size) {
-    m_grid = std::clamp(size, 1.0, 100.0);
+    grid_ = std::clamp(size, 1.0, 100.0);
     update();
 }
 
 void DesignerCanvas::setGuidesVisible(bool visible) {
-    m_showGuides = visible;
+    showGuides_ = visible;
     update();
 }
 
 void DesignerCanvas::addHorizontalGuide(double y) {
-    m_horizontalGuides.append(y);
+    horizontalGuides_.append(y);
     update();
 }
 
 void DesignerCanvas::addVerticalGuide(double x) {
-    m_verticalGuides.append(x);
+    verticalGuides_.append(x);
     update();
 }
 
 void DesignerCanvas::clearGuides() {
-    m_horizontalGuides.clear();
-    m_verticalGuides.clear();
+    horizontalGuides_.clear();
+    verticalGuides_.clear();
     update();
 }
 
 double DesignerCanvas::leftOffset() const {
-    const TemplateNode* page = m_document->currentPage();
-    if (!page || m_document->isDialogPage(*page))
+    const TemplateNode* page = document_->currentPage();
+    if (!page || document_->isDialogPage(*page))
         return 0;
     return PreparedReport::millimetresToUnits(page->number(QStringLiteral("LeftMargin"), 10));
 }
@@ -82,11 +82,11 @@ QSize DesignerCanvas::sizeHint() const {
 }
 
 void DesignerCanvas::updateSize() {
-    const TemplateNode* page = m_document->currentPage();
+    const TemplateNode* page = document_->currentPage();
     if (!page)
         return;
-    double height = m_document->isDialogPage(*page) ? page->height() : 0;
-    for (const auto* band : m_document->bands())
+    double height = document_->isDialogPage(*page) ? page->height() : 0;
+    for (const auto* band : document_->bands())
         height = std::max(height, band->top() + band->height());
     const double paperHeight =
         page->className() == QLatin1String("TfrxReportPage")
@@ -97,12 +97,12 @@ void DesignerCanvas::updateSize() {
 }
 
 QRectF DesignerCanvas::canvasRect(const QString& name) const {
-    const TemplateNode* node = m_document->find(name);
+    const TemplateNode* node = document_->find(name);
     if (!node)
         return {};
     if (ReportTemplate::isBand(*node))
         return rectOf(*node).translated(leftOffset(), 0);
-    const TemplateNode* holder = m_document->parentOf(name);
+    const TemplateNode* holder = document_->parentOf(name);
     if (!holder)
         return {};
     QRectF rect = rectOf(*node).normalized();
@@ -112,15 +112,15 @@ QRectF DesignerCanvas::canvasRect(const QString& name) const {
 }
 
 QString DesignerCanvas::holderAt(QPointF point, QPointF* local) const {
-    const TemplateNode* page = m_document->currentPage();
+    const TemplateNode* page = document_->currentPage();
     if (!page)
         return {};
-    if (m_document->isDialogPage(*page)) {
+    if (document_->isDialogPage(*page)) {
         if (local)
             *local = point;
         return page->name();
     }
-    for (const auto* band : m_document->bands()) {
+    for (const auto* band : document_->bands()) {
         const QRectF rect = rectOf(*band).translated(leftOffset(), 0);
         if (point.y() >= rect.top() && point.y() < rect.bottom()) {
             if (local)
@@ -132,7 +132,7 @@ QString DesignerCanvas::holderAt(QPointF point, QPointF* local) const {
 }
 
 QString DesignerCanvas::objectAt(QPointF point) const {
-    const TemplateNode* page = m_document->currentPage();
+    const TemplateNode* page = document_->currentPage();
     if (!page)
         return {};
     QList<const TemplateNode*> objects;
@@ -152,7 +152,7 @@ QString DesignerCanvas::objectAt(QPointF point) const {
 }
 
 QString DesignerCanvas::bandEdgeAt(QPointF point) const {
-    for (const auto* band : m_document->bands()) {
+    for (const auto* band : document_->bands()) {
         const double bottom = band->top() + band->height();
         if (std::abs(point.y() - bottom) <= 3)
             return band->name();
@@ -161,18 +161,18 @@ QString DesignerCanvas::bandEdgeAt(QPointF point) const {
 }
 
 double DesignerCanvas::snap(double value) const {
-    return std::round(value / m_grid) * m_grid;
+    return std::round(value / grid_) * grid_;
 }
 
 void DesignerCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const TemplateNode* page = m_document->currentPage();
+    const TemplateNode* page = document_->currentPage();
     if (!page)
         return;
     const double width = DesignerDocument::paperWidth(*page);
     painter.fillRect(QRectF(0, 0, width, height()), Qt::white);
     const double offset = leftOffset();
-    if (!m_document->isDialogPage(*page)) {
+    if (!document_->isDialogPage(*page)) {
         painter.setPen(QPen(QColor(0xc0, 0xc0, 0xc0), 1, Qt::DotLine));
         const double printable = DesignerDocument::printableWidth(*page);
         painter.drawLine(QPointF(offset, 0), QPointF(offset, height()));
@@ -180,16 +180,16 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
     }
     // grid dots every 4 grid steps keep the page readable
     painter.setPen(QColor(0xe0, 0xe0, 0xe0));
-    const double step = m_grid * 4;
+    const double step = grid_ * 4;
     for (double x = offset; x < width; x += step)
         for (double y = 0; y < height(); y += step)
             painter.drawPoint(QPointF(x, y));
 
     QFont titleFont = font();
     titleFont.setPixelSize(11);
-    for (const auto* band : m_document->bands()) {
+    for (const auto* band : document_->bands()) {
         const QRectF rect = rectOf(*band).translated(offset, 0);
-        const bool selected = m_document->selection().contains(band->name());
+        const bool selected = document_->selection().contains(band->name());
         painter.fillRect(QRectF(rect.left(), rect.top() - 16, rect.width(), 16),
                          selected ? QColor(0xff, 0xe0, 0x90) : QColor(0xe8, 0xee, 0xf8));
         painter.setFont(titleFont);
@@ -205,7 +205,7 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
             if (DesignerDocument::isDrawnObject(object))
                 paintObject(painter, object, rectOf(object).normalized().translated(rect.topLeft()));
     }
-    if (m_document->isDialogPage(*page)) {
+    if (document_->isDialogPage(*page)) {
         painter.setPen(Qt::darkGray);
         painter.drawRect(QRectF(0, 0, page->width(), page->height()));
         for (const auto& object : page->children())
@@ -213,8 +213,8 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
                 paintObject(painter, object, rectOf(object).normalized());
     }
 
-    for (const QString& name : m_document->selection()) {
-        const TemplateNode* node = m_document->find(name);
+    for (const QString& name : document_->selection()) {
+        const TemplateNode* node = document_->find(name);
         if (!node || !DesignerDocument::isDrawnObject(*node))
             continue;
         const QRectF rect = canvasRect(name);
@@ -228,23 +228,23 @@ void DesignerCanvas::paintEvent(QPaintEvent*) {
                 QRectF(corner - QPointF(HandleSize / 2, HandleSize / 2), QSizeF(HandleSize, HandleSize)));
         painter.setBrush(Qt::NoBrush);
     }
-    if (m_drag == Drag::Move || m_drag == Drag::Resize) {
+    if (drag_ == Drag::Move || drag_ == Drag::Resize) {
         painter.setPen(QPen(Qt::red, 1, Qt::DotLine));
-        const QPointF delta = m_dragAt - m_pressAt;
-        for (const QString& name : m_document->selection()) {
+        const QPointF delta = dragAt_ - pressAt_;
+        for (const QString& name : document_->selection()) {
             QRectF rect = canvasRect(name);
-            if (m_drag == Drag::Move)
+            if (drag_ == Drag::Move)
                 rect.translate(snap(delta.x()), snap(delta.y()));
-            else if (name == m_dragged)
+            else if (name == dragged_)
                 rect.setBottomRight(rect.bottomRight() + QPointF(snap(delta.x()), snap(delta.y())));
             painter.drawRect(rect);
         }
     }
-    if (m_showGuides) {
+    if (showGuides_) {
         painter.setPen(QPen(QColor(0x00, 0xa0, 0x00), 1, Qt::DashDotLine));
-        for (double y : m_horizontalGuides)
+        for (double y : horizontalGuides_)
             painter.drawLine(QPointF(0, y), QPointF(width, y));
-        for (double x : m_verticalGuides)
+        for (double x : verticalGuides_)
             painter.drawLine(QPointF(x, 0), QPointF(x, height()));
     }
 }
@@ -314,83 +314,81 @@ void DesignerCanvas::mousePressEvent(QMouseEvent* event) {
         return;
     finishEditing();
     const QPointF point = event->position();
-    m_pressAt = m_dragAt = point;
-    m_drag = Drag::None;
-    if (!m_tool.isEmpty()) {
+    pressAt_ = dragAt_ = point;
+    drag_ = Drag::None;
+    if (!tool_.isEmpty()) {
         QPointF local;
         const QString holder = holderAt(point, &local);
         if (!holder.isEmpty()) {
-            const bool line = m_tool == QLatin1String("TfrxLineView");
-            m_document->addObject(holder, m_tool,
-                                  QRectF(snap(local.x()), snap(local.y()), 100,
-                                         line                      ? 0
-                                         : m_tool.contains("Memo") ? 20
-                                                                   : 50));
-            m_tool.clear();
+            const bool line = tool_ == QLatin1String("TfrxLineView");
+            document_->addObject(holder, tool_,
+                                 QRectF(snap(local.x()), snap(local.y()), 100,
+                                        line                     ? 0
+                                        : tool_.contains("Memo") ? 20
+                                                                 : 50));
+            tool_.clear();
             emit toolUsed();
         }
         return;
     }
-    const QString& selected =
-        m_document->selection().size() == 1 ? m_document->selection().first() : QString();
-    if (!selected.isEmpty() && m_document->find(selected) &&
-        DesignerDocument::isDrawnObject(*m_document->find(selected))) {
+    const QString& selected = document_->selection().size() == 1 ? document_->selection().first() : QString();
+    if (!selected.isEmpty() && document_->find(selected) &&
+        DesignerDocument::isDrawnObject(*document_->find(selected))) {
         const QPointF corner = canvasRect(selected).bottomRight();
         if (QRectF(corner - QPointF(HandleSize, HandleSize), QSizeF(2 * HandleSize, 2 * HandleSize))
                 .contains(point)) {
-            m_drag = Drag::Resize;
-            m_dragged = selected;
+            drag_ = Drag::Resize;
+            dragged_ = selected;
             return;
         }
     }
     const QString object = objectAt(point);
     if (!object.isEmpty()) {
         const bool add = event->modifiers() & Qt::ShiftModifier;
-        if (!m_document->selection().contains(object) || add)
-            m_document->selectWithGroup(object, add);
-        m_drag = Drag::Move;
+        if (!document_->selection().contains(object) || add)
+            document_->selectWithGroup(object, add);
+        drag_ = Drag::Move;
         return;
     }
     const QString edge = bandEdgeAt(point);
     if (!edge.isEmpty()) {
-        m_drag = Drag::BandHeight;
-        m_dragged = edge;
-        m_document->select({edge});
+        drag_ = Drag::BandHeight;
+        dragged_ = edge;
+        document_->select({edge});
         return;
     }
     const QString band = holderAt(point);
-    m_document->select(band.isEmpty() || m_document->isDialogPage(*m_document->find(band))
-                           ? QStringList()
-                           : QStringList{band});
+    document_->select(band.isEmpty() || document_->isDialogPage(*document_->find(band)) ? QStringList()
+                                                                                        : QStringList{band});
 }
 
 void DesignerCanvas::mouseMoveEvent(QMouseEvent* event) {
-    if (m_drag == Drag::None) {
+    if (drag_ == Drag::None) {
         setCursor(bandEdgeAt(event->position()).isEmpty() ? Qt::ArrowCursor : Qt::SizeVerCursor);
         return;
     }
-    m_dragAt = event->position();
+    dragAt_ = event->position();
     update();
 }
 
 void DesignerCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || m_drag == Drag::None)
+    if (event->button() != Qt::LeftButton || drag_ == Drag::None)
         return;
-    const Drag drag = std::exchange(m_drag, Drag::None);
-    const QPointF delta = event->position() - m_pressAt;
+    const Drag drag = std::exchange(drag_, Drag::None);
+    const QPointF delta = event->position() - pressAt_;
     const double dx = snap(delta.x()), dy = snap(delta.y());
     if (drag == Drag::Move && (dx != 0 || dy != 0)) {
-        m_document->moveSelection(dx, dy);
+        document_->moveSelection(dx, dy);
     } else if (drag == Drag::Resize) {
-        const TemplateNode* node = m_document->find(m_dragged);
+        const TemplateNode* node = document_->find(dragged_);
         if (node)
-            m_document->setGeometry(m_dragged,
-                                    QRectF(node->left(), node->top(), std::max(0.0, node->width() + dx),
-                                           std::max(0.0, node->height() + dy)));
+            document_->setGeometry(dragged_,
+                                   QRectF(node->left(), node->top(), std::max(0.0, node->width() + dx),
+                                          std::max(0.0, node->height() + dy)));
     } else if (drag == Drag::BandHeight) {
-        const TemplateNode* band = m_document->find(m_dragged);
+        const TemplateNode* band = document_->find(dragged_);
         if (band && dy != 0)
-            m_document->setBandHeight(m_dragged, std::max(0.0, band->height() + dy));
+            document_->setBandHeight(dragged_, std::max(0.0, band->height() + dy));
     }
     update();
 }
@@ -399,13 +397,13 @@ void DesignerCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
     const QString object = objectAt(event->position());
     if (object.isEmpty())
         return;
-    m_document->select({object});
+    document_->select({object});
     editSelected();
 }
 
 void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
     // Arrows move the selection a grid step, or one unit with Ctrl.
-    const double step = event->modifiers() & Qt::ControlModifier ? 1 : m_grid;
+    const double step = event->modifiers() & Qt::ControlModifier ? 1 : grid_;
     QPointF delta;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -424,32 +422,32 @@ void DesignerCanvas::keyPressEvent(QKeyEvent* event) {
         QWidget::keyPressEvent(event);
         return;
     }
-    m_document->moveSelection(delta.x(), delta.y());
+    document_->moveSelection(delta.x(), delta.y());
 }
 
 bool DesignerCanvas::editSelected() {
     cancelEditing();
-    if (m_document->selection().size() != 1)
+    if (document_->selection().size() != 1)
         return false;
-    const QString name = m_document->selection().first();
-    const TemplateNode* node = m_document->find(name);
+    const QString name = document_->selection().first();
+    const TemplateNode* node = document_->find(name);
     if (!node || !node->className().contains(QLatin1String("Memo")))
         return false;
-    m_edited = name;
-    m_editor = new QPlainTextEdit(this);
-    m_editor->setObjectName(QStringLiteral("InPlaceEditor"));
-    m_editor->setPlainText(m_document->text(name));
+    edited_ = name;
+    editor_ = new QPlainTextEdit(this);
+    editor_->setObjectName(QStringLiteral("InPlaceEditor"));
+    editor_->setPlainText(document_->text(name));
     const QRectF rect = canvasRect(name);
-    m_editor->setGeometry(QRect(rect.topLeft().toPoint(),
-                                QSize(std::max(120, int(rect.width())), std::max(40, int(rect.height())))));
-    m_editor->installEventFilter(this);
-    m_editor->show();
-    m_editor->setFocus();
+    editor_->setGeometry(QRect(rect.topLeft().toPoint(),
+                               QSize(std::max(120, int(rect.width())), std::max(40, int(rect.height())))));
+    editor_->installEventFilter(this);
+    editor_->show();
+    editor_->setFocus();
     return true;
 }
 
 bool DesignerCanvas::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_editor) {
+    if (watched == editor_) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->key() == Qt::Key_Escape) {
@@ -469,22 +467,22 @@ bool DesignerCanvas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DesignerCanvas::finishEditing() {
-    if (!m_editor)
+    if (!editor_)
         return;
-    QPlainTextEdit* editor = m_editor;
-    m_editor = nullptr;
+    QPlainTextEdit* editor = editor_;
+    editor_ = nullptr;
     const QString text = editor->toPlainText();
     editor->deleteLater();
     editor->hide();
-    if (m_document->find(m_edited))
-        m_document->setText(m_edited, text);
+    if (document_->find(edited_))
+        document_->setText(edited_, text);
 }
 
 void DesignerCanvas::cancelEditing() {
-    if (!m_editor)
+    if (!editor_)
         return;
-    QPlainTextEdit* editor = m_editor;
-    m_editor = nullptr;
+    QPlainTextEdit* editor = editor_;
+    editor_ = nullptr;
     editor->hide();
     editor->deleteLater();
 }
@@ -514,8 +512,7 @@ QString DesignerCanvas::dropField(QPointF point, const QMimeData* data) {
     const QString band = holderAt(point, &local);
     if (parts.size() != 2 || band.isEmpty())
         return {};
-    return m_document->addFieldMemo(band, parts.at(0), parts.at(1),
-                                    QPointF(snap(local.x()), snap(local.y())));
+    return document_->addFieldMemo(band, parts.at(0), parts.at(1), QPointF(snap(local.x()), snap(local.y())));
 }
 
 } // namespace report

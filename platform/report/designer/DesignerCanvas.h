@@ -22,22 +22,22 @@ public:
     explicit DesignerCanvas(DesignerDocument* document, QWidget* parent = nullptr);
 
     // The class of object the next click places ("TfrxMemoView"), or empty for selecting.
-    void setTool(const QString& className) { m_tool = className; }
-    const QString& tool() const { return m_tool; }
+    void setTool(const QString& className) { tool_ = className; }
+    const QString& tool() const { return tool_; }
     void setGridSize(double size);
-    double gridSize() const { return m_grid; }
+    double gridSize() const { return grid_; }
 
     void setGuidesVisible(bool visible);
-    bool guidesVisible() const { return m_showGuides; }
+    bool guidesVisible() const { return showGuides_; }
     void addHorizontalGuide(double y);
     void addVerticalGuide(double x);
     void clearGuides();
-    const QList<double>& horizontalGuides() const { return m_horizontalGuides; }
-    const QList<double>& verticalGuides() const { return m_verticalGuides; }
+    const QList<double>& horizontalGuides() const { return horizontalGuides_; }
+    const QList<double>& verticalGuides() const { return verticalGuides_; }
 
     // In-place text editing of the selected memo; finishEditing keeps the text as one change.
     bool editSelected();
-    QPlainTextEdit* inPlaceEditor() const { return m_editor; }
+    QPlainTextEdit* inPlaceEditor() const { return editor_; }
     void finishEditing();
     void cancelEditing();
 
@@ -75,18 +75,18 @@ private:
     void paintObject(class QPainter& painter, const TemplateNode& node, const QRectF& rect) const;
     void updateSize();
 
-    DesignerDocument* m_document;
-    QString m_tool;
-    double m_grid = 4;
-    bool m_showGuides = true;
-    QList<double> m_horizontalGuides;
-    QList<double> m_verticalGuides;
-    Drag m_drag = Drag::None;
-    QPointF m_pressAt;
-    QPointF m_dragAt;
-    QString m_dragged;
-    QPointer<QPlainTextEdit> m_editor;
-    QString m_edited;
+    DesignerDocument* document_;
+    QString tool_;
+    double grid_ = 4;
+    bool showGuides_ = true;
+    QList<double> horizontalGuides_;
+    QList<double> verticalGuides_;
+    Drag drag_ = Drag::None;
+    QPointF pressAt_;
+    QPointF dragAt_;
+    QString dragged_;
+    QPointer<QPlainTextEdit> editor_;
+    QString edited_;
 };
 
 } // namespace report

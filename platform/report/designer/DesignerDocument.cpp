@@ -74,55 +74,55 @@ void detachAll(TemplateNode& node) {
 } // namespace
 
 DesignerDocument::DesignerDocument(QObject* parent) : QObject(parent) {
-    m_state.report = ReportTemplate::createEmpty();
+    state_.report = ReportTemplate::createEmpty();
 }
 
 void DesignerDocument::reset(const ReportTemplate& report, const QString& fileName) {
-    m_state = State{report, 0, {}, fileName};
-    m_undo.clear();
-    m_redo.clear();
-    m_modified = false;
+    state_ = State{report, 0, {}, fileName};
+    undo_.clear();
+    redo_.clear();
+    modified_ = false;
     emit changed();
     emit pageChanged();
     emit selectionChanged();
 }
 
 void DesignerDocument::replaceTemplate(const ReportTemplate& report, const QString& fileName) {
-    m_undo.append(m_state);
-    m_redo.clear();
-    m_state = State{report, 0, {}, fileName};
-    m_modified = false;
+    undo_.append(state_);
+    redo_.clear();
+    state_ = State{report, 0, {}, fileName};
+    modified_ = false;
     emit changed();
     emit pageChanged();
     emit selectionChanged();
 }
 
 template <typename Change> bool DesignerDocument::edit(Change change) {
-    State before = m_state;
+    State before = state_;
     detachAll(before.report.root());
     change();
-    if (m_state.report == before.report) {
-        m_state = before;
+    if (state_.report == before.report) {
+        state_ = before;
         return false;
     }
-    m_undo.append(before);
+    undo_.append(before);
     // Each step is a whole template; the oldest go once the history is long.
-    if (m_undo.size() > MaximumSteps)
-        m_undo.removeFirst();
-    m_redo.clear();
-    m_modified = true;
+    if (undo_.size() > MaximumSteps)
+        undo_.removeFirst();
+    redo_.clear();
+    modified_ = true;
     emit changed();
-    if (before.page != m_state.page)
+    if (before.page != state_.page)
         emit pageChanged();
-    if (before.selection != m_state.selection)
+    if (before.selection != state_.selection)
         emit selectionChanged();
     return true;
 }
 
 void DesignerDocument::restore(const State& state) {
-    const bool pageMoved = state.page != m_state.page;
-    m_state = state;
-    m_modified = true;
+    const bool pageMoved = state.page != state_.page;
+    state_ = state;
+    modified_ = true;
     emit changed();
     if (pageMoved)
         emit pageChanged();
@@ -130,45 +130,45 @@ void DesignerDocument::restore(const State& state) {
 }
 
 void DesignerDocument::undo() {
-    if (m_undo.isEmpty())
+    if (undo_.isEmpty())
         return;
-    m_redo.append(m_state);
-    restore(m_undo.takeLast());
+    redo_.append(state_);
+    restore(undo_.takeLast());
 }
 
 void DesignerDocument::redo() {
-    if (m_redo.isEmpty())
+    if (redo_.isEmpty())
         return;
-    m_undo.append(m_state);
-    restore(m_redo.takeLast());
+    undo_.append(state_);
+    restore(redo_.takeLast());
 }
 
 QList<const TemplateNode*> DesignerDocument::pages() const {
     QList<const TemplateNode*> result;
-    for (const auto& child : m_state.report.root().children())
+    for (const auto& child : state_.report.root().children())
         if (isPage(child))
             result.append(&child);
     return result;
 }
 
 void DesignerDocument::setCurrentPageIndex(int index) {
-    if (index < 0 || index >= pages().size() || index == m_state.page)
+    if (index < 0 || index >= pages().size() || index == state_.page)
         return;
-    m_state.page = index;
-    m_state.selection.clear();
+    state_.page = index;
+    state_.selection.clear();
     emit pageChanged();
     emit selectionChanged();
 }
 
 const TemplateNode* DesignerDocument::currentPage() const {
     const auto all = pages();
-    return m_state.page >= 0 && m_state.page < all.size() ? all.at(m_state.page) : nullptr;
+    return state_.page >= 0 && state_.page < all.size() ? all.at(state_.page) : nullptr;
 }
 
 TemplateNode* DesignerDocument::currentPageNode() {
     int index = 0;
-    for (auto& child : m_state.report.root().children())
-        if (isPage(child) && index++ == m_state.page)
+    for (auto& child : state_.report.root().children())
+        if (isPage(child) && index++ == state_.page)
             return &child;
     return nullptr;
 }
@@ -214,11 +214,11 @@ QList<const TemplateNode*> DesignerDocument::bands() const {
 }
 
 const TemplateNode* DesignerDocument::find(const QString& name) const {
-    return name.isEmpty() ? nullptr : m_state.report.root().findByName(name);
+    return name.isEmpty() ? nullptr : state_.report.root().findByName(name);
 }
 
 TemplateNode* DesignerDocument::findNode(const QString& name) {
-    return name.isEmpty() ? nullptr : m_state.report.root().findByName(name);
+    return name.isEmpty() ? nullptr : state_.report.root().findByName(name);
 }
 
 const TemplateNode* DesignerDocument::parentOf(const QString& name) const {
@@ -227,7 +227,7 @@ const TemplateNode* DesignerDocument::parentOf(const QString& name) const {
 
 TemplateNode* DesignerDocument::parentNode(const QString& name) {
     // Objects sit in bands of report pages or straight on dialog pages.
-    for (auto& page : m_state.report.root().children()) {
+    for (auto& page : state_.report.root().children()) {
         if (!isPage(page))
             continue;
         for (auto& child : page.children()) {
@@ -248,7 +248,7 @@ bool DesignerDocument::isDrawnObject(const TemplateNode& node) {
 
 QString DesignerDocument::uniqueName(const QString& prefix) const {
     QSet<QString> names;
-    collectNames(m_state.report.root(), names);
+    collectNames(state_.report.root(), names);
     for (int number = 1;; ++number) {
         const QString name = prefix + QString::number(number);
         if (!names.contains(name))
@@ -259,10 +259,10 @@ QString DesignerDocument::uniqueName(const QString& prefix) const {
 QString DesignerDocument::addPage() {
     QString name = uniqueName(QStringLiteral("Page"));
     edit([&] {
-        auto& root = m_state.report.root();
+        auto& root = state_.report.root();
         root.appendChild(ReportTemplate::makePage(name, 210, 297, 10));
-        m_state.page = int(pages().size()) - 1;
-        m_state.selection.clear();
+        state_.page = int(pages().size()) - 1;
+        state_.selection.clear();
     });
     return name;
 }
@@ -274,9 +274,9 @@ QString DesignerDocument::addDialogPage() {
         page.setAttribute(QStringLiteral("Name"), name);
         page.setGeometry(0, 0, 400, 300);
         page.setAttribute(QStringLiteral("Caption"), name);
-        m_state.report.root().appendChild(page);
-        m_state.page = int(pages().size()) - 1;
-        m_state.selection.clear();
+        state_.report.root().appendChild(page);
+        state_.page = int(pages().size()) - 1;
+        state_.selection.clear();
     });
     return name;
 }
@@ -284,18 +284,18 @@ QString DesignerDocument::addDialogPage() {
 bool DesignerDocument::deleteCurrentPage() {
     // A report keeps at least one report page to design on.
     const TemplateNode* page = currentPage();
-    if (!page || (page->className() == PageClass && m_state.report.reportPages().size() <= 1))
+    if (!page || (page->className() == PageClass && state_.report.reportPages().size() <= 1))
         return false;
     const QString name = page->name();
     return edit([&] {
-        auto& children = m_state.report.root().children();
+        auto& children = state_.report.root().children();
         for (int i = 0; i < children.size(); ++i)
             if (isPage(children.at(i)) && children.at(i).name() == name) {
                 children.removeAt(i);
                 break;
             }
-        m_state.page = std::max(0, m_state.page - 1);
-        m_state.selection.clear();
+        state_.page = std::max(0, state_.page - 1);
+        state_.selection.clear();
     });
 }
 
@@ -339,7 +339,7 @@ QString DesignerDocument::addBand(const QString& className, double height) {
         band.setGeometry(0, 0, printableWidth(*page), std::max(1.0, height));
         page->appendChild(band);
         restackBands(*page, order);
-        m_state.selection = {name};
+        state_.selection = {name};
     });
     return name;
 }
@@ -392,7 +392,7 @@ QString DesignerDocument::addObject(const QString& parent, const QString& classN
             object.setAttribute(QStringLiteral("Shape"), QStringLiteral("skRectangle"));
         }
         holder->appendChild(object);
-        m_state.selection = {name};
+        state_.selection = {name};
     });
     return name;
 }
@@ -413,7 +413,7 @@ QString DesignerDocument::addFieldMemo(const QString& parent, const QString& dat
         memo.setAttribute(QStringLiteral("Font.Height"), QStringLiteral("-13"));
         memo.setAttribute(QStringLiteral("Text"), QStringLiteral("[%1.\"%2\"]").arg(dataSet, field));
         holder->appendChild(memo);
-        m_state.selection = {name};
+        state_.selection = {name};
     });
     return name;
 }
@@ -427,7 +427,7 @@ bool DesignerDocument::setGeometry(const QString& name, const QRectF& rect) {
 
 QList<TemplateNode*> DesignerDocument::selectedNodes() {
     QList<TemplateNode*> result;
-    for (const QString& name : m_state.selection)
+    for (const QString& name : state_.selection)
         if (TemplateNode* node = findNode(name); node && isDrawnObject(*node))
             result.append(node);
     return result;
@@ -493,7 +493,7 @@ bool DesignerDocument::group() {
             for (const auto& child : node.children())
                 scan(child);
         };
-        scan(m_state.report.root());
+        scan(state_.report.root());
         for (TemplateNode* node : nodes)
             node->setAttribute(QStringLiteral("GroupIndex"), QString::number(highest + 1));
     });
@@ -508,7 +508,7 @@ bool DesignerDocument::ungroup() {
 
 bool DesignerDocument::bringToFront() {
     return edit([&] {
-        for (const QString& name : m_state.selection) {
+        for (const QString& name : state_.selection) {
             TemplateNode* parent = parentNode(name);
             if (!parent || !isDrawnObject(*findNode(name)))
                 continue;
@@ -524,7 +524,7 @@ bool DesignerDocument::bringToFront() {
 
 bool DesignerDocument::sendToBack() {
     return edit([&] {
-        for (auto it = m_state.selection.crbegin(); it != m_state.selection.crend(); ++it) {
+        for (auto it = state_.selection.crbegin(); it != state_.selection.crend(); ++it) {
             TemplateNode* parent = parentNode(*it);
             if (!parent || !isDrawnObject(*findNode(*it)))
                 continue;
@@ -582,13 +582,13 @@ bool DesignerDocument::rename(const QString& name, const QString& newName) {
         return false;
     return edit([&] {
         node->setAttribute(QStringLiteral("Name"), newName);
-        m_state.selection.replaceInStrings(QRegularExpression(QStringLiteral("^%1$").arg(name)), newName);
+        state_.selection.replaceInStrings(QRegularExpression(QStringLiteral("^%1$").arg(name)), newName);
     });
 }
 
 bool DesignerDocument::deleteSelection() {
     return edit([&] {
-        for (const QString& name : m_state.selection) {
+        for (const QString& name : state_.selection) {
             TemplateNode* parent = parentNode(name);
             if (!parent)
                 continue;
@@ -601,7 +601,7 @@ bool DesignerDocument::deleteSelection() {
         }
         if (TemplateNode* page = currentPageNode(); page && page->className() == PageClass)
             restackBands(*page);
-        m_state.selection.clear();
+        state_.selection.clear();
     });
 }
 
@@ -611,7 +611,7 @@ bool DesignerDocument::copy() {
         copied.append(*node);
     if (copied.isEmpty())
         return false;
-    m_clipboard = copied;
+    clipboard_ = copied;
     return true;
 }
 
@@ -620,12 +620,12 @@ bool DesignerDocument::cut() {
 }
 
 bool DesignerDocument::paste() {
-    if (m_clipboard.isEmpty())
+    if (clipboard_.isEmpty())
         return false;
     // Into the band of the selected object, else the selected band, else the page's first band.
     TemplateNode* target = nullptr;
-    if (!m_state.selection.isEmpty()) {
-        TemplateNode* node = findNode(m_state.selection.first());
+    if (!state_.selection.isEmpty()) {
+        TemplateNode* node = findNode(state_.selection.first());
         if (node && ReportTemplate::isBand(*node))
             target = node;
         else if (node)
@@ -643,7 +643,7 @@ bool DesignerDocument::paste() {
     return edit([&] {
         QStringList pasted;
         QHash<QString, QString> groups;
-        for (TemplateNode node : m_clipboard) {
+        for (TemplateNode node : clipboard_) {
             const QString name = uniqueName(namePrefix(node.className()));
             node.setAttribute(QStringLiteral("Name"), name);
             node.setNumber(QStringLiteral("Left"), node.left() + 8);
@@ -651,7 +651,7 @@ bool DesignerDocument::paste() {
             target->appendChild(node);
             pasted.append(name);
         }
-        m_state.selection = pasted;
+        state_.selection = pasted;
     });
 }
 
@@ -679,7 +679,7 @@ bool DesignerDocument::setPageSettings(double paperWidth, double paperHeight, do
 
 QList<QPair<QString, QString>> DesignerDocument::variables() const {
     QList<QPair<QString, QString>> result;
-    if (const TemplateNode* list = m_state.report.root().child(QStringLiteral("Variables")))
+    if (const TemplateNode* list = state_.report.root().child(QStringLiteral("Variables")))
         for (const auto& item : list->children())
             result.append({item.attribute(QStringLiteral("Name")), item.attribute(QStringLiteral("Value"))});
     return result;
@@ -689,7 +689,7 @@ bool DesignerDocument::setVariable(const QString& name, const QString& value) {
     if (name.trimmed().isEmpty())
         return false;
     return edit([&] {
-        auto& root = m_state.report.root();
+        auto& root = state_.report.root();
         TemplateNode* list = root.child(QStringLiteral("Variables"));
         if (!list)
             list = &root.appendChild(TemplateNode(QStringLiteral("Variables")));
@@ -707,7 +707,7 @@ bool DesignerDocument::setVariable(const QString& name, const QString& value) {
 
 QStringList DesignerDocument::styles() const {
     QStringList result;
-    if (const TemplateNode* list = m_state.report.root().child(QStringLiteral("TfrxStyles")))
+    if (const TemplateNode* list = state_.report.root().child(QStringLiteral("TfrxStyles")))
         for (const auto& item : list->children())
             result.append(item.attribute(QStringLiteral("Name")));
     return result;
@@ -717,7 +717,7 @@ bool DesignerDocument::addStyle(const QString& name) {
     if (name.trimmed().isEmpty() || styles().contains(name))
         return false;
     return edit([&] {
-        auto& root = m_state.report.root();
+        auto& root = state_.report.root();
         TemplateNode* list = root.child(QStringLiteral("TfrxStyles"));
         if (!list)
             list = &root.appendChild(TemplateNode(QStringLiteral("TfrxStyles")));
@@ -731,7 +731,7 @@ bool DesignerDocument::addStyle(const QString& name) {
 
 QStringList DesignerDocument::usedDataSets() const {
     QStringList result;
-    if (const TemplateNode* list = m_state.report.root().child(QStringLiteral("Datasets")))
+    if (const TemplateNode* list = state_.report.root().child(QStringLiteral("Datasets")))
         for (const auto& item : list->children())
             result.append(item.attribute(QStringLiteral("DataSetName")));
     return result;
@@ -739,7 +739,7 @@ QStringList DesignerDocument::usedDataSets() const {
 
 bool DesignerDocument::setUsedDataSets(const QStringList& names) {
     return edit([&] {
-        auto& root = m_state.report.root();
+        auto& root = state_.report.root();
         auto& children = root.children();
         int at = -1;
         for (int i = 0; i < children.size(); ++i)
@@ -783,9 +783,9 @@ bool DesignerDocument::findNext(const QString& what) {
     if (memos.isEmpty())
         return false;
     int start = 0;
-    if (!m_state.selection.isEmpty())
+    if (!state_.selection.isEmpty())
         for (int i = 0; i < memos.size(); ++i)
-            if (memos.at(i).name == m_state.selection.first())
+            if (memos.at(i).name == state_.selection.first())
                 start = i + 1;
     const Hit& hit = memos.at(start % memos.size());
     setCurrentPageIndex(hit.page);
@@ -807,7 +807,7 @@ int DesignerDocument::replaceAll(const QString& what, const QString& with) {
             for (auto& child : node.children())
                 scan(child);
         };
-        scan(m_state.report.root());
+        scan(state_.report.root());
     });
     return count;
 }
@@ -817,14 +817,14 @@ void DesignerDocument::select(const QStringList& names) {
     for (const QString& name : names)
         if (find(name) && !known.contains(name))
             known.append(name);
-    if (known == m_state.selection)
+    if (known == state_.selection)
         return;
-    m_state.selection = known;
+    state_.selection = known;
     emit selectionChanged();
 }
 
 void DesignerDocument::selectWithGroup(const QString& name, bool add) {
-    QStringList names = add ? m_state.selection : QStringList();
+    QStringList names = add ? state_.selection : QStringList();
     const TemplateNode* node = find(name);
     const int groupIndex = node ? node->integer(QStringLiteral("GroupIndex")) : 0;
     if (node && groupIndex > 0) {

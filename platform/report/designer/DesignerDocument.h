@@ -33,19 +33,19 @@ public:
 
     explicit DesignerDocument(QObject* parent = nullptr);
 
-    const ReportTemplate& reportTemplate() const { return m_state.report; }
+    const ReportTemplate& reportTemplate() const { return state_.report; }
     // Takes another template as one undoable step (open, new report).
     void replaceTemplate(const ReportTemplate& report, const QString& fileName);
     // Starts afresh with that template: no history, nothing modified.
     void reset(const ReportTemplate& report, const QString& fileName);
-    const QString& fileName() const { return m_state.fileName; }
-    void setFileName(const QString& fileName) { m_state.fileName = fileName; }
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
+    const QString& fileName() const { return state_.fileName; }
+    void setFileName(const QString& fileName) { state_.fileName = fileName; }
+    bool isModified() const { return modified_; }
+    void setModified(bool modified) { modified_ = modified; }
 
     // Report and dialog pages, in file order.
     QList<const TemplateNode*> pages() const;
-    int currentPageIndex() const { return m_state.page; }
+    int currentPageIndex() const { return state_.page; }
     void setCurrentPageIndex(int index);
     const TemplateNode* currentPage() const;
     bool isDialogPage(const TemplateNode& page) const;
@@ -90,7 +90,7 @@ public:
     bool copy();
     bool cut();
     bool paste();
-    bool hasClipboard() const { return !m_clipboard.isEmpty(); }
+    bool hasClipboard() const { return !clipboard_.isEmpty(); }
 
     // Page paper and margins in mm; the orientation follows from width and height.
     bool setPageSettings(double paperWidth, double paperHeight, double left, double top, double right,
@@ -108,14 +108,14 @@ public:
     bool findNext(const QString& what);
     int replaceAll(const QString& what, const QString& with);
 
-    const QStringList& selection() const { return m_state.selection; }
+    const QStringList& selection() const { return state_.selection; }
     void select(const QStringList& names);
     // Selecting one grouped object selects its whole group.
     void selectWithGroup(const QString& name, bool add);
     void selectAll();
 
-    bool canUndo() const { return !m_undo.isEmpty(); }
-    bool canRedo() const { return !m_redo.isEmpty(); }
+    bool canUndo() const { return !undo_.isEmpty(); }
+    bool canRedo() const { return !redo_.isEmpty(); }
     void undo();
     void redo();
 
@@ -143,11 +143,11 @@ private:
     void restackBands(TemplateNode& page, QList<QString> order = {});
     void restore(const State& state);
 
-    State m_state;
-    QList<State> m_undo;
-    QList<State> m_redo;
-    QList<TemplateNode> m_clipboard;
-    bool m_modified = false;
+    State state_;
+    QList<State> undo_;
+    QList<State> redo_;
+    QList<TemplateNode> clipboard_;
+    bool modified_ = false;
 };
 
 } // namespace report

@@ -8,7 +8,7 @@
 namespace report {
 
 DesignerRuler::DesignerRuler(Qt::Orientation orientation, QWidget* parent)
-    : QWidget(parent), m_orientation(orientation) {
+    : QWidget(parent), orientation_(orientation) {
     if (orientation == Qt::Horizontal)
         setFixedHeight(20);
     else
@@ -16,12 +16,12 @@ DesignerRuler::DesignerRuler(Qt::Orientation orientation, QWidget* parent)
 }
 
 void DesignerRuler::setOrigin(double origin) {
-    m_origin = origin;
+    origin_ = origin;
     update();
 }
 
 void DesignerRuler::setScroll(int scroll) {
-    m_scroll = scroll;
+    scroll_ = scroll;
     update();
 }
 
@@ -32,11 +32,11 @@ void DesignerRuler::paintEvent(QPaintEvent*) {
     QFont small = font();
     small.setPixelSize(9);
     painter.setFont(small);
-    const bool horizontal = m_orientation == Qt::Horizontal;
+    const bool horizontal = orientation_ == Qt::Horizontal;
     const int length = horizontal ? width() : height();
     const int thickness = horizontal ? height() : width();
     for (int mm = -100; mm < 2000; ++mm) {
-        const double at = m_origin + PreparedReport::millimetresToUnits(mm) - m_scroll;
+        const double at = origin_ + PreparedReport::millimetresToUnits(mm) - scroll_;
         if (at < 0)
             continue;
         if (at > length)
@@ -58,7 +58,7 @@ void DesignerRuler::paintEvent(QPaintEvent*) {
 
 void DesignerRuler::mousePressEvent(QMouseEvent* event) {
     const QPointF point = event->position();
-    emit guideRequested((m_orientation == Qt::Horizontal ? point.x() : point.y()) + m_scroll);
+    emit guideRequested((orientation_ == Qt::Horizontal ? point.x() : point.y()) + scroll_);
 }
 
 } // namespace report

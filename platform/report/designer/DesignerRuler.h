@@ -23,9 +23,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    Qt::Orientation m_orientation;
-    double m_origin = 0;
-    int m_scroll = 0;
+    Qt::Orientation orientation_;
+    double origin_ = 0;
+    int scroll_ = 0;
 };
 
 } // namespace report

@@ -17,19 +17,19 @@ class ObjectInspector : public QWidget {
 public:
     explicit ObjectInspector(DesignerDocument* document, QWidget* parent = nullptr);
 
-    QTableWidget* table() const { return m_table; }
+    QTableWidget* table() const { return table_; }
     // The object shown, or empty for the page.
-    const QString& subject() const { return m_subject; }
+    const QString& subject() const { return subject_; }
 
 private:
     void reload();
     void cellEdited(int row, int column);
 
-    DesignerDocument* m_document;
-    QComboBox* m_objects = nullptr;
-    QTableWidget* m_table = nullptr;
-    QString m_subject;
-    bool m_loading = false;
+    DesignerDocument* document_;
+    QComboBox* objects_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QString subject_;
+    bool loading_ = false;
 };
 
 } // namespace report

@@ -60,16 +60,16 @@ const BandKind BandKinds[] = {
 
 ReportDesigner::ReportDesigner(QWidget* parent) : QMainWindow(parent) {
     setWindowFlags(Qt::Widget);
-    m_document = new DesignerDocument(this);
+    document_ = new DesignerDocument(this);
     buildWidgets();
     buildActions();
     buildToolBars();
-    connect(m_document, &DesignerDocument::changed, this, [this] {
+    connect(document_, &DesignerDocument::changed, this, [this] {
         updatePageTabs();
         updateActions();
     });
-    connect(m_document, &DesignerDocument::pageChanged, this, &ReportDesigner::updatePageTabs);
-    connect(m_document, &DesignerDocument::selectionChanged, this, &ReportDesigner::updateActions);
+    connect(document_, &DesignerDocument::pageChanged, this, &ReportDesigner::updatePageTabs);
+    connect(document_, &DesignerDocument::selectionChanged, this, &ReportDesigner::updateActions);
     updatePageTabs();
     updateActions();
 }
@@ -85,40 +85,40 @@ void ReportDesigner::buildWidgets() {
     auto* grid = new QGridLayout(centre);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    m_pageTabs = new QTabBar(centre);
-    m_pageTabs->setObjectName(QStringLiteral("PageTabs"));
-    m_canvas = new DesignerCanvas(m_document);
-    m_scroll = new QScrollArea(centre);
-    m_scroll->setWidget(m_canvas);
-    m_scroll->setWidgetResizable(false);
-    m_horizontalRuler = new DesignerRuler(Qt::Horizontal, centre);
-    m_verticalRuler = new DesignerRuler(Qt::Vertical, centre);
-    m_rulerCorner = new QWidget(centre);
-    m_rulerCorner->setFixedSize(24, 20);
-    grid->addWidget(m_pageTabs, 0, 0, 1, 2);
-    grid->addWidget(m_rulerCorner, 1, 0);
-    grid->addWidget(m_horizontalRuler, 1, 1);
-    grid->addWidget(m_verticalRuler, 2, 0);
-    grid->addWidget(m_scroll, 2, 1);
+    pageTabs_ = new QTabBar(centre);
+    pageTabs_->setObjectName(QStringLiteral("PageTabs"));
+    canvas_ = new DesignerCanvas(document_);
+    scroll_ = new QScrollArea(centre);
+    scroll_->setWidget(canvas_);
+    scroll_->setWidgetResizable(false);
+    horizontalRuler_ = new DesignerRuler(Qt::Horizontal, centre);
+    verticalRuler_ = new DesignerRuler(Qt::Vertical, centre);
+    rulerCorner_ = new QWidget(centre);
+    rulerCorner_->setFixedSize(24, 20);
+    grid->addWidget(pageTabs_, 0, 0, 1, 2);
+    grid->addWidget(rulerCorner_, 1, 0);
+    grid->addWidget(horizontalRuler_, 1, 1);
+    grid->addWidget(verticalRuler_, 2, 0);
+    grid->addWidget(scroll_, 2, 1);
     setCentralWidget(centre);
 
-    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, m_horizontalRuler,
+    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalRuler_,
             &DesignerRuler::setScroll);
-    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, m_verticalRuler,
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, verticalRuler_,
             &DesignerRuler::setScroll);
-    connect(m_horizontalRuler, &DesignerRuler::guideRequested, m_canvas, &DesignerCanvas::addVerticalGuide);
-    connect(m_verticalRuler, &DesignerRuler::guideRequested, m_canvas, &DesignerCanvas::addHorizontalGuide);
-    connect(m_pageTabs, &QTabBar::currentChanged, this, [this](int index) {
+    connect(horizontalRuler_, &DesignerRuler::guideRequested, canvas_, &DesignerCanvas::addVerticalGuide);
+    connect(verticalRuler_, &DesignerRuler::guideRequested, canvas_, &DesignerCanvas::addHorizontalGuide);
+    connect(pageTabs_, &QTabBar::currentChanged, this, [this](int index) {
         if (index >= 0)
-            m_document->setCurrentPageIndex(index);
+            document_->setCurrentPageIndex(index);
     });
 
-    m_inspector = new ObjectInspector(m_document);
-    m_dataTree = new DataTree;
-    m_reportTree = new ReportTree(m_document);
-    const QList<QPair<QString, QWidget*>> panels = {{QStringLiteral("Object Inspector"), m_inspector},
-                                                    {QStringLiteral("Data Tree"), m_dataTree},
-                                                    {QStringLiteral("Report Tree"), m_reportTree}};
+    inspector_ = new ObjectInspector(document_);
+    dataTree_ = new DataTree;
+    reportTree_ = new ReportTree(document_);
+    const QList<QPair<QString, QWidget*>> panels = {{QStringLiteral("Object Inspector"), inspector_},
+                                                    {QStringLiteral("Data Tree"), dataTree_},
+                                                    {QStringLiteral("Report Tree"), reportTree_}};
     for (const auto& [name, widget] : panels) {
         auto* dock = new QDockWidget(name, this);
         dock->setObjectName(name);
@@ -126,7 +126,7 @@ void ReportDesigner::buildWidgets() {
         addDockWidget(name == QLatin1String("Object Inspector") ? Qt::LeftDockWidgetArea
                                                                 : Qt::RightDockWidgetArea,
                       dock);
-        m_docks.insert(name, dock);
+        docks_.insert(name, dock);
     }
     statusBar();
 }
@@ -145,8 +145,8 @@ QAction* ReportDesigner::addCommand(const QString& name, std::function<void()> r
         updateActions();
     });
     addAction(action);
-    m_actions.insert(name, action);
-    m_actionOrder.append(name);
+    actions_.insert(name, action);
+    actionOrder_.append(name);
     return action;
 }
 
@@ -160,7 +160,7 @@ QAction* ReportDesigner::addToggle(const QString& name, std::function<void(bool)
 }
 
 void ReportDesigner::buildActions() {
-    DesignerDocument* doc = m_document;
+    DesignerDocument* doc = document_;
     addCommand(QStringLiteral("New..."), [this] { askNew(); });
     addCommand(
         QStringLiteral("New Report"), [this] { newReport(); }, QKeySequence::New);
@@ -217,20 +217,20 @@ void ReportDesigner::buildActions() {
         });
     for (const QString& name :
          {QStringLiteral("Object Inspector"), QStringLiteral("Data Tree"), QStringLiteral("Report Tree")}) {
-        addToggle(name, [this, name](bool on) { m_docks.value(name)->setVisible(on); });
+        addToggle(name, [this, name](bool on) { docks_.value(name)->setVisible(on); });
         // A panel closed by its own button unticks its command.
-        connect(m_docks.value(name), &QDockWidget::visibilityChanged, this, [this, name](bool visible) {
-            if (isVisible() && !m_docks.value(name)->isFloating())
-                action(name)->setChecked(visible || !m_docks.value(name)->isHidden());
+        connect(docks_.value(name), &QDockWidget::visibilityChanged, this, [this, name](bool visible) {
+            if (isVisible() && !docks_.value(name)->isFloating())
+                action(name)->setChecked(visible || !docks_.value(name)->isHidden());
         });
     }
     addToggle(QStringLiteral("Rulers"), [this](bool on) {
-        m_horizontalRuler->setVisible(on);
-        m_verticalRuler->setVisible(on);
-        m_rulerCorner->setVisible(on);
+        horizontalRuler_->setVisible(on);
+        verticalRuler_->setVisible(on);
+        rulerCorner_->setVisible(on);
     });
-    addToggle(QStringLiteral("Guides"), [this](bool on) { m_canvas->setGuidesVisible(on); });
-    addCommand(QStringLiteral("Delete Guides"), [this] { m_canvas->clearGuides(); });
+    addToggle(QStringLiteral("Guides"), [this](bool on) { canvas_->setGuidesVisible(on); });
+    addCommand(QStringLiteral("Delete Guides"), [this] { canvas_->clearGuides(); });
 
     // Commands of the toolbars beyond the menu's.
     const QList<QPair<QString, QString>> tools = {
@@ -244,12 +244,12 @@ void ReportDesigner::buildActions() {
         tool->setCheckable(true);
         connect(tool, &QAction::toggled, this, [this, className](bool on) {
             if (on)
-                m_canvas->setTool(className);
-            else if (m_canvas->tool() == className)
-                m_canvas->setTool({});
+                canvas_->setTool(className);
+            else if (canvas_->tool() == className)
+                canvas_->setTool({});
         });
     }
-    connect(m_canvas, &DesignerCanvas::toolUsed, this, [this, tools] {
+    connect(canvas_, &DesignerCanvas::toolUsed, this, [this, tools] {
         for (const auto& tool : tools)
             action(tool.first)->setChecked(false);
     });
@@ -280,7 +280,7 @@ void ReportDesigner::buildActions() {
     addCommand(QStringLiteral("Frame None"), [doc] { doc->setSelectionProperty("Frame.Typ", "[]"); });
     addCommand(QStringLiteral("Frame Width"), [this] {
         if (auto width = askNumber(tr("Frame Width"), tr("边框宽度"), 1))
-            m_document->setSelectionProperty(QStringLiteral("Frame.Width"), QString::number(*width));
+            document_->setSelectionProperty(QStringLiteral("Frame.Width"), QString::number(*width));
     });
     const QList<QPair<QString, DesignerDocument::Alignment>> alignments = {
         {QStringLiteral("Align Left Edges"), DesignerDocument::Alignment::Left},
@@ -307,7 +307,7 @@ void ReportDesigner::buildToolBars() {
                 bar->addAction(action(command));
         }
         addToolBar(Qt::TopToolBarArea, bar);
-        m_toolBars.insert(name, bar);
+        toolBars_.insert(name, bar);
         connect(bar, &QToolBar::visibilityChanged, this, [this, name](bool visible) {
             // Only a bar the user closed follows back into the toggle; a hidden designer
             // hides its bars too.
@@ -351,11 +351,11 @@ void ReportDesigner::buildToolBars() {
 }
 
 QToolBar* ReportDesigner::toolBar(const QString& name) const {
-    return m_toolBars.value(name);
+    return toolBars_.value(name);
 }
 
 QAction* ReportDesigner::action(const QString& name) const {
-    return m_actions.value(name);
+    return actions_.value(name);
 }
 
 void ReportDesigner::bindDesignerMenu(QMenuBar* menuBar) {
@@ -416,62 +416,62 @@ void ReportDesigner::bindDesignerMenu(QMenuBar* menuBar) {
 }
 
 void ReportDesigner::setDataSets(const DataSetList* dataSets) {
-    m_dataSets = dataSets ? dataSets : &m_noDataSets;
-    m_dataTree->setDataSets(m_dataSets);
+    dataSets_ = dataSets ? dataSets : &noDataSets_;
+    dataTree_->setDataSets(dataSets_);
 }
 
 void ReportDesigner::setReportTemplate(const ReportTemplate& report, const QString& fileName) {
-    m_document->reset(report, fileName);
+    document_->reset(report, fileName);
 }
 
 void ReportDesigner::updatePageTabs() {
-    const QSignalBlocker blocker(m_pageTabs);
-    const auto pages = m_document->pages();
-    while (m_pageTabs->count() > pages.size())
-        m_pageTabs->removeTab(m_pageTabs->count() - 1);
+    const QSignalBlocker blocker(pageTabs_);
+    const auto pages = document_->pages();
+    while (pageTabs_->count() > pages.size())
+        pageTabs_->removeTab(pageTabs_->count() - 1);
     for (int i = 0; i < pages.size(); ++i) {
-        const QString title = m_document->isDialogPage(*pages.at(i)) ? pages.at(i)->name() + tr(" (对话框)")
-                                                                     : pages.at(i)->name();
-        if (i < m_pageTabs->count())
-            m_pageTabs->setTabText(i, title);
+        const QString title = document_->isDialogPage(*pages.at(i)) ? pages.at(i)->name() + tr(" (对话框)")
+                                                                    : pages.at(i)->name();
+        if (i < pageTabs_->count())
+            pageTabs_->setTabText(i, title);
         else
-            m_pageTabs->addTab(title);
+            pageTabs_->addTab(title);
     }
-    m_pageTabs->setCurrentIndex(m_document->currentPageIndex());
-    m_horizontalRuler->setOrigin(m_canvas->leftOffset());
+    pageTabs_->setCurrentIndex(document_->currentPageIndex());
+    horizontalRuler_->setOrigin(canvas_->leftOffset());
     const QString file =
-        m_document->fileName().isEmpty() ? tr("未命名") : QFileInfo(m_document->fileName()).fileName();
-    setWindowTitle(file + (m_document->isModified() ? QStringLiteral(" *") : QString()));
+        document_->fileName().isEmpty() ? tr("未命名") : QFileInfo(document_->fileName()).fileName();
+    setWindowTitle(file + (document_->isModified() ? QStringLiteral(" *") : QString()));
 }
 
 void ReportDesigner::updateActions() {
-    const bool selected = !m_document->selection().isEmpty();
-    action(QStringLiteral("Undo"))->setEnabled(m_document->canUndo());
-    action(QStringLiteral("Redo"))->setEnabled(m_document->canRedo());
+    const bool selected = !document_->selection().isEmpty();
+    action(QStringLiteral("Undo"))->setEnabled(document_->canUndo());
+    action(QStringLiteral("Redo"))->setEnabled(document_->canRedo());
     for (const char* name : {"Cut", "Copy", "Delete", "Group", "Ungroup", "Bring to Front", "Send to Back"})
         action(QString::fromLatin1(name))->setEnabled(selected);
-    action(QStringLiteral("Paste"))->setEnabled(m_document->hasClipboard());
+    action(QStringLiteral("Paste"))->setEnabled(document_->hasClipboard());
 }
 
 void ReportDesigner::toggleFontStyle(int bit) {
-    if (m_document->selection().isEmpty())
+    if (document_->selection().isEmpty())
         return;
-    const TemplateNode* first = m_document->find(m_document->selection().first());
+    const TemplateNode* first = document_->find(document_->selection().first());
     const int style = first ? first->integer(QStringLiteral("Font.Style")) : 0;
-    m_document->setSelectionProperty(QStringLiteral("Font.Style"), QString::number(style ^ bit));
+    document_->setSelectionProperty(QStringLiteral("Font.Style"), QString::number(style ^ bit));
 }
 
 void ReportDesigner::newReport() {
-    m_document->replaceTemplate(ReportTemplate::createEmpty(), QString());
-    m_document->setModified(true);
+    document_->replaceTemplate(ReportTemplate::createEmpty(), QString());
+    document_->setModified(true);
 }
 
 void ReportDesigner::newPage() {
-    m_document->addPage();
+    document_->addPage();
 }
 
 void ReportDesigner::newDialog() {
-    m_document->addDialogPage();
+    document_->addDialogPage();
 }
 
 void ReportDesigner::askNew() {
@@ -496,7 +496,7 @@ bool ReportDesigner::openFile(const QString& path) {
         ui::error(tr("报表模板 %1 打不开：%2").arg(QDir::toNativeSeparators(path), error), {}, this);
         return false;
     }
-    m_document->replaceTemplate(*report, path);
+    document_->replaceTemplate(*report, path);
     return true;
 }
 
@@ -523,33 +523,33 @@ bool ReportDesigner::saveFile(const QString& path) {
     }
     QDir().mkpath(QFileInfo(target).absolutePath());
     QString error;
-    if (!TemplateWriter::writeFile(m_document->reportTemplate(), target, &error)) {
+    if (!TemplateWriter::writeFile(document_->reportTemplate(), target, &error)) {
         ui::error(tr("报表模板没有保存到 %1：%2").arg(QDir::toNativeSeparators(target), error), {}, this);
         return false;
     }
-    m_document->setFileName(target);
-    m_document->setModified(false);
+    document_->setFileName(target);
+    document_->setModified(false);
     updatePageTabs();
     statusBar()->showMessage(tr("已保存 %1").arg(QDir::toNativeSeparators(target)), 5000);
     return true;
 }
 
 bool ReportDesigner::save() {
-    return m_document->fileName().isEmpty() ? askSaveAs() : saveFile(m_document->fileName());
+    return document_->fileName().isEmpty() ? askSaveAs() : saveFile(document_->fileName());
 }
 
 bool ReportDesigner::askSaveAs() {
-    const QString start = m_document->fileName().isEmpty() ? reportFolder() : m_document->fileName();
+    const QString start = document_->fileName().isEmpty() ? reportFolder() : document_->fileName();
     QDir().mkpath(reportFolder());
     const QString path = ui::saveFileName(tr("Save as..."), TemplateFilter, start, nullptr, this);
     return !path.isEmpty() && saveFile(path);
 }
 
 void ReportDesigner::preview() {
-    ReportRenderer renderer(m_document->reportTemplate(), *m_dataSets, m_functions);
+    ReportRenderer renderer(document_->reportTemplate(), *dataSets_, functions_);
     const PreparedReport prepared = renderer.render();
-    if (m_previewHandler) {
-        m_previewHandler(prepared);
+    if (previewHandler_) {
+        previewHandler_(prepared);
         return;
     }
     PreviewWindow window(prepared, this);
@@ -571,8 +571,8 @@ std::optional<double> ReportDesigner::askNumber(const QString& caption, const QS
 }
 
 void ReportDesigner::askPageSettings() {
-    const TemplateNode* page = m_document->currentPage();
-    if (!page || m_document->isDialogPage(*page)) {
+    const TemplateNode* page = document_->currentPage();
+    if (!page || document_->isDialogPage(*page)) {
         ui::warning(tr("对话框页没有纸张设置。"), {}, this);
         return;
     }
@@ -596,48 +596,48 @@ void ReportDesigner::askPageSettings() {
         ui::warning(tr("边距太大：纸上不剩可打印的地方。"), caption, this);
         return;
     }
-    m_document->setPageSettings(values[0], values[1], values[2], values[3], values[4], values[5]);
+    document_->setPageSettings(values[0], values[1], values[2], values[3], values[4], values[5]);
 }
 
 void ReportDesigner::editSelected() {
-    if (m_canvas->editSelected())
+    if (canvas_->editSelected())
         return;
-    if (m_document->selection().size() != 1)
+    if (document_->selection().size() != 1)
         return;
-    const QString name = m_document->selection().first();
-    const TemplateNode* node = m_document->find(name);
+    const QString name = document_->selection().first();
+    const TemplateNode* node = document_->find(name);
     if (!node || !DesignerDocument::isDrawnObject(*node))
         return;
-    if (const auto text = ui::inputText(tr("Edit"), tr("%1 的文字").arg(name), m_document->text(name), this))
-        m_document->setText(name, *text);
+    if (const auto text = ui::inputText(tr("Edit"), tr("%1 的文字").arg(name), document_->text(name), this))
+        document_->setText(name, *text);
 }
 
 void ReportDesigner::askFind() {
-    const auto what = ui::inputText(tr("Find"), tr("查找文字"), m_lastFind, this);
+    const auto what = ui::inputText(tr("Find"), tr("查找文字"), lastFind_, this);
     if (!what || what->isEmpty())
         return;
-    m_lastFind = *what;
+    lastFind_ = *what;
     findNext();
 }
 
 void ReportDesigner::findNext() {
-    if (m_lastFind.isEmpty()) {
+    if (lastFind_.isEmpty()) {
         askFind();
         return;
     }
-    if (!m_document->findNext(m_lastFind))
-        ui::information(tr("没有找到\"%1\"。").arg(m_lastFind), tr("Find"), this);
+    if (!document_->findNext(lastFind_))
+        ui::information(tr("没有找到\"%1\"。").arg(lastFind_), tr("Find"), this);
 }
 
 void ReportDesigner::askReplace() {
-    const auto what = ui::inputText(tr("Replace"), tr("查找文字"), m_lastFind, this);
+    const auto what = ui::inputText(tr("Replace"), tr("查找文字"), lastFind_, this);
     if (!what || what->isEmpty())
         return;
     const auto with = ui::inputText(tr("Replace"), tr("替换为"), QString(), this);
     if (!with)
         return;
-    m_lastFind = *what;
-    const int count = m_document->replaceAll(*what, *with);
+    lastFind_ = *what;
+    const int count = document_->replaceAll(*what, *with);
     if (count == 0)
         ui::information(tr("没有找到\"%1\"。").arg(*what), tr("Replace"), this);
     else
@@ -646,14 +646,14 @@ void ReportDesigner::askReplace() {
 
 void ReportDesigner::askData() {
     const auto answer = ui::inputText(tr("Data..."), tr("报表使用的数据集（以逗号分隔）"),
-                                      m_document->usedDataSets().join(QLatin1Char(',')), this);
+                                      document_->usedDataSets().join(QLatin1Char(',')), this);
     if (!answer)
         return;
     QStringList names;
     for (const QString& name : answer->split(QRegularExpression(QStringLiteral("[,，]")), Qt::SkipEmptyParts))
         if (!name.trimmed().isEmpty() && !names.contains(name.trimmed()))
             names.append(name.trimmed());
-    m_document->setUsedDataSets(names);
+    document_->setUsedDataSets(names);
 }
 
 void ReportDesigner::askVariables() {
@@ -666,24 +666,24 @@ void ReportDesigner::askVariables() {
         ui::warning(tr("请按 名称=表达式 填写变量，例如 合计=0。"), tr("Variables..."), this);
         return;
     }
-    m_document->setVariable(name, answer->mid(equals + 1).trimmed());
+    document_->setVariable(name, answer->mid(equals + 1).trimmed());
 }
 
 void ReportDesigner::askStyles() {
     const auto answer = ui::inputText(tr("Styles..."), tr("新样式的名称"), QString(), this);
     if (!answer || answer->trimmed().isEmpty())
         return;
-    if (m_document->styles().contains(answer->trimmed())) {
+    if (document_->styles().contains(answer->trimmed())) {
         ui::warning(tr("样式\"%1\"已经有了。").arg(answer->trimmed()), tr("Styles..."), this);
         return;
     }
-    m_document->addStyle(answer->trimmed());
+    document_->addStyle(answer->trimmed());
 }
 
 void ReportDesigner::askOptions() {
-    if (auto size = askNumber(tr("Options..."), tr("网格大小（像素）"), m_canvas->gridSize());
+    if (auto size = askNumber(tr("Options..."), tr("网格大小（像素）"), canvas_->gridSize());
         size && *size >= 1)
-        m_canvas->setGridSize(*size);
+        canvas_->setGridSize(*size);
 }
 
 } // namespace report

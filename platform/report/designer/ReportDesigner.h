@@ -42,17 +42,17 @@ public:
     explicit ReportDesigner(QWidget* parent = nullptr);
     ~ReportDesigner() override;
 
-    DesignerDocument* document() const { return m_document; }
-    DesignerCanvas* canvas() const { return m_canvas; }
-    ObjectInspector* objectInspector() const { return m_inspector; }
-    DataTree* dataTree() const { return m_dataTree; }
-    ReportTree* reportTree() const { return m_reportTree; }
+    DesignerDocument* document() const { return document_; }
+    DesignerCanvas* canvas() const { return canvas_; }
+    ObjectInspector* objectInspector() const { return inspector_; }
+    DataTree* dataTree() const { return dataTree_; }
+    ReportTree* reportTree() const { return reportTree_; }
     QToolBar* toolBar(const QString& name) const;
-    DesignerRuler* horizontalRuler() const { return m_horizontalRuler; }
+    DesignerRuler* horizontalRuler() const { return horizontalRuler_; }
 
     // The designer's command of that name, or null.
     QAction* action(const QString& name) const;
-    QStringList actionNames() const { return m_actionOrder; }
+    QStringList actionNames() const { return actionOrder_; }
 
     // Puts the commands into the menus 文件, 编辑, 报表, 视图 of a menu bar (made when missing),
     // ahead of what those menus already hold.
@@ -60,9 +60,9 @@ public:
 
     // The datasets shown in the data tree and used by the preview.
     void setDataSets(const DataSetList* dataSets);
-    void setFunctions(const FunctionRegistry* functions) { m_functions = functions; }
+    void setFunctions(const FunctionRegistry* functions) { functions_ = functions; }
     // Shows the pages of a preview; by default the preview window, modal.
-    void setPreviewHandler(PreviewHandler handler) { m_previewHandler = std::move(handler); }
+    void setPreviewHandler(PreviewHandler handler) { previewHandler_ = std::move(handler); }
 
     // The folder templates are opened from and saved into.
     static QString reportFolder();
@@ -101,25 +101,25 @@ private:
     void toggleFontStyle(int bit);
     std::optional<double> askNumber(const QString& caption, const QString& prompt, double current);
 
-    DesignerDocument* m_document = nullptr;
-    DesignerCanvas* m_canvas = nullptr;
-    QScrollArea* m_scroll = nullptr;
-    DesignerRuler* m_horizontalRuler = nullptr;
-    DesignerRuler* m_verticalRuler = nullptr;
-    QWidget* m_rulerCorner = nullptr;
-    QTabBar* m_pageTabs = nullptr;
-    ObjectInspector* m_inspector = nullptr;
-    DataTree* m_dataTree = nullptr;
-    ReportTree* m_reportTree = nullptr;
-    QHash<QString, QDockWidget*> m_docks;
-    QHash<QString, QToolBar*> m_toolBars;
-    QHash<QString, QAction*> m_actions;
-    QStringList m_actionOrder;
-    DataSetList m_noDataSets;
-    const DataSetList* m_dataSets = &m_noDataSets;
-    const FunctionRegistry* m_functions = nullptr;
-    PreviewHandler m_previewHandler;
-    QString m_lastFind;
+    DesignerDocument* document_ = nullptr;
+    DesignerCanvas* canvas_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    DesignerRuler* horizontalRuler_ = nullptr;
+    DesignerRuler* verticalRuler_ = nullptr;
+    QWidget* rulerCorner_ = nullptr;
+    QTabBar* pageTabs_ = nullptr;
+    ObjectInspector* inspector_ = nullptr;
+    DataTree* dataTree_ = nullptr;
+    ReportTree* reportTree_ = nullptr;
+    QHash<QString, QDockWidget*> docks_;
+    QHash<QString, QToolBar*> toolBars_;
+    QHash<QString, QAction*> actions_;
+    QStringList actionOrder_;
+    DataSetList noDataSets_;
+    const DataSetList* dataSets_ = &noDataSets_;
+    const FunctionRegistry* functions_ = nullptr;
+    PreviewHandler previewHandler_;
+    QString lastFind_;
 };
 
 } // namespace report

@@ -5,7 +5,7 @@
 namespace report {
 
 ReportTree::ReportTree(DesignerDocument* document, QWidget* parent)
-    : QTreeWidget(parent), m_document(document) {
+    : QTreeWidget(parent), document_(document) {
     setHeaderHidden(true);
     connect(document, &DesignerDocument::changed, this, &ReportTree::reload);
     connect(document, &DesignerDocument::pageChanged, this, &ReportTree::reload);
@@ -14,14 +14,14 @@ ReportTree::ReportTree(DesignerDocument* document, QWidget* parent)
 }
 
 void ReportTree::reload() {
-    m_loading = true;
+    loading_ = true;
     clear();
     auto* root = new QTreeWidgetItem(this, {tr("Report")});
-    const auto pages = m_document->pages();
+    const auto pages = document_->pages();
     for (int index = 0; index < pages.size(); ++index) {
         const TemplateNode& page = *pages.at(index);
         QString title = page.name();
-        if (m_document->isDialogPage(page))
+        if (document_->isDialogPage(page))
             title = tr("%1 (对话框，打印时不显示)").arg(title);
         auto* pageItem = new QTreeWidgetItem(root, {title});
         pageItem->setData(0, Qt::UserRole, index);
@@ -40,15 +40,15 @@ void ReportTree::reload() {
         }
     }
     expandAll();
-    m_loading = false;
+    loading_ = false;
 }
 
 void ReportTree::chosen(QTreeWidgetItem* item) {
-    if (m_loading || !item || !item->data(0, Qt::UserRole).isValid())
+    if (loading_ || !item || !item->data(0, Qt::UserRole).isValid())
         return;
-    m_document->setCurrentPageIndex(item->data(0, Qt::UserRole).toInt());
+    document_->setCurrentPageIndex(item->data(0, Qt::UserRole).toInt());
     const QString name = item->data(0, Qt::UserRole + 1).toString();
-    m_document->select(name.isEmpty() ? QStringList() : QStringList{name});
+    document_->select(name.isEmpty() ? QStringList() : QStringList{name});
 }
 
 } // namespace report

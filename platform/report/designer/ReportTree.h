@@ -18,8 +18,8 @@ public:
 private:
     void chosen(QTreeWidgetItem* item);
 
-    DesignerDocument* m_document;
-    bool m_loading = false;
+    DesignerDocument* document_;
+    bool loading_ = false;
 };
 
 } // namespace report
