@@ -20,10 +20,12 @@ function(omrane_bench name)
 endfunction()
 
 # omrane_test_folder(LIBS <targets...>): one test program per *Test.cpp file of the calling
-# folder, named after the folder and the file, so that one file's breakage leaves the others.
+# folder, named after the folder's path below tests/ and the file (tests/picture/products/XTest.cpp
+# is picture_products_XTest), so that one file's breakage leaves the others.
 function(omrane_test_folder)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
-  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" folder "${folder}")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   foreach(file ${tests})
     get_filename_component(stem ${file} NAME_WE)

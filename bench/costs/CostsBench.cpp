@@ -6,13 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/WidgetBench.h"
-#include "CostCalculator.h"
+#include "products/CostCalculator.h"
 #include "CostFormulas.h"
-#include "CostStore.h"
+#include "products/CostStore.h"
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+
+using namespace picture;
 
 namespace {
 

@@ -11,11 +11,13 @@
 #include "../support/WidgetBench.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "ProductsPage.h"
+#include "products/ProductsPage.h"
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+
+using namespace picture;
 
 namespace {
 

@@ -1,7 +1,9 @@
-#include "ConnectionSettings.h"
+#include "app/ConnectionSettings.h"
 
 #include "Gbk.h"
 #include "InfIni.h"
+
+namespace picture {
 
 namespace {
 
@@ -26,3 +28,5 @@ bool isRemoteServerPath(const QString& mainDatabasePath) {
             return true;
     return false;
 }
+
+} // namespace picture

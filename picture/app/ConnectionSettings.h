@@ -4,6 +4,9 @@
 
 class InfIni;
 
+namespace picture {
+
+
 // The database addresses and credentials of the catalogue program, as inf.ini gives them: the
 // user names and passwords deciphered, each value at most 255 GBK bytes.
 struct ConnectionSettings {
@@ -21,3 +24,5 @@ struct ConnectionSettings {
 // True when the main database path names an internet host: ".net", ".com" or ".cn" occurs
 // after its first character (the first occurrence of each is looked at, in that order).
 bool isRemoteServerPath(const QString& mainDatabasePath);
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "ErrorHandler.h"
+#include "app/ErrorHandler.h"
 
 #include "Boxes.h"
 #include "ConversionError.h"

@@ -1,7 +1,9 @@
-#include "IdleClock.h"
+#include "app/IdleClock.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+
+namespace picture {
 
 IdleClock::IdleClock() {
     lastInput_.start();
@@ -32,3 +34,5 @@ bool IdleClock::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace picture

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 
+namespace picture {
+
 // The time since the last key or mouse input to this program, measured by an application-wide
 // event filter (the desktop's own idle time is not available on every window system).
 class IdleClock : public QObject {
@@ -22,3 +24,5 @@ private:
     IdleClock();
     QElapsedTimer lastInput_;
 };
+
+} // namespace picture

@@ -1,8 +1,8 @@
-#include "IdleStandby.h"
+#include "app/IdleStandby.h"
 
 #include "Boxes.h"
-#include "IdleClock.h"
-#include "UserRights.h"
+#include "app/IdleClock.h"
+#include "login/UserRights.h"
 
 #include <QCoreApplication>
 #include <cmath>

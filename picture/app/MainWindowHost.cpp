@@ -1,4 +1,4 @@
-#include "MainWindowHost.h"
+#include "app/MainWindowHost.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "GatedPageControl.h"
-#include "LoginPage.h"
-#include "TForm1.h"
-#include "Tdata2.h"
+#include "login/LoginPage.h"
+#include "app/TForm1.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 namespace {
 
@@ -140,3 +142,5 @@ void MainWindowHost::restoreCommandButtons() {
         if (action->text() == QStringLiteral("保存") || action->text() == QStringLiteral("删除"))
             action->setEnabled(true);
 }
+
+} // namespace picture

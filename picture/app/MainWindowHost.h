@@ -2,11 +2,14 @@
 
 #include <functional>
 
-#include "ErrorHandler.h"
-#include "IdleStandby.h"
+#include "app/ErrorHandler.h"
+#include "app/IdleStandby.h"
 
 class QGroupBox;
 class QLabel;
+
+namespace picture {
+
 class TForm1;
 
 // The main window and its data module as the idle check and the error handler use them: the
@@ -46,3 +49,5 @@ private:
     TForm1& form_;
     std::function<void()> loadLoginPicture_;
 };
+
+} // namespace picture

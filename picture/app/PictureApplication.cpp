@@ -1,6 +1,8 @@
-#include "PictureApplication.h"
+#include "app/PictureApplication.h"
 
-#include "ErrorHandler.h"
+#include "app/ErrorHandler.h"
+
+namespace picture {
 
 PictureApplication::PictureApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -12,3 +14,5 @@ bool PictureApplication::notify(QObject* receiver, QEvent* event) {
         return false;
     }
 }
+
+} // namespace picture

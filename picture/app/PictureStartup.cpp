@@ -1,4 +1,4 @@
-#include "PictureStartup.h"
+#include "app/PictureStartup.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -11,8 +11,10 @@
 #include "Boxes.h"
 #include "InfIni.h"
 #include "Launcher.h"
-#include "TForm1.h"
-#include "Tshowwindow.h"
+#include "app/TForm1.h"
+#include "app/Tshowwindow.h"
+
+namespace picture {
 
 namespace picturestartup {
 
@@ -56,3 +58,5 @@ int run() {
 }
 
 } // namespace picturestartup
+
+} // namespace picture

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace picture {
+
 class TForm1;
 
 namespace picturestartup {
@@ -16,3 +18,5 @@ std::unique_ptr<TForm1> start();
 int run();
 
 } // namespace picturestartup
+
+} // namespace picture

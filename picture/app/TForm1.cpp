@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,30 +20,32 @@
 
 #include "AppFolder.h"
 #include "Boxes.h"
-#include "CompanyInfoPanel.h"
+#include "settings/CompanyInfoPanel.h"
 #include "ConversionError.h"
-#include "ContextMenuSetup.h"
-#include "CostAndVariantSetup.h"
+#include "commands/ContextMenuSetup.h"
+#include "products/CostAndVariantSetup.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
 #include "Launcher.h"
-#include "LoginPage.h"
-#include "LookupBoxSetup.h"
-#include "MainWindowCommands.h"
-#include "MainWindowLogin.h"
-#include "MaterialPageContext.h"
-#include "PartsPage.h"
-#include "ProductsPage.h"
-#include "SettingsLoader.h"
-#include "SettingsPage.h"
-#include "SuppliersPage.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
-#include "Tshowwindow.h"
-#include "WarehouseLayout.h"
-#include "WarehousePage.h"
+#include "login/LoginPage.h"
+#include "settings/LookupBoxSetup.h"
+#include "commands/MainWindowCommands.h"
+#include "login/MainWindowLogin.h"
+#include "materials/MaterialPageContext.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "settings/SettingsLoader.h"
+#include "settings/SettingsPage.h"
+#include "suppliers/SuppliersPage.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "app/Tshowwindow.h"
+#include "warehouse/WarehouseLayout.h"
+#include "warehouse/WarehousePage.h"
+
+namespace picture {
 
 namespace {
 
@@ -91,7 +93,7 @@ TForm1::TForm1(Tshowwindow* splash) : splash_(splash) {
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
 
-    PageControl1 = new GatedPageControl(this);
+    PageControl1 = new ui::GatedPageControl(this);
     PageControl1->setObjectName("PageControl1");
     TabSheet1 = new LoginPage(PageControl1);
     TabSheet7 = new PartsPage(PageControl1);
@@ -482,3 +484,5 @@ void TForm1::ComboBox7Select() {
 void TForm1::BitBtn2Click() {
     close();
 }
+
+} // namespace picture

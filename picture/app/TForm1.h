@@ -5,13 +5,16 @@
 #include <QStringList>
 #include <memory>
 
-#include "ConnectionSettings.h"
+#include "app/ConnectionSettings.h"
 #include "GatedPageControl.h"
 
 class QAction;
 class QTabWidget;
 class QTimer;
 class QToolBar;
+
+namespace picture {
+
 class LoginPage;
 class MainWindowLogin;
 class PartsPage;
@@ -98,7 +101,7 @@ public:
     // Problems found in the workstation files at start, reported once the window is up.
     QStringList StartupProblems;
 
-    GatedPageControl* PageControl1;
+    ui::GatedPageControl* PageControl1;
     LoginPage* TabSheet1;
     PartsPage* TabSheet7;
     ProductsPage* TabSheet5;
@@ -141,3 +144,5 @@ private:
     QString settingsError_;
     bool closingWithoutQuestion_ = false;
 };
+
+} // namespace picture

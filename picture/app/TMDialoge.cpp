@@ -1,4 +1,4 @@
-#include "TMDialoge.h"
+#include "app/TMDialoge.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+
+namespace picture {
 
 namespace {
 
@@ -157,3 +159,5 @@ bool TMDialoge::eventFilter(QObject* watched, QEvent* event) {
 void ShowNotice(const QString& text) {
     TMDialoge::instance()->ShowNotice(text);
 }
+
+} // namespace picture

@@ -6,6 +6,8 @@
 
 class QLabel;
 
+namespace picture {
+
 // The notice box: a small frameless window on top of the others that shows one text and closes
 // itself after 29 seconds, so the user can go on working while it shows. Created once and reused
 // for every notice. A new notice while one shows replaces the text; the countdown goes on.
@@ -54,3 +56,5 @@ private:
 
 // Shows the text in the program's notice box.
 void ShowNotice(const QString& text);
+
+} // namespace picture

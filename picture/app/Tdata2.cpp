@@ -1,4 +1,4 @@
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 
 #include "SlipCounter.h"
 
@@ -6,8 +6,10 @@
 #include <QLineEdit>
 
 #include "DbError.h"
-#include "TForm1.h"
-#include "WarehousePage.h"
+#include "app/TForm1.h"
+#include "warehouse/WarehousePage.h"
+
+namespace picture {
 
 namespace {
 
@@ -302,3 +304,5 @@ void Tdata2::ljxxQuery10AfterScroll() {
     if (ljxxQuery10.fieldIndex(QStringLiteral("pjbh")) >= 0)
         form_->TabSheet11->Edit122->setText(ljxxQuery10.fieldText(QStringLiteral("pjbh")).trimmed());
 }
+
+} // namespace picture

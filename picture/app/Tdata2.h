@@ -11,9 +11,10 @@
 #include "Statement.h"
 #include "Transaction.h"
 
+namespace picture {
+
 class TForm1;
 
-namespace picture {
 
 // The field types a list's column may have, as far as the helpers tell them apart.
 enum class FieldDataType { String, FixedChar, WideString, Memo, Integer, Float, Date, DateTime, Blob, Other };
@@ -25,7 +26,6 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-} // namespace picture
 
 // The data module of the catalogue program: both connections with one transaction each, the
 // reusable statements, the lists the pages show and the SQL helpers the pages call. Writes end
@@ -129,3 +129,5 @@ private:
     TForm1* form_;
     db::ConnectionParams pictureConnection_;
 };
+
+} // namespace picture

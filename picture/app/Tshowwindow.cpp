@@ -1,10 +1,12 @@
-#include "Tshowwindow.h"
+#include "app/Tshowwindow.h"
 
 #include <QApplication>
 #include <QBitmap>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
+
+namespace picture {
 
 namespace {
 
@@ -66,3 +68,5 @@ void Tshowwindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::blue);
 }
+
+} // namespace picture

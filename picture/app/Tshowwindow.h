@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace picture {
+
 // The start-up splash: borderless, centred, blue and half transparent, shaped like its own
 // text, so that only the letters show. Each start-up step adds one to its counter and redraws.
 class Tshowwindow : public QWidget {
@@ -31,3 +33,5 @@ private:
     QString lastStep_;
     QPainterPath outline_;
 };
+
+} // namespace picture

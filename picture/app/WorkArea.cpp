@@ -1,4 +1,4 @@
-#include "WorkArea.h"
+#include "app/WorkArea.h"
 
 #include <QWidget>
 

@@ -1,10 +1,10 @@
-#include "PictureApplication.h"
-#include "PictureStartup.h"
+#include "app/PictureApplication.h"
+#include "app/PictureStartup.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
     TerminationSignals::install();
-    PictureApplication app(argc, argv);
+    picture::PictureApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("picture"));
-    return picturestartup::run();
+    return picture::picturestartup::run();
 }

@@ -1,4 +1,4 @@
-#include "CommandRouter.h"
+#include "commands/CommandRouter.h"
 
 namespace picture {
 

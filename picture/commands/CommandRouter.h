@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 namespace picture {
 

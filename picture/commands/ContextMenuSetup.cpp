@@ -1,12 +1,14 @@
-#include "ContextMenuSetup.h"
+#include "commands/ContextMenuSetup.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "MainWindowCommands.h"
-#include "PartsPage.h"
-#include "ProductsPage.h"
-#include "TForm1.h"
+#include "commands/MainWindowCommands.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "app/TForm1.h"
+
+namespace picture {
 
 void setUpContextMenuEntries(TForm1& form) {
     MainWindowCommands& commands = *form.Commands;
@@ -40,3 +42,5 @@ void setUpContextMenuEntries(TForm1& form) {
     if (form.TabSheet7->PartsAdjustMenu)
         commands.N54->setMenu(form.TabSheet7->PartsAdjustMenu);
 }
+
+} // namespace picture

@@ -1,10 +1,12 @@
-#include "GenericDeletes.h"
+#include "commands/GenericDeletes.h"
 
 #include <QVariant>
 
 #include "Attachment.h"
 #include "Statement.h"
 #include "Transaction.h"
+
+namespace picture {
 
 namespace {
 
@@ -91,3 +93,5 @@ void GenericDeletes::deleteAllShortages() {
         return 0;
     });
 }
+
+} // namespace picture

@@ -8,6 +8,8 @@ namespace db {
 class Attachment;
 }
 
+namespace picture {
+
 // The deletions the main window's generic delete commands run themselves (the stock list, and
 // delete-all of the parts, suppliers and shortage lists). Each call is one transaction of its
 // own: it commits at its end, or, on a failure, rolls back and leaves every row as it was.
@@ -29,3 +31,5 @@ public:
 private:
     db::Attachment& main_;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "MainWindowCommands.h"
+#include "commands/MainWindowCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,28 +18,30 @@
 #include <QToolButton>
 
 #include "Boxes.h"
-#include "CompanyInfoPanel.h"
+#include "settings/CompanyInfoPanel.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "ErrorHandler.h"
-#include "GenericDeletes.h"
+#include "app/ErrorHandler.h"
+#include "commands/GenericDeletes.h"
 #include "GridPrinter.h"
 #include "Launcher.h"
-#include "LoginPage.h"
-#include "MainWindowLogin.h"
-#include "MaterialStore.h"
-#include "PartsPage.h"
-#include "ProductsPage.h"
-#include "SettingsLoader.h"
-#include "SettingsPage.h"
-#include "SettingsStore.h"
-#include "SuppliersPage.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
-#include "UserAdministration.h"
+#include "login/LoginPage.h"
+#include "login/MainWindowLogin.h"
+#include "materials/MaterialStore.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "settings/SettingsLoader.h"
+#include "settings/SettingsPage.h"
+#include "settings/SettingsStore.h"
+#include "suppliers/SuppliersPage.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "login/UserAdministration.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+
+namespace picture {
 
 using picture::Command;
 using picture::CommandRouter;
@@ -680,3 +682,5 @@ void MainWindowCommands::Label112Click() {
     if (form_.TabSheet6)
         form_.TabSheet6->Label112Click();
 }
+
+} // namespace picture

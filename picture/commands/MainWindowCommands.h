@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <functional>
 
-#include "CommandRouter.h"
-#include "UserRights.h"
-#include "WorkArea.h"
+#include "commands/CommandRouter.h"
+#include "login/UserRights.h"
+#include "app/WorkArea.h"
 
 class QAction;
 class QComboBox;
@@ -15,10 +15,14 @@ class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class TForm1;
+
 namespace grid {
 class DataGrid;
 }
+
+namespace picture {
+
+class TForm1;
 
 // The generic commands of the main window: the menu items, keys, toolbar buttons and context
 // menu PopupMenu1 of new, copy and new, save, delete, delete all, preview, print and search,
@@ -117,3 +121,5 @@ private:
     QHash<int, QPointer<grid::DataGrid>> grids_;
     QHash<QAction*, std::function<void()>> entryRoutines_;
 };
+
+} // namespace picture

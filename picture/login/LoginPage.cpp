@@ -1,4 +1,4 @@
-#include "LoginPage.h"
+#include "login/LoginPage.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace picture {
 
 LoginPage::LoginPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet1");
@@ -85,3 +87,5 @@ bool LoginPage::eventFilter(QObject* watched, QEvent* event) {
         caption->hide();
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace picture

@@ -7,6 +7,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace picture {
+
 // The login page "登陆" (TabSheet1): the user list, the password, the login and log-out buttons,
 // the own-password fields and the login picture.
 class LoginPage : public QWidget {
@@ -31,3 +33,5 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
+
+} // namespace picture

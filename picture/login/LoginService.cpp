@@ -1,4 +1,4 @@
-#include "LoginService.h"
+#include "login/LoginService.h"
 
 #include "Boxes.h"
 #include "PasswordHash.h"

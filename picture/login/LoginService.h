@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 namespace db {
 class Transaction;

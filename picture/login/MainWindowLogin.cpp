@@ -1,4 +1,4 @@
-#include "MainWindowLogin.h"
+#include "login/MainWindowLogin.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -10,19 +10,21 @@
 #include <QToolBar>
 
 #include "GatedPageControl.h"
-#include "LoginPage.h"
-#include "PartsPage.h"
-#include "ProductsPage.h"
-#include "SettingsLoader.h"
-#include "SettingsPage.h"
-#include "SuppliersPage.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
-#include "UserAdministration.h"
+#include "login/LoginPage.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "settings/SettingsLoader.h"
+#include "settings/SettingsPage.h"
+#include "suppliers/SuppliersPage.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "login/UserAdministration.h"
 #include "WaitCursor.h"
-#include "WarehousePage.h"
+#include "warehouse/WarehousePage.h"
 #include "WindowMessages.h"
+
+namespace picture {
 
 namespace {
 
@@ -50,7 +52,7 @@ MainWindowLogin::MainWindowLogin(TForm1& form, std::function<void()> loadLoginPi
     PageRefusedLabel->setAutoFillBackground(true);
     PageRefusedLabel->hide();
 
-    if (auto* gated = qobject_cast<GatedPageControl*>(form.PageControl1))
+    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.PageControl1))
         gated->setChangingHandler([this](int target) { return PageControl1Changing(target); });
     connect(form.PageControl1, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
     // The parts and suppliers pages check the logged-in user's rights themselves.
@@ -80,7 +82,7 @@ void MainWindowLogin::notice(const QString& text) {
 }
 
 void MainWindowLogin::BitBtn1Click() {
-    ::LoginPage& page = *form_.TabSheet1;
+    LoginPage& page = *form_.TabSheet1;
     ui::WaitCursor wait;
     const picture::LoginCommandResult result =
         Service.login(page.ComboBox7->currentText(), page.mimaEdit1->text());
@@ -109,7 +111,7 @@ void MainWindowLogin::Button1Click() {
 }
 
 void MainWindowLogin::Button2Click() {
-    ::LoginPage& page = *form_.TabSheet1;
+    LoginPage& page = *form_.TabSheet1;
     if (page.Button2->text() == ChangePasswordCaption) {
         page.Button2->setText(ConfirmCaption);
         for (QWidget* field : {static_cast<QWidget*>(page.Edit4), static_cast<QWidget*>(page.Edit5),
@@ -123,7 +125,7 @@ void MainWindowLogin::Button2Click() {
 }
 
 void MainWindowLogin::Button3Click() {
-    ::LoginPage& page = *form_.TabSheet1;
+    LoginPage& page = *form_.TabSheet1;
     page.Button2->setText(ChangePasswordCaption);
     page.Button3->setEnabled(false);
     page.Button3->hide();
@@ -194,3 +196,5 @@ void MainWindowLogin::ActivateSettingsPage() {
         form_.Settings->loadForPage(SettingsLoader::SettingsPageCode);
     UserAdmin->showUser(form_.LoginName);
 }
+
+} // namespace picture

@@ -4,12 +4,15 @@
 #include <QPointer>
 #include <functional>
 
-#include "ErrorHandler.h"
-#include "IdleStandby.h"
-#include "LoginService.h"
-#include "MainWindowHost.h"
+#include "app/ErrorHandler.h"
+#include "app/IdleStandby.h"
+#include "login/LoginService.h"
+#include "app/MainWindowHost.h"
 
 class QLabel;
+
+namespace picture {
+
 class TForm1;
 class UserAdministration;
 
@@ -63,3 +66,5 @@ private:
 
     TForm1& form_;
 };
+
+} // namespace picture

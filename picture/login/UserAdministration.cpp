@@ -1,4 +1,4 @@
-#include "UserAdministration.h"
+#include "login/UserAdministration.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,9 +10,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ErrorHandler.h"
-#include "LoginService.h"
-#include "TMDialoge.h"
+#include "app/ErrorHandler.h"
+#include "login/LoginService.h"
+#include "app/TMDialoge.h"
+
+namespace picture {
 
 using picture::RightsBoxes;
 
@@ -181,3 +183,5 @@ void UserAdministration::setBoxes(const RightsBoxes& b) {
     CheckBox26->setChecked(b.partsDelete);
     CheckBox27->setChecked(b.partsLock);
 }
+
+} // namespace picture

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -11,8 +11,8 @@ class QListWidget;
 class QPushButton;
 
 namespace picture {
+
 class LoginService;
-}
 
 // The user administration of the settings page: name and password fields, the rights check
 // boxes ("权限分配") and the add, delete and password commands, over the settings page's user
@@ -53,3 +53,5 @@ private:
     picture::LoginService& service_;
     QString shownUser_;
 };
+
+} // namespace picture

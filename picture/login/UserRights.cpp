@@ -1,4 +1,4 @@
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 #include "Boxes.h"
 

@@ -1,4 +1,4 @@
-#include "BatchPartCreation.h"
+#include "materials/BatchPartCreation.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -6,6 +6,8 @@
 
 #include "DbError.h"
 #include "Gbk.h"
+
+namespace picture {
 
 namespace {
 
@@ -100,3 +102,5 @@ BatchPartCreation::Report BatchPartCreation::run(const QString& baseCode, const 
     }
     return report;
 }
+
+} // namespace picture

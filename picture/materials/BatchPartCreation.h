@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace picture {
+
 // Batch creation of parts per colour from the shown part: one new part code per colour (the
 // base code followed by the colour's suffix), or several colours on the shown code. The colour
 // list and the suffixes are kept in "pl_add.txt" and "pl_add2.txt" of AppFolder, one per line, GBK.
@@ -37,3 +39,5 @@ public:
     static Report run(const QString& baseCode, const QStringList& colours, const QStringList& suffixes,
                       Mode mode, const Callbacks& callbacks);
 };
+
+} // namespace picture

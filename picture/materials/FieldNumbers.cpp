@@ -1,8 +1,10 @@
-#include "FieldNumbers.h"
+#include "materials/FieldNumbers.h"
 
 #include <QLineEdit>
 
 #include "ConversionError.h"
+
+namespace picture {
 
 namespace fieldnumbers {
 
@@ -29,3 +31,5 @@ int readInteger(const QLineEdit* edit, const QString& caption) {
 }
 
 } // namespace fieldnumbers
+
+} // namespace picture

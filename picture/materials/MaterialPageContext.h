@@ -3,7 +3,9 @@
 #include <QString>
 #include <functional>
 
-#include "UserRights.h"
+#include "login/UserRights.h"
+
+namespace picture {
 
 class SettingsLoader;
 class Tdata2;
@@ -27,3 +29,5 @@ struct MaterialPageContext {
     }
     bool remote() const { return remoteServerMode && remoteServerMode(); }
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "MaterialPicture.h"
+#include "materials/MaterialPicture.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,8 +7,10 @@
 #include "AppFolder.h"
 #include "DbError.h"
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 #include "Transaction.h"
+
+namespace picture {
 
 namespace materialpicture {
 
@@ -92,3 +94,5 @@ bool store(Tdata2& data, const QString& code, const QString& file) {
 }
 
 } // namespace materialpicture
+
+} // namespace picture

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace picture {
+
 class Tdata2;
 
 // The picture of a part in tupianb (picture database), and its copy in the picture cache
@@ -31,3 +33,5 @@ void remove(Tdata2& data, const QStringList& codes);
 void cache(const QString& code, const QByteArray& bytes);
 
 } // namespace materialpicture
+
+} // namespace picture

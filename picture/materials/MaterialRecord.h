@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace picture {
+
 // One row of the parts master ljxinxib, as the parts page shows and saves it.
 struct MaterialRecord {
     QString ljbh;                          // part code
@@ -46,3 +48,5 @@ struct MaterialColour {
     double price = 0;  // JINJIA
     QString remark;    // BZU
 };
+
+} // namespace picture

@@ -1,12 +1,14 @@
-#include "MaterialStore.h"
+#include "materials/MaterialStore.h"
 
 #include <QDateTime>
 
 #include "DisplayFormat.h"
-#include "GenericDeletes.h"
-#include "MaterialPicture.h"
+#include "commands/GenericDeletes.h"
+#include "materials/MaterialPicture.h"
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 namespace {
 
@@ -317,3 +319,5 @@ void MaterialStore::search(const QString& keyword) {
     list.setParam(QStringLiteral("k"), keyword);
     list.open();
 }
+
+} // namespace picture

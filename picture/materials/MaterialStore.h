@@ -6,8 +6,10 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "MaterialRecord.h"
-#include "MaterialUnits.h"
+#include "materials/MaterialRecord.h"
+#include "materials/MaterialUnits.h"
+
+namespace picture {
 
 class Tdata2;
 
@@ -63,3 +65,5 @@ private:
 
     Tdata2& data_;
 };
+
+} // namespace picture

@@ -1,9 +1,11 @@
-#include "MaterialUnits.h"
+#include "materials/MaterialUnits.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include "Gbk.h"
+
+namespace picture {
 
 namespace materialunits {
 
@@ -88,3 +90,5 @@ AdjustmentParse parsePriceAdjustment(const QString& text, PriceAdjustment& adjus
 }
 
 } // namespace materialunits
+
+} // namespace picture

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace picture {
+
 // The stock units of the parts page, their usage units, the standard cost and the class price
 // adjustment: plain rules the page applies.
 namespace materialunits {
@@ -41,3 +43,5 @@ enum class AdjustmentParse { Ok, Cancelled, NoPercent, NoSign, NoNumber };
 AdjustmentParse parsePriceAdjustment(const QString& text, PriceAdjustment& adjustment);
 
 } // namespace materialunits
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "PartsPage.h"
+#include "materials/PartsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,27 +20,29 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
-#include "BatchPartCreation.h"
+#include "materials/BatchPartCreation.h"
 #include "Boxes.h"
-#include "CommandRouter.h"
+#include "commands/CommandRouter.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "ErrorHandler.h"
-#include "FieldNumbers.h"
+#include "app/ErrorHandler.h"
+#include "materials/FieldNumbers.h"
 #include "Gbk.h"
 #include "Launcher.h"
-#include "MaterialPicture.h"
-#include "MaterialStore.h"
-#include "MaterialUnits.h"
-#include "SettingsLoader.h"
-#include "SettingsStore.h"
-#include "StockUnitEditor.h"
-#include "SupplierStore.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
-#include "Tpl_add_Form.h"
+#include "materials/MaterialPicture.h"
+#include "materials/MaterialStore.h"
+#include "materials/MaterialUnits.h"
+#include "settings/SettingsLoader.h"
+#include "settings/SettingsStore.h"
+#include "materials/StockUnitEditor.h"
+#include "suppliers/SupplierStore.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "materials/Tpl_add_Form.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 
@@ -983,3 +985,5 @@ void PartsPage::Label75DblClick() {
     for (QComboBox* box : {edit48, ComboBox18, edit51})
         box->setVisible(!hide);
 }
+
+} // namespace picture

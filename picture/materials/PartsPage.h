@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "MaterialPageContext.h"
-#include "MaterialRecord.h"
+#include "materials/MaterialPageContext.h"
+#include "materials/MaterialRecord.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,13 +14,15 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPushButton;
-class Tpl_add_Form;
+
 namespace grid {
 class DataGrid;
 }
+
 namespace picture {
+
+class Tpl_add_Form;
 class CommandRouter;
-}
 
 // The parts page "配件资料" (TabSheet7): the parts master with its colours, units, prices, lock,
 // picture and supplier binding. The main window's generic commands call the public routines when
@@ -137,3 +139,5 @@ private:
     int unitIndexOnEnter_ = -1;
     bool showingRecord_ = false;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "StockUnitEditor.h"
+#include "materials/StockUnitEditor.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "MaterialUnits.h"
+#include "materials/MaterialUnits.h"
+
+namespace picture {
 
 StockUnitEditor::StockUnitEditor(const QString& path, QWidget* parent) : QDialog(parent), path_(path) {
     setObjectName("StockUnitEditor");
@@ -50,3 +52,5 @@ bool StockUnitEditor::save() {
     ui::warning(QStringLiteral("无法保存%1：%2").arg(path_, error), {}, this);
     return false;
 }
+
+} // namespace picture

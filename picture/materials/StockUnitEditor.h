@@ -5,6 +5,8 @@
 
 class QPlainTextEdit;
 
+namespace picture {
+
 // The editor of the stock-unit list "kucundanwei.txt": one unit per line, saved in GBK when the
 // user confirms. The parts page reloads its unit box afterwards.
 class StockUnitEditor : public QDialog {
@@ -23,3 +25,5 @@ public:
 private:
     QString path_;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "Tpl_add_Form.h"
+#include "materials/Tpl_add_Form.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -13,7 +13,9 @@
 
 #include "AppFolder.h"
 #include "Boxes.h"
-#include "ErrorHandler.h"
+#include "app/ErrorHandler.h"
+
+namespace picture {
 
 namespace {
 
@@ -174,3 +176,5 @@ bool Tpl_add_Form::eventFilter(QObject* watched, QEvent* event) {
         Memo1Click();
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace picture

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "BatchPartCreation.h"
+#include "materials/BatchPartCreation.h"
 
 class QCheckBox;
 class QLabel;
@@ -11,6 +11,8 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+
+namespace picture {
 
 // The window "批量添加颜色": the colours to create and, in mode "多个编号", the suffix of each
 // colour's part code, one per line beside it. Not modal.
@@ -52,3 +54,5 @@ protected:
 private:
     void modeChanged();
 };
+
+} // namespace picture

@@ -1,7 +1,9 @@
-#include "BomLineStore.h"
+#include "products/BomLineStore.h"
 
 #include "Dataset.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 namespace {
 
@@ -305,3 +307,5 @@ void BomLineStore::bomfushufuzhi(const db::Dataset& partLines, const db::Dataset
                                                 {"kh6", AllVariants}});
     }
 }
+
+} // namespace picture

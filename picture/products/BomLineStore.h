@@ -6,10 +6,13 @@
 #include <QVariantMap>
 #include <optional>
 
-class Tdata2;
 namespace db {
 class Dataset;
 }
+
+namespace picture {
+
+class Tdata2;
 
 // The part lines (pjyyb) and process lines (gyyyb) of a product's bill of materials. A line is
 // found by its own key lineid, never by the part code or process name it holds, so a product
@@ -105,3 +108,5 @@ private:
 
     Tdata2& data_;
 };
+
+} // namespace picture

@@ -1,17 +1,19 @@
-#include "CostAndVariantSetup.h"
+#include "products/CostAndVariantSetup.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QTabWidget>
 
-#include "CostCommands.h"
-#include "MainWindowCommands.h"
-#include "MainWindowLogin.h"
-#include "PartsPage.h"
-#include "ProductsPage.h"
-#include "TForm1.h"
-#include "VariantCommands.h"
+#include "products/CostCommands.h"
+#include "commands/MainWindowCommands.h"
+#include "login/MainWindowLogin.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "app/TForm1.h"
+#include "products/VariantCommands.h"
+
+namespace picture {
 
 void setUpCostsAndVariants(TForm1& form) {
     const auto rights = [window = &form] {
@@ -41,3 +43,5 @@ void setUpCostsAndVariants(TForm1& form) {
     });
     commands.Share->setMenu(shareMenu);
 }
+
+} // namespace picture

@@ -1,8 +1,10 @@
-#include "CostCalculator.h"
+#include "products/CostCalculator.h"
 
 #include <cmath>
 
 #include "CostFormulas.h"
+
+namespace picture {
 
 using namespace costformulas;
 
@@ -47,3 +49,5 @@ std::optional<float> CostCalculator::totalForLabelPrice(float labelPrice) const 
         return std::nullopt;
     return labelPrice / barcodeCoefficient_;
 }
+
+} // namespace picture

@@ -2,7 +2,9 @@
 
 #include <optional>
 
-#include "FeeRates.h"
+#include "settings/FeeRates.h"
+
+namespace picture {
 
 // The four cost formulas applied to one product: its fee rates and barcode coefficients are
 // fixed, labour, parts, net cost and added value are given per call. Formula errors
@@ -43,3 +45,5 @@ private:
     float barcodeCoefficient_;
     float defaultBarcodeCoefficient_;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "CostCommands.h"
+#include "products/CostCommands.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -13,14 +13,16 @@
 #include <cmath>
 
 #include "Boxes.h"
-#include "CostCalculator.h"
+#include "products/CostCalculator.h"
 #include "Dataset.h"
-#include "FormulaEditor.h"
-#include "ProductsPage.h"
-#include "SettingsLoader.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "products/FormulaEditor.h"
+#include "products/ProductsPage.h"
+#include "settings/SettingsLoader.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 
@@ -325,3 +327,5 @@ void CostCommands::tiaojiechanpinjiage(const QString& column, const QString& val
             "“重算全部产品价格”")
             .arg(result.updated));
 }
+
+} // namespace picture

@@ -5,12 +5,15 @@
 #include <functional>
 #include <memory>
 
-#include "CostStore.h"
-#include "UserRights.h"
+#include "products/CostStore.h"
+#include "login/UserRights.h"
+
+class QMenu;
+
+namespace picture {
 
 class CostCalculator;
 class ProductsPage;
-class QMenu;
 class SettingsLoader;
 class Tdata2;
 
@@ -74,3 +77,5 @@ private:
     CostStore store_;
     bool bulkRunning_ = false;
 };
+
+} // namespace picture

@@ -1,14 +1,16 @@
-#include "CostStore.h"
+#include "products/CostStore.h"
 
 #include <QVariantMap>
 #include <stdexcept>
 #include <vector>
 
-#include "CostCalculator.h"
+#include "products/CostCalculator.h"
 #include "CostFormulas.h"
 #include "DbError.h"
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
     db::Statement& s = data_.IBSQL2;
@@ -213,3 +215,5 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
     }
     return result;
 }
+
+} // namespace picture

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace picture {
+
 class CostCalculator;
 class Tdata2;
 
@@ -64,3 +66,5 @@ public:
 private:
     Tdata2& data_;
 };
+
+} // namespace picture

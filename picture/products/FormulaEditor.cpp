@@ -1,4 +1,4 @@
-#include "FormulaEditor.h"
+#include "products/FormulaEditor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +8,9 @@
 
 #include "Boxes.h"
 #include "CostFormulas.h"
-#include "CostStore.h"
+#include "products/CostStore.h"
+
+namespace picture {
 
 namespace {
 
@@ -91,3 +93,5 @@ bool FormulaEditor::save() {
     ui::information(QStringLiteral("公式保存成功。"), {}, this);
     return true;
 }
+
+} // namespace picture

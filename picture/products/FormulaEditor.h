@@ -4,8 +4,11 @@
 #include <QStringList>
 #include <optional>
 
-class CostStore;
 class QLineEdit;
+
+namespace picture {
+
+class CostStore;
 
 // The cost formula editor "编辑成本公式": the four formulas as the program holds them, checked
 // before they are stored. What is stored takes effect when the settings are loaded again.
@@ -27,3 +30,5 @@ public:
 private:
     CostStore& store_;
 };
+
+} // namespace picture

@@ -1,15 +1,17 @@
-#include "PartLinePicker.h"
+#include "products/PartLinePicker.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "ErrorHandler.h"
-#include "LookupTexts.h"
-#include "SettingsStore.h"
-#include "TMDialoge.h"
+#include "app/ErrorHandler.h"
+#include "settings/LookupTexts.h"
+#include "settings/SettingsStore.h"
+#include "app/TMDialoge.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 constexpr int CodeLength = 18;
@@ -115,3 +117,5 @@ bool PartLinePicker::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace picture

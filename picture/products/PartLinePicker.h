@@ -7,11 +7,15 @@
 
 class QLineEdit;
 class QListWidget;
-class SettingsStore;
 
 namespace db {
 class Transaction;
 }
+
+namespace picture {
+
+class SettingsStore;
+
 
 // The part code of a new product part line (Edit82) with its drop-down ListBox2: the parts whose
 // code begins with what is typed; taking one fills the code, the specification (Edit6) and the
@@ -44,3 +48,5 @@ private:
     SettingsStore* settings_;
     QPointer<QListWidget> ListBox2;
 };
+
+} // namespace picture

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace picture {
+
 // The stored values of one product row (bombiao) as the header fields hold them.
 struct ProductRecord {
     QString cpbh;    // code
@@ -19,3 +21,5 @@ struct ProductRecord {
     QString jlz;     // creator
     QString dalei, zhilei, duse, qise, xiaoguo;
 };
+
+} // namespace picture

@@ -1,8 +1,10 @@
-#include "ProductStore.h"
+#include "products/ProductStore.h"
 
 #include "DbError.h"
-#include "MaterialPicture.h"
-#include "Tdata2.h"
+#include "materials/MaterialPicture.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 namespace {
 
@@ -233,3 +235,5 @@ QDateTime ProductStore::fromDosDateTime(qint32 value) {
     return QDateTime(QDate(int(date >> 9) + 1980, int(date >> 5 & 0xF), int(date & 0x1F)),
                      QTime(int(clock >> 11), int(clock >> 5 & 0x3F), int(clock & 0x1F) * 2));
 }
+
+} // namespace picture

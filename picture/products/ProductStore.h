@@ -4,7 +4,9 @@
 #include <QString>
 #include <optional>
 
-#include "ProductRecord.h"
+#include "products/ProductRecord.h"
+
+namespace picture {
 
 class Tdata2;
 
@@ -51,3 +53,5 @@ public:
 private:
     Tdata2& data_;
 };
+
+} // namespace picture

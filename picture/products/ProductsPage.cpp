@@ -1,4 +1,4 @@
-#include "ProductsPage.h"
+#include "products/ProductsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,23 +19,25 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "BomLineStore.h"
+#include "products/BomLineStore.h"
 #include "Boxes.h"
-#include "CommandRouter.h"
-#include "CostCalculator.h"
+#include "commands/CommandRouter.h"
+#include "products/CostCalculator.h"
 #include "CostFormulas.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "FieldNumbers.h"
-#include "MaterialPicture.h"
-#include "ProductStore.h"
-#include "SettingsLoader.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
-#include "VariantStore.h"
+#include "materials/FieldNumbers.h"
+#include "materials/MaterialPicture.h"
+#include "products/ProductStore.h"
+#include "settings/SettingsLoader.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "products/VariantStore.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 
@@ -1178,3 +1180,5 @@ void ProductsPage::deleteAll(int subArea) {
         return;
     }
 }
+
+} // namespace picture

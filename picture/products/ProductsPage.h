@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,16 +14,18 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class BomLineStore;
-namespace picture {
-class CommandRouter;
-}
-class ProductStore;
-class SettingsLoader;
-class Tdata2;
+
 namespace grid {
 class DataGrid;
 }
+
+namespace picture {
+
+class BomLineStore;
+class CommandRouter;
+class ProductStore;
+class SettingsLoader;
+class Tdata2;
 
 // The products page "产品资料" (TabSheet5): the product list, the shown product's header, its
 // picture, its variants and its bill of materials (part and process lines). The routines the
@@ -163,3 +165,5 @@ private:
     // The formula error last shown with a product; empty while the formulas work.
     QString formulaFailure_;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "VariantCommands.h"
+#include "products/VariantCommands.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -8,19 +8,21 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "BomLineStore.h"
+#include "products/BomLineStore.h"
 #include "Boxes.h"
-#include "CostCalculator.h"
-#include "CostCommands.h"
+#include "products/CostCalculator.h"
+#include "products/CostCommands.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "ProductStore.h"
-#include "ProductsPage.h"
+#include "products/ProductStore.h"
+#include "products/ProductsPage.h"
 #include "Statement.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 
@@ -256,3 +258,5 @@ void VariantCommands::changeLineMask(MaskCommand command, int subArea) {
     }
     costs_.RecalcProductCost(true);
 }
+
+} // namespace picture

@@ -4,12 +4,15 @@
 #include <QString>
 #include <functional>
 
-#include "UserRights.h"
-#include "VariantStore.h"
+#include "login/UserRights.h"
+#include "products/VariantStore.h"
+
+class QMenu;
+
+namespace picture {
 
 class CostCommands;
 class ProductsPage;
-class QMenu;
 class Tdata2;
 
 // The colour variants on the products page: choosing one in the variant list, adding and
@@ -53,3 +56,5 @@ private:
     std::function<QString()> loginName_;
     VariantStore store_;
 };
+
+} // namespace picture

@@ -1,10 +1,12 @@
-#include "VariantStore.h"
+#include "products/VariantStore.h"
 
 #include <QVariantMap>
 
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 #include "Transaction.h"
+
+namespace picture {
 
 namespace {
 
@@ -141,3 +143,5 @@ QStringList VariantStore::SplitVariantKey(const QString& item) {
         return {item.left(first), item.mid(first + 1), QString()};
     return {item.left(first), item.mid(first + 1, second - first - 1), item.mid(second + 1)};
 }
+
+} // namespace picture

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace picture {
+
 class Tdata2;
 
 // The colour variants of products (bomyanse) and the variant masks of their part and process
@@ -53,3 +55,5 @@ public:
 private:
     Tdata2& data_;
 };
+
+} // namespace picture

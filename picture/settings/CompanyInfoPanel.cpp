@@ -1,4 +1,4 @@
-#include "CompanyInfoPanel.h"
+#include "settings/CompanyInfoPanel.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -7,8 +7,10 @@
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "DbError.h"
-#include "LookupBoxEditor.h"
-#include "SettingsLoader.h"
+#include "settings/LookupBoxEditor.h"
+#include "settings/SettingsLoader.h"
+
+namespace picture {
 
 static QLineEdit* makeEdit(const char* name, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
@@ -134,3 +136,5 @@ bool CompanyInfoPanel::zhonghexinxibaocun() {
     }
     return true;
 }
+
+} // namespace picture

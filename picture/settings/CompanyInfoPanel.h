@@ -6,6 +6,9 @@
 
 class QComboBox;
 class QLineEdit;
+
+namespace picture {
+
 class SettingsLoader;
 
 // The settings page's group "综合信息": the company's data, its bank accounts and the fee
@@ -52,3 +55,5 @@ private:
 
     SettingsLoader* loader_ = nullptr;
 };
+
+} // namespace picture

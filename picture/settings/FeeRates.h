@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace picture {
+
 // The five fee rates in percent (whole numbers) that the cost formulas use, kept in the settings
 // rows zhizaofei, guanlifei, caiwufei, xiaosoufei and shuiwufei.
 struct FeeRates {
@@ -25,3 +27,5 @@ struct FeeRates {
         return index < 0 ? nullptr : rates[index];
     }
 };
+
+} // namespace picture

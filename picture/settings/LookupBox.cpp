@@ -1,4 +1,6 @@
-#include "LookupBox.h"
+#include "settings/LookupBox.h"
+
+namespace picture {
 
 LookupBox LookupBox::of(Kind kind, const QString& partClass) {
     LookupBox box;
@@ -66,3 +68,5 @@ LookupBox LookupBox::of(Kind kind, const QString& partClass) {
         box.byteLimit = 12;
     return box;
 }
+
+} // namespace picture

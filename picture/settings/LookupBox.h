@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace picture {
+
 // A drop-down box whose entries are a list of the settings table: a double-click adds an entry,
 // a double-click with Ctrl held deletes the one shown.
 struct LookupBox {
@@ -43,3 +45,5 @@ struct LookupBox {
     // The box of the kind; subclass boxes take the part class as their list name.
     static LookupBox of(Kind kind, const QString& partClass = {});
 };
+
+} // namespace picture

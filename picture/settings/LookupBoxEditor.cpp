@@ -1,4 +1,4 @@
-#include "LookupBoxEditor.h"
+#include "settings/LookupBoxEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -7,8 +7,10 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "Gbk.h"
-#include "SettingsStore.h"
-#include "TMDialoge.h"
+#include "settings/SettingsStore.h"
+#include "app/TMDialoge.h"
+
+namespace picture {
 
 static QStringList itemTexts(const QComboBox* box) {
     QStringList texts;
@@ -150,3 +152,5 @@ void LookupBoxEditor::loadSubclasses(QComboBox* box, const QString& partClass, S
     else
         box->setPlaceholderText(placeholder);
 }
+
+} // namespace picture

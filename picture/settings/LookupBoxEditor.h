@@ -4,10 +4,13 @@
 #include <QStringList>
 #include <functional>
 
-#include "LookupBox.h"
+#include "settings/LookupBox.h"
 
 class QComboBox;
 class QWidget;
+
+namespace picture {
+
 class SettingsStore;
 
 // Makes a drop-down box edit its list of the settings table: a double-click asks for a new
@@ -52,3 +55,5 @@ private:
     std::function<bool()> hasRight_;
     std::function<void(const QStringList&)> listChanged_;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "LookupBoxSetup.h"
+#include "settings/LookupBoxSetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -7,18 +7,20 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "CostCommands.h"
-#include "LookupBoxEditor.h"
-#include "MainWindowCommands.h"
-#include "MainWindowLogin.h"
-#include "PartLinePicker.h"
-#include "PartsPage.h"
-#include "ProductsPage.h"
-#include "SettingsLoader.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
-#include "TypeAheadList.h"
+#include "products/CostCommands.h"
+#include "settings/LookupBoxEditor.h"
+#include "commands/MainWindowCommands.h"
+#include "login/MainWindowLogin.h"
+#include "products/PartLinePicker.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "settings/SettingsLoader.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "settings/TypeAheadList.h"
+
+namespace picture {
 
 namespace {
 
@@ -127,3 +129,5 @@ void setUpLookupBoxes(TForm1& form) {
     line.quantity = products.Edit83;
     new PartLinePicker(line, transaction, store, &form);
 }
+
+} // namespace picture

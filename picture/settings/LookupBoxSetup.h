@@ -1,5 +1,7 @@
 #pragma once
 
+namespace picture {
+
 class TForm1;
 
 // Gives the main window's lookup boxes their editing (double-click adds, Ctrl + double-click
@@ -7,3 +9,5 @@ class TForm1;
 // boxes' menus, and the type-ahead lists of the part and product fields and of a new part line.
 // Runs once the pages, the settings and the cost commands exist.
 void setUpLookupBoxes(TForm1& form);
+
+} // namespace picture

@@ -1,6 +1,8 @@
-#include "LookupTexts.h"
+#include "settings/LookupTexts.h"
 
 #include "Statement.h"
+
+namespace picture {
 
 namespace lookuptexts {
 
@@ -58,3 +60,5 @@ PartClassAndSpecification partClassAndSpecification(db::Transaction& transaction
 }
 
 } // namespace lookuptexts
+
+} // namespace picture

@@ -7,6 +7,8 @@ namespace db {
 class Transaction;
 }
 
+namespace picture {
+
 // The texts the type-ahead lists of the main window offer: part and product codes that begin with
 // what was typed, names and specifications that contain it.
 namespace lookuptexts {
@@ -36,3 +38,5 @@ struct PartClassAndSpecification {
 PartClassAndSpecification partClassAndSpecification(db::Transaction& transaction, const QString& code);
 
 } // namespace lookuptexts
+
+} // namespace picture

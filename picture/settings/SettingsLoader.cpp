@@ -1,13 +1,15 @@
-#include "SettingsLoader.h"
+#include "settings/SettingsLoader.h"
 
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
 #include "Launcher.h"
-#include "SettingsTexts.h"
-#include "Tdata2.h"
+#include "settings/SettingsTexts.h"
+#include "app/Tdata2.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 using namespace settingstexts;
 
@@ -260,3 +262,5 @@ void SettingsLoader::loadForPage(int pageCode) {
         break;
     }
 }
+
+} // namespace picture

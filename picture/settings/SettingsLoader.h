@@ -6,9 +6,11 @@
 #include <QStringList>
 #include <functional>
 
-#include "FeeRates.h"
-#include "ProgramVersion.h"
-#include "SettingsStore.h"
+#include "settings/FeeRates.h"
+#include "app/ProgramVersion.h"
+#include "settings/SettingsStore.h"
+
+namespace picture {
 
 class Tdata2;
 
@@ -118,3 +120,5 @@ private:
     QStringList problems_;
     int loadDepth_ = 0;
 };
+
+} // namespace picture

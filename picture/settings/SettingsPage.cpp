@@ -1,6 +1,6 @@
-#include "SettingsPage.h"
+#include "settings/SettingsPage.h"
 
-#include "CompanyInfoPanel.h"
+#include "settings/CompanyInfoPanel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QVBoxLayout>
+
+namespace picture {
 
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet10");
@@ -32,3 +34,5 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(first);
     layout->addWidget(CompanyPanel, 1);
 }
+
+} // namespace picture

@@ -2,10 +2,13 @@
 
 #include <QWidget>
 
-class CompanyInfoPanel;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+
+namespace picture {
+
+class CompanyInfoPanel;
 
 // The settings page "系统设置" (TabSheet10): user administration and company information.
 class SettingsPage : public QWidget {
@@ -18,3 +21,5 @@ public:
     QLineEdit* Edit109;             // company name, in CompanyPanel
     QLabel* StatusText;             // the page's status line
 };
+
+} // namespace picture

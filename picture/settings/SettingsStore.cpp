@@ -1,8 +1,10 @@
-#include "SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 #include "ConversionError.h"
-#include "SettingsTexts.h"
-#include "Tdata2.h"
+#include "settings/SettingsTexts.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 SettingsStore::SettingsStore(Tdata2& data) : data_(data) {}
 
@@ -130,3 +132,5 @@ void SettingsStore::zhonghexinxibaocun(const QList<SettingValue>& values, FeeRat
     }
     rates = saved;
 }
+
+} // namespace picture

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <optional>
 
-#include "FeeRates.h"
+#include "settings/FeeRates.h"
+
+namespace picture {
 
 class Tdata2;
 
@@ -50,3 +52,5 @@ private:
 
     Tdata2& data_;
 };
+
+} // namespace picture

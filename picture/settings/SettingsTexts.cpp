@@ -1,7 +1,9 @@
-#include "SettingsTexts.h"
+#include "settings/SettingsTexts.h"
 
 #include "ConversionError.h"
-#include "ProgramVersion.h"
+#include "app/ProgramVersion.h"
+
+namespace picture {
 
 namespace settingstexts {
 
@@ -70,3 +72,5 @@ QString UpgradedVersionText() {
 }
 
 } // namespace settingstexts
+
+} // namespace picture

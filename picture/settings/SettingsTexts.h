@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+namespace picture {
+
 // Readers of the texts kept in the settings table. Each raises ConversionError for a text that
 // does not read as what it should hold; the message names the text.
 namespace settingstexts {
@@ -47,3 +49,5 @@ QString InitialVersionText();
 QString UpgradedVersionText();
 
 } // namespace settingstexts
+
+} // namespace picture

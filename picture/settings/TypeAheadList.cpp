@@ -1,4 +1,4 @@
-#include "TypeAheadList.h"
+#include "settings/TypeAheadList.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -6,7 +6,9 @@
 #include <QListWidget>
 
 #include "DbError.h"
-#include "ErrorHandler.h"
+#include "app/ErrorHandler.h"
+
+namespace picture {
 
 namespace {
 constexpr int ListHeight = 130;
@@ -103,3 +105,5 @@ bool TypeAheadList::eventFilter(QObject* watched, QEvent* event) {
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace picture

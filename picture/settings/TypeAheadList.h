@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "LookupTexts.h"
+#include "settings/LookupTexts.h"
 
 class QLineEdit;
 class QListWidget;
@@ -15,6 +15,8 @@ class QWidget;
 namespace db {
 class Transaction;
 }
+
+namespace picture {
 
 // The type-ahead list ListBox5 of the main window: while a part or product code, name or
 // specification is typed, the matching texts drop down under the field; picking one fills the
@@ -52,3 +54,5 @@ private:
     QPointer<QLineEdit> field_;
     QPointer<QListWidget> ListBox5;
 };
+
+} // namespace picture

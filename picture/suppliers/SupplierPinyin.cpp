@@ -1,6 +1,8 @@
-#include "SupplierPinyin.h"
+#include "suppliers/SupplierPinyin.h"
 
 #include "Gbk.h"
+
+namespace picture {
 
 namespace supplierpinyin {
 
@@ -58,3 +60,5 @@ QStringList SearchByPYIndexStr(const QString& typed, const QStringList& items) {
 }
 
 } // namespace supplierpinyin
+
+} // namespace picture

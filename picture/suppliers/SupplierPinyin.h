@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace picture {
+
 // The pinyin-initial lookup of suppliers on the warehouse page: typed letters are matched against
 // the initials of the company name's characters, by the GB2312 order of the level-1 characters.
 namespace supplierpinyin {
@@ -20,3 +22,5 @@ bool matches(const QString& typed, const QString& item);
 QStringList SearchByPYIndexStr(const QString& typed, const QStringList& items);
 
 } // namespace supplierpinyin
+
+} // namespace picture

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+namespace picture {
+
 // One row of the supplier table gysbiao, as the suppliers page shows and saves it.
 struct SupplierRecord {
     QString gysbn;  // supplier code
@@ -25,3 +27,5 @@ struct SupplierRecord {
     QString beiz;    // remark
     QString gyszh;   // bank account
 };
+
+} // namespace picture

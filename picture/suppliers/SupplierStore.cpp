@@ -1,10 +1,12 @@
-#include "SupplierStore.h"
+#include "suppliers/SupplierStore.h"
 
 #include <cmath>
 #include <functional>
 
 #include "Statement.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
+
+namespace picture {
 
 namespace {
 
@@ -224,3 +226,5 @@ bool SupplierStore::bindPartNumber(const QString& partCode, const QString& numbe
                              {QStringLiteral("hh2"), number},
                              {QStringLiteral("hh3"), supplierCode}});
 }
+
+} // namespace picture

@@ -6,7 +6,9 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "SupplierRecord.h"
+#include "suppliers/SupplierRecord.h"
+
+namespace picture {
 
 class Tdata2;
 
@@ -61,3 +63,5 @@ private:
 
     Tdata2& data_;
 };
+
+} // namespace picture

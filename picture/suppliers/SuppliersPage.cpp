@@ -1,4 +1,4 @@
-#include "SuppliersPage.h"
+#include "suppliers/SuppliersPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -13,15 +13,17 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "CommandRouter.h"
+#include "commands/CommandRouter.h"
 #include "ConversionError.h"
 #include "DataGrid.h"
-#include "ErrorHandler.h"
+#include "app/ErrorHandler.h"
 #include "Launcher.h"
-#include "SupplierStore.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "suppliers/SupplierStore.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 
@@ -359,3 +361,5 @@ void SuppliersPage::Label112Click() {
         !ui::openDocument(url))
         notice(QStringLiteral("无法打开网址：%1").arg(address));
 }
+
+} // namespace picture

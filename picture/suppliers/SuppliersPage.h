@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <optional>
 
-#include "MaterialPageContext.h"
-#include "SupplierRecord.h"
+#include "materials/MaterialPageContext.h"
+#include "suppliers/SupplierRecord.h"
 
 class QComboBox;
 class QDateEdit;
@@ -13,9 +13,10 @@ class QLineEdit;
 namespace grid {
 class DataGrid;
 }
+
 namespace picture {
+
 class CommandRouter;
-}
 
 // The suppliers page "供应商信息" (TabSheet6): the supplier master with balances and receipt
 // counter, and the suppliers' own part numbers. The main window's generic commands call the
@@ -77,3 +78,5 @@ private:
     std::optional<SupplierRecord> shown_;
     bool saveEnabled_ = false;
 };
+
+} // namespace picture

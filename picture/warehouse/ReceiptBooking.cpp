@@ -1,4 +1,4 @@
-#include "ReceiptBooking.h"
+#include "warehouse/ReceiptBooking.h"
 
 #include <QLocale>
 #include <QRandomGenerator>

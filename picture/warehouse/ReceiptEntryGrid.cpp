@@ -1,4 +1,4 @@
-#include "ReceiptEntryGrid.h"
+#include "warehouse/ReceiptEntryGrid.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "DisplayFormat.h"
+
+namespace picture {
 
 namespace {
 
@@ -229,3 +231,5 @@ void ReceiptEntryGrid::focusOutEvent(QFocusEvent* event) {
     if (state() != EditingState && focusLeftGrid() && dataRows() > 1)
         removeEmptyRows();
 }
+
+} // namespace picture

@@ -3,7 +3,9 @@
 #include <QTableWidget>
 #include <functional>
 
-#include "ReceiptBooking.h"
+#include "warehouse/ReceiptBooking.h"
+
+namespace picture {
 
 // The entry grid of receipts and returns (StringGrid2): one title row, seven columns (part code,
 // colour, unit, unit price, quantity, specification, amount), at least one data row. Data rows
@@ -66,3 +68,5 @@ private:
 
     std::function<QStringList(int gridRow)> colourSource_;
 };
+
+} // namespace picture

@@ -1,4 +1,4 @@
-#include "WarehouseLayout.h"
+#include "warehouse/WarehouseLayout.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,7 +7,9 @@
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "KeyValueFile.h"
-#include "WarehousePage.h"
+#include "warehouse/WarehousePage.h"
+
+namespace picture {
 
 namespace warehouselayout {
 
@@ -110,3 +112,5 @@ QStringList LoadWarehouseLayout(const QString& path, WarehousePage& page) {
 }
 
 } // namespace warehouselayout
+
+} // namespace picture

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace picture {
+
 class WarehousePage;
 
 namespace warehouselayout {
@@ -29,3 +31,5 @@ ColumnSpec ParseColumnSpec(const QString& value);
 QStringList LoadWarehouseLayout(const QString& path, WarehousePage& page);
 
 } // namespace warehouselayout
+
+} // namespace picture

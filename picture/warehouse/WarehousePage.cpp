@@ -1,4 +1,4 @@
-#include "WarehousePage.h"
+#include "warehouse/WarehousePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,15 +18,17 @@
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "Launcher.h"
-#include "LookupBoxEditor.h"
-#include "ReceiptEntryGrid.h"
+#include "settings/LookupBoxEditor.h"
+#include "warehouse/ReceiptEntryGrid.h"
 #include "ReportRequest.h"
-#include "SettingsLoader.h"
+#include "settings/SettingsLoader.h"
 #include "Statement.h"
-#include "SupplierPinyin.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "suppliers/SupplierPinyin.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "WaitCursor.h"
+
+namespace picture {
 
 namespace {
 
@@ -566,3 +568,5 @@ bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace picture

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "MaterialPageContext.h"
-#include "ReceiptBooking.h"
+#include "materials/MaterialPageContext.h"
+#include "warehouse/ReceiptBooking.h"
 
 class QCheckBox;
 class QComboBox;
@@ -11,11 +11,15 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class ReceiptEntryGrid;
 
 namespace grid {
 class DataGrid;
 }
+
+namespace picture {
+
+class ReceiptEntryGrid;
+
 
 // The parts warehouse page "配件仓库" (TabSheet11): the entry grid of receipts and returns, the
 // receipt and issue buttons and the stock grid.
@@ -97,3 +101,5 @@ private:
     MaterialPageContext context_;
     int partListRow_ = 0;
 };
+
+} // namespace picture

@@ -5,6 +5,8 @@
 #include <QTabBar>
 #include <QWheelEvent>
 
+namespace ui {
+
 GatedPageControl::GatedPageControl(QWidget* parent) : QTabWidget(parent) {
     tabBar()->installEventFilter(this);
 }
@@ -116,3 +118,5 @@ bool GatedPageControl::eventFilter(QObject* watched, QEvent* event) {
     }
     return QTabWidget::eventFilter(watched, event);
 }
+
+} // namespace ui

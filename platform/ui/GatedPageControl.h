@@ -3,6 +3,8 @@
 #include <QTabWidget>
 #include <functional>
 
+namespace ui {
+
 // The main window's page control: a change of page that the user asks for with the mouse or the
 // keyboard, or that the program asks for with requestPage(), first asks the changing handler,
 // which may refuse it; the page then stays as it is. setCurrentIndex() changes the page without
@@ -31,3 +33,5 @@ private:
 
     ChangingHandler changing_;
 };
+
+} // namespace ui

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "ConnectionSettings.h"
+#include "app/ConnectionSettings.h"
 #include "InfIni.h"
-#include "LoginService.h"
-#include "Tdata2.h"
+#include "login/LoginService.h"
+#include "app/Tdata2.h"
+
+using namespace picture;
 
 // The catalogue program's side of a written inf.ini: its data module connects both databases
 // with the deciphered logins as the program's start does, and a user of the main database logs

@@ -11,21 +11,23 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "ConnectionSettings.h"
+#include "app/ConnectionSettings.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
-#include "LoginPage.h"
-#include "PictureStartup.h"
+#include "login/LoginPage.h"
+#include "app/PictureStartup.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "SettingsPage.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "settings/SettingsPage.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
-#include "Tshowwindow.h"
-#include "WarehousePage.h"
+#include "app/Tshowwindow.h"
+#include "warehouse/WarehousePage.h"
+
+using namespace picture;
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "DbError.h"
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
+
+using namespace picture;
 
 namespace {
 

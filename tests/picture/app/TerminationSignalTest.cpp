@@ -9,17 +9,19 @@
 #include <cstdio>
 
 #include "Attachment.h"
-#include "LoginPage.h"
-#include "MainWindowLogin.h"
+#include "login/LoginPage.h"
+#include "login/MainWindowLogin.h"
 #include "OfficeInfIni.h"
-#include "PictureStartup.h"
+#include "app/PictureStartup.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "TForm1.h"
-#include "Tdata2.h"
+#include "app/TForm1.h"
+#include "app/Tdata2.h"
 #include "TerminationSignals.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+
+using namespace picture;
 
 namespace {
 

@@ -2,8 +2,10 @@
 
 #include <QStringList>
 
-#include "CommandRouter.h"
-#include "WorkArea.h"
+#include "commands/CommandRouter.h"
+#include "app/WorkArea.h"
+
+using namespace picture;
 
 namespace {
 

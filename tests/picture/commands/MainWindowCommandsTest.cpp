@@ -10,20 +10,22 @@
 #include <QTest>
 
 #include "DataGrid.h"
-#include "LoginPage.h"
-#include "MainWindowCommands.h"
-#include "MainWindowLogin.h"
-#include "TMDialoge.h"
+#include "login/LoginPage.h"
+#include "commands/MainWindowCommands.h"
+#include "login/MainWindowLogin.h"
+#include "app/TMDialoge.h"
 #include "OfficeInfIni.h"
-#include "PartsPage.h"
+#include "materials/PartsPage.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "SettingsLoader.h"
-#include "SuppliersPage.h"
-#include "TForm1.h"
-#include "Tdata2.h"
+#include "settings/SettingsLoader.h"
+#include "suppliers/SuppliersPage.h"
+#include "app/TForm1.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
-#include "WarehousePage.h"
+#include "warehouse/WarehousePage.h"
+
+using namespace picture;
 
 namespace {
 

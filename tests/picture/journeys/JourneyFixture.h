@@ -21,14 +21,16 @@
 #include "Attachment.h"
 #include "InfIni.h"
 #include "OfficeSetup.h"
-#include "PictureStartup.h"
+#include "app/PictureStartup.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+
+using namespace picture;
 
 // A user's road through the catalogue program: a fresh office made by the office tool, the
 // program assembled by its own start-up, the administrator the office tool printed logging in

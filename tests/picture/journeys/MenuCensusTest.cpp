@@ -11,11 +11,13 @@
 #include <QToolButton>
 #include <functional>
 
-#include "CommandRouter.h"
-#include "MainWindowCommands.h"
-#include "MainWindowLogin.h"
-#include "SettingsLoader.h"
-#include "Tdata2.h"
+#include "commands/CommandRouter.h"
+#include "commands/MainWindowCommands.h"
+#include "login/MainWindowLogin.h"
+#include "settings/SettingsLoader.h"
+#include "app/Tdata2.h"
+
+using namespace picture;
 
 namespace {
 

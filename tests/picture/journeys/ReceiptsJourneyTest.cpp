@@ -7,7 +7,9 @@
 #include <QProcessEnvironment>
 
 #include "OfficeRows.h"
-#include "ReceiptEntryGrid.h"
+#include "warehouse/ReceiptEntryGrid.h"
+
+using namespace picture;
 
 namespace {
 

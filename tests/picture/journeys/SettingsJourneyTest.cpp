@@ -5,9 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "MainWindowLogin.h"
+#include "login/MainWindowLogin.h"
 #include "OfficeRows.h"
-#include "SettingsLoader.h"
+#include "settings/SettingsLoader.h"
+
+using namespace picture;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Attachment.h"
 #include "DatabaseSetup.h"
 #include "DbError.h"
-#include "ErrorHandler.h"
+#include "app/ErrorHandler.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"

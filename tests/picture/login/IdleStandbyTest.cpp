@@ -5,13 +5,13 @@
 
 #include "Attachment.h"
 #include "DbError.h"
-#include "IdleClock.h"
-#include "IdleStandby.h"
+#include "app/IdleClock.h"
+#include "app/IdleStandby.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 using namespace picture;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
-#include "LoginService.h"
+#include "login/LoginService.h"
 #include "PasswordHash.h"
 #include "Responder.h"
 #include "Statement.h"

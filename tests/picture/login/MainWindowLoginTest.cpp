@@ -9,15 +9,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "LoginPage.h"
-#include "MainWindowLogin.h"
+#include "login/LoginPage.h"
+#include "login/MainWindowLogin.h"
 #include "OfficeInfIni.h"
 #include "Responder.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
-#include "UserAdministration.h"
+#include "login/UserAdministration.h"
 
 using namespace picture;
 

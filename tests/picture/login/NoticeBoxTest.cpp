@@ -2,7 +2,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "TMDialoge.h"
+#include "app/TMDialoge.h"
+
+using namespace picture;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "GatedPageControl.h"
 #include "Responder.h"
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 using namespace picture;
 
@@ -27,7 +27,7 @@ protected:
         QTest::mouseClick(pages.tabBar(), Qt::LeftButton, {}, pages.tabBar()->tabRect(index).center());
     }
 
-    GatedPageControl pages;
+    ui::GatedPageControl pages;
     bool connected = true;
     bool loggedIn = true;
     UserRights rights;

@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
-#include "LoginService.h"
+#include "login/LoginService.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "TMDialoge.h"
+#include "app/TMDialoge.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "UserAdministration.h"
+#include "login/UserAdministration.h"
 
 using namespace picture;
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Responder.h"
-#include "UserRights.h"
+#include "login/UserRights.h"
 
 using namespace picture;
 

@@ -3,10 +3,12 @@
 #include <QPlainTextEdit>
 
 #include "AppFolder.h"
-#include "BatchPartCreation.h"
+#include "materials/BatchPartCreation.h"
 #include "Gbk.h"
 #include "MaterialsFixture.h"
-#include "Tpl_add_Form.h"
+#include "materials/Tpl_add_Form.h"
+
+using namespace picture;
 
 namespace {
 

@@ -1,5 +1,7 @@
-#include "CommandRouter.h"
+#include "commands/CommandRouter.h"
 #include "MaterialsFixture.h"
+
+using namespace picture;
 
 namespace {
 

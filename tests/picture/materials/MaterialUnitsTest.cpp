@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "MaterialUnits.h"
+#include "materials/MaterialUnits.h"
+
+using namespace picture;
 
 namespace {
 

@@ -9,19 +9,21 @@
 #include <QTimer>
 #include <memory>
 
-#include "LoginService.h"
-#include "MainWindowCommands.h"
-#include "MainWindowLogin.h"
-#include "MaterialStore.h"
+#include "login/LoginService.h"
+#include "commands/MainWindowCommands.h"
+#include "login/MainWindowLogin.h"
+#include "materials/MaterialStore.h"
 #include "OfficeInfIni.h"
-#include "PartsPage.h"
+#include "materials/PartsPage.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "SuppliersPage.h"
-#include "TForm1.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "suppliers/SuppliersPage.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
+
+using namespace picture;
 
 // A test office with the program assembled by its own start-up on it; the tests reach the parts
 // and suppliers pages through the program's pages, router and menu entries. The user's rights

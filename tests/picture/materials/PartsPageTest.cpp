@@ -4,10 +4,12 @@
 #include "AppFolder.h"
 #include "DbError.h"
 #include "Gbk.h"
-#include "MaterialPicture.h"
+#include "materials/MaterialPicture.h"
 #include "MaterialsFixture.h"
-#include "StockUnitEditor.h"
+#include "materials/StockUnitEditor.h"
 #include <QPlainTextEdit>
+
+using namespace picture;
 
 namespace {
 

@@ -1,6 +1,8 @@
-#include "BomLineStore.h"
+#include "products/BomLineStore.h"
 #include "Dataset.h"
 #include "ProductsFixture.h"
+
+using namespace picture;
 
 namespace {
 

@@ -2,10 +2,12 @@
 #include <QTest>
 
 #include "CostsFixture.h"
-#include "FormulaEditor.h"
-#include "SettingsStore.h"
+#include "products/FormulaEditor.h"
+#include "settings/SettingsStore.h"
 #include "Statement.h"
 #include "Transaction.h"
+
+using namespace picture;
 
 namespace {
 

@@ -6,15 +6,17 @@
 #include <QListWidget>
 #include <QVariantMap>
 
-#include "CostCommands.h"
+#include "products/CostCommands.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
-#include "ProductsPage.h"
+#include "products/ProductsPage.h"
 #include "Responder.h"
-#include "SettingsLoader.h"
-#include "Tdata2.h"
+#include "settings/SettingsLoader.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
-#include "VariantCommands.h"
+#include "products/VariantCommands.h"
+
+using namespace picture;
 
 // The products page with its cost and variant routines over a fresh test office, logged in as
 // "boss" with the rights the test sets; notices are collected.

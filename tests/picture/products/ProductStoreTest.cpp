@@ -4,9 +4,11 @@
 
 #include "DatabaseSetup.h"
 #include "DbError.h"
-#include "MaterialPicture.h"
-#include "ProductStore.h"
+#include "materials/MaterialPicture.h"
+#include "products/ProductStore.h"
 #include "ProductsFixture.h"
+
+using namespace picture;
 
 namespace {
 

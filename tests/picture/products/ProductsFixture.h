@@ -5,8 +5,10 @@
 #include <QDate>
 #include <QVariantMap>
 
-#include "Tdata2.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
+
+using namespace picture;
 
 // A data module over a fresh test office, with helpers that write and read rows directly.
 class ProductsFixture : public ::testing::Test {

@@ -9,15 +9,17 @@
 #include <QListWidget>
 #include <QLocale>
 
-#include "BomLineStore.h"
-#include "CommandRouter.h"
+#include "products/BomLineStore.h"
+#include "commands/CommandRouter.h"
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
-#include "ProductStore.h"
+#include "products/ProductStore.h"
 #include "ProductsFixture.h"
-#include "ProductsPage.h"
+#include "products/ProductsPage.h"
 #include "Responder.h"
+
+using namespace picture;
 
 using picture::UserRights;
 

@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "CompanyInfoPanel.h"
+#include "settings/CompanyInfoPanel.h"
 #include "SettingsFixture.h"
-#include "TMDialoge.h"
+#include "app/TMDialoge.h"
+
+using namespace picture;
 
 namespace {
 

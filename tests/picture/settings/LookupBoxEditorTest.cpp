@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <optional>
 
-#include "LookupBoxEditor.h"
+#include "settings/LookupBoxEditor.h"
 #include "SettingsFixture.h"
-#include "TMDialoge.h"
+#include "app/TMDialoge.h"
+
+using namespace picture;
 
 namespace {
 

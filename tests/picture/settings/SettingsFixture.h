@@ -6,9 +6,11 @@
 
 #include "Recorder.h"
 #include "Responder.h"
-#include "SettingsLoader.h"
-#include "Tdata2.h"
+#include "settings/SettingsLoader.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
+
+using namespace picture;
 
 // A test office with the data module connected to the main database; fresh() gives a second
 // data module and loader over a connection of its own, as the next start of the program has.

@@ -4,7 +4,9 @@
 
 #include "CostFormulas.h"
 #include "SettingsFixture.h"
-#include "SettingsTexts.h"
+#include "settings/SettingsTexts.h"
+
+using namespace picture;
 
 namespace {
 

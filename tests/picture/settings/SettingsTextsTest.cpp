@@ -3,8 +3,10 @@
 #include <optional>
 
 #include "ConversionError.h"
-#include "ProgramVersion.h"
-#include "SettingsTexts.h"
+#include "app/ProgramVersion.h"
+#include "settings/SettingsTexts.h"
+
+using namespace picture;
 
 using namespace settingstexts;
 

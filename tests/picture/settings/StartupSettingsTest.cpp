@@ -2,12 +2,14 @@
 
 #include <QLineEdit>
 
-#include "CompanyInfoPanel.h"
+#include "settings/CompanyInfoPanel.h"
 #include "OfficeInfIni.h"
 #include "SettingsFixture.h"
-#include "SettingsPage.h"
-#include "TForm1.h"
-#include "Tshowwindow.h"
+#include "settings/SettingsPage.h"
+#include "app/TForm1.h"
+#include "app/Tshowwindow.h"
+
+using namespace picture;
 
 namespace {
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "SupplierPinyin.h"
+#include "suppliers/SupplierPinyin.h"
+
+using namespace picture;
 
 namespace {
 

@@ -1,8 +1,10 @@
 #include <QDateEdit>
 #include <QLabel>
 
-#include "MaterialsFixture.h"
-#include "SupplierStore.h"
+#include "../materials/MaterialsFixture.h"
+#include "suppliers/SupplierStore.h"
+
+using namespace picture;
 
 namespace {
 

@@ -11,10 +11,12 @@
 
 #include "Attachment.h"
 #include "DatabaseSetup.h"
-#include "ReceiptBooking.h"
+#include "warehouse/ReceiptBooking.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+
+using namespace picture;
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include "ConversionError.h"
 #include "DataGrid.h"
 #include "Gbk.h"
-#include "WarehouseLayout.h"
-#include "WarehousePage.h"
+#include "warehouse/WarehouseLayout.h"
+#include "warehouse/WarehousePage.h"
+
+using namespace picture;
 
 namespace {
 

@@ -8,13 +8,15 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "ReceiptEntryGrid.h"
+#include "warehouse/ReceiptEntryGrid.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "TMDialoge.h"
-#include "Tdata2.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "TestOffice.h"
-#include "WarehousePage.h"
+#include "warehouse/WarehousePage.h"
+
+using namespace picture;
 
 namespace {
 
