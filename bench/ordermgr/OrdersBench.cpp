@@ -11,6 +11,8 @@
 #include "TDataModule7.h"
 #include "TestOffice.h"
 
+using namespace ordermgr;
+
 namespace {
 
 constexpr int Codes = 10000;

@@ -4,6 +4,8 @@
 #include "PlainRoutines.h"
 #include "Statement.h"
 
+namespace ordermgr {
+
 void ColourDictionary::load(db::Statement& statement) {
     const std::pair<const char*, QString> sections[] = {{"bduse", QStringLiteral("电镀色")},
                                                         {"bqise", QStringLiteral("油漆色")},
@@ -44,3 +46,5 @@ QString ColourDictionary::codeToText(const QString& colourCode) const {
            lookup(QStringLiteral("油漆色"), colourCode.mid(2, 2)) +
            lookup(QStringLiteral("钻色"), colourCode.mid(4, 3));
 }
+
+} // namespace ordermgr

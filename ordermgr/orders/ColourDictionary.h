@@ -6,6 +6,8 @@ namespace db {
 class Statement;
 }
 
+namespace ordermgr {
+
 // The colour names of the order documents: plating colours (fuzuxinxi rows bduse), paint
 // colours (bqise) and stone colours (bzse), held as one list of three sections, each opened by
 // "$" and closed by "#" followed by the section name.
@@ -27,3 +29,5 @@ public:
 private:
     QStringList lines_;
 };
+
+} // namespace ordermgr

@@ -6,6 +6,8 @@
 #include "DisplayFormat.h"
 #include "ExpressionEvaluator.h"
 
+namespace ordermgr {
+
 namespace orders {
 
 QString TrimRight(const QString& text) {
@@ -95,3 +97,5 @@ QString AmountInCapitals(double amount) {
 }
 
 } // namespace orders
+
+} // namespace ordermgr

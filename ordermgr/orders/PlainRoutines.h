@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ordermgr {
+
 // The data module's routines that need no database.
 namespace orders {
 
@@ -28,3 +30,5 @@ QString EvalPercentExpression(const QString& text);
 QString AmountInCapitals(double amount);
 
 } // namespace orders
+
+} // namespace ordermgr

@@ -4,6 +4,8 @@
 #include "PlainRoutines.h"
 #include "Statement.h"
 
+namespace ordermgr {
+
 namespace {
 
 int letterIndex(QChar c) {
@@ -89,3 +91,5 @@ float PriceCoefficients::barcodeFactor(const QString& code) const {
         return 0;
     return mainClasses[main] * subClasses[sub];
 }
+
+} // namespace ordermgr

@@ -7,6 +7,8 @@ namespace db {
 class Statement;
 }
 
+namespace ordermgr {
+
 // The coefficients the label price of a product needs, read once from the fuzuxinxi rows: the
 // barcode coefficient tiaomaxishu, a coefficient per main class letter (bdlei) and per
 // sub-class letter (bomzilei), and the four fee rates.
@@ -38,3 +40,5 @@ public:
 private:
     bool loaded_ = false;
 };
+
+} // namespace ordermgr

@@ -2,6 +2,8 @@
 
 #include "PlainRoutines.h"
 
+namespace ordermgr {
+
 using orders::TrimRight;
 
 bool SystemSettings::isYes(const QString& flag) {
@@ -62,3 +64,5 @@ SystemSettings SystemSettings::fromRows(const QList<Row>& rows, QStringList* bad
     }
     return s;
 }
+
+} // namespace ordermgr

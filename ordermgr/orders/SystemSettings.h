@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace ordermgr {
+
 // The settings of the order program, read from the rcinfo rows of key 'main' at each login.
 struct SystemSettings {
     QString CompanyName;                               // row 1, at most 64 characters
@@ -36,3 +38,5 @@ struct SystemSettings {
     // A flag is set only by the text "是" (trailing blanks removed).
     static bool isYes(const QString& flag);
 };
+
+} // namespace ordermgr

@@ -13,6 +13,8 @@
 #include "SlipCounter.h"
 #include "UserTable.h"
 
+namespace ordermgr {
+
 using orders::TrimRight;
 
 namespace {
@@ -559,3 +561,5 @@ float TDataModule7::PriceByCostFormula(const QString& productCode, float netCost
                                          addedValue, c.barcodeFactor(productCode), c.tiaomaxishu, c.caiwufei,
                                          c.xiaosoufei, c.shuiwufei);
 }
+
+} // namespace ordermgr

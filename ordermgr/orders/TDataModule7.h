@@ -17,6 +17,8 @@
 #include "Transaction.h"
 #include "UserRights.h"
 
+namespace ordermgr {
+
 // The part stock record ReadPartStock gives.
 struct PartStock {
     float shul = 0;
@@ -176,3 +178,5 @@ private:
     ColourDictionary colours_;
     PriceCoefficients coefficients_;
 };
+
+} // namespace ordermgr

@@ -1,5 +1,7 @@
 #include "UserRights.h"
 
+namespace ordermgr {
+
 QStringList UserRights::rightNames() {
     return {QStringLiteral("浏览"), QStringLiteral("录入"), QStringLiteral("修改"), QStringLiteral("删除"),
             QStringLiteral("审核"), QStringLiteral("打印"), QStringLiteral("管理")};
@@ -41,3 +43,5 @@ UserRights UserRights::fromRightsText(const QString& text) {
         lists[i] = parts[i];
     return UserRights(lists);
 }
+
+} // namespace ordermgr

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <array>
 
+namespace ordermgr {
+
 // The seven rights lists of an order program user, in the column order of musertable (MCK
 // browse, MSR enter, MXG modify, MSC delete, MSH audit, MDY print, MGL manage). A list is a run
 // of module names, each followed by ";".
@@ -36,3 +38,5 @@ public:
 private:
     std::array<QString, Count> lists_;
 };
+
+} // namespace ordermgr

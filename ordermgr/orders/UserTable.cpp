@@ -11,6 +11,8 @@
 #include "TextScrambler.h"
 #include "WorkstationSettings.h"
 
+namespace ordermgr {
+
 namespace {
 
 void bindRights(db::Statement& statement, const UserRights& rights) {
@@ -105,3 +107,5 @@ bool UserTable::passwordMatches(const QString& stored, const QString& typed, boo
         *legacy = matched;
     return matched;
 }
+
+} // namespace ordermgr

@@ -9,6 +9,8 @@ namespace db {
 class Statement;
 }
 
+namespace ordermgr {
+
 // The users of the order program (musertable): login names with their password and the seven
 // rights lists. Passwords are stored as salted hashes; a row written by an older version still
 // holds the password scrambled with the user-password key, or in plain text, until its user's
@@ -38,3 +40,5 @@ public:
 private:
     db::Statement& statement_;
 };
+
+} // namespace ordermgr

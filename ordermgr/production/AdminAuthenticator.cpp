@@ -8,6 +8,8 @@
 #include "Transaction.h"
 #include "UserTable.h"
 
+namespace ordermgr {
+
 AdminAuthenticator::AdminAuthenticator(db::Transaction& mainTransaction)
     : transaction_(mainTransaction), keys_(mainTransaction) {}
 
@@ -82,3 +84,5 @@ std::optional<AdminAuthenticator::Verified> AdminAuthenticator::verify(int code,
     seen_.insert(signature->mac, signedAt);
     return Verified{signature->body, signature->user};
 }
+
+} // namespace ordermgr

@@ -12,6 +12,8 @@ namespace db {
 class Transaction;
 }
 
+namespace ordermgr {
+
 // Signs the administrator's bus commands and checks those received. A command is authentic when
 // its signature matches under the office key, its server time lies within 60 seconds of the
 // server's time now and was not seen before, and its user holds 系统设置 管理 in musertable.
@@ -53,3 +55,5 @@ private:
     QHash<QByteArray, QDateTime> seen_;
     QString lastError_;
 };
+
+} // namespace ordermgr

@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
 
+namespace ordermgr {
+
 namespace {
 
 const QString TimeFormat = QStringLiteral("yyyyMMddHHmmsszzz");
@@ -77,3 +79,5 @@ QByteArray AdminSignature::macOf(const QByteArray& key, int code, const QString&
     appendPart(message, time);
     return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
 }
+
+} // namespace ordermgr

@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+namespace ordermgr {
+
 // The signed form of an administrator's payload: the payload, the sending user, the database
 // server's time at signing and an HMAC-SHA256 over code, payload, user and time, keyed by the
 // office key. On the bus it is four "^"-joined fields:
@@ -33,3 +35,5 @@ public:
     static QByteArray macOf(const QByteArray& key, int code, const QString& body, const QString& user,
                             const QString& time);
 };
+
+} // namespace ordermgr

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace ordermgr {
+
 // The codes of the message bus between the copies of the order program. A bus text is
 // "$" + code + "$" + payload (FormatMessageCode).
 enum BusMessageCode : int {
@@ -57,3 +59,5 @@ inline bool isAdministratorCode(int code) {
     return (code >= BUS_FORBID_PUBLIC_CHAT && code <= BUS_ALLOW_FILES) ||
            (code >= BUS_ADMIN_NOTICE && code <= BUS_ASK_MODULE);
 }
+
+} // namespace ordermgr

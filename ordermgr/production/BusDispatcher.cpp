@@ -7,6 +7,8 @@
 #include "MessengerView.h"
 #include "WaitCursor.h"
 
+namespace ordermgr {
+
 void BusDispatcher::registerReceiver(int code, int module, BusReceiver receiver) {
     if (receiver)
         receivers_.insert({code, module}, std::move(receiver));
@@ -108,3 +110,5 @@ bool BusDispatcher::DispatchBusEvent(const BusEvent& event) {
     }
     return taken;
 }
+
+} // namespace ordermgr

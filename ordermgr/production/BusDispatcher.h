@@ -5,6 +5,8 @@
 
 #include "BusEvent.h"
 
+namespace ordermgr {
+
 class BusHost;
 class MessengerView;
 
@@ -52,3 +54,5 @@ private:
     MessengerView& view_;
     QHash<QPair<int, int>, BusReceiver> receivers_;
 };
+
+} // namespace ordermgr

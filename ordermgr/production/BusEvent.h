@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+namespace ordermgr {
+
 // A bus text as its receiver gets it: the code, the payload and the sender's address.
 struct BusEvent {
     int code = 0;
@@ -11,3 +13,5 @@ struct BusEvent {
 };
 
 using BusReceiver = std::function<void(const BusEvent&)>;
+
+} // namespace ordermgr

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+namespace ordermgr {
+
 // What the bus asks of the main window and the data module: the module shown (FCurrentModule),
 // the logged-in user and its rights.
 class BusHost {
@@ -16,3 +18,5 @@ public:
     // The window the administrator's boxes are shown over; null for the active window.
     virtual QWidget* mainWindow() const { return nullptr; }
 };
+
+} // namespace ordermgr

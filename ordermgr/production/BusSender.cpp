@@ -5,6 +5,8 @@
 #include "BusText.h"
 #include "BusTransport.h"
 
+namespace ordermgr {
+
 bool BusSender::text(int code, const QString& payload, QString* text) {
     if (!isAdministratorCode(code)) {
         *text = FormatMessageCode(code) + payload;
@@ -43,3 +45,5 @@ bool BusSender::send(const QString& address, int code, const QString& payload) {
     lastError_ = QStringLiteral("code %1 to %2 was refused").arg(code).arg(address);
     return false;
 }
+
+} // namespace ordermgr

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ordermgr {
+
 class AdminAuthenticator;
 class BusTransport;
 
@@ -34,3 +36,5 @@ private:
     QString userId_;
     QString lastError_;
 };
+
+} // namespace ordermgr

@@ -1,5 +1,7 @@
 #include "BusText.h"
 
+namespace ordermgr {
+
 QString FormatMessageCode(int code) {
     return QLatin1Char('$') + QString::number(code) + QLatin1Char('$');
 }
@@ -77,3 +79,5 @@ QString ModuleNameOf(int module) {
         return {};
     return QString::fromUtf16(names[module - 1]);
 }
+
+} // namespace ordermgr

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace ordermgr {
+
 // The text routines of the message bus: the code prefix, the sender of a received text, the
 // fields of a payload and the module names.
 
@@ -39,3 +41,5 @@ QString EscapeField(const QString& value);
 
 // The name of a main-window module number: 1 客户管理 .. 9 消息; empty for any other number.
 QString ModuleNameOf(int module);
+
+} // namespace ordermgr

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ordermgr {
+
 // Where bus texts go out: the LAN transport in the program, a recorder in tests.
 class BusTransport {
 public:
@@ -11,3 +13,5 @@ public:
     virtual bool broadcast(const QString& text) = 0;
     virtual bool send(const QString& address, const QString& text) = 0;
 };
+
+} // namespace ordermgr

@@ -2,6 +2,8 @@
 
 #include "Lanpost.h"
 
+namespace ordermgr {
+
 bool LanpostTransport::broadcast(const QString& text) {
     return lanpost::GB_message(text);
 }
@@ -9,3 +11,5 @@ bool LanpostTransport::broadcast(const QString& text) {
 bool LanpostTransport::send(const QString& address, const QString& text) {
     return lanpost::SD_message(address, udpPort_, text);
 }
+
+} // namespace ordermgr

@@ -2,6 +2,8 @@
 
 #include "BusTransport.h"
 
+namespace ordermgr {
+
 // Bus texts through the registered LAN transport (GB_message, SD_message on the UDP port).
 class LanpostTransport : public BusTransport {
 public:
@@ -14,3 +16,5 @@ public:
 private:
     int udpPort_;
 };
+
+} // namespace ordermgr

@@ -13,6 +13,8 @@
 #include "SystemSettings.h"
 #include "WindowMessages.h"
 
+namespace ordermgr {
+
 namespace {
 
 const QString RedPrefix = QStringLiteral("{宋体,1,12,[Bold],[clRed]}");
@@ -234,3 +236,5 @@ void MessengerBus::RemoveOnlineUser(const QString& address) {
     }
     online_.select(selection);
 }
+
+} // namespace ordermgr

@@ -4,17 +4,21 @@
 
 #include "BusDispatcher.h"
 
+namespace lanpost {
+struct IncomingText;
+}
+
+class QObject;
+
+namespace ordermgr {
+
 class AdminAuthenticator;
 class BusHost;
 class BusSender;
 class MessengerView;
 class OnlineList;
-class QObject;
 struct SystemSettings;
 
-namespace lanpost {
-struct IncomingText;
-}
 
 // The receive path of the bus inside the messenger window: every text the transport delivers
 // (WM_BUS_INCOMING) is split into sender and payload and acted on by code; chat and the
@@ -72,3 +76,5 @@ private:
     QString ownAddress_;
     Flags flags_;
 };
+
+} // namespace ordermgr

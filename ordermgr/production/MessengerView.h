@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace ordermgr {
+
 // The messenger window as the bus sees it: its two panes and closing it.
 class MessengerView {
 public:
@@ -11,3 +13,5 @@ public:
     virtual void ShowPrivateMessage(const QString& text) = 0;
     virtual void closeMessenger() = 0;
 };
+
+} // namespace ordermgr

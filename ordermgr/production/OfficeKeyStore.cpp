@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+namespace ordermgr {
+
 namespace {
 constexpr int KeyBytes = 32;
 }
@@ -46,3 +48,5 @@ QByteArray OfficeKeyStore::key(const QString& name) {
         throw db::Error(QStringLiteral("OFFICEKEY row %1 holds no usable key").arg(name));
     return found;
 }
+
+} // namespace ordermgr

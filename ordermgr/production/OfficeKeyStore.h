@@ -7,6 +7,8 @@ namespace db {
 class Transaction;
 }
 
+namespace ordermgr {
+
 // The store of OFFICEKEY: the office's secret keys, 32 random bytes each, made by the first
 // copy that asks for one. Every workstation shares the database login, so the key proves only
 // that its holder can read the main database.
@@ -25,3 +27,5 @@ private:
 
     db::Transaction& transaction_;
 };
+
+} // namespace ordermgr

@@ -1,5 +1,7 @@
 #include "OnlineList.h"
 
+namespace ordermgr {
+
 OnlineList::OnlineList(QObject* parent) : QAbstractListModel(parent), entries_{everybodyEntry()} {}
 
 int OnlineList::rowCount(const QModelIndex& parent) const {
@@ -72,3 +74,5 @@ void OnlineList::select(int index) {
     selected_ = index >= 0 && index < entries_.size() ? index : -1;
     emit selectedChanged(selected_);
 }
+
+} // namespace ordermgr

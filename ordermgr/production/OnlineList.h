@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace ordermgr {
+
 // The online list of the messenger (ListBox1): entry 0 "所有人", then one entry per workstation
 // heard, user id + "<" + address + ">", and the selected entry (the chat target). Addresses are
 // compared whole, and a workstation has one entry: a new user at a known address replaces it.
@@ -47,3 +49,5 @@ private:
     QStringList entries_;
     int selected_ = -1;
 };
+
+} // namespace ordermgr

@@ -12,6 +12,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+namespace ordermgr {
+
 TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator, QWidget* parent)
     : QWidget(parent, Qt::Window), online_(std::make_unique<OnlineList>()) {
     setWindowTitle(QStringLiteral("通讯"));
@@ -91,3 +93,5 @@ void TForm12::ShowPublicMessage(const QString& text) {
 void TForm12::ShowPrivateMessage(const QString& text) {
     appendLine(RichEdit2, text);
 }
+
+} // namespace ordermgr

@@ -5,14 +5,17 @@
 
 #include "MessengerView.h"
 
+class QLabel;
+class QListView;
+class QTextEdit;
+
+namespace ordermgr {
+
 class AdminAuthenticator;
 class BusHost;
 class BusSender;
 class MessengerBus;
 class OnlineList;
-class QLabel;
-class QListView;
-class QTextEdit;
 
 // The messenger window "通讯": the public pane RichEdit1, the private pane RichEdit2, the online
 // list ListBox1 and the chat-target label Label1. It is the window the bus transport delivers
@@ -43,3 +46,5 @@ private:
     QListView* ListBox1;
     QLabel* Label1;
 };
+
+} // namespace ordermgr

@@ -11,6 +11,8 @@
 #include "TextScrambler.h"
 #include "WorkstationSettings.h"
 
+using namespace ordermgr;
+
 namespace {
 
 QString scrambled(const QString& password) {

@@ -8,6 +8,8 @@
 #include "Script.h"
 #include "SlipCounter.h"
 
+using namespace ordermgr;
+
 namespace {
 
 class DataModuleRoutines : public ::testing::Test {

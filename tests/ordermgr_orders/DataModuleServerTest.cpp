@@ -10,6 +10,8 @@
 #include "OrdersOffice.h"
 #include "PasswordHash.h"
 
+using namespace ordermgr;
+
 namespace {
 
 // Databases on the server live in a folder the server can write.

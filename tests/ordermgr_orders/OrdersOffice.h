@@ -7,6 +7,8 @@
 #include "TDataModule7.h"
 #include "TestOffice.h"
 
+using namespace ordermgr;
+
 // Writes the order program's [DBserver] entries: the main and the picture database with the
 // given login.
 inline bool writeOrdersInfIni(const QString& path, const QString& mainAddress, const QString& pictureAddress,

@@ -7,6 +7,8 @@
 #include "SystemSettings.h"
 #include "UserRights.h"
 
+using namespace ordermgr;
+
 using namespace orders;
 
 namespace {

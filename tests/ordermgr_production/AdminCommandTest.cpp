@@ -6,6 +6,8 @@
 #include "BusText.h"
 #include "Responder.h"
 
+using namespace ordermgr;
+
 // Administrator codes against a test office: signed with the office key, checked for time,
 // replay and the sender's 系统设置 管理 right in musertable.
 

@@ -4,6 +4,8 @@
 #include "BusFixture.h"
 #include "Responder.h"
 
+using namespace ordermgr;
+
 // Which registered receiver each code reaches, by the module shown, the own id and the rights.
 
 namespace {

@@ -17,6 +17,8 @@
 #include "TDataModule7.h"
 #include "WindowMessages.h"
 
+using namespace ordermgr;
+
 // The main window and the data module as the bus sees them.
 struct FakeHost : BusHost {
     int module = 0;

@@ -9,6 +9,8 @@
 #include "Lanpost.h"
 #include "LanpostTransport.h"
 
+using namespace ordermgr;
+
 // Two copies on loopback: this test program is the messenger at 127.0.0.2 with the real
 // transport, lanpost_peer at 127.0.0.3 is another workstation that sends what the test tells it.
 

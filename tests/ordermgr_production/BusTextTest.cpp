@@ -4,6 +4,8 @@
 #include "BusCodes.h"
 #include "BusText.h"
 
+using namespace ordermgr;
+
 namespace {
 
 TEST(BusText, NthFieldReadsFieldsAndTheEscape) {

@@ -4,6 +4,8 @@
 #include "BusFixture.h"
 #include "SystemSettings.h"
 
+using namespace ordermgr;
+
 // The receive path without a database: online list, own address, chat and the flags.
 
 namespace {

@@ -7,6 +7,8 @@
 #include "BusFixture.h"
 #include "TForm12.h"
 
+using namespace ordermgr;
+
 // The messenger window as far as the bus fills it: the online list, the chat-target label and
 // the two panes, driven through the window messages the transport delivers.
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+using namespace ordermgr;
+
 // Arbitrary text as a received bus text: the sender split off, payload fields read, the
 // administrator's signature read. Whatever reads must survive being written again.
 
