@@ -10,7 +10,7 @@
 
 #include "Attachment.h"
 #include "login/LoginPage.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowLogin.h"
 #include "OfficeInfIni.h"
 #include "app/PictureStartup.h"
 #include "Responder.h"

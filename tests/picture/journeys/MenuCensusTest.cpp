@@ -12,8 +12,8 @@
 #include <functional>
 
 #include "commands/CommandRouter.h"
-#include "commands/MainWindowCommands.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
 #include "settings/SettingsLoader.h"
 #include "app/Tdata2.h"
 

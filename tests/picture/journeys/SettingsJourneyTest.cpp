@@ -5,7 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowLogin.h"
 #include "OfficeRows.h"
 #include "settings/SettingsLoader.h"
 

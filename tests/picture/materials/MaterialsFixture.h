@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "login/LoginService.h"
-#include "commands/MainWindowCommands.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
 #include "materials/MaterialStore.h"
 #include "OfficeInfIni.h"
 #include "materials/PartsPage.h"

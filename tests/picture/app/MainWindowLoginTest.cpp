@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "login/LoginPage.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowLogin.h"
 #include "OfficeInfIni.h"
 #include "Responder.h"
 #include "app/TForm1.h"

@@ -11,8 +11,8 @@
 
 #include "DataGrid.h"
 #include "login/LoginPage.h"
-#include "commands/MainWindowCommands.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
 #include "app/TMDialoge.h"
 #include "OfficeInfIni.h"
 #include "materials/PartsPage.h"
