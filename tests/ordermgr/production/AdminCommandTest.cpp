@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../ordermgr_orders/OrdersOffice.h"
+#include "../orders/OrdersOffice.h"
 #include "BusCodes.h"
 #include "BusFixture.h"
 #include "BusText.h"
