@@ -1,9 +1,9 @@
-#include "commands/ContextMenuSetup.h"
+#include "app/ContextMenuSetup.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "commands/MainWindowCommands.h"
+#include "app/MainWindowCommands.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"
 #include "app/TForm1.h"

@@ -1,4 +1,4 @@
-#include "products/CostAndVariantSetup.h"
+#include "app/CostAndVariantSetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -6,8 +6,8 @@
 #include <QTabWidget>
 
 #include "products/CostCommands.h"
-#include "commands/MainWindowCommands.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"
 #include "app/TForm1.h"

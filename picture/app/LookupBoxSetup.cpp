@@ -1,4 +1,4 @@
-#include "settings/LookupBoxSetup.h"
+#include "app/LookupBoxSetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -9,8 +9,8 @@
 
 #include "products/CostCommands.h"
 #include "settings/LookupBoxEditor.h"
-#include "commands/MainWindowCommands.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
 #include "products/PartLinePicker.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"

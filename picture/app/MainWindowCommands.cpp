@@ -1,4 +1,4 @@
-#include "commands/MainWindowCommands.h"
+#include "app/MainWindowCommands.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,7 +26,7 @@
 #include "GridPrinter.h"
 #include "Launcher.h"
 #include "login/LoginPage.h"
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowLogin.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"

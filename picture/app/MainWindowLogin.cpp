@@ -1,4 +1,4 @@
-#include "login/MainWindowLogin.h"
+#include "app/MainWindowLogin.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
