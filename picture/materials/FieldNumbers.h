@@ -1,18 +1,14 @@
 #pragma once
 
-#include <QString>
-
-class QLineEdit;
+#include "FormFields.h"
 
 namespace picture {
 
-// Numbers typed into a record's fields. An empty field counts as 0; anything else that is no
-// number raises ConversionError naming the text and the field, so a save stops before it writes
-// instead of storing 0.
+// The number reader of the forms (shared/FormFields), under the name the pages know it by.
 namespace fieldnumbers {
 
-double readNumber(const QLineEdit* edit, const QString& caption);
-int readInteger(const QLineEdit* edit, const QString& caption);
+using ::fieldnumbers::readInteger;
+using ::fieldnumbers::readNumber;
 
 } // namespace fieldnumbers
 

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <initializer_list>
+#include <vector>
+
+class QLineEdit;
+class QObject;
+
+// Numbers typed into a record's fields. An empty field counts as 0; anything else that is no
+// number raises ConversionError naming the text and the field, so a save stops before it writes
+// instead of storing 0. The program's error handler shows the message in a box.
+namespace fieldnumbers {
+
+double readNumber(const QString& text, const QString& caption);
+int readInteger(const QString& text, const QString& caption);
+double readNumber(const QLineEdit* edit, const QString& caption);
+int readInteger(const QLineEdit* edit, const QString& caption);
+
+} // namespace fieldnumbers
+
+// The binding of one record to its form: a row per field naming the control, the record's column,
+// the kind of value and the caption a message names it by. load() puts a record's values (column →
+// value) into the controls, read() takes them back for the record's store; a number field that
+// holds no number stops read() with ConversionError before anything is written.
+//
+// Controls: QLineEdit for every kind but Check, QComboBox (its text) for Text and ComboText,
+// QDateEdit for Date, QCheckBox for Check.
+class FormFields {
+public:
+    enum class Kind {
+        Text,      // trimmed text
+        RawText,   // text as typed, blanks kept
+        Integer,   // whole number; empty counts as 0
+        Number,    // decimal number shown by mask; empty counts as 0
+        Date,      // a date edit, or "yyyy-mm-dd" in a line edit
+        Check,     // a check box's state
+        ComboText, // the text of an editable drop-down, trimmed
+    };
+
+    struct Field {
+        QObject* control = nullptr;
+        QString column;
+        Kind kind = Kind::Text;
+        QString caption; // names the field in a message; the column when empty
+        QString mask;    // display mask of a number ("0.0000"); empty: the plain number
+    };
+
+    FormFields() = default;
+    FormFields(std::initializer_list<Field> fields) : fields_(fields) {}
+
+    void add(const Field& field) { fields_.push_back(field); }
+    const std::vector<Field>& fields() const { return fields_; }
+
+    // Shows the values of the columns the map holds; controls of other columns keep their text.
+    void load(const QVariantMap& values) const;
+    // The value of every field by its column. Throws ConversionError for a number field that holds
+    // no number, naming the text and the caption.
+    QVariantMap read() const;
+
+private:
+    std::vector<Field> fields_;
+};
