@@ -9,6 +9,8 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <cmath>
+#include <deque>
+#include <utility>
 
 namespace report {
 namespace {
@@ -45,10 +47,14 @@ struct Accumulator {
 
 class RenderRun : public ExpressionContext {
 public:
+    // A counting run only breaks the pages: it lays out what decides the heights of the bands
+    // and keeps no items, so its result holds the right number of empty pages.
+    enum class Purpose { Pages, CountPages };
+
     RenderRun(CompiledReport& compiled, const DataSetList& dataSets, const FunctionRegistry* functions,
-              const QHash<QString, QVariant>& variables, int totalPages)
+              const QHash<QString, QVariant>& variables, int totalPages, Purpose purpose = Purpose::Pages)
         : compiled_(compiled), dataSets_(dataSets), functions_(functions), hostVariables_(variables),
-          totalPages_(totalPages) {}
+          totalPages_(totalPages), counting_(purpose == Purpose::CountPages) {}
 
     PreparedReport run() {
         result_.title = compiled_.title;
@@ -62,14 +68,14 @@ public:
 
     QVariant field(const QString& dataSet, const QString& field, QString* error) override {
         // Looked up once per run: a source's field list may be slow to ask (a model's headers).
-        const QString key = dataSet + QChar(0x1F) + field;
-        auto found = fieldCache_.constFind(key);
+        auto found = fieldCache_.constFind({dataSet, field});
         if (found == fieldCache_.constEnd()) {
             const DataSource* source = dataSets_.find(dataSet);
-            found = fieldCache_.insert(key, {source, source ? source->fieldIndex(field) : -1});
+            found = fieldCache_.insert({dataSet, field},
+                                       {source, source ? source->fieldIndex(field) : -1, &rowOf(dataSet)});
         }
-        const DataSource* source = found->first;
-        const int index = found->second;
+        const DataSource* source = found->source;
+        const int index = found->index;
         if (!source) {
             *error = QStringLiteral("%1: no such dataset").arg(dataSet);
             return {};
@@ -78,7 +84,7 @@ public:
             *error = QStringLiteral("%1.%2: no such field").arg(dataSet, field);
             return {};
         }
-        const int row = rows_.value(dataSet.toUpper(), 0);
+        const int row = *found->row;
         if (row < 0 || row >= source->rowCount())
             return {};
         return source->value(row, index);
@@ -247,7 +253,7 @@ private:
     template <typename Visit>
     void forEachGroupRow(DataNode& node, int level, int firstRow, int rows, Visit visit) {
         const QString& dataSet = node.band->dataSet;
-        const int saved = rows_.value(dataSet.toUpper(), 0);
+        const int saved = rowOf(dataSet);
         const QStringList keys = groupKeys(node).mid(0, level + 1);
         for (int row = firstRow; row < rows; ++row) {
             setRow(dataSet, row);
@@ -295,7 +301,7 @@ private:
                 return true;
             const DataSource* source = dataSets_.find(dataSet);
             const int rows = source ? source->rowCount() : 0;
-            const int saved = rows_.value(dataSet.toUpper(), 0);
+            const int saved = rowOf(dataSet);
             bool found = false;
             for (int row = 0; row < rows && !found; ++row) {
                 setRow(dataSet, row);
@@ -396,9 +402,21 @@ private:
 
     // --- data ----------------------------------------------------------------------------
 
+    // The current row of a dataset (named without regard to letter case), 0 until one is set.
+    // The place stays put for the run, so the field cache holds on to it.
+    int& rowOf(const QString& dataSet) {
+        const QString key = dataSet.toUpper();
+        auto found = rowSlots_.constFind(key);
+        if (found == rowSlots_.constEnd()) {
+            rowStore_.push_back(0);
+            found = rowSlots_.insert(key, &rowStore_.back());
+        }
+        return **found;
+    }
+
     void setRow(const QString& dataSet, int row) {
         if (!dataSet.isEmpty())
-            rows_.insert(dataSet.toUpper(), row);
+            rowOf(dataSet) = row;
     }
 
     QStringList groupKeys(const DataNode& node) {
@@ -568,7 +586,7 @@ private:
                 *error = QStringLiteral("%1.%2: no such field").arg(object.dataSet, object.dataField);
                 return {};
             }
-            const int row = rows_.value(object.dataSet.toUpper(), 0);
+            const int row = rowOf(object.dataSet);
             if (row < 0 || row >= source->rowCount())
                 return {};
             const QVariant raw = source->value(row, index);
@@ -689,13 +707,23 @@ private:
         for (const CompiledObject& object : band->objects) {
             switch (object.kind) {
             case CompiledObject::Kind::Memo: {
+                const bool stretches =
+                    object.stretch == CompiledObject::Stretch::Actual && object.rotation == 0;
+                if (counting_ && !stretches) {
+                    // Only its box counts: the band's height does not depend on its text.
+                    PreparedItem item;
+                    item.rect = turned(object.rect, object.rotation);
+                    item.rotation = object.rotation;
+                    placed.append({&object, std::move(item), 0});
+                    break;
+                }
                 memoValue_ = QVariant();
                 PreparedItem item =
                     textItem(object, evaluateText(object), turned(object.rect, object.rotation));
                 item.rotation = object.rotation;
                 applyHighlight(object, item);
                 double growth = 0;
-                if (object.stretch == CompiledObject::Stretch::Actual && object.rotation == 0) {
+                if (stretches) {
                     const double needed = textHeight(item);
                     if (needed > item.rect.height()) {
                         growth = needed - item.rect.height();
@@ -710,6 +738,10 @@ private:
                 QString error;
                 item.kind = PreparedItem::Kind::Picture;
                 item.rect = object.rect;
+                if (counting_) {
+                    placed.append({&object, std::move(item), 0});
+                    break;
+                }
                 item.image = pictureOf(object, &error);
                 item.keepAspectRatio = object.keepAspectRatio;
                 if (!error.isEmpty())
@@ -831,6 +863,8 @@ private:
 
     // The band's items move onto the page; the band keeps its height.
     void place(LaidOutBand& laid, double x, double y) {
+        if (counting_)
+            return;
         PreparedPage& page = result_.pages.last();
         for (PreparedItem& item : laid.items) {
             item.rect.translate(x, y);
@@ -843,7 +877,7 @@ private:
     }
 
     void addOutline(CompiledBand* band, double top) {
-        if (band->outline.segments().isEmpty())
+        if (counting_ || band->outline.segments().isEmpty())
             return;
         CompiledObject text;
         text.text = band->outline;
@@ -925,10 +959,17 @@ private:
     const FunctionRegistry* functions_;
     const QHash<QString, QVariant>& hostVariables_;
     const int totalPages_;
+    const bool counting_;
     PreparedReport result_;
     CompiledPage* page_ = nullptr;
-    QHash<QString, int> rows_;
-    QHash<QString, QPair<const DataSource*, int>> fieldCache_;
+    std::deque<int> rowStore_;
+    QHash<QString, int*> rowSlots_;
+    struct FieldSlot {
+        const DataSource* source;
+        int index;
+        const int* row;
+    };
+    QHash<std::pair<QString, QString>, FieldSlot> fieldCache_;
     std::deque<Accumulator> accumulatorStore_;
     QHash<const AggregateCall*, Accumulator*> accumulators_;
     QList<CompiledBand*> reprint_;
@@ -956,7 +997,9 @@ PreparedReport ReportRenderer::render() const {
     CompiledReport compiled = CompiledReport::compile(template_);
     int totalPages = 0;
     if (compiled.usesTotalPages)
-        totalPages = RenderRun(compiled, dataSets_, functions_, variables_, 0).run().pageCount();
+        totalPages = RenderRun(compiled, dataSets_, functions_, variables_, 0, RenderRun::Purpose::CountPages)
+                         .run()
+                         .pageCount();
     return RenderRun(compiled, dataSets_, functions_, variables_, totalPages).run();
 }
 

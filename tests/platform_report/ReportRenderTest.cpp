@@ -300,6 +300,28 @@ TEST(ReportRender, PicturesComeFromBlobFieldsAndStretchingMemosPushTheRestDown) 
     EXPECT_DOUBLE_EQ(longs.at(1)->rect.height(), 20);
 }
 
+// The run that counts pages for TotalPages lays out only what decides the bands' heights; a
+// memo that grows with its text must still be measured there, or the count falls short.
+TEST(ReportRender, TotalPagesCountsThePagesStretchedMemosTake) {
+    QList<QVariantList> rows;
+    for (int i = 0; i < 40; ++i)
+        rows.append({QStringLiteral("%1 ").arg(i) + QString("很长的说明文字").repeated(30)});
+    DataSetList dataSets;
+    dataSets.add("视图", table({"sm"}, rows));
+    TemplateNode data = band("TfrxMasterData", "MasterData1", 100, 20, {{"DataSetName", "视图"}});
+    data.appendChild(memo("Long", 0, 0, 200, 20, "[视图.\"sm\"]", {{"StretchMode", "smActualHeight"}}));
+    data.appendChild(memo("Fixed", 200, 0, 100, 20, "[Line#]"));
+    TemplateNode footer = band("TfrxPageFooter", "PageFooter1", 300, 20);
+    footer.appendChild(memo("PageNo", 0, 0, 300, 20, "[Page#]/[TotalPages#]"));
+    const PreparedReport prepared = ReportRenderer(withPage({data, footer}), dataSets).render();
+    const int pages = prepared.pageCount();
+    ASSERT_GT(pages, 2); // 40 rows of 20 units would fit on one page
+    for (int p = 0; p < pages; ++p)
+        EXPECT_TRUE(prepared.pages.at(p).texts().contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages)))
+            << prepared.pages.at(p).texts().join("|").toStdString();
+    EXPECT_TRUE(prepared.pages.last().texts().contains("40"));
+}
+
 TEST(ReportRender, UserFunctionsAndVariablesAnswerByName) {
     FunctionRegistry functions;
     QStringList calls;
