@@ -14,7 +14,7 @@ struct ExpressionNode {
     Type type = Type::Literal;
     QVariant value;                               // Literal
     QString name;                                 // Field: dataset; Identifier, Call; operator
-    QString field;                                // Field
+    QString field;                                // Field; Call: the name in upper case
     QList<std::shared_ptr<ExpressionNode>> items; // operands, arguments
     AggregateCall aggregate;                      // Aggregate
 };
@@ -413,7 +413,9 @@ private:
                 return parseAggregate(AggregateKind::Max, upper, arguments);
             if (upper == QLatin1String("AVG"))
                 return parseAggregate(AggregateKind::Avg, upper, arguments);
-            return make(ExpressionNode::Type::Call, name, arguments);
+            NodePtr node = make(ExpressionNode::Type::Call, name, arguments);
+            node->field = upper;
+            return node;
         }
         return fieldOrName(name);
     }
@@ -653,7 +655,7 @@ private:
     }
 
     QVariant call(const ExpressionNode& node) {
-        const QString upper = node.name.toUpper();
+        const QString& upper = node.field;
         if (upper == QLatin1String("IIF")) {
             expectArguments(node, 3, 3);
             return toBoolean(eval(*node.items.at(0))) ? eval(*node.items.at(1)) : eval(*node.items.at(2));
