@@ -12,14 +12,16 @@ KeyValueFile KeyValueFile::read(const QString& path) {
     for (const QString& line : *lines) {
         const qsizetype equals = line.indexOf('=');
         if (equals >= 0)
-            result.entries_.append({line.left(equals), line.mid(equals + 1)});
+            result.lines_.append({line.left(equals), line.mid(equals + 1)});
+        else
+            result.lines_.append({line, {}, false});
     }
     return result;
 }
 
 int KeyValueFile::find(const QString& name) const {
-    for (int i = 0; i < entries_.size(); ++i)
-        if (entries_[i].first.compare(name, Qt::CaseInsensitive) == 0)
+    for (int i = 0; i < lines_.size(); ++i)
+        if (lines_[i].keyed && lines_[i].name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
     return -1;
 }
@@ -30,21 +32,29 @@ bool KeyValueFile::contains(const QString& name) const {
 
 QString KeyValueFile::value(const QString& name) const {
     const int index = find(name);
-    return index < 0 ? QString() : entries_[index].second;
+    return index < 0 ? QString() : lines_[index].value;
+}
+
+QList<QPair<QString, QString>> KeyValueFile::entries() const {
+    QList<QPair<QString, QString>> result;
+    for (const Line& line : lines_)
+        if (line.keyed)
+            result.append({line.name, line.value});
+    return result;
 }
 
 void KeyValueFile::set(const QString& name, const QString& value) {
     const int index = find(name);
     if (index < 0)
-        entries_.append({name, value});
+        lines_.append({name, value});
     else
-        entries_[index].second = value;
+        lines_[index].value = value;
 }
 
 bool KeyValueFile::write(const QString& path, QString* error) const {
     QByteArray bytes;
-    for (const auto& [name, value] : entries_)
-        bytes += gbk::encode(name + '=' + value) + "\r\n";
+    for (const Line& line : lines_)
+        bytes += gbk::encode(line.keyed ? line.name + '=' + line.value : line.name) + "\r\n";
     QString reason;
     if (gbktextfile::replace(path, bytes, &reason))
         return true;

@@ -82,7 +82,7 @@ bool BusDispatcher::holds(const Rule& rule, const BusEvent& event) const {
     case Condition::PayloadNotOwn:
         return event.payload != host_.currentUserId();
     case Condition::PayloadOwn:
-        return event.payload == host_.currentUserId();
+        return event.payload == host_.currentUserId() && host_.ownUserChanged(event.code);
     }
     return false;
 }

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <array>
 #include <functional>
+#include <memory>
 
 #include "BusHost.h"
 
@@ -21,6 +23,7 @@ class GatedPageControl;
 namespace ordermgr {
 
 class BusSender;
+class ErrorHandler;
 class TDataModule7;
 class TForm12;
 
@@ -74,6 +77,8 @@ public:
     ~TForm1() override;
 
     TDataModule7& data() const { return data_; }
+    // ApplicationEvents1: the handler of the errors that reach the message loop.
+    ErrorHandler& errorHandler() const { return *errorHandler_; }
 
     // --- Start page and page gate ---
 
@@ -100,6 +105,8 @@ public:
 
     // --- Personal settings (<user>.inf) and the workstation file 重定位.txt ---
 
+    // Runs at every login: also notes the user's row as the login found it, so that a notice of
+    // a changed or deleted user is checked against it.
     void LoadPersonalSettings();
     // False when the file could not be written (reported to the developer's log).
     bool SavePersonalSettings();
@@ -148,6 +155,7 @@ public:
     QString currentUserId() const override;
     bool hasRight(const QString& module, const QString& right) const override;
     QWidget* mainWindow() const override { return const_cast<TForm1*>(this); }
+    bool ownUserChanged(int code) const override;
 
     // --- Shell state ---
 
@@ -181,6 +189,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     TForm1(TDataModule7& data, MainWindowServices services, QWidget* parent);
@@ -193,6 +202,8 @@ private:
     // Broadcasts BUS_OFFLINE, releases the registration and ends the chat.
     void leaveMessaging();
     void startCatalogueProgram(bool thenExit);
+    void endProgram();
+    void notBuilt();
 
     TDataModule7& data_;
     MainWindowServices services_;
@@ -200,22 +211,13 @@ private:
     QList<QPointer<QObject>> orderEditors_;
     QPointer<TForm12> messenger_;
     BusSender* sender_ = nullptr;
-    bool closeQueried_ = false;
+    std::unique_ptr<ErrorHandler> errorHandler_;
+    // The user's row as the last login found it.
+    QString ownPassword_;
+    std::array<QString, 7> ownRights_;
+    bool shown_ = false;
     bool exiting_ = false;
+    bool activatingByCode_ = false;
 };
-
-// Clears a folder: every file below it is deleted, the folders themselves stay. A link is
-// deleted, never followed. Walking a folder stops at the first file that cannot be deleted.
-void ClearFolder(const QString& folder);
-
-// Sorts the rows below the fixed rows by the cell of the column, moving the cells from the first
-// non-fixed column on (the serial numbers stay). Numeric mode reads an empty cell as 0 without
-// writing it. On an error (a cell that is not a number) the error box is shown and the grid
-// stays as it was; false then.
-bool SortGridByColumn(grid::StringGrid& grid, int column, bool ascending, bool numeric);
-
-// A left click on the title row of the grid sorts it in text mode by the column, the direction
-// alternating with each click (kept in the grid's "Tag" property).
-void SortGridOnHeaderClick(grid::StringGrid& grid, int column);
 
 } // namespace ordermgr

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace ordermgr {
+
+// Empties a folder: every file below it is deleted and the folders themselves stay. A link is
+// deleted as a link, never followed. Walking a folder stops at the first entry that cannot be
+// deleted; false then.
+bool ClearFolder(const QString& folder);
+
+} // namespace ordermgr
