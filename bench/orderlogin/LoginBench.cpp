@@ -1,0 +1,122 @@
+// The order program from "登陆" pressed to its main window shown, against a bare Qt window that
+// attaches the same main database and shows itself (the limit). Both run in this process on the
+// offscreen platform, alternately, five times each after one run of each to warm the caches; the
+// medians give the ratio. The login is the program's own assembly: data module, user check,
+// settings, cost formulas, main window with its pages, messenger and bus registration (bound to
+// loopback), the online broadcast.
+// Run: build/bench/bench_orderlogin [runs]
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QUdpSocket>
+#include <cstdio>
+#include <thread>
+
+#include "../support/BenchRatio.h"
+#include "Attachment.h"
+#include "GbkTextFile.h"
+#include "InfIni.h"
+#include "TDataModule7.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+#include "UserRights.h"
+#include "app/OrderProgram.h"
+#include "login/TForm8.h"
+
+using namespace ordermgr;
+
+namespace {
+
+bool prepareOffice(TestOffice& office) {
+    const db::ConnectionParams main = office.mainParams();
+    QString error;
+    if (!InfIni::write(office.path("inf.ini"),
+                       InfIni::connectionValues(office.path("main.fdb"), main.user, main.password,
+                                                office.path("picture.fdb"), main.user, main.password),
+                       &error)) {
+        std::fprintf(stderr, "cannot write inf.ini: %s\n", qPrintable(error));
+        return false;
+    }
+    gbktextfile::replace(office.path("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.1\n");
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+
+    TDataModule7 data;
+    data.SetExeFolder(office.home());
+    if (data.OpenDatabases(3) != 1) {
+        std::fprintf(stderr, "cannot open the main database: %s\n", qPrintable(data.lastConnectionError()));
+        return false;
+    }
+    std::array<QString, UserRights::Count> lists;
+    lists.fill(
+        QStringLiteral("客户管理;订单录入;转单;工序管理;订单状态;外购件备料;用户管理;系统设置;生产消息;"));
+    data.AddUser("admin", "bench-pw", UserRights(lists).rightsText());
+    data.SqlExec("update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1201",
+                 {{"f", QString::number(probe.localPort())}});
+    return true;
+}
+
+double login() {
+    OrderProgram program;
+    program.setQuit([] {});
+    TForm8& window = program.loginWindow();
+    window.findChild<QComboBox*>("ComboBox1")->setEditText("admin");
+    window.findChild<QLineEdit*>("Edit2")->setText("bench-pw");
+    QElapsedTimer timer;
+    timer.start();
+    window.Button1Click();
+    QCoreApplication::processEvents();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!program.mainWindow() || !program.mainWindow()->isVisible()) {
+        std::fprintf(stderr, "the login did not open the main window\n");
+        return -1;
+    }
+    return ms;
+}
+
+double bare(const db::ConnectionParams& params) {
+    QElapsedTimer timer;
+    timer.start();
+    db::Attachment attachment;
+    attachment.open(params);
+    db::Transaction transaction(attachment);
+    transaction.start();
+    QMainWindow window;
+    window.resize(1024, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+
+    TestOffice office;
+    if (!prepareOffice(office))
+        return 1;
+    const db::ConnectionParams params = office.mainParams();
+
+    if (login() < 0)
+        return 1;
+    bare(params);
+    std::vector<double> loginMs, bareMs;
+    for (int i = 0; i < runs; ++i) {
+        loginMs.push_back(login());
+        bareMs.push_back(bare(params));
+        if (loginMs.back() < 0)
+            return 1;
+    }
+    const double ratio = benchratio::median(loginMs) / benchratio::median(bareMs);
+    std::printf(
+        "ordermgr from 登陆 to its main window: %.0f ms against a bare window with one attach: %.0f ms "
+        "(median of %d, %u cores): ratio %.2f\n",
+        benchratio::median(loginMs), benchratio::median(bareMs), runs, std::thread::hardware_concurrency(),
+        ratio);
+    return 0;
+}

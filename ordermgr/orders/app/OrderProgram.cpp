@@ -1,0 +1,199 @@
+#include "app/OrderProgram.h"
+
+#include "AdminAuthenticator.h"
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "BusSender.h"
+#include "Lanpost.h"
+#include "LanpostTransport.h"
+#include "MessengerBus.h"
+#include "TDataModule7.h"
+#include "TForm12.h"
+#include "WindowMessages.h"
+#include "WorkstationSettings.h"
+#include "app/SingleInstance.h"
+#include "app/StartupReport.h"
+#include "login/OnlineUpgrade.h"
+#include "login/TForm15.h"
+#include "login/TForm16.h"
+#include "login/TForm8.h"
+#include "reminder/Tddtx_Form.h"
+
+#include <QCoreApplication>
+
+namespace ordermgr {
+
+OrderProgram::OrderProgram() {
+    reminder_ = std::make_unique<Tddtx_Form>();
+    login_ = std::make_unique<TForm8>(*this);
+}
+
+OrderProgram::~OrderProgram() {
+    // Nothing may reach the messenger while the windows go.
+    if (registered_)
+        releaseMessaging();
+}
+
+bool OrderProgram::claimInstance(const QString& instanceName) {
+    instance_ = std::make_unique<SingleInstance>(instanceName);
+    if (!instance_->claim())
+        return false;
+    connect(instance_.get(), &SingleInstance::restoreRequested, this, &OrderProgram::restoreRequested);
+    return true;
+}
+
+void OrderProgram::restoreRequested() {
+    startupreport::line("asked to come back");
+    if (main_ && main_->isVisible()) {
+        ui::postMessage(main_.get(), ui::WM_RESTORE_INSTANCE);
+    } else if (login_->isVisible()) {
+        login_->showNormal();
+        login_->raise();
+        login_->activateWindow();
+    }
+}
+
+bool OrderProgram::login() {
+    return login_->exec() == QDialog::Accepted;
+}
+
+TDataModule7& OrderProgram::dataModule() {
+    if (!data_) {
+        data_ = std::make_unique<TDataModule7>();
+        data_->SetExeFolder(AppFolder::path());
+    }
+    return *data_;
+}
+
+MainWindowServices OrderProgram::services() {
+    MainWindowServices services;
+    services.relogin = [this] { relogin(); };
+    services.changePassword = [this] { changePassword(); };
+    services.lockScreen = [this] { lockScreen(); };
+    services.startOnlineUpgrade = [this] { startOnlineUpgrade(); };
+    services.releaseMessaging = [this] { releaseMessaging(); };
+    services.quit = [this] { quit(); };
+    return services;
+}
+
+bool OrderProgram::enterProgram(const StepReport& step) {
+    TDataModule7& data = *data_;
+    if (!main_)
+        main_.reset(TForm1::create(data, services()));
+
+    step(70, QStringLiteral("准备载入个人信息……"));
+    main_->LoadPersonalSettings();
+
+    step(80, QStringLiteral("信息已载入，创建通讯页……"));
+    if (!messenger_)
+        createMessenger();
+    transport_->setUdpPort(data.settings().UdpPort);
+    sender_->setUserId(data.CurrentUserId());
+    messenger_->bus().loadFlags(data.settings());
+
+    step(90, QStringLiteral("创建通讯端口……"));
+    // Without the bus this copy would neither hear the others' changes nor be listed by them:
+    // the program ends before anyone is told that the user is online.
+    if (!registerMessenger()) {
+        ui::error(QStringLiteral("创建通讯端口失败。"), QStringLiteral("错误"), login_.get());
+        return false;
+    }
+    sender_->broadcast(BUS_ONLINE, data.CurrentUserId());
+
+    step(100, QStringLiteral("载入主窗口……"));
+    if (!mainShown_) {
+        if (!main_->FormShow()) {
+            leaveBus();
+            return false;
+        }
+        main_->show();
+        mainShown_ = true;
+        startupreport::line("main window shown");
+    }
+    return true;
+}
+
+void OrderProgram::createMessenger() {
+    TDataModule7& data = *data_;
+    transport_ = std::make_unique<LanpostTransport>(data.settings().UdpPort);
+    authenticator_ = std::make_unique<AdminAuthenticator>(data.IBTransaction3);
+    sender_ = std::make_unique<BusSender>(*transport_, authenticator_.get());
+    messenger_ = std::make_unique<TForm12>(*main_, *sender_, *authenticator_);
+    main_->attachMessenger(*messenger_, *sender_);
+}
+
+bool OrderProgram::registerMessenger() {
+    const WorkstationSettings workstation;
+    lanpost::LanpostSettings settings;
+    settings.bindAddress =
+        workstation.value(lanpost::LanpostSettings::section(), QStringLiteral("BindAddress"));
+    settings.broadcastAddresses =
+        workstation.value(lanpost::LanpostSettings::section(), QStringLiteral("BroadcastAddresses"));
+    try {
+        lanpost::configure(settings);
+        registered_ = lanpost::Set_dll_handle(messenger_.get(), data_->settings().UdpPort,
+                                              data_->settings().MessagingOption);
+    } catch (const std::exception& e) {
+        qWarning("messaging registration failed: %s", e.what());
+        registered_ = false;
+        return false;
+    }
+    if (!registered_)
+        qWarning("messaging registration failed: %s", qPrintable(lanpost::lastError()));
+    return registered_;
+}
+
+void OrderProgram::releaseMessaging() {
+    lanpost::Set_dll_handle(nullptr, 0, data_ ? data_->settings().MessagingOption : 0);
+    registered_ = false;
+}
+
+void OrderProgram::leaveBus() {
+    if (sender_ && registered_)
+        sender_->broadcast(BUS_OFFLINE);
+    releaseMessaging();
+}
+
+void OrderProgram::relogin() {
+    if (!data_ || !main_)
+        return;
+    leaveBus();
+    data_->ClosePictureDatabase(0);
+    login_->setStatusText(QStringLiteral("换名登陆"));
+    if (!login()) {
+        quit();
+        return;
+    }
+    main_->ActivatePageNumber(main_->M_showform());
+    main_->RefreshActivePage();
+}
+
+void OrderProgram::changePassword() {
+    if (!data_)
+        return;
+    TForm15 form(*data_, main_.get());
+    form.exec();
+}
+
+void OrderProgram::lockScreen() {
+    if (!data_)
+        return;
+    if (messenger_)
+        messenger_->close();
+    TForm16 form(*data_, main_.get());
+    form.exec();
+}
+
+void OrderProgram::startOnlineUpgrade() {
+    StartOnlineUpgrade(dataModule().IBTransaction3);
+}
+
+void OrderProgram::quit() {
+    if (quit_)
+        quit_();
+    else
+        QCoreApplication::quit();
+}
+
+} // namespace ordermgr

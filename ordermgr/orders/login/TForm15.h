@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// "更改密码": the logged-in user changes the own password, giving the old one (Edit1) and the
+// new one twice (Edit2, Edit3). Shown modally over the main window.
+class TForm15 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm15(TDataModule7& data, QWidget* parent = nullptr);
+    ~TForm15() override;
+
+    // "确认".
+    void Button1Click();
+    // "取消".
+    void Button2Click() { reject(); }
+
+private:
+    TDataModule7& data_;
+    QLineEdit* Edit1;
+    QLineEdit* Edit2;
+    QLineEdit* Edit3;
+    QPushButton* Button1;
+    QPushButton* Button2;
+};
+
+} // namespace ordermgr

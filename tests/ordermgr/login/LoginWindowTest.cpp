@@ -1,0 +1,200 @@
+#include <QCoreApplication>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "CostFormulas.h"
+#include "LoginOffice.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
+#include "login/OnlineUpgrade.h"
+
+using namespace ordermgr;
+
+namespace {
+
+QString setupTool() {
+    return QCoreApplication::applicationDirPath() + "/serverset";
+}
+
+} // namespace
+
+// The login window of the program's own assembly, on the test office's main database.
+class LoginWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        office.addUser("boss", "Secret1");
+        program.setQuit([this] { ++quits; });
+    }
+    void TearDown() override { costformulas::ClearCostFormulas(); }
+
+    TForm8& login() { return program.loginWindow(); }
+    QPushButton* button1() { return login().findChild<QPushButton*>("Button1"); }
+    int progress() { return login().findChild<QProgressBar*>("ProgressBar1")->value(); }
+    QString password() { return login().findChild<QLineEdit*>("Edit2")->text(); }
+    // The attempt failed and the window waits for the next one.
+    void expectReadyAgain() {
+        EXPECT_NE(login().result(), QDialog::Accepted);
+        EXPECT_FALSE(login().endRequested());
+        EXPECT_TRUE(button1()->isEnabled());
+        EXPECT_EQ(progress(), 0);
+        EXPECT_EQ(program.mainWindow(), nullptr);
+    }
+
+    LoginOffice office;
+    ui::Recorder recorder;
+    ui::Responder responder;
+    OrderProgram program;
+    int quits = 0;
+};
+
+TEST_F(LoginWindow, AttemptsThatFailLeaveTheWindowReadyForTheNext) {
+    // No name or password: the first-use hint, nothing else.
+    responder.onMessage("需要输入用户名和密码才能登陆", ui::Button::Ok).once();
+    typeLogin(login(), "boss", "");
+    EXPECT_EQ(statusText(login()), "1.5.0 版 请先登陆");
+    EXPECT_EQ(program.data(), nullptr);
+
+    // No inf.ini: the set-up tool starts, no box.
+    QFile::rename(office.o.office.path("inf.ini"), office.o.office.path("inf.saved"));
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_EQ(statusText(login()), "服务器信息不存在，请先配置。");
+    ASSERT_EQ(recorder.programs().size(), 1);
+    EXPECT_EQ(recorder.programs().at(0).path, setupTool());
+    expectReadyAgain();
+
+    // The database cannot be reached: the box, the status and the set-up tool again.
+    writeOrdersInfIni(office.o.office.path("inf.ini"), office.o.office.path("gone.fdb"),
+                      office.o.office.path("picture.fdb"));
+    responder.onMessage("连接数据库失败，请检查网络设置或者重新配置服务器地址。", ui::Button::Ok).once();
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_EQ(statusText(login()), "连接失败，请检测网络设置。");
+    EXPECT_EQ(recorder.programs().size(), 2);
+    expectReadyAgain();
+
+    // inf.ini rewritten by the set-up tool is read again; a wrong password is refused, and the
+    // name is matched exactly in the database.
+    QFile::remove(office.o.office.path("inf.ini"));
+    QFile::rename(office.o.office.path("inf.saved"), office.o.office.path("inf.ini"));
+    responder.onMessage("用户名或密码错误，您无法登陆。", ui::Button::Ok);
+    for (const auto& [user, typed] : {std::pair{"boss", "secret1"}, std::pair{"BOSS", "Secret1"}}) {
+        typeLogin(login(), user, typed);
+        EXPECT_EQ(statusText(login()), "密码错误。");
+        EXPECT_EQ(login().findChild<QLineEdit*>("Edit2")->selectedText(), typed);
+        expectReadyAgain();
+    }
+    EXPECT_FALSE(QFile::exists(office.o.office.path("User.txt")));
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+TEST_F(LoginWindow, ALoginOpensTheMainWindowAndKeepsTheName) {
+    office.o.exec("insert into fuzuxinxi(name, text) values('Velkexp', 'Velk2=1+2')");
+    EXPECT_EQ(login().recentUsers(), QStringList({"rir"}));
+    typeLogin(login(), "boss", "Secret1");
+
+    EXPECT_EQ(login().result(), QDialog::Accepted);
+    EXPECT_TRUE(login().LoginCompleted);
+    EXPECT_TRUE(button1()->isEnabled());
+    EXPECT_EQ(progress(), 0);
+    EXPECT_EQ(password(), "");
+    ASSERT_NE(program.mainWindow(), nullptr);
+    EXPECT_TRUE(program.mainWindow()->isVisible());
+    EXPECT_NE(program.messenger(), nullptr);
+    EXPECT_EQ(program.data()->CurrentUserId(), "boss");
+    EXPECT_EQ(office.lines("User.txt"), QStringList({"boss", "rir"}));
+    EXPECT_EQ(costformulas::GetCostFormulaText(2), "1+2");
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(LoginWindow, RecentUsersFromUserTxt) {
+    office.addUser("c", "pw-c");
+    office.writeFile("User.txt", "a\r\nb\r\nC\r\n");
+    OrderProgram fresh; // reads User.txt as it is now
+    fresh.setQuit([this] { ++quits; });
+    EXPECT_EQ(fresh.loginWindow().recentUsers(), QStringList({"a", "b", "C"}));
+    EXPECT_EQ(fresh.loginWindow().findChild<QComboBox*>("ComboBox1")->currentText(), "a");
+
+    typeLogin(fresh.loginWindow(), "c", "pw-c");
+    ASSERT_EQ(fresh.loginWindow().result(), QDialog::Accepted);
+    EXPECT_EQ(office.lines("User.txt"), QStringList({"C", "b", "a"}));
+}
+
+TEST_F(LoginWindow, VersionGate) {
+    office.writeFile("update.ini", "[update]\r\nURL=\r\n");
+    for (const QString& required : {"1.6", "1.605", "1.61"}) {
+        office.setSetting(1203, required);
+        OrderProgram passing;
+        passing.setQuit([this] { ++quits; });
+        typeLogin(passing.loginWindow(), "boss", "Secret1");
+        EXPECT_EQ(passing.loginWindow().result(), QDialog::Accepted) << required.toStdString();
+    }
+    EXPECT_TRUE(recorder.programs().isEmpty());
+
+    office.setSetting(1203, "1.62");
+    responder.onMessage("您的软件当前版本过低，需要先升级才能运行。", ui::Button::Ok);
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_TRUE(responder.wasShown("需要升级"));
+    ASSERT_EQ(recorder.programs().size(), 1);
+    EXPECT_EQ(recorder.programs().at(0).path, UpdaterPath());
+    EXPECT_TRUE(login().endRequested());
+    EXPECT_FALSE(login().LoginCompleted);
+    EXPECT_FALSE(button1()->isEnabled());
+    EXPECT_EQ(program.mainWindow(), nullptr);
+
+    // Enter in the password box starts nothing more.
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_EQ(recorder.programs().size(), 1);
+}
+
+TEST_F(LoginWindow, TooOldWithoutUpdateIniStillEnds) {
+    office.setSetting(1203, "1.62");
+    responder.onMessage("您的软件当前版本过低", ui::Button::Ok).onMessage("update.ini", ui::Button::Ok);
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_TRUE(responder.wasShown("找不到升级设置文件"));
+    EXPECT_TRUE(recorder.programs().isEmpty());
+    EXPECT_TRUE(login().endRequested());
+    EXPECT_EQ(program.mainWindow(), nullptr);
+}
+
+TEST(LoginWindowBus, AFailedRegistrationEndsBeforeTheMainWindowShows) {
+    LoginOffice office(QStringLiteral("192.0.2.1")); // no interface of this machine
+    office.addUser("boss", "Secret1");
+    ui::Responder responder;
+    responder.onMessage("创建通讯端口失败。", ui::Button::Ok);
+    OrderProgram program;
+    typeLogin(program.loginWindow(), "boss", "Secret1");
+    EXPECT_TRUE(responder.wasShown("错误"));
+    EXPECT_TRUE(program.loginWindow().endRequested());
+    EXPECT_NE(program.loginWindow().result(), QDialog::Accepted);
+    ASSERT_NE(program.mainWindow(), nullptr);
+    EXPECT_FALSE(program.mainWindow()->isVisible());
+}
+
+TEST_F(LoginWindow, ReLogin) {
+    office.addUser("status", "pw", "订单状态;");
+    typeLogin(login(), "boss", "Secret1");
+    ASSERT_EQ(login().result(), QDialog::Accepted);
+    TForm1* main = program.mainWindow();
+    EXPECT_EQ(main->activePageIndex(), TForm1::CustomersPage);
+
+    // Another user: same windows, that user's start page.
+    QTimer::singleShot(0, &login(), [this] {
+        EXPECT_EQ(statusText(login()), "换名登陆");
+        typeLogin(login(), "status", "pw");
+    });
+    program.relogin();
+    EXPECT_EQ(quits, 0);
+    EXPECT_EQ(program.mainWindow(), main);
+    EXPECT_EQ(program.data()->CurrentUserId(), "status");
+    EXPECT_EQ(main->activePageIndex(), TForm1::OrderStatusPage);
+    EXPECT_EQ(office.lines("User.txt"), QStringList({"status", "boss", "rir"}));
+
+    // Leaving the login window ends the program.
+    QTimer::singleShot(0, &login(), [this] { login().Button2Click(); });
+    program.relogin();
+    EXPECT_EQ(quits, 1);
+}
