@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QVarLengthArray>
 #include <cmath>
 #include <deque>
 #include <utility>
@@ -342,8 +343,12 @@ private:
     }
 
     void startPage(bool first) {
+        // A page mostly holds as many items as the one before it; taking that room at once
+        // spares moving the items each time the list outgrows its place.
+        const qsizetype expected = result_.pages.isEmpty() ? 0 : result_.pages.last().items.size();
         result_.pages.append(PreparedPage());
         result_.pages.last().size = page_->paper;
+        result_.pages.last().items.reserve(expected);
         ++pageNumber_;
         firstOfReportPage_ = first;
         y_ = page_->topMargin;
@@ -697,13 +702,17 @@ private:
     LaidOutBand layout(CompiledBand* band) {
         LaidOutBand result;
         result.height = band->height;
+        result.items.reserve(band->objects.size());
+        // Beside each item: the object it shows and how much a stretched memo grew.
         struct Placed {
             const CompiledObject* object;
-            PreparedItem item;
-            double growth = 0;
+            double growth;
         };
-        QList<Placed> placed;
-        placed.reserve(band->objects.size());
+        QVarLengthArray<Placed, 32> placed;
+        auto add = [&](const CompiledObject& object, PreparedItem&& item, double growth = 0) {
+            result.items.append(std::move(item));
+            placed.append({&object, growth});
+        };
         for (const CompiledObject& object : band->objects) {
             switch (object.kind) {
             case CompiledObject::Kind::Memo: {
@@ -714,7 +723,7 @@ private:
                     PreparedItem item;
                     item.rect = turned(object.rect, object.rotation);
                     item.rotation = object.rotation;
-                    placed.append({&object, std::move(item), 0});
+                    add(object, std::move(item));
                     break;
                 }
                 memoValue_ = QVariant();
@@ -730,7 +739,7 @@ private:
                         item.rect.setHeight(needed);
                     }
                 }
-                placed.append({&object, std::move(item), growth});
+                add(object, std::move(item), growth);
                 break;
             }
             case CompiledObject::Kind::Picture: {
@@ -739,17 +748,17 @@ private:
                 item.kind = PreparedItem::Kind::Picture;
                 item.rect = object.rect;
                 if (counting_) {
-                    placed.append({&object, std::move(item), 0});
+                    add(object, std::move(item));
                     break;
                 }
                 item.image = pictureOf(object, &error);
                 item.keepAspectRatio = object.keepAspectRatio;
                 if (!error.isEmpty())
                     item = textItem(object, error, object.rect);
-                placed.append({&object, item, 0});
+                add(object, std::move(item));
                 if (object.frameSides) {
                     PreparedItem frame = textItem(object, QString(), object.rect);
-                    placed.append({&object, frame, 0});
+                    add(object, std::move(frame));
                 }
                 break;
             }
@@ -760,7 +769,7 @@ private:
                 item.frameWidth = object.frameWidth;
                 item.frameColor = object.frameColor;
                 item.penStyle = object.penStyle;
-                placed.append({&object, std::move(item), 0});
+                add(object, std::move(item));
                 break;
             }
             case CompiledObject::Kind::Shape: {
@@ -785,7 +794,7 @@ private:
                     item.kind = PreparedItem::Kind::Line;
                     break;
                 }
-                placed.append({&object, std::move(item), 0});
+                add(object, std::move(item));
                 break;
             }
             case CompiledObject::Kind::CheckBox: {
@@ -807,56 +816,57 @@ private:
                     item.font = FontResolver::font(QString(), 8, 0);
                     item.wordWrap = true;
                 }
-                placed.append({&object, std::move(item), 0});
+                add(object, std::move(item));
                 break;
             }
             case CompiledObject::Kind::Barcode: {
                 QList<PreparedItem> items;
                 addBarcode(object, items);
                 for (auto& item : items)
-                    placed.append({&object, std::move(item), 0});
+                    add(object, std::move(item));
                 break;
             }
             }
         }
         // Objects below a stretched memo move down by its growth.
-        for (auto& entry : placed) {
-            if (!entry.object->shiftsDown)
+        bool grown = false;
+        for (const Placed& other : placed)
+            grown = grown || other.growth > 0;
+        for (qsizetype i = 0; grown && i < placed.size(); ++i) {
+            const CompiledObject* object = placed[i].object;
+            if (!object->shiftsDown)
                 continue;
             double shift = 0;
-            for (const auto& other : placed)
-                if (other.growth > 0 && other.object->rect.bottom() <= entry.object->rect.top() + 0.01)
+            for (const Placed& other : placed)
+                if (other.growth > 0 && other.object->rect.bottom() <= object->rect.top() + 0.01)
                     shift = std::max(shift, other.growth);
             if (shift > 0) {
-                entry.item.rect.translate(0, shift);
-                entry.item.bars = [&] {
-                    QList<QRectF> moved = entry.item.bars;
-                    for (auto& bar : moved)
-                        bar.translate(0, shift);
-                    return moved;
-                }();
+                PreparedItem& item = result.items[i];
+                item.rect.translate(0, shift);
+                for (auto& bar : item.bars)
+                    bar.translate(0, shift);
             }
         }
-        for (const auto& entry : placed)
-            result.height = std::max(result.height, turned(entry.item.rect, entry.item.rotation).bottom());
-        result.items.reserve(placed.size());
-        for (auto& entry : placed) {
-            if (entry.object->stretch == CompiledObject::Stretch::Maximum && entry.item.rotation == 0)
-                entry.item.rect.setBottom(result.height);
-            if (entry.item.kind == PreparedItem::Kind::Line) {
-                const QRectF r = entry.item.rect;
-                if (entry.object->kind == CompiledObject::Kind::Shape)
-                    entry.item.line = entry.object->shape == CompiledObject::ShapeKind::Diagonal1
-                                          ? QLineF(r.bottomLeft(), r.topRight())
-                                          : QLineF(r.topLeft(), r.bottomRight());
-                else if (entry.object->diagonal)
-                    entry.item.line = QLineF(r.topLeft(), r.bottomRight());
+        for (const PreparedItem& item : std::as_const(result.items))
+            result.height = std::max(result.height, turned(item.rect, item.rotation).bottom());
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            const CompiledObject* object = placed[i].object;
+            PreparedItem& item = result.items[i];
+            if (object->stretch == CompiledObject::Stretch::Maximum && item.rotation == 0)
+                item.rect.setBottom(result.height);
+            if (item.kind == PreparedItem::Kind::Line) {
+                const QRectF r = item.rect;
+                if (object->kind == CompiledObject::Kind::Shape)
+                    item.line = object->shape == CompiledObject::ShapeKind::Diagonal1
+                                    ? QLineF(r.bottomLeft(), r.topRight())
+                                    : QLineF(r.topLeft(), r.bottomRight());
+                else if (object->diagonal)
+                    item.line = QLineF(r.topLeft(), r.bottomRight());
                 else if (r.width() == 0 || std::fabs(r.height()) > std::fabs(r.width()))
-                    entry.item.line = QLineF(r.topLeft(), r.bottomLeft());
+                    item.line = QLineF(r.topLeft(), r.bottomLeft());
                 else
-                    entry.item.line = QLineF(r.topLeft(), r.topRight());
+                    item.line = QLineF(r.topLeft(), r.topRight());
             }
-            result.items.append(std::move(entry.item));
         }
         return result;
     }
