@@ -18,6 +18,7 @@
 #include "Attachment.h"
 #include "GbkTextFile.h"
 #include "InfIni.h"
+#include "PasswordHash.h"
 #include "TDataModule7.h"
 #include "TestOffice.h"
 #include "Transaction.h"
@@ -90,6 +91,16 @@ double bare(const db::ConnectionParams& params) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// The deliberately slow check of the typed password against its stored hash, which every login
+// pays and the bare window does not.
+double passwordCheck() {
+    static const QString stored = passwordhash::hash("bench-pw");
+    QElapsedTimer timer;
+    timer.start();
+    passwordhash::matches(stored, "bench-pw");
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,18 +116,22 @@ int main(int argc, char** argv) {
     if (login() < 0)
         return 1;
     bare(params);
-    std::vector<double> loginMs, bareMs;
+    std::vector<double> loginMs, bareMs, hashMs;
     for (int i = 0; i < runs; ++i) {
         loginMs.push_back(login());
         bareMs.push_back(bare(params));
+        hashMs.push_back(passwordCheck());
         if (loginMs.back() < 0)
             return 1;
     }
     const double ratio = benchratio::median(loginMs) / benchratio::median(bareMs);
+    const double hash = benchratio::median(hashMs);
+    const double withoutHash = (benchratio::median(loginMs) - hash) / benchratio::median(bareMs);
     std::printf(
         "ordermgr from 登陆 to its main window: %.0f ms against a bare window with one attach: %.0f ms "
-        "(median of %d, %u cores): ratio %.2f\n",
+        "(median of %d, %u cores): ratio %.2f; the password hash check alone takes %.0f ms, "
+        "without it the ratio is %.2f\n",
         benchratio::median(loginMs), benchratio::median(bareMs), runs, std::thread::hardware_concurrency(),
-        ratio);
+        ratio, hash, withoutHash);
     return 0;
 }

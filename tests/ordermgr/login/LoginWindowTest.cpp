@@ -198,3 +198,14 @@ TEST_F(LoginWindow, ReLogin) {
     program.relogin();
     EXPECT_EQ(quits, 1);
 }
+
+TEST_F(LoginWindow, AUserWithoutAnyPageEnds) {
+    office.addUser("nobody", "pw", "");
+    responder.onMessage("您的帐号没有开通，请联系管理员。", ui::Button::Ok);
+    typeLogin(login(), "nobody", "pw");
+    EXPECT_TRUE(responder.wasShown("您的帐号没有开通"));
+    EXPECT_TRUE(login().endRequested());
+    EXPECT_NE(login().result(), QDialog::Accepted);
+    ASSERT_NE(program.mainWindow(), nullptr);
+    EXPECT_FALSE(program.mainWindow()->isVisible());
+}
