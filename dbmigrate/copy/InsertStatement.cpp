@@ -1,0 +1,49 @@
+#include "InsertStatement.h"
+
+#include "Identifier.h"
+
+namespace dbmigrate {
+
+namespace {
+
+QString parameter(int i) {
+    return QStringLiteral(":kk") + QString::number(i);
+}
+
+} // namespace
+
+bool isProductLineTable(const QString& table) {
+    return table == QLatin1String("PJYYB") || table == QLatin1String("GYYYB");
+}
+
+InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns) {
+    InsertStatement insert;
+    const int k = int(columns.size());
+    QStringList names, values;
+    for (int i = 0; i < k; ++i) {
+        const bool picture = columns[i] == QLatin1String("TUPIAN") && table != QLatin1String("BOMBIAO") &&
+                             !isProductLineTable(table);
+        names << quotedIdentifier(picture ? QStringLiteral("BEIYONG1") : columns[i]);
+        insert.parameterColumns.push_back(i);
+    }
+    if (isProductLineTable(table) && k > 1) {
+        // The product code of the second column finds the new id; it is parameter 0.
+        insert.parameterColumns[0] = 1;
+        values << QStringLiteral("(select id from bombiao where cpbh=") + parameter(0) + QLatin1Char(')');
+        for (int i = 1; i < k; ++i)
+            values << parameter(i);
+    } else {
+        for (int i = 0; i < k; ++i)
+            values << parameter(i);
+    }
+    if (table == QLatin1String("BOMBIAO")) {
+        names << quotedIdentifier(QStringLiteral("ID"));
+        values << QStringLiteral("GEN_ID(NEWID,1)");
+    }
+    insert.sql = QStringLiteral("insert into ") + quotedIdentifier(table) + QLatin1Char('(') +
+                 names.join(QLatin1Char(',')) + QStringLiteral(") values(") + values.join(QLatin1Char(',')) +
+                 QLatin1Char(')');
+    return insert;
+}
+
+} // namespace dbmigrate

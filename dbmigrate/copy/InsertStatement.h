@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace dbmigrate {
+
+// The insert that writes one source row into the target table, with the source column each
+// parameter takes its value from.
+struct InsertStatement {
+    QString sql;
+    // parameterColumns[i] is the source column of parameter ":kk<i>".
+    std::vector<int> parameterColumns;
+};
+
+// The insert for table (as the server names it, upper case) whose source rows have the given
+// columns, in the order of "select *":
+// - BOMBIAO: every column, and id from the generator NEWID;
+// - PJYYB, GYYYB: the first column gets the id of the target's product whose code is the second
+//   column, the other columns their own values;
+// - any other table: every column, a column TUPIAN written to BEIYONG1.
+InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns);
+
+// The tables whose first column is the id of the product named by their second column.
+bool isProductLineTable(const QString& table);
+
+} // namespace dbmigrate

@@ -1,0 +1,12 @@
+#include "MigrationSettings.h"
+
+#include "WorkstationSettings.h"
+
+namespace dbmigrate {
+
+QString MigrationSettings::adminPassword() {
+    return WorkstationSettings().value(QStringLiteral("DbMigrate"), QStringLiteral("AdminPassword"),
+                                       QStringLiteral("quillbaro"));
+}
+
+} // namespace dbmigrate
