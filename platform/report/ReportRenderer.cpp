@@ -152,7 +152,14 @@ public:
 
     QVariant userFunction(const QString& name, const QVariantList& arguments, bool* found,
                           QString* error) override {
-        const FunctionRegistry::Function* function = functions_ ? functions_->find(name) : nullptr;
+        const FunctionRegistry::Function* function = nullptr;
+        if (functions_) {
+            // Asked once per name and run: the registry matches names without regard to case.
+            auto known = functionCache_.constFind(name);
+            if (known == functionCache_.constEnd())
+                known = functionCache_.insert(name, functions_->find(name));
+            function = *known;
+        }
         *found = function != nullptr;
         if (!function)
             return {};
@@ -980,6 +987,7 @@ private:
         const int* row;
     };
     QHash<std::pair<QString, QString>, FieldSlot> fieldCache_;
+    QHash<QString, const FunctionRegistry::Function*> functionCache_;
     std::deque<Accumulator> accumulatorStore_;
     QHash<const AggregateCall*, Accumulator*> accumulators_;
     QList<CompiledBand*> reprint_;
