@@ -1,5 +1,7 @@
 // A 2,000-line master-detail report to PDF through the engine, against a bare QPainter loop
-// that draws the same texts at the same places into the same kind of PDF (the limit).
+// that draws the same texts at the same places into the same kind of PDF (the limit). The engine
+// runs as the report host drives it: Report::prepare, then Report::exportTo; the report keeps
+// its pages until the next prepare replaces them.
 //
 //   report_bench                      Google Benchmark runs (pages per second), then the ratio
 //   report_bench --ratio              the engine against the bare loop alone (median of 5)
@@ -7,6 +9,7 @@
 #include "../support/BenchRatio.h"
 #include "PagePainter.h"
 #include "PdfExport.h"
+#include "Report.h"
 #include "ReportRenderer.h"
 #include "TableDataSource.h"
 
@@ -48,6 +51,7 @@ TemplateNode band(const QString& type, const QString& name, double top, double h
 struct Fixture {
     DataSetList dataSets;
     ReportTemplate report;
+    Report engine;
 
     Fixture() {
         auto header = std::make_shared<TableDataSource>(QStringList{"ddh", "khmc"});
@@ -103,6 +107,14 @@ struct Fixture {
         for (const auto& item : {title, captions, master, detail, summary, footer})
             page.appendChild(item);
         report.root().appendChild(page);
+        engine.setReportTemplate(report);
+        engine.dataSets() = dataSets;
+    }
+
+    // The order prepared and written to PDF by the engine.
+    void engineToPdf(const QString& path) {
+        engine.prepare();
+        engine.exportTo(Report::Format::Pdf, path);
     }
 };
 
@@ -148,7 +160,19 @@ void BM_EngineToPdf(benchmark::State& state) {
     QTemporaryDir dir;
     int pages = 0;
     for (auto _ : state) {
-        const PreparedReport prepared = ReportRenderer(fixture.report, fixture.dataSets).render();
+        fixture.engineToPdf(dir.filePath(QStringLiteral("engine.pdf")));
+        pages += fixture.engine.prepared().pageCount();
+    }
+    state.counters["pages_per_second"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+}
+
+// The painting half of BM_EngineToPdf, over the same prepared pages the bare loop draws.
+void BM_EnginePdfOnly(benchmark::State& state) {
+    Fixture fixture;
+    const PreparedReport prepared = ReportRenderer(fixture.report, fixture.dataSets).render();
+    QTemporaryDir dir;
+    int pages = 0;
+    for (auto _ : state) {
         PdfExport::write(prepared, dir.filePath(QStringLiteral("engine.pdf")));
         pages += prepared.pageCount();
     }
@@ -169,6 +193,7 @@ void BM_BareQPainterToPdf(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRender)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnginePdfOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQPainterToPdf)->Unit(benchmark::kMillisecond);
 
 int runOnce(const QString& mode) {
@@ -181,8 +206,8 @@ int runOnce(const QString& mode) {
     QElapsedTimer timer;
     timer.start();
     if (mode == QLatin1String("engine")) {
-        prepared = ReportRenderer(fixture.report, fixture.dataSets).render();
-        PdfExport::write(prepared, dir.filePath(QStringLiteral("engine.pdf")));
+        fixture.engineToPdf(dir.filePath(QStringLiteral("engine.pdf")));
+        prepared = fixture.engine.prepared();
     } else {
         barePdf(prepared, dir.filePath(QStringLiteral("bare.pdf")));
     }
@@ -215,10 +240,7 @@ int main(int argc, char** argv) {
     barePdf(prepared, dir.filePath(QStringLiteral("warm.pdf")));
     benchratio::compare(
         "The 2,000-line order to PDF",
-        [&] {
-            PdfExport::write(ReportRenderer(fixture.report, fixture.dataSets).render(),
-                             dir.filePath(QStringLiteral("engine.pdf")));
-        },
+        [&] { fixture.engineToPdf(dir.filePath(QStringLiteral("engine.pdf"))); },
         [&] { barePdf(prepared, dir.filePath(QStringLiteral("bare.pdf"))); }, 1.5);
     return 0;
 }
