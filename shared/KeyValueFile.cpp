@@ -9,7 +9,11 @@ KeyValueFile KeyValueFile::read(const QString& path) {
     if (!lines)
         return result;
     result.exists_ = true;
-    for (const QString& line : *lines) {
+    QStringList text = *lines;
+    // The end of the last line starts no line of its own.
+    if (!text.isEmpty() && text.last().isEmpty())
+        text.removeLast();
+    for (const QString& line : std::as_const(text)) {
         const qsizetype equals = line.indexOf('=');
         if (equals >= 0)
             result.lines_.append({line.left(equals), line.mid(equals + 1)});

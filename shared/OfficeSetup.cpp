@@ -76,6 +76,36 @@ void storeAdministrator(const db::ConnectionParams& mainDatabase, const Administ
     attachment.close();
 }
 
+// The order program's administrator, with the same password: every right on every module its
+// windows ask for. A row of that name that exists already stays as it is.
+void storeOrderAdministrator(const db::ConnectionParams& mainDatabase, const AdministratorLogin& login) {
+    static const QStringList modules{"客户管理", "订单录入",   "转单",     "订单状态", "工序管理",
+                                     "全部工序", "外购件备料", "用户管理", "系统设置", "生产消息",
+                                     "$发货",    "$结帐",      "$计件工资"};
+    QString list;
+    for (const QString& module : modules)
+        list += module + ';';
+    db::Attachment attachment;
+    attachment.open(mainDatabase);
+    db::Transaction transaction(attachment);
+    db::Statement find(transaction, QStringLiteral("select count(*) from musertable where userid = :name"));
+    find.setParam("name", login.name);
+    find.execute();
+    if (find.next() && find.value(0).toInt() == 0) {
+        db::Statement insert(
+            transaction,
+            QStringLiteral("insert into musertable(userid,mpasswords,userregdate,MCK,MSR,MXG,MSC,MSH,"
+                           "MDY,MGL) values(:name,:pw,current_date,:r1,:r2,:r3,:r4,:r5,:r6,:r7)"));
+        insert.setParam("name", login.name);
+        insert.setParam("pw", passwordhash::hash(login.password));
+        for (int i = 1; i <= 7; ++i)
+            insert.setParam(QStringLiteral("r%1").arg(i), list);
+        insert.execute();
+    }
+    transaction.commit();
+    attachment.close();
+}
+
 bool holdsFileNamed(const QString& folder, const QString& name) {
     QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -163,11 +193,15 @@ AdministratorLogin makeOffice(const QString& folder, const QString& schemaDir) {
             else if (text.startsWith(QStringLiteral("password=")))
                 login.password = text.mid(9);
         }
-        if (!login.name.isEmpty() && !login.password.isEmpty())
+        if (!login.name.isEmpty() && !login.password.isEmpty()) {
+            // An office made before the order program had its administrator gets it now.
+            storeOrderAdministrator(embedded(mainPath, databasePassword), login);
             return login;
+        }
     }
     const AdministratorLogin login{AdministratorName, randomPassword(12)};
     storeAdministrator(embedded(mainPath, databasePassword), login);
+    storeOrderAdministrator(embedded(mainPath, databasePassword), login);
     writePrivateFile(loginPath, ("name=" + login.name + "\npassword=" + login.password + "\n").toUtf8());
     return login;
 }

@@ -7,7 +7,8 @@
 
 // Making a new office on this workstation: the main and the picture database (embedded engine),
 // inf.ini with the connection credentials scrambled, an administrator of the catalogue program and
-// the report templates the programs' own print requests name. Whatever exists already is kept.
+// of the order program (one login for both) and the report templates the programs' own print
+// requests name. Whatever exists already is kept.
 namespace officesetup {
 
 struct AdministratorLogin {

@@ -118,10 +118,12 @@ void TForm1::buildMenu() {
     item(MainMenu1File, "N16", QStringLiteral("锁定"), &TForm1::N16Click,
          QKeySequence(QStringLiteral("Ctrl+L")));
     item(MainMenu1File, "N2", QStringLiteral("退出"), &TForm1::N2Click);
-    N45 = item(MainMenu1File, "N45", QStringLiteral("查找"), &TForm1::N45Click,
-               QKeySequence(QStringLiteral("Ctrl+F")));
-    // Hidden, yet its key works: the window holds the action too.
-    N45->setVisible(false);
+    // Hidden from the menu and reached by its key: the window alone holds it (the key of a
+    // hidden action would not work).
+    N45 = new QAction(QStringLiteral("查找"), this);
+    N45->setObjectName("N45");
+    N45->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(N45, &QAction::triggered, this, &TForm1::N45Click);
     addAction(N45);
 
     QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
@@ -150,6 +152,7 @@ int TForm1::M_showform() {
 }
 
 bool TForm1::FormShow() {
+    shown_ = true;
     const int start = M_showform();
     if (start == 0) {
         ui::warning(QStringLiteral("您的帐号没有开通，请联系管理员。"), {}, this);
@@ -176,7 +179,6 @@ void TForm1::ActivatePageNumber(int pageNumber) {
     activatingByCode_ = true;
     PageControl1->setCurrentIndex(index);
     activatingByCode_ = false;
-    StartModule = index;
 }
 
 int TForm1::activePageIndex() const {
@@ -411,7 +413,6 @@ void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_ || event->spontaneous())
         return;
-    shown_ = true;
     if (!FormShow())
         endProgram();
 }

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <optional>
+#include <stdexcept>
+
+#include "../orders/OrdersOffice.h"
+#include "DbError.h"
+#include "PrivateServer.h"
+#include "Responder.h"
+#include "app/ErrorHandler.h"
+
+using namespace ordermgr;
+
+namespace {
+
+// isc_unique_key_violation, isc_string_truncation (with its arithmetic-exception lead).
+constexpr long UniqueKeyViolation = 335544665;
+constexpr long ArithmeticException = 335544321;
+constexpr long StringTruncation = 335544914;
+
+// A duplicate key and an over-long text get the program's texts; anything else is shown as it
+// stands; the hourglass goes in every case.
+TEST(ErrorHandlerTest, DatabaseErrorsByCode) {
+    ErrorHandler handler;
+    int ended = 0;
+    handler.setTerminate([&] { ++ended; });
+    ui::Responder responder;
+    responder.onMessage("该编号已存在，请检查后再试。", ui::Button::Ok, ui::Responder::Match::Exact)
+        .onMessage("错误，某项目要保存的字符数多于允许的字数，一个汉字算两个字符 ", ui::Button::Ok)
+        .onMessage("右边的话", ui::Button::Ok, ui::Responder::Match::Exact);
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ErrorHandler::report(
+        std::make_exception_ptr(db::Error("violation of PRIMARY or UNIQUE KEY", {UniqueKeyViolation})));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ErrorHandler::report(std::make_exception_ptr(
+        db::Error("string right truncation", {ArithmeticException, StringTruncation})));
+    ErrorHandler::report(std::make_exception_ptr(std::runtime_error("右边的话")));
+    ASSERT_EQ(responder.shown().size(), 3);
+    EXPECT_EQ(responder.shown()[0].request.caption, "提示");
+    EXPECT_TRUE(responder.shown()[1].request.text.endsWith("string right truncation"));
+    EXPECT_EQ(ended, 0);
+}
+
+// A server stopped under the main connection: the message, the connection dropped at once, the
+// program ended through the hook.
+TEST(ErrorHandlerTest, LostConnectionEndsTheProgram) {
+    OrdersOffice office;
+    std::optional<PrivateServer> server;
+    server.emplace("lost-main");
+    ASSERT_TRUE(server->started());
+    const QString file = server->folder("db") + "/main.fdb";
+    db::Attachment::createDatabase(server->params(file));
+    ASSERT_TRUE(writeOrdersInfIni(office.office.path("inf.ini"), server->address() + ":" + file,
+                                  office.office.path("picture.fdb"), "SYSDBA", "lost-main"));
+    ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
+
+    ErrorHandler handler(&office.data);
+    int ended = 0;
+    handler.setTerminate([&] { ++ended; });
+    ui::Responder responder;
+    responder.onMessage("与服务器的连接意外中断，请检查网络。程序终止运行。", ui::Button::Ok);
+
+    server.reset();
+    const bool ran = ErrorHandler::guard([&] { office.data.SqlScalarInt("select 1 from rdb$database"); });
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(ended, 1);
+    ASSERT_EQ(responder.shown().size(), 1);
+    EXPECT_EQ(responder.shown().first().request.caption, "网络连接中断");
+    EXPECT_FALSE(office.data.IBDatabase3ord.isOpen());
+}
+
+} // namespace

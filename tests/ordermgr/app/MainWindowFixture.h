@@ -1,0 +1,84 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+#include "../orders/OrdersOffice.h"
+#include "../production/BusFixture.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "TForm12.h"
+#include "app/TForm1.h"
+
+// The main window over a test office's data module, logged in as a user of the test's own. The
+// login side is stood in for: the services count their calls, and the bus goes to a recording
+// transport.
+class MainWindowTest : public ::testing::Test {
+protected:
+    OrdersOffice office;
+    ui::Responder responder;
+    ui::Recorder recorder;
+    RecordingTransport transport;
+    std::unique_ptr<AdminAuthenticator> authenticator;
+    std::unique_ptr<BusSender> sender;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm12> messenger;
+    int relogins = 0, upgrades = 0, releases = 0, quits = 0;
+
+    void SetUp() override {
+        ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
+    }
+
+    void TearDown() override {
+        messenger.reset();
+        form.reset();
+    }
+
+    // The exchange text of the rights: the modules with 浏览 and those with 管理.
+    static QString rightsText(const QStringList& browse, const QStringList& manage = {}) {
+        const auto list = [](const QStringList& modules) {
+            QString text;
+            for (const QString& module : modules)
+                text += module + ';';
+            return text;
+        };
+        return list(browse) + "!!" + QString("!!").repeated(5) + list(manage) + "!!";
+    }
+
+    // Adds the user and logs in as it.
+    void logIn(const QString& user, const QStringList& browse, const QStringList& manage = {}) {
+        ASSERT_TRUE(office.data.AddUser(user, "pw", rightsText(browse, manage)));
+        ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
+    }
+
+    MainWindowServices services() {
+        MainWindowServices services;
+        services.relogin = [this] { ++relogins; };
+        services.startOnlineUpgrade = [this] { ++upgrades; };
+        services.releaseMessaging = [this] { ++releases; };
+        services.quit = [this] { ++quits; };
+        return services;
+    }
+
+    // The main window as the login makes it: created, then the personal settings loaded.
+    void makeWindow() {
+        form.reset(TForm1::create(office.data, services()));
+        form->LoadPersonalSettings();
+    }
+
+    // The messenger and the bus sender of the login, attached to the main window.
+    void attachBus() {
+        authenticator = std::make_unique<AdminAuthenticator>(office.data.IBTransaction3);
+        sender = std::make_unique<BusSender>(transport, authenticator.get());
+        sender->setUserId(office.data.CurrentUserId());
+        messenger = std::make_unique<TForm12>(*form, *sender, *authenticator);
+        form->attachMessenger(*messenger, *sender);
+    }
+
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+};
