@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+
+#include "report/HtmlTemplates.h"
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// Templates filled from the data module: master and detail rows on IBSQL2, sub-sections on IBSQL3
+// (prepared once for all rows of a page), pictures through GetPictureFile, the main transaction
+// committed (retaining) when the page is done.
+class DataModuleTemplateSource : public TemplateSource {
+public:
+    // refreshPictures: fetch every picture from the server again (Ctrl held).
+    explicit DataModuleTemplateSource(TDataModule7& data, bool refreshPictures = false);
+
+    TemplateRows query(Query statement, const QString& sql, const QVariantMap& params) override;
+    QString companyInfo(const QString& value) override;
+    QString pictureFile(const QString& code) override;
+    double priceByCostFormula(const QString& productCode, double netCost, double addedValue) override;
+    void finish() override;
+
+private:
+    TDataModule7& data_;
+    bool refreshPictures_;
+    QHash<QString, QString> pictures_;
+};
+
+} // namespace ordermgr

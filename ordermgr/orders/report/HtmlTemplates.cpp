@@ -1,0 +1,386 @@
+#include "report/HtmlTemplates.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <cmath>
+
+#include "AppFolder.h"
+#include "ConversionError.h"
+#include "DisplayFormat.h"
+#include "Gbk.h"
+#include "KeyValueFile.h"
+#include "PlainRoutines.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString NumberMask = QStringLiteral("0.##");
+
+// The empty standard tables a cleared sub-section leaves behind.
+const QString EmptyProcessTable = QStringLiteral(
+    "<table style=\"BORDER-COLLAPSE: collapse\" borderColor=black height=42 cellSpacing=0 cellPadding=5 "
+    "width=\"94%\" border=1><tr> <th>工序名称</th><td>审核者</td><td>工序描述</td></tr>无数据 </table>");
+const QString EmptyPartsTable = QStringLiteral(
+    "<table style=\"BORDER-COLLAPSE: collapse\" borderColor=black height=42 cellSpacing=0 cellPadding=5 "
+    "width=\"94%\" border=1><tr><th>配件编号</th><td>配件名称</td><td>配件数量</td><td>小计</td><td>要求</td></tr>"
+    "无数据 </table>");
+
+QString trimmedText(const QVariant& value) {
+    return orders::TrimRight(value.toString());
+}
+
+// A column value as text: dates in the system's format, numbers with "." as decimal point.
+QString plainText(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return displayformat::formatDate(value.toDate());
+    case QMetaType::QDateTime:
+        return displayformat::formatDateTime(value.toDateTime());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return displayformat::plainNumber(value.toDouble());
+    default:
+        return orders::TrimRight(value.toString());
+    }
+}
+
+QString dateTimeText(const QVariant& value) {
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime when = value.toDateTime();
+        return when.time() == QTime(0, 0) ? displayformat::formatDate(when.date())
+                                          : displayformat::formatDateTime(when);
+    }
+    return plainText(value);
+}
+
+bool isPrefix(QChar c, bool bom) {
+    return c == '#' || c == '$' || c == '%' || c == '&' || (bom && c == '~');
+}
+
+// The plan key order number ":" product code, bound to the sub-section SQL.
+const QString PlanKeyParam = QStringLiteral("DDCPH");
+
+} // namespace
+
+TemplateRows::TemplateRows(QStringList columns, QList<QVariantList> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {
+    for (int i = 0; i < columns_.size(); ++i)
+        if (!index_.contains(columns_.at(i).toUpper()))
+            index_.insert(columns_.at(i).toUpper(), i);
+}
+
+TemplateError::TemplateError(const QString& message) : std::runtime_error(message.toStdString()) {}
+
+QString templateValueHtml(const QString& text) {
+    QString html;
+    html.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case '<': html += QLatin1String("&lt;"); break;
+        case '>': html += QLatin1String("&gt;"); break;
+        case '&': html += QLatin1String("&amp;"); break;
+        case '"': html += QLatin1String("&quot;"); break;
+        case '^': html += QLatin1String("&#94;"); break;
+        case '~': html += QLatin1String("&#126;"); break;
+        case '{': html += QLatin1String("&#123;"); break;
+        case '}': html += QLatin1String("&#125;"); break;
+        case '\r':
+            if (i + 1 < text.size() && text.at(i + 1) == '\n')
+                ++i;
+            html += QLatin1String("<BR>");
+            break;
+        case '\n': html += QLatin1String("<BR>"); break;
+        default: html += c;
+        }
+    }
+    return html;
+}
+
+HtmlTemplates::HtmlTemplates(TemplateSource& source) : source_(source) {}
+
+QString HtmlTemplates::keyMapPath() {
+    return AppFolder::findFile(QStringLiteral("打印模板/list.txt"));
+}
+
+QString HtmlTemplates::defaultPicturePath() {
+    return AppFolder::findFile(QStringLiteral("打印模板/default.jpg"));
+}
+
+QString HtmlTemplates::DateOrBlank(const QVariant& date) {
+    QDate day;
+    if (date.typeId() == QMetaType::QDateTime)
+        day = date.toDateTime().date();
+    else if (date.typeId() == QMetaType::QDate)
+        day = date.toDate();
+    else if (date.typeId() == QMetaType::QString)
+        day = displayformat::parseDate(date.toString());
+    // The zero date of the old data is the day day numbers count from.
+    if (!day.isValid() || day == QDate(1899, 12, 30))
+        return {};
+    return displayformat::formatDate(day);
+}
+
+QString HtmlTemplates::readTemplate(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw TemplateError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return gbk::decode(file.readAll());
+}
+
+void HtmlTemplates::loadKeys() {
+    const QString path = keyMapPath();
+    const KeyValueFile file = KeyValueFile::read(path);
+    if (!file.exists())
+        throw TemplateError(QStringLiteral("%1: cannot be read").arg(path));
+    keys_.clear();
+    for (const auto& [name, value] : file.entries())
+        if (!keys_.contains(name.toUpper()))
+            keys_.insert(name.toUpper(), value);
+    keysLoaded_ = true;
+}
+
+QString HtmlTemplates::lookUp(const QString& key) const {
+    const auto found = keys_.constFind(key.toUpper());
+    return found == keys_.cend() ? key : *found;
+}
+
+std::optional<QString> HtmlTemplates::resolveColumn(const QString& value, const TemplateRows& rows,
+                                                    const QVariantList& row, bool bom, const QString& reportId) {
+    QChar prefix;
+    QString column = value;
+    if (!value.isEmpty() && isPrefix(value.at(0), bom)) {
+        prefix = value.at(0);
+        column = value.mid(1);
+    }
+    const int index = rows.column(column);
+    if (index < 0)
+        return std::nullopt;
+    const QVariant& cell = row.at(index);
+    switch (prefix.unicode()) {
+    case '#': return dateTimeText(cell);
+    case '$': return displayformat::formatNumber(cell.toDouble(), NumberMask);
+    case '%': return QString::number(std::llround(cell.toDouble()));
+    case '&': return DateOrBlank(cell);
+    case '~': {
+        const int addedValue = rows.column(QStringLiteral("qtft"));
+        const double price = source_.priceByCostFormula(reportId, cell.toDouble(),
+                                                        addedValue < 0 ? 0.0 : row.at(addedValue).toDouble());
+        return displayformat::formatNumber(price, NumberMask);
+    }
+    default: return templateValueHtml(plainText(cell));
+    }
+}
+
+QString HtmlTemplates::pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom, const QString& word) {
+    const int part = rows.column(bom ? QStringLiteral("cpbh") : QStringLiteral("PJBH"));
+    const int product = rows.column(bom ? QStringLiteral("ljbh") : QStringLiteral("CPID"));
+    QString code;
+    if (part >= 0) {
+        code = trimmedText(row.at(part));
+    } else if (product >= 0) {
+        code = trimmedText(row.at(product));
+        if (code.size() < 15) {
+            const int second = bom ? -1 : rows.column(QStringLiteral("CPID2"));
+            const QString other = second >= 0 ? trimmedText(row.at(second)) : QString();
+            code = other.size() >= 15 ? other : QStringLiteral("default");
+        }
+    } else {
+        return word;
+    }
+    return source_.pictureFile(code).toHtmlEscaped();
+}
+
+QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
+                                 const QString& orderId, const QString& firstSubSql, const QString& secondSubSql) {
+    const int productColumn = rows.column(QStringLiteral("CPID"));
+    QString out;
+    for (const QVariantList& row : rows.rows()) {
+        QString rowText = scanPlaceholders(block, [&](const QString& key) -> std::optional<QString> {
+            const QString value = lookUp(key);
+            if (std::optional<QString> column = resolveColumn(value, rows, row, bom, reportId))
+                return column;
+            if (value == QLatin1String("images"))
+                return pictureOf(rows, row, bom, value);
+            if (bom && value == QLatin1String("BomId"))
+                return templateValueHtml(reportId);
+            if (bom && value == QLatin1String("BOMPIC"))
+                return source_.pictureFile(reportId).toHtmlEscaped();
+            return std::nullopt;
+        });
+        if (!orderId.isEmpty() && productColumn >= 0) {
+            const QVariantMap key{{PlanKeyParam, orderId + ':' + trimmedText(row.at(productColumn))}};
+            for (const QString& sql : {firstSubSql, secondSubSql})
+                if (!sql.isEmpty())
+                    FillSubSection(rowText, sql + QStringLiteral(" :") + PlanKeyParam, key, 0, false, 0);
+        }
+        out += rowText;
+    }
+    return out;
+}
+
+namespace {
+
+// Commits the queries of a page however its filling ends.
+struct FinishGuard {
+    TemplateSource& source;
+    ~FinishGuard() { source.finish(); }
+};
+
+} // namespace
+
+QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString& masterSql, const QString& detailSql,
+                                      const QString& firstSubSql, const QString& secondSubSql,
+                                      const QVariantMap& params) {
+    lastTemplate_ = templatePath;
+    QString text = readTemplate(templatePath);
+    loadKeys();
+    FinishGuard finish{source_};
+
+    const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
+    QString orderId;
+    if (!master.isEmpty()) {
+        const QVariantList& row = master.rows().first();
+        text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
+            const QString value = lookUp(key);
+            if (std::optional<QString> column = resolveColumn(value, master, row, false, {}))
+                return column;
+            if (value.contains(QStringLiteral("<公司>")))
+                return templateValueHtml(source_.companyInfo(value));
+            if (value == QLatin1String("image"))
+                return pictureOf(master, row, false, value);
+            return std::nullopt;
+        });
+        const int order = master.column(QStringLiteral("ODID"));
+        if (order >= 0)
+            orderId = trimmedText(row.at(order));
+    }
+
+    // The first "^" opens the detail block only after some text of its own.
+    const qsizetype first = text.indexOf(QLatin1Char('^'));
+    if (detailSql.isEmpty() || first <= 0)
+        return text;
+    const qsizetype second = text.indexOf(QLatin1Char('^'), first + 1);
+    if (second < 0)
+        return text;
+    const TemplateRows detail = source_.query(TemplateSource::Query::Detail, detailSql, params);
+    const QString rows =
+        fillBlock(text.mid(first + 1, second - first - 1), detail, false, {}, orderId, firstSubSql, secondSubSql);
+    return text.left(first) + rows + text.mid(second + 1);
+}
+
+QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QString& reportId,
+                                         const QString& masterSql, const QString& processSql,
+                                         const QString& partSql, const QVariantMap& params) {
+    lastTemplate_ = templatePath;
+    QString text = readTemplate(templatePath);
+    loadKeys();
+    FinishGuard finish{source_};
+
+    const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
+    if (!master.isEmpty()) {
+        const QVariantList& row = master.rows().first();
+        text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
+            const QString value = lookUp(key);
+            if (std::optional<QString> column = resolveColumn(value, master, row, true, reportId))
+                return column;
+            if (value.contains(QStringLiteral("<公司>")))
+                return templateValueHtml(source_.companyInfo(value));
+            if (value == QLatin1String("image"))
+                return pictureOf(master, row, true, value);
+            if (value == QLatin1String("BomId"))
+                return templateValueHtml(reportId);
+            if (value == QLatin1String("BOMPIC"))
+                return source_.pictureFile(reportId).toHtmlEscaped();
+            return std::nullopt;
+        });
+    }
+
+    // Parts fill the first block, processes the second; the search for the second goes on after
+    // the rows of the first.
+    qsizetype from = 0;
+    for (const QString& sql : {partSql, processSql}) {
+        const qsizetype first = text.indexOf(QLatin1Char('^'), from);
+        if (first <= 0)
+            break;
+        const qsizetype second = text.indexOf(QLatin1Char('^'), first + 1);
+        if (second < 0)
+            break;
+        if (sql.isEmpty()) {
+            from = second + 1;
+            continue;
+        }
+        const TemplateRows rows = source_.query(TemplateSource::Query::Detail, sql, params);
+        const QString filled = fillBlock(text.mid(first + 1, second - first - 1), rows, true, reportId, {}, {}, {});
+        text = text.left(first) + filled + text.mid(second + 1);
+        from = first + filled.size();
+    }
+    return text;
+}
+
+void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const QVariantMap& params,
+                                   double allowance, bool loss, int quantity) {
+    const qsizetype first = rowText.indexOf(QLatin1Char('~'));
+    if (first <= 0)
+        return;
+    const qsizetype second = rowText.indexOf(QLatin1Char('~'), first + 1);
+    if (second < 0)
+        return;
+    const QString block = rowText.mid(first + 1, second - first - 1);
+    const auto replaceBlock = [&](const QString& with) {
+        rowText = rowText.left(first) + with + rowText.mid(second + 1);
+    };
+
+    if (!sql.contains(QStringLiteral("select"), Qt::CaseInsensitive)) {
+        replaceBlock(QStringLiteral("无数据"));
+        rowText.remove(EmptyProcessTable);
+        rowText.remove(EmptyPartsTable);
+        return;
+    }
+    if (quantity == -999) {
+        replaceBlock(QStringLiteral("产品编号或引用号不能小于15位"));
+        return;
+    }
+    if (!keysLoaded_)
+        loadKeys();
+
+    const TemplateRows rows = source_.query(TemplateSource::Query::SubSection, sql, params);
+    const int amountColumn = rows.column(QStringLiteral("SL"));
+    const int lossColumn = rows.column(QStringLiteral("shl"));
+    QString out;
+    for (const QVariantList& row : rows.rows()) {
+        out += scanPlaceholders(block, [&](const QString& key) -> std::optional<QString> {
+            const QString value = lookUp(key);
+            if (value.startsWith(QStringLiteral("运算="))) {
+                const double amount = amountColumn < 0 ? 0.0 : row.at(amountColumn).toDouble();
+                const double lossPercent = lossColumn < 0 ? 0.0 : row.at(lossColumn).toDouble();
+                QString expression = value.mid(3);
+                expression.replace(QStringLiteral("明细产品数量"), QString::number(quantity));
+                expression.replace(QStringLiteral("配件数量"),
+                                   displayformat::formatNumber(loss ? (lossPercent / 100 + 1) * amount : amount,
+                                                               NumberMask));
+                QString result;
+                try {
+                    result = orders::EvalPercentExpression(gbk::limit(expression, 256));
+                } catch (const ConversionError& e) {
+                    throw TemplateError(QStringLiteral("list.txt %1: %2").arg(key, e.message()));
+                }
+                if (loss)
+                    result += QStringLiteral("耗") + displayformat::formatNumber(lossPercent, NumberMask) + '%';
+                if (allowance > 0)
+                    result += QStringLiteral("抛") + displayformat::formatNumber(allowance, NumberMask) + '%';
+                return result;
+            }
+            if (std::optional<QString> column = resolveColumn(value, rows, row, false, {}))
+                return column;
+            if (value == QLatin1String("images"))
+                return pictureOf(rows, row, false, value);
+            return std::nullopt;
+        });
+    }
+    replaceBlock(out);
+}
+
+} // namespace ordermgr

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <optional>
+#include <stdexcept>
+
+namespace ordermgr {
+
+// The rows of one query of a template, with its columns found by name without regard to case.
+class TemplateRows {
+public:
+    TemplateRows() = default;
+    TemplateRows(QStringList columns, QList<QVariantList> rows);
+
+    const QStringList& columns() const { return columns_; }
+    const QList<QVariantList>& rows() const { return rows_; }
+    bool isEmpty() const { return rows_.isEmpty(); }
+    int column(const QString& name) const { return index_.value(name.toUpper(), -1); }
+    bool hasColumn(const QString& name) const { return index_.contains(name.toUpper()); }
+
+private:
+    QStringList columns_;
+    QList<QVariantList> rows_;
+    QHash<QString, int> index_;
+};
+
+// What a template is filled from: the program's queries, company information, the picture cache
+// and the label price. The report window gives the data module's; tests give their own rows.
+class TemplateSource {
+public:
+    enum class Query { Master, Detail, SubSection };
+    virtual ~TemplateSource() = default;
+    // Runs the program's SQL with the values of params the SQL names.
+    virtual TemplateRows query(Query statement, const QString& sql, const QVariantMap& params) = 0;
+    // A value holding "<公司>": the company information it names.
+    virtual QString companyInfo(const QString& value) = 0;
+    // The picture file of an item code ("" or "default" for the default picture).
+    virtual QString pictureFile(const QString& code) = 0;
+    virtual double priceByCostFormula(const QString& productCode, double netCost, double addedValue) = 0;
+    // The page is done (or failed): the queries' transaction is committed.
+    virtual void finish() {}
+};
+
+// A template or key map that cannot be read, or an expression of a key that gives no number.
+class TemplateError : public std::runtime_error {
+public:
+    explicit TemplateError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// The HTML print templates: a template file under 打印模板 filled from a master row, a detail
+// block "^...^" repeated per detail row and sub-sections "~...~" repeated per row of their query,
+// placeholders "{key}" looked up in 打印模板/list.txt. Every text is scanned once from left to
+// right; inserted values are HTML text in which the template's own marks ("^", "~", "{", "}")
+// cannot appear, so a value never opens a block or a placeholder.
+class HtmlTemplates {
+public:
+    explicit HtmlTemplates(TemplateSource& source);
+
+    // The page of the template filled from the queries. params holds the values the SQL texts
+    // name (":id"); a sub-section SQL is completed with the plan key (order number ":" CPID)
+    // bound as :DDCPH. Raises TemplateError when the template or list.txt cannot be read.
+    QString RenderTemplate(const QString& templatePath, const QString& masterSql, const QString& detailSql,
+                           const QString& firstSubSql, const QString& secondSubSql, const QVariantMap& params);
+    // A bill-of-materials page: the part rows fill the first "^" block, the process rows the
+    // second; "BomId" is the report id, "BOMPIC" its picture, "~" the label price.
+    QString RenderBomTemplate(const QString& templatePath, const QString& reportId, const QString& masterSql,
+                              const QString& processSql, const QString& partSql, const QVariantMap& params);
+    // Repeats the row text's first "~...~" block once per row of the query.
+    void FillSubSection(QString& rowText, const QString& sql, const QVariantMap& params, double allowance,
+                        bool loss, int quantity);
+
+    // The template file the last render read ("编辑模板").
+    QString lastTemplate() const { return lastTemplate_; }
+
+    // A date as "yyyy-mm-dd"; the empty text for no date or the zero date.
+    static QString DateOrBlank(const QVariant& date);
+
+    // 打印模板/list.txt and 打印模板/default.jpg in AppFolder, found without regard to case.
+    static QString keyMapPath();
+    static QString defaultPicturePath();
+
+private:
+    struct Pass;
+    QString readTemplate(const QString& path);
+    void loadKeys();
+    QString lookUp(const QString& key) const;
+    std::optional<QString> resolveColumn(const QString& value, const TemplateRows& rows, const QVariantList& row,
+                                         bool bom, const QString& reportId);
+    QString pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom, const QString& word);
+    QString fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
+                      const QString& orderId, const QString& firstSubSql, const QString& secondSubSql);
+
+    TemplateSource& source_;
+    QHash<QString, QString> keys_;
+    bool keysLoaded_ = false;
+    QString lastTemplate_;
+};
+
+// HTML text of a column value: escaped, the template marks written as character references,
+// line breaks as "<BR>".
+QString templateValueHtml(const QString& text);
+
+// The text with each "{key}" resolved once, left to right; a key resolve() gives nothing for stays
+// as it stands. A "{" without "}" after it ends the scan.
+template <typename Resolve>
+QString scanPlaceholders(const QString& text, Resolve&& resolve) {
+    QString out;
+    out.reserve(text.size() + text.size() / 2);
+    qsizetype position = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), position);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0)
+            break;
+        out.append(QStringView(text).mid(position, open - position));
+        const std::optional<QString> value = resolve(text.mid(open + 1, close - open - 1));
+        if (value)
+            out.append(*value);
+        else
+            out.append(QStringView(text).mid(open, close - open + 1));
+        position = close + 1;
+    }
+    out.append(QStringView(text).mid(position));
+    return out;
+}
+
+} // namespace ordermgr

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// The picture file of a product or part code for every window that shows or prints one: the
+// cached copy in temp, fetched from tupianb when it is not cached yet or when refresh is set
+// (the user holds Ctrl; the caller reads the key). The result is always a file that exists or
+// 打印模板/default.jpg: an empty code, "default", a code that names no cache file, no stored
+// picture, a stored one under 100 bytes, and an unreachable picture database with nothing
+// cached all give the default picture.
+QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh = false);
+
+} // namespace ordermgr
