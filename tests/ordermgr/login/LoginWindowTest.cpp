@@ -66,14 +66,17 @@ TEST_F(LoginWindow, AttemptsThatFailLeaveTheWindowReadyForTheNext) {
     EXPECT_EQ(recorder.programs().at(0).path, setupTool());
     expectReadyAgain();
 
-    // The database cannot be reached: the box, the status and the set-up tool again.
-    writeOrdersInfIni(office.o.office.path("inf.ini"), office.o.office.path("gone.fdb"),
-                      office.o.office.path("picture.fdb"));
-    responder.onMessage("连接数据库失败，请检查网络设置或者重新配置服务器地址。", ui::Button::Ok).once();
-    typeLogin(login(), "boss", "Secret1");
-    EXPECT_EQ(statusText(login()), "连接失败，请检测网络设置。");
-    EXPECT_EQ(recorder.programs().size(), 2);
-    expectReadyAgain();
+    // The database cannot be reached (a missing file, a server that does not answer): the box,
+    // the status and the set-up tool again.
+    responder.onMessage("连接数据库失败，请检查网络设置或者重新配置服务器地址。", ui::Button::Ok);
+    for (const QString& address :
+         {office.o.office.path("gone.fdb"), QStringLiteral("127.0.0.1/1:/gone.fdb")}) {
+        writeOrdersInfIni(office.o.office.path("inf.ini"), address, office.o.office.path("picture.fdb"));
+        typeLogin(login(), "boss", "Secret1");
+        EXPECT_EQ(statusText(login()), "连接失败，请检测网络设置。") << address.toStdString();
+        expectReadyAgain();
+    }
+    EXPECT_EQ(recorder.programs().size(), 3);
 
     // inf.ini rewritten by the set-up tool is read again; a wrong password is refused, and the
     // name is matched exactly in the database.
