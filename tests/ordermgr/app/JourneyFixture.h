@@ -1,0 +1,142 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+#include <QUuid>
+#include <functional>
+#include <memory>
+
+#include "Attachment.h"
+#include "GatedPageControl.h"
+#include "Gbk.h"
+#include "GbkTextFile.h"
+#include "OfficeSetup.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "Statement.h"
+#include "TForm12.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+#include "app/OrderProgram.h"
+#include "app/OrderStartup.h"
+#include "app/TForm1.h"
+
+using namespace ordermgr;
+
+// A user's road through the order program: a fresh office made by the office tool, the program
+// assembled by its own start-up, the administrator the office tool printed logging in through the
+// login window. Steps go through keys, menu entries and clicks only; the files and the database
+// are checked afterwards. The bus stays on a loopback address and a port of the test's own.
+class OrderJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        previousHome_ = qgetenv("OMRANE_HOME");
+        qputenv("OMRANE_HOME", QFile::encodeName(home()));
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
+        isolateBus();
+        if (HasFatalFailure())
+            return;
+        startProgram();
+    }
+
+    void TearDown() override {
+        program.reset();
+        if (previousHome_.isNull())
+            qunsetenv("OMRANE_HOME");
+        else
+            qputenv("OMRANE_HOME", previousHome_);
+    }
+
+    QString home() const { return folder_.path() + '/'; }
+
+    // The office's bus on 127.0.0.3 and a free port, written where the program reads them.
+    void isolateBus() {
+        ASSERT_TRUE(gbktextfile::replace(home() + "omrane.ini", "[Lanpost]\nBindAddress=127.0.0.3\n"));
+        QUdpSocket probe;
+        probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        db::Attachment attachment;
+        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        db::Transaction transaction(attachment);
+        db::Statement update(transaction,
+                             "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1201");
+        update.setParam("f", QString::number(probe.localPort()));
+        update.execute();
+        transaction.commit();
+    }
+
+    // Runs the step once the next modal window (the login, a password window) waits for input.
+    static void whenModal(std::function<void(QWidget*)> step) {
+        QTimer::singleShot(0, [step] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) {
+                whenModal(step);
+                return;
+            }
+            step(modal);
+        });
+    }
+
+    // The login window: the user's name, the password, Enter.
+    static void typeLogin(QWidget* window, const QString& user, const QString& password) {
+        auto* users = window->findChild<QComboBox*>("ComboBox1");
+        auto* passwordEdit = window->findChild<QLineEdit*>("Edit2");
+        ASSERT_TRUE(users && passwordEdit);
+        users->setEditText(user);
+        passwordEdit->setFocus();
+        passwordEdit->setText(password);
+        QTest::keyClick(passwordEdit, Qt::Key_Return);
+    }
+
+    void startProgram() {
+        whenModal([this](QWidget* window) { typeLogin(window, login.name, login.password); });
+        program =
+            orderstartup::start(QStringLiteral("journey-") + QUuid::createUuid().toString(QUuid::Id128));
+        ASSERT_TRUE(program) << "the program did not start";
+        program->setQuit([this] { ++quits; });
+        form = program->mainWindow();
+        ASSERT_TRUE(form);
+        QApplication::setActiveWindow(form);
+        form->activateWindow();
+        settle();
+    }
+
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    void clickTab(int index) {
+        QTabBar* tabs = form->PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
+        settle();
+    }
+
+    // The text lines of a workstation file.
+    QStringList lines(const QString& name) const {
+        QStringList lines = gbktextfile::readLines(home() + name).value_or(QStringList{"<missing>"});
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    QTemporaryDir folder_;
+    QByteArray previousHome_;
+    officesetup::AdministratorLogin login;
+    ui::Responder responder;
+    ui::Recorder recorder;
+    std::unique_ptr<OrderProgram> program;
+    TForm1* form = nullptr;
+    int quits = 0;
+};

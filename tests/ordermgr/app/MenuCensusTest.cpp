@@ -1,0 +1,91 @@
+#include "JourneyFixture.h"
+
+namespace {
+
+// Every entry of the main window's menus and keys, triggered as a user would: each reaches its
+// routine (a window, a box, a started program or document, the messenger, the end of the
+// program) or says that its feature is not built yet. None silently does nothing, and an entry
+// this census does not know fails it.
+TEST_F(OrderJourneyTest, MenuCensus) {
+    struct Entry {
+        const char* name;
+        std::function<void()> prepare; // answers what the entry asks
+        std::function<bool()> reached; // besides a box, program or document
+    };
+    const auto noneBeyondBoxes = [] { return false; };
+    int modalWindows = 0;
+    QStringList modalNames;
+    const QList<Entry> census{
+        {"N8",
+         [&] {
+             // The login again, left with "退出": the program ends.
+             whenModal([&](QWidget* window) {
+                 ++modalWindows;
+                 modalNames << window->objectName();
+                 QTest::mouseClick(window->findChild<QAbstractButton*>("Button2"), Qt::LeftButton);
+             });
+         },
+         [&] { return quits == 1; }},
+        {"N42",
+         [&] {
+             whenModal([&](QWidget* window) {
+                 ++modalWindows;
+                 modalNames << window->objectName();
+                 QTest::mouseClick(window->findChild<QAbstractButton*>("Button2"), Qt::LeftButton);
+             });
+         },
+         [&] { return modalNames.contains("TForm15"); }},
+        {"N54", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N14", [&] { responder.onMessage("真的要清空图片缓存吗？", ui::Button::No); }, noneBeyondBoxes},
+        {"N16",
+         [&] {
+             whenModal([&](QWidget* window) {
+                 ++modalWindows;
+                 modalNames << window->objectName();
+                 window->findChild<QLineEdit*>("Edit1")->setText(login.password);
+                 QTest::mouseClick(window->findChild<QAbstractButton*>("Button1"), Qt::LeftButton);
+             });
+         },
+         [&] { return modalNames.contains("TForm16"); }},
+        {"N45", [&] { form->SetCurrentModule(1); }, noneBeyondBoxes},
+        {"N4", [&] { responder.onMessage("picture模块不存在。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N40", [] {}, noneBeyondBoxes},
+        {"N39", [] {}, [&] { return program->messenger()->isVisible(); }},
+        {"N50", [] {}, noneBeyondBoxes},
+        {"N6", [&] { responder.onMessage("升级", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N7", [] {}, noneBeyondBoxes},
+        {"N2", [] {}, [&] { return quits == 2; }},
+    };
+
+    QStringList actual;
+    for (QAction* action : form->findChildren<QAction*>())
+        if (!action->objectName().isEmpty() && !action->menu())
+            actual << action->objectName();
+    QStringList known;
+    for (const Entry& entry : census)
+        known << entry.name;
+    actual.sort();
+    QStringList sortedKnown = known;
+    sortedKnown.sort();
+    EXPECT_EQ(actual, sortedKnown) << "the census and the menus differ";
+
+    for (const Entry& entry : census) {
+        SCOPED_TRACE(entry.name);
+        auto* action = form->findChild<QAction*>(entry.name);
+        ASSERT_NE(action, nullptr);
+        entry.prepare();
+        const qsizetype boxes = responder.shown().size();
+        const qsizetype started = recorder.programs().size() + recorder.documents().size();
+        action->trigger();
+        settle();
+        const bool boxed = responder.shown().size() > boxes;
+        const bool startedSomething = recorder.programs().size() + recorder.documents().size() > started;
+        EXPECT_TRUE(boxed || startedSomething || entry.reached()) << "nothing happened";
+        if (QApplication::activeModalWidget())
+            ADD_FAILURE() << "a window is left open";
+    }
+    EXPECT_EQ(modalWindows, 3);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
