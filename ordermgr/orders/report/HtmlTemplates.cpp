@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "AppFolder.h"
@@ -127,7 +128,15 @@ QString HtmlTemplates::readTemplate(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    return gbk::decode(file.readAll());
+    QString text = gbk::decode(file.readAll());
+    // The view's editor keeps no text between table rows: a "^" there lands in a paragraph of its
+    // own at the end of the row's last cell. Put it back between the rows, so that the detail
+    // block is whole rows again and its last cell gets no empty line.
+    static const QRegularExpression movedMark(
+        QStringLiteral("<p[^>]*>\\s*\\^\\s*</p>(\\s*</t[dh]>\\s*</tr>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(movedMark, QStringLiteral("\\1^"));
+    return text;
 }
 
 void HtmlTemplates::loadKeys() {

@@ -94,8 +94,17 @@ QToolButton* TForm11::addButton(const QString& name, const QString& caption, voi
 
 void TForm11::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (!event->spontaneous())
+    // Once per showing: a window coming back from the task bar keeps its page.
+    if (!renderPosted_) {
+        renderPosted_ = true;
         ui::postMessage(this, ui::WM_REPORT_ACTION, 1);
+    }
+}
+
+void TForm11::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous())
+        renderPosted_ = false;
 }
 
 void TForm11::closeEvent(QCloseEvent* event) {
@@ -208,7 +217,7 @@ void TForm11::ToolButton8Click() {
 }
 
 bool TForm11::WebBrowser1BeforeNavigate2(const QUrl& url) {
-    const QString address = url.toString(QUrl::FullyDecoded);
+    const QString address = QUrl::fromPercentEncoding(url.toEncoded());
     if (!address.startsWith(QStringLiteral("pic:"), Qt::CaseInsensitive))
         return true;
     QString path = address.mid(4);

@@ -50,6 +50,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -65,6 +66,7 @@ private:
     // The template a missing-template question chose to create, for "保存模板".
     QString newTemplate_;
     QString lastPrintedTo_;
+    bool renderPosted_ = false;
 };
 
 // Opens the report window for a kind and id, maximised and modal; the print and report commands
