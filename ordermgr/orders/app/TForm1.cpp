@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QMetaObject>
+#include <QScreen>
 #include <QShowEvent>
 #include <stdexcept>
 
@@ -187,6 +188,9 @@ int TForm1::activePageIndex() const {
 
 void TForm1::RefreshActivePage() {
     PageShowEnabled = true;
+    // The screen's size too, for a desktop without a window manager to maximise it.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size());
     setWindowState(windowState() | Qt::WindowMaximized);
     runPageShowHandler(activePageIndex());
     const QString company = data_.settings().CompanyName;
