@@ -54,8 +54,8 @@ void runTool(const QString& tool, const QStringList& arguments) {
     process.start(QStandardPaths::findExecutable(tool), arguments);
     if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        throw std::runtime_error(tool.toStdString() + " " + arguments.join(' ').toStdString() + " failed: " +
-                                 process.readAllStandardError().toStdString());
+        throw std::runtime_error(tool.toStdString() + " " + arguments.join(' ').toStdString() +
+                                 " failed: " + process.readAllStandardError().toStdString());
 }
 
 enum class Writes { Forced, Async };
@@ -93,10 +93,11 @@ struct Fixture {
         db::Attachment attachment;
         attachment.open(fileParams(source));
         db::Transaction transaction(attachment);
-        db::Statement insert(transaction, "insert into STOCKCOPY(id, pjbh, pjpm, kcdw, shul, danj, zong, rksj, gys, "
-                                          "gysbh, yxq, ztai, cksj, mdd, rkbz, dalei, zilei, mpSHUL, BLGDD) values("
-                                          ":id, :pjbh, :pjpm, :kcdw, :shul, :danj, :zong, :rksj, :gys, :gysbh, :yxq, "
-                                          ":ztai, :cksj, :mdd, :rkbz, :dalei, :zilei, :mpshul, :blgdd)");
+        db::Statement insert(transaction,
+                             "insert into STOCKCOPY(id, pjbh, pjpm, kcdw, shul, danj, zong, rksj, gys, "
+                             "gysbh, yxq, ztai, cksj, mdd, rkbz, dalei, zilei, mpSHUL, BLGDD) values("
+                             ":id, :pjbh, :pjpm, :kcdw, :shul, :danj, :zong, :rksj, :gys, :gysbh, :yxq, "
+                             ":ztai, :cksj, :mdd, :rkbz, :dalei, :zilei, :mpshul, :blgdd)");
         for (int i = 0; i < kRows; ++i) {
             const bool issued = i % 3 == 0;
             insert.setParam(0, i);
@@ -121,7 +122,8 @@ struct Fixture {
             insert.execute();
         }
         transaction.commit();
-        if (QStandardPaths::findExecutable("gbak").isEmpty() || QStandardPaths::findExecutable("gfix").isEmpty())
+        if (QStandardPaths::findExecutable("gbak").isEmpty() ||
+            QStandardPaths::findExecutable("gfix").isEmpty())
             throw std::runtime_error("gbak or gfix not found (Debian package firebird3.0-utils)");
     }
 
@@ -182,7 +184,9 @@ int main(int argc, char** argv) {
     fixture();
     if (!ratioOnly)
         benchmark::RunSpecifiedBenchmarks();
-    const auto rowsPerSecond = [](const std::vector<double>& ms) { return kRows / benchratio::median(ms) * 1000; };
+    const auto rowsPerSecond = [](const std::vector<double>& ms) {
+        return kRows / benchratio::median(ms) * 1000;
+    };
     std::vector<double> copyMs, gbakMs, asyncMs, gbakMs2;
     const double ratio = benchratio::compare(
         "Copy tool copying 100,000 stock records file to file",
@@ -190,8 +194,8 @@ int main(int argc, char** argv) {
         [&] { gbakMs.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); }, 2.0);
     std::printf("copy tool: %.0f rows/s; gbak backup and restore: %.0f rows/s (restored file with forced "
                 "writes %s); ratio %.2f\n",
-                rowsPerSecond(copyMs), rowsPerSecond(gbakMs), forcedWrites(fixture().restoreTarget) ? "on" : "off",
-                ratio);
+                rowsPerSecond(copyMs), rowsPerSecond(gbakMs),
+                forcedWrites(fixture().restoreTarget) ? "on" : "off", ratio);
     const double asyncRatio = benchratio::compare(
         "The same copy into a target without forced writes",
         [&] { asyncMs.push_back(benchratio::timeMs([] { fixture().copy(Writes::Async); })); },
