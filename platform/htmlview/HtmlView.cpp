@@ -104,7 +104,8 @@ bool HtmlView::saveAs(const QString& path, QString* error) const {
     static const QRegularExpression charset(QStringLiteral("<meta[^>]*charset[^>]*>"),
                                             QRegularExpression::CaseInsensitiveOption);
     html.remove(charset);
-    const QString meta = QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />");
+    const QString meta =
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\" />");
     const qsizetype head = html.indexOf(QStringLiteral("<head>"), 0, Qt::CaseInsensitive);
     if (head >= 0)
         html.insert(head + 6, meta);
@@ -147,9 +148,9 @@ bool HtmlView::print(QString* printedTo, QString* error) {
         const QString path =
             !forced.isEmpty()
                 ? forced
-                : QDir::temp().filePath(QStringLiteral("print-%1.pdf")
-                                            .arg(QDateTime::currentDateTime().toString(
-                                                QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+                : QDir::temp().filePath(
+                      QStringLiteral("print-%1.pdf")
+                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
         if (printedTo)
             *printedTo = QFileInfo(path).absoluteFilePath();
         return printToPdf(path, error);
