@@ -14,6 +14,7 @@
 #include "WorkstationSettings.h"
 #include "app/SingleInstance.h"
 #include "app/StartupReport.h"
+#include "customers/CustomersPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
 #include "login/TForm16.h"
@@ -79,8 +80,10 @@ MainWindowServices OrderProgram::services() {
 
 bool OrderProgram::enterProgram(const StepReport& step) {
     TDataModule7& data = *data_;
-    if (!main_)
+    if (!main_) {
         main_.reset(TForm1::create(data, services()));
+        CustomersPage::install(*main_);
+    }
 
     step(70, QStringLiteral("准备载入个人信息……"));
     main_->LoadPersonalSettings();
@@ -121,6 +124,8 @@ void OrderProgram::createMessenger() {
     sender_ = std::make_unique<BusSender>(*transport_, authenticator_.get());
     messenger_ = std::make_unique<TForm12>(*main_, *sender_, *authenticator_);
     main_->attachMessenger(*messenger_, *sender_);
+    if (CustomersPage* customers = CustomersPage::of(*main_))
+        customers->attachBus(messenger_->bus().dispatcher(), *sender_);
 }
 
 bool OrderProgram::registerMessenger() {

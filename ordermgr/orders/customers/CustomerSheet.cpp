@@ -1,0 +1,268 @@
+#include "customers/CustomerSheet.h"
+
+#include <QDate>
+
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "BusSender.h"
+#include "Dataset.h"
+#include "DisplayFormat.h"
+#include "PlainRoutines.h"
+#include "TDataModule7.h"
+#include "app/ErrorHandler.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString RightsModule = QStringLiteral("客户管理");
+const QString Hint = QStringLiteral("可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
+
+struct Label {
+    int column;
+    int row;
+    const char16_t* text;
+};
+const Label Labels[] = {
+    {0, 1, u"客户编号："}, {2, 1, u"公司名："},     {4, 1, u"电话/传真："},
+    {0, 2, u"客户名："},   {2, 2, u"资信等级："},   {4, 2, u"电子邮件："},
+    {0, 3, u"移动电话："}, {2, 3, u"转记应收款："}, {4, 3, u"网址："},
+    {0, 4, u"建档日期："}, {2, 4, u"累计交易额："}, {4, 4, u"公司地址："},
+    {0, 5, u"更新日期："}, {2, 5, u"默认货币："},   {4, 5, u"银行帐号："},
+    {0, 6, u"业务员："},   {2, 6, u"备忘录："},     {4, 6, u"其他说明："},
+};
+
+// The value cells and the columns they show.
+enum class Kind { Text, Date, Money };
+struct ValueCell {
+    int column;
+    int row;
+    const char* field;
+    Kind kind;
+};
+const ValueCell ValueCells[] = {
+    {1, 1, "cstid", Kind::Text},    {3, 1, "cstcom", Kind::Text},    {5, 1, "csttel", Kind::Text},
+    {1, 2, "cstnane", Kind::Text},  {3, 2, "cstzxdj", Kind::Text},   {5, 2, "cstmail", Kind::Text},
+    {1, 3, "cstcellp", Kind::Text}, {3, 3, "cstwfk", Kind::Money},   {5, 3, "cstweb", Kind::Text},
+    {1, 4, "cstdate", Kind::Date},  {3, 4, "cstljjy", Kind::Money},  {5, 4, "cstaddr", Kind::Text},
+    {1, 5, "cstupdate", Kind::Date}, {3, 5, "csthblx", Kind::Text},  {5, 5, "cstact", Kind::Text},
+    {1, 6, "cstywy", Kind::Text},   {5, 6, "cstsm", Kind::Text},
+};
+
+QString shown(const QVariant& value, Kind kind) {
+    if (value.isNull())
+        return {};
+    switch (kind) {
+        case Kind::Date:
+            return displayformat::formatDate(value.toDate());
+        case Kind::Money:
+            return displayformat::formatNumber(value.toDouble(), QStringLiteral("0.00"));
+        case Kind::Text:
+            break;
+    }
+    return orders::TrimRight(value.toString());
+}
+
+} // namespace
+
+const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写备忘录");
+
+CustomerSheet::CustomerSheet(TDataModule7& data) : data_(data), store_(data.IBTransaction3) {}
+
+CustomerSheet::~CustomerSheet() = default;
+
+QString CustomerSheet::cell(int column, int row) const {
+    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
+        return {};
+    return cells_[column][row];
+}
+
+void CustomerSheet::setCell(int column, int row, const QString& text) {
+    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
+        return;
+    cells_[column][row] = text;
+}
+
+void CustomerSheet::changed() {
+    if (changed_)
+        changed_();
+}
+
+void CustomerSheet::writeLabels() {
+    for (const Label& label : Labels)
+        cells_[label.column][label.row] = QString::fromUtf16(label.text);
+    cells_[5][0] = Hint;
+    changed();
+}
+
+void CustomerSheet::M_r_cst() {
+    CustomerStore::openList(data_.IBQuery3, data_.HasRight(RightsModule, QStringLiteral("管理")),
+                            data_.CurrentUserId());
+}
+
+void CustomerSheet::M_show_cst() {
+    saveEnabled_ = false;
+    const db::Dataset& list = data_.IBQuery3;
+    const int row = list.isOpen() ? list.currentRow() : -1;
+    for (const ValueCell& value : ValueCells) {
+        const QVariant stored =
+            row >= 0 && row < list.rowCount() ? list.value(row, QString::fromLatin1(value.field)) : QVariant();
+        cells_[value.column][value.row] = shown(stored, value.kind);
+    }
+    cells_[3][6] = MemoCellText;
+    changed();
+}
+
+QString CustomerSheet::currentCustomerId() const {
+    const db::Dataset& list = data_.IBQuery3;
+    if (!list.isOpen() || list.currentRow() < 0 || list.currentRow() >= list.rowCount())
+        return {};
+    return list.value(list.currentRow(), QStringLiteral("cstid")).toString();
+}
+
+bool CustomerSheet::mayEdit(int column, int row) {
+    if (column == 0 || column == 2 || column == 4 || row < 1)
+        return false;
+    return !((column == 1 && (row == 4 || row == 5)) || (column == 3 && row == 4));
+}
+
+bool CustomerSheet::keyPress(int column, int row) {
+    if (!data_.HasRight(RightsModule, QStringLiteral("录入")) &&
+        !data_.HasRight(RightsModule, QStringLiteral("修改")))
+        return false;
+    if (!saveEnabled_) {
+        saveEnabled_ = true;
+        changed();
+    }
+    // The dates and the salesman are set by the program.
+    return !(column == 1 && row >= 4 && row <= 6);
+}
+
+void CustomerSheet::newCustomer() {
+    if (!data_.HasRight(RightsModule, QStringLiteral("录入"))) {
+        ui::error(QStringLiteral("操作失败，拒绝访问。"));
+        return;
+    }
+    for (int column : {1, 3, 5})
+        for (int row = 0; row < Rows; ++row)
+            cells_[column][row].clear();
+    const QString today = displayformat::formatDate(QDate::currentDate());
+    cells_[3][6] = MemoCellText;
+    cells_[1][4] = today;
+    cells_[1][5] = today;
+    cells_[1][6] = data_.CurrentUserId();
+    cells_[3][5] = QStringLiteral("USD");
+    saveEnabled_ = true;
+    changed();
+}
+
+void CustomerSheet::refresh() {
+    saveEnabled_ = false;
+    M_r_cst();
+    M_show_cst();
+}
+
+bool CustomerSheet::readRecord(CustomerRecord& record) const {
+    const QString dateText = cells_[1][4].trimmed();
+    record.cstdate = displayformat::parseDate(dateText);
+    if (!record.cstdate.isValid()) {
+        ui::error(QStringLiteral("建档日期“%1”不是有效的日期，请按“年-月-日”填写。").arg(dateText),
+                  QStringLiteral("错误"));
+        return false;
+    }
+    record.cstid = orders::TrimRight(cells_[1][1]);
+    record.cstnane = cells_[1][2];
+    record.cstcom = cells_[3][1];
+    record.cstcellp = cells_[1][3];
+    record.cstupdate = QDate::currentDate();
+    record.cstywy = cells_[1][6];
+    record.cstzxdj = cells_[3][2];
+    record.csthblx = cells_[3][5];
+    record.cstweb = cells_[5][3];
+    record.csttel = cells_[5][1];
+    record.cstmail = cells_[5][2];
+    record.cstaddr = cells_[5][4];
+    record.cstact = cells_[5][5];
+    record.cstsm = cells_[5][6];
+    return true;
+}
+
+bool CustomerSheet::save() {
+    const QString number = orders::TrimRight(cells_[1][1]);
+    if (number.isEmpty()) {
+        ui::warning(QStringLiteral("客户编号不能为空。"), QStringLiteral("错误"));
+        return false;
+    }
+    const QString current = currentCustomerId();
+    const bool isNew = current.isEmpty() || number != orders::TrimRight(current);
+    if (isNew && !data_.HasRight(RightsModule, QStringLiteral("录入"))) {
+        ui::error(QStringLiteral("您没有录入此资料的权限。"));
+        return false;
+    }
+    if (!isNew && !data_.HasRight(RightsModule, QStringLiteral("修改"))) {
+        ui::error(QStringLiteral("您没有修改此资料的权限。"));
+        return false;
+    }
+    CustomerRecord record;
+    if (!readRecord(record))
+        return false;
+    // A refused write (a number that exists, a text too long) is reported by the program's error
+    // handler; the form keeps what was typed and "保存" stays on for another try.
+    const bool written = ErrorHandler::guard([&] {
+        if (isNew)
+            store_.insert(record);
+        else
+            store_.update(current, record);
+    });
+    if (!written)
+        return false;
+    saveEnabled_ = false;
+    M_r_cst();
+    data_.IBQuery3.locate(QStringLiteral("CSTID"), record.cstid);
+    M_show_cst();
+    ui::information(QStringLiteral("保存成功！"));
+    broadcast(BUS_CUSTOMER_SAVED);
+    return true;
+}
+
+bool CustomerSheet::deleteCustomer() {
+    if (!data_.HasRight(RightsModule, QStringLiteral("删除"))) {
+        ui::error(QStringLiteral("删除失败，权限不足。"));
+        return false;
+    }
+    const QString customer = currentCustomerId();
+    if (customer.isEmpty())
+        return false;
+    if (!ui::askYesNo(QStringLiteral("真的要删除这个客户资料吗？"), QStringLiteral("确认删除")))
+        return false;
+    if (!ErrorHandler::guard([&] { data_.DeleteCustomer(customer); }))
+        return false;
+    ui::information(QStringLiteral("删除成功。"));
+    refresh();
+    broadcast(BUS_CUSTOMER_DELETED);
+    return true;
+}
+
+void CustomerSheet::previous() {
+    data_.IBQuery3.prior();
+    M_show_cst();
+}
+
+void CustomerSheet::next() {
+    data_.IBQuery3.next();
+    M_show_cst();
+}
+
+bool CustomerSheet::mayPrint(bool print) const {
+    if (data_.HasRight(RightsModule, QStringLiteral("打印")))
+        return true;
+    ui::warning(print ? QStringLiteral("权限不足，不能打印。") : QStringLiteral("权限不足，不能打印预览。"));
+    return false;
+}
+
+void CustomerSheet::broadcast(int code) {
+    if (sender_ && !sender_->broadcast(code, data_.CurrentUserId()))
+        qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
+}
+
+} // namespace ordermgr

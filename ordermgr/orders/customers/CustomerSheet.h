@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "customers/CustomerStore.h"
+
+namespace ordermgr {
+
+class BusSender;
+class TDataModule7;
+
+// What the customers tab does, without its widgets: the form's cells (column, row) as the form
+// grid StringGrid1 shows them, the customer list in the data module's IBQuery3 whose current row is
+// the current customer, the rights of each command, the save and the delete with their messages,
+// and the bus texts that tell the other copies. The window shows the cells and calls in here.
+class CustomerSheet {
+public:
+    static constexpr int Columns = 6;
+    static constexpr int Rows = 7;
+    static constexpr int Module = 1;
+    static const QString MemoCellText; // "单击此处读写备忘录"
+
+    explicit CustomerSheet(TDataModule7& data);
+    ~CustomerSheet();
+
+    // The sender of the bus texts, once the messenger exists; none sends nothing.
+    void setSender(BusSender* sender) { sender_ = sender; }
+    // Runs after the cells or the state of "保存" changed, for the window to show them.
+    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
+    QString cell(int column, int row) const;
+    // A typed cell; the window hands every edit here.
+    void setCell(int column, int row, const QString& text);
+    bool saveEnabled() const { return saveEnabled_; }
+
+    // The labels of rows 1 .. 6 and the hint of (5,0).
+    void writeLabels();
+    // M_r_cst: the list, every customer with 客户管理/管理, else the user's own.
+    void M_r_cst();
+    // M_show_cst: the current customer into the value cells; "保存" goes off.
+    void M_show_cst();
+
+    // The edit rule of the form grid: the value cells, save the dates and the turnover.
+    static bool mayEdit(int column, int row);
+    // StringGrid1KeyPress: false swallows the key. A key the user may type enables "保存".
+    bool keyPress(int column, int row);
+
+    // The commands; each checks its right first and shows the refusal itself.
+    void newCustomer();   // 新建
+    void refresh();       // 刷新
+    bool save();          // 保存: true once written and committed
+    bool deleteCustomer(); // 删除: true once deleted
+    void previous();      // 上
+    void next();          // 下
+    // 打印 (print) and 预览: whether the user may; the refusal has been shown when not.
+    bool mayPrint(bool print) const;
+    // The customer number of the current row, empty without one.
+    QString currentCustomerId() const;
+
+private:
+    bool readRecord(CustomerRecord& record) const;
+    void broadcast(int code);
+    void changed();
+
+    TDataModule7& data_;
+    CustomerStore store_;
+    BusSender* sender_ = nullptr;
+    std::function<void()> changed_;
+    std::array<std::array<QString, Rows>, Columns> cells_;
+    bool saveEnabled_ = false;
+};
+
+} // namespace ordermgr
