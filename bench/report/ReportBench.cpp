@@ -237,7 +237,11 @@ int main(int argc, char** argv) {
     Fixture fixture;
     QTemporaryDir dir;
     const PreparedReport prepared = ReportRenderer(fixture.report, fixture.dataSets).render();
+    // Both sides run until their memory stops growing before they are timed: the bare loop once,
+    // the engine twice, as it keeps the pages it printed last until the next ones are ready.
     barePdf(prepared, dir.filePath(QStringLiteral("warm.pdf")));
+    for (int i = 0; i < 2; ++i)
+        fixture.engineToPdf(dir.filePath(QStringLiteral("warm.pdf")));
     benchratio::compare(
         "The 2,000-line order to PDF",
         [&] { fixture.engineToPdf(dir.filePath(QStringLiteral("engine.pdf"))); },
