@@ -46,7 +46,8 @@ QString DataModuleTemplateSource::pictureFile(const QString& code) {
     return path;
 }
 
-double DataModuleTemplateSource::priceByCostFormula(const QString& productCode, double netCost, double addedValue) {
+double DataModuleTemplateSource::priceByCostFormula(const QString& productCode, double netCost,
+                                                    double addedValue) {
     return data_.PriceByCostFormula(productCode, float(netCost), float(addedValue));
 }
 

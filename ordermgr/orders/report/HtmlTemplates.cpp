@@ -25,7 +25,8 @@ const QString EmptyProcessTable = QStringLiteral(
     "width=\"94%\" border=1><tr> <th>工序名称</th><td>审核者</td><td>工序描述</td></tr>无数据 </table>");
 const QString EmptyPartsTable = QStringLiteral(
     "<table style=\"BORDER-COLLAPSE: collapse\" borderColor=black height=42 cellSpacing=0 cellPadding=5 "
-    "width=\"94%\" border=1><tr><th>配件编号</th><td>配件名称</td><td>配件数量</td><td>小计</td><td>要求</td></tr>"
+    "width=\"94%\" "
+    "border=1><tr><th>配件编号</th><td>配件名称</td><td>配件数量</td><td>小计</td><td>要求</td></tr>"
     "无数据 </table>");
 
 QString trimmedText(const QVariant& value) {
@@ -80,21 +81,40 @@ QString templateValueHtml(const QString& text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
-        case '<': html += QLatin1String("&lt;"); break;
-        case '>': html += QLatin1String("&gt;"); break;
-        case '&': html += QLatin1String("&amp;"); break;
-        case '"': html += QLatin1String("&quot;"); break;
-        case '^': html += QLatin1String("&#94;"); break;
-        case '~': html += QLatin1String("&#126;"); break;
-        case '{': html += QLatin1String("&#123;"); break;
-        case '}': html += QLatin1String("&#125;"); break;
+        case '<':
+            html += QLatin1String("&lt;");
+            break;
+        case '>':
+            html += QLatin1String("&gt;");
+            break;
+        case '&':
+            html += QLatin1String("&amp;");
+            break;
+        case '"':
+            html += QLatin1String("&quot;");
+            break;
+        case '^':
+            html += QLatin1String("&#94;");
+            break;
+        case '~':
+            html += QLatin1String("&#126;");
+            break;
+        case '{':
+            html += QLatin1String("&#123;");
+            break;
+        case '}':
+            html += QLatin1String("&#125;");
+            break;
         case '\r':
             if (i + 1 < text.size() && text.at(i + 1) == '\n')
                 ++i;
             html += QLatin1String("<BR>");
             break;
-        case '\n': html += QLatin1String("<BR>"); break;
-        default: html += c;
+        case '\n':
+            html += QLatin1String("<BR>");
+            break;
+        default:
+            html += c;
         }
     }
     return html;
@@ -157,7 +177,8 @@ QString HtmlTemplates::lookUp(const QString& key) const {
 }
 
 std::optional<QString> HtmlTemplates::resolveColumn(const QString& value, const TemplateRows& rows,
-                                                    const QVariantList& row, bool bom, const QString& reportId) {
+                                                    const QVariantList& row, bool bom,
+                                                    const QString& reportId) {
     QChar prefix;
     QString column = value;
     if (!value.isEmpty() && isPrefix(value.at(0), bom)) {
@@ -169,21 +190,27 @@ std::optional<QString> HtmlTemplates::resolveColumn(const QString& value, const 
         return std::nullopt;
     const QVariant& cell = row.at(index);
     switch (prefix.unicode()) {
-    case '#': return dateTimeText(cell);
-    case '$': return displayformat::formatNumber(cell.toDouble(), NumberMask);
-    case '%': return QString::number(std::llround(cell.toDouble()));
-    case '&': return DateOrBlank(cell);
+    case '#':
+        return dateTimeText(cell);
+    case '$':
+        return displayformat::formatNumber(cell.toDouble(), NumberMask);
+    case '%':
+        return QString::number(std::llround(cell.toDouble()));
+    case '&':
+        return DateOrBlank(cell);
     case '~': {
         const int addedValue = rows.column(QStringLiteral("qtft"));
         const double price = source_.priceByCostFormula(reportId, cell.toDouble(),
                                                         addedValue < 0 ? 0.0 : row.at(addedValue).toDouble());
         return displayformat::formatNumber(price, NumberMask);
     }
-    default: return templateValueHtml(plainText(cell));
+    default:
+        return templateValueHtml(plainText(cell));
     }
 }
 
-QString HtmlTemplates::pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom, const QString& word) {
+QString HtmlTemplates::pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom,
+                                 const QString& word) {
     const int part = rows.column(bom ? QStringLiteral("cpbh") : QStringLiteral("PJBH"));
     const int product = rows.column(bom ? QStringLiteral("ljbh") : QStringLiteral("CPID"));
     QString code;
@@ -202,8 +229,9 @@ QString HtmlTemplates::pictureOf(const TemplateRows& rows, const QVariantList& r
     return source_.pictureFile(code).toHtmlEscaped();
 }
 
-QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
-                                 const QString& orderId, const QString& firstSubSql, const QString& secondSubSql) {
+QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows, bool bom,
+                                 const QString& reportId, const QString& orderId, const QString& firstSubSql,
+                                 const QString& secondSubSql) {
     const int productColumn = rows.column(QStringLiteral("CPID"));
     QString out;
     for (const QVariantList& row : rows.rows()) {
@@ -240,9 +268,9 @@ struct FinishGuard {
 
 } // namespace
 
-QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString& masterSql, const QString& detailSql,
-                                      const QString& firstSubSql, const QString& secondSubSql,
-                                      const QVariantMap& params) {
+QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString& masterSql,
+                                      const QString& detailSql, const QString& firstSubSql,
+                                      const QString& secondSubSql, const QVariantMap& params) {
     lastTemplate_ = templatePath;
     QString text = readTemplate(templatePath);
     loadKeys();
@@ -275,8 +303,8 @@ QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString
     if (second < 0)
         return text;
     const TemplateRows detail = source_.query(TemplateSource::Query::Detail, detailSql, params);
-    const QString rows =
-        fillBlock(text.mid(first + 1, second - first - 1), detail, false, {}, orderId, firstSubSql, secondSubSql);
+    const QString rows = fillBlock(text.mid(first + 1, second - first - 1), detail, false, {}, orderId,
+                                   firstSubSql, secondSubSql);
     return text.left(first) + rows + text.mid(second + 1);
 }
 
@@ -322,7 +350,8 @@ QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QStr
             continue;
         }
         const TemplateRows rows = source_.query(TemplateSource::Query::Detail, sql, params);
-        const QString filled = fillBlock(text.mid(first + 1, second - first - 1), rows, true, reportId, {}, {}, {});
+        const QString filled =
+            fillBlock(text.mid(first + 1, second - first - 1), rows, true, reportId, {}, {}, {});
         text = text.left(first) + filled + text.mid(second + 1);
         from = first + filled.size();
     }
@@ -368,8 +397,8 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
                 QString expression = value.mid(3);
                 expression.replace(QStringLiteral("明细产品数量"), QString::number(quantity));
                 expression.replace(QStringLiteral("配件数量"),
-                                   displayformat::formatNumber(loss ? (lossPercent / 100 + 1) * amount : amount,
-                                                               NumberMask));
+                                   displayformat::formatNumber(
+                                       loss ? (lossPercent / 100 + 1) * amount : amount, NumberMask));
                 QString result;
                 try {
                     result = orders::EvalPercentExpression(gbk::limit(expression, 256));
@@ -377,7 +406,8 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
                     throw TemplateError(QStringLiteral("list.txt %1: %2").arg(key, e.message()));
                 }
                 if (loss)
-                    result += QStringLiteral("耗") + displayformat::formatNumber(lossPercent, NumberMask) + '%';
+                    result +=
+                        QStringLiteral("耗") + displayformat::formatNumber(lossPercent, NumberMask) + '%';
                 if (allowance > 0)
                     result += QStringLiteral("抛") + displayformat::formatNumber(allowance, NumberMask) + '%';
                 return result;

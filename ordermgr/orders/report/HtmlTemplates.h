@@ -66,7 +66,8 @@ public:
     // name (":id"); a sub-section SQL is completed with the plan key (order number ":" CPID)
     // bound as :DDCPH. Raises TemplateError when the template or list.txt cannot be read.
     QString RenderTemplate(const QString& templatePath, const QString& masterSql, const QString& detailSql,
-                           const QString& firstSubSql, const QString& secondSubSql, const QVariantMap& params);
+                           const QString& firstSubSql, const QString& secondSubSql,
+                           const QVariantMap& params);
     // A bill-of-materials page: the part rows fill the first "^" block, the process rows the
     // second; "BomId" is the report id, "BOMPIC" its picture, "~" the label price.
     QString RenderBomTemplate(const QString& templatePath, const QString& reportId, const QString& masterSql,
@@ -90,8 +91,8 @@ private:
     QString readTemplate(const QString& path);
     void loadKeys();
     QString lookUp(const QString& key) const;
-    std::optional<QString> resolveColumn(const QString& value, const TemplateRows& rows, const QVariantList& row,
-                                         bool bom, const QString& reportId);
+    std::optional<QString> resolveColumn(const QString& value, const TemplateRows& rows,
+                                         const QVariantList& row, bool bom, const QString& reportId);
     QString pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom, const QString& word);
     QString fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
                       const QString& orderId, const QString& firstSubSql, const QString& secondSubSql);
@@ -108,8 +109,7 @@ QString templateValueHtml(const QString& text);
 
 // The text with each "{key}" resolved once, left to right; a key resolve() gives nothing for stays
 // as it stands. A "{" without "}" after it ends the scan.
-template <typename Resolve>
-QString scanPlaceholders(const QString& text, Resolve&& resolve) {
+template <typename Resolve> QString scanPlaceholders(const QString& text, Resolve&& resolve) {
     QString out;
     out.reserve(text.size() + text.size() / 2);
     qsizetype position = 0;

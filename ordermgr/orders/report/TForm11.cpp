@@ -117,12 +117,15 @@ void TForm11::RenderReport(const QString& language) {
     const std::optional<ordermgr::ReportKind> kind = reportKind(ReportKind_);
     if (!kind)
         return;
-    const QString path = kind->templateName.isEmpty()
-                             ? templatePath_
-                             : AppFolder::findFile(TemplateFolder + '/' + language + '/' + kind->templateName);
+    QString path = templatePath_;
+    if (!kind->templateName.isEmpty())
+        path = AppFolder::findFile(TemplateFolder + '/' + language + '/' + kind->templateName);
+    else if (!path.isEmpty() && !QDir::isAbsolutePath(path))
+        // A custom template named from the program's folder is found there like the others.
+        path = AppFolder::findFile(path);
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        if (ui::question(QStringLiteral("打印模板不存在，是否创建？"), QString(), ui::Buttons::YesNo, ui::Icon::Warning,
-                         this) != ui::Button::Yes)
+        if (ui::question(QStringLiteral("打印模板不存在，是否创建？"), QString(), ui::Buttons::YesNo,
+                         ui::Icon::Warning, this) != ui::Button::Yes)
             return;
         const QString start = AppFolder::findFile(TemplateFolder + QStringLiteral("/new.htm"));
         if (QFileInfo(start).isFile())
@@ -204,8 +207,8 @@ void TForm11::ToolButton8Click() {
     QString start = !newTemplate_.isEmpty() ? newTemplate_ : WebBrowser1->filePath();
     if (start.isEmpty())
         start = lastTemplate_;
-    const QString path = ui::saveFileName(QStringLiteral("保存模板"), QStringLiteral("网页|*.htm;*.html"), start,
-                                          nullptr, this);
+    const QString path = ui::saveFileName(QStringLiteral("保存模板"), QStringLiteral("网页|*.htm;*.html"),
+                                          start, nullptr, this);
     if (path.isEmpty())
         return;
     QString error;
@@ -229,8 +232,8 @@ bool TForm11::WebBrowser1BeforeNavigate2(const QUrl& url) {
     return false;
 }
 
-void ShowReport(TDataModule7& data, int kind, const QString& reportId, bool autoPrint, const QString& templatePath,
-                QWidget* parent) {
+void ShowReport(TDataModule7& data, int kind, const QString& reportId, bool autoPrint,
+                const QString& templatePath, QWidget* parent) {
     TForm11 window(data, parent);
     window.SetReportKind(kind);
     window.SetReportId(reportId);

@@ -44,8 +44,8 @@ const QString Master = "master";
 const QString Detail = "detail";
 const QString Sub = "select sub where DDCPH=";
 
-const QString Code15 = "ABCDE1234567890";  // 15 characters: has its own picture
-const QString Code14 = "ABCDE123456789";   // 14: too short
+const QString Code15 = "ABCDE1234567890"; // 15 characters: has its own picture
+const QString Code14 = "ABCDE123456789";  // 14: too short
 
 class HtmlTemplatesTest : public ::testing::Test {
 protected:
@@ -104,7 +104,8 @@ TEST_F(HtmlTemplatesTest, PlaceholdersPrefixesAndBlocks) {
         {"image of a master row without picture columns keeps the word", "{图}", "image"},
         {"detail block once per row, % is an integer",
          "<table>^<tr><td>{CPID}</td><td>{件数}</td></tr>^</table>",
-         "<table><tr><td>" + Code15 + "</td><td>8</td></tr><tr><td>" + Code14 + "</td><td>2</td></tr></table>"},
+         "<table><tr><td>" + Code15 + "</td><td>8</td></tr><tr><td>" + Code14 +
+             "</td><td>2</td></tr></table>"},
         {"a master column in the detail block shows the master value", "h^{ODID}-{CPID};^",
          "hD1-" + Code15 + ";D1-" + Code14 + ";"},
         {"picture rule: 15 characters its own, 14 without CPID2 the default", "h^{明细图};^",
@@ -153,14 +154,14 @@ TEST_F(HtmlTemplatesTest, SubSectionsOfTheOrderLines) {
 }
 
 TEST_F(HtmlTemplatesTest, FillSubSectionCases) {
-    source.results["select parts"] =
-        TemplateRows({"PJBH", "SL", "shl"}, {{"P1", 2.0, 10}, {"P2", 1.0, 0}});
+    source.results["select parts"] = TemplateRows({"PJBH", "SL", "shl"}, {{"P1", 2.0, 10}, {"P2", 1.0, 0}});
     const QString processTable =
         "<table style=\"BORDER-COLLAPSE: collapse\" borderColor=black height=42 cellSpacing=0 cellPadding=5 "
         "width=\"94%\" border=1><tr> <th>工序名称</th><td>审核者</td><td>工序描述</td></tr>";
     const QString partsTable =
         "<table style=\"BORDER-COLLAPSE: collapse\" borderColor=black height=42 cellSpacing=0 cellPadding=5 "
-        "width=\"94%\" border=1><tr><th>配件编号</th><td>配件名称</td><td>配件数量</td><td>小计</td><td>要求</td></tr>";
+        "width=\"94%\" "
+        "border=1><tr><th>配件编号</th><td>配件名称</td><td>配件数量</td><td>小计</td><td>要求</td></tr>";
     struct Case {
         const char* what;
         QString text;
@@ -170,7 +171,8 @@ TEST_F(HtmlTemplatesTest, FillSubSectionCases) {
         int quantity;
         QString expected;
     } cases[] = {
-        {"运算= with loss and allowance", "r~[{用量}]~", "select parts", 5, true, 0, "r[6.6耗10%抛5%][3耗0%抛5%]"},
+        {"运算= with loss and allowance", "r~[{用量}]~", "select parts", 5, true, 0,
+         "r[6.6耗10%抛5%][3耗0%抛5%]"},
         {"明细产品数量 is the quantity", "r~[{总量}]~", "select parts", 0, false, 4, "r[8][4]"},
         {"columns and pictures of a sub-section row", "r~[{PJBH}{明细图}]~", "select parts", 0, false, 0,
          "r[P1/office/temp/P1.jpg][P2/office/temp/P2.jpg]"},
@@ -201,8 +203,8 @@ TEST_F(HtmlTemplatesTest, BomTemplate) {
     source.results["bom"] = TemplateRows({"CPBH", "DANJ", "QTFT"}, {{"B1", 3.0, 1.5}});
     source.results["parts"] = TemplateRows({"PJBH", "SHUL"}, {{"P1", 2}, {"P^2", 3}});
     source.results["processes"] = TemplateRows({"GYMC"}, {{"电镀"}, {"包装"}});
-    const QString path = write("打印模板/中文/b.htm",
-                               "{BomId} {售价} {图}|^{PJBH}x{SHUL}({BomId});^|^<{GYMC}>^|{BOMPIC}");
+    const QString path =
+        write("打印模板/中文/b.htm", "{BomId} {售价} {图}|^{PJBH}x{SHUL}({BomId});^|^<{GYMC}>^|{BOMPIC}");
     writeKeys("售价=~danj\r\n图=image\r\n");
     HtmlTemplates templates(source);
     EXPECT_EQ(templates.RenderBomTemplate(path, "B1", "bom", "processes", "parts", {}),

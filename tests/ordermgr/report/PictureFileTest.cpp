@@ -11,7 +11,9 @@ const QString Code = "ABCDE1234567890";
 
 class PictureFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString(); }
+    void SetUp() override {
+        ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
+    }
 
     QString cachePath(const QString& code) const { return office.path("temp/" + code + ".jpg"); }
     QString defaultPicture() const { return office.path("打印模板/default.jpg"); }
@@ -29,7 +31,8 @@ TEST_F(PictureFileTest, CacheHitAndCtrlRefresh) {
 
     const QByteArray second = ReportOffice::jpeg(Qt::blue, 60);
     {
-        db::Statement update(office.data.IBTransaction1, "update tupianb set tupian = :bytes where bianh = :code");
+        db::Statement update(office.data.IBTransaction1,
+                             "update tupianb set tupian = :bytes where bianh = :code");
         update.setParam("bytes", second);
         update.setParam("code", Code);
         update.execute();
@@ -54,8 +57,11 @@ TEST_F(PictureFileTest, NoPictureGivesTheDefault) {
         const char* what;
         QString code;
     } cases[] = {
-        {"empty", ""}, {"the word default", "default"}, {"no row", "NOSUCHCODE"},
-        {"a stored picture under 100 bytes", "TINY"}, {"a code leaving the cache folder", "../escape"},
+        {"empty", ""},
+        {"the word default", "default"},
+        {"no row", "NOSUCHCODE"},
+        {"a stored picture under 100 bytes", "TINY"},
+        {"a code leaving the cache folder", "../escape"},
         {"a code with a separator", "a/b"},
     };
     for (const Case& c : cases) {
@@ -74,7 +80,8 @@ TEST_F(PictureFileTest, NoPictureGivesTheDefault) {
 TEST_F(PictureFileTest, RefreshToATinyBlobDropsTheCachedCopy) {
     ASSERT_TRUE(office.storePicture(Code, ReportOffice::jpeg(Qt::red)));
     ASSERT_EQ(GetPictureFile(office.data, Code), cachePath(Code));
-    db::Statement update(office.data.IBTransaction1, "update tupianb set tupian = :bytes where bianh = :code");
+    db::Statement update(office.data.IBTransaction1,
+                         "update tupianb set tupian = :bytes where bianh = :code");
     update.setParam("bytes", QByteArray(10, 'x'));
     update.setParam("code", Code);
     update.execute();

@@ -49,7 +49,8 @@ struct ReportOffice : OrdersOffice {
     bool storePicture(const QString& code, const QByteArray& bytes) {
         if (!data.UsePictureDatabase())
             return false;
-        db::Statement insert(data.IBTransaction1, "insert into tupianb (bianh, tupian) values (:code, :bytes)");
+        db::Statement insert(data.IBTransaction1,
+                             "insert into tupianb (bianh, tupian) values (:code, :bytes)");
         insert.setParam("code", code);
         insert.setParam("bytes", bytes);
         insert.execute();

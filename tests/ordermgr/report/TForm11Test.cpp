@@ -19,6 +19,7 @@
 #include "ReportOffice.h"
 #include "Responder.h"
 #include "WindowMessages.h"
+#include "report/ReportKinds.h"
 
 namespace {
 
@@ -54,13 +55,15 @@ protected:
                     "'rush order')");
         office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPMS) values ('D1', :c, 5, :d)",
                     {{"c", Line1}, {"d", "Ring <A&B>\r\nsecond line"}});
-        office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPMS) values ('D1', :c, 2, 'Chain')", {{"c", Line2}});
+        office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPMS) values ('D1', :c, 2, 'Chain')",
+                    {{"c", Line2}});
         office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPMS) values ('D1X补', :c, 1, 'Extra')",
                     {{"c", Supplement}});
         office.exec("insert into DDSSPJ (ddcph, pjbh, sl, shl) values (:k, 'PART-001', 2, 10)",
                     {{"k", "D1:" + Line1}});
         office.exec("insert into DDCPGXTABLE (ddcph, gxm) values (:k, 'PLATING')", {{"k", "D1:" + Line1}});
-        office.exec("insert into DDCPGXTABLE (ddcph, gxm) values (:k, 'POLISH')", {{"k", "D1:" + Supplement}});
+        office.exec("insert into DDCPGXTABLE (ddcph, gxm) values (:k, 'POLISH')",
+                    {{"k", "D1:" + Supplement}});
         ASSERT_TRUE(office.storePicture(Line1, ReportOffice::jpeg(Qt::red)));
         ASSERT_TRUE(office.storePicture(Supplement, ReportOffice::jpeg(Qt::blue)));
         ASSERT_TRUE(office.storePicture("PART-001", ReportOffice::jpeg(Qt::yellow)));
@@ -79,7 +82,9 @@ protected:
         form->SetAutoPrint(autoPrint);
         return form;
     }
-    static htmlview::HtmlView* view(TForm11& form) { return form.findChild<htmlview::HtmlView*>("WebBrowser1"); }
+    static htmlview::HtmlView* view(TForm11& form) {
+        return form.findChild<htmlview::HtmlView*>("WebBrowser1");
+    }
     static void click(TForm11& form, const char* button) {
         QToolButton* tool = form.findChild<QToolButton*>(button);
         ASSERT_TRUE(tool) << button;
@@ -96,9 +101,9 @@ struct KindCase {
     const char* id;
     const char* file;
     QString text;
-    QStringList shown;   // in the page and in the PDF's text
-    QStringList hidden;  // nowhere
-    int pictures;        // at least this many pictures in the PDF
+    QStringList shown;  // in the page and in the PDF's text
+    QStringList hidden; // nowhere
+    int pictures;       // at least this many pictures in the PDF
 };
 
 // Kinds of both renderers against the database: shown on screen, printed to a PDF whose text
@@ -106,24 +111,51 @@ struct KindCase {
 TEST_F(TForm11Test, KindsRenderAndPrintToPdf) {
     orderRows();
     bomRows();
-    const QString lines = "<table border=1>^<tr><td>{CPID}</td><td>{CPMS}</td><td><img src=\"{images}\" width=30 "
-                          "height=30></td></tr>^</table>";
+    const QString lines =
+        "<table border=1>^<tr><td>{CPID}</td><td>{CPMS}</td><td><img src=\"{images}\" width=30 "
+        "height=30></td></tr>^</table>";
     const KindCase cases[] = {
-        {2, "D1", "订单.htm", "<h1>Order {ODID} {CSTNANE}</h1>" + lines,
-         {"Order D1 Buyer Lin", Line1, "Ring <A&B>", "second line", Line2, "Chain"}, {Supplement}, 2},
-        {99, "D1", "图片订单.htm", "<p>Pictures of {ODID}</p>" + lines, {"Pictures of D1", Line1, Line2}, {}, 2},
-        {203, "B1", "转单bom.htm",
-         "<h1>BOM {BomId} {MINGC}</h1><img src=\"{BOMPIC}\" width=30 height=30><table border=1>^<tr><td>{PJBH} "
+        {2,
+         "D1",
+         "订单.htm",
+         "<h1>Order {ODID} {CSTNANE}</h1>" + lines,
+         {"Order D1 Buyer Lin", Line1, "Ring <A&B>", "second line", Line2, "Chain"},
+         {Supplement},
+         2},
+        {99,
+         "D1",
+         "图片订单.htm",
+         "<p>Pictures of {ODID}</p>" + lines,
+         {"Pictures of D1", Line1, Line2},
+         {},
+         2},
+        {203,
+         "B1",
+         "转单bom.htm",
+         "<h1>BOM {BomId} {MINGC}</h1><img src=\"{BOMPIC}\" width=30 height=30><table "
+         "border=1>^<tr><td>{PJBH} "
          "x{SHUL}</td></tr>^</table><table border=1>^<tr><td>{GYMC}</td></tr>^</table>",
-         {"BOM B1 Brooch", "PJ-77 x3", "WELDING"}, {}, 1},
-        {402, "D1", "已转单订单.htm",
-         "<h1>Transferred {ODID}</h1><table border=1>^<tr><td>{CPID}</td><td>~[{PJBH} {SL}]~</td><td>~({GXM})~"
+         {"BOM B1 Brooch", "PJ-77 x3", "WELDING"},
+         {},
+         1},
+        {402,
+         "D1",
+         "已转单订单.htm",
+         "<h1>Transferred {ODID}</h1><table border=1>^<tr><td>{CPID}</td><td>~[{PJBH} "
+         "{SL}]~</td><td>~({GXM})~"
          "</td><td><img src=\"{images}\" width=30 height=30></td></tr>^</table>",
-         {"Transferred D1", Line1, "[PART-001 2]", "(PLATING)", Line2}, {Supplement}, 2},
-        {403, "D1", "生产中订单.htm",
-         "<h1>In production {ODID}</h1><table border=1>^<tr><td>{CPID}</td><td>{CPMS}</td><td>~{GXM};~</td></tr>^"
+         {"Transferred D1", Line1, "[PART-001 2]", "(PLATING)", Line2},
+         {Supplement},
+         2},
+        {403,
+         "D1",
+         "生产中订单.htm",
+         "<h1>In production {ODID}</h1><table "
+         "border=1>^<tr><td>{CPID}</td><td>{CPMS}</td><td>~{GXM};~</td></tr>^"
          "</table>",
-         {"In production D1", Line1, Line2, Supplement, "Extra", "PLATING;", "POLISH;"}, {}, 0},
+         {"In production D1", Line1, Line2, Supplement, "Extra", "PLATING;", "POLISH;"},
+         {},
+         0},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -144,7 +176,8 @@ TEST_F(TForm11Test, KindsRenderAndPrintToPdf) {
             EXPECT_FALSE(page.contains(value)) << value.toStdString();
         const QStringList images =
             run("pdfimages", {"-list", office.path("out.pdf")}).split('\n', Qt::SkipEmptyParts).mid(2);
-        EXPECT_GE(images.size(), c.pictures) << run("pdfimages", {"-list", office.path("out.pdf")}).toStdString();
+        EXPECT_GE(images.size(), c.pictures)
+            << run("pdfimages", {"-list", office.path("out.pdf")}).toStdString();
         form->close();
     }
     EXPECT_TRUE(QFile::exists(office.path("temp/" + Line1 + ".jpg")));
@@ -168,6 +201,26 @@ TEST_F(TForm11Test, LanguagesAndTheRenderMessage) {
     EXPECT_EQ(view(*form)->toPlainText().trimmed(), "中文 D1");
     ui::sendMessage(form.get(), ui::WM_REPORT_ACTION, 2);
     EXPECT_EQ(form->lastPrintedTo(), office.path("out.pdf"));
+}
+
+// Template names are found without regard to letter case; kind 100 takes the caller's template.
+TEST_F(TForm11Test, TemplatesFoundWithoutRegardToCase) {
+    orderRows();
+    bomRows();
+    office.writeText("打印模板/中文/订单BOM.HTM", "<p>bom {BomId}</p>");
+    auto bom = window(202, "B1");
+    bom->RenderReport("中文");
+    EXPECT_EQ(view(*bom)->toPlainText().trimmed(), "bom B1");
+
+    office.writeText("打印模板/自定义/Mine.htm", "<p>custom {ODID}</p>");
+    EXPECT_EQ(customTemplateFolder(), office.path("打印模板/自定义"));
+    for (const QString& given :
+         {QString("打印模板\\自定义\\mine.HTM"), office.path("打印模板/自定义/Mine.htm")}) {
+        auto custom = window(100, "D1");
+        custom->SetTemplatePath(given);
+        custom->RenderReport("英文");
+        EXPECT_EQ(view(*custom)->toPlainText().trimmed(), "custom D1") << given.toStdString();
+    }
 }
 
 // A missing template is created from new.htm in design mode and saved under its name.
@@ -216,8 +269,9 @@ TEST_F(TForm11Test, EditTemplateNeedsARenderedTemplate) {
 TEST_F(TForm11Test, DetailRowsSurviveDesignModeSave) {
     orderRows();
     const QString name = "打印模板/中文/订单.htm";
-    office.writeText(name, "<table border=1><tr><th>Code</th><th>Text</th></tr>\n^<tr><td>{CPID}</td><td>{CPMS}"
-                           "</td></tr>^\n<tr><td>end</td><td>-</td></tr></table>");
+    office.writeText(name,
+                     "<table border=1><tr><th>Code</th><th>Text</th></tr>\n^<tr><td>{CPID}</td><td>{CPMS}"
+                     "</td></tr>^\n<tr><td>end</td><td>-</td></tr></table>");
     auto form = window(2, "D1");
     form->RenderReport("中文");
     click(*form, "ToolButton7");
