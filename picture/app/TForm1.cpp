@@ -22,6 +22,7 @@
 #include "Boxes.h"
 #include "settings/CompanyInfoPanel.h"
 #include "ConversionError.h"
+#include "Dataset.h"
 #include "app/ContextMenuSetup.h"
 #include "app/CostAndVariantSetup.h"
 #include "DbError.h"
@@ -84,6 +85,14 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet7->registerCommands(form->Commands->Router);
     connect(form->TabSheet7, &PartsPage::partsListOpened, form->Timer1, qOverload<>(&QTimer::start));
     form->TabSheet6->registerCommands(form->Commands->Router);
+    // The parts list restarts the pause after which its record is shown (Timer1); the supplier
+    // list shows its record at once.
+    connect(&form->TabSheet7->partsList(), &db::Dataset::afterScroll, form.get(),
+            [f = form.get()] { f->ScrollTicks = 0; });
+    connect(&form->TabSheet6->supplierList(), &db::Dataset::afterScroll, form.get(), [f = form.get()] {
+        if (f->RecordDisplayEnabled)
+            f->gysxinxixianshi();
+    });
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
     return form;

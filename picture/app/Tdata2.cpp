@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "DbError.h"
+#include "materials/PictureStore.h"
 #include "app/TForm1.h"
 #include "warehouse/WarehousePage.h"
 
@@ -27,8 +28,6 @@ void setDisplayFormats(db::Dataset& list,
 
 Tdata2::Tdata2(TForm1* form, QObject* parent) : QObject(parent), form_(form) {
     connect(&cpxxQuery5, &db::Dataset::afterScroll, this, &Tdata2::cpxxQuery5AfterScroll);
-    connect(&ljQuery7, &db::Dataset::afterScroll, this, &Tdata2::ljQuery7AfterScroll);
-    connect(&gysQuery6, &db::Dataset::afterScroll, this, &Tdata2::gysQuery6AfterScroll);
     connect(&ljxxQuery10, &db::Dataset::afterScroll, this, &Tdata2::ljxxQuery10AfterScroll);
 
     connect(&cpxxQuery5, &db::Dataset::afterOpen, this, [this] {
@@ -39,9 +38,6 @@ Tdata2::Tdata2(TForm1* form, QObject* parent) : QObject(parent), form_(form) {
     });
     connect(&gyyyQuery, &db::Dataset::afterOpen, this, [this] {
         setDisplayFormats(gyyyQuery, {{"gongjia", "#0.0000"}});
-    });
-    connect(&gysQuery6, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(gysQuery6, {{"ljjy", "#0.00"}, {"wfk", "#0.00"}});
     });
     connect(&ljxxQuery10, &db::Dataset::afterOpen, this, [this] {
         setDisplayFormats(
@@ -168,10 +164,7 @@ void Tdata2::shancudangqian(db::Dataset& query, const QString& table, const QStr
     // Table and key column are names the program itself passes; the value is bound.
     const QVariant key = query.field(keyColumn);
     if (table.compare(QStringLiteral("tupianb"), Qt::CaseInsensitive) == 0) {
-        if (!openPictureDatabase())
-            return;
-        run(IBSQL5, "delete from " + table + " where bianh= :kh", {{"kh", key}});
-        IBTransaction2.commitRetaining();
+        PictureStore(*this).remove({key.toString()});
         return;
     }
     run(IBSQL1, "delete from " + table + " where " + keyColumn + "= :kh", {{"kh", key}});
@@ -286,16 +279,6 @@ void Tdata2::Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, do
 void Tdata2::cpxxQuery5AfterScroll() {
     if (form_)
         form_->ScrollTicks = 0;
-}
-
-void Tdata2::ljQuery7AfterScroll() {
-    if (form_)
-        form_->ScrollTicks = 0;
-}
-
-void Tdata2::gysQuery6AfterScroll() {
-    if (form_ && form_->RecordDisplayEnabled)
-        form_->gysxinxixianshi();
 }
 
 void Tdata2::ljxxQuery10AfterScroll() {

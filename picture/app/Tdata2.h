@@ -71,8 +71,6 @@ public:
     db::Dataset cpxxQuery5{IBTransaction1};      // products
     db::Dataset pjyyQuery{IBTransaction1};       // part lines of the shown product
     db::Dataset gyyyQuery{IBTransaction1};       // process lines of the shown product
-    db::Dataset ljQuery7{IBTransaction1};        // parts
-    db::Dataset gysQuery6{IBTransaction1};       // suppliers
     db::Dataset ljxxQuery10{IBTransaction1};     // stock records
     db::Dataset qianliaoquery{IBTransaction1};   // shortage list
     db::Dataset biaobiaoIBQuery{IBTransaction1}; // scratch list lent to the report modules
@@ -122,8 +120,6 @@ private:
     void releaseMainStatements();
 
     void cpxxQuery5AfterScroll();
-    void ljQuery7AfterScroll();
-    void gysQuery6AfterScroll();
     void ljxxQuery10AfterScroll();
 
     TForm1* form_;

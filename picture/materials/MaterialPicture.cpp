@@ -5,10 +5,9 @@
 #include <QSaveFile>
 
 #include "AppFolder.h"
-#include "DbError.h"
 #include "Statement.h"
 #include "app/Tdata2.h"
-#include "Transaction.h"
+#include "materials/PictureStore.h"
 
 namespace picture {
 
@@ -48,49 +47,12 @@ void cache(const QString& code, const QByteArray& bytes) {
     }
 }
 
-void remove(Tdata2& data, const QStringList& codes) {
-    if (codes.isEmpty() || !data.openPictureDatabase())
-        return;
-    db::Transaction pictures(data.IBDatabase2);
-    pictures.start();
-    try {
-        db::Statement remove(pictures, QStringLiteral("delete from tupianb where bianh=:code"));
-        for (const QString& code : codes) {
-            remove.setParam(QStringLiteral("code"), code);
-            remove.execute();
-        }
-        pictures.commit();
-    } catch (...) {
-        try {
-            if (pictures.isActive())
-                pictures.rollback();
-        } catch (const db::Error&) {
-            pictures.abandon();
-        }
-        throw;
-    }
-    for (const QString& code : codes)
-        cache(code, {});
+bool store(Tdata2& data, const QString& code, const QString& file) {
+    return PictureStore(data).store(code, file);
 }
 
-bool store(Tdata2& data, const QString& code, const QString& file) {
-    QFile source(file);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    if (bytes.size() < MinimumPictureBytes || !data.openPictureDatabase())
-        return false;
-    db::Statement remove(data.IBTransaction2, QStringLiteral("delete from tupianb where bianh=:code"));
-    remove.setParam(QStringLiteral("code"), code);
-    remove.execute();
-    db::Statement insert(data.IBTransaction2,
-                         QStringLiteral("insert into tupianb(bianh,tupian) values(:code,:p)"));
-    insert.setParam(QStringLiteral("code"), code);
-    insert.setParam(QStringLiteral("p"), bytes);
-    insert.execute();
-    data.IBTransaction2.commitRetaining();
-    cache(code, bytes);
-    return true;
+void remove(Tdata2& data, const QStringList& codes) {
+    PictureStore(data).remove(codes);
 }
 
 } // namespace materialpicture

@@ -8,8 +8,8 @@ namespace picture {
 
 class Tdata2;
 
-// The picture of a part in tupianb (picture database), and its copy in the picture cache
-// AppFolder/temp/<code>.jpg.
+// The picture of a product or part in tupianb (picture database) as it is read, and its copy in
+// the picture cache AppFolder/temp/<code>.jpg. PictureStore writes the table.
 namespace materialpicture {
 
 // A stored picture shorter than this is no picture.
@@ -22,12 +22,8 @@ QString cacheFile(const QString& code);
 // The stored picture bytes of the code; empty when there is none. The picture database is opened
 // when it is closed; a connection that fails raises db::Error.
 QByteArray read(Tdata2& data, const QString& code);
-// Stores the picture file's bytes under the code, replacing one stored before, commits, and
-// refreshes the cache. False when the file cannot be read or holds no picture. The picture
-// database is opened as read() does.
+// Writers kept for the products page and store: they go to PictureStore, the one writer of tupianb.
 bool store(Tdata2& data, const QString& code, const QString& file);
-// Deletes the pictures of the codes, with their cache files, in a transaction of the picture
-// database's own (opened when closed), so that the shared picture transaction keeps what it holds.
 void remove(Tdata2& data, const QStringList& codes);
 // Writes the bytes to the cache file of the code (nothing for a code that names no file).
 void cache(const QString& code, const QByteArray& bytes);

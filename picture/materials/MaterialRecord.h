@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace picture {
 
@@ -39,6 +40,11 @@ struct MaterialRecord {
     QString bzu;                           // remark
 
     bool locked() const { return suxs.trimmed() != QStringLiteral("开放"); }
+
+    // The record as column → value (a date not set is NULL), for its form and its store.
+    QVariantMap values() const;
+    // The record of the values; the columns the map lacks keep their defaults.
+    static MaterialRecord fromValues(const QVariantMap& values);
 };
 
 // A further colour of a part (ljyanse).

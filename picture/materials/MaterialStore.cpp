@@ -1,150 +1,119 @@
 #include "materials/MaterialStore.h"
 
-#include <QDateTime>
-
+#include "Dataset.h"
 #include "DisplayFormat.h"
-#include "commands/GenericDeletes.h"
-#include "materials/MaterialPicture.h"
+#include "RecordColumns.h"
 #include "Statement.h"
 #include "app/Tdata2.h"
+#include "materials/PictureStore.h"
 
 namespace picture {
 
-namespace {
-
-const QString Columns = QStringLiteral(
-    "ljbh,ljmc,sming,guig,leib,zlei,kcdw,hsdw,hsl,bll,yxts,aqcl,bhd,jjpl,bzjj,rgf,zfei,zliang,yans,sux,suxt,"
-    "suxs,jgf,bzcb,cpdj,jlrq,jlry,zgys,dgys,bzu");
-
-QString text(db::Statement& row, const char* column) {
-    return row.value(QString::fromLatin1(column)).toString().trimmed();
-}
-
-int integer(db::Statement& row, const char* column) {
-    return row.value(QString::fromLatin1(column)).toInt();
-}
-
-double number(db::Statement& row, const char* column) {
-    return row.value(QString::fromLatin1(column)).toDouble();
-}
-
-} // namespace
-
 MaterialStore::MaterialStore(Tdata2& data) : data_(data) {}
-
-void MaterialStore::exec(const QString& sql, const QVariantMap& params) {
-    db::Statement statement(data_.IBTransaction1, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-}
-
-void MaterialStore::commit() {
-    data_.IBTransaction1.commitRetaining();
-}
 
 std::optional<MaterialRecord> MaterialStore::load(const QString& code) {
     db::Statement row(data_.IBTransaction1, QStringLiteral("select * from ljxinxib where ljbh=:code"));
-    row.setParam(QStringLiteral("code"), code);
+    row.setParams({{QStringLiteral("code"), code}});
     row.execute();
     if (!row.next())
         return std::nullopt;
-    MaterialRecord record;
-    record.ljbh = text(row, "ljbh");
-    record.ljmc = text(row, "ljmc");
-    record.sming = text(row, "sming");
-    record.guig = text(row, "guig");
-    record.leib = text(row, "leib");
-    record.zlei = text(row, "zlei");
-    record.kcdw = text(row, "kcdw");
-    record.hsdw = text(row, "hsdw");
-    record.hsl = integer(row, "hsl");
-    record.bll = integer(row, "bll");
-    record.yxts = integer(row, "yxts");
-    record.aqcl = integer(row, "aqcl");
-    record.bhd = integer(row, "bhd");
-    record.jjpl = integer(row, "jjpl");
-    record.bzjj = number(row, "bzjj");
-    record.rgf = number(row, "rgf");
-    record.zfei = number(row, "zfei");
-    record.zliang = number(row, "zliang");
-    record.yans = text(row, "yans");
-    record.sux = text(row, "sux");
-    record.suxt = text(row, "suxt");
-    record.suxs = text(row, "suxs");
-    record.jgf = number(row, "jgf");
-    record.bzcb = number(row, "bzcb");
-    record.cpdj = text(row, "cpdj");
-    record.jlrq = row.value(QStringLiteral("jlrq")).toDate();
-    record.jlry = text(row, "jlry");
-    record.zgys = text(row, "zgys");
-    record.dgys = text(row, "dgys");
-    record.bzu = text(row, "bzu");
-    return record;
+    return MaterialRecord::fromValues(rowValues(row));
 }
 
 bool MaterialStore::exists(const QString& code) {
-    return data_.get_first_integer(QStringLiteral("select count(*) from ljxinxib where ljbh=:code"),
-                                   {{QStringLiteral("code"), code}}) > 0;
-}
-
-QVariantMap MaterialStore::parameters(const MaterialRecord& r) const {
-    const QVariant date = r.jlrq.isValid() ? QVariant(r.jlrq) : QVariant();
-    const QVariantList values = {r.ljbh, r.ljmc,   r.sming, r.guig, r.leib, r.zlei, r.kcdw, r.hsdw,
-                                 r.hsl,  r.bll,    r.yxts,  r.aqcl, r.bhd,  r.jjpl, r.bzjj, r.rgf,
-                                 r.zfei, r.zliang, r.yans,  r.sux,  r.suxt, r.suxs, r.jgf,  r.bzcb,
-                                 r.cpdj, date,     r.jlry,  r.zgys, r.dgys, r.bzu};
-    QVariantMap params;
-    for (int i = 0; i < values.size(); ++i)
-        params.insert(QStringLiteral("kh%1").arg(i + 1), values[i]);
-    return params;
+    db::Statement row(data_.IBTransaction1, QStringLiteral("select count(*) from ljxinxib where ljbh=:code"));
+    row.setParams({{QStringLiteral("code"), code}});
+    row.execute();
+    return row.next() && row.value(0).toInt() > 0;
 }
 
 void MaterialStore::insert(const MaterialRecord& record) {
-    QStringList markers;
-    for (int i = 1; i <= 30; ++i)
-        markers << QStringLiteral(":kh%1").arg(i);
-    exec(QStringLiteral("INSERT INTO ljxinxib(%1) VALUES (%2)").arg(Columns, markers.join(',')),
-         parameters(record));
+    data_.IBTransaction1.run([&] {
+        const QVariantMap values = record.values();
+        db::Statement insert(data_.IBTransaction1, insertSql(QStringLiteral("ljxinxib"), values));
+        insert.setParams(values);
+        insert.execute();
+    });
 }
 
 void MaterialStore::update(const QString& key, const MaterialRecord& record) {
-    QStringList assignments;
-    const QStringList columns = Columns.split(',');
-    for (int i = 0; i < columns.size(); ++i)
-        assignments << QStringLiteral("%1=:kh%2").arg(columns[i]).arg(i + 1);
-    QVariantMap params = parameters(record);
-    params.insert(QStringLiteral("oldcode"), key);
-    exec(QStringLiteral("update ljxinxib set %1 where ljbh=:oldcode").arg(assignments.join(',')), params);
+    data_.IBTransaction1.run([&] { writePart(key, record); });
 }
 
-bool MaterialStore::remove(const QString& code) {
-    if (data_.openPictureDatabase()) {
-        db::Statement picture(data_.IBTransaction2, QStringLiteral("delete from tupianb where bianh=:dd"));
-        picture.setParam(QStringLiteral("dd"), code);
-        picture.execute();
+void MaterialStore::writePart(const QString& key, const MaterialRecord& record) {
+    QVariantMap values = record.values();
+    db::Statement update(data_.IBTransaction1,
+                         updateSql(QStringLiteral("ljxinxib"), values, QStringLiteral("ljbh=:oldcode")));
+    values.insert(QStringLiteral("oldcode"), key);
+    update.setParams(values);
+    update.execute();
+}
+
+void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow colourRow,
+                         const QString& keyColour) {
+    if (isNew) {
+        insert(record);
+        return;
     }
-    db::Statement part(data_.IBTransaction1, QStringLiteral("delete from ljxinxib where ljbh=:dd"));
-    part.setParam(QStringLiteral("dd"), code);
-    part.execute();
-    return part.rowsAffected() > 0;
+    if (colourRow == ColourRow::None) {
+        update(record.ljbh, record);
+        return;
+    }
+    data_.IBTransaction1.run([&] {
+        MaterialRecord partRow = record;
+        if (const std::optional<MaterialRecord> stored = load(record.ljbh)) {
+            partRow.yans = stored->yans;
+            partRow.zliang = stored->zliang;
+            partRow.bzjj = stored->bzjj;
+            partRow.bzu = stored->bzu;
+            partRow.bzcb =
+                materialunits::standardCost(partRow.bzjj, partRow.hsl, partRow.rgf, partRow.zfei, partRow.jgf);
+        }
+        writePart(record.ljbh, partRow);
+        const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
+        if (colourRow == ColourRow::Update)
+            writeColour(record.ljbh, keyColour, colourValues);
+        else
+            writeNewColour(record.ljbh, colourValues);
+    });
 }
 
 int MaterialStore::removeAll(const QStringList& codes) {
-    const int removed = GenericDeletes(data_.IBDatabase1).deleteParts(codes);
+    db::Transaction& main = data_.IBTransaction1;
+    const int removed = main.run([&] {
+        db::Statement part(main, QStringLiteral("delete from ljxinxib where ljbh=:code"));
+        db::Statement colours(main, QStringLiteral("delete from ljyanse where LJBH=:code"));
+        db::Statement numbers(main, QStringLiteral("update gyslhdzb set wfbh=null where wfbh=:code"));
+        int deleted = 0;
+        for (const QString& code : codes) {
+            for (db::Statement* statement : {&colours, &numbers, &part}) {
+                statement->setParams({{QStringLiteral("code"), code}});
+                statement->execute();
+            }
+            deleted += part.rowsAffected();
+        }
+        return deleted;
+    });
     // Only once the parts are gone: a failed delete keeps every part with its picture.
-    materialpicture::remove(data_, codes);
+    PictureStore(data_).remove(codes);
     return removed;
 }
 
+bool MaterialStore::remove(const QString& code) {
+    return removeAll({code}) > 0;
+}
+
 void MaterialStore::setLock(const QString& code, const QString& state) {
-    exec(QStringLiteral("update ljxinxib set suxs = :kh1 where ljbh= :kh2"),
-         {{QStringLiteral("kh1"), state}, {QStringLiteral("kh2"), code}});
+    data_.IBTransaction1.run([&] {
+        db::Statement lock(data_.IBTransaction1, QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
+        lock.setParams({{QStringLiteral("state"), state}, {QStringLiteral("code"), code}});
+        lock.execute();
+    });
 }
 
 QStringList MaterialStore::colourNames(const QString& code) {
     db::Statement rows(data_.IBTransaction1, QStringLiteral("select YANSE from ljyanse where ljbh=:code"));
-    rows.setParam(QStringLiteral("code"), code);
+    rows.setParams({{QStringLiteral("code"), code}});
     rows.execute();
     QStringList names;
     while (rows.next())
@@ -156,8 +125,7 @@ std::optional<MaterialColour> MaterialStore::colour(const QString& code, const Q
     db::Statement row(
         data_.IBTransaction1,
         QStringLiteral("select YANSE,DANZONG,JINJIA,BZU from ljyanse where ljbh=:code and YANSE=:c"));
-    row.setParam(QStringLiteral("code"), code);
-    row.setParam(QStringLiteral("c"), colourName);
+    row.setParams({{QStringLiteral("code"), code}, {QStringLiteral("c"), colourName}});
     row.execute();
     if (!row.next())
         return std::nullopt;
@@ -167,26 +135,37 @@ std::optional<MaterialColour> MaterialStore::colour(const QString& code, const Q
 
 bool MaterialStore::updateColour(const QString& code, const QString& keyColour,
                                  const MaterialColour& colour) {
+    return data_.IBTransaction1.run([&] { return writeColour(code, keyColour, colour); });
+}
+
+void MaterialStore::insertColour(const QString& code, const MaterialColour& colour) {
+    data_.IBTransaction1.run([&] { writeNewColour(code, colour); });
+}
+
+bool MaterialStore::writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour) {
     db::Statement statement(data_.IBTransaction1,
                             QStringLiteral("update ljyanse set YANSE=:c,DANZONG=:w,JINJIA=:p,BZU=:r "
                                            "where ljbh=:code and YANSE=:key"));
-    statement.setParam(QStringLiteral("c"), colour.colour);
-    statement.setParam(QStringLiteral("w"), colour.weight);
-    statement.setParam(QStringLiteral("p"), colour.price);
-    statement.setParam(QStringLiteral("r"), colour.remark);
-    statement.setParam(QStringLiteral("code"), code);
-    statement.setParam(QStringLiteral("key"), keyColour);
+    statement.setParams({{QStringLiteral("c"), colour.colour},
+                         {QStringLiteral("w"), colour.weight},
+                         {QStringLiteral("p"), colour.price},
+                         {QStringLiteral("r"), colour.remark},
+                         {QStringLiteral("code"), code},
+                         {QStringLiteral("key"), keyColour}});
     statement.execute();
     return statement.rowsAffected() > 0;
 }
 
-void MaterialStore::insertColour(const QString& code, const MaterialColour& colour) {
-    exec(QStringLiteral("insert into ljyanse(LJBH,YANSE,DANZONG,JINJIA,BZU) values(:code,:c,:w,:p,:r)"),
-         {{QStringLiteral("code"), code},
-          {QStringLiteral("c"), colour.colour},
-          {QStringLiteral("w"), colour.weight},
-          {QStringLiteral("p"), colour.price},
-          {QStringLiteral("r"), colour.remark}});
+void MaterialStore::writeNewColour(const QString& code, const MaterialColour& colour) {
+    db::Statement statement(
+        data_.IBTransaction1,
+        QStringLiteral("insert into ljyanse(LJBH,YANSE,DANZONG,JINJIA,BZU) values(:code,:c,:w,:p,:r)"));
+    statement.setParams({{QStringLiteral("code"), code},
+                         {QStringLiteral("c"), colour.colour},
+                         {QStringLiteral("w"), colour.weight},
+                         {QStringLiteral("p"), colour.price},
+                         {QStringLiteral("r"), colour.remark}});
+    statement.execute();
 }
 
 int MaterialStore::adjustClassPrices(const QString& column, const QString& value,
@@ -203,11 +182,12 @@ int MaterialStore::adjustClassPrices(const QString& column, const QString& value
                   "update ljxinxib set rgf = rgf + bzcb * :x, bzcb = bzcb * (1 + :x) where %1 = :v")
             : QStringLiteral("update ljxinxib set rgf = rgf - bzcb * :x / (1 + :x), bzcb = bzcb / (1 + :x) "
                              "where %1 = :v");
-    db::Statement statement(data_.IBTransaction1, sql.arg(where));
-    statement.setParam(QStringLiteral("x"), adjustment.fraction);
-    statement.setParam(QStringLiteral("v"), value);
-    statement.execute();
-    return statement.rowsAffected();
+    return data_.IBTransaction1.run([&] {
+        db::Statement statement(data_.IBTransaction1, sql.arg(where));
+        statement.setParams({{QStringLiteral("x"), adjustment.fraction}, {QStringLiteral("v"), value}});
+        statement.execute();
+        return statement.rowsAffected();
+    });
 }
 
 QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
@@ -218,25 +198,25 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
         int conversion;
         double price, manufacturingFee, processingFee;
     };
+    db::Transaction& main = data_.IBTransaction1;
     QList<Part> parts;
     {
-        db::Statement rows(data_.IBTransaction1,
-                           QStringLiteral("select ljbh,kcdw,hsl,bzjj,zfei,jgf from ljxinxib where leib=:c"));
-        rows.setParam(QStringLiteral("c"), partClass);
+        db::Statement rows(main, QStringLiteral("select ljbh,kcdw,hsl,bzjj,zfei,jgf from ljxinxib where leib=:c"));
+        rows.setParams({{QStringLiteral("c"), partClass}});
         rows.execute();
         while (rows.next())
             parts.append({rows.value(0).toString().trimmed(), rows.value(1).toString().trimmed(),
                           rows.value(2).toInt(), rows.value(3).toDouble(), rows.value(4).toDouble(),
                           rows.value(5).toDouble()});
     }
-    db::Statement receipt(
-        data_.IBTransaction1,
-        QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
+    db::Statement receipt(main,
+                          QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
+    db::Statement price(main, QStringLiteral("update ljxinxib set bzjj= :price,rgf= 0,bzcb= :cost where ljbh= :code"));
     for (const Part& part : parts) {
         QString line = QStringLiteral("%1  %2  %3")
                            .arg(part.code, part.unit, displayformat::formatNumber(part.price, "0.00"));
         receipt.close();
-        receipt.setParam(QStringLiteral("p"), part.code);
+        receipt.setParams({{QStringLiteral("p"), part.code}});
         receipt.execute();
         if (!receipt.next()) {
             report << line + QStringLiteral("  仓库无此货；");
@@ -248,18 +228,21 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
             report << line + QStringLiteral("  仓库保存单位与物料主档入库单位不一致，调整失败。");
             continue;
         }
-        const double price = stockPrice * 1.1;
-        if (qFuzzyCompare(1.0 + price, 1.0 + part.price)) {
+        const double newPrice = stockPrice * 1.1;
+        if (qFuzzyCompare(1.0 + newPrice, 1.0 + part.price)) {
             report << line + QStringLiteral(" 价格一致，无需调整。");
             continue;
         }
-        // The fees stay part of the standard cost; only the adjustment is reset.
-        exec(QStringLiteral("update ljxinxib set bzjj= :kh1,rgf= 0,bzcb= :kh2 where ljbh= :kh3"),
-             {{QStringLiteral("kh1"), price},
-              {QStringLiteral("kh2"), materialunits::standardCost(price, part.conversion, 0,
-                                                                  part.manufacturingFee, part.processingFee)},
-              {QStringLiteral("kh3"), part.code}});
-        commit();
+        // The fees stay part of the standard cost; only the adjustment is reset. Each part is
+        // committed as it is adjusted.
+        main.run([&] {
+            price.setParams({{QStringLiteral("price"), newPrice},
+                             {QStringLiteral("cost"), materialunits::standardCost(newPrice, part.conversion, 0,
+                                                                                  part.manufacturingFee,
+                                                                                  part.processingFee)},
+                             {QStringLiteral("code"), part.code}});
+            price.execute();
+        });
         report << line +
                       QStringLiteral("  %1  调整成功！").arg(displayformat::formatNumber(stockPrice, "0.00"));
     }
@@ -271,24 +254,20 @@ bool MaterialStore::rename(const QString& oldCode, const QString& newCode) {
         return false;
     // The part's own colours and its supplier part numbers move with it in the same commit, so
     // the renamed part keeps them.
-    for (const char* sql :
-         {"update ljxinxib set ljbh=:n where ljbh=:o", "update ljyanse set LJBH=:n where LJBH=:o",
-          "update gyslhdzb set wfbh=:n where wfbh=:o"})
-        exec(QString::fromLatin1(sql), {{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
-    commit();
-    if (data_.openPictureDatabase()) {
-        db::Statement picture(data_.IBTransaction2,
-                              QStringLiteral("update tupianb set bianh=:n where bianh=:o"));
-        picture.setParam(QStringLiteral("n"), newCode);
-        picture.setParam(QStringLiteral("o"), oldCode);
-        picture.execute();
-        data_.IBTransaction2.commitRetaining();
-    }
+    data_.IBTransaction1.run([&] {
+        for (const char* sql :
+             {"update ljxinxib set ljbh=:n where ljbh=:o", "update ljyanse set LJBH=:n where LJBH=:o",
+              "update gyslhdzb set wfbh=:n where wfbh=:o"}) {
+            db::Statement statement(data_.IBTransaction1, QString::fromLatin1(sql));
+            statement.setParams({{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
+            statement.execute();
+        }
+    });
+    PictureStore(data_).rename(oldCode, newCode);
     return true;
 }
 
-void MaterialStore::openList(const QString& partClass, int rows) {
-    db::Dataset& list = data_.ljQuery7;
+void MaterialStore::openList(db::Dataset& list, const QString& partClass, int rows) {
     list.close();
     if (partClass.isEmpty()) {
         list.setSql(QStringLiteral("select first %1 * from ljxinxib order by JLRQ DESC").arg(rows));
@@ -300,19 +279,17 @@ void MaterialStore::openList(const QString& partClass, int rows) {
     list.open();
 }
 
-void MaterialStore::openAll() {
-    db::Dataset& list = data_.ljQuery7;
+void MaterialStore::openAll(db::Dataset& list) {
     list.close();
     list.setSql(QStringLiteral("select * from ljxinxib"));
     list.open();
 }
 
-void MaterialStore::search(const QString& keyword) {
+void MaterialStore::search(db::Dataset& list, const QString& keyword) {
     QStringList conditions;
     for (const char* column : {"ljbh", "ljmc", "guig", "leib", "zlei", "kcdw", "hsdw", "yans", "sux", "suxt",
                                "suxs", "cpdj", "jlry", "zgys", "dgys", "bzu"})
         conditions << QStringLiteral("%1 containing cast(:k as varchar(255))").arg(QLatin1String(column));
-    db::Dataset& list = data_.ljQuery7;
     list.close();
     list.setSql(
         QStringLiteral("select * from ljxinxib where %1").arg(conditions.join(QStringLiteral(" or "))));

@@ -9,14 +9,17 @@
 #include "materials/MaterialRecord.h"
 #include "materials/MaterialUnits.h"
 
+namespace db {
+class Dataset;
+}
+
 namespace picture {
 
 class Tdata2;
 
-// The parts master ljxinxib and the further colours ljyanse on the data module's main
-// transaction. Every value reaches the SQL as a bound parameter. The writes do not commit: the
-// caller commits once the whole save went through (commit()), so a failing save leaves nothing
-// half written behind for a later commit to pick up.
+// The parts master ljxinxib and the further colours ljyanse, on the database object's main
+// transaction. Every value reaches the SQL as a bound parameter. Each write is one unit of work:
+// committed when it went through, rolled back (nothing half written) when it failed.
 class MaterialStore {
 public:
     explicit MaterialStore(Tdata2& data);
@@ -26,11 +29,21 @@ public:
     void insert(const MaterialRecord& record);
     // Writes the record over the row whose code is key (the code itself may change with it).
     void update(const QString& key, const MaterialRecord& record);
-    // Deletes the part row and its picture; true when a part row went.
-    bool remove(const QString& code);
-    // Deletes the parts in a transaction of their own, then their pictures; the number of parts
-    // deleted.
+
+    // What a save of the parts page does with a colour row of the part besides the part row.
+    enum class ColourRow { None, Update, Insert };
+    // Saves the part as the parts page shows it, in one unit of work: a new part is inserted; a
+    // stored one is updated. With a colour row the colour fields (yans, zliang, bzjj, bzu) belong to
+    // that row, updated where its colour is keyColour or inserted, while the part row keeps its own
+    // colour, weight, price and remark, and its standard cost follows its own price.
+    void save(const MaterialRecord& record, bool isNew, ColourRow colourRow, const QString& keyColour);
+
+    // The one delete of parts (the parts page's delete and delete-all): the part rows with their
+    // colours, their supplier part numbers unbound, in one unit of work; then their pictures. The
+    // number of parts deleted.
     int removeAll(const QStringList& codes);
+    // true when the part row went.
+    bool remove(const QString& code);
     void setLock(const QString& code, const QString& state);
 
     QStringList colourNames(const QString& code);
@@ -51,17 +64,17 @@ public:
     // the new code is taken.
     bool rename(const QString& oldCode, const QString& newCode);
 
-    // The parts list: the newest rows first, of one class when partClass is not empty.
-    void openList(const QString& partClass, int rows);
-    void openAll();
-    // Parts holding the keyword in any text column, without regard to case.
-    void search(const QString& keyword);
-
-    void commit();
+    // The parts list of the parts page: the newest rows first, of one class when partClass is not
+    // empty; all parts; the parts holding the keyword in any text column, without regard to case.
+    static void openList(db::Dataset& list, const QString& partClass, int rows);
+    static void openAll(db::Dataset& list);
+    static void search(db::Dataset& list, const QString& keyword);
 
 private:
-    void exec(const QString& sql, const QVariantMap& params);
-    QVariantMap parameters(const MaterialRecord& record) const;
+    // The steps of the writes above, inside the caller's unit of work.
+    void writePart(const QString& key, const MaterialRecord& record);
+    bool writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour);
+    void writeNewColour(const QString& code, const MaterialColour& colour);
 
     Tdata2& data_;
 };

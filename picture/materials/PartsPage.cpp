@@ -22,16 +22,17 @@
 #include "AppFolder.h"
 #include "materials/BatchPartCreation.h"
 #include "Boxes.h"
+#include "Dataset.h"
 #include "commands/CommandRouter.h"
 #include "DataGrid.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "app/ErrorHandler.h"
-#include "materials/FieldNumbers.h"
 #include "Gbk.h"
 #include "Launcher.h"
 #include "materials/MaterialPicture.h"
 #include "materials/MaterialStore.h"
+#include "materials/PictureStore.h"
 #include "materials/MaterialUnits.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsStore.h"
@@ -52,9 +53,6 @@ const QString NoRightText = QStringLiteral("您没有此权限！该操作被取
 const QString LockedText = QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。");
 const QString HiddenSupplierCaption = QStringLiteral("供应商(隐)");
 const QString SupplierCaption = QStringLiteral("供应商名：");
-
-using fieldnumbers::readInteger;
-using fieldnumbers::readNumber;
 
 void showLock(QLineEdit* edit, const QString& state) {
     const bool open = state.trimmed() == Open;
@@ -143,6 +141,35 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     for (const auto& [field, title] : columns)
         DBGridEh7->addColumn(QLatin1String(field), QString::fromUtf8(title), 80);
 
+    using Kind = FormFields::Kind;
+    // The columns the fields show and save, read in this order (the first mistyped one is named).
+    // Colour, lock, class and subclass, date and user have rules of their own below.
+    fields_ = FormFields{{Edit44, "ljbh", Kind::Text, {}},
+                         {Edit45, "ljmc", Kind::Text, {}},
+                         {Edit46, "guig", Kind::Text, {}},
+                         {ComboBox4, "leib", Kind::ComboText, {}},
+                         {ComboBox5, "zlei", Kind::ComboText, {}},
+                         {ComboBox2, "kcdw", Kind::ComboText, {}},
+                         {Edit53, "hsdw", Kind::Text, {}},
+                         {Edit49, "hsl", Kind::Integer, QStringLiteral("换算")},
+                         {Edit50, "bll", Kind::Integer, QStringLiteral("不良率")},
+                         {Edit57, "yxts", Kind::Integer, QStringLiteral("有效天数")},
+                         {Edit58, "aqcl", Kind::Integer, QStringLiteral("安全存量")},
+                         {Edit59, "bhd", Kind::Integer, QStringLiteral("补货点")},
+                         {Edit60, "jjpl", Kind::Integer, QStringLiteral("经济批量")},
+                         {Edit61, "bzjj", Kind::Number, QStringLiteral("库存标准进价"), QStringLiteral("0.0000")},
+                         {Edit62, "rgf", Kind::Number, QStringLiteral("调节价"), QStringLiteral("0.0000")},
+                         {Edit63, "zfei", Kind::Number, QStringLiteral("制费"), QStringLiteral("0.00")},
+                         {Edit47, "zliang", Kind::Number, QStringLiteral("重量"), QStringLiteral("0.####")},
+                         {Edit54, "sux", Kind::Text, {}},
+                         {Edit55, "suxt", Kind::Text, {}},
+                         {Edit64, "jgf", Kind::Number, QStringLiteral("加工费"), QStringLiteral("0.00")},
+                         {Edit65, "bzcb", Kind::Number, QStringLiteral("单个标准成本"), QStringLiteral("0.0000")},
+                         {Edit66, "cpdj", Kind::Text, {}},
+                         {edit48, "zgys", Kind::ComboText, {}},
+                         {edit51, "dgys", Kind::ComboText, {}},
+                         {Edit52, "bzu", Kind::Text, {}}};
+
     auto* fields = new QGridLayout;
     const std::pair<const char*, QWidget*> captions[] = {
         {"配件编号：", Edit44},     {"配件名称：", Edit45},     {"配件规格：", Edit46},
@@ -228,6 +255,16 @@ PartsPage::~PartsPage() = default;
 
 void PartsPage::attach(const MaterialPageContext& context) {
     context_ = context;
+    if (!ljQuery7_ && context_.data) {
+        // The list lives as long as the database object whose transaction it reads on.
+        ljQuery7_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
+    }
+}
+
+db::Dataset& PartsPage::partsList() const {
+    if (!ljQuery7_)
+        throw std::logic_error("the parts page is not attached to a database");
+    return *ljQuery7_;
 }
 
 bool PartsPage::eventFilter(QObject* watched, QEvent* event) {
@@ -262,7 +299,9 @@ void PartsPage::setSaveEnabled(bool enabled) {
 }
 
 QString PartsPage::currentListCode() const {
-    const db::Dataset& list = context_.data->ljQuery7;
+    if (!ljQuery7_)
+        return {};
+    const db::Dataset& list = *ljQuery7_;
     if (!list.isOpen() || list.currentRow() < 0)
         return {};
     return list.fieldText(QStringLiteral("ljbh")).trimmed();
@@ -282,7 +321,7 @@ void PartsPage::loadUnits() {
 void PartsPage::ActivatePartsPage() {
     Tdata2& data = *context_.data;
     ui::WaitCursor wait;
-    DBGridEh7->setDataset(&data.ljQuery7);
+    DBGridEh7->setDataset(&partsList());
     if (context_.settings) {
         context_.settings->loadForPage(SettingsLoader::PartsPageCode);
         // The stock box shows the warehouse list, which a remote server loads on demand too.
@@ -304,8 +343,8 @@ void PartsPage::ActivatePartsPage() {
     Edit61->setToolTip(QStringLiteral("按库存单位 %1 核准的价格").arg(ComboBox2->currentText()));
     const int rows = context_.remote() ? 5 : 30;
     context_.recordDisplay(false);
-    MaterialStore(data).openList(CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(),
-                                 rows);
+    MaterialStore::openList(partsList(), CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(),
+                            rows);
     context_.recordDisplay(true);
     data.IBTransaction1.commitRetaining();
     DBGridEh7->setToolTip(
@@ -316,7 +355,7 @@ void PartsPage::ActivatePartsPage() {
 
 void PartsPage::N80Click() {
     context_.recordDisplay(false);
-    MaterialStore(*context_.data).openAll();
+    MaterialStore::openAll(partsList());
     context_.recordDisplay(true);
     DBGridEh7->setToolTip(QStringLiteral("显示全部的物料主档！"));
 }
@@ -331,35 +370,17 @@ void PartsPage::peijianxinxixianshi() {
         return;
     const MaterialRecord& r = *found;
     showingRecord_ = true;
-    Edit44->setText(r.ljbh);
-    Edit45->setText(r.ljmc);
+    QVariantMap values = r.values();
+    // The class shown decides the subclasses offered: both follow below.
+    values.remove(QStringLiteral("leib"));
+    values.remove(QStringLiteral("zlei"));
+    fields_.load(values);
     Label174->setText(QStringLiteral("更新:") + r.sming);
-    Edit46->setText(r.guig);
-    ComboBox2->setCurrentText(r.kcdw);
-    Edit53->setText(r.hsdw);
-    Edit49->setText(QString::number(r.hsl));
-    Edit50->setText(QString::number(r.bll));
-    Edit57->setText(QString::number(r.yxts));
-    Edit58->setText(QString::number(r.aqcl));
-    Edit59->setText(QString::number(r.bhd));
-    Edit60->setText(QString::number(r.jjpl));
-    Edit61->setText(displayformat::formatNumber(r.bzjj, "0.0000"));
-    Edit62->setText(displayformat::formatNumber(r.rgf, "0.0000"));
-    Edit63->setText(displayformat::formatNumber(r.zfei, "0.00"));
-    Edit64->setText(displayformat::formatNumber(r.jgf, "0.00"));
-    Edit65->setText(displayformat::formatNumber(r.bzcb, "0.0000"));
-    Edit47->setText(displayformat::formatNumber(r.zliang, "0.####"));
     PartColourKey = r.yans;
     ComboBox3->setCurrentText(r.yans);
-    Edit54->setText(r.sux);
-    Edit55->setText(r.suxt);
     showLock(Edit56, r.suxs);
-    Edit66->setText(r.cpdj);
     Edit67->setText(displayformat::formatDate(r.jlrq));
     Edit68->setText(r.jlry);
-    edit48->setCurrentText(r.zgys);
-    edit51->setCurrentText(r.dgys);
-    Edit52->setText(r.bzu);
     showPicture(r.ljbh);
     ListBox6->clear();
     ListBox6->addItem(ComboBox3->currentText());
@@ -452,39 +473,15 @@ void PartsPage::wuliaozhudangxinjian() {
 }
 
 MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& colour) const {
-    MaterialRecord r;
-    r.ljbh = code;
-    r.ljmc = Edit45->text().trimmed();
-    r.sming = context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime());
-    r.guig = Edit46->text().trimmed();
-    r.leib = ComboBox4->currentText().trimmed();
-    r.zlei = ComboBox5->currentText().trimmed();
-    r.kcdw = ComboBox2->currentText().trimmed();
-    r.hsdw = Edit53->text().trimmed();
-    r.hsl = readInteger(Edit49, QStringLiteral("换算"));
-    r.bll = readInteger(Edit50, QStringLiteral("不良率"));
-    r.yxts = readInteger(Edit57, QStringLiteral("有效天数"));
-    r.aqcl = readInteger(Edit58, QStringLiteral("安全存量"));
-    r.bhd = readInteger(Edit59, QStringLiteral("补货点"));
-    r.jjpl = readInteger(Edit60, QStringLiteral("经济批量"));
-    r.bzjj = readNumber(Edit61, QStringLiteral("库存标准进价"));
-    r.rgf = readNumber(Edit62, QStringLiteral("调节价"));
-    r.zfei = readNumber(Edit63, QStringLiteral("制费"));
-    r.zliang = readNumber(Edit47, QStringLiteral("重量"));
+    QVariantMap values = fields_.read();
+    values.insert(QStringLiteral("ljbh"), code);
+    values.insert(QStringLiteral("sming"), context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
     const qsizetype blank = colour.indexOf(' ');
-    r.yans = blank >= 0 ? colour.left(blank + 1) : colour;
-    r.sux = Edit54->text().trimmed();
-    r.suxt = Edit55->text().trimmed();
-    r.suxs = Edit56->text().trimmed();
-    r.jgf = readNumber(Edit64, QStringLiteral("加工费"));
-    r.bzcb = readNumber(Edit65, QStringLiteral("单个标准成本"));
-    r.cpdj = Edit66->text().trimmed();
-    r.jlrq = QDate::currentDate();
-    r.jlry = context_.user();
-    r.zgys = edit48->currentText().trimmed();
-    r.dgys = edit51->currentText().trimmed();
-    r.bzu = Edit52->text().trimmed();
-    return r;
+    values.insert(QStringLiteral("yans"), blank >= 0 ? colour.left(blank + 1) : colour);
+    values.insert(QStringLiteral("suxs"), Edit56->text().trimmed());
+    values.insert(QStringLiteral("jlrq"), QDate::currentDate());
+    values.insert(QStringLiteral("jlry"), context_.user());
+    return MaterialRecord::fromValues(values);
 }
 
 bool PartsPage::wuliaozhudangbaocun() {
@@ -504,9 +501,9 @@ bool PartsPage::wuliaozhudangbaocun() {
         ComboBox3->addItem(colour);
     }
     ComboBox3->setCurrentText(colour);
-    MaterialStore store(data);
 
-    enum class ColourRow { None, Update, Insert } colourRow = ColourRow::None;
+    using ColourRow = MaterialStore::ColourRow;
+    ColourRow colourRow = ColourRow::None;
     const int selected = ListBox6->currentRow();
     const bool isNew = code != currentListCode();
     if (!isNew) {
@@ -534,37 +531,9 @@ bool PartsPage::wuliaozhudangbaocun() {
     }
 
     // The part row and its colour row are written together, or neither is.
-    try {
-        if (isNew) {
-            store.insert(record);
-        } else if (colourRow == ColourRow::None) {
-            store.update(code, record);
-        } else {
-            // The colour fields show the colour row; the part row keeps its own colour, weight,
-            // price and remark, and every other edit is saved with it.
-            MaterialRecord partRow = record;
-            if (const std::optional<MaterialRecord> stored = store.load(code)) {
-                partRow.yans = stored->yans;
-                partRow.zliang = stored->zliang;
-                partRow.bzjj = stored->bzjj;
-                partRow.bzu = stored->bzu;
-                partRow.bzcb = materialunits::standardCost(partRow.bzjj, partRow.hsl, partRow.rgf,
-                                                           partRow.zfei, partRow.jgf);
-            }
-            store.update(code, partRow);
-            const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
-            if (colourRow == ColourRow::Update)
-                store.updateColour(code, PartColourKey, colourValues);
-            else
-                store.insertColour(code, colourValues);
-        }
-        store.commit();
-    } catch (...) {
-        data.IBTransaction1.rollbackRetaining();
-        throw;
-    }
+    MaterialStore(data).save(record, isNew, colourRow, PartColourKey);
     if (!PendingPicturePath.isEmpty())
-        materialpicture::store(data, code, PendingPicturePath);
+        PictureStore(data).store(code, PendingPicturePath);
 
     if (colourRow == ColourRow::Insert)
         ListBox6->addItem(record.yans);
@@ -582,10 +551,10 @@ bool PartsPage::wuliaozhudangbaocun() {
 }
 
 void PartsPage::reopenListAt(const QString& code) {
-    db::Dataset& list = context_.data->ljQuery7;
+    db::Dataset& list = partsList();
     context_.recordDisplay(false);
     if (list.sql().isEmpty())
-        MaterialStore(*context_.data).openList({}, context_.remote() ? 5 : 30);
+        MaterialStore::openList(list, {}, context_.remote() ? 5 : 30);
     else
         list.open();
     list.locate(QStringLiteral("ljbh"), code);
@@ -621,11 +590,7 @@ bool PartsPage::deleteCurrentPart() {
     bool removed = false;
     if (ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {}, ui::Buttons::YesNo,
                      ui::Icon::Warning, this) == ui::Button::Yes) {
-        MaterialStore store(*context_.data);
-        removed = store.remove(code);
-        store.commit();
-        if (context_.data->IBDatabase2.isOpen())
-            context_.data->IBTransaction2.commitRetaining();
+        removed = MaterialStore(*context_.data).remove(code);
     }
     ActivatePartsPage();
     return removed;
@@ -636,9 +601,9 @@ void PartsPage::searchCommand(const QString& keyword) {
         notice(NoRightText);
         return;
     }
-    db::Dataset& list = context_.data->ljQuery7;
+    db::Dataset& list = partsList();
     context_.recordDisplay(false);
-    MaterialStore(*context_.data).search(keyword.trimmed());
+    MaterialStore::search(list, keyword.trimmed());
     context_.recordDisplay(true);
     if (list.rowCount() == 1)
         peijianxinxixianshi();
@@ -753,9 +718,7 @@ void PartsPage::tiaojiejiage(const QString& column, const QString& value) {
     case materialunits::AdjustmentParse::Ok:
         break;
     }
-    MaterialStore store(*context_.data);
-    store.adjustClassPrices(column, value, adjustment);
-    store.commit();
+    MaterialStore(*context_.data).adjustClassPrices(column, value, adjustment);
     reopenListAt(Edit44->text().trimmed());
     peijianxinxixianshi();
     notice(QStringLiteral("调节完成！"));
@@ -824,9 +787,7 @@ void PartsPage::MP_lockwl(const QString& state) {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
-    MaterialStore store(*context_.data);
-    store.setLock(code, state);
-    store.commit();
+    MaterialStore(*context_.data).setLock(code, state);
 }
 
 void PartsPage::Edit56DblClick() {

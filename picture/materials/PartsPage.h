@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "FormFields.h"
 #include "materials/MaterialPageContext.h"
 #include "materials/MaterialRecord.h"
 
@@ -15,6 +16,9 @@ class QListWidgetItem;
 class QMenu;
 class QPushButton;
 
+namespace db {
+class Dataset;
+}
 namespace grid {
 class DataGrid;
 }
@@ -34,6 +38,8 @@ public:
     ~PartsPage() override;
 
     void attach(const MaterialPageContext& context);
+    // The parts list the page shows (made when the page is attached to the database).
+    db::Dataset& partsList() const;
     void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
     // The page's routines for the generic commands of work area 7; the router checks the rights
     // and the lock before it calls them.
@@ -133,6 +139,8 @@ private:
     void notice(const QString& text) const;
 
     MaterialPageContext context_;
+    FormFields fields_;
+    QPointer<db::Dataset> ljQuery7_;
     // The program's router: batch creation saves each part through its Save command.
     picture::CommandRouter* router_ = nullptr;
     bool saveEnabled_ = false;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantMap>
 
 namespace picture {
 
@@ -26,6 +27,11 @@ struct SupplierRecord {
     QString cgy;     // purchaser
     QString beiz;    // remark
     QString gyszh;   // bank account
+
+    // The record as column → value (a date not set is NULL), for its form and its store.
+    QVariantMap values() const;
+    // The record of the values; the columns the map lacks keep their defaults.
+    static SupplierRecord fromValues(const QVariantMap& values);
 };
 
 } // namespace picture

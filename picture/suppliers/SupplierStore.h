@@ -8,12 +8,17 @@
 
 #include "suppliers/SupplierRecord.h"
 
+namespace db {
+class Dataset;
+}
+
 namespace picture {
 
 class Tdata2;
 
-// The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the data module's
-// main transaction. Every value reaches the SQL as a bound parameter.
+// The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the database object's
+// main transaction. Every value reaches the SQL as a bound parameter; each write is one unit of
+// work, committed when it went through and rolled back when it failed.
 class SupplierStore {
 public:
     // The receipt counter a new supplier starts from.
@@ -38,9 +43,10 @@ public:
     // Deletes the supplier row; true when there was one.
     bool remove(const QString& code);
 
-    void openList();
-    // Suppliers holding the keyword in any text column, without regard to case.
-    void search(const QString& keyword);
+    // The supplier list of the suppliers page: all suppliers; those holding the keyword in any text
+    // column, without regard to case.
+    static void openList(db::Dataset& list);
+    static void search(db::Dataset& list, const QString& keyword);
 
     // The supplier's own part numbers, added and removed on the suppliers page; each commits.
     void addPartNumber(const QString& supplierCode, const QString& company, const QString& number);
@@ -56,8 +62,6 @@ public:
     bool bindPartNumber(const QString& partCode, const QString& number, const QString& supplierCode);
 
 private:
-    // Runs the SQL with its bound values and commits; true when it touched a row.
-    bool executeAndCommit(const QString& sql, const QVariantMap& params);
     // The part numbers matching condition, a fixed SQL text whose :c is bound to key.
     QList<PartNumber> partNumbersWhere(const QString& condition, const QString& key);
 

@@ -8,14 +8,13 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "Boxes.h"
 #include "commands/CommandRouter.h"
-#include "ConversionError.h"
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "app/ErrorHandler.h"
 #include "Launcher.h"
 #include "suppliers/SupplierStore.h"
@@ -28,19 +27,6 @@ namespace picture {
 namespace {
 
 const QString NoRightText = QStringLiteral("您没有此权限！该操作被取消。");
-
-QString shortestNumber(double value) {
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-double readNumber(const QLineEdit* edit, const QString& caption) {
-    const QString text = edit->text().trimmed();
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("“%1”不是有效的数值（%2）").arg(text, caption));
-    return value;
-}
 
 } // namespace
 
@@ -88,6 +74,27 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
     for (const auto& [field, title] : columns)
         DBGridEh15->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
 
+    using Kind = FormFields::Kind;
+    // The code is kept as typed: a code with blanks is a new supplier, not the one shown.
+    fields_ = FormFields{{Edit89, "gysbn", Kind::RawText, {}},
+                         {Edit90, "gysxm", Kind::Text, {}},
+                         {Edit91, "gysgsm", Kind::Text, {}},
+                         {edit92, "gydhw", Kind::ComboText, {}},
+                         {Edit94, "tela", Kind::Text, {}},
+                         {Edit95, "telb", Kind::Text, {}},
+                         {Edit96, "fax", Kind::Text, {}},
+                         {Edit97, "mail", Kind::Text, {}},
+                         {Edit100, "web", Kind::Text, {}},
+                         {Edit98, "guoj", Kind::Text, {}},
+                         {Edit99, "szdz", Kind::Text, {}},
+                         {DateTimePicker2, "zdsj", Kind::Date, {}},
+                         {Edit101, "ljjy", Kind::Number, QStringLiteral("累计交易额")},
+                         {Edit102, "wfk", Kind::Number, QStringLiteral("未付款")},
+                         {Edit103, "xyong", Kind::Text, {}},
+                         {Edit104, "cgy", Kind::Text, {}},
+                         {Edit93, "beiz", Kind::Text, {}},
+                         {Edit108, "gyszh", Kind::Text, {}}};
+
     auto* fields = new QGridLayout;
     const std::pair<QWidget*, QWidget*> rows[] = {
         {new QLabel(QStringLiteral("供应商编号："), this), Edit89},
@@ -133,6 +140,21 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
 
 void SuppliersPage::attach(const MaterialPageContext& context) {
     context_ = context;
+    if (gysQuery6_ || !context_.data)
+        return;
+    // The list lives as long as the database object whose transaction it reads on.
+    gysQuery6_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
+    connect(gysQuery6_, &db::Dataset::afterOpen, this, [this] {
+        for (const char* field : {"ljjy", "wfk"})
+            if (gysQuery6_->fieldIndex(field) >= 0)
+                gysQuery6_->setDisplayFormat(field, "#0.00");
+    });
+}
+
+db::Dataset& SuppliersPage::supplierList() const {
+    if (!gysQuery6_)
+        throw std::logic_error("the suppliers page is not attached to a database");
+    return *gysQuery6_;
 }
 
 bool SuppliersPage::eventFilter(QObject* watched, QEvent* event) {
@@ -160,7 +182,9 @@ void SuppliersPage::setSaveEnabled(bool enabled) {
 }
 
 QString SuppliersPage::currentListCode() const {
-    const db::Dataset& list = context_.data->gysQuery6;
+    if (!gysQuery6_)
+        return {};
+    const db::Dataset& list = *gysQuery6_;
     if (!list.isOpen() || list.currentRow() < 0)
         return {};
     return list.fieldText(QStringLiteral("gysbn")).trimmed();
@@ -169,8 +193,8 @@ QString SuppliersPage::currentListCode() const {
 void SuppliersPage::ActivateSuppliersPage() {
     ui::WaitCursor wait;
     context_.recordDisplay(false);
-    DBGridEh15->setDataset(&context_.data->gysQuery6);
-    SupplierStore(*context_.data).openList();
+    DBGridEh15->setDataset(&supplierList());
+    SupplierStore::openList(supplierList());
     gysxinxixianshi();
     context_.recordDisplay(true);
     context_.data->IBTransaction1.commitRetaining();
@@ -182,26 +206,11 @@ void SuppliersPage::gysxinxixianshi() {
     if (!shown_)
         return;
     const SupplierRecord& r = *shown_;
-    Edit89->setText(r.gysbn);
-    Edit90->setText(r.gysxm);
-    Edit91->setText(r.gysgsm);
     // The part number list holds only what is added while this supplier is shown.
     edit92->clear();
-    edit92->setCurrentText(r.gydhw);
-    Edit94->setText(r.tela);
-    Edit95->setText(r.telb);
-    Edit96->setText(r.fax);
-    Edit97->setText(r.mail);
-    Edit100->setText(r.web);
-    Edit98->setText(r.guoj);
-    Edit99->setText(r.szdz);
-    DateTimePicker2->setDate(r.zdsj.isValid() ? r.zdsj : QDate::currentDate());
-    Edit101->setText(shortestNumber(r.ljjy));
-    Edit102->setText(shortestNumber(r.wfk));
-    Edit103->setText(r.xyong);
-    Edit104->setText(r.cgy);
-    Edit93->setText(r.beiz);
-    Edit108->setText(r.gyszh);
+    QVariantMap values = r.values();
+    values.insert(QStringLiteral("zdsj"), r.zdsj.isValid() ? r.zdsj : QDate::currentDate());
+    fields_.load(values);
     // A date the picker cannot show counts as unchanged.
     if (!r.zdsj.isValid())
         shown_->zdsj = DateTimePicker2->date();
@@ -222,26 +231,7 @@ void SuppliersPage::gongyingsxianjian() {
 }
 
 SupplierRecord SuppliersPage::recordFromFields() const {
-    SupplierRecord r;
-    r.gysbn = Edit89->text();
-    r.gysxm = Edit90->text().trimmed();
-    r.gysgsm = Edit91->text().trimmed();
-    r.gydhw = edit92->currentText().trimmed();
-    r.tela = Edit94->text().trimmed();
-    r.telb = Edit95->text().trimmed();
-    r.fax = Edit96->text().trimmed();
-    r.mail = Edit97->text().trimmed();
-    r.web = Edit100->text().trimmed();
-    r.guoj = Edit98->text().trimmed();
-    r.szdz = Edit99->text().trimmed();
-    r.zdsj = DateTimePicker2->date();
-    r.ljjy = readNumber(Edit101, QStringLiteral("累计交易额"));
-    r.wfk = readNumber(Edit102, QStringLiteral("未付款"));
-    r.xyong = Edit103->text().trimmed();
-    r.cgy = Edit104->text().trimmed();
-    r.beiz = Edit93->text().trimmed();
-    r.gyszh = Edit108->text().trimmed();
-    return r;
+    return SupplierRecord::fromValues(fields_.read());
 }
 
 bool SuppliersPage::gongyingsbaocun() {
@@ -261,8 +251,8 @@ bool SuppliersPage::gongyingsbaocun() {
 
 void SuppliersPage::reopenListAt(const QString& code) {
     context_.recordDisplay(false);
-    SupplierStore(*context_.data).openList();
-    context_.data->gysQuery6.locate(QStringLiteral("gysbn"), code.trimmed());
+    SupplierStore::openList(supplierList());
+    supplierList().locate(QStringLiteral("gysbn"), code.trimmed());
     context_.recordDisplay(true);
     gysxinxixianshi();
 }
@@ -303,7 +293,7 @@ void SuppliersPage::searchCommand(const QString& keyword) {
         return;
     }
     context_.recordDisplay(false);
-    SupplierStore(*context_.data).search(keyword.trimmed());
+    SupplierStore::search(supplierList(), keyword.trimmed());
     context_.recordDisplay(true);
     gysxinxixianshi();
 }

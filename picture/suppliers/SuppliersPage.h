@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
+#include "FormFields.h"
 #include "materials/MaterialPageContext.h"
 #include "suppliers/SupplierRecord.h"
 
@@ -10,6 +12,9 @@ class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
+namespace db {
+class Dataset;
+}
 namespace grid {
 class DataGrid;
 }
@@ -27,6 +32,8 @@ public:
     explicit SuppliersPage(QWidget* parent = nullptr);
 
     void attach(const MaterialPageContext& context);
+    // The supplier list the page shows (made when the page is attached to the database).
+    db::Dataset& supplierList() const;
     void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
     // The page's routines for the generic commands of work area 6; the router checks the rights
     // before it calls them.
@@ -74,6 +81,8 @@ private:
     void notice(const QString& text) const;
 
     MaterialPageContext context_;
+    FormFields fields_;
+    QPointer<db::Dataset> gysQuery6_;
     // The supplier as it was loaded: a save writes only what differs from it.
     std::optional<SupplierRecord> shown_;
     bool saveEnabled_ = false;

@@ -299,7 +299,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
     const std::vector<Case> cases{
         {6,
          form->TabSheet6->DBGridEh15,
-         &data.gysQuery6,
+         &form->TabSheet6->supplierList(),
          "select * from gysbiao where gysbn starting with 'G'",
          {&picture::UserRights::cgxie},
          "您要删除全部供应商？",
@@ -308,7 +308,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
          "这些供应商的资料已经被清理了。"},
         {7,
          form->TabSheet7->DBGridEh7,
-         &data.ljQuery7,
+         &form->TabSheet7->partsList(),
          "select * from ljxinxib where ljbh='P1'",
          {&picture::UserRights::partsWrite, &picture::UserRights::partsDelete},
          "全部配件",

@@ -153,16 +153,18 @@ TEST_F(Tdata2Test, DeletingRows) {
 
     exec("insert into gysbiao(gysbn) values('G1')");
     exec("insert into gysbiao(gysbn) values('G2')");
-    data.gysQuery6.setSql("select * from gysbiao order by gysbn");
-    data.gysQuery6.open();
-    data.gysQuery6.moveTo(1);
-    data.shancudangqian(data.gysQuery6, "gysbiao", "gysbn");
+    db::Dataset suppliers(data.IBTransaction1);
+    suppliers.setSql("select * from gysbiao order by gysbn");
+    suppliers.open();
+    suppliers.moveTo(1);
+    data.shancudangqian(suppliers, "gysbiao", "gysbn");
     EXPECT_EQ(data.get_first_string("select list(gysbn) from gysbiao"), "G1");
 
     data.IBSQL5.setSql("insert into tupianb(bianh) values('G1')");
     data.IBSQL5.execute();
-    data.gysQuery6.moveTo(0);
-    data.shancudangqian(data.gysQuery6, "tupianb", "gysbn");
+    data.IBTransaction2.commitRetaining();
+    suppliers.moveTo(0);
+    data.shancudangqian(suppliers, "tupianb", "gysbn");
     data.IBSQL5.setSql("select count(*) from tupianb");
     data.IBSQL5.execute();
     ASSERT_TRUE(data.IBSQL5.next());

@@ -88,12 +88,11 @@ protected:
         record.jlrq = QDate::currentDate();
         MaterialStore store(data);
         store.insert(record);
-        store.commit();
     }
 
     void showPart(const QString& code) {
-        MaterialStore(data).openList({}, 30);
-        ASSERT_TRUE(data.ljQuery7.locate("ljbh", code)) << code.toStdString();
+        MaterialStore::openList(parts.partsList(), {}, 30);
+        ASSERT_TRUE(parts.partsList().locate("ljbh", code)) << code.toStdString();
         parts.peijianxinxixianshi();
     }
 

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "AppFolder.h"
+#include "commands/CommandRouter.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "materials/MaterialPicture.h"
@@ -136,6 +137,53 @@ TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
     EXPECT_FALSE(QFile::exists(materialpicture::cacheFile("A1")));
 }
 
+// The parts page's delete and delete-all go the one way: the part row with its colours, its
+// supplier part numbers unbound (the supplier keeps them) and its picture; another part keeps
+// everything.
+TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
+    const QString file = office.path("p.jpg");
+    QFile picture(file);
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(QByteArray(300, 'j'));
+    picture.close();
+    struct Case {
+        const char* name;
+        picture::Command command;
+    };
+    for (const Case& c : {Case{"delete", picture::Command::DeleteCurrent},
+                          Case{"delete all", picture::Command::DeleteAll}}) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"ljxinxib", "ljyanse", "gyslhdzb"})
+            exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
+        for (const char* code : {"A1", "KEEP"}) {
+            addPart(code);
+            MaterialStore(data).insertColour(code, {"蓝", 1, 1, ""});
+            exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲',:n,:c)",
+                 {{"n", QStringLiteral("N-") + code}, {"c", code}});
+            ASSERT_TRUE(materialpicture::store(data, code, file));
+        }
+        parts.ActivatePartsPage();
+        if (c.command == picture::Command::DeleteAll) {
+            parts.partsList().setSql("select * from ljxinxib where ljbh='A1'");
+            parts.partsList().open();
+        }
+        ASSERT_TRUE(parts.partsList().locate("ljbh", "A1"));
+        parts.peijianxinxixianshi();
+        ui::Responder answers;
+        answers.onMessage("删除", ui::Button::Yes).onMessage("不可逆转", ui::Button::Yes);
+        form->Commands->Router.run(c.command, 7, 2);
+
+        EXPECT_FALSE(MaterialStore(data).exists("A1"));
+        EXPECT_TRUE(MaterialStore(data).colourNames("A1").isEmpty());
+        EXPECT_EQ(count("select count(*) from gyslhdzb where gyslh='N-A1' and wfbh is null"), 1);
+        EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
+        EXPECT_TRUE(MaterialStore(data).exists("KEEP"));
+        EXPECT_EQ(MaterialStore(data).colourNames("KEEP"), QStringList({"蓝"}));
+        EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-KEEP'"), "KEEP");
+        EXPECT_EQ(materialpicture::read(data, "KEEP").size(), 300);
+    }
+}
+
 // The subclass box says so when a class has no subclasses; the purchase price's hint names the
 // stock unit the price is approved for.
 TEST_F(PartsPageTest, SubclassAndPriceHints) {
@@ -168,7 +216,6 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     addPart("A1", "红");
     MaterialStore store(data);
     store.insertColour("A1", {"蓝", 7, 3, "旧"});
-    store.commit();
     showPart("A1");
     ASSERT_EQ(parts.ListBox6->count(), 2);
     parts.ListBox6->setCurrentRow(1);
@@ -292,9 +339,9 @@ TEST_F(PartsPageTest, ValuesReachTheDatabaseAsValues) {
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='B1'"), "名称B1");
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh=:c", {{"c", code}}), "新名");
     parts.searchCommand("' or 1=1 --");
-    EXPECT_EQ(data.ljQuery7.rowCount(), 0);
+    EXPECT_EQ(parts.partsList().rowCount(), 0);
     parts.searchCommand("b1");
-    EXPECT_EQ(data.ljQuery7.rowCount(), 1) << "search ignores letter case";
+    EXPECT_EQ(parts.partsList().rowCount(), 1) << "search ignores letter case";
 }
 
 TEST_F(PartsPageTest, UnitListFileIsReadAndWrittenInGbk) {
@@ -324,7 +371,6 @@ TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     addPart("B1");
     MaterialStore store(data);
     store.insertColour("A1", {"蓝", 1, 1, ""});
-    store.commit();
     exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲','N-1','A1')");
     const QString file = office.path("a1.jpg");
     QFile picture(file);

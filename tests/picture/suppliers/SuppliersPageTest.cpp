@@ -17,7 +17,7 @@ protected:
 
     void showSupplier(const QString& code) {
         suppliers.ActivateSuppliersPage();
-        ASSERT_TRUE(data.gysQuery6.locate("gysbn", code));
+        ASSERT_TRUE(suppliers.supplierList().locate("gysbn", code));
         suppliers.gysxinxixianshi();
     }
 };
@@ -108,7 +108,7 @@ TEST_F(SuppliersPageTest, SearchFindsByAnyTextColumn) {
     addSupplier("G1", "甲公司");
     addSupplier("G2", "Acme");
     suppliers.searchCommand("acm");
-    ASSERT_EQ(data.gysQuery6.rowCount(), 1);
+    ASSERT_EQ(suppliers.supplierList().rowCount(), 1);
     EXPECT_EQ(suppliers.Edit89->text(), "G2");
     rights.cgkan = false;
     suppliers.searchCommand("甲");
