@@ -11,6 +11,7 @@
 #include "../support/WidgetBench.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
 #include "Statement.h"
 #include "app/Tdata2.h"
@@ -84,7 +85,7 @@ struct Fixture {
             data, nullptr, [rights] { return rights; }, [] { return QStringLiteral("boss"); });
         page.notice = [](const QString&) {};
         page.resize(1280, 900);
-        page.DBGridEh10->setMinimumHeight(500);
+        page.findChild<grid::DataGrid*>("DBGridEh10")->setMinimumHeight(500);
         page.show();
         page.ActivateProductsPage();
     }
@@ -95,9 +96,9 @@ void BM_OpenWholeProductList(benchmark::State& state) {
     for (auto _ : state) {
         f.page.showAllProducts();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(f.data.cpxxQuery5.rowCount());
+        benchmark::DoNotOptimize(f.page.editor().productList().rowCount());
     }
-    state.counters["rows"] = f.data.cpxxQuery5.rowCount();
+    state.counters["rows"] = f.page.editor().productList().rowCount();
 }
 BENCHMARK(BM_OpenWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -105,7 +106,7 @@ BENCHMARK(BM_OpenWholeProductList)->Unit(benchmark::kMillisecond)->Iterations(5)
 void BM_ScrollWholeProductList(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
     f.page.showAllProducts();
-    grid::DataGrid* grid = f.page.DBGridEh10;
+    grid::DataGrid* grid = f.page.findChild<grid::DataGrid*>("DBGridEh10");
     QScrollBar* bar = grid->verticalScrollBar();
     int pages = 0;
     for (auto _ : state) {
@@ -128,7 +129,7 @@ void BM_ShowProduct(benchmark::State& state) {
     // Rows of products with a picture (every hundredth code) or without one.
     const bool withPicture = state.range(0) != 0;
     std::vector<int> rows;
-    db::Dataset& list = f.data.cpxxQuery5;
+    db::Dataset& list = f.page.editor().productList();
     for (int row = 0; row < list.rowCount() && rows.size() < 200; ++row) {
         const int number = list.value(row, "cpbh").toString().mid(2).toInt();
         if ((number % 100 == 0) == withPicture)

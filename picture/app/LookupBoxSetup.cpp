@@ -74,10 +74,12 @@ void setUpLookupBoxes(TForm1& form) {
                "DeletePartSubclassEntry");
 
     ProductsPage& products = *form.TabSheet5;
+    const auto productBox = [&products](const char* name) { return products.findChild<QComboBox*>(name); };
+    const auto productEdit = [&products](const char* name) { return products.findChild<QLineEdit*>(name); };
     LookupBoxEditor::install(
-        products.ComboBox6, [] { return LookupBox::of(LookupBox::Process); }, store, productWrite,
+        productBox("ComboBox6"), [] { return LookupBox::of(LookupBox::Process); }, store, productWrite,
         [settings](const QStringList& items) { settings->Processes = items; });
-    products.ComboBox6->setToolTip(QStringLiteral("单击选择，双击鼠标输入新的工序。"));
+    productBox("ComboBox6")->setToolTip(QStringLiteral("单击选择，双击鼠标输入新的工序。"));
 
     CostCommands* costs = form.findChild<CostCommands*>();
     const struct {
@@ -86,11 +88,11 @@ void setUpLookupBoxes(TForm1& form) {
         QStringList SettingsLoader::*list;
         int coefficientKind; // 1 class, 2 subclass, 0 none
     } categories[] = {
-        {products.ComboBox11, LookupBox::ProductClass, &SettingsLoader::ProductClasses, 1},
-        {products.ComboBox12, LookupBox::ProductSubclass, &SettingsLoader::ProductSubclasses, 2},
-        {products.ComboBox13, LookupBox::PlatingColour, &SettingsLoader::PlatingColours, 0},
-        {products.ComboBox14, LookupBox::PaintColour, &SettingsLoader::PaintColours, 0},
-        {products.ComboBox15, LookupBox::Effect, &SettingsLoader::Effects, 0},
+        {productBox("ComboBox11"), LookupBox::ProductClass, &SettingsLoader::ProductClasses, 1},
+        {productBox("ComboBox12"), LookupBox::ProductSubclass, &SettingsLoader::ProductSubclasses, 2},
+        {productBox("ComboBox13"), LookupBox::PlatingColour, &SettingsLoader::PlatingColours, 0},
+        {productBox("ComboBox14"), LookupBox::PaintColour, &SettingsLoader::PaintColours, 0},
+        {productBox("ComboBox15"), LookupBox::Effect, &SettingsLoader::Effects, 0},
     };
     for (const auto& category : categories) {
         LookupBoxEditor::install(
@@ -115,18 +117,18 @@ void setUpLookupBoxes(TForm1& form) {
     typeAhead->attach(parts.Edit44, lookuptexts::PartCode, parts.Edit45, &parts);
     typeAhead->attach(parts.Edit45, lookuptexts::PartName, parts.Edit46, &parts);
     typeAhead->attach(parts.Edit46, lookuptexts::PartSpecification, parts.Edit47, &parts);
-    typeAhead->attach(products.Edit69, lookuptexts::ProductCode, products.Edit70, &products);
-    typeAhead->attach(products.Edit70, lookuptexts::ProductName, products.Edit76, &products);
-    typeAhead->hideOnClick(products.GroupBox7);
-    typeAhead->hideOnClick(products.Edit69);
+    typeAhead->attach(productEdit("Edit69"), lookuptexts::ProductCode, productEdit("Edit70"), &products);
+    typeAhead->attach(productEdit("Edit70"), lookuptexts::ProductName, productEdit("Edit76"), &products);
+    typeAhead->hideOnClick(products.findChild<QWidget*>("GroupBox7"));
+    typeAhead->hideOnClick(productEdit("Edit69"));
     if (form.Commands)
         form.Commands->ListBox5 = typeAhead->list();
 
     PartLinePicker::Fields line;
-    line.code = products.Edit82;
-    line.specification = products.Edit6;
-    line.loss = products.Edit74;
-    line.quantity = products.Edit83;
+    line.code = productEdit("Edit82");
+    line.specification = productEdit("Edit6");
+    line.loss = productEdit("Edit74");
+    line.quantity = productEdit("Edit83");
     new PartLinePicker(line, transaction, store, &form);
 }
 

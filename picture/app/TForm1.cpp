@@ -176,7 +176,7 @@ void TForm1::FormCreate() {
     ToolBar1->hide();
 
     LoadWarehouseLayout();
-    TabSheet5->GroupBox3->installEventFilter(this);
+    TabSheet5->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
 }
 
 void TForm1::LoadWarehouseLayout() {
@@ -420,7 +420,7 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TabSheet5->GroupBox3 && GroupBox3WndProc(event))
+    if (watched == TabSheet5->findChild<QWidget*>("GroupBox3") && GroupBox3WndProc(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #include "products/BomLineStore.h"
 
 #include "Dataset.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "app/Tdata2.h"
 
 namespace picture {
@@ -46,10 +48,9 @@ void BomLineStore::OpenProductLines(db::Dataset& partLines, db::Dataset& process
 }
 
 bool BomLineStore::addPartLine(const PartLine& line) {
-    db::Statement& s = data_.IBSQL2;
-    s.close();
-    s.setSql(QStringLiteral(
-        "select ljbh,ljmc,guig,leib,bll,bzcb,hsl,hsdw,yans,bzu from ljxinxib where ljbh= :kh1"));
+    db::Statement s(data_.IBTransaction1,
+                    QStringLiteral("select ljbh,ljmc,guig,leib,bll,bzcb,hsl,hsdw,yans,bzu from ljxinxib "
+                                   "where ljbh= :kh1"));
     s.setParam("kh1", line.partCode);
     s.execute();
     if (!s.next())
@@ -97,9 +98,8 @@ void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line) {
 }
 
 BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
-    db::Statement& s = data_.IBSQL2;
-    s.close();
-    s.setSql(QStringLiteral("select pjbh,shul,shaol,danjia,cben from pjyyb where lineid= :kh1"));
+    db::Statement s(data_.IBTransaction1,
+                    QStringLiteral("select pjbh,shul,shaol,danjia,cben from pjyyb where lineid= :kh1"));
     s.setParam("kh1", lineId);
     s.execute();
     PartLineValues v;
@@ -116,9 +116,7 @@ BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
 }
 
 std::optional<double> BomLineStore::partConversion(const QString& partCode) {
-    db::Statement& s = data_.IBSQL3;
-    s.close();
-    s.setSql(QStringLiteral("select ljbh,hsl from ljxinxib where ljbh= :kh1"));
+    db::Statement s(data_.IBTransaction1, QStringLiteral("select ljbh,hsl from ljxinxib where ljbh= :kh1"));
     s.setParam("kh1", partCode);
     s.execute();
     std::optional<double> conversion;
@@ -236,9 +234,7 @@ BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPri
         };
         if (kind < 2 || kind > 5)
             return HintResult::NoPrice;
-        db::Statement& s = data_.IBSQL4;
-        s.close();
-        s.setSql(QString::fromUtf8(sql[kind - 2]));
+        db::Statement s(data_.IBTransaction1, QString::fromUtf8(sql[kind - 2]));
         s.setParam("kk", line.partCode);
         s.execute();
         if (s.next()) {
@@ -278,34 +274,45 @@ void BomLineStore::deleteAllProcessLines(const QString& productCode) {
 
 void BomLineStore::bomfushufuzhi(const db::Dataset& partLines, const db::Dataset& processLines, int productId,
                                  const QString& productCode) {
-    for (int row = 0; row < partLines.rowCount(); ++row) {
-        const auto v = [&](const char* field) { return partLines.value(row, QString::fromLatin1(field)); };
-        data_.Sv_run_sql(InsertPartLineSql, {{"id", productId},
-                                             {"hh1", productCode},
-                                             {"hh2", v("pjbh")},
-                                             {"hh3", v("pjmc")},
-                                             {"hh4", v("msxx")},
-                                             {"hh5", v("shaol").toInt()},
-                                             {"hh6", v("danjia").toDouble()},
-                                             {"hh7", v("shul").toInt()},
-                                             {"hh8", v("cel")},
-                                             {"hh9", v("llgxu")},
-                                             {"hh10", v("cben").toDouble()},
-                                             {"hh11", v("danwei")},
-                                             {"hh12", v("guige")},
-                                             {"hh13", v("yanse")},
-                                             {"kh14", AllVariants}});
-    }
-    for (int row = 0; row < processLines.rowCount(); ++row) {
-        const auto v = [&](const char* field) { return processLines.value(row, QString::fromLatin1(field)); };
-        data_.Sv_run_sql(InsertProcessLineSql, {{"id", productId},
-                                                {"cp1", productCode},
-                                                {"cp2", v("gymc")},
-                                                {"cp3", v("gyzy")},
-                                                {"cp4", v("gxsj").toInt()},
-                                                {"cp5", v("gongjia").toDouble()},
-                                                {"kh6", AllVariants}});
-    }
+    db::Transaction& t = data_.IBTransaction1;
+    t.run([&] {
+        db::Statement insertPart(t, InsertPartLineSql);
+        for (int row = 0; row < partLines.rowCount(); ++row) {
+            const auto v = [&](const char* field) {
+                return partLines.value(row, QString::fromLatin1(field));
+            };
+            insertPart.setParams({{"id", productId},
+                                  {"hh1", productCode},
+                                  {"hh2", v("pjbh")},
+                                  {"hh3", v("pjmc")},
+                                  {"hh4", v("msxx")},
+                                  {"hh5", v("shaol").toInt()},
+                                  {"hh6", v("danjia").toDouble()},
+                                  {"hh7", v("shul").toInt()},
+                                  {"hh8", v("cel")},
+                                  {"hh9", v("llgxu")},
+                                  {"hh10", v("cben").toDouble()},
+                                  {"hh11", v("danwei")},
+                                  {"hh12", v("guige")},
+                                  {"hh13", v("yanse")},
+                                  {"kh14", AllVariants}});
+            insertPart.execute();
+        }
+        db::Statement insertProcess(t, InsertProcessLineSql);
+        for (int row = 0; row < processLines.rowCount(); ++row) {
+            const auto v = [&](const char* field) {
+                return processLines.value(row, QString::fromLatin1(field));
+            };
+            insertProcess.setParams({{"id", productId},
+                                     {"cp1", productCode},
+                                     {"cp2", v("gymc")},
+                                     {"cp3", v("gyzy")},
+                                     {"cp4", v("gxsj").toInt()},
+                                     {"cp5", v("gongjia").toDouble()},
+                                     {"kh6", AllVariants}});
+            insertProcess.execute();
+        }
+    });
 }
 
 } // namespace picture

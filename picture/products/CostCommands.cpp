@@ -2,25 +2,20 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QEvent>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
 #include <cmath>
 
 #include "Boxes.h"
-#include "products/CostCalculator.h"
 #include "Dataset.h"
-#include "products/FormulaEditor.h"
-#include "products/ProductsPage.h"
-#include "settings/SettingsLoader.h"
+#include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
-#include "WaitCursor.h"
+#include "products/CostCalculator.h"
+#include "products/FormulaEditor.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
+#include "settings/SettingsLoader.h"
 
 namespace picture {
 
@@ -46,10 +41,10 @@ QString shortDecimals(float value) {
 
 CostCommands::CostCommands(ProductsPage& page, Tdata2& data, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, QObject* parent)
-    : QObject(parent), page_(page), data_(data), settings_(settings), rights_(std::move(rights)),
-      store_(data) {
+    : QObject(parent), page_(page), editor_(page.editor()), data_(data), settings_(settings),
+      rights_(std::move(rights)), store_(data) {
     notice = [](const QString& text) { ShowNotice(text); };
-    status = [this](const QString& text) { page_.StatusText->setText(text); };
+    status = [this](const QString& text) { page_.showStatus(text); };
 }
 
 CostCommands::~CostCommands() = default;
@@ -57,14 +52,10 @@ CostCommands::~CostCommands() = default;
 void CostCommands::attach() {
     page_.ShowProductCosts = [this] { ShowProductCosts(); };
     page_.RecalcProductCost = [this](bool allVariants) { RecalcProductCost(allVariants); };
-    connect(page_.Edit77, &QLineEdit::textEdited, this, [this] { Edit77KeyUp(); });
-    connect(page_.Edit40, &QLineEdit::textEdited, this, [this] { Edit40KeyUp(); });
-    for (QLineEdit* left : {page_.Edit72, page_.Edit76})
-        connect(left, &QLineEdit::editingFinished, this, [this] { ShowProductCosts(); });
-    page_.Edit40->installEventFilter(this);
-    if (auto* form = qobject_cast<QFormLayout*>(page_.GroupBox7->layout()))
-        if (QWidget* caption = form->labelForField(page_.Edit40))
-            caption->installEventFilter(this);
+    connect(&page_, &ProductsPage::totalCostTyped, this, [this] { Edit77KeyUp(); });
+    connect(&page_, &ProductsPage::labelPriceTyped, this, [this] { Edit40KeyUp(); });
+    connect(&page_, &ProductsPage::costInputFinished, this, [this] { ShowProductCosts(); });
+    connect(&page_, &ProductsPage::labelPriceDoubleClicked, this, [this] { Edit40DblClick(); });
 }
 
 void CostCommands::addMenuItems(QMenu* menu, std::function<QString()> partsClass,
@@ -84,14 +75,6 @@ void CostCommands::addMenuItems(QMenu* menu, std::function<QString()> partsClass
     item("Button4", QStringLiteral("成本公式编辑器……"), [this] { Button4Click(); });
 }
 
-bool CostCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        Edit40DblClick();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 void CostCommands::say(const QString& text) {
     if (notice)
         notice(text);
@@ -102,75 +85,74 @@ picture::UserRights CostCommands::rights() const {
 }
 
 QString CostCommands::productCode() const {
-    return page_.Edit69->text().trimmed();
-}
-
-float CostCommands::defaultCoefficient() const {
-    return settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f;
+    return editor_.shownCode();
 }
 
 CostCalculator CostCommands::calculator() const {
-    return CostCalculator(settings_ ? settings_->Rates : FeeRates{},
-                          float(page_.barcodeCoefficient(productCode())), defaultCoefficient());
+    return editor_.calculator();
+}
+
+float CostCommands::typedNumber(const char* column) const {
+    return editor_.field(QString::fromLatin1(column)).trimmed().toFloat();
 }
 
 bool CostCommands::ShowProductCosts() {
-    const float labour = float(page_.labourFooter());
-    const float parts = float(page_.partCostFooter());
-    const float added = page_.Edit76->text().trimmed().toFloat();
+    const float labour = float(editor_.labourFooter());
+    const float parts = float(editor_.partCostFooter());
+    const float added = typedNumber("qtft");
     CostCalculator::Costs costs;
     try {
-        costs = calculator().productCosts(labour, parts, added, page_.Edit77->text().trimmed().toFloat());
+        costs = calculator().productCosts(labour, parts, added, typedNumber("total"));
     } catch (const std::exception& e) {
         ui::warning(QStringLiteral("成本公式无法计算，成本没有更新：") + QString::fromUtf8(e.what()), {},
                     &page_);
         return false;
     }
-    page_.Edit73->setText(shortDecimals(labour));
-    page_.Edit75->setText(shortDecimals(costs.manufacturingFee));
-    page_.ProductNetCost = costs.netCost;
+    editor_.showField(QStringLiteral("rgf"), shortDecimals(labour));
+    editor_.showField(QStringLiteral("qtf"), shortDecimals(costs.manufacturingFee));
+    editor_.ProductNetCost = costs.netCost;
     if (costs.totalCost)
-        page_.Edit77->setText(twoDecimals(*costs.totalCost));
+        editor_.showField(QStringLiteral("total"), twoDecimals(*costs.totalCost));
     if (costs.labelPrice)
-        page_.Edit40->setText(oneDecimal(*costs.labelPrice));
+        editor_.showField(QStringLiteral("price"), oneDecimal(*costs.labelPrice));
     return true;
 }
 
 void CostCommands::RecalcProductCost(bool allVariants) {
     if (!ShowProductCosts())
         return;
-    const int id = page_.CurrentProductId;
+    const int id = editor_.CurrentProductId;
     if (id == 0)
         return;
-    if (allVariants && page_.ListBox7->count() > 1)
-        store_.recalcAllVariants(id, page_.Edit76->text().trimmed().toFloat(), calculator());
+    if (allVariants && editor_.variantItems().size() > 1)
+        store_.recalcAllVariants(id, typedNumber("qtft"), calculator());
     // The shown variant keeps the net cost just shown, which its typed total cost may have set.
-    if (page_.CurrentVariantMask != 1)
-        store_.storeVariantNetCost(id, page_.CurrentVariantKey, page_.ProductNetCost);
+    if (editor_.CurrentVariantMask != 1)
+        store_.storeVariantNetCost(id, editor_.CurrentVariantKey, editor_.ProductNetCost);
     else
-        store_.storeBaseNetCost(id, page_.ProductNetCost);
+        store_.storeBaseNetCost(id, editor_.ProductNetCost);
 }
 
 void CostCommands::Edit77KeyUp() {
-    const QString typed = page_.Edit77->text().trimmed();
+    const QString typed = editor_.field(QStringLiteral("total")).trimmed();
     if (productCode().isEmpty() || typed.isEmpty())
         return;
     try {
-        if (const auto price = calculator().labelPriceForTotal(typed.toFloat(), float(page_.labourFooter()),
-                                                               float(page_.partCostFooter()),
-                                                               page_.Edit76->text().trimmed().toFloat()))
-            page_.Edit40->setText(oneDecimal(*price));
+        if (const auto price =
+                calculator().labelPriceForTotal(typed.toFloat(), float(editor_.labourFooter()),
+                                                float(editor_.partCostFooter()), typedNumber("qtft")))
+            editor_.showField(QStringLiteral("price"), oneDecimal(*price));
     } catch (const std::exception&) {
         // A formula that cannot be evaluated leaves the label price as it is.
     }
 }
 
 void CostCommands::Edit40KeyUp() {
-    const QString typed = page_.Edit40->text().trimmed();
+    const QString typed = editor_.field(QStringLiteral("price")).trimmed();
     if (typed.isEmpty() || productCode().isEmpty())
         return;
     if (const auto total = calculator().totalForLabelPrice(typed.toFloat()))
-        page_.Edit77->setText(twoDecimals(*total));
+        editor_.showField(QStringLiteral("total"), twoDecimals(*total));
 }
 
 void CostCommands::Edit40DblClick() {
@@ -202,7 +184,7 @@ void CostCommands::Edit40DblClick() {
         settings_->Edit40Hint = hint;
     }
     page_.bomxianshi();
-    page_.Edit40->setToolTip(hint);
+    page_.setLabelPriceHint(hint);
     say(QStringLiteral("系数更改成功！程序需要重新启动才能使用新的条码系数。"));
 }
 
@@ -229,7 +211,7 @@ void CostCommands::Button4Click() {
 }
 
 void CostCommands::N127Click() {
-    if (!page_.ProductEditable) {
+    if (!editor_.ProductEditable) {
         say(QStringLiteral("您没有此权限，该操作被取消。"));
         return;
     }
@@ -247,8 +229,8 @@ void CostCommands::N174Click() {
         return;
     bulkRunning_ = true;
     ui::WaitCursor wait;
-    page_.BulkRecalculationRunning = true;
-    db::Dataset& list = data_.cpxxQuery5;
+    editor_.BulkRecalculationRunning = true;
+    db::Dataset& list = editor_.productList();
     try {
         page_.showAllProducts();
         for (int row = 0; row < list.rowCount(); ++row) {
@@ -260,11 +242,11 @@ void CostCommands::N174Click() {
             QCoreApplication::processEvents();
         }
     } catch (...) {
-        page_.BulkRecalculationRunning = false;
+        editor_.BulkRecalculationRunning = false;
         bulkRunning_ = false;
         throw;
     }
-    page_.BulkRecalculationRunning = false;
+    editor_.BulkRecalculationRunning = false;
     bulkRunning_ = false;
     if (list.rowCount() > 0) {
         list.moveTo(0);

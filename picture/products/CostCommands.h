@@ -5,14 +5,15 @@
 #include <functional>
 #include <memory>
 
-#include "products/CostStore.h"
 #include "login/UserRights.h"
+#include "products/CostStore.h"
 
 class QMenu;
 
 namespace picture {
 
 class CostCalculator;
+class ProductEditor;
 class ProductsPage;
 class SettingsLoader;
 class Tdata2;
@@ -28,7 +29,7 @@ public:
                  std::function<picture::UserRights()> rights, QObject* parent = nullptr);
     ~CostCommands() override;
 
-    // Sets the page's hooks and connects its cost fields.
+    // Sets the page's hooks and connects its cost signals.
     void attach();
     // Adds the cost commands to a menu; partsClass and partsSubclass give the parts page's class
     // and subclass for the two price pushes.
@@ -61,16 +62,15 @@ public:
     std::function<void(const QString&)> notice;
     std::function<void(const QString&)> status;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void say(const QString& text);
     picture::UserRights rights() const;
     QString productCode() const;
-    float defaultCoefficient() const;
+    // The header's text of the column as a number, 0 when it holds none.
+    float typedNumber(const char* column) const;
 
     ProductsPage& page_;
+    ProductEditor& editor_;
     Tdata2& data_;
     SettingsLoader* settings_;
     std::function<picture::UserRights()> rights_;

@@ -8,19 +8,17 @@
 #include "CostFormulas.h"
 #include "DbError.h"
 #include "Statement.h"
+#include "Transaction.h"
 #include "app/Tdata2.h"
 
 namespace picture {
 
 CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
-    db::Statement& s = data_.IBSQL2;
-    s.close();
-    s.setSql(QStringLiteral(
-        "select (select coalesce(sum(cben),0) from pjyyb where id= :id and bitand(maskcode, :m)=1),"
-        " (select coalesce(sum(gongjia),0) from gyyyb where id= :id and bitand(maskcode, :m)=1) from "
-        "rdb$database"));
-    s.setParam("id", productId);
-    s.setParam("m", variantMask);
+    db::Statement s(data_.IBTransaction1,
+                    QStringLiteral("select (select coalesce(sum(cben),0) from pjyyb where id= :id and "
+                                   "bitand(maskcode, :m)=1), (select coalesce(sum(gongjia),0) from gyyyb "
+                                   "where id= :id and bitand(maskcode, :m)=1) from rdb$database"));
+    s.setParams({{"id", productId}, {"m", variantMask}});
     s.execute();
     LineSums sums;
     if (s.next()) {
@@ -50,23 +48,27 @@ int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalc
     const int baseMask = data_.get_first_integer(QStringLiteral("select maskcode from bombiao where id= :id"),
                                                  {{"id", productId}});
     std::vector<int> variantMasks;
-    db::Statement& s = data_.IBSQL3;
-    s.close();
-    s.setSql(QStringLiteral("select maskcode from bomyanse where id= :id"));
-    s.setParam("id", productId);
-    s.execute();
-    while (s.next())
-        variantMasks.push_back(s.value(0).toInt());
-    s.close();
+    db::Transaction& t = data_.IBTransaction1;
+    {
+        db::Statement s(t, QStringLiteral("select maskcode from bomyanse where id= :id"));
+        s.setParam("id", productId);
+        s.execute();
+        while (s.next())
+            variantMasks.push_back(s.value(0).toInt());
+    }
 
     const auto netCostOf = [&](int mask) {
         const LineSums sums = lineSums(productId, mask);
         return costs.formula(costformulas::NetCostFormula, sums.labour, sums.parts, 0, addedValue);
     };
-    for (int mask : variantMasks)
-        data_.Sv_run_sql(
-            QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"),
-            {{"v", double(netCostOf(mask))}, {"id", productId}, {"m", mask}});
+    t.run([&] {
+        db::Statement update(
+            t, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
+        for (int mask : variantMasks) {
+            update.setParams({{"v", double(netCostOf(mask))}, {"id", productId}, {"m", mask}});
+            update.execute();
+        }
+    });
     storeBaseNetCost(productId, netCostOf(baseMask > 0 ? baseMask : 1));
     return int(variantMasks.size()) + 1;
 }
@@ -141,13 +143,12 @@ int CostStore::refreshPartData(bool description, bool specification) {
         sql += QStringLiteral(",a.GUIGE=(SELECT b.GUIG FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
     // A line whose part has gone would be blanked; it keeps what it holds.
     sql += QStringLiteral(" WHERE EXISTS (SELECT 1 FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
-    db::Statement& s = data_.IBSQL4;
-    s.close();
-    s.setSql(sql);
-    s.execute();
-    const int rows = s.rowsAffected();
-    data_.IBTransaction1.commitRetaining();
-    return rows;
+    db::Transaction& t = data_.IBTransaction1;
+    return t.run([&] {
+        db::Statement update(t, sql);
+        update.execute();
+        return update.rowsAffected();
+    });
 }
 
 CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const QString& value) {

@@ -20,6 +20,7 @@ struct ProductRecord {
     QDate jlsj;      // last save
     QString jlz;     // creator
     QString dalei, zhilei, duse, qise, xiaoguo;
+    qint32 zhuanse = 0; // DOS date-time of the last save, 0 never (read only; stamped apart)
 };
 
 } // namespace picture

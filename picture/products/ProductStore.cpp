@@ -1,7 +1,10 @@
 #include "products/ProductStore.h"
 
 #include "DbError.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "materials/MaterialPicture.h"
+#include "materials/PictureStore.h"
 #include "app/Tdata2.h"
 
 namespace picture {
@@ -24,19 +27,13 @@ QVariantMap productParams(const ProductRecord& p) {
             {"kh16", p.qise}, {"kh17", p.xiaoguo}};
 }
 
-void exec(db::Transaction& transaction, const QString& sql, const QVariantMap& params) {
-    db::Statement statement(transaction, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-}
-
-void rollbackQuietly(db::Transaction& transaction) {
-    try {
-        if (transaction.isActive())
-            transaction.rollback();
-    } catch (const db::Error&) {
-        transaction.abandon();
+// Gives the product's row and lines the code "to" in place of "from".
+void recode(db::Transaction& transaction, const QString& from, const QString& to) {
+    for (const char* table : {"bombiao", "pjyyb", "gyyyb"}) {
+        db::Statement update(transaction,
+                             QStringLiteral("update %1 set cpbh= :to where cpbh= :from").arg(table));
+        update.setParams({{"to", to}, {"from", from}});
+        update.execute();
     }
 }
 
@@ -101,12 +98,19 @@ bool ProductStore::isLocked(const QString& code) {
 }
 
 std::optional<ProductRecord> ProductStore::product(const QString& code) {
-    db::Statement& s = data_.IBSQL2;
-    s.close();
-    s.setSql(
-        QStringLiteral("select cpbh,mingc,lbie,danj,sming,ddf,rgf,qtf,qtft,zong,jlsj,jlz,dalei,zhilei,duse,"
-                       "qise,xiaoguo from bombiao where cpbh= :kh1"));
-    s.setParam("kh1", code);
+    return productWhere(QStringLiteral("cpbh"), code);
+}
+
+std::optional<ProductRecord> ProductStore::productById(int id) {
+    return productWhere(QStringLiteral("id"), id);
+}
+
+std::optional<ProductRecord> ProductStore::productWhere(const QString& column, const QVariant& key) {
+    db::Statement s(data_.IBTransaction1,
+                    QStringLiteral("select cpbh,mingc,lbie,danj,sming,ddf,rgf,qtf,qtft,zong,jlsj,jlz,dalei,zhilei,"
+                                   "duse,qise,xiaoguo,zhuanse from bombiao where %1= :kh1")
+                        .arg(column));
+    s.setParam("kh1", key);
     s.execute();
     if (!s.next())
         return std::nullopt;
@@ -130,7 +134,7 @@ std::optional<ProductRecord> ProductStore::product(const QString& code) {
     p.duse = text("duse");
     p.qise = text("qise");
     p.xiaoguo = text("xiaoguo");
-    s.close();
+    p.zhuanse = qint32(s.value("zhuanse").toLongLong());
     return p;
 }
 
@@ -159,40 +163,16 @@ ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QS
     if (codeExists(newCode))
         return RenameResult::CodeTaken;
 
-    // Both databases change in transactions of their own, so that nothing the shared
-    // transactions hold is committed or lost with the rename.
+    // The product's rows change in a transaction of their own and its picture in one of the picture
+    // database's (PictureStore), so that nothing the shared transactions hold is committed or lost.
     db::Transaction main(data_.IBDatabase1);
-    std::optional<db::Transaction> pictures;
-    if (data_.openPictureDatabase())
-        pictures.emplace(data_.IBDatabase2);
-    const QVariantMap codes{{"new", newCode}, {"old", oldCode}};
+    main.run([&] { recode(main, oldCode, newCode); }, db::Transaction::End::Commit);
     try {
-        main.start();
-        for (const char* table : {"bombiao", "pjyyb", "gyyyb"})
-            exec(main, QStringLiteral("update %1 set cpbh= :new where cpbh= :old").arg(table), codes);
-        if (pictures) {
-            pictures->start();
-            exec(*pictures, QStringLiteral("update tupianb set bianh= :new where bianh= :old"), codes);
-        }
-        main.commit();
-    } catch (...) {
-        rollbackQuietly(main);
-        if (pictures)
-            rollbackQuietly(*pictures);
-        throw;
-    }
-    if (!pictures)
-        return RenameResult::Renamed;
-    try {
-        pictures->commit();
+        PictureStore(data_).rename(oldCode, newCode);
     } catch (...) {
         // The picture keeps its old code: give the product its old code back as well.
-        rollbackQuietly(*pictures);
         db::Transaction undo(data_.IBDatabase1);
-        undo.start();
-        for (const char* table : {"bombiao", "pjyyb", "gyyyb"})
-            exec(undo, QStringLiteral("update %1 set cpbh= :old where cpbh= :new").arg(table), codes);
-        undo.commit();
+        undo.run([&] { recode(undo, newCode, oldCode); }, db::Transaction::End::Commit);
         throw;
     }
     return RenameResult::Renamed;
@@ -200,22 +180,21 @@ ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QS
 
 void ProductStore::deleteProduct(const QString& code) {
     db::Transaction main(data_.IBDatabase1);
-    try {
-        main.start();
-        const QVariantMap params{{"code", code}};
-        exec(main,
-             QStringLiteral("delete from bomyanse where id in (select id from bombiao where cpbh= :code)"),
-             params);
-        exec(main, QStringLiteral("delete from pjyyb where cpbh= :code"), params);
-        exec(main, QStringLiteral("delete from gyyyb where cpbh= :code"), params);
-        exec(main, QStringLiteral("delete from bombiao where cpbh= :code"), params);
-        main.commit();
-    } catch (...) {
-        rollbackQuietly(main);
-        throw;
-    }
+    main.run(
+        [&] {
+            for (const QString& sql :
+                 {QStringLiteral("delete from bomyanse where id in (select id from bombiao where cpbh= :code)"),
+                  QStringLiteral("delete from pjyyb where cpbh= :code"),
+                  QStringLiteral("delete from gyyyb where cpbh= :code"),
+                  QStringLiteral("delete from bombiao where cpbh= :code")}) {
+                db::Statement remove(main, sql);
+                remove.setParam("code", code);
+                remove.execute();
+            }
+        },
+        db::Transaction::End::Commit);
     // Only once the product is gone: a failed delete keeps the product with its picture.
-    materialpicture::remove(data_, {code});
+    PictureStore(data_).remove({code});
 }
 
 qint32 ProductStore::dosDateTime(const QDateTime& time) {

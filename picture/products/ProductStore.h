@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 #include "products/ProductRecord.h"
@@ -33,6 +34,7 @@ public:
     bool isLocked(const QString& code);
     // The product's row as stored, nothing when no product has that code.
     std::optional<ProductRecord> product(const QString& code);
+    std::optional<ProductRecord> productById(int id);
     int productId(const QString& code);
     void setLocked(const QString& code, bool locked);
     // Stamps the time of the save (zhuanse).
@@ -51,6 +53,8 @@ public:
     static QDateTime fromDosDateTime(qint32 value);
 
 private:
+    std::optional<ProductRecord> productWhere(const QString& column, const QVariant& key);
+
     Tdata2& data_;
 };
 

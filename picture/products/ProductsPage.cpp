@@ -14,28 +14,29 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <cmath>
+#include <tuple>
 
-#include "products/BomLineStore.h"
 #include "Boxes.h"
-#include "commands/CommandRouter.h"
-#include "products/CostCalculator.h"
-#include "CostFormulas.h"
+#include "ConversionError.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "materials/FieldNumbers.h"
-#include "materials/MaterialPicture.h"
-#include "products/ProductStore.h"
-#include "settings/SettingsLoader.h"
+#include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
+#include "commands/CommandRouter.h"
+#include "materials/MaterialPicture.h"
+#include "products/BomLineStore.h"
+#include "products/ProductEditor.h"
+#include "products/ProductStore.h"
 #include "products/VariantStore.h"
-#include "WaitCursor.h"
+#include "settings/SettingsLoader.h"
 
 namespace picture {
 
@@ -57,19 +58,11 @@ QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
-// What the sum footer of a line grid shows.
-double columnSum(const db::Dataset& lines, const QString& fieldName) {
-    double sum = 0;
-    if (lines.isOpen())
-        for (int row = 0; row < lines.rowCount(); ++row)
-            sum += lines.value(row, fieldName).toDouble();
-    return sum;
-}
-
 } // namespace
 
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet5");
+    editor_ = new ProductEditor(this);
     notice = [](const QString& text) { ShowNotice(text); };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -85,6 +78,7 @@ ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     StatusText = new QLabel(this);
     StatusText->setObjectName("StatusText");
     layout->addWidget(StatusText);
+    bindHeader();
 }
 
 ProductsPage::~ProductsPage() = default;
@@ -93,6 +87,13 @@ bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == Edit71 || watched == Label82) && event->type() == QEvent::MouseButtonDblClick) {
         Edit71DblClick();
         return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout());
+        if (watched == Edit40 || (form && watched == form->labelForField(Edit40))) {
+            emit labelPriceDoubleClicked();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -153,6 +154,20 @@ void ProductsPage::buildHeader() {
     form->addRow(Label138);
     Edit71->installEventFilter(this);
     Label82->installEventFilter(this);
+    Edit40->installEventFilter(this);
+    if (QWidget* caption = form->labelForField(Edit40))
+        caption->installEventFilter(this);
+    // The editor holds the typed text before the cost routines read it.
+    connect(Edit77, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editor_->typeField(QStringLiteral("total"), text);
+        emit totalCostTyped();
+    });
+    connect(Edit40, &QLineEdit::textEdited, this, [this](const QString& text) {
+        editor_->typeField(QStringLiteral("price"), text);
+        emit labelPriceTyped();
+    });
+    for (QLineEdit* left : {Edit72, Edit76})
+        connect(left, &QLineEdit::editingFinished, this, [this] { emit costInputFinished(); });
 
     auto* side = new QVBoxLayout(GroupBox3);
     ListBox7 = new QListWidget(GroupBox3);
@@ -162,6 +177,9 @@ void ProductsPage::buildHeader() {
     Image3->setMinimumSize(200, 150);
     side->addWidget(ListBox7);
     side->addWidget(Image3, 1);
+    ListBox7->setToolTip(QStringLiteral("同一款产品编号的不同效果和颜色"));
+    connect(ListBox7, &QListWidget::currentRowChanged, editor_, &ProductEditor::selectVariantItem);
+    connect(ListBox7, &QListWidget::itemClicked, this, [this] { emit variantClicked(); });
 
     for (QLineEdit* edit : {Edit69, Edit70, Edit75, Edit76, Edit78, Edit81})
         connect(edit, &QLineEdit::textEdited, this, [this] { emit saveEnabled(true); });
@@ -261,6 +279,20 @@ void ProductsPage::buildLines() {
     ComboBox20->addItems(BomLineStore::Strategies());
     ComboBox20->hide();
 
+    // Each "共享" box and its "独占" box hold opposite states.
+    for (auto [shared, own, name] :
+         {std::tuple{CheckBox1, CheckBox2, "CheckBox1"}, std::tuple{CheckBox3, CheckBox4, "CheckBox3"}}) {
+        const bool parts = shared == CheckBox1;
+        shared->setObjectName(name);
+        own->setObjectName(parts ? "CheckBox2" : "CheckBox4");
+        shared->setToolTip(parts ? QStringLiteral("该配件可被同编号的所有效果共同使用。")
+                                 : QStringLiteral("该工艺可被同编号的所有效果共同使用。"));
+        own->setToolTip(parts ? QStringLiteral("该配件仅允许当前效果使用。")
+                              : QStringLiteral("该工艺只供当前效果使用。"));
+        connect(shared, &QCheckBox::toggled, own, [own = own](bool on) { own->setChecked(!on); });
+        connect(own, &QCheckBox::toggled, shared, [shared = shared](bool on) { shared->setChecked(!on); });
+        own->setChecked(!shared->isChecked());
+    }
     connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
     for (auto [grid, subArea] : {std::pair{DBGridEh8, 2}, std::pair{DBGridEh9, 3}}) {
@@ -287,10 +319,86 @@ void ProductsPage::attach(Tdata2& data, SettingsLoader* settings, std::function<
                           std::function<QString()> loginName) {
     data_ = &data;
     settings_ = settings;
-    rights_ = std::move(rights);
-    loginName_ = std::move(loginName);
-    products_ = std::make_unique<ProductStore>(data);
-    lines_ = std::make_unique<BomLineStore>(data);
+    editor_->attach(data, settings, std::move(rights), std::move(loginName));
+}
+
+void ProductsPage::setRights(std::function<picture::UserRights()> rights) {
+    editor_->setRights(std::move(rights));
+}
+
+void ProductsPage::bindHeader() {
+    using Kind = FormFields::Kind;
+    header_ = FormFields{
+        {Edit69, "cpbh", Kind::Text, QStringLiteral("编号")},
+        {Edit70, "mingc", Kind::RawText},
+        {Edit71, "lbie", Kind::RawText},
+        {ComboBox11, "dalei", Kind::RawText},
+        {ComboBox12, "zhilei", Kind::RawText},
+        {ComboBox13, "duse", Kind::RawText},
+        {ComboBox14, "qise", Kind::RawText},
+        {ComboBox15, "xiaoguo", Kind::RawText},
+        {Edit78, "danj", Kind::Number, QStringLiteral("重量")},
+        {Edit72, "ddf", Kind::Number, QStringLiteral("电镀费")},
+        {Edit73, "rgf", Kind::Number, QStringLiteral("人工费")},
+        {Edit75, "qtf", Kind::Number, QStringLiteral("制费")},
+        {Edit76, "qtft", Kind::Number, QStringLiteral("附加值")},
+        {Edit77, "total", Kind::RawText},
+        {Edit40, "price", Kind::RawText},
+        {Edit79, "jlsj", Kind::RawText},
+        {Edit80, "jlz", Kind::RawText},
+        {Edit81, "sming", Kind::RawText},
+    };
+    // The editor follows every change of a control, typed or set here.
+    for (const FormFields::Field& field : header_.fields()) {
+        const QString column = field.column;
+        if (auto* edit = qobject_cast<QLineEdit*>(field.control))
+            connect(edit, &QLineEdit::textChanged, editor_,
+                    [this, column](const QString& text) { editor_->typeField(column, text); });
+        else if (auto* box = qobject_cast<QComboBox*>(field.control))
+            connect(box, &QComboBox::currentTextChanged, editor_,
+                    [this, column](const QString& text) { editor_->typeField(column, text); });
+    }
+    connect(editor_, &ProductEditor::fieldShown, this, &ProductsPage::showField);
+    connect(editor_, &ProductEditor::variantsShown, this, &ProductsPage::showVariants);
+    connect(editor_, &ProductEditor::newLinesShared, this, [this](bool shared) {
+        (shared ? CheckBox1 : CheckBox2)->setChecked(true);
+        (shared ? CheckBox3 : CheckBox4)->setChecked(true);
+    });
+}
+
+void ProductsPage::showField(const QString& column, const QString& text) {
+    if (column == QStringLiteral("zhuanse")) {
+        Label138->setText(text);
+        return;
+    }
+    for (const FormFields::Field& field : header_.fields()) {
+        if (field.column != column)
+            continue;
+        if (auto* edit = qobject_cast<QLineEdit*>(field.control))
+            edit->setText(text);
+        else if (auto* box = qobject_cast<QComboBox*>(field.control))
+            box->setCurrentText(text);
+    }
+    if (column == QStringLiteral("lbie")) {
+        QPalette palette = Edit71->palette();
+        palette.setColor(QPalette::Text, text == ProductStore::Locked ? Qt::red : Qt::darkGreen);
+        Edit71->setPalette(palette);
+    }
+}
+
+void ProductsPage::showVariants(const QStringList& items, int current) {
+    const QSignalBlocker blocker(ListBox7);
+    ListBox7->clear();
+    ListBox7->addItems(items);
+    ListBox7->setCurrentRow(current);
+}
+
+void ProductsPage::showStatus(const QString& text) {
+    StatusText->setText(text);
+}
+
+void ProductsPage::setLabelPriceHint(const QString& hint) {
+    Edit40->setToolTip(hint);
 }
 
 void ProductsPage::registerCommands(picture::CommandRouter& router) {
@@ -314,18 +422,15 @@ void ProductsPage::say(const QString& text) {
 }
 
 picture::UserRights ProductsPage::rights() const {
-    return rights_ ? rights_() : picture::UserRights{};
+    return editor_->rights();
 }
 
 QString ProductsPage::loginName() const {
-    return loginName_ ? loginName_() : QString();
+    return editor_->loginName();
 }
 
 QString ProductsPage::listCode() const {
-    const db::Dataset& list = data_->cpxxQuery5;
-    if (!list.isOpen() || list.currentRow() < 0)
-        return {};
-    return list.value(list.currentRow(), QStringLiteral("cpbh")).toString().trimmed();
+    return editor_->listCode();
 }
 
 QString ProductsPage::storedCreator() const {
@@ -333,7 +438,7 @@ QString ProductsPage::storedCreator() const {
 }
 
 bool ProductsPage::lineGuards(const QString& otherUserText) {
-    if (!ProductEditable) {
+    if (!editor_->ProductEditable) {
         say(QStringLiteral("您没有此权限，该操作被取消。"));
         return false;
     }
@@ -352,15 +457,11 @@ void ProductsPage::ActivateProductsPage() {
     // An activation that arrives while the connection is down (standby) has nothing to load.
     if (!data_ || !data_->IBDatabase1.isOpen())
         return;
-    DBGridEh8->setDataset(&data_->pjyyQuery);
-    DBGridEh9->setDataset(&data_->gyyyQuery);
-    DBGridEh10->setDataset(&data_->cpxxQuery5);
-    db::Dataset& list = data_->cpxxQuery5;
-    list.close();
+    DBGridEh8->setDataset(&editor_->partLines());
+    DBGridEh9->setDataset(&editor_->processLines());
+    DBGridEh10->setDataset(&editor_->productList());
     const bool remote = RemoteServerMode && RemoteServerMode();
-    list.setSql(remote ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
-                       : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
-    list.open();
+    editor_->openRecentProducts(remote);
     StatusText->setText(QStringLiteral(
         "按F2键可以新建一产品档案，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     DBGridEh10->setToolTip(
@@ -389,63 +490,25 @@ void ProductsPage::ActivateProductsPage() {
 }
 
 void ProductsPage::showAllProducts() {
-    db::Dataset& list = data_->cpxxQuery5;
-    list.close();
-    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
-    list.open();
+    editor_->openAllProducts();
     DBGridEh10->setToolTip(QStringLiteral("全部的产品bom"));
 }
 
 void ProductsPage::bomxianshi() {
-    // Only a list of product rows is shown.
-    if (!data_ || !data_->cpxxQuery5.isOpen() || data_->cpxxQuery5.currentRow() < 0 ||
-        data_->cpxxQuery5.fieldIndex(QStringLiteral("cpbh")) < 0)
+    if (!data_ || !editor_->showListRow())
         return;
-    const db::Dataset& row = data_->cpxxQuery5;
-    CheckBox1->setChecked(true);
-    CheckBox3->setChecked(true);
     DBGridEh8->setFocus();
-    const auto text = [&](const char* name) { return row.fieldText(QString::fromLatin1(name)).trimmed(); };
-    const auto number = [&](const char* name) { return row.field(QString::fromLatin1(name)).toDouble(); };
-
-    CurrentProductId = row.field("id").toInt();
-    CurrentVariantMask = 1;
-    const QString code = text("cpbh");
-    Edit69->setText(code);
-    CurrentVariantKey = {text("duse"), text("qise"), text("xiaoguo")};
-    ComboBox13->setCurrentText(CurrentVariantKey[0]);
-    ComboBox14->setCurrentText(CurrentVariantKey[1]);
-    ComboBox15->setCurrentText(CurrentVariantKey[2]);
-    ComboBox11->setCurrentText(text("dalei"));
-    ComboBox12->setCurrentText(text("zhilei"));
-    Edit70->setText(text("mingc"));
-    Edit81->setText(text("sming"));
-    Edit78->setText(QString::number(number("danj")));
-    Edit72->setText(QString::number(number("ddf")));
-    Edit73->setText(twoDecimals(number("rgf")));
-    Edit75->setText(twoDecimals(number("qtf")));
-    Edit76->setText(twoDecimals(number("qtft")));
-    Edit79->setText(displayformat::formatDate(row.field("jlsj").toDate()));
-    Edit80->setText(text("jlz"));
-
-    const picture::UserRights r = rights();
-    const bool locked = text("lbie") == ProductStore::Locked;
-    setLockShown(locked);
-    ProductEditable = !locked && r.bxie;
-
-    const qint32 stamp = qint32(row.field("zhuanse").toLongLong());
-    Label138->setText(stamp != 0 ? displayformat::formatDateTime(ProductStore::fromDosDateTime(stamp))
-                                 : QStringLiteral("未更新"));
-
-    ProductNetCost = float(number("zong"));
-    showCosts(code, number("zong"), number("qtft"));
-
-    PendingPicturePath.clear();
-    if (!BulkRecalculationRunning)
+    const QString code = editor_->shownCode();
+    const db::Dataset& row = editor_->productList();
+    if (const auto failure =
+            editor_->showStoredCosts(row.field("zong").toDouble(), row.field("qtft").toDouble()))
+        ui::warning(QStringLiteral("成本公式无法计算，成本没有更新：") + *failure, {}, this);
+    if (!editor_->BulkRecalculationRunning)
         showPicture(code);
-    openLines();
+    editor_->openLines();
     data_->IBTransaction1.commitRetaining();
 
+    const picture::UserRights r = rights();
     const bool costs = r.kkan;
     for (QWidget* w : {static_cast<QWidget*>(Edit76), static_cast<QWidget*>(Edit77)}) {
         w->setVisible(costs);
@@ -471,39 +534,12 @@ void ProductsPage::bomxianshi() {
                        QStringLiteral(" 双击可更改默认条码系数， 当前默认条码系数为：") +
                        shortNumber(defaultCoefficient));
 
-    fillVariants(CurrentVariantKey.join(':'));
+    editor_->fillVariants(editor_->CurrentVariantKey.join(':'));
     emit saveEnabled(false);
 }
 
 double ProductsPage::barcodeCoefficient(const QString& code) const {
-    if (!settings_ || code.size() < 2)
-        return 0;
-    return settings_->ClassCoefficients.value(code.left(1), 0) *
-           settings_->SubclassCoefficients.value(code.mid(1, 1), 0);
-}
-
-void ProductsPage::showCosts(const QString& code, double netCost, double addedValue) {
-    const CostCalculator costs(settings_ ? settings_->Rates : FeeRates{}, float(barcodeCoefficient(code)),
-                               settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f);
-    try {
-        const float total =
-            costs.formula(costformulas::TotalCostFormula, 0, 0, float(netCost), float(addedValue));
-        const float price =
-            costs.formula(costformulas::LabelPriceFormula, 0, 0, float(netCost), float(addedValue));
-        Edit77->setText(twoDecimals(total));
-        Edit40->setText(QString::number(price, 'f', 1));
-        formulaFailure_.clear();
-    } catch (const std::exception& error) {
-        // No made-up 0: the fields stay empty and the user learns why, once for as long as the
-        // formulas fail the same way, so that walking the list does not raise a box per product.
-        Edit77->clear();
-        Edit40->clear();
-        const QString failure = QString::fromUtf8(error.what());
-        if (failure != formulaFailure_) {
-            formulaFailure_ = failure;
-            ui::warning(QStringLiteral("成本公式无法计算，成本没有更新：") + failure, {}, this);
-        }
-    }
+    return editor_->barcodeCoefficient(code);
 }
 
 void ProductsPage::showPicture(const QString& code) {
@@ -550,67 +586,21 @@ void ProductsPage::showPicture(const QString& code) {
     Image3->setFixedWidth(height * picture.width() / qMax(1, picture.height()));
 }
 
-void ProductsPage::fillVariants(const QString& base) {
-    ListBox7->clear();
-    ListBox7->addItem(base);
-    db::Statement& s = data_->IBSQL3;
-    s.close();
-    s.setSql(QStringLiteral("select DUSE,QISE,XIAOGUO from BOMYANSE where ID= :kh1"));
-    s.setParam("kh1", CurrentProductId);
-    s.execute();
-    while (s.next())
-        ListBox7->addItem(QStringList{s.value(0).toString().trimmed(), s.value(1).toString().trimmed(),
-                                      s.value(2).toString().trimmed()}
-                              .join(':'));
-    s.close();
-    ListBox7->setCurrentRow(0);
-}
-
-void ProductsPage::openLines() {
-    lines_->OpenProductLines(data_->pjyyQuery, data_->gyyyQuery, CurrentProductId, CurrentVariantMask);
-}
-
-void ProductsPage::reopenProductListAt(const QString& code) {
-    db::Dataset& list = data_->cpxxQuery5;
-    list.close();
-    list.open();
-    if (!list.locate(QStringLiteral("cpbh"), code))
-        data_->Sv_query_locate(QStringLiteral("cpbh"), code, list);
-}
-
 double ProductsPage::partCostFooter() const {
-    return columnSum(data_->pjyyQuery, QStringLiteral("cben"));
+    return editor_->partCostFooter();
 }
 
 double ProductsPage::labourFooter() const {
-    return columnSum(data_->gyyyQuery, QStringLiteral("gongjia"));
-}
-
-void ProductsPage::setLockShown(bool locked) {
-    Edit71->setText(locked ? ProductStore::Locked : ProductStore::Open);
-    QPalette palette = Edit71->palette();
-    palette.setColor(QPalette::Text, locked ? Qt::red : Qt::darkGreen);
-    Edit71->setPalette(palette);
+    return editor_->labourFooter();
 }
 
 void ProductsPage::bomxinjian() {
-    Edit69->setText(products_->NextAutoCode());
-    Edit70->clear();
-    Edit81->clear();
-    setLockShown(false);
-    for (QLineEdit* edit : {Edit78, Edit72, Edit73, Edit75, Edit76, Edit77, Edit40})
-        edit->setText("0");
-    Edit79->setText(displayformat::formatDate(QDate::currentDate()));
-    Edit80->setText(loginName());
+    editor_->showNewProduct();
     for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15})
         if (box->count() > 0)
             box->setCurrentIndex(0);
-    data_->pjyyQuery.close();
-    data_->gyyyQuery.close();
-    CurrentProductId = 0;
     Image3->clear();
     pictureShown_ = false;
-    ProductEditable = rights().bxie;
 }
 
 void ProductsPage::copyAndNew(int subArea) {
@@ -627,12 +617,12 @@ void ProductsPage::copyAndNew(int subArea) {
     newBomName();
     if (pictureShown_)
         secaizhuanhuan();
-    setLockShown(false);
-    ProductEditable = rights().bxie;
+    editor_->showLock(false);
+    editor_->ProductEditable = rights().bxie;
 }
 
 void ProductsPage::newBomName() {
-    if (const auto code = products_->newBomName(Edit69->text().trimmed()))
+    if (const auto code = editor_->products().newBomName(Edit69->text().trimmed()))
         Edit69->setText(*code);
     else
         say(QStringLiteral("自动命名失败，请适当更改“钻色”的前两位或其它的什么没有重复的编码"));
@@ -654,17 +644,17 @@ void ProductsPage::secaizhuanhuan() {
         QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
             .filePath(QStringLiteral("omrane-grey-%1.jpg").arg(QCoreApplication::applicationPid()));
     if (image.save(path, "JPEG", 55))
-        PendingPicturePath = path;
+        editor_->PendingPicturePath = path;
 }
 
 void ProductsPage::saveCommand() {
-    if (!ProductEditable) {
+    if (!editor_->ProductEditable) {
         say(NoRightOrLockedText);
         return;
     }
     if (!productGuards(OtherUsersProductText))
         return;
-    const db::Dataset& list = data_->cpxxQuery5;
+    const db::Dataset& list = editor_->productList();
     if (Edit69->text().trimmed() == listCode() && list.currentRow() >= 0 &&
         Edit80->text().trimmed() !=
             list.value(list.currentRow(), QStringLiteral("jlz")).toString().trimmed()) {
@@ -672,21 +662,10 @@ void ProductsPage::saveCommand() {
         return;
     }
     // A mistyped number stops the save before the costs are worked out from it.
-    readHeaderNumbers();
+    header_.read();
     if (ShowProductCosts)
         ShowProductCosts();
     bombaocun();
-}
-
-ProductsPage::HeaderNumbers ProductsPage::readHeaderNumbers() const {
-    using fieldnumbers::readNumber;
-    HeaderNumbers numbers;
-    numbers.weight = readNumber(Edit78, QStringLiteral("重量"));
-    numbers.platingFee = readNumber(Edit72, QStringLiteral("电镀费"));
-    numbers.labour = readNumber(Edit73, QStringLiteral("人工费"));
-    numbers.manufacturingFee = readNumber(Edit75, QStringLiteral("制费"));
-    numbers.addedValue = readNumber(Edit76, QStringLiteral("附加值"));
-    return numbers;
 }
 
 void ProductsPage::addMissingLookups() {
@@ -718,20 +697,20 @@ void ProductsPage::bombaocun() {
         if (box->currentText().isEmpty())
             box->setCurrentText(text);
     // Read before anything is written: a field that holds no number stops the save.
-    const HeaderNumbers numbers = readHeaderNumbers();
+    const QVariantMap values = header_.read();
     addMissingLookups();
 
     ProductRecord product;
     product.cpbh = code;
     product.mingc = Edit70->text();
     product.lbie = Edit71->text();
-    product.danj = numbers.weight;
+    product.danj = values.value("danj").toDouble();
     product.sming = Edit81->text();
-    product.ddf = numbers.platingFee;
-    product.rgf = numbers.labour;
-    product.qtf = numbers.manufacturingFee;
-    product.qtft = numbers.addedValue;
-    product.zong = ProductNetCost;
+    product.ddf = values.value("ddf").toDouble();
+    product.rgf = values.value("rgf").toDouble();
+    product.qtf = values.value("qtf").toDouble();
+    product.qtft = values.value("qtft").toDouble();
+    product.zong = editor_->ProductNetCost;
     product.jlsj = QDate::currentDate();
     product.jlz = Edit80->text();
     product.dalei = ComboBox11->currentText();
@@ -742,13 +721,13 @@ void ProductsPage::bombaocun() {
 
     const bool inserted = code != listCode();
     if (inserted) {
-        CurrentProductId = products_->insertProduct(product);
+        editor_->CurrentProductId = editor_->products().insertProduct(product);
     } else {
-        if (products_->isLocked(code))
+        if (editor_->products().isLocked(code))
             throw picture::DataModuleError(QStringLiteral("该资料已存在并被锁定，无法修改，请核对后重试。"));
         const QStringList key{product.duse, product.qise, product.xiaoguo};
-        const int variantIndex = ListBox7->currentRow();
-        if (key == CurrentVariantKey) {
+        const int variantIndex = editor_->variantIndex();
+        if (key == editor_->CurrentVariantKey) {
             if (variantIndex > 0) {
                 if (UpdateVariant)
                     UpdateVariant();
@@ -768,8 +747,7 @@ void ProductsPage::bombaocun() {
                 return;
             }
             if (answer == ui::Button::No) {
-                const auto found = ListBox7->findItems(key.join(':'), Qt::MatchExactly);
-                const int index = found.isEmpty() ? -1 : ListBox7->row(found.first());
+                const int index = editor_->variantItems().indexOf(key.join(':'));
                 if (index < 0) {
                     if (InsertVariant)
                         InsertVariant();
@@ -782,30 +760,32 @@ void ProductsPage::bombaocun() {
                 }
             }
         }
-        products_->updateProduct(code, product);
+        editor_->products().updateProduct(code, product);
     }
 
-    if (inserted && data_->pjyyQuery.isOpen() && data_->gyyyQuery.isOpen()) {
-        lines_->bomfushufuzhi(data_->pjyyQuery, data_->gyyyQuery, CurrentProductId, code);
-        data_->pjyyQuery.close();
-        data_->gyyyQuery.close();
+    if (inserted && editor_->partLines().isOpen() && editor_->processLines().isOpen()) {
+        editor_->lines().bomfushufuzhi(editor_->partLines(), editor_->processLines(),
+                                       editor_->CurrentProductId, code);
+        editor_->closeLines();
     }
     if (inserted)
-        openLines();
-    if (!PendingPicturePath.isEmpty()) {
-        if (!materialpicture::store(*data_, code, PendingPicturePath))
-            say(QStringLiteral("图片文件无法读取，图片没有保存：") + PendingPicturePath);
-        PendingPicturePath.clear();
+        editor_->openLines();
+    QString& picturePath = editor_->PendingPicturePath;
+    if (!picturePath.isEmpty()) {
+        if (!materialpicture::store(*data_, code, picturePath))
+            say(QStringLiteral("图片文件无法读取，图片没有保存：") + picturePath);
+        picturePath.clear();
     }
     const QDateTime now = QDateTime::currentDateTime();
-    products_->M_writerlastinfo(code, now);
-    Label138->setText(QStringLiteral("更新：") + displayformat::formatDateTime(now));
-    reopenProductListAt(code);
+    editor_->products().M_writerlastinfo(code, now);
+    editor_->showField(QStringLiteral("zhuanse"),
+                       QStringLiteral("更新：") + displayformat::formatDateTime(now));
+    editor_->reopenProductListAt(code);
     emit saveEnabled(false);
 }
 
 void ProductsPage::N102Click() {
-    if (!ProductEditable) {
+    if (!editor_->ProductEditable) {
         say(NoRightOrLockedText);
         return;
     }
@@ -814,9 +794,9 @@ void ProductsPage::N102Click() {
     const QString newCode = Edit69->text().trimmed();
     const QString oldCode = listCode();
     ui::WaitCursor wait;
-    switch (products_->rename(oldCode, newCode)) {
+    switch (editor_->products().rename(oldCode, newCode)) {
     case ProductStore::RenameResult::Renamed:
-        reopenProductListAt(newCode);
+        editor_->reopenProductListAt(newCode);
         say(QStringLiteral("修改成功！"));
         return;
     case ProductStore::RenameResult::EmptyCode:
@@ -842,14 +822,14 @@ void ProductsPage::Edit71DblClick() {
     }
     const QString code = Edit69->text().trimmed();
     const bool lock = Edit71->text() != ProductStore::Locked;
-    products_->setLocked(code, lock);
-    setLockShown(lock);
-    ProductEditable = !lock && r.bxie;
-    reopenProductListAt(code);
+    editor_->products().setLocked(code, lock);
+    editor_->showLock(lock);
+    editor_->ProductEditable = !lock && r.bxie;
+    editor_->reopenProductListAt(code);
 }
 
 void ProductsPage::afterLineChange(bool allVariants) {
-    openLines();
+    editor_->openLines();
     if (RecalcProductCost)
         RecalcProductCost(allVariants);
 }
@@ -876,7 +856,7 @@ void ProductsPage::BitBtn7Click() {
     }
     BitBtn7->setEnabled(false);
     BomLineStore::PartLine line;
-    line.productId = CurrentProductId;
+    line.productId = editor_->CurrentProductId;
     line.productCode = code;
     line.partCode = part;
     if (!Edit74->text().trimmed().isEmpty())
@@ -884,15 +864,15 @@ void ProductsPage::BitBtn7Click() {
     line.quantity = Edit83->text().trimmed().toInt();
     line.drawingProcess = Edit141->text();
     line.specification = Edit6->text();
-    line.mask = CheckBox1->isChecked() ? BomLineStore::AllVariants : CurrentVariantMask;
-    const bool added = lines_->addPartLine(line);
+    line.mask = CheckBox1->isChecked() ? BomLineStore::AllVariants : editor_->CurrentVariantMask;
+    const bool added = editor_->lines().addPartLine(line);
     BitBtn7->setEnabled(true);
     if (!added) {
         say(QStringLiteral("该配件编号不存在！"));
         return;
     }
     afterLineChange(true);
-    reopenProductListAt(code);
+    editor_->reopenProductListAt(code);
     Edit82->clear();
 }
 
@@ -912,32 +892,25 @@ void ProductsPage::BitBtn6Click() {
         bombaocun();
         bomxianshi();
     }
-    const BomLineStore::ProcessLine line{CurrentProductId,
+    const BomLineStore::ProcessLine line{editor_->CurrentProductId,
                                          code,
                                          ComboBox6->currentText().trimmed(),
                                          Edit84->text(),
                                          minutes,
                                          Edit123->text().trimmed().toDouble(),
                                          CheckBox3->isChecked() ? BomLineStore::AllVariants
-                                                                : CurrentVariantMask};
+                                                                : editor_->CurrentVariantMask};
     BitBtn6->setEnabled(false);
-    const int existing = lines_->processLineNamed(CurrentProductId, line.name);
+    const int existing = editor_->lines().processLineNamed(editor_->CurrentProductId, line.name);
     if (existing != 0 &&
         !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"), {},
                       ui::Icon::Question, this))
-        lines_->updateProcessLine(existing, line);
+        editor_->lines().updateProcessLine(existing, line);
     else
-        lines_->addProcessLine(line);
+        editor_->lines().addProcessLine(line);
     BitBtn6->setEnabled(true);
     afterLineChange(true);
-    reopenProductListAt(code);
-}
-
-int ProductsPage::currentLineId(int subArea) const {
-    const db::Dataset& lines = subArea == 3 ? data_->gyyyQuery : data_->pjyyQuery;
-    if (!lines.isOpen() || lines.currentRow() < 0)
-        return 0;
-    return lines.value(lines.currentRow(), QStringLiteral("lineid")).toInt();
+    editor_->reopenProductListAt(code);
 }
 
 void ProductsPage::placeStrategyBox() {
@@ -958,7 +931,7 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
     if (!lineGuards(OtherUsersProductText))
         return false;
     const QString field = fieldName.toUpper();
-    const int lineId = currentLineId(subArea);
+    const int lineId = editor_->currentLineId(subArea);
     if (lineId == 0)
         return false;
     if (ui::question(QStringLiteral("您真的要修改这数据？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
@@ -969,17 +942,18 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
     if (subArea == 2 && (field == "SHUL" || field == "SHAOL")) {
         const int number = typed.toInt(&ok);
         if (ok)
-            field == "SHUL" ? lines_->setQuantity(lineId, number) : lines_->setLoss(lineId, number);
+            field == "SHUL" ? editor_->lines().setQuantity(lineId, number)
+                            : editor_->lines().setLoss(lineId, number);
     } else if (subArea == 2 && field == "DANJIA") {
         const double number = typed.toDouble(&ok);
         if (ok)
-            lines_->setUnitPrice(lineId, number);
+            editor_->lines().setUnitPrice(lineId, number);
     } else if (subArea == 2 && field == "MSXX") {
-        lines_->setDescription(lineId, text);
+        editor_->lines().setDescription(lineId, text);
     } else if (subArea == 3 && field == "GONGJIA") {
         const double number = typed.toDouble(&ok);
         if (ok)
-            lines_->setProcessPrice(lineId, number);
+            editor_->lines().setProcessPrice(lineId, number);
     } else {
         return false;
     }
@@ -987,7 +961,7 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
         say(NotANumberText);
         return false;
     }
-    db::Dataset& lines = subArea == 3 ? data_->gyyyQuery : data_->pjyyQuery;
+    db::Dataset& lines = editor_->linesOf(subArea);
     lines.refresh();
     lines.locate(QStringLiteral("lineid"), lineId);
     if (field != "MSXX" && RecalcProductCost)
@@ -998,13 +972,13 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
 void ProductsPage::ComboBox20KeyPress(const QString& strategy) {
     if (!lineGuards(OtherUsersProductText))
         return;
-    const int lineId = currentLineId(2);
+    const int lineId = editor_->currentLineId(2);
     if (lineId == 0)
         return;
     if (ui::question(QStringLiteral("真的要修改价格策略吗？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
         return;
-    switch (lines_->applyStrategy(lineId, strategy)) {
+    switch (editor_->lines().applyStrategy(lineId, strategy)) {
     case BomLineStore::StrategyResult::NoPartMaster:
         say(QStringLiteral("该配件没有相应的物料主档，库存单位转换失败。请先建立档案。"));
         return;
@@ -1020,19 +994,19 @@ void ProductsPage::ComboBox20KeyPress(const QString& strategy) {
     case BomLineStore::StrategyResult::Applied:
         break;
     }
-    data_->pjyyQuery.refresh();
-    data_->pjyyQuery.locate(QStringLiteral("lineid"), lineId);
-    products_->M_writerlastinfo(Edit69->text().trimmed(), QDateTime::currentDateTime());
+    editor_->partLines().refresh();
+    editor_->partLines().locate(QStringLiteral("lineid"), lineId);
+    editor_->products().M_writerlastinfo(Edit69->text().trimmed(), QDateTime::currentDateTime());
     Edit77->setText(twoDecimals(Edit72->text().toDouble() + Edit73->text().toDouble() +
                                 Edit75->text().toDouble() + Edit76->text().toDouble() + partCostFooter()));
 }
 
 void ProductsPage::tishizhuixinjiage(int kind) {
-    const int lineId = currentLineId(2);
+    const int lineId = editor_->currentLineId(2);
     if (lineId == 0)
         return;
     BomLineStore::StockPrice price;
-    switch (lines_->stockPrice(lineId, kind, price)) {
+    switch (editor_->lines().stockPrice(lineId, kind, price)) {
     case BomLineStore::HintResult::NoPrice:
         say(QStringLiteral("该配件不存在或价格为零。"));
         return;
@@ -1049,7 +1023,7 @@ void ProductsPage::tishizhuixinjiage(int kind) {
                                      QStringLiteral(" 在库最高价格为："), QStringLiteral(" 在库最低价格为："),
                                      QStringLiteral(" 最早入库价格为："),
                                      QStringLiteral(" 最新入库价格为：")};
-    const db::Dataset& lines = data_->pjyyQuery;
+    const db::Dataset& lines = editor_->partLines();
     QString text = QStringLiteral("配件：") + lines.fieldText(QStringLiteral("pjbh")).trimmed() +
                    QStringLiteral(" 的原价为：") + QString::number(price.lineCost, 'f', 4) +
                    QStringLiteral("元") + '\r' + labels[kind - 1] + QString::number(price.price, 'f', 4) +
@@ -1068,7 +1042,7 @@ void ProductsPage::N31Click() {
 }
 
 void ProductsPage::deleteCurrent(int subArea) {
-    if (!ProductEditable) {
+    if (!editor_->ProductEditable) {
         say(NoRightOrLockedText);
         return;
     }
@@ -1080,8 +1054,8 @@ void ProductsPage::deleteCurrent(int subArea) {
     };
     const QString code = Edit69->text().trimmed();
     if (subArea == 2 || subArea == 3) {
-        db::Dataset& lines = subArea == 2 ? data_->pjyyQuery : data_->gyyyQuery;
-        const int lineId = currentLineId(subArea);
+        db::Dataset& lines = editor_->linesOf(subArea);
+        const int lineId = editor_->currentLineId(subArea);
         if (lineId == 0)
             return;
         const QString shown =
@@ -1091,11 +1065,11 @@ void ProductsPage::deleteCurrent(int subArea) {
                                : QStringLiteral("是否删除当前工序？ ")) +
                  shown))
             return;
-        subArea == 2 ? lines_->deletePartLine(lineId) : lines_->deleteProcessLine(lineId);
+        subArea == 2 ? editor_->lines().deletePartLine(lineId) : editor_->lines().deleteProcessLine(lineId);
         afterLineChange(true);
     } else if (subArea == 1 || subArea == 4) {
-        if (ListBox7->currentRow() <= 0) {
-            const db::Dataset& list = data_->cpxxQuery5;
+        if (editor_->variantIndex() <= 0) {
+            const db::Dataset& list = editor_->productList();
             if (!list.isOpen() || list.currentRow() < 0)
                 return;
             const QString shown = list.fieldText("cpbh").trimmed() + ' ' + list.fieldText("mingc").trimmed();
@@ -1103,27 +1077,29 @@ void ProductsPage::deleteCurrent(int subArea) {
                                     "前产品资料？ ") +
                      shown))
                 return;
-            products_->deleteProduct(listCode());
+            editor_->products().deleteProduct(listCode());
             ActivateProductsPage();
             bomxianshi();
         } else {
             if (ui::question(QStringLiteral("是否删除该颜色效果资料？"), QStringLiteral("提示"),
                              ui::Buttons::YesNo, ui::Icon::Warning, this) != ui::Button::Yes)
                 return;
-            const QStringList key = ListBox7->currentItem()->text().split(':');
-            VariantStore(*data_).deleteVariant(CurrentProductId, key);
-            delete ListBox7->takeItem(ListBox7->currentRow());
-            ListBox7->setCurrentRow(0);
+            QStringList items = editor_->variantItems();
+            const int index = editor_->variantIndex();
+            const QStringList key = items.value(index).split(':');
+            editor_->variants().deleteVariant(editor_->CurrentProductId, key);
+            items.removeAt(index);
+            editor_->showVariantItems(items, 0);
             bomxianshi();
         }
     } else {
         return;
     }
-    reopenProductListAt(code);
+    editor_->reopenProductListAt(code);
 }
 
 void ProductsPage::deleteAll(int subArea) {
-    if (!ProductEditable) {
+    if (!editor_->ProductEditable) {
         say(NoRightOrLockedText);
         return;
     }
@@ -1140,19 +1116,19 @@ void ProductsPage::deleteAll(int subArea) {
     case 2:
         if (!askTwice(QStringLiteral("您打算删除这些配件吗？该操作是不可逆转的，请慎重选择")))
             return;
-        lines_->deleteAllPartLines(code);
-        data_->pjyyQuery.close();
+        editor_->lines().deleteAllPartLines(code);
+        editor_->partLines().close();
         say(QStringLiteral("您的操作被成功执行了。"));
         return;
     case 3:
         if (!askTwice(QStringLiteral("您要删除这些工艺吗？该操作是不可逆转的，请慎重选择")))
             return;
-        lines_->deleteAllProcessLines(code);
-        data_->gyyyQuery.close();
+        editor_->lines().deleteAllProcessLines(code);
+        editor_->processLines().close();
         say(QStringLiteral("执行成功！"));
         return;
     case 4: {
-        const db::Dataset& list = data_->cpxxQuery5;
+        const db::Dataset& list = editor_->productList();
         if (!list.isOpen())
             return;
         // Deleting every listed product deletes other users' products too: that needs the same
@@ -1169,10 +1145,9 @@ void ProductsPage::deleteAll(int subArea) {
             return;
         ui::WaitCursor wait;
         for (const QString& product : codes)
-            products_->deleteProduct(product);
-        data_->cpxxQuery5.close();
-        data_->pjyyQuery.close();
-        data_->gyyyQuery.close();
+            editor_->products().deleteProduct(product);
+        editor_->productList().close();
+        editor_->closeLines();
         say(QStringLiteral("只见一招“秋风扫落叶”，犹如摧枯拉朽般的把bom给清理了。"));
         return;
     }

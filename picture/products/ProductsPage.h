@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "FormFields.h"
 #include "login/UserRights.h"
 
 class QCheckBox;
@@ -21,29 +22,33 @@ class DataGrid;
 
 namespace picture {
 
-class BomLineStore;
 class CommandRouter;
-class ProductStore;
+class ProductEditor;
 class SettingsLoader;
 class Tdata2;
 
 // The products page "产品资料" (TabSheet5): the product list, the shown product's header, its
-// picture, its variants and its bill of materials (part and process lines). The routines the
-// main window's commands run are public; they answer with the notice box and message boxes.
+// picture, its variants and its bill of materials (part and process lines). The shown product's
+// state lives in its ProductEditor; the page shows it and hands the user's changes to it. The
+// routines the main window's commands run are public; they answer with the notice box and message
+// boxes. Controls are found by their object names (Edit69, ListBox7 ...).
 class ProductsPage : public QWidget {
     Q_OBJECT
 public:
     explicit ProductsPage(QWidget* parent = nullptr);
     ~ProductsPage() override;
 
-    // Connects the page to the data module, the loaded settings (may be null) and the user.
+    // Connects the page to the database object, the loaded settings (may be null) and the user.
     void attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
                 std::function<QString()> loginName);
 
     // The logged-in user's rights, once the login side exists.
-    void setRights(std::function<picture::UserRights()> rights) { rights_ = std::move(rights); }
+    void setRights(std::function<picture::UserRights()> rights);
     // Gives the main window's command router the page's routines of work area 5.
     void registerCommands(picture::CommandRouter& router);
+
+    ProductEditor& editor() { return *editor_; }
+    const ProductEditor& editor() const { return *editor_; }
 
     // Each time the page is shown.
     void ActivateProductsPage();
@@ -78,6 +83,11 @@ public:
     // The product's barcode coefficient from its class and subclass letters.
     double barcodeCoefficient(const QString& code) const;
 
+    // The status line under the lists.
+    void showStatus(const QString& text);
+    // The label price's hint, which names the barcode coefficients.
+    void setLabelPriceHint(const QString& hint);
+
     // Set by the cost and variant routines once they exist; each may stay empty.
     std::function<void(bool allVariants)> RecalcProductCost;
     std::function<void()> ShowProductCosts;
@@ -88,15 +98,50 @@ public:
 
     // Whether the program works over a wide-area connection; may be empty (a local server).
     std::function<bool()> RemoteServerMode;
-    bool BulkRecalculationRunning = false;
 
-    // Page state.
-    int CurrentProductId = 0;
-    int CurrentVariantMask = 1;
-    QStringList CurrentVariantKey; // plating, paint, effect
-    float ProductNetCost = 0;
-    QString PendingPicturePath;
-    bool ProductEditable = false;
+signals:
+    // The save button's state: enabled by edits, disabled when a product is shown or saved.
+    void saveEnabled(bool enabled);
+    // The user clicked an item of the variant list.
+    void variantClicked();
+    // The user typed into the total cost (Edit77) or the label price (Edit40).
+    void totalCostTyped();
+    void labelPriceTyped();
+    // The user left the plating fee or the added value.
+    void costInputFinished();
+    // The label price or its caption was double-clicked.
+    void labelPriceDoubleClicked();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildHeader();
+    void buildLines();
+    void bindHeader();
+    void say(const QString& text);
+    picture::UserRights rights() const;
+    QString loginName() const;
+    QString listCode() const;
+    // The creator of the shown product as stored; the header's field for a product not yet saved.
+    QString storedCreator() const;
+    bool lineGuards(const QString& otherUserText);
+    bool productGuards(const QString& otherUserText);
+    void showPicture(const QString& code);
+    void showField(const QString& column, const QString& text);
+    void showVariants(const QStringList& items, int current);
+    void afterLineChange(bool allVariants);
+    void placeStrategyBox();
+    void secaizhuanhuan();
+    void newBomName();
+    void addMissingLookups();
+
+    Tdata2* data_ = nullptr;
+    SettingsLoader* settings_ = nullptr;
+    ProductEditor* editor_;
+    // The header's controls by column: what a save reads, and where the editor's texts are shown.
+    FormFields header_;
+    bool pictureShown_ = false;
 
     QGroupBox* GroupBox3; // the variant box
     QGroupBox* GroupBox7; // product header
@@ -113,57 +158,6 @@ public:
     QPushButton* BitBtn6;
     grid::DataGrid *DBGridEh8, *DBGridEh9, *DBGridEh10;
     QComboBox* ComboBox20;
-
-signals:
-    // The save button's state: enabled by edits, disabled when a product is shown or saved.
-    void saveEnabled(bool enabled);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    // The header's numbers as a save stores them.
-    struct HeaderNumbers {
-        double weight = 0;
-        double platingFee = 0;
-        double labour = 0;
-        double manufacturingFee = 0;
-        double addedValue = 0;
-    };
-    // Raises ConversionError for a field that holds no number.
-    HeaderNumbers readHeaderNumbers() const;
-    void buildHeader();
-    void buildLines();
-    void say(const QString& text);
-    picture::UserRights rights() const;
-    QString loginName() const;
-    QString listCode() const;
-    // The creator of the shown product as stored; the header's field for a product not yet saved.
-    QString storedCreator() const;
-    bool lineGuards(const QString& otherUserText);
-    bool productGuards(const QString& otherUserText);
-    void showPicture(const QString& code);
-    void showCosts(const QString& code, double netCost, double addedValue);
-    void fillVariants(const QString& base);
-    void openLines();
-    void reopenProductListAt(const QString& code);
-    void afterLineChange(bool allVariants);
-    int currentLineId(int subArea) const;
-    void placeStrategyBox();
-    void secaizhuanhuan();
-    void newBomName();
-    void setLockShown(bool locked);
-    void addMissingLookups();
-
-    Tdata2* data_ = nullptr;
-    SettingsLoader* settings_ = nullptr;
-    std::function<picture::UserRights()> rights_;
-    std::function<QString()> loginName_;
-    std::unique_ptr<ProductStore> products_;
-    std::unique_ptr<BomLineStore> lines_;
-    bool pictureShown_ = false;
-    // The formula error last shown with a product; empty while the formulas work.
-    QString formulaFailure_;
 };
 
 } // namespace picture

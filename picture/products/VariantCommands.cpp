@@ -1,26 +1,20 @@
 #include "products/VariantCommands.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 
-#include "products/BomLineStore.h"
 #include "Boxes.h"
-#include "products/CostCalculator.h"
-#include "products/CostCommands.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "products/ProductStore.h"
-#include "products/ProductsPage.h"
-#include "Statement.h"
+#include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
-#include "WaitCursor.h"
+#include "products/CostCalculator.h"
+#include "products/CostCommands.h"
+#include "products/ProductEditor.h"
+#include "products/ProductStore.h"
+#include "products/ProductsPage.h"
 
 namespace picture {
 
@@ -48,7 +42,7 @@ Questions questionsOf(int command) {
 VariantCommands::VariantCommands(ProductsPage& page, Tdata2& data, CostCommands& costs,
                                  std::function<picture::UserRights()> rights,
                                  std::function<QString()> loginName, QObject* parent)
-    : QObject(parent), page_(page), data_(data), costs_(costs), rights_(std::move(rights)),
+    : QObject(parent), page_(page), editor_(page.editor()), costs_(costs), rights_(std::move(rights)),
       loginName_(std::move(loginName)), store_(data) {
     notice = [](const QString& text) { ShowNotice(text); };
 }
@@ -56,18 +50,7 @@ VariantCommands::VariantCommands(ProductsPage& page, Tdata2& data, CostCommands&
 void VariantCommands::attach() {
     page_.InsertVariant = [this] { InsertVariant(); };
     page_.UpdateVariant = [this] { UpdateVariant(); };
-    connect(page_.ListBox7, &QListWidget::itemClicked, this, [this] { ListBox7Click(); });
-    for (auto [a, b] :
-         {std::pair{page_.CheckBox1, page_.CheckBox2}, std::pair{page_.CheckBox3, page_.CheckBox4}}) {
-        a->setToolTip(a == page_.CheckBox1 ? QStringLiteral("该配件可被同编号的所有效果共同使用。")
-                                           : QStringLiteral("该工艺可被同编号的所有效果共同使用。"));
-        b->setToolTip(b == page_.CheckBox2 ? QStringLiteral("该配件仅允许当前效果使用。")
-                                           : QStringLiteral("该工艺只供当前效果使用。"));
-        connect(a, &QCheckBox::toggled, b, [b = b](bool on) { b->setChecked(!on); });
-        connect(b, &QCheckBox::toggled, a, [a = a](bool on) { a->setChecked(!on); });
-        b->setChecked(!a->isChecked());
-    }
-    page_.ListBox7->setToolTip(QStringLiteral("同一款产品编号的不同效果和颜色"));
+    connect(&page_, &ProductsPage::variantClicked, this, [this] { ListBox7Click(); });
 }
 
 void VariantCommands::addMenuItems(QMenu* menu, std::function<int()> subArea) {
@@ -94,111 +77,100 @@ picture::UserRights VariantCommands::rights() const {
 }
 
 QStringList VariantCommands::shownKey() const {
-    return {page_.ComboBox13->currentText(), page_.ComboBox14->currentText(),
-            page_.ComboBox15->currentText()};
+    return editor_.shownKey();
 }
 
 void VariantCommands::showTotalAndLabelPrice(double addedValue) {
     try {
         const CostCalculator costs = costs_.calculator();
-        const float net = page_.ProductNetCost;
-        page_.Edit77->setText(QString::number(
-            costs.formula(costformulas::TotalCostFormula, 0, 0, net, float(addedValue)), 'f', 2));
-        page_.Edit40->setText(QString::number(
-            costs.formula(costformulas::LabelPriceFormula, 0, 0, net, float(addedValue)), 'f', 1));
+        const float net = editor_.ProductNetCost;
+        editor_.showField(
+            QStringLiteral("total"),
+            QString::number(costs.formula(costformulas::TotalCostFormula, 0, 0, net, float(addedValue)), 'f',
+                            2));
+        editor_.showField(
+            QStringLiteral("price"),
+            QString::number(costs.formula(costformulas::LabelPriceFormula, 0, 0, net, float(addedValue)), 'f',
+                            1));
     } catch (const std::exception& e) {
         say(QStringLiteral("成本公式无法计算：") + QString::fromUtf8(e.what()));
     }
 }
 
 void VariantCommands::ListBox7Click() {
-    const int index = page_.ListBox7->currentRow();
-    if (index < 0 || page_.CurrentProductId == 0)
+    const int index = editor_.variantIndex();
+    if (index < 0 || editor_.CurrentProductId == 0)
         return;
     ui::WaitCursor wait;
     const auto setKey = [this](const QStringList& key) {
-        page_.CurrentVariantKey = key;
-        page_.ComboBox13->setCurrentText(key.value(0));
-        page_.ComboBox14->setCurrentText(key.value(1));
-        page_.ComboBox15->setCurrentText(key.value(2));
+        editor_.CurrentVariantKey = key;
+        editor_.showKey(key);
     };
-    db::Statement& s = data_.IBSQL2;
-    s.close();
-    s.setSql(QStringLiteral("select * from bombiao where id= :id"));
-    s.setParam("id", page_.CurrentProductId);
-    s.execute();
-    if (!s.next()) {
-        s.close();
+    const auto product = editor_.products().productById(editor_.CurrentProductId);
+    if (!product)
         return;
-    }
-    const double addedValue = s.value("qtft").toDouble();
+    const double addedValue = product->qtft;
     if (index == 0) {
-        page_.CheckBox1->setChecked(true);
-        page_.CheckBox3->setChecked(true);
-        page_.CurrentVariantMask = 1;
-        setKey({s.value("duse").toString().trimmed(), s.value("qise").toString().trimmed(),
-                s.value("xiaoguo").toString().trimmed()});
-        page_.Edit81->setText(s.value("sming").toString());
-        page_.Edit78->setText(QString::number(s.value("danj").toDouble()));
-        const qint32 stamp = qint32(s.value("zhuanse").toLongLong());
-        page_.Label138->setText(stamp != 0
-                                    ? displayformat::formatDateTime(ProductStore::fromDosDateTime(stamp))
-                                    : QStringLiteral("未更新"));
-        page_.ProductNetCost = float(s.value("zong").toDouble());
-        page_.Edit79->setText(displayformat::formatDate(s.value("jlsj").toDate()));
-        page_.Edit80->setText(s.value("jlz").toString().trimmed());
-        s.close();
+        editor_.setNewLinesShared(true);
+        editor_.CurrentVariantMask = 1;
+        setKey({product->duse, product->qise, product->xiaoguo});
+        editor_.showField(QStringLiteral("sming"), product->sming);
+        editor_.showField(QStringLiteral("danj"), QString::number(product->danj));
+        editor_.showField(QStringLiteral("zhuanse"),
+                          product->zhuanse != 0
+                              ? displayformat::formatDateTime(ProductStore::fromDosDateTime(product->zhuanse))
+                              : QStringLiteral("未更新"));
+        editor_.ProductNetCost = float(product->zong);
+        editor_.showField(QStringLiteral("jlsj"), displayformat::formatDate(product->jlsj));
+        editor_.showField(QStringLiteral("jlz"), product->jlz);
     } else {
-        s.close();
-        page_.CheckBox2->setChecked(true);
-        page_.CheckBox4->setChecked(true);
-        const QStringList key = VariantStore::SplitVariantKey(page_.ListBox7->item(index)->text());
-        page_.CurrentVariantKey = key;
-        if (const auto variant = store_.variant(page_.CurrentProductId, key)) {
-            page_.CurrentVariantMask = variant->mask;
+        editor_.setNewLinesShared(false);
+        const QStringList key = VariantStore::SplitVariantKey(editor_.variantItems().value(index));
+        editor_.CurrentVariantKey = key;
+        if (const auto variant = store_.variant(editor_.CurrentProductId, key)) {
+            editor_.CurrentVariantMask = variant->mask;
             setKey(variant->key);
-            page_.Edit81->setText(variant->remark);
-            page_.Label138->setText(displayformat::formatDateTime(variant->changed));
-            page_.ProductNetCost = float(variant->netCost);
-            page_.Edit79->setText(displayformat::formatDate(variant->created));
-            page_.Edit80->setText(variant->creator);
+            editor_.showField(QStringLiteral("sming"), variant->remark);
+            editor_.showField(QStringLiteral("zhuanse"), displayformat::formatDateTime(variant->changed));
+            editor_.ProductNetCost = float(variant->netCost);
+            editor_.showField(QStringLiteral("jlsj"), displayformat::formatDate(variant->created));
+            editor_.showField(QStringLiteral("jlz"), variant->creator);
         }
     }
     showTotalAndLabelPrice(addedValue);
-    BomLineStore(data_).OpenProductLines(data_.pjyyQuery, data_.gyyyQuery, page_.CurrentProductId,
-                                         page_.CurrentVariantMask);
+    editor_.openLines();
 }
 
 void VariantCommands::InsertVariant() {
     const QStringList key = shownKey();
-    const double netCost = data_
-                               .get_first_string(QStringLiteral("select zong from bombiao where id= :id"),
-                                                 {{"id", page_.CurrentProductId}})
-                               .toDouble();
+    const auto product = editor_.products().productById(editor_.CurrentProductId);
+    const double netCost = product ? product->zong : 0;
     try {
-        store_.insertVariant(page_.CurrentProductId, key, netCost, loginName_ ? loginName_() : QString(),
-                             page_.Edit81->text());
+        store_.insertVariant(editor_.CurrentProductId, key, netCost, loginName_ ? loginName_() : QString(),
+                             editor_.field(QStringLiteral("sming")));
     } catch (const picture::DataModuleError& e) {
         // Every mask bit of the product is taken: nothing was stored.
         say(e.message());
         return;
     }
-    page_.ListBox7->addItem(key.join(':'));
-    page_.ListBox7->setCurrentRow(page_.ListBox7->count() - 1);
+    const QStringList items = editor_.variantItems() + QStringList{key.join(':')};
+    editor_.showVariantItems(items, int(items.size()) - 1);
 }
 
 void VariantCommands::UpdateVariant() {
     const QStringList key = shownKey();
-    if (!store_.updateVariant(page_.CurrentProductId, page_.CurrentVariantKey, key, page_.Edit81->text(),
-                              QDateTime::currentDateTime()))
+    if (!store_.updateVariant(editor_.CurrentProductId, editor_.CurrentVariantKey, key,
+                              editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime()))
         return;
     // The list and the page follow the new key, so the next save finds the variant again.
-    if (QListWidgetItem* item = page_.ListBox7->currentItem(); item && page_.ListBox7->currentRow() > 0)
-        item->setText(key.join(':'));
-    page_.CurrentVariantKey = key;
-    const auto found = page_.ListBox7->findItems(key.join(':'), Qt::MatchExactly);
-    if (!found.isEmpty())
-        page_.ListBox7->setCurrentItem(found.first());
+    QStringList items = editor_.variantItems();
+    int current = editor_.variantIndex();
+    if (current > 0 && current < items.size())
+        items[current] = key.join(':');
+    editor_.CurrentVariantKey = key;
+    if (const int found = int(items.indexOf(key.join(':'))); found >= 0)
+        current = found;
+    editor_.showVariantItems(items, current);
 }
 
 void VariantCommands::N154Click(int subArea) {
@@ -216,17 +188,18 @@ void VariantCommands::N157Click(int subArea) {
 void VariantCommands::changeLineMask(MaskCommand command, int subArea) {
     if (subArea != 2 && subArea != 3)
         return;
-    if (!page_.ProductEditable) {
+    if (!editor_.ProductEditable) {
         say(QStringLiteral("您没有此权限或资料已锁定！该操作被取消。"));
         return;
     }
     if (command == MaskCommand::Exclude &&
-        page_.Edit80->text().trimmed() != (loginName_ ? loginName_() : QString()) && !rights().zkan) {
+        editor_.field(QStringLiteral("jlz")).trimmed() != (loginName_ ? loginName_() : QString()) &&
+        !rights().zkan) {
         say(QStringLiteral("您不能修改别人的产品资料，权限不够。"));
         return;
     }
     const bool partLine = subArea == 2;
-    db::Dataset& lines = partLine ? data_.pjyyQuery : data_.gyyyQuery;
+    db::Dataset& lines = editor_.linesOf(subArea);
     if (!lines.isOpen() || lines.currentRow() < 0)
         return;
     const int lineId = lines.field(QStringLiteral("lineid")).toInt();
@@ -241,19 +214,18 @@ void VariantCommands::changeLineMask(MaskCommand command, int subArea) {
     const auto kind = partLine ? VariantStore::LineKind::Part : VariantStore::LineKind::Process;
     switch (command) {
     case MaskCommand::Exclude:
-        store_.excludeLine(kind, lineId, page_.CurrentProductId,
-                           page_.CurrentVariantMask == 1
+        store_.excludeLine(kind, lineId, editor_.CurrentProductId,
+                           editor_.CurrentVariantMask == 1
                                ? std::nullopt
-                               : std::optional<QStringList>(page_.CurrentVariantKey));
-        BomLineStore(data_).OpenProductLines(data_.pjyyQuery, data_.gyyyQuery, page_.CurrentProductId,
-                                             page_.CurrentVariantMask);
+                               : std::optional<QStringList>(editor_.CurrentVariantKey));
+        editor_.openLines();
         costs_.RecalcProductCost(false);
         return;
     case MaskCommand::Share:
         store_.setLineMask(kind, lineId, VariantStore::AllVariants);
         break;
     case MaskCommand::Exclusive:
-        store_.setLineMask(kind, lineId, page_.CurrentVariantMask);
+        store_.setLineMask(kind, lineId, editor_.CurrentVariantMask);
         break;
     }
     costs_.RecalcProductCost(true);

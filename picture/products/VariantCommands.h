@@ -12,6 +12,7 @@ class QMenu;
 namespace picture {
 
 class CostCommands;
+class ProductEditor;
 class ProductsPage;
 class Tdata2;
 
@@ -25,7 +26,7 @@ public:
                     std::function<picture::UserRights()> rights, std::function<QString()> loginName,
                     QObject* parent = nullptr);
 
-    // Sets the page's variant hooks and connects the variant list and the box pairs.
+    // Sets the page's variant hooks and connects the variant list.
     void attach();
     // Adds "排除", "共享" and "独占" to a menu; subArea gives the focused lines (2 parts, 3 processes).
     void addMenuItems(QMenu* menu, std::function<int()> subArea);
@@ -50,7 +51,7 @@ private:
     void showTotalAndLabelPrice(double addedValue);
 
     ProductsPage& page_;
-    Tdata2& data_;
+    ProductEditor& editor_;
     CostCommands& costs_;
     std::function<picture::UserRights()> rights_;
     std::function<QString()> loginName_;

@@ -3,8 +3,8 @@
 #include <QVariantMap>
 
 #include "Statement.h"
-#include "app/Tdata2.h"
 #include "Transaction.h"
+#include "app/Tdata2.h"
 
 namespace picture {
 
@@ -17,19 +17,13 @@ QString lineTable(VariantStore::LineKind kind) {
 } // namespace
 
 std::optional<VariantStore::Variant> VariantStore::variant(int productId, const QStringList& key) {
-    db::Statement& s = data_.IBSQL3;
-    s.close();
-    s.setSql(
+    db::Statement s(
+        data_.IBTransaction1,
         QStringLiteral("select * from bomyanse where id=:kh1 and duse=:kh2 and qise=:kh3 and xiaoguo=:kh4"));
-    s.setParam("kh1", productId);
-    s.setParam("kh2", key.value(0));
-    s.setParam("kh3", key.value(1));
-    s.setParam("kh4", key.value(2));
+    s.setParams({{"kh1", productId}, {"kh2", key.value(0)}, {"kh3", key.value(1)}, {"kh4", key.value(2)}});
     s.execute();
-    if (!s.next()) {
-        s.close();
+    if (!s.next())
         return std::nullopt;
-    }
     Variant v;
     v.key = {s.value("duse").toString().trimmed(), s.value("qise").toString().trimmed(),
              s.value("xiaoguo").toString().trimmed()};
@@ -39,8 +33,20 @@ std::optional<VariantStore::Variant> VariantStore::variant(int productId, const 
     v.remark = s.value("bzu").toString();
     v.changed = s.value("gxsj").toDateTime();
     v.created = s.value("jlsj").toDate();
-    s.close();
     return v;
+}
+
+QStringList VariantStore::variantKeys(int productId) {
+    db::Statement s(data_.IBTransaction1,
+                    QStringLiteral("select DUSE,QISE,XIAOGUO from BOMYANSE where ID= :kh1"));
+    s.setParam("kh1", productId);
+    s.execute();
+    QStringList keys;
+    while (s.next())
+        keys << QStringList{s.value(0).toString().trimmed(), s.value(1).toString().trimmed(),
+                            s.value(2).toString().trimmed()}
+                    .join(':');
+    return keys;
 }
 
 int VariantStore::insertVariant(int productId, const QStringList& key, double netCost, const QString& creator,
@@ -61,23 +67,24 @@ int VariantStore::insertVariant(int productId, const QStringList& key, double ne
 
 bool VariantStore::updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
                                  const QString& remark, const QDateTime& changed) {
-    db::Statement& s = data_.IBSQL4;
-    s.close();
-    s.setSql(QStringLiteral("update bomyanse set DUSE=:kh1,QISE=:kh2,XIAOGUO=:kh3,GXSJ=:kh4,BZU=:kh5 where "
-                            "id=:kh6 and duse=:kh7 and qise=:kh8 and xiaoguo=:kh9"));
-    s.setParam("kh1", newKey.value(0));
-    s.setParam("kh2", newKey.value(1));
-    s.setParam("kh3", newKey.value(2));
-    s.setParam("kh4", changed);
-    s.setParam("kh5", remark);
-    s.setParam("kh6", productId);
-    s.setParam("kh7", oldKey.value(0));
-    s.setParam("kh8", oldKey.value(1));
-    s.setParam("kh9", oldKey.value(2));
-    s.execute();
-    const bool changedRow = s.rowsAffected() > 0;
-    data_.IBTransaction1.commitRetaining();
-    return changedRow;
+    db::Transaction& t = data_.IBTransaction1;
+    return t.run([&] {
+        db::Statement update(t,
+                             QStringLiteral("update bomyanse set DUSE=:kh1,QISE=:kh2,XIAOGUO=:kh3,GXSJ=:kh4,"
+                                            "BZU=:kh5 where id=:kh6 and duse=:kh7 and qise=:kh8 and "
+                                            "xiaoguo=:kh9"));
+        update.setParams({{"kh1", newKey.value(0)},
+                          {"kh2", newKey.value(1)},
+                          {"kh3", newKey.value(2)},
+                          {"kh4", changed},
+                          {"kh5", remark},
+                          {"kh6", productId},
+                          {"kh7", oldKey.value(0)},
+                          {"kh8", oldKey.value(1)},
+                          {"kh9", oldKey.value(2)}});
+        update.execute();
+        return update.rowsAffected() > 0;
+    });
 }
 
 void VariantStore::deleteVariant(int productId, const QStringList& key) {
@@ -86,25 +93,22 @@ void VariantStore::deleteVariant(int productId, const QStringList& key) {
     const QString variantMask = QStringLiteral(
         "(select maskcode from bomyanse where id= :id and duse= :d and qise= :q and xiaoguo= :x)");
     db::Transaction& t = data_.IBTransaction1;
-    db::Statement& s = data_.IBSQL4;
-    const auto run = [&](const QString& sql) {
-        s.close();
-        s.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            s.setParam(it.key(), it.value());
-        s.execute();
-    };
-    try {
-        for (const char* table : {"pjyyb", "gyyyb"})
-            run(QStringLiteral(
+    t.run([&] {
+        for (const char* table : {"pjyyb", "gyyyb"}) {
+            db::Statement clearBit(
+                t,
+                QStringLiteral(
                     "update %1 set maskcode=bitnotand(maskcode,%2) where id= :id and bitand(maskcode,%2)=1")
                     .arg(QString::fromLatin1(table), variantMask));
-        run(QStringLiteral("delete from bomyanse where id= :id and duse= :d and qise= :q and xiaoguo= :x"));
-        t.commitRetaining();
-    } catch (...) {
-        t.rollbackRetaining();
-        throw;
-    }
+            clearBit.setParams(params);
+            clearBit.execute();
+        }
+        db::Statement remove(
+            t,
+            QStringLiteral("delete from bomyanse where id= :id and duse= :d and qise= :q and xiaoguo= :x"));
+        remove.setParams(params);
+        remove.execute();
+    });
 }
 
 void VariantStore::excludeLine(LineKind kind, int lineId, int productId,

@@ -30,6 +30,8 @@ public:
         QDate created;
     };
     std::optional<Variant> variant(int productId, const QStringList& key);
+    // The keys "plating:paint:effect" of the product's variants, the base not included.
+    QStringList variantKeys(int productId);
 
     // Adds the variant with the next free mask bit; returns that mask. Throws DataModuleError
     // with the user's message when the product has no free bit left.

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QVariantMap>
 
-#include "products/CostCommands.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
-#include "products/ProductsPage.h"
 #include "Responder.h"
-#include "settings/SettingsLoader.h"
-#include "app/Tdata2.h"
 #include "TestOffice.h"
+#include "app/Tdata2.h"
+#include "products/CostCommands.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
 #include "products/VariantCommands.h"
+#include "settings/SettingsLoader.h"
 
 using namespace picture;
 
@@ -90,12 +95,12 @@ protected:
     // Opens the page and shows the product with the code.
     void show(const QString& code) {
         page.ActivateProductsPage();
-        ASSERT_TRUE(data.cpxxQuery5.locate("cpbh", code)) << code.toStdString();
+        ASSERT_TRUE(page.editor().productList().locate("cpbh", code)) << code.toStdString();
         page.bomxianshi();
     }
     // Selects the variant list's item as a click does.
     void selectVariant(int index) {
-        page.ListBox7->setCurrentRow(index);
+        page.findChild<QListWidget*>("ListBox7")->setCurrentRow(index);
         variants.ListBox7Click();
     }
 

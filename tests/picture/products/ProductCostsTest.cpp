@@ -139,7 +139,7 @@ TEST_F(CostsFixture, NetTotalAndLabelPriceFollowTheFormulasWithAndWithoutVariant
 
         show(code);
         if (c.typedTotal)
-            page.Edit77->setText(QString::fromUtf8(c.typedTotal));
+            page.findChild<QLineEdit*>("Edit77")->setText(QString::fromUtf8(c.typedTotal));
         costs.RecalcProductCost(true);
 
         EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", id}}).toDouble(), c.netCosts[0],
@@ -150,14 +150,14 @@ TEST_F(CostsFixture, NetTotalAndLabelPriceFollowTheFormulasWithAndWithoutVariant
             ASSERT_TRUE(stored.isValid() && !stored.isNull()) << "variant " << i + 1;
             EXPECT_NEAR(stored.toDouble(), c.netCosts[i + 1], 0.01) << "variant " << i + 1;
         }
-        EXPECT_EQ(page.Edit77->text(), QString::fromUtf8(c.baseTotal));
+        EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), QString::fromUtf8(c.baseTotal));
         if (c.baseLabel)
-            EXPECT_EQ(page.Edit40->text(), QString::fromUtf8(c.baseLabel));
+            EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->text(), QString::fromUtf8(c.baseLabel));
 
         // Each variant shown on its own computes and stores the same net cost.
         for (size_t i = 0; i < c.variantMasks.size(); ++i) {
             selectVariant(int(i) + 1);
-            EXPECT_NEAR(page.ProductNetCost, c.netCosts[i + 1], 0.01);
+            EXPECT_NEAR(page.editor().ProductNetCost, c.netCosts[i + 1], 0.01);
             costs.RecalcProductCost(false);
             EXPECT_NEAR(value("select jingchengben from bomyanse where id=:id and maskcode=:m",
                               {{"id", id}, {"m", c.variantMasks[i]}})
@@ -167,8 +167,8 @@ TEST_F(CostsFixture, NetTotalAndLabelPriceFollowTheFormulasWithAndWithoutVariant
         }
         if (!c.variantMasks.empty()) {
             selectVariant(0);
-            EXPECT_NEAR(page.ProductNetCost, c.netCosts[0], 0.01);
-            EXPECT_EQ(page.Edit77->text(), QString::fromUtf8(c.baseTotal)) << "back on the base";
+            EXPECT_NEAR(page.editor().ProductNetCost, c.netCosts[0], 0.01);
+            EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), QString::fromUtf8(c.baseTotal)) << "back on the base";
         }
     }
 }
@@ -176,19 +176,19 @@ TEST_F(CostsFixture, NetTotalAndLabelPriceFollowTheFormulasWithAndWithoutVariant
 TEST_F(CostsFixture, TypedTotalAndLabelPriceFollowEachOther) {
     addProduct("AB1");
     show("AB1");
-    page.Edit77->setText("120");
+    page.findChild<QLineEdit*>("Edit77")->setText("120");
     costs.Edit77KeyUp();
-    EXPECT_EQ(page.Edit40->text(), "360.0") << "net 100 at rates summing to 20, coefficient 3";
-    page.Edit40->setText("90");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->text(), "360.0") << "net 100 at rates summing to 20, coefficient 3";
+    page.findChild<QLineEdit*>("Edit40")->setText("90");
     costs.Edit40KeyUp();
-    EXPECT_EQ(page.Edit77->text(), "30.00");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), "30.00");
 
     addProduct("ZZ1");
     show("ZZ1");
-    page.Edit77->setText("7");
-    page.Edit40->setText("90");
+    page.findChild<QLineEdit*>("Edit77")->setText("7");
+    page.findChild<QLineEdit*>("Edit40")->setText("90");
     costs.Edit40KeyUp();
-    EXPECT_EQ(page.Edit77->text(), "7") << "a product without coefficient leaves the total as it is";
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), "7") << "a product without coefficient leaves the total as it is";
 }
 
 TEST_F(CostsFixture, RecalculatingAllProductsStoresEachProductsNetCost) {
@@ -204,7 +204,7 @@ TEST_F(CostsFixture, RecalculatingAllProductsStoresEachProductsNetCost) {
     EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", second}}).toDouble(), 0, 0.01);
     EXPECT_NEAR(value("select jingchengben from bomyanse where id=:id", {{"id", second}}).toDouble(), 2.6,
                 0.01);
-    EXPECT_FALSE(page.BulkRecalculationRunning);
+    EXPECT_FALSE(page.editor().BulkRecalculationRunning);
 }
 
 TEST_F(CostsFixture, DefaultBarcodeCoefficientNeedsTheSettingsRightAndANumber) {
@@ -224,6 +224,6 @@ TEST_F(CostsFixture, DefaultBarcodeCoefficientNeedsTheSettingsRightAndANumber) {
     costs.Edit40DblClick();
     EXPECT_EQ(value("select text from fuzuxinxi where name='tiaomaxishu'").toString(), "4");
     EXPECT_EQ(settings.DefaultBarcodeCoefficient, 4);
-    EXPECT_EQ(page.Edit40->toolTip(), "当前条码系数为：4双击更改！");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->toolTip(), "当前条码系数为：4双击更改！");
     EXPECT_EQ(notices.last(), "系数更改成功！程序需要重新启动才能使用新的条码系数。");
 }

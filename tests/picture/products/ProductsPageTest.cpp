@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFormLayout>
@@ -14,6 +15,7 @@
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
+#include "products/ProductEditor.h"
 #include "products/ProductStore.h"
 #include "ProductsFixture.h"
 #include "products/ProductsPage.h"
@@ -45,7 +47,7 @@ protected:
     // Opens the page and shows the product with the code.
     void show(const QString& code) {
         page.ActivateProductsPage();
-        ASSERT_TRUE(data.cpxxQuery5.locate("cpbh", code)) << code.toStdString();
+        ASSERT_TRUE(page.editor().productList().locate("cpbh", code)) << code.toStdString();
         page.bomxianshi();
     }
     QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
@@ -59,26 +61,26 @@ protected:
 TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     page.ActivateProductsPage();
     page.bomxinjian();
-    EXPECT_EQ(page.Edit69->text(), "AA-10001");
-    EXPECT_EQ(page.Edit80->text(), "boss");
-    EXPECT_EQ(page.CurrentProductId, 0);
-    page.Edit70->setText("新戒指");
-    page.Edit78->setText("3.5");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text(), "AA-10001");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit80")->text(), "boss");
+    EXPECT_EQ(page.editor().CurrentProductId, 0);
+    page.findChild<QLineEdit*>("Edit70")->setText("新戒指");
+    page.findChild<QLineEdit*>("Edit78")->setText("3.5");
     page.saveCommand();
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001' and mingc='新戒指' and zhuanse<>0"),
               1);
-    EXPECT_EQ(data.cpxxQuery5.fieldText("cpbh"), "AA-10001") << "the list moves to the saved product";
+    EXPECT_EQ(page.editor().productList().fieldText("cpbh"), "AA-10001") << "the list moves to the saved product";
     EXPECT_EQ(value("select duse from bombiao where cpbh='AA-10001'").toString(), "无电镀");
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bduse' and text='无电镀'"), 1)
         << "a new list entry is kept";
 
     page.bomxianshi();
-    EXPECT_EQ(page.Edit70->text(), "新戒指");
-    EXPECT_EQ(page.Edit71->text(), "开放");
-    EXPECT_TRUE(page.ProductEditable);
-    EXPECT_TRUE(data.pjyyQuery.isOpen());
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit70")->text(), "新戒指");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit71")->text(), "开放");
+    EXPECT_TRUE(page.editor().ProductEditable);
+    EXPECT_TRUE(page.editor().partLines().isOpen());
 
-    page.Edit69->setText(" ");
+    page.findChild<QLineEdit*>("Edit69")->setText(" ");
     responder.onMessage("编号不能为空。", ui::Button::Ok);
     page.bombaocun();
     EXPECT_EQ(responder.shown().size(), 1);
@@ -100,10 +102,10 @@ TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
 
     // A copy gets the picture in grey, stored with the copy's first save.
     page.copyAndNew(1);
-    EXPECT_EQ(page.Edit69->text(), "PIC1C");
-    EXPECT_FALSE(page.PendingPicturePath.isEmpty());
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text(), "PIC1C");
+    EXPECT_FALSE(page.editor().PendingPicturePath.isEmpty());
     page.saveCommand();
-    EXPECT_TRUE(page.PendingPicturePath.isEmpty());
+    EXPECT_TRUE(page.editor().PendingPicturePath.isEmpty());
     data.IBSQL5.close();
     data.IBSQL5.setSql("select tupian from tupianb where bianh='PIC1C'");
     data.IBSQL5.execute();
@@ -129,7 +131,7 @@ TEST_F(ProductsPageTest, CopyAndNewSavesACopyWithTheLinesForEveryVariant) {
     page.copyAndNew(3);
     EXPECT_EQ(lastNotice(), "工序不能复制。");
     page.copyAndNew(4);
-    EXPECT_EQ(page.Edit69->text(), "AB12D");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text(), "AB12D");
     page.saveCommand();
     const int copy = count("select id from bombiao where cpbh='AB12D'");
     ASSERT_GT(copy, 0);
@@ -153,15 +155,15 @@ TEST_F(ProductsPageTest, RightsAndLockGuardTheProductCommands) {
         QString expectedNotice;
     };
     const auto save = [](ProductsPage& p) {
-        p.Edit70->setText("改名");
+        p.findChild<QLineEdit*>("Edit70")->setText("改名");
         p.saveCommand();
     };
     const auto rename = [](ProductsPage& p) {
-        p.Edit69->setText("R2");
+        p.findChild<QLineEdit*>("Edit69")->setText("R2");
         p.N102Click();
     };
     const auto addPart = [](ProductsPage& p) {
-        p.Edit82->setText("P1");
+        p.findChild<QLineEdit*>("Edit82")->setText("P1");
         p.BitBtn7Click();
     };
     UserRights reader;
@@ -202,7 +204,7 @@ TEST_F(ProductsPageTest, PermittedRenameLockAndSaveOfAnothersProduct) {
     rights = writer(true);
     addProduct("R1", "other");
     show("R1");
-    page.Edit69->setText("R9");
+    page.findChild<QLineEdit*>("Edit69")->setText("R9");
     page.N102Click();
     EXPECT_EQ(lastNotice(), "修改成功！");
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='R9'"), 1);
@@ -210,12 +212,12 @@ TEST_F(ProductsPageTest, PermittedRenameLockAndSaveOfAnothersProduct) {
     page.bomxianshi();
     page.Edit71DblClick();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "锁定");
-    EXPECT_FALSE(page.ProductEditable);
+    EXPECT_FALSE(page.editor().ProductEditable);
     page.bomxianshi();
     EXPECT_THROW(page.bombaocun(), picture::DataModuleError) << "a locked product is never saved";
     page.Edit71DblClick();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "开放");
-    EXPECT_TRUE(page.ProductEditable);
+    EXPECT_TRUE(page.editor().ProductEditable);
 }
 
 TEST_F(ProductsPageTest, ChangedColoursAskWhetherToChangeTheProductOrAddAVariant) {
@@ -230,7 +232,7 @@ TEST_F(ProductsPageTest, ChangedColoursAskWhetherToChangeTheProductOrAddAVariant
     for (const Case& c : {Case{ui::Button::Cancel, 0, "金色"}, Case{ui::Button::No, 1, "金色"},
                           Case{ui::Button::Yes, 1, "银色"}}) {
         show("C1");
-        page.ComboBox13->setCurrentText("银色");
+        page.findChild<QComboBox*>("ComboBox13")->setCurrentText("银色");
         ui::Responder answers;
         answers.onMessage("当前颜色效果可能修改", c.answer);
         page.saveCommand();
@@ -244,7 +246,7 @@ TEST_F(ProductsPageTest, LineEditsAndDeletionsActOnTheFocusedLineOnly) {
     addPartLineRow(id, "L1", "P1", 1, 0, 2);
     const int second = addPartLineRow(id, "L1", "P1", 4, 0, 2);
     show("L1");
-    ASSERT_TRUE(data.pjyyQuery.locate("lineid", second));
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", second));
 
     responder.onMessage("您真的要修改这数据？", ui::Button::No).once();
     EXPECT_FALSE(page.commitLineEdit(2, "SHUL", "9"));
@@ -255,7 +257,7 @@ TEST_F(ProductsPageTest, LineEditsAndDeletionsActOnTheFocusedLineOnly) {
     EXPECT_EQ(count("select sum(shul) from pjyyb where id=:id", {{"id", id}}), 6);
     EXPECT_NEAR(page.partCostFooter(), 2 + 10, 1e-6);
 
-    ASSERT_TRUE(data.pjyyQuery.locate("lineid", second));
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", second));
     responder.onMessage("是否删除当前配件？", ui::Button::Yes);
     page.deleteCurrent(2);
     EXPECT_EQ(count("select count(*) from pjyyb where id=:id", {{"id", id}}), 1);
@@ -268,26 +270,26 @@ TEST_F(ProductsPageTest, AddingLines) {
     show("L1");
     int recalculations = 0;
     page.RecalcProductCost = [&](bool allVariants) { recalculations += allVariants ? 1 : 0; };
-    page.Edit82->setText("P1");
-    page.Edit74->setText("8");
-    page.Edit83->setText("3");
+    page.findChild<QLineEdit*>("Edit82")->setText("P1");
+    page.findChild<QLineEdit*>("Edit74")->setText("8");
+    page.findChild<QLineEdit*>("Edit83")->setText("3");
     page.BitBtn7Click();
     EXPECT_NEAR(value("select cben from pjyyb where id=:id", {{"id", id}}).toDouble(), 8.1, 1e-5);
-    EXPECT_EQ(data.pjyyQuery.rowCount(), 1);
+    EXPECT_EQ(page.editor().partLines().rowCount(), 1);
     EXPECT_EQ(recalculations, 1);
-    page.Edit82->setText("NONE");
+    page.findChild<QLineEdit*>("Edit82")->setText("NONE");
     page.BitBtn7Click();
     EXPECT_EQ(lastNotice(), "该配件编号不存在！");
 
-    page.Edit85->setText("0");
+    page.findChild<QLineEdit*>("Edit85")->setText("0");
     page.BitBtn6Click();
     EXPECT_EQ(lastNotice(), "产品编号不能是空！或者工时不能为零！");
-    page.Edit85->setText("2");
-    page.ComboBox6->setCurrentText("抛光2");
+    page.findChild<QLineEdit*>("Edit85")->setText("2");
+    page.findChild<QComboBox*>("ComboBox6")->setCurrentText("抛光2");
     page.BitBtn6Click();
-    page.ComboBox6->setCurrentText("抛光");
+    page.findChild<QComboBox*>("ComboBox6")->setCurrentText("抛光");
     page.BitBtn6Click(); // no question: "抛光2" is another process
-    page.Edit123->setText("1.5");
+    page.findChild<QLineEdit*>("Edit123")->setText("1.5");
     responder.onMessage("该工艺已经存在", ui::Button::No);
     page.BitBtn6Click();
     EXPECT_EQ(count("select count(*) from gyyyb where id=:id", {{"id", id}}), 2);
@@ -299,7 +301,7 @@ TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
     addPart("P1", 1);
     page.ActivateProductsPage();
     page.bomxinjian();
-    page.Edit82->setText("P1");
+    page.findChild<QLineEdit*>("Edit82")->setText("P1");
     responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::No).once();
     page.BitBtn7Click();
     EXPECT_EQ(count("select count(*) from bombiao"), 0);
@@ -319,7 +321,7 @@ TEST_F(ProductsPageTest, GenericCommandsReachThePageRoutines) {
     using picture::Command;
     EXPECT_EQ(router.run(Command::CopyAndNew, 5, 3), picture::CommandRouter::Outcome::Notice);
     EXPECT_EQ(router.run(Command::New, 5, 1), picture::CommandRouter::Outcome::RoutineDone);
-    EXPECT_EQ(page.Edit69->text(), "AA-10001");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text(), "AA-10001");
     EXPECT_EQ(router.run(Command::Save, 5, 1), picture::CommandRouter::Outcome::RoutineDone);
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001'"), 1);
 
@@ -343,7 +345,7 @@ TEST_F(ProductsPageTest, MistypedNumbersAreRefusedBeforeAnythingIsStored) {
         auto* edit = page.findChild<QLineEdit*>(c.field);
         ASSERT_TRUE(edit) << c.field;
         edit->setText(QString::fromUtf8(c.typed));
-        page.ComboBox11->setCurrentText("新大类");
+        page.findChild<QComboBox*>("ComboBox11")->setCurrentText("新大类");
         try {
             page.saveCommand();
             ADD_FAILURE() << c.field << " " << c.typed << " was accepted";
@@ -358,12 +360,12 @@ TEST_F(ProductsPageTest, MistypedNumbersAreRefusedBeforeAnythingIsStored) {
     }
 
     page.bomxinjian();
-    page.Edit78->setText("重");
+    page.findChild<QLineEdit*>("Edit78")->setText("重");
     EXPECT_THROW(page.saveCommand(), ConversionError);
     EXPECT_EQ(count("select count(*) from bombiao"), 1) << "the new product was not inserted";
 
-    page.Edit78->setText("");
-    page.Edit76->setText(" 1.5 ");
+    page.findChild<QLineEdit*>("Edit78")->setText("");
+    page.findChild<QLineEdit*>("Edit76")->setText(" 1.5 ");
     page.saveCommand();
     EXPECT_DOUBLE_EQ(value("select qtft from bombiao where cpbh='AA-10001'").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(value("select danj from bombiao where cpbh='AA-10001'").toDouble(), 0) << "empty is 0";
@@ -381,10 +383,10 @@ TEST_F(ProductsPageTest, DatesAreShownYearMonthDay) {
          {{"d", QDate(2024, 3, 9)},
           {"z", ProductStore::dosDateTime(QDateTime(QDate(2024, 3, 9), QTime(10, 20, 30)))}});
     show("T1");
-    EXPECT_EQ(page.Edit79->text(), "2024-03-09");
-    EXPECT_EQ(page.Label138->text(), "2024-03-09 10:20:30");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit79")->text(), "2024-03-09");
+    EXPECT_EQ(page.findChild<QLabel*>("Label138")->text(), "2024-03-09 10:20:30");
     page.bomxinjian();
-    EXPECT_EQ(page.Edit79->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit79")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
 }
 
 // Formulas that refer to each other in a circle have no value: the product shows none and says
@@ -401,18 +403,18 @@ TEST_F(ProductsPageTest, FormulaCycleIsShownInsteadOfZero) {
     show("F1");
     show("F2");
     costformulas::LoadStoredFormulas({});
-    EXPECT_EQ(page.Edit77->text(), "");
-    EXPECT_EQ(page.Edit40->text(), "");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), "");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->text(), "");
     EXPECT_EQ(responder.shown().size(), 1) << "walking the list asks once";
     show("F1");
-    EXPECT_NE(page.Edit77->text(), "") << "working formulas show their value again";
+    EXPECT_NE(page.findChild<QLineEdit*>("Edit77")->text(), "") << "working formulas show their value again";
 }
 
 // The header's captions as the user reads them.
 TEST_F(ProductsPageTest, ManufacturingFeeCaption) {
-    auto* form = qobject_cast<QFormLayout*>(page.GroupBox7->layout());
+    auto* form = qobject_cast<QFormLayout*>(page.findChild<QGroupBox*>("GroupBox7")->layout());
     ASSERT_TRUE(form);
-    auto* caption = qobject_cast<QLabel*>(form->labelForField(page.Edit75));
+    auto* caption = qobject_cast<QLabel*>(form->labelForField(page.findChild<QLineEdit*>("Edit75")));
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), "制费：");
 }

@@ -31,7 +31,7 @@ protected:
         productId = addProduct("AB1");
         show("AB1");
         for (const char* colour : {"银色", "玫瑰金"}) {
-            page.ComboBox13->setCurrentText(QString::fromUtf8(colour));
+            page.findChild<QComboBox*>("ComboBox13")->setCurrentText(QString::fromUtf8(colour));
             variants.InsertVariant();
         }
     }
@@ -44,12 +44,12 @@ TEST_F(VariantMasksTest, NewVariantsTakeTheNextBitsAndTheListShowsThem) {
               {{"id", productId}})
             .toString(),
         "2,4");
-    ASSERT_EQ(page.ListBox7->count(), 3);
-    EXPECT_EQ(page.ListBox7->item(2)->text(), "玫瑰金:无漆:默认效果");
-    EXPECT_EQ(page.ListBox7->currentRow(), 2) << "the new variant is selected";
+    ASSERT_EQ(page.findChild<QListWidget*>("ListBox7")->count(), 3);
+    EXPECT_EQ(page.findChild<QListWidget*>("ListBox7")->item(2)->text(), "玫瑰金:无漆:默认效果");
+    EXPECT_EQ(page.findChild<QListWidget*>("ListBox7")->currentRow(), 2) << "the new variant is selected";
 
     exec("delete from bomyanse where id=:id and maskcode=2", {{"id", productId}});
-    page.ComboBox13->setCurrentText("黑色");
+    page.findChild<QComboBox*>("ComboBox13")->setCurrentText("黑色");
     variants.InsertVariant();
     EXPECT_EQ(
         value("select maskcode from bomyanse where id=:id and duse='黑色'", {{"id", productId}}).toInt(), 2)
@@ -65,20 +65,20 @@ TEST_F(VariantMasksTest, VariantDatesAreShownYearMonthDay) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     exec("update bomyanse set jlsj=:d, gxsj=:t where id=:id and maskcode=2",
          {{"d", QDate(2024, 3, 9)}, {"t", QDateTime(QDate(2024, 3, 10), QTime(8, 5, 0))}, {"id", productId}});
-    page.ListBox7->setCurrentRow(1);
+    page.findChild<QListWidget*>("ListBox7")->setCurrentRow(1);
     variants.ListBox7Click();
-    EXPECT_EQ(page.Edit79->text(), "2024-03-09");
-    EXPECT_EQ(page.Label138->text(), "2024-03-10 08:05:00");
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit79")->text(), "2024-03-09");
+    EXPECT_EQ(page.findChild<QLabel*>("Label138")->text(), "2024-03-10 08:05:00");
 }
 
 TEST_F(VariantMasksTest, AProductHoldsThirtyVariantsAndRefusesTheNext) {
     for (int bit = 3; bit <= 30; ++bit)
         addVariantRow(productId, 1 << bit);
-    page.ComboBox13->setCurrentText("多一个");
-    const int items = page.ListBox7->count();
+    page.findChild<QComboBox*>("ComboBox13")->setCurrentText("多一个");
+    const int items = page.findChild<QListWidget*>("ListBox7")->count();
     variants.InsertVariant();
     EXPECT_EQ(value("select count(*) from bomyanse where id=:id", {{"id", productId}}).toInt(), 30);
-    EXPECT_EQ(page.ListBox7->count(), items);
+    EXPECT_EQ(page.findChild<QListWidget*>("ListBox7")->count(), items);
     ASSERT_FALSE(notices.isEmpty());
     EXPECT_EQ(notices.last(), "该产品已有30个颜色，不能再添加。");
 }
@@ -127,7 +127,7 @@ TEST_F(VariantMasksTest, ExcludeShareAndExclusiveLeaveTheLineInExactlyTheRightVa
         const int line = part ? addPartLine(productId, "P1", 1, 0, 2, c.lineMask)
                               : addProcessLine(productId, "抛光", 2, c.lineMask);
         selectVariant(c.selected);
-        db::Dataset& shown = part ? data.pjyyQuery : data.gyyyQuery;
+        db::Dataset& shown = part ? page.editor().partLines() : page.editor().processLines();
         ASSERT_TRUE(shown.locate("lineid", line)) << "the line is listed under the selected variant";
         const int subArea = part ? 2 : 3;
         switch (c.command) {
@@ -157,13 +157,13 @@ TEST_F(VariantMasksTest, ExcludeShareAndExclusiveLeaveTheLineInExactlyTheRightVa
 TEST_F(VariantMasksTest, LineMasksNeedTheRightsAndAYes) {
     const int line = addPartLine(productId, "P1", 1, 0, 2);
     selectVariant(0);
-    ASSERT_TRUE(data.pjyyQuery.locate("lineid", line));
+    ASSERT_TRUE(page.editor().partLines().locate("lineid", line));
     responder.onMessage("是否排除此配件", ui::Button::No);
     variants.N154Click(2);
-    page.Edit80->setText("别人");
+    page.findChild<QLineEdit*>("Edit80")->setText("别人");
     variants.N154Click(2);
     EXPECT_EQ(notices.last(), "您不能修改别人的产品资料，权限不够。");
-    page.ProductEditable = false;
+    page.editor().ProductEditable = false;
     variants.N156Click(2);
     EXPECT_EQ(notices.last(), "您没有此权限或资料已锁定！该操作被取消。");
     EXPECT_EQ(value("select maskcode from pjyyb where lineid=:l", {{"l", line}}).toInt(), 2147483647);
@@ -171,34 +171,34 @@ TEST_F(VariantMasksTest, LineMasksNeedTheRightsAndAYes) {
 
 TEST_F(VariantMasksTest, ChangingAVariantKeepsTheListAndTheKeyInStep) {
     selectVariant(1);
-    EXPECT_EQ(page.CurrentVariantMask, 2);
-    EXPECT_TRUE(page.CheckBox2->isChecked());
-    EXPECT_FALSE(page.CheckBox1->isChecked());
-    page.ComboBox14->setCurrentText("红漆");
-    page.Edit81->setText("新备注");
+    EXPECT_EQ(page.editor().CurrentVariantMask, 2);
+    EXPECT_TRUE(page.findChild<QCheckBox*>("CheckBox2")->isChecked());
+    EXPECT_FALSE(page.findChild<QCheckBox*>("CheckBox1")->isChecked());
+    page.findChild<QComboBox*>("ComboBox14")->setCurrentText("红漆");
+    page.findChild<QLineEdit*>("Edit81")->setText("新备注");
     variants.UpdateVariant();
-    EXPECT_EQ(page.ListBox7->currentItem()->text(), "银色:红漆:默认效果");
-    page.Edit81->setText("再改");
+    EXPECT_EQ(page.findChild<QListWidget*>("ListBox7")->currentItem()->text(), "银色:红漆:默认效果");
+    page.findChild<QLineEdit*>("Edit81")->setText("再改");
     variants.UpdateVariant();
     EXPECT_EQ(value("select bzu from bomyanse where id=:id and maskcode=2", {{"id", productId}}).toString(),
               "再改")
         << "a second change finds the variant under its new key";
 
     selectVariant(0);
-    EXPECT_EQ(page.CurrentVariantMask, 1);
-    EXPECT_TRUE(page.CheckBox1->isChecked() && page.CheckBox3->isChecked());
-    EXPECT_FALSE(page.CheckBox2->isChecked() || page.CheckBox4->isChecked());
-    EXPECT_EQ(page.ComboBox13->currentText(), "金色");
+    EXPECT_EQ(page.editor().CurrentVariantMask, 1);
+    EXPECT_TRUE(page.findChild<QCheckBox*>("CheckBox1")->isChecked() && page.findChild<QCheckBox*>("CheckBox3")->isChecked());
+    EXPECT_FALSE(page.findChild<QCheckBox*>("CheckBox2")->isChecked() || page.findChild<QCheckBox*>("CheckBox4")->isChecked());
+    EXPECT_EQ(page.findChild<QComboBox*>("ComboBox13")->currentText(), "金色");
 }
 
 TEST_F(VariantMasksTest, ADeletedVariantsBitLeavesTheLinesBeforeANewVariantTakesIt) {
     const int exclusive = addPartLine(productId, "P1", 1, 0, 2, 4);
     const int shared = addPartLine(productId, "P2", 1, 0, 2, 2 | 4);
     responder.onMessage("是否删除该颜色效果资料？", ui::Button::Yes);
-    page.ListBox7->setCurrentRow(2);
+    page.findChild<QListWidget*>("ListBox7")->setCurrentRow(2);
     page.deleteCurrent(1);
     ASSERT_EQ(value("select count(*) from bomyanse where id=:id", {{"id", productId}}).toInt(), 1);
-    page.ComboBox13->setCurrentText("黑色");
+    page.findChild<QComboBox*>("ComboBox13")->setCurrentText("黑色");
     variants.InsertVariant();
     ASSERT_EQ(
         value("select maskcode from bomyanse where id=:id and duse='黑色'", {{"id", productId}}).toInt(), 4);

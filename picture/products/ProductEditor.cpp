@@ -1,0 +1,259 @@
+#include "products/ProductEditor.h"
+
+#include "CostFormulas.h"
+#include "Dataset.h"
+#include "DisplayFormat.h"
+#include "app/Tdata2.h"
+#include "products/BomLineStore.h"
+#include "products/CostStore.h"
+#include "products/ProductStore.h"
+#include "products/VariantStore.h"
+#include "settings/SettingsLoader.h"
+
+namespace picture {
+
+namespace {
+
+QString twoDecimals(double value) {
+    return QString::number(value, 'f', 2);
+}
+
+// What the sum footer of a line grid shows.
+double columnSum(const db::Dataset& lines, const QString& fieldName) {
+    double sum = 0;
+    if (lines.isOpen())
+        for (int row = 0; row < lines.rowCount(); ++row)
+            sum += lines.value(row, fieldName).toDouble();
+    return sum;
+}
+
+} // namespace
+
+ProductEditor::ProductEditor(QObject* parent) : QObject(parent) {}
+
+ProductEditor::~ProductEditor() = default;
+
+void ProductEditor::attach(Tdata2& data, SettingsLoader* settings,
+                           std::function<picture::UserRights()> rights, std::function<QString()> loginName) {
+    data_ = &data;
+    settings_ = settings;
+    rights_ = std::move(rights);
+    loginName_ = std::move(loginName);
+    products_ = std::make_unique<ProductStore>(data);
+    lines_ = std::make_unique<BomLineStore>(data);
+    costs_ = std::make_unique<CostStore>(data);
+    variants_ = std::make_unique<VariantStore>(data);
+}
+
+picture::UserRights ProductEditor::rights() const {
+    return rights_ ? rights_() : picture::UserRights{};
+}
+
+QString ProductEditor::loginName() const {
+    return loginName_ ? loginName_() : QString();
+}
+
+db::Dataset& ProductEditor::productList() {
+    return data_->cpxxQuery5;
+}
+
+db::Dataset& ProductEditor::partLines() {
+    return data_->pjyyQuery;
+}
+
+db::Dataset& ProductEditor::processLines() {
+    return data_->gyyyQuery;
+}
+
+const db::Dataset& ProductEditor::productList() const {
+    return data_->cpxxQuery5;
+}
+
+const db::Dataset& ProductEditor::partLines() const {
+    return data_->pjyyQuery;
+}
+
+const db::Dataset& ProductEditor::processLines() const {
+    return data_->gyyyQuery;
+}
+
+void ProductEditor::openRecentProducts(bool remote) {
+    db::Dataset& list = productList();
+    list.close();
+    list.setSql(remote ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
+                       : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
+    list.open();
+}
+
+void ProductEditor::openAllProducts() {
+    db::Dataset& list = productList();
+    list.close();
+    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
+    list.open();
+}
+
+QString ProductEditor::listCode() const {
+    if (!data_)
+        return {};
+    const db::Dataset& list = productList();
+    if (!list.isOpen() || list.currentRow() < 0)
+        return {};
+    return list.value(list.currentRow(), QStringLiteral("cpbh")).toString().trimmed();
+}
+
+void ProductEditor::reopenProductListAt(const QString& code) {
+    db::Dataset& list = productList();
+    list.close();
+    list.open();
+    if (!list.locate(QStringLiteral("cpbh"), code))
+        data_->Sv_query_locate(QStringLiteral("cpbh"), code, list);
+}
+
+void ProductEditor::openLines() {
+    lines_->OpenProductLines(partLines(), processLines(), CurrentProductId, CurrentVariantMask);
+}
+
+void ProductEditor::closeLines() {
+    partLines().close();
+    processLines().close();
+}
+
+int ProductEditor::currentLineId(int subArea) const {
+    const db::Dataset& lines = subArea == 3 ? processLines() : partLines();
+    if (!lines.isOpen() || lines.currentRow() < 0)
+        return 0;
+    return lines.value(lines.currentRow(), QStringLiteral("lineid")).toInt();
+}
+
+double ProductEditor::partCostFooter() const {
+    return columnSum(partLines(), QStringLiteral("cben"));
+}
+
+double ProductEditor::labourFooter() const {
+    return columnSum(processLines(), QStringLiteral("gongjia"));
+}
+
+bool ProductEditor::showListRow() {
+    // Only a list of product rows is shown.
+    if (!data_)
+        return false;
+    const db::Dataset& row = productList();
+    if (!row.isOpen() || row.currentRow() < 0 || row.fieldIndex(QStringLiteral("cpbh")) < 0)
+        return false;
+    setNewLinesShared(true);
+    const auto text = [&](const char* name) { return row.fieldText(QString::fromLatin1(name)).trimmed(); };
+    const auto number = [&](const char* name) { return row.field(QString::fromLatin1(name)).toDouble(); };
+
+    CurrentProductId = row.field("id").toInt();
+    CurrentVariantMask = 1;
+    showField(QStringLiteral("cpbh"), text("cpbh"));
+    CurrentVariantKey = {text("duse"), text("qise"), text("xiaoguo")};
+    showKey(CurrentVariantKey);
+    for (const char* column : {"dalei", "zhilei", "mingc", "sming", "jlz"})
+        showField(QString::fromLatin1(column), text(column));
+    showField(QStringLiteral("danj"), QString::number(number("danj")));
+    showField(QStringLiteral("ddf"), QString::number(number("ddf")));
+    for (const char* column : {"rgf", "qtf", "qtft"})
+        showField(QString::fromLatin1(column), twoDecimals(number(column)));
+    showField(QStringLiteral("jlsj"), displayformat::formatDate(row.field("jlsj").toDate()));
+
+    const bool locked = text("lbie") == ProductStore::Locked;
+    showLock(locked);
+    ProductEditable = !locked && rights().bxie;
+
+    const qint32 stamp = qint32(row.field("zhuanse").toLongLong());
+    showField(QStringLiteral("zhuanse"),
+              stamp != 0 ? displayformat::formatDateTime(ProductStore::fromDosDateTime(stamp))
+                         : QStringLiteral("未更新"));
+    ProductNetCost = float(number("zong"));
+    PendingPicturePath.clear();
+    return true;
+}
+
+void ProductEditor::showNewProduct() {
+    showField(QStringLiteral("cpbh"), products_->NextAutoCode());
+    showField(QStringLiteral("mingc"), QString());
+    showField(QStringLiteral("sming"), QString());
+    showLock(false);
+    for (const char* column : {"danj", "ddf", "rgf", "qtf", "qtft", "total", "price"})
+        showField(QString::fromLatin1(column), QStringLiteral("0"));
+    showField(QStringLiteral("jlsj"), displayformat::formatDate(QDate::currentDate()));
+    showField(QStringLiteral("jlz"), loginName());
+    closeLines();
+    CurrentProductId = 0;
+    ProductEditable = rights().bxie;
+}
+
+void ProductEditor::showField(const QString& column, const QString& text) {
+    fields_.insert(column, text);
+    emit fieldShown(column, text);
+}
+
+void ProductEditor::showLock(bool locked) {
+    showField(QStringLiteral("lbie"), locked ? ProductStore::Locked : ProductStore::Open);
+}
+
+QStringList ProductEditor::shownKey() const {
+    return {field(QStringLiteral("duse")), field(QStringLiteral("qise")), field(QStringLiteral("xiaoguo"))};
+}
+
+void ProductEditor::showKey(const QStringList& key) {
+    showField(QStringLiteral("duse"), key.value(0));
+    showField(QStringLiteral("qise"), key.value(1));
+    showField(QStringLiteral("xiaoguo"), key.value(2));
+}
+
+void ProductEditor::showVariantItems(const QStringList& items, int current) {
+    variantItems_ = items;
+    variantIndex_ = current;
+    emit variantsShown(variantItems_, variantIndex_);
+}
+
+void ProductEditor::fillVariants(const QString& base) {
+    showVariantItems(QStringList{base} + variants_->variantKeys(CurrentProductId), 0);
+}
+
+void ProductEditor::setNewLinesShared(bool shared) {
+    emit newLinesShared(shared);
+}
+
+double ProductEditor::barcodeCoefficient(const QString& code) const {
+    if (!settings_ || code.size() < 2)
+        return 0;
+    return settings_->ClassCoefficients.value(code.left(1), 0) *
+           settings_->SubclassCoefficients.value(code.mid(1, 1), 0);
+}
+
+float ProductEditor::defaultBarcodeCoefficient() const {
+    return settings_ ? float(settings_->DefaultBarcodeCoefficient) : 3.0f;
+}
+
+CostCalculator ProductEditor::calculator() const {
+    return CostCalculator(settings_ ? settings_->Rates : FeeRates{}, float(barcodeCoefficient(shownCode())),
+                          defaultBarcodeCoefficient());
+}
+
+std::optional<QString> ProductEditor::showStoredCosts(double netCost, double addedValue) {
+    const CostCalculator costs = calculator();
+    try {
+        const float total =
+            costs.formula(costformulas::TotalCostFormula, 0, 0, float(netCost), float(addedValue));
+        const float price =
+            costs.formula(costformulas::LabelPriceFormula, 0, 0, float(netCost), float(addedValue));
+        showField(QStringLiteral("total"), twoDecimals(total));
+        showField(QStringLiteral("price"), QString::number(price, 'f', 1));
+        formulaFailure_.clear();
+    } catch (const std::exception& error) {
+        // No made-up 0: the fields stay empty and the user learns why.
+        showField(QStringLiteral("total"), QString());
+        showField(QStringLiteral("price"), QString());
+        const QString failure = QString::fromUtf8(error.what());
+        if (failure != formulaFailure_) {
+            formulaFailure_ = failure;
+            return failure;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace picture
