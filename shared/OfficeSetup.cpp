@@ -142,6 +142,24 @@ QStringList installTemplates(const QString& folder) {
     return copied;
 }
 
+QStringList installOfficeFiles(const QString& folder) {
+    const QString resources = QStringLiteral(":/office/office");
+    QStringList copied;
+    for (const QString& name : QDir(resources).entryList(QDir::Files, QDir::Name)) {
+        const QString target = QDir(folder).filePath(name);
+        if (QFile::exists(target))
+            continue;
+        QFile source(resources + '/' + name);
+        if (!source.open(QIODevice::ReadOnly))
+            throw std::runtime_error(("cannot read the office file " + name).toStdString());
+        QSaveFile file(target);
+        if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
+            throw std::runtime_error((target + ": " + file.errorString()).toStdString());
+        copied << name;
+    }
+    return copied;
+}
+
 QString administratorFileName() {
     return QStringLiteral("administrator.txt");
 }
@@ -181,6 +199,7 @@ AdministratorLogin makeOffice(const QString& folder, const QString& schemaDir) {
     }
 
     installTemplates(dir.absolutePath());
+    installOfficeFiles(dir.absolutePath());
 
     const QString loginPath = dir.absoluteFilePath(administratorFileName());
     QFile loginFile(loginPath);

@@ -262,6 +262,16 @@ void TDataModule7::WriteSetting(const QString& key, const QString& rctext, const
     IBTransaction3.commitRetaining();
 }
 
+void TDataModule7::setFlag(int number, bool on) {
+    switch (number) {
+    case 1111: settings_.TransferApprovalRequired = on; break;
+    case 1112: settings_.AllowPublicChat = on; break;
+    case 1113: settings_.AllowPrivateChat = on; break;
+    case 1114: settings_.AllowFileTransfer = on; break;
+    default: break;
+    }
+}
+
 // --- One-value queries ---
 
 void TDataModule7::run(db::Statement& statement, const QString& sql, const QVariantMap& params) {

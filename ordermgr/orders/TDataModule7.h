@@ -102,6 +102,8 @@ public:
     bool ChangeRights(const QString& user, const QString& rightsText);
     QString ReadRights(const QString& user);
     void WriteSetting(const QString& key, const QString& rctext, const QString& rcflag, int number);
+    // The flag of rcinfo main 1111 .. 1114 in memory, as the settings tab switched it.
+    void setFlag(int number, bool on);
 
     // --- One-value queries over a whole SQL text of the program, values bound from params ---
 

@@ -85,8 +85,10 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet7->registerCommands(form->Commands->Router);
     connect(form->TabSheet7, &PartsPage::partsListOpened, form->Timer1, qOverload<>(&QTimer::start));
     form->TabSheet6->registerCommands(form->Commands->Router);
-    // The parts list restarts the pause after which its record is shown (Timer1); the supplier
-    // list shows its record at once.
+    // The product and parts lists restart the pause after which their record is shown (Timer1);
+    // the supplier list shows its record at once.
+    connect(form->TabSheet5, &ProductsPage::productListScrolled, form.get(),
+            [f = form.get()] { f->ScrollTicks = 0; });
     connect(&form->TabSheet7->partsList(), &db::Dataset::afterScroll, form.get(),
             [f = form.get()] { f->ScrollTicks = 0; });
     connect(&form->TabSheet6->supplierList(), &db::Dataset::afterScroll, form.get(), [f = form.get()] {
@@ -367,7 +369,7 @@ bool TForm1::FormCloseQuery() {
                      ui::Icon::Question, this) != ui::Button::Yes)
         return false;
     if (data2)
-        data2->cpxxQuery5.close();
+        TabSheet5->closeProductList();
     writeCols1();
     return true;
 }

@@ -27,18 +27,8 @@ void setDisplayFormats(db::Dataset& list,
 } // namespace
 
 Tdata2::Tdata2(TForm1* form, QObject* parent) : QObject(parent), form_(form) {
-    connect(&cpxxQuery5, &db::Dataset::afterScroll, this, &Tdata2::cpxxQuery5AfterScroll);
     connect(&ljxxQuery10, &db::Dataset::afterScroll, this, &Tdata2::ljxxQuery10AfterScroll);
 
-    connect(&cpxxQuery5, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(cpxxQuery5, {{"zong", "#0.00"}});
-    });
-    connect(&pjyyQuery, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(pjyyQuery, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
-    });
-    connect(&gyyyQuery, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(gyyyQuery, {{"gongjia", "#0.0000"}});
-    });
     connect(&ljxxQuery10, &db::Dataset::afterOpen, this, [this] {
         setDisplayFormats(
             ljxxQuery10,
@@ -274,11 +264,6 @@ void Tdata2::Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, do
          {"kh6", operatorName},
          {"kh7", note}});
     IBTransaction1.commitRetaining();
-}
-
-void Tdata2::cpxxQuery5AfterScroll() {
-    if (form_)
-        form_->ScrollTicks = 0;
 }
 
 void Tdata2::ljxxQuery10AfterScroll() {

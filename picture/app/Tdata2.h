@@ -68,9 +68,6 @@ public:
     db::Statement IBSQL5{IBTransaction2};
 
     // The lists; each page sets the SQL of its own.
-    db::Dataset cpxxQuery5{IBTransaction1};      // products
-    db::Dataset pjyyQuery{IBTransaction1};       // part lines of the shown product
-    db::Dataset gyyyQuery{IBTransaction1};       // process lines of the shown product
     db::Dataset ljxxQuery10{IBTransaction1};     // stock records
     db::Dataset qianliaoquery{IBTransaction1};   // shortage list
     db::Dataset biaobiaoIBQuery{IBTransaction1}; // scratch list lent to the report modules
@@ -119,7 +116,6 @@ private:
     void run(db::Statement& statement, const QString& sql, const QVariantMap& params);
     void releaseMainStatements();
 
-    void cpxxQuery5AfterScroll();
     void ljxxQuery10AfterScroll();
 
     TForm1* form_;

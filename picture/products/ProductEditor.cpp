@@ -1,5 +1,7 @@
 #include "products/ProductEditor.h"
 
+#include <vector>
+
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
@@ -16,6 +18,15 @@ namespace {
 
 QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
+}
+
+// The masks a list's number columns are shown with, once it is open.
+void showNumbersBy(db::Dataset& list, std::initializer_list<std::pair<const char*, const char*>> masks) {
+    QObject::connect(&list, &db::Dataset::afterOpen, &list, [&list, masks = std::vector(masks)] {
+        for (const auto& [field, mask] : masks)
+            if (list.fieldIndex(field) >= 0)
+                list.setDisplayFormat(field, mask);
+    });
 }
 
 // What the sum footer of a line grid shows.
@@ -43,6 +54,13 @@ void ProductEditor::attach(Tdata2& data, SettingsLoader* settings,
     lines_ = std::make_unique<BomLineStore>(data);
     costs_ = std::make_unique<CostStore>(data);
     variants_ = std::make_unique<VariantStore>(data);
+    cpxxQuery5_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    pjyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    gyyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    showNumbersBy(*cpxxQuery5_, {{"zong", "#0.00"}});
+    showNumbersBy(*pjyyQuery_, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
+    showNumbersBy(*gyyyQuery_, {{"gongjia", "#0.0000"}});
+    connect(cpxxQuery5_.get(), &db::Dataset::afterScroll, this, &ProductEditor::productListScrolled);
 }
 
 picture::UserRights ProductEditor::rights() const {
@@ -54,27 +72,27 @@ QString ProductEditor::loginName() const {
 }
 
 db::Dataset& ProductEditor::productList() {
-    return data_->cpxxQuery5;
+    return *cpxxQuery5_;
 }
 
 db::Dataset& ProductEditor::partLines() {
-    return data_->pjyyQuery;
+    return *pjyyQuery_;
 }
 
 db::Dataset& ProductEditor::processLines() {
-    return data_->gyyyQuery;
+    return *gyyyQuery_;
 }
 
 const db::Dataset& ProductEditor::productList() const {
-    return data_->cpxxQuery5;
+    return *cpxxQuery5_;
 }
 
 const db::Dataset& ProductEditor::partLines() const {
-    return data_->pjyyQuery;
+    return *pjyyQuery_;
 }
 
 const db::Dataset& ProductEditor::processLines() const {
-    return data_->gyyyQuery;
+    return *gyyyQuery_;
 }
 
 void ProductEditor::openRecentProducts(bool remote) {

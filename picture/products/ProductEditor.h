@@ -55,7 +55,7 @@ public:
     VariantStore& variants() { return *variants_; }
 
     // The product list (cpxxQuery5) and the shown product's part (pjyyQuery) and process lines
-    // (gyyyQuery).
+    // (gyyyQuery); they exist once the editor is attached.
     db::Dataset& productList();
     db::Dataset& partLines();
     db::Dataset& processLines();
@@ -129,6 +129,8 @@ public:
     bool BulkRecalculationRunning = false;
 
 signals:
+    // The product list moved to another row.
+    void productListScrolled();
     void fieldShown(const QString& column, const QString& text);
     void variantsShown(const QStringList& items, int current);
     void newLinesShared(bool shared);
@@ -142,6 +144,9 @@ private:
     std::unique_ptr<BomLineStore> lines_;
     std::unique_ptr<CostStore> costs_;
     std::unique_ptr<VariantStore> variants_;
+    std::unique_ptr<db::Dataset> cpxxQuery5_;
+    std::unique_ptr<db::Dataset> pjyyQuery_;
+    std::unique_ptr<db::Dataset> gyyyQuery_;
     QHash<QString, QString> fields_;
     QStringList variantItems_;
     int variantIndex_ = -1;

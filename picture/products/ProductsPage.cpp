@@ -63,6 +63,7 @@ QString twoDecimals(double value) {
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet5");
     editor_ = new ProductEditor(this);
+    connect(editor_, &ProductEditor::productListScrolled, this, &ProductsPage::productListScrolled);
     notice = [](const QString& text) { ShowNotice(text); };
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -492,6 +493,11 @@ void ProductsPage::ActivateProductsPage() {
 void ProductsPage::showAllProducts() {
     editor_->openAllProducts();
     DBGridEh10->setToolTip(QStringLiteral("全部的产品bom"));
+}
+
+void ProductsPage::closeProductList() {
+    if (editor_->isAttached())
+        editor_->productList().close();
 }
 
 void ProductsPage::bomxianshi() {

@@ -54,6 +54,8 @@ public:
     void ActivateProductsPage();
     // "显示全部": every product in the list.
     void showAllProducts();
+    // Closes the product list, as the program does before it ends.
+    void closeProductList();
     // Shows the product list's current row.
     void bomxianshi();
     void bomxinjian();
@@ -100,6 +102,8 @@ public:
     std::function<bool()> RemoteServerMode;
 
 signals:
+    // The product list moved to another row.
+    void productListScrolled();
     // The save button's state: enabled by edits, disabled when a product is shown or saved.
     void saveEnabled(bool enabled);
     // The user clicked an item of the variant list.

@@ -20,6 +20,8 @@
 #include "login/TForm16.h"
 #include "login/TForm8.h"
 #include "reminder/Tddtx_Form.h"
+#include "settings/SettingsPage.h"
+#include "users/UsersPage.h"
 
 #include <QCoreApplication>
 
@@ -83,6 +85,8 @@ bool OrderProgram::enterProgram(const StepReport& step) {
     if (!main_) {
         main_.reset(TForm1::create(data, services()));
         CustomersPage::install(*main_);
+        UsersPage::install(*main_);
+        SettingsPage::install(*main_);
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));
@@ -126,6 +130,10 @@ void OrderProgram::createMessenger() {
     main_->attachMessenger(*messenger_, *sender_);
     if (CustomersPage* customers = CustomersPage::of(*main_))
         customers->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (UsersPage* users = UsersPage::of(*main_))
+        users->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (SettingsPage* settings = SettingsPage::of(*main_))
+        settings->attachBus(*sender_);
 }
 
 bool OrderProgram::registerMessenger() {

@@ -16,6 +16,8 @@
 #include "InfIni.h"
 #include "KeyValueFile.h"
 #include "login/LoginPage.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
 #include "app/PictureStartup.h"
 #include "Recorder.h"
 #include "Responder.h"
@@ -286,7 +288,7 @@ TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
     auto form = startForm();
     QList<int> shown;
     QObject::connect(form.get(), &TForm1::currentRecordShown, [&](int area) { shown << area; });
-    db::Dataset& products = form->data2->cpxxQuery5;
+    db::Dataset& products = form->TabSheet5->editor().productList();
     products.setSql("select NAME from YONGHUMING");
     products.open();
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+namespace ordermgr {
+
+class BusSender;
+class TDataModule7;
+
+// The administrator's one-line console of the settings tab:
+//   ? or ？                      the usage text glinfo.txt of the program folder
+//   SET <letter><value>         a messaging or updater setting (A P F U T V S)
+//   SEND <letter><address>[note] an administrator command to one workstation, or to all
+//                                 without an address (C D F G H K M P Q R V)
+// Commands are read without regard to case.
+class AdminConsole {
+public:
+    enum class Kind { Empty, Help, Set, Send, Other };
+
+    struct Line {
+        Kind kind = Kind::Empty;
+        QChar letter;  // upper case
+        QString value; // SET: between the first "<" and the next ">"; SEND: the target
+        QString note;  // SEND: between the first "[" and the next "]", "没有说明。" when empty
+    };
+
+    // The text between the first open and the next close after it; empty when either is missing.
+    static QString between(const QString& text, QChar open, QChar close);
+    static Line parse(const QString& line);
+
+    // The bus code of a SEND letter, 0 for none.
+    static int sendCode(QChar letter);
+
+    static QString usageFileName() { return QStringLiteral("glinfo.txt"); }
+
+    AdminConsole(TDataModule7& data, BusSender* sender) : data_(data), sender_(sender) {}
+    void setSender(BusSender* sender) { sender_ = sender; }
+
+    // Button18Click: runs the line, its rights check and messages included. Returns whether the
+    // line is to be cleared (always, except for a missing right and an empty line).
+    bool run(const QString& line);
+
+private:
+    void help();
+    void set(const Line& line);
+    void send(const Line& line);
+
+    TDataModule7& data_;
+    BusSender* sender_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// What the settings tab "系统设置" does, without its widgets: the company information, the
+// process list, the warehouses and the process order it shows, and the shared flags.
+class SettingsSheet {
+public:
+    // The company grid StringGrid6: 8 columns by 4 rows, labels in the even columns and the
+    // rcinfo values in the odd ones.
+    static constexpr int Columns = 8;
+    static constexpr int Rows = 4;
+    static QString label(int column, int row);
+    // The rcinfo number of a value cell; 0 for a label or the empty cell.
+    static int number(int column, int row);
+
+    // The four flags the page switches and the four it only shows, by rcinfo number.
+    static constexpr int FirstFlag = 1111;
+    static constexpr int FlagCount = 8;
+    static constexpr int SwitchedFlags = 4;
+
+    // The longest process name in GBK bytes.
+    static constexpr int ProcessNameBytes = 18;
+
+    explicit SettingsSheet(TDataModule7& data) : data_(data) {}
+
+    // The data part of TabSheet8Show.
+    void load();
+    const QMap<int, QString>& companyInfo() const { return companyInfo_; }
+    const QStringList& processes() const { return processes_; }
+    const QStringList& warehouses() const { return warehouses_; }
+    const QString& processOrder() const { return processOrder_; }
+    // The flag of 1111 .. 1118 as the settings in memory hold it.
+    bool flag(int number) const;
+
+    // 保存: the values of the edited cells by number. True when they were saved.
+    bool saveCompanyInfo(const QMap<int, QString>& values);
+    // 添加工序: asks for the name. True when a process was added.
+    bool addProcess();
+    // 删除工序: the process selected (empty: none). True when it was deleted.
+    bool deleteProcess(const QString& selected);
+    // The explanation Label11 shows for a process.
+    static QString processExplanation(const QString& process);
+    // A flag box clicked: true when the flag was written (the box keeps its new state).
+    bool switchFlag(int number, bool on);
+
+private:
+    TDataModule7& data_;
+    QMap<int, QString> companyInfo_;
+    QStringList processes_;
+    QStringList warehouses_;
+    QString processOrder_;
+};
+
+} // namespace ordermgr

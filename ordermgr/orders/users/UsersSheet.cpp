@@ -1,0 +1,174 @@
+#include "users/UsersSheet.h"
+
+#include <optional>
+
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "BusSender.h"
+#include "PlainRoutines.h"
+#include "Statement.h"
+#include "TDataModule7.h"
+#include "UserTable.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString UsersModule = QStringLiteral("用户管理");
+
+QStringList firstColumn(db::Transaction& transaction, const QString& sql) {
+    db::Statement statement(transaction, sql);
+    statement.execute();
+    QStringList values;
+    while (statement.next())
+        values << orders::TrimRight(statement.value(0).toString());
+    return values;
+}
+
+void mismatch() {
+    ui::error(QStringLiteral("两次输入的密码不一致，请重新输入。"));
+}
+
+} // namespace
+
+void UsersSheet::load() {
+    grid_.reset(firstColumn(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
+    users_ = firstColumn(data_.IBTransaction3, QStringLiteral("select userid from musertable"));
+    data_.IBTransaction3.commitRetaining();
+}
+
+void UsersSheet::chooseUser(const QString& user) {
+    grid_.showRights(data_.ReadRights(user));
+}
+
+void UsersSheet::userAdded(const QString& user) {
+    if (!user.isEmpty() && !listed(user))
+        users_ << user;
+}
+
+bool UsersSheet::listed(const QString& user) const {
+    return users_.contains(user, Qt::CaseInsensitive);
+}
+
+bool UsersSheet::userExists(const QString& user) {
+    db::Statement statement(data_.IBTransaction3);
+    const bool exists = UserTable(statement).find(user).has_value();
+    data_.IBTransaction3.commitRetaining();
+    return exists;
+}
+
+void UsersSheet::notify(int code, const QString& user) {
+    if (sender_ && !sender_->broadcast(code, user))
+        qWarning("user notice %d not sent: %s", code, qPrintable(sender_->lastError()));
+}
+
+UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& password,
+                                        const QString& repeated) {
+    if (!data_.HasRight(UsersModule, QStringLiteral("录入"))) {
+        ui::error(QStringLiteral("权限不足！"));
+        return Outcome::NoRight;
+    }
+    if (user.isEmpty()) {
+        ui::information(QStringLiteral("请输入一个用户名。"));
+        return Outcome::NoName;
+    }
+    if (listed(user)) {
+        ui::information(QStringLiteral("该用户已存在。添加失败。"));
+        return Outcome::Exists;
+    }
+    if (password.trimmed().isEmpty()) {
+        ui::warning(QStringLiteral("密码不能为空"));
+        return Outcome::EmptyPassword;
+    }
+    if (password != repeated) {
+        mismatch();
+        return Outcome::Mismatch;
+    }
+    if (!data_.AddUser(user, password, grid_.rightsText())) {
+        ui::error(QStringLiteral("创建用户失败！"));
+        return Outcome::Failed;
+    }
+    users_ << user;
+    ui::information(QStringLiteral("创建用户成功！"));
+    notify(BUS_USER_ADDED, user);
+    return Outcome::Done;
+}
+
+UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
+    if (!data_.HasRight(UsersModule, QStringLiteral("删除"))) {
+        ui::error(QStringLiteral("权限不足！"));
+        return Outcome::NoRight;
+    }
+    if (!ui::askYesNo(QStringLiteral("真的要删除此用户？")))
+        return Outcome::Cancelled;
+    if (selected.isEmpty())
+        return Outcome::NoUser;
+    if (!data_.DeleteUser(selected)) {
+        ui::error(QStringLiteral("删除失败！"));
+        return Outcome::Failed;
+    }
+    ui::information(QStringLiteral("删除成功！"));
+    notify(BUS_USER_DELETED, selected);
+    users_.removeAll(selected);
+    return Outcome::Done;
+}
+
+UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QString& typed) {
+    if (!data_.HasRight(UsersModule, QStringLiteral("修改"))) {
+        ui::information(QStringLiteral("您没有操作权限。"));
+        return Outcome::NoRight;
+    }
+    if (!ui::askYesNo(QStringLiteral("确定更改此用户的权限？")))
+        return Outcome::Cancelled;
+    if (selected.isEmpty()) {
+        ui::information(QStringLiteral("请先选择一个用户。"));
+        return Outcome::NoUser;
+    }
+    // The rights go to the user chosen in the list and the notice names that same user, so a
+    // name typed over the box after the choice must not send one user's notice for another.
+    if (typed != selected) {
+        ui::information(
+            QStringLiteral("添加新用户请输好密码并单击“添加用户按钮”，更改原用户权限请先选择一个用户。"));
+        return Outcome::NoUser;
+    }
+    if (!data_.ChangeRights(selected, grid_.rightsText())) {
+        ui::error(QStringLiteral("用户不存在"));
+        return Outcome::NoUser;
+    }
+    ui::information(QStringLiteral("更改权限成功！"));
+    notify(BUS_USER_CHANGED, selected);
+    return Outcome::Done;
+}
+
+UsersSheet::Outcome UsersSheet::changePassword(const QString& user, const QString& password,
+                                               const QString& repeated) {
+    if (!data_.HasRight(UsersModule, QStringLiteral("修改"))) {
+        ui::error(QStringLiteral("权限不足！"));
+        return Outcome::NoRight;
+    }
+    if (password.trimmed().isEmpty()) {
+        ui::warning(QStringLiteral("密码不能为空"));
+        return Outcome::EmptyPassword;
+    }
+    if (user.isEmpty()) {
+        ui::information(QStringLiteral("请先选择一个用户。"));
+        return Outcome::NoName;
+    }
+    if (password != repeated) {
+        mismatch();
+        return Outcome::Mismatch;
+    }
+    if (!userExists(user)) {
+        ui::error(QStringLiteral("用户不存在"));
+        return Outcome::NoUser;
+    }
+    if (!data_.ChangePassword(user, password)) {
+        ui::error(QStringLiteral("更改密码失败！"));
+        return Outcome::Failed;
+    }
+    ui::information(QStringLiteral("更改密码成功！"));
+    notify(BUS_USER_CHANGED, user);
+    return Outcome::Done;
+}
+
+} // namespace ordermgr
