@@ -16,10 +16,14 @@ QString folder() {
 }
 
 QString cacheFile(const QString& code) {
+    return cacheFileIn(folder(), code);
+}
+
+QString cacheFileIn(const QString& folder, const QString& code) {
     const QString name = code.trimmed();
     if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")))
         return {};
-    return folder() + name + QStringLiteral(".jpg");
+    return folder + name + QStringLiteral(".jpg");
 }
 
 bool isPicture(const QByteArray& bytes) {

@@ -17,6 +17,8 @@ QString folder();
 // The cache file of the code, or empty when the code cannot name a file: empty, or holding "/",
 // "\" or "..", which would reach outside the cache folder. Blanks around the code do not count.
 QString cacheFile(const QString& code);
+// The same in a cache folder found before (folder() ending in "/"), for many codes at once.
+QString cacheFileIn(const QString& folder, const QString& code);
 
 // Whether the stored bytes are a picture at all.
 bool isPicture(const QByteArray& bytes);

@@ -8,7 +8,7 @@
 namespace ordermgr {
 
 DataModuleTemplateSource::DataModuleTemplateSource(TDataModule7& data, bool refreshPictures)
-    : data_(data), refreshPictures_(refreshPictures) {}
+    : data_(data), refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
 
 TemplateRows DataModuleTemplateSource::query(Query statement, const QString& sql, const QVariantMap& params) {
     db::Statement& run = statement == Query::SubSection ? data_.IBSQL3 : data_.IBSQL2;
@@ -41,7 +41,7 @@ QString DataModuleTemplateSource::pictureFile(const QString& code) {
     const auto known = pictures_.constFind(code);
     if (known != pictures_.cend())
         return *known;
-    const QString path = GetPictureFile(data_, code, refreshPictures_);
+    const QString path = GetPictureFile(data_, code, refreshPictures_, folders_);
     pictures_.insert(code, path);
     return path;
 }

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "report/HtmlTemplates.h"
+#include "report/PictureFile.h"
 
 namespace ordermgr {
 
@@ -25,6 +26,7 @@ public:
 private:
     TDataModule7& data_;
     bool refreshPictures_;
+    PictureFolders folders_;
     QHash<QString, QString> pictures_;
 };
 

@@ -176,20 +176,40 @@ QString HtmlTemplates::lookUp(const QString& key) const {
     return found == keys_.cend() ? key : *found;
 }
 
-std::optional<QString> HtmlTemplates::resolveColumn(const QString& value, const TemplateRows& rows,
-                                                    const QVariantList& row, bool bom,
-                                                    const QString& reportId) {
-    QChar prefix;
-    QString column = value;
-    if (!value.isEmpty() && isPrefix(value.at(0), bom)) {
-        prefix = value.at(0);
-        column = value.mid(1);
+HtmlTemplates::Field HtmlTemplates::field(const QString& key, const TemplateRows& rows, bool bom) const {
+    Field found;
+    found.value = lookUp(key);
+    QString column = found.value;
+    if (!found.value.isEmpty() && isPrefix(found.value.at(0), bom)) {
+        found.prefix = found.value.at(0);
+        column = found.value.mid(1);
     }
-    const int index = rows.column(column);
-    if (index < 0)
+    found.column = rows.column(column);
+    return found;
+}
+
+HtmlTemplates::Fields::Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom)
+    : templates_(templates), rows_(rows), bom_(bom) {
+    const int part = rows.column(bom ? QStringLiteral("cpbh") : QStringLiteral("PJBH"));
+    const int product = rows.column(bom ? QStringLiteral("ljbh") : QStringLiteral("CPID"));
+    pictures.part = part;
+    pictures.product = product;
+    pictures.second = bom ? -1 : rows.column(QStringLiteral("CPID2"));
+}
+
+const HtmlTemplates::Field& HtmlTemplates::Fields::operator[](const QString& key) {
+    auto known = fields_.find(key);
+    if (known == fields_.end())
+        known = fields_.insert(key, templates_.field(key, rows_, bom_));
+    return *known;
+}
+
+std::optional<QString> HtmlTemplates::formatField(const Field& field, const TemplateRows& rows,
+                                                  const QVariantList& row, const QString& reportId) {
+    if (field.column < 0)
         return std::nullopt;
-    const QVariant& cell = row.at(index);
-    switch (prefix.unicode()) {
+    const QVariant& cell = row.at(field.column);
+    switch (field.prefix.unicode()) {
     case '#':
         return dateTimeText(cell);
     case '$':
@@ -209,18 +229,15 @@ std::optional<QString> HtmlTemplates::resolveColumn(const QString& value, const 
     }
 }
 
-QString HtmlTemplates::pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom,
+QString HtmlTemplates::pictureOf(const PictureColumns& columns, const QVariantList& row,
                                  const QString& word) {
-    const int part = rows.column(bom ? QStringLiteral("cpbh") : QStringLiteral("PJBH"));
-    const int product = rows.column(bom ? QStringLiteral("ljbh") : QStringLiteral("CPID"));
     QString code;
-    if (part >= 0) {
-        code = trimmedText(row.at(part));
-    } else if (product >= 0) {
-        code = trimmedText(row.at(product));
+    if (columns.part >= 0) {
+        code = trimmedText(row.at(columns.part));
+    } else if (columns.product >= 0) {
+        code = trimmedText(row.at(columns.product));
         if (code.size() < 15) {
-            const int second = bom ? -1 : rows.column(QStringLiteral("CPID2"));
-            const QString other = second >= 0 ? trimmedText(row.at(second)) : QString();
+            const QString other = columns.second >= 0 ? trimmedText(row.at(columns.second)) : QString();
             code = other.size() >= 15 ? other : QStringLiteral("default");
         }
     } else {
@@ -233,14 +250,16 @@ QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows,
                                  const QString& reportId, const QString& orderId, const QString& firstSubSql,
                                  const QString& secondSubSql) {
     const int productColumn = rows.column(QStringLiteral("CPID"));
+    Fields fields(*this, rows, bom);
     QString out;
     for (const QVariantList& row : rows.rows()) {
         QString rowText = scanPlaceholders(block, [&](const QString& key) -> std::optional<QString> {
-            const QString value = lookUp(key);
-            if (std::optional<QString> column = resolveColumn(value, rows, row, bom, reportId))
+            const Field& field = fields[key];
+            if (std::optional<QString> column = formatField(field, rows, row, reportId))
                 return column;
+            const QString& value = field.value;
             if (value == QLatin1String("images"))
-                return pictureOf(rows, row, bom, value);
+                return pictureOf(fields.pictures, row, value);
             if (bom && value == QLatin1String("BomId"))
                 return templateValueHtml(reportId);
             if (bom && value == QLatin1String("BOMPIC"))
@@ -280,14 +299,16 @@ QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString
     QString orderId;
     if (!master.isEmpty()) {
         const QVariantList& row = master.rows().first();
+        Fields fields(*this, master, false);
         text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
-            const QString value = lookUp(key);
-            if (std::optional<QString> column = resolveColumn(value, master, row, false, {}))
+            const Field& field = fields[key];
+            if (std::optional<QString> column = formatField(field, master, row, {}))
                 return column;
+            const QString& value = field.value;
             if (value.contains(QStringLiteral("<公司>")))
                 return templateValueHtml(source_.companyInfo(value));
             if (value == QLatin1String("image"))
-                return pictureOf(master, row, false, value);
+                return pictureOf(fields.pictures, row, value);
             return std::nullopt;
         });
         const int order = master.column(QStringLiteral("ODID"));
@@ -319,14 +340,16 @@ QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QStr
     const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
     if (!master.isEmpty()) {
         const QVariantList& row = master.rows().first();
+        Fields fields(*this, master, true);
         text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
-            const QString value = lookUp(key);
-            if (std::optional<QString> column = resolveColumn(value, master, row, true, reportId))
+            const Field& field = fields[key];
+            if (std::optional<QString> column = formatField(field, master, row, reportId))
                 return column;
+            const QString& value = field.value;
             if (value.contains(QStringLiteral("<公司>")))
                 return templateValueHtml(source_.companyInfo(value));
             if (value == QLatin1String("image"))
-                return pictureOf(master, row, true, value);
+                return pictureOf(fields.pictures, row, value);
             if (value == QLatin1String("BomId"))
                 return templateValueHtml(reportId);
             if (value == QLatin1String("BOMPIC"))
@@ -387,10 +410,12 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
     const TemplateRows rows = source_.query(TemplateSource::Query::SubSection, sql, params);
     const int amountColumn = rows.column(QStringLiteral("SL"));
     const int lossColumn = rows.column(QStringLiteral("shl"));
+    Fields fields(*this, rows, false);
     QString out;
     for (const QVariantList& row : rows.rows()) {
         out += scanPlaceholders(block, [&](const QString& key) -> std::optional<QString> {
-            const QString value = lookUp(key);
+            const Field& field = fields[key];
+            const QString& value = field.value;
             if (value.startsWith(QStringLiteral("运算="))) {
                 const double amount = amountColumn < 0 ? 0.0 : row.at(amountColumn).toDouble();
                 const double lossPercent = lossColumn < 0 ? 0.0 : row.at(lossColumn).toDouble();
@@ -412,10 +437,10 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
                     result += QStringLiteral("抛") + displayformat::formatNumber(allowance, NumberMask) + '%';
                 return result;
             }
-            if (std::optional<QString> column = resolveColumn(value, rows, row, false, {}))
+            if (std::optional<QString> column = formatField(field, rows, row, {}))
                 return column;
             if (value == QLatin1String("images"))
-                return pictureOf(rows, row, false, value);
+                return pictureOf(fields.pictures, row, value);
             return std::nullopt;
         });
     }

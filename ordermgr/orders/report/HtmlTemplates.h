@@ -87,13 +87,40 @@ public:
     static QString defaultPicturePath();
 
 private:
-    struct Pass;
+    // A placeholder's key as a query's rows read it: the looked-up value, its format prefix and
+    // the column it names (-1 for none).
+    struct Field {
+        QString value;
+        QChar prefix;
+        int column = -1;
+    };
+    // The columns the picture rule reads.
+    struct PictureColumns {
+        int part = -1;
+        int product = -1;
+        int second = -1;
+    };
+    // The fields of one query, worked out at a key's first use and kept for its other rows.
+    class Fields {
+    public:
+        Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom);
+        const Field& operator[](const QString& key);
+        PictureColumns pictures;
+
+    private:
+        const HtmlTemplates& templates_;
+        const TemplateRows& rows_;
+        bool bom_;
+        QHash<QString, Field> fields_;
+    };
+
     QString readTemplate(const QString& path);
     void loadKeys();
     QString lookUp(const QString& key) const;
-    std::optional<QString> resolveColumn(const QString& value, const TemplateRows& rows,
-                                         const QVariantList& row, bool bom, const QString& reportId);
-    QString pictureOf(const TemplateRows& rows, const QVariantList& row, bool bom, const QString& word);
+    Field field(const QString& key, const TemplateRows& rows, bool bom) const;
+    std::optional<QString> formatField(const Field& field, const TemplateRows& rows, const QVariantList& row,
+                                       const QString& reportId);
+    QString pictureOf(const PictureColumns& columns, const QVariantList& row, const QString& word);
     QString fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
                       const QString& orderId, const QString& firstSubSql, const QString& secondSubSql);
 

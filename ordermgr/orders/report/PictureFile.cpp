@@ -9,12 +9,20 @@
 
 namespace ordermgr {
 
+PictureFolders PictureFolders::find() {
+    return {picturecache::folder(), HtmlTemplates::defaultPicturePath()};
+}
+
 QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh) {
+    return GetPictureFile(data, code, refresh, PictureFolders::find());
+}
+
+QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh, const PictureFolders& folders) {
     const QString name = code.trimmed();
-    const QString defaultPicture = HtmlTemplates::defaultPicturePath();
+    const QString& defaultPicture = folders.defaultPicture;
     if (name.isEmpty() || name == QLatin1String("default"))
         return defaultPicture;
-    const QString path = picturecache::cacheFile(name);
+    const QString path = picturecache::cacheFileIn(folders.cache, name);
     if (path.isEmpty())
         return defaultPicture;
     const bool cached = QFileInfo(path).isFile();

@@ -14,4 +14,12 @@ class TDataModule7;
 // cached all give the default picture.
 QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh = false);
 
+// The folders GetPictureFile looks in, found once for the many pictures of a page.
+struct PictureFolders {
+    QString cache;          // temp, ending in "/"
+    QString defaultPicture; // 打印模板/default.jpg
+    static PictureFolders find();
+};
+QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh, const PictureFolders& folders);
+
 } // namespace ordermgr
