@@ -269,9 +269,10 @@ TEST_F(TForm11Test, EditTemplateNeedsARenderedTemplate) {
 TEST_F(TForm11Test, DetailRowsSurviveDesignModeSave) {
     orderRows();
     const QString name = "打印模板/中文/订单.htm";
-    office.writeText(name,
-                     "<table border=1><tr><th>Code</th><th>Text</th></tr>\n^<tr><td>{CPID}</td><td>{CPMS}"
-                     "</td></tr>^\n<tr><td>end</td><td>-</td></tr></table>");
+    office.writeText(
+        name, "<table border=1><tr><th>Code</th><th>Text</th><th>Pic</th></tr>\n^<tr><td>{CPID}</td>"
+              "<td>{CPMS}</td><td><img src=\"{images}\" width=20 height=20></td></tr>^\n<tr><td>end</td>"
+              "<td>-</td><td></td></tr></table>");
     auto form = window(2, "D1");
     form->RenderReport("中文");
     click(*form, "ToolButton7");
@@ -298,6 +299,11 @@ TEST_F(TForm11Test, DetailRowsSurviveDesignModeSave) {
     EXPECT_EQ(cell(2, 1), "Chain");
     EXPECT_EQ(table->cellAt(2, 1).lastCursorPosition().block().text(), "Chain") << "no empty line after it";
     EXPECT_EQ(table->cellAt(0, 1).lastCursorPosition().block().text(), "Text");
+    EXPECT_EQ(table->cellAt(0, 2).lastCursorPosition().block().text(), "Pic");
+    // The placeholder of a picture's address survives the editor too.
+    const QString page = view(*form)->toHtml();
+    EXPECT_TRUE(page.contains(office.path("temp/" + Line1 + ".jpg"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(office.path("打印模板/default.jpg")));
     EXPECT_EQ(cell(3, 0), "end");
     EXPECT_FALSE(view(*form)->toPlainText().contains('^'));
 }
