@@ -120,6 +120,22 @@ QString templateValueHtml(const QString& text) {
     return html;
 }
 
+PlaceholderText::PlaceholderText(const QString& text) : text_(text) {
+    qsizetype position = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), position);
+        if (open < 0)
+            break;
+        const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
+        if (close < 0)
+            break;
+        keys_.append(text.mid(open + 1, close - open - 1));
+        pieces_.push_back({position, open - position, int(keys_.size() - 1), open, close - open + 1});
+        position = close + 1;
+    }
+    pieces_.push_back({position, text.size() - position});
+}
+
 HtmlTemplates::HtmlTemplates(TemplateSource& source) : source_(source) {}
 
 QString HtmlTemplates::keyMapPath() {
@@ -251,10 +267,14 @@ QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows,
                                  const QString& secondSubSql) {
     const int productColumn = rows.column(QStringLiteral("CPID"));
     Fields fields(*this, rows, bom);
+    const PlaceholderText split(block);
+    std::vector<Field> blockFields;
+    for (const QString& key : split.keys())
+        blockFields.push_back(fields[key]);
     QString out;
     for (const QVariantList& row : rows.rows()) {
-        QString rowText = scanPlaceholders(block, [&](const QString& key) -> std::optional<QString> {
-            const Field& field = fields[key];
+        QString rowText = split.fill([&](int index) -> std::optional<QString> {
+            const Field& field = blockFields[size_t(index)];
             if (std::optional<QString> column = formatField(field, rows, row, reportId))
                 return column;
             const QString& value = field.value;
@@ -411,10 +431,15 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
     const int amountColumn = rows.column(QStringLiteral("SL"));
     const int lossColumn = rows.column(QStringLiteral("shl"));
     Fields fields(*this, rows, false);
+    const PlaceholderText split(block);
+    std::vector<Field> blockFields;
+    for (const QString& key : split.keys())
+        blockFields.push_back(fields[key]);
     QString out;
     for (const QVariantList& row : rows.rows()) {
-        out += scanPlaceholders(block, [&](const QString& key) -> std::optional<QString> {
-            const Field& field = fields[key];
+        out += split.fill([&](int index) -> std::optional<QString> {
+            const Field& field = blockFields[size_t(index)];
+            const QString& key = split.keys().at(index);
             const QString& value = field.value;
             if (value.startsWith(QStringLiteral("运算="))) {
                 const double amount = amountColumn < 0 ? 0.0 : row.at(amountColumn).toDouble();

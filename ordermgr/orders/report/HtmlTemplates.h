@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace ordermgr {
 
@@ -134,29 +135,51 @@ private:
 // line breaks as "<BR>".
 QString templateValueHtml(const QString& text);
 
-// The text with each "{key}" resolved once, left to right; a key resolve() gives nothing for stays
-// as it stands. A "{" without "}" after it ends the scan.
-template <typename Resolve> QString scanPlaceholders(const QString& text, Resolve&& resolve) {
-    QString out;
-    out.reserve(text.size() + text.size() / 2);
-    qsizetype position = 0;
-    for (;;) {
-        const qsizetype open = text.indexOf(QLatin1Char('{'), position);
-        if (open < 0)
-            break;
-        const qsizetype close = text.indexOf(QLatin1Char('}'), open + 1);
-        if (close < 0)
-            break;
-        out.append(QStringView(text).mid(position, open - position));
-        const std::optional<QString> value = resolve(text.mid(open + 1, close - open - 1));
-        if (value)
-            out.append(*value);
-        else
-            out.append(QStringView(text).mid(open, close - open + 1));
-        position = close + 1;
+// A text of the template language split once into its literal pieces and its placeholders
+// "{key}", left to right; a "{" without "}" after it ends the placeholders. A block repeated per
+// row is split once and filled per row.
+class PlaceholderText {
+public:
+    explicit PlaceholderText(const QString& text);
+
+    // The key of each placeholder, in order.
+    const QStringList& keys() const { return keys_; }
+
+    // The text with each placeholder replaced by resolve(its index in keys()); one resolve()
+    // gives nothing for stays as it stands.
+    template <typename Resolve> QString fill(Resolve&& resolve) const {
+        QString out;
+        out.reserve(text_.size() + text_.size() / 2);
+        for (const Piece& piece : pieces_) {
+            out.append(QStringView(text_).mid(piece.literalFrom, piece.literalLength));
+            if (piece.placeholder < 0)
+                continue;
+            const std::optional<QString> value = resolve(piece.placeholder);
+            if (value)
+                out.append(*value);
+            else
+                out.append(QStringView(text_).mid(piece.placeholderFrom, piece.placeholderLength));
+        }
+        return out;
     }
-    out.append(QStringView(text).mid(position));
-    return out;
+
+private:
+    struct Piece {
+        qsizetype literalFrom = 0;
+        qsizetype literalLength = 0;
+        int placeholder = -1; // none after the last literal
+        qsizetype placeholderFrom = 0;
+        qsizetype placeholderLength = 0;
+    };
+    QString text_;
+    QStringList keys_;
+    std::vector<Piece> pieces_;
+};
+
+// The text with each "{key}" resolved once, left to right, as PlaceholderText fills it.
+template <typename Resolve> QString scanPlaceholders(const QString& text, Resolve&& resolve) {
+    const PlaceholderText split(text);
+    return split.fill([&](int index) { return resolve(split.keys().at(index)); });
 }
 
 } // namespace ordermgr
