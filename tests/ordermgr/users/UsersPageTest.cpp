@@ -1,0 +1,302 @@
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "../app/MainWindowFixture.h"
+#include "BusCodes.h"
+#include "BusDispatcher.h"
+#include "MessengerBus.h"
+#include "StringGrid.h"
+#include "UserTable.h"
+#include "app/MainPages.h"
+#include "settings/SettingsPage.h"
+#include "users/UsersPage.h"
+
+namespace {
+
+// The users tab in the main window over a test office, shown as the active page for a user with
+// the given rights on 用户管理. The user works it by clicks and keys.
+class UsersPageTest : public MainWindowTest {
+protected:
+    UsersPage* page = nullptr;
+    grid::StringGrid* grid = nullptr;
+    QListWidget* users = nullptr;
+    QLineEdit *name = nullptr, *password = nullptr, *repeated = nullptr;
+
+    static QString usersRights(const QStringList& rights) {
+        QString text;
+        for (const QString& right : UserRights::rightNames())
+            text += (rights.contains(right) ? QStringLiteral("用户管理;系统设置;") : QString()) + "!!";
+        return text;
+    }
+
+    void openAs(const QStringList& rights) {
+        ASSERT_TRUE(office.data.AddUser("boss", "pw", usersRights(rights)));
+        ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
+        makeWindow();
+        page = UsersPage::install(*form);
+        SettingsPage::install(*form);
+        attachBus();
+        page->attachBus(messenger->bus().dispatcher(), *sender);
+        grid = page->findChild<grid::StringGrid*>("StringGrid13");
+        users = page->findChild<QListWidget*>("ListBox3");
+        name = page->findChild<QLineEdit*>("Edit1");
+        password = page->findChild<QLineEdit*>("Edit2");
+        repeated = page->findChild<QLineEdit*>("Edit3");
+        ASSERT_TRUE(grid && users && name && password && repeated);
+        form->show();
+        form->ActivatePageNumber(TForm1::UsersPage + 1);
+        form->RefreshActivePage();
+        QApplication::setActiveWindow(form.get());
+        settle();
+    }
+
+    QPushButton* button(const char* objectName) const { return page->findChild<QPushButton*>(objectName); }
+    void click(const char* objectName) {
+        QPushButton* target = button(objectName);
+        ASSERT_TRUE(target && target->isEnabled()) << objectName;
+        QTest::mouseClick(target, Qt::LeftButton);
+        settle();
+    }
+    void clickCell(int column, int row, Qt::KeyboardModifiers modifiers = {}) {
+        grid->scrollTo(grid->model()->index(0, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                          grid->viewport()->mapFrom(grid, grid->cellRect(column, row).center()));
+        settle();
+    }
+    void chooseUser(const QString& user) {
+        const QList<QListWidgetItem*> found = users->findItems(user, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << user.toStdString();
+        QTest::mouseClick(users->viewport(), Qt::LeftButton, {},
+                          users->visualItemRect(found.first()).center());
+        settle();
+    }
+    void type(QLineEdit* edit, const QString& text) {
+        // Chinese text comes through the input method, as a user's typing does.
+        edit->setFocus();
+        edit->clear();
+        QInputMethodEvent typing;
+        typing.setCommitString(text);
+        QApplication::sendEvent(edit, &typing);
+    }
+    int ticks() const {
+        int count = 0;
+        for (int row = 1; row < grid->rowCount(); ++row)
+            for (int column = 1; column < 8; ++column)
+                count += grid->cell(column, row) == "√";
+        return count;
+    }
+    QStringList stored(const QString& user) {
+        QStringList lists;
+        for (const QString& column : UserRights::columnNames())
+            lists << office.value("select " + column + " from musertable where userid = :u", {{"u", user}})
+                         .toString();
+        return lists;
+    }
+    bool passwordIs(const QString& user, const QString& typed) {
+        return UserTable::passwordMatches(
+            office.value("select mpasswords from musertable where userid = :u", {{"u", user}}).toString(),
+            typed);
+    }
+    QStringList sent() { return std::exchange(transport.sent, {}); }
+    int rowOf(const QString& module) const {
+        for (int row = 1; row < grid->rowCount(); ++row)
+            if (grid->cell(0, row) == module)
+                return row;
+        return -1;
+    }
+};
+
+// The grid's rows and header, and the rights two ticks give a new user: one list each, the other
+// five empty; the new user joins the list and the office hears of it.
+TEST_F(UsersPageTest, TicksBecomeTheNewUsersRights) {
+    openAs({"浏览", "录入"});
+    EXPECT_EQ(grid->cell(0, 0), "模块\\权限");
+    EXPECT_EQ(grid->cell(7, 0), "管理");
+    EXPECT_EQ(grid->cell(0, 1), "客户管理");
+    EXPECT_EQ(grid->cell(0, 10), "全部工序");
+    EXPECT_EQ(grid->rowCount(), 11 + 3); // the built-in stages $发货, $结帐, $计件工资
+    EXPECT_NE(rowOf("$发货"), -1);
+    EXPECT_EQ(users->count(), 1);
+    EXPECT_EQ(ticks(), 0);
+    EXPECT_FALSE(button("Button3")->isEnabled());
+
+    clickCell(1, 2); // 订单录入 浏览
+    clickCell(7, 1); // 客户管理 管理
+    EXPECT_EQ(ticks(), 2);
+    EXPECT_TRUE(button("Button11")->isEnabled());
+
+    type(name, "新人");
+    type(password, "pw1");
+    type(repeated, "pw1");
+    responder.onMessage("创建用户成功！", ui::Button::Ok);
+    click("Button3");
+    EXPECT_EQ(stored("新人"), QStringList({"订单录入;", "", "", "", "", "", "客户管理;"}));
+    EXPECT_NE(office.value("select mpasswords from musertable where userid = '新人'").toString(), "pw1");
+    EXPECT_TRUE(passwordIs("新人", "pw1"));
+    EXPECT_EQ(sent(), QStringList({"* $2140$新人"}));
+    EXPECT_EQ(users->count(), 2);
+    EXPECT_TRUE(password->text().isEmpty() && repeated->text().isEmpty());
+    EXPECT_FALSE(button("Button11")->isEnabled());
+}
+
+// A Shift click sets the rectangle from the anchor to the clicked cell to the opposite of the
+// clicked cell: from (1,1) to (7,3) all 21 cells, and back again from the same anchor.
+TEST_F(UsersPageTest, ShiftClickTicksTheRectangleFromTheAnchor) {
+    openAs({"浏览"});
+    grid->setFocus();
+    settle();
+    clickCell(7, 3, Qt::ShiftModifier);
+    EXPECT_EQ(ticks(), 21);
+    EXPECT_EQ(grid->cell(1, 1), "√");
+    EXPECT_EQ(grid->cell(1, 4), "");
+
+    clickCell(2, 2);                    // the anchor moves to (2,2) and the cell toggles off
+    clickCell(3, 3, Qt::ShiftModifier); // clicked cell ticked: the rectangle is cleared
+    EXPECT_EQ(ticks(), 21 - 4);
+    EXPECT_EQ(grid->cell(2, 3), "");
+}
+
+// The rights are matched by whole module name: a right on 二次抛光 ticks nothing on 抛光.
+TEST_F(UsersPageTest, ChosenUserShowsWholeNamesOnly) {
+    office.exec("insert into GXSDTABLE(GXM) values('抛光')");
+    office.exec("insert into GXSDTABLE(GXM) values('二次抛光')");
+    ASSERT_TRUE(office.data.AddUser("工人", "pw", "二次抛光;订单录入;!!!!!!!!!!!!!!"));
+    openAs({"浏览"});
+    chooseUser("工人");
+    EXPECT_EQ(name->text(), "工人");
+    EXPECT_EQ(ticks(), 2);
+    EXPECT_EQ(grid->cell(1, rowOf("二次抛光")), "√");
+    EXPECT_EQ(grid->cell(1, rowOf("抛光")), "");
+    EXPECT_EQ(grid->cell(1, 2), "√");
+}
+
+// 更改权限→ writes the grid to the user chosen in the list and names that user; a name typed
+// over the box, or a missing right, changes nothing.
+TEST_F(UsersPageTest, ChangeRightsActsOnTheChosenUser) {
+    ASSERT_TRUE(office.data.AddUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(office.data.AddUser("乙", "pw", "!!!!!!!!!!!!!!"));
+    openAs({"浏览", "修改"});
+    chooseUser("甲");
+    clickCell(1, 1);
+    type(name, "乙");
+    responder.onMessage("确定更改此用户的权限？", ui::Button::Yes);
+    responder.onMessage("更改原用户权限请先选择一个用户", ui::Button::Ok);
+    click("Button11");
+    EXPECT_EQ(stored("甲").first(), "");
+    EXPECT_EQ(stored("乙").first(), "");
+    EXPECT_TRUE(sent().isEmpty());
+
+    type(name, "甲");
+    responder.onMessage("更改权限成功！", ui::Button::Ok);
+    click("Button11");
+    EXPECT_EQ(stored("甲").first(), "客户管理;");
+    EXPECT_EQ(sent(), QStringList({"* $2141$甲"}));
+}
+
+// 更改密码↑ for a name no user has says so and sends nothing; for a user it changes the password.
+TEST_F(UsersPageTest, ChangePasswordOfAMissingUserIsNoSuccess) {
+    ASSERT_TRUE(office.data.AddUser("甲", "old", "!!!!!!!!!!!!!!"));
+    openAs({"浏览", "修改"});
+    type(name, "无名");
+    type(password, "x");
+    type(repeated, "x");
+    responder.onMessage("用户不存在", ui::Button::Ok);
+    click("Button5");
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_FALSE(responder.wasShown("更改密码成功！"));
+
+    type(name, "甲");
+    type(password, "new");
+    type(repeated, "nex");
+    responder.onMessage("两次输入的密码不一致", ui::Button::Ok);
+    click("Button5");
+    EXPECT_TRUE(password->text().isEmpty());
+    EXPECT_TRUE(passwordIs("甲", "old"));
+
+    type(password, "new");
+    type(repeated, "new");
+    responder.onMessage("更改密码成功！", ui::Button::Ok);
+    click("Button5");
+    EXPECT_EQ(sent(), QStringList({"* $2141$甲"}));
+    EXPECT_TRUE(passwordIs("甲", "new"));
+}
+
+// Without the right of a command its message shows and nothing is written.
+TEST_F(UsersPageTest, MissingRightsChangeNothing) {
+    ASSERT_TRUE(office.data.AddUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    openAs({"浏览"});
+    type(name, "新");
+    type(password, "p");
+    type(repeated, "p");
+    responder.onMessage("权限不足！", ui::Button::Ok, ui::Responder::Match::Exact);
+    click("Button3");
+    chooseUser("甲");
+    click("Button4");
+    EXPECT_EQ(office.value("select count(*) from musertable").toInt(), 2);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+// 删除用户 asks, deletes the chosen user and tells the office.
+TEST_F(UsersPageTest, DeleteUser) {
+    ASSERT_TRUE(office.data.AddUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    openAs({"浏览", "删除"});
+    chooseUser("甲");
+    responder.onMessage("真的要删除此用户？", ui::Button::Yes);
+    responder.onMessage("删除成功！", ui::Button::Ok);
+    click("Button4");
+    EXPECT_EQ(office.value("select count(*) from musertable where userid = '甲'").toInt(), 0);
+    EXPECT_EQ(sent(), QStringList({"* $2142$甲"}));
+    EXPECT_EQ(users->count(), 1);
+}
+
+// A user created without any tick has seven empty lists and may open no page.
+TEST_F(UsersPageTest, UserWithoutTicksOpensNoPage) {
+    openAs({"浏览", "录入"});
+    type(name, "空");
+    type(password, "p");
+    type(repeated, "p");
+    responder.onMessage("创建用户成功！", ui::Button::Ok);
+    click("Button3");
+    EXPECT_EQ(stored("空"), QStringList(7, QString()));
+    ASSERT_TRUE(office.data.CheckLogin("空", "p"));
+    EXPECT_EQ(mainpages::defaultPageNumber(office.data.rights()), 0);
+}
+
+// A process added on the settings tab is a row of the grid the next time the tab shows.
+TEST_F(UsersPageTest, ProcessAddedOnTheSettingsTabBecomesARow) {
+    openAs({"浏览", "录入"});
+    EXPECT_EQ(rowOf("电镀"), -1);
+    form->ActivatePageNumber(TForm1::SettingsPage + 1);
+    form->RefreshActivePage();
+    responder.onInput("工序名称", "电镀");
+    responder.onMessage("工序添加成功。", ui::Button::Ok);
+    QTest::mouseClick(form->TabSheet8->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    settle();
+    form->ActivatePageNumber(TForm1::UsersPage + 1);
+    form->RefreshActivePage();
+    EXPECT_EQ(rowOf("电镀"), 14);
+}
+
+// The bus while the tab shows: a user created elsewhere joins the list, a change of another user
+// reads the page again; a change of the own user is not the tab's.
+TEST_F(UsersPageTest, BusNoticesRefreshTheShownTab) {
+    openAs({"浏览"});
+    BusDispatcher& dispatcher = messenger->bus().dispatcher();
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_USER_ADDED, "远方", "127.0.0.9"}));
+    EXPECT_EQ(users->count(), 2);
+
+    ASSERT_TRUE(office.data.AddUser("乙", "pw", "!!!!!!!!!!!!!!"));
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_USER_CHANGED, "乙", "127.0.0.9"}));
+    EXPECT_EQ(users->count(), 2); // read again: 远方 has no row, 乙 has
+    EXPECT_FALSE(users->findItems("乙", Qt::MatchExactly).isEmpty());
+
+    form->SetCurrentModule(8);
+    EXPECT_FALSE(dispatcher.DispatchBusEvent({BUS_USER_ADDED, "丙", "127.0.0.9"}));
+    EXPECT_TRUE(users->findItems("丙", Qt::MatchExactly).isEmpty());
+}
+
+} // namespace
