@@ -1,0 +1,252 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "../app/MainWindowFixture.h"
+#include "BusText.h"
+#include "StringGrid.h"
+#include "settings/AdminConsole.h"
+#include "settings/SettingsPage.h"
+
+namespace {
+
+// The settings tab in the main window over a test office, shown as the active page for a user
+// with the given rights on 系统设置.
+class SettingsPageTest : public MainWindowTest {
+protected:
+    SettingsPage* page = nullptr;
+    grid::StringGrid* grid = nullptr;
+    QListWidget* processes = nullptr;
+    QLineEdit* console = nullptr;
+
+    void openAs(const QStringList& rights) {
+        QString text;
+        for (const QString& right : UserRights::rightNames())
+            text += (rights.contains(right) ? QStringLiteral("系统设置;") : QString()) + "!!";
+        ASSERT_TRUE(office.data.AddUser("boss", "pw", text));
+        ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
+        makeWindow();
+        page = SettingsPage::install(*form);
+        attachBus();
+        page->attachBus(*sender);
+        grid = page->findChild<grid::StringGrid*>("StringGrid6");
+        processes = page->findChild<QListWidget*>("ListBox1");
+        console = page->findChild<QLineEdit*>("Edit4");
+        ASSERT_TRUE(grid && processes && console);
+        form->show();
+        form->ActivatePageNumber(TForm1::SettingsPage + 1);
+        form->RefreshActivePage();
+        QApplication::setActiveWindow(form.get());
+        settle();
+    }
+
+    template <class T = QPushButton> T* control(const QString& objectName) const {
+        return page->findChild<T*>(objectName);
+    }
+    void click(const QString& objectName) {
+        auto* target = control<QAbstractButton>(objectName);
+        ASSERT_TRUE(target && target->isEnabled()) << objectName.toStdString();
+        QTest::mouseClick(target, Qt::LeftButton);
+        settle();
+    }
+    // A console line typed (through the input method, for its Chinese) and Enter.
+    void command(const QString& line) {
+        console->setFocus();
+        console->clear();
+        QInputMethodEvent typing;
+        typing.setCommitString(line);
+        QApplication::sendEvent(console, &typing);
+        QTest::keyClick(console, Qt::Key_Return);
+        settle();
+    }
+    QString rc(const QString& key, int number, const QString& column = "rcflag") {
+        return office
+            .value("select " + column + " from rcinfo where rckey = :k and rcinteger = :n",
+                   {{"k", key}, {"n", number}})
+            .toString();
+    }
+    QStringList sent() { return std::exchange(transport.sent, {}); }
+    // The note a signed administrator text carries, after "<address or *> $code$".
+    static QString note(const QString& sentText) {
+        const QString payload = sentText.section('$', 2);
+        return NthField(payload, 0);
+    }
+};
+
+// The grid shows labels and values; a key enables 保存, which writes every value cell with the
+// values bound: a quote is saved like any other character.
+TEST_F(SettingsPageTest, CompanyInformationSavedWithQuotes) {
+    office.exec("update rcinfo set rctext = '旧公司' where rckey = 'main' and rcinteger = 1");
+    office.exec("update rcinfo set rctext = '自定义六' where rckey = 'main' and rcinteger = 16");
+    openAs({"浏览", "管理"});
+    EXPECT_EQ(grid->cell(0, 0), "公司名称:");
+    EXPECT_EQ(grid->cell(1, 0), "旧公司");
+    EXPECT_EQ(grid->cell(2, 3), "银行帐号：");
+    EXPECT_EQ(grid->cell(7, 3), "自定义六");
+    EXPECT_EQ(grid->cell(0, 3), "");
+    EXPECT_FALSE(control("Button6")->isEnabled());
+
+    grid->setFocus();
+    grid->selectCell(3, 1);
+    QTest::keyClick(grid, Qt::Key_A);
+    EXPECT_TRUE(control("Button6")->isEnabled());
+    grid->setCell(3, 1, "O'Brien \"电话\"");
+    grid->setCell(1, 0, "新公司");
+    responder.onMessage("信息已经保存！", ui::Button::Ok);
+    click("Button6");
+    EXPECT_EQ(rc("main", 6, "rctext"), "O'Brien \"电话\"");
+    EXPECT_EQ(rc("main", 1, "rctext"), "新公司");
+    EXPECT_EQ(rc("main", 16, "rctext"), "自定义六");
+    EXPECT_FALSE(control("Button6")->isEnabled());
+}
+
+// Without 管理 the save says so in words about saving and writes nothing; without 修改 a flag
+// box stays as the flag stands.
+TEST_F(SettingsPageTest, MissingRightsWriteNothing) {
+    openAs({"浏览"});
+    grid->setCell(1, 0, "别的公司");
+    control("Button6")->setEnabled(true);
+    responder.onMessage("您没有保存系统设置的权限，权限不足。", ui::Button::Ok);
+    click("Button6");
+    EXPECT_EQ(rc("main", 1, "rctext"), "");
+
+    auto* publicChat = control<QCheckBox>("CheckBox2");
+    EXPECT_TRUE(publicChat->isChecked());
+    responder.onMessage("您没有更改系统设置的权限，权限不足。", ui::Button::Ok);
+    click("CheckBox2");
+    EXPECT_TRUE(publicChat->isChecked());
+    EXPECT_EQ(rc("main", 1112), "是");
+    EXPECT_FALSE(control("Button18")->isEnabled());
+    EXPECT_FALSE(responder.wasShown("发送管理消息"));
+}
+
+// A flag box writes its row and the flag in memory; the hidden boxes only show.
+TEST_F(SettingsPageTest, FlagBoxesWriteTheirRows) {
+    openAs({"浏览", "修改"});
+    EXPECT_FALSE(control<QCheckBox>("CheckBox5")->isVisibleTo(page));
+    click("CheckBox2");
+    EXPECT_EQ(rc("main", 1112), "否");
+    EXPECT_EQ(rc("main", 1112, "rctext"), "否");
+    EXPECT_FALSE(office.data.settings().AllowPublicChat);
+    click("CheckBox1");
+    EXPECT_EQ(rc("main", 1111), "是");
+    EXPECT_EQ(rc("main", 1111, "rctext"), "无");
+    EXPECT_TRUE(office.data.settings().TransferApprovalRequired);
+}
+
+// Process names: 18 GBK bytes pass and 19 do not, a name differing only in case is there already,
+// the built-in stages ask twice, Label11 explains the chosen process.
+TEST_F(SettingsPageTest, ProcessesAddedAndDeleted) {
+    openAs({"浏览", "录入", "删除"});
+    const struct {
+        QString name;
+        QString message; // empty: added
+    } cases[] = {
+        {"九个汉字的工序名称", ""},
+        {"九个汉字的工序名称a", "工序名称不能多于9个汉字或18个英文。"},
+        {"Plating", ""},
+        {"PLATING", "工序已经存在"},
+    };
+    for (const auto& each : cases) {
+        responder.onInput("工序名称", each.name).once();
+        responder.onMessage(each.message.isEmpty() ? "工序添加成功。" : each.message, ui::Button::Ok).once();
+        click("Button1");
+    }
+    EXPECT_EQ(office.value("select count(*) from GXSDTABLE where GXM = '九个汉字的工序名称'").toInt(), 1);
+    EXPECT_EQ(office.value("select count(*) from GXSDTABLE").toInt(), 5);
+    EXPECT_EQ(processes->count(), 5);
+
+    processes->setCurrentRow(0);
+    QTest::mouseClick(processes->viewport(), Qt::LeftButton, {},
+                      processes->visualItemRect(processes->item(0)).center());
+    const QString first = processes->item(0)->text();
+    ASSERT_EQ(first, "$发货");
+    EXPECT_EQ(control<QLabel>("Label11")->text(), "这是系统内置的发货过程，且需单独授权");
+    responder.onMessage("是内置工序", ui::Button::Yes).once();
+    responder.onMessage("真的要删除工序：$发货吗？", ui::Button::No).once();
+    click("Button2");
+    EXPECT_EQ(office.value("select count(*) from GXSDTABLE where GXM = '$发货'").toInt(), 1);
+
+    QTest::mouseClick(
+        processes->viewport(), Qt::LeftButton, {},
+        processes->visualItemRect(processes->findItems("Plating", Qt::MatchExactly).first()).center());
+    EXPECT_EQ(control<QLabel>("Label11")->text(), "常规工序");
+    responder.onMessage("真的要删除工序：Plating吗？", ui::Button::Yes).once();
+    responder.onMessage("删除成功。", ui::Button::Ok).once();
+    click("Button2");
+    EXPECT_EQ(office.value("select count(*) from GXSDTABLE where GXM = 'Plating'").toInt(), 0);
+    EXPECT_EQ(processes->count(), 4);
+}
+
+// SET writes its row in its column whatever the letter case; a value of the wrong kind, an empty
+// value and an unknown letter write nothing.
+TEST_F(SettingsPageTest, ConsoleSetLines) {
+    openAs({"浏览", "管理"});
+    const struct {
+        QString line;
+        QString key;
+        int number;
+        QString column;
+        QString stored;
+        QString message;
+    } cases[] = {
+        {"set u<99>", "main", 1201, "rcflag", "99", ""},
+        {"SET V<abc>", "main", 1203, "rcflag", "1.6", "“abc”不是有效的数字。"},
+        {"SET V<1.61>", "main", 1203, "rcflag", "1.61", ""},
+        {"SET T<9x>", "main", 1202, "rcflag", "9732", "“9x”不是有效的整数。"},
+        {"SET A<10.0.0.5>", "update", 1, "rctext", "10.0.0.5", ""},
+        {"SET P<>", "update", 2, "rctext", "", ""},
+        {"SET S<停用>", "main", 1204, "rcflag", "停用", ""},
+        {"SET Z<1>", "main", 1205, "rcflag", "0", ""},
+    };
+    for (const auto& each : cases) {
+        if (!each.message.isEmpty())
+            responder.onMessage(each.message, ui::Button::Ok).once();
+        command(each.line);
+        EXPECT_EQ(rc(each.key, each.number, each.column), each.stored) << each.line.toStdString();
+        EXPECT_TRUE(console->text().isEmpty()) << each.line.toStdString();
+    }
+    EXPECT_EQ(office.data.settings().UdpPort, 9731); // the settings in memory stay
+
+    // A value holding a line break (pasted) is refused.
+    AdminConsole direct(office.data, sender.get());
+    responder.onMessage("设置值不能包含换行。", ui::Button::Ok).once();
+    direct.run("SET S<a\nb>");
+    EXPECT_EQ(rc("main", 1204), "停用");
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+// SEND signs the command and sends it to one address or to all; a target that is no address is
+// refused; "?" opens the usage text of the program folder, and says so when it is missing.
+TEST_F(SettingsPageTest, ConsoleSendLinesAndHelp) {
+    openAs({"浏览", "管理"});
+    command("SEND M<127.0.0.3>[五点开会]");
+    command("send m[五点开会]");
+    command("SEND G<>");
+    command("SEND X<127.0.0.3>");
+    responder.onMessage("“ws-7”不是一个工作站地址。", ui::Button::Ok).once();
+    command("SEND M<ws-7>[x]");
+    const QStringList out = sent();
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_TRUE(out[0].startsWith("127.0.0.3 $2301$五点开会^boss^")) << out[0].toStdString();
+    EXPECT_TRUE(out[1].startsWith("* $2301$五点开会^boss^")) << out[1].toStdString();
+    EXPECT_TRUE(out[2].startsWith("* $2302$没有说明。^boss^")) << out[2].toStdString();
+
+    responder.onMessage("找不到使用说明文件 glinfo.txt。", ui::Button::Ok).once();
+    command("？");
+    EXPECT_TRUE(recorder.documents().isEmpty());
+    QFile usage(office.office.path("glinfo.txt"));
+    ASSERT_TRUE(usage.open(QIODevice::WriteOnly));
+    usage.close();
+    command("?");
+    ASSERT_EQ(recorder.documents().size(), 1);
+    EXPECT_TRUE(recorder.documents().first().toLocalFile().endsWith("/glinfo.txt"));
+}
+
+} // namespace
