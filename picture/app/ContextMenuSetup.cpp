@@ -34,9 +34,9 @@ void setUpContextMenuEntries(TForm1& form) {
 
     // Renaming follows the page in view: a product on the products page, a part on the parts page.
     commands.setEntryRoutine(commands.N102, [window = &form] {
-        if (window->WorkArea == 5)
+        if (window->WorkArea == workAreaOf(Page::Products))
             window->TabSheet5->N102Click();
-        else if (window->WorkArea == 7)
+        else if (window->WorkArea == workAreaOf(Page::Parts))
             window->TabSheet7->N102Click();
     });
     if (form.TabSheet7->PartsAdjustMenu)

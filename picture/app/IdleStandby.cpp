@@ -2,6 +2,7 @@
 
 #include "Boxes.h"
 #include "app/IdleClock.h"
+#include "app/PageTable.h"
 #include "login/UserRights.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,7 @@ void IdleStandby::enterStandby() {
     host_.disconnectDatabases();
     host_.setServerConnected(false);
     host_.setStartPageTag(host_.currentPage());
-    host_.showPage(LoginTab);
+    host_.showPage(pageIndex(Page::Login));
     host_.showStandbyPanel(StandbyText);
     host_.GreyLoginImage();
 }

@@ -18,28 +18,30 @@
 #include <QToolButton>
 
 #include "Boxes.h"
-#include "settings/CompanyInfoPanel.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "app/ErrorHandler.h"
-#include "commands/GenericDeletes.h"
 #include "GridPrinter.h"
 #include "Launcher.h"
-#include "login/LoginPage.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
+#include "app/ErrorHandler.h"
 #include "app/MainWindowLogin.h"
+#include "app/PageTable.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "commands/GenericDeletes.h"
+#include "login/LoginPage.h"
+#include "login/UserAdministration.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"
+#include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsPage.h"
 #include "settings/SettingsStore.h"
 #include "suppliers/SuppliersPage.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
-#include "login/UserAdministration.h"
-#include "WaitCursor.h"
-#include "WindowMessages.h"
+#include "warehouse/WarehousePage.h"
 
 namespace picture {
 
@@ -55,25 +57,25 @@ struct Group {
     int subArea;
 };
 constexpr Group Groups[] = {
-    {"TabSheet1", 1, 0},
-    {"GroupBox7", 5, 1},
-    {"DBGridEh8", 5, 2},
-    {"DBGridEh9", 5, 3},
-    {"DBGridEh10", 5, 4},
-    {"GroupBox12", 6, 2},
-    {"DBGridEh15", 6, 3},
-    {"GroupBox6", 7, 1},
-    {"DBGridEh7", 7, 2},
-    {"GroupBox2", 10, 1},
-    {"GroupBox1", 10, 2},
-    {"GroupBox14", 10, 3},
-    {"StringGrid2", 11, 1},
-    {"DBGridEh12", 11, 2},
+    {"TabSheet1", workarea::Login, 0},
+    {"GroupBox7", workarea::Products, 1},
+    {"DBGridEh8", workarea::Products, 2},
+    {"DBGridEh9", workarea::Products, 3},
+    {"DBGridEh10", workarea::Products, 4},
+    {"GroupBox12", workarea::Suppliers, 2},
+    {"DBGridEh15", workarea::Suppliers, 3},
+    {"GroupBox6", workarea::Parts, 1},
+    {"DBGridEh7", workarea::Parts, 2},
+    {"GroupBox2", workarea::Settings, 1},
+    {"GroupBox1", workarea::Settings, 2},
+    {"GroupBox14", workarea::Settings, 3},
+    {"StringGrid2", workarea::Warehouse, 1},
+    {"DBGridEh12", workarea::Warehouse, 2},
     // The settings page's user administration: the user fields, and the rights boxes around them.
-    {"UserAdministration", 10, 2},
-    {"Edit1", 10, 1},
-    {"Edit2", 10, 1},
-    {"Edit3", 10, 1},
+    {"UserAdministration", workarea::Settings, 2},
+    {"Edit1", workarea::Settings, 1},
+    {"Edit2", workarea::Settings, 1},
+    {"Edit3", workarea::Settings, 1},
 };
 
 // The grids that preview and print take, by page and sub-area.
@@ -83,8 +85,9 @@ struct PrintedGrid {
     const char* objectName;
 };
 constexpr PrintedGrid PrintedGrids[] = {
-    {5, 2, "DBGridEh8"},  {5, 3, "DBGridEh9"}, {5, 4, "DBGridEh10"},
-    {6, 3, "DBGridEh15"}, {7, 2, "DBGridEh7"}, {11, 2, "DBGridEh12"},
+    {workarea::Products, 2, "DBGridEh8"},  {workarea::Products, 3, "DBGridEh9"},
+    {workarea::Products, 4, "DBGridEh10"}, {workarea::Suppliers, 3, "DBGridEh15"},
+    {workarea::Parts, 2, "DBGridEh7"},     {workarea::Warehouse, 2, "DBGridEh12"},
 };
 
 int gridKey(int workArea, int subArea) {
@@ -272,9 +275,9 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
     for (const Group& group : Groups)
         Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
     if (form_.TabSheet1)
-        Areas.watch(form_.TabSheet1, 1, 0);
+        Areas.watch(form_.TabSheet1, workarea::Login, 0);
     if (form_.TabSheet10 && form_.TabSheet10->CompanyPanel)
-        Areas.watch(form_.TabSheet10->CompanyPanel, 10, 3);
+        Areas.watch(form_.TabSheet10->CompanyPanel, workarea::Settings, 3);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);
@@ -292,7 +295,7 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
         Qt::QueuedConnection);
     qApp->installEventFilter(this);
 
-    Router.setLockCheck(7, [this] {
+    Router.setLockCheck(workarea::Parts, [this] {
         return form_.TabSheet7 && form_.TabSheet7->Edit56->text().trimmed() == QStringLiteral("锁定");
     });
     registerOwnRoutines();
@@ -445,19 +448,19 @@ void MainWindowCommands::registerOwnRoutines() {
         });
     }
 
-    Router.setCheckedRoutine(10, 2, Command::Save, [this] {
+    Router.setCheckedRoutine(workarea::Settings, 2, Command::Save, [this] {
         auto* users = form_.findChild<UserAdministration*>();
         if (users)
             users->quanxianbaocun();
         return users != nullptr;
     });
-    Router.setCheckedRoutine(10, 3, Command::Save, [this] {
+    Router.setCheckedRoutine(workarea::Settings, 3, Command::Save, [this] {
         return form_.TabSheet10->CompanyPanel && form_.TabSheet10->CompanyPanel->zhonghexinxibaocun();
     });
 
     // The stock list: a deleted record is marked, not removed.
-    Router.setCheckedRoutine(11, 2, Command::DeleteCurrent, [this] {
-        grid::DataGrid* stock = gridOf(11, 2);
+    Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteCurrent, [this] {
+        grid::DataGrid* stock = gridOf(workarea::Warehouse, 2);
         db::Dataset* list = stock ? stock->dataset() : nullptr;
         if (!list || !list->isOpen() || list->currentRow() < 0)
             return false;
@@ -467,11 +470,11 @@ void MainWindowCommands::registerOwnRoutines() {
         const int id = list->field(QStringLiteral("id")).toInt();
         const bool marked = GenericDeletes(form_.data2->IBDatabase1).markStockRecordDeleted(id);
         notice(marked ? QStringLiteral("删除成功") : QStringLiteral("该记录已经删除过了。"));
-        showPageAgain(8);
+        showPageAgain(activationCodeOf(Page::Warehouse));
         return marked;
     });
-    Router.setCheckedRoutine(11, 2, Command::DeleteAll, [this] {
-        grid::DataGrid* stock = gridOf(11, 2);
+    Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteAll, [this] {
+        grid::DataGrid* stock = gridOf(workarea::Warehouse, 2);
         const QStringList ids = listColumn(stock, QStringLiteral("id"));
         if (ids.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部库存记录？该操作是不可逆转的，请慎重选择")))
@@ -485,8 +488,8 @@ void MainWindowCommands::registerOwnRoutines() {
         return true;
     });
 
-    Router.setCheckedRoutine(7, 2, Command::DeleteAll, [this] {
-        grid::DataGrid* parts = gridOf(7, 2);
+    Router.setCheckedRoutine(workarea::Parts, 2, Command::DeleteAll, [this] {
+        grid::DataGrid* parts = gridOf(workarea::Parts, 2);
         const QStringList codes = listColumn(parts, QStringLiteral("ljbh"));
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
@@ -496,8 +499,8 @@ void MainWindowCommands::registerOwnRoutines() {
         notice(QStringLiteral("删除完毕了。"));
         return true;
     });
-    Router.setCheckedRoutine(6, 3, Command::DeleteAll, [this] {
-        grid::DataGrid* suppliers = gridOf(6, 3);
+    Router.setCheckedRoutine(workarea::Suppliers, 3, Command::DeleteAll, [this] {
+        grid::DataGrid* suppliers = gridOf(workarea::Suppliers, 3);
         const QStringList codes = listColumn(suppliers, QStringLiteral("gysbn"));
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除全部供应商？该操作是不可逆转的，请慎重选择")))
@@ -507,11 +510,11 @@ void MainWindowCommands::registerOwnRoutines() {
         notice(QStringLiteral("这些供应商的资料已经被清理了。"));
         return true;
     });
-    Router.setCheckedRoutine(6, 1, Command::DeleteAll, [this] {
+    Router.setCheckedRoutine(workarea::Suppliers, 1, Command::DeleteAll, [this] {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
         GenericDeletes(form_.data2->IBDatabase1).deleteAllShortages();
-        form_.data2->qianliaoquery.close();
+        form_.TabSheet11->shortageList().close();
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });
@@ -537,28 +540,28 @@ void MainWindowCommands::PopupMenu1Popup() {
     const int area = form_.WorkArea;
     const int sub = WorkSubArea();
     const int viewLevel = form_.Settings ? form_.Settings->ViewLevel : 0;
-    const bool products = area == 5;
+    const bool products = area == workarea::Products;
     for (QAction* separator : PopupMenu1->actions()) {
         const QString role = separator->property(SeparatorRole).toString();
         if (separator->isSeparator() && !role.isEmpty())
             separator->setVisible(products);
     }
-    ViewBom->setEnabled(area == 5 || area == 7);
-    N102->setEnabled(area == 5 || area == 7);
-    N54->setEnabled(area == 7);
+    ViewBom->setEnabled(area == workarea::Products || area == workarea::Parts);
+    N102->setEnabled(area == workarea::Products || area == workarea::Parts);
+    N54->setEnabled(area == workarea::Parts);
     for (QAction* statistics : PartStatistics)
-        statistics->setEnabled(area == 7);
-    LatestPrice->setEnabled(area == 5 && sub == 2);
-    StockReports->setEnabled(area == 11);
-    StockTools->setEnabled(area == 11);
-    N18->setEnabled(area != 11);
+        statistics->setEnabled(area == workarea::Parts);
+    LatestPrice->setEnabled(area == workarea::Products && sub == 2);
+    StockReports->setEnabled(area == workarea::Warehouse);
+    StockTools->setEnabled(area == workarea::Warehouse);
+    N18->setEnabled(area != workarea::Warehouse);
     LabelPrinter->setEnabled(products);
     for (QAction* statistics : SampleStatistics)
         statistics->setEnabled(products);
     // Once hidden, nothing shows these two again.
-    if (area != 7)
+    if (area != workarea::Parts)
         N80->setVisible(false);
-    if (area != 5)
+    if (area != workarea::Products)
         ShowLists->setVisible(false);
     Receipts->setEnabled(sub == 2);
     ItemInStock->setEnabled(sub == 2);
@@ -599,7 +602,9 @@ bool MainWindowCommands::loggedInOrWarn() {
 
 void MainWindowCommands::N114Click() {
     const int area = form_.WorkArea;
-    if ((area == 5 || area == 6 || area == 7 || area == 11) && form_.Login)
+    if ((area == workarea::Products || area == workarea::Suppliers || area == workarea::Parts ||
+         area == workarea::Warehouse) &&
+        form_.Login)
         form_.Login->PageShown(form_.PageControl1->currentIndex());
 }
 

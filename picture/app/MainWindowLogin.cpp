@@ -10,19 +10,20 @@
 #include <QToolBar>
 
 #include "GatedPageControl.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
+#include "app/PageTable.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "login/LoginPage.h"
+#include "login/UserAdministration.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsPage.h"
 #include "suppliers/SuppliersPage.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
-#include "login/UserAdministration.h"
-#include "WaitCursor.h"
 #include "warehouse/WarehousePage.h"
-#include "WindowMessages.h"
 
 namespace picture {
 
@@ -30,9 +31,6 @@ namespace {
 
 const QString ChangePasswordCaption = QStringLiteral("更改密码");
 const QString ConfirmCaption = QStringLiteral("确认");
-
-// The work areas of the pages, by page index.
-constexpr int PageWorkAreas[] = {1, 7, 5, 6, 11, 10};
 
 } // namespace
 
@@ -150,11 +148,13 @@ bool MainWindowLogin::PageControl1Changing(int targetIndex) {
 }
 
 void MainWindowLogin::PageShown(int index) {
-    if (index < 0 || index >= int(std::size(PageWorkAreas)))
+    const PageDescriptor* shown = pageAt(index);
+    if (!shown)
         return;
-    if (index != picture::SettingsTab)
-        form_.WorkArea = PageWorkAreas[index];
-    if (index == picture::LoginTab)
+    // The settings page enters its work area when it is activated.
+    if (shown->page != Page::Settings)
+        form_.WorkArea = shown->workArea;
+    if (shown->page == Page::Login)
         form_.ToolBar1->hide();
     QWidget* page = form_.PageControl1->widget(index);
     if (!picture::mayShowPage(index, Service.rights())) {
@@ -171,29 +171,39 @@ void MainWindowLogin::PageShown(int index) {
 }
 
 void MainWindowLogin::OnActivatePage(int code) {
-    if (code == 16)
-        ActivateSettingsPage();
-    else if (code == 1)
-        form_.TabSheet7->ActivatePartsPage();
-    else if (code == 4)
-        form_.TabSheet6->ActivateSuppliersPage();
-    else if (code == 8)
-        form_.TabSheet11->ActivateWarehousePage();
-    else if (code == 2) {
-        form_.TabSheet5->ActivateProductsPage();
-        // The product list's record display follows its scrolling from now on.
-        form_.Timer1->start();
+    if (const PageDescriptor* page = pageOfActivationCode(code)) {
+        switch (page->page) {
+        case Page::Settings:
+            ActivateSettingsPage();
+            break;
+        case Page::Parts:
+            form_.TabSheet7->ActivatePartsPage();
+            break;
+        case Page::Suppliers:
+            form_.TabSheet6->ActivateSuppliersPage();
+            break;
+        case Page::Warehouse:
+            form_.TabSheet11->ActivateWarehousePage();
+            break;
+        case Page::Products:
+            form_.TabSheet5->ActivateProductsPage();
+            // The product list's record display follows its scrolling from now on.
+            form_.Timer1->start();
+            break;
+        case Page::Login:
+            break;
+        }
     }
     emit pageActivated(code);
 }
 
 void MainWindowLogin::ActivateSettingsPage() {
-    form_.WorkArea = 10;
+    form_.WorkArea = workAreaOf(Page::Settings);
     ui::WaitCursor wait;
     form_.ToolBar1->hide();
     // On a remote server the company information is read when the page is first shown.
     if (form_.Settings)
-        form_.Settings->loadForPage(SettingsLoader::SettingsPageCode);
+        form_.Settings->loadForPage(Page::Settings);
     UserAdmin->showUser(form_.LoginName);
 }
 

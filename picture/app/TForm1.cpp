@@ -20,29 +20,28 @@
 
 #include "AppFolder.h"
 #include "Boxes.h"
-#include "settings/CompanyInfoPanel.h"
 #include "ConversionError.h"
-#include "Dataset.h"
-#include "app/ContextMenuSetup.h"
-#include "app/CostAndVariantSetup.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
 #include "Launcher.h"
-#include "login/LoginPage.h"
+#include "app/ContextMenuSetup.h"
+#include "app/CostAndVariantSetup.h"
 #include "app/LookupBoxSetup.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
-#include "materials/MaterialPageContext.h"
-#include "materials/PartsPage.h"
-#include "products/ProductsPage.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsPage.h"
-#include "suppliers/SuppliersPage.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
 #include "app/Tshowwindow.h"
+#include "login/LoginPage.h"
+#include "materials/MaterialPageContext.h"
+#include "materials/PartsPage.h"
+#include "products/ProductsPage.h"
+#include "settings/CompanyInfoPanel.h"
+#include "settings/SettingsLoader.h"
+#include "settings/SettingsPage.h"
+#include "suppliers/SuppliersPage.h"
 #include "warehouse/WarehouseLayout.h"
 #include "warehouse/WarehousePage.h"
 
@@ -70,11 +69,12 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->step(QStringLiteral("创建消息模块"));
     form->MDialoge = new TMDialoge(form.get());
     form->step(QStringLiteral("创建数据模块"));
-    form->data2 = new Tdata2(form.get(), form.get());
+    form->data2 = new Tdata2(form.get());
     form->Settings = new SettingsLoader(*form->data2, form.get());
     form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
     form->TabSheet10->CompanyPanel->setLoader(form->Settings);
     form->attachMaterialPages();
+    form->connectRecordDisplay();
     form->TabSheet5->attach(
         *form->data2, form->Settings, [f = form.get()] { return f->Login->rights(); },
         [f = form.get()] { return f->LoginName; });
@@ -85,16 +85,6 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet7->registerCommands(form->Commands->Router);
     connect(form->TabSheet7, &PartsPage::partsListOpened, form->Timer1, qOverload<>(&QTimer::start));
     form->TabSheet6->registerCommands(form->Commands->Router);
-    // The product and parts lists restart the pause after which their record is shown (Timer1);
-    // the supplier list shows its record at once.
-    connect(form->TabSheet5, &ProductsPage::productListScrolled, form.get(),
-            [f = form.get()] { f->ScrollTicks = 0; });
-    connect(&form->TabSheet7->partsList(), &db::Dataset::afterScroll, form.get(),
-            [f = form.get()] { f->ScrollTicks = 0; });
-    connect(&form->TabSheet6->supplierList(), &db::Dataset::afterScroll, form.get(), [f = form.get()] {
-        if (f->RecordDisplayEnabled)
-            f->gysxinxixianshi();
-    });
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
     return form;
@@ -112,12 +102,11 @@ TForm1::TForm1(Tshowwindow* splash) : splash_(splash) {
     TabSheet6 = new SuppliersPage(PageControl1);
     TabSheet11 = new WarehousePage(PageControl1);
     TabSheet10 = new SettingsPage(PageControl1);
-    PageControl1->addTab(TabSheet1, QStringLiteral("登陆"));
-    PageControl1->addTab(TabSheet7, QStringLiteral("配件资料"));
-    PageControl1->addTab(TabSheet5, QStringLiteral("产品资料"));
-    PageControl1->addTab(TabSheet6, QStringLiteral("供应商信息"));
-    PageControl1->addTab(TabSheet11, QStringLiteral("配件仓库"));
-    PageControl1->addTab(TabSheet10, QStringLiteral("系统设置"));
+    const std::pair<Page, QWidget*> tabs[] = {{Page::Login, TabSheet1},      {Page::Parts, TabSheet7},
+                                              {Page::Products, TabSheet5},   {Page::Suppliers, TabSheet6},
+                                              {Page::Warehouse, TabSheet11}, {Page::Settings, TabSheet10}};
+    for (const auto& [page, sheet] : tabs)
+        PageControl1->insertTab(pageIndex(page), sheet, pageCaption(page));
     setCentralWidget(PageControl1);
 
     ToolBar1 = new QToolBar(QStringLiteral("快捷工具栏"));
@@ -231,12 +220,7 @@ bool TForm1::FormShow() {
 
     try {
         step(QStringLiteral("读取用户数据"));
-        db::Statement& users = data2->IBSQL1;
-        users.close();
-        users.setSql(QStringLiteral("select NAME from YONGHUMING"));
-        users.execute();
-        while (users.next()) {
-            const QString name = users.value(0).toString().trimmed();
+        for (const QString& name : Login->Service.userNames()) {
             TabSheet1->ComboBox7->addItem(name);
             TabSheet10->ListBox1->addItem(name);
         }
@@ -350,7 +334,7 @@ void TForm1::writeCols1() {
              TabSheet11->CheckBox18->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
     const int page = PageControl1->currentIndex();
     file.set(QStringLiteral("ActivePageIndex"),
-             QString::number(page == LoginPageIndex ? startPageIndex() : page));
+             QString::number(page == pageIndex(Page::Login) ? startPageIndex() : page));
     // The toolbar's frame position is what it is shown at again; it holds the caption above the
     // client area and the border beside it.
     const bool shown = ToolBar1->isVisible();
@@ -408,16 +392,12 @@ void TForm1::Timer1Timer() {
     const int before = ScrollTicks++;
     if (before != 2)
         return;
-    switch (WorkArea) {
-    case 5:
+    if (WorkArea == workAreaOf(Page::Products))
         bomxianshi();
-        break;
-    case 7:
+    else if (WorkArea == workAreaOf(Page::Parts))
         peijianxinxixianshi();
-        break;
-    default:
+    else
         return;
-    }
     emit currentRecordShown(WorkArea);
 }
 
@@ -456,6 +436,22 @@ void TForm1::attachMaterialPages() {
     TabSheet7->attach(context);
     TabSheet6->attach(context);
     TabSheet11->attach(context);
+}
+
+void TForm1::connectRecordDisplay() {
+    // The product and parts lists restart the pause after which the record is shown (Timer1);
+    // the supplier and stock lists show their record at once.
+    const auto restart = [this] { ScrollTicks = 0; };
+    connect(TabSheet5, &ProductsPage::productListScrolled, this, restart);
+    connect(&TabSheet7->partsList(), &db::Dataset::afterScroll, this, restart);
+    connect(&TabSheet6->supplierList(), &db::Dataset::afterScroll, this, [this] {
+        if (RecordDisplayEnabled)
+            gysxinxixianshi();
+    });
+    connect(&TabSheet11->stockList(), &db::Dataset::afterScroll, this, [this] {
+        if (RecordDisplayEnabled)
+            TabSheet11->showStockItem();
+    });
 }
 
 void TForm1::peijianxinxixianshi() {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/ConnectionSettings.h"
+#include "app/PageTable.h"
 #include "GatedPageControl.h"
 
 class QAction;
@@ -33,16 +34,6 @@ class MainWindowCommands;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Page indexes of PageControl1, in tab order; cols1.dat and the rights gate use them.
-    enum Page {
-        LoginPageIndex = 0,
-        PartsPageIndex,
-        ProductsPageIndex,
-        SuppliersPageIndex,
-        WarehousePageIndex,
-        SettingsPageIndex
-    };
-
     // Creates the window (FormCreate), then the notice box and the data module, showing each
     // step on the splash (which may be null).
     static std::unique_ptr<TForm1> create(Tshowwindow* splash);
@@ -67,8 +58,10 @@ public:
     void bomxianshi();
     void peijianxinxixianshi();
     void gysxinxixianshi();
-    // Gives the parts and suppliers pages the data module, settings and user.
+    // Gives the parts and suppliers pages the database object, settings and user.
     void attachMaterialPages();
+    // The record display follows the scrolling of the lists.
+    void connectRecordDisplay();
     bool GroupBox3WndProc(QEvent* event);
 
     // Login page handlers.
@@ -96,8 +89,9 @@ public:
     // Record display after scrolling: pages clear the flag while they reload a list.
     bool RecordDisplayEnabled = true;
     int ScrollTicks = 0;
-    // The work area in view (the page's number); decides what the record display shows.
-    int WorkArea = 1;
+    // The work area in view (the page table's work area of the page); decides what the record
+    // display shows.
+    int WorkArea = workAreaOf(Page::Login);
     // Problems found in the workstation files at start, reported once the window is up.
     QStringList StartupProblems;
 

@@ -3,12 +3,9 @@
 #include "SlipCounter.h"
 
 #include <QDateTime>
-#include <QLineEdit>
 
 #include "DbError.h"
 #include "materials/PictureStore.h"
-#include "app/TForm1.h"
-#include "warehouse/WarehousePage.h"
 
 namespace picture {
 
@@ -17,24 +14,9 @@ namespace {
 // The highest mask bit a variant can hold: masks are 32-bit integers and 2^31 is out of range.
 constexpr int HighestVariantBit = 30;
 
-void setDisplayFormats(db::Dataset& list,
-                       std::initializer_list<std::pair<const char*, const char*>> formats) {
-    for (const auto& [field, mask] : formats)
-        if (list.fieldIndex(field) >= 0)
-            list.setDisplayFormat(field, mask);
-}
-
 } // namespace
 
-Tdata2::Tdata2(TForm1* form, QObject* parent) : QObject(parent), form_(form) {
-    connect(&ljxxQuery10, &db::Dataset::afterScroll, this, &Tdata2::ljxxQuery10AfterScroll);
-
-    connect(&ljxxQuery10, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(
-            ljxxQuery10,
-            {{"shul", "#0.##"}, {"danj", "#0.0000"}, {"zong", "#0.00"}, {"zongliang", "#0.####"}});
-    });
-    IBTable1.setSql("select * from YONGHUMING");
+Tdata2::Tdata2(QObject* parent) : QObject(parent) {
 }
 
 Tdata2::~Tdata2() {
@@ -136,12 +118,6 @@ void Tdata2::Sv_error_msg() {
     throw picture::DataModuleError(QStringLiteral("数据不存在。"));
 }
 
-bool Tdata2::SV_tabele_locate(const QString& column, const QString& value) {
-    if (!IBTable1.isOpen())
-        IBTable1.open();
-    return Sv_query_locate(column, value, IBTable1);
-}
-
 bool Tdata2::Sv_query_locate(const QString& column, const QString& value, db::Dataset& query) {
     return query.locate(column, value, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
 }
@@ -158,11 +134,6 @@ void Tdata2::shancudangqian(db::Dataset& query, const QString& table, const QStr
         return;
     }
     run(IBSQL1, "delete from " + table + " where " + keyColumn + "= :kh", {{"kh", key}});
-    IBTransaction1.commitRetaining();
-}
-
-void Tdata2::shancufuzhuxinxi(const QString& name, const QString& text) {
-    run(IBSQL3, "delete from fuzuxinxi where name= :kh1 and text= :kh2", {{"kh1", name}, {"kh2", text}});
     IBTransaction1.commitRetaining();
 }
 
@@ -264,13 +235,6 @@ void Tdata2::Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, do
          {"kh6", operatorName},
          {"kh7", note}});
     IBTransaction1.commitRetaining();
-}
-
-void Tdata2::ljxxQuery10AfterScroll() {
-    if (!form_ || !form_->RecordDisplayEnabled || ljxxQuery10.currentRow() < 0)
-        return;
-    if (ljxxQuery10.fieldIndex(QStringLiteral("pjbh")) >= 0)
-        form_->TabSheet11->Edit122->setText(ljxxQuery10.fieldText(QStringLiteral("pjbh")).trimmed());
 }
 
 } // namespace picture

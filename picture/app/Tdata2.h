@@ -13,9 +13,6 @@
 
 namespace picture {
 
-class TForm1;
-
-
 // The field types a list's column may have, as far as the helpers tell them apart.
 enum class FieldDataType { String, FixedChar, WideString, Memo, Integer, Float, Date, DateTime, Blob, Other };
 
@@ -27,9 +24,10 @@ public:
 };
 
 
-// The data module of the catalogue program: both connections with one transaction each, the
-// reusable statements, the lists the pages show and the SQL helpers the pages call. Writes end
-// with a commit that keeps the transaction open (commit retaining).
+// The database object of the catalogue program: both connections with one transaction each, the
+// reusable statements and the SQL helpers that need no window. It knows no window or page: the
+// pages connect to the lists they show. Writes end with a commit that keeps the transaction
+// open (commit retaining).
 //
 // Each statement is reused: a helper sets its text (closing what ran before) and executes it.
 // Values from users and lists reach the SQL as bound parameters; only the helpers that take a
@@ -37,8 +35,7 @@ public:
 class Tdata2 : public QObject {
     Q_OBJECT
 public:
-    // form may be null (the helpers need no window); the list events then only keep their own state.
-    explicit Tdata2(TForm1* form = nullptr, QObject* parent = nullptr);
+    explicit Tdata2(QObject* parent = nullptr);
     ~Tdata2() override;
 
     // Connecting and disconnecting, as start-up, login and standby do it.
@@ -68,10 +65,6 @@ public:
     db::Statement IBSQL5{IBTransaction2};
 
     // The lists; each page sets the SQL of its own.
-    db::Dataset ljxxQuery10{IBTransaction1};     // stock records
-    db::Dataset qianliaoquery{IBTransaction1};   // shortage list
-    db::Dataset biaobiaoIBQuery{IBTransaction1}; // scratch list lent to the report modules
-    db::Dataset IBTable1{IBTransaction1};        // the user table for user administration
 
     // First column of the first row (0 / empty when there is none); no commit. The SQL is run as
     // given; values go in params, bound by name.
@@ -83,13 +76,11 @@ public:
     [[noreturn]] void Sv_error_msg();
 
     // Moves to the first row whose column begins with the value, ignoring letter case.
-    bool SV_tabele_locate(const QString& column, const QString& value);
     bool Sv_query_locate(const QString& column, const QString& value, db::Dataset& query);
     static bool Sv_is_string(picture::FieldDataType type);
 
     // Deletes the row of the table whose key equals the key column of the query's current row.
     void shancudangqian(db::Dataset& query, const QString& table, const QString& keyColumn);
-    void shancufuzhuxinxi(const QString& name, const QString& text);
     // Weighted average stock price of the part, -1 when its summed quantity is 0.
     float GetLiaojianNewPrice(const QString& partCode);
     // Books an issue against a stock record: new quantities, value at the unit price, and the
@@ -116,9 +107,6 @@ private:
     void run(db::Statement& statement, const QString& sql, const QVariantMap& params);
     void releaseMainStatements();
 
-    void ljxxQuery10AfterScroll();
-
-    TForm1* form_;
     db::ConnectionParams pictureConnection_;
 };
 

@@ -1,5 +1,7 @@
 #include "commands/CommandRouter.h"
 
+#include "app/PageTable.h"
+
 namespace picture {
 
 namespace {
@@ -35,54 +37,54 @@ bool hasRight(const UserRights& rights, Right right) {
 
 const std::vector<CommandRouter::AreaRule>& CommandRouter::areaRules() {
     static const std::vector<AreaRule> rules{
-        {Command::New, 5, Right::None, {}},
-        {Command::New, 6, Right::None, {}},
-        {Command::New, 7, Right::PartsWrite, {}},
-        {Command::New, 10, Right::Kxie, {}},
-        {Command::New, 11, Right::PartsWrite, {}},
+        {Command::New, workarea::Products, Right::None, {}},
+        {Command::New, workarea::Suppliers, Right::None, {}},
+        {Command::New, workarea::Parts, Right::PartsWrite, {}},
+        {Command::New, workarea::Settings, Right::Kxie, {}},
+        {Command::New, workarea::Warehouse, Right::PartsWrite, {}},
 
-        {Command::CopyAndNew, 5, Right::Bxie, {}},
-        {Command::CopyAndNew, 6, Right::Cgxie, {}},
-        {Command::CopyAndNew, 7, Right::PartsWrite, {}},
-        {Command::CopyAndNew, 10, Right::Kxie, {}},
-        {Command::CopyAndNew, 11, Right::PartsWrite, {}},
+        {Command::CopyAndNew, workarea::Products, Right::Bxie, {}},
+        {Command::CopyAndNew, workarea::Suppliers, Right::Cgxie, {}},
+        {Command::CopyAndNew, workarea::Parts, Right::PartsWrite, {}},
+        {Command::CopyAndNew, workarea::Settings, Right::Kxie, {}},
+        {Command::CopyAndNew, workarea::Warehouse, Right::PartsWrite, {}},
 
-        {Command::Save, 5, Right::ProductEditable, ProductLockedText},
-        {Command::Save, 6, Right::Cgxie, {}},
-        {Command::Save, 7, Right::PartsWrite, QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。"),
+        {Command::Save, workarea::Products, Right::ProductEditable, ProductLockedText},
+        {Command::Save, workarea::Suppliers, Right::Cgxie, {}},
+        {Command::Save, workarea::Parts, Right::PartsWrite, QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。"),
          true},
-        {Command::Save, 10, Right::Kxie, {}},
+        {Command::Save, workarea::Settings, Right::Kxie, {}},
 
-        {Command::DeleteCurrent, 5, Right::ProductEditable, ProductLockedText},
-        {Command::DeleteCurrent, 6, Right::Cgxie, {}},
-        {Command::DeleteCurrent, 7, Right::PartsWriteAndDelete,
+        {Command::DeleteCurrent, workarea::Products, Right::ProductEditable, ProductLockedText},
+        {Command::DeleteCurrent, workarea::Suppliers, Right::Cgxie, {}},
+        {Command::DeleteCurrent, workarea::Parts, Right::PartsWriteAndDelete,
          QStringLiteral("您没有此权限或资料被锁定！该操作被取消。"), true},
-        {Command::DeleteCurrent, 10, Right::Kxie, {}},
-        {Command::DeleteCurrent, 11, Right::PartsWrite, {}},
+        {Command::DeleteCurrent, workarea::Settings, Right::Kxie, {}},
+        {Command::DeleteCurrent, workarea::Warehouse, Right::PartsWrite, {}},
 
-        {Command::DeleteAll, 5, Right::ProductEditable, {}},
-        {Command::DeleteAll, 6, Right::Cgxie, {}},
+        {Command::DeleteAll, workarea::Products, Right::ProductEditable, {}},
+        {Command::DeleteAll, workarea::Suppliers, Right::Cgxie, {}},
         // Deleting every part asks the parts delete right, as deleting one does.
-        {Command::DeleteAll, 7, Right::PartsWriteAndDelete, {}},
-        {Command::DeleteAll, 10, Right::Kxie, {}},
-        {Command::DeleteAll, 11, Right::PartsWrite, {}},
+        {Command::DeleteAll, workarea::Parts, Right::PartsWriteAndDelete, {}},
+        {Command::DeleteAll, workarea::Settings, Right::Kxie, {}},
+        {Command::DeleteAll, workarea::Warehouse, Right::PartsWrite, {}},
 
-        {Command::Preview, 5, Right::None, {}},
-        {Command::Preview, 6, Right::None, {}},
-        {Command::Preview, 7, Right::None, {}},
-        {Command::Preview, 10, Right::None, {}},
-        {Command::Preview, 11, Right::None, {}},
-        {Command::Print, 5, Right::None, {}},
-        {Command::Print, 6, Right::None, {}},
-        {Command::Print, 7, Right::None, {}},
-        {Command::Print, 10, Right::None, {}},
-        {Command::Print, 11, Right::None, {}},
+        {Command::Preview, workarea::Products, Right::None, {}},
+        {Command::Preview, workarea::Suppliers, Right::None, {}},
+        {Command::Preview, workarea::Parts, Right::None, {}},
+        {Command::Preview, workarea::Settings, Right::None, {}},
+        {Command::Preview, workarea::Warehouse, Right::None, {}},
+        {Command::Print, workarea::Products, Right::None, {}},
+        {Command::Print, workarea::Suppliers, Right::None, {}},
+        {Command::Print, workarea::Parts, Right::None, {}},
+        {Command::Print, workarea::Settings, Right::None, {}},
+        {Command::Print, workarea::Warehouse, Right::None, {}},
 
-        {Command::Search, 5, Right::None, {}},
-        {Command::Search, 6, Right::None, {}},
-        {Command::Search, 7, Right::None, {}},
-        {Command::Search, 10, Right::None, {}},
-        {Command::Search, 11, Right::None, {}},
+        {Command::Search, workarea::Products, Right::None, {}},
+        {Command::Search, workarea::Suppliers, Right::None, {}},
+        {Command::Search, workarea::Parts, Right::None, {}},
+        {Command::Search, workarea::Settings, Right::None, {}},
+        {Command::Search, workarea::Warehouse, Right::None, {}},
     };
     return rules;
 }
@@ -91,83 +93,83 @@ const std::vector<CommandRouter::SubRoute>& CommandRouter::subRoutes() {
     const QString invalid = InvalidAreaText;
     const QString invalidBang = QStringLiteral("无效的区域！");
     static const std::vector<SubRoute> routes{
-        {Command::New, 5, Any, Action::Routine, {}}, // bomxinjian
-        {Command::New, 6, Any, Action::Routine, {}}, // gongyingsxianjian
-        {Command::New, 7, Any, Action::Routine, {}}, // wuliaozhudangxinjian
-        {Command::New, 10, 1, Action::Notice, invalid},
-        {Command::New, 10, 2, Action::Notice, invalid},
+        {Command::New, workarea::Products, Any, Action::Routine, {}}, // bomxinjian
+        {Command::New, workarea::Suppliers, Any, Action::Routine, {}}, // gongyingsxianjian
+        {Command::New, workarea::Parts, Any, Action::Routine, {}}, // wuliaozhudangxinjian
+        {Command::New, workarea::Settings, 1, Action::Notice, invalid},
+        {Command::New, workarea::Settings, 2, Action::Notice, invalid},
 
-        {Command::CopyAndNew, 5, 1, Action::Routine, {}}, // newBomName
-        {Command::CopyAndNew, 5, 2, Action::Routine, {}},
-        {Command::CopyAndNew, 5, 3, Action::Notice, QStringLiteral("工序不能复制。")},
-        {Command::CopyAndNew, 5, 4, Action::Routine, {}},
-        {Command::CopyAndNew, 6, 1, Action::Notice, QStringLiteral("不能新建，^_^")},
-        {Command::CopyAndNew, 6, 2, Action::Routine, {}},
-        {Command::CopyAndNew, 6, 3, Action::Notice, invalid},
-        {Command::CopyAndNew, 7, 1, Action::Routine, {}},
-        {Command::CopyAndNew, 7, 2, Action::Notice, invalid},
-        {Command::CopyAndNew, 10, 1, Action::Notice, invalid},
-        {Command::CopyAndNew, 10, 2, Action::Notice, invalid},
-        {Command::CopyAndNew, 11, 2, Action::Notice, invalid},
+        {Command::CopyAndNew, workarea::Products, 1, Action::Routine, {}}, // newBomName
+        {Command::CopyAndNew, workarea::Products, 2, Action::Routine, {}},
+        {Command::CopyAndNew, workarea::Products, 3, Action::Notice, QStringLiteral("工序不能复制。")},
+        {Command::CopyAndNew, workarea::Products, 4, Action::Routine, {}},
+        {Command::CopyAndNew, workarea::Suppliers, 1, Action::Notice, QStringLiteral("不能新建，^_^")},
+        {Command::CopyAndNew, workarea::Suppliers, 2, Action::Routine, {}},
+        {Command::CopyAndNew, workarea::Suppliers, 3, Action::Notice, invalid},
+        {Command::CopyAndNew, workarea::Parts, 1, Action::Routine, {}},
+        {Command::CopyAndNew, workarea::Parts, 2, Action::Notice, invalid},
+        {Command::CopyAndNew, workarea::Settings, 1, Action::Notice, invalid},
+        {Command::CopyAndNew, workarea::Settings, 2, Action::Notice, invalid},
+        {Command::CopyAndNew, workarea::Warehouse, 2, Action::Notice, invalid},
 
-        {Command::Save, 5, Any, Action::Routine, {}},                           // ShowProductCosts, bombaocun
-        {Command::Save, 6, Any, Action::Routine, QStringLiteral("保存成功！")}, // gongyingsbaocun
-        {Command::Save, 7, Any, Action::Routine, {}},                           // wuliaozhudangbaocun
-        {Command::Save, 10, 1, Action::Notice, invalid},
-        {Command::Save, 10, 2, Action::Routine, {}},                                   // quanxianbaocun
-        {Command::Save, 10, 3, Action::Routine, QStringLiteral("综合信息保存成功。")}, // zhonghexinxibaocun
+        {Command::Save, workarea::Products, Any, Action::Routine, {}},                           // ShowProductCosts, bombaocun
+        {Command::Save, workarea::Suppliers, Any, Action::Routine, QStringLiteral("保存成功！")}, // gongyingsbaocun
+        {Command::Save, workarea::Parts, Any, Action::Routine, {}},                           // wuliaozhudangbaocun
+        {Command::Save, workarea::Settings, 1, Action::Notice, invalid},
+        {Command::Save, workarea::Settings, 2, Action::Routine, {}},                                   // quanxianbaocun
+        {Command::Save, workarea::Settings, 3, Action::Routine, QStringLiteral("综合信息保存成功。")}, // zhonghexinxibaocun
 
-        {Command::DeleteCurrent, 5, 1, Action::Routine, {}},
-        {Command::DeleteCurrent, 5, 2, Action::Routine, {}},
-        {Command::DeleteCurrent, 5, 3, Action::Routine, {}},
-        {Command::DeleteCurrent, 5, 4, Action::Routine, {}},
-        {Command::DeleteCurrent, 6, 1, Action::Routine, {}}, // sanchuqianliao
-        {Command::DeleteCurrent, 6, 2, Action::Notice, invalid},
-        {Command::DeleteCurrent, 6, 3, Action::Routine, {}},
-        {Command::DeleteCurrent, 7, 1, Action::Notice, invalid},
-        {Command::DeleteCurrent, 7, 2, Action::Routine, {}},
-        {Command::DeleteCurrent, 10, 1, Action::Notice, invalid},
-        {Command::DeleteCurrent, 10, 2, Action::Notice, invalid},
-        {Command::DeleteCurrent, 11, 1, Action::Notice, invalid},
-        {Command::DeleteCurrent, 11, 2, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Products, 1, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Products, 2, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Products, 3, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Products, 4, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Suppliers, 1, Action::Routine, {}}, // sanchuqianliao
+        {Command::DeleteCurrent, workarea::Suppliers, 2, Action::Notice, invalid},
+        {Command::DeleteCurrent, workarea::Suppliers, 3, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Parts, 1, Action::Notice, invalid},
+        {Command::DeleteCurrent, workarea::Parts, 2, Action::Routine, {}},
+        {Command::DeleteCurrent, workarea::Settings, 1, Action::Notice, invalid},
+        {Command::DeleteCurrent, workarea::Settings, 2, Action::Notice, invalid},
+        {Command::DeleteCurrent, workarea::Warehouse, 1, Action::Notice, invalid},
+        {Command::DeleteCurrent, workarea::Warehouse, 2, Action::Routine, {}},
 
-        {Command::DeleteAll, 5, 1, Action::Notice, invalidBang},
-        {Command::DeleteAll, 5, 2, Action::Routine, {}},
-        {Command::DeleteAll, 5, 3, Action::Routine, {}},
+        {Command::DeleteAll, workarea::Products, 1, Action::Notice, invalidBang},
+        {Command::DeleteAll, workarea::Products, 2, Action::Routine, {}},
+        {Command::DeleteAll, workarea::Products, 3, Action::Routine, {}},
         // Deleting every product of the list deletes other users' products too: it asks zkan,
         // as deleting one of them does.
-        {Command::DeleteAll, 5, 4, Action::Routine, {}, Right::ProductEditableAndZkan},
-        {Command::DeleteAll, 6, 1, Action::Routine, {}},
-        {Command::DeleteAll, 6, 2, Action::Notice, QStringLiteral("无效的区域")},
-        {Command::DeleteAll, 6, 3, Action::Routine, {}},
-        {Command::DeleteAll, 7, 1, Action::Notice, invalid},
-        {Command::DeleteAll, 7, 2, Action::Routine, {}},
-        {Command::DeleteAll, 10, 1, Action::Notice, invalid},
-        {Command::DeleteAll, 10, 2, Action::Notice, invalid},
-        {Command::DeleteAll, 11, 1, Action::Notice, invalid},
-        {Command::DeleteAll, 11, 2, Action::Routine, {}},
+        {Command::DeleteAll, workarea::Products, 4, Action::Routine, {}, Right::ProductEditableAndZkan},
+        {Command::DeleteAll, workarea::Suppliers, 1, Action::Routine, {}},
+        {Command::DeleteAll, workarea::Suppliers, 2, Action::Notice, QStringLiteral("无效的区域")},
+        {Command::DeleteAll, workarea::Suppliers, 3, Action::Routine, {}},
+        {Command::DeleteAll, workarea::Parts, 1, Action::Notice, invalid},
+        {Command::DeleteAll, workarea::Parts, 2, Action::Routine, {}},
+        {Command::DeleteAll, workarea::Settings, 1, Action::Notice, invalid},
+        {Command::DeleteAll, workarea::Settings, 2, Action::Notice, invalid},
+        {Command::DeleteAll, workarea::Warehouse, 1, Action::Notice, invalid},
+        {Command::DeleteAll, workarea::Warehouse, 2, Action::Routine, {}},
 
         // Preview and print: the grid of the sub-area.
-        {Command::Preview, 5, 2, Action::Routine, {}},
-        {Command::Preview, 5, 3, Action::Routine, {}},
-        {Command::Preview, 5, 4, Action::Routine, {}},
-        {Command::Preview, 6, 3, Action::Routine, {}},
-        {Command::Preview, 7, 2, Action::Routine, {}},
-        {Command::Preview, 10, 2, Action::Notice, invalid},
-        {Command::Preview, 11, 2, Action::Routine, {}},
-        {Command::Print, 5, 2, Action::Routine, {}},
-        {Command::Print, 5, 3, Action::Routine, {}},
-        {Command::Print, 5, 4, Action::Routine, {}},
-        {Command::Print, 6, 3, Action::Routine, {}},
-        {Command::Print, 7, 2, Action::Routine, {}},
-        {Command::Print, 10, 2, Action::Notice, invalid},
-        {Command::Print, 11, 2, Action::Routine, {}},
+        {Command::Preview, workarea::Products, 2, Action::Routine, {}},
+        {Command::Preview, workarea::Products, 3, Action::Routine, {}},
+        {Command::Preview, workarea::Products, 4, Action::Routine, {}},
+        {Command::Preview, workarea::Suppliers, 3, Action::Routine, {}},
+        {Command::Preview, workarea::Parts, 2, Action::Routine, {}},
+        {Command::Preview, workarea::Settings, 2, Action::Notice, invalid},
+        {Command::Preview, workarea::Warehouse, 2, Action::Routine, {}},
+        {Command::Print, workarea::Products, 2, Action::Routine, {}},
+        {Command::Print, workarea::Products, 3, Action::Routine, {}},
+        {Command::Print, workarea::Products, 4, Action::Routine, {}},
+        {Command::Print, workarea::Suppliers, 3, Action::Routine, {}},
+        {Command::Print, workarea::Parts, 2, Action::Routine, {}},
+        {Command::Print, workarea::Settings, 2, Action::Notice, invalid},
+        {Command::Print, workarea::Warehouse, 2, Action::Routine, {}},
 
-        {Command::Search, 5, Any, Action::Routine, {}},
-        {Command::Search, 6, Any, Action::Routine, {}},
-        {Command::Search, 7, Any, Action::Routine, {}},
-        {Command::Search, 10, Any, Action::Routine, {}},
-        {Command::Search, 11, Any, Action::Routine, {}},
+        {Command::Search, workarea::Products, Any, Action::Routine, {}},
+        {Command::Search, workarea::Suppliers, Any, Action::Routine, {}},
+        {Command::Search, workarea::Parts, Any, Action::Routine, {}},
+        {Command::Search, workarea::Settings, Any, Action::Routine, {}},
+        {Command::Search, workarea::Warehouse, Any, Action::Routine, {}},
     };
     return routes;
 }

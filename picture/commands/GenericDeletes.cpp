@@ -13,16 +13,7 @@ namespace {
 // Runs work in a transaction of its own: committed at the end, rolled back on any failure.
 template <typename Work> auto inTransaction(db::Attachment& attachment, Work work) {
     db::Transaction transaction(attachment);
-    transaction.start();
-    try {
-        auto result = work(transaction);
-        transaction.commit();
-        return result;
-    } catch (...) {
-        if (transaction.isActive())
-            transaction.rollback();
-        throw;
-    }
+    return transaction.run([&] { return work(transaction); }, db::Transaction::End::Commit);
 }
 
 template <typename Key>
@@ -45,7 +36,7 @@ bool GenericDeletes::markStockRecordDeleted(int id) {
     return inTransaction(main_, [id](db::Transaction& transaction) {
         db::Statement read(transaction, QStringLiteral("select zong, gysbh from ljckb where id= :dd and "
                                                        "ckbz is distinct from '删除'"));
-        read.setParam(QStringLiteral("dd"), id);
+        read.setParams({{QStringLiteral("dd"), id}});
         read.execute();
         if (!read.next())
             return false;
@@ -55,14 +46,14 @@ bool GenericDeletes::markStockRecordDeleted(int id) {
         db::Statement mark(transaction,
                            QStringLiteral("update ljckb set ztai='出库',ckbz='删除' where id= :dd and "
                                           "ckbz is distinct from '删除'"));
-        mark.setParam(QStringLiteral("dd"), id);
+        mark.setParams({{QStringLiteral("dd"), id}});
         mark.execute();
         if (mark.rowsAffected() == 0)
             return false;
         db::Statement unpaid(transaction,
                              QStringLiteral("update gysbiao set wfk= wfk - :hh where gysbn= :hh2"));
-        unpaid.setParam(QStringLiteral("hh"), value.isNull() ? QVariant(0.0) : value);
-        unpaid.setParam(QStringLiteral("hh2"), supplier);
+        unpaid.setParams({{QStringLiteral("hh"), value.isNull() ? QVariant(0.0) : value},
+                          {QStringLiteral("hh2"), supplier}});
         unpaid.execute();
         return true;
     });

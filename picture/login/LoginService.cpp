@@ -41,7 +41,16 @@ LoginCommandResult refused(const QString& notice) {
 
 } // namespace
 
-LoginService::LoginService(db::Transaction& mainTransaction) : transaction_(mainTransaction) {}
+LoginService::LoginService(db::Transaction& mainTransaction)
+    : IBTable1(mainTransaction), transaction_(mainTransaction) {
+    IBTable1.setSql(QStringLiteral("select * from YONGHUMING"));
+}
+
+bool LoginService::SV_tabele_locate(const QString& column, const QString& value) {
+    if (!IBTable1.isOpen())
+        IBTable1.open();
+    return IBTable1.locate(column, value, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
+}
 
 LoginCommandResult LoginService::login(const QString& userName, const QString& typedPassword) {
     if (userName.isEmpty() || typedPassword.isEmpty())

@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "Dataset.h"
 #include "login/UserRights.h"
 
 namespace db {
@@ -67,6 +68,11 @@ public:
                                        const QString& repeated);
     // quanxianbaocun: asks, then writes the boxes to the user's row.
     LoginCommandResult saveRights(const QString& userName, const RightsBoxes& boxes);
+
+    // The user table as a list, opened by the lookup below.
+    db::Dataset IBTable1;
+    // Moves IBTable1 to the first user whose column begins with the value, ignoring letter case.
+    bool SV_tabele_locate(const QString& column, const QString& value);
 
 private:
     std::optional<LoginCommandResult> refuseUnlessAdministrator() const;

@@ -1,6 +1,7 @@
 #include "login/UserRights.h"
 
 #include "Boxes.h"
+#include "app/PageTable.h"
 
 namespace picture {
 
@@ -78,51 +79,22 @@ RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>&
 }
 
 bool mayShowPage(int pageIndex, const UserRights& rights) {
-    switch (pageIndex) {
-    case LoginTab:
-        return true;
-    case PartsTab:
-        return rights.pjkan;
-    case ProductsTab:
-        return rights.bkan;
-    case SuppliersTab:
-        return rights.cgkan;
-    case WarehouseTab:
-        return rights.pckkan;
-    case SettingsTab:
-        return rights.kxie;
-    }
-    return false;
+    const PageDescriptor* page = pageAt(pageIndex);
+    return page && (!page->right || rights.*(page->right));
 }
 
 int pageActivationCode(int pageIndex) {
-    switch (pageIndex) {
-    case PartsTab:
-        return 1;
-    case ProductsTab:
-        return 2;
-    case SuppliersTab:
-        return 4;
-    case WarehouseTab:
-        return 8;
-    case SettingsTab:
-        return 16;
-    }
-    return 0;
+    const PageDescriptor* page = pageAt(pageIndex);
+    return page ? page->activationCode : 0;
 }
 
 int startPageAfterLogin(int storedStartPage, const UserRights& rights) {
     if (storedStartPage >= 1)
         return storedStartPage;
-    if (rights.bkan)
-        return ProductsTab;
-    if (rights.pjkan)
-        return PartsTab;
-    if (rights.pckkan)
-        return WarehouseTab;
-    if (rights.cgkan)
-        return SuppliersTab;
-    return LoginTab;
+    for (Page page : {Page::Products, Page::Parts, Page::Warehouse, Page::Suppliers})
+        if (rights.*(describe(page).right))
+            return pageIndex(page);
+    return pageIndex(Page::Login);
 }
 
 PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights) {

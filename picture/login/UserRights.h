@@ -53,23 +53,13 @@ void partsRightsFromStored(const QString& pjxie, bool& write, bool& lock, bool& 
 QString pjxieFromBoxes(bool write, bool remove, bool lock);
 RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>& column);
 
-// Pages of PageControl1 by index: 0 login, 1 parts, 2 products, 3 suppliers, 4 parts warehouse,
-// 5 settings.
-enum PageIndex {
-    LoginTab = 0,
-    PartsTab = 1,
-    ProductsTab = 2,
-    SuppliersTab = 3,
-    WarehouseTab = 4,
-    SettingsTab = 5
-};
-
+// Page indexes are those of the page table (app/PageTable.h).
 // Whether the user may see the page; the login page is always allowed.
 bool mayShowPage(int pageIndex, const UserRights& rights);
 // The code WM_ACTIVATE_PAGE carries for the page (1, 2, 4, 8, 16), 0 for the login page.
 int pageActivationCode(int pageIndex);
-// The page opened after login: the stored start page when there is one (its gate checks the
-// right), else the first readable of products, parts, warehouse, suppliers, else the login page.
+// The page index opened after login: the stored start page when there is one (its gate checks
+// the right), else the first readable of products, parts, warehouse, suppliers, else the login page.
 int startPageAfterLogin(int storedStartPage, const UserRights& rights);
 
 enum class PageChange { Allowed, RefusedSilently, NotLoggedIn, NoRight };

@@ -323,9 +323,9 @@ void PartsPage::ActivatePartsPage() {
     ui::WaitCursor wait;
     DBGridEh7->setDataset(&partsList());
     if (context_.settings) {
-        context_.settings->loadForPage(SettingsLoader::PartsPageCode);
+        context_.settings->loadForPage(Page::Parts);
         // The stock box shows the warehouse list, which a remote server loads on demand too.
-        context_.settings->loadForPage(SettingsLoader::WarehousePageCode);
+        context_.settings->loadForPage(Page::Warehouse);
         const QString partClass = ComboBox4->currentText();
         ComboBox4->clear();
         ComboBox4->addItems(context_.settings->PartClasses);

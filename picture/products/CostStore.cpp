@@ -10,6 +10,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "app/Tdata2.h"
+#include "settings/SettingsStore.h"
 
 namespace picture {
 
@@ -74,18 +75,7 @@ int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalc
 }
 
 void CostStore::storeDefaultBarcodeCoefficient(double value) {
-    db::Statement& s = data_.IBSQL4;
-    s.close();
-    s.setSql(QStringLiteral("update fuzuxinxi set text=:hh2 where name= 'tiaomaxishu'"));
-    s.setParam("hh2", QString::number(value));
-    s.execute();
-    if (s.rowsAffected() == 0) {
-        s.close();
-        s.setSql(QStringLiteral("insert into fuzuxinxi(name,text) values('tiaomaxishu',:hh2)"));
-        s.setParam("hh2", QString::number(value));
-        s.execute();
-    }
-    data_.IBTransaction1.commitRetaining();
+    SettingsStore(data_).writeSetting(QStringLiteral("tiaomaxishu"), QString::number(value));
 }
 
 std::optional<double> CostStore::coefficientOfCommand(const QString& command) {
@@ -105,31 +95,16 @@ QString CostStore::entryWithCoefficient(const QString& entry, double c) {
 }
 
 void CostStore::replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry) {
-    data_.Sv_run_sql(QStringLiteral("update fuzuxinxi set text= :e where name= :n and text= :old"),
-                     {{"e", newEntry},
-                      {"n", kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei")},
-                      {"old", oldEntry}});
+    SettingsStore(data_).replaceListEntry(kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei"),
+                                          oldEntry, newEntry);
 }
 
 void CostStore::replaceStoredFormulas(const QStringList& formulas) {
     // Delete and insert commit together: a failure leaves the formulas stored before.
-    db::Transaction& t = data_.IBTransaction1;
-    try {
-        db::Statement& s = data_.IBSQL4;
-        s.close();
-        s.setSql(QStringLiteral("delete from fuzuxinxi where name='Velkexp'"));
-        s.execute();
-        s.close();
-        s.setSql(QStringLiteral("insert into fuzuxinxi(name,text) values('Velkexp',:jb1)"));
-        for (int kind = 1; kind <= 4; ++kind) {
-            s.setParam("jb1", QStringLiteral("Velk%1=").arg(kind) + formulas.value(kind - 1));
-            s.execute();
-        }
-        t.commitRetaining();
-    } catch (...) {
-        t.rollbackRetaining();
-        throw;
-    }
+    QStringList rows;
+    for (int kind = 1; kind <= 4; ++kind)
+        rows << QStringLiteral("Velk%1=").arg(kind) + formulas.value(kind - 1);
+    SettingsStore(data_).replaceList(QStringLiteral("Velkexp"), rows);
 }
 
 int CostStore::refreshPartData(bool description, bool specification) {

@@ -37,6 +37,7 @@
 #include "products/ProductStore.h"
 #include "products/VariantStore.h"
 #include "settings/SettingsLoader.h"
+#include "settings/SettingsStore.h"
 
 namespace picture {
 
@@ -469,7 +470,7 @@ void ProductsPage::ActivateProductsPage() {
         remote ? QStringLiteral("现在处于广域网状态，默认显示数据2条，如需数据请查询即可。")
                : QStringLiteral("显示了 20 份 bom资料，要显示全部请按鼠标右键，并选择“显示全部”"));
     if (settings_) {
-        settings_->loadForPage(SettingsLoader::ProductsPageCode);
+        settings_->loadForPage(Page::Products);
         // The pictures carry the company's remark, which a remote server loads on demand too.
         if (!settings_->CompanyInfoLoaded)
             settings_->LoadCompanyInfo();
@@ -684,8 +685,7 @@ void ProductsPage::addMissingLookups() {
         const QString text = box->currentText();
         if (text.isEmpty() || box->findText(text, Qt::MatchExactly) >= 0)
             continue;
-        data_->Sv_run_sql(QStringLiteral("insert into fuzuxinxi(name,text) values(:kh1,:kh2)"),
-                          {{"kh1", QString::fromLatin1(name)}, {"kh2", text}});
+        SettingsStore(*data_).tianjiafuzhuxinxi(QString::fromLatin1(name), text);
         box->addItem(text);
     }
 }

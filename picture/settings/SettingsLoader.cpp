@@ -98,12 +98,7 @@ bool SettingsLoader::M_update(const QString& versionText) {
     case VersionAction::UpgradeDatabase: {
         if (upgradeStockTable)
             upgradeStockTable();
-        db::Statement& update = data_.IBSQL3;
-        update.close();
-        update.setSql(QStringLiteral("update fuzuxinxi set text=:hk1 where name='Version'"));
-        update.setParam(QStringLiteral("hk1"), UpgradedVersionText());
-        update.execute();
-        commitRetaining();
+        store_.writeSetting(QStringLiteral("Version"), UpgradedVersionText());
         return true;
     }
     case VersionAction::ForceUpdate:
@@ -203,9 +198,7 @@ void SettingsLoader::LoadWarehouseLookups() {
     Warehouses = store_.readList(QStringLiteral("ckh"));
     Applicants = store_.readList(QStringLiteral("slr"));
     SupplierEntries.clear();
-    db::Statement& suppliers = data_.IBSQL2;
-    suppliers.close();
-    suppliers.setSql(QStringLiteral("select gysgsm,gysbn from gysbiao"));
+    db::Statement suppliers(data_.IBTransaction1, QStringLiteral("select gysgsm,gysbn from gysbiao"));
     suppliers.execute();
     const auto trimEnd = [](QString text) {
         while (text.endsWith(' '))
@@ -237,21 +230,21 @@ void SettingsLoader::LoadCompanyInfo() {
     emit companyInfoLoaded();
 }
 
-void SettingsLoader::loadForPage(int pageCode) {
-    switch (pageCode) {
-    case PartsPageCode:
+void SettingsLoader::loadForPage(Page page) {
+    switch (page) {
+    case Page::Parts:
         if (!PartLookupsLoaded)
             LoadPartLookups();
         break;
-    case ProductsPageCode:
+    case Page::Products:
         if (!ProductSettingsLoaded)
             LoadProductSettings();
         break;
-    case WarehousePageCode:
+    case Page::Warehouse:
         if (!WarehouseLookupsLoaded)
             LoadWarehouseLookups();
         break;
-    case SettingsPageCode:
+    case Page::Settings:
         if (!CompanyInfoLoaded)
             LoadCompanyInfo();
         // The page shows the fee rates too, which come with the product settings.

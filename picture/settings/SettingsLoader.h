@@ -6,8 +6,9 @@
 #include <QStringList>
 #include <functional>
 
-#include "settings/FeeRates.h"
+#include "app/PageTable.h"
 #include "app/ProgramVersion.h"
+#include "settings/FeeRates.h"
 #include "settings/SettingsStore.h"
 
 namespace picture {
@@ -25,9 +26,6 @@ class Tdata2;
 class SettingsLoader : public QObject {
     Q_OBJECT
 public:
-    // The page codes of the page gate whose activation may run a loader.
-    enum PageCode { PartsPageCode = 1, ProductsPageCode = 2, WarehousePageCode = 8, SettingsPageCode = 16 };
-
     // The company information shown on the settings page (the company name is FirmName).
     struct CompanyInfo {
         QString address;             // gsdz
@@ -55,8 +53,8 @@ public:
     void LoadProductSettings();
     void LoadWarehouseLookups();
     void LoadCompanyInfo();
-    // Runs the loader of the page unless it has run already.
-    void loadForPage(int pageCode);
+    // Runs the loaders of the page (parts, products, warehouse, settings) unless they have run.
+    void loadForPage(Page page);
 
     // Start-up steps shown on the splash; may be empty.
     std::function<void(const QString&)> step;

@@ -1,29 +1,36 @@
 #include "settings/SettingsStore.h"
 
 #include "ConversionError.h"
-#include "settings/SettingsTexts.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "app/Tdata2.h"
+#include "settings/SettingsTexts.h"
 
 namespace picture {
 
 SettingsStore::SettingsStore(Tdata2& data) : data_(data) {}
 
+db::Transaction& SettingsStore::transaction() {
+    return data_.IBTransaction1;
+}
+
+void SettingsStore::insert(const QString& name, const QString& text) {
+    db::Statement insert(transaction(), QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"));
+    insert.setParams({{QStringLiteral("hh1"), name}, {QStringLiteral("hh2"), text}});
+    insert.execute();
+}
+
 void SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) {
-    data_.Sv_run_sql(QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"),
-                     {{QStringLiteral("hh1"), name}, {QStringLiteral("hh2"), text}});
+    transaction().run([&] { insert(name, text); });
 }
 
 std::optional<QString> SettingsStore::readSetting(const QString& name) {
-    db::Statement& select = data_.IBSQL2;
-    select.close();
-    select.setSql(QStringLiteral("select text from fuzuxinxi where name=:jb1"));
-    select.setParam(QStringLiteral("jb1"), name);
+    db::Statement select(transaction(), QStringLiteral("select text from fuzuxinxi where name=:jb1"));
+    select.setParams({{QStringLiteral("jb1"), name}});
     select.execute();
     if (!select.next())
         return std::nullopt;
-    const QString text = select.value(0).toString();
-    select.close();
-    return text;
+    return select.value(0).toString();
 }
 
 QString SettingsStore::ReadFuzuText(const QString& name) {
@@ -31,10 +38,8 @@ QString SettingsStore::ReadFuzuText(const QString& name) {
 }
 
 QList<SettingsStore::SettingValue> SettingsStore::readRows(const QString& name) {
-    db::Statement& select = data_.IBSQL2;
-    select.close();
-    select.setSql(QStringLiteral("select name,text from fuzuxinxi where name=:jb1"));
-    select.setParam(QStringLiteral("jb1"), name);
+    db::Statement select(transaction(), QStringLiteral("select name,text from fuzuxinxi where name=:jb1"));
+    select.setParams({{QStringLiteral("jb1"), name}});
     select.execute();
     QList<SettingValue> rows;
     while (select.next())
@@ -50,34 +55,58 @@ QStringList SettingsStore::readList(const QString& name) {
 }
 
 void SettingsStore::shancufuzhuxinxi(const QString& name, const QString& text) {
-    data_.shancufuzhuxinxi(name, text);
+    transaction().run([&] {
+        db::Statement remove(transaction(),
+                             QStringLiteral("delete from fuzuxinxi where name= :kh1 and text= :kh2"));
+        remove.setParams({{QStringLiteral("kh1"), name}, {QStringLiteral("kh2"), text}});
+        remove.execute();
+    });
 }
 
 void SettingsStore::deleteEmptyEntries(const QString& name) {
-    data_.Sv_run_sql(QStringLiteral("delete from fuzuxinxi where name=:kh1 and (text is null or text='')"),
-                     {{QStringLiteral("kh1"), name}});
+    transaction().run([&] {
+        db::Statement remove(
+            transaction(),
+            QStringLiteral("delete from fuzuxinxi where name=:kh1 and (text is null or text='')"));
+        remove.setParams({{QStringLiteral("kh1"), name}});
+        remove.execute();
+    });
 }
 
 void SettingsStore::writeSetting(const QString& name, const QString& text) {
-    storeSetting(name, text);
-    data_.IBTransaction1.commitRetaining();
+    transaction().run([&] { storeSetting(name, text); });
 }
 
 void SettingsStore::storeSetting(const QString& name, const QString& text) {
-    db::Statement& update = data_.IBSQL3;
-    update.close();
-    update.setSql(QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2"));
-    update.setParam(QStringLiteral("hk1"), text);
-    update.setParam(QStringLiteral("hk2"), name);
+    db::Statement update(transaction(), QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2"));
+    update.setParams({{QStringLiteral("hk1"), text}, {QStringLiteral("hk2"), name}});
     update.execute();
-    if (update.rowsAffected() > 0)
-        return;
     // A new office has none of these rows yet; the value would otherwise be lost unnoticed.
-    update.close();
-    update.setSql(QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"));
-    update.setParam(QStringLiteral("hh1"), name);
-    update.setParam(QStringLiteral("hh2"), text);
-    update.execute();
+    if (update.rowsAffected() == 0)
+        insert(name, text);
+}
+
+void SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
+    transaction().run([&] {
+        db::Statement update(transaction(),
+                             QStringLiteral("update fuzuxinxi set text= :e where name= :n and text= :old"));
+        update.setParams(
+            {{QStringLiteral("e"), newText}, {QStringLiteral("n"), name}, {QStringLiteral("old"), oldText}});
+        update.execute();
+    });
+}
+
+void SettingsStore::replaceList(const QString& name, const QStringList& texts) {
+    transaction().run([&] {
+        db::Statement remove(transaction(), QStringLiteral("delete from fuzuxinxi where name=:n"));
+        remove.setParams({{QStringLiteral("n"), name}});
+        remove.execute();
+        db::Statement add(transaction(), QStringLiteral("insert into fuzuxinxi(name,text) values(:n,:jb1)"));
+        for (const QString& text : texts) {
+            add.setParams({{QStringLiteral("n"), name}, {QStringLiteral("jb1"), text}});
+            add.execute();
+        }
+    });
 }
 
 QList<QPair<QString, QString>> SettingsStore::companyFields() {
@@ -120,16 +149,12 @@ void SettingsStore::zhonghexinxibaocun(const QList<SettingValue>& values, FeeRat
             throw ConversionError(QStringLiteral("%1 必须是整数：“%2”").arg(caption, value.second));
         }
     }
-    try {
+    transaction().run([&] {
         for (const auto& field : fields)
             for (const SettingValue& value : values)
                 if (value.first == field.first)
                     storeSetting(value.first, value.second);
-        data_.IBTransaction1.commitRetaining();
-    } catch (...) {
-        data_.IBTransaction1.rollbackRetaining();
-        throw;
-    }
+    });
     rates = saved;
 }
 

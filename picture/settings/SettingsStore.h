@@ -8,13 +8,18 @@
 
 #include "settings/FeeRates.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace picture {
 
 class Tdata2;
 
 // The settings table fuzuxinxi of the main database: (name, text) rows, where a list is the set
 // of rows sharing one name (in the order the server returns them) and a setting the single row of
-// its name. Every value reaches the SQL as a bound parameter; each write commits retaining.
+// its name. The one writer of the table. Every value reaches the SQL as a bound parameter; each
+// write is one unit of work that commits retaining, and a failing one leaves the table as it was.
 class SettingsStore {
 public:
     // One setting of the company information: its row name and its text.
@@ -37,6 +42,10 @@ public:
     void deleteEmptyEntries(const QString& name);
     // Sets the setting's text; a setting without a row gets one.
     void writeSetting(const QString& name, const QString& text);
+    // Replaces the text of the list's rows holding oldText.
+    void replaceListEntry(const QString& name, const QString& oldText, const QString& newText);
+    // Replaces every row of the list by the texts, in their order, in one commit.
+    void replaceList(const QString& name, const QStringList& texts);
 
     // The company information rows in the order the settings page saves them, each with the
     // caption of its field.
@@ -48,6 +57,8 @@ public:
     void zhonghexinxibaocun(const QList<SettingValue>& values, FeeRates& rates);
 
 private:
+    db::Transaction& transaction();
+    void insert(const QString& name, const QString& text);
     void storeSetting(const QString& name, const QString& text);
 
     Tdata2& data_;

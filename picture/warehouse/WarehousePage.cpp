@@ -18,15 +18,15 @@
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "Launcher.h"
-#include "settings/LookupBoxEditor.h"
-#include "warehouse/ReceiptEntryGrid.h"
 #include "ReportRequest.h"
-#include "settings/SettingsLoader.h"
-#include "Statement.h"
-#include "suppliers/SupplierPinyin.h"
+#include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
-#include "WaitCursor.h"
+#include "settings/LookupBoxEditor.h"
+#include "settings/SettingsLoader.h"
+#include "suppliers/SupplierPinyin.h"
+#include "warehouse/ReceiptEntryGrid.h"
+#include "warehouse/WarehouseStore.h"
 
 namespace picture {
 
@@ -49,12 +49,6 @@ const StockColumn stockColumns[] = {
     {"cksj", "出库时间", 80},    {"mdd", "申领者", 64},     {"ckbz", "出库备注", 96},
     {"ckh", "仓库号", 64},       {"dalei", "大类", 64},     {"zilei", "子类", 64},
 };
-
-// The stock list: stock records with their part's validity, mould, packing and weight.
-const QString StockListSql = QStringLiteral(
-    "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"
-    "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
-    "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
 
 const QString UnknownPartText = QStringLiteral("该编号不存在，无法入库，请先填写物料主档");
 const QString ReceiptTemplate = QStringLiteral("入库单.fr3");
@@ -204,12 +198,16 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     });
 }
 
+WarehousePage::~WarehousePage() = default;
+
 void WarehousePage::attach(const MaterialPageContext& context) {
     // The rights may have been given first (setRights); a context without them keeps those.
     std::function<picture::UserRights()> rights = std::move(context_.rights);
     context_ = context;
     if (!context_.rights)
         context_.rights = std::move(rights);
+    if (context_.data)
+        store_ = std::make_unique<WarehouseStore>(*context_.data);
     SettingsLoader* settings = context_.settings;
     if (!settings)
         return;
@@ -245,38 +243,42 @@ void WarehousePage::showWarehouseLookups() {
 void WarehousePage::ActivateWarehousePage() {
     // On a remote server the lists are loaded when the page is first shown.
     if (context_.settings)
-        context_.settings->loadForPage(SettingsLoader::WarehousePageCode);
+        context_.settings->loadForPage(Page::Warehouse);
     StringGrid2->showTitles(false);
     loadSupplierPicker();
     openTodaysReceipts();
 }
 
 void WarehousePage::loadSupplierPicker() {
-    if (!context_.data)
+    if (!store_)
         return;
     ComboBox28->clear();
-    db::Statement suppliers(context_.data->IBTransaction1, "select gysgsm,gysbn from gysbiao order by gysbn");
-    suppliers.execute();
-    while (suppliers.next())
-        ComboBox28->addItem(suppliers.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
-                            suppliers.value(1).toString().trimmed());
+    ComboBox28->addItems(store_->supplierEntries());
 }
 
 void WarehousePage::openTodaysReceipts() {
-    if (!context_.data)
+    if (!store_)
         return;
-    db::Dataset& list = context_.data->ljxxQuery10;
     context_.recordDisplay(false);
-    list.close();
-    list.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
-    list.setParam("rk", QDate::currentDate());
-    list.open();
+    store_->openReceiptsOf(QDate::currentDate());
     context_.recordDisplay(true);
-    list.setDisplayFormat("shul", "#0.##");
-    list.setDisplayFormat("danj", "#0.0000");
-    list.setDisplayFormat("zong", "#0.00");
-    list.setDisplayFormat("zongliang", "#0.####");
-    DBGridEh12->setDataset(&list);
+    DBGridEh12->setDataset(&store_->ljxxQuery10);
+}
+
+db::Dataset& WarehousePage::stockList() {
+    return store_->ljxxQuery10;
+}
+
+db::Dataset& WarehousePage::shortageList() {
+    return store_->qianliaoquery;
+}
+
+void WarehousePage::showStockItem() {
+    if (!store_)
+        return;
+    const db::Dataset& list = store_->ljxxQuery10;
+    if (list.currentRow() >= 0 && list.fieldIndex(QStringLiteral("pjbh")) >= 0)
+        Edit122->setText(list.fieldText(QStringLiteral("pjbh")).trimmed());
 }
 
 bool WarehousePage::Button5Click(int stockKind) {
@@ -375,15 +377,10 @@ bool WarehousePage::receive(int stockKind, bool isReturn) {
 void WarehousePage::printReceipt(const QString& number, const QString& supplierCode, bool design) {
     using Type = ReportRequest::PrintType;
     ReportRequest request(ReceiptTemplate, design ? Type::Design : Type::Print);
-    if (design) {
-        request.setView(1, QStringLiteral("select * from ckrkb where 1<>1"));
-        request.setView(2, QStringLiteral("select * from gysbiao where 1<>1"));
-    } else {
-        request.setView(1, QStringLiteral("select * from ckrkb where rkdh=") +
-                               ReportRequest::sqlLiteral(number));
-        request.setView(2, QStringLiteral("select * from gysbiao where gysbn=") +
-                               ReportRequest::sqlLiteral(supplierCode));
-    }
+    const QStringList views =
+        design ? WarehouseStore::emptyReceiptViews() : WarehouseStore::receiptViews(number, supplierCode);
+    for (int view = 0; view < views.size(); ++view)
+        request.setView(view + 1, views[view]);
     if (!ui::startProgram(ReportRequest::programName(), {request.text()}))
         ShowNotice(QStringLiteral("报表程序无法启动！"));
 }
@@ -403,79 +400,34 @@ void WarehousePage::Button17Click() {
 
 bool WarehousePage::LoadPartIntoEntryRow(int gridRow, const QString& colour) {
     const QString code = StringGrid2->cell(gridRow, ReceiptEntryGrid::Code).trimmed();
-    db::Statement part(
-        context_.data->IBTransaction1,
-        "select ljbh,ljmc,kcdw,bzjj,guig,yxts,hsl,leib,zlei,yans from ljxinxib where ljbh=:kh1");
-    part.setParam("kh1", code);
-    part.execute();
-    if (!part.next()) {
+    const std::optional<WarehouseStore::EntryPart> part =
+        store_ ? store_->entryPart(code, colour) : std::nullopt;
+    if (!part) {
         ShowNotice(UnknownPartText);
         StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Code);
         return false;
     }
-    const QString ownColour = part.value("yans").toString().trimmed();
-    double price = part.value("bzjj").toDouble();
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Unit, part.value("kcdw").toString().trimmed());
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Specification, part.value("guig").toString().trimmed());
-    part.close();
-    if (colour.trimmed().isEmpty() || colour.trimmed() == ownColour) {
-        StringGrid2->setCell(gridRow, ReceiptEntryGrid::Colour, ownColour);
-    } else {
-        db::Statement colourPrice(context_.data->IBTransaction1,
-                                  "select JINJIA from ljyanse where ljbh=:kh1 and yanse=:kh2");
-        colourPrice.setParam("kh1", code);
-        colourPrice.setParam("kh2", colour.trimmed());
-        colourPrice.execute();
-        if (!colourPrice.next()) {
-            ShowNotice(UnknownPartText);
-            StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Code);
-            return false;
-        }
-        price = colourPrice.value(0).toDouble();
-        StringGrid2->setCell(gridRow, ReceiptEntryGrid::Colour, colour.trimmed());
-    }
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Price, displayformat::formatNumber(price, "0.0000"));
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Unit, part->unit);
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Specification, part->specification);
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Colour, part->colour);
+    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Price,
+                         displayformat::formatNumber(part->price, "0.0000"));
     StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Price);
     return true;
 }
 
 QStringList WarehousePage::partColours(const QString& code) {
-    QStringList colours;
-    if (!context_.data)
-        return colours;
-    db::Statement list(context_.data->IBTransaction1,
-                       "select ljxinxib.yans,ljyanse.yanse from ljxinxib left join ljyanse on "
-                       "ljxinxib.ljbh=ljyanse.ljbh where ljxinxib.ljbh=:kh1");
-    list.setParam("kh1", code.trimmed());
-    list.execute();
-    bool first = true;
-    while (list.next()) {
-        if (first)
-            colours.append(list.value(0).toString().trimmed());
-        first = false;
-        const QString further = list.value(1).toString().trimmed();
-        if (!further.isEmpty() && !colours.contains(further))
-            colours.append(further);
-    }
-    return colours;
+    return store_ ? store_->partColours(code) : QStringList();
 }
 
 void WarehousePage::refreshPartList(int gridRow, const QString& typed) {
     partListRow_ = gridRow;
     ListBox4->clear();
-    if (typed.trimmed().isEmpty() || !context_.data) {
+    if (typed.trimmed().isEmpty() || !store_) {
         ListBox4->hide();
         return;
     }
-    db::Statement parts(
-        context_.data->IBTransaction1,
-        "select ljbh,ljmc,kcdw,guig,yxts,bzjj,yans from ljxinxib where ljbh like :kh1 rows 20");
-    parts.setParam("kh1", typed + QLatin1Char('%'));
-    parts.execute();
-    while (parts.next())
-        ListBox4->addItem(parts.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
-                          parts.value(1).toString().trimmed() + QLatin1Char(' ') +
-                          parts.value(3).toString().trimmed());
+    ListBox4->addItems(store_->partsBeginningWith(typed));
     if (ListBox4->count() == 0) {
         ListBox4->hide();
         return;

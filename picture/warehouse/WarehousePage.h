@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "materials/MaterialPageContext.h"
 #include "warehouse/ReceiptBooking.h"
@@ -12,6 +13,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace db {
+class Dataset;
+}
+
 namespace grid {
 class DataGrid;
 }
@@ -19,6 +24,7 @@ class DataGrid;
 namespace picture {
 
 class ReceiptEntryGrid;
+class WarehouseStore;
 
 
 // The parts warehouse page "配件仓库" (TabSheet11): the entry grid of receipts and returns, the
@@ -27,7 +33,9 @@ class WarehousePage : public QWidget {
     Q_OBJECT
 public:
     explicit WarehousePage(QWidget* parent = nullptr);
+    ~WarehousePage() override;
 
+    // Gives the page the database object; the page's lists are made on it.
     void attach(const MaterialPageContext& context);
     void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
 
@@ -54,6 +62,12 @@ public:
     // The colours a part may be received in: its own colour first, then its further colours.
     QStringList partColours(const QString& code);
     void openTodaysReceipts();
+    // The stock list the grid shows and the shortage list; the page must be attached.
+    db::Dataset& stockList();
+    db::Dataset& shortageList();
+    // Record display of the stock list: the current record's part becomes the item of the
+    // per-item issue.
+    void showStockItem();
 
     // The pinyin lookup of the supplier field: the list for the typed initials, and an item taken.
     void Edit87Change(const QString& typed);
@@ -99,6 +113,7 @@ private:
     void showWarehouseLookups();
 
     MaterialPageContext context_;
+    std::unique_ptr<WarehouseStore> store_;
     int partListRow_ = 0;
 };
 

@@ -10,19 +10,20 @@
 #include <QTest>
 
 #include "DataGrid.h"
-#include "login/LoginPage.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "app/TMDialoge.h"
 #include "OfficeInfIni.h"
-#include "materials/PartsPage.h"
 #include "Recorder.h"
 #include "Responder.h"
+#include "TestOffice.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
+#include "app/PageTable.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "login/LoginPage.h"
+#include "materials/PartsPage.h"
 #include "settings/SettingsLoader.h"
 #include "suppliers/SuppliersPage.h"
-#include "app/TForm1.h"
-#include "app/Tdata2.h"
-#include "TestOffice.h"
 #include "warehouse/WarehousePage.h"
 
 using namespace picture;
@@ -72,7 +73,7 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
         data.Sv_run_sql(QString::fromUtf8(sql));
     grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
-    db::Dataset& list = data.ljxxQuery10;
+    db::Dataset& list = form->TabSheet11->stockList();
     list.setSql("select * from ljckb where pjbh='A' order by id");
     stock.setDataset(&list);
     list.open();
@@ -204,11 +205,11 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
 
 TEST_F(MainWindowCommandsTest, PageChangesDetachTheGrids) {
     grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
-    stock.setDataset(&form->data2->ljxxQuery10);
+    stock.setDataset(&form->TabSheet11->stockList());
     commands->DetachGrids();
     EXPECT_EQ(stock.dataset(), nullptr);
-    stock.setDataset(&form->data2->ljxxQuery10);
-    form->PageControl1->setCurrentIndex(TForm1::SettingsPageIndex);
+    stock.setDataset(&form->TabSheet11->stockList());
+    form->PageControl1->setCurrentIndex(pageIndex(Page::Settings));
     EXPECT_EQ(stock.dataset(), nullptr);
 }
 
@@ -354,9 +355,9 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
 }
 
 TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
-    data().ljxxQuery10.setSql("select * from ljckb");
-    form->TabSheet11->DBGridEh12->setDataset(&data().ljxxQuery10);
-    data().ljxxQuery10.open();
+    form->TabSheet11->stockList().setSql("select * from ljckb");
+    form->TabSheet11->DBGridEh12->setDataset(&form->TabSheet11->stockList());
+    form->TabSheet11->stockList().open();
     enter(11, 2);
     responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);
     EXPECT_EQ(commands->Router.run(Command::Print, 11, 2), picture::CommandRouter::Outcome::RoutineStopped);

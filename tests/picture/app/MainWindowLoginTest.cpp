@@ -9,14 +9,15 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "login/LoginPage.h"
-#include "app/MainWindowLogin.h"
 #include "OfficeInfIni.h"
 #include "Responder.h"
+#include "TestOffice.h"
+#include "app/MainWindowLogin.h"
+#include "app/PageTable.h"
 #include "app/TForm1.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
-#include "TestOffice.h"
+#include "login/LoginPage.h"
 #include "login/UserAdministration.h"
 
 using namespace picture;
@@ -69,14 +70,14 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled());
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_EQ(form->LoginName, "boss");
-    EXPECT_EQ(pages->currentIndex(), ProductsTab);
+    EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_EQ(form->WorkArea, 5);
     EXPECT_TRUE(activated.isEmpty()) << "the activation is posted, not run at once";
     QCoreApplication::processEvents();
     ASSERT_EQ(activated.size(), 1);
     EXPECT_EQ(activated[0][0].toInt(), 2);
 
-    pages->setCurrentIndex(SettingsTab);
+    pages->setCurrentIndex(pageIndex(Page::Settings));
     QCoreApplication::processEvents();
     EXPECT_EQ(activated.last()[0].toInt(), 16);
     EXPECT_EQ(login->UserAdmin->Edit1->text(), "boss");
@@ -85,15 +86,15 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
 
 TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
     QSignalSpy activated(login, &MainWindowLogin::pageActivated);
-    form->setStartPageIndex(WarehouseTab);
+    form->setStartPageIndex(pageIndex(Page::Warehouse));
     logIn("clerk", "pw");
-    EXPECT_EQ(pages->currentIndex(), WarehouseTab);
-    EXPECT_TRUE(login->PageRefusedLabel->isVisibleTo(pages->widget(WarehouseTab)));
+    EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Warehouse));
+    EXPECT_TRUE(login->PageRefusedLabel->isVisibleTo(pages->widget(pageIndex(Page::Warehouse))));
     EXPECT_EQ(login->PageRefusedLabel->text(), "该页无法显示，您没有登陆或无权查看.");
     QCoreApplication::processEvents();
     EXPECT_TRUE(activated.isEmpty());
 
-    pages->setCurrentIndex(PartsTab);
+    pages->setCurrentIndex(pageIndex(Page::Parts));
     EXPECT_FALSE(login->PageRefusedLabel->isVisible());
 }
 
@@ -101,10 +102,10 @@ TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
     logIn("boss", "pw");
     login->Button1Click();
     EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
-    EXPECT_EQ(pages->currentIndex(), ProductsTab) << "log out leaves the page shown";
+    EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products)) << "log out leaves the page shown";
     ui::Responder responder;
     responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
-    for (int page : {LoginTab, PartsTab, SettingsTab})
+    for (int page : {pageIndex(Page::Login), pageIndex(Page::Parts), pageIndex(Page::Settings)})
         EXPECT_FALSE(login->PageControl1Changing(page));
     EXPECT_EQ(responder.shown().size(), 3);
 
@@ -141,7 +142,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     qint64 idle = 300001;
     login->Standby.setIdleSource([&] { return idle; });
     login->Timer2Timer();
-    EXPECT_EQ(pages->currentIndex(), LoginTab);
+    EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Login));
     EXPECT_FALSE(form->ServerConnected);
     EXPECT_FALSE(form->data2->IBDatabase1.isOpen());
     EXPECT_TRUE(login->Host.GroupBox13->isVisible());
@@ -152,7 +153,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_TRUE(form->data2->IBDatabase1.isOpen());
     EXPECT_TRUE(form->data2->IBDatabase2.isOpen());
-    EXPECT_EQ(pages->currentIndex(), ProductsTab);
+    EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_FALSE(login->Host.GroupBox13->isVisible());
     EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled()) << "still logged in";
     EXPECT_EQ(form->data2->get_first_integer("select count(*) from YONGHUMING"), 2);

@@ -5,6 +5,7 @@
 
 #include "DbError.h"
 #include "app/Tdata2.h"
+#include "settings/SettingsStore.h"
 #include "TestOffice.h"
 
 using namespace picture;
@@ -103,24 +104,6 @@ TEST_F(Tdata2Test, IssueNumbersFollowTheDaysCounterAfterTheSlipsItFinds) {
     EXPECT_EQ(data.createcukuId(day.addDays(1)), "202403100001");
 }
 
-TEST_F(Tdata2Test, LocateMatchesTheBeginningIgnoringCase) {
-    for (const char* name : {"Vovu", "LIly", "li"})
-        exec("insert into YONGHUMING(NAME,PW) values(:n,'x')", {{"n", name}});
-    struct Case {
-        const char* value;
-        bool found;
-        const char* name;
-    };
-    const Case cases[] = {
-        {"li", true, "LIly"}, {"LI", true, "LIly"}, {"vo", true, "Vovu"}, {"liz", false, nullptr}};
-    for (const Case& c : cases) {
-        data.IBTable1.close();
-        EXPECT_EQ(data.SV_tabele_locate("name", c.value), c.found) << c.value;
-        if (c.found)
-            EXPECT_EQ(data.IBTable1.fieldText("name").trimmed(), c.name) << c.value;
-    }
-}
-
 TEST_F(Tdata2Test, IssueBookingLowersWithheldQuantitiesNeverBelowZero) {
     exec("insert into ljckb(id,pjbh,shul,mpSHUL,beiyong5,beiyong6) values(1,'P',10,4,3,8)");
     exec("insert into ljckb(id,pjbh,shul,mpSHUL,beiyong5,beiyong6) values(2,'Q',10,4,1,2)");
@@ -148,7 +131,7 @@ TEST_F(Tdata2Test, ReceiptCounterOfASupplier) {
 TEST_F(Tdata2Test, DeletingRows) {
     exec("insert into fuzuxinxi(name,text) values('yse','it''s red')");
     exec("insert into fuzuxinxi(name,text) values('yse','blue')");
-    data.shancufuzhuxinxi("yse", "it's red");
+    SettingsStore(data).shancufuzhuxinxi("yse", "it's red");
     EXPECT_EQ(number("select count(*) from fuzuxinxi"), 1);
 
     exec("insert into gysbiao(gysbn) values('G1')");

@@ -1,6 +1,7 @@
 #include <QFile>
 #include <QListWidget>
 
+#include "app/PageTable.h"
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "JourneyFixture.h"
@@ -184,7 +185,7 @@ protected:
 
 TEST_F(PartsFirstJourney, ListSelectionShowsThePart) {
     logInAsAdministrator();
-    ASSERT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), int(TForm1::PartsPageIndex));
+    ASSERT_EQ(find<QTabWidget>("PageControl1")->currentIndex(), pageIndex(Page::Parts));
     makePart(QStringLiteral("A-1"), QStringLiteral("甲"), QStringLiteral("发夹"), QStringLiteral("银"),
              QStringLiteral("1"));
     makePart(QStringLiteral("B-1"), QStringLiteral("乙"), QStringLiteral("发夹"), QStringLiteral("银"),

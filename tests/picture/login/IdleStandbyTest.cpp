@@ -5,12 +5,13 @@
 
 #include "Attachment.h"
 #include "DbError.h"
-#include "app/IdleClock.h"
-#include "app/IdleStandby.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/IdleClock.h"
+#include "app/IdleStandby.h"
+#include "app/PageTable.h"
 #include "login/UserRights.h"
 
 using namespace picture;
@@ -64,7 +65,7 @@ public:
     bool remote = false, connected = false, failConnect = false, loggedIn = true;
     bool panelVisible = false, grey = false;
     QString panelText;
-    int page = LoginTab, tag = 0, connects = 0, logOuts = 0;
+    int page = pageIndex(Page::Login), tag = 0, connects = 0, logOuts = 0;
 };
 
 class IdleStandbyTest : public ::testing::Test {
@@ -101,14 +102,14 @@ TEST_F(IdleStandbyTest, IdleLimits) {
 // Away from the products page for long: standby on the login page; back at the keyboard: the
 // connections come back and so does the products page, still logged in.
 TEST_F(IdleStandbyTest, StandbyAndReturn) {
-    host.page = ProductsTab;
+    host.page = pageIndex(Page::Products);
     idle = 300001;
     standby.Timer2Timer();
     EXPECT_FALSE(host.connected);
     EXPECT_FALSE(host.main.isOpen());
     EXPECT_FALSE(host.picture.isOpen());
-    EXPECT_EQ(host.page, LoginTab);
-    EXPECT_EQ(host.tag, ProductsTab);
+    EXPECT_EQ(host.page, pageIndex(Page::Login));
+    EXPECT_EQ(host.tag, pageIndex(Page::Products));
     EXPECT_TRUE(host.panelVisible);
     EXPECT_EQ(host.panelText, "待机中……");
     EXPECT_TRUE(host.grey);
@@ -122,7 +123,7 @@ TEST_F(IdleStandbyTest, StandbyAndReturn) {
     EXPECT_TRUE(host.connected);
     EXPECT_TRUE(host.main.isOpen());
     EXPECT_TRUE(host.picture.isOpen());
-    EXPECT_EQ(host.page, ProductsTab);
+    EXPECT_EQ(host.page, pageIndex(Page::Products));
     EXPECT_EQ(host.tag, 0);
     EXPECT_FALSE(host.panelVisible);
     EXPECT_FALSE(host.grey);
@@ -139,7 +140,7 @@ TEST_F(IdleStandbyTest, ReturnBeforeLoginResetsTheLoginPage) {
     standby.Timer2Timer();
     idle = 0;
     standby.Timer2Timer();
-    EXPECT_EQ(host.page, LoginTab);
+    EXPECT_EQ(host.page, pageIndex(Page::Login));
     EXPECT_EQ(host.logOuts, 1);
 }
 

@@ -178,6 +178,25 @@ TEST_F(LoginServiceTest, AdministrationNeedsTheSettingsRight) {
     EXPECT_EQ(before.size(), afterLogOut.size());
 }
 
+TEST_F(LoginServiceTest, LocateMatchesTheBeginningIgnoringCase) {
+    for (const char* name : {"Vovu", "LIly", "li"})
+        addRow(name, "x", {});
+    transaction.commitRetaining();
+    struct Case {
+        const char* value;
+        bool found;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"li", true, "LIly"}, {"LI", true, "LIly"}, {"vo", true, "Vovu"}, {"liz", false, nullptr}};
+    for (const Case& c : cases) {
+        service.IBTable1.close();
+        EXPECT_EQ(service.SV_tabele_locate("name", c.value), c.found) << c.value;
+        if (c.found)
+            EXPECT_EQ(service.IBTable1.fieldText("name").trimmed(), c.name) << c.value;
+    }
+}
+
 TEST_F(LoginServiceTest, AddUser) {
     loginAsAdmin();
     RightsBoxes boxes;

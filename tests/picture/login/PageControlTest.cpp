@@ -5,6 +5,7 @@
 
 #include "GatedPageControl.h"
 #include "Responder.h"
+#include "app/PageTable.h"
 #include "login/UserRights.h"
 
 using namespace picture;
@@ -42,46 +43,47 @@ TEST_F(PageControlTest, MouseKeyboardAndCodeAskTheGate) {
         std::function<void()> toSuppliers;
     };
     const Way ways[] = {
-        {"mouse", [&] { click(PartsTab); }, [&] { click(SuppliersTab); }},
+        {"mouse", [&] { click(pageIndex(Page::Parts)); }, [&] { click(pageIndex(Page::Suppliers)); }},
         {"Ctrl+Tab", [&] { QTest::keyClick(&pages, Qt::Key_Tab, Qt::ControlModifier); },
          [&] { QTest::keyClick(&pages, Qt::Key_Tab, Qt::ControlModifier); }},
         {"arrow on the tabs", [&] { QTest::keyClick(pages.tabBar(), Qt::Key_Right); },
          [&] { QTest::keyClick(pages.tabBar(), Qt::Key_Right); }},
-        {"code", [&] { pages.requestPage(PartsTab); }, [&] { pages.requestPage(SuppliersTab); }},
+        {"code", [&] { pages.requestPage(pageIndex(Page::Parts)); },
+         [&] { pages.requestPage(pageIndex(Page::Suppliers)); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        pages.setCurrentIndex(LoginTab);
+        pages.setCurrentIndex(pageIndex(Page::Login));
         way.toParts();
-        EXPECT_EQ(pages.currentIndex(), PartsTab);
-        pages.setCurrentIndex(ProductsTab);
+        EXPECT_EQ(pages.currentIndex(), pageIndex(Page::Parts));
+        pages.setCurrentIndex(pageIndex(Page::Products));
         ui::Responder responder;
         responder.onMessage("您的权限不能查看该页。", ui::Button::Ok);
         way.toSuppliers();
-        EXPECT_EQ(pages.currentIndex(), ProductsTab);
+        EXPECT_EQ(pages.currentIndex(), pageIndex(Page::Products));
         EXPECT_EQ(responder.shown().size(), 1);
     }
 }
 
 TEST_F(PageControlTest, RefusedAfterLogOutAndWhileDisconnected) {
     rights.bkan = true;
-    pages.setCurrentIndex(ProductsTab);
+    pages.setCurrentIndex(pageIndex(Page::Products));
     loggedIn = false;
     rights = UserRights();
     {
         ui::Responder responder;
         responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
-        for (int page : {LoginTab, PartsTab, SettingsTab}) {
+        for (int page : {pageIndex(Page::Login), pageIndex(Page::Parts), pageIndex(Page::Settings)}) {
             click(page);
-            EXPECT_EQ(pages.currentIndex(), ProductsTab);
+            EXPECT_EQ(pages.currentIndex(), pageIndex(Page::Products));
         }
         EXPECT_EQ(responder.shown().size(), 3);
     }
     connected = false;
     ui::Responder silent; // no box at all while disconnected
-    click(LoginTab);
-    EXPECT_FALSE(pages.requestPage(LoginTab));
-    EXPECT_EQ(pages.currentIndex(), ProductsTab);
+    click(pageIndex(Page::Login));
+    EXPECT_FALSE(pages.requestPage(pageIndex(Page::Login)));
+    EXPECT_EQ(pages.currentIndex(), pageIndex(Page::Products));
     EXPECT_TRUE(silent.shown().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Responder.h"
+#include "app/PageTable.h"
 #include "login/UserRights.h"
 
 using namespace picture;
@@ -77,18 +78,18 @@ TEST(UserRightsTest, StartPageAfterLogin) {
         int page;
     };
     const Case cases[] = {
-        {0, all, ProductsTab},
-        {0, parts, PartsTab},
-        {0, warehouseAndSuppliers, WarehouseTab},
-        {0, suppliers, SuppliersTab},
-        {0, none, LoginTab},
-        {3, all, SuppliersTab},
+        {0, all, pageIndex(Page::Products)},
+        {0, parts, pageIndex(Page::Parts)},
+        {0, warehouseAndSuppliers, pageIndex(Page::Warehouse)},
+        {0, suppliers, pageIndex(Page::Suppliers)},
+        {0, none, pageIndex(Page::Login)},
+        {3, all, pageIndex(Page::Suppliers)},
         // A stored start page is opened without a check; its page gate refuses it.
-        {5, none, SettingsTab},
+        {5, none, pageIndex(Page::Settings)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(startPageAfterLogin(c.stored, c.rights), c.page) << c.stored;
-    EXPECT_FALSE(mayShowPage(SettingsTab, none));
+    EXPECT_FALSE(mayShowPage(pageIndex(Page::Settings), none));
 }
 
 TEST(UserRightsTest, PageGatesAndCodes) {
@@ -99,8 +100,9 @@ TEST(UserRightsTest, PageGatesAndCodes) {
         bool allowed;
         int code;
     };
-    const Case cases[] = {{LoginTab, true, 0},      {PartsTab, false, 1},    {ProductsTab, true, 2},
-                          {SuppliersTab, false, 4}, {WarehouseTab, true, 8}, {SettingsTab, false, 16}};
+    const Case cases[] = {{pageIndex(Page::Login), true, 0},     {pageIndex(Page::Parts), false, 1},
+                          {pageIndex(Page::Products), true, 2},  {pageIndex(Page::Suppliers), false, 4},
+                          {pageIndex(Page::Warehouse), true, 8}, {pageIndex(Page::Settings), false, 16}};
     for (const Case& c : cases) {
         EXPECT_EQ(mayShowPage(c.page, rights), c.allowed) << c.page;
         EXPECT_EQ(pageActivationCode(c.page), c.code) << c.page;
@@ -117,9 +119,12 @@ TEST(UserRightsTest, PageChangeRefusals) {
         const char* box; // expected warning, "" for none
     };
     const Case cases[] = {
-        {false, true, ProductsTab, false, ""},        {true, false, ProductsTab, false, "请先登陆。"},
-        {true, false, LoginTab, false, "请先登陆。"}, {true, true, PartsTab, false, "您的权限不能查看该页。"},
-        {true, true, ProductsTab, true, ""},          {true, true, LoginTab, true, ""},
+        {false, true, pageIndex(Page::Products), false, ""},
+        {true, false, pageIndex(Page::Products), false, "请先登陆。"},
+        {true, false, pageIndex(Page::Login), false, "请先登陆。"},
+        {true, true, pageIndex(Page::Parts), false, "您的权限不能查看该页。"},
+        {true, true, pageIndex(Page::Products), true, ""},
+        {true, true, pageIndex(Page::Login), true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);

@@ -42,7 +42,7 @@ protected:
         costs.attach();
         variants.attach();
         // Loaded once from the empty settings table; the tests set the values after it.
-        settings.loadForPage(SettingsLoader::ProductsPageCode);
+        settings.loadForPage(Page::Products);
         settings.ClassCoefficients["A"] = 2;
         settings.SubclassCoefficients["B"] = 1.5;
         settings.Rates = {30, 5, 5, 5, 5};

@@ -129,7 +129,7 @@ TEST_F(CompanyInfoPanelTest, RemoteStartSavesOnlyWhatWasLoaded) {
     EXPECT_EQ(storedText("zhizaofei"), "30");
     EXPECT_EQ(storedText("shuiwufei"), "17");
 
-    remote.start.loader->loadForPage(SettingsLoader::SettingsPageCode);
+    remote.start.loader->loadForPage(picture::Page::Settings);
     EXPECT_EQ(remote.panel->Edit110->text(), "义乌福田路");
     EXPECT_EQ(remote.panel->ComboBox9->currentText(), "中国银行 1");
     EXPECT_EQ(remote.panel->Edit128->text(), "30");

@@ -144,10 +144,10 @@ TEST_F(SettingsLoaderTest, RemoteServerLoadsListsWithTheirPage) {
     EXPECT_FALSE(loader.PartLookupsLoaded || loader.ProductSettingsLoaded || loader.WarehouseLookupsLoaded ||
                  loader.CompanyInfoLoaded);
 
-    loader.loadForPage(SettingsLoader::PartsPageCode);
+    loader.loadForPage(Page::Parts);
     EXPECT_EQ(loader.PartClasses, QStringList({"配件"}));
     addRow("dlei", "吊坠");
-    loader.loadForPage(SettingsLoader::PartsPageCode);
+    loader.loadForPage(Page::Parts);
     EXPECT_EQ(loader.PartClasses, QStringList({"配件"})) << "a loaded list is not loaded again";
     EXPECT_FALSE(loader.WarehouseLookupsLoaded);
 }

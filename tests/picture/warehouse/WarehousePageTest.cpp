@@ -78,7 +78,7 @@ TEST_F(WarehousePageTest, ReceiptBooksPrintsAndLeavesTheRowsWithoutCode) {
     EXPECT_EQ(page.StringGrid2->cell(1, ReceiptEntryGrid::Quantity), "7");
     EXPECT_EQ(page.StringGrid2->horizontalHeaderItem(0)->text(), QStringLiteral("配件编号"));
     EXPECT_TRUE(page.Edit41->text().isEmpty());
-    EXPECT_EQ(data.ljxxQuery10.rowCount(), 2);
+    EXPECT_EQ(page.stockList().rowCount(), 2);
     EXPECT_EQ(value("select wfk from gysbiao where gysbn='S1'"), 24);
     ASSERT_EQ(recorder.programs().size(), 1);
     EXPECT_TRUE(recorder.programs().first().path.endsWith("reporthost"));

@@ -1,0 +1,122 @@
+#include "warehouse/WarehouseStore.h"
+
+#include "ReportRequest.h"
+#include "Statement.h"
+#include "app/Tdata2.h"
+
+namespace picture {
+
+namespace {
+
+const QString StockListSql = QStringLiteral(
+    "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"
+    "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
+    "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
+
+void setStockFormats(db::Dataset& list) {
+    for (const auto& [field, mask] : {std::pair{"shul", "#0.##"}, std::pair{"danj", "#0.0000"},
+                                      std::pair{"zong", "#0.00"}, std::pair{"zongliang", "#0.####"}})
+        if (list.fieldIndex(field) >= 0)
+            list.setDisplayFormat(field, mask);
+}
+
+} // namespace
+
+WarehouseStore::WarehouseStore(Tdata2& data)
+    : ljxxQuery10(data.IBTransaction1), qianliaoquery(data.IBTransaction1), data_(data) {
+    QObject::connect(&ljxxQuery10, &db::Dataset::afterOpen, &ljxxQuery10,
+                     [this] { setStockFormats(ljxxQuery10); });
+}
+
+void WarehouseStore::openReceiptsOf(const QDate& day) {
+    ljxxQuery10.close();
+    ljxxQuery10.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
+    ljxxQuery10.setParam("rk", day);
+    ljxxQuery10.open();
+}
+
+QStringList WarehouseStore::supplierEntries() {
+    QStringList entries;
+    db::Statement suppliers(data_.IBTransaction1, "select gysgsm,gysbn from gysbiao order by gysbn");
+    suppliers.execute();
+    while (suppliers.next())
+        entries << suppliers.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
+                       suppliers.value(1).toString().trimmed();
+    return entries;
+}
+
+std::optional<WarehouseStore::EntryPart> WarehouseStore::entryPart(const QString& code,
+                                                                   const QString& colour) {
+    db::Statement part(
+        data_.IBTransaction1,
+        "select ljbh,ljmc,kcdw,bzjj,guig,yxts,hsl,leib,zlei,yans from ljxinxib where ljbh=:kh1");
+    part.setParams({{"kh1", code}});
+    part.execute();
+    if (!part.next())
+        return std::nullopt;
+    EntryPart result;
+    const QString ownColour = part.value("yans").toString().trimmed();
+    result.price = part.value("bzjj").toDouble();
+    result.unit = part.value("kcdw").toString().trimmed();
+    result.specification = part.value("guig").toString().trimmed();
+    part.close();
+    const QString wanted = colour.trimmed();
+    if (wanted.isEmpty() || wanted == ownColour) {
+        result.colour = ownColour;
+        return result;
+    }
+    db::Statement colourPrice(data_.IBTransaction1,
+                              "select JINJIA from ljyanse where ljbh=:kh1 and yanse=:kh2");
+    colourPrice.setParams({{"kh1", code}, {"kh2", wanted}});
+    colourPrice.execute();
+    if (!colourPrice.next())
+        return std::nullopt;
+    result.price = colourPrice.value(0).toDouble();
+    result.colour = wanted;
+    return result;
+}
+
+QStringList WarehouseStore::partColours(const QString& code) {
+    QStringList colours;
+    db::Statement list(data_.IBTransaction1,
+                       "select ljxinxib.yans,ljyanse.yanse from ljxinxib left join ljyanse on "
+                       "ljxinxib.ljbh=ljyanse.ljbh where ljxinxib.ljbh=:kh1");
+    list.setParams({{"kh1", code.trimmed()}});
+    list.execute();
+    bool first = true;
+    while (list.next()) {
+        if (first)
+            colours.append(list.value(0).toString().trimmed());
+        first = false;
+        const QString further = list.value(1).toString().trimmed();
+        if (!further.isEmpty() && !colours.contains(further))
+            colours.append(further);
+    }
+    return colours;
+}
+
+QStringList WarehouseStore::partsBeginningWith(const QString& typed) {
+    QStringList items;
+    db::Statement parts(
+        data_.IBTransaction1,
+        "select ljbh,ljmc,kcdw,guig,yxts,bzjj,yans from ljxinxib where ljbh like :kh1 rows 20");
+    parts.setParams({{"kh1", typed + QLatin1Char('%')}});
+    parts.execute();
+    while (parts.next())
+        items << parts.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
+                     parts.value(1).toString().trimmed() + QLatin1Char(' ') +
+                     parts.value(3).toString().trimmed();
+    return items;
+}
+
+QStringList WarehouseStore::receiptViews(const QString& receiptNumber, const QString& supplierCode) {
+    return {QStringLiteral("select * from ckrkb where rkdh=") + ReportRequest::sqlLiteral(receiptNumber),
+            QStringLiteral("select * from gysbiao where gysbn=") + ReportRequest::sqlLiteral(supplierCode)};
+}
+
+QStringList WarehouseStore::emptyReceiptViews() {
+    return {QStringLiteral("select * from ckrkb where 1<>1"),
+            QStringLiteral("select * from gysbiao where 1<>1")};
+}
+
+} // namespace picture
