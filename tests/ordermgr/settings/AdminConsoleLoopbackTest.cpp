@@ -1,0 +1,190 @@
+#include <QApplication>
+#include <QEventLoop>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "../login/LoginOffice.h"
+#include "../login/ProgramOutput.h"
+#include "Responder.h"
+#include "StringGrid.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
+#include "users/UsersPage.h"
+
+using namespace ordermgr;
+
+// Two copies of the order program on loopback: this test program is the administrator's copy at
+// 127.0.0.2; the same test program started again runs the worker's copy at 127.0.0.3 over the same
+// database (SecondCopy below, which reports on its standard output what its user sees); a
+// lanpost_peer at 127.0.0.4 is a third workstation that only listens or sends what it is told.
+
+namespace {
+
+const char* const SecondCopyVariable = "OMRANE_SECOND_COPY_OF";
+
+void report(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The worker's copy: logs in, reports "ready", every box shown ("box <text>"), every new login
+// ("login again") and the end ("quit"), and ends when the program does or after a minute.
+TEST(SecondCopy, RunsUntilTheProgramEnds) {
+    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
+    if (parentHome.isEmpty())
+        GTEST_SKIP() << "started only by the administrator's copy";
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("OMRANE_HOME", QFile::encodeName(home.path() + '/'));
+    ASSERT_TRUE(
+        writeOrdersInfIni(home.filePath("inf.ini"), parentHome + "main.fdb", parentHome + "picture.fdb"));
+    ASSERT_TRUE(gbktextfile::replace(home.filePath("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.3\n"));
+
+    ui::Responder responder;
+    responder.onMessage("来自", ui::Button::Ok)
+        .onMessage("需要重新登陆", ui::Button::Ok)
+        .onMessage("关闭指令", ui::Button::Ok);
+    responder.setFailureHandler([](const QString& what) { report("unexpected " + what); });
+
+    OrderProgram program;
+    QEventLoop loop;
+    qsizetype reported = 0;
+    const auto reportBoxes = [&] {
+        for (; reported < responder.shown().size(); ++reported)
+            report("box " + responder.shown().at(reported).request.text);
+    };
+    program.setQuit([&] {
+        reportBoxes();
+        report("quit");
+        loop.quit();
+    });
+    typeLogin(program.loginWindow(), "worker", "pw");
+    ASSERT_TRUE(program.mainWindow());
+    report("ready");
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        reportBoxes();
+        if (QApplication::activeModalWidget() == &program.loginWindow()) {
+            report("login again");
+            typeLogin(program.loginWindow(), "worker", "pw");
+        }
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class AdminConsoleLoopbackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::array<QString, UserRights::Count> all;
+        all.fill(LoginOffice::AllPages);
+        ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
+        office.addUser("worker", "pw");
+
+        peer.start(QStringLiteral(LANPOST_PEER), {"127.0.0.4", QString::number(office.port)});
+        ASSERT_EQ(peerOut.waitLine("bound"), "bound 1");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(SecondCopyVariable, office.o.office.home());
+        second.setProcessEnvironment(environment);
+        second.start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=SecondCopy.RunsUntilTheProgramEnds"});
+        ASSERT_EQ(secondOut.waitLine("ready", 30000), "ready") << secondOut.all().join('\n').toStdString();
+
+        program.setQuit([] {});
+        typeLogin(program.loginWindow(), "boss", "pw");
+        form = program.mainWindow();
+        ASSERT_TRUE(form);
+        form->ActivatePageNumber(TForm1::SettingsPage + 1);
+        form->RefreshActivePage();
+        // Both copies have heard each other's online notice.
+        QTest::qWait(300);
+    }
+
+    void TearDown() override {
+        peer.write("quit\n");
+        if (!peer.waitForFinished(3000))
+            peer.kill();
+        if (!second.waitForFinished(100)) {
+            second.kill();
+            second.waitForFinished(3000);
+        }
+    }
+
+    void command(const QString& line) {
+        auto* console = form->TabSheet8->findChild<QLineEdit*>("Edit4");
+        console->clear();
+        QInputMethodEvent typing;
+        typing.setCommitString(line);
+        QApplication::sendEvent(console, &typing);
+        QMetaObject::invokeMethod(form->TabSheet8->findChild<QPushButton*>("Button18"), "click");
+    }
+
+    LoginOffice office{QStringLiteral("127.0.0.2")};
+    QProcess peer;
+    ProgramOutput peerOut{peer, QProcess::StandardOutput};
+    QProcess second;
+    ProgramOutput secondOut{second, QProcess::StandardOutput};
+    ui::Responder responder;
+    OrderProgram program;
+    TForm1* form = nullptr;
+};
+
+// SEND M with an address reaches that copy only, without one every copy; SEND G<> ends the other
+// copy, while a 2302 nobody signed leaves it running.
+TEST_F(AdminConsoleLoopbackTest, NoticesAndRemoteClose) {
+    command("SEND M<127.0.0.3>[只给你]");
+    EXPECT_EQ(secondOut.waitLine("box"), "box 来自boss的消息：只给你");
+    command("SEND M[大家]");
+    EXPECT_EQ(secondOut.waitLine("box"), "box 来自boss的消息：大家");
+    const QString heard = peerOut.waitLine("got 2301");
+    EXPECT_TRUE(heard.startsWith("got 2301 0 <127.0.0.2>大家^boss^")) << heard.toStdString();
+    EXPECT_TRUE(peerOut.waitLine("got 2301", 300).isEmpty()); // the addressed notice never came
+
+    peer.write("gb $2302$走吧\n");
+    EXPECT_EQ(peerOut.waitLine("sent"), "sent 1");
+    EXPECT_TRUE(secondOut.waitLine("quit", 1000).isEmpty());
+    EXPECT_EQ(second.state(), QProcess::Running);
+
+    command("SEND G<>");
+    EXPECT_EQ(secondOut.waitLine("box"), "box 收到boss的关闭指令，程序将立即关闭。理由：没有说明。");
+    EXPECT_EQ(secondOut.waitLine("quit"), "quit");
+    EXPECT_TRUE(second.waitForFinished(10000)) << second.readAllStandardError().toStdString();
+}
+
+// The worker's copy logs in again when the administrator changes its rights on the users tab; a
+// later 2141 naming it while its row is as that login found it changes nothing.
+TEST_F(AdminConsoleLoopbackTest, ChangedRightsMakeTheOtherCopyLogInAgain) {
+    form->ActivatePageNumber(TForm1::UsersPage + 1);
+    form->RefreshActivePage();
+    auto* users = form->TabSheet7->findChild<QListWidget*>("ListBox3");
+    const QList<QListWidgetItem*> worker = users->findItems("worker", Qt::MatchExactly);
+    ASSERT_EQ(worker.size(), 1);
+    users->setCurrentItem(worker.first());
+    UsersPage::of(*form)->ListBox3Click();
+    auto* grid = form->TabSheet7->findChild<grid::StringGrid*>("StringGrid13");
+    emit grid->mouseDown(2, 1, Qt::LeftButton, {}); // 客户管理 录入
+    responder.onMessage("确定更改此用户的权限？", ui::Button::Yes)
+        .onMessage("更改权限成功！", ui::Button::Ok);
+    QMetaObject::invokeMethod(form->TabSheet7->findChild<QPushButton*>("Button11"), "click");
+    EXPECT_EQ(secondOut.waitLine("box"), "box 您的权限或密码已经被更改，需要重新登陆。");
+    EXPECT_EQ(secondOut.waitLine("login again"), "login again");
+
+    QTest::qWait(500);
+    peer.write("gb $2141$worker\n");
+    EXPECT_EQ(peerOut.waitLine("sent"), "sent 1");
+    EXPECT_TRUE(secondOut.waitLine("box", 1500).isEmpty());
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+} // namespace
