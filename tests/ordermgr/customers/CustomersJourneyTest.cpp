@@ -1,0 +1,113 @@
+#include "../app/JourneyFixture.h"
+
+#include <QAbstractButton>
+
+#include "Dataset.h"
+#include "StringGrid.h"
+#include "TDataModule7.h"
+
+namespace {
+
+class CustomersJourneyTest : public OrderJourneyTest {
+protected:
+    QWidget* sheet() const { return form->TabSheet1; }
+    grid::StringGrid* cells() const { return sheet()->findChild<grid::StringGrid*>("StringGrid1"); }
+
+    void click(const char* name) {
+        auto* button = sheet()->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    // The main window in front again, as a click on it does (the messenger takes the front when
+    // it shows).
+    void activate() {
+        QApplication::setActiveWindow(form);
+        form->activateWindow();
+        settle();
+    }
+
+    // The cell's editor while one is open, else the grid: where the keyboard's keys go.
+    QWidget* keyTarget() const {
+        for (QLineEdit* editor : cells()->findChildren<QLineEdit*>())
+            if (editor->isVisible())
+                return editor;
+        return cells();
+    }
+
+    // The cell chosen, F2 for its editor, the text typed and Enter.
+    void type(int column, int row, const QString& text) {
+        grid::StringGrid* grid = cells();
+        activate();
+        grid->setFocus();
+        ASSERT_TRUE(grid->selectCell(column, row));
+        QTest::keyClick(grid, Qt::Key_F2);
+        settle();
+        for (const QChar c : text)
+            QTest::keyClicks(keyTarget(), QString(c));
+        QTest::keyClick(keyTarget(), Qt::Key_Return);
+        settle();
+    }
+
+    QVariant stored(const QString& sql) {
+        db::Attachment attachment;
+        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        db::Transaction transaction(attachment);
+        db::Statement statement(transaction, sql);
+        statement.execute();
+        return statement.next() ? statement.value(0) : QVariant();
+    }
+};
+
+// The administrator starts on the customers tab, enters a customer, saves it, walks the list,
+// asks for the search and the memos (not there yet), and deletes the customer again.
+TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
+    ASSERT_EQ(form->activePageIndex(), TForm1::CustomersPage);
+    ASSERT_TRUE(cells());
+    EXPECT_EQ(cells()->cell(0, 1), "客户编号：");
+    EXPECT_EQ(program->data()->IBQuery3.rowCount(), 0);
+
+    program->messenger()->hide();
+    click("SpeedButton1");
+    type(1, 1, "C100");
+    type(1, 2, "Zhang San");
+    type(3, 1, "Pearl & Co");
+    responder.onMessage("保存成功！", ui::Button::Ok);
+    click("SpeedButton3");
+    EXPECT_TRUE(responder.wasShown("保存成功！"));
+    EXPECT_EQ(stored("select cstnane from customertable where cstid = 'C100'").toString(), "Zhang San");
+    EXPECT_EQ(stored("select cstywy from customertable where cstid = 'C100'").toString(), login.name);
+
+    click("SpeedButton1");
+    type(1, 1, "C200");
+    click("SpeedButton3");
+    EXPECT_EQ(stored("select count(*) from customertable").toInt(), 2);
+
+    click("SpeedButton7");
+    click("SpeedButton8");
+    const QString current = cells()->cell(1, 1);
+    EXPECT_EQ(current, program->data()->IBQuery3.fieldText("cstid"));
+
+    responder.onMessage("该功能尚未提供。", ui::Button::Ok);
+    click("BitBtn1");
+    activate();
+    QTest::keySequence(cells(), QKeySequence(QStringLiteral("Ctrl+F")));
+    settle();
+    activate();
+    const QPoint memo = cells()->viewport()->mapFrom(cells(), cells()->cellRect(3, 6).center());
+    QTest::mouseClick(cells()->viewport(), Qt::LeftButton, {}, memo);
+    settle();
+    int notices = 0;
+    for (const auto& shown : responder.shown())
+        notices += shown.request.text == "该功能尚未提供。";
+    EXPECT_EQ(notices, 3);
+
+    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes).onMessage("删除成功。", ui::Button::Ok);
+    click("SpeedButton4");
+    EXPECT_EQ(stored("select count(*) from customertable where cstid = '" + current + "'").toInt(), 0);
+    EXPECT_EQ(stored("select count(*) from customertable").toInt(), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+} // namespace
