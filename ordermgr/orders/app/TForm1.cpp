@@ -20,6 +20,7 @@
 #include "GatedPageControl.h"
 #include "Launcher.h"
 #include "MessengerBus.h"
+#include "PictureCache.h"
 #include "Statement.h"
 #include "TDataModule7.h"
 #include "TForm12.h"
@@ -37,12 +38,12 @@ namespace {
 
 const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
 const QString CatalogueProgram = QStringLiteral("picture");
-const QString PictureCacheFolder = QStringLiteral("temp");
 constexpr qintptr EditorSaveBeforeExit = 32;
 constexpr qintptr EditorVetoes = 2;
 
+// The picture cache the catalogue program shares, found as the picture routines find it.
 QString pictureCachePath() {
-    return AppFolder::findFile(PictureCacheFolder);
+    return picturecache::folder();
 }
 
 } // namespace
