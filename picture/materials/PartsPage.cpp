@@ -22,6 +22,7 @@
 #include "AppFolder.h"
 #include "materials/BatchPartCreation.h"
 #include "Boxes.h"
+#include "ConversionError.h"
 #include "Dataset.h"
 #include "commands/CommandRouter.h"
 #include "DataGrid.h"
@@ -644,18 +645,16 @@ void PartsPage::Edit61Change() {
     }
     if (Edit61->text().trimmed().isEmpty() || Edit65->text().trimmed().isEmpty())
         return;
-    bool ok = true;
-    const auto value = [&ok](const QLineEdit* edit) {
-        bool read = false;
-        const double number = edit->text().trimmed().isEmpty() ? 0 : edit->text().trimmed().toDouble(&read);
-        if (!edit->text().trimmed().isEmpty() && !read)
-            ok = false;
-        return number;
-    };
-    const double cost = materialunits::standardCost(value(Edit61), conversion.toInt(), value(Edit62),
-                                                    value(Edit63), value(Edit64));
-    if (ok)
+    // While a number is half typed the cost stays as it is; the save names a field that holds none.
+    try {
+        using fieldnumbers::readInteger;
+        using fieldnumbers::readNumber;
+        const double cost = materialunits::standardCost(readNumber(Edit61->text(), {}), readInteger(conversion, {}),
+                                                        readNumber(Edit62->text(), {}), readNumber(Edit63->text(), {}),
+                                                        readNumber(Edit64->text(), {}));
         Edit65->setText(displayformat::formatNumber(cost, "0.0000"));
+    } catch (const ConversionError&) {
+    }
 }
 
 void PartsPage::Edit49Exit() {

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "Gbk.h"
 #include "materials/MaterialPicture.h"
+#include "materials/PictureStore.h"
 #include "MaterialsFixture.h"
 #include "materials/StockUnitEditor.h"
 #include <QPlainTextEdit>
@@ -108,7 +109,7 @@ TEST_F(PartsPageTest, DeleteAnsweredNoAtTheSecondQuestionKeepsPartAndPicture) {
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write(QByteArray(300, 'j'));
     picture.close();
-    ASSERT_TRUE(materialpicture::store(data, "A1", file));
+    ASSERT_TRUE(PictureStore(data).store("A1", file));
     showPart("A1");
     responder.onMessage("您真的要删除吗？", ui::Button::Yes)
         .onMessage("真的要删除该记录吗？", ui::Button::No);
@@ -127,7 +128,7 @@ TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
     picture.close();
     for (const char* code : {"A1", "A2", "KEEP"}) {
         addPart(code);
-        ASSERT_TRUE(materialpicture::store(data, code, file));
+        ASSERT_TRUE(PictureStore(data).store(code, file));
     }
     EXPECT_EQ(MaterialStore(data).removeAll({"A1", "A2"}), 2);
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
@@ -160,7 +161,7 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
             MaterialStore(data).insertColour(code, {"蓝", 1, 1, ""});
             exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲',:n,:c)",
                  {{"n", QStringLiteral("N-") + code}, {"c", code}});
-            ASSERT_TRUE(materialpicture::store(data, code, file));
+            ASSERT_TRUE(PictureStore(data).store(code, file));
         }
         parts.ActivatePartsPage();
         if (c.command == picture::Command::DeleteAll) {
@@ -377,7 +378,7 @@ TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
     picture.write(QByteArray(300, 'j'));
     picture.close();
-    ASSERT_TRUE(materialpicture::store(data, "A1", file));
+    ASSERT_TRUE(PictureStore(data).store("A1", file));
     showPart("A1");
 
     responder.onInput("新的编号", "B1").once();
