@@ -16,7 +16,8 @@ namespace ordermgr {
 namespace {
 
 const QString RightsModule = QStringLiteral("客户管理");
-const QString Hint = QStringLiteral("可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
+const QString Hint =
+    QStringLiteral("可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
 
 struct Label {
     int column;
@@ -24,12 +25,11 @@ struct Label {
     const char16_t* text;
 };
 const Label Labels[] = {
-    {0, 1, u"客户编号："}, {2, 1, u"公司名："},     {4, 1, u"电话/传真："},
-    {0, 2, u"客户名："},   {2, 2, u"资信等级："},   {4, 2, u"电子邮件："},
-    {0, 3, u"移动电话："}, {2, 3, u"转记应收款："}, {4, 3, u"网址："},
-    {0, 4, u"建档日期："}, {2, 4, u"累计交易额："}, {4, 4, u"公司地址："},
-    {0, 5, u"更新日期："}, {2, 5, u"默认货币："},   {4, 5, u"银行帐号："},
-    {0, 6, u"业务员："},   {2, 6, u"备忘录："},     {4, 6, u"其他说明："},
+    {0, 1, u"客户编号："}, {2, 1, u"公司名："},   {4, 1, u"电话/传真："},  {0, 2, u"客户名："},
+    {2, 2, u"资信等级："}, {4, 2, u"电子邮件："}, {0, 3, u"移动电话："},   {2, 3, u"转记应收款："},
+    {4, 3, u"网址："},     {0, 4, u"建档日期："}, {2, 4, u"累计交易额："}, {4, 4, u"公司地址："},
+    {0, 5, u"更新日期："}, {2, 5, u"默认货币："}, {4, 5, u"银行帐号："},   {0, 6, u"业务员："},
+    {2, 6, u"备忘录："},   {4, 6, u"其他说明："},
 };
 
 // The value cells and the columns they show.
@@ -41,24 +41,24 @@ struct ValueCell {
     Kind kind;
 };
 const ValueCell ValueCells[] = {
-    {1, 1, "cstid", Kind::Text},    {3, 1, "cstcom", Kind::Text},    {5, 1, "csttel", Kind::Text},
-    {1, 2, "cstnane", Kind::Text},  {3, 2, "cstzxdj", Kind::Text},   {5, 2, "cstmail", Kind::Text},
-    {1, 3, "cstcellp", Kind::Text}, {3, 3, "cstwfk", Kind::Money},   {5, 3, "cstweb", Kind::Text},
-    {1, 4, "cstdate", Kind::Date},  {3, 4, "cstljjy", Kind::Money},  {5, 4, "cstaddr", Kind::Text},
+    {1, 1, "cstid", Kind::Text},     {3, 1, "cstcom", Kind::Text},   {5, 1, "csttel", Kind::Text},
+    {1, 2, "cstnane", Kind::Text},   {3, 2, "cstzxdj", Kind::Text},  {5, 2, "cstmail", Kind::Text},
+    {1, 3, "cstcellp", Kind::Text},  {3, 3, "cstwfk", Kind::Money},  {5, 3, "cstweb", Kind::Text},
+    {1, 4, "cstdate", Kind::Date},   {3, 4, "cstljjy", Kind::Money}, {5, 4, "cstaddr", Kind::Text},
     {1, 5, "cstupdate", Kind::Date}, {3, 5, "csthblx", Kind::Text},  {5, 5, "cstact", Kind::Text},
-    {1, 6, "cstywy", Kind::Text},   {5, 6, "cstsm", Kind::Text},
+    {1, 6, "cstywy", Kind::Text},    {5, 6, "cstsm", Kind::Text},
 };
 
 QString shown(const QVariant& value, Kind kind) {
     if (value.isNull())
         return {};
     switch (kind) {
-        case Kind::Date:
-            return displayformat::formatDate(value.toDate());
-        case Kind::Money:
-            return displayformat::formatNumber(value.toDouble(), QStringLiteral("0.00"));
-        case Kind::Text:
-            break;
+    case Kind::Date:
+        return displayformat::formatDate(value.toDate());
+    case Kind::Money:
+        return displayformat::formatNumber(value.toDouble(), QStringLiteral("0.00"));
+    case Kind::Text:
+        break;
     }
     return orders::TrimRight(value.toString());
 }
@@ -105,8 +105,9 @@ void CustomerSheet::M_show_cst() {
     const db::Dataset& list = data_.IBQuery3;
     const int row = list.isOpen() ? list.currentRow() : -1;
     for (const ValueCell& value : ValueCells) {
-        const QVariant stored =
-            row >= 0 && row < list.rowCount() ? list.value(row, QString::fromLatin1(value.field)) : QVariant();
+        const QVariant stored = row >= 0 && row < list.rowCount()
+                                    ? list.value(row, QString::fromLatin1(value.field))
+                                    : QVariant();
         cells_[value.column][value.row] = shown(stored, value.kind);
     }
     cells_[3][6] = MemoCellText;

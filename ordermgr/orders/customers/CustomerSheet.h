@@ -49,12 +49,12 @@ public:
     bool keyPress(int column, int row);
 
     // The commands; each checks its right first and shows the refusal itself.
-    void newCustomer();   // 新建
-    void refresh();       // 刷新
-    bool save();          // 保存: true once written and committed
+    void newCustomer();    // 新建
+    void refresh();        // 刷新
+    bool save();           // 保存: true once written and committed
     bool deleteCustomer(); // 删除: true once deleted
-    void previous();      // 上
-    void next();          // 下
+    void previous();       // 上
+    void next();           // 下
     // 打印 (print) and 预览: whether the user may; the refusal has been shown when not.
     bool mayPrint(bool print) const;
     // The customer number of the current row, empty without one.

@@ -62,8 +62,9 @@ protected:
     }
 
     void addCustomer(const QString& id, const QString& salesman, const QString& name = {}) {
-        office.exec("insert into customertable(cstid, cstnane, cstywy, cstdate) values(:id, :n, :y, '2026-01-05')",
-                    {{"id", id}, {"n", name.isEmpty() ? "名" + id : name}, {"y", salesman}});
+        office.exec(
+            "insert into customertable(cstid, cstnane, cstywy, cstdate) values(:id, :n, :y, '2026-01-05')",
+            {{"id", id}, {"n", name.isEmpty() ? "名" + id : name}, {"y", salesman}});
     }
 
     QStringList listed() const {
@@ -76,8 +77,8 @@ protected:
     }
     QStringList stored(const QString& condition = "1 = 1") {
         QStringList ids;
-        db::Statement statement(office.data.IBTransaction3, "select cstid from customertable where " + condition +
-                                                                " order by cstid");
+        db::Statement statement(office.data.IBTransaction3,
+                                "select cstid from customertable where " + condition + " order by cstid");
         statement.execute();
         while (statement.next())
             ids << statement.value(0).toString();
@@ -103,7 +104,8 @@ protected:
             ++row;
         ASSERT_LT(row, rows.rowCount()) << id.toStdString();
         list->scrollTo(list->model()->index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(row, 0)).center());
         settle();
     }
 

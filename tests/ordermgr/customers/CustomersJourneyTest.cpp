@@ -103,7 +103,8 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
         notices += shown.request.text == "该功能尚未提供。";
     EXPECT_EQ(notices, 3);
 
-    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes).onMessage("删除成功。", ui::Button::Ok);
+    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes)
+        .onMessage("删除成功。", ui::Button::Ok);
     click("SpeedButton4");
     EXPECT_EQ(stored("select count(*) from customertable where cstid = '" + current + "'").toInt(), 0);
     EXPECT_EQ(stored("select count(*) from customertable").toInt(), 1);

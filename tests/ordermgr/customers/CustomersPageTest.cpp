@@ -196,7 +196,8 @@ TEST_F(CustomersTest, DeleteRemovesTheCurrentRowsCustomer) {
     click("SpeedButton4");
     EXPECT_EQ(stored(), QStringList({"A1", "A2"}));
 
-    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes).onMessage("删除成功。", ui::Button::Ok);
+    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes)
+        .onMessage("删除成功。", ui::Button::Ok);
     click("SpeedButton4");
     EXPECT_EQ(stored(), QStringList({"A1"}));
     EXPECT_EQ(listed(), QStringList({"A1"}));
@@ -218,13 +219,15 @@ TEST_F(CustomersTest, RightsOfTheCommands) {
     };
     const QList<Case> cases = {
         {"new", {"浏览", "修改"}, [this] { click("SpeedButton1"); }, "操作失败，拒绝访问。"},
-        {"insert", {"浏览", "修改"},
+        {"insert",
+         {"浏览", "修改"},
          [this] {
              type(1, 1, "N1");
              click("SpeedButton3");
          },
          "您没有录入此资料的权限。"},
-        {"update", {"浏览", "录入"},
+        {"update",
+         {"浏览", "录入"},
          [this] {
              type(1, 2, "Gai");
              click("SpeedButton3");
@@ -319,7 +322,8 @@ TEST_F(CustomersTest, BusReceiversReloadTheList) {
         addCustomer(QString("N%1").arg(++added), "li");
         const int before = office.data.IBQuery3.rowCount();
         dispatcher.DispatchBusEvent({c.code, c.payload, "127.0.0.9"});
-        EXPECT_EQ(office.data.IBQuery3.rowCount() != before, c.reloads) << c.code << " " << c.payload.toStdString();
+        EXPECT_EQ(office.data.IBQuery3.rowCount() != before, c.reloads)
+            << c.code << " " << c.payload.toStdString();
     }
     // On another tab nothing reloads.
     click("SpeedButton2");
@@ -362,7 +366,8 @@ TEST_F(CustomersTest, LongListScrollsThroughBufferedRows) {
     EXPECT_FALSE(cell(1, 1).isEmpty());
     click("SpeedButton7");
     EXPECT_EQ(office.data.IBQuery3.currentRow(), 19998);
-    EXPECT_EQ(list->model()->data(list->model()->index(19998, 1)).toString(), office.data.IBQuery3.fieldText("cstnane"));
+    EXPECT_EQ(list->model()->data(list->model()->index(19998, 1)).toString(),
+              office.data.IBQuery3.fieldText("cstnane"));
 }
 
 } // namespace

@@ -42,7 +42,8 @@ TEST(CustomersSecondCopy, Child) {
         QTest::keyClick(password, Qt::Key_Return);
     };
     QTimer::singleShot(0, typeLogin);
-    std::unique_ptr<OrderProgram> program = orderstartup::start("second-copy-" + user);
+    std::unique_ptr<OrderProgram> program =
+        orderstartup::start("second-copy-" + QUuid::createUuid().toString(QUuid::Id128));
     ASSERT_TRUE(program && program->mainWindow());
     TForm1* form = program->mainWindow();
     QObject::connect(&program->data()->IBQuery3, &db::Dataset::afterOpen, [&] {
@@ -147,7 +148,8 @@ TEST_F(CustomersSecondCopyTest, ManagerShowingTheTabReloads) {
     ASSERT_EQ(startChild("boss", TForm1::CustomersPage), 0);
     saveNewCustomer("C1");
     EXPECT_EQ(nextListing(), 1);
-    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes).onMessage("删除成功。", ui::Button::Ok);
+    responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes)
+        .onMessage("删除成功。", ui::Button::Ok);
     click("SpeedButton4");
     EXPECT_EQ(nextListing(), 0);
 }
