@@ -65,12 +65,6 @@ int GenericDeletes::deleteStockRecords(const QList<qint64>& ids) {
     });
 }
 
-int GenericDeletes::deleteParts(const QStringList& codes) {
-    return inTransaction(main_, [&codes](db::Transaction& transaction) {
-        return deleteEach(transaction, QStringLiteral("delete from ljxinxib where ljbh= :bh"), codes);
-    });
-}
-
 int GenericDeletes::deleteSuppliers(const QStringList& codes) {
     return inTransaction(main_, [&codes](db::Transaction& transaction) {
         return deleteEach(transaction, QStringLiteral("delete from gysbiao where gysbn= :gy"), codes);

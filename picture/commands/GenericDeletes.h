@@ -23,8 +23,6 @@ public:
     bool markStockRecordDeleted(int id);
     // Deletes the stock records by id; the number deleted.
     int deleteStockRecords(const QList<qint64>& ids);
-    // Deletes the parts by code (MaterialStore::removeAll deletes their pictures with them).
-    int deleteParts(const QStringList& codes);
     int deleteSuppliers(const QStringList& codes);
     void deleteAllShortages();
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
+#include "PictureCache.h"
 #include "materials/BatchPartCreation.h"
 #include "Boxes.h"
 #include "ConversionError.h"
@@ -416,7 +417,7 @@ void PartsPage::showPicture(const QString& code) {
         notice(QStringLiteral("图片数据库打开失败！"));
     }
     QImage image;
-    if (bytes.size() < materialpicture::MinimumPictureBytes || !image.loadFromData(bytes)) {
+    if (bytes.size() < picturecache::MinimumPictureBytes || !image.loadFromData(bytes)) {
         QPixmap blank(Image2->minimumSize());
         blank.fill(Qt::white);
         QPainter painter(&blank);
@@ -424,7 +425,7 @@ void PartsPage::showPicture(const QString& code) {
         Image2->setPixmap(blank);
         return;
     }
-    materialpicture::cache(code, bytes);
+    picturecache::store(code, bytes);
     const QString firm = context_.settings ? context_.settings->FirmName : QString();
     if (!firm.isEmpty()) {
         QPainter painter(&image);

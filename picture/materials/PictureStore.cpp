@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QVariantMap>
 
+#include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "app/Tdata2.h"
@@ -17,7 +18,7 @@ bool PictureStore::store(const QString& code, const QString& file) {
     if (!source.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = source.readAll();
-    if (bytes.size() < materialpicture::MinimumPictureBytes || !data_.openPictureDatabase())
+    if (bytes.size() < picturecache::MinimumPictureBytes || !data_.openPictureDatabase())
         return false;
     data_.IBTransaction2.run([&] {
         db::Statement remove(data_.IBTransaction2, QStringLiteral("delete from tupianb where bianh=:code"));
@@ -28,7 +29,7 @@ bool PictureStore::store(const QString& code, const QString& file) {
         insert.setParams({{QStringLiteral("code"), code}, {QStringLiteral("p"), bytes}});
         insert.execute();
     });
-    materialpicture::cache(code, bytes);
+    picturecache::store(code, bytes);
     return true;
 }
 
@@ -46,7 +47,7 @@ void PictureStore::remove(const QStringList& codes) {
         },
         db::Transaction::End::Commit);
     for (const QString& code : codes)
-        materialpicture::cache(code, {});
+        picturecache::store(code, {});
 }
 
 bool PictureStore::rename(const QString& oldCode, const QString& newCode) {

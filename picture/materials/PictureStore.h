@@ -8,7 +8,7 @@ namespace picture {
 class Tdata2;
 
 // The pictures of products and parts in tupianb (picture database), by product or part code, with
-// their copies in the picture cache (materialpicture::cache). The one writer of the table. The
+// their copies in the picture cache (picturecache::store). The one writer of the table. The
 // picture database is opened when it is closed; a connection that fails raises db::Error, and
 // without a known connection nothing is written.
 class PictureStore {

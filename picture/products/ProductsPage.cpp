@@ -27,6 +27,7 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "PictureCache.h"
 #include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
@@ -558,7 +559,7 @@ void ProductsPage::showPicture(const QString& code) {
         say(QStringLiteral("图片数据库打开失败！"));
     }
     QImage picture;
-    if (bytes.size() >= materialpicture::MinimumPictureBytes)
+    if (bytes.size() >= picturecache::MinimumPictureBytes)
         picture.loadFromData(bytes, "JPEG");
     pictureShown_ = !picture.isNull();
     if (!pictureShown_) {
@@ -571,7 +572,7 @@ void ProductsPage::showPicture(const QString& code) {
         Image3->setPixmap(empty);
         return;
     }
-    materialpicture::cache(code, bytes);
+    picturecache::store(code, bytes);
     picture = picture.convertToFormat(QImage::Format_RGB32);
     const QString firm = settings_ ? settings_->FirmName : QString();
     const QString remark = settings_ ? settings_->PictureLabelText : QString();

@@ -72,8 +72,6 @@ TEST_F(GenericDeletesTest, DeleteAllRemovesExactlyTheListedKeysAndCountsThem) {
     const int a = stockRecord("A", 1, "");
     stockRecord("B", 1, "");
     const int c = stockRecord("C", 1, "");
-    for (const char* code : {"P1", "it's", "P3"})
-        exec("insert into ljxinxib(ljbh) values(:c)", {{"c", code}});
     for (const char* code : {"G1", "G2", "G' or 1=1"})
         exec("insert into gysbiao(gysbn) values(:c)", {{"c", code}});
     GenericDeletes deletes(main);
@@ -91,11 +89,6 @@ TEST_F(GenericDeletesTest, DeleteAllRemovesExactlyTheListedKeysAndCountsThem) {
              return deletes.deleteStockRecords({a, c, c + 100});
          },
          2, "select pjbh from ljckb order by pjbh", "B"},
-        {"parts",
-         [&] {
-             return deletes.deleteParts({"it's", "P3", "none"});
-         },
-         2, "select ljbh from ljxinxib order by ljbh", "P1"},
         {"suppliers",
          [&] {
              return deletes.deleteSuppliers({"G' or 1=1", "G2"});

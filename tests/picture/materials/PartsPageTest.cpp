@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "PictureCache.h"
 #include "AppFolder.h"
 #include "commands/CommandRouter.h"
 #include "DbError.h"
@@ -135,7 +136,7 @@ TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
     EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
     EXPECT_TRUE(materialpicture::read(data, "A2").isEmpty());
     EXPECT_EQ(materialpicture::read(data, "KEEP").size(), 300);
-    EXPECT_FALSE(QFile::exists(materialpicture::cacheFile("A1")));
+    EXPECT_FALSE(QFile::exists(picturecache::cacheFile("A1")));
 }
 
 // The parts page's delete and delete-all go the one way: the part row with its colours, its
@@ -319,14 +320,14 @@ TEST_F(PartsPageTest, PricesFromTheWarehouse) {
 
 TEST_F(PartsPageTest, CodesNeverBecomePaths) {
     const QString temp = AppFolder::path() + "temp/";
-    EXPECT_EQ(materialpicture::cacheFile("A-1"), temp + "A-1.jpg");
+    EXPECT_EQ(picturecache::cacheFile("A-1"), temp + "A-1.jpg");
     for (const char* code : {"../x", "a/b", "..", "a\\b", "", "  "})
-        EXPECT_EQ(materialpicture::cacheFile(code), QString()) << code;
+        EXPECT_EQ(picturecache::cacheFile(code), QString()) << code;
 
     QByteArray picture(200, 'x');
-    materialpicture::cache("../escape", picture);
+    picturecache::store("../escape", picture);
     EXPECT_FALSE(QFile::exists(AppFolder::path() + "escape.jpg"));
-    materialpicture::cache("A-1", picture);
+    picturecache::store("A-1", picture);
     EXPECT_TRUE(QFile::exists(temp + "A-1.jpg"));
 }
 

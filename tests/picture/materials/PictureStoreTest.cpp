@@ -1,6 +1,7 @@
 #include <QFile>
 
 #include "MaterialsFixture.h"
+#include "PictureCache.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PictureStore.h"
 
@@ -35,7 +36,7 @@ TEST_F(PictureStoreTest, StoreReplacesAndRefusesWhatIsNoPicture) {
     EXPECT_EQ(committed("A1"), QByteArray(300, 'a'));
     ASSERT_TRUE(store.store("A1", pictureFile("b.jpg", 200, 'b')));
     EXPECT_EQ(committed("A1"), QByteArray(200, 'b')) << "the new picture replaces the old one";
-    QFile cache(materialpicture::cacheFile("A1"));
+    QFile cache(picturecache::cacheFile("A1"));
     ASSERT_TRUE(cache.open(QIODevice::ReadOnly));
     EXPECT_EQ(cache.readAll(), QByteArray(200, 'b'));
 
@@ -56,7 +57,7 @@ TEST_F(PictureStoreTest, RenameAndRemoveByCode) {
     store.remove({"A2", "B1"});
     EXPECT_TRUE(committed("A2").isEmpty());
     EXPECT_TRUE(committed("B1").isEmpty());
-    EXPECT_FALSE(QFile::exists(materialpicture::cacheFile("B1"))) << "the cache copy goes too";
+    EXPECT_FALSE(QFile::exists(picturecache::cacheFile("B1"))) << "the cache copy goes too";
     EXPECT_EQ(committed("C1").size(), 300) << "another code keeps its picture";
 }
 
