@@ -41,8 +41,8 @@ QString shortDecimals(float value) {
 
 CostCommands::CostCommands(ProductsPage& page, Tdata2& data, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, QObject* parent)
-    : QObject(parent), page_(page), editor_(page.editor()), data_(data), settings_(settings),
-      rights_(std::move(rights)), store_(data) {
+    : QObject(parent), page_(page), editor_(page.editor()), settings_(settings), rights_(std::move(rights)),
+      store_(data) {
     notice = [](const QString& text) { ShowNotice(text); };
     status = [this](const QString& text) { page_.showStatus(text); };
 }

@@ -71,7 +71,6 @@ private:
 
     ProductsPage& page_;
     ProductEditor& editor_;
-    Tdata2& data_;
     SettingsLoader* settings_;
     std::function<picture::UserRights()> rights_;
     CostStore store_;
