@@ -1,30 +1,27 @@
 #include "products/ProductStore.h"
 
 #include "DbError.h"
+#include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "app/Tdata2.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PictureStore.h"
-#include "app/Tdata2.h"
 
 namespace picture {
 
 namespace {
 
-const QString InsertProductSql = QStringLiteral(
-    "INSERT INTO bombiao(id,cpbh,mingc,lbie,danj,sming,ddf,rgf,qtf,qtft,zong,jlsj,jlz,dalei,zhilei,duse,qise,"
-    "xiaoguo) VALUES (:id,:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8,:kh9,:kh10,:kh11,:kh12,:kh13,:kh14,:kh15,"
-    ":kh16,:kh17)");
-const QString UpdateProductSql = QStringLiteral(
-    "update bombiao set cpbh=:kh1,mingc=:kh2,lbie=:kh3,danj=:kh4,sming=:kh5,ddf=:kh6,rgf=:kh7,qtf=:kh8,"
-    "qtft=:kh9,zong=:kh10,jlsj=:kh11,jlz=:kh12,dalei=:kh13,zhilei=:kh14,duse=:kh15,qise=:kh16,xiaoguo=:kh17 "
-    "where cpbh=:code");
-
-QVariantMap productParams(const ProductRecord& p) {
-    return {{"kh1", p.cpbh},  {"kh2", p.mingc},   {"kh3", p.lbie},   {"kh4", p.danj},    {"kh5", p.sming},
-            {"kh6", p.ddf},   {"kh7", p.rgf},     {"kh8", p.qtf},    {"kh9", p.qtft},    {"kh10", p.zong},
-            {"kh11", p.jlsj}, {"kh12", p.jlz},    {"kh13", p.dalei}, {"kh14", p.zhilei}, {"kh15", p.duse},
-            {"kh16", p.qise}, {"kh17", p.xiaoguo}};
+// The stored columns of a product row; zhuanse is stamped apart and only read.
+const RecordColumns<ProductRecord>& productColumns() {
+    static const RecordColumns<ProductRecord> columns{
+        {"cpbh", &ProductRecord::cpbh},   {"mingc", &ProductRecord::mingc},    {"lbie", &ProductRecord::lbie},
+        {"danj", &ProductRecord::danj},   {"sming", &ProductRecord::sming},    {"ddf", &ProductRecord::ddf},
+        {"rgf", &ProductRecord::rgf},     {"qtf", &ProductRecord::qtf},        {"qtft", &ProductRecord::qtft},
+        {"zong", &ProductRecord::zong},   {"jlsj", &ProductRecord::jlsj},      {"jlz", &ProductRecord::jlz},
+        {"dalei", &ProductRecord::dalei}, {"zhilei", &ProductRecord::zhilei},  {"duse", &ProductRecord::duse},
+        {"qise", &ProductRecord::qise},   {"xiaoguo", &ProductRecord::xiaoguo}};
+    return columns;
 }
 
 // Gives the product's row and lines the code "to" in place of "from".
@@ -79,16 +76,17 @@ std::optional<QString> ProductStore::newBomName(const QString& code) {
 
 int ProductStore::insertProduct(const ProductRecord& product) {
     const int id = data_.NextId();
-    QVariantMap params = productParams(product);
-    params.insert("id", id);
-    data_.Sv_run_sql(InsertProductSql, params);
+    QVariantMap values = recordValues(product, productColumns());
+    values.insert("id", id);
+    data_.Sv_run_sql(insertSql(QStringLiteral("bombiao"), values), values);
     return id;
 }
 
 void ProductStore::updateProduct(const QString& code, const ProductRecord& product) {
-    QVariantMap params = productParams(product);
+    const QVariantMap values = recordValues(product, productColumns());
+    QVariantMap params = values;
     params.insert("code", code);
-    data_.Sv_run_sql(UpdateProductSql, params);
+    data_.Sv_run_sql(updateSql(QStringLiteral("bombiao"), values, QStringLiteral("cpbh=:code")), params);
 }
 
 bool ProductStore::isLocked(const QString& code) {
@@ -106,34 +104,17 @@ std::optional<ProductRecord> ProductStore::productById(int id) {
 }
 
 std::optional<ProductRecord> ProductStore::productWhere(const QString& column, const QVariant& key) {
-    db::Statement s(data_.IBTransaction1,
-                    QStringLiteral("select cpbh,mingc,lbie,danj,sming,ddf,rgf,qtf,qtft,zong,jlsj,jlz,dalei,zhilei,"
-                                   "duse,qise,xiaoguo,zhuanse from bombiao where %1= :kh1")
-                        .arg(column));
+    db::Statement s(
+        data_.IBTransaction1,
+        QStringLiteral("select cpbh,mingc,lbie,danj,sming,ddf,rgf,qtf,qtft,zong,jlsj,jlz,dalei,zhilei,"
+                       "duse,qise,xiaoguo,zhuanse from bombiao where %1= :kh1")
+            .arg(column));
     s.setParam("kh1", key);
     s.execute();
     if (!s.next())
         return std::nullopt;
     ProductRecord p;
-    const auto text = [&](const char* field) { return s.value(field).toString().trimmed(); };
-    const auto number = [&](const char* field) { return s.value(field).toDouble(); };
-    p.cpbh = text("cpbh");
-    p.mingc = text("mingc");
-    p.lbie = text("lbie");
-    p.danj = number("danj");
-    p.sming = text("sming");
-    p.ddf = number("ddf");
-    p.rgf = number("rgf");
-    p.qtf = number("qtf");
-    p.qtft = number("qtft");
-    p.zong = number("zong");
-    p.jlsj = s.value("jlsj").toDate();
-    p.jlz = text("jlz");
-    p.dalei = text("dalei");
-    p.zhilei = text("zhilei");
-    p.duse = text("duse");
-    p.qise = text("qise");
-    p.xiaoguo = text("xiaoguo");
+    setRecordValues(p, rowValues(s), productColumns());
     p.zhuanse = qint32(s.value("zhuanse").toLongLong());
     return p;
 }
@@ -183,7 +164,8 @@ void ProductStore::deleteProduct(const QString& code) {
     main.run(
         [&] {
             for (const QString& sql :
-                 {QStringLiteral("delete from bomyanse where id in (select id from bombiao where cpbh= :code)"),
+                 {QStringLiteral(
+                      "delete from bomyanse where id in (select id from bombiao where cpbh= :code)"),
                   QStringLiteral("delete from pjyyb where cpbh= :code"),
                   QStringLiteral("delete from gyyyb where cpbh= :code"),
                   QStringLiteral("delete from bombiao where cpbh= :code")}) {
