@@ -1,8 +1,8 @@
 #include "app/ErrorHandler.h"
 
 #include "Boxes.h"
-#include "ConversionError.h"
 #include "DbError.h"
+#include "ErrorText.h"
 
 #include <QApplication>
 #include <cstdlib>
@@ -12,14 +12,6 @@ namespace picture {
 namespace {
 
 ErrorHandler* currentHandler = nullptr;
-
-QString messageOf(const std::exception& error) {
-    if (auto* database = dynamic_cast<const db::Error*>(&error))
-        return database->message();
-    if (auto* conversion = dynamic_cast<const ConversionError*>(&error))
-        return conversion->message();
-    return QString::fromLocal8Bit(error.what());
-}
 
 } // namespace
 
@@ -44,7 +36,7 @@ void ErrorHandler::report(std::exception_ptr error) {
         if (currentHandler)
             currentHandler->handle(e);
         else
-            ui::error(messageOf(e));
+            ui::error(errortext::messageOf(e));
     } catch (...) {
         ui::error(QStringLiteral("未知错误。"));
     }
@@ -75,7 +67,7 @@ void ErrorHandler::handle(const std::exception& error) {
     } else if (database && database->isStringTruncation()) {
         ui::error(TextTooLongText + database->message());
     } else {
-        ui::error(messageOf(error));
+        ui::error(errortext::messageOf(error));
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "Boxes.h"
-#include "ConversionError.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "TDataModule7.h"
 
 namespace ordermgr {
@@ -30,14 +30,6 @@ ErrorHandler* ErrorHandler::current() {
     return currentHandler;
 }
 
-QString ErrorHandler::messageOf(const std::exception& error) {
-    if (auto* database = dynamic_cast<const db::Error*>(&error))
-        return database->message();
-    if (auto* conversion = dynamic_cast<const ConversionError*>(&error))
-        return conversion->message();
-    return QString::fromUtf8(error.what());
-}
-
 void ErrorHandler::report(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -45,7 +37,7 @@ void ErrorHandler::report(std::exception_ptr error) {
         if (currentHandler)
             currentHandler->ApplicationEvents1Exception(e);
         else
-            ui::error(messageOf(e));
+            ui::error(errortext::messageOf(e));
     } catch (...) {
         ui::error(QStringLiteral("未知错误。"));
     }
@@ -69,7 +61,7 @@ void ErrorHandler::ApplicationEvents1Exception(const std::exception& error) {
     } else if (database && database->isStringTruncation()) {
         ui::error(TextTooLongText + database->message());
     } else {
-        ui::error(messageOf(error));
+        ui::error(errortext::messageOf(error));
     }
 }
 

@@ -42,9 +42,6 @@ public:
         }
     }
 
-    // The text of any exception the handler shows.
-    static QString messageOf(const std::exception& error);
-
 private:
     TDataModule7* data_;
     std::function<void()> terminate_;
