@@ -1,0 +1,625 @@
+#include "TemplateWorkbook.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <cmath>
+#include <map>
+
+#include "Launcher.h"
+#include "ZipPackage.h"
+
+namespace sheet {
+
+namespace {
+
+const QString RelationshipsNamespace = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString OfficeRelationships =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString DrawingType = OfficeRelationships + QStringLiteral("/drawing");
+const QString ImageType = OfficeRelationships + QStringLiteral("/image");
+const QString SharedStringsType = OfficeRelationships + QStringLiteral("/sharedStrings");
+const QString TemplateContentType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml");
+const QString WorkbookContentType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+const QString DrawingContentType = QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml");
+constexpr int EmuPerPixel = 9525;
+constexpr int DefaultColumnPixels = 64;
+
+QString localName(QStringView qualified) {
+    const qsizetype colon = qualified.indexOf(':');
+    return (colon < 0 ? qualified : qualified.mid(colon + 1)).toString();
+}
+
+QString prefixOf(QStringView qualified) {
+    const qsizetype colon = qualified.indexOf(':');
+    return colon < 0 ? QString() : qualified.left(colon + 1).toString();
+}
+
+QString escaped(const QString& text, bool attribute) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            out += QStringLiteral("&amp;");
+            break;
+        case '<':
+            out += QStringLiteral("&lt;");
+            break;
+        case '>':
+            out += QStringLiteral("&gt;");
+            break;
+        case '"':
+            out += attribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
+            break;
+        case '\r':
+            out += QStringLiteral("&#13;");
+            break;
+        case '\n':
+            out += attribute ? QStringLiteral("&#10;") : QStringLiteral("\n");
+            break;
+        case '\t':
+            out += attribute ? QStringLiteral("&#9;") : QStringLiteral("\t");
+            break;
+        default:
+            // Control characters have no place in XML 1.0 text.
+            if (c.unicode() >= 0x20)
+                out += c;
+        }
+    }
+    return out;
+}
+
+QString attributeText(const QXmlStreamAttributes& attributes) {
+    QString text;
+    for (const QXmlStreamAttribute& attribute : attributes)
+        text += ' ' + attribute.qualifiedName().toString() + QStringLiteral("=\"") +
+                escaped(attribute.value().toString(), true) + '"';
+    return text;
+}
+
+QString attributeValue(const QXmlStreamAttributes& attributes, const QString& local) {
+    for (const QXmlStreamAttribute& attribute : attributes)
+        if (localName(attribute.qualifiedName()) == local)
+            return attribute.value().toString();
+    return {};
+}
+
+void setAttribute(QXmlStreamAttributes& attributes, const QString& qualified, const QString& value) {
+    for (QXmlStreamAttribute& attribute : attributes)
+        if (attribute.qualifiedName() == qualified) {
+            attribute = QXmlStreamAttribute(qualified, value);
+            return;
+        }
+    attributes.append(qualified, value);
+}
+
+void removeAttribute(QXmlStreamAttributes& attributes, const QString& qualified) {
+    for (qsizetype i = attributes.size() - 1; i >= 0; --i)
+        if (attributes[i].qualifiedName() == qualified)
+            attributes.remove(i);
+}
+
+// "B12" as column 2, row 12; false when it is no cell reference.
+bool parseReference(const QString& reference, int& column, int& row) {
+    column = 0;
+    qsizetype i = 0;
+    for (; i < reference.size() && reference[i].isLetter(); ++i)
+        column = column * 26 + (reference[i].toUpper().unicode() - 'A' + 1);
+    bool ok = false;
+    row = reference.mid(i).toInt(&ok);
+    return column > 0 && ok && row > 0;
+}
+
+// The pixels of a column width given in characters of the default font's digit width.
+int widthPixels(double characters) {
+    constexpr double digit = 7;
+    return int(std::floor((256 * characters + std::floor(128 / digit)) / 256 * digit));
+}
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target;
+};
+
+QList<Relationship> readRelationships(const QByteArray& xml) {
+    QList<Relationship> relationships;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
+            continue;
+        const QXmlStreamAttributes a = reader.attributes();
+        relationships.append({a.value("Id").toString(), a.value("Type").toString(), a.value("Target").toString()});
+    }
+    return relationships;
+}
+
+// A relationship's target as a part name of the package, seen from the part in folder.
+QString resolveTarget(const QString& folder, const QString& target) {
+    if (target.startsWith('/'))
+        return target.mid(1);
+    return QDir::cleanPath(folder + '/' + target);
+}
+
+QString folderOf(const QString& part) {
+    const qsizetype slash = part.lastIndexOf('/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relationshipsPartOf(const QString& part) {
+    const QString folder = folderOf(part);
+    return (folder.isEmpty() ? QString() : folder + '/') + QStringLiteral("_rels/") + QFileInfo(part).fileName() +
+           QStringLiteral(".rels");
+}
+
+// Adds a relationship to the relationships part's text and returns its id.
+QString addRelationship(QByteArray& xml, const QString& type, const QString& target) {
+    QString text = QString::fromUtf8(xml);
+    if (text.isEmpty())
+        text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+                              "xmlns=\"%1\"></Relationships>")
+                   .arg(RelationshipsNamespace);
+    int number = 1;
+    QStringList ids;
+    for (const Relationship& relationship : readRelationships(text.toUtf8()))
+        ids << relationship.id;
+    while (ids.contains(QStringLiteral("rId%1").arg(number)))
+        ++number;
+    const QString id = QStringLiteral("rId%1").arg(number);
+    const QString element = QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"%3\"/>")
+                                .arg(id, escaped(type, true), escaped(target, true));
+    const qsizetype close = text.lastIndexOf(QStringLiteral("</Relationships>"));
+    if (close >= 0) {
+        text.insert(close, element);
+    } else {
+        // An empty element: <Relationships .../>.
+        const qsizetype selfClosing = text.lastIndexOf(QStringLiteral("/>"));
+        text.replace(selfClosing, 2, '>' + element + QStringLiteral("</Relationships>"));
+    }
+    xml = text.toUtf8();
+    return id;
+}
+
+} // namespace
+
+struct TemplateWorkbook::Data {
+    struct Cell {
+        QXmlStreamAttributes attributes;
+        QString raw;  // the element as read; written back while unchanged
+        QString text; // what the cell shows
+        bool changed = false;
+    };
+    struct Row {
+        QXmlStreamAttributes attributes;
+        std::map<int, Cell> cells;
+        bool cellAdded = false;
+    };
+    struct ColumnWidth {
+        int first = 0, last = 0;
+        double width = 0;
+    };
+
+    ZipPackage package;
+    QString error;
+    QString target;
+    QString sheetPart;
+    QString sheetPrefix; // "x:" when the sheet's elements carry a prefix
+    QString beforeData;  // the sheet up to the data, its start tag included
+    QString afterData;   // from the data's end tag on
+    std::map<int, Row> rows;
+    QStringList sharedStrings;
+    QList<ColumnWidth> widths;
+    double defaultWidth = 0; // characters; 0 when the sheet does not say
+    QString drawingPart;     // the sheet's drawing, once it has one
+    bool sheetChanged = false;
+    bool wasTemplate = false;
+
+    bool fail(const QString& text) {
+        error = text;
+        return false;
+    }
+    bool readWorkbook();
+    void readSharedStrings(const QString& part);
+    bool readSheet(const QString& xml);
+    QString sheetXml() const;
+    QString uniquePart(const QString& pattern) const;
+    void addContentType(const QString& extension, const QString& contentType, const QString& overridePart);
+    QString ensureDrawing();
+};
+
+bool TemplateWorkbook::Data::readWorkbook() {
+    const QByteArray types = package.read(QStringLiteral("[Content_Types].xml"));
+    wasTemplate = QString::fromUtf8(types).contains(TemplateContentType);
+    const QString workbookPart = QStringLiteral("xl/workbook.xml");
+    const QByteArray workbook = package.read(workbookPart);
+    if (workbook.isEmpty())
+        return fail(QStringLiteral("%1: no workbook inside").arg(package.path()));
+    QStringList sheetIds;
+    int activeTab = 0;
+    QXmlStreamReader reader(workbook);
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = localName(reader.qualifiedName());
+        if (name == QLatin1String("workbookView"))
+            activeTab = attributeValue(reader.attributes(), QStringLiteral("activeTab")).toInt();
+        else if (name == QLatin1String("sheet"))
+            sheetIds << attributeValue(reader.attributes(), QStringLiteral("id"));
+    }
+    if (sheetIds.isEmpty())
+        return fail(QStringLiteral("%1: the workbook has no sheet").arg(package.path()));
+    const QString sheetId = sheetIds.value(activeTab, sheetIds.first());
+    for (const Relationship& relationship : readRelationships(package.read(relationshipsPartOf(workbookPart)))) {
+        if (relationship.id == sheetId)
+            sheetPart = resolveTarget(QStringLiteral("xl"), relationship.target);
+        if (relationship.type == SharedStringsType)
+            readSharedStrings(resolveTarget(QStringLiteral("xl"), relationship.target));
+    }
+    if (sheetPart.isEmpty() || !package.contains(sheetPart))
+        return fail(QStringLiteral("%1: the active sheet is missing").arg(package.path()));
+    for (const Relationship& relationship : readRelationships(package.read(relationshipsPartOf(sheetPart))))
+        if (relationship.type == DrawingType)
+            drawingPart = resolveTarget(folderOf(sheetPart), relationship.target);
+    return readSheet(QString::fromUtf8(package.read(sheetPart)));
+}
+
+void TemplateWorkbook::Data::readSharedStrings(const QString& part) {
+    QXmlStreamReader reader(package.read(part));
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = localName(reader.qualifiedName());
+        if (name == QLatin1String("si"))
+            sharedStrings.append(QString());
+        else if (name == QLatin1String("rPh"))
+            reader.skipCurrentElement(); // the reading aid above the text is no part of it
+        else if (name == QLatin1String("t") && !sharedStrings.isEmpty())
+            sharedStrings.last() += reader.readElementText();
+    }
+}
+
+bool TemplateWorkbook::Data::readSheet(const QString& xml) {
+    QXmlStreamReader reader(xml);
+    reader.setNamespaceProcessing(false);
+    qint64 dataStart = -1;
+    Row* row = nullptr;
+    int rowNumber = 0;
+    int columnNumber = 0;
+    while (!reader.atEnd()) {
+        const qint64 before = reader.characterOffset();
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement && localName(reader.qualifiedName()) == QLatin1String("sheetData")) {
+            afterData = xml.mid(reader.characterOffset());
+            if (beforeData.endsWith(QStringLiteral("/>"))) {
+                beforeData.chop(2);
+                beforeData += '>';
+            }
+            break;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = localName(reader.qualifiedName());
+        if (dataStart < 0) {
+            if (name == QLatin1String("sheetData")) {
+                dataStart = before;
+                sheetPrefix = prefixOf(reader.qualifiedName());
+                beforeData = xml.left(reader.characterOffset());
+            } else if (name == QLatin1String("col")) {
+                const QXmlStreamAttributes a = reader.attributes();
+                widths.append({a.value("min").toInt(), a.value("max").toInt(), a.value("width").toDouble()});
+            } else if (name == QLatin1String("sheetFormatPr")) {
+                defaultWidth = reader.attributes().value("defaultColWidth").toDouble();
+            }
+            continue;
+        }
+        if (name == QLatin1String("row")) {
+            const QXmlStreamAttributes a = reader.attributes();
+            const int number = a.value("r").toInt();
+            rowNumber = number > 0 ? number : rowNumber + 1;
+            row = &rows[rowNumber];
+            row->attributes = a;
+            setAttribute(row->attributes, QStringLiteral("r"), QString::number(rowNumber));
+            columnNumber = 0;
+        } else if (name == QLatin1String("c") && row) {
+            Cell cell;
+            cell.attributes = reader.attributes();
+            int column = 0, cellRow = 0;
+            if (!parseReference(cell.attributes.value("r").toString(), column, cellRow))
+                column = columnNumber + 1;
+            columnNumber = column;
+            const QString type = cell.attributes.value("t").toString();
+            QString value, inlineText;
+            // The cell's own elements: the value, an inline string, a formula.
+            int depth = 1;
+            bool inPhonetic = false;
+            while (depth > 0 && !reader.atEnd()) {
+                const QXmlStreamReader::TokenType inner = reader.readNext();
+                if (inner == QXmlStreamReader::StartElement) {
+                    ++depth;
+                    const QString innerName = localName(reader.qualifiedName());
+                    if (innerName == QLatin1String("rPh"))
+                        inPhonetic = true;
+                    else if (innerName == QLatin1String("v")) {
+                        value = reader.readElementText();
+                        --depth;
+                    } else if (innerName == QLatin1String("t")) {
+                        if (!inPhonetic)
+                            inlineText += reader.readElementText();
+                        else
+                            reader.skipCurrentElement();
+                        --depth;
+                    }
+                } else if (inner == QXmlStreamReader::EndElement) {
+                    --depth;
+                    if (localName(reader.qualifiedName()) == QLatin1String("rPh"))
+                        inPhonetic = false;
+                }
+            }
+            if (type == QLatin1String("s"))
+                cell.text = sharedStrings.value(value.toInt());
+            else if (type == QLatin1String("inlineStr"))
+                cell.text = inlineText;
+            else if (type == QLatin1String("b"))
+                cell.text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            else
+                cell.text = value;
+            cell.raw = xml.mid(before, reader.characterOffset() - before);
+            row->cells[column] = cell;
+        }
+    }
+    if (reader.hasError())
+        return fail(QStringLiteral("%1: %2 in %3").arg(package.path(), reader.errorString(), sheetPart));
+    if (dataStart < 0)
+        return fail(QStringLiteral("%1: the sheet %2 has no cells element").arg(package.path(), sheetPart));
+    return true;
+}
+
+QString TemplateWorkbook::Data::sheetXml() const {
+    const QString p = sheetPrefix;
+    QString xml = beforeData;
+    for (const auto& [number, row] : rows) {
+        QXmlStreamAttributes attributes = row.attributes;
+        // The span hint would no longer cover the new cells.
+        if (row.cellAdded)
+            removeAttribute(attributes, QStringLiteral("spans"));
+        xml += '<' + p + QStringLiteral("row") + attributeText(attributes) + '>';
+        for (const auto& [column, cell] : row.cells) {
+            if (!cell.changed) {
+                xml += cell.raw;
+                continue;
+            }
+            QXmlStreamAttributes cellAttributes = cell.attributes;
+            removeAttribute(cellAttributes, QStringLiteral("t"));
+            setAttribute(cellAttributes, QStringLiteral("r"), columnName(column) + QString::number(number));
+            if (cell.text.isEmpty()) {
+                xml += '<' + p + 'c' + attributeText(cellAttributes) + QStringLiteral("/>");
+                continue;
+            }
+            xml += '<' + p + 'c' + attributeText(cellAttributes) + QStringLiteral(" t=\"inlineStr\"><") + p +
+                   QStringLiteral("is><") + p + QStringLiteral("t xml:space=\"preserve\">") +
+                   escaped(cell.text, false) + QStringLiteral("</") + p + QStringLiteral("t></") + p +
+                   QStringLiteral("is></") + p + QStringLiteral("c>");
+        }
+        xml += QStringLiteral("</") + p + QStringLiteral("row>");
+    }
+    xml += QStringLiteral("</") + p + QStringLiteral("sheetData>") + afterData;
+    return xml;
+}
+
+QString TemplateWorkbook::Data::uniquePart(const QString& pattern) const {
+    for (int number = 1;; ++number) {
+        const QString part = pattern.arg(number);
+        if (!package.contains(part))
+            return part;
+    }
+}
+
+void TemplateWorkbook::Data::addContentType(const QString& extension, const QString& contentType,
+                                           const QString& overridePart) {
+    const QString part = QStringLiteral("[Content_Types].xml");
+    QString types = QString::fromUtf8(package.read(part));
+    QString element;
+    if (!extension.isEmpty()) {
+        static const QRegularExpression defaults(QStringLiteral("<Default\\s[^>]*Extension=\"([^\"]*)\""));
+        auto it = defaults.globalMatch(types);
+        while (it.hasNext())
+            if (it.next().captured(1).compare(extension, Qt::CaseInsensitive) == 0)
+                return;
+        element = QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>").arg(extension, contentType);
+    } else {
+        element = QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(overridePart, contentType);
+    }
+    types.insert(types.lastIndexOf(QStringLiteral("</Types>")), element);
+    package.write(part, types.toUtf8());
+}
+
+QString TemplateWorkbook::Data::ensureDrawing() {
+    if (!drawingPart.isEmpty())
+        return drawingPart;
+    drawingPart = uniquePart(QStringLiteral("xl/drawings/drawing%1.xml"));
+    package.write(drawingPart,
+                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<xdr:wsDr "
+                                 "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                                 "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"></xdr:wsDr>")
+                      .toUtf8());
+    addContentType({}, DrawingContentType, drawingPart);
+    const QString relationshipsPart = relationshipsPartOf(sheetPart);
+    QByteArray relationships = package.read(relationshipsPart);
+    const QString id = addRelationship(relationships, DrawingType,
+                                       QStringLiteral("../drawings/") + QFileInfo(drawingPart).fileName());
+    package.write(relationshipsPart, relationships);
+    // The drawing element stands before the sheet's later elements, as the format orders them.
+    const QString element = '<' + sheetPrefix + QStringLiteral("drawing xmlns:r=\"%1\" r:id=\"%2\"/>")
+                                                   .arg(OfficeRelationships, id);
+    qsizetype at = afterData.lastIndexOf(QStringLiteral("</"));
+    for (const char* later : {"legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
+                              "webPublishItems", "tableParts", "extLst"}) {
+        const QRegularExpression start('<' + QRegularExpression::escape(sheetPrefix) + QLatin1String(later) +
+                                       QStringLiteral("[\\s/>]"));
+        const qsizetype found = afterData.indexOf(start);
+        if (found >= 0 && found < at)
+            at = found;
+    }
+    afterData.insert(at, element);
+    sheetChanged = true;
+    return drawingPart;
+}
+
+TemplateWorkbook::TemplateWorkbook() : d(std::make_unique<Data>()) {}
+TemplateWorkbook::~TemplateWorkbook() = default;
+
+bool TemplateWorkbook::open(const QString& templatePath, const QString& targetPath) {
+    d = std::make_unique<Data>();
+    d->target = targetPath;
+    if (!QFileInfo::exists(templatePath))
+        return d->fail(QStringLiteral("%1: no such file").arg(templatePath));
+    if (QFileInfo::exists(targetPath) && !QFile::remove(targetPath))
+        return d->fail(QStringLiteral("%1: cannot be replaced").arg(targetPath));
+    if (!QFile::copy(templatePath, targetPath))
+        return d->fail(QStringLiteral("%1: cannot be written").arg(targetPath));
+    QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner);
+    if (!d->package.open(targetPath))
+        return d->fail(d->package.error());
+    return d->readWorkbook();
+}
+
+const QString& TemplateWorkbook::error() const {
+    return d->error;
+}
+
+const QString& TemplateWorkbook::targetPath() const {
+    return d->target;
+}
+
+QString TemplateWorkbook::cellText(int row, int column) const {
+    const auto rowIt = d->rows.find(row);
+    if (rowIt == d->rows.end())
+        return {};
+    const auto cellIt = rowIt->second.cells.find(column);
+    return cellIt == rowIt->second.cells.end() ? QString() : cellIt->second.text;
+}
+
+void TemplateWorkbook::setCellText(int row, int column, const QString& text) {
+    if (row < 1 || column < 1)
+        return;
+    auto rowIt = d->rows.find(row);
+    if (rowIt == d->rows.end()) {
+        rowIt = d->rows.emplace(row, Data::Row{}).first;
+        rowIt->second.attributes.append(QStringLiteral("r"), QString::number(row));
+    }
+    Data::Row& target = rowIt->second;
+    auto cellIt = target.cells.find(column);
+    if (cellIt == target.cells.end()) {
+        target.cellAdded = true;
+        cellIt = target.cells.emplace(column, Data::Cell{}).first;
+    }
+    cellIt->second.text = text;
+    cellIt->second.changed = true;
+    d->sheetChanged = true;
+}
+
+int TemplateWorkbook::columnWidth(int column) const {
+    for (const Data::ColumnWidth& width : d->widths)
+        if (column >= width.first && column <= width.last && width.width > 0)
+            return widthPixels(width.width);
+    return d->defaultWidth > 0 ? widthPixels(d->defaultWidth) : DefaultColumnPixels;
+}
+
+bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& picture, int width) {
+    QBuffer buffer;
+    buffer.setData(picture);
+    QImageReader reader(&buffer);
+    const QByteArray format = reader.format().toLower();
+    const QSize size = reader.size();
+    if ((format != "jpeg" && format != "jpg" && format != "png") || size.isEmpty() || width <= 0 || row < 1 ||
+        column < 1)
+        return false;
+    const QString extension = format == "png" ? QStringLiteral("png") : QStringLiteral("jpeg");
+    const qint64 cx = qint64(width) * EmuPerPixel;
+    const qint64 cy = qint64(std::lround(double(width) * size.height() / size.width())) * EmuPerPixel;
+
+    const QString drawing = d->ensureDrawing();
+    const QString media = d->uniquePart(QStringLiteral("xl/media/image%1.") + extension);
+    d->package.write(media, picture);
+    d->addContentType(extension, QStringLiteral("image/") + extension, {});
+    const QString relationshipsPart = relationshipsPartOf(drawing);
+    QByteArray relationships = d->package.read(relationshipsPart);
+    const QString imageId =
+        addRelationship(relationships, ImageType, QStringLiteral("../media/") + QFileInfo(media).fileName());
+    d->package.write(relationshipsPart, relationships);
+
+    QString drawingXml = QString::fromUtf8(d->package.read(drawing));
+    int shapeId = 1;
+    static const QRegularExpression ids(QStringLiteral("\\sid=\"(\\d+)\""));
+    auto it = ids.globalMatch(drawingXml);
+    while (it.hasNext())
+        shapeId = qMax(shapeId, it.next().captured(1).toInt() + 1);
+    // The anchor declares its own prefixes, whatever the drawing's root uses.
+    const QString anchor =
+        QStringLiteral(
+            "<xdr:oneCellAnchor xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"%1\">"
+            "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</xdr:row><xdr:rowOff>0</xdr:rowOff>"
+            "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" name=\"Picture %6\"/>"
+            "<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
+            "<a:blip r:embed=\"%7\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
+            "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+            "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>")
+            .arg(OfficeRelationships)
+            .arg(column - 1)
+            .arg(row - 1)
+            .arg(cx)
+            .arg(cy)
+            .arg(shapeId)
+            .arg(imageId);
+    const qsizetype close = drawingXml.lastIndexOf(QStringLiteral("</"));
+    if (close < 0)
+        return false;
+    drawingXml.insert(close, anchor);
+    d->package.write(drawing, drawingXml.toUtf8());
+    return true;
+}
+
+bool TemplateWorkbook::save() {
+    if (d->sheetPart.isEmpty())
+        return d->fail(QStringLiteral("no workbook is open"));
+    if (d->sheetChanged)
+        d->package.write(d->sheetPart, d->sheetXml().toUtf8());
+    if (d->wasTemplate) {
+        // A workbook made from a template is a workbook, which an .xlsx must say it is.
+        const QString part = QStringLiteral("[Content_Types].xml");
+        QString types = QString::fromUtf8(d->package.read(part));
+        types.replace(TemplateContentType, WorkbookContentType);
+        d->package.write(part, types.toUtf8());
+        d->wasTemplate = false;
+    }
+    if (!d->package.save())
+        return d->fail(d->package.error());
+    d->sheetChanged = false;
+    return true;
+}
+
+QString TemplateWorkbook::columnName(int column) {
+    QString name;
+    while (column > 0) {
+        const int digit = (column - 1) % 26;
+        name.prepend(QChar('A' + digit));
+        column = (column - 1) / 26;
+    }
+    return name;
+}
+
+bool openInSpreadsheetProgram(const QString& path) {
+    return ui::openFile(path);
+}
+
+} // namespace sheet
