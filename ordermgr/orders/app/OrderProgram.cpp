@@ -15,6 +15,7 @@
 #include "app/SingleInstance.h"
 #include "app/StartupReport.h"
 #include "customers/CustomersPage.h"
+#include "orderentry/OrderEntryPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
 #include "login/TForm16.h"
@@ -85,6 +86,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
     if (!main_) {
         main_.reset(TForm1::create(data, services()));
         CustomersPage::install(*main_);
+        OrderEntryPage::install(*main_);
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
     }
@@ -130,6 +132,8 @@ void OrderProgram::createMessenger() {
     main_->attachMessenger(*messenger_, *sender_);
     if (CustomersPage* customers = CustomersPage::of(*main_))
         customers->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (OrderEntryPage* orders = OrderEntryPage::of(*main_))
+        orders->attachBus(*sender_);
     if (UsersPage* users = UsersPage::of(*main_))
         users->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (SettingsPage* settings = SettingsPage::of(*main_))

@@ -1,0 +1,275 @@
+#include "orderentry/OrderStore.h"
+
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "PlainRoutines.h"
+#include "Transaction.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString Fields = QStringLiteral(
+    "odid,cstid,cstnane,odhblx,odzk,oddj,odjhrq,odywy,odjytk,odfyfs,odcyr,odzdrq,odkdg,odshdz,odbdjy,"
+    "odddyq,BODID,odgdy,odkhodid,odfzid");
+const QString InsertSql =
+    "insert into ordertable(" + Fields +
+    ") values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8,:kh9,:kh10,:kh11,:kh12,:kh13,:kh14,:kh15,:kh16,"
+    ":kh17,:kh18,:kh19,:kh20)";
+
+QString updateSql(bool withTotal) {
+    return QStringLiteral("update ordertable set odid= :kh1,cstid= :kh2,cstnane= :kh3,odhblx= :kh4,"
+                          "odzk= :kh5,oddj= :kh6,odjhrq= :kh7,odywy= :kh8,odjytk= :kh9,odfyfs= :kh10,"
+                          "odcyr= :kh11,odzdrq= :kh12,odkdg= :kh13,odshdz= :kh14,") +
+           (withTotal ? QStringLiteral("odbdjy= :kh15,") : QString()) +
+           QStringLiteral("odddyq= :kh16,BODID= :kh17,odgdy= :kh18,odkhodid= :kh19,odfzid= :kh20 "
+                          "where odid= :key");
+}
+
+const QString ListSql = QStringLiteral(
+    "select ordertable.*,(select count(INTID) from ORDERDTLTABLE where id=ordertable.odid) as j_s "
+    "from ordertable %1 order by ODZDRQ DESC rows %2");
+
+QVariant date(const QDate& value) {
+    return value.isValid() ? QVariant(value) : QVariant();
+}
+
+QString dateText(const QVariant& value) {
+    return value.isNull() ? QString() : displayformat::formatDate(value.toDate());
+}
+
+} // namespace
+
+OrderStore::OrderStore(db::Transaction& transaction)
+    : transaction_(transaction),
+      read_(transaction, QStringLiteral("select * from ordertable where odid = :id")),
+      status_(transaction, QStringLiteral("select oddqzt from ordertable where odid = :id")),
+      insert_(transaction, InsertSql), update_(transaction, updateSql(true)),
+      updateKeepingTotal_(transaction, updateSql(false)) {}
+
+bool OrderStore::isConfirmed(const QString& state) {
+    const QString trimmed = orders::TrimRight(state);
+    return trimmed == QStringLiteral("客户确认") || trimmed == QStringLiteral("强制确认");
+}
+
+void OrderStore::exec(db::Statement& statement, const QVariantMap& params) {
+    statement.close();
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        statement.setParam(it.key(), it.value());
+    statement.execute();
+}
+
+template <typename Work> bool OrderStore::unit(Work&& work) {
+    try {
+        transaction_.run(work);
+        return true;
+    } catch (const db::Error& error) {
+        qWarning("order command failed: %s", qUtf8Printable(error.message()));
+        return false;
+    }
+}
+
+std::optional<QVariantMap> OrderStore::read(const QString& order) {
+    exec(read_, {{"id", order}});
+    if (!read_.next()) {
+        read_.close();
+        return std::nullopt;
+    }
+    QVariantMap row;
+    for (int column = 0; column < read_.columnCount(); ++column)
+        row.insert(read_.columnName(column).toUpper(), read_.value(column));
+    read_.close();
+    return row;
+}
+
+QString OrderStore::status(const QString& order) {
+    exec(status_, {{"id", order}});
+    const QString value = status_.next() ? orders::TrimRight(status_.value(0).toString()) : QString();
+    status_.close();
+    return value;
+}
+
+bool OrderStore::exists(const QString& order) {
+    return read(order).has_value();
+}
+
+QList<OrderListEntry> OrderStore::newest(int count, bool allSalesmen, const QString& salesman) {
+    db::Statement list(transaction_,
+                       ListSql.arg(allSalesmen ? QString() : QStringLiteral("where odywy= :ywy")).arg(count));
+    if (!allSalesmen)
+        list.setParam("ywy", salesman);
+    list.execute();
+    QList<OrderListEntry> entries;
+    while (list.next()) {
+        OrderListEntry entry;
+        entry.odid = list.value("ODID").toString();
+        entry.columns = {list.value("CSTID").toString(),  dateText(list.value("ODZDRQ")),
+                         dateText(list.value("ODJHRQ")),  list.value("ODQR").toString(),
+                         list.value("ODDQZT").toString(), list.value("BODID").toString(),
+                         list.value("ODBDJY").toString(), list.value("ODHBLX").toString(),
+                         list.value("ODYWY").toString(),  list.value("J_S").toString()};
+        entries << entry;
+    }
+    list.close();
+    transaction_.commitRetaining();
+    return entries;
+}
+
+void OrderStore::bind(db::Statement& statement, const OrderRecord& order, bool withTotal) {
+    statement.setParam("kh1", order.odid);
+    statement.setParam("kh2", order.cstid);
+    statement.setParam("kh3", order.cstnane);
+    statement.setParam("kh4", order.odhblx);
+    statement.setParam("kh5", order.odzk);
+    statement.setParam("kh6", order.oddj);
+    statement.setParam("kh7", date(order.odjhrq));
+    statement.setParam("kh8", order.odywy);
+    statement.setParam("kh9", order.odjytk);
+    statement.setParam("kh10", order.odfyfs);
+    statement.setParam("kh11", order.odcyr);
+    statement.setParam("kh12", date(order.odzdrq));
+    statement.setParam("kh13", order.odkdg);
+    statement.setParam("kh14", order.odshdz);
+    if (withTotal)
+        statement.setParam("kh15", order.odbdjy);
+    statement.setParam("kh16", order.odddyq);
+    statement.setParam("kh17", order.BODID);
+    statement.setParam("kh18", order.odgdy);
+    statement.setParam("kh19", order.odkhodid);
+    statement.setParam("kh20", order.odfzid);
+}
+
+void OrderStore::insert(const OrderRecord& order) {
+    transaction_.run([&] {
+        bind(insert_, order, true);
+        insert_.execute();
+    });
+}
+
+void OrderStore::update(const QString& key, const OrderRecord& order, bool keepTotal) {
+    db::Statement& statement = keepTotal ? updateKeepingTotal_ : update_;
+    transaction_.run([&] {
+        bind(statement, order, !keepTotal);
+        statement.setParam("key", key);
+        statement.execute();
+    });
+}
+
+QString OrderStore::confirmation(const QString& order, QString* customer) {
+    db::Statement select(transaction_, QStringLiteral("select odqr, cstid from ordertable where odid = :id"));
+    select.setParam("id", order);
+    select.execute();
+    if (!select.next())
+        throw db::Error(QStringLiteral("order %1 not found").arg(order));
+    *customer = select.value(1).toString();
+    return select.value(0).toString();
+}
+
+namespace {
+
+void run(db::Transaction& transaction, const QString& sql, const QVariantMap& params,
+         bool mustChange = false) {
+    db::Statement statement(transaction, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        statement.setParam(it.key(), it.value());
+    statement.execute();
+    if (mustChange && statement.rowsAffected() == 0)
+        throw db::Error(QStringLiteral("no row changed: %1").arg(sql));
+}
+
+const QString CountSql =
+    QStringLiteral("update customertable set csljxdcs = coalesce(csljxdcs, 0) %1 1 where cstid = :id");
+
+} // namespace
+
+bool OrderStore::confirm(const QString& order, const QString& state, const QString& user) {
+    return unit([&] {
+        QString customer;
+        const bool wasConfirmed = isConfirmed(confirmation(order, &customer));
+        run(transaction_, QStringLiteral("update ordertable set odqr = :state where odid = :id"),
+            {{"state", state}, {"id", order}}, true);
+        if (!wasConfirmed)
+            run(transaction_, CountSql.arg('+'), {{"id", customer}});
+        run(transaction_,
+            QStringLiteral(
+                "insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values(:order,'',:source,:user,:text)"),
+            {{"order", order},
+             {"source", QStringLiteral("来自业务")},
+             {"user", user},
+             {"text", QStringLiteral("订单已确认")}});
+    });
+}
+
+bool OrderStore::cancelConfirmation(const QString& order) {
+    return unit([&] {
+        QString customer;
+        const bool wasConfirmed = isConfirmed(confirmation(order, &customer));
+        run(transaction_, QStringLiteral("update ordertable set odqr = :state where odid = :id"),
+            {{"state", QStringLiteral("未确认")}, {"id", order}}, true);
+        if (wasConfirmed)
+            run(transaction_, CountSql.arg('-'), {{"id", customer}});
+    });
+}
+
+bool OrderStore::audit(const QString& order, const QString& auditor) {
+    return unit([&] {
+        run(transaction_,
+            QStringLiteral(
+                "update ordertable set odshname = :name, odshdate = current_timestamp where odid = :id"),
+            {{"name", QStringLiteral("ADT ") + auditor}, {"id", order}}, true);
+    });
+}
+
+bool OrderStore::cancelAudit(const QString& order) {
+    return unit([&] {
+        run(transaction_,
+            QStringLiteral(
+                "update ordertable set odshname = :name, odshdate = current_timestamp where odid = :id"),
+            {{"name", QStringLiteral("取消审核")}, {"id", order}}, true);
+    });
+}
+
+bool OrderStore::end(const QString& order) {
+    return unit([&] {
+        run(transaction_, QStringLiteral("update ordertable set oddqzt = :status where odid = :id"),
+            {{"status", QStringLiteral("结束")}, {"id", order}}, true);
+    });
+}
+
+bool OrderStore::changeSalesman(const QString& order, const QString& salesman) {
+    return unit([&] {
+        run(transaction_, QStringLiteral("update ordertable set ODYWY = :ywy where odid = :id"),
+            {{"ywy", salesman}, {"id", order}}, true);
+    });
+}
+
+OrderStore::Renamed OrderStore::rename(const QString& from, const QString& to) {
+    bool taken = false;
+    const bool done = unit([&] {
+        if (exists(to)) {
+            taken = true;
+            return;
+        }
+        const QVariantMap numbers{{"from", from}, {"to", to}};
+        run(transaction_, QStringLiteral("update ordertable set odid = :to where odid = :from"), numbers,
+            true);
+        run(transaction_, QStringLiteral("update orderdtltable set id = :to where id = :from"), numbers);
+        // A plan key is the order number, ":" and the product code (with production's marks after).
+        const QVariantMap keys{
+            {"old", from + ':'}, {"new", to + ':'}, {"rest", static_cast<int>(from.size()) + 2}};
+        for (const char* table : {"DDSSPJ", "DDCPGXTABLE"})
+            run(transaction_,
+                QStringLiteral("update %1 set ddcph = cast(:new as varchar(60)) || "
+                               "substring(ddcph from cast(:rest as integer)) where ddcph starting with "
+                               "cast(:old as varchar(60))")
+                    .arg(QString::fromLatin1(table)),
+                keys);
+        run(transaction_, QStringLiteral("update M_GONGXU set ddid = :to where ddid = :from"), numbers);
+        run(transaction_, QStringLiteral("update scinfo set scddh = :to where scddh = :from"), numbers);
+    });
+    if (!done)
+        return Renamed::Failed;
+    return taken ? Renamed::Exists : Renamed::Done;
+}
+
+} // namespace ordermgr

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+
+#include "Statement.h"
+
+namespace db {
+class Transaction;
+}
+
+namespace ordermgr {
+
+// The header values the order tab saves. The states (confirmation, audit, production status) are
+// written by their own commands, never by a save.
+struct OrderRecord {
+    QString odid;
+    QString cstid;
+    QString cstnane;
+    QString odhblx;
+    double odzk = 100;
+    double oddj = 0;
+    QDate odjhrq;
+    QString odywy;
+    QString odjytk;
+    QString odfyfs;
+    QString odcyr;
+    QDate odzdrq;
+    QString odkdg;
+    QString odshdz;
+    QString odbdjy;
+    QString odddyq;
+    QString BODID;
+    QString odgdy;
+    QString odkhodid;
+    QString odfzid;
+};
+
+// One order as the order list shows it: the number, the ten columns after it (款数 last) and
+// whether that count is known (rows that came by a save or the bus have none).
+struct OrderListEntry {
+    QString odid;
+    QStringList columns;
+};
+
+// The one writer of ordertable, and of what the order commands change with it: the customer's
+// count of confirmed orders, the confirmation's production message, and the order number wherever
+// it keys the order's rows. Every value is bound; each command is one unit of work that commits
+// retaining, and a failing one leaves every table as it was.
+class OrderStore {
+public:
+    explicit OrderStore(db::Transaction& transaction);
+
+    // The stored row by column name in upper case, or nothing when there is no such order.
+    std::optional<QVariantMap> read(const QString& order);
+    // The production status of an order, empty when there is no such order.
+    QString status(const QString& order);
+    bool exists(const QString& order);
+    // The newest orders by order date, every salesman's or only the given one's, with the
+    // number of their lines.
+    QList<OrderListEntry> newest(int count, bool allSalesmen, const QString& salesman);
+
+    // Database errors reach the caller with nothing written.
+    void insert(const OrderRecord& order);
+    // Writes over the row whose number is key; keepTotal leaves the stored order total as it is.
+    void update(const QString& key, const OrderRecord& order, bool keepTotal);
+
+    // The commands below return false on a database error, with nothing written.
+
+    // Stores the confirmation state ("客户确认", "强制确认") with the production message
+    // "订单已确认" from the user; the customer's count rises when the order was not confirmed.
+    bool confirm(const QString& order, const QString& state, const QString& user);
+    // "未确认"; the customer's count falls when the order was confirmed.
+    bool cancelConfirmation(const QString& order);
+    bool audit(const QString& order, const QString& auditor);
+    bool cancelAudit(const QString& order);
+    // The production status "结束".
+    bool end(const QString& order);
+    bool changeSalesman(const QString& order, const QString& salesman);
+
+    enum class Renamed { Done, Exists, Failed };
+    // The new number for the header, the lines, the plans, the tracking rows and the production
+    // messages together; a number another order has is refused.
+    Renamed rename(const QString& from, const QString& to);
+
+    static bool isConfirmed(const QString& state);
+
+private:
+    template <typename Work> bool unit(Work&& work);
+    void bind(db::Statement& statement, const OrderRecord& order, bool withTotal);
+    QString confirmation(const QString& order, QString* customer);
+    void exec(db::Statement& statement, const QVariantMap& params);
+
+    db::Transaction& transaction_;
+    db::Statement read_;
+    db::Statement status_;
+    db::Statement insert_;
+    db::Statement update_;
+    db::Statement updateKeepingTotal_;
+};
+
+} // namespace ordermgr
