@@ -1,39 +1,108 @@
 #include "TForm12.h"
 
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "ChatCommands.h"
+#include "ChatText.h"
+#include "EmoticonMovies.h"
+#include "Launcher.h"
 #include "MessengerBus.h"
+#include "MessengerHost.h"
 #include "OnlineList.h"
+#include "OwnerModality.h"
+#include "ProductCodeSearch.h"
+#include "RichMessagePane.h"
+#include "TForm14.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ordermgr {
 
+namespace {
+
+constexpr int MaxInputLength = 900;
+constexpr int FileReceivedEvent = 8001;
+// The picker opens this far above the group of the input line.
+constexpr int PickerLift = 236;
+
+} // namespace
+
 TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator, QWidget* parent)
     : QWidget(parent, Qt::Window), online_(std::make_unique<OnlineList>()) {
+    setObjectName(QStringLiteral("TForm12"));
     setWindowTitle(QStringLiteral("通讯"));
     bus_ = std::make_unique<MessengerBus>(host, *this, *online_, sender, authenticator);
+    commands_ = std::make_unique<ChatCommands>(host, *this, *bus_, *online_, sender);
+    commands_->setBoxParent(this);
+    movies_ = new EmoticonMovies(this);
+    modality_ = new OwnerModality(this);
 
-    RichEdit1 = new QTextEdit(this);
+    RichEdit1 = new RichMessagePane(*movies_, this);
     RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setReadOnly(true);
     RichEdit1->setToolTip(QStringLiteral("公共会议消息显示"));
-    RichEdit2 = new QTextEdit(this);
+    RichEdit2 = new RichMessagePane(*movies_, this);
     RichEdit2->setObjectName(QStringLiteral("RichEdit2"));
-    RichEdit2->setReadOnly(true);
     RichEdit2->setToolTip(QStringLiteral("部门和私人消息显示"));
     ListBox1 = new QListView(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setToolTip(QStringLiteral("在线员工"));
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setModel(online_.get());
-    Label1 = new QLabel(this);
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Label1 = new QLabel(GroupBox1);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("字体和颜色"), GroupBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setToolTip(QStringLiteral("左键点击更改字体，右键点击恢复。"));
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label3 = new QLabel(QStringLiteral("插入动画"), GroupBox1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setCursor(Qt::PointingHandCursor);
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(MaxInputLength);
+    Edit1->setToolTip(QStringLiteral("输入“F:产品编号”可以直接搜索产品。"));
+    Button1 = new QPushButton(QStringLiteral("发送消息"), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setToolTip(QStringLiteral("按 回车(ENTER) 键发送消息"));
+    CheckBox1 = new QCheckBox(QStringLiteral("窗口总在最前"), GroupBox1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox2 = new QCheckBox(QStringLiteral("消息提示"), GroupBox1);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(Label1, 1);
+    labels->addWidget(Label2);
+    labels->addWidget(Label3);
+    labels->addWidget(CheckBox1);
+    labels->addWidget(CheckBox2);
+    auto* input = new QHBoxLayout;
+    input->addWidget(Edit1, 1);
+    input->addWidget(Button1);
+    auto* group = new QVBoxLayout(GroupBox1);
+    group->addLayout(labels);
+    group->addLayout(input);
 
     auto* panes = new QVBoxLayout;
     panes->addWidget(RichEdit1, 1);
@@ -43,7 +112,10 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
     top->addWidget(ListBox1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(Label1);
+    layout->addWidget(GroupBox1);
+    resize(640, 520);
+
+    buildPopupMenu();
 
     connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
@@ -51,10 +123,106 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
                     online_->select(current.row());
             });
     connect(online_.get(), &OnlineList::selectedChanged, this, &TForm12::onlineSelectionChanged);
+    connect(Button1, &QPushButton::clicked, this, &TForm12::Button1Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &TForm12::Button1Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &TForm12::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TForm12::CheckBox2Click);
+    connect(RichEdit1, &RichMessagePane::linkPressed, this, &TForm12::linkPressed);
+    connect(RichEdit2, &RichMessagePane::linkPressed, this, &TForm12::linkPressed);
+    Edit1->installEventFilter(this);
+    Label2->installEventFilter(this);
+    Label3->installEventFilter(this);
+    ListBox1->installEventFilter(this);
+
+    ui::setMessageHandler(this, ui::WM_MESSENGER_EVENT, [this](qintptr wParam, const QVariant& lParam) {
+        WMMessengerEvent(int(wParam), lParam.toInt());
+        return qintptr(0);
+    });
     bus_->attach(this);
+
+    RichEdit2->appendPlainLine(GreetingLine(QDate::currentDate()));
 }
 
 TForm12::~TForm12() = default;
+
+void TForm12::attachHost(MessengerHost& host, db::Transaction& transaction) {
+    host_ = &host;
+    commands_->setMessengerHost(&host);
+    search_ = std::make_unique<ProductCodeSearch>(transaction);
+    commands_->setProductSearch(search_.get());
+    CheckBox2->setChecked(host.showMessengerSetting());
+    CheckBox1->setChecked(host.messengerOnTopSetting());
+}
+
+void TForm12::buildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(addItem("N1", QStringLiteral("改变公共聊天背景色")), &QAction::triggered, this,
+            [this] { chooseBackground(RichEdit1, QStringLiteral("改变公共聊天背景色")); });
+    connect(addItem("N2", QStringLiteral("改变私人聊天背景色")), &QAction::triggered, this,
+            [this] { chooseBackground(RichEdit2, QStringLiteral("改变私人聊天背景色")); });
+    PopupMenu1->addSeparator();
+    // The chat log keeps the lines of a pane before it is cleared once it exists.
+    connect(addItem("N4", QStringLiteral("清空公共聊天内容")), &QAction::triggered, RichEdit1,
+            &QTextEdit::clear);
+    connect(addItem("N5", QStringLiteral("清空私人聊天内容")), &QAction::triggered, RichEdit2,
+            &QTextEdit::clear);
+    PopupMenu1->addSeparator();
+    connect(addItem("N17", QStringLiteral("恢复默认字体")), &QAction::triggered, this, &TForm12::N17Click);
+    PopupMenu1->addSeparator();
+    N10 = addItem("N10", QStringLiteral("禁止公共发言"));
+    N11 = addItem("N11", QStringLiteral("禁止私人发言"));
+    N12 = addItem("N12", QStringLiteral("踢出"));
+    PopupMenu1->addSeparator();
+    N14 = addItem("N14", QStringLiteral("允许公共发言"));
+    N15 = addItem("N15", QStringLiteral("允许私人发言"));
+    connect(N10, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_FORBID_PUBLIC_CHAT); });
+    connect(N11, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_FORBID_PRIVATE_CHAT); });
+    connect(N14, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_ALLOW_PUBLIC_CHAT); });
+    connect(N15, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_ALLOW_PRIVATE_CHAT); });
+    connect(N12, &QAction::triggered, this, [this] { commands_->kickSelected(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm12::PopupMenu1Popup);
+
+    for (QWidget* owner : {static_cast<QWidget*>(RichEdit1), static_cast<QWidget*>(RichEdit2),
+                           static_cast<QWidget*>(ListBox1)}) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this,
+                [this, owner](const QPoint& point) { PopupMenu1->popup(owner->mapToGlobal(point)); });
+    }
+}
+
+QAction* TForm12::addItem(const char* name, const QString& caption) {
+    QAction* action = PopupMenu1->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void TForm12::PopupMenu1Popup() {
+    const int selected = online_->selected();
+    const bool user = selected >= 1 && selected < online_->count();
+    const QList<QAction*> items{N10, N11, N12, N14, N15};
+    for (QAction* item : items)
+        item->setVisible(user);
+    if (!user)
+        return;
+    const bool allowed = commands_->mayAdminister();
+    for (QAction* item : items)
+        item->setEnabled(allowed);
+    if (!allowed)
+        return;
+    const QString name = online_->OnlineEntryName(selected);
+    N10->setText(QStringLiteral("禁止") + name + QStringLiteral("公共发言"));
+    N11->setText(QStringLiteral("禁止") + name + QStringLiteral("私人发言"));
+    N12->setText(QStringLiteral("踢出") + name);
+    N14->setText(QStringLiteral("允许") + name + QStringLiteral("公共发言"));
+    N15->setText(QStringLiteral("允许") + name + QStringLiteral("私人发言"));
+}
+
+// --- Showing ---
 
 void TForm12::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -62,6 +230,53 @@ void TForm12::showEvent(QShowEvent* event) {
         online_->select(0);
         Label1->setText(QStringLiteral("对所有人说"));
     }
+    if (host_) {
+        CheckBox2->setChecked(host_->showMessengerSetting());
+        CheckBox1->setChecked(host_->messengerOnTopSetting());
+    }
+    if (CheckBox1->isChecked() && !(windowFlags() & Qt::WindowStaysOnTopHint))
+        // Not while the window is being shown: changing the hint shows it again.
+        QTimer::singleShot(0, this, [this] { setTopmost(CheckBox1->isChecked()); });
+    updateAnimations();
+}
+
+void TForm12::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateAnimations();
+}
+
+void TForm12::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateAnimations();
+}
+
+void TForm12::updateAnimations() {
+    movies_->setRunning(isVisible() && !isMinimized());
+}
+
+void TForm12::setTopmost(bool topmost) {
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == topmost)
+        return;
+    const QRect place = geometry();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    setGeometry(place);
+    if (visible)
+        show();
+}
+
+void TForm12::CheckBox1Click() {
+    const bool topmost = CheckBox1->isChecked();
+    // Written first: the window is shown again with the new hint and takes the setting then.
+    if (host_)
+        host_->setMessengerOnTopSetting(topmost);
+    setTopmost(topmost);
+}
+
+void TForm12::CheckBox2Click() {
+    if (host_)
+        host_->setShowMessengerSetting(CheckBox2->isChecked());
 }
 
 void TForm12::onlineSelectionChanged(int index) {
@@ -71,27 +286,157 @@ void TForm12::onlineSelectionChanged(int index) {
     Label1->setText(QStringLiteral("对") + online_->OnlineEntryName(index) + QStringLiteral("说："));
 }
 
-namespace {
-
-// Bus texts come from other workstations: they are shown as text, never read as markup.
-void appendLine(QTextEdit* pane, const QString& text) {
-    QTextCursor cursor(pane->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!pane->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(text);
-    pane->setTextCursor(cursor);
-    pane->ensureCursorVisible();
-}
-
-} // namespace
+// --- Panes ---
 
 void TForm12::ShowPublicMessage(const QString& text) {
-    appendLine(RichEdit1, text);
+    RichEdit1->AppendRichMessage(text);
+    notify();
 }
 
 void TForm12::ShowPrivateMessage(const QString& text) {
-    appendLine(RichEdit2, text);
+    RichEdit2->AppendRichMessage(text);
+    notify();
+}
+
+void TForm12::AppendPrivateLine(const QString& text) {
+    RichEdit2->appendPlainLine(text);
+}
+
+void TForm12::notify() {
+    if (suspended_ || CheckBox1->isChecked() || !CheckBox2->isChecked())
+        return;
+    if (!isVisible()) {
+        // Shown on the taskbar without taking the focus from the window the user works in.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        showMinimized();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        QApplication::alert(this);
+    } else if (!isActiveWindow()) {
+        QApplication::alert(this);
+    }
+}
+
+void TForm12::ShowSentPicture(const QString& file) {
+    QImageReader reader(file, QByteArray("jpeg"));
+    RichEdit2->insertPicture(reader.read());
+}
+
+void TForm12::ShowReceivedPicture(const QString& file) {
+    if (QFileInfo(file).suffix().toUpper() == QLatin1String("JPG"))
+        ShowSentPicture(file);
+}
+
+void TForm12::chooseBackground(RichMessagePane* pane, const QString& caption) {
+    const std::optional<QColor> colour =
+        ui::chooseColour(pane->palette().color(QPalette::Base), caption, this);
+    if (!colour)
+        return;
+    QPalette palette = pane->palette();
+    palette.setColor(QPalette::Base, *colour);
+    pane->setPalette(palette);
+}
+
+void TForm12::linkPressed(const QString& link) {
+    if (link.contains(QLatin1String("LINK:"), Qt::CaseInsensitive)) {
+        commands_->OpenProductLink(link);
+        return;
+    }
+    const QUrl target = link.contains(QLatin1String("FILE:"), Qt::CaseInsensitive) ? FolderOfFileLink(link)
+                                                                                   : WebLinkUrl(link);
+    if (!target.isEmpty())
+        ui::openDocument(target);
+}
+
+// --- Input line ---
+
+void TForm12::Button1Click() {
+    if (commands_->Button1Click(Edit1->text(), chosenFont_, fontChosen_))
+        Edit1->clear();
+}
+
+void TForm12::WMMessengerEvent(int wParam, int lParam) {
+    // The file server's news comes with file transfer between workstations.
+    if (lParam == FileReceivedEvent)
+        return;
+    if (wParam < 1 || wParam > 90)
+        return;
+    // As an edit of the user's, undoable and past the filter of typed characters.
+    Edit1->insert(EmoticonCode(wParam));
+}
+
+void TForm12::Label2Click() {
+    const std::optional<QFont> font =
+        ui::chooseFont(QFont(QStringLiteral("宋体"), 10), QStringLiteral("字体和颜色"), this);
+    if (!font)
+        return;
+    // The font dialog has no colour of its own: the colour is asked after it.
+    const std::optional<QColor> colour =
+        ui::chooseColour(chosenFont_.colour, QStringLiteral("字体颜色"), this);
+    chosenFont_.font = *font;
+    if (colour)
+        chosenFont_.colour = *colour;
+    QPalette palette = Edit1->palette();
+    palette.setColor(QPalette::Text, chosenFont_.colour);
+    Edit1->setPalette(palette);
+    Edit1->setFont(*font);
+    QPalette labelPalette = Label2->palette();
+    labelPalette.setColor(QPalette::WindowText, chosenFont_.colour);
+    Label2->setPalette(labelPalette);
+    Label2->setFont(*font);
+    fontChosen_ = true;
+}
+
+void TForm12::N17Click() {
+    Label2->setFont(ListBox1->font());
+    Label2->setPalette(ListBox1->palette());
+    Edit1->setFont(ListBox1->font());
+    Edit1->setPalette(ListBox1->palette());
+    chosenFont_ = MessageFont{};
+    fontChosen_ = false;
+}
+
+TForm14* TForm12::picker() const {
+    return picker_;
+}
+
+void TForm12::Label3Click() {
+    if (!picker_) {
+        ui::WaitCursor hourglass;
+        const QString file = AppFolder::findFile(QStringLiteral("gif/gif.bmp"));
+        const QPixmap picture(file);
+        if (picture.isNull()) {
+            ui::warning(QStringLiteral("找不到表情图片：") + file, QStringLiteral("插入动画"), this);
+            return;
+        }
+        picker_ = new TForm14(picture, this);
+    }
+    picker_->move(pos().x() + Label3->mapTo(this, QPoint()).x(), pos().y() + GroupBox1->y() - PickerLift);
+    picker_->show();
+    picker_->activateWindow();
+}
+
+bool TForm12::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        // Brackets and braces are the codes of emoticons and fonts: typed, they are dropped.
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && QStringLiteral("[]{}").contains(typed.at(0)))
+            return true;
+    } else if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            Label2Click();
+        else if (mouse->button() == Qt::RightButton)
+            N17Click();
+        return true;
+    } else if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            Label3Click();
+        return true;
+    } else if (watched == ListBox1 && event->type() == QEvent::FocusOut) {
+        if (online_->selected() < 0)
+            online_->select(0);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace ordermgr

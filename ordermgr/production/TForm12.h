@@ -1,50 +1,137 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
+#include "MessageFont.h"
 #include "MessengerView.h"
 
+class QAction;
+class QCheckBox;
+class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListView;
-class QTextEdit;
+class QMenu;
+class QPushButton;
+
+namespace db {
+class Transaction;
+}
 
 namespace ordermgr {
 
 class AdminAuthenticator;
 class BusHost;
 class BusSender;
+class ChatCommands;
+class EmoticonMovies;
 class MessengerBus;
+class MessengerHost;
 class OnlineList;
+class OwnerModality;
+class ProductCodeSearch;
+class RichMessagePane;
+class TForm14;
 
-// The messenger window "通讯": the public pane RichEdit1, the private pane RichEdit2, the online
-// list ListBox1 and the chat-target label Label1. It is the window the bus transport delivers
-// to; what it does with a text is MessengerBus's.
+// The messenger window "通讯", a top-level window of its own: the public pane RichEdit1, the
+// private pane RichEdit2, the online list ListBox1, and the group GroupBox1 with the chat-target
+// label Label1, the font label Label2, the emoticon label Label3, the input line Edit1, the send
+// button Button1 and the tick boxes CheckBox1 (topmost) and CheckBox2 (notification); the pop-up
+// menu PopupMenu1 of the panes and the list. It is the window the bus transport delivers to; what
+// it does with a text is MessengerBus's, what its input and menus do is ChatCommands's.
 class TForm12 : public QWidget, public MessengerView {
     Q_OBJECT
 public:
     TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator, QWidget* parent = nullptr);
     ~TForm12() override;
 
+    // The main window's settings, report window and database, once the main window exists.
+    void attachHost(MessengerHost& host, db::Transaction& transaction);
+
     MessengerBus& bus() { return *bus_; }
     OnlineList& onlineList() { return *online_; }
+    ChatCommands& commands() { return *commands_; }
+    EmoticonMovies& emoticons() { return *movies_; }
 
     void ShowPublicMessage(const QString& text) override;
     void ShowPrivateMessage(const QString& text) override;
+    void AppendPrivateLine(const QString& text) override;
     void closeMessenger() override { close(); }
 
+    // While set (the program is locked) no message shows the window or flashes it.
+    void SetChatSuspended(bool suspended) { suspended_ = suspended; }
+    bool chatSuspended() const { return suspended_; }
+
+    // A JPEG file offered to (sent) or received from another workstation, shown in the private
+    // pane; the received one only when its extension is ".JPG" in any case.
+    void ShowSentPicture(const QString& file);
+    void ShowReceivedPicture(const QString& file);
+
+    // --- Handlers ---
+
+    void Button1Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void Label2Click();
+    void Label3Click();
+    // N17 and a right-button release on Label2: the online list's font again.
+    void N17Click();
+    // Sets the administrator's items for the selection, as the menu does when it opens.
+    void PopupMenu1Popup();
+    // WM_MESSENGER_EVENT: an emoticon number (the code replaces the selection of Edit1).
+    void WMMessengerEvent(int wParam, int lParam);
+    // A press on a link word of a pane.
+    void linkPressed(const QString& link);
+
+    // The picker, once Label3 made it.
+    TForm14* picker() const;
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void buildPopupMenu();
+    QAction* addItem(const char* name, const QString& caption);
     void onlineSelectionChanged(int index);
+    void setTopmost(bool topmost);
+    void notify();
+    void updateAnimations();
+    void chooseBackground(RichMessagePane* pane, const QString& caption);
 
     std::unique_ptr<OnlineList> online_;
     std::unique_ptr<MessengerBus> bus_;
-    QTextEdit* RichEdit1;
-    QTextEdit* RichEdit2;
+    std::unique_ptr<ChatCommands> commands_;
+    std::unique_ptr<ProductCodeSearch> search_;
+    EmoticonMovies* movies_;
+    OwnerModality* modality_;
+    MessengerHost* host_ = nullptr;
+    RichMessagePane* RichEdit1;
+    RichMessagePane* RichEdit2;
     QListView* ListBox1;
+    QGroupBox* GroupBox1;
     QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+    QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
+    QMenu* PopupMenu1;
+    QAction* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N14 = nullptr;
+    QAction* N15 = nullptr;
+    QPointer<TForm14> picker_;
+    // The font chosen with Label2, and whether it is in use (Label2's tag).
+    MessageFont chosenFont_;
+    bool fontChosen_ = false;
+    bool suspended_ = false;
 };
 
 } // namespace ordermgr

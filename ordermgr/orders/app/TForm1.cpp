@@ -31,6 +31,7 @@
 #include "app/ErrorHandler.h"
 #include "app/MainPages.h"
 #include "app/PersonalSettings.h"
+#include "report/TForm11.h"
 
 namespace ordermgr {
 
@@ -282,6 +283,7 @@ void TForm1::ReadRelocationFile() {
 void TForm1::attachMessenger(TForm12& messenger, BusSender& sender) {
     messenger_ = &messenger;
     sender_ = &sender;
+    messenger.attachHost(*this, data_.IBTransaction3);
     BusDispatcher& dispatcher = messenger.bus().dispatcher();
     const auto logInAgain = [this](const BusEvent&) { N8Click(); };
     dispatcher.registerReceiver(BUS_USER_CHANGED, BusDispatcher::ProgramModule, logInAgain);
@@ -311,6 +313,27 @@ bool TForm1::ownUserChanged(int code) const {
         qWarning("The user's row could not be read: %s", qUtf8Printable(error.message()));
         return true;
     }
+}
+
+void TForm1::setShowMessengerSetting(bool show) {
+    ShowMessenger = show;
+    SavePersonalSettings();
+}
+
+void TForm1::setMessengerOnTopSetting(bool onTop) {
+    MessengerOnTop = onTop;
+    SavePersonalSettings();
+}
+
+bool TForm1::reportWindowShowing() const {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<TForm11*>(window) && window->isVisible())
+            return true;
+    return false;
+}
+
+void TForm1::showProductReport(int kind, const QString& code) {
+    ShowReport(data_, kind, code, false, {}, this);
 }
 
 QString TForm1::currentUserId() const {
@@ -453,8 +476,13 @@ void TForm1::N14Click() {
 }
 
 void TForm1::N16Click() {
+    // While locked, no message brings the messenger up.
+    if (messenger_)
+        messenger_->SetChatSuspended(true);
     if (services_.lockScreen)
         services_.lockScreen();
+    if (messenger_)
+        messenger_->SetChatSuspended(false);
 }
 
 void TForm1::N45Click() {

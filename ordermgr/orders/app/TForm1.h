@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "BusHost.h"
+#include "MessengerHost.h"
 
 class QAction;
 class QMenu;
@@ -50,7 +51,7 @@ struct MainWindowServices {
 // page gate, the main menu, the personal settings of the user, and the close and exit sequences.
 // The content of each page is its feature's; the shell decides which page opens and who may
 // enter which page.
-class TForm1 : public QMainWindow, public BusHost {
+class TForm1 : public QMainWindow, public BusHost, public MessengerHost {
     Q_OBJECT
 public:
     // Page indexes of PageControl1, in tab order.
@@ -156,6 +157,15 @@ public:
     bool hasRight(const QString& module, const QString& right) const override;
     QWidget* mainWindow() const override { return const_cast<TForm1*>(this); }
     bool ownUserChanged(int code) const override;
+
+    // --- MessengerHost ---
+
+    bool showMessengerSetting() const override { return ShowMessenger; }
+    void setShowMessengerSetting(bool show) override;
+    bool messengerOnTopSetting() const override { return MessengerOnTop; }
+    void setMessengerOnTopSetting(bool onTop) override;
+    bool reportWindowShowing() const override;
+    void showProductReport(int kind, const QString& code) override;
 
     // --- Shell state ---
 

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace ordermgr {
+
+// What the messenger asks of the main window beyond the bus: the two settings of the user's
+// personal file that the window mirrors, and the report window for a product link.
+class MessengerHost {
+public:
+    virtual ~MessengerHost() = default;
+
+    // 显示通讯窗口 and 通讯窗口固顶; the setters write the personal file back.
+    virtual bool showMessengerSetting() const = 0;
+    virtual void setShowMessengerSetting(bool show) = 0;
+    virtual bool messengerOnTopSetting() const = 0;
+    virtual void setMessengerOnTopSetting(bool onTop) = 0;
+
+    // Whether a report window is showing.
+    virtual bool reportWindowShowing() const = 0;
+    // The report window of the kind for the product code, maximised and modal.
+    virtual void showProductReport(int kind, const QString& code) = 0;
+};
+
+} // namespace ordermgr
