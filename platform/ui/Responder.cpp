@@ -137,6 +137,26 @@ bool Responder::wasShown(const QString& pattern, Match match) const {
     });
 }
 
+int Responder::progressStarted(const QString& caption, const QString& text, int maximum) {
+    progresses_.append(ProgressShown{caption, text, maximum});
+    return int(progresses_.size()) - 1;
+}
+
+void Responder::progressMoved(int index, const QString& text, int value, int maximum) {
+    if (index < 0 || index >= progresses_.size())
+        return;
+    ProgressShown& shown = progresses_[index];
+    shown.text = text;
+    shown.value = value;
+    shown.maximum = maximum;
+    ++shown.updates;
+}
+
+void Responder::progressFinished(int index) {
+    if (index >= 0 && index < progresses_.size())
+        progresses_[index].finished = true;
+}
+
 QStringList Responder::unexpected() const {
     QStringList descriptions;
     for (const Shown& shown : shown_)

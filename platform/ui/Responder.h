@@ -59,6 +59,21 @@ public:
     QStringList unexpected() const;
     int beeps() const { return beeps_; }
 
+    // The progress dialogs (Progress.h) the program would have shown, in order; none is a failure.
+    struct ProgressShown {
+        QString caption;
+        QString text; // the line as it read last
+        int maximum = 0;
+        int value = 0;
+        int updates = 0; // counts reported
+        bool finished = false;
+    };
+    const QList<ProgressShown>& progresses() const { return progresses_; }
+    // Called by Progress; started returns the record's index.
+    int progressStarted(const QString& caption, const QString& text, int maximum);
+    void progressMoved(int index, const QString& text, int value, int maximum);
+    void progressFinished(int index);
+
     // Called with a description of each unexpected box. Tests set it to fail the running test
     // (ADD_FAILURE); the default handler, if set, applies to every responder made afterwards.
     void setFailureHandler(std::function<void(const QString&)> handler) {
@@ -83,6 +98,7 @@ private:
 
     QList<Rule> rules_;
     QList<Shown> shown_;
+    QList<ProgressShown> progresses_;
     int beeps_ = 0;
     std::function<void(const QString&)> failureHandler_;
     Responder* previous_ = nullptr;
