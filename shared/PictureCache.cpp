@@ -19,11 +19,16 @@ QString cacheFile(const QString& code) {
     return cacheFileIn(folder(), code);
 }
 
-QString cacheFileIn(const QString& folder, const QString& code) {
+bool namesFile(const QString& code) {
     const QString name = code.trimmed();
-    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")))
+    return !name.isEmpty() && !name.contains('/') && !name.contains('\\') &&
+           !name.contains(QStringLiteral(".."));
+}
+
+QString cacheFileIn(const QString& folder, const QString& code) {
+    if (!namesFile(code))
         return {};
-    return folder + name + QStringLiteral(".jpg");
+    return folder + code.trimmed() + QStringLiteral(".jpg");
 }
 
 bool isPicture(const QByteArray& bytes) {

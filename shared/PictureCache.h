@@ -14,6 +14,11 @@ constexpr int MinimumPictureBytes = 100;
 // The cache folder, found without regard to letter case ("temp", "Temp"), ending in "/".
 QString folder();
 
+// Whether the code may name a file: not empty, and holding no "/", "\" or "..", which would reach
+// outside the folder it is written to. Blanks around the code do not count. Every file named by
+// a product or part code (the cache, exported and saved pictures) keeps to this rule.
+bool namesFile(const QString& code);
+
 // The cache file of the code, or empty when the code cannot name a file: empty, or holding "/",
 // "\" or "..", which would reach outside the cache folder. Blanks around the code do not count.
 QString cacheFile(const QString& code);

@@ -37,6 +37,7 @@
 #include "login/LoginPage.h"
 #include "materials/MaterialPageContext.h"
 #include "materials/PartsPage.h"
+#include "pictures/PictureMenu.h"
 #include "products/ProductsPage.h"
 #include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsLoader.h"
@@ -87,6 +88,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet6->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
+    setUpPictureMenu(*form);
     return form;
 }
 

@@ -1,5 +1,9 @@
 #include "materials/MaterialPicture.h"
 
+#include <QDir>
+#include <QFile>
+
+#include "PictureCache.h"
 #include "Statement.h"
 #include "app/Tdata2.h"
 #include "materials/PictureStore.h"
@@ -9,14 +13,7 @@ namespace picture {
 namespace materialpicture {
 
 QByteArray read(Tdata2& data, const QString& code) {
-    if (!data.openPictureDatabase())
-        return {};
-    db::Statement row(data.IBTransaction2, QStringLiteral("select tupian from tupianb where bianh=:code"));
-    row.setParam(QStringLiteral("code"), code);
-    row.execute();
-    const QByteArray bytes = row.next() ? row.value(0).toByteArray() : QByteArray();
-    data.IBTransaction2.commitRetaining();
-    return bytes;
+    return Reader(data).read(code);
 }
 
 bool store(Tdata2& data, const QString& code, const QString& file) {
@@ -25,6 +22,34 @@ bool store(Tdata2& data, const QString& code, const QString& file) {
 
 void remove(Tdata2& data, const QStringList& codes) {
     PictureStore(data).remove(codes);
+}
+
+QString CachePicture(Tdata2& data, const QString& code) {
+    const QString path = picturecache::cacheFile(code);
+    if (path.isEmpty())
+        return {};
+    QDir().mkpath(picturecache::folder());
+    if (QFile::exists(path))
+        return path;
+    return picturecache::store(code, read(data, code)) ? path : QString();
+}
+
+Reader::Reader(Tdata2& data) : data_(data) {}
+
+Reader::~Reader() = default;
+
+QByteArray Reader::read(const QString& code) {
+    if (!data_.openPictureDatabase())
+        return {};
+    if (!row_)
+        row_ = std::make_unique<db::Statement>(
+            data_.IBTransaction2, QStringLiteral("select tupian from tupianb where bianh=:code"));
+    row_->setParam(QStringLiteral("code"), code);
+    row_->execute();
+    const QByteArray bytes = row_->next() ? row_->value(0).toByteArray() : QByteArray();
+    row_->close();
+    data_.IBTransaction2.commitRetaining();
+    return bytes;
 }
 
 } // namespace materialpicture

@@ -3,6 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+namespace db {
+class Statement;
+}
 
 namespace picture {
 
@@ -18,6 +23,23 @@ QByteArray read(Tdata2& data, const QString& code);
 // Writers kept for the products page and store: they go to PictureStore, the one writer of tupianb.
 bool store(Tdata2& data, const QString& code, const QString& file);
 void remove(Tdata2& data, const QStringList& codes);
+
+// CachePicture: makes sure the picture cache holds the code's picture, fetching it from tupianb
+// when its file is missing. The cache file, or empty when the code has no picture or names no
+// file.
+QString CachePicture(Tdata2& data, const QString& code);
+
+// Reads the pictures of many codes with one prepared statement, in the picture transaction.
+class Reader {
+public:
+    explicit Reader(Tdata2& data);
+    ~Reader();
+    QByteArray read(const QString& code);
+
+private:
+    Tdata2& data_;
+    std::unique_ptr<db::Statement> row_;
+};
 
 } // namespace materialpicture
 

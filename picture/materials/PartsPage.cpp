@@ -35,6 +35,7 @@
 #include "materials/MaterialPicture.h"
 #include "materials/MaterialStore.h"
 #include "materials/PictureStore.h"
+#include "pictures/ShownPicture.h"
 #include "materials/MaterialUnits.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsStore.h"
@@ -436,6 +437,7 @@ void PartsPage::showPicture(const QString& code) {
     }
     const int height = Image2->height() > 0 ? Image2->height() : image.height();
     Image2->setPixmap(QPixmap::fromImage(image.scaledToHeight(height, Qt::SmoothTransformation)));
+    shownpicture::remember(Image2, image);
 }
 
 void PartsPage::showSupplierBindings(const QString& code) {

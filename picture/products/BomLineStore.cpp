@@ -1,6 +1,9 @@
 #include "products/BomLineStore.h"
 
+#include <QHash>
+
 #include "Dataset.h"
+#include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "app/Tdata2.h"
@@ -9,16 +12,76 @@ namespace picture {
 
 namespace {
 
-const QString InsertPartLineSql = QStringLiteral(
-    "insert into pjyyb(id,cpbh,pjbh,pjmc,msxx,shaol,danjia,shul,cel,llgxu,cben,danwei,guige,yanse,maskcode) "
-    "values(:id,:hh1,:hh2,:hh3,:hh4,:hh5,:hh6,:hh7,:hh8,:hh9,:hh10,:hh11,:hh12,:hh13,:kh14)");
-const QString InsertProcessLineSql = QStringLiteral(
-    "insert into gyyyb(id,cpbh,gymc,gyzy,gxsj,gongjia,maskcode) values (:id,:cp1,:cp2,:cp3,:cp4,:cp5,:kh6)");
+const QString PartLines = QStringLiteral("pjyyb");
+const QString ProcessLines = QStringLiteral("gyyyb");
+const QString LineCondition = QStringLiteral("lineid=:line");
 
-// The columns an added and an updated process line both write.
-QVariantMap processLineParams(const BomLineStore::ProcessLine& line) {
-    return {{"cp1", line.productCode}, {"cp2", line.name},  {"cp3", line.note},
-            {"cp4", line.minutes},     {"cp5", line.price}, {"kh6", line.mask}};
+// The columns of a process line the user edits; an added line also gets its product's id.
+const RecordColumns<BomLineStore::ProcessLine>& processLineColumns() {
+    using Line = BomLineStore::ProcessLine;
+    static const RecordColumns<Line> columns{{"cpbh", &Line::productCode}, {"gymc", &Line::name},
+                                             {"gyzy", &Line::note},        {"gxsj", &Line::minutes},
+                                             {"gongjia", &Line::price},    {"maskcode", &Line::mask}};
+    return columns;
+}
+
+// A column a copy of lines takes over: as stored, or read as a whole number or a number.
+struct CopiedColumn {
+    const char* name;
+    QMetaType::Type type = QMetaType::UnknownType;
+};
+const std::vector<CopiedColumn> CopiedPartColumns{{"pjbh"},
+                                                  {"pjmc"},
+                                                  {"msxx"},
+                                                  {"shaol", QMetaType::Int},
+                                                  {"danjia", QMetaType::Double},
+                                                  {"shul", QMetaType::Int},
+                                                  {"cel"},
+                                                  {"llgxu"},
+                                                  {"cben", QMetaType::Double},
+                                                  {"danwei"},
+                                                  {"guige"},
+                                                  {"yanse"}};
+const std::vector<CopiedColumn> CopiedProcessColumns{
+    {"gymc"}, {"gyzy"}, {"gxsj", QMetaType::Int}, {"gongjia", QMetaType::Double}};
+
+// The row of the lines as a line of another product, for every variant of it.
+QVariantMap copiedLine(const db::Dataset& lines, int row, const std::vector<CopiedColumn>& columns,
+                       int productId, const QString& productCode) {
+    QVariantMap values{{QStringLiteral("id"), productId},
+                       {QStringLiteral("cpbh"), productCode},
+                       {QStringLiteral("maskcode"), BomLineStore::AllVariants}};
+    for (const CopiedColumn& column : columns) {
+        QVariant value = lines.value(row, QString::fromLatin1(column.name));
+        if (column.type == QMetaType::Int)
+            value = value.toInt();
+        else if (column.type == QMetaType::Double)
+            value = value.toDouble();
+        values.insert(QString::fromLatin1(column.name), value);
+    }
+    return values;
+}
+
+void copyLines(db::Transaction& transaction, const QString& table, const db::Dataset& lines,
+               const std::vector<CopiedColumn>& columns, int productId, const QString& productCode) {
+    if (lines.rowCount() == 0)
+        return;
+    db::Statement insert(transaction,
+                         insertSql(table, copiedLine(lines, 0, columns, productId, productCode)));
+    for (int row = 0; row < lines.rowCount(); ++row) {
+        insert.setParams(copiedLine(lines, row, columns, productId, productCode));
+        insert.execute();
+    }
+}
+
+// The stock price kind (as stockPrice numbers them) each price strategy takes.
+const QHash<QString, int>& StrategyKinds() {
+    static const QHash<QString, int> kinds{{QStringLiteral("加权平均"), 1},
+                                           {QStringLiteral("历史最高"), 2},
+                                           {QStringLiteral("历史最低"), 3},
+                                           {QStringLiteral("先进先出"), 4},
+                                           {QStringLiteral("后进先出"), 5}};
+    return kinds;
 }
 
 } // namespace
@@ -57,23 +120,23 @@ bool BomLineStore::addPartLine(const PartLine& line) {
         return false;
     const int loss = line.lossPercent.value_or(s.value("bll").toInt());
     const double standardCost = s.value("bzcb").toDouble();
-    const QVariantMap params{{"id", line.productId},
-                             {"hh1", line.productCode},
-                             {"hh2", line.partCode},
-                             {"hh3", s.value("ljmc")},
-                             {"hh4", s.value("bzu")},
-                             {"hh5", loss},
-                             {"hh6", standardCost},
-                             {"hh7", line.quantity},
-                             {"hh8", FixedPrice},
-                             {"hh9", line.drawingProcess},
-                             {"hh10", lineCost(line.quantity, loss, standardCost)},
-                             {"hh11", s.value("hsdw")},
-                             {"hh12", line.specification},
-                             {"hh13", s.value("yans")},
-                             {"kh14", line.mask}};
+    const QVariantMap values{{QStringLiteral("id"), line.productId},
+                             {QStringLiteral("cpbh"), line.productCode},
+                             {QStringLiteral("pjbh"), line.partCode},
+                             {QStringLiteral("pjmc"), s.value("ljmc")},
+                             {QStringLiteral("msxx"), s.value("bzu")},
+                             {QStringLiteral("shaol"), loss},
+                             {QStringLiteral("danjia"), standardCost},
+                             {QStringLiteral("shul"), line.quantity},
+                             {QStringLiteral("cel"), FixedPrice},
+                             {QStringLiteral("llgxu"), line.drawingProcess},
+                             {QStringLiteral("cben"), lineCost(line.quantity, loss, standardCost)},
+                             {QStringLiteral("danwei"), s.value("hsdw")},
+                             {QStringLiteral("guige"), line.specification},
+                             {QStringLiteral("yanse"), s.value("yans")},
+                             {QStringLiteral("maskcode"), line.mask}};
     s.close();
-    data_.Sv_run_sql(InsertPartLineSql, params);
+    data_.Sv_run_sql(insertSql(PartLines, values), values);
     return true;
 }
 
@@ -84,17 +147,13 @@ int BomLineStore::processLineNamed(int productId, const QString& name) {
 }
 
 void BomLineStore::addProcessLine(const ProcessLine& line) {
-    QVariantMap params = processLineParams(line);
-    params.insert("id", line.productId);
-    data_.Sv_run_sql(InsertProcessLineSql, params);
+    QVariantMap values = recordValues(line, processLineColumns());
+    values.insert(QStringLiteral("id"), line.productId);
+    data_.Sv_run_sql(insertSql(ProcessLines, values), values);
 }
 
 void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line) {
-    QVariantMap params = processLineParams(line);
-    params.insert("line", lineId);
-    data_.Sv_run_sql(QStringLiteral("update gyyyb set cpbh=:cp1,gymc=:cp2,gyzy=:cp3,gxsj=:cp4,gongjia=:cp5,"
-                                    "maskcode=:kh6 where lineid= :line"),
-                     params);
+    writeLine(ProcessLines, lineId, recordValues(line, processLineColumns()));
 }
 
 BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
@@ -126,84 +185,58 @@ std::optional<double> BomLineStore::partConversion(const QString& partCode) {
     return conversion;
 }
 
-void BomLineStore::writeCost(int lineId, const QString& assignments, const QVariantMap& params) {
-    QVariantMap all = params;
-    all.insert("line", lineId);
-    data_.Sv_run_sql(QStringLiteral("update pjyyb set %1 where lineid= :line").arg(assignments), all);
+void BomLineStore::writeLine(const QString& table, int lineId, const QVariantMap& values) {
+    QVariantMap params = values;
+    params.insert(QStringLiteral("line"), lineId);
+    data_.Sv_run_sql(updateSql(table, values, LineCondition), params);
 }
 
 void BomLineStore::setQuantity(int lineId, int quantity) {
     const PartLineValues v = partLine(lineId);
-    writeCost(lineId, QStringLiteral("shul=:sh,cben=:cb"),
-              {{"sh", quantity}, {"cb", lineCost(quantity, v.loss, v.unitPrice)}});
+    writeLine(PartLines, lineId,
+              {{QStringLiteral("shul"), quantity},
+               {QStringLiteral("cben"), lineCost(quantity, v.loss, v.unitPrice)}});
 }
 
 void BomLineStore::setLoss(int lineId, int lossPercent) {
     const PartLineValues v = partLine(lineId);
-    writeCost(lineId, QStringLiteral("shaol=:sh,cben=:cb"),
-              {{"sh", lossPercent}, {"cb", lineCost(v.quantity, lossPercent, v.unitPrice)}});
+    writeLine(PartLines, lineId,
+              {{QStringLiteral("shaol"), lossPercent},
+               {QStringLiteral("cben"), lineCost(v.quantity, lossPercent, v.unitPrice)}});
 }
 
 void BomLineStore::setUnitPrice(int lineId, double unitPrice) {
     const PartLineValues v = partLine(lineId);
-    writeCost(lineId, QStringLiteral("danjia=:dj,cben=:cb"),
-              {{"dj", unitPrice}, {"cb", lineCost(v.quantity, v.loss == 0 ? 1 : v.loss, unitPrice)}});
+    writeLine(PartLines, lineId,
+              {{QStringLiteral("danjia"), unitPrice},
+               {QStringLiteral("cben"), lineCost(v.quantity, v.loss == 0 ? 1 : v.loss, unitPrice)}});
 }
 
 void BomLineStore::setDescription(int lineId, const QString& text) {
-    writeCost(lineId, QStringLiteral("msxx= :kh1"), {{"kh1", text}});
+    writeLine(PartLines, lineId, {{QStringLiteral("msxx"), text}});
 }
 
 void BomLineStore::setProcessPrice(int lineId, double price) {
-    data_.Sv_run_sql(QStringLiteral("update gyyyb set gongjia= :kh1 where lineid= :line"),
-                     {{"kh1", price}, {"line", lineId}});
+    writeLine(ProcessLines, lineId, {{QStringLiteral("gongjia"), price}});
 }
 
 BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QString& strategy) {
     const PartLineValues line = partLine(lineId);
     if (!line.found)
         return StrategyResult::Unchanged;
-    const QVariantMap part{{"pj2", line.partCode}};
     const std::optional<double> conversion = partConversion(line.partCode);
     if (!conversion)
         return StrategyResult::NoPartMaster;
     if (strategy == FixedPrice) {
         // No stock price applies: the line keeps its price and cost and only records the choice.
-        writeCost(lineId, QStringLiteral("cel= :kh1"), {{"kh1", strategy}});
+        writeLine(PartLines, lineId, {{QStringLiteral("cel"), strategy}});
         return StrategyResult::FixedPriceKept;
     }
 
-    // Prices come from the stock held: a record the warehouse deleted is marked "出库" and stays.
-    double stockPrice = 0;
-    if (strategy == QStringLiteral("后进先出"))
-        stockPrice =
-            data_
-                .get_first_string(QStringLiteral("select danj from ljckb where pjbh= :pj2 and ztai is "
-                                                 "distinct from '出库' order by rksj desc, id desc"),
-                                  part)
-                .toDouble();
-    else if (strategy == QStringLiteral("先进先出"))
-        stockPrice = data_
-                         .get_first_string(QStringLiteral("select danj from ljckb where pjbh= :pj2 and ztai "
-                                                          "is distinct from '出库' order by rksj, id"),
-                                           part)
-                         .toDouble();
-    else if (strategy == QStringLiteral("历史最高"))
-        stockPrice = data_
-                         .get_first_string(QStringLiteral("select max(danj) as danj from ljckb where pjbh= "
-                                                          ":pj2 and ztai is distinct from '出库'"),
-                                           part)
-                         .toDouble();
-    else if (strategy == QStringLiteral("历史最低"))
-        stockPrice = data_
-                         .get_first_string(QStringLiteral("select min(danj) as danj from ljckb where pjbh= "
-                                                          ":pj2 and ztai is distinct from '出库'"),
-                                           part)
-                         .toDouble();
-    else if (strategy == QStringLiteral("加权平均"))
-        stockPrice = data_.GetLiaojianNewPrice(line.partCode);
-    else
+    const int kind = StrategyKinds().value(strategy);
+    if (kind == 0)
         return StrategyResult::Unchanged;
+    const double stockPrice = stockRecordPrice(line.partCode, kind);
     if (stockPrice <= 0)
         return StrategyResult::NoPrice;
     if (*conversion <= 0)
@@ -214,36 +247,42 @@ BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QStri
         return StrategyResult::Unchanged;
     const double cost = line.unitPrice != 0 ? line.cost * unitPrice / line.unitPrice
                                             : lineCost(line.quantity, line.loss, unitPrice);
-    writeCost(lineId, QStringLiteral("danjia= :kh1,cben= :kh2,cel= :kh3"),
-              {{"kh1", unitPrice}, {"kh2", cost}, {"kh3", strategy}});
+    writeLine(PartLines, lineId,
+              {{QStringLiteral("danjia"), unitPrice},
+               {QStringLiteral("cben"), cost},
+               {QStringLiteral("cel"), strategy}});
     return StrategyResult::Applied;
+}
+
+double BomLineStore::stockRecordPrice(const QString& partCode, int kind, QDate* receiptDate) {
+    if (kind == 1)
+        return data_.GetLiaojianNewPrice(partCode);
+    // Prices come from the stock held: a record the warehouse deleted is marked "出库" and stays.
+    static const char* const sql[] = {
+        "select max(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
+        "select min(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
+        "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj, id",
+        "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj "
+        "DESC, id desc",
+    };
+    if (kind < 2 || kind > 5)
+        return 0;
+    db::Statement s(data_.IBTransaction1, QString::fromUtf8(sql[kind - 2]));
+    s.setParam("kk", partCode);
+    s.execute();
+    double price = 0;
+    if (s.next()) {
+        price = s.value(0).toDouble();
+        if (kind >= 4 && receiptDate)
+            *receiptDate = s.value(1).toDate();
+    }
+    s.close();
+    return price;
 }
 
 BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPrice& result) {
     const PartLineValues line = partLine(lineId);
-    double price = 0;
-    if (kind == 1) {
-        price = data_.GetLiaojianNewPrice(line.partCode);
-    } else {
-        static const char* const sql[] = {
-            "select max(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
-            "select min(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
-            "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj, id",
-            "select danj,rksj from ljckb where pjbh= :kk and ztai is distinct from '出库' order by rksj "
-            "DESC, id desc",
-        };
-        if (kind < 2 || kind > 5)
-            return HintResult::NoPrice;
-        db::Statement s(data_.IBTransaction1, QString::fromUtf8(sql[kind - 2]));
-        s.setParam("kk", line.partCode);
-        s.execute();
-        if (s.next()) {
-            price = s.value(0).toDouble();
-            if (kind >= 4)
-                result.receiptDate = s.value(1).toDate();
-        }
-        s.close();
-    }
+    const double price = stockRecordPrice(line.partCode, kind, &result.receiptDate);
     if (price <= 0)
         return HintResult::NoPrice;
     const std::optional<double> conversion = partConversion(line.partCode);
@@ -276,42 +315,8 @@ void BomLineStore::bomfushufuzhi(const db::Dataset& partLines, const db::Dataset
                                  const QString& productCode) {
     db::Transaction& t = data_.IBTransaction1;
     t.run([&] {
-        db::Statement insertPart(t, InsertPartLineSql);
-        for (int row = 0; row < partLines.rowCount(); ++row) {
-            const auto v = [&](const char* field) {
-                return partLines.value(row, QString::fromLatin1(field));
-            };
-            insertPart.setParams({{"id", productId},
-                                  {"hh1", productCode},
-                                  {"hh2", v("pjbh")},
-                                  {"hh3", v("pjmc")},
-                                  {"hh4", v("msxx")},
-                                  {"hh5", v("shaol").toInt()},
-                                  {"hh6", v("danjia").toDouble()},
-                                  {"hh7", v("shul").toInt()},
-                                  {"hh8", v("cel")},
-                                  {"hh9", v("llgxu")},
-                                  {"hh10", v("cben").toDouble()},
-                                  {"hh11", v("danwei")},
-                                  {"hh12", v("guige")},
-                                  {"hh13", v("yanse")},
-                                  {"kh14", AllVariants}});
-            insertPart.execute();
-        }
-        db::Statement insertProcess(t, InsertProcessLineSql);
-        for (int row = 0; row < processLines.rowCount(); ++row) {
-            const auto v = [&](const char* field) {
-                return processLines.value(row, QString::fromLatin1(field));
-            };
-            insertProcess.setParams({{"id", productId},
-                                     {"cp1", productCode},
-                                     {"cp2", v("gymc")},
-                                     {"cp3", v("gyzy")},
-                                     {"cp4", v("gxsj").toInt()},
-                                     {"cp5", v("gongjia").toDouble()},
-                                     {"kh6", AllVariants}});
-            insertProcess.execute();
-        }
+        copyLines(t, PartLines, partLines, CopiedPartColumns, productId, productCode);
+        copyLines(t, ProcessLines, processLines, CopiedProcessColumns, productId, productCode);
     });
 }
 

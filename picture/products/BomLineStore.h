@@ -104,7 +104,11 @@ private:
     PartLineValues partLine(int lineId);
     // The part's stock-to-usage conversion; nothing when the part has no master row.
     std::optional<double> partConversion(const QString& partCode);
-    void writeCost(int lineId, const QString& assignments, const QVariantMap& params);
+    // The part's stock price by the kinds of stockPrice; 0 when there is none. Kinds 4 and 5 give
+    // the receipt date too.
+    double stockRecordPrice(const QString& partCode, int kind, QDate* receiptDate = nullptr);
+    // Writes the values (column → value) into the line of the table.
+    void writeLine(const QString& table, int lineId, const QVariantMap& values);
 
     Tdata2& data_;
 };

@@ -33,6 +33,7 @@
 #include "app/Tdata2.h"
 #include "commands/CommandRouter.h"
 #include "materials/MaterialPicture.h"
+#include "pictures/ShownPicture.h"
 #include "products/BomLineStore.h"
 #include "products/ProductEditor.h"
 #include "products/ProductStore.h"
@@ -592,6 +593,7 @@ void ProductsPage::showPicture(const QString& code) {
     const int height = Image3->height() > 0 ? Image3->height() : 150;
     Image3->setPixmap(QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation)));
     Image3->setFixedWidth(height * picture.width() / qMax(1, picture.height()));
+    shownpicture::remember(Image3, picture);
 }
 
 double ProductsPage::partCostFooter() const {

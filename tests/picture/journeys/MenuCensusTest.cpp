@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QSet>
@@ -75,7 +76,7 @@ const std::vector<Line>& census() {
         {"ExtrasMenu", "产品资料", "", Expect::Submenu},
         {"ToolButtonMore", "产品资料", "", Expect::Submenu},
         {"N98", "产品资料", "", Expect::Routine, "PopupMenu1"},
-        {"N99", "产品资料", "", Expect::NotBuilt},
+        {"N99", "产品资料", "", Expect::Routine, "PopupMenu4"},
         {"N118", "产品资料", "", Expect::NotBuilt},
         {"N114", "配件资料", "", Expect::Routine},
         {"N15", "产品资料", "", Expect::Routine, "ToolBar1"},
@@ -144,12 +145,27 @@ const std::vector<Line>& census() {
         {"HiddenEntry1", "产品资料", "Edit69", Expect::NotBuilt},
         {"HiddenEntry2", "产品资料", "Edit69", Expect::NotBuilt},
         {"HiddenEntry3", "产品资料", "Edit69", Expect::NotBuilt},
-        {"N34", "产品资料", "Edit69", Expect::NotBuilt},
+        {"N34", "产品资料", "Edit69", Expect::Routine, "另存为"},
         // The parts page's class and subclass boxes.
         {"AddPartClassEntry", "配件资料", "Edit44", Expect::Routine, "请输入"},
         {"DeletePartClassEntry", "配件资料", "Edit44", Expect::Routine, "按住Ctrl键双击"},
         {"AddPartSubclassEntry", "配件资料", "Edit44", Expect::Routine, "请输入"},
         {"DeletePartSubclassEntry", "配件资料", "Edit44", Expect::Routine, "按住Ctrl键双击"},
+        // The picture menu (PopupMenu4, also "图片" and the pictures' context menu).
+        {"N112", "产品资料", "Edit69", Expect::Routine, "打开"},
+        {"N33", "产品资料", "Edit69", Expect::Routine, "打开"},
+        {"N97", "产品资料", "Edit69", Expect::Routine, "摄像头不存在或被其他程序占用。"},
+        {"ImportEntry", "产品资料", "Edit69", Expect::Submenu},
+        {"N37", "产品资料", "Edit69", Expect::Routine, "PictureView"},
+        {"N32", "产品资料", "Edit69", Expect::Routine, "确实要删除当前图片？"},
+        {"N145", "产品资料", "Edit69", Expect::Routine},
+        {"N148", "产品资料", "Edit69", Expect::Routine},
+        {"N147", "产品资料", "Edit69", Expect::Routine},
+        {"N39", "产品资料", "Edit69", Expect::Routine, "另存为"},
+        {"N103", "产品资料", "Edit69", Expect::Routine, "另存为"},
+        {"N104", "产品资料", "Edit69", Expect::Routine, "另存为"},
+        {"N144", "产品资料", "Edit69", Expect::Routine, "图片文件名是否包含价格？"},
+        {"N63", "产品资料", "", Expect::Routine},
     };
     return lines;
 }
@@ -197,6 +213,13 @@ protected:
         QString all;
         for (QLineEdit* edit : form->findChildren<QLineEdit*>())
             all += edit->objectName() + '=' + edit->text() + '\n';
+        // Text boxes shown and pictures drawn on.
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+            if (edit->isVisible())
+                all += edit->objectName() + " shown\n";
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (!label->pixmap().isNull())
+                all += label->objectName() + '@' + QString::number(label->pixmap().cacheKey()) + '\n';
         for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>())
             if (view->model())
                 all += view->objectName() + '#' + QString::number(view->model()->rowCount()) +
@@ -211,7 +234,8 @@ protected:
         ui::Responder anything;
         anything.onMessage(QString(), ui::Button::No)
             .onInputCancelled(QString())
-            .onFile(QString(), QString());
+            .onFile(QString(), QString())
+            .onFont(QString(), std::nullopt);
         QSignalSpy notices(form->MDialoge, &TMDialoge::noticeShown);
         QSignalSpy activations(form->Login, &MainWindowLogin::pageActivated);
         QSet<QWidget*> shownBefore;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+namespace picture {
+
+// Texts written onto a shown picture. They change the picture on the screen only; nothing is
+// stored, so users export the picture when they want to keep them.
+namespace picturetext {
+
+// Where on the picture a text box writes: the box's top left in window coordinates, less the
+// shown picture's top left there (and the box's 4-pixel inner margin across), scaled from the
+// shown size to the picture's own size and rounded.
+QPoint textPoint(const QPoint& boxTopLeft, const QPoint& pictureOffset, const QSize& pictureSize,
+                 const QSize& shownSize);
+// Where the price goes: 30 pixels in, at four fifths of the height.
+QPoint pricePoint(const QSize& pictureSize);
+// Draws the text on a transparent background with its top left at the point.
+void drawText(QImage& picture, const QPoint& at, const QString& text, const QFont& font,
+              const QColor& colour = Qt::black);
+
+} // namespace picturetext
+
+} // namespace picture
