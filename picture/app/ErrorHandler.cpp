@@ -4,71 +4,31 @@
 #include "DbError.h"
 #include "ErrorText.h"
 
-#include <QApplication>
 #include <cstdlib>
 
 namespace picture {
 
-namespace {
-
-ErrorHandler* currentHandler = nullptr;
-
-} // namespace
-
 ErrorHandler::ErrorHandler(ErrorHost* host)
-    : host_(host), terminate_([] { std::_Exit(1); }), previous_(currentHandler) {
-    currentHandler = this;
-}
+    : ui::ErrorReporter(errortext::messageOf, [] { std::_Exit(1); }), host_(host) {}
 
-ErrorHandler::~ErrorHandler() {
-    if (currentHandler == this)
-        currentHandler = previous_;
-}
-
-ErrorHandler* ErrorHandler::current() {
-    return currentHandler;
-}
-
-void ErrorHandler::report(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        if (currentHandler)
-            currentHandler->handle(e);
-        else
-            ui::error(errortext::messageOf(e));
-    } catch (...) {
-        ui::error(QStringLiteral("未知错误。"));
-    }
-}
-
-void ErrorHandler::handleCurrent() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        handle(e);
-    } catch (...) {
-        ui::error(QStringLiteral("未知错误。"));
-    }
-}
-
-void ErrorHandler::handle(const std::exception& error) {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+bool ErrorHandler::answer(const std::exception& error) {
     if (host_)
         host_->restoreCommandButtons();
 
     auto* database = dynamic_cast<const db::Error*>(&error);
-    if (database && database->isUniqueViolation()) {
+    if (!database)
+        return false;
+    if (database->isUniqueViolation()) {
         ui::beep();
         ui::warning(DuplicateKeyText);
-    } else if (database && database->isConnectionLost()) {
+    } else if (database->isConnectionLost()) {
         connectionLost();
-    } else if (database && database->isStringTruncation()) {
+    } else if (database->isStringTruncation()) {
         ui::error(TextTooLongText + database->message());
     } else {
-        ui::error(errortext::messageOf(error));
+        return false;
     }
+    return true;
 }
 
 void ErrorHandler::connectionLost() {
@@ -78,7 +38,7 @@ void ErrorHandler::connectionLost() {
             ui::Button::Cancel) {
             if (host_)
                 host_->abandonConnections();
-            terminate_();
+            terminate();
             return;
         }
         if (!host_)

@@ -2,7 +2,8 @@
 
 #include <QString>
 #include <exception>
-#include <functional>
+
+#include "ErrorReporter.h"
 
 namespace picture {
 
@@ -20,46 +21,21 @@ public:
     virtual void connectDatabases() = 0;
 };
 
-// The handler of every error that reaches the application (ApplicationEvents1Exception). Database
-// errors are told apart by their status codes: a duplicate key and an over-long text get the
-// program's own texts, and a lost connection asks whether to end the program or to reconnect.
-class ErrorHandler {
+// The catalogue program's answer to the errors that reach the application
+// (ApplicationEvents1Exception). Database errors are told apart by their status codes: a duplicate
+// key and an over-long text get the program's own texts, and a lost connection asks whether to end
+// the program (at once, without the exit question and without writing cols1.dat) or to reconnect.
+class ErrorHandler : public ui::ErrorReporter {
 public:
     explicit ErrorHandler(ErrorHost* host = nullptr);
-    ~ErrorHandler();
-    ErrorHandler(const ErrorHandler&) = delete;
-    ErrorHandler& operator=(const ErrorHandler&) = delete;
 
-    // The handler the application reports to; the one constructed last that still lives.
-    static ErrorHandler* current();
-
-    // How the program ends after "OK" to the lost-connection question: at once, without the exit
-    // question and without writing cols1.dat. Tests replace it.
-    void setTerminate(std::function<void()> terminate) { terminate_ = std::move(terminate); }
-
-    void handle(const std::exception& error);
-    // For a catch (...): reports the exception in flight.
-    void handleCurrent();
-
-    // Runs the work and reports what it throws; true when it ran through.
-    template <typename Work> static bool guard(Work&& work) {
-        try {
-            work();
-            return true;
-        } catch (...) {
-            report(std::current_exception());
-            return false;
-        }
-    }
-    // Hands the exception to the current handler, or shows it in a plain error box when none is set.
-    static void report(std::exception_ptr error);
+protected:
+    bool answer(const std::exception& error) override;
 
 private:
     void connectionLost();
 
     ErrorHost* host_;
-    std::function<void()> terminate_;
-    ErrorHandler* previous_;
 };
 
 inline const QString DuplicateKeyText = QStringLiteral("更新数据出错，请检查编号是否重复。");

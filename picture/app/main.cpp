@@ -1,10 +1,10 @@
-#include "app/PictureApplication.h"
-#include "app/PictureStartup.h"
+#include "ReportingApplication.h"
 #include "TerminationSignals.h"
+#include "app/PictureStartup.h"
 
 int main(int argc, char** argv) {
     TerminationSignals::install();
-    picture::PictureApplication app(argc, argv);
+    ui::ReportingApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("picture"));
     return picture::picturestartup::run();
 }

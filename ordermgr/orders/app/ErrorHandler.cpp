@@ -1,6 +1,5 @@
 #include "app/ErrorHandler.h"
 
-#include <QApplication>
 #include <cstdlib>
 
 #include "Boxes.h"
@@ -10,59 +9,29 @@
 
 namespace ordermgr {
 
-namespace {
-
-ErrorHandler* currentHandler = nullptr;
-
-} // namespace
-
 ErrorHandler::ErrorHandler(TDataModule7* data)
-    : data_(data), terminate_([] { std::_Exit(0); }), previous_(currentHandler) {
-    currentHandler = this;
-}
+    : ui::ErrorReporter(errortext::messageOf, [] { std::_Exit(0); }), data_(data) {}
 
-ErrorHandler::~ErrorHandler() {
-    if (currentHandler == this)
-        currentHandler = previous_;
-}
-
-ErrorHandler* ErrorHandler::current() {
-    return currentHandler;
-}
-
-void ErrorHandler::report(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        if (currentHandler)
-            currentHandler->ApplicationEvents1Exception(e);
-        else
-            ui::error(errortext::messageOf(e));
-    } catch (...) {
-        ui::error(QStringLiteral("未知错误。"));
-    }
-}
-
-void ErrorHandler::ApplicationEvents1Exception(const std::exception& error) {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-
+bool ErrorHandler::answer(const std::exception& error) {
     auto* database = dynamic_cast<const db::Error*>(&error);
-    if (database && database->isConnectionLost()) {
+    if (!database)
+        return false;
+    if (database->isConnectionLost()) {
         ui::error(ConnectionLostText, ConnectionLostCaption);
         // Waiting for a server that went away would hang the end of the program.
         if (data_) {
             data_->IBTransaction3.abandon();
             data_->IBDatabase3ord.abandon();
         }
-        terminate_();
-    } else if (database && database->isUniqueViolation()) {
+        terminate();
+    } else if (database->isUniqueViolation()) {
         ui::information(DuplicateKeyText, QStringLiteral("提示"));
-    } else if (database && database->isStringTruncation()) {
+    } else if (database->isStringTruncation()) {
         ui::error(TextTooLongText + database->message());
     } else {
-        ui::error(errortext::messageOf(error));
+        return false;
     }
+    return true;
 }
 
 } // namespace ordermgr
