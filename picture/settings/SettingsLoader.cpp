@@ -5,9 +5,10 @@
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
 #include "Launcher.h"
-#include "settings/SettingsTexts.h"
-#include "app/Tdata2.h"
 #include "WaitCursor.h"
+#include "app/Tdata2.h"
+#include "settings/SettingsTexts.h"
+#include "suppliers/SupplierStore.h"
 
 namespace picture {
 
@@ -197,17 +198,7 @@ void SettingsLoader::LoadProductSettings() {
 void SettingsLoader::LoadWarehouseLookups() {
     Warehouses = store_.readList(QStringLiteral("ckh"));
     Applicants = store_.readList(QStringLiteral("slr"));
-    SupplierEntries.clear();
-    db::Statement suppliers(data_.IBTransaction1, QStringLiteral("select gysgsm,gysbn from gysbiao"));
-    suppliers.execute();
-    const auto trimEnd = [](QString text) {
-        while (text.endsWith(' '))
-            text.chop(1);
-        return text;
-    };
-    while (suppliers.next())
-        SupplierEntries.append(trimEnd(suppliers.value(0).toString()) + QStringLiteral(" ^ ") +
-                               trimEnd(suppliers.value(1).toString()));
+    SupplierEntries = SupplierStore(data_).pickerEntries();
     commitRetaining();
     WarehouseLookupsLoaded = true;
     emit warehouseLookupsLoaded();

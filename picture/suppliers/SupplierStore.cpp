@@ -24,6 +24,12 @@ QVariantMap editedValues(const SupplierRecord& record) {
     return values;
 }
 
+QString withoutTrailingBlanks(QString text) {
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
 } // namespace
 
 SupplierStore::SupplierStore(Tdata2& data) : data_(data) {}
@@ -50,7 +56,8 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
         if (changed.isEmpty())
             return SaveResult::Unchanged;
         main.run([&] {
-            db::Statement update(main, updateSql(QStringLiteral("gysbiao"), changed, QStringLiteral("gysbn=:shownkey")));
+            db::Statement update(
+                main, updateSql(QStringLiteral("gysbiao"), changed, QStringLiteral("gysbn=:shownkey")));
             changed.insert(QStringLiteral("shownkey"), shown->gysbn);
             update.setParams(changed);
             update.execute();
@@ -97,10 +104,12 @@ void SupplierStore::search(db::Dataset& list, const QString& keyword) {
 void SupplierStore::addPartNumber(const QString& supplierCode, const QString& company,
                                   const QString& number) {
     data_.IBTransaction1.run([&] {
-        db::Statement insert(data_.IBTransaction1,
-                             QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
-        insert.setParams(
-            {{QStringLiteral("hh1"), supplierCode}, {QStringLiteral("hh2"), company}, {QStringLiteral("hh3"), number}});
+        db::Statement insert(
+            data_.IBTransaction1,
+            QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
+        insert.setParams({{QStringLiteral("hh1"), supplierCode},
+                          {QStringLiteral("hh2"), company},
+                          {QStringLiteral("hh3"), number}});
         insert.execute();
     });
 }
@@ -110,11 +119,23 @@ bool SupplierStore::removePartNumber(const QString& supplierCode, const QString&
     return data_.IBTransaction1.run([&] {
         db::Statement remove(data_.IBTransaction1,
                              QStringLiteral("delete from gyslhdzb where gysbh=:b and gysmc=:m and gyslh=:l"));
-        remove.setParams(
-            {{QStringLiteral("b"), supplierCode}, {QStringLiteral("m"), company}, {QStringLiteral("l"), number}});
+        remove.setParams({{QStringLiteral("b"), supplierCode},
+                          {QStringLiteral("m"), company},
+                          {QStringLiteral("l"), number}});
         remove.execute();
         return remove.rowsAffected() > 0;
     });
+}
+
+QStringList SupplierStore::pickerEntries() {
+    db::Statement rows(data_.IBTransaction1,
+                       QStringLiteral("select gysgsm,gysbn from gysbiao order by gysbn"));
+    rows.execute();
+    QStringList entries;
+    while (rows.next())
+        entries << withoutTrailingBlanks(rows.value(0).toString()) + QStringLiteral(" ^ ") +
+                       withoutTrailingBlanks(rows.value(1).toString());
+    return entries;
 }
 
 QStringList SupplierStore::companies() {
@@ -165,8 +186,9 @@ bool SupplierStore::bindPartNumber(const QString& partCode, const QString& numbe
     return data_.IBTransaction1.run([&] {
         db::Statement bind(data_.IBTransaction1,
                            QStringLiteral("update gyslhdzb set wfbh= :hh1 where gyslh=:hh2 and gysbh=:hh3"));
-        bind.setParams(
-            {{QStringLiteral("hh1"), partCode}, {QStringLiteral("hh2"), number}, {QStringLiteral("hh3"), supplierCode}});
+        bind.setParams({{QStringLiteral("hh1"), partCode},
+                        {QStringLiteral("hh2"), number},
+                        {QStringLiteral("hh3"), supplierCode}});
         bind.execute();
         return bind.rowsAffected() > 0;
     });

@@ -53,6 +53,9 @@ public:
     // False when the table holds no such number (nothing was deleted).
     bool removePartNumber(const QString& supplierCode, const QString& company, const QString& number);
 
+    // The supplier picker's entries, "company ^ code" without the columns' trailing blanks, by code.
+    QStringList pickerEntries();
+
     // Binding on the parts page.
     QStringList companies();
     QStringList codesOfCompany(const QString& company);

@@ -3,6 +3,7 @@
 #include "ReportRequest.h"
 #include "Statement.h"
 #include "app/Tdata2.h"
+#include "suppliers/SupplierStore.h"
 
 namespace picture {
 
@@ -36,13 +37,7 @@ void WarehouseStore::openReceiptsOf(const QDate& day) {
 }
 
 QStringList WarehouseStore::supplierEntries() {
-    QStringList entries;
-    db::Statement suppliers(data_.IBTransaction1, "select gysgsm,gysbn from gysbiao order by gysbn");
-    suppliers.execute();
-    while (suppliers.next())
-        entries << suppliers.value(0).toString().trimmed() + QStringLiteral(" ^ ") +
-                       suppliers.value(1).toString().trimmed();
-    return entries;
+    return SupplierStore(data_).pickerEntries();
 }
 
 std::optional<WarehouseStore::EntryPart> WarehouseStore::entryPart(const QString& code,

@@ -25,7 +25,7 @@ public:
     // Opens the stock list on the records received that day.
     void openReceiptsOf(const QDate& day);
 
-    // The supplier picker's entries, "company ^ code", by code.
+    // The supplier picker's entries, as the suppliers store reads them.
     QStringList supplierEntries();
 
     // A part as the entry grid takes it in a colour: the part's own colour (or none) gives its

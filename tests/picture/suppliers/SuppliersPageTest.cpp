@@ -2,6 +2,7 @@
 #include <QLabel>
 
 #include "../materials/MaterialsFixture.h"
+#include "settings/SettingsLoader.h"
 #include "suppliers/SupplierStore.h"
 
 using namespace picture;
@@ -204,6 +205,18 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     parts.ComboBox27Select();
     EXPECT_EQ(parts.ComboBox18->currentText(), "G3");
     EXPECT_EQ(parts.PartNumberList->item(1)->text(), "C-7");
+}
+
+// The warehouse's supplier picker and the settings load read the same entries: by code, without
+// the blanks a name or a code was typed with at its end, a leading blank kept.
+TEST_F(SuppliersPageTest, PickerEntriesByCodeWithoutTrailingBlanks) {
+    addSupplier("G2  ", "乙公司 ");
+    addSupplier("G1", " 甲公司");
+    const QStringList expected{" 甲公司 ^ G1", "乙公司 ^ G2"};
+    EXPECT_EQ(SupplierStore(data).pickerEntries(), expected);
+    ASSERT_TRUE(form->Settings);
+    form->Settings->LoadWarehouseLookups();
+    EXPECT_EQ(form->Settings->SupplierEntries, expected);
 }
 
 } // namespace
