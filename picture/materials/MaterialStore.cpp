@@ -4,6 +4,7 @@
 #include "DisplayFormat.h"
 #include "RecordColumns.h"
 #include "Statement.h"
+#include "Transaction.h"
 #include "app/Tdata2.h"
 #include "materials/PictureStore.h"
 
@@ -18,6 +19,18 @@ std::optional<MaterialRecord> MaterialStore::load(const QString& code) {
     if (!row.next())
         return std::nullopt;
     return MaterialRecord::fromValues(rowValues(row));
+}
+
+std::optional<MaterialStore::ShownPart> MaterialStore::shownPart(const QString& code, bool withBindings) {
+    return data_.IBTransaction1.run([&]() -> std::optional<ShownPart> {
+        std::optional<MaterialRecord> record = load(code);
+        if (!record)
+            return std::nullopt;
+        ShownPart part{*record, colourNames(code), {}};
+        if (withBindings)
+            part.bindings = SupplierStore(data_).bindingsOfPart(code);
+        return part;
+    });
 }
 
 bool MaterialStore::exists(const QString& code) {
@@ -66,8 +79,8 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
             partRow.zliang = stored->zliang;
             partRow.bzjj = stored->bzjj;
             partRow.bzu = stored->bzu;
-            partRow.bzcb =
-                materialunits::standardCost(partRow.bzjj, partRow.hsl, partRow.rgf, partRow.zfei, partRow.jgf);
+            partRow.bzcb = materialunits::standardCost(partRow.bzjj, partRow.hsl, partRow.rgf, partRow.zfei,
+                                                       partRow.jgf);
         }
         writePart(record.ljbh, partRow);
         const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
@@ -105,7 +118,8 @@ bool MaterialStore::remove(const QString& code) {
 
 void MaterialStore::setLock(const QString& code, const QString& state) {
     data_.IBTransaction1.run([&] {
-        db::Statement lock(data_.IBTransaction1, QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
+        db::Statement lock(data_.IBTransaction1,
+                           QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
         lock.setParams({{QStringLiteral("state"), state}, {QStringLiteral("code"), code}});
         lock.execute();
     });
@@ -201,7 +215,8 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
     db::Transaction& main = data_.IBTransaction1;
     QList<Part> parts;
     {
-        db::Statement rows(main, QStringLiteral("select ljbh,kcdw,hsl,bzjj,zfei,jgf from ljxinxib where leib=:c"));
+        db::Statement rows(main,
+                           QStringLiteral("select ljbh,kcdw,hsl,bzjj,zfei,jgf from ljxinxib where leib=:c"));
         rows.setParams({{QStringLiteral("c"), partClass}});
         rows.execute();
         while (rows.next())
@@ -209,9 +224,10 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
                           rows.value(2).toInt(), rows.value(3).toDouble(), rows.value(4).toDouble(),
                           rows.value(5).toDouble()});
     }
-    db::Statement receipt(main,
-                          QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
-    db::Statement price(main, QStringLiteral("update ljxinxib set bzjj= :price,rgf= 0,bzcb= :cost where ljbh= :code"));
+    db::Statement receipt(
+        main, QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
+    db::Statement price(
+        main, QStringLiteral("update ljxinxib set bzjj= :price,rgf= 0,bzcb= :cost where ljbh= :code"));
     for (const Part& part : parts) {
         QString line = QStringLiteral("%1  %2  %3")
                            .arg(part.code, part.unit, displayformat::formatNumber(part.price, "0.00"));
@@ -237,9 +253,9 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
         // committed as it is adjusted.
         main.run([&] {
             price.setParams({{QStringLiteral("price"), newPrice},
-                             {QStringLiteral("cost"), materialunits::standardCost(newPrice, part.conversion, 0,
-                                                                                  part.manufacturingFee,
-                                                                                  part.processingFee)},
+                             {QStringLiteral("cost"),
+                              materialunits::standardCost(newPrice, part.conversion, 0, part.manufacturingFee,
+                                                          part.processingFee)},
                              {QStringLiteral("code"), part.code}});
             price.execute();
         });
@@ -268,15 +284,17 @@ bool MaterialStore::rename(const QString& oldCode, const QString& newCode) {
 }
 
 void MaterialStore::openList(db::Dataset& list, const QString& partClass, int rows) {
-    list.close();
-    if (partClass.isEmpty()) {
-        list.setSql(QStringLiteral("select first %1 * from ljxinxib order by JLRQ DESC").arg(rows));
-    } else {
-        list.setSql(
-            QStringLiteral("select first %1 * from ljxinxib where leib=:c order by JLRQ DESC").arg(rows));
-        list.setParam(QStringLiteral("c"), partClass);
-    }
-    list.open();
+    list.transaction().run([&] {
+        list.close();
+        if (partClass.isEmpty()) {
+            list.setSql(QStringLiteral("select first %1 * from ljxinxib order by JLRQ DESC").arg(rows));
+        } else {
+            list.setSql(
+                QStringLiteral("select first %1 * from ljxinxib where leib=:c order by JLRQ DESC").arg(rows));
+            list.setParam(QStringLiteral("c"), partClass);
+        }
+        list.open();
+    });
 }
 
 void MaterialStore::openAll(db::Dataset& list) {

@@ -8,6 +8,7 @@
 
 #include "materials/MaterialRecord.h"
 #include "materials/MaterialUnits.h"
+#include "suppliers/SupplierStore.h"
 
 namespace db {
 class Dataset;
@@ -25,6 +26,16 @@ public:
     explicit MaterialStore(Tdata2& data);
 
     std::optional<MaterialRecord> load(const QString& code);
+
+    // A part as the parts page shows it: the row, its further colours and, withBindings, the
+    // supplier part numbers bound to it. Read in one unit that ends with a commit, so that the
+    // next part shown sees what other workstations saved meanwhile.
+    struct ShownPart {
+        MaterialRecord record;
+        QStringList colours;
+        QList<SupplierStore::PartNumber> bindings;
+    };
+    std::optional<ShownPart> shownPart(const QString& code, bool withBindings);
     bool exists(const QString& code);
     void insert(const MaterialRecord& record);
     // Writes the record over the row whose code is key (the code itself may change with it).
@@ -65,7 +76,8 @@ public:
     bool rename(const QString& oldCode, const QString& newCode);
 
     // The parts list of the parts page: the newest rows first, of one class when partClass is not
-    // empty; all parts; the parts holding the keyword in any text column, without regard to case.
+    // empty, opened in a unit that ends with a commit, as showing a part is; all parts; the parts
+    // holding the keyword in any text column, without regard to case.
     static void openList(db::Dataset& list, const QString& partClass, int rows);
     static void openAll(db::Dataset& list);
     static void search(db::Dataset& list, const QString& keyword);

@@ -322,7 +322,6 @@ void PartsPage::loadUnits() {
 }
 
 void PartsPage::ActivatePartsPage() {
-    Tdata2& data = *context_.data;
     ui::WaitCursor wait;
     DBGridEh7->setDataset(&partsList());
     if (context_.settings) {
@@ -349,7 +348,6 @@ void PartsPage::ActivatePartsPage() {
     MaterialStore::openList(partsList(), CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(),
                             rows);
     context_.recordDisplay(true);
-    data.IBTransaction1.commitRetaining();
     DBGridEh7->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
     peijianxinxixianshi();
@@ -368,10 +366,12 @@ void PartsPage::peijianxinxixianshi() {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
-    std::optional<MaterialRecord> found = MaterialStore(*context_.data).load(code);
+    const bool suppliersShown = Label75->text() != HiddenSupplierCaption;
+    const std::optional<MaterialStore::ShownPart> found =
+        MaterialStore(*context_.data).shownPart(code, suppliersShown);
     if (!found)
         return;
-    const MaterialRecord& r = *found;
+    const MaterialRecord& r = found->record;
     showingRecord_ = true;
     QVariantMap values = r.values();
     // The class shown decides the subclasses offered: both follow below.
@@ -387,11 +387,10 @@ void PartsPage::peijianxinxixianshi() {
     showPicture(r.ljbh);
     ListBox6->clear();
     ListBox6->addItem(ComboBox3->currentText());
-    ListBox6->addItems(MaterialStore(*context_.data).colourNames(r.ljbh));
+    ListBox6->addItems(found->colours);
     ListBox6->setCurrentRow(0);
-    if (Label75->text() != HiddenSupplierCaption)
-        showSupplierBindings(r.ljbh);
-    context_.data->IBTransaction1.commitRetaining();
+    if (suppliersShown)
+        showSupplierBindings(found->bindings);
     if (r.leib != ComboBox4->currentText()) {
         ComboBox4->setCurrentText(r.leib);
         showSubclasses(SettingsStore(*context_.data).readList(r.leib));
@@ -440,11 +439,11 @@ void PartsPage::showPicture(const QString& code) {
     shownpicture::remember(Image2, image);
 }
 
-void PartsPage::showSupplierBindings(const QString& code) {
+void PartsPage::showSupplierBindings(const QList<SupplierStore::PartNumber>& bindings) {
     edit48->clear();
     ComboBox18->clear();
     edit51->clear();
-    for (const SupplierStore::PartNumber& binding : SupplierStore(*context_.data).bindingsOfPart(code)) {
+    for (const SupplierStore::PartNumber& binding : bindings) {
         edit48->addItem(binding.company);
         ComboBox18->addItem(binding.supplierCode);
         edit51->addItem(binding.number);

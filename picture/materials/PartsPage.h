@@ -6,6 +6,7 @@
 #include "FormFields.h"
 #include "materials/MaterialPageContext.h"
 #include "materials/MaterialRecord.h"
+#include "suppliers/SupplierStore.h"
 
 class QCheckBox;
 class QComboBox;
@@ -132,7 +133,7 @@ private:
     void showPicture(const QString& code);
     // The subclass box's items; "无子类信息" in it when the class has none.
     void showSubclasses(const QStringList& subclasses);
-    void showSupplierBindings(const QString& code);
+    void showSupplierBindings(const QList<SupplierStore::PartNumber>& bindings);
     void bindSupplierCode(const QString& code);
     QString currentListCode() const;
     bool partsWrite() const;
