@@ -346,7 +346,7 @@ bool OrderHeaderSheet::save(bool controlHeld) {
         QString refusal;
         if (orders::TrimRight(stored.value("ODDQZT").toString()) == QStringLiteral("结束"))
             refusal = QStringLiteral("已结束的订单不能修改。");
-        else if (cells_[5][0] != NotAuditedText || stored.value("ODSHNAME").toString().contains("ADT"))
+        else if (stored.value("ODSHNAME").toString().contains(QStringLiteral("ADT")))
             refusal = QStringLiteral("已审核的订单不能修改。");
         else if (OrderStore::isConfirmed(stored.value("ODQR").toString()) && !hasRight(u"管理"))
             refusal = QStringLiteral("修改已确认的订单需要“管理”权限。");
@@ -424,8 +424,14 @@ bool OrderHeaderSheet::deleteOrder() {
         return false;
     const QString payload =
         list_->ListRowText(selected_) + EscapeField(data_.CurrentUserId()) + BusFieldSeparator;
-    list_->remove(selected_);
+    const int row = selected_;
     selected_ = -1;
+    // The list may move its selection to a neighbour, which then shows; else the header empties.
+    list_->remove(row);
+    if (selected_ < 0) {
+        clearValues();
+        cells_[5][7] = MemoCellText;
+    }
     changed();
     ui::information(QStringLiteral("删除成功。"));
     broadcast(BUS_ORDER_DELETED, payload);

@@ -54,6 +54,16 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         {"N50", [] {}, noneBeyondBoxes},
         {"N6", [&] { responder.onMessage("升级", ui::Button::Ok); }, noneBeyondBoxes},
         {"N7", [] {}, noneBeyondBoxes},
+        // The order-entry tab's menus, with no order shown yet.
+        {"N11", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N12", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N19", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N20", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N21", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N23", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N56", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N58", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N59", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N2", [] {}, [&] { return quits == 2; }},
     };
 
