@@ -273,7 +273,7 @@ void PictureMenu::Edit42Exit() {
 }
 
 void PictureMenu::N148Click() {
-    if (const std::optional<QFont> font = ui::chooseFont(Edit42->font(), {}, &form_))
+    if (const std::optional<QFont> font = ui::chooseFont(Edit42->font(), QStringLiteral("字体"), &form_))
         Edit42->setFont(*font);
 }
 
