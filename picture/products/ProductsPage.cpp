@@ -50,6 +50,8 @@ const QString NoRightOrLockedText = QStringLiteral("您没有此权限或资料�
 const QString OtherUsersProductText = QStringLiteral("您不能修改别人的产品资料，权限不够");
 const QString SaveFirstText = QStringLiteral("该产品档案必须被保存后才能往里添加配件，要立即保存吗？");
 const QString NotANumberText = QStringLiteral("输入的不是有效的数字，数据没有修改。");
+constexpr int TemplatesLabelWidth = 39;
+constexpr int TemplatesLabelWidthShown = 327;
 
 QLineEdit* field(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
@@ -88,6 +90,14 @@ ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
 ProductsPage::~ProductsPage() = default;
 
 bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Label16) {
+        if (event->type() == QEvent::Enter)
+            Label16MouseEnter();
+        else if (event->type() == QEvent::Leave)
+            Label16MouseLeave();
+        else if (event->type() == QEvent::MouseButtonRelease)
+            emit templatesLabelClicked();
+    }
     if ((watched == Edit71 || watched == Label82) && event->type() == QEvent::MouseButtonDblClick) {
         Edit71DblClick();
         return true;
@@ -156,6 +166,20 @@ void ProductsPage::buildHeader() {
     form->addRow(QStringLiteral("创建者："), Edit80);
     form->addRow(QStringLiteral("备注："), Edit81);
     form->addRow(Label138);
+    Label16 = new QLabel(QStringLiteral("模板…"), GroupBox7);
+    Label16->setObjectName("Label16");
+    Label16->setToolTip(QStringLiteral("模板管理"));
+    Label16->setFixedWidth(TemplatesLabelWidth);
+    Label16->installEventFilter(this);
+    form->addRow(Label16);
+    // A class or colour the user picks or types offers the save; the colours mark the variant key
+    // as changed.
+    for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15}) {
+        const bool colour = box != ComboBox11 && box != ComboBox12;
+        const auto changed = [this, colour] { colour ? ComboBox13Change() : ComboBox11Change(); };
+        connect(box, &QComboBox::activated, this, changed);
+        connect(box->lineEdit(), &QLineEdit::textEdited, this, changed);
+    }
     Edit71->installEventFilter(this);
     Label82->installEventFilter(this);
     Edit40->installEventFilter(this);
@@ -545,6 +569,9 @@ void ProductsPage::bomxianshi() {
 
     editor_->fillVariants(editor_->CurrentVariantKey.join(':'));
     emit saveEnabled(false);
+    ColoursChanged = false;
+    templatesHintFilled_ = false;
+    Label16->setText(QStringLiteral("模板…"));
 }
 
 double ProductsPage::barcodeCoefficient(const QString& code) const {
@@ -1163,6 +1190,50 @@ void ProductsPage::deleteAll(int subArea) {
     default:
         return;
     }
+}
+
+void ProductsPage::ComboBox11Change() {
+    emit saveEnabled(true);
+}
+
+void ProductsPage::ComboBox13Change() {
+    emit saveEnabled(true);
+    ColoursChanged = true;
+}
+
+void ProductsPage::Label16MouseEnter() {
+    for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15}) {
+        box->hide();
+        if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
+            if (QWidget* caption = form->labelForField(box))
+                caption->hide();
+    }
+    Label16->setFixedWidth(TemplatesLabelWidthShown);
+    Label16->setAutoFillBackground(true);
+    QPalette palette = Label16->palette();
+    palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    Label16->setPalette(palette);
+    // Filled once per shown product: the display of a product resets it.
+    if (!templatesHintFilled_ && templatesHint && data_) {
+        templatesHintFilled_ = true;
+        Label16->setText(templatesHint(Edit69->text().trimmed()));
+    }
+}
+
+void ProductsPage::Label16MouseLeave() {
+    Label16->setFixedWidth(TemplatesLabelWidth);
+    Label16->setAutoFillBackground(false);
+    Label16->setPalette(QPalette());
+    for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15}) {
+        box->show();
+        if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
+            if (QWidget* caption = form->labelForField(box))
+                caption->show();
+    }
+}
+
+void ProductsPage::setProductListHint(const QString& hint) {
+    DBGridEh10->setToolTip(hint);
 }
 
 } // namespace picture

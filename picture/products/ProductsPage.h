@@ -101,6 +101,18 @@ public:
     // Whether the program works over a wide-area connection; may be empty (a local server).
     std::function<bool()> RemoteServerMode;
 
+    // The hint of the label "模板…": the templates that hold the product of the code; may be empty.
+    std::function<QString(const QString& code)> templatesHint;
+    void Label16MouseEnter();
+    void Label16MouseLeave();
+    // The class or subclass, or a colour, changed by the user.
+    void ComboBox11Change();
+    void ComboBox13Change();
+    // Set when the user changed a colour of the shown product; the product display clears it.
+    bool ColoursChanged = false;
+    // The product list's hint, which tells what the list shows.
+    void setProductListHint(const QString& hint);
+
 signals:
     // The product list moved to another row.
     void productListScrolled();
@@ -115,6 +127,8 @@ signals:
     void costInputFinished();
     // The label price or its caption was double-clicked.
     void labelPriceDoubleClicked();
+    // The label "模板…" was clicked: the template window is asked for.
+    void templatesLabelClicked();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +176,8 @@ private:
     QPushButton* BitBtn6;
     grid::DataGrid *DBGridEh8, *DBGridEh9, *DBGridEh10;
     QComboBox* ComboBox20;
+    QLabel* Label16; // "模板…"
+    bool templatesHintFilled_ = false;
 };
 
 } // namespace picture

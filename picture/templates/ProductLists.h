@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "login/UserRights.h"
+
+namespace picture {
+
+class ProductEditor;
+class Tdata2;
+
+// The subsets of the product list the context menu offers (all, the 20 newest or oldest by update
+// or creation, a range chosen by number, the last 7 or 30 days) and the counts of products and
+// parts, whole or by class and subclass.
+class ProductLists : public QObject {
+    Q_OBJECT
+public:
+    ProductLists(Tdata2& data, ProductEditor& editor, std::function<picture::UserRights()> rights,
+                 QObject* parent = nullptr);
+
+    // Where the list's hint goes, and the record display that stays off while the list reopens.
+    std::function<void(const QString&)> listHint;
+    std::function<void(bool)> setRecordDisplay;
+    // Where notices go; the notice box unless set.
+    std::function<void(const QString&)> notice;
+    // Today, for the day ranges.
+    std::function<QDate()> today = [] { return QDate::currentDate(); };
+
+    void N139Click(); // 显示全部
+    void N201Click(); // 最新更新的20个资料
+    void N202Click(); // 最早更新的20个资料
+    void N203Click(); // 最新创建的20个资料
+    void N204Click(); // 最早创建的20个资料
+    void X2Click();   // 按更新日期指定的X个资料
+    void X1Click();   // 按创建日期排序指定的X个资料……
+    void N710Click(); // 最近7天创建的资料
+    void N301Click(); // 最近30天创建的资料
+
+    void N134Click(); // 统计样品总数
+    void N135Click(); // 样品按大类分类统计
+    void N140Click(); // 样品按子类分类统计
+    void N137Click(); // 统计物料总数
+    void N138Click(); // 物料主档按大类统计
+    void N141Click(); // 物料主档按子类统计
+
+    // The answer to the range box: rows first to last, or why there are none.
+    struct Range {
+        enum Kind { Rows, Cancelled, FullWidthComma, NotANumber } kind = Cancelled;
+        int first = 0;
+        int last = 0;
+    };
+    static Range parseRange(const QString& text);
+
+    // The texts of the six counts.
+    QString productCount();
+    QString productsByClass(bool subclass);
+    QString partCount();
+    QString partsByClass(bool subclass);
+
+private:
+    void showSubset(const QString& sql, const QString& hint, const QVariantMap& params = {});
+    void showRange(const QString& order, const QString& hint);
+    void showStatistics(const std::function<QString()>& text);
+    void say(const QString& text);
+
+    Tdata2& data_;
+    ProductEditor& editor_;
+    std::function<picture::UserRights()> rights_;
+};
+
+} // namespace picture

@@ -1,0 +1,27 @@
+#include "templates/ProductTemplates.h"
+
+#include "templates/TemplateStore.h"
+#include "templates/Tmuban_Form.h"
+
+namespace picture {
+
+ProductTemplates::ProductTemplates(Tdata2& data, QWidget* window, QObject* parent)
+    : QObject(parent), store_(std::make_unique<TemplateStore>(data)), window_(window) {}
+
+ProductTemplates::~ProductTemplates() {
+    delete form_;
+}
+
+void ProductTemplates::Label16Click() {
+    if (!form_)
+        form_ = new Tmuban_Form(*store_, window_);
+    form_->show();
+    form_->raise();
+    form_->activateWindow();
+}
+
+QString ProductTemplates::hint(const QString& code) {
+    return store_->productHint(code);
+}
+
+} // namespace picture

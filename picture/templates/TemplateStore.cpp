@@ -1,0 +1,152 @@
+#include "templates/TemplateStore.h"
+
+#include "Dataset.h"
+#include "Statement.h"
+#include "app/Tdata2.h"
+
+namespace picture {
+
+namespace {
+
+const QString ListSql = QStringLiteral(
+    "select MUBAN.*,(select count(MUBANMINGXI.ID)from MUBANMINGXI where MUBANMINGXI.ID=MUBAN.id)as ks,"
+    "(select sum(MUBANMINGXI.SL)from MUBANMINGXI where MUBANMINGXI.ID=MUBAN.id)as ZS from MUBAN");
+const QString InsertLineSql =
+    QStringLiteral("insert into MUBANMINGXI(ID,CPBH,SL)values(:kh0,:kh1,:kh2)");
+
+} // namespace
+
+TemplateStore::TemplateStore(Tdata2& data) : data_(data) {}
+
+TemplateStore::~TemplateStore() = default;
+
+db::Dataset& TemplateStore::list() {
+    if (!list_)
+        list_ = std::make_unique<db::Dataset>(data_.IBTransaction1);
+    return *list_;
+}
+
+void TemplateStore::openList(ListKind kind, const QString& search) {
+    db::Dataset& templates = list();
+    templates.close();
+    switch (kind) {
+    case ListKind::Newest:
+        templates.setSql(ListSql + QStringLiteral(" order by JLSJ desc rows 10"));
+        break;
+    case ListKind::All:
+        templates.setSql(ListSql);
+        break;
+    case ListKind::Search:
+        templates.setSql(ListSql + QStringLiteral(" join MUBANMINGXI on MUBAN.id=MUBANMINGXI.id where "
+                                                  "MUBANMINGXI.CPBH containing :text or MUBAN.MBMC containing :text"));
+        templates.setParam(QStringLiteral("text"), search);
+        break;
+    }
+    templates.open();
+}
+
+std::optional<int> TemplateStore::quantityOf(const QString& typed) {
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return 1;
+    bool ok = false;
+    const int quantity = text.toInt(&ok);
+    return ok ? std::optional<int>(quantity) : std::nullopt;
+}
+
+QList<TemplateStore::Line> TemplateStore::lines(int templateId) {
+    db::Statement select(data_.IBTransaction1, QStringLiteral("select CPBH,SL from MUBANMINGXI where id=:id"));
+    select.setParam(QStringLiteral("id"), templateId);
+    select.execute();
+    QList<Line> found;
+    while (select.next())
+        found.append({select.value(0).toString().trimmed(), select.value(1).toInt()});
+    return found;
+}
+
+void TemplateStore::insertLines(int templateId, const QList<Line>& lines) {
+    db::Statement insert(data_.IBTransaction1, InsertLineSql);
+    for (const Line& line : lines) {
+        insert.setParam(QStringLiteral("kh0"), templateId);
+        insert.setParam(QStringLiteral("kh1"), line.code);
+        insert.setParam(QStringLiteral("kh2"), line.quantity);
+        insert.execute();
+    }
+}
+
+int TemplateStore::addTemplate(const Header& header, const QList<Line>& lines) {
+    const int id = data_.NextId();
+    data_.IBTransaction1.run([&] {
+        db::Statement insert(data_.IBTransaction1,
+                             QStringLiteral("insert into MUBAN(ID,MBMC,YAMU,DABAN,SMING)values(:kh0,:kh1,:kh2,:kh3,:kh4)"));
+        insert.setParam(QStringLiteral("kh0"), id);
+        insert.setParam(QStringLiteral("kh1"), header.name);
+        insert.setParam(QStringLiteral("kh2"), header.pressingMaster);
+        insert.setParam(QStringLiteral("kh3"), header.patternMaster);
+        insert.setParam(QStringLiteral("kh4"), header.remark);
+        insert.execute();
+        insertLines(id, lines);
+    });
+    return id;
+}
+
+void TemplateStore::saveLines(int templateId, const QList<Line>& lines) {
+    data_.IBTransaction1.run([&] {
+        db::Statement exists(data_.IBTransaction1,
+                             QStringLiteral("select id from MUBANMINGXI where id=:kh0 and CPBH=:kh1"));
+        db::Statement update(data_.IBTransaction1, QStringLiteral("update MUBANMINGXI set ID=:kh0,CPBH=:kh1,SL=:kh2 "
+                                                                  "where id=:kh0 and CPBH=:kh1"));
+        for (const Line& line : lines) {
+            exists.close();
+            exists.setParam(QStringLiteral("kh0"), templateId);
+            exists.setParam(QStringLiteral("kh1"), line.code);
+            exists.execute();
+            const bool known = exists.next();
+            exists.close();
+            if (!known) {
+                insertLines(templateId, {line});
+                continue;
+            }
+            update.setParam(QStringLiteral("kh0"), templateId);
+            update.setParam(QStringLiteral("kh1"), line.code);
+            update.setParam(QStringLiteral("kh2"), line.quantity);
+            update.execute();
+        }
+    });
+}
+
+void TemplateStore::deleteTemplate(int templateId) {
+    // The lines and their header go together: a header without its lines would be left otherwise.
+    data_.IBTransaction1.run([&] {
+        for (const QString& sql : {QStringLiteral("delete from MUBANMINGXI where id=:id"),
+                                   QStringLiteral("delete from MUBAN where id=:id")}) {
+            db::Statement remove(data_.IBTransaction1, sql);
+            remove.setParam(QStringLiteral("id"), templateId);
+            remove.execute();
+        }
+    });
+}
+
+void TemplateStore::deleteLine(int templateId, const QString& code) {
+    data_.IBTransaction1.run([&] {
+        db::Statement remove(data_.IBTransaction1, QStringLiteral("delete from MUBANMINGXI where id=:id and CPBH=:code"));
+        remove.setParam(QStringLiteral("id"), templateId);
+        remove.setParam(QStringLiteral("code"), code);
+        remove.execute();
+    });
+}
+
+QString TemplateStore::productHint(const QString& code) {
+    db::Statement select(data_.IBTransaction1,
+                         QStringLiteral("select id,sl,(select MBMC from MUBAN where id=MUBANMINGXI.id) as mbmc from "
+                                        "MUBANMINGXI where CPBH=:code"));
+    select.setParam(QStringLiteral("code"), code);
+    select.execute();
+    QString hint;
+    while (select.next())
+        hint += select.value(QStringLiteral("mbmc")).toString().trimmed() + QStringLiteral(" 数量:") +
+                select.value(QStringLiteral("sl")).toString() + ' ';
+    return hint;
+}
+
+} // namespace picture

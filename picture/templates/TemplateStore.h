@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace db {
+class Dataset;
+}
+
+namespace picture {
+
+class Tdata2;
+
+// The product templates (MUBAN) and their lines (MUBANMINGXI): named sets of product codes with
+// quantities. This store is the one writer of both tables; each command is one unit of work.
+class TemplateStore {
+public:
+    explicit TemplateStore(Tdata2& data);
+    ~TemplateStore();
+
+    struct Header {
+        QString name; // MBMC
+        QString pressingMaster; // YAMU 压模师
+        QString patternMaster;  // DABAN 打版师
+        QString remark;         // SMING
+    };
+    struct Line {
+        QString code;
+        int quantity = 1;
+    };
+
+    // The template list with its counts (款数 ks, 总数 zs): the 10 newest, all, or the templates
+    // whose name or one of whose product codes contains the text (one row per line that does).
+    enum class ListKind { Newest, All, Search };
+    db::Dataset& list();
+    void openList(ListKind kind, const QString& search = {});
+
+    // A quantity as typed: empty is 1; nothing when the text is no whole number.
+    static std::optional<int> quantityOf(const QString& typed);
+
+    // The template's lines in the order stored.
+    QList<Line> lines(int templateId);
+    // A new template with its lines; returns its id.
+    int addTemplate(const Header& header, const QList<Line>& lines);
+    // Each line: the quantity of a code the template holds is changed, another code is added.
+    void saveLines(int templateId, const QList<Line>& lines);
+    // The template and its lines, together.
+    void deleteTemplate(int templateId);
+    void deleteLine(int templateId, const QString& code);
+
+    // The templates that hold the product: "name 数量:n " for each.
+    QString productHint(const QString& code);
+
+private:
+    void insertLines(int templateId, const QList<Line>& lines);
+
+    Tdata2& data_;
+    std::unique_ptr<db::Dataset> list_;
+};
+
+} // namespace picture
