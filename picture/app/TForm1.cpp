@@ -29,6 +29,7 @@
 #include "app/ContextMenuSetup.h"
 #include "app/CostAndVariantSetup.h"
 #include "app/LookupBoxSetup.h"
+#include "app/TemplatesSetup.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
 #include "app/TMDialoge.h"
@@ -88,6 +89,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     form->TabSheet6->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
+    setUpTemplatesAndLists(*form);
     setUpPictureMenu(*form);
     return form;
 }
