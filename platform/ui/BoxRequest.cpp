@@ -22,6 +22,8 @@ BoxAnswer BoxAnswer::dismissed(const BoxRequest& request) {
         answer.button = Button::Cancel;
         break;
     case Buttons::YesNo:
+    case Buttons::YesNoYesToAll:
+    case Buttons::YesNoNoToAllYesToAll:
         answer.button = Button::No;
         break;
     case Buttons::Ok:

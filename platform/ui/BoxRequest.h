@@ -7,8 +7,9 @@
 namespace ui {
 
 enum class Icon { None, Information, Warning, Error, Question };
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class Button { None, Ok, Cancel, Yes, No };
+// YesNoYesToAll: Yes, No, Yes to all; YesNoNoToAllYesToAll: Yes, No, No to all, Yes to all.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoYesToAll, YesNoNoToAllYesToAll };
+enum class Button { None, Ok, Cancel, Yes, No, YesToAll, NoToAll };
 enum class BoxKind { Message, TextInput, PasswordInput, OpenFile, OpenFiles, SaveFile, Folder, Font, Colour };
 
 // One box or dialog the program asks the user through, as a responder sees it.

@@ -32,6 +32,10 @@ QMessageBox::StandardButton standard(Button button) {
         return QMessageBox::Yes;
     case Button::No:
         return QMessageBox::No;
+    case Button::YesToAll:
+        return QMessageBox::YesToAll;
+    case Button::NoToAll:
+        return QMessageBox::NoToAll;
     case Button::None:
         break;
     }
@@ -48,6 +52,10 @@ QList<Button> buttonsOf(Buttons buttons) {
         return {Button::Yes, Button::No};
     case Buttons::YesNoCancel:
         return {Button::Yes, Button::No, Button::Cancel};
+    case Buttons::YesNoYesToAll:
+        return {Button::Yes, Button::No, Button::YesToAll};
+    case Buttons::YesNoNoToAllYesToAll:
+        return {Button::Yes, Button::No, Button::NoToAll, Button::YesToAll};
     }
     return {Button::Ok};
 }

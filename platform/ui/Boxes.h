@@ -21,7 +21,8 @@ void information(const QString& text, const QString& caption = {}, QWidget* pare
 void warning(const QString& text, const QString& caption = {}, QWidget* parent = nullptr);
 void error(const QString& text, const QString& caption = {}, QWidget* parent = nullptr);
 
-// A question; returns the button pressed (the box closed without a choice gives Cancel, else No).
+// A question; returns the button pressed (the box closed without a choice gives Cancel, else No;
+// a box with a "to all" button closed so gives No).
 Button question(const QString& text, const QString& caption = {}, Buttons buttons = Buttons::YesNo,
                 Icon icon = Icon::Question, QWidget* parent = nullptr);
 bool askYesNo(const QString& text, const QString& caption = {}, Icon icon = Icon::Question,

@@ -66,6 +66,21 @@ TEST_F(UiSeamTest, UnexpectedBoxFailsAndIsDismissed) {
     EXPECT_EQ(responder.unexpected().size(), 3);
 }
 
+// The "to all" questions: the responder answers each of the four buttons, and a box it does not
+// expect is closed as a user would close it, which counts as No.
+TEST_F(UiSeamTest, ToAllQuestionsAnswerEveryButtonAndClosingCountsAsNo) {
+    responder.onMessage("第6行", ui::Button::YesToAll).onMessage("第11行", ui::Button::NoToAll);
+    EXPECT_EQ(ui::question("第6行的产品编号为空", "确认", ui::Buttons::YesNoYesToAll), ui::Button::YesToAll);
+    EXPECT_EQ(ui::question("第11行", "确认", ui::Buttons::YesNoNoToAllYesToAll), ui::Button::NoToAll);
+    EXPECT_EQ(responder.shown().at(0).request.buttons, ui::Buttons::YesNoYesToAll);
+
+    QStringList failures;
+    responder.setFailureHandler([&](const QString& failure) { failures << failure; });
+    EXPECT_EQ(ui::question("第16行", "确认", ui::Buttons::YesNoYesToAll), ui::Button::No);
+    EXPECT_EQ(ui::question("第21行", "确认", ui::Buttons::YesNoNoToAllYesToAll), ui::Button::No);
+    EXPECT_EQ(failures.size(), 2);
+}
+
 TEST_F(UiSeamTest, RecorderRecordsProgramStartsAndOpenedDocuments) {
     ui::Recorder recorder;
     EXPECT_TRUE(ui::startProgram("reporthost", {"指定报表名=a.fr3;视图条件=select * from t where k='x'"}));
