@@ -13,6 +13,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
+#include "editor/OrderEditors.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 
@@ -31,6 +32,7 @@ OrderEntryPage* OrderEntryPage::install(TForm1& form) {
     layout->addWidget(page);
     form.setPageShowHandler(TForm1::OrderEntryPage, [page] { page->TabSheet2Show(); });
     form.SelectedOrderCaption = [page] { return page->sheet().selectedOrder(); };
+    OrderEditors::install(form, page->sheet());
     return page;
 }
 

@@ -1,0 +1,369 @@
+#include "editor/OrderEditorSheet.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include "Boxes.h"
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "Gbk.h"
+#include "GbkTextFile.h"
+#include "StringGridModel.h"
+#include "WaitCursor.h"
+#include "app/PersonalSettings.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString SaveFailedCaption = QStringLiteral("保存失败");
+
+// The first data column and the marker column that clearing a line empties, whatever cols.ini says.
+constexpr int FirstClearedColumn = 2;
+
+std::optional<double> number(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+OrderEditorSheet::OrderEditorSheet(grid::StringGridModel& cells, OrderLineStore& store,
+                                   const EditorColumns& columns)
+    : cells_(cells), store_(store), columns_(columns) {}
+
+void OrderEditorSheet::SetOrderId(const QString& orderId) {
+    QString trimmed = orderId;
+    while (!trimmed.isEmpty() && trimmed.back().isSpace())
+        trimmed.chop(1);
+    orderId_ = trimmed;
+}
+
+void OrderEditorSheet::setSaveEnabled(bool enabled) {
+    if (saveEnabled_ == enabled)
+        return;
+    saveEnabled_ = enabled;
+    if (saveStateChanged)
+        saveStateChanged();
+}
+
+QString OrderEditorSheet::cell(int column, int row) const {
+    return cells_.cell(column, row);
+}
+
+void OrderEditorSheet::setCell(int column, int row, const QString& text) {
+    if (cells_.cell(column, row) != text)
+        cells_.setCell(column, row, text);
+}
+
+void OrderEditorSheet::writeCaptions() {
+    const QString captions[EditorColumns::Roles + 1] = {
+        QStringLiteral("序号"), QStringLiteral("图片"),       QStringLiteral("产品编号"),
+        QStringLiteral("电镀要求"), QStringLiteral("数量"),   QStringLiteral("单位"),
+        QStringLiteral("单价"), QStringLiteral("描述"),       QStringLiteral("客户方编号"),
+        QStringLiteral("成套编号")};
+    setCell(EditorColumns::Number, 0, captions[0]);
+    for (int role = 1; role <= EditorColumns::Roles; ++role)
+        setCell(columns_.column[role], 0, captions[role]);
+    setCell(EditorColumns::Marker, 0, QStringLiteral("操作"));
+}
+
+void OrderEditorSheet::mergeLine(int firstRow) {
+    for (int column : {int(EditorColumns::Number), columns_.picture(), columns_.description()})
+        cells_.mergeCells(grid::GridRect{column, firstRow, column, firstRow + RowsPerLine - 1});
+}
+
+void OrderEditorSheet::resetGrid() {
+    cells_.setGridColumnCount(EditorColumns::ColumnCount);
+    cells_.setFixedRows(1);
+    cells_.setFixedColumns(1);
+    cells_.setGridRowCount(1);
+    cells_.clearCells();
+    cells_.setGridRowCount(1 + RowsPerLine);
+    writeCaptions();
+    mergeLine(1);
+}
+
+int OrderEditorSheet::lineCount() const {
+    return (cells_.gridRowCount() - 1) / RowsPerLine;
+}
+
+void OrderEditorSheet::LoadOrderLines() {
+    ui::WaitCursor hourglass;
+    const std::vector<OrderLine> lines =
+        query_ ? store_.find(*query_, QueryLineLimit) : store_.load(orderId_);
+    resetGrid();
+    if (lines.size() > 1)
+        cells_.setGridRowCount(1 + RowsPerLine * int(lines.size()));
+    for (int line = 1; line <= int(lines.size()); ++line) {
+        const OrderLine& stored = lines[std::size_t(line - 1)];
+        const int row = firstRowOfLine(line);
+        if (line > 1)
+            mergeLine(row);
+        setCell(EditorColumns::Number, row, QString::number(line));
+        setCell(columns_.code(), row, stored.code);
+        setCell(columns_.code2(), row, stored.code2);
+        setCell(columns_.quantity(), row, displayformat::formatNumber(stored.quantity, QStringLiteral("0.##")));
+        setCell(columns_.unit(), row, stored.unit);
+        // Without 录入 the price is not shown at all.
+        if (rights_.enter)
+            setCell(columns_.price(), row, displayformat::formatNumber(stored.price, QStringLiteral("0.00")));
+        setCell(columns_.description(), row, stored.description);
+        setCell(columns_.customerCode(), row, stored.customerCode);
+        setCell(columns_.setCodes(), row, stored.setCodes);
+        if (query_)
+            setCell(columns_.setCodes(), row + 1, QStringLiteral("所在订单：") + stored.orderId);
+        if (loadLinePicture)
+            loadLinePicture(row);
+    }
+    pendingRemovals_.clear();
+}
+
+void OrderEditorSheet::MarkLineChanged(int row) {
+    if (row < 1 || row >= cells_.gridRowCount() || !cell(EditorColumns::Marker, row).isEmpty())
+        return;
+    const QString code = cell(columns_.code(), row);
+    if (!code.isEmpty())
+        setCell(EditorColumns::Marker, row, code);
+    else if (row % RowsPerLine == 1)
+        setCell(EditorColumns::Marker, row, NewMarker);
+}
+
+void OrderEditorSheet::editCell(int column, int row, const QString& text) {
+    if (!editable() || column == EditorColumns::Number || column == EditorColumns::Marker ||
+        cell(column, row) == text)
+        return;
+    MarkLineChanged(row);
+    setCell(column, row, text);
+    setSaveEnabled(true);
+}
+
+int OrderEditorSheet::validateRow(int row, bool& deleteAll) {
+    const QString code = cell(columns_.code(), row);
+    if (!code.isEmpty()) {
+        if (gbk::byteLength(cell(columns_.description(), row)) > DescriptionBytes)
+            return LongDescription;
+        if (cell(columns_.unit(), row).isEmpty())
+            return NoUnit;
+        // Without 录入 the stored price stays; the empty price cell is not asked.
+        if (rights_.enter && !number(cell(columns_.price(), row)))
+            return BadPrice;
+        if (!number(cell(columns_.quantity(), row)))
+            return BadQuantity;
+        return Valid;
+    }
+    if (!deleteAll) {
+        const ui::Button answer = ui::question(
+            QStringLiteral("第%1行的产品编号为空，是否删除此行？").arg(row), QStringLiteral("确认"),
+            ui::Buttons::YesNoYesToAll, ui::Icon::Question);
+        if (answer == ui::Button::YesToAll)
+            deleteAll = true;
+        else if (answer != ui::Button::Yes)
+            return EmptyCode; // No, and a box closed without an answer
+    }
+    DeleteEditorLine(row);
+    return Valid;
+}
+
+int OrderEditorSheet::ValidateOrderLines() {
+    int result = Unchanged;
+    bool deleteAll = false;
+    for (int row = 1; row < cells_.gridRowCount(); ++row) {
+        if (cell(EditorColumns::Marker, row).isEmpty())
+            continue;
+        result = validateRow(row, deleteAll);
+        if (result != Valid) {
+            if (makeCurrent)
+                makeCurrent(row);
+            return result;
+        }
+    }
+    if (result == Unchanged && !pendingRemovals_.isEmpty())
+        result = Valid;
+    if (result != Valid)
+        return result;
+    // One order holds a product once: its lines are keyed by the code.
+    QHash<QString, int> rowOfCode;
+    for (int row = 1; row < cells_.gridRowCount(); ++row) {
+        const QString code = cell(columns_.code(), row);
+        if (code.isEmpty())
+            continue;
+        const auto first = rowOfCode.constFind(code);
+        if (first == rowOfCode.cend()) {
+            rowOfCode.insert(code, row);
+            continue;
+        }
+        if (makeCurrent)
+            makeCurrent(row);
+        ui::warning(QStringLiteral("第%1行的产品编号“%2”与第%3行的相同，同一订单中的产品编号不能重复。")
+                        .arg(row)
+                        .arg(code)
+                        .arg(*first),
+                    SaveFailedCaption, nullptr);
+        return RepeatedCode;
+    }
+    return Valid;
+}
+
+bool OrderEditorSheet::SaveOrder() {
+    if (!editable())
+        return false;
+    if (!rights_.enter && !rights_.modify) {
+        ui::error(QStringLiteral("您没有“保存”权限。“保存”需要“修改”或“录入”的权限。"), QStringLiteral("Stop"));
+        return false;
+    }
+    const int result = ValidateOrderLines();
+    switch (result) {
+    case Valid:
+        try {
+            SaveOrderLines();
+        } catch (const db::Error& error) {
+            // A lost server ends the program through its error handler, which keeps the grid.
+            if (error.isConnectionLost())
+                throw;
+            ui::warning(QStringLiteral("订单没有保存，数据库中的订单行保持原样。原因：") + error.message(),
+                        SaveFailedCaption);
+            return false;
+        }
+        return true;
+    case Unchanged:
+        ui::information(QStringLiteral("数据没有改动！"), QStringLiteral("提示"));
+        return true;
+    case EmptyCode:
+        ui::warning(QStringLiteral("当前的数据行产品名称为空，要继续保存，产品名称不能为空。"), SaveFailedCaption);
+        return false;
+    case BadQuantity:
+        ui::warning(QStringLiteral("当前的数据行的数量不是有效数字。"), SaveFailedCaption);
+        return false;
+    case NoUnit:
+        ui::warning(QStringLiteral("当前的数据行的单位为空，要继续保存，单位不能为空。"), SaveFailedCaption);
+        return false;
+    case BadPrice:
+        ui::warning(QStringLiteral("当前的数据行的单价不是有效数字。"), SaveFailedCaption);
+        return false;
+    case LongDescription:
+        ui::warning(QStringLiteral("当前的数据行的描述内容过多，不能超过1024个英文或512个中文。"), SaveFailedCaption);
+        return false;
+    default: // RepeatedCode: said by the validation, naming both rows
+        return false;
+    }
+}
+
+void OrderEditorSheet::SaveOrderLines() {
+    std::vector<LineToSave> lines;
+    std::vector<int> rows;
+    for (int row = 1; row < cells_.gridRowCount(); ++row) {
+        const QString code = cell(columns_.code(), row);
+        if (code.isEmpty())
+            continue;
+        const QString marker = cell(EditorColumns::Marker, row);
+        LineToSave entry;
+        entry.position = row;
+        entry.changed = !marker.isEmpty();
+        entry.storedCode = marker.isEmpty() ? code : marker == NewMarker ? QString() : marker;
+        OrderLine& line = entry.line;
+        line.orderId = orderId_;
+        line.code = code;
+        line.code2 = cell(columns_.code2(), row);
+        line.quantity = number(cell(columns_.quantity(), row)).value_or(0);
+        line.unit = cell(columns_.unit(), row);
+        line.price = number(cell(columns_.price(), row)).value_or(0);
+        line.description = cell(columns_.description(), row);
+        line.customerCode = cell(columns_.customerCode(), row);
+        line.setCodes = cell(columns_.setCodes(), row);
+        lines.push_back(std::move(entry));
+        rows.push_back(row);
+    }
+    store_.save(orderId_, lines, pendingRemovals_, rights_.enter);
+    for (int row : rows)
+        setCell(EditorColumns::Marker, row, QString());
+    pendingRemovals_.clear();
+}
+
+void OrderEditorSheet::DeleteEditorLine(int row) {
+    const QString marker = cell(EditorColumns::Marker, row);
+    const QString stored = marker.isEmpty() ? cell(columns_.code(), row) : marker;
+    if (!stored.isEmpty() && stored != NewMarker && !pendingRemovals_.contains(stored)) {
+        pendingRemovals_ << stored;
+        setSaveEnabled(true);
+    }
+    ClearEditorLine(row);
+}
+
+void OrderEditorSheet::ClearEditorLine(int row) {
+    undoStack_ << UndoTerm;
+    for (int column = FirstClearedColumn; column < EditorColumns::ColumnCount; ++column) {
+        undoStack_ << QStringLiteral("%1,%2:%3").arg(column).arg(row).arg(cell(column, row));
+        setCell(column, row, QString());
+    }
+    cells_.removePicture(1, row);
+    undoStack_ << UndoTerm;
+}
+
+void OrderEditorSheet::AddEditorLine() {
+    const int first = cells_.gridRowCount();
+    cells_.setGridRowCount(first + RowsPerLine);
+    mergeLine(first);
+    RenumberEditorLines();
+}
+
+void OrderEditorSheet::InsertEditorLine(int row) {
+    const int first = firstRowOfLine(CurrentEditorLine(std::max(row, 1)));
+    cells_.insertGridRows(first, RowsPerLine);
+    mergeLine(first);
+    RenumberEditorLines();
+}
+
+void OrderEditorSheet::RenumberEditorLines() {
+    for (int line = 1; line <= lineCount(); ++line)
+        setCell(EditorColumns::Number, firstRowOfLine(line), QString::number(line));
+}
+
+void OrderEditorSheet::MarkLoadedLines() {
+    setSaveEnabled(true);
+    for (int row = 1; row < cells_.gridRowCount(); ++row)
+        setCell(EditorColumns::Marker, row, cell(columns_.code(), row).isEmpty() ? QString() : NewMarker);
+    pendingRemovals_.clear();
+    for (const QString& code : store_.storedCodes(orderId_)) {
+        int found = -1;
+        for (int row = 1; row < cells_.gridRowCount() && found < 0; ++row)
+            if (cell(columns_.code(), row) == code)
+                found = row;
+        if (found >= 0)
+            setCell(EditorColumns::Marker, found, code);
+        else
+            pendingRemovals_ << code;
+    }
+}
+
+QString OrderEditorSheet::plainFileName(const QString& orderId) {
+    // The same plain-name rule as the personal files.
+    QString name = PersonalSettings::fileName(orderId);
+    name.chop(4); // ".inf"
+    return name;
+}
+
+QString OrderEditorSheet::historyFile(const QString& programFolder, const QString& orderId) {
+    return QDir(programFolder).filePath(QStringLiteral("chat/") + plainFileName(orderId) + QStringLiteral(".txt"));
+}
+
+void OrderEditorSheet::loadHistory(const QString& programFolder) {
+    history_.clear();
+    if (const auto lines = gbktextfile::readLines(historyFile(programFolder, orderId_)))
+        history_ = *lines;
+    while (!history_.isEmpty() && history_.last().isEmpty())
+        history_.removeLast();
+}
+
+bool OrderEditorSheet::saveHistory(const QString& programFolder, QString* error) const {
+    if (history_.isEmpty())
+        return true;
+    const QString path = historyFile(programFolder, orderId_);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return gbktextfile::replace(path, gbk::encode(history_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+                                error);
+}
+
+} // namespace ordermgr

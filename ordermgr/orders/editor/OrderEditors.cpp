@@ -1,0 +1,145 @@
+#include "editor/OrderEditors.h"
+
+#include <QLayout>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+#include "Boxes.h"
+#include "TDataModule7.h"
+#include "WindowMessages.h"
+#include "app/ErrorHandler.h"
+#include "app/TForm1.h"
+#include "editor/TFOrm4.h"
+#include "orderentry/OrderHeaderSheet.h"
+
+namespace ordermgr {
+
+OrderEditors* OrderEditors::install(TForm1& form, OrderHeaderSheet& orders) {
+    auto* editors = new OrderEditors(form, form.data());
+    orders.setOpenEditor([editors](const QString& orderId) { editors->openOwnWindow(orderId); });
+    // A lost connection ends the program after its message; the editors keep their grids first.
+    form.errorHandler().setTerminate([editors] {
+        editors->keepUnsavedGrids();
+        editors->end_();
+    });
+    return editors;
+}
+
+OrderEditors* OrderEditors::of(const TForm1& form) {
+    return form.findChild<OrderEditors*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+OrderEditors::OrderEditors(TForm1& form, TDataModule7& data)
+    : QObject(&form), form_(form), data_(data), store_(data.IBTransaction3), end_([] { std::_Exit(0); }) {
+    setObjectName("OrderEditors");
+}
+
+OrderEditors::~OrderEditors() {
+    // Windows of their own are not the main window's children; they go with it.
+    for (const QPointer<TFOrm4>& window : std::as_const(windows_))
+        delete window.data();
+}
+
+bool OrderEditors::editableFor(const QString& orderId) {
+    const QString module = QStringLiteral("订单录入");
+    if (!data_.HasRight(module, QStringLiteral("录入")) && !data_.HasRight(module, QStringLiteral("修改")))
+        return false;
+    const QString state = store_.confirmation(orderId);
+    return state.isEmpty() || state == QStringLiteral("未确认");
+}
+
+TFOrm4* OrderEditors::makeEditor(QWidget* parent) {
+    auto* editor = new TFOrm4(data_, parent);
+    form_.addOrderEditor(editor);
+    return editor;
+}
+
+TFOrm4* OrderEditors::openOwnWindow(const QString& orderId) {
+    if (orderId.trimmed().isEmpty()) {
+        ui::information(QStringLiteral("请选择一个订单。"), QStringLiteral("选中"));
+        return nullptr;
+    }
+    windows_.removeAll(nullptr);
+    for (const QPointer<TFOrm4>& window : std::as_const(windows_))
+        if (ui::sendMessage(window, ui::WM_ORDER_EDITOR_QUERY, TFOrm4::HoldsOrderQuery, orderId) == 1)
+            return nullptr;
+    TFOrm4* editor = makeEditor(nullptr);
+    editor->SetOrderId(orderId);
+    editor->setWindowTitle(editor->orderId() + QStringLiteral("-订单编辑器"));
+    editor->setEditable(editableFor(editor->orderId()));
+    windows_.append(editor);
+    editor->FormShow();
+    editor->showMaximized();
+    return editor;
+}
+
+TFOrm4* OrderEditors::dock(QWidget* container, const QString& caption) {
+    if (!docked_) {
+        docked_ = makeEditor(container);
+        docked_->setWindowFlags(Qt::Widget);
+        if (!container->layout())
+            new QVBoxLayout(container);
+        container->layout()->addWidget(docked_);
+        docked_->setDockClosed([container] { container->hide(); });
+    }
+    docked_->setWindowTitle(caption);
+    container->show();
+    docked_->show();
+    return docked_;
+}
+
+TFOrm4* OrderEditors::showDocked(QWidget* container, const QString& orderId) {
+    TFOrm4* editor = dock(container, orderId);
+    editor->setQuery(std::nullopt);
+    editor->SetOrderId(orderId);
+    editor->setEditable(editableFor(editor->orderId()));
+    editor->FormShow();
+    return editor;
+}
+
+TFOrm4* OrderEditors::showDockedQuery(QWidget* container, const OrderLineQuery& query, const QString& caption) {
+    TFOrm4* editor = dock(container, caption);
+    editor->setQuery(query);
+    editor->setEditable(false);
+    editor->FormShow();
+    return editor;
+}
+
+void OrderEditors::hideDocked() {
+    if (docked_)
+        docked_->close();
+}
+
+TFOrm4* OrderEditors::current() const {
+    for (auto it = windows_.crbegin(); it != windows_.crend(); ++it)
+        if (*it)
+            return it->data();
+    return nullptr;
+}
+
+QList<TFOrm4*> OrderEditors::ownWindows() const {
+    QList<TFOrm4*> windows;
+    for (const QPointer<TFOrm4>& window : windows_)
+        if (window)
+            windows << window.data();
+    return windows;
+}
+
+QStringList OrderEditors::keepUnsavedGrids() {
+    QList<TFOrm4*> editors = ownWindows();
+    if (docked_)
+        editors << docked_.data();
+    QStringList paths;
+    for (TFOrm4* editor : editors) {
+        const QString path = editor->keepUnsavedGrid(data_.exeFolder());
+        if (!path.isEmpty())
+            paths << path;
+    }
+    if (!paths.isEmpty())
+        ui::warning(QStringLiteral("未保存的订单内容已写入以下文件，重新启动后可用“载入”恢复：\n") +
+                        paths.join(QLatin1Char('\n')),
+                    QStringLiteral("网络连接中断"));
+    return paths;
+}
+
+} // namespace ordermgr

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "editor/OrderLineStore.h"
+#include "editor/TFOrm4.h"
+
+namespace ordermgr {
+
+class OrderHeaderSheet;
+class TDataModule7;
+class TForm1;
+
+// The order editors of the main window: one window of its own per order (parented to the desktop,
+// the most recent one the current editor) and the editor docked in a group box of the order tab.
+// Each is registered with the main window, which asks them before the program ends; each gets the
+// editable flag from the user's rights and the order's confirmation state.
+class OrderEditors : public QObject {
+    Q_OBJECT
+public:
+    // Made a child of the main window; "详细…" of the order tab opens the editor of its order.
+    static OrderEditors* install(TForm1& form, OrderHeaderSheet& orders);
+    static OrderEditors* of(const TForm1& form);
+
+    OrderEditors(TForm1& form, TDataModule7& data);
+    ~OrderEditors() override;
+
+    // "详细…": the editor holding the order comes to the front, otherwise a window of its own opens.
+    // Null when no order was chosen (the user is told) or one already held it.
+    TFOrm4* openOwnWindow(const QString& orderId);
+    // The editor docked in the container, made once and reloaded by later calls: with an order
+    // number, or with a query (read-only, its caption given).
+    TFOrm4* showDocked(QWidget* container, const QString& orderId);
+    TFOrm4* showDockedQuery(QWidget* container, const OrderLineQuery& query, const QString& caption);
+    void hideDocked();
+
+    // The most recently opened editor window; null when none is open.
+    TFOrm4* current() const;
+    QList<TFOrm4*> ownWindows() const;
+    TFOrm4* docked() const { return docked_; }
+    // 录入 or 修改 on 订单录入, and the order not confirmed.
+    bool editableFor(const QString& orderId);
+
+    // A lost connection: every editor with unsaved changes writes its grid to a .jod file in the
+    // program folder, and the user is told the files. Returns their paths.
+    QStringList keepUnsavedGrids();
+    // How the program ends after a lost connection (at once; tests replace it).
+    void setEnd(std::function<void()> end) { end_ = std::move(end); }
+
+private:
+    TFOrm4* makeEditor(QWidget* parent);
+    TFOrm4* dock(QWidget* container, const QString& caption);
+
+    TForm1& form_;
+    TDataModule7& data_;
+    OrderLineStore store_;
+    QList<QPointer<TFOrm4>> windows_;
+    QPointer<TFOrm4> docked_;
+    std::function<void()> end_;
+};
+
+} // namespace ordermgr
