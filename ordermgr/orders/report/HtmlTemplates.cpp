@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "AppFolder.h"
 #include "ConversionError.h"
@@ -64,6 +66,29 @@ bool isPrefix(QChar c, bool bom) {
 // The plan key order number ":" product code, bound to the sub-section SQL.
 const QString PlanKeyParam = QStringLiteral("DDCPH");
 
+// A block of a text between two marks ("^...^", "~...~").
+struct MarkedBlock {
+    qsizetype open = 0;
+    qsizetype close = 0;
+
+    QString inner(const QString& text) const { return text.mid(open + 1, close - open - 1); }
+    QString replacedBy(const QString& text, const QString& with) const {
+        return text.left(open) + with + text.mid(close + 1);
+    }
+};
+
+// The block of the first mark at or after from and the next one. A mark opens a block only after
+// some text of its own.
+std::optional<MarkedBlock> markedBlock(const QString& text, QChar mark, qsizetype from = 0) {
+    const qsizetype open = text.indexOf(mark, from);
+    if (open <= 0)
+        return std::nullopt;
+    const qsizetype close = text.indexOf(mark, open + 1);
+    if (close < 0)
+        return std::nullopt;
+    return MarkedBlock{open, close};
+}
+
 } // namespace
 
 TemplateRows::TemplateRows(QStringList columns, QList<QVariantList> rows)
@@ -76,46 +101,27 @@ TemplateRows::TemplateRows(QStringList columns, QList<QVariantList> rows)
 TemplateError::TemplateError(const QString& message) : std::runtime_error(message.toStdString()) {}
 
 QString templateValueHtml(const QString& text) {
+    // The characters written as references: HTML's own and the template's marks.
+    static const std::pair<char16_t, QLatin1String> references[] = {
+        {u'<', QLatin1String("&lt;")},   {u'>', QLatin1String("&gt;")},  {u'&', QLatin1String("&amp;")},
+        {u'"', QLatin1String("&quot;")}, {u'^', QLatin1String("&#94;")}, {u'~', QLatin1String("&#126;")},
+        {u'{', QLatin1String("&#123;")}, {u'}', QLatin1String("&#125;")}};
     QString html;
     html.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        switch (c.unicode()) {
-        case '<':
-            html += QLatin1String("&lt;");
-            break;
-        case '>':
-            html += QLatin1String("&gt;");
-            break;
-        case '&':
-            html += QLatin1String("&amp;");
-            break;
-        case '"':
-            html += QLatin1String("&quot;");
-            break;
-        case '^':
-            html += QLatin1String("&#94;");
-            break;
-        case '~':
-            html += QLatin1String("&#126;");
-            break;
-        case '{':
-            html += QLatin1String("&#123;");
-            break;
-        case '}':
-            html += QLatin1String("&#125;");
-            break;
-        case '\r':
-            if (i + 1 < text.size() && text.at(i + 1) == '\n')
+        const char16_t c = text.at(i).unicode();
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
             html += QLatin1String("<BR>");
-            break;
-        case '\n':
-            html += QLatin1String("<BR>");
-            break;
-        default:
-            html += c;
+            continue;
         }
+        const auto* reference = std::find_if(std::begin(references), std::end(references),
+                                             [c](const auto& entry) { return entry.first == c; });
+        if (reference != std::end(references))
+            html += reference->second;
+        else
+            html += QChar(c);
     }
     return html;
 }
@@ -160,7 +166,8 @@ QString HtmlTemplates::DateOrBlank(const QVariant& date) {
     return displayformat::formatDate(day);
 }
 
-QString HtmlTemplates::readTemplate(const QString& path) {
+QString HtmlTemplates::openTemplate(const QString& path) {
+    lastTemplate_ = path;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("%1: %2").arg(path, file.errorString()));
@@ -172,6 +179,7 @@ QString HtmlTemplates::readTemplate(const QString& path) {
         QStringLiteral("<p[^>]*>\\s*\\^\\s*</p>(\\s*</t[dh]>\\s*</tr>)"),
         QRegularExpression::CaseInsensitiveOption);
     text.replace(movedMark, QStringLiteral("\\1^"));
+    loadKeys();
     return text;
 }
 
@@ -220,6 +228,13 @@ const HtmlTemplates::Field& HtmlTemplates::Fields::operator[](const QString& key
     return *known;
 }
 
+std::vector<HtmlTemplates::Field> HtmlTemplates::Fields::forKeys(const QStringList& keys) {
+    std::vector<Field> found;
+    for (const QString& key : keys)
+        found.push_back((*this)[key]);
+    return found;
+}
+
 std::optional<QString> HtmlTemplates::formatField(const Field& field, const TemplateRows& rows,
                                                   const QVariantList& row, const QString& reportId) {
     if (field.column < 0)
@@ -262,29 +277,59 @@ QString HtmlTemplates::pictureOf(const PictureColumns& columns, const QVariantLi
     return source_.pictureFile(code).toHtmlEscaped();
 }
 
+std::optional<QString> HtmlTemplates::rowValue(const Field& field, const Fields& fields,
+                                               const TemplateRows& rows, const QVariantList& row,
+                                               const QString& reportId) {
+    if (std::optional<QString> column = formatField(field, rows, row, reportId))
+        return column;
+    if (field.value == QLatin1String("images"))
+        return pictureOf(fields.pictures, row, field.value);
+    return std::nullopt;
+}
+
+std::optional<QString> HtmlTemplates::bomWord(const QString& value, const QString& reportId) {
+    if (value == QLatin1String("BomId"))
+        return templateValueHtml(reportId);
+    if (value == QLatin1String("BOMPIC"))
+        return source_.pictureFile(reportId).toHtmlEscaped();
+    return std::nullopt;
+}
+
+TemplateRows HtmlTemplates::fillMaster(QString& text, const QString& masterSql, const QVariantMap& params,
+                                       bool bom, const QString& reportId) {
+    TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
+    if (master.isEmpty())
+        return master;
+    const QVariantList& row = master.rows().first();
+    Fields fields(*this, master, bom);
+    text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
+        const Field& field = fields[key];
+        if (std::optional<QString> column = formatField(field, master, row, reportId))
+            return column;
+        const QString& value = field.value;
+        if (value.contains(QStringLiteral("<公司>")))
+            return templateValueHtml(source_.companyInfo(value));
+        if (value == QLatin1String("image"))
+            return pictureOf(fields.pictures, row, value);
+        return bom ? bomWord(value, reportId) : std::nullopt;
+    });
+    return master;
+}
+
 QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows, bool bom,
                                  const QString& reportId, const QString& orderId, const QString& firstSubSql,
                                  const QString& secondSubSql) {
     const int productColumn = rows.column(QStringLiteral("CPID"));
     Fields fields(*this, rows, bom);
     const PlaceholderText split(block);
-    std::vector<Field> blockFields;
-    for (const QString& key : split.keys())
-        blockFields.push_back(fields[key]);
+    const std::vector<Field> blockFields = fields.forKeys(split.keys());
     QString out;
     for (const QVariantList& row : rows.rows()) {
         QString rowText = split.fill([&](int index) -> std::optional<QString> {
             const Field& field = blockFields[size_t(index)];
-            if (std::optional<QString> column = formatField(field, rows, row, reportId))
-                return column;
-            const QString& value = field.value;
-            if (value == QLatin1String("images"))
-                return pictureOf(fields.pictures, row, value);
-            if (bom && value == QLatin1String("BomId"))
-                return templateValueHtml(reportId);
-            if (bom && value == QLatin1String("BOMPIC"))
-                return source_.pictureFile(reportId).toHtmlEscaped();
-            return std::nullopt;
+            if (std::optional<QString> value = rowValue(field, fields, rows, row, reportId))
+                return value;
+            return bom ? bomWord(field.value, reportId) : std::nullopt;
         });
         if (!orderId.isEmpty() && productColumn >= 0) {
             const QVariantMap key{{PlanKeyParam, orderId + ':' + trimmedText(row.at(productColumn))}};
@@ -310,109 +355,59 @@ struct FinishGuard {
 QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString& masterSql,
                                       const QString& detailSql, const QString& firstSubSql,
                                       const QString& secondSubSql, const QVariantMap& params) {
-    lastTemplate_ = templatePath;
-    QString text = readTemplate(templatePath);
-    loadKeys();
+    QString text = openTemplate(templatePath);
     FinishGuard finish{source_};
 
-    const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
+    const TemplateRows master = fillMaster(text, masterSql, params, false, {});
     QString orderId;
-    if (!master.isEmpty()) {
-        const QVariantList& row = master.rows().first();
-        Fields fields(*this, master, false);
-        text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
-            const Field& field = fields[key];
-            if (std::optional<QString> column = formatField(field, master, row, {}))
-                return column;
-            const QString& value = field.value;
-            if (value.contains(QStringLiteral("<公司>")))
-                return templateValueHtml(source_.companyInfo(value));
-            if (value == QLatin1String("image"))
-                return pictureOf(fields.pictures, row, value);
-            return std::nullopt;
-        });
-        const int order = master.column(QStringLiteral("ODID"));
-        if (order >= 0)
-            orderId = trimmedText(row.at(order));
-    }
+    const int order = master.column(QStringLiteral("ODID"));
+    if (!master.isEmpty() && order >= 0)
+        orderId = trimmedText(master.rows().first().at(order));
 
-    // The first "^" opens the detail block only after some text of its own.
-    const qsizetype first = text.indexOf(QLatin1Char('^'));
-    if (detailSql.isEmpty() || first <= 0)
+    if (detailSql.isEmpty())
         return text;
-    const qsizetype second = text.indexOf(QLatin1Char('^'), first + 1);
-    if (second < 0)
+    const std::optional<MarkedBlock> block = markedBlock(text, QLatin1Char('^'));
+    if (!block)
         return text;
     const TemplateRows detail = source_.query(TemplateSource::Query::Detail, detailSql, params);
-    const QString rows = fillBlock(text.mid(first + 1, second - first - 1), detail, false, {}, orderId,
-                                   firstSubSql, secondSubSql);
-    return text.left(first) + rows + text.mid(second + 1);
+    return block->replacedBy(
+        text, fillBlock(block->inner(text), detail, false, {}, orderId, firstSubSql, secondSubSql));
 }
 
 QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QString& reportId,
                                          const QString& masterSql, const QString& processSql,
                                          const QString& partSql, const QVariantMap& params) {
-    lastTemplate_ = templatePath;
-    QString text = readTemplate(templatePath);
-    loadKeys();
+    QString text = openTemplate(templatePath);
     FinishGuard finish{source_};
 
-    const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
-    if (!master.isEmpty()) {
-        const QVariantList& row = master.rows().first();
-        Fields fields(*this, master, true);
-        text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
-            const Field& field = fields[key];
-            if (std::optional<QString> column = formatField(field, master, row, reportId))
-                return column;
-            const QString& value = field.value;
-            if (value.contains(QStringLiteral("<公司>")))
-                return templateValueHtml(source_.companyInfo(value));
-            if (value == QLatin1String("image"))
-                return pictureOf(fields.pictures, row, value);
-            if (value == QLatin1String("BomId"))
-                return templateValueHtml(reportId);
-            if (value == QLatin1String("BOMPIC"))
-                return source_.pictureFile(reportId).toHtmlEscaped();
-            return std::nullopt;
-        });
-    }
+    fillMaster(text, masterSql, params, true, reportId);
 
     // Parts fill the first block, processes the second; the search for the second goes on after
     // the rows of the first.
     qsizetype from = 0;
     for (const QString& sql : {partSql, processSql}) {
-        const qsizetype first = text.indexOf(QLatin1Char('^'), from);
-        if (first <= 0)
-            break;
-        const qsizetype second = text.indexOf(QLatin1Char('^'), first + 1);
-        if (second < 0)
+        const std::optional<MarkedBlock> block = markedBlock(text, QLatin1Char('^'), from);
+        if (!block)
             break;
         if (sql.isEmpty()) {
-            from = second + 1;
+            from = block->close + 1;
             continue;
         }
         const TemplateRows rows = source_.query(TemplateSource::Query::Detail, sql, params);
-        const QString filled =
-            fillBlock(text.mid(first + 1, second - first - 1), rows, true, reportId, {}, {}, {});
-        text = text.left(first) + filled + text.mid(second + 1);
-        from = first + filled.size();
+        const QString filled = fillBlock(block->inner(text), rows, true, reportId, {}, {}, {});
+        text = block->replacedBy(text, filled);
+        from = block->open + filled.size();
     }
     return text;
 }
 
 void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const QVariantMap& params,
                                    double allowance, bool loss, int quantity) {
-    const qsizetype first = rowText.indexOf(QLatin1Char('~'));
-    if (first <= 0)
+    const std::optional<MarkedBlock> marked = markedBlock(rowText, QLatin1Char('~'));
+    if (!marked)
         return;
-    const qsizetype second = rowText.indexOf(QLatin1Char('~'), first + 1);
-    if (second < 0)
-        return;
-    const QString block = rowText.mid(first + 1, second - first - 1);
-    const auto replaceBlock = [&](const QString& with) {
-        rowText = rowText.left(first) + with + rowText.mid(second + 1);
-    };
+    const QString block = marked->inner(rowText);
+    const auto replaceBlock = [&](const QString& with) { rowText = marked->replacedBy(rowText, with); };
 
     if (!sql.contains(QStringLiteral("select"), Qt::CaseInsensitive)) {
         replaceBlock(QStringLiteral("无数据"));
@@ -432,9 +427,7 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
     const int lossColumn = rows.column(QStringLiteral("shl"));
     Fields fields(*this, rows, false);
     const PlaceholderText split(block);
-    std::vector<Field> blockFields;
-    for (const QString& key : split.keys())
-        blockFields.push_back(fields[key]);
+    const std::vector<Field> blockFields = fields.forKeys(split.keys());
     QString out;
     for (const QVariantList& row : rows.rows()) {
         out += split.fill([&](int index) -> std::optional<QString> {
@@ -462,11 +455,7 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
                     result += QStringLiteral("抛") + displayformat::formatNumber(allowance, NumberMask) + '%';
                 return result;
             }
-            if (std::optional<QString> column = formatField(field, rows, row, {}))
-                return column;
-            if (value == QLatin1String("images"))
-                return pictureOf(fields.pictures, row, value);
-            return std::nullopt;
+            return rowValue(field, fields, rows, row, {});
         });
     }
     replaceBlock(out);

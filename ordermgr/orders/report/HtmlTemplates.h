@@ -106,6 +106,8 @@ private:
     public:
         Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom);
         const Field& operator[](const QString& key);
+        // The fields of the keys, in order.
+        std::vector<Field> forKeys(const QStringList& keys);
         PictureColumns pictures;
 
     private:
@@ -115,13 +117,23 @@ private:
         QHash<QString, Field> fields_;
     };
 
-    QString readTemplate(const QString& path);
+    // Reads the template and the key map; the template becomes the last one.
+    QString openTemplate(const QString& path);
     void loadKeys();
     QString lookUp(const QString& key) const;
     Field field(const QString& key, const TemplateRows& rows, bool bom) const;
     std::optional<QString> formatField(const Field& field, const TemplateRows& rows, const QVariantList& row,
                                        const QString& reportId);
     QString pictureOf(const PictureColumns& columns, const QVariantList& row, const QString& word);
+    // A field of a repeated row: its column formatted, or the row's picture for "images".
+    std::optional<QString> rowValue(const Field& field, const Fields& fields, const TemplateRows& rows,
+                                    const QVariantList& row, const QString& reportId);
+    // "BomId" and "BOMPIC" of a bill-of-materials page: the report id and its picture.
+    std::optional<QString> bomWord(const QString& value, const QString& reportId);
+    // Runs the master query and fills the text's placeholders from its first row (none when it
+    // has no row); the master's rows.
+    TemplateRows fillMaster(QString& text, const QString& masterSql, const QVariantMap& params, bool bom,
+                            const QString& reportId);
     QString fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
                       const QString& orderId, const QString& firstSubSql, const QString& secondSubSql);
 
