@@ -13,6 +13,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
+#include "app/TabPage.h"
 #include "settings/AdminConsole.h"
 #include "settings/SettingsSheet.h"
 
@@ -33,16 +34,11 @@ const char16_t* const FlagCaptions[SettingsSheet::FlagCount] = {u"工序必须�
 } // namespace
 
 SettingsPage* SettingsPage::install(TForm1& form) {
-    auto* page = new SettingsPage(form.data(), form.TabSheet8);
-    auto* layout = new QVBoxLayout(form.TabSheet8);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(TForm1::SettingsPage, [page] { page->TabSheet8Show(); });
-    return page;
+    return installTabPage(form, form.TabSheet8, TForm1::SettingsPage, &SettingsPage::TabSheet8Show);
 }
 
 SettingsPage* SettingsPage::of(const TForm1& form) {
-    return form.TabSheet8 ? form.TabSheet8->findChild<SettingsPage*>() : nullptr;
+    return tabPageOf<SettingsPage>(form.TabSheet8);
 }
 
 SettingsPage::SettingsPage(TDataModule7& data, QWidget* parent)

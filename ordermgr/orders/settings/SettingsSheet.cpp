@@ -1,6 +1,7 @@
 #include "settings/SettingsSheet.h"
 
 #include "Boxes.h"
+#include "ColumnTexts.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "PlainRoutines.h"
@@ -28,15 +29,6 @@ const CompanyColumn CompanyColumns[] = {
     {{u"自定义信息3：", u"自定义信息4：", u"自定义信息5：", u"自定义信息6："}, 13, 4},
 };
 
-QStringList firstColumn(db::Transaction& transaction, const QString& sql) {
-    db::Statement statement(transaction, sql);
-    statement.execute();
-    QStringList values;
-    while (statement.next())
-        values << orders::TrimRight(statement.value(0).toString());
-    return values;
-}
-
 const QStringList& builtInProcesses() {
     static const QStringList names{QStringLiteral("$发货"), QStringLiteral("$结帐"),
                                    QStringLiteral("$计件工资")};
@@ -60,8 +52,8 @@ int SettingsSheet::number(int column, int row) {
 
 void SettingsSheet::load() {
     companyInfo_ = CompanyInfoStore(data_.IBTransaction3).read();
-    processes_ = firstColumn(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE"));
-    warehouses_ = firstColumn(data_.IBTransaction3, QStringLiteral("select CKM from CKSDTABLE"));
+    processes_ = orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE"));
+    warehouses_ = orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select CKM from CKSDTABLE"));
     processOrder_ = data_.SqlScalarText(QStringLiteral("select text from FUZUXINXI where NAME='gx_paixu'"));
     data_.IBTransaction3.commitRetaining();
 }

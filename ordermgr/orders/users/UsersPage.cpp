@@ -14,6 +14,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
+#include "app/TabPage.h"
 #include "users/UsersSheet.h"
 
 namespace ordermgr {
@@ -33,16 +34,11 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 } // namespace
 
 UsersPage* UsersPage::install(TForm1& form) {
-    auto* page = new UsersPage(form.data(), form.TabSheet7);
-    auto* layout = new QVBoxLayout(form.TabSheet7);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(TForm1::UsersPage, [page] { page->TabSheet7Show(); });
-    return page;
+    return installTabPage(form, form.TabSheet7, TForm1::UsersPage, &UsersPage::TabSheet7Show);
 }
 
 UsersPage* UsersPage::of(const TForm1& form) {
-    return form.TabSheet7 ? form.TabSheet7->findChild<UsersPage*>() : nullptr;
+    return tabPageOf<UsersPage>(form.TabSheet7);
 }
 
 UsersPage::UsersPage(TDataModule7& data, QWidget* parent)

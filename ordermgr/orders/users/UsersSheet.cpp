@@ -5,6 +5,7 @@
 #include "Boxes.h"
 #include "BusCodes.h"
 #include "BusSender.h"
+#include "ColumnTexts.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "TDataModule7.h"
@@ -16,15 +17,6 @@ namespace {
 
 const QString UsersModule = QStringLiteral("用户管理");
 
-QStringList firstColumn(db::Transaction& transaction, const QString& sql) {
-    db::Statement statement(transaction, sql);
-    statement.execute();
-    QStringList values;
-    while (statement.next())
-        values << orders::TrimRight(statement.value(0).toString());
-    return values;
-}
-
 void mismatch() {
     ui::error(QStringLiteral("两次输入的密码不一致，请重新输入。"));
 }
@@ -32,8 +24,8 @@ void mismatch() {
 } // namespace
 
 void UsersSheet::load() {
-    grid_.reset(firstColumn(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
-    users_ = firstColumn(data_.IBTransaction3, QStringLiteral("select userid from musertable"));
+    grid_.reset(orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
+    users_ = orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select userid from musertable"));
     data_.IBTransaction3.commitRetaining();
 }
 
