@@ -79,8 +79,9 @@ ProductLists::Range ProductLists::parseRange(const QString& text) {
     bool startOk = false, countOk = true;
     const int start = startText.trimmed().toInt(&startOk);
     const int count = countText.trimmed().isEmpty() ? 20 : countText.trimmed().toInt(&countOk);
-    // The numbers go to the server as numbers; anything else is the user's typing error.
-    if (!startOk || !countOk || start < 0 || count < 0 || qint64(start) + count - 1 > INT_MAX) {
+    // The numbers go to the server as numbers, the rows counted from 1; anything else is the
+    // user's typing error, told as such instead of the server's.
+    if (!startOk || !countOk || start < 1 || count < 0 || qint64(start) + count - 1 > INT_MAX) {
         range.kind = Range::NotANumber;
         return range;
     }

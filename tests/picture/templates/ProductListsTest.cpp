@@ -65,6 +65,9 @@ TEST(ProductListRange, TheRangeBoxTakesAStartAndACount) {
         {"5,x", Range::NotANumber, 0, 0},
         {"1 to 9; drop table bombiao", Range::NotANumber, 0, 0},
         {"-5,3", Range::NotANumber, 0, 0},
+        {"0,5", Range::NotANumber, 0, 0}, // the rows count from 1
+        {"0", Range::NotANumber, 0, 0},
+        {"7,0", Range::Rows, 7, 6},
     };
     for (const auto& c : cases) {
         const Range range = ProductLists::parseRange(QString::fromUtf8(c.typed));
