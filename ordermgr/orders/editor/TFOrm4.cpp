@@ -50,6 +50,7 @@ QAction* TFOrm4::addTool(const char* name, const QString& caption, const QKeySeq
         action->setShortcut(key);
         // Docked in the main window, the editor's keys count only while the focus is in it.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
     }
     connect(action, &QAction::triggered, this, handler);
     return action;

@@ -1,0 +1,176 @@
+#include "JourneyFixture.h"
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QTreeView>
+
+#include "OrderLinesGrid.h"
+#include "StringGridModel.h"
+#include "TDataModule7.h"
+#include "editor/OrderEditors.h"
+#include "editor/TFOrm4.h"
+
+namespace {
+
+class OrderEditorJourneyTest : public OrderJourneyTest {
+protected:
+    QWidget* sheet() const { return form->TabSheet2; }
+
+    void clickButton(QWidget* parent, const char* name) {
+        auto* button = parent->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
+    void clickOrder(const QString& id) {
+        auto* list = sheet()->findChild<QTreeView*>("ListView1");
+        ASSERT_TRUE(list);
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data().toString() == id) {
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                settle();
+                return;
+            }
+        }
+        FAIL() << "order not listed: " << id.toStdString();
+    }
+
+    // A click on the cell, then the text typed into the edit box (what was there selected first).
+    static void type(TFOrm4* editor, int column, int row, const QString& text) {
+        grid::OrderLinesGrid* grid = editor->grid();
+        const QModelIndex index = grid->cellModel()->indexOf(column, row);
+        grid->scrollTo(index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        settle();
+        ASSERT_EQ(grid->currentColumn(), column);
+        auto* memo = editor->findChild<QPlainTextEdit*>("Memo1");
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, text);
+        settle();
+    }
+
+    static void key(TFOrm4* editor, const QKeySequence& keys) {
+        editor->activateWindow();
+        QApplication::setActiveWindow(editor);
+        editor->grid()->setFocus();
+        QTest::keySequence(editor->grid(), keys);
+        settle();
+    }
+
+    QVariant stored(const QString& sql) {
+        db::Attachment attachment;
+        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        db::Transaction transaction(attachment);
+        db::Statement statement(transaction, sql);
+        statement.execute();
+        return statement.next() ? statement.value(0) : QVariant();
+    }
+
+    void addOrder(const QString& id) {
+        form->data().SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
+                             "values(:id, 'C1', :y, current_date, current_date, 100, 0, '0')",
+                             {{"id", id}, {"y", login.name}});
+    }
+};
+
+// The administrator picks an order in the order tab, opens it with "详细…", types two lines,
+// adds a line by Ctrl+I, saves by Ctrl+S, keeps a copy with 另存, changes a quantity again and
+// closes the program: the editor asks, Cancel keeps the program, No lets it end unsaved.
+TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
+    addOrder("JR1");
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(sheet(), "SpeedButton10");
+    clickOrder("JR1");
+    clickButton(sheet(), "SpeedButton21");
+    OrderEditors* editors = OrderEditors::of(*form);
+    ASSERT_TRUE(editors);
+    TFOrm4* editor = editors->current();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "JR1-订单编辑器");
+
+    type(editor, 2, 1, "AB100");
+    type(editor, 4, 1, "12");
+    type(editor, 5, 1, "Pc");
+    type(editor, 6, 1, "2.5");
+    type(editor, 7, 1, "Ring");
+    key(editor, QKeySequence("Ctrl+I"));
+    EXPECT_EQ(editor->grid()->rowCount(), 11);
+    type(editor, 2, 6, "AB200");
+    type(editor, 4, 6, "3");
+    type(editor, 5, 6, "Set");
+    type(editor, 6, 6, "10");
+    key(editor, QKeySequence("Ctrl+S"));
+    EXPECT_FALSE(editor->saveEnabled());
+    EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'JR1'").toInt(), 2);
+    EXPECT_DOUBLE_EQ(stored("select cpxj from orderdtltable where id = 'JR1' and cpid = 'AB100'").toDouble(), 30);
+    EXPECT_EQ(stored("select KUOZHAN6 from orderdtltable where id = 'JR1' and cpid = 'AB200'").toInt(), 6);
+
+    responder.onFile("另存", home() + "JR1.jod");
+    key(editor, QKeySequence("Ctrl+G"));
+    EXPECT_TRUE(QFile::exists(home() + "JR1.jod"));
+
+    type(editor, 4, 6, "4");
+    responder.onMessage("JR1 内容已更改，是否保存？", ui::Button::Cancel).once();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    responder.onMessage("JR1 内容已更改，是否保存？", ui::Button::No).once();
+    responder.onMessage("确认退出？", ui::Button::Yes);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(quits, 1);
+    EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'JR1' and cpid = 'AB200'").toDouble(), 3);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// Every tool button of the editor reaches its routine or says that its feature is not built yet;
+// none silently does nothing, and a button this census does not know fails it.
+TEST_F(OrderEditorJourneyTest, EditorCensus) {
+    addOrder("JR2");
+    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                         "values('JR2', 'A1', 1, 'Pc', 1, 1)");
+    TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR2");
+    ASSERT_TRUE(editor);
+    settle();
+    ASSERT_TRUE(editor->grid()->selectCell(2, 1));
+    struct Entry {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<bool()> reached; // besides a box
+    };
+    const auto none = [] { return false; };
+    const QList<Entry> census{
+        {"ToolButton1", [&] { type(editor, 4, 1, "2"); }, [&] { return !editor->saveEnabled(); }},
+        {"ToolButton2", [&] { responder.onMessage("确认删除当前行？", ui::Button::No); }, none},
+        {"ToolButton4", [&] { responder.onFile("载入", QString()); }, none},
+        {"ToolButton5", [&] { responder.onFile("另存", QString()); }, none},
+        {"ToolButton12", [] {}, [&] { return editor->grid()->rowCount() == 11; }},
+        {"ToolButton13", [] {}, [&] { return editor->grid()->rowCount() == 16; }},
+        {"ToolButton8", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, none},
+        {"BulkChangeButton", [] {}, none},
+        {"PrintButton", [] {}, none},
+    };
+    QStringList actual, known;
+    for (QAction* action : editor->findChildren<QAction*>())
+        if (!action->objectName().isEmpty())
+            actual << action->objectName();
+    for (const Entry& entry : census)
+        known << entry.name;
+    actual.sort();
+    known.sort();
+    EXPECT_EQ(actual, known) << "the census and the editor's buttons differ";
+    for (const Entry& entry : census) {
+        SCOPED_TRACE(entry.name);
+        entry.prepare();
+        const qsizetype boxes = responder.shown().size();
+        editor->findChild<QAction*>(entry.name)->trigger();
+        settle();
+        EXPECT_TRUE(responder.shown().size() > boxes || entry.reached()) << "nothing happened";
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
