@@ -1,13 +1,13 @@
 #include "products/CostCommands.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QMenu>
 #include <QRegularExpression>
 #include <cmath>
 
 #include "Boxes.h"
 #include "Dataset.h"
+#include "Progress.h"
 #include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
@@ -221,37 +221,59 @@ void CostCommands::N127Click() {
 }
 
 void CostCommands::N174Click() {
-    // Messages are processed between products, so the command could be started again meanwhile.
+    // Messages are processed while the products are recalculated; the command does not start twice.
     if (bulkRunning_)
         return;
     if (ui::question(QStringLiteral("是否重算全部产品价格。"), QStringLiteral("提示"), ui::Buttons::YesNo,
                      ui::Icon::Question, &page_) != ui::Button::Yes)
         return;
-    bulkRunning_ = true;
-    ui::WaitCursor wait;
-    editor_.BulkRecalculationRunning = true;
-    db::Dataset& list = editor_.productList();
-    try {
-        page_.showAllProducts();
-        for (int row = 0; row < list.rowCount(); ++row) {
-            list.moveTo(row);
-            page_.bomxianshi();
-            RecalcProductCost(true);
-            if (status)
-                status(QStringLiteral("已更新%1个").arg(row + 1));
-            QCoreApplication::processEvents();
+    struct Running {
+        CostCommands& commands;
+        explicit Running(CostCommands& c) : commands(c) {
+            commands.bulkRunning_ = true;
+            commands.editor_.BulkRecalculationRunning = true;
         }
-    } catch (...) {
-        editor_.BulkRecalculationRunning = false;
-        bulkRunning_ = false;
-        throw;
+        ~Running() {
+            commands.editor_.BulkRecalculationRunning = false;
+            commands.bulkRunning_ = false;
+        }
+    };
+    CostStore::RecalcResult result;
+    {
+        Running running(*this);
+        // Every product is worked out from its lines in memory, as showing and recalculating it
+        // one by one would; the page follows once at the end.
+        ui::Progress progress(QStringLiteral("重算全部产品价格"), QStringLiteral("已更新%1个，共%2个"), 0,
+                              &page_);
+        result = store_.recalcAllProducts(
+            [this](const CostStore::ProductCostLines& product) {
+                return editor_.recalculatedNetCosts(product);
+            },
+            [&progress](int done, int total) {
+                if (progress.maximum() != total)
+                    progress.setMaximum(total);
+                progress.setValue(done);
+            });
     }
-    editor_.BulkRecalculationRunning = false;
-    bulkRunning_ = false;
+    if (status)
+        status(QStringLiteral("已更新%1个").arg(result.products));
+    page_.showAllProducts();
+    db::Dataset& list = editor_.productList();
     if (list.rowCount() > 0) {
         list.moveTo(0);
         page_.bomxianshi();
     }
+    if (!result.complete()) {
+        ui::warning(QStringLiteral("重算产品价格中途出错，已重算并保存 %1 个产品，其余产品没有更新。\n")
+                            .arg(result.committed) +
+                        result.error,
+                    {}, &page_);
+        return;
+    }
+    if (result.skipped > 0)
+        ui::warning(QStringLiteral("成本公式无法计算，%1 个产品的成本没有更新：").arg(result.skipped) +
+                        result.formulaError,
+                    {}, &page_);
     ui::information(QStringLiteral("更新完毕。"), {}, &page_);
 }
 
@@ -293,8 +315,13 @@ void CostCommands::tiaojiechanpinjiage(const QString& column, const QString& val
         return;
     CostStore::PushResult result;
     {
-        ui::WaitCursor wait;
-        result = store_.pushStandardCosts(column, value);
+        ui::Progress progress(QStringLiteral("调节产品价格"),
+                              QStringLiteral("已更新配件引用：%1 处，共 %2 处"), 0, &page_);
+        result = store_.pushStandardCosts(column, value, [&progress](int done, int total) {
+            if (progress.maximum() != total)
+                progress.setMaximum(total);
+            progress.setValue(done);
+        });
     }
     if (!result.complete()) {
         ui::warning(

@@ -59,8 +59,7 @@ int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalc
     }
 
     const auto netCostOf = [&](int mask) {
-        const LineSums sums = lineSums(productId, mask);
-        return costs.formula(costformulas::NetCostFormula, sums.labour, sums.parts, 0, addedValue);
+        return variantNetCost(costs, lineSums(productId, mask), addedValue);
     };
     t.run([&] {
         db::Statement update(
@@ -72,6 +71,122 @@ int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalc
     });
     storeBaseNetCost(productId, netCostOf(baseMask > 0 ? baseMask : 1));
     return int(variantMasks.size()) + 1;
+}
+
+float CostStore::variantNetCost(const CostCalculator& costs, LineSums sums, float addedValue) {
+    return costs.formula(costformulas::NetCostFormula, sums.labour, sums.parts, 0, addedValue);
+}
+
+CostStore::LineSums CostStore::ProductCostLines::sums(int mask) const {
+    // Summed as the line grids' footers and the server's sums are: in double, then to float.
+    const auto sumOf = [mask](const std::vector<CostLine>& lines) {
+        double sum = 0;
+        for (const CostLine& line : lines)
+            if (line.mask & mask)
+                sum += line.value;
+        return float(sum);
+    };
+    return LineSums{sumOf(processes), sumOf(parts)};
+}
+
+std::vector<CostStore::ProductCostLines> CostStore::allProductCostLines() {
+    db::Transaction& t = data_.IBTransaction1;
+    std::vector<ProductCostLines> products;
+    {
+        db::Statement s(t, QStringLiteral("select id,cpbh,zong,qtft from bombiao order by id"));
+        s.execute();
+        while (s.next()) {
+            ProductCostLines product;
+            product.id = s.value(0).toInt();
+            product.code = s.value(1).toString().trimmed();
+            product.netCost = s.value(2).toDouble();
+            product.addedValue = s.value(3).toDouble();
+            products.push_back(std::move(product));
+        }
+    }
+    // Rows come ordered by product, so each belongs to the product found by walking along.
+    const auto readInto = [&](const QString& sql, auto add) {
+        db::Statement s(t, sql);
+        s.execute();
+        size_t at = 0;
+        while (s.next()) {
+            const int id = s.value(0).toInt();
+            while (at < products.size() && products[at].id < id)
+                ++at;
+            if (at < products.size() && products[at].id == id)
+                add(products[at], s);
+        }
+    };
+    readInto(QStringLiteral("select id,maskcode,cben from pjyyb order by id,lineid"),
+             [](ProductCostLines& p, db::Statement& s) {
+                 p.parts.push_back({s.value(1).toInt(), s.value(2).toDouble()});
+             });
+    readInto(QStringLiteral("select id,maskcode,gongjia from gyyyb order by id,lineid"),
+             [](ProductCostLines& p, db::Statement& s) {
+                 p.processes.push_back({s.value(1).toInt(), s.value(2).toDouble()});
+             });
+    readInto(QStringLiteral("select id,maskcode from bomyanse order by id,maskcode"),
+             [](ProductCostLines& p, db::Statement& s) { p.variantMasks.push_back(s.value(1).toInt()); });
+    t.commitRetaining();
+    return products;
+}
+
+CostStore::RecalcResult
+CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
+                             const std::function<void(int, int)>& progress) {
+    RecalcResult result;
+    db::Transaction& t = data_.IBTransaction1;
+    std::vector<ProductCostLines> products;
+    try {
+        products = allProductCostLines();
+    } catch (const db::Error& e) {
+        result.error = e.message();
+        return result;
+    }
+    const int total = int(products.size());
+    db::Statement base(t, QStringLiteral("update bombiao set zong= :v where id= :id"));
+    db::Statement variant(
+        t, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
+    int done = 0;
+    try {
+        for (const ProductCostLines& product : products) {
+            ProductNetCosts costs;
+            bool computed = true;
+            try {
+                costs = compute(product);
+            } catch (const std::exception& e) {
+                computed = false;
+                if (result.skipped++ == 0)
+                    result.formulaError = QString::fromUtf8(e.what());
+            }
+            if (computed) {
+                for (size_t i = 0; i < product.variantMasks.size() && i < costs.variants.size(); ++i) {
+                    variant.setParam(0, double(costs.variants[i]));
+                    variant.setParam(1, product.id);
+                    variant.setParam(2, product.variantMasks[i]);
+                    variant.execute();
+                }
+                base.setParam(0, double(costs.base));
+                base.setParam(1, product.id);
+                base.execute();
+                ++result.products;
+            }
+            ++done;
+            if (done % RecalcCommitEvery == 0) {
+                t.commitRetaining();
+                result.committed = result.products;
+            }
+            if (progress)
+                progress(done, total);
+        }
+        t.commitRetaining();
+        result.committed = result.products;
+    } catch (const db::Error& e) {
+        t.rollbackRetaining();
+        result.products = result.committed;
+        result.error = e.message();
+    }
+    return result;
 }
 
 void CostStore::storeDefaultBarcodeCoefficient(double value) {
@@ -126,7 +241,8 @@ int CostStore::refreshPartData(bool description, bool specification) {
     });
 }
 
-CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const QString& value) {
+CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const QString& value,
+                                                   const std::function<void(int, int)>& progress) {
     if (column != QStringLiteral("leib") && column != QStringLiteral("zlei"))
         throw std::invalid_argument("pushStandardCosts: column must be leib or zlei");
     db::Transaction& t = data_.IBTransaction1;
@@ -146,41 +262,54 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
             parts.push_back({select.value(0).toString(), select.value(1).toDouble()});
     }
 
+    // Every line is found before the first is changed, so that the count of the whole is known;
+    // a line belongs to one part, so what the updates change is never read again.
     struct Line {
         int lineId;
         int productId;
+        double standardCost;
         double delta;
     };
-    db::Statement lines(
-        t, QStringLiteral("select lineid,id,shaol,danjia,shul from pjyyb where pjbh= :p order by lineid"));
-    db::Statement updateLine(
-        t, QStringLiteral("update pjyyb set danjia= :kh1,cben= cben+ :kh2 where lineid= :kh3"));
-    db::Statement updateProduct(t, QStringLiteral("update bombiao set zong= zong + :kh1 where id= :kh2"));
+    std::vector<Line> found;
     try {
+        db::Statement lines(
+            t,
+            QStringLiteral("select lineid,id,shaol,danjia,shul from pjyyb where pjbh= :p order by lineid"));
         for (const Part& part : parts) {
-            std::vector<Line> found;
             lines.setParam("p", part.code);
             lines.execute();
             while (lines.next()) {
                 const double delta = (part.standardCost - lines.value(3).toDouble()) *
                                      lines.value(4).toDouble() * (1 + lines.value(2).toDouble() / 100);
-                found.push_back({lines.value(0).toInt(), lines.value(1).toInt(), delta});
+                found.push_back({lines.value(0).toInt(), lines.value(1).toInt(), part.standardCost, delta});
             }
             lines.close();
-            for (const Line& line : found) {
-                updateLine.setParam("kh1", part.standardCost);
-                updateLine.setParam("kh2", line.delta);
-                updateLine.setParam("kh3", line.lineId);
-                updateLine.execute();
-                updateProduct.setParam("kh1", line.delta);
-                updateProduct.setParam("kh2", line.productId);
-                updateProduct.execute();
-                ++result.updated;
-                if (result.updated % PushCommitEvery == 0) {
-                    t.commitRetaining();
-                    result.committed = result.updated;
-                }
+        }
+    } catch (const db::Error& e) {
+        result.error = e.message();
+        return result;
+    }
+
+    const int total = int(found.size());
+    db::Statement updateLine(
+        t, QStringLiteral("update pjyyb set danjia= :kh1,cben= cben+ :kh2 where lineid= :kh3"));
+    db::Statement updateProduct(t, QStringLiteral("update bombiao set zong= zong + :kh1 where id= :kh2"));
+    try {
+        for (const Line& line : found) {
+            updateLine.setParam("kh1", line.standardCost);
+            updateLine.setParam("kh2", line.delta);
+            updateLine.setParam("kh3", line.lineId);
+            updateLine.execute();
+            updateProduct.setParam("kh1", line.delta);
+            updateProduct.setParam("kh2", line.productId);
+            updateProduct.execute();
+            ++result.updated;
+            if (result.updated % PushCommitEvery == 0) {
+                t.commitRetaining();
+                result.committed = result.updated;
             }
+            if (progress)
+                progress(result.updated, total);
         }
         t.commitRetaining();
         result.committed = result.updated;

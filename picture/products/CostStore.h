@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace picture {
 
@@ -31,6 +33,52 @@ public:
     // product's added value. Returns the number of variants stored, the base included.
     int recalcAllVariants(int productId, float addedValue, const CostCalculator& costs);
 
+    // One product as the recalculation of all products reads it: its stored net cost and added
+    // value, its part and process lines in line order, and the masks of its variants.
+    struct CostLine {
+        int mask = 0;
+        double value = 0; // a part line's cost or a process line's price
+    };
+    struct ProductCostLines {
+        int id = 0;
+        QString code; // trimmed
+        double netCost = 0;
+        double addedValue = 0;
+        std::vector<CostLine> parts;
+        std::vector<CostLine> processes;
+        std::vector<int> variantMasks;
+        // The sums of the lines that count for the mask.
+        LineSums sums(int mask) const;
+    };
+    // What a recalculation stores for a product: the base's net cost and one per variant, in the
+    // order of variantMasks.
+    struct ProductNetCosts {
+        float base = 0;
+        std::vector<float> variants;
+    };
+    // The net cost formula 2 gives a variant from the sums of its own lines.
+    static float variantNetCost(const CostCalculator& costs, LineSums sums, float addedValue);
+
+    struct RecalcResult {
+        int products = 0;     // products whose net costs were stored
+        int committed = 0;    // of them, kept for good
+        int skipped = 0;      // products whose formulas failed; nothing was stored for them
+        QString formulaError; // the first of those failures
+        QString error;        // why the run stopped; empty when it ran to the end
+        bool complete() const { return error.isEmpty(); }
+    };
+    // Reads every product with its lines and variants at once, stores the net costs compute gives
+    // for each, and commits every RecalcCommitEvery products and at the end. A product whose
+    // compute throws is skipped; a database failure stops the run: the products committed before
+    // stay, the ones after the last commit are undone. progress hears the count done of the whole
+    // after each product.
+    RecalcResult recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
+                                   const std::function<void(int done, int total)>& progress = {});
+    // Every product with its lines and variants, by id.
+    std::vector<ProductCostLines> allProductCostLines();
+
+    static constexpr int RecalcCommitEvery = 100;
+
     // The default barcode coefficient (row tiaomaxishu); the row is made when it is missing.
     void storeDefaultBarcodeCoefficient(double value);
 
@@ -58,8 +106,10 @@ public:
     // Sets the unit price of every part line of the parts whose column (leib class or zlei
     // subclass) equals value to the part's standard cost, moves the line cost and the product's
     // net cost by the difference, and commits every 10 lines and at the end. A failure stops it:
-    // the lines committed before stay, the ones after the last commit are undone.
-    PushResult pushStandardCosts(const QString& column, const QString& value);
+    // the lines committed before stay, the ones after the last commit are undone. progress hears
+    // the count of lines done of the whole after each line.
+    PushResult pushStandardCosts(const QString& column, const QString& value,
+                                 const std::function<void(int done, int total)>& progress = {});
 
     static constexpr int PushCommitEvery = 10;
 

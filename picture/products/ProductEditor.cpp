@@ -20,6 +20,11 @@ QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
+// The total cost shown for a stored net cost.
+float storedTotal(const CostCalculator& costs, double netCost, double addedValue) {
+    return costs.formula(costformulas::TotalCostFormula, 0, 0, float(netCost), float(addedValue));
+}
+
 // The masks a list's number columns are shown with, once it is open.
 void showNumbersBy(db::Dataset& list, std::initializer_list<std::pair<const char*, const char*>> masks) {
     QObject::connect(&list, &db::Dataset::afterOpen, &list, [&list, masks = std::vector(masks)] {
@@ -247,15 +252,43 @@ float ProductEditor::defaultBarcodeCoefficient() const {
 }
 
 CostCalculator ProductEditor::calculator() const {
-    return CostCalculator(settings_ ? settings_->Rates : FeeRates{}, float(barcodeCoefficient(shownCode())),
+    return calculatorFor(shownCode());
+}
+
+CostCalculator ProductEditor::calculatorFor(const QString& code) const {
+    return CostCalculator(settings_ ? settings_->Rates : FeeRates{}, float(barcodeCoefficient(code)),
                           defaultBarcodeCoefficient());
+}
+
+CostStore::ProductNetCosts
+ProductEditor::recalculatedNetCosts(const CostStore::ProductCostLines& product) const {
+    const CostCalculator costs = calculatorFor(product.code);
+    // The added value as the header shows it, to two decimals.
+    const float added = twoDecimals(product.addedValue).toFloat();
+    const CostStore::LineSums baseSums = product.sums(1);
+    CostCalculator::Costs base = costs.productCosts(baseSums.labour, baseSums.parts, added, 0);
+    if (!base.totalCost) {
+        // No net cost from the lines: the total cost shown for the stored one decides, as typed.
+        float typed = 0;
+        try {
+            typed = twoDecimals(storedTotal(costs, product.netCost, product.addedValue)).toFloat();
+        } catch (const std::exception&) {
+            // The total stays empty when shown, which reads as 0.
+        }
+        base = costs.productCosts(baseSums.labour, baseSums.parts, added, typed);
+    }
+    CostStore::ProductNetCosts result;
+    result.base = base.netCost;
+    result.variants.reserve(product.variantMasks.size());
+    for (int mask : product.variantMasks)
+        result.variants.push_back(CostStore::variantNetCost(costs, product.sums(mask), added));
+    return result;
 }
 
 std::optional<QString> ProductEditor::showStoredCosts(double netCost, double addedValue) {
     const CostCalculator costs = calculator();
     try {
-        const float total =
-            costs.formula(costformulas::TotalCostFormula, 0, 0, float(netCost), float(addedValue));
+        const float total = storedTotal(costs, netCost, addedValue);
         const float price =
             costs.formula(costformulas::LabelPriceFormula, 0, 0, float(netCost), float(addedValue));
         showField(QStringLiteral("total"), twoDecimals(total));

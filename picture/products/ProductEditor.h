@@ -10,6 +10,7 @@
 
 #include "login/UserRights.h"
 #include "products/CostCalculator.h"
+#include "products/CostStore.h"
 
 namespace db {
 class Dataset;
@@ -18,7 +19,6 @@ class Dataset;
 namespace picture {
 
 class BomLineStore;
-class CostStore;
 class ProductStore;
 class SettingsLoader;
 class Tdata2;
@@ -115,6 +115,13 @@ public:
     float defaultBarcodeCoefficient() const;
     // The formulas with the shown product's barcode coefficient and the loaded rates.
     CostCalculator calculator() const;
+    // The same with the barcode coefficient of the product with the code.
+    CostCalculator calculatorFor(const QString& code) const;
+    // The net costs that showing the product and recalculating it for all its variants stores:
+    // the base from the lines that count for the base (with the total cost shown for its stored
+    // net cost when they give none), each variant from its own lines. Formula errors reach the
+    // caller.
+    CostStore::ProductNetCosts recalculatedNetCosts(const CostStore::ProductCostLines& product) const;
     // Total cost and label price of a stored net cost. On a formula error both stay empty and the
     // error is returned the first time it occurs, so walking the list does not repeat it.
     std::optional<QString> showStoredCosts(double netCost, double addedValue);

@@ -91,7 +91,8 @@ void Progress::setValue(int done) {
 
 void Progress::repaint() {
     if (record_ < 0 && !dialog_ && cursor_ && started_.elapsed() >= ShowAfterMs) {
-        dialog_ = std::make_unique<ProgressDialog>(caption_, parent_ ? parent_ : QApplication::activeWindow());
+        dialog_ =
+            std::make_unique<ProgressDialog>(caption_, parent_ ? parent_ : QApplication::activeWindow());
         dialog_->show();
     }
     if (dialog_) {

@@ -45,6 +45,10 @@ TEST_F(BulkPriceTest, PushingAStandardCostMovesLineAndProductCosts) {
     EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", id}}).toDouble(), 24.4, 1e-4);
     EXPECT_DOUBLE_EQ(lineValue("danjia", other), 1) << "a part of another class stays";
     EXPECT_TRUE(notices.last().startsWith("更新完毕，总计更新配件引用：1 处。"));
+    ASSERT_EQ(responder.progresses().size(), 1) << "the push shows its progress";
+    EXPECT_EQ(responder.progresses().first().caption, "调节产品价格");
+    EXPECT_EQ(responder.progresses().first().text, "已更新配件引用：1 处，共 1 处");
+    EXPECT_TRUE(responder.progresses().first().finished);
 
     rights.kxie = false;
     responder.onMessage("您的权限不够，无法完成操作。", ui::Button::Ok);
@@ -69,6 +73,8 @@ TEST_F(BulkPriceTest, APushFailingHalfWaySaysHowFarItGotAndKeepsWhatWasCommitted
     responder.onMessage("中途出错", ui::Button::Ok);
     costs.tiaojiechanpinjiage("leib", "戒托");
     ASSERT_TRUE(responder.wasShown("已更新并保存配件引用：10 处"));
+    ASSERT_EQ(responder.progresses().size(), 1);
+    EXPECT_EQ(responder.progresses().first().maximum, 13) << "every line of the pushed parts counts";
     for (int i = 0; i < 12; ++i) {
         SCOPED_TRACE(i);
         const bool committed = i < 10;

@@ -1,6 +1,8 @@
 #include <QLineEdit>
 
 #include "CostsFixture.h"
+#include "Statement.h"
+#include "Transaction.h"
 
 namespace {
 
@@ -226,4 +228,156 @@ TEST_F(CostsFixture, DefaultBarcodeCoefficientNeedsTheSettingsRightAndANumber) {
     EXPECT_EQ(settings.DefaultBarcodeCoefficient, 4);
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->toolTip(), "当前条码系数为：4双击更改！");
     EXPECT_EQ(notices.last(), "系数更改成功！程序需要重新启动才能使用新的条码系数。");
+}
+
+// The whole catalogue worked out at once stores what showing each product and recalculating it
+// for all its variants stores, down to the last bit: lines shared by variants or their own, a
+// variant without lines, a product without lines whose shown total decides, an added value with
+// more decimals than the header shows, a code without coefficient, and the user's net formula
+// over the added value.
+TEST_F(CostsFixture, RecalculatingAllProductsAtOnceStoresWhatRecalculatingEachOneStores) {
+    struct Product {
+        int id;
+        std::vector<int> variantMasks;
+    };
+    std::vector<Product> products;
+    const auto add = [&](const QString& code, double added, std::vector<int> masks) {
+        products.push_back({addProduct(code, added), masks});
+        for (int mask : masks)
+            addVariantRow(products.back().id, mask);
+        return products.back().id;
+    };
+    int id = add("AB1", 1.005, {});
+    addPartLine(id, "P1", 4, 10, 2.37);
+    addPartLine(id, "P2", 3, 5, 1.11);
+    addProcessLine(id, "抛光", 0.73);
+    id = add("AB2", 0, {2, 4});
+    addPartLine(id, "P1", 4, 10, 2);
+    addPartLine(id, "P2", 1, 0, 5, 1);
+    addPartLine(id, "P3", 1, 0, 3, 2);
+    addProcessLine(id, "抛光", 2);
+    addProcessLine(id, "电镀", 1, 4);
+    id = add("AB3", 2.5, {});
+    exec("update bombiao set zong=37.3 where id=:id", {{"id", id}});
+    id = add("ZZ4", 0.333, {});
+    addPartLine(id, "P1", 7, 3, 0.91);
+    id = add("AB5", 0, {2});
+    addPartLine(id, "P1", 4, 10, 2, 1);
+    addProcessLine(id, "抛光", 2, 1);
+
+    const auto storedCosts = [&] {
+        std::vector<double> all;
+        for (const Product& p : products) {
+            all.push_back(value("select zong from bombiao where id=:id", {{"id", p.id}}).toDouble());
+            for (int mask : p.variantMasks)
+                all.push_back(value("select jingchengben from bomyanse where id=:id and maskcode=:m",
+                                    {{"id", p.id}, {"m", mask}})
+                                  .toDouble());
+        }
+        return all;
+    };
+    const auto restore = [&](const std::vector<double>& costs) {
+        size_t at = 0;
+        for (const Product& p : products) {
+            exec("update bombiao set zong=:v where id=:id", {{"v", costs[at++]}, {"id", p.id}});
+            for (int mask : p.variantMasks)
+                exec("update bomyanse set jingchengben=:v where id=:id and maskcode=:m",
+                     {{"v", costs[at++]}, {"id", p.id}, {"m", mask}});
+        }
+    };
+    const std::vector<double> before = storedCosts();
+
+    for (const char* netFormula : {static_cast<const char*>(nullptr), "人工费*1.3+配件费+附加值"}) {
+        SCOPED_TRACE(netFormula ? netFormula : "default formulas");
+        costformulas::LoadStoredFormulas({});
+        if (netFormula)
+            costformulas::SetCostFormula(costformulas::NetCostFormula, QString::fromUtf8(netFormula));
+        restore(before);
+        for (const char* code : {"AB1", "AB2", "AB3", "ZZ4", "AB5"}) {
+            show(code);
+            costs.RecalcProductCost(true);
+        }
+        const std::vector<double> oneByOne = storedCosts();
+        restore(before);
+
+        ui::Responder bulk;
+        bulk.onMessage("是否重算全部产品价格。", ui::Button::Yes).onMessage("更新完毕。", ui::Button::Ok);
+        int productsShown = 0;
+        const auto counting = QObject::connect(
+            &page.editor(), &ProductEditor::fieldShown,
+            [&](const QString& column, const QString&) { productsShown += column == "cpbh"; });
+        costs.N174Click();
+        QObject::disconnect(counting);
+
+        const std::vector<double> atOnce = storedCosts();
+        ASSERT_EQ(atOnce.size(), oneByOne.size());
+        for (size_t i = 0; i < atOnce.size(); ++i)
+            EXPECT_FLOAT_EQ(float(atOnce[i]), float(oneByOne[i])) << "net cost " << i;
+        EXPECT_NE(oneByOne, before) << "the case changes the stored costs";
+        EXPECT_EQ(productsShown, 1) << "the page follows once, at the end";
+        EXPECT_EQ(page.editor().productList().currentRow(), 0);
+        EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text().trimmed(), page.editor().listCode())
+            << "the list's first product is shown";
+        ASSERT_EQ(bulk.progresses().size(), 1);
+        EXPECT_EQ(bulk.progresses().first().caption, "重算全部产品价格");
+        EXPECT_EQ(bulk.progresses().first().maximum, 5);
+        EXPECT_EQ(bulk.progresses().first().value, 5);
+        EXPECT_EQ(bulk.progresses().first().text, "已更新5个，共5个");
+        EXPECT_TRUE(bulk.progresses().first().finished);
+    }
+}
+
+// Formulas that cannot be evaluated store nothing for the products and say so once, not once
+// per product.
+TEST_F(CostsFixture, RecalculatingAllProductsWithBrokenFormulasSaysSoOnce) {
+    const int first = addProduct("AB1");
+    addPartLine(first, "P1", 4, 10, 2);
+    const int second = addProduct("AB2");
+    addPartLine(second, "P1", 1, 0, 2);
+    struct FormulasKept {
+        ~FormulasKept() { costformulas::LoadStoredFormulas({}); }
+    } kept;
+    costformulas::SetCostFormula(costformulas::ManufacturingFeeFormula, "总成本+1");
+    costformulas::SetCostFormula(costformulas::TotalCostFormula, "制造费+1");
+    responder.onMessage("是否重算全部产品价格。", ui::Button::Yes)
+        .onMessage("成本公式无法计算", ui::Button::Ok)
+        .onMessage("更新完毕。", ui::Button::Ok);
+    costs.N174Click();
+    EXPECT_EQ(value("select count(*) from bombiao where zong<>0").toInt(), 0);
+    int summaries = 0;
+    for (const auto& shown : responder.shown())
+        summaries += shown.request.text.startsWith("成本公式无法计算，2 个产品的成本没有更新：");
+    EXPECT_EQ(summaries, 1);
+    EXPECT_TRUE(responder.wasShown("更新完毕。"));
+}
+
+// A failure halfway keeps the products committed before it and says how far it got.
+TEST_F(CostsFixture, RecalculatingAllProductsFailingHalfWayKeepsWhatWasCommitted) {
+    const int count = CostStore::RecalcCommitEvery + 5;
+    std::vector<int> ids;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back(addProduct(QStringLiteral("AB%1").arg(i, 3, 10, QChar('0'))));
+        addPartLine(ids.back(), "P1", 4, 10, 2);
+    }
+    const QString refused = QStringLiteral("AB%1").arg(CostStore::RecalcCommitEvery + 2, 3, 10, QChar('0'));
+    for (const QString& sql :
+         {QStringLiteral("create exception recalc_refused 'refused by the test'"),
+          QStringLiteral("create trigger bombiao_refuse for bombiao before update as begin "
+                         "if (new.cpbh = '%1') then exception recalc_refused; end")
+              .arg(refused)}) {
+        db::Transaction t(data.IBDatabase1);
+        db::Statement::executeImmediate(t, sql);
+        t.commit();
+    }
+    responder.onMessage("是否重算全部产品价格。", ui::Button::Yes).onMessage("中途出错", ui::Button::Ok);
+    costs.N174Click();
+    ASSERT_TRUE(
+        responder.wasShown(QStringLiteral("已重算并保存 %1 个产品").arg(CostStore::RecalcCommitEvery)));
+    EXPECT_FALSE(responder.wasShown("更新完毕。"));
+    for (int i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", ids[i]}}).toDouble(),
+                    i < CostStore::RecalcCommitEvery ? 8.8 : 0, 1e-4);
+    }
+    EXPECT_FALSE(page.editor().BulkRecalculationRunning);
 }
