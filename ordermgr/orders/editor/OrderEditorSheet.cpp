@@ -58,16 +58,27 @@ void OrderEditorSheet::setCell(int column, int row, const QString& text) {
         cells_.setCell(column, row, text);
 }
 
-void OrderEditorSheet::writeCaptions() {
+grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
+    grid::CellSheet sheet;
+    sheet.columns = EditorColumns::ColumnCount;
+    sheet.rows = 1 + RowsPerLine * std::max(lines, 1);
+    sheet.cells.resize(std::size_t(sheet.columns) * std::size_t(sheet.rows));
     const QString captions[EditorColumns::Roles + 1] = {
         QStringLiteral("序号"), QStringLiteral("图片"),       QStringLiteral("产品编号"),
         QStringLiteral("电镀要求"), QStringLiteral("数量"),   QStringLiteral("单位"),
         QStringLiteral("单价"), QStringLiteral("描述"),       QStringLiteral("客户方编号"),
         QStringLiteral("成套编号")};
-    setCell(EditorColumns::Number, 0, captions[0]);
+    sheet.cells[EditorColumns::Number] = captions[0];
     for (int role = 1; role <= EditorColumns::Roles; ++role)
-        setCell(columns_.column[role], 0, captions[role]);
-    setCell(EditorColumns::Marker, 0, QStringLiteral("操作"));
+        sheet.cells[std::size_t(columns_.column[role])] = captions[role];
+    sheet.cells[EditorColumns::Marker] = QStringLiteral("操作");
+    sheet.merges.reserve(std::size_t(3 * std::max(lines, 1)));
+    for (int line = 1; line <= std::max(lines, 1); ++line) {
+        const int first = firstRowOfLine(line);
+        for (int column : {int(EditorColumns::Number), columns_.picture(), columns_.description()})
+            sheet.merges.push_back(grid::GridRect{column, first, column, first + RowsPerLine - 1});
+    }
+    return sheet;
 }
 
 void OrderEditorSheet::mergeLine(int firstRow) {
@@ -76,14 +87,9 @@ void OrderEditorSheet::mergeLine(int firstRow) {
 }
 
 void OrderEditorSheet::resetGrid() {
-    cells_.setGridColumnCount(EditorColumns::ColumnCount);
     cells_.setFixedRows(1);
     cells_.setFixedColumns(1);
-    cells_.setGridRowCount(1);
-    cells_.clearCells();
-    cells_.setGridRowCount(1 + RowsPerLine);
-    writeCaptions();
-    mergeLine(1);
+    cells_.setSheet(emptySheet(1));
 }
 
 int OrderEditorSheet::lineCount() const {
@@ -94,30 +100,34 @@ void OrderEditorSheet::LoadOrderLines() {
     ui::WaitCursor hourglass;
     const std::vector<OrderLine> lines =
         query_ ? store_.find(*query_, QueryLineLimit) : store_.load(orderId_);
-    resetGrid();
-    if (lines.size() > 1)
-        cells_.setGridRowCount(1 + RowsPerLine * int(lines.size()));
+    // The whole grid is made at once: one change for a view to show, however long the order.
+    grid::CellSheet sheet = emptySheet(int(lines.size()));
+    const auto put = [&sheet](int column, int row, const QString& text) {
+        sheet.cells[std::size_t(row) * std::size_t(sheet.columns) + std::size_t(column)] = text;
+    };
     for (int line = 1; line <= int(lines.size()); ++line) {
         const OrderLine& stored = lines[std::size_t(line - 1)];
         const int row = firstRowOfLine(line);
-        if (line > 1)
-            mergeLine(row);
-        setCell(EditorColumns::Number, row, QString::number(line));
-        setCell(columns_.code(), row, stored.code);
-        setCell(columns_.code2(), row, stored.code2);
-        setCell(columns_.quantity(), row, displayformat::formatNumber(stored.quantity, QStringLiteral("0.##")));
-        setCell(columns_.unit(), row, stored.unit);
+        put(EditorColumns::Number, row, QString::number(line));
+        put(columns_.code(), row, stored.code);
+        put(columns_.code2(), row, stored.code2);
+        put(columns_.quantity(), row, displayformat::formatNumber(stored.quantity, QStringLiteral("0.##")));
+        put(columns_.unit(), row, stored.unit);
         // Without 录入 the price is not shown at all.
         if (rights_.enter)
-            setCell(columns_.price(), row, displayformat::formatNumber(stored.price, QStringLiteral("0.00")));
-        setCell(columns_.description(), row, stored.description);
-        setCell(columns_.customerCode(), row, stored.customerCode);
-        setCell(columns_.setCodes(), row, stored.setCodes);
+            put(columns_.price(), row, displayformat::formatNumber(stored.price, QStringLiteral("0.00")));
+        put(columns_.description(), row, stored.description);
+        put(columns_.customerCode(), row, stored.customerCode);
+        put(columns_.setCodes(), row, stored.setCodes);
         if (query_)
-            setCell(columns_.setCodes(), row + 1, QStringLiteral("所在订单：") + stored.orderId);
-        if (loadLinePicture)
-            loadLinePicture(row);
+            put(columns_.setCodes(), row + 1, QStringLiteral("所在订单：") + stored.orderId);
     }
+    cells_.setFixedRows(1);
+    cells_.setFixedColumns(1);
+    cells_.setSheet(sheet);
+    if (loadLinePicture)
+        for (int line = 1; line <= int(lines.size()); ++line)
+            loadLinePicture(firstRowOfLine(line));
     pendingRemovals_.clear();
 }
 

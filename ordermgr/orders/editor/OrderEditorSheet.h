@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 
+#include "CellSheet.h"
 #include "editor/EditorColumns.h"
 #include "editor/OrderLineStore.h"
 
@@ -115,7 +116,7 @@ public:
 
 private:
     void mergeLine(int firstRow);
-    void writeCaptions();
+    grid::CellSheet emptySheet(int lines) const;
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString& text);
     int validateRow(int row, bool& deleteAll);
