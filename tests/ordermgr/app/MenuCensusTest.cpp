@@ -1,5 +1,15 @@
 #include "JourneyFixture.h"
 
+#include <QListView>
+#include <QNetworkDatagram>
+#include <QMenu>
+#include <QTextEdit>
+
+#include "BusCodes.h"
+#include "IncomingText.h"
+#include "TDataModule7.h"
+#include "WindowMessages.h"
+
 namespace {
 
 // Every entry of the main window's menus and keys, triggered as a user would: each reaches its
@@ -95,6 +105,79 @@ TEST_F(OrderJourneyTest, MenuCensus) {
             ADD_FAILURE() << "a window is left open";
     }
     EXPECT_EQ(modalWindows, 3);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+
+// Every item of the messenger's pop-up menu, with another workstation listed and chosen: each
+// reaches its routine (a box, a changed pane or font, a text on the bus to the chosen copy).
+TEST_F(OrderJourneyTest, MessengerMenuCensus) {
+    TForm12* messenger = program->messenger();
+    ASSERT_TRUE(messenger);
+    // Another workstation at 127.0.0.9 answers this copy's online notice; it only listens.
+    QUdpSocket other;
+    ASSERT_TRUE(other.bind(QHostAddress("127.0.0.9"), quint16(program->data()->settings().UdpPort),
+                           QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    ui::sendMessage(messenger, ui::WM_BUS_INCOMING, BUS_ONLINE_ACK,
+                    QVariant::fromValue(lanpost::IncomingText{"<127.0.0.9>clerk", false}));
+    settle();
+    auto* list = messenger->findChild<QListView*>("ListBox1");
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    list->setCurrentIndex(list->model()->index(1, 0));
+    auto* publicPane = messenger->findChild<QTextEdit*>("RichEdit1");
+    auto* privatePane = messenger->findChild<QTextEdit*>("RichEdit2");
+    const auto heard = [&] {
+        if (!other.waitForReadyRead(2000))
+            return false;
+        while (other.hasPendingDatagrams())
+            other.receiveDatagram();
+        return true;
+    };
+
+    struct Entry {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<bool()> reached;
+    };
+    const auto noneBeyondBoxes = [] { return false; };
+    const QList<Entry> census{
+        {"N1", [&] { responder.onColour("改变公共聊天背景色", std::nullopt); }, noneBeyondBoxes},
+        {"N2", [&] { responder.onColour("改变私人聊天背景色", std::nullopt); }, noneBeyondBoxes},
+        {"N4", [&] { messenger->ShowPublicMessage("一句"); }, [&] { return publicPane->document()->isEmpty(); }},
+        {"N5", [] {}, [&] { return privatePane->document()->isEmpty(); }},
+        {"N17", [] {}, [&] { return messenger->findChild<QLabel*>("Label2")->font() == list->font(); }},
+        {"N10", [] {}, heard},
+        {"N11", [] {}, heard},
+        {"N12", [&] { responder.onMessage("真的踢出clerk吗？", ui::Button::No); }, noneBeyondBoxes},
+        {"N14", [] {}, heard},
+        {"N15", [] {}, heard},
+    };
+
+    auto* menu = messenger->findChild<QMenu*>("PopupMenu1");
+    ASSERT_TRUE(menu);
+    QStringList actual;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator())
+            actual << action->objectName();
+    QStringList known;
+    for (const Entry& entry : census)
+        known << entry.name;
+    actual.sort();
+    known.sort();
+    EXPECT_EQ(actual, known) << "the census and the menu differ";
+
+    messenger->PopupMenu1Popup();
+    for (const Entry& entry : census) {
+        SCOPED_TRACE(entry.name);
+        auto* action = messenger->findChild<QAction*>(entry.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_TRUE(action->isVisible() && action->isEnabled());
+        entry.prepare();
+        const qsizetype boxes = responder.shown().size();
+        action->trigger();
+        settle();
+        EXPECT_TRUE(responder.shown().size() > boxes || entry.reached()) << "nothing happened";
+    }
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
