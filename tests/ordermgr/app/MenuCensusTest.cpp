@@ -1,8 +1,8 @@
 #include "JourneyFixture.h"
 
 #include <QListView>
-#include <QNetworkDatagram>
 #include <QMenu>
+#include <QNetworkDatagram>
 #include <QTextEdit>
 
 #include "BusCodes.h"
