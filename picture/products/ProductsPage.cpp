@@ -28,6 +28,7 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "PictureCache.h"
+#include "Progress.h"
 #include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
@@ -171,7 +172,11 @@ void ProductsPage::buildHeader() {
     Label16->setToolTip(QStringLiteral("模板管理"));
     Label16->setFixedWidth(TemplatesLabelWidth);
     Label16->installEventFilter(this);
-    form->addRow(Label16);
+    // Above the colour lists that give way to its hint, so that it stays under the mouse.
+    int platingRow = -1;
+    QFormLayout::ItemRole role;
+    form->getWidgetPosition(ComboBox13, &platingRow, &role);
+    form->insertRow(platingRow, Label16);
     // A class or colour the user picks or types offers the save; the colours mark the variant key
     // as changed.
     for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15}) {
@@ -1179,9 +1184,14 @@ void ProductsPage::deleteAll(int subArea) {
         }
         if (!askTwice(QStringLiteral("您要删除全部bom？该操作是不可逆转的，请慎重选择")))
             return;
-        ui::WaitCursor wait;
-        for (const QString& product : codes)
+        // One product after the other, each in a unit of work of its own: a long list shows its
+        // progress.
+        ui::Progress progress(QStringLiteral("删除全部bom"), QStringLiteral("已删除%1个，共%2个"),
+                              int(codes.size()), this);
+        for (const QString& product : codes) {
             editor_->products().deleteProduct(product);
+            progress.setValue(progress.value() + 1);
+        }
         editor_->productList().close();
         editor_->closeLines();
         say(QStringLiteral("只见一招“秋风扫落叶”，犹如摧枯拉朽般的把bom给清理了。"));
