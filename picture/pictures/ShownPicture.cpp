@@ -44,12 +44,11 @@ QRect shownRect(const QLabel* image) {
 void show(QLabel* image, const QImage& picture) {
     if (!image || picture.isNull())
         return;
-    const int height = image->height() > 0 ? image->height() : picture.height();
-    const QPixmap copy = QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation));
-    image->setPixmap(copy);
-    // A control sized to its picture (the products page's) follows the new picture's shape.
-    if (image->minimumWidth() == image->maximumWidth())
-        image->setFixedWidth(copy.width());
+    // The whole picture in the control's room, its shape kept.
+    QSize room = image->contentsRect().size();
+    if (room.isEmpty())
+        room = picture.size();
+    image->setPixmap(QPixmap::fromImage(picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     remember(image, picture);
 }
 

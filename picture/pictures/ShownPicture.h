@@ -19,7 +19,7 @@ void remember(QLabel* image, const QImage& picture);
 QImage picture(const QLabel* image);
 // Where the copy lies within the control.
 QRect shownRect(const QLabel* image);
-// Shows the picture scaled to the control's height, as the pages do, and remembers it.
+// Shows the whole picture scaled into the control, its shape kept, and remembers it.
 void show(QLabel* image, const QImage& picture);
 
 } // namespace shownpicture
