@@ -6,12 +6,15 @@ namespace bomparts {
 
 QString BomPartsText(db::Transaction& transaction, const QString& productCode, int count,
                      const QString& lineBreak) {
-    db::Statement lines(transaction,
-                        QStringLiteral("select pjbh,pjmc,danwei,shul,llgxu,guige,yanse from pjyyb where cpbh=:code"));
+    db::Statement lines(
+        transaction,
+        QStringLiteral("select pjbh,pjmc,danwei,shul,llgxu,guige,yanse from pjyyb where cpbh=:code"));
     lines.setParam(QStringLiteral("code"), productCode);
     lines.execute();
     QString text;
-    const auto field = [&lines](const char* name) { return lines.value(QString::fromLatin1(name)).toString().trimmed(); };
+    const auto field = [&lines](const char* name) {
+        return lines.value(QString::fromLatin1(name)).toString().trimmed();
+    };
     while (lines.next()) {
         const qint64 quantity = lines.value(QStringLiteral("shul")).toLongLong();
         text += QStringLiteral("配件编号：") + field("pjbh") + QStringLiteral(" 配件名称：") + field("pjmc") +

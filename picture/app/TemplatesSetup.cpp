@@ -30,10 +30,13 @@ void setUpTemplatesAndLists(TForm1& form) {
     ProductsPage& page = *form.TabSheet5;
     auto* templates = new ProductTemplates(*form.data2, &form, &form);
     page.templatesHint = [templates](const QString& code) { return templates->hint(code); };
-    QObject::connect(&page, &ProductsPage::templatesLabelClicked, templates,
-                     [templates] { picture::ErrorHandler::guard([templates] { templates->Label16Click(); }); });
+    QObject::connect(&page, &ProductsPage::templatesLabelClicked, templates, [templates] {
+        picture::ErrorHandler::guard([templates] { templates->Label16Click(); });
+    });
 
-    const auto rights = [window = &form] { return window->Login ? window->Login->rights() : picture::UserRights{}; };
+    const auto rights = [window = &form] {
+        return window->Login ? window->Login->rights() : picture::UserRights{};
+    };
     auto* lists = new ProductLists(*form.data2, page.editor(), rights, &form);
     lists->listHint = [page = &page](const QString& hint) { page->setProductListHint(hint); };
     lists->setRecordDisplay = [window = &form](bool enabled) { window->RecordDisplayEnabled = enabled; };

@@ -38,11 +38,15 @@ QString BomDocuments::bomTemplate(int format) {
 QString BomDocuments::bomRequest(const QString& templateName, const QString& code, int count, bool design) {
     const QString n = QString::number(count);
     const QString literal = ReportRequest::sqlLiteral(code);
-    ReportRequest request(templateName, design ? ReportRequest::PrintType::Design : ReportRequest::PrintType::Preview);
-    request.setView(1, QStringLiteral("select bombiao.*,") + n + QStringLiteral(" as sl from bombiao where cpbh=") + literal);
-    request.setView(2, QStringLiteral("select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,") + n + QStringLiteral(") as guige2,") + n +
+    ReportRequest request(templateName,
+                          design ? ReportRequest::PrintType::Design : ReportRequest::PrintType::Preview);
+    request.setView(1, QStringLiteral("select bombiao.*,") + n +
+                           QStringLiteral(" as sl from bombiao where cpbh=") + literal);
+    request.setView(2, QStringLiteral("select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,") + n +
+                           QStringLiteral(") as guige2,") + n +
                            QStringLiteral(" as sl from pjyyb where cpbh=") + literal);
-    request.setView(3, QStringLiteral("select gyyyb.*,") + n + QStringLiteral(" as sl from gyyyb where cpbh=") + literal);
+    request.setView(3, QStringLiteral("select gyyyb.*,") + n +
+                           QStringLiteral(" as sl from gyyyb where cpbh=") + literal);
     request.setPicture(QStringLiteral("select * from tupianb where bianh=") + literal);
     return request.text();
 }
@@ -69,7 +73,8 @@ void BomDocuments::BOM1Click(int format, bool askCount) {
 }
 
 void BomDocuments::BOM3Click(int format) {
-    ui::startProgram(ReportRequest::programName(), {bomRequest(bomTemplate(format), editor_.shownCode(), 1, true)});
+    ui::startProgram(ReportRequest::programName(),
+                     {bomRequest(bomTemplate(format), editor_.shownCode(), 1, true)});
 }
 
 QString BomDocuments::flowSheetPath(const QString& code) {

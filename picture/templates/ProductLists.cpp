@@ -44,7 +44,8 @@ void ProductLists::showSubset(const QString& sql, const QString& hint, const QVa
 }
 
 void ProductLists::N139Click() {
-    showSubset(QStringLiteral("select * from bombiao order by jlsj DESC"), QStringLiteral("显示了全部的bom资料。"));
+    showSubset(QStringLiteral("select * from bombiao order by jlsj DESC"),
+               QStringLiteral("显示了全部的bom资料。"));
 }
 
 void ProductLists::N201Click() {
@@ -53,7 +54,8 @@ void ProductLists::N201Click() {
 }
 
 void ProductLists::N202Click() {
-    showSubset(QStringLiteral("select * from bombiao order by zhuanse rows 20"), QStringLiteral("显示最早更新的资料"));
+    showSubset(QStringLiteral("select * from bombiao order by zhuanse rows 20"),
+               QStringLiteral("显示最早更新的资料"));
 }
 
 void ProductLists::N203Click() {
@@ -62,7 +64,8 @@ void ProductLists::N203Click() {
 }
 
 void ProductLists::N204Click() {
-    showSubset(QStringLiteral("select * from bombiao order by jlsj rows 20"), QStringLiteral("显示最早创建的资料"));
+    showSubset(QStringLiteral("select * from bombiao order by jlsj rows 20"),
+               QStringLiteral("显示最早创建的资料"));
 }
 
 ProductLists::Range ProductLists::parseRange(const QString& text) {
@@ -95,7 +98,8 @@ void ProductLists::showRange(const QString& order, const QString& hint) {
     const QString preset = QStringLiteral("0,0");
     const QString answer =
         ui::inputText(QStringLiteral("请输入："),
-                      QStringLiteral("指定要从第几条开始显示和要显示的条数，默认显示20条，逗号隔开    "), preset)
+                      QStringLiteral("指定要从第几条开始显示和要显示的条数，默认显示20条，逗号隔开    "),
+                      preset)
             .value_or(preset);
     const Range range = parseRange(answer);
     switch (range.kind) {
@@ -146,8 +150,8 @@ QString countsByClass(db::Transaction& transaction, const QString& sql, const QS
     counts.execute();
     QString text = title + '\n';
     while (counts.next())
-        text += counts.value(1).toString() + QStringLiteral(": ") + QString::number(counts.value(0).toLongLong()) +
-                lineEnd + '\n';
+        text += counts.value(1).toString() + QStringLiteral(": ") +
+                QString::number(counts.value(0).toLongLong()) + lineEnd + '\n';
     return text;
 }
 
@@ -160,10 +164,11 @@ QString ProductLists::productCount() {
 }
 
 QString ProductLists::productsByClass(bool subclass) {
-    return countsByClass(data_.IBTransaction1,
-                         subclass ? QStringLiteral("select count(cpbh) as cpbh,zhilei from bombiao group by zhilei")
-                                  : QStringLiteral("select count(cpbh) as cpbh,dalei from bombiao group by dalei"),
-                         QStringLiteral("样品分类统计为："), QStringLiteral(" 款。"));
+    return countsByClass(
+        data_.IBTransaction1,
+        subclass ? QStringLiteral("select count(cpbh) as cpbh,zhilei from bombiao group by zhilei")
+                 : QStringLiteral("select count(cpbh) as cpbh,dalei from bombiao group by dalei"),
+        QStringLiteral("样品分类统计为："), QStringLiteral(" 款。"));
 }
 
 QString ProductLists::partCount() {
@@ -174,8 +179,9 @@ QString ProductLists::partCount() {
 
 QString ProductLists::partsByClass(bool subclass) {
     return countsByClass(data_.IBTransaction1,
-                         subclass ? QStringLiteral("select count(ljbh) as cpbh,zlei from ljxinxib group by zlei")
-                                  : QStringLiteral("select count(ljbh) as cpbh,leib from ljxinxib group by leib"),
+                         subclass
+                             ? QStringLiteral("select count(ljbh) as cpbh,zlei from ljxinxib group by zlei")
+                             : QStringLiteral("select count(ljbh) as cpbh,leib from ljxinxib group by leib"),
                          QStringLiteral("物料分类统计为："), QStringLiteral(" 款。  "));
 }
 

@@ -11,8 +11,7 @@ namespace {
 const QString ListSql = QStringLiteral(
     "select MUBAN.*,(select count(MUBANMINGXI.ID)from MUBANMINGXI where MUBANMINGXI.ID=MUBAN.id)as ks,"
     "(select sum(MUBANMINGXI.SL)from MUBANMINGXI where MUBANMINGXI.ID=MUBAN.id)as ZS from MUBAN");
-const QString InsertLineSql =
-    QStringLiteral("insert into MUBANMINGXI(ID,CPBH,SL)values(:kh0,:kh1,:kh2)");
+const QString InsertLineSql = QStringLiteral("insert into MUBANMINGXI(ID,CPBH,SL)values(:kh0,:kh1,:kh2)");
 
 } // namespace
 
@@ -37,8 +36,9 @@ void TemplateStore::openList(ListKind kind, const QString& search) {
         templates.setSql(ListSql);
         break;
     case ListKind::Search:
-        templates.setSql(ListSql + QStringLiteral(" join MUBANMINGXI on MUBAN.id=MUBANMINGXI.id where "
-                                                  "MUBANMINGXI.CPBH containing :text or MUBAN.MBMC containing :text"));
+        templates.setSql(ListSql +
+                         QStringLiteral(" join MUBANMINGXI on MUBAN.id=MUBANMINGXI.id where "
+                                        "MUBANMINGXI.CPBH containing :text or MUBAN.MBMC containing :text"));
         templates.setParam(QStringLiteral("text"), search);
         break;
     }
@@ -55,7 +55,8 @@ std::optional<int> TemplateStore::quantityOf(const QString& typed) {
 }
 
 QList<TemplateStore::Line> TemplateStore::lines(int templateId) {
-    db::Statement select(data_.IBTransaction1, QStringLiteral("select CPBH,SL from MUBANMINGXI where id=:id"));
+    db::Statement select(data_.IBTransaction1,
+                         QStringLiteral("select CPBH,SL from MUBANMINGXI where id=:id"));
     select.setParam(QStringLiteral("id"), templateId);
     select.execute();
     QList<Line> found;
@@ -77,8 +78,9 @@ void TemplateStore::insertLines(int templateId, const QList<Line>& lines) {
 int TemplateStore::addTemplate(const Header& header, const QList<Line>& lines) {
     const int id = data_.NextId();
     data_.IBTransaction1.run([&] {
-        db::Statement insert(data_.IBTransaction1,
-                             QStringLiteral("insert into MUBAN(ID,MBMC,YAMU,DABAN,SMING)values(:kh0,:kh1,:kh2,:kh3,:kh4)"));
+        db::Statement insert(
+            data_.IBTransaction1,
+            QStringLiteral("insert into MUBAN(ID,MBMC,YAMU,DABAN,SMING)values(:kh0,:kh1,:kh2,:kh3,:kh4)"));
         insert.setParam(QStringLiteral("kh0"), id);
         insert.setParam(QStringLiteral("kh1"), header.name);
         insert.setParam(QStringLiteral("kh2"), header.pressingMaster);
@@ -94,8 +96,9 @@ void TemplateStore::saveLines(int templateId, const QList<Line>& lines) {
     data_.IBTransaction1.run([&] {
         db::Statement exists(data_.IBTransaction1,
                              QStringLiteral("select id from MUBANMINGXI where id=:kh0 and CPBH=:kh1"));
-        db::Statement update(data_.IBTransaction1, QStringLiteral("update MUBANMINGXI set ID=:kh0,CPBH=:kh1,SL=:kh2 "
-                                                                  "where id=:kh0 and CPBH=:kh1"));
+        db::Statement update(data_.IBTransaction1,
+                             QStringLiteral("update MUBANMINGXI set ID=:kh0,CPBH=:kh1,SL=:kh2 "
+                                            "where id=:kh0 and CPBH=:kh1"));
         for (const Line& line : lines) {
             exists.close();
             exists.setParam(QStringLiteral("kh0"), templateId);
@@ -129,7 +132,8 @@ void TemplateStore::deleteTemplate(int templateId) {
 
 void TemplateStore::deleteLine(int templateId, const QString& code) {
     data_.IBTransaction1.run([&] {
-        db::Statement remove(data_.IBTransaction1, QStringLiteral("delete from MUBANMINGXI where id=:id and CPBH=:code"));
+        db::Statement remove(data_.IBTransaction1,
+                             QStringLiteral("delete from MUBANMINGXI where id=:id and CPBH=:code"));
         remove.setParam(QStringLiteral("id"), templateId);
         remove.setParam(QStringLiteral("code"), code);
         remove.execute();
@@ -137,9 +141,10 @@ void TemplateStore::deleteLine(int templateId, const QString& code) {
 }
 
 QString TemplateStore::productHint(const QString& code) {
-    db::Statement select(data_.IBTransaction1,
-                         QStringLiteral("select id,sl,(select MBMC from MUBAN where id=MUBANMINGXI.id) as mbmc from "
-                                        "MUBANMINGXI where CPBH=:code"));
+    db::Statement select(
+        data_.IBTransaction1,
+        QStringLiteral("select id,sl,(select MBMC from MUBAN where id=MUBANMINGXI.id) as mbmc from "
+                       "MUBANMINGXI where CPBH=:code"));
     select.setParam(QStringLiteral("code"), code);
     select.execute();
     QString hint;

@@ -21,7 +21,7 @@ public:
     ~TemplateStore();
 
     struct Header {
-        QString name; // MBMC
+        QString name;           // MBMC
         QString pressingMaster; // YAMU 压模师
         QString patternMaster;  // DABAN 打版师
         QString remark;         // SMING

@@ -13,7 +13,7 @@ class QPushButton;
 namespace grid {
 class DataGrid;
 class StringGrid;
-}
+} // namespace grid
 
 namespace picture {
 

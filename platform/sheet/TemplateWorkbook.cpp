@@ -17,7 +17,8 @@ namespace sheet {
 
 namespace {
 
-const QString RelationshipsNamespace = QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
+const QString RelationshipsNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships");
 const QString OfficeRelationships =
     QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 const QString DrawingType = OfficeRelationships + QStringLiteral("/drawing");
@@ -27,7 +28,8 @@ const QString TemplateContentType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml");
 const QString WorkbookContentType =
     QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
-const QString DrawingContentType = QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml");
+const QString DrawingContentType =
+    QStringLiteral("application/vnd.openxmlformats-officedocument.drawing+xml");
 constexpr int EmuPerPixel = 9525;
 constexpr int DefaultColumnPixels = 64;
 
@@ -133,10 +135,12 @@ QList<Relationship> readRelationships(const QByteArray& xml) {
     QList<Relationship> relationships;
     QXmlStreamReader reader(xml);
     while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Relationship"))
+        if (reader.readNext() != QXmlStreamReader::StartElement ||
+            reader.name() != QLatin1String("Relationship"))
             continue;
         const QXmlStreamAttributes a = reader.attributes();
-        relationships.append({a.value("Id").toString(), a.value("Type").toString(), a.value("Target").toString()});
+        relationships.append(
+            {a.value("Id").toString(), a.value("Type").toString(), a.value("Target").toString()});
     }
     return relationships;
 }
@@ -155,8 +159,8 @@ QString folderOf(const QString& part) {
 
 QString relationshipsPartOf(const QString& part) {
     const QString folder = folderOf(part);
-    return (folder.isEmpty() ? QString() : folder + '/') + QStringLiteral("_rels/") + QFileInfo(part).fileName() +
-           QStringLiteral(".rels");
+    return (folder.isEmpty() ? QString() : folder + '/') + QStringLiteral("_rels/") +
+           QFileInfo(part).fileName() + QStringLiteral(".rels");
 }
 
 // Adds a relationship to the relationships part's text and returns its id.
@@ -257,7 +261,8 @@ bool TemplateWorkbook::Data::readWorkbook() {
     if (sheetIds.isEmpty())
         return fail(QStringLiteral("%1: the workbook has no sheet").arg(package.path()));
     const QString sheetId = sheetIds.value(activeTab, sheetIds.first());
-    for (const Relationship& relationship : readRelationships(package.read(relationshipsPartOf(workbookPart)))) {
+    for (const Relationship& relationship :
+         readRelationships(package.read(relationshipsPartOf(workbookPart)))) {
         if (relationship.id == sheetId)
             sheetPart = resolveTarget(QStringLiteral("xl"), relationship.target);
         if (relationship.type == SharedStringsType)
@@ -297,7 +302,8 @@ bool TemplateWorkbook::Data::readSheet(const QString& xml) {
     while (!reader.atEnd()) {
         const qint64 before = reader.characterOffset();
         const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement && localName(reader.qualifiedName()) == QLatin1String("sheetData")) {
+        if (token == QXmlStreamReader::EndElement &&
+            localName(reader.qualifiedName()) == QLatin1String("sheetData")) {
             afterData = xml.mid(reader.characterOffset());
             if (beforeData.endsWith(QStringLiteral("/>"))) {
                 beforeData.chop(2);
@@ -424,7 +430,7 @@ QString TemplateWorkbook::Data::uniquePart(const QString& pattern) const {
 }
 
 void TemplateWorkbook::Data::addContentType(const QString& extension, const QString& contentType,
-                                           const QString& overridePart) {
+                                            const QString& overridePart) {
     const QString part = QStringLiteral("[Content_Types].xml");
     QString types = QString::fromUtf8(package.read(part));
     QString element;
@@ -434,9 +440,11 @@ void TemplateWorkbook::Data::addContentType(const QString& extension, const QStr
         while (it.hasNext())
             if (it.next().captured(1).compare(extension, Qt::CaseInsensitive) == 0)
                 return;
-        element = QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>").arg(extension, contentType);
+        element =
+            QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>").arg(extension, contentType);
     } else {
-        element = QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(overridePart, contentType);
+        element =
+            QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(overridePart, contentType);
     }
     types.insert(types.lastIndexOf(QStringLiteral("</Types>")), element);
     package.write(part, types.toUtf8());
@@ -446,11 +454,12 @@ QString TemplateWorkbook::Data::ensureDrawing() {
     if (!drawingPart.isEmpty())
         return drawingPart;
     drawingPart = uniquePart(QStringLiteral("xl/drawings/drawing%1.xml"));
-    package.write(drawingPart,
-                  QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<xdr:wsDr "
-                                 "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-                                 "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"></xdr:wsDr>")
-                      .toUtf8());
+    package.write(
+        drawingPart,
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<xdr:wsDr "
+                       "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                       "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\"></xdr:wsDr>")
+            .toUtf8());
     addContentType({}, DrawingContentType, drawingPart);
     const QString relationshipsPart = relationshipsPartOf(sheetPart);
     QByteArray relationships = package.read(relationshipsPart);
@@ -458,11 +467,12 @@ QString TemplateWorkbook::Data::ensureDrawing() {
                                        QStringLiteral("../drawings/") + QFileInfo(drawingPart).fileName());
     package.write(relationshipsPart, relationships);
     // The drawing element stands before the sheet's later elements, as the format orders them.
-    const QString element = '<' + sheetPrefix + QStringLiteral("drawing xmlns:r=\"%1\" r:id=\"%2\"/>")
-                                                   .arg(OfficeRelationships, id);
+    const QString element =
+        '<' + sheetPrefix +
+        QStringLiteral("drawing xmlns:r=\"%1\" r:id=\"%2\"/>").arg(OfficeRelationships, id);
     qsizetype at = afterData.lastIndexOf(QStringLiteral("</"));
-    for (const char* later : {"legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects", "controls",
-                              "webPublishItems", "tableParts", "extLst"}) {
+    for (const char* later : {"legacyDrawing", "legacyDrawingHF", "drawingHF", "picture", "oleObjects",
+                              "controls", "webPublishItems", "tableParts", "extLst"}) {
         const QRegularExpression start('<' + QRegularExpression::escape(sheetPrefix) + QLatin1String(later) +
                                        QStringLiteral("[\\s/>]"));
         const qsizetype found = afterData.indexOf(start);
@@ -566,13 +576,17 @@ bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& pictu
     // The anchor declares its own prefixes, whatever the drawing's root uses.
     const QString anchor =
         QStringLiteral(
-            "<xdr:oneCellAnchor xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+            "<xdr:oneCellAnchor "
+            "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
             "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"%1\">"
-            "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</xdr:row><xdr:rowOff>0</xdr:rowOff>"
-            "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" name=\"Picture %6\"/>"
+            "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</xdr:row><xdr:rowOff>0</"
+            "xdr:rowOff>"
+            "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" "
+            "name=\"Picture %6\"/>"
             "<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
             "<a:blip r:embed=\"%7\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
-            "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+            "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom "
+            "prst=\"rect\"><a:avLst/>"
             "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>")
             .arg(OfficeRelationships)
             .arg(column - 1)

@@ -111,7 +111,8 @@ bool ZipPackage::save() {
             ok = false;
             break;
         }
-        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) <
+            0) {
             zip_source_free(source);
             ok = false;
         }

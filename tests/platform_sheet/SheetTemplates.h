@@ -60,7 +60,8 @@ inline bool make(const QString& path, const Template& contents) {
         return false;
     const QString types = QStringLiteral("[Content_Types].xml");
     QString text = QString::fromUtf8(package.read(types));
-    text.replace(QStringLiteral("spreadsheetml.sheet.main+xml"), QStringLiteral("spreadsheetml.template.main+xml"));
+    text.replace(QStringLiteral("spreadsheetml.sheet.main+xml"),
+                 QStringLiteral("spreadsheetml.template.main+xml"));
     package.write(types, text.toUtf8());
     return package.save();
 }
@@ -118,8 +119,12 @@ inline QList<Anchor> anchors(const QByteArray& drawing) {
                 found.last().cx = reader.attributes().value("cx").toLongLong();
                 found.last().cy = reader.attributes().value("cy").toLongLong();
             } else if (name == QLatin1String("blip") && !found.isEmpty())
-                found.last().embed = reader.attributes().value(QStringLiteral(
-                    "http://schemas.openxmlformats.org/officeDocument/2006/relationships"), QStringLiteral("embed")).toString();
+                found.last().embed =
+                    reader.attributes()
+                        .value(QStringLiteral(
+                                   "http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+                               QStringLiteral("embed"))
+                        .toString();
         } else if (token == QXmlStreamReader::EndElement && name == QLatin1String("from")) {
             inFrom = false;
         }

@@ -30,11 +30,8 @@ protected:
 };
 
 TEST_F(TemplateWorkbookTest, CellTextsAreReadWrittenAndReadBackWithTheirFormat) {
-    openTemplate({{{1, 1, "标题"},
-                   {2, 2, "{产品编号}"},
-                   {2, 3, "12.5"},
-                   {3, 1, "{材料明细}", true},
-                   {4, 4, "不动"}}});
+    openTemplate(
+        {{{1, 1, "标题"}, {2, 2, "{产品编号}"}, {2, 3, "12.5"}, {3, 1, "{材料明细}", true}, {4, 4, "不动"}}});
     EXPECT_EQ(workbook.cellText(1, 1), QStringLiteral("标题"));
     EXPECT_EQ(workbook.cellText(2, 2), QStringLiteral("{产品编号}"));
     EXPECT_EQ(workbook.cellText(2, 3), QStringLiteral("12.5"));
@@ -44,14 +41,15 @@ TEST_F(TemplateWorkbookTest, CellTextsAreReadWrittenAndReadBackWithTheirFormat) 
     workbook.setCellText(2, 2, QStringLiteral("A&B<1>\"x\""));
     workbook.setCellText(3, 1, QStringLiteral("第一行\n第二行"));
     workbook.setCellText(2, 3, QString());
-    workbook.setCellText(2, 9, QStringLiteral("新单元"));  // a new cell in a row that exists
-    workbook.setCellText(30, 2, QStringLiteral("新行")); // a new row
+    workbook.setCellText(2, 9, QStringLiteral("新单元")); // a new cell in a row that exists
+    workbook.setCellText(30, 2, QStringLiteral("新行"));  // a new row
     ASSERT_TRUE(workbook.save()) << workbook.error().toStdString();
 
     const QByteArray sheetXml = sheettemplates::part(path("filled.xlsx"), "xl/worksheets/sheet1.xml");
     EXPECT_TRUE(sheettemplates::wellFormed(sheetXml));
     // The wrapped cell keeps its format.
-    EXPECT_TRUE(QString::fromUtf8(sheetXml).contains(QRegularExpression("<c r=\"A3\" s=\"\\d+\" t=\"inlineStr\">")))
+    EXPECT_TRUE(
+        QString::fromUtf8(sheetXml).contains(QRegularExpression("<c r=\"A3\" s=\"\\d+\" t=\"inlineStr\">")))
         << sheetXml.toStdString();
 
     TemplateWorkbook again;
@@ -59,12 +57,8 @@ TEST_F(TemplateWorkbookTest, CellTextsAreReadWrittenAndReadBackWithTheirFormat) 
     const struct {
         int row, column;
         QString text;
-    } expected[] = {{1, 1, "标题"},
-                    {2, 2, "A&B<1>\"x\""},
-                    {3, 1, "第一行\n第二行"},
-                    {2, 3, ""},
-                    {2, 9, "新单元"},
-                    {30, 2, "新行"},
+    } expected[] = {{1, 1, "标题"}, {2, 2, "A&B<1>\"x\""}, {3, 1, "第一行\n第二行"},
+                    {2, 3, ""},     {2, 9, "新单元"},      {30, 2, "新行"},
                     {4, 4, "不动"}};
     for (const auto& cell : expected)
         EXPECT_EQ(again.cellText(cell.row, cell.column), cell.text)
@@ -110,11 +104,14 @@ TEST_F(TemplateWorkbookTest, PicturesAreAnchoredAtTheirCellAndScaledToTheWidth) 
     EXPECT_EQ(anchors[1].cx, 30 * 9525);
     EXPECT_EQ(anchors[1].cy, 90 * 9525);
     // The sheet names its drawing, which names its pictures, which are in the package.
-    const QString sheetRels = QString::fromUtf8(sheettemplates::part(filled, "xl/worksheets/_rels/sheet1.xml.rels"));
+    const QString sheetRels =
+        QString::fromUtf8(sheettemplates::part(filled, "xl/worksheets/_rels/sheet1.xml.rels"));
     EXPECT_TRUE(sheetRels.contains("../drawings/drawing1.xml"));
     EXPECT_TRUE(sheettemplates::wellFormed(sheettemplates::part(filled, "xl/worksheets/sheet1.xml")));
-    EXPECT_TRUE(QString::fromUtf8(sheettemplates::part(filled, "xl/worksheets/sheet1.xml")).contains("<drawing "));
-    const QString drawingRels = QString::fromUtf8(sheettemplates::part(filled, "xl/drawings/_rels/drawing1.xml.rels"));
+    EXPECT_TRUE(
+        QString::fromUtf8(sheettemplates::part(filled, "xl/worksheets/sheet1.xml")).contains("<drawing "));
+    const QString drawingRels =
+        QString::fromUtf8(sheettemplates::part(filled, "xl/drawings/_rels/drawing1.xml.rels"));
     EXPECT_TRUE(drawingRels.contains("Id=\"" + anchors[0].embed + "\"")) << drawingRels.toStdString();
     EXPECT_FALSE(sheettemplates::part(filled, "xl/media/image1.png").isEmpty());
     EXPECT_FALSE(sheettemplates::part(filled, "xl/media/image2.png").isEmpty());

@@ -24,7 +24,8 @@ protected:
                 "values('P1','扣','AB','CD','个',1,2.5,'开放')");
         execute("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,dalei,zhilei) "
                 "values(1,'C1','发夹','开放','admin',current_date,'A发夹','小')");
-        execute("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danwei,guige,yanse) values(1,'C1','P1','扣',2,'个','3mm','金')");
+        execute("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danwei,guige,yanse) "
+                "values(1,'C1','P1','扣',2,'个','3mm','金')");
         execute("insert into fuzuxinxi(name,text) values('bdlei','A发夹')");
     }
 
@@ -133,8 +134,10 @@ TEST_F(TemplatesJourney, ListsCountsFlowSheetAndBomReportFromTheContextMenu) {
     responder.onInput(QStringLiteral("个数："), QStringLiteral("4")).once();
     chooseFromContextMenu(QStringLiteral("计算并打印BOM表……"));
     ASSERT_EQ(recorder.programs().size(), 2);
-    EXPECT_TRUE(recorder.programs()[0].arguments.value(0).contains(QStringLiteral("1 as sl from bombiao where cpbh='C1'")));
-    EXPECT_TRUE(recorder.programs()[1].arguments.value(0).contains(QStringLiteral("4 as sl from gyyyb where cpbh='C1'")));
+    EXPECT_TRUE(recorder.programs()[0].arguments.value(0).contains(
+        QStringLiteral("1 as sl from bombiao where cpbh='C1'")));
+    EXPECT_TRUE(recorder.programs()[1].arguments.value(0).contains(
+        QStringLiteral("4 as sl from gyyyb where cpbh='C1'")));
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
@@ -156,7 +159,8 @@ TEST_F(TemplatesJourney, TheClassListRefusesLongEntriesSetsCoefficientsAndWarnsW
     doubleClickBox(classes);
     EXPECT_EQ(lastNotice(), QStringLiteral("设置系数成功。"));
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bdlei'"), 1);
-    EXPECT_TRUE(value("select text from fuzuxinxi where name='bdlei'").toString().contains(QStringLiteral("~3;")));
+    EXPECT_TRUE(
+        value("select text from fuzuxinxi where name='bdlei'").toString().contains(QStringLiteral("~3;")));
     EXPECT_EQ(classes->count(), 1);
 
     // Picking or typing a class offers the save.

@@ -21,11 +21,17 @@ protected:
         documents = std::make_unique<BomDocuments>(data, editor);
     }
 
-    void addPartLine(int productId, const QString& code, const QString& part, int quantity, const QString& name,
-                     const QString& specification, const QString& colour) {
-        exec("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danwei,guige,yanse) values(:id,:c,:p,:n,:q,'个',:g,:y)",
-             {{"id", productId}, {"c", code}, {"p", part}, {"n", name}, {"q", quantity}, {"g", specification},
-              {"y", colour}});
+    void addPartLine(int productId, const QString& code, const QString& part, int quantity,
+                     const QString& name, const QString& specification, const QString& colour) {
+        exec(
+            "insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danwei,guige,yanse) values(:id,:c,:p,:n,:q,'个',:g,:y)",
+            {{"id", productId},
+             {"c", code},
+             {"p", part},
+             {"n", name},
+             {"q", quantity},
+             {"g", specification},
+             {"y", colour}});
     }
     // The product shown in the editor, as the products page shows it.
     void show(const QString& code, const QString& price, const QString& remark) {
@@ -42,10 +48,11 @@ protected:
 
 TEST_F(BomDocumentsTest, TheBomRequestsAreTheReportHostsTextsWithTheCodeAsALiteral) {
     EXPECT_EQ(BomDocuments::bomRequest("bom档案.fr3", "C1", 1, false),
-              QStringLiteral("指定报表名=bom档案.fr3;视图条件=select bombiao.*,1 as sl from bombiao where cpbh='C1';"
-                             "视图条件2=select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,1) as guige2,1 as sl from pjyyb where "
-                             "cpbh='C1';视图条件3=select gyyyb.*,1 as sl from gyyyb where cpbh='C1';图片=select * from "
-                             "tupianb where bianh='C1';打印组合=7;打印类型=1;单据流水号=1;"));
+              QStringLiteral(
+                  "指定报表名=bom档案.fr3;视图条件=select bombiao.*,1 as sl from bombiao where cpbh='C1';"
+                  "视图条件2=select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,1) as guige2,1 as sl from pjyyb where "
+                  "cpbh='C1';视图条件3=select gyyyb.*,1 as sl from gyyyb where cpbh='C1';图片=select * from "
+                  "tupianb where bianh='C1';打印组合=7;打印类型=1;单据流水号=1;"));
 
     show("A'1", "9.9", "");
     responder.onInput(QStringLiteral("个数："), "3").once();
@@ -57,11 +64,13 @@ TEST_F(BomDocumentsTest, TheBomRequestsAreTheReportHostsTextsWithTheCodeAsALiter
         EXPECT_TRUE(start.path.endsWith("/reporthost")) << start.path.toStdString();
         ASSERT_EQ(start.arguments.size(), 1);
     }
-    EXPECT_EQ(recorder.programs()[0].arguments[0],
-              QStringLiteral("指定报表名=bom档案-2.fr3;视图条件=select bombiao.*,3 as sl from bombiao where "
-                             "cpbh='A''1';视图条件2=select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,3) as guige2,3 as sl from "
-                             "pjyyb where cpbh='A''1';视图条件3=select gyyyb.*,3 as sl from gyyyb where "
-                             "cpbh='A''1';图片=select * from tupianb where bianh='A''1';打印组合=7;打印类型=1;单据流水号=1;"));
+    EXPECT_EQ(
+        recorder.programs()[0].arguments[0],
+        QStringLiteral(
+            "指定报表名=bom档案-2.fr3;视图条件=select bombiao.*,3 as sl from bombiao where "
+            "cpbh='A''1';视图条件2=select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,3) as guige2,3 as sl from "
+            "pjyyb where cpbh='A''1';视图条件3=select gyyyb.*,3 as sl from gyyyb where "
+            "cpbh='A''1';图片=select * from tupianb where bianh='A''1';打印组合=7;打印类型=1;单据流水号=1;"));
     EXPECT_EQ(recorder.programs()[1].arguments[0], BomDocuments::bomRequest("bom档案.fr3", "A'1", 1, true));
     EXPECT_TRUE(recorder.programs()[1].arguments[0].endsWith(QStringLiteral(";打印类型=2;单据流水号=1;")));
     EXPECT_EQ(recorder.programs()[2].arguments[0], BomDocuments::bomRequest("bom档案.fr3", "A'1", 1, false));
@@ -97,16 +106,15 @@ TEST_F(BomDocumentsTest, TheFlowSheetFillsThePlaceholdersAndPlacesThePictureOneR
     ASSERT_TRUE(PictureStore(data).store("C1", pictureFile));
 
     const QString form = templatePath("流程单1.xltx");
-    ASSERT_TRUE(sheettemplates::make(
-        form, {{{1, 1, "流程单"},
-                {2, 2, "编号：{产品编号} 数量：{数量}{单位}"},
-                {3, 3, "{材料明细}", true},
-                {4, 4, "{图片下行}"},
-                {6, 2, "{单价} {描述} {不认识}"},
-                {51, 1, "{产品编号}"}},
-               {{4, 20}},
-               {},
-               true}));
+    ASSERT_TRUE(sheettemplates::make(form, {{{1, 1, "流程单"},
+                                             {2, 2, "编号：{产品编号} 数量：{数量}{单位}"},
+                                             {3, 3, "{材料明细}", true},
+                                             {4, 4, "{图片下行}"},
+                                             {6, 2, "{单价} {描述} {不认识}"},
+                                             {51, 1, "{产品编号}"}},
+                                            {{4, 20}},
+                                            {},
+                                            true}));
     show("C1", "12.5", "  样品  ");
     documents->FillExcelFlowSheet("C1", form);
 
@@ -147,8 +155,8 @@ TEST_F(BomDocumentsTest, TheFlowSheetInTheCellSpansColumnsBToF) {
     ASSERT_TRUE(sheettemplates::make(form, {{{10, 1, "{图片}"}}, {{2, 20}}}));
     documents->FillExcelFlowSheet("C1", form);
     ASSERT_EQ(recorder.documents().size(), 1);
-    const auto anchors =
-        sheettemplates::anchors(sheettemplates::part(recorder.documents().first().toLocalFile(), "xl/drawings/drawing1.xml"));
+    const auto anchors = sheettemplates::anchors(
+        sheettemplates::part(recorder.documents().first().toLocalFile(), "xl/drawings/drawing1.xml"));
     ASSERT_EQ(anchors.size(), 1);
     EXPECT_EQ(anchors[0].row, 9);
     EXPECT_EQ(anchors[0].cx, (145 + 4 * 64) * 9525);
@@ -164,7 +172,8 @@ TEST_F(BomDocumentsTest, AMissingTemplateOrSpreadsheetProgramIsTold) {
 
     // The template is looked up in the office's folder, .xltx or .xlsx, without regard to case.
     ASSERT_TRUE(QDir(office.home()).mkpath("打印模板/自定义"));
-    ASSERT_TRUE(sheettemplates::make(office.home() + "打印模板/自定义/流程单1.XLSX", {{{1, 1, "{产品编号}"}}}));
+    ASSERT_TRUE(
+        sheettemplates::make(office.home() + "打印模板/自定义/流程单1.XLSX", {{{1, 1, "{产品编号}"}}}));
     recorder.setStartsSucceed(false);
     responder.onMessage(QStringLiteral("你的电脑没有安装excel程序，无法完成此功能!"), ui::Button::Ok).once();
     documents->Excel1Click();

@@ -10,7 +10,8 @@ class ProductListsTest : public TemplatesFixture {
 protected:
     void SetUp() override {
         TemplatesFixture::SetUp();
-        editor.attach(data, nullptr, [this] { return userRights; }, [] { return QStringLiteral("boss"); });
+        editor.attach(
+            data, nullptr, [this] { return userRights; }, [] { return QStringLiteral("boss"); });
         lists = std::make_unique<ProductLists>(data, editor, [this] { return userRights; });
         lists->notice = [this](const QString& text) { notices << text; };
         lists->listHint = [this](const QString& text) { hint = text; };
@@ -22,7 +23,8 @@ protected:
     // Products P01 .. Pnn: P01 the oldest by creation and by update.
     void addProducts(int n) {
         for (int i = 1; i <= n; ++i)
-            addProduct(QStringLiteral("P%1").arg(i, 2, 10, QChar('0')), {}, {}, QDate(2026, 1, 1).addDays(i), 1000 + i);
+            addProduct(QStringLiteral("P%1").arg(i, 2, 10, QChar('0')), {}, {}, QDate(2026, 1, 1).addDays(i),
+                       1000 + i);
     }
     QStringList shownCodes() {
         QStringList codes;
@@ -152,10 +154,12 @@ TEST_F(ProductListsTest, TheCountsTellTheirNumbersExactly) {
     EXPECT_EQ(byClass.size(), QStringLiteral("样品分类统计为：\n手链: 2 款。\n耳环: 1 款。\n").size());
     EXPECT_EQ(lists->partsByClass(false), QStringLiteral("物料分类统计为：\n五金: 2 款。  \n"));
     const QString bySubclass = lists->partsByClass(true);
-    EXPECT_TRUE(bySubclass.contains(QStringLiteral("\n大: 1 款。  \n")) && bySubclass.contains(QStringLiteral("\n小: 1 款。  \n")));
+    EXPECT_TRUE(bySubclass.contains(QStringLiteral("\n大: 1 款。  \n")) &&
+                bySubclass.contains(QStringLiteral("\n小: 1 款。  \n")));
 
     // Shown in an information box; without zkan a warning instead.
-    responder.onMessage(QStringLiteral("样品总数为：3 款。"), ui::Button::Ok, ui::Responder::Match::Exact).once();
+    responder.onMessage(QStringLiteral("样品总数为：3 款。"), ui::Button::Ok, ui::Responder::Match::Exact)
+        .once();
     lists->N134Click();
     userRights.zkan = false;
     responder.onMessage(QStringLiteral("您没有权限查看全局信息。需辅助权限"), ui::Button::Ok).once();

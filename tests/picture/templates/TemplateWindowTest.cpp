@@ -144,9 +144,11 @@ TEST_F(TemplateWindowTest, ModifySaveUpdatesKnownLinesAddsNewOnesAndDeletesGoWho
 TEST_F(TemplateWindowTest, TheListShowsTheTenNewestAllOrWhatTheSearchFinds) {
     for (int i = 1; i <= 12; ++i)
         exec("insert into MUBAN(ID,MBMC,JLSJ) values(:id,:name,:t)",
-             {{"id", i}, {"name", QStringLiteral("模板%1").arg(i)},
+             {{"id", i},
+              {"name", QStringLiteral("模板%1").arg(i)},
               {"t", QDateTime(QDate(2026, 1, i), QTime(8, 0))}});
-    exec("insert into MUBAN(ID,MBMC,JLSJ) values(20,'O''K套',:t)", {{"t", QDateTime(QDate(2025, 1, 1), QTime())}});
+    exec("insert into MUBAN(ID,MBMC,JLSJ) values(20,'O''K套',:t)",
+         {{"t", QDateTime(QDate(2025, 1, 1), QTime())}});
     exec("insert into MUBANMINGXI(ID,CPBH,SL) values(3,'XO''K1',1)");
     exec("insert into MUBANMINGXI(ID,CPBH,SL) values(3,'B2',1)");
     exec("insert into MUBANMINGXI(ID,CPBH,SL) values(4,'B2',1)");
@@ -186,7 +188,8 @@ TEST(TemplateQuantity, EmptyIsOneAndOnlyWholeNumbersCount) {
     const struct {
         const char* typed;
         std::optional<int> quantity;
-    } cases[] = {{"", 1}, {"  ", 1}, {"4", 4}, {" 12 ", 12}, {"0", 0}, {"2.5", std::nullopt}, {"x", std::nullopt}};
+    } cases[] = {
+        {"", 1}, {"  ", 1}, {"4", 4}, {" 12 ", 12}, {"0", 0}, {"2.5", std::nullopt}, {"x", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(TemplateStore::quantityOf(c.typed), c.quantity) << c.typed;
 }

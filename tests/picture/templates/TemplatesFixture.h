@@ -54,9 +54,13 @@ protected:
         const int id = data.NextId();
         exec("insert into bombiao(id,cpbh,mingc,jlz,jlsj,dalei,zhilei,zhuanse) "
              "values(:id,:code,:name,'boss',:day,:class,:sub,:updated)",
-             {{"id", id}, {"code", code}, {"name", "名" + code}, {"day", created},
+             {{"id", id},
+              {"code", code},
+              {"name", "名" + code},
+              {"day", created},
               {"class", productClass.isEmpty() ? QVariant() : QVariant(productClass)},
-              {"sub", subclass.isEmpty() ? QVariant() : QVariant(subclass)}, {"updated", updated}});
+              {"sub", subclass.isEmpty() ? QVariant() : QVariant(subclass)},
+              {"updated", updated}});
         return id;
     }
 
