@@ -28,6 +28,7 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "PictureCache.h"
+#include "Progress.h"
 #include "WaitCursor.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
@@ -1183,9 +1184,14 @@ void ProductsPage::deleteAll(int subArea) {
         }
         if (!askTwice(QStringLiteral("您要删除全部bom？该操作是不可逆转的，请慎重选择")))
             return;
-        ui::WaitCursor wait;
-        for (const QString& product : codes)
+        // One product after the other, each in a unit of work of its own: a long list shows its
+        // progress.
+        ui::Progress progress(QStringLiteral("删除全部bom"), QStringLiteral("已删除%1个，共%2个"),
+                              int(codes.size()), this);
+        for (const QString& product : codes) {
             editor_->products().deleteProduct(product);
+            progress.setValue(progress.value() + 1);
+        }
         editor_->productList().close();
         editor_->closeLines();
         say(QStringLiteral("只见一招“秋风扫落叶”，犹如摧枯拉朽般的把bom给清理了。"));

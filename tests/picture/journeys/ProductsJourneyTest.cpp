@@ -124,6 +124,34 @@ TEST_F(ProductsJourney, LinesCostsVariantCopyRenameLockAndDelete) {
     EXPECT_EQ(products(code), 1);
 }
 
+// "重算全部产品价格" from the context menu: every product's net cost follows its lines, the
+// progress dialog counts the products, and the page shows the list's first product afterwards.
+TEST_F(ProductsJourney, RecalculatingAllProductsFromTheMenuShowsItsProgress) {
+    execute("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,zong) "
+            "values(1,'C1','环','开放','admin',current_date,0)");
+    execute("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,zong) "
+            "values(2,'C2','链','开放','admin',current_date,99)");
+    execute(
+        "insert into pjyyb(id,cpbh,pjbh,pjmc,shul,shaol,danjia,cben) values(1,'C1','P1','扣',4,0,2.5,10)");
+    execute("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,shaol,danjia,cben) values(2,'C2','P1','扣',2,0,2.5,5)");
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    focus("Edit69");
+    responder.onMessage(QStringLiteral("是否重算全部产品价格。"), ui::Button::Yes).once();
+    responder.onMessage(QStringLiteral("更新完毕。"), ui::Button::Ok).once();
+    chooseFromContextMenu(QStringLiteral("查看BOM表/重算全部产品价格"));
+    ASSERT_TRUE(responder.wasShown(QStringLiteral("更新完毕。")));
+    EXPECT_NEAR(value("select zong from bombiao where cpbh='C1'").toDouble(), 10, 1e-4);
+    EXPECT_NEAR(value("select zong from bombiao where cpbh='C2'").toDouble(), 5, 1e-4);
+    ASSERT_FALSE(responder.progresses().isEmpty());
+    const auto& progress = responder.progresses().last();
+    EXPECT_EQ(progress.caption, QStringLiteral("重算全部产品价格"));
+    EXPECT_EQ(progress.value, 2);
+    EXPECT_EQ(progress.maximum, 2);
+    EXPECT_TRUE(progress.finished);
+    EXPECT_FALSE(shownCode().isEmpty());
+}
+
 } // namespace
 
 namespace {

@@ -420,3 +420,18 @@ TEST_F(ProductsPageTest, ManufacturingFeeCaption) {
 }
 
 } // namespace
+
+// Deleting every listed product goes one product after the other and shows how far it got.
+TEST_F(ProductsPageTest, DeletingAllListedProductsShowsItsProgress) {
+    addProduct("D1");
+    addProduct("D2");
+    addProduct("D3");
+    show("D1");
+    responder.onMessage("您要删除全部bom", ui::Button::Yes).onMessage("再次提醒您", ui::Button::Yes);
+    page.deleteAll(4);
+    EXPECT_EQ(count("select count(*) from bombiao"), 0);
+    ASSERT_EQ(responder.progresses().size(), 1);
+    EXPECT_EQ(responder.progresses().first().caption, "删除全部bom");
+    EXPECT_EQ(responder.progresses().first().text, "已删除3个，共3个");
+    EXPECT_TRUE(responder.progresses().first().finished);
+}
