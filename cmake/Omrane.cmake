@@ -43,3 +43,22 @@ set(OMRANE_QT_PCH_HEADERS
 function(omrane_qt_pch target)
   target_precompile_headers(${target} PRIVATE ${OMRANE_QT_PCH_HEADERS})
 endfunction()
+
+# omrane_shared_library_settings(<folders...>): for every shared library defined in the folders
+# (and below), no <target>_EXPORTS define (nothing uses it; without it, the objects compile as they
+# did in the static libraries and the compiler cache keeps serving them).
+function(omrane_shared_library_settings)
+  foreach(dir ${ARGN})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(kind ${target} TYPE)
+      if(kind STREQUAL "SHARED_LIBRARY")
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+      endif()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    if(subdirs)
+      omrane_shared_library_settings(${subdirs})
+    endif()
+  endforeach()
+endfunction()
