@@ -40,6 +40,7 @@
 #include "materials/PartsPage.h"
 #include "pictures/PictureMenu.h"
 #include "products/ProductsPage.h"
+#include "reports/ReportMenus.h"
 #include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsPage.h"
@@ -91,6 +92,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     setUpLookupBoxes(*form);
     setUpTemplatesAndLists(*form);
     setUpPictureMenu(*form);
+    new ReportMenus(*form);
     return form;
 }
 

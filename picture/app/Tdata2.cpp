@@ -71,6 +71,7 @@ bool Tdata2::openPictureDatabase() {
 void Tdata2::releaseMainStatements() {
     for (db::Statement* statement : {&IBSQL1, &IBSQL2, &IBSQL3, &IBSQL4})
         statement->setSql(QString());
+    biaobiaoIBQuery.close();
 }
 
 void Tdata2::disconnectMain() {

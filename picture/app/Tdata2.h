@@ -63,6 +63,8 @@ public:
     db::Statement IBSQL3{IBTransaction1};
     db::Statement IBSQL4{IBTransaction1};
     db::Statement IBSQL5{IBTransaction2};
+    // The scratch query lent to the report modules with IBSQL3.
+    db::Dataset biaobiaoIBQuery{IBTransaction1};
 
     // The lists; each page sets the SQL of its own.
 

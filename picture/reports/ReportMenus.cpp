@@ -1,0 +1,278 @@
+#include "reports/ReportMenus.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "Dataset.h"
+#include "Launcher.h"
+#include "WaitCursor.h"
+#include "app/ErrorHandler.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "reports/ReportModules.h"
+#include "reports/ReportTemplateStore.h"
+#include "warehouse/WarehousePage.h"
+
+namespace picture {
+
+namespace {
+
+const QString OrderProgram = QStringLiteral("ordermgr");
+const QString FaultReportProgram = QStringLiteral("faultrep");
+const QString NoRightText = QStringLiteral("您没有权限执行该操作");
+const QString Prompt = QStringLiteral("提示");
+const QString TemplateFolder = QStringLiteral("fr3_files");
+
+} // namespace
+
+ReportMenus::ReportMenus(TForm1& form) : QObject(&form), form_(form) {
+    setObjectName("ReportMenus");
+    modules_ = new ReportModules(*form.data2, &form, [this](const QString& text) { notice(text); });
+    addModuleEntries();
+
+    QMenuBar* bar = form.menuBar();
+    FileMenu = new QMenu(QStringLiteral("文件(&F)"), &form);
+    FileMenu->menuAction()->setObjectName("FileMenu");
+    bar->insertMenu(bar->actions().value(0), FileMenu);
+    add(FileMenu, QStringLiteral("数据库设置(&S)"), "N12", &ReportMenus::N12Click);
+    FileMenu->addSeparator();
+    // Backup and restore of the databases have no command of their own here.
+    for (const auto& [caption, name] : {std::pair{"备份(&B)", "N5"}, std::pair{"恢复(&R)", "N6"}}) {
+        QAction* none = FileMenu->addAction(QString::fromUtf8(caption));
+        none->setObjectName(name);
+        none->setEnabled(false);
+    }
+    FileMenu->addSeparator();
+    QAction* exit = FileMenu->addAction(QStringLiteral("退出(&E)"));
+    exit->setObjectName("N7");
+    // As the login page's "退出": the window closes after the exit question.
+    connect(exit, &QAction::triggered, &form, [window = &form] { window->BitBtn2Click(); });
+
+    ToolsMenu = bar->addMenu(QStringLiteral("外挂(&T)"));
+    ToolsMenu->menuAction()->setObjectName("ToolsMenu");
+    add(ToolsMenu, QStringLiteral("启动订单管理"), "N30", &ReportMenus::N30Click);
+    add(ToolsMenu, QStringLiteral("启动订单并关闭当前"), "N43", &ReportMenus::N43Click);
+    ToolsMenu->addSeparator();
+    add(ToolsMenu, QStringLiteral("万年历"), "N27", &ReportMenus::N27Click);
+    QAction* calculator = add(ToolsMenu, QStringLiteral("计算器"), "N68", &ReportMenus::N68Click);
+    calculator->setShortcut(QKeySequence(Qt::Key_F4));
+    calculator->setVisible(false);
+    // A hidden entry's own keys never fire, so the keys live on the window.
+    auto* calculatorKeys = new QShortcut(QKeySequence(Qt::Key_F4), &form);
+    calculatorKeys->setObjectName("N68Keys");
+    connect(calculatorKeys, &QShortcut::activated, this,
+            [this] { ErrorHandler::guard([this] { N68Click(); }); });
+    ToolsMenu->addSeparator();
+    add(ToolsMenu, QStringLiteral("说明"), "N67", &ReportMenus::N67Click);
+
+    HelpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
+    HelpMenu->menuAction()->setObjectName("HelpMenu");
+    QAction* help = add(HelpMenu, QStringLiteral("帮助"), "N8", &ReportMenus::N8Click);
+    help->setShortcut(QKeySequence(Qt::Key_F1));
+    form.addAction(help);
+    add(HelpMenu, QStringLiteral("在线升级"), "N76", &ReportMenus::N76Click);
+    add(HelpMenu, QStringLiteral("问题反馈"), "N48", &ReportMenus::N48Click);
+    add(HelpMenu, QStringLiteral("给我留言……"), "N53", &ReportMenus::N53Click);
+    HelpMenu->addSeparator();
+    add(HelpMenu, QStringLiteral("关于(&A)"), "N9", &ReportMenus::N9Click);
+
+    QAction* extras = form.findChild<QAction*>("ExtrasMenu");
+    if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
+        extrasMenu->addSeparator();
+        add(extrasMenu, QStringLiteral("保存自定义报表到服务器"), "N170", &ReportMenus::N170Click);
+        add(extrasMenu, QStringLiteral("从服务器下载报表"), "N171", &ReportMenus::N171Click);
+        extrasMenu->addSeparator();
+        add(extrasMenu, QStringLiteral("运行SQL"), "SQL1", &ReportMenus::SQL1Click);
+    }
+}
+
+ReportMenus::~ReportMenus() {
+    delete modules_;
+}
+
+QAction* ReportMenus::add(QMenu* menu, const QString& caption, const char* objectName,
+                          void (ReportMenus::*handler)()) {
+    QAction* made = menu->addAction(caption);
+    made->setObjectName(objectName);
+    connect(made, &QAction::triggered, this,
+            [this, handler] { ErrorHandler::guard([&] { (this->*handler)(); }); });
+    return made;
+}
+
+void ReportMenus::addModuleEntries() {
+    MainWindowCommands& commands = *form_.Commands;
+    struct Placeholder {
+        QAction* entry;
+        QStringList rows;
+    };
+    const Placeholder placeholders[] = {
+        {commands.ClassSummary, {"N70", "N71", "N72"}},
+        {commands.PeriodSummary, {"N73", "N74", "N75"}},
+        {commands.StockTaking, {"N84", "N85", "N86"}},
+        {commands.ItemInStock, {"N108", "N106", "N107"}},
+        {commands.StockReports, {"N79"}},
+        {commands.StockTools, {"N28"}},
+    };
+    for (const Placeholder& placeholder : placeholders) {
+        auto* menu = new QMenu(&form_);
+        menu->setObjectName(placeholder.entry->objectName() + "Menu");
+        for (const QString& name : placeholder.rows) {
+            for (const ReportModules::MenuRow& row : ReportModules::menuTable()) {
+                if (name != QLatin1String(row.objectName))
+                    continue;
+                QAction* item = menu->addAction(QString::fromUtf8(row.caption));
+                item->setObjectName(row.objectName);
+                // Outside modules not offered to the users of this office.
+                if (name == QLatin1String("N79") || name == QLatin1String("N28"))
+                    item->setVisible(false);
+                connect(item, &QAction::triggered, this, [this, row] {
+                    ErrorHandler::guard([&] {
+                        const char* field = row.rowValue == ReportModules::RowValue::PartCode ? "pjbh"
+                                            : row.rowValue == ReportModules::RowValue::Class  ? "dalei"
+                                                                                              : "zilei";
+                        modules_->runMenuRow(row, row.rowValue == ReportModules::RowValue::None
+                                                      ? QString()
+                                                      : shownStockValue(field));
+                    });
+                });
+            }
+        }
+        placeholder.entry->setMenu(menu);
+    }
+}
+
+QString ReportMenus::shownStockValue(const char* field) const {
+    if (!form_.TabSheet11)
+        return {};
+    db::Dataset& stock = form_.TabSheet11->stockList();
+    if (!stock.isOpen() || stock.currentRow() < 0)
+        return {};
+    return stock.fieldText(QString::fromLatin1(field));
+}
+
+void ReportMenus::notice(const QString& text) {
+    if (form_.MDialoge)
+        form_.MDialoge->ShowNotice(text);
+    else
+        ShowNotice(text);
+}
+
+bool ReportMenus::mayChangeSystem() {
+    if (form_.Login && form_.Login->rights().kxie)
+        return true;
+    ui::information(NoRightText, Prompt, &form_);
+    return false;
+}
+
+void ReportMenus::N9Click() {
+    modules_->N9Click();
+}
+
+void ReportMenus::N12Click() {
+    modules_->N12Click();
+}
+
+void ReportMenus::startOrderProgram(bool endThisOne) {
+    if (!QFileInfo(ui::programPath(OrderProgram)).isFile()) {
+        ui::warning(QStringLiteral("订单管理模块不存在。"), {}, &form_);
+        return;
+    }
+    ui::startProgram(OrderProgram);
+    if (endThisOne)
+        form_.closeWithoutQuestion();
+}
+
+void ReportMenus::N30Click() {
+    startOrderProgram(false);
+}
+
+void ReportMenus::N43Click() {
+    startOrderProgram(true);
+}
+
+void ReportMenus::N76Click() {
+    ui::startProgram(QStringLiteral("update"));
+}
+
+void ReportMenus::N48Click() {
+    ui::startProgram(FaultReportProgram);
+}
+
+void ReportMenus::N53Click() {
+    ui::WaitCursor wait;
+    ui::startProgram(FaultReportProgram);
+}
+
+void ReportMenus::N8Click() {
+    ui::openFile(QStringLiteral("help/bomhelp.chm"));
+}
+
+void ReportMenus::N27Click() {
+    ui::openFile(QStringLiteral("help/万年历.htm"));
+}
+
+void ReportMenus::N68Click() {
+    ui::startProgram(QStringLiteral("calc"));
+}
+
+void ReportMenus::N67Click() {
+    ui::information(QStringLiteral("该菜单下所列的是一些外挂增强功能！"), {}, &form_);
+}
+
+void ReportMenus::N170Click() {
+    if (!mayChangeSystem())
+        return;
+    if (ui::question(QStringLiteral("确定保存报表到服务器，保存到服务器的报表，可以方便其他客户端下载同步。"),
+                     Prompt) != ui::Button::Yes)
+        return;
+    form_.data2->openPictureDatabase();
+    const ReportTemplateStore::UploadResult result =
+        ReportTemplateStore(form_.data2->IBDatabase2).upload(AppFolder::findFile(TemplateFolder));
+    if (result.stored)
+        ui::information(QStringLiteral("上传成功。"), {}, &form_);
+    else
+        ui::warning(QStringLiteral("上传失败，服务器上的报表没有改变。\n%1").arg(result.failure), {}, &form_);
+}
+
+void ReportMenus::N171Click() {
+    if (!mayChangeSystem())
+        return;
+    if (ui::question(QStringLiteral("确定从服务器下载报表？该操作会覆盖本地的报表。"), Prompt) !=
+        ui::Button::Yes)
+        return;
+    form_.data2->openPictureDatabase();
+    const ReportTemplateStore::RestoreResult result =
+        ReportTemplateStore(form_.data2->IBDatabase2).restore(AppFolder::findFile(TemplateFolder));
+    if (result.skipped.isEmpty() && result.failed.isEmpty()) {
+        ui::information(QStringLiteral("保存成功。"), {}, &form_);
+        return;
+    }
+    QStringList lines{QStringLiteral("已保存 %1 个报表，以下报表没有保存：").arg(result.written)};
+    for (const QString& name : result.skipped)
+        lines << QStringLiteral("%1（名称不是有效的文件名）").arg(name);
+    lines << result.failed;
+    ui::warning(lines.join('\n'), {}, &form_);
+}
+
+void ReportMenus::SQL1Click() {
+    if (!mayChangeSystem())
+        return;
+    if (ui::question(QStringLiteral("执行该操作有一定危险性，建议先备份数据库。是否继续？"), Prompt) !=
+        ui::Button::Yes)
+        return;
+    const std::optional<QString> sql =
+        ui::inputText(QStringLiteral("输入sql 语句,   "), QStringLiteral("sql"), {}, &form_);
+    if (sql && !sql->isEmpty())
+        form_.data2->Sv_run_sql(*sql);
+}
+
+} // namespace picture

@@ -1,0 +1,148 @@
+#include "reports/ReportTemplateStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <vector>
+
+#include "Attachment.h"
+#include "DbError.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace picture {
+
+namespace {
+
+const QString TemplateExtension = QStringLiteral("fr3");
+
+QString cause(const db::Error& error) {
+    if (error.isStringTruncation())
+        return QStringLiteral("名称太长");
+    return error.message();
+}
+
+} // namespace
+
+ReportTemplateStore::ReportTemplateStore(db::Attachment& pictures) : pictures_(pictures) {}
+
+QStringList ReportTemplateStore::ListFilesByExt(const QString& folder, const QString& extension) {
+    QStringList files;
+    QDir dir(folder);
+    const QString suffix = '.' + extension;
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith('.') || !name.endsWith(suffix, Qt::CaseInsensitive))
+            continue;
+        files << QDir::cleanPath(folder) + '/' + name;
+    }
+    return files;
+}
+
+QString ReportTemplateStore::keyOf(const QString& file) {
+    const QString name = QFileInfo(file).fileName();
+    return QString::fromLatin1(KeyPrefix) + name.left(name.size() - 4);
+}
+
+QString ReportTemplateStore::fileNameOfKey(const QString& key) {
+    QString trimmed = key;
+    while (trimmed.endsWith(' '))
+        trimmed.chop(1);
+    const QString name = trimmed.mid(4);
+    if (name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")))
+        return {};
+    for (const QChar c : name)
+        if (c.category() == QChar::Other_Control)
+            return {};
+    return name;
+}
+
+ReportTemplateStore::UploadResult ReportTemplateStore::upload(const QString& folder) {
+    UploadResult result;
+    struct Template {
+        QString file;
+        QString key;
+        QByteArray bytes;
+    };
+    std::vector<Template> templates;
+    for (const QString& file : ListFilesByExt(folder, TemplateExtension)) {
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly)) {
+            result.failure = QStringLiteral("%1：%2").arg(QFileInfo(file).fileName(), source.errorString());
+            return result;
+        }
+        templates.push_back({file, keyOf(file), source.readAll()});
+        if (source.error() != QFileDevice::NoError) {
+            result.failure = QStringLiteral("%1：%2").arg(QFileInfo(file).fileName(), source.errorString());
+            return result;
+        }
+    }
+
+    db::Transaction transaction(pictures_);
+    QString current;
+    try {
+        transaction.run(
+            [&] {
+                db::Statement remove(transaction,
+                                     QStringLiteral("delete from tupianb where bianh like 'fr3$%'"));
+                remove.execute();
+                db::Statement insert(transaction,
+                                     QStringLiteral("INSERT INTO tupianb(bianh,tupian) values (:kh1,:hh2)"));
+                for (const Template& item : templates) {
+                    current = QFileInfo(item.file).fileName();
+                    insert.setParam(QStringLiteral("kh1"), item.key);
+                    insert.setParam(QStringLiteral("hh2"), item.bytes);
+                    insert.execute();
+                }
+            },
+            db::Transaction::End::Commit);
+    } catch (const db::Error& error) {
+        result.failure =
+            current.isEmpty() ? cause(error) : QStringLiteral("%1：%2").arg(current, cause(error));
+        return result;
+    }
+    result.stored = true;
+    result.count = int(templates.size());
+    return result;
+}
+
+ReportTemplateStore::RestoreResult ReportTemplateStore::restore(const QString& folder) {
+    RestoreResult result;
+    struct Stored {
+        QString key;
+        QByteArray bytes;
+    };
+    std::vector<Stored> rows;
+    db::Transaction transaction(pictures_, db::Transaction::Mode::ReadOnly);
+    transaction.run(
+        [&] {
+            db::Statement select(transaction,
+                                 QStringLiteral("select bianh,tupian from tupianb where bianh like 'fr3$%'"));
+            select.execute();
+            while (select.next())
+                rows.push_back({select.value(0).toString(), select.value(1).toByteArray()});
+        },
+        db::Transaction::End::Commit);
+
+    QDir().mkpath(folder);
+    for (const Stored& row : rows) {
+        const QString name = fileNameOfKey(row.key);
+        if (name.isEmpty()) {
+            result.skipped << row.key.trimmed();
+            continue;
+        }
+        QSaveFile target(QDir(folder).filePath(name + '.' + TemplateExtension));
+        if (!target.open(QIODevice::WriteOnly) || target.write(row.bytes) != row.bytes.size() ||
+            !target.commit()) {
+            result.failed << QStringLiteral("%1：%2").arg(name, target.errorString());
+            continue;
+        }
+        ++result.written;
+    }
+    return result;
+}
+
+} // namespace picture

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Attachment;
+}
+
+namespace picture {
+
+// The office's report templates kept on the server: the picture database's rows "fr3$" + template
+// name in tupianb, whose picture column holds the template file. This store is their one writer.
+class ReportTemplateStore {
+public:
+    explicit ReportTemplateStore(db::Attachment& pictures);
+
+    struct UploadResult {
+        bool stored = false;
+        int count = 0;
+        QString failure; // names the file and the cause when nothing was stored
+    };
+    // Replaces the stored templates by the folder's .fr3 files: the old rows go and the new ones
+    // come in one unit of work, so a file that cannot be read or stored leaves the stored set as
+    // it was.
+    UploadResult upload(const QString& folder);
+
+    struct RestoreResult {
+        int written = 0;
+        QStringList skipped; // stored names that are no plain file name, not written
+        QStringList failed;  // files that could not be written ("name: cause")
+    };
+    // Writes every stored template into the folder (created when missing) under its stored
+    // name, replacing a file of that name; each file is written whole or not at all.
+    RestoreResult restore(const QString& folder);
+
+    // The files of the folder whose name ends in "." + extension (letter case aside), without
+    // folders and names that begin with "."; folder + "/" + name, in the order the file system
+    // gives them.
+    static QStringList ListFilesByExt(const QString& folder, const QString& extension);
+    // "fr3$" + the file's name without its folder and its extension.
+    static QString keyOf(const QString& file);
+    // The template name of a stored key ("fr3$" and trailing blanks off); empty when the name
+    // could lead outside the folder or holds control characters.
+    static QString fileNameOfKey(const QString& key);
+
+    static constexpr const char* KeyPrefix = "fr3$";
+
+private:
+    db::Attachment& pictures_;
+};
+
+} // namespace picture
