@@ -50,7 +50,7 @@ struct Evidence {
     }
 };
 
-enum class Expect { NotBuilt, Routine, Submenu };
+enum class Expect { NotBuilt, Routine, Submenu, Disabled };
 
 // One entry of the census: where the user stands when choosing it, and what it must do. text,
 // when given, must appear in a notice, a box or the title or name of a window it shows.
@@ -116,21 +116,21 @@ const std::vector<Line>& census() {
         {"N93", "产品资料", "DBGridEh8", Expect::Routine},
         {"N94", "产品资料", "DBGridEh8", Expect::Routine},
         {"N95", "产品资料", "DBGridEh8", Expect::Routine},
-        {"StockReportsEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
-        {"StockToolsEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"StockReportsEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
+        {"StockToolsEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
         {"LabelPrinterEntry", "产品资料", "Edit69", Expect::NotBuilt},
         {"N80", "配件资料", "DBGridEh7", Expect::Routine},
         {"ShowListsEntry", "产品资料", "Edit69", Expect::Submenu},
-        {"ItemInStockEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"ItemInStockEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
         {"ReceiptsEntry", "配件资料", "DBGridEh7", Expect::NotBuilt},
         {"N102", "配件资料", "Edit44", Expect::Routine},
         {"ShareEntry", "产品资料", "DBGridEh8", Expect::Submenu},
         {"N154", "产品资料", "DBGridEh8", Expect::Routine},
         {"N156", "产品资料", "DBGridEh8", Expect::Routine},
         {"N157", "产品资料", "DBGridEh8", Expect::Routine},
-        {"StockTakingEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
-        {"ClassSummaryEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
-        {"PeriodSummaryEntry", "配件仓库", "DBGridEh12", Expect::NotBuilt},
+        {"StockTakingEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
+        {"ClassSummaryEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
+        {"PeriodSummaryEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
         {"PartStatisticsEntry1", "配件资料", "Edit44", Expect::Routine, "物料总数为："},
         {"PartStatisticsEntry2", "配件资料", "Edit44", Expect::Routine, "物料分类统计为："},
         {"PartStatisticsEntry3", "配件资料", "Edit44", Expect::Routine, "物料分类统计为："},
@@ -184,6 +184,42 @@ const std::vector<Line>& census() {
         {"N104", "产品资料", "Edit69", Expect::Routine, "另存为"},
         {"N144", "产品资料", "Edit69", Expect::Routine, "图片文件名是否包含价格？"},
         {"N63", "产品资料", "", Expect::Routine},
+        // The stock reports and tools of the modules (none lies beside the test program).
+        {"N70", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N71", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N72", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N73", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N74", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N75", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N79", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N28", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N84", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N85", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N86", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N108", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N106", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        {"N107", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        // The file, tools and help menus, and the report templates and typed SQL of the extras.
+        {"FileMenu", "产品资料", "", Expect::Submenu},
+        {"N12", "产品资料", "", Expect::Routine, "该模块没有安装！"},
+        {"N5", "产品资料", "", Expect::Disabled},
+        {"N6", "产品资料", "", Expect::Disabled},
+        {"N7", "产品资料", "", Expect::Routine, "真的要退出"},
+        {"ToolsMenu", "产品资料", "", Expect::Submenu},
+        {"N30", "产品资料", "", Expect::Routine, "订单管理模块不存在。"},
+        {"N43", "产品资料", "", Expect::Routine, "订单管理模块不存在。"},
+        {"N27", "产品资料", "", Expect::Routine},
+        {"N68", "产品资料", "", Expect::Routine},
+        {"N67", "产品资料", "", Expect::Routine, "该菜单下所列的是一些外挂增强功能！"},
+        {"HelpMenu", "产品资料", "", Expect::Submenu},
+        {"N8", "产品资料", "", Expect::Routine},
+        {"N76", "产品资料", "", Expect::Routine},
+        {"N48", "产品资料", "", Expect::Routine},
+        {"N53", "产品资料", "", Expect::Routine},
+        {"N9", "产品资料", "", Expect::Routine, "加载动态库出错！"},
+        {"N170", "产品资料", "", Expect::Routine, "提示"},
+        {"N171", "产品资料", "", Expect::Routine, "提示"},
+        {"SQL1", "产品资料", "", Expect::Routine, "提示"},
     };
     return lines;
 }
@@ -344,6 +380,10 @@ TEST_F(MenuCensus, EveryEntryReachesItsRoutineOrSaysItIsNotBuilt) {
                 menu = button->menu();
             ASSERT_NE(menu, nullptr);
             EXPECT_FALSE(menu->actions().isEmpty());
+            continue;
+        }
+        if (line.expect == Expect::Disabled) {
+            EXPECT_FALSE(entry->isEnabled());
             continue;
         }
         const QString page = QString::fromUtf8(line.page);
