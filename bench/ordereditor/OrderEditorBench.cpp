@@ -35,15 +35,17 @@ int main(int argc, char** argv) {
 
     TestOffice office;
     TDataModule7 data;
-    InfIni::write(office.path("inf.ini"), InfIni::connectionValues(office.path("main.fdb"), "SYSDBA", "masterkey",
-                                                                   office.path("picture.fdb"), "SYSDBA", "masterkey"));
+    InfIni::write(office.path("inf.ini"),
+                  InfIni::connectionValues(office.path("main.fdb"), "SYSDBA", "masterkey",
+                                           office.path("picture.fdb"), "SYSDBA", "masterkey"));
     data.SetExeFolder(office.home());
     if (data.OpenDatabases(3) != 1)
         qFatal("main database: %s", qPrintable(data.lastConnectionError()));
     {
-        db::Statement insert(data.IBTransaction3,
-                             "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
-                             "values('B500', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
+        db::Statement insert(
+            data.IBTransaction3,
+            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
+            "values('B500', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
         for (int line = 0; line < Lines; ++line) {
             insert.setParam("c", code(line));
             insert.setParam("m", QStringLiteral("描述 %1，带一点中文").arg(line));
@@ -78,9 +80,10 @@ int main(int argc, char** argv) {
 
     int round = 0;
     db::Statement remove(data.IBTransaction3, "delete from orderdtltable where id = 'BARE'");
-    db::Statement insert(data.IBTransaction3,
-                         "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpct, cpsh, cpms, CPKHID, "
-                         "CPFZID, KUOZHAN6) values('BARE', :c, 'GP', :q, 'Pc', 1.5, :x, 0, 0, :m, '', '', :k)");
+    db::Statement insert(
+        data.IBTransaction3,
+        "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpct, cpsh, cpms, CPKHID, "
+        "CPFZID, KUOZHAN6) values('BARE', :c, 'GP', :q, 'Pc', 1.5, :x, 0, 0, :m, '', '', :k)");
     const double saveRatio = benchratio::compare(
         "save an order of 500 changed lines",
         [&] {

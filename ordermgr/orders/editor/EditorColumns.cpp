@@ -26,7 +26,8 @@ EditorColumns EditorColumns::read(const QString& path, QString* problem) {
         const QString text = file.value(key).trimmed();
         const int index = text.toInt(&ok);
         if (!ok)
-            return refuse(QStringLiteral("cols.ini 中 %1 的值“%2”不是整数，使用默认的列次序。").arg(key, text));
+            return refuse(
+                QStringLiteral("cols.ini 中 %1 的值“%2”不是整数，使用默认的列次序。").arg(key, text));
         if (index < 1 || index > Roles)
             return refuse(QStringLiteral("cols.ini 中 %1 的列号 %2 超出范围（1 至 9），使用默认的列次序。")
                               .arg(key)

@@ -64,9 +64,9 @@ grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
     sheet.rows = 1 + RowsPerLine * std::max(lines, 1);
     sheet.cells.resize(std::size_t(sheet.columns) * std::size_t(sheet.rows));
     const QString captions[EditorColumns::Roles + 1] = {
-        QStringLiteral("序号"), QStringLiteral("图片"),       QStringLiteral("产品编号"),
-        QStringLiteral("电镀要求"), QStringLiteral("数量"),   QStringLiteral("单位"),
-        QStringLiteral("单价"), QStringLiteral("描述"),       QStringLiteral("客户方编号"),
+        QStringLiteral("序号"),     QStringLiteral("图片"), QStringLiteral("产品编号"),
+        QStringLiteral("电镀要求"), QStringLiteral("数量"), QStringLiteral("单位"),
+        QStringLiteral("单价"),     QStringLiteral("描述"), QStringLiteral("客户方编号"),
         QStringLiteral("成套编号")};
     sheet.cells[EditorColumns::Number] = captions[0];
     for (int role = 1; role <= EditorColumns::Roles; ++role)
@@ -165,9 +165,9 @@ int OrderEditorSheet::validateRow(int row, bool& deleteAll) {
         return Valid;
     }
     if (!deleteAll) {
-        const ui::Button answer = ui::question(
-            QStringLiteral("第%1行的产品编号为空，是否删除此行？").arg(row), QStringLiteral("确认"),
-            ui::Buttons::YesNoYesToAll, ui::Icon::Question);
+        const ui::Button answer =
+            ui::question(QStringLiteral("第%1行的产品编号为空，是否删除此行？").arg(row),
+                         QStringLiteral("确认"), ui::Buttons::YesNoYesToAll, ui::Icon::Question);
         if (answer == ui::Button::YesToAll)
             deleteAll = true;
         else if (answer != ui::Button::Yes)
@@ -221,7 +221,8 @@ bool OrderEditorSheet::SaveOrder() {
     if (!editable())
         return false;
     if (!rights_.enter && !rights_.modify) {
-        ui::error(QStringLiteral("您没有“保存”权限。“保存”需要“修改”或“录入”的权限。"), QStringLiteral("Stop"));
+        ui::error(QStringLiteral("您没有“保存”权限。“保存”需要“修改”或“录入”的权限。"),
+                  QStringLiteral("Stop"));
         return false;
     }
     const int result = ValidateOrderLines();
@@ -242,7 +243,8 @@ bool OrderEditorSheet::SaveOrder() {
         ui::information(QStringLiteral("数据没有改动！"), QStringLiteral("提示"));
         return true;
     case EmptyCode:
-        ui::warning(QStringLiteral("当前的数据行产品名称为空，要继续保存，产品名称不能为空。"), SaveFailedCaption);
+        ui::warning(QStringLiteral("当前的数据行产品名称为空，要继续保存，产品名称不能为空。"),
+                    SaveFailedCaption);
         return false;
     case BadQuantity:
         ui::warning(QStringLiteral("当前的数据行的数量不是有效数字。"), SaveFailedCaption);
@@ -254,7 +256,8 @@ bool OrderEditorSheet::SaveOrder() {
         ui::warning(QStringLiteral("当前的数据行的单价不是有效数字。"), SaveFailedCaption);
         return false;
     case LongDescription:
-        ui::warning(QStringLiteral("当前的数据行的描述内容过多，不能超过1024个英文或512个中文。"), SaveFailedCaption);
+        ui::warning(QStringLiteral("当前的数据行的描述内容过多，不能超过1024个英文或512个中文。"),
+                    SaveFailedCaption);
         return false;
     default: // RepeatedCode: said by the validation, naming both rows
         return false;
@@ -356,7 +359,8 @@ QString OrderEditorSheet::plainFileName(const QString& orderId) {
 }
 
 QString OrderEditorSheet::historyFile(const QString& programFolder, const QString& orderId) {
-    return QDir(programFolder).filePath(QStringLiteral("chat/") + plainFileName(orderId) + QStringLiteral(".txt"));
+    return QDir(programFolder)
+        .filePath(QStringLiteral("chat/") + plainFileName(orderId) + QStringLiteral(".txt"));
 }
 
 void OrderEditorSheet::loadHistory(const QString& programFolder) {
@@ -372,8 +376,8 @@ bool OrderEditorSheet::saveHistory(const QString& programFolder, QString* error)
         return true;
     const QString path = historyFile(programFolder, orderId_);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    return gbktextfile::replace(path, gbk::encode(history_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
-                                error);
+    return gbktextfile::replace(
+        path, gbk::encode(history_.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), error);
 }
 
 } // namespace ordermgr

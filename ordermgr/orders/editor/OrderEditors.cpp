@@ -97,7 +97,8 @@ TFOrm4* OrderEditors::showDocked(QWidget* container, const QString& orderId) {
     return editor;
 }
 
-TFOrm4* OrderEditors::showDockedQuery(QWidget* container, const OrderLineQuery& query, const QString& caption) {
+TFOrm4* OrderEditors::showDockedQuery(QWidget* container, const OrderLineQuery& query,
+                                      const QString& caption) {
     TFOrm4* editor = dock(container, caption);
     editor->setQuery(query);
     editor->setEditable(false);

@@ -26,19 +26,21 @@ OrderLineStore::OrderLineStore(db::Transaction& transaction)
               "update orderdtltable set cpid = :newcpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, "
               "cpdj = :cpdj, cpxj = :cpxj, cpct = 0, cpsh = 0, cpms = :cpms, CPKHID = :cpkhid, "
               "CPFZID = :cpfzid, KUOZHAN6 = :kuozhan6 where id = :id and cpid = :cpid"),
-      updateKeepingPrice_(transaction,
-                          "update orderdtltable set cpid = :newcpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, "
-                          "cpxj = :cpmc * cpdj, cpct = 0, cpsh = 0, cpms = :cpms, CPKHID = :cpkhid, "
-                          "CPFZID = :cpfzid, KUOZHAN6 = :kuozhan6 where id = :id and cpid = :cpid"),
+      updateKeepingPrice_(
+          transaction,
+          "update orderdtltable set cpid = :newcpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, "
+          "cpxj = :cpmc * cpdj, cpct = 0, cpsh = 0, cpms = :cpms, CPKHID = :cpkhid, "
+          "CPFZID = :cpfzid, KUOZHAN6 = :kuozhan6 where id = :id and cpid = :cpid"),
       move_(transaction, "update orderdtltable set KUOZHAN6 = :kuozhan6 where id = :id and cpid = :cpid"),
       insert_(transaction,
               "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpct, cpsh, cpms, CPKHID, "
               "CPFZID, KUOZHAN6) values(:id, :newcpid, :cpid2, :cpmc, :cpdw, :cpdj, :cpxj, 0, 0, :cpms, "
               ":cpkhid, :cpfzid, :kuozhan6)"),
-      insertWithoutPrice_(transaction,
-                          "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpxj, cpct, cpsh, cpms, CPKHID, "
-                          "CPFZID, KUOZHAN6) values(:id, :newcpid, :cpid2, :cpmc, :cpdw, 0, 0, 0, :cpms, "
-                          ":cpkhid, :cpfzid, :kuozhan6)") {}
+      insertWithoutPrice_(
+          transaction,
+          "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpxj, cpct, cpsh, cpms, CPKHID, "
+          "CPFZID, KUOZHAN6) values(:id, :newcpid, :cpid2, :cpmc, :cpdw, 0, 0, 0, :cpms, "
+          ":cpkhid, :cpfzid, :kuozhan6)") {}
 
 OrderLine OrderLineStore::readLine(db::Statement& statement) {
     OrderLine line;

@@ -16,13 +16,13 @@ namespace ordermgr {
 
 // One order line as the editor shows and writes it (the editor's columns of ORDERDTLTABLE).
 struct OrderLine {
-    QString orderId; // ID: the order the line belongs to (query mode shows lines of many orders)
-    QString code;    // CPID
-    QString code2;   // CPID2
-    double quantity = 0; // CPMC
-    QString unit;        // CPDW
-    double price = 0;    // CPDJ
-    QString description; // CPMS
+    QString orderId;      // ID: the order the line belongs to (query mode shows lines of many orders)
+    QString code;         // CPID
+    QString code2;        // CPID2
+    double quantity = 0;  // CPMC
+    QString unit;         // CPDW
+    double price = 0;     // CPDJ
+    QString description;  // CPMS
     QString customerCode; // CPKHID
     QString setCodes;     // CPFZID
 };
@@ -38,8 +38,8 @@ struct OrderLineQuery {
 // A line of the grid at saving: where it stands and which stored row it is.
 struct LineToSave {
     OrderLine line;
-    int position = 0;   // KUOZHAN6: the grid row of the line's first row
-    QString storedCode; // CPID of the stored row the line is; empty for a line not stored yet
+    int position = 0;     // KUOZHAN6: the grid row of the line's first row
+    QString storedCode;   // CPID of the stored row the line is; empty for a line not stored yet
     bool changed = false; // its texts changed since loading; otherwise only its position is written
 };
 

@@ -34,6 +34,7 @@ TFOrm4::TFOrm4(TDataModule7& data, QWidget* parent)
     setObjectName("TFOrm4");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("订单编辑器"));
+    resize(1100, 700);
     FormCreate();
     ui::setMessageHandler(this, ui::WM_ORDER_EDITOR_QUERY, [this](qintptr wParam, const QVariant& lParam) {
         return WMOrderEditorQuery(wParam, lParam);
@@ -66,17 +67,24 @@ void TFOrm4::FormCreate() {
     auto* layout = new QVBoxLayout(this);
     ToolBar1 = new QToolBar(this);
     ToolBar1->setObjectName("ToolBar1");
-    ToolButton1 = addTool("ToolButton1", QStringLiteral("保存"), QKeySequence("Ctrl+S"), &TFOrm4::ToolButton1Click);
-    ToolButton2 = addTool("ToolButton2", QStringLiteral("删除"), QKeySequence("Ctrl+D"), &TFOrm4::ToolButton2Click);
-    ToolButton4 = addTool("ToolButton4", QStringLiteral("载入"), QKeySequence("Ctrl+L"), &TFOrm4::ToolButton4Click);
-    ToolButton5 = addTool("ToolButton5", QStringLiteral("另存"), QKeySequence("Ctrl+G"), &TFOrm4::ToolButton5Click);
+    ToolButton1 =
+        addTool("ToolButton1", QStringLiteral("保存"), QKeySequence("Ctrl+S"), &TFOrm4::ToolButton1Click);
+    ToolButton2 =
+        addTool("ToolButton2", QStringLiteral("删除"), QKeySequence("Ctrl+D"), &TFOrm4::ToolButton2Click);
+    ToolButton4 =
+        addTool("ToolButton4", QStringLiteral("载入"), QKeySequence("Ctrl+L"), &TFOrm4::ToolButton4Click);
+    ToolButton5 =
+        addTool("ToolButton5", QStringLiteral("另存"), QKeySequence("Ctrl+G"), &TFOrm4::ToolButton5Click);
     ToolBar1->addSeparator();
-    ToolButton12 = addTool("ToolButton12", QStringLiteral("增加行"), QKeySequence("Ctrl+I"), &TFOrm4::ToolButton12Click);
+    ToolButton12 =
+        addTool("ToolButton12", QStringLiteral("增加行"), QKeySequence("Ctrl+I"), &TFOrm4::ToolButton12Click);
     ToolButton13 = addTool("ToolButton13", QStringLiteral("插入行"), {}, &TFOrm4::ToolButton13Click);
     ToolBar1->addSeparator();
     // Bulk changes, smart fill and printing come with their own features.
-    BulkChangeButton = addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"), &TFOrm4::notBuilt);
-    ToolButton8 = addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::notBuilt);
+    BulkChangeButton =
+        addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"), &TFOrm4::notBuilt);
+    ToolButton8 =
+        addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::notBuilt);
     PrintButton = addTool("PrintButton", QStringLiteral("打印"), QKeySequence("Ctrl+P"), &TFOrm4::notBuilt);
     ToolBar1->addSeparator();
     ComboBox1 = new QComboBox(this);
@@ -101,6 +109,10 @@ void TFOrm4::FormCreate() {
     AdvStringGrid1->setObjectName("AdvStringGrid1");
     sheet_ = std::make_unique<OrderEditorSheet>(*AdvStringGrid1->cellModel(), *store_, columns);
     sheet_->resetGrid();
+    // The design widths; advcol.ini, when the office has one, holds the user's own.
+    const int widths[EditorColumns::ColumnCount] = {40, 100, 110, 90, 60, 50, 70, 260, 100, 140, 50};
+    for (int column = 0; column < EditorColumns::ColumnCount; ++column)
+        AdvStringGrid1->setColumnWidth(column, widths[column]);
     AdvStringGrid1->keepColumnWidthsIn(AppFolder::findFileIn(folder, "advcol.ini"), "ZorvexAdv");
     // Cells are changed through the edit box, never in place.
     AdvStringGrid1->setEditRule([](int, int) { return false; });
@@ -143,7 +155,8 @@ void TFOrm4::setEditable(bool editable) {
 
 void TFOrm4::FormShow() {
     const bool editable = sheet_->editable();
-    GroupBox1->setTitle(QStringLiteral("订单 ") + sheet_->orderId() + (editable ? QString() : QStringLiteral("（不能修改）")));
+    GroupBox1->setTitle(QStringLiteral("订单 ") + sheet_->orderId() +
+                        (editable ? QString() : QStringLiteral("（不能修改）")));
     GroupBox1->setStyleSheet(editable ? QString() : QStringLiteral("QGroupBox { color: grey; }"));
     sheet_->LoadOrderLines();
     sheet_->setSaveEnabled(false);
@@ -212,7 +225,8 @@ void TFOrm4::ToolButton2Click() {
         ui::error(QStringLiteral("拒绝访问。"));
         return;
     }
-    if (!ui::askYesNo(QStringLiteral("确认删除当前行？"), QStringLiteral("确认删除"), ui::Icon::Question, this))
+    if (!ui::askYesNo(QStringLiteral("确认删除当前行？"), QStringLiteral("确认删除"), ui::Icon::Question,
+                      this))
         return;
     sheet_->DeleteEditorLine(AdvStringGrid1->currentRow());
     showCurrentCell();
@@ -221,8 +235,8 @@ void TFOrm4::ToolButton2Click() {
 void TFOrm4::ToolButton4Click() {
     if (!sheet_->editable())
         return;
-    const QString path = ui::openFileName(QStringLiteral("载入"), QStringLiteral("订单临时文件 .JOD|*.JOD;*.jod"),
-                                          {}, this);
+    const QString path =
+        ui::openFileName(QStringLiteral("载入"), QStringLiteral("订单临时文件 .JOD|*.JOD;*.jod"), {}, this);
     if (path.isEmpty() || !AdvStringGrid1->loadCellFile(path))
         return;
     sheet_->MarkLoadedLines();
@@ -233,8 +247,9 @@ void TFOrm4::ToolButton4Click() {
 }
 
 void TFOrm4::ToolButton5Click() {
-    QString path = ui::saveFileName(QStringLiteral("另存"), QStringLiteral("订单临时文件.JOD|*.JOD;*.jod"),
-                                    OrderEditorSheet::plainFileName(sheet_->orderId()) + ".jod", nullptr, this);
+    QString path =
+        ui::saveFileName(QStringLiteral("另存"), QStringLiteral("订单临时文件.JOD|*.JOD;*.jod"),
+                         OrderEditorSheet::plainFileName(sheet_->orderId()) + ".jod", nullptr, this);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())
@@ -284,8 +299,8 @@ qintptr TFOrm4::WMOrderEditorQuery(qintptr wParam, const QVariant& lParam) {
     }
     if (wParam != SaveBeforeExitQuery || !sheet_->saveEnabled())
         return 0;
-    switch (ui::question(sheet_->orderId() + QStringLiteral(" 内容已更改，是否保存？"), QStringLiteral("更改"),
-                         ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
+    switch (ui::question(sheet_->orderId() + QStringLiteral(" 内容已更改，是否保存？"),
+                         QStringLiteral("更改"), ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
     case ui::Button::Yes:
         if (!SaveOrder())
             return 2;
@@ -315,8 +330,8 @@ QString TFOrm4::keepUnsavedGrid(const QString& folder) {
 bool TFOrm4::FormCloseQuery() {
     if (!sheet_->saveEnabled())
         return true;
-    switch (ui::question(QStringLiteral("内容已更改，是否保存？"), QStringLiteral("更改"), ui::Buttons::YesNoCancel,
-                         ui::Icon::Warning, this)) {
+    switch (ui::question(QStringLiteral("内容已更改，是否保存？"), QStringLiteral("更改"),
+                         ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
     case ui::Button::Yes:
         return SaveOrder();
     case ui::Button::No:

@@ -58,10 +58,10 @@ public:
     bool saveEnabled() const { return sheet_->saveEnabled(); }
 
     // The commands of the tool buttons.
-    void ToolButton1Click(); // 保存
-    void ToolButton2Click(); // 删除
-    void ToolButton4Click(); // 载入
-    void ToolButton5Click(); // 另存
+    void ToolButton1Click();  // 保存
+    void ToolButton2Click();  // 删除
+    void ToolButton4Click();  // 载入
+    void ToolButton5Click();  // 另存
     void ToolButton12Click(); // 增加行
     void ToolButton13Click(); // 插入行
     void Button1Click();      // 关闭
@@ -71,7 +71,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QAction* addTool(const char* name, const QString& caption, const QKeySequence& key, void (TFOrm4::*handler)());
+    QAction* addTool(const char* name, const QString& caption, const QKeySequence& key,
+                     void (TFOrm4::*handler)());
     void FormCreate();
     bool FormCloseQuery();
     void FormClose();

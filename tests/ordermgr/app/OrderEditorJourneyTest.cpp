@@ -107,7 +107,8 @@ TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     key(editor, QKeySequence("Ctrl+S"));
     EXPECT_FALSE(editor->saveEnabled());
     EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'JR1'").toInt(), 2);
-    EXPECT_DOUBLE_EQ(stored("select cpxj from orderdtltable where id = 'JR1' and cpid = 'AB100'").toDouble(), 30);
+    EXPECT_DOUBLE_EQ(stored("select cpxj from orderdtltable where id = 'JR1' and cpid = 'AB100'").toDouble(),
+                     30);
     EXPECT_EQ(stored("select KUOZHAN6 from orderdtltable where id = 'JR1' and cpid = 'AB200'").toInt(), 6);
 
     responder.onFile("另存", home() + "JR1.jod");
@@ -122,7 +123,8 @@ TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     responder.onMessage("确认退出？", ui::Button::Yes);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(quits, 1);
-    EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'JR1' and cpid = 'AB200'").toDouble(), 3);
+    EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'JR1' and cpid = 'AB200'").toDouble(),
+                     3);
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 

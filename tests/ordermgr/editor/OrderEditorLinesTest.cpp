@@ -97,7 +97,8 @@ TEST_F(EditorTest, HistoryStaysUnderChat) {
     openAs("li", AllRights);
     addOrder("../H");
     ASSERT_TRUE(QDir().mkpath(folder + "chat"));
-    ASSERT_TRUE(gbktextfile::replace(OrderEditorSheet::historyFile(folder, "../H"), gbk::encode("2026-01-01 改了\r\n")));
+    ASSERT_TRUE(gbktextfile::replace(OrderEditorSheet::historyFile(folder, "../H"),
+                                     gbk::encode("2026-01-01 改了\r\n")));
     TFOrm4* editor = open("../H");
     EXPECT_EQ(editor->sheet().history(), QStringList{"2026-01-01 改了"});
     editor->sheet().history() << "2026-01-02 又改了";

@@ -102,7 +102,8 @@ TEST_F(EditorTest, QueryModeShows150LinesReadOnly) {
     for (int order = 0; order < 3; ++order) {
         addOrder(QString("Q%1").arg(order));
         for (int line = 0; line < (order == 2 ? 51 : 50); ++line)
-            addLine(QString("Q%1").arg(order), QString("QX%1").arg(line, 3, 10, QChar('0')), 1, 1, line * 5 + 1);
+            addLine(QString("Q%1").arg(order), QString("QX%1").arg(line, 3, 10, QChar('0')), 1, 1,
+                    line * 5 + 1);
     }
     addLine("Q0", "OTHER", 1, 1, 999);
     QGroupBox box(QStringLiteral("订单信息"));
@@ -142,7 +143,8 @@ TEST_F(EditorTest, ColsIniMovesRolesOrIsReported) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(gbk::encode(text));
     };
-    const QString moved = "col1=1\r\ncol2=3\r\ncol3=2\r\ncol4=4\r\ncol5=5\r\ncol6=6\r\ncol7=7\r\ncol8=8\r\ncol9=9\r\n";
+    const QString moved =
+        "col1=1\r\ncol2=3\r\ncol3=2\r\ncol4=4\r\ncol5=5\r\ncol6=6\r\ncol7=7\r\ncol8=8\r\ncol9=9\r\n";
     write(moved);
     QString problem;
     EditorColumns columns = EditorColumns::read(path, &problem);
