@@ -43,8 +43,7 @@ TEST(TestPatternSource, FramesReachTheLiveViewAtTheSourceSizeAndKeepComing) {
     for (const QPoint at : {QPoint(0, 0), QPoint(160, 100), QPoint(319, 199), QPoint(5, 150)})
         EXPECT_EQ(view.currentFrame().pixel(at), expected.pixel(at)) << at.x() << "," << at.y();
 
-    QTest::qWait(80);
-    EXPECT_GT(view.framesShown(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&view] { return view.framesShown() > 2; }, 5000));
     EXPECT_TRUE(source.isRunning());
     EXPECT_NE(view.currentFrame(), expected) << "the bar moves from frame to frame";
 

@@ -86,6 +86,7 @@ TEST_F(PicturesJourney, AProductsPictureFromAFileAndTheCameraWrittenOnViewedExpo
     focus("Edit70");
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(storedPicture(code).size(), QSize(640, 480));
+    settle(400);
 
     // A text at the right-click point: the picture's context menu, the box, Enter.
     auto* picture = find<QLabel>("Image3");
