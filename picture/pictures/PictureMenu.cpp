@@ -385,7 +385,6 @@ void PictureMenu::N144Click() {
                 showRecord();
         }
     }
-    form_.RecordDisplayEnabled = true;
     ui::openFile(folder);
 }
 
