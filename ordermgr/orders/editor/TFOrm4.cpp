@@ -133,6 +133,8 @@ void TFOrm4::FormCreate() {
         AdvStringGrid1->selectCell(column, row);
     };
     AdvStringGrid1->selectCell(sheet_->columns().code(), 1);
+    fillUnitDropDown();
+    addCustomPrintMenus();
     updateButtons();
 }
 
@@ -278,6 +280,14 @@ void TFOrm4::Button2Click() {
     const QString path = AppFolder::findFileIn(data_.exeFolder(), "cols.ini");
     if (QFileInfo::exists(path))
         ui::openFile(path);
+}
+
+void TFOrm4::fillUnitDropDown() {
+    // The unit column's drop-down (unit.ini) comes with the editing tools.
+}
+
+void TFOrm4::addCustomPrintMenus() {
+    // The custom print menus come with the editor's printing.
 }
 
 void TFOrm4::notBuilt() {

@@ -79,6 +79,8 @@ private:
     void showCurrentCell();
     void Memo1Change();
     void updateButtons();
+    void fillUnitDropDown();
+    void addCustomPrintMenus();
     void notBuilt();
 
     TDataModule7& data_;
