@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -179,6 +180,15 @@ void OrderEntryPage::showCells() {
         for (int row = 0; row < OrderHeaderSheet::Rows; ++row)
             if (StringGrid2->cell(column, row) != sheet_->cell(column, row))
                 StringGrid2->setCell(column, row, sheet_->cell(column, row));
+    // The label columns grow to their longest label in the font this desktop uses.
+    for (int column : {0, 2, 4}) {
+        int width = ColumnWidths[column];
+        for (int row = 0; row < OrderHeaderSheet::Rows; ++row)
+            width =
+                std::max(width, StringGrid2->fontMetrics().horizontalAdvance(sheet_->cell(column, row)) + 12);
+        if (StringGrid2->columnWidth(column) != width)
+            StringGrid2->setColumnWidth(column, width);
+    }
     SpeedButton11->setEnabled(sheet_->saveEnabled());
     SpeedButton21->setEnabled(sheet_->detailEnabled());
     Button27->setText(sheet_->auditCaption());

@@ -388,6 +388,9 @@ bool OrderHeaderSheet::save(bool controlHeld) {
         }
     } else {
         selected_ = list_->append(record.odid, items, OrderListModel::iconFor({}, cells_[3][6]));
+        // A new order is not audited: the header says so, as it would once shown again.
+        cells_[5][0] = NotAuditedText;
+        auditCaption_ = AuditCaption;
     }
     changed();
     if (!controlHeld)

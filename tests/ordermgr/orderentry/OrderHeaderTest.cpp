@@ -1,5 +1,7 @@
 #include "OrderEntryFixture.h"
 
+#include "editor/OrderEditors.h"
+
 namespace {
 
 // The header grid as the tab shows a stored order: its size, widths and labels, the value cells
@@ -21,8 +23,16 @@ TEST_F(OrderEntryTest, HeaderShowsTheStoredOrder) {
     EXPECT_EQ(cells->rowCount(), 9);
     EXPECT_EQ(cells->fixedRows(), 0);
     const int widths[] = {62, 128, 86, 138, 88, 461};
-    for (int column = 0; column < 6; ++column)
-        EXPECT_EQ(cells->columnWidth(column), widths[column]) << column;
+    // The value columns as designed; the label columns at least so, and wide enough for their labels.
+    for (int column = 0; column < 6; ++column) {
+        if (column % 2)
+            EXPECT_EQ(cells->columnWidth(column), widths[column]) << column;
+        else
+            EXPECT_GE(cells->columnWidth(column), widths[column]) << column;
+        for (int row = 0; row < 9 && column % 2 == 0; ++row)
+            EXPECT_GT(cells->columnWidth(column), cells->fontMetrics().horizontalAdvance(cell(column, row)))
+                << row;
+    }
 
     struct Shown {
         int column, row;
@@ -213,6 +223,7 @@ TEST_F(OrderEntryTest, NewOrdersAndTheirNumbers) {
         EXPECT_EQ(listed(selectedRow(), 0), c.number);
         EXPECT_EQ(listed(selectedRow(), 4), "");
         EXPECT_EQ(rows().icon(selectedRow()), 0);
+        EXPECT_EQ(cell(5, 0), "订单未审核");
     }
     EXPECT_EQ(count("ordertable"), 4);
     const QStringList added = sent(BUS_ORDER_ADDED);
@@ -275,11 +286,11 @@ TEST_F(OrderEntryTest, ControlSaveSkipsTheCustomerCheck) {
     EXPECT_EQ(count("ordertable"), 0);
     EXPECT_TRUE(saveEnabled());
 
-    responder.onMessage("该功能尚未提供。", ui::Button::Ok);
     click("SpeedButton11", Qt::ControlModifier);
     EXPECT_EQ(stored("K1", "cstid").toString(), "NOBODY");
     EXPECT_FALSE(responder.wasShown("保存成功！"));
-    EXPECT_TRUE(responder.wasShown("该功能尚未提供。"));
+    ASSERT_TRUE(OrderEditors::of(*form));
+    EXPECT_NE(OrderEditors::of(*form)->current(), nullptr);
     EXPECT_EQ(sent(BUS_ORDER_ADDED).size(), 1);
 }
 
