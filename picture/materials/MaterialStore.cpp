@@ -204,7 +204,8 @@ int MaterialStore::adjustClassPrices(const QString& column, const QString& value
     });
 }
 
-QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
+QStringList MaterialStore::pricesFromWarehouse(const QString& partClass,
+                                               const std::function<void(int, int)>& progress) {
     QStringList report{QStringLiteral("按大类：%1从仓库获取最新价格并加10％系数调整的报告").arg(partClass),
                        QStringLiteral("配件编号       入库单位  物料主档价格 仓库价格  处理情况")};
     struct Part {
@@ -228,7 +229,11 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
         main, QStringLiteral("select first 1 kcdw,danj from ljckb where pjbh=:p order by rksj desc"));
     db::Statement price(
         main, QStringLiteral("update ljxinxib set bzjj= :price,rgf= 0,bzcb= :cost where ljbh= :code"));
-    for (const Part& part : parts) {
+    const int total = int(parts.size());
+    for (int done = 0; done < total; ++done) {
+        if (progress)
+            progress(done, total);
+        const Part& part = parts.at(done);
         QString line = QStringLiteral("%1  %2  %3")
                            .arg(part.code, part.unit, displayformat::formatNumber(part.price, "0.00"));
         receipt.close();
@@ -262,6 +267,8 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass) {
         report << line +
                       QStringLiteral("  %1  调整成功！").arg(displayformat::formatNumber(stockPrice, "0.00"));
     }
+    if (progress)
+        progress(total, total);
     return report;
 }
 

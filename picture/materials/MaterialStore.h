@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 #include "materials/MaterialRecord.h"
@@ -69,8 +70,10 @@ public:
     int adjustClassPrices(const QString& column, const QString& value,
                           const materialunits::PriceAdjustment& adjustment);
     // The latest receipt price of each part of the class plus 10 % becomes its purchase price; the
-    // lines of the report, one per part after the two heading lines.
-    QStringList pricesFromWarehouse(const QString& partClass);
+    // lines of the report, one per part after the two heading lines. progress hears the count of
+    // parts done of the whole as the parts are gone through.
+    QStringList pricesFromWarehouse(const QString& partClass,
+                                    const std::function<void(int done, int total)>& progress = {});
     // Gives the part a new code, with its colours, supplier part numbers and picture; false when
     // the new code is taken.
     bool rename(const QString& oldCode, const QString& newCode);

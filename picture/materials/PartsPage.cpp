@@ -21,6 +21,7 @@
 
 #include "AppFolder.h"
 #include "PictureCache.h"
+#include "Progress.h"
 #include "materials/BatchPartCreation.h"
 #include "Boxes.h"
 #include "ConversionError.h"
@@ -743,8 +744,16 @@ void PartsPage::N124Click() {
         return;
     QStringList report;
     {
-        ui::WaitCursor wait;
-        report = MaterialStore(*context_.data).pricesFromWarehouse(ComboBox4->currentText().trimmed());
+        // Each part is committed as it is adjusted: a large class takes a while.
+        ui::Progress progress(QStringLiteral("对比并调价"), QStringLiteral("已处理配件%1个，共%2个"), 0,
+                              this);
+        report =
+            MaterialStore(*context_.data)
+                .pricesFromWarehouse(ComboBox4->currentText().trimmed(), [&progress](int done, int total) {
+                    if (progress.maximum() != total)
+                        progress.setMaximum(total);
+                    progress.setValue(done);
+                });
     }
     reopenListAt(Edit44->text().trimmed());
     const QString path = AppFolder::filePath(QStringLiteral("log.txt"));

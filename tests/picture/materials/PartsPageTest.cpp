@@ -308,7 +308,11 @@ TEST_F(PartsPageTest, PricesFromTheWarehouse) {
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A1','个',5,'2026-01-01')");
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A1','个',4,'2025-01-01')");
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A2','箱',5,'2026-01-01')");
-    const QStringList report = MaterialStore(data).pricesFromWarehouse("配件");
+    std::vector<std::pair<int, int>> counts;
+    const QStringList report = MaterialStore(data).pricesFromWarehouse(
+        "配件", [&counts](int done, int total) { counts.emplace_back(done, total); });
+    ASSERT_FALSE(counts.empty()) << "the progress hears of the parts";
+    EXPECT_EQ(counts.back(), std::make_pair(3, 3)) << "the whole class is gone through";
     const std::optional<MaterialRecord> a1 = MaterialStore(data).load("A1");
     EXPECT_NEAR(a1->bzjj, 5.5, 1e-9) << "the latest receipt plus 10 %";
     EXPECT_NEAR(a1->bzcb, 0.55 + 1, 1e-9) << "the fees stay in the standard cost";
