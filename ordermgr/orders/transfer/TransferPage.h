@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class QAbstractButton;
+
+namespace grid {
+class StringGrid;
+}
+
+namespace ordermgr {
+
+class BusDispatcher;
+class BusSender;
+class TDataModule7;
+class TForm1;
+class TForm3;
+class TransferStore;
+
+// The tab "转单" (TabSheet3, module 3): the audited orders waiting for transfer (StringGrid11)
+// and the transferred ones (StringGrid12); "一个定单转单" or a double click opens the planning
+// form TForm3 on the current order of the list last entered.
+class TransferPage : public QWidget {
+    Q_OBJECT
+public:
+    static TransferPage* install(TForm1& form);
+    static TransferPage* of(const TForm1& form);
+
+    TransferPage(TForm1& form, QWidget* parent = nullptr);
+    ~TransferPage() override;
+
+    // Receives 2130 and 2131 while module 3 is shown, and tells them after a transfer or its
+    // cancelling.
+    void attachBus(BusDispatcher& dispatcher, BusSender& sender);
+
+    void TabSheet3Show();
+    void SpeedButton17Click();
+    // Moves the order between the two lists: transferred on from the waiting list to the
+    // transferred one, off back again. An order in neither list changes nothing.
+    void MoveTransferListRow(const QString& order, bool transferred);
+
+    // The planning form once opened, null before.
+    TForm3* form3() const;
+
+private:
+    void fill(grid::StringGrid* list, const QList<QStringList>& rows);
+    void writeHeaders();
+    void openOrder(bool fromTransferred);
+
+    TForm1& main_;
+    std::unique_ptr<TransferStore> store_;
+    BusSender* sender_ = nullptr;
+    QPointer<TForm3> form3_;
+    bool lastInTransferred_ = false;
+    grid::StringGrid* StringGrid11 = nullptr;
+    grid::StringGrid* StringGrid12 = nullptr;
+    QAbstractButton* SpeedButton17 = nullptr;
+    QAbstractButton* Button46 = nullptr;
+    QAbstractButton* Button47 = nullptr;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,322 @@
+#include "transfer/TransferStore.h"
+
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "PlainRoutines.h"
+#include "TDataModule7.h"
+#include "Transaction.h"
+#include "UserRights.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString Module = QStringLiteral("转单");
+
+QString dateText(const QVariant& value) {
+    return value.isNull() ? QString() : displayformat::formatDate(value.toDate());
+}
+
+QString numberText(const QVariant& value) {
+    return displayformat::formatNumber(value.toDouble(), QStringLiteral("0.##"));
+}
+
+QString text(const db::Statement& statement, const char* column) {
+    return orders::TrimRight(statement.value(QString::fromLatin1(column)).toString());
+}
+
+// An empty cell is 0; other cells were checked before the save.
+double number(const QString& cell) {
+    return cell.trimmed().isEmpty() ? 0.0 : cell.trimmed().toDouble();
+}
+
+// Thrown inside a unit of work when the order is no longer in the state the command starts from.
+struct StateChanged {};
+
+} // namespace
+
+TransferStore::TransferStore(TDataModule7& data)
+    : data_(data),
+      linesQuery_(data.IBTransaction3,
+                  QStringLiteral("select orderdtltable.*,(select sum(tb_cpzkb.fb_sl) from tb_cpzkb where "
+                                 "tb_cpzkb.fb_cph=orderdtltable.cpid) as fb_sl from orderdtltable where "
+                                 "id= :id order by intid")),
+      partsQuery_(data.IBTransaction3, QStringLiteral("select * from ddsspj where ddcph= :key order by pjbh")),
+      processesQuery_(data.IBTransaction3,
+                      QStringLiteral("select * from ddcpgxtable where ddcph= :key order by gxm")) {}
+
+template <typename Work> bool TransferStore::unit(Work&& work) {
+    lastError_.clear();
+    try {
+        data_.IBTransaction3.run(work);
+        return true;
+    } catch (const db::Error& error) {
+        lastError_ = error.message();
+        qWarning("transfer planning: %s", qUtf8Printable(error.message()));
+        return false;
+    }
+}
+
+QString TransferStore::planKey(const QString& order, const QString& code) {
+    return order + ':' + orders::TrimRight(code);
+}
+
+QList<QStringList> TransferStore::waitingOrders() {
+    db::Statement list(data_.IBTransaction3,
+                       QStringLiteral("select * from ordertable where (oddqzt is null or oddqzt='未转单') "
+                                      "and (odshname containing 'ADT') order by odid"));
+    list.execute();
+    QList<QStringList> rows;
+    while (list.next())
+        rows << QStringList{text(list, "ODID"),           text(list, "CSTID"), dateText(list.value("ODJHRQ")),
+                            text(list, "ODYWY"),          dateText(list.value("ODZDRQ")),
+                            text(list, "ODDDYQ")};
+    list.close();
+    data_.IBTransaction3.commitRetaining();
+    return rows;
+}
+
+QList<QStringList> TransferStore::transferredOrders() {
+    db::Statement list(data_.IBTransaction3,
+                       QStringLiteral("select * from ordertable where oddqzt='已转单' order by odid"));
+    list.execute();
+    QList<QStringList> rows;
+    while (list.next())
+        rows << QStringList{text(list, "ODID"),  text(list, "CSTID"), dateText(list.value("ODJHRQ")),
+                            text(list, "ODYWY"), dateText(list.value("ODZDRQ")), text(list, "PJSH"),
+                            text(list, "GXSH"),  text(list, "ODDDYQ")};
+    list.close();
+    data_.IBTransaction3.commitRetaining();
+    return rows;
+}
+
+QList<TransferLine> TransferStore::lines(const QString& order) {
+    linesQuery_.close();
+    linesQuery_.setParam("id", order);
+    linesQuery_.execute();
+    QList<TransferLine> lines;
+    while (linesQuery_.next()) {
+        TransferLine line;
+        line.code = text(linesQuery_, "CPID");
+        line.reference = text(linesQuery_, "CPID2");
+        line.quantity = linesQuery_.value("CPMC").toDouble();
+        line.unit = text(linesQuery_, "CPDW");
+        line.set = linesQuery_.value("CPCT").toInt();
+        line.description = linesQuery_.value("CPMS").toString();
+        line.mark = linesQuery_.value("CPSH").toInt();
+        line.stock = linesQuery_.value("FB_SL").toInt();
+        lines << line;
+    }
+    linesQuery_.close();
+    data_.IBTransaction3.commitRetaining();
+    return lines;
+}
+
+QList<PlanRow> TransferStore::plan(PlanKind kind, const QString& key) {
+    db::Statement& query = kind == PlanKind::Parts ? partsQuery_ : processesQuery_;
+    query.close();
+    query.setParam("key", key);
+    query.execute();
+    QList<PlanRow> rows;
+    while (query.next()) {
+        PlanRow row;
+        if (kind == PlanKind::Parts)
+            row.cells = {text(query, "PJBH"),         text(query, "PJMC"),
+                         numberText(query.value("SL")), text(query, "DW"),
+                         QString::number(query.value("SHL").toInt()), text(query, "SUGX"),
+                         query.value("YQ").toString()};
+        else
+            row.cells = {text(query, "GXM"), text(query, "NYD"), numberText(query.value("BDCPS")),
+                         text(query, "DW"),  query.value("SCBYQ").toString()};
+        rows << row;
+    }
+    query.close();
+    return rows;
+}
+
+QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, double quantity,
+                                        const QString& unit) {
+    db::Statement query(data_.IBTransaction3,
+                        kind == PlanKind::Parts
+                            ? QStringLiteral("select PJBH,SHUL,MSXX,SHAOL,PJMC,LLGXU,DANWEI from pjyyb "
+                                             "where cpbh = :code order by lineid")
+                            : QStringLiteral("select GYMC,GYZY,GXSJ from gyyyb where cpbh = :code "
+                                             "order by gxsj, lineid"));
+    query.setParam("code", code);
+    query.execute();
+    QList<PlanRow> rows;
+    while (query.next()) {
+        PlanRow row;
+        row.marker = QStringLiteral("new");
+        if (kind == PlanKind::Parts)
+            row.cells = {text(query, "PJBH"),           text(query, "PJMC"),
+                         numberText(query.value("SHUL")), text(query, "DANWEI"),
+                         QString::number(query.value("SHAOL").toInt()), text(query, "LLGXU"),
+                         query.value("MSXX").toString()};
+        else
+            row.cells = {text(query, "GYMC"), QString(), numberText(quantity), unit,
+                         query.value("GYZY").toString()};
+        rows << row;
+    }
+    query.close();
+    data_.IBTransaction3.commitRetaining();
+    return rows;
+}
+
+TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key, const QList<PlanRow>& rows) {
+    SaveResult result;
+    const bool parts = kind == PlanKind::Parts;
+    // The piece rate gj belongs to the piece-rate report: a new row starts at 0, an update
+    // leaves it alone.
+    db::Statement insert(data_.IBTransaction3,
+                         parts ? QStringLiteral("insert into ddsspj(ddcph,pjbh,sl,dw,dj,xj,blzt,qhse,yq,pjmc,shl,"
+                                                "sugx) values(:key,:code,:sl,:dw,0,0,0,0,:yq,:mc,:shl,:gx)")
+                               : QStringLiteral("insert into ddcpgxtable(ddcph,gxm,nyd,gj,bdcps,dw,scbyq) "
+                                                "values(:key,:code,:nyd,0,:sl,:dw,:yq)"));
+    db::Statement update(data_.IBTransaction3,
+                         parts ? QStringLiteral("update ddsspj set pjbh=:code,sl=:sl,dw=:dw,dj=0,xj=0,blzt=0,"
+                                                "qhse=0,yq=:yq,pjmc=:mc,shl=:shl,sugx=:gx where ddcph= :key "
+                                                "and pjbh= :marker")
+                               : QStringLiteral("update ddcpgxtable set gxm=:code,nyd=:nyd,bdcps=:sl,dw=:dw,"
+                                                "scbyq=:yq where ddcph= :key and gxm=:marker"));
+    int current = -1;
+    const bool saved = unit([&] {
+        for (current = 0; current < rows.size(); ++current) {
+            const PlanRow& row = rows.at(current);
+            const QString code = orders::TrimRight(row.cells.value(0));
+            if (code.trimmed().isEmpty() || row.marker.isEmpty())
+                continue;
+            const bool isNew = row.marker == QStringLiteral("new");
+            db::Statement& statement = isNew ? insert : update;
+            statement.close();
+            statement.setParam("key", key);
+            statement.setParam("code", code);
+            if (parts) {
+                statement.setParam("mc", row.cells.value(1));
+                statement.setParam("sl", number(row.cells.value(2)));
+                statement.setParam("dw", row.cells.value(3));
+                statement.setParam("shl", row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt());
+                statement.setParam("gx", row.cells.value(5));
+                statement.setParam("yq", row.cells.value(6));
+            } else {
+                statement.setParam("nyd", orders::TrimRight(row.cells.value(1)));
+                statement.setParam("sl", number(row.cells.value(2)));
+                statement.setParam("dw", row.cells.value(3));
+                statement.setParam("yq", row.cells.value(4));
+            }
+            if (!isNew)
+                statement.setParam("marker", orders::TrimRight(row.marker));
+            statement.execute();
+        }
+        current = -1;
+    });
+    result.saved = saved;
+    if (!saved) {
+        result.failedRow = current;
+        result.error = lastError_;
+    }
+    return result;
+}
+
+bool TransferStore::removeRow(PlanKind kind, const QString& key, const QString& item) {
+    return data_.DeletePlanRow(kind == PlanKind::Parts ? QStringLiteral("ddsspj") : QStringLiteral("ddcpgxtable"),
+                               key, orders::TrimRight(item));
+}
+
+TransferStore::MarkChange TransferStore::changeMark(const QString& order, const QString& code, int shown, int to,
+                                                    int* stored) {
+    bool moved = false;
+    const bool ok = unit([&] {
+        db::Statement update(data_.IBTransaction3,
+                             QStringLiteral("update orderdtltable set cpsh = :to where id = :id and cpid = :cp "
+                                            "and coalesce(cpsh, 0) = :shown"));
+        update.setParams({{"to", to}, {"id", order}, {"cp", code}, {"shown", shown}});
+        update.execute();
+        moved = update.rowsAffected() > 0;
+        if (!moved && stored) {
+            db::Statement read(data_.IBTransaction3,
+                               QStringLiteral("select coalesce(cpsh, 0) from orderdtltable where id = :id and "
+                                              "cpid = :cp"));
+            read.setParams({{"id", order}, {"cp", code}});
+            read.execute();
+            *stored = read.next() ? read.value(0).toInt() : 0;
+        }
+    });
+    if (!ok)
+        return MarkChange::Failed;
+    return moved ? MarkChange::Done : MarkChange::Changed;
+}
+
+TransferStore::Outcome TransferStore::transfer(const QString& order,
+                                               const QList<std::pair<QString, int>>& stockTaken) {
+    try {
+        const bool ok = unit([&] {
+            db::Statement state(data_.IBTransaction3,
+                                QStringLiteral("update ordertable set oddqzt='已转单' where odid = :id and "
+                                               "(oddqzt is null or oddqzt='' or oddqzt='未转单')"));
+            state.setParam("id", order);
+            state.execute();
+            if (state.rowsAffected() == 0)
+                throw StateChanged{};
+            db::Statement tracking(data_.IBTransaction3,
+                                   QStringLiteral("insert into M_gongxu(ddid,cpid,scbyq) select id,cpid,cpms "
+                                                  "from ORDERDTLTABLE where id = :id"));
+            tracking.setParam("id", order);
+            tracking.execute();
+            db::Statement stock(data_.IBTransaction3,
+                                QStringLiteral("update ORDERDTLTABLE set KUOZHAN9 = :n where id = :id and cpid = :cp"));
+            for (const auto& [code, count] : stockTaken) {
+                stock.close();
+                stock.setParams({{"n", count}, {"id", order}, {"cp", code}});
+                stock.execute();
+            }
+        });
+        return ok ? Outcome::Done : Outcome::Failed;
+    } catch (const StateChanged&) {
+        return Outcome::StateChanged;
+    }
+}
+
+TransferStore::Outcome TransferStore::cancel(const QString& order) {
+    try {
+        const bool ok = unit([&] {
+            db::Statement state(data_.IBTransaction3,
+                                QStringLiteral("update ordertable set oddqzt='未转单' where odid = :id and "
+                                               "oddqzt='已转单'"));
+            state.setParam("id", order);
+            state.execute();
+            if (state.rowsAffected() == 0)
+                throw StateChanged{};
+            db::Statement tracking(data_.IBTransaction3, QStringLiteral("delete from M_gongxu where ddid = :id"));
+            tracking.setParam("id", order);
+            tracking.execute();
+        });
+        return ok ? Outcome::Done : Outcome::Failed;
+    } catch (const StateChanged&) {
+        return Outcome::StateChanged;
+    }
+}
+
+QString transferRefusal(const UserRights& rights, TransferCommand command) {
+    switch (command) {
+    case TransferCommand::Import:
+        return rights.has(Module, QStringLiteral("录入")) ? QString() : QStringLiteral("权限不足。");
+    case TransferCommand::Save:
+        return rights.has(Module, QStringLiteral("修改")) || rights.has(Module, QStringLiteral("录入"))
+                   ? QString()
+                   : QStringLiteral("您没有保存的权限。保存需要“修改”或“录入”权限。");
+    case TransferCommand::Confirm:
+        return rights.has(Module, QStringLiteral("审核"))
+                   ? QString()
+                   : QStringLiteral("您没有“确认”的权限。“确认”需要“审核”权限。");
+    case TransferCommand::Transfer:
+        return rights.has(Module, QStringLiteral("审核")) ? QString()
+                                                         : QStringLiteral("您没有转单的权限。转单需“审核”权限。");
+    case TransferCommand::Cancel:
+        return rights.has(Module, QStringLiteral("管理")) ? QString()
+                                                         : QStringLiteral("您没有取消转单的权限。取消转单需管理权限。");
+    }
+    return {};
+}
+
+} // namespace ordermgr
