@@ -29,7 +29,12 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 void setUpTemplatesAndLists(TForm1& form) {
     ProductsPage& page = *form.TabSheet5;
     auto* templates = new ProductTemplates(*form.data2, &form, &form);
-    page.templatesHint = [templates](const QString& code) { return templates->hint(code); };
+    // The hint is read while the mouse moves; a failing read is reported like any command's.
+    page.templatesHint = [templates](const QString& code) {
+        QString hint;
+        picture::ErrorHandler::guard([&] { hint = templates->hint(code); });
+        return hint;
+    };
     QObject::connect(&page, &ProductsPage::templatesLabelClicked, templates, [templates] {
         picture::ErrorHandler::guard([templates] { templates->Label16Click(); });
     });
