@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "SystemSettings.h"
+
 namespace ordermgr {
 
 // What the messenger asks of the main window beyond the bus: the two settings of the user's
@@ -20,6 +22,12 @@ public:
     virtual bool reportWindowShowing() const = 0;
     // The report window of the kind for the product code, maximised and modal.
     virtual void showProductReport(int kind, const QString& code) = 0;
+
+    // The TCP port files come in on (setting 1202), and 传文件后关闭; the setter writes the
+    // personal file back.
+    virtual int fileTransferPort() const { return SystemSettings().TcpFilePort; }
+    virtual bool closeAfterFileSendSetting() const { return true; }
+    virtual void setCloseAfterFileSendSetting(bool close) { (void)close; }
 };
 
 } // namespace ordermgr

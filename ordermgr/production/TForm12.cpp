@@ -6,12 +6,17 @@
 #include "ChatCommands.h"
 #include "ChatText.h"
 #include "EmoticonMovies.h"
+#include "FileReceiver.h"
 #include "Launcher.h"
 #include "MessengerBus.h"
 #include "MessengerHost.h"
 #include "OnlineList.h"
 #include "OwnerModality.h"
 #include "ProductCodeSearch.h"
+#include "BusSender.h"
+#include "LanpostSettings.h"
+#include "TFormSendfile.h"
+#include "WorkstationSettings.h"
 #include "RichMessagePane.h"
 #include "TForm14.h"
 #include "WaitCursor.h"
@@ -19,6 +24,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,10 +49,21 @@ constexpr int FileReceivedEvent = 8001;
 // The picker opens this far above the group of the input line.
 constexpr int PickerLift = 236;
 
+QString DateTimeText() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The name of a path of either system: what follows its last "/" or "\".
+QString FileNameOfPath(const QString& path) {
+    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
 } // namespace
 
 TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator, QWidget* parent)
-    : QWidget(parent, Qt::Window), online_(std::make_unique<OnlineList>()) {
+    : QWidget(parent, Qt::Window), online_(std::make_unique<OnlineList>()), sender_(sender),
+      receiver_(new FileReceiver(this)) {
     setObjectName(QStringLiteral("TForm12"));
     setWindowTitle(QStringLiteral("通讯"));
     bus_ = std::make_unique<MessengerBus>(host, *this, *online_, sender, authenticator);
@@ -85,6 +102,8 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
     Button1 = new QPushButton(QStringLiteral("发送消息"), GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setToolTip(QStringLiteral("按 回车(ENTER) 键发送消息"));
+    Button2 = new QPushButton(QStringLiteral("传文件…"), GroupBox1);
+    Button2->setObjectName(QStringLiteral("Button2"));
     CheckBox1 = new QCheckBox(QStringLiteral("窗口总在最前"), GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("消息提示"), GroupBox1);
@@ -100,6 +119,7 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
     auto* input = new QHBoxLayout;
     input->addWidget(Edit1, 1);
     input->addWidget(Button1);
+    input->addWidget(Button2);
     auto* group = new QVBoxLayout(GroupBox1);
     group->addLayout(labels);
     group->addLayout(input);
@@ -124,6 +144,7 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
             });
     connect(online_.get(), &OnlineList::selectedChanged, this, &TForm12::onlineSelectionChanged);
     connect(Button1, &QPushButton::clicked, this, &TForm12::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm12::Button2Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm12::Button1Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm12::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm12::CheckBox2Click);
@@ -139,6 +160,27 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
         return qintptr(0);
     });
     bus_->attach(this);
+
+    BusDispatcher& dispatcher = bus_->dispatcher();
+    dispatcher.registerReceiver(BUS_FILE_OFFER, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOffered(event); });
+    dispatcher.registerReceiver(BUS_FILE_ACCEPT, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOfferAnswered(event, 1); });
+    dispatcher.registerReceiver(BUS_FILE_REFUSE, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOfferAnswered(event, 0); });
+    dispatcher.registerReceiver(BUS_FILE_REPLY_OTHER, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOfferAnswered(event, 2); });
+    connect(receiver_, &FileReceiver::receiving, this, [this](const QString& path) {
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收中……"));
+    });
+    connect(receiver_, &FileReceiver::received, this, &TForm12::fileReceived);
+    connect(receiver_, &FileReceiver::failed, this, [this](const QString& path, const QString& reason) {
+        qWarning("file %s not received: %s", qUtf8Printable(path), qUtf8Printable(reason));
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
+    });
+    connect(receiver_, &FileReceiver::lapsed, this, [this](const QString& path) {
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
+    });
 
     RichEdit2->appendPlainLine(GreetingLine(QDate::currentDate()));
 }
@@ -437,6 +479,96 @@ bool TForm12::eventFilter(QObject* watched, QEvent* event) {
             online_->select(0);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// --- File transfer ---
+
+void TForm12::Button2Click() {
+    if (!bus_->flags().fileTransfer) {
+        ui::warning(QStringLiteral("管理员禁止了文件传送功能。"), QStringLiteral("禁止"), this);
+        return;
+    }
+    const int selected = online_->selected();
+    if (selected < 1 || selected >= online_->count()) {
+        ui::warning(QStringLiteral("只能向单个用户发送文件。"), QStringLiteral("文件发送"), this);
+        return;
+    }
+    auto* window = new TFormSendfile(*this);
+    window->SetPort(fileTransferPort());
+    window->SetTargetAddress(online_->OnlineEntryAddress(selected));
+    const QString name = online_->OnlineEntryName(selected);
+    window->SetTargetName(name);
+    window->setWindowTitle(QStringLiteral("传文件给：") + name);
+    window->show();
+}
+
+QString TForm12::offerFile(QObject* window, const QString& address, const QString& path) {
+    const QString id = fileOffers_.add(window, address);
+    sender_.send(address, BUS_FILE_OFFER, FileOfferBook::idField(id) + path);
+    return id;
+}
+
+void TForm12::withdrawFileOffer(const QString& id) {
+    fileOffers_.remove(id);
+}
+
+void TForm12::fileOffered(const BusEvent& event) {
+    const QString id = FileOfferBook::idOf(event.payload);
+    const QString path = FileOfferBook::pathOf(event.payload);
+    if (event.address.isEmpty())
+        return;
+    const QString answer = FileOfferBook::idField(id);
+    if (ui::askYesNo(bus_->LookupOnlineName(event.address) + QStringLiteral("要发送文件") + path +
+                         QStringLiteral("给你，是否接收？"),
+                     QStringLiteral("文件接收"), ui::Icon::Question, this)) {
+        const QString target =
+            ui::saveFileName(QStringLiteral("保存文件"), QStringLiteral("全部文件|*.*"), FileNameOfPath(path), nullptr, this);
+        if (!target.isEmpty() && SetPendingReceivePath(event.address, target)) {
+            sender_.send(event.address, BUS_FILE_ACCEPT, answer);
+            return;
+        }
+    }
+    sender_.send(event.address, BUS_FILE_REFUSE, answer);
+}
+
+void TForm12::fileOfferAnswered(const BusEvent& event, int reply) {
+    // Only the copy the offer went to can answer it, and only once.
+    QObject* window = fileOffers_.take(FileOfferBook::idOf(event.payload), event.address);
+    if (window)
+        ui::postMessage(window, ui::WM_FILE_OFFER_REPLY, reply);
+}
+
+bool TForm12::SetPendingReceivePath(const QString& address, const QString& path) {
+    receiver_->setPort(fileTransferPort());
+    receiver_->setBindAddress(fileTransferBindAddress());
+    QString error;
+    if (receiver_->accept(address, path, &error))
+        return true;
+    qWarning("the file port %d cannot be listened on: %s", fileTransferPort(), qUtf8Printable(error));
+    AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
+    return false;
+}
+
+void TForm12::fileReceived(const QString& path) {
+    AppendPrivateLine(DateTimeText() + QStringLiteral(" FILE:") + path + QStringLiteral(" 接收完成，点击打开目录。"));
+    ShowReceivedPicture(path);
+}
+
+QString TForm12::fileTransferBindAddress() const {
+    return WorkstationSettings().value(lanpost::LanpostSettings::section(), QStringLiteral("BindAddress")).trimmed();
+}
+
+int TForm12::fileTransferPort() const {
+    return host_ ? host_->fileTransferPort() : SystemSettings().TcpFilePort;
+}
+
+bool TForm12::closeAfterFileSend() const {
+    return host_ ? host_->closeAfterFileSendSetting() : true;
+}
+
+void TForm12::setCloseAfterFileSend(bool close) {
+    if (host_)
+        host_->setCloseAfterFileSendSetting(close);
 }
 
 } // namespace ordermgr

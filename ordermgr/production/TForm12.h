@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "BusEvent.h"
+#include "FileOfferBook.h"
 #include "MessageFont.h"
 #include "MessengerView.h"
 
@@ -27,6 +29,7 @@ class BusHost;
 class BusSender;
 class ChatCommands;
 class EmoticonMovies;
+class FileReceiver;
 class MessengerBus;
 class MessengerHost;
 class OnlineList;
@@ -88,6 +91,23 @@ public:
     // The picker, once Label3 made it.
     TForm14* picker() const;
 
+    // --- File transfer ---
+
+    // "传文件…": a sending window for the selected user.
+    void Button2Click();
+    // Offers the file of the sending window to the address (2200); the offer's id.
+    QString offerFile(QObject* window, const QString& address, const QString& path);
+    void withdrawFileOffer(const QString& id);
+    // Expects the file of an accepted offer from the address, saved as path; false when the file
+    // port cannot be listened on.
+    bool SetPendingReceivePath(const QString& address, const QString& path);
+    // The local address the bus is bound to, which file connections leave from and come in on.
+    QString fileTransferBindAddress() const;
+    int fileTransferPort() const;
+    bool closeAfterFileSend() const;
+    void setCloseAfterFileSend(bool close);
+    FileReceiver& fileReceiver() { return *receiver_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -102,6 +122,9 @@ private:
     void notify();
     void updateAnimations();
     void chooseBackground(RichMessagePane* pane, const QString& caption);
+    void fileOffered(const BusEvent& event);
+    void fileOfferAnswered(const BusEvent& event, int reply);
+    void fileReceived(const QString& path);
 
     std::unique_ptr<OnlineList> online_;
     std::unique_ptr<MessengerBus> bus_;
@@ -119,6 +142,7 @@ private:
     QLabel* Label3;
     QLineEdit* Edit1;
     QPushButton* Button1;
+    QPushButton* Button2;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
     QMenu* PopupMenu1;
@@ -132,6 +156,9 @@ private:
     MessageFont chosenFont_;
     bool fontChosen_ = false;
     bool suspended_ = false;
+    BusSender& sender_;
+    FileOfferBook fileOffers_;
+    FileReceiver* receiver_;
 };
 
 } // namespace ordermgr

@@ -325,6 +325,15 @@ void TForm1::setMessengerOnTopSetting(bool onTop) {
     SavePersonalSettings();
 }
 
+int TForm1::fileTransferPort() const {
+    return data_.settings().TcpFilePort;
+}
+
+void TForm1::setCloseAfterFileSendSetting(bool close) {
+    CloseAfterFileSend = close;
+    SavePersonalSettings();
+}
+
 bool TForm1::reportWindowShowing() const {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (qobject_cast<TForm11*>(window) && window->isVisible())

@@ -166,6 +166,9 @@ public:
     void setMessengerOnTopSetting(bool onTop) override;
     bool reportWindowShowing() const override;
     void showProductReport(int kind, const QString& code) override;
+    int fileTransferPort() const override;
+    bool closeAfterFileSendSetting() const override { return CloseAfterFileSend; }
+    void setCloseAfterFileSendSetting(bool close) override;
 
     // --- Shell state ---
 
