@@ -31,6 +31,13 @@ using ConsignCostEntry = ShowReportEntry;
 using ShowReportPicturesEntry = int (*)(QWidget* window, const char* a, const char* b, const char* c,
                                         const char* d, db::Dataset* query, db::Statement* statement,
                                         db::Statement* pictureStatement);
+// showreport of multiout: result receives the issue's items (malloc'ed zero-terminated GBK, null
+// when nothing is to be issued; the caller releases it with free(), the C library's allocator
+// being the one both sides share), then the window, the stock kind (0 parts, else blanks), the
+// warehouse (not used), destination, operator and issue number, the query (not used) and IBSQL3.
+using StockOutEntry = void (*)(char** result, QWidget* window, int stockKind, const char* warehouse,
+                               const char* destination, const char* operatorName, const char* documentNumber,
+                               db::Dataset* query, db::Statement* statement);
 // sorvanedll: the about box, and the database settings (true when inf.ini was changed).
 using ShowAboutEntry = void (*)();
 using DatabaseSettingsEntry = bool (*)();

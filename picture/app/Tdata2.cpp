@@ -6,6 +6,7 @@
 
 #include "DbError.h"
 #include "materials/PictureStore.h"
+#include "warehouse/PartsIssue.h"
 
 namespace picture {
 
@@ -150,18 +151,7 @@ float Tdata2::GetLiaojianNewPrice(const QString& partCode) {
 }
 
 void Tdata2::genggaiyitiaojilu(int stockRecordId, float unitPrice, float quantity, float blankQuantity) {
-    const float value = quantity * unitPrice;
-    run(IBSQL1,
-        "update ljckb set beiyong5=beiyong5-mpshul+:kh5,beiyong6=beiyong6-shul+:kh6,shul= :sh,zong= :zo,"
-        "mpshul=:mpshul where id=:idh",
-        {{"kh5", double(blankQuantity)},
-         {"kh6", double(quantity)},
-         {"sh", double(quantity)},
-         {"zo", double(value)},
-         {"mpshul", double(blankQuantity)},
-         {"idh", stockRecordId}});
-    run(IBSQL1, "update ljckb set beiyong5=0 where id=:idh and beiyong5<0", {{"idh", stockRecordId}});
-    run(IBSQL1, "update ljckb set beiyong6=0 where id=:idh and beiyong6<0", {{"idh", stockRecordId}});
+    PartsIssue::updateStockRecord(IBTransaction1, stockRecordId, unitPrice, quantity, blankQuantity);
     IBTransaction1.commitRetaining();
 }
 
@@ -170,13 +160,11 @@ QString Tdata2::createcukuId() {
 }
 
 QString Tdata2::createcukuId(const QDate& today) {
-    // Counting the day's slips gave two workstations issuing at once the same number; the day's
-    // counter is raised in the transaction that books the issue.
-    const int serial = SlipCounter::next(IBTransaction1, QStringLiteral("ljck"), today, [&] {
-        run(IBSQL1, "select count(distinct ckdh) from ckckb where ckrq = :kh1", {{"kh1", today}});
-        return IBSQL1.next() ? IBSQL1.value(0).toInt() : 0;
-    });
-    return SlipCounter::number(today, serial);
+    // The day's counter is raised and committed at once: the number is this workstation's while
+    // its issue dialog is open, and another workstation drawing meanwhile gets the next one.
+    const QString number = PartsIssue::drawIssueNumber(IBTransaction1, today);
+    IBTransaction1.commitRetaining();
+    return number;
 }
 
 int Tdata2::MyGetrklsh(const QString& supplierCode) {

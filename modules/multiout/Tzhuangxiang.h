@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace multiout {
+
+// The issue slip "出库清单": the operator and destination, the issue number, and the code, name,
+// unit and quantity of every listed part; printed straight to the default printer.
+class Tzhuangxiang {
+public:
+    struct Line {
+        QString code;
+        QString name;
+        QString unit;
+        QString quantity;
+    };
+    // QRLabel4 and QRLabel6 are the two header lines. false when printing failed (said to the user).
+    static bool print(const QString& QRLabel4, const QString& QRLabel6, const QList<Line>& lines, QWidget* owner);
+};
+
+} // namespace multiout
