@@ -16,6 +16,7 @@
 #include "app/StartupReport.h"
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
+#include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
 #include "login/TForm16.h"
@@ -87,6 +88,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         main_.reset(TForm1::create(data, services()));
         CustomersPage::install(*main_);
         OrderEntryPage::install(*main_);
+        TransferPage::install(*main_);
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
     }
@@ -134,6 +136,8 @@ void OrderProgram::createMessenger() {
         customers->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (OrderEntryPage* orders = OrderEntryPage::of(*main_))
         orders->attachBus(*sender_);
+    if (TransferPage* transfer = TransferPage::of(*main_))
+        transfer->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (UsersPage* users = UsersPage::of(*main_))
         users->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (SettingsPage* settings = SettingsPage::of(*main_))
