@@ -125,8 +125,11 @@ std::vector<CostStore::ProductCostLines> CostStore::allProductCostLines() {
              [](ProductCostLines& p, db::Statement& s) {
                  p.processes.push_back({s.value(1).toInt(), s.value(2).toDouble()});
              });
-    readInto(QStringLiteral("select id,maskcode from bomyanse order by id,maskcode"),
-             [](ProductCostLines& p, db::Statement& s) { p.variantMasks.push_back(s.value(1).toInt()); });
+    readInto(QStringLiteral("select id,maskcode,jingchengben from bomyanse order by id,maskcode"),
+             [](ProductCostLines& p, db::Statement& s) {
+                 p.variantMasks.push_back(s.value(1).toInt());
+                 p.variantNetCosts.push_back(s.value(2).toDouble());
+             });
     t.commitRetaining();
     return products;
 }
@@ -160,15 +163,22 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
                     result.formulaError = QString::fromUtf8(e.what());
             }
             if (computed) {
+                // A net cost is written only when it changes; the stored values are the same
+                // either way, and a large catalogue mostly keeps its costs.
                 for (size_t i = 0; i < product.variantMasks.size() && i < costs.variants.size(); ++i) {
+                    if (product.variantNetCosts.at(i) == double(costs.variants[i]))
+                        continue;
                     variant.setParam(0, double(costs.variants[i]));
                     variant.setParam(1, product.id);
                     variant.setParam(2, product.variantMasks[i]);
                     variant.execute();
                 }
-                base.setParam(0, double(costs.base));
-                base.setParam(1, product.id);
-                base.execute();
+                // The base's column holds single precision.
+                if (float(product.netCost) != costs.base) {
+                    base.setParam(0, double(costs.base));
+                    base.setParam(1, product.id);
+                    base.execute();
+                }
                 ++result.products;
             }
             ++done;

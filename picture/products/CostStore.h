@@ -47,6 +47,7 @@ public:
         std::vector<CostLine> parts;
         std::vector<CostLine> processes;
         std::vector<int> variantMasks;
+        std::vector<double> variantNetCosts; // stored, in the order of variantMasks
         // The sums of the lines that count for the mask.
         LineSums sums(int mask) const;
     };
@@ -68,7 +69,8 @@ public:
         bool complete() const { return error.isEmpty(); }
     };
     // Reads every product with its lines and variants at once, stores the net costs compute gives
-    // for each, and commits every RecalcCommitEvery products and at the end. A product whose
+    // for each (a net cost that holds already is left as it is), and commits every
+    // RecalcCommitEvery products and at the end. A product whose
     // compute throws is skipped; a database failure stops the run: the products committed before
     // stay, the ones after the last commit are undone. progress hears the count done of the whole
     // after each product.
@@ -77,7 +79,7 @@ public:
     // Every product with its lines and variants, by id.
     std::vector<ProductCostLines> allProductCostLines();
 
-    static constexpr int RecalcCommitEvery = 100;
+    static constexpr int RecalcCommitEvery = 1000;
 
     // The default barcode coefficient (row tiaomaxishu); the row is made when it is missing.
     void storeDefaultBarcodeCoefficient(double value);

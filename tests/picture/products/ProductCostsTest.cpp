@@ -354,12 +354,26 @@ TEST_F(CostsFixture, RecalculatingAllProductsWithBrokenFormulasSaysSoOnce) {
 // A failure halfway keeps the products committed before it and says how far it got.
 TEST_F(CostsFixture, RecalculatingAllProductsFailingHalfWayKeepsWhatWasCommitted) {
     const int count = CostStore::RecalcCommitEvery + 5;
+    const auto code = [](int i) { return QStringLiteral("AB%1").arg(i, 4, 10, QChar('0')); };
     std::vector<int> ids;
-    for (int i = 0; i < count; ++i) {
-        ids.push_back(addProduct(QStringLiteral("AB%1").arg(i, 3, 10, QChar('0'))));
-        addPartLine(ids.back(), "P1", 4, 10, 2);
+    {
+        // Written in one unit of work: a commit per row would take longer than the test.
+        db::Transaction t(data.IBDatabase1);
+        db::Statement product(t, "insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj) "
+                                 "values(:id,:code,'名','开放','boss',current_date)");
+        db::Statement line(t, "insert into pjyyb(id,cpbh,pjbh,pjmc,shul,shaol,danjia,cben) "
+                              "values(:id,:code,'P1','P1',4,10,2,8.8)");
+        for (int i = 0; i < count; ++i) {
+            ids.push_back(100000 + i);
+            for (db::Statement* s : {&product, &line}) {
+                s->setParam("id", ids.back());
+                s->setParam("code", code(i));
+                s->execute();
+            }
+        }
+        t.commit();
     }
-    const QString refused = QStringLiteral("AB%1").arg(CostStore::RecalcCommitEvery + 2, 3, 10, QChar('0'));
+    const QString refused = code(CostStore::RecalcCommitEvery + 2);
     for (const QString& sql :
          {QStringLiteral("create exception recalc_refused 'refused by the test'"),
           QStringLiteral("create trigger bombiao_refuse for bombiao before update as begin "
