@@ -1,18 +1,28 @@
 // The bulk price push ("当前大类产品刷新价格") over 20,000 products: every product uses two parts of
 // the pushed class and one of another class, so one push changes 40,000 part lines and their
 // products' net costs, committing every 10 lines. Each run pushes a new standard cost, so every
-// line really changes. Also the recalculation of every variant of one product with 30 variants.
-// Run: build/bench/bench_costs
+// line really changes. Also the recalculation of every variant of one product with 30 variants,
+// and "重算全部产品价格": the 20,000 products recalculated through the store (read at once, worked
+// out, stored in units of work) against the same calculation over the same lines already in
+// memory (the limit).
+// Run: build/bench/bench_costs            every benchmark, then the ratio
+//      build/bench/bench_costs --ratio    the recalculation against the calculation alone (median of 5)
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <cstdio>
+
+#include "../support/BenchRatio.h"
 #include "../support/WidgetBench.h"
-#include "products/CostCalculator.h"
 #include "CostFormulas.h"
-#include "products/CostStore.h"
 #include "Statement.h"
-#include "app/Tdata2.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/Tdata2.h"
+#include "products/CostCalculator.h"
+#include "products/CostStore.h"
+#include "products/ProductEditor.h"
+#include "settings/SettingsLoader.h"
 
 using namespace picture;
 
@@ -23,9 +33,16 @@ constexpr int Products = 20000;
 struct Fixture {
     TestOffice office;
     Tdata2 data;
+    SettingsLoader settings{data};
+    ProductEditor editor;
 
     Fixture() {
         data.connectMain(office.mainParams());
+        settings.Rates = FeeRates{30, 5, 5, 5, 5};
+        settings.ClassCoefficients["A"] = 2;
+        settings.SubclassCoefficients["B"] = 1.5;
+        editor.attach(
+            data, &settings, [] { return UserRights{}; }, [] { return QStringLiteral("boss"); });
         db::Transaction t(data.IBDatabase1);
         db::Statement part(t, "insert into ljxinxib(ljbh,ljmc,leib,zlei,bzcb) values(:p,:p,:c,'子',1)");
         for (int i = 0; i < 8; ++i) {
@@ -37,6 +54,7 @@ struct Fixture {
                                  "values(:id,:c,'产品','开放',current_date,'boss',10)");
         db::Statement line(t, "insert into pjyyb(id,cpbh,pjbh,shul,shaol,danjia,cben,cel) "
                               "values(:id,:c,:p,2,5,1,2.1,'固定价格')");
+        db::Statement process(t, "insert into gyyyb(id,cpbh,gymc,gxsj,gongjia) values(:id,:c,:g,1,0.5)");
         for (int i = 0; i < Products; ++i) {
             const QString code = widgetbench::productCode(i);
             product.setParam("id", i + 1);
@@ -47,6 +65,12 @@ struct Fixture {
                 line.setParam("c", code);
                 line.setParam("p", QString("P%1").arg(p));
                 line.execute();
+            }
+            for (const char* name : {"抛光", "电镀"}) {
+                process.setParam("id", i + 1);
+                process.setParam("c", code);
+                process.setParam("g", QString::fromUtf8(name));
+                process.execute();
             }
         }
         db::Statement variant(t, "insert into bomyanse(id,duse,maskcode) values(1,:d,:m)");
@@ -89,8 +113,60 @@ void BM_RecalcThirtyVariants(benchmark::State& state) {
 }
 BENCHMARK(BM_RecalcThirtyVariants)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// "重算全部产品价格" as the command runs it, without its dialogs.
+CostStore::RecalcResult recalcAllProducts(Fixture& f) {
+    return f.editor.costs().recalcAllProducts(
+        [&f](const CostStore::ProductCostLines& product) { return f.editor.recalculatedNetCosts(product); });
+}
+
+void BM_RecalcAllProducts(benchmark::State& state) {
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
+    costformulas::LoadStoredFormulas({});
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.data.Sv_run_sql("update bombiao set zong= zong + 1");
+        state.ResumeTiming();
+        const CostStore::RecalcResult result = recalcAllProducts(f);
+        if (!result.complete() || result.products != Products)
+            state.SkipWithError("not every product was recalculated");
+    }
+    state.counters["products"] = Products;
+}
+BENCHMARK(BM_RecalcAllProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return widgetbench::run(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made before the shared fixture, so that it outlives the fixture's windows at exit.
+    static QApplication app(argc, argv);
+    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!ratioOnly)
+        benchmark::RunSpecifiedBenchmarks();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
+    costformulas::LoadStoredFormulas({});
+    // The same lines, read once before the runs.
+    const std::vector<CostStore::ProductCostLines> products = f.editor.costs().allProductCostLines();
+    const auto calculateInMemory = [&] {
+        for (const CostStore::ProductCostLines& product : products)
+            benchmark::DoNotOptimize(f.editor.recalculatedNetCosts(product));
+    };
+    const CostStore::RecalcResult result = recalcAllProducts(f);
+    if (!result.complete() || result.products != Products || int(products.size()) != Products) {
+        std::fprintf(stderr, "the recalculation did not go through every product: %s\n",
+                     result.error.toUtf8().constData());
+        return 1;
+    }
+    calculateInMemory();
+    // Before each run every stored net cost is moved off, so that every product is written again.
+    const auto moveCostsOff = [&f] {
+        f.data.Sv_run_sql("update bombiao set zong= zong + 1");
+        f.data.Sv_run_sql("update bomyanse set jingchengben= jingchengben + 1");
+    };
+    benchratio::compare(
+        "Recalculating 20,000 products through the store", [&f] { recalcAllProducts(f); }, calculateInMemory,
+        0, 5, moveCostsOff);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,22 +1,26 @@
 // The products page over 20,000 products: opening the whole list ("显示全部") with its grid,
 // scrolling the grid page by page through every row, and showing one product (bomxianshi) with
 // its lines, variants and picture. The list is fetched once; painting and scrolling read the
-// buffered rows and run no query.
-// Run: build/bench/bench_products
+// buffered rows and run no query. The ratio sets opening the list against the same rows fetched
+// by one bare select in the same run (the limit).
+// Run: build/bench/bench_products            every benchmark, then the ratio
+//      build/bench/bench_products --ratio    the list against the bare select alone (median of 5)
 #include <QBuffer>
 #include <QImage>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
+#include "../support/BareFetch.h"
+#include "../support/BenchRatio.h"
 #include "../support/WidgetBench.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
 #include "Statement.h"
-#include "app/Tdata2.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/Tdata2.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
 
 using namespace picture;
 
@@ -143,8 +147,32 @@ void BM_ShowProduct(benchmark::State& state) {
 }
 BENCHMARK(BM_ShowProduct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
+// Opening the whole list as "显示全部" does, painted once.
+int openWholeList(Fixture& f) {
+    f.page.showAllProducts();
+    QCoreApplication::processEvents();
+    return f.page.editor().productList().rowCount();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    return widgetbench::run(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Made before the shared fixture, so that it outlives the fixture's windows at exit.
+    static QApplication app(argc, argv);
+    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (!ratioOnly)
+        benchmark::RunSpecifiedBenchmarks();
+    Fixture& f = widgetbench::sharedFixture<Fixture>();
+    const char* sameRows = "select * from bombiao order by jlsj desc";
+    if (openWholeList(f) != Products || barefetch::rows(f.data.IBDatabase1, sameRows) != Products) {
+        std::fprintf(stderr, "the list and the bare select do not fetch the %d products\n", Products);
+        return 1;
+    }
+    benchratio::compare(
+        "The product list of 20,000 products opened with its grid", [&f] { openWholeList(f); },
+        [&f, sameRows] { barefetch::rows(f.data.IBDatabase1, sameRows); }, 1.5);
+    benchmark::Shutdown();
+    return 0;
 }

@@ -25,15 +25,26 @@ inline double timeMs(const std::function<void()>& work) {
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-// Prints both medians and the ratio subject/limit, and returns the ratio.
+// Prints both medians and the ratio subject/limit (and whether it meets the target, when one is
+// set above 0), and returns the ratio. prepare, when given, runs untimed before each subject run.
 inline double compare(const char* what, const std::function<void()>& subject,
-                      const std::function<void()>& limit, double target, int runs = 5) {
+                      const std::function<void()>& limit, double target, int runs = 5,
+                      const std::function<void()>& prepare = {}) {
     std::vector<double> subjectMs, limitMs;
     for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
         subjectMs.push_back(timeMs(subject));
         limitMs.push_back(timeMs(limit));
     }
     const double ratio = median(subjectMs) / median(limitMs);
+    if (target <= 0) {
+        // A comparison without a target: the ratio alone.
+        std::printf("%s: %.1f ms against the limit's %.1f ms (median of %d, %u cores): ratio %.2f\n", what,
+                    median(subjectMs), median(limitMs), runs, std::thread::hardware_concurrency(), ratio);
+        std::fflush(stdout);
+        return ratio;
+    }
     std::printf(
         "%s: %.1f ms against the limit's %.1f ms (median of %d, %u cores): ratio %.2f, target %.2f %s\n",
         what, median(subjectMs), median(limitMs), runs, std::thread::hardware_concurrency(), ratio, target,
