@@ -30,6 +30,7 @@
 #include "app/CostAndVariantSetup.h"
 #include "app/LookupBoxSetup.h"
 #include "app/TemplatesSetup.h"
+#include "search/SearchSetup.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
 #include "app/TMDialoge.h"
@@ -91,6 +92,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
     setUpTemplatesAndLists(*form);
+    setUpSearch(*form);
     setUpPictureMenu(*form);
     new ReportMenus(*form);
     return form;

@@ -1,0 +1,128 @@
+#include "search/SearchSetup.h"
+
+#include <QComboBox>
+
+#include "DataGrid.h"
+#include "DataGridColumn.h"
+#include "Dataset.h"
+#include "ErrorReporter.h"
+#include "Transaction.h"
+#include "app/MainWindowCommands.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "materials/PartsPage.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
+#include "search/TForm3.h"
+#include "suppliers/SuppliersPage.h"
+#include "warehouse/WarehousePage.h"
+
+namespace picture {
+
+SearchOpener::SearchOpener(TForm1& form) : QObject(&form), form_(form) {}
+
+void SearchOpener::chaxunchuanchan(int workArea) {
+    if (workArea == workarea::Products) {
+        dataset_ = &form_.TabSheet5->editor().productList();
+        table_ = QStringLiteral("bombiao");
+    } else if (workArea == workarea::Suppliers) {
+        dataset_ = &form_.TabSheet6->supplierList();
+        table_ = QStringLiteral("gysbiao");
+    } else if (workArea == workarea::Parts) {
+        dataset_ = &form_.TabSheet7->partsList();
+        table_ = QStringLiteral("ljxinxib");
+    } else if (workArea == workarea::Warehouse) {
+        dataset_ = &form_.TabSheet11->stockList();
+        table_ = QStringLiteral("ljckb");
+    }
+}
+
+TForm3& SearchOpener::made() {
+    if (!Form3) {
+        Form3 = new TForm3(&form_);
+        Form3->recordDisplay = [window = &form_](bool enabled) { window->RecordDisplayEnabled = enabled; };
+        Form3->notice = [window = &form_](const QString& text) {
+            if (window->MDialoge)
+                window->MDialoge->ShowNotice(text);
+            else
+                ShowNotice(text);
+        };
+    }
+    return *Form3;
+}
+
+void SearchOpener::showModal() {
+    TForm3& window = *Form3;
+    window.SearchDataset = dataset_;
+    window.SearchTable = table_;
+    window.exec();
+    const bool failed = window.failed();
+    if (failed) {
+        // Made anew next time.
+        Form3->deleteLater();
+        Form3 = nullptr;
+    }
+    form_.data2->IBTransaction1.commitRetaining();
+    if (form_.WorkArea == workarea::Suppliers)
+        form_.TabSheet6->gysxinxixianshi();
+}
+
+void SearchOpener::ToolButton7Click() {
+    chaxunchuanchan(form_.WorkArea);
+    TForm3& window = made();
+    window.prepareKeywordMode();
+    window.SearchField.clear();
+    showModal();
+}
+
+void SearchOpener::khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn* column) {
+    if (!grid || !column)
+        return;
+    chaxunchuanchan(form_.WorkArea);
+    db::Dataset* list = grid->dataset();
+    if (list)
+        dataset_ = list;
+    TForm3& window = made();
+    bool fixedText = false;
+    QString shown;
+    if (list && list->isOpen()) {
+        const QStringList text = search::textFieldsOf(list->transaction(), table_);
+        for (const QString& field : text)
+            fixedText = fixedText || field.compare(column->fieldName(), Qt::CaseInsensitive) == 0;
+        const int at = list->fieldIndex(column->fieldName());
+        if (at >= 0 && list->currentRow() >= 0)
+            shown = list->displayText(list->currentRow(), at);
+    }
+    window.prepareColumnMode(column->title(), fixedText, shown);
+    window.SearchField = column->fieldName();
+    showModal();
+}
+
+void setUpSearch(TForm1& form) {
+    auto* opener = new SearchOpener(form);
+    opener->setObjectName("SearchOpener");
+    if (form.Commands) {
+        constexpr int Any = CommandRouter::AnySubArea;
+        for (int area : {workarea::Products, workarea::Suppliers, workarea::Parts, workarea::Warehouse,
+                         workarea::Settings})
+            form.Commands->Router.setRoutine(area, Any, Command::Search, [opener] { opener->ToolButton7Click(); });
+    }
+    for (const char* name : {"DBGridEh7", "DBGridEh10", "DBGridEh15", "DBGridEh12"}) {
+        auto* list = form.findChild<grid::DataGrid*>(QLatin1String(name));
+        if (!list)
+            continue;
+        QObject::connect(list, &grid::DataGrid::titleClicked, opener,
+                         [opener, grid = list](grid::DataGridColumn* column) {
+                             ui::ErrorReporter::guard([&] {
+                                 try {
+                                     opener->khxinxiTitleClick(grid, column);
+                                 } catch (const search::SearchRefused&) {
+                                     ShowNotice(search::FailedText);
+                                 }
+                             });
+                         });
+    }
+}
+
+} // namespace picture

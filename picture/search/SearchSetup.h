@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "search/TForm3.h"
+
+namespace db {
+class Dataset;
+}
+namespace grid {
+class DataGrid;
+class DataGridColumn;
+} // namespace grid
+
+namespace picture {
+
+class TForm1;
+
+// The main window's side of the search window: the search target of the work area, the
+// toolbar's keyword search (also the main menu "搜索") and the column search of a list title.
+class SearchOpener : public QObject {
+    Q_OBJECT
+public:
+    explicit SearchOpener(TForm1& form);
+
+    // Sets the target of the work area; other work areas leave the previous one.
+    void chaxunchuanchan(int workArea);
+    // The keyword search of the toolbar.
+    void ToolButton7Click();
+    // The column search from a title of a list.
+    void khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn* column);
+
+    TForm3* window() const { return Form3; }
+
+private:
+    TForm3& made();
+    void showModal();
+
+    TForm1& form_;
+    QPointer<TForm3> Form3;
+    QPointer<db::Dataset> dataset_;
+    QString table_;
+};
+
+// Gives the program its search: the router's search routes and the title clicks of the lists.
+void setUpSearch(TForm1& form);
+
+} // namespace picture
