@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -20,6 +21,7 @@ public:
     // The window of the offer the answer from the address names, taking the offer out; null
     // when the answer does not count.
     QObject* take(const QString& id, const QString& address);
+    QStringList ids() const { return offers_.keys(); }
 
     // "*" + id + "*", the form the offer and its answers carry the id in.
     static QString idField(const QString& id);

@@ -98,6 +98,8 @@ public:
     // Offers the file of the sending window to the address (2200); the offer's id.
     QString offerFile(QObject* window, const QString& address, const QString& path);
     void withdrawFileOffer(const QString& id);
+    // The ids of the offers not yet answered.
+    QStringList pendingFileOffers() const { return fileOffers_.ids(); }
     // Expects the file of an accepted offer from the address, saved as path; false when the file
     // port cannot be listened on.
     bool SetPendingReceivePath(const QString& address, const QString& path);

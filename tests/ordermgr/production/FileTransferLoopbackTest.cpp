@@ -1,0 +1,302 @@
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+#include "../login/LoginOffice.h"
+#include "../login/ProgramOutput.h"
+#include "BusCodes.h"
+#include "MessengerBus.h"
+#include "Responder.h"
+#include "SystemSettings.h"
+#include "TForm12.h"
+#include "TFormSendfile.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
+
+using namespace ordermgr;
+
+// Files sent between two copies of the order program over the real bus on loopback: this test
+// program is the sender's copy at 127.0.0.2; the same program started again is the receiver's
+// copy at 127.0.0.3 (FileReceivingCopy below), which answers every offer as its mode says and
+// reports its private pane on its standard output; a lanpost_peer at 127.0.0.4 is a third
+// workstation that forges answers.
+
+namespace {
+
+const char* const ReceiverVariable = "OMRANE_FILE_RECEIVER_OF";
+const char* const ModeVariable = "OMRANE_FILE_RECEIVER_MODE";
+const char* const SaveVariable = "OMRANE_FILE_RECEIVER_SAVE";
+
+void report(const QString& line) {
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The receiver's copy: "accept" answers yes and saves where told, "cancel" answers yes and
+// cancels the save dialog, "refuse" answers no. It reports "ready", "box <text>" and
+// "private <line>"; it ends after a minute or when its standard input closes.
+TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
+    const QString parentHome = qEnvironmentVariable(ReceiverVariable);
+    if (parentHome.isEmpty())
+        GTEST_SKIP() << "started only by FileTransferLoopbackTest";
+    const QString mode = qEnvironmentVariable(ModeVariable);
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("OMRANE_HOME", QFile::encodeName(home.path() + '/'));
+    ASSERT_TRUE(
+        writeOrdersInfIni(home.filePath("inf.ini"), parentHome + "main.fdb", parentHome + "picture.fdb"));
+    ASSERT_TRUE(gbktextfile::replace(home.filePath("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.3\n"));
+
+    ui::Responder responder;
+    responder.onMessage("要发送文件", mode == "refuse" ? ui::Button::No : ui::Button::Yes);
+    responder.onFile("保存文件", mode == "cancel" ? QString() : qEnvironmentVariable(SaveVariable));
+    responder.setFailureHandler([](const QString& what) { report("unexpected " + what); });
+
+    OrderProgram program;
+    program.setQuit([] {});
+    typeLogin(program.loginWindow(), "worker", "pw");
+    ASSERT_TRUE(program.mainWindow());
+    report("ready");
+
+    QEventLoop loop;
+    qsizetype reportedBoxes = 0;
+    int reportedLines = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (; reportedBoxes < responder.shown().size(); ++reportedBoxes)
+            report("box " + responder.shown().at(reportedBoxes).request.text);
+        const QTextDocument* pane = program.messenger()->findChild<QTextEdit*>("RichEdit2")->document();
+        if (reportedLines < 0)
+            reportedLines = pane->blockCount();
+        for (; reportedLines < pane->blockCount(); ++reportedLines)
+            report("private " + pane->findBlockByNumber(reportedLines).text());
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size + 7);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(generator.generate() & 0xff);
+    return bytes;
+}
+
+class FileTransferLoopbackTest : public ::testing::Test {
+protected:
+    void startReceiver(const QString& mode) {
+        std::array<QString, UserRights::Count> all;
+        all.fill(LoginOffice::AllPages);
+        ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
+        office.addUser("worker", "pw");
+        office.setSetting(1114, "是");
+        QTcpServer probe;
+        probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        office.setSetting(1202, QString::number(probe.serverPort()));
+        probe.close();
+
+        peer.start(QStringLiteral(LANPOST_PEER), {"127.0.0.4", QString::number(office.port)});
+        ASSERT_EQ(peerOut.waitLine("bound"), "bound 1");
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(ReceiverVariable, office.o.office.home());
+        environment.insert(ModeVariable, mode);
+        environment.insert(SaveVariable, saved());
+        second.setProcessEnvironment(environment);
+        second.start(QCoreApplication::applicationFilePath(),
+                     {"--gtest_filter=FileReceivingCopy.AnswersOffersUntilTheTestEnds"});
+        ASSERT_EQ(secondOut.waitLine("ready", 30000), "ready") << secondOut.all().join('\n').toStdString();
+
+        program.setQuit([] {});
+        typeLogin(program.loginWindow(), "boss", "pw");
+        ASSERT_TRUE(program.mainWindow());
+        program.mainWindow()->findChild<QAction*>("N39")->trigger();
+        messenger = program.messenger();
+        list = messenger->findChild<QListView*>("ListBox1");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 2; }, 5000));
+        list->setCurrentIndex(list->model()->index(1, 0));
+    }
+
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<TFormSendfile*>(window))
+                delete window;
+        peer.write("quit\n");
+        if (!peer.waitForFinished(3000))
+            peer.kill();
+        second.kill();
+        second.waitForFinished(3000);
+    }
+
+    QString saved() const { return folder.filePath("saved.bin"); }
+
+    // "传文件…" on the selected user: the sending window.
+    TFormSendfile* openSendingWindow() {
+        messenger->findChild<QPushButton*>("Button2")->click();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* sending = qobject_cast<TFormSendfile*>(window); sending && sending->isVisible())
+                return sending;
+        return nullptr;
+    }
+
+    // Offers a file of the size from the sending window.
+    QByteArray offer(TFormSendfile& window, qsizetype size) {
+        const QByteArray bytes = randomBytes(size);
+        const QString source = folder.filePath(QString("source-%1.bin").arg(size));
+        QFile file(source);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        responder.onFile("打开", source).once();
+        window.findChild<QPushButton*>("Button1")->click();
+        return bytes;
+    }
+
+    QTemporaryDir folder;
+    LoginOffice office{QStringLiteral("127.0.0.2")};
+    QProcess peer;
+    ProgramOutput peerOut{peer, QProcess::StandardOutput};
+    QProcess second;
+    ProgramOutput secondOut{second, QProcess::StandardOutput};
+    ui::Responder responder;
+    OrderProgram program;
+    TForm12* messenger = nullptr;
+    QListView* list = nullptr;
+};
+
+TEST_F(FileTransferLoopbackTest, FilesArriveByteIdenticalAndTheWindowSaysSoOrCloses) {
+    startReceiver("accept");
+    responder.onMessage("文件发送完成。", ui::Button::Ok);
+    QPointer<TFormSendfile> window = openSendingWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "传文件给：worker");
+    window->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
+    for (const qsizetype size : {qsizetype(0), qsizetype(4096), qsizetype(10 * 1024 * 1024)}) {
+        SCOPED_TRACE(size);
+        const QByteArray bytes = offer(*window, size);
+        EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "等待对方接收");
+        const QString asked = secondOut.waitLine("要发送文件");
+        EXPECT_TRUE(asked.contains("boss要发送文件") && asked.endsWith("给你，是否接收？"))
+            << asked.toStdString();
+        const QString done = secondOut.waitLine("接收完成，点击打开目录。", 20000);
+        EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window->findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
+        QFile file(saved());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == bytes);
+        EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
+    }
+    EXPECT_EQ(responder.shown().size(), 6); // three files chosen, three told done
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+
+    // With 文件发完后自动关闭 the window goes at the end.
+    window->findChild<QCheckBox*>("CheckBox1")->click();
+    EXPECT_TRUE(program.mainWindow()->CloseAfterFileSend);
+    offer(*window, 100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
+    EXPECT_EQ(responder.beeps(), 1);
+}
+
+// No at the question and a cancelled save dialog both answer with the refusal.
+void expectRefusal(FileTransferLoopbackTest& test, ui::Responder& responder, TFormSendfile* window) {
+    (void)test;
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return responder.wasShown("对方拒绝接收文件。"); }, 10000));
+    EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "停止");
+    EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
+}
+
+TEST_F(FileTransferLoopbackTest, RefusedOfferEnablesTheButtonAgain) {
+    startReceiver("refuse");
+    responder.onMessage("对方拒绝接收文件。", ui::Button::Ok);
+    TFormSendfile* window = openSendingWindow();
+    ASSERT_TRUE(window);
+    offer(*window, 10);
+    expectRefusal(*this, responder, window);
+    EXPECT_FALSE(QFile::exists(saved()));
+}
+
+TEST_F(FileTransferLoopbackTest, CancelledSaveDialogSendsTheRefusal) {
+    startReceiver("cancel");
+    responder.onMessage("对方拒绝接收文件。", ui::Button::Ok);
+    TFormSendfile* window = openSendingWindow();
+    ASSERT_TRUE(window);
+    offer(*window, 10);
+    EXPECT_FALSE(secondOut.waitLine("box ").isEmpty());
+    expectRefusal(*this, responder, window);
+    EXPECT_FALSE(QFile::exists(saved()));
+}
+
+// An answer naming a pending offer counts only from the address the offer went to: the third
+// workstation's forged acceptance starts nothing.
+TEST_F(FileTransferLoopbackTest, ForgedAcceptanceFromAThirdAddressStartsNothing) {
+    startReceiver("refuse");
+    // The offer goes to a workstation that does not answer by itself, and a fourth forges.
+    QProcess forger;
+    ProgramOutput forgerOut{forger, QProcess::StandardOutput};
+    forger.start(QStringLiteral(LANPOST_PEER), {"127.0.0.5", QString::number(office.port)});
+    ASSERT_EQ(forgerOut.waitLine("bound"), "bound 1");
+    peer.write("gb $2000$ghost\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }, 5000));
+    list->setCurrentIndex(list->model()->index(2, 0));
+    ASSERT_EQ(list->currentIndex().data().toString(), "ghost<127.0.0.4>");
+    responder.onMessage("对方拒绝接收文件。", ui::Button::Ok);
+    TFormSendfile* window = openSendingWindow();
+    ASSERT_TRUE(window);
+    offer(*window, 10);
+    ASSERT_FALSE(peerOut.waitLine("got 2200").isEmpty());
+    const QStringList ids = messenger->pendingFileOffers();
+    ASSERT_EQ(ids.size(), 1);
+
+    forger.write(QString("sd 127.0.0.2 %1 $2201$*%2*\n").arg(office.port).arg(ids.first()).toUtf8());
+    EXPECT_EQ(forgerOut.waitLine("sent"), "sent 1");
+    QTest::qWait(500);
+    EXPECT_FALSE(window->sending());
+    EXPECT_EQ(window->findChild<QLabel*>("Label1")->text(), "等待对方接收");
+    EXPECT_EQ(messenger->pendingFileOffers(), ids);
+
+    // The workstation the offer went to is heard.
+    peer.write(QString("sd 127.0.0.2 %1 $2202$*%2*\n").arg(office.port).arg(ids.first()).toUtf8());
+    expectRefusal(*this, responder, window);
+    EXPECT_TRUE(messenger->pendingFileOffers().isEmpty());
+    forger.write("quit\n");
+    forger.waitForFinished(3000);
+}
+
+TEST_F(FileTransferLoopbackTest, SendingNeedsTheRightAndOneUser) {
+    startReceiver("refuse");
+    responder.onMessage("只能向单个用户发送文件。", ui::Button::Ok)
+        .onMessage("管理员禁止了文件传送功能。", ui::Button::Ok);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    EXPECT_EQ(openSendingWindow(), nullptr);
+    messenger->bus().loadFlags([] {
+        SystemSettings settings;
+        settings.AllowFileTransfer = false;
+        return settings;
+    }());
+    list->setCurrentIndex(list->model()->index(1, 0));
+    EXPECT_EQ(openSendingWindow(), nullptr);
+    ASSERT_EQ(responder.shown().size(), 2);
+    EXPECT_EQ(responder.shown().at(0).request.caption, "文件发送");
+    EXPECT_EQ(responder.shown().at(1).request.caption, "禁止");
+}
+
+} // namespace
