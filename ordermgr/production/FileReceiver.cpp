@@ -2,15 +2,17 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QList>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QThread>
 #include <QTimer>
 #include <QtEndian>
 #include <atomic>
+#include <cstdio>
 #include <memory>
 
 namespace ordermgr {
@@ -60,7 +62,7 @@ private:
     struct Incoming {
         QTcpSocket* socket = nullptr;
         QString path;
-        std::unique_ptr<QSaveFile> file;
+        std::unique_ptr<QTemporaryFile> file;
         QByteArray header;
         qint64 expected = -1;
         qint64 written = 0;
@@ -125,8 +127,9 @@ private:
                 return;
             }
             incoming.expected = size;
-            incoming.file = std::make_unique<QSaveFile>(incoming.path);
-            if (!incoming.file->open(QIODevice::WriteOnly)) {
+            // Beside the chosen file, so that the finished one is renamed onto it in one step.
+            incoming.file = std::make_unique<QTemporaryFile>(incoming.path + QStringLiteral(".XXXXXX.part"));
+            if (!incoming.file->open()) {
                 fail(incoming, incoming.file->errorString());
                 return;
             }
@@ -151,7 +154,7 @@ private:
             fail(incoming, QStringLiteral("more bytes came than were announced"));
             return;
         }
-        if (!incoming.file->commit()) {
+        if (!complete(*incoming.file, incoming.path)) {
             fail(incoming, incoming.file->errorString());
             return;
         }
@@ -159,9 +162,23 @@ private:
         emit owner_.received(incoming.path);
     }
 
+    // Closes the temporary file, gives it the usual permissions and renames it onto the
+    // chosen one (replacing a file the user agreed to overwrite).
+    static bool complete(QTemporaryFile& file, const QString& path) {
+        if (!file.flush())
+            return false;
+        const QString temporary = file.fileName();
+        file.close();
+        // A temporary file is the owner's alone; the received one is readable like any other.
+        QFile::setPermissions(temporary, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                             QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0)
+            return false;
+        file.setAutoRemove(false);
+        return true;
+    }
+
     void fail(Incoming& incoming, const QString& reason) {
-        if (incoming.file)
-            incoming.file->cancelWriting();
         finish(incoming);
         emit owner_.failed(incoming.path, reason);
     }
