@@ -145,6 +145,56 @@ TEST_F(TransferFormTest, DifficultyByteLimit) {
     }
 }
 
+// Typing a parts row by keys: the code in upper case with its row number and the marker "new",
+// Enter along the row, a quantity that takes digits only, the loss rate 0 when left empty, and
+// a new row after the last column.
+TEST_F(TransferFormTest, TypingAPartsRow) {
+    openAs("li");
+    openOrder("A1");
+    grid::StringGrid* grid = parts();
+    form3()->activateWindow();
+    QApplication::setActiveWindow(form3());
+    grid->setFocus();
+    ASSERT_TRUE(grid->selectCell(1, 1));
+    // Each key goes where the keyboard's focus is: the grid, or the cell editor it opened.
+    const auto keys = [&](const QString& text) {
+        for (const QChar c : text) {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+            QTest::keyClicks(target, QString(c));
+            settle();
+        }
+    };
+    const auto enter = [&] {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : grid;
+        QTest::keyClick(target, Qt::Key_Return);
+        settle();
+    };
+    keys("j9");
+    enter();
+    EXPECT_EQ(grid->cell(1, 1), "J9");
+    EXPECT_EQ(grid->cell(0, 1), "1");
+    EXPECT_EQ(grid->cell(8, 1), "new");
+    EXPECT_TRUE(button3("SpeedButton4")->isEnabled());
+    EXPECT_EQ(grid->currentColumn(), 2);
+    keys("ring");
+    enter();
+    keys("x2.5");
+    enter();
+    EXPECT_EQ(grid->cell(3, 1), "2.5");
+    keys("PC");
+    enter();
+    EXPECT_EQ(grid->cell(5, 1), "0");
+    enter();
+    enter();
+    enter();
+    EXPECT_EQ(grid->currentRow(), 2);
+    EXPECT_EQ(grid->currentColumn(), 1);
+    click3("SpeedButton4");
+    EXPECT_EQ(office.value("select pjmc from ddsspj where pjbh = 'J9'").toString(), "ring");
+    EXPECT_EQ(office.value("select sl from ddsspj where pjbh = 'J9'").toDouble(), 2.5);
+    EXPECT_EQ(office.value("select shl from ddsspj where pjbh = 'J9'").toInt(), 0);
+}
+
 // A plan save whose rows cannot all be stored stores none and names the row; a row without a
 // code that was stored asks before it is deleted.
 TEST_F(TransferFormTest, FailedPlanSaveStoresNothing) {
