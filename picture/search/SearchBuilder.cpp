@@ -34,6 +34,12 @@ const QHash<QString, QString>& stockExpressions() {
     return all;
 }
 
+// A typed value as the server should read it: a text of its own length, not one cut to the
+// length of the column it is compared with.
+QString parameter(const QString& name) {
+    return QStringLiteral("cast(:") + name + QStringLiteral(" as varchar(1000))");
+}
+
 QString quoted(const QString& name) {
     QString inner = name;
     inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
@@ -109,11 +115,12 @@ Query SearchBuilder::exact(const QString& field, const QString& op1, const QStri
                            const QString& value2) const {
     Query query;
     const QString target = column(field);
-    query.sql = selectOf(table_) + target + QLatin1Char(' ') + checkedOperator(op1) + QStringLiteral(" :v1");
+    query.sql = selectOf(table_) + target + QLatin1Char(' ') + checkedOperator(op1) + QLatin1Char(' ') +
+                parameter(QStringLiteral("v1"));
     query.params.insert(QStringLiteral("v1"), value1);
     if (!op2.isEmpty()) {
         query.sql += QStringLiteral(" and ") + target + QLatin1Char(' ') + checkedOperator(op2) +
-                     QStringLiteral(" :v2");
+                     QLatin1Char(' ') + parameter(QStringLiteral("v2"));
         query.params.insert(QStringLiteral("v2"), value2);
     }
     return query;
@@ -121,7 +128,7 @@ Query SearchBuilder::exact(const QString& field, const QString& op1, const QStri
 
 Query SearchBuilder::fuzzy(const QString& field, const QString& value) const {
     Query query;
-    query.sql = selectOf(table_) + column(field) + QStringLiteral(" like :v1");
+    query.sql = selectOf(table_) + column(field) + QStringLiteral(" like ") + parameter(QStringLiteral("v1"));
     query.params.insert(QStringLiteral("v1"), QLatin1Char('%') + value + QLatin1Char('%'));
     return query;
 }
@@ -130,7 +137,7 @@ Query SearchBuilder::keyword(const QStringList& textFields, const QString& value
     Query query;
     query.sql = selectOf(table_) + QStringLiteral("1<>1");
     for (const QString& field : textFields)
-        query.sql += QStringLiteral(" or ") + column(field) + QStringLiteral(" containing :kw");
+        query.sql += QStringLiteral(" or ") + column(field) + QStringLiteral(" containing ") + parameter(QStringLiteral("kw"));
     query.params.insert(QStringLiteral("kw"), value);
     return query;
 }
@@ -147,7 +154,7 @@ Query SearchBuilder::advanced(const QList<Condition>& conditions) const {
         }
         const QString name = QStringLiteral("a%1").arg(i + 1);
         query.sql += column(condition.field) + QLatin1Char(' ') + checkedOperator(condition.op) +
-                     QStringLiteral(" :") + name;
+                     QLatin1Char(' ') + parameter(name);
         query.params.insert(name, condition.value);
     }
     return query;

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "Dataset.h"
+#include "Responder.h"
+#include "TestOffice.h"
+#include "app/Tdata2.h"
+#include "search/SearchBuilder.h"
+#include "search/TForm3.h"
+
+using namespace picture;
+using namespace picture::search;
+
+TEST(SvAutoBL, MakesCodesRegular) {
+    const struct {
+        const char* typed;
+        const char* regular;
+    } cases[] = {
+        {"AG123", "AG-00123"}, {"AG-7", "AG-00007"}, {"", ""},         {"a1", "a1"},
+        {"AG-00001", "AG-00001"}, {"Ag12", "Ag12"}, {"AG", "AG-00000"}, {"1AG", "1AG"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sv_autoBL(QString::fromUtf8(c.typed)), QString::fromUtf8(c.regular)) << c.typed;
+}
+
+// Field names come only from the list, operators only from the boxes, tables only from the four.
+TEST(SearchBuilderTest, RefusesWhatIsNotItsOwn) {
+    const SearchBuilder builder("bombiao", {"ID", "CPBH", "MINGC"});
+    EXPECT_THROW(builder.fuzzy("CPBH\" or 1=1 --", "x"), SearchRefused);
+    EXPECT_THROW(builder.fuzzy("JLSJ", "x"), SearchRefused);
+    EXPECT_THROW(builder.exact("CPBH", "= 1 or 1 =", "x"), SearchRefused);
+    EXPECT_THROW(builder.advanced({{"and", "CPBH", "=", "a"}, {"or 1=1 or", "MINGC", "=", "b"}}), SearchRefused);
+    EXPECT_THROW(SearchBuilder("yonghuming", {"NAME"}), SearchRefused);
+    // Typed values never reach the text.
+    const Query query = builder.exact("cpbh", ">", "' or 1=1 --", "<", "z");
+    EXPECT_EQ(query.sql, "select * from bombiao where \"CPBH\" > cast(:v1 as varchar(1000)) and \"CPBH\" < "
+                         "cast(:v2 as varchar(1000))");
+    EXPECT_EQ(query.params.value("v1").toString(), "' or 1=1 --");
+    // The stock list's joined and computed fields are searched as what they are.
+    const SearchBuilder stock("ljckb", {"PJBH", "LEIJI", "GUIGE"});
+    EXPECT_EQ(stock.column("leiji"), "(ljckb.MPSHUL+ljckb.SHUL)");
+    EXPECT_EQ(stock.column("GUIGE"), "ljxinxib.GUIG");
+    EXPECT_EQ(stock.column("pjbh"), "ljckb.\"PJBH\"");
+}
+
+namespace {
+
+// The search window over a list of a fresh test office.
+class SearchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        data.connectMain(office.mainParams());
+        data.connectPicture(office.pictureParams());
+        responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+        window.recordDisplay = [this](bool enabled) { display << enabled; };
+        window.notice = [this](const QString& text) { notices << text; };
+    }
+
+    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    void addProduct(const QString& code, const QString& name, int count = 0) {
+        exec("insert into bombiao(id,cpbh,mingc,zhuanse) values(:id,:code,:name,:count)",
+             {{"id", data.NextId()}, {"code", code}, {"name", name}, {"count", count}});
+    }
+    void target(const QString& table, const QString& sql) {
+        list.close();
+        list.setSql(sql);
+        list.open();
+        window.SearchDataset = &list;
+        window.SearchTable = table;
+    }
+    QStringList listed(const QString& field) {
+        QStringList values;
+        for (int row = 0; row < list.rowCount(); ++row)
+            values << list.value(row, field).toString().trimmed();
+        values.sort();
+        return values;
+    }
+    void keyword(const QString& text) {
+        window.prepareKeywordMode();
+        window.Edit1->setText(text);
+        window.Button5->click();
+    }
+    void column(const QString& field, bool fixedText, const QString& value) {
+        window.prepareColumnMode(field, fixedText, value);
+        window.SearchField = field;
+    }
+
+    TestOffice office;
+    Tdata2 data;
+    ui::Responder responder;
+    db::Dataset list{data.IBTransaction1};
+    TForm3 window;
+    QList<bool> display;
+    QStringList notices;
+};
+
+} // namespace
+
+// One product found is shown at once (the list opened again with the display on); several leave
+// the shown product as it is.
+TEST_F(SearchWindowTest, FuzzySearchShowsASingleFind) {
+    addProduct("AG-00123", "耳环");
+    addProduct("AG-00124", "耳钉");
+    addProduct("BX-00001", "手链");
+    target("bombiao", "select * from bombiao");
+
+    column("CPBH", true, "");
+    window.CheckBox1->setChecked(true);
+    window.Edit1->setText("AG123");
+    window.Button5->click();
+    EXPECT_EQ(window.Edit1->text(), "AG-00123");
+    EXPECT_EQ(listed("CPBH"), QStringList{"AG-00123"});
+    EXPECT_EQ(display, (QList<bool>{false, true, true}));
+
+    display.clear();
+    keyword("耳");
+    EXPECT_EQ(listed("CPBH"), (QStringList{"AG-00123", "AG-00124"}));
+    EXPECT_EQ(display, (QList<bool>{false, true}));
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(';').toStdString();
+}
+
+TEST_F(SearchWindowTest, RangeOnANumberColumn) {
+    for (int count : {5, 10, 11, 19, 20, 30})
+        addProduct(QString("N%1").arg(count), "件", count);
+    target("bombiao", "select * from bombiao");
+    column("ZHUANSE", false, "");
+    EXPECT_FALSE(window.Button5->isEnabled());
+    window.ComboBox1->setCurrentText(">");
+    window.Edit1->setText("10");
+    window.ComboBox2->setCurrentText("<");
+    window.Edit2->setText("20");
+    window.Image1->click();
+    EXPECT_EQ(listed("CPBH"), (QStringList{"N11", "N19"}));
+}
+
+// Quotes and SQL typed as a value or keyword are searched for as they are, also when longer than
+// the shortest text column.
+TEST_F(SearchWindowTest, TypedSqlIsJustText) {
+    addProduct("Q1", "IT'S");
+    addProduct("Q2", "' OR 1=1 --");
+    addProduct("Q3", "plain");
+    target("bombiao", "select * from bombiao");
+    const struct {
+        const char* value;
+        QStringList found;
+    } cases[] = {{"'", {"Q1", "Q2"}}, {"' OR 1=1 --", {"Q2"}}, {"IT'S", {"Q1"}}, {"' OR 1=1 -- AND A LONG TEXT", {}}};
+    for (const auto& c : cases) {
+        keyword(c.value);
+        EXPECT_EQ(listed("CPBH"), c.found) << "keyword " << c.value;
+        column("MINGC", true, "");
+        window.Edit1->setText(c.value);
+        window.Button5->click();
+        EXPECT_EQ(listed("CPBH"), c.found) << "column " << c.value;
+    }
+    column("MINGC", true, "");
+    window.ComboBox1->setCurrentText("=");
+    window.Edit1->setText("' OR 1=1 --");
+    window.Image1->click();
+    EXPECT_EQ(listed("CPBH"), QStringList{"Q2"});
+
+    // A field that is not the list's own is refused before it reaches the server.
+    window.SearchField = "MINGC\" or 1=1 or \"CPBH";
+    window.Edit1->setText("X");
+    window.Button5->click();
+    EXPECT_EQ(notices, QStringList{FailedText});
+    EXPECT_EQ(listed("CPBH"), QStringList{"Q2"});
+    EXPECT_FALSE(window.failed());
+}
+
+TEST_F(SearchWindowTest, AdvancedConditions) {
+    for (int count : {1, 5, 9})
+        addProduct(QString("A%1").arg(count), count == 5 ? "it's" : "x", count);
+    target("bombiao", "select * from bombiao");
+    column("CPBH", true, "");
+    window.Button1->click();
+    EXPECT_FALSE(window.Button1->isEnabled());
+    EXPECT_EQ(window.ComboBox3->currentText(), "and");
+    EXPECT_EQ(window.ComboBox4->currentText(), ">");
+
+    auto add = [&](const QString& conjunction, const QString& field, const QString& op, const QString& value) {
+        window.ComboBox3->setCurrentText(conjunction);
+        window.ComboBox5->setCurrentText(field);
+        window.ComboBox4->setCurrentText(op);
+        window.Edit3->setText(value);
+        window.Button2->click();
+    };
+    add("and", "ZHUANSE", ">", "4");
+    EXPECT_EQ(window.ListBox1->item(0)->text(), "and ZHUANSE > '4'");
+    responder.onMessage(DuplicateConditionText, ui::Button::Ok).once();
+    add("and", "ZHUANSE", ">", "4");
+    EXPECT_TRUE(responder.wasShown(DuplicateConditionText));
+    EXPECT_EQ(window.ListBox1->count(), 1);
+    responder.onMessage(EmptyKeywordText, ui::Button::Ok).once();
+    add("or", "MINGC", "=", "");
+    add("and", "MINGC", "<>", "it's");
+    window.Button3->click();
+    EXPECT_EQ(listed("CPBH"), QStringList{"A9"});
+    window.Button4->click();
+    EXPECT_EQ(window.ListBox1->count(), 0);
+}
+
+// The stock list normally holds what is in stock; its keyword search looks at every stock row
+// and at the part's own columns.
+TEST_F(SearchWindowTest, WarehouseKeywordSearchIsNotLimitedToStock) {
+    exec("insert into ljxinxib(ljbh,ljmc,kcdw,guig) values('P1','吊坠','个','圆形')");
+    exec("insert into ljckb(pjbh,pjpm,shul) values('P1','吊坠',0)");
+    exec("insert into ljckb(pjbh,pjpm,shul) values('P1','吊坠',3)");
+    target("ljckb", SearchBuilder::selectOf("ljckb") + "ljckb.shul>0");
+    ASSERT_EQ(list.rowCount(), 1);
+    keyword("吊坠");
+    EXPECT_EQ(list.rowCount(), 2);
+    keyword("圆形");
+    EXPECT_EQ(list.rowCount(), 2);
+    column("LEIJI", false, "");
+    window.ComboBox1->setCurrentText(">");
+    window.Edit1->setText("1");
+    window.ComboBox2->setCurrentText("<");
+    window.Edit2->setText("5");
+    window.Image1->click();
+    EXPECT_EQ(list.rowCount(), 1);
+}
