@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "app/FieldHandlers.h"
 #include "products/CostCommands.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
@@ -22,6 +23,7 @@ void setUpCostsAndVariants(TForm1& form) {
     };
     auto* costs = new CostCommands(*form.TabSheet5, *form.data2, form.Settings, rights, &form);
     costs->attach();
+    setUpFieldHandlers(form, costs);
     auto* variants = new VariantCommands(
         *form.TabSheet5, *form.data2, *costs, rights, [window = &form] { return window->LoginName; }, &form);
     variants->attach();
