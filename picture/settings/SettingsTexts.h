@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include "SettingsNumbers.h"
 #include <optional>
 
 namespace picture {
@@ -9,19 +10,11 @@ namespace picture {
 // does not read as what it should hold; the message names the text.
 namespace settingstexts {
 
-// The coefficient of a product class or subclass row: a letter, the name, "~", the coefficient
-// and ";" ("A手链~1.5;" gives 1.5). What lies between the first "~" and the first ";" is read
-// with "0" in front, so a row with neither sign, with "~" but no ";", or with ";" before "~"
-// gives 0. A row with ";" but no "~" reads everything before the ";", which is an error unless
-// that is a number.
-double ParseCoefficient(const QString& text);
-
-// The key a class or subclass row's coefficient is stored under: its first character, "A" for an
-// empty row.
-QString CoefficientKey(const QString& text);
-
-// A decimal number written with "." (blanks around it allowed).
-double ParseDecimal(const QString& text);
+// The class and subclass coefficients and decimals, read as every program that prices products
+// reads them.
+using settingsnumbers::CoefficientKey;
+using settingsnumbers::ParseCoefficient;
+using settingsnumbers::ParseDecimal;
 // A whole number (blanks around it allowed).
 int ParseWholeNumber(const QString& text);
 

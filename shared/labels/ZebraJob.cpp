@@ -7,7 +7,10 @@ namespace labels {
 
 ZebraTemplate ZebraTemplate::parse(const QStringList& lines) {
     ZebraTemplate layout;
-    for (const QString& line : lines) {
+    for (QString line : lines) {
+        // A template saved with bare CR line ends keeps them out of the commands.
+        while (line.endsWith('\r'))
+            line.chop(1);
         if (!line.startsWith(QStringLiteral("//"))) {
             layout.commands.append(line);
             continue;
@@ -33,7 +36,11 @@ std::optional<ZebraTemplate> ZebraTemplate::load(const QString& path, QString* e
             *error = QStringLiteral("无法读取条码格式文件 %1").arg(path);
         return std::nullopt;
     }
-    return parse(*lines);
+    // A line end after the last line ends that line; it opens no empty command.
+    QStringList read = *lines;
+    if (!read.isEmpty() && read.back().isEmpty())
+        read.removeLast();
+    return parse(read);
 }
 
 QString huoquqianliangweibianma(const QString& code) {

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "LabelStore.h"
+#include "ZebraJob.h"
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace grid {
+class StringGrid;
+}
+
+namespace labels {
+
+// The printer a label job goes to.
+enum class LabelPrinter { Zebra, Tsc, Laser, General };
+
+// How a build of the form differs: the label module's build looks codes up only on Enter, always
+// prices a picked code by the label price formula (strictly, without the manufacturing rate) and
+// never stores a price back into the product.
+struct CodebarOptions {
+    bool moduleBuild = false;
+};
+
+// The barcode label form "打印条码 V 2.0": label rows typed or taken from an order, printed on
+// the Zebra printer (raw jobs), the TSC printer (tagwriter with the label file) or through the
+// report host (laser and general label templates reading CODEPRINT_TMP).
+class TForm_codebar : public QDialog {
+    Q_OBJECT
+public:
+    // Reads the Zebra template codemob.mob of the office folder; throws std::runtime_error naming
+    // the file when it cannot be read.
+    TForm_codebar(db::Transaction& transaction, CodebarOptions options = {}, QWidget* parent = nullptr);
+    ~TForm_codebar() override;
+
+    void choosePrinter(LabelPrinter printer);
+    LabelPrinter printer() const;
+    // The order number field; loading its lines is dingdanxianshi.
+    void setOrderNumber(const QString& number);
+
+    // What the form does, reachable by its controls and by callers.
+    void dingdanxianshi();
+    void shuaxinbiaoqian();
+    void mohushousuo(const QString& code);
+    void Button2Click();
+    void Button3Click();
+    void printSelectedRow();
+    void printAndRemoveFirstRow();
+    void deleteSelectedRow();
+    void deleteAllRows();
+
+    QString statusText() const;
+    QList<LabelRow> rows() const;
+    void setRows(const QList<LabelRow>& rows);
+    int compensation() const;
+
+    // The TSC label file fr3_files/data.asc of the office folder.
+    static QString tscFilePath();
+    // The key of this form's rows in CODEPRINT_TMP.
+    QString jobKey() const { return jobKey_; }
+    // The pause between two Zebra rows, in milliseconds.
+    void setZebraPause(int milliseconds) { zebraPause_ = milliseconds; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void readPriceSettings();
+    bool SingleRowPrintBM(int row);
+    void QueueLabelRow(int row);
+    void StartLabelJob();
+    void printRowAlone(int row);
+    QString labelPrice(const QString& code);
+    void codeKeyPress(QChar& key);
+    void gridKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void gridKeyUp(int key);
+    void showCodeList(const QStringList& codes, int below);
+    void pause(int milliseconds);
+    QString reportRequest(int printType) const;
+    int rowQuantity(int row) const;
+
+    LabelStore store_;
+    CodebarOptions options_;
+    ZebraTemplate layout_;
+    LabelPriceSettings prices_;
+    QString jobKey_;
+    int zebraPause_ = 1000;
+    bool printing_ = false;
+
+    grid::StringGrid* Stringgrid1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QSlider* TrackBar1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+};
+
+} // namespace labels

@@ -1,0 +1,230 @@
+#include "Attachment.h"
+#include "Gbk.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "Statement.h"
+#include "StringGrid.h"
+#include "TForm_codebar.h"
+#include "TestOffice.h"
+#include "Transaction.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using labels::LabelPrinter;
+using labels::LabelRow;
+using labels::TForm_codebar;
+
+namespace {
+
+// The label form on a fresh office: three products, an order of two lines, the Zebra template
+// in the office folder, boxes and program starts recorded.
+class LabelFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile layout(office.path("codemob.mob"));
+        ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+        layout.write("//cols=3\r\n^XA\r\n^FD%BH%|%TM%|%QTY%^FS\r\n^XZ\r\n");
+        layout.close();
+        QDir(office.home()).mkpath("fr3_files");
+        main.open(office.mainParams());
+        transaction.start();
+        product(1, "AB-00123", "手链");
+        product(2, "AC-00200", "项链");
+        product(3, "BA-00999", "耳环");
+        db::Statement::executeImmediate(transaction, "insert into fuzuxinxi(name,text) values('tiaomaxishu','4')");
+        orderLine("D2026-001", "AB-00123", 3, "DZ ", 24.0);
+        orderLine("D2026-001", "AC-00200", 2, "PCS", 5.5);
+        transaction.commitRetaining();
+        form = std::make_unique<TForm_codebar>(transaction);
+        form->setZebraPause(0);
+        form->show();
+    }
+    void TearDown() override {
+        form.reset();
+        if (transaction.isActive())
+            transaction.commit();
+    }
+
+    void product(int id, const char* code, const char* name) {
+        db::Statement insert(transaction, "insert into bombiao(id,cpbh,mingc,dalei,zhilei,qise,duse,xiaoguo,zong,qtft) "
+                                          "values(:i,:c,:n,'A饰品','B合金','红','金','亮',2,1)");
+        insert.setParams({{"i", id}, {"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}});
+        insert.execute();
+    }
+    void orderLine(const char* order, const char* code, double quantity, const char* unit, double price) {
+        db::Statement insert(transaction, "insert into ORDERDTLTABLE(ID,CPID,CPMC,CPDW,CPDJ) values(:o,:c,:q,:u,:p)");
+        insert.setParams({{"o", QString::fromUtf8(order)},
+                          {"c", QString::fromUtf8(code)},
+                          {"q", quantity},
+                          {"u", QString::fromUtf8(unit)},
+                          {"p", price}});
+        insert.execute();
+    }
+    int jobRows(const QString& key) {
+        db::Statement count(transaction, "select count(*) from CODEPRINT_TMP where JOBKEY=:k");
+        count.setParam("k", key);
+        count.execute();
+        return count.next() ? count.value(0).toInt() : -1;
+    }
+    QVariant storedPrice(const char* code) {
+        db::Statement select(transaction, "select beiyong12 from bombiao where cpbh=:c");
+        select.setParam("c", QString::fromUtf8(code));
+        select.execute();
+        return select.next() ? select.value(0) : QVariant();
+    }
+
+    TestOffice office;
+    ui::Responder responder;
+    ui::Recorder recorder;
+    db::Attachment main;
+    db::Transaction transaction{main};
+    std::unique_ptr<TForm_codebar> form;
+};
+
+TEST_F(LabelFormTest, OrderLinesBecomeLabelRowsInPieces) {
+    form->setOrderNumber("D2026-001");
+    form->dingdanxianshi();
+    const QList<LabelRow> rows = form->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].code, "AB-00123");
+    EXPECT_EQ(rows[0].price, "2.00");
+    EXPECT_EQ(rows[0].quantity, "36");
+    EXPECT_EQ(rows[1].price, "5.50");
+    EXPECT_EQ(rows[1].quantity, "2");
+    EXPECT_EQ(form->statusText(), QStringLiteral("总计产品数：38 需标签数：39个"));
+
+    // A number typed to break out of its literal finds nothing and changes nothing.
+    responder.onMessage(QStringLiteral("该订单不存在"), ui::Button::Ok);
+    form->setOrderNumber("x' or '1'='1");
+    form->dingdanxianshi();
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("该订单不存在或订单内没有相应的物品！")));
+    EXPECT_EQ(form->rows().size(), 1);
+    EXPECT_TRUE(form->rows()[0].code.isEmpty());
+}
+
+TEST_F(LabelFormTest, StatusRoundsHalvesToEven) {
+    struct Case {
+        const char* quantity;
+        const char* status;
+    };
+    const Case cases[] = {{"25", "总计产品数：25 需标签数：26个"},
+                          {"75", "总计产品数：75 需标签数：76个"},
+                          {"10", "总计产品数：10 需标签数：10个"}};
+    for (const Case& c : cases) {
+        form->setRows({{"AB-00123", "12.5", QString::fromUtf8(c.quantity)}});
+        EXPECT_EQ(form->statusText(), QString::fromUtf8(c.status));
+    }
+    // A row without a code does not count.
+    form->setRows({{"", "12.5", "40"}, {"AB-00123", "12.5", "25"}});
+    EXPECT_EQ(form->statusText(), QStringLiteral("总计产品数：25 需标签数：26个"));
+}
+
+TEST_F(LabelFormTest, LaserJobsOfTwoWorkstationsStaySeparate) {
+    // Another workstation's job, waiting for its report host.
+    for (int i = 0; i < 2; ++i) {
+        db::Statement insert(transaction, "insert into CODEPRINT_TMP(cpbh,dj,JOBKEY) values('BA-00999','9.9','other')");
+        insert.execute();
+    }
+    transaction.commitRetaining();
+
+    form->choosePrinter(LabelPrinter::Laser);
+    form->setRows({{"AB-00123", "12.5", "5"}});
+    form->Button2Click();
+    EXPECT_EQ(jobRows(form->jobKey()), 5);
+    EXPECT_EQ(jobRows("other"), 2);
+    ASSERT_EQ(recorder.programs().size(), 1);
+    const QString request = recorder.programs()[0].arguments.value(0);
+    EXPECT_TRUE(request.contains(QStringLiteral("指定报表名=激光打条码.fr3;")));
+    EXPECT_TRUE(request.contains(QStringLiteral("select * from CODEPRINT_TMP where JOBKEY='%1'").arg(form->jobKey())))
+        << request.toStdString();
+    EXPECT_TRUE(request.contains(QStringLiteral("打印类型=0;")));
+    EXPECT_TRUE(form->rows()[0].code.isEmpty());
+
+    // The next print replaces this workstation's rows only.
+    form->setRows({{"AC-00200", "3.0", "1"}});
+    form->Button2Click();
+    EXPECT_EQ(jobRows(form->jobKey()), 1);
+    EXPECT_EQ(jobRows("other"), 2);
+}
+
+TEST_F(LabelFormTest, EveryRowIsCheckedBeforeAnyPriceIsStored) {
+    form->choosePrinter(LabelPrinter::General);
+    responder.onMessage(QStringLiteral("行的数量或价格无效"), ui::Button::Ok);
+    form->setRows({{"AB-00123", "15", "2"}, {"AC-00200", "8", "0"}});
+    form->Button2Click();
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("第：2 行的数量或价格无效！请更正。")));
+    EXPECT_FALSE(storedPrice("AB-00123").isValid());
+    EXPECT_TRUE(recorder.programs().isEmpty());
+
+    form->setRows({{"AB-00123", "15", "2"}, {"AC-00200", "8.5", "1"}});
+    form->Button2Click();
+    EXPECT_DOUBLE_EQ(storedPrice("AB-00123").toDouble(), 15);
+    EXPECT_FALSE(storedPrice("AC-00200").isValid());
+    EXPECT_EQ(jobRows(form->jobKey()), 3);
+}
+
+TEST_F(LabelFormTest, TscFileHasALinePerLabel) {
+    form->choosePrinter(LabelPrinter::Tsc);
+    form->setRows({{"AB-00123", "12.5", "2"}, {"BA-00999", "3.0", "1"}});
+    form->Button2Click();
+    QFile file(TForm_codebar::tscFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray line1 = gbk::encode(QStringLiteral("\"AB-00123\",\"手链\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"));
+    const QByteArray line2 = gbk::encode(QStringLiteral("\"BA-00999\",\"耳环\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"3.0\"\r\n"));
+    EXPECT_EQ(gbk::decode(file.readAll()).toStdString(), gbk::decode(line1 + line1 + line2).toStdString());
+    ASSERT_EQ(recorder.programs().size(), 1);
+    EXPECT_TRUE(recorder.programs()[0].path.endsWith("tagwriter"));
+    EXPECT_EQ(recorder.programs()[0].arguments, QStringList{QFileInfo(file).absoluteFilePath()});
+}
+
+TEST_F(LabelFormTest, ZebraRowsGoToThePortOneJobEach) {
+    const QString port = office.path("lp0");
+    QFile ini(office.path("omrane.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Printers]\nLPT1=" + port.toUtf8() + "\n");
+    ini.close();
+    responder.onMessage(QStringLiteral("第：2 行的条码"), ui::Button::Ok);
+    form->setRows({{"AB-00123", "12.5", "10"}, {"AB-0012X", "1.0", "1"}});
+    form->Button2Click();
+    QFile printed(port);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(printed.readAll().toStdString(), std::string("^XA\r\n^FDAB-00123|0020012301254|4^FS\r\n^XZ\r\n"));
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("第：2 行的条码")));
+}
+
+TEST_F(LabelFormTest, TooShortATypedCodeIsNotSearched) {
+    auto* grid = form->findChild<grid::StringGrid*>("Stringgrid1");
+    ASSERT_NE(grid, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    grid->setFocus();
+    grid->selectCell(0, 1);
+    auto type = [](const char* text) {
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(QApplication::focusWidget(), *c);
+    };
+    type("ab");
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(grid->cell(0, 1), "AB");
+    responder.onMessage(QStringLiteral("输入太少"), ui::Button::Ok);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("输入太少会导致搜索返回结果过多，请多输入几位关键字。")));
+
+    // Four characters search by containment and show the codes.
+    type("-00");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto* list = form->findChild<QListWidget*>("ListBox1");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_GE(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), "AB-00123");
+}
+
+} // namespace
