@@ -6,6 +6,7 @@
 #include "app/MainWindowCommands.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"
+#include "warehouse/WarehousePage.h"
 #include "app/TForm1.h"
 
 namespace picture {
@@ -41,6 +42,11 @@ void setUpContextMenuEntries(TForm1& form) {
     });
     if (form.TabSheet7->PartsAdjustMenu)
         commands.N54->setMenu(form.TabSheet7->PartsAdjustMenu);
+
+    // The withheld-stock conversion of the parts warehouse.
+    QAction* N158 = commands.PopupMenu1->addAction(QStringLiteral("预扣转存"));
+    N158->setObjectName("N158");
+    QObject::connect(N158, &QAction::triggered, form.TabSheet11, [page = form.TabSheet11] { page->N158Click(); });
 }
 
 } // namespace picture

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "Boxes.h"
 #include "DataGrid.h"
@@ -27,6 +29,10 @@
 #include "suppliers/SupplierPinyin.h"
 #include "warehouse/ReceiptEntryGrid.h"
 #include "warehouse/WarehouseStore.h"
+#include "warehouse/PartsIssue.h"
+#include "warehouse/Tykbc_Form.h"
+#include "ReportModuleEntries.h"
+#include "reports/ModuleLibrary.h"
 
 namespace picture {
 
@@ -196,6 +202,8 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
         if (separator >= 0)
             Edit87->setText(item.mid(separator + 3).trimmed());
     });
+    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    connect(Button28, &QPushButton::clicked, this, [this] { Button28Click(); });
 }
 
 WarehousePage::~WarehousePage() = default;
@@ -519,6 +527,148 @@ bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// Parts issues.
+
+void WarehousePage::reopenStockList() {
+    if (!store_ || !store_->ljxxQuery10.isOpen())
+        return;
+    context_.recordDisplay(false);
+    store_->ljxxQuery10.refresh();
+    context_.recordDisplay(true);
+}
+
+QString WarehousePage::applicantText() const {
+    const QString applicant = ComboBox17->currentText();
+    return applicant == SupplierApplicant ? Edit87->text().trimmed() : applicant.trimmed();
+}
+
+std::optional<QString> WarehousePage::StockOutDllCall(int stockKind) {
+    Tdata2& data = *context_.data;
+    const QByteArray warehouse = gbk::encode(ComboBox16->currentText());
+    const QByteArray applicant = gbk::encode(applicantText());
+    const QByteArray user = gbk::encode(context_.user());
+    const QByteArray number = gbk::encode(Edit41->text());
+    QString items;
+    const ModuleLibrary::Outcome outcome =
+        ModuleLibrary::run(QStringLiteral("multiout.so"), reportmodules::ShowReport, [&](void* address) {
+            char* result = nullptr;
+            reinterpret_cast<StockOutEntry>(address)(&result, window(), stockKind, warehouse.constData(),
+                                                     applicant.constData(), user.constData(), number.constData(),
+                                                     &data.biaobiaoIBQuery, &data.IBSQL3);
+            if (result) {
+                items = gbk::decode(QByteArray(result));
+                std::free(result);
+            }
+        });
+    if (outcome == ModuleLibrary::Outcome::NotLoadable) {
+        ShowNotice(QStringLiteral("该报表模块不存在！"));
+        return std::nullopt;
+    }
+    if (outcome == ModuleLibrary::Outcome::EntryMissing) {
+        ShowNotice(QStringLiteral("定位函数错误！"));
+        return std::nullopt;
+    }
+    return items;
+}
+
+bool WarehousePage::Button6Click(int stockKind) {
+    if (!context_.userRights().pckxie) {
+        ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
+        return false;
+    }
+    // An issue without an applicant would book nothing; it is refused before a number is used.
+    if (applicantText().isEmpty()) {
+        ShowNotice(PartsIssue::NoApplicantText);
+        ComboBox17->setFocus();
+        return false;
+    }
+    StockKind = stockKind;
+    if (!QFileInfo::exists(ModuleLibrary::modulePath(QStringLiteral("multiout.so")))) {
+        ShowNotice(QStringLiteral("该报表模块不存在！"));
+        return false;
+    }
+    Edit41->setText(context_.data->createcukuId());
+    const std::optional<QString> items = StockOutDllCall(stockKind);
+    if (!items || items->isEmpty())
+        return false;
+    IssueSummary summary;
+    {
+        ui::WaitCursor wait;
+        PartsIssue issue(context_.data->IBDatabase1);
+        IssueHeader header;
+        header.number = Edit41->text();
+        header.stockKind = stockKind;
+        header.applicant = applicantText();
+        header.userName = context_.user();
+        header.remark = gbk::limit(Edit121->text(), 48);
+        header.date = QDate::currentDate();
+        summary = issue.issueAll(header, parseStockOutItems(*items));
+    }
+    reopenStockList();
+    ShowNotice(summary.notice());
+    Edit41->setFocus();
+    Edit41->clear();
+    return summary.booked > 0;
+}
+
+bool WarehousePage::Button8Click(bool partOfIssue) {
+    if (!context_.userRights().pckxie) {
+        ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
+        return false;
+    }
+    const QString quantity = Edit88->text();
+    if (quantity.isEmpty() || quantity == QLatin1String("0") || quantity == QLatin1String("00")) {
+        ShowNotice(QStringLiteral("无效的出库数量，请重新输入。"));
+        return false;
+    }
+    if (applicantText().isEmpty()) {
+        ShowNotice(PartsIssue::NoApplicantText);
+        return false;
+    }
+    if (!partOfIssue) {
+        if (!ui::askYesNo(QStringLiteral("确定出库操作？")))
+            return false;
+        Edit41->setText(context_.data->createcukuId());
+    }
+    const QList<IssueItem> items = parseStockOutItems(Edit122->text() + '^' + quantity + '@');
+    ItemOutcome outcome;
+    {
+        ui::WaitCursor wait;
+        PartsIssue issue(context_.data->IBDatabase1);
+        IssueHeader header;
+        header.number = Edit41->text();
+        header.stockKind = StockKind;
+        header.applicant = applicantText();
+        header.userName = context_.user();
+        header.remark = gbk::limit(Edit121->text(), 48);
+        header.date = QDate::currentDate();
+        outcome = issue.issueItem(header, items.value(0));
+    }
+    Edit122->setText(items.value(0).code);
+    if (outcome.kind != ItemOutcome::Kind::Issued) {
+        ShowNotice(outcome.message);
+        return false;
+    }
+    if (!partOfIssue) {
+        reopenStockList();
+        ShowNotice(QStringLiteral("操作成功执行！"));
+    }
+    return true;
+}
+
+void WarehousePage::N158Click() {
+    if (!context_.userRights().pckxie) {
+        ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
+        return;
+    }
+    PartsIssue issue(context_.data->IBDatabase1);
+    Tykbc_Form form(issue, window());
+    form.FormShow();
+    if (form.exec() == QDialog::Accepted) {
+        reopenStockList();
+    }
 }
 
 } // namespace picture

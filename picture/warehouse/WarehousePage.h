@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "materials/MaterialPageContext.h"
 #include "warehouse/ReceiptBooking.h"
@@ -73,6 +74,21 @@ public:
     void Edit87Change(const QString& typed);
     void takeSupplierListItem();
 
+    // Multi-item issue "配件出库" / "毛胚出库": the module multiout lists the items, each is then
+    // issued from its stock record; false when nothing was issued.
+    bool Button6Click(int stockKind = picture::QualifiedParts);
+    bool Button28Click() { return Button6Click(picture::Blanks); }
+    // Per-item issue of the item in Edit122 and the quantity in Edit88; partOfIssue: as an item
+    // of a multi-item issue (no question, the number in Edit41 kept).
+    bool Button8Click(bool partOfIssue = false);
+    // Calls the module; the items it returns ("code;colour^quantity@"...), empty when the user
+    // left without issuing; nullopt when the module or its entry is missing (said to the user).
+    std::optional<QString> StockOutDllCall(int stockKind);
+    // The applicant of an issue: the applicant box, or the supplier code when it reads "供应商编号".
+    QString applicantText() const;
+    // "预扣转存": the withheld-stock conversion.
+    void N158Click();
+
     int StockKind = picture::QualifiedParts;
 
     QPushButton* Button5;     // part receipt "配件入库"
@@ -111,6 +127,8 @@ private:
     void loadSupplierPicker();
     void printReceipt(const QString& number, const QString& supplierCode, bool design);
     void showWarehouseLookups();
+    // The stock list again with its statement, the record display suspended meanwhile.
+    void reopenStockList();
 
     MaterialPageContext context_;
     std::unique_ptr<WarehouseStore> store_;

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "Responder.h"
+#include "StringGrid.h"
+#include "TestOffice.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "warehouse/PartsIssue.h"
+#include "warehouse/WarehousePage.h"
+
+using namespace picture;
+
+namespace {
+
+const QString MultiOut = QStringLiteral(OMRANE_BIN_DIR "/multiout.so");
+
+// The multi-item issue of the warehouse page through multiout.so, loaded from the office folder
+// as the program loads it; the dialog is driven by its controls' names as a user would use it.
+class MultiOutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(QFile::copy(MultiOut, office.path("multiout.so")));
+        data.connectMain(office.mainParams());
+        MaterialPageContext context;
+        context.data = &data;
+        context.loginName = [] { return QStringLiteral("张三"); };
+        context.rights = [] {
+            UserRights rights;
+            rights.pckxie = true;
+            return rights;
+        };
+        page.attach(context);
+        page.ComboBox17->setEditText(QStringLiteral("李四"));
+        TMDialoge::instance()->ShowNotice(QString());
+    }
+
+    void exec(const QString& sql) { data.Sv_run_sql(sql); }
+    double value(const QString& sql) {
+        data.IBSQL4.close();
+        data.IBSQL4.setSql(sql);
+        data.IBSQL4.execute();
+        return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
+    }
+    QString notice() const { return TMDialoge::instance()->text(); }
+
+    // Runs the issue; user works the dialog once it shows, then anything still open is closed.
+    bool issue(const std::function<void(QDialog&)>& user, int kind = QualifiedParts) {
+        bool ran = false;
+        std::function<void()> look;
+        look = [&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<QDialog*>(window);
+                    dialog && dialog->isVisible() && dialog->objectName() == "TForm1") {
+                    ran = true;
+                    user(*dialog);
+                    if (dialog->isVisible())
+                        dialog->close();
+                    return;
+                }
+            QTimer::singleShot(10, look);
+        };
+        QTimer::singleShot(0, look);
+        const bool booked = page.Button6Click(kind);
+        EXPECT_TRUE(ran) << "the dialog did not show";
+        return booked;
+    }
+
+    static grid::StringGrid& gridOf(QDialog& dialog) { return *dialog.findChild<grid::StringGrid*>("StringGrid1"); }
+    static void enter(grid::StringGrid& grid, int column, int row, const QString& text) {
+        grid.selectCell(column, row);
+        grid.setCell(column, row, text);
+        QTest::keyClick(&grid, Qt::Key_Return);
+    }
+    static void click(QDialog& dialog, const char* name) { dialog.findChild<QPushButton*>(name)->click(); }
+
+    TestOffice office;
+    Tdata2 data;
+    ui::Responder responder;
+    WarehousePage page;
+};
+
+TEST_F(MultiOutTest, TwoColourRecordsFillTwoRowsAndAreIssued) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(1,'P1','扣子','个','红',5,2)");
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(2,'P1','扣子','个','蓝',3,2)");
+    responder.onMessage(QStringLiteral("确认要把这些配件出库吗？"), ui::Button::Yes);
+    QStringList rows;
+    const bool booked = issue([&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("配件出库"));
+        grid::StringGrid& grid = gridOf(dialog);
+        enter(grid, 0, 1, "P1");
+        for (int row = 1; row <= 2; ++row)
+            rows << grid.cell(0, row) + '|' + grid.cell(3, row) + '|' + grid.cell(4, row);
+        EXPECT_EQ(grid.currentColumn(), 5) << "the cursor goes to the quantity";
+        enter(grid, 5, 1, "2");
+        EXPECT_EQ(grid.currentColumn(), 0) << "a quantity within the stock moves on to the next code";
+        grid.setCell(5, 2, "3");
+        click(dialog, "Button1");
+    });
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("P1|5|红"), QStringLiteral("P1|3|蓝")}));
+    EXPECT_TRUE(booked);
+    EXPECT_EQ(notice(), QStringLiteral("出库完毕！本单出库：2 款。"));
+    EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
+    EXPECT_DOUBLE_EQ(value("select count(*) from ljckb where id=2"), 0);
+    EXPECT_DOUBLE_EQ(value("select count(distinct ckdh) from ckckb"), 1);
+    EXPECT_DOUBLE_EQ(value("select count(*) from ckckb where slbm='李四' and ckz='张三' and yclldh='p'"), 2);
+}
+
+TEST_F(MultiOutTest, ProductsSharingAPartSumIntoOneRow) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,mpSHUL,danj) values(1,'P1','扣子','个','',1,20,2)");
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,mpSHUL,danj) values(2,'P1','扣子','个','',1,5,2)");
+    exec("insert into pjyyb(id,cpbh,pjbh,pjmc,danwei,yanse,shul) values(1,'C1','P1','扣子','个','',2)");
+    exec("insert into pjyyb(id,cpbh,pjbh,pjmc,danwei,yanse,shul) values(2,'C2','P1','扣子','个','',3)");
+    responder.onInput(QStringLiteral("请输入数量"), "2").once().onInput(QStringLiteral("请输入数量"), "1");
+    responder.onMessage(QStringLiteral("确认要把这些毛胚出库吗？"), ui::Button::Yes);
+    QStringList row;
+    issue(
+        [&](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("毛胚出库"));
+            click(dialog, "Button6");
+            auto* panel = dialog.findChild<QGroupBox*>("GroupBox1");
+            EXPECT_TRUE(panel->isVisible());
+            auto* edit = dialog.findChild<QLineEdit*>("Edit1");
+            for (const char* product : {"C1", "C2"}) {
+                edit->setText(product);
+                click(dialog, "Button7");
+            }
+            EXPECT_EQ(dialog.findChild<QListWidget*>("CheckListBox1")->count(), 2);
+            click(dialog, "Button9");
+            EXPECT_FALSE(panel->isVisible());
+            grid::StringGrid& grid = gridOf(dialog);
+            for (int column = 0; column < 6; ++column)
+                row << grid.cell(column, 1);
+            EXPECT_TRUE(grid.cell(0, 2).isEmpty()) << "one row for the shared part";
+            click(dialog, "Button1");
+        },
+        Blanks);
+    // Blanks: 2 x 2 + 3 x 1 of the 25 blanks of the part's records.
+    EXPECT_EQ(row, (QStringList{"P1", QStringLiteral("扣子"), QStringLiteral("个"), "25", "", "7"}));
+    EXPECT_DOUBLE_EQ(value("select cksl from ckckb"), 7);
+    EXPECT_DOUBLE_EQ(value("select mpshul from ljckb where id=1"), 13);
+}
+
+TEST_F(MultiOutTest, QuantityAboveStockIsRefusedOnEnterAndByIssue) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(1,'P1','扣子','个','',3,2)");
+    responder.onMessage(QStringLiteral("库存数量不足，请适当减少出库数量！"), ui::Button::Ok)
+        .onMessage(QStringLiteral("确认要把这些配件出库吗？"), ui::Button::Yes)
+        .onMessage(QStringLiteral("行出库数量大于库存"), ui::Button::Ok);
+    bool stillOpen = false;
+    const bool booked = issue([&](QDialog& dialog) {
+        grid::StringGrid& grid = gridOf(dialog);
+        enter(grid, 0, 1, "P1");
+        enter(grid, 5, 1, "5");
+        EXPECT_EQ(grid.currentRow(), 1);
+        EXPECT_EQ(grid.currentColumn(), 5);
+        click(dialog, "Button1");
+        stillOpen = dialog.isVisible();
+    });
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("库存数量不足，请适当减少出库数量！")));
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("第：1 行出库数量大于库存。")));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_FALSE(booked);
+    EXPECT_DOUBLE_EQ(value("select count(*) from ckckb"), 0);
+    EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
+}
+
+TEST_F(MultiOutTest, CloseBoxBooksNothingAndAnEmptyApplicantIsRefusedFirst) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(1,'P1','扣子','个','',3,2)");
+    const bool booked = issue([&](QDialog& dialog) {
+        grid::StringGrid& grid = gridOf(dialog);
+        enter(grid, 0, 1, "P1");
+        grid.setCell(5, 1, "1");
+        dialog.close();
+    });
+    EXPECT_FALSE(booked);
+    EXPECT_DOUBLE_EQ(value("select count(*) from ckckb"), 0);
+    EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
+    EXPECT_TRUE(page.Edit41->text().endsWith("0001")) << page.Edit41->text().toStdString();
+
+    page.ComboBox17->setEditText(QString());
+    EXPECT_FALSE(page.Button6Click());
+    EXPECT_EQ(notice(), PartsIssue::NoApplicantText);
+}
+
+} // namespace
