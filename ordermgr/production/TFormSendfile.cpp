@@ -138,7 +138,6 @@ void TFormSendfile::startSending() {
             [this](qint64 sent) { WMSendProgress(ProgressPosition, sent); });
     connect(job, &FileSendJob::sent, this, [this] { WMSendProgress(ProgressDone, 0); });
     connect(job, &QThread::finished, job, &QObject::deleteLater);
-    Label1->setText(QStringLiteral("正在发送"));
     job->start();
 }
 
