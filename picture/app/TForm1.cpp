@@ -28,6 +28,7 @@
 #include "Launcher.h"
 #include "app/ContextMenuSetup.h"
 #include "app/CostAndVariantSetup.h"
+#include "labels/LabelOpeners.h"
 #include "app/LookupBoxSetup.h"
 #include "app/TemplatesSetup.h"
 #include "search/SearchSetup.h"
@@ -94,6 +95,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     setUpTemplatesAndLists(*form);
     setUpSearch(*form);
     setUpPictureMenu(*form);
+    setUpLabelOpeners(*form);
     new ReportMenus(*form);
     return form;
 }

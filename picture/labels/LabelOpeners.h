@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+
+namespace labels {
+class TForm_codebar;
+enum class LabelPrinter;
+} // namespace labels
+
+namespace picture {
+
+class TForm1;
+
+// The main window's openers of the barcode label form: the menu "条码" with an entry per printer
+// kind, and the context menu's Zebra entry. Each asks for a login first, makes the form once and
+// shows it modally with its printer chosen.
+class LabelOpeners : public QObject {
+    Q_OBJECT
+public:
+    explicit LabelOpeners(TForm1& form);
+
+    void N100Click();
+    void SC1Click();
+    void N161Click();
+    void N162Click();
+
+    QMenu* LabelMenu = nullptr;
+    QAction *N100 = nullptr, *SC1 = nullptr, *N161 = nullptr, *N162 = nullptr;
+
+private:
+    void open(labels::LabelPrinter printer);
+
+    TForm1& form_;
+    QPointer<labels::TForm_codebar> codebar_;
+};
+
+void setUpLabelOpeners(TForm1& form);
+
+} // namespace picture
