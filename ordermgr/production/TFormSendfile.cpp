@@ -34,7 +34,7 @@ enum SendProgress {
 TFormSendfile::TFormSendfile(TForm12& messenger)
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      messenger_(messenger) {
+      messenger_(&messenger) {
     setObjectName(QStringLiteral("TFormSendfile"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("发送文件"));
@@ -50,7 +50,7 @@ TFormSendfile::TFormSendfile(TForm12& messenger)
     Button2->setObjectName(QStringLiteral("Button2"));
     CheckBox1 = new QCheckBox(QStringLiteral("文件发完后自动关闭"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(messenger_.closeAfterFileSend());
+    CheckBox1->setChecked(messenger.closeAfterFileSend());
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CheckBox1, 1);
@@ -66,8 +66,10 @@ TFormSendfile::TFormSendfile(TForm12& messenger)
 
     connect(Button1, &QPushButton::clicked, this, &TFormSendfile::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &QWidget::close);
-    connect(CheckBox1, &QCheckBox::clicked, this,
-            [this](bool checked) { messenger_.setCloseAfterFileSend(checked); });
+    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+        if (messenger_)
+            messenger_->setCloseAfterFileSend(checked);
+    });
     ui::setMessageHandler(this, ui::WM_FILE_OFFER_REPLY, [this](qintptr reply, const QVariant&) {
         WMFileOfferReply(int(reply));
         return qintptr(0);
@@ -80,11 +82,13 @@ TFormSendfile::TFormSendfile(TForm12& messenger)
 
 TFormSendfile::~TFormSendfile() {
     stopJob();
-    if (!offerId_.isEmpty())
-        messenger_.withdrawFileOffer(offerId_);
+    if (!offerId_.isEmpty() && messenger_)
+        messenger_->withdrawFileOffer(offerId_);
 }
 
 void TFormSendfile::Button1Click() {
+    if (!messenger_)
+        return;
     const QString path = ui::openFileName(QStringLiteral("打开"), QStringLiteral("全部文件|*.*"), {}, this);
     if (path.isEmpty())
         return;
@@ -96,11 +100,11 @@ void TFormSendfile::Button1Click() {
     path_ = path;
     Label1->setText(QStringLiteral("等待对方接收"));
     if (!offerId_.isEmpty())
-        messenger_.withdrawFileOffer(offerId_);
-    offerId_ = messenger_.offerFile(this, peerAddress_, path);
+        messenger_->withdrawFileOffer(offerId_);
+    offerId_ = messenger_->offerFile(this, peerAddress_, path);
     Button1->setEnabled(false);
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("JPG"))
-        messenger_.ShowSentPicture(path);
+        messenger_->ShowSentPicture(path);
 }
 
 void TFormSendfile::WMFileOfferReply(int reply) {
@@ -118,7 +122,8 @@ void TFormSendfile::WMFileOfferReply(int reply) {
 void TFormSendfile::startSending() {
     sending_ = true;
     stopJob();
-    auto* job = new FileSendJob(peerAddress_, port_, path_, messenger_.fileTransferBindAddress(), this);
+    const QString bindAddress = messenger_ ? messenger_->fileTransferBindAddress() : QString();
+    auto* job = new FileSendJob(peerAddress_, port_, path_, bindAddress, this);
     job_ = job;
     connect(job, &FileSendJob::connectFailed, this, [this] {
         ui::error(QStringLiteral("连接对方机器失败。"), QStringLiteral("连接失败"), this);

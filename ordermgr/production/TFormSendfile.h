@@ -44,7 +44,8 @@ private:
     void startSending();
     void stopJob();
 
-    TForm12& messenger_;
+    // The messenger may go first when the program ends.
+    QPointer<TForm12> messenger_;
     QLabel* Label1;
     QProgressBar* ProgressBar1;
     QPushButton* Button1;
