@@ -199,6 +199,8 @@ const std::vector<Line>& census() {
         {"N108", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
         {"N106", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
         {"N107", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
+        // The withheld-stock conversion of the warehouse page.
+        {"N158", "配件仓库", "DBGridEh12", Expect::Routine, "预扣转存"},
         // The file, tools and help menus, and the report templates and typed SQL of the extras.
         {"FileMenu", "产品资料", "", Expect::Submenu},
         {"N12", "产品资料", "", Expect::Routine, "该模块没有安装！"},
