@@ -18,6 +18,7 @@ LabelOpeners::LabelOpeners(TForm1& form) : QObject(&form), form_(form) {
     setObjectName("LabelOpeners");
     LabelMenu = new QMenu(QStringLiteral("条码"), &form_);
     LabelMenu->setObjectName("LabelMenu");
+    LabelMenu->menuAction()->setObjectName("LabelMenu");
     auto entry = [this](const QString& caption, const char* name, void (LabelOpeners::*handler)()) {
         QAction* action = LabelMenu->addAction(caption);
         action->setObjectName(name);

@@ -118,7 +118,7 @@ const std::vector<Line>& census() {
         {"N95", "产品资料", "DBGridEh8", Expect::Routine},
         {"StockReportsEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
         {"StockToolsEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
-        {"LabelPrinterEntry", "产品资料", "Edit69", Expect::NotBuilt},
+        {"LabelPrinterEntry", "产品资料", "Edit69", Expect::Routine, "codemob.mob"},
         {"N80", "配件资料", "DBGridEh7", Expect::Routine},
         {"ShowListsEntry", "产品资料", "Edit69", Expect::Submenu},
         {"ItemInStockEntry", "配件仓库", "DBGridEh12", Expect::Submenu},
@@ -201,6 +201,13 @@ const std::vector<Line>& census() {
         {"N107", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
         // The withheld-stock conversion of the warehouse page.
         {"N158", "配件仓库", "DBGridEh12", Expect::Routine, "预扣转存"},
+        // The label menu: each printer kind opens the label form, which needs the office's
+        // Zebra template (a fresh test office has none, and the user is told which file).
+        {"LabelMenu", "产品资料", "", Expect::Submenu},
+        {"N100", "产品资料", "", Expect::Routine, "codemob.mob"},
+        {"SC1", "产品资料", "", Expect::Routine, "codemob.mob"},
+        {"N161", "产品资料", "", Expect::Routine, "codemob.mob"},
+        {"N162", "产品资料", "", Expect::Routine, "codemob.mob"},
         // The file, tools and help menus, and the report templates and typed SQL of the extras.
         {"FileMenu", "产品资料", "", Expect::Submenu},
         {"N12", "产品资料", "", Expect::Routine, "该模块没有安装！"},
