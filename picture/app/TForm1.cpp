@@ -451,7 +451,11 @@ void TForm1::attachMaterialPages() {
 void TForm1::connectRecordDisplay() {
     // The product and parts lists restart the pause after which the record is shown (Timer1);
     // the supplier and stock lists show their record at once.
-    const auto restart = [this] { ScrollTicks = 0; };
+    // A list that a page or the search reopens with the record display off keeps the shown record.
+    const auto restart = [this] {
+        if (RecordDisplayEnabled)
+            ScrollTicks = 0;
+    };
     connect(TabSheet5, &ProductsPage::productListScrolled, this, restart);
     connect(&TabSheet7->partsList(), &db::Dataset::afterScroll, this, restart);
     connect(&TabSheet6->supplierList(), &db::Dataset::afterScroll, this, [this] {

@@ -11,21 +11,21 @@ QStringList matches(db::Transaction& transaction, Field field, const QString& ty
     QString pattern = typed;
     switch (field) {
     case PartCode:
-        sql = QStringLiteral("select ljbh from LJXINXIB where ljbh like :t rows 15");
+        sql = QStringLiteral("select ljbh from LJXINXIB where ljbh like cast(:t as varchar(1000)) rows 15");
         pattern += QLatin1Char('%');
         break;
     case PartName:
-        sql = QStringLiteral("select LJMC from LJXINXIB where LJMC containing :t rows 10");
+        sql = QStringLiteral("select LJMC from LJXINXIB where LJMC containing cast(:t as varchar(1000)) rows 10");
         break;
     case PartSpecification:
-        sql = QStringLiteral("select GUIG from LJXINXIB where GUIG containing :t rows 10");
+        sql = QStringLiteral("select GUIG from LJXINXIB where GUIG containing cast(:t as varchar(1000)) rows 10");
         break;
     case ProductCode:
-        sql = QStringLiteral("select CPBH from BOMBIAO where CPBH like :t rows 15");
+        sql = QStringLiteral("select CPBH from BOMBIAO where CPBH like cast(:t as varchar(1000)) rows 15");
         pattern += QLatin1Char('%');
         break;
     case ProductName:
-        sql = QStringLiteral("select MINGC from BOMBIAO where MINGC containing :t rows 10");
+        sql = QStringLiteral("select MINGC from BOMBIAO where MINGC containing cast(:t as varchar(1000)) rows 10");
         break;
     }
     db::Statement statement(transaction, sql);

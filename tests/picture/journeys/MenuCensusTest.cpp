@@ -77,7 +77,7 @@ const std::vector<Line>& census() {
         {"ToolButtonMore", "产品资料", "", Expect::Submenu},
         {"N98", "产品资料", "", Expect::Routine, "PopupMenu1"},
         {"N99", "产品资料", "", Expect::Routine, "PopupMenu4"},
-        {"N118", "产品资料", "", Expect::NotBuilt},
+        {"N118", "产品资料", "", Expect::Routine, "Form3 查找"},
         {"N114", "配件资料", "", Expect::Routine},
         {"N15", "产品资料", "", Expect::Routine, "ToolBar1"},
         {"N111", "产品资料", "", Expect::Routine, "输入视图名称"},
@@ -87,7 +87,7 @@ const std::vector<Line>& census() {
         {"ToolButtonNew", "配件资料", "Edit44", Expect::Routine},
         {"ToolButton3", "配件资料", "Edit45", Expect::Routine, "", "x"},
         {"ToolButtonDelete", "供应商信息", "DBGridEh15", Expect::Routine},
-        {"ToolButton7", "产品资料", "", Expect::NotBuilt},
+        {"ToolButton7", "产品资料", "", Expect::Routine, "Form3 查找"},
         // The context menu: the generic commands.
         {"N16", "配件资料", "Edit44", Expect::Routine},
         {"N25", "配件资料", "Edit44", Expect::Routine},
