@@ -1,0 +1,26 @@
+#include <QApplication>
+
+#include "Boxes.h"
+#include "TagJob.h"
+#include "WorkstationSettings.h"
+
+// tagwriter <label file>: prints every label of the file on the TSC printer ([Printers] TSC).
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() < 2) {
+        ui::information(QStringLiteral("标签格式文件：%1").arg(tagwriter::layoutPath()), QStringLiteral("tagwriter"));
+        return 0;
+    }
+    const QString printer = WorkstationSettings().value(QStringLiteral("Printers"), QStringLiteral("TSC"));
+    QString error;
+    if (printer.trimmed().isEmpty()) {
+        ui::error(QStringLiteral("omrane.ini 中没有设置 [Printers] TSC。"), QStringLiteral("tagwriter"));
+        return 1;
+    }
+    if (!tagwriter::printLabelFile(arguments.at(1), tagwriter::loadLayout(), printer, &error)) {
+        ui::error(error, QStringLiteral("tagwriter"));
+        return 1;
+    }
+    return 0;
+}
