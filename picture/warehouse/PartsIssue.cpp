@@ -287,10 +287,4 @@ void PartsIssue::deleteShortage(const QString& partCode) {
         db::Transaction::End::Commit);
 }
 
-void PartsIssue::deleteAllShortages() {
-    db::Transaction transaction(database_);
-    transaction.run([&] { db::Statement(transaction, "delete from qlbiao").execute(); },
-                    db::Transaction::End::Commit);
-}
-
 } // namespace picture

@@ -14,6 +14,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "commands/GenericDeletes.h"
 #include "warehouse/PartsIssue.h"
 #include "warehouse/ReceiptBooking.h"
 
@@ -265,7 +266,7 @@ TEST_F(PartsIssueTest, ShortageListDeletesOneOrAll) {
         exec(database, "insert into qlbiao(ljbh) values(:p)", {{"p", part}});
     issue.deleteShortage("P1");
     EXPECT_EQ(count("select count(*) from qlbiao"), 2);
-    issue.deleteAllShortages();
+    GenericDeletes(database).deleteAllShortages();
     EXPECT_EQ(count("select count(*) from qlbiao"), 0);
 }
 
