@@ -62,6 +62,8 @@ constexpr Group Groups[] = {
     {"DBGridEh8", workarea::Products, 2},
     {"DBGridEh9", workarea::Products, 3},
     {"DBGridEh10", workarea::Products, 4},
+    {"GroupBox29", workarea::Suppliers, 1},
+    {"DBGridEh13", workarea::Suppliers, 1},
     {"GroupBox12", workarea::Suppliers, 2},
     {"DBGridEh15", workarea::Suppliers, 3},
     {"GroupBox6", workarea::Parts, 1},
@@ -514,7 +516,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
         GenericDeletes(form_.data2->IBDatabase1).deleteAllShortages();
-        form_.TabSheet11->shortageList().close();
+        form_.TabSheet6->openShortageList();
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });

@@ -17,6 +17,7 @@
 #include "Dataset.h"
 #include "app/ErrorHandler.h"
 #include "Launcher.h"
+#include "suppliers/ShortageStore.h"
 #include "suppliers/SupplierStore.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
@@ -74,6 +75,13 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
     for (const auto& [field, title] : columns)
         DBGridEh15->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
 
+    DBGridEh13 = new grid::DataGrid(this);
+    DBGridEh13->setObjectName("DBGridEh13");
+    const std::pair<const char*, const char*> shortageColumns[] = {
+        {"ljbh", "配件编号"}, {"ljmc", "配件名称"}, {"qlsl", "欠料数量"}, {"djrq", "登记日期"}, {"bz", "备注"}};
+    for (const auto& [field, title] : shortageColumns)
+        DBGridEh13->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
+
     using Kind = FormFields::Kind;
     // The code is kept as typed: a code with blanks is a new supplier, not the one shown.
     fields_ = FormFields{{Edit89, "gysbn", Kind::RawText, {}},
@@ -125,7 +133,13 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
     auto* GroupBox12 = new QGroupBox(this);
     GroupBox12->setObjectName("GroupBox12");
     GroupBox12->setLayout(fields);
+    // The shortage list is the page's first group (sub-area 1).
+    auto* ShortageGroup = new QGroupBox(QStringLiteral("缺料"), this);
+    ShortageGroup->setObjectName("GroupBox29");
+    auto* shortageLayout = new QVBoxLayout(ShortageGroup);
+    shortageLayout->addWidget(DBGridEh13);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ShortageGroup);
     layout->addWidget(GroupBox12);
     layout->addWidget(DBGridEh15, 1);
 
@@ -149,12 +163,37 @@ void SuppliersPage::attach(const MaterialPageContext& context) {
             if (gysQuery6_->fieldIndex(field) >= 0)
                 gysQuery6_->setDisplayFormat(field, "#0.00");
     });
+    qianliaoquery_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
 }
 
 db::Dataset& SuppliersPage::supplierList() const {
     if (!gysQuery6_)
         throw std::logic_error("the suppliers page is not attached to a database");
     return *gysQuery6_;
+}
+
+db::Dataset& SuppliersPage::shortageList() const {
+    if (!qianliaoquery_)
+        throw std::logic_error("the suppliers page is not attached to a database");
+    return *qianliaoquery_;
+}
+
+void SuppliersPage::openShortageList() {
+    DBGridEh13->setDataset(&shortageList());
+    ShortageStore::openList(shortageList());
+}
+
+bool SuppliersPage::deleteCurrentShortage() {
+    const db::Dataset& list = shortageList();
+    if (!list.isOpen() || list.currentRow() < 0)
+        return false;
+    const QString partCode = list.fieldText(QStringLiteral("ljbh"));
+    if (ui::question(QStringLiteral("真的要删除当前记录？"), {}, ui::Buttons::YesNo, ui::Icon::Warning, this) !=
+        ui::Button::Yes)
+        return false;
+    ShortageStore(context_.data->IBDatabase1).remove(partCode);
+    openShortageList();
+    return true;
 }
 
 bool SuppliersPage::eventFilter(QObject* watched, QEvent* event) {
@@ -195,6 +234,7 @@ void SuppliersPage::ActivateSuppliersPage() {
     context_.recordDisplay(false);
     DBGridEh15->setDataset(&supplierList());
     SupplierStore::openList(supplierList());
+    openShortageList();
     gysxinxixianshi();
     context_.recordDisplay(true);
     context_.data->IBTransaction1.commitRetaining();
@@ -269,6 +309,7 @@ void SuppliersPage::registerCommands(picture::CommandRouter& router) {
     });
     router.setCheckedRoutine(Suppliers, 3, Command::DeleteCurrent,
                              [this] { return deleteCurrentSupplier(); });
+    router.setCheckedRoutine(Suppliers, 1, Command::DeleteCurrent, [this] { return deleteCurrentShortage(); });
 }
 
 void SuppliersPage::copySupplier() {

@@ -34,6 +34,8 @@ public:
     void attach(const MaterialPageContext& context);
     // The supplier list the page shows (made when the page is attached to the database).
     db::Dataset& supplierList() const;
+    // The shortage list (qianliaoquery) the page's first group shows.
+    db::Dataset& shortageList() const;
     void setRights(std::function<picture::UserRights()> rights) { context_.rights = std::move(rights); }
     // The page's routines for the generic commands of work area 6; the router checks the rights
     // before it calls them.
@@ -51,6 +53,11 @@ public:
     // The routines behind the commands, without the rights checks.
     void copySupplier();
     bool deleteCurrentSupplier();
+    // Opens the shortage list again (after a deletion).
+    void openShortageList();
+    // Deletes the shortage rows of the current row's part code after the question; false when
+    // nothing was deleted.
+    bool deleteCurrentShortage();
 
     // Double-click on the part number box adds a number; with Ctrl held it removes the one shown.
     void edit92DblClick(bool ctrlHeld);
@@ -68,6 +75,7 @@ public:
     QLabel* Label109;
     QLabel* Label112;
     grid::DataGrid* DBGridEh15;
+    grid::DataGrid* DBGridEh13; // the shortage list "缺料"
 
 signals:
     void saveEnabledChanged(bool enabled);
@@ -83,6 +91,7 @@ private:
     MaterialPageContext context_;
     FormFields fields_;
     QPointer<db::Dataset> gysQuery6_;
+    QPointer<db::Dataset> qianliaoquery_;
     // The supplier as it was loaded: a save writes only what differs from it.
     std::optional<SupplierRecord> shown_;
     bool saveEnabled_ = false;

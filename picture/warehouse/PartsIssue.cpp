@@ -10,7 +10,9 @@
 #include "SlipCounter.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "suppliers/ShortageStore.h"
 #include "warehouse/ReceiptBooking.h"
+#include "FormFields.h"
 
 namespace picture {
 
@@ -20,11 +22,7 @@ namespace {
 const QString IssueSlipKind = QStringLiteral("ljck");
 
 std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return fieldnumbers::parseNumber(text);
 }
 
 // A quantity for a message: at most six significant digits, so that 3.006 - 3 reads 0.006.
@@ -277,14 +275,7 @@ std::optional<QString> PartsIssue::convertWithheld(const QList<Deduction>& deduc
 }
 
 void PartsIssue::deleteShortage(const QString& partCode) {
-    db::Transaction transaction(database_);
-    transaction.run(
-        [&] {
-            db::Statement remove(transaction, "delete from qlbiao where ljbh= :lj");
-            remove.setParam("lj", partCode);
-            remove.execute();
-        },
-        db::Transaction::End::Commit);
+    ShortageStore(database_).remove(partCode);
 }
 
 } // namespace picture

@@ -1,4 +1,6 @@
 #include "JourneyFixture.h"
+#include "DataGrid.h"
+#include "Dataset.h"
 
 namespace {
 
@@ -51,6 +53,35 @@ TEST_F(SuppliersJourney, NewSupplierCopyAndPartNumber) {
     EXPECT_EQ(lastNotice(), QStringLiteral("添加成功！"));
     EXPECT_EQ(value("select gysmc from gyslhdzb where gysbh='G-01-2' and gyslh='X-100'").toString().trimmed(),
               QStringLiteral("华美饰品"));
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
+TEST_F(SuppliersJourney, ShortageListDeleteCurrentAndAll) {
+    execute("insert into qlbiao(ljbh,ljmc,qlsl) values('L-1','扣子',5)");
+    execute("insert into qlbiao(ljbh,ljmc,qlsl) values('L-2','链条',3)");
+    logInAsAdministrator();
+    showPage(QStringLiteral("供应商信息"));
+    auto* shortages = find<grid::DataGrid>("DBGridEh13");
+    ASSERT_TRUE(shortages && shortages->dataset());
+    ASSERT_EQ(shortages->dataset()->rowCount(), 2);
+
+    // Ctrl+Del in the shortage list deletes the current part's rows after the question.
+    focus("DBGridEh13");
+    shortages->dataset()->moveTo(1);
+    responder.onMessage(QStringLiteral("真的要删除当前记录？"), ui::Button::Yes).once();
+    press(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(count("select count(*) from qlbiao where ljbh='L-2'"), 0);
+    EXPECT_EQ(count("select count(*) from qlbiao"), 1);
+    EXPECT_EQ(shortages->dataset()->rowCount(), 1) << "the list is reopened";
+
+    // Ctrl+Shift+Del there empties it after two questions.
+    focus("DBGridEh13");
+    responder.onMessage(QStringLiteral("您要删除全部欠料单？"), ui::Button::Yes).once();
+    responder.onMessage(QStringLiteral("再次提醒您"), ui::Button::Yes).once();
+    press(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_EQ(lastNotice(), QStringLiteral("欠料单被清理。"));
+    EXPECT_EQ(count("select count(*) from qlbiao"), 0);
+    EXPECT_EQ(shortages->dataset()->rowCount(), 0);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
