@@ -4,12 +4,22 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QLocale>
+#include <cmath>
 #include <stdexcept>
 
 #include "ConversionError.h"
 #include "DisplayFormat.h"
 
 namespace fieldnumbers {
+
+std::optional<double> parseNumber(const QString& text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
 
 double readNumber(const QString& typed, const QString& caption) {
     const QString text = typed.trimmed();

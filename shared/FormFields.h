@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QLineEdit;
@@ -13,6 +14,8 @@ class QObject;
 // instead of storing 0. The program's error handler shows the message in a box.
 namespace fieldnumbers {
 
+// A typed number (C locale, blanks around it ignored); nothing when the text holds no finite number.
+std::optional<double> parseNumber(const QString& text);
 double readNumber(const QString& text, const QString& caption);
 int readInteger(const QString& text, const QString& caption);
 double readNumber(const QLineEdit* edit, const QString& caption);

@@ -18,6 +18,7 @@
 #include "Transaction.h"
 #include "Tzhuangxiang.h"
 #include "WaitCursor.h"
+#include "FormFields.h"
 
 namespace multiout {
 
@@ -31,11 +32,7 @@ QString T(const char* utf8) {
 }
 
 std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return fieldnumbers::parseNumber(text);
 }
 
 QString quantityText(double value) {

@@ -12,6 +12,7 @@
 #include "Transaction.h"
 #include "suppliers/ShortageStore.h"
 #include "warehouse/ReceiptBooking.h"
+#include "FormFields.h"
 
 namespace picture {
 
@@ -21,11 +22,7 @@ namespace {
 const QString IssueSlipKind = QStringLiteral("ljck");
 
 std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return fieldnumbers::parseNumber(text);
 }
 
 // A quantity for a message: at most six significant digits, so that 3.006 - 3 reads 0.006.

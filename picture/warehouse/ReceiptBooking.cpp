@@ -10,6 +10,7 @@
 #include "Gbk.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "FormFields.h"
 
 namespace picture {
 
@@ -20,11 +21,7 @@ const QString Omitted = QStringLiteral("省略");
 constexpr double ZeroQuantity = 0.0005;
 
 std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return fieldnumbers::parseNumber(text);
 }
 
 QString rightTrimmed(QString text) {

@@ -12,6 +12,7 @@
 #include "StringGridModel.h"
 #include "WaitCursor.h"
 #include "app/PersonalSettings.h"
+#include "FormFields.h"
 
 namespace ordermgr {
 
@@ -23,9 +24,7 @@ const QString SaveFailedCaption = QStringLiteral("保存失败");
 constexpr int FirstClearedColumn = 2;
 
 std::optional<double> number(const QString& text) {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    return fieldnumbers::parseNumber(text);
 }
 
 } // namespace

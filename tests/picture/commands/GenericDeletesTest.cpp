@@ -121,12 +121,8 @@ TEST_F(GenericDeletesTest, AFailureInTheMiddleLeavesEveryRowAsItWas) {
 }
 
 TEST_F(GenericDeletesTest, AllShortagesGo) {
-    db::Transaction ddl(main);
-    ddl.start();
-    db::Statement::executeImmediate(ddl, "create table qlbiao(pjbh varchar(18))");
-    ddl.commit();
-    exec("insert into qlbiao(pjbh) values('A')");
-    exec("insert into qlbiao(pjbh) values('B')");
+    exec("insert into qlbiao(ljbh) values('A')");
+    exec("insert into qlbiao(ljbh) values('B')");
 
     GenericDeletes(main).deleteAllShortages();
     EXPECT_EQ(column("select count(*) from qlbiao"), "0");
