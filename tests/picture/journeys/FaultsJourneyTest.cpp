@@ -127,7 +127,8 @@ TEST_F(FaultsJourney, MistypedWeightIsRefusedNotStoredAsZero) {
     press(QKeySequence(Qt::Key_F2));
     const QString code = find<QLineEdit>("Edit69")->text().trimmed();
     typeInto("Edit70", QStringLiteral("耳钉"));
-    typeInto("Edit78", QStringLiteral("3,5"));
+    // The key filter of the field drops a typed comma; a pasted one reaches the save.
+    find<QLineEdit>("Edit78")->setText(QStringLiteral("3,5"));
     responder.onMessage(QStringLiteral("“3,5”不是有效的数值（重量）"), ui::Button::Ok);
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_TRUE(responder.wasShown(QStringLiteral("不是有效的数值")));

@@ -185,6 +185,7 @@ TEST_F(SettingsJourney, TypeAheadListsOfferPartsAndANewPartLineTakesItsClassLoss
 
     // Codes that begin with the typed text; names that contain it.
     focus("Edit44");
+    responder.onMessage(QStringLiteral("您要建一个新的物料主档吗"), ui::Button::No);
     typeInto("Edit44", QStringLiteral("P1"));
     auto* lookup = find<QListWidget>("ListBox5");
     ASSERT_TRUE(lookup);
