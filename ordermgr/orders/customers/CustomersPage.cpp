@@ -11,6 +11,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
+#include "app/TabPage.h"
 #include "customers/CustomerSheet.h"
 #include "report/TForm11.h"
 
@@ -25,16 +26,11 @@ constexpr int MemoRow = 6;
 } // namespace
 
 CustomersPage* CustomersPage::install(TForm1& form) {
-    auto* page = new CustomersPage(form.data(), form.TabSheet1);
-    auto* layout = new QVBoxLayout(form.TabSheet1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(TForm1::CustomersPage, [page] { page->TabSheet1Show(); });
-    return page;
+    return installTabPage(form, form.TabSheet1, TForm1::CustomersPage, &CustomersPage::TabSheet1Show);
 }
 
 CustomersPage* CustomersPage::of(const TForm1& form) {
-    return form.TabSheet1 ? form.TabSheet1->findChild<CustomersPage*>() : nullptr;
+    return tabPageOf<CustomersPage>(form.TabSheet1);
 }
 
 CustomersPage::CustomersPage(TDataModule7& data, QWidget* parent)

@@ -14,6 +14,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
+#include "app/TabPage.h"
 #include "editor/OrderEditors.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
@@ -27,18 +28,14 @@ constexpr int ColumnWidths[OrderHeaderSheet::Columns] = {62, 128, 86, 138, 88, 4
 } // namespace
 
 OrderEntryPage* OrderEntryPage::install(TForm1& form) {
-    auto* page = new OrderEntryPage(form.data(), form.TabSheet2);
-    auto* layout = new QVBoxLayout(form.TabSheet2);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(TForm1::OrderEntryPage, [page] { page->TabSheet2Show(); });
+    auto* page = installTabPage(form, form.TabSheet2, TForm1::OrderEntryPage, &OrderEntryPage::TabSheet2Show);
     form.SelectedOrderCaption = [page] { return page->sheet().selectedOrder(); };
     OrderEditors::install(form, page->sheet());
     return page;
 }
 
 OrderEntryPage* OrderEntryPage::of(const TForm1& form) {
-    return form.TabSheet2 ? form.TabSheet2->findChild<OrderEntryPage*>() : nullptr;
+    return tabPageOf<OrderEntryPage>(form.TabSheet2);
 }
 
 OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
