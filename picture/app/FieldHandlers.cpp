@@ -52,8 +52,6 @@ FieldHandlers::FieldHandlers(TForm1& form, CostCommands* costs) : QObject(&form)
     for (const char* name : {"DBGridEh8", "DBGridEh9"})
         if (auto* lines = form_.findChild<grid::DataGrid*>(QLatin1String(name)))
             connect(lines, &grid::DataGrid::enlargeRequested, this, [this, lines] { zoomGrid(lines); });
-    if (auto* add = form_.findChild<QAbstractButton*>(QStringLiteral("Button13")))
-        connect(add, &QAbstractButton::clicked, this, [this] { Button13Click(); });
 }
 
 void FieldHandlers::filter(const char* name, int kind) {
@@ -137,10 +135,6 @@ void FieldHandlers::zoomGrid(grid::DataGrid* grid) {
         if (products)
             products->show();
     }
-}
-
-void FieldHandlers::Button13Click() {
-    ui::information(AddColourText);
 }
 
 bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {

@@ -19,7 +19,7 @@ class CostCommands;
 // The small handlers of the main window's fields that no page owns: the key filters of the number
 // fields, the keyboard path through a new part or process line, the live barcode price of the
 // added value, the part code field's length and new-record question, the zoom of the two BOM
-// grids and the hint of the colour "添加" button.
+// grids.
 class FieldHandlers : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +33,6 @@ public:
     void Edit76Change();
     // Zooms the part-line or process-line grid, or brings it back.
     void zoomGrid(grid::DataGrid* grid);
-    void Button13Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -48,8 +47,6 @@ private:
 inline const QString PartCodeTooLongText = QStringLiteral("不能多于18个！");
 inline const QString NewPartQuestionText = QStringLiteral(
     "您要建一个新的物料主档吗，推荐按 F2 键来新建，这样能自动添加日期和初始化一些数据。");
-inline const QString AddColourText =
-    QStringLiteral("添加颜色，只需更改颜色后点击“保存”即可，会提示是否保存新颜色，选择是。");
 
 void setUpFieldHandlers(TForm1& form, CostCommands* costs);
 
