@@ -5,34 +5,17 @@
 #include <QDate>
 #include <QVariantMap>
 
+#include "../products/ProductsFixture.h"
 #include "Responder.h"
-#include "TestOffice.h"
-#include "app/Tdata2.h"
 
-using namespace picture;
-
-// A data module over a fresh test office, with helpers that write and read rows directly, and a
-// responder that fails the test on any box it was not told of.
-class TemplatesFixture : public ::testing::Test {
+// The products fixture, with a responder that fails the test on any box it was not told of.
+class TemplatesFixture : public ProductsFixture {
 protected:
     void SetUp() override {
-        data.connectMain(office.mainParams());
-        data.connectPicture(office.pictureParams());
+        ProductsFixture::SetUp();
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     }
 
-    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
-    QVariant value(const QString& sql, const QVariantMap& params = {}) {
-        data.IBSQL2.close();
-        data.IBSQL2.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            data.IBSQL2.setParam(it.key(), it.value());
-        data.IBSQL2.execute();
-        const QVariant v = data.IBSQL2.next() ? data.IBSQL2.value(0) : QVariant();
-        data.IBSQL2.close();
-        return v;
-    }
-    int count(const QString& sql, const QVariantMap& params = {}) { return value(sql, params).toInt(); }
     // Rows of a query, each row's columns joined by "|".
     QStringList rows(const QString& sql) {
         data.IBSQL2.close();
@@ -64,7 +47,5 @@ protected:
         return id;
     }
 
-    TestOffice office;
-    Tdata2 data;
     ui::Responder responder;
 };
