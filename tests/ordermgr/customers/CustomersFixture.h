@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QTest>
 
+#include "../app/CellTyping.h"
 #include "../app/MainWindowFixture.h"
 #include "BusCodes.h"
 #include "BusDispatcher.h"
@@ -110,35 +110,12 @@ protected:
     }
 
     // The cell's editor while one is open, else the grid: where the keyboard's keys go.
-    QWidget* keyTarget() const {
-        for (QLineEdit* editor : cells->findChildren<QLineEdit*>())
-            if (editor->isVisible())
-                return editor;
-        return cells;
-    }
+    QWidget* keyTarget() const { return cellKeyTarget(cells); }
 
-    // Types into a cell as the keyboard does: the cell chosen, F2 for its editor with the text
-    // selected, the keys; other than Latin text comes as an input method commits it.
+    // Types into a cell as the keyboard does, the main window in front.
     void type(int column, int row, const QString& text) {
         activate();
-        cells->setFocus();
-        ASSERT_TRUE(cells->selectCell(column, row));
-        QTest::keyClick(cells, Qt::Key_F2);
-        settle();
-        if (auto* editor = qobject_cast<QLineEdit*>(keyTarget()))
-            editor->selectAll();
-        for (const QChar c : text) {
-            QWidget* target = keyTarget();
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(target, QString(c));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(target, &commit);
-            }
-        }
-        QTest::keyClick(keyTarget(), Qt::Key_Return);
-        settle();
+        typeIntoCell(cells, column, row, text);
     }
 
     QString cell(int column, int row) const { return cells->cell(column, row); }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 
+#include "../app/CellTyping.h"
 #include "Dataset.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -28,26 +29,9 @@ protected:
         settle();
     }
 
-    // The cell's editor while one is open, else the grid: where the keyboard's keys go.
-    QWidget* keyTarget() const {
-        for (QLineEdit* editor : cells()->findChildren<QLineEdit*>())
-            if (editor->isVisible())
-                return editor;
-        return cells();
-    }
-
-    // The cell chosen, F2 for its editor, the text typed and Enter.
     void type(int column, int row, const QString& text) {
-        grid::StringGrid* grid = cells();
         activate();
-        grid->setFocus();
-        ASSERT_TRUE(grid->selectCell(column, row));
-        QTest::keyClick(grid, Qt::Key_F2);
-        settle();
-        for (const QChar c : text)
-            QTest::keyClicks(keyTarget(), QString(c));
-        QTest::keyClick(keyTarget(), Qt::Key_Return);
-        settle();
+        typeIntoCell(cells(), column, row, text);
     }
 
     QVariant stored(const QString& sql) {

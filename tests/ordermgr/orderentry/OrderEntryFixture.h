@@ -4,10 +4,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QLineEdit>
 #include <QTest>
 #include <QTreeView>
 
+#include "../app/CellTyping.h"
 #include "../app/MainWindowFixture.h"
 #include "BusCodes.h"
 #include "BusText.h"
@@ -118,38 +118,10 @@ protected:
         settle();
     }
 
-    QWidget* keyTarget() const {
-        for (QLineEdit* editor : cells->findChildren<QLineEdit*>())
-            if (editor->isVisible())
-                return editor;
-        return cells;
-    }
-
-    // Types into a cell as the keyboard does: the cell chosen, F2 for its editor with the text
-    // selected, the keys (an empty text clears the cell), Enter.
+    // Types into a cell as the keyboard does, the main window in front.
     void type(int column, int row, const QString& text) {
         activate();
-        cells->setFocus();
-        ASSERT_TRUE(cells->selectCell(column, row));
-        QTest::keyClick(cells, Qt::Key_F2);
-        settle();
-        if (auto* editor = qobject_cast<QLineEdit*>(keyTarget())) {
-            editor->selectAll();
-            if (text.isEmpty())
-                QTest::keyClick(editor, Qt::Key_Delete);
-        }
-        for (const QChar c : text) {
-            QWidget* target = keyTarget();
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(target, QString(c));
-            } else {
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(target, &commit);
-            }
-        }
-        QTest::keyClick(keyTarget(), Qt::Key_Return);
-        settle();
+        typeIntoCell(cells, column, row, text);
     }
 
     QString cell(int column, int row) const { return cells->cell(column, row); }

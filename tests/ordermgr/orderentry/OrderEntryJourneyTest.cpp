@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QTreeView>
 
+#include "../app/CellTyping.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 
@@ -33,26 +34,9 @@ protected:
         settle();
     }
 
-    QWidget* keyTarget() const {
-        for (QLineEdit* editor : cells()->findChildren<QLineEdit*>())
-            if (editor->isVisible())
-                return editor;
-        return cells();
-    }
-
     void type(int column, int row, const QString& text) {
-        grid::StringGrid* grid = cells();
         activate();
-        grid->setFocus();
-        ASSERT_TRUE(grid->selectCell(column, row));
-        QTest::keyClick(grid, Qt::Key_F2);
-        settle();
-        if (auto* editor = qobject_cast<QLineEdit*>(keyTarget()))
-            editor->selectAll();
-        for (const QChar c : text)
-            QTest::keyClicks(keyTarget(), QString(c));
-        QTest::keyClick(keyTarget(), Qt::Key_Return);
-        settle();
+        typeIntoCell(cells(), column, row, text);
     }
 
     QVariant stored(const QString& sql) {
