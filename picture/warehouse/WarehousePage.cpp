@@ -277,10 +277,6 @@ db::Dataset& WarehousePage::stockList() {
     return store_->ljxxQuery10;
 }
 
-db::Dataset& WarehousePage::shortageList() {
-    return store_->qianliaoquery;
-}
-
 void WarehousePage::showStockItem() {
     if (!store_)
         return;

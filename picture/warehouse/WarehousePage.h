@@ -63,9 +63,8 @@ public:
     // The colours a part may be received in: its own colour first, then its further colours.
     QStringList partColours(const QString& code);
     void openTodaysReceipts();
-    // The stock list the grid shows and the shortage list; the page must be attached.
+    // The stock list the grid shows; the page must be attached.
     db::Dataset& stockList();
-    db::Dataset& shortageList();
     // Record display of the stock list: the current record's part becomes the item of the
     // per-item issue.
     void showStockItem();

@@ -24,7 +24,7 @@ void setStockFormats(db::Dataset& list) {
 } // namespace
 
 WarehouseStore::WarehouseStore(Tdata2& data)
-    : ljxxQuery10(data.IBTransaction1), qianliaoquery(data.IBTransaction1), data_(data) {
+    : ljxxQuery10(data.IBTransaction1), data_(data) {
     QObject::connect(&ljxxQuery10, &db::Dataset::afterOpen, &ljxxQuery10,
                      [this] { setStockFormats(ljxxQuery10); });
 }

@@ -11,16 +11,15 @@ namespace picture {
 
 class Tdata2;
 
-// What the parts warehouse page reads: the stock list it shows (ljxxQuery10), the shortage list
-// (qianliaoquery), the parts and suppliers of its entry grid and supplier picker, and the views
-// of the receipt form. Values reach the SQL as bound parameters.
+// What the parts warehouse page reads: the stock list it shows (ljxxQuery10), the parts and
+// suppliers of its entry grid and supplier picker, and the views of the receipt form. Values
+// reach the SQL as bound parameters.
 class WarehouseStore {
 public:
     explicit WarehouseStore(Tdata2& data);
 
     // The stock records with their part's validity, mould, packing and weight.
     db::Dataset ljxxQuery10;
-    db::Dataset qianliaoquery;
 
     // Opens the stock list on the records received that day.
     void openReceiptsOf(const QDate& day);
