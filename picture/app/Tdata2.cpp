@@ -1,7 +1,5 @@
 #include "app/Tdata2.h"
 
-#include "SlipCounter.h"
-
 #include <QDateTime>
 
 #include "DbError.h"
