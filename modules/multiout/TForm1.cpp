@@ -31,10 +31,6 @@ QString T(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-std::optional<double> number(const QString& text) {
-    return fieldnumbers::parseNumber(text);
-}
-
 QString quantityText(double value) {
     return displayformat::formatNumber(value, T("0.##"));
 }
@@ -328,8 +324,8 @@ void TForm1::quantityEnter(int row) {
         moveTo(Quantity, row + 1);
         return;
     }
-    const std::optional<double> s = number(stock);
-    const std::optional<double> q = number(quantity);
+    const std::optional<double> s = fieldnumbers::parseNumber(stock);
+    const std::optional<double> q = fieldnumbers::parseNumber(quantity);
     if (!s || !q) {
         ui::information(T("第：") + QString::number(row) + T(" 行使用了无效数字或者出库数量为空，请检查。"), {}, this);
         return;
@@ -344,8 +340,8 @@ bool TForm1::checkRows() {
     for (int row = 1; row < StringGrid1->rowCount(); ++row) {
         if (StringGrid1->cell(Code, row).trimmed().isEmpty())
             continue;
-        const std::optional<double> s = number(StringGrid1->cell(Stock, row));
-        const std::optional<double> q = number(StringGrid1->cell(Quantity, row));
+        const std::optional<double> s = fieldnumbers::parseNumber(StringGrid1->cell(Stock, row));
+        const std::optional<double> q = fieldnumbers::parseNumber(StringGrid1->cell(Quantity, row));
         if (!s || !q) {
             ui::information(T("第：") + QString::number(row) + T(" 行使用了无效数字或者出库数量为空，请检查。"), {},
                             this);
@@ -452,14 +448,14 @@ void TForm1::Button9Click() {
         if (item->checkState() != Qt::Checked)
             continue;
         const QString product = item->text().section(':', 0, 0);
-        const double n = number(item->text().section(':', 1).left(8)).value_or(0);
+        const double n = fieldnumbers::parseNumber(item->text().section(':', 1).left(8)).value_or(0);
         IBSQL1.setParam(T("kh1"), product);
         IBSQL1.execute();
         while (IBSQL1.next()) {
             const QString code = IBSQL1.value(0).toString().trimmed();
             const QString colour = IBSQL1.value(4).toString();
             const int row = FindOrAddPartRow(code, colour);
-            const double already = number(StringGrid1->cell(Quantity, row)).value_or(0);
+            const double already = fieldnumbers::parseNumber(StringGrid1->cell(Quantity, row)).value_or(0);
             StringGrid1->setCell(Code, row, code);
             StringGrid1->setCell(Name, row, IBSQL1.value(2).toString().trimmed());
             StringGrid1->setCell(Unit, row, IBSQL1.value(3).toString().trimmed());

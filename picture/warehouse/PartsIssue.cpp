@@ -21,10 +21,6 @@ namespace {
 // The counter kind of parts issues.
 const QString IssueSlipKind = QStringLiteral("ljck");
 
-std::optional<double> number(const QString& text) {
-    return fieldnumbers::parseNumber(text);
-}
-
 // A quantity for a message: at most six significant digits, so that 3.006 - 3 reads 0.006.
 QString quantityText(double value) {
     return QString::number(value, 'g', 6);
@@ -109,7 +105,7 @@ void PartsIssue::updateStockRecord(db::Transaction& transaction, int stockRecord
 ItemOutcome PartsIssue::issueItem(const IssueHeader& header, const IssueItem& item) {
     ItemOutcome outcome;
     const QString quantityTyped = item.quantity.trimmed();
-    const std::optional<double> requested = number(quantityTyped);
+    const std::optional<double> requested = fieldnumbers::parseNumber(quantityTyped);
     if (quantityTyped.isEmpty() || !requested || *requested < 0) {
         outcome.kind = ItemOutcome::Kind::InvalidQuantity;
         outcome.message = QStringLiteral("配件") + itemText(item) + QStringLiteral("：无效的出库数量，请重新输入。");
@@ -248,7 +244,7 @@ std::optional<QString> PartsIssue::convertWithheld(const QList<Deduction>& deduc
         const QString typed = deduction.text.trimmed();
         if (typed.isEmpty() || typed == QLatin1String("0"))
             continue;
-        const std::optional<double> d = number(typed);
+        const std::optional<double> d = fieldnumbers::parseNumber(typed);
         const QString name = deduction.row.code +
                              (deduction.row.colour.trimmed().isEmpty() ? QString() : ' ' + deduction.row.colour);
         if (!d || *d < 0)

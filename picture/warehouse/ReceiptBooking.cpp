@@ -20,10 +20,6 @@ const QString Omitted = QStringLiteral("省略");
 // Quantities this close to zero count as none (the stock holds floats typed by hand).
 constexpr double ZeroQuantity = 0.0005;
 
-std::optional<double> number(const QString& text) {
-    return fieldnumbers::parseNumber(text);
-}
-
 QString rightTrimmed(QString text) {
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
@@ -112,7 +108,7 @@ std::optional<RowProblem> ReceiptBooking::validate(const QList<ReceiptLine>& lin
                 QStringLiteral("入库数据中有错误，入库单位与以前入库的同样产品的计量单位不一致，请检查")};
         else if (tooLong)
             problem = RowProblem{line.gridRow, QStringLiteral("入库数据中有错误，编号或单位有错误，请检查")};
-        else if (!number(line.price) || !number(line.quantity))
+        else if (!fieldnumbers::parseNumber(line.price) || !fieldnumbers::parseNumber(line.quantity))
             problem = RowProblem{line.gridRow, QStringLiteral("入库数据中有错误，数量或价格有错误，请检查")};
         if (problem)
             break;
@@ -170,8 +166,8 @@ ReceiptResult ReceiptBooking::book(const ReceiptHeader& header, const QList<Rece
                             result.ignoredRows.append(line->gridRow);
                             continue;
                         }
-                        const double price = number(line->price).value_or(0);
-                        double quantity = number(line->quantity).value_or(0);
+                        const double price = fieldnumbers::parseNumber(line->price).value_or(0);
+                        double quantity = fieldnumbers::parseNumber(line->quantity).value_or(0);
                         if (header.isReturn)
                             quantity = -std::abs(quantity);
                         const double parts = blanks ? 0 : quantity;
