@@ -593,20 +593,24 @@ bool WarehousePage::Button6Click(int stockKind) {
     {
         ui::WaitCursor wait;
         PartsIssue issue(context_.data->IBDatabase1);
-        IssueHeader header;
-        header.number = Edit41->text();
-        header.stockKind = stockKind;
-        header.applicant = applicantText();
-        header.userName = context_.user();
-        header.remark = gbk::limit(Edit121->text(), 48);
-        header.date = QDate::currentDate();
-        summary = issue.issueAll(header, parseStockOutItems(*items));
+        summary = issue.issueAll(issueHeader(stockKind), parseStockOutItems(*items));
     }
     reopenStockList();
     ShowNotice(summary.notice());
     Edit41->setFocus();
     Edit41->clear();
     return summary.booked > 0;
+}
+
+IssueHeader WarehousePage::issueHeader(int stockKind) const {
+    IssueHeader header;
+    header.number = Edit41->text();
+    header.stockKind = stockKind;
+    header.applicant = applicantText();
+    header.userName = context_.user();
+    header.remark = gbk::limit(Edit121->text(), 48);
+    header.date = QDate::currentDate();
+    return header;
 }
 
 bool WarehousePage::Button8Click(bool partOfIssue) {
@@ -633,14 +637,7 @@ bool WarehousePage::Button8Click(bool partOfIssue) {
     {
         ui::WaitCursor wait;
         PartsIssue issue(context_.data->IBDatabase1);
-        IssueHeader header;
-        header.number = Edit41->text();
-        header.stockKind = StockKind;
-        header.applicant = applicantText();
-        header.userName = context_.user();
-        header.remark = gbk::limit(Edit121->text(), 48);
-        header.date = QDate::currentDate();
-        outcome = issue.issueItem(header, items.value(0));
+        outcome = issue.issueItem(issueHeader(StockKind), items.value(0));
     }
     Edit122->setText(items.value(0).code);
     if (outcome.kind != ItemOutcome::Kind::Issued) {

@@ -26,6 +26,7 @@ namespace picture {
 
 class ReceiptEntryGrid;
 class WarehouseStore;
+struct IssueHeader;
 
 
 // The parts warehouse page "配件仓库" (TabSheet11): the entry grid of receipts and returns, the
@@ -124,6 +125,9 @@ protected:
 private:
     bool receive(int stockKind, bool isReturn);
     void loadSupplierPicker();
+    // The header of an issue in the stock kind: the number in Edit41, the applicant, the user,
+    // the remark and today.
+    IssueHeader issueHeader(int stockKind) const;
     void printReceipt(const QString& number, const QString& supplierCode, bool design);
     void showWarehouseLookups();
     // The stock list again with its statement, the record display suspended meanwhile.
