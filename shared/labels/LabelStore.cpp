@@ -22,6 +22,17 @@ double rowCoefficient(const QString& text) {
     }
 }
 
+// The trimmed product codes a statement with the parameter t selects for the typed text.
+QStringList productCodes(db::Transaction& transaction, const QString& sql, const QString& text) {
+    db::Statement select(transaction, sql);
+    select.setParam(QStringLiteral("t"), text);
+    select.execute();
+    QStringList codes;
+    while (select.next())
+        codes.append(select.value(0).toString().trimmed());
+    return codes;
+}
+
 } // namespace
 
 LabelStore::LabelStore(db::Transaction& transaction) : transaction_(transaction) {}
@@ -82,24 +93,12 @@ QList<LabelRow> LabelStore::orderRows(const QString& orderNumber) {
 }
 
 QStringList LabelStore::codesContaining(const QString& text) {
-    db::Statement select(transaction_, QStringLiteral("select cpbh from bombiao where cpbh containing :t"));
-    select.setParam(QStringLiteral("t"), text);
-    select.execute();
-    QStringList codes;
-    while (select.next())
-        codes.append(select.value(0).toString().trimmed());
-    return codes;
+    return productCodes(transaction_, QStringLiteral("select cpbh from bombiao where cpbh containing :t"), text);
 }
 
 QStringList LabelStore::codesStartingWith(const QString& text) {
-    db::Statement select(transaction_, QStringLiteral("select first 32 cpbh from bombiao where cpbh starting "
-                                                      "with :t"));
-    select.setParam(QStringLiteral("t"), text);
-    select.execute();
-    QStringList codes;
-    while (select.next())
-        codes.append(select.value(0).toString().trimmed());
-    return codes;
+    return productCodes(transaction_,
+                        QStringLiteral("select first 32 cpbh from bombiao where cpbh starting with :t"), text);
 }
 
 std::optional<LabelStore::ProductPrice> LabelStore::productPrice(const QString& code, bool withStoredPrice) {
