@@ -12,6 +12,7 @@
 #include "DatabaseSetup.h"
 #include "DbError.h"
 #include "Statement.h"
+#include "StockSql.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "commands/GenericDeletes.h"
@@ -22,25 +23,10 @@ using namespace picture;
 
 namespace {
 
-QVariant scalar(db::Attachment& database, const QString& sql, const QVariantMap& params = {}) {
-    db::Transaction transaction(database, db::Transaction::Mode::ReadOnly);
-    db::Statement statement(transaction, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-    const QVariant value = statement.next() ? statement.value(0) : QVariant();
-    statement.close();
-    transaction.commit();
-    return value;
-}
+using stocksql::exec;
 
-void exec(db::Attachment& database, const QString& sql, const QVariantMap& params = {}) {
-    db::Transaction transaction(database);
-    db::Statement statement(transaction, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-    transaction.commit();
+QVariant scalar(db::Attachment& database, const QString& sql, const QVariantMap& params = {}) {
+    return stocksql::scalar(database, sql, params).value_or(QVariant());
 }
 
 // Stock records: id, code, colour, parts, blanks, price, withheld blanks, withheld parts.

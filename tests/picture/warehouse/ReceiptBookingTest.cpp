@@ -13,6 +13,7 @@
 #include "DatabaseSetup.h"
 #include "warehouse/ReceiptBooking.h"
 #include "Statement.h"
+#include "StockSql.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 
@@ -25,25 +26,12 @@ using picture::ReceiptError;
 using picture::ReceiptHeader;
 using picture::ReceiptLine;
 
-double scalar(db::Attachment& database, const QString& sql, const QVariantMap& params = {}) {
-    db::Transaction transaction(database, db::Transaction::Mode::ReadOnly);
-    db::Statement statement(transaction, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-    const double value = statement.next() ? statement.value(0).toDouble() : -1;
-    statement.close();
-    transaction.commit();
-    return value;
-}
+using stocksql::exec;
 
-void exec(db::Attachment& database, const QString& sql, const QVariantMap& params = {}) {
-    db::Transaction transaction(database);
-    db::Statement statement(transaction, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
-    statement.execute();
-    transaction.commit();
+// The figure a statement selects, -1 when it selects no row.
+double scalar(db::Attachment& database, const QString& sql, const QVariantMap& params = {}) {
+    const std::optional<QVariant> value = stocksql::scalar(database, sql, params);
+    return value ? value->toDouble() : -1;
 }
 
 // A supplier S1 (counter 1000, no balance) and three parts; P3 has a stock record of older data
