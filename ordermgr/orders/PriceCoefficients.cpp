@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "PlainRoutines.h"
+#include "SettingsNumbers.h"
 #include "Statement.h"
 
 namespace ordermgr {
@@ -20,13 +21,11 @@ void readClassRows(db::Statement& statement, const QString& name, std::array<flo
     statement.setParam("name", name);
     statement.execute();
     while (statement.next()) {
-        QString text = orders::TrimRight(statement.value(0).toString());
-        if (text.isEmpty())
-            text = QStringLiteral("A");
-        const int index = letterIndex(text.at(0));
+        const QString text = orders::TrimRight(statement.value(0).toString());
+        const int index = letterIndex(settingsnumbers::CoefficientKey(text).at(0));
         if (index < 0)
             continue;
-        const double value = PriceCoefficients::classRowValue(text);
+        const double value = settingsnumbers::ParseCoefficient(text);
         table[index] = value == 0 ? zeroMeans : float(value);
     }
 }
@@ -47,18 +46,6 @@ int readFeeRate(db::Statement& statement, const QString& name) {
 }
 
 } // namespace
-
-double PriceCoefficients::classRowValue(const QString& text) {
-    const qsizetype tilde = text.indexOf('~');
-    const qsizetype semicolon = text.indexOf(';');
-    const qsizetype length = semicolon - tilde - 1;
-    const QString value = QStringLiteral("0") + (length > 0 ? text.mid(tilde + 1, length) : QString());
-    bool ok = false;
-    const double number = value.trimmed().toDouble(&ok);
-    if (!ok)
-        throw ConversionError(QStringLiteral("fuzuxinxi: class coefficient '%1' is not a number").arg(text));
-    return number;
-}
 
 void PriceCoefficients::load(db::Statement& statement) {
     loaded_ = false;

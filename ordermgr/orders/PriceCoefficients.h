@@ -25,10 +25,6 @@ public:
     // without a row, or a character outside A .. Z, counts 0.
     float barcodeFactor(const QString& code) const;
 
-    // The value of a class row's text ("A~1.5;..."): the text between the first "~" and the
-    // first ";" read as a number with "0" in front. Raises ConversionError for no number.
-    static double classRowValue(const QString& text);
-
     float tiaomaxishu = 0;
     std::array<float, 26> mainClasses{}; // bdlei by letter
     std::array<float, 26> subClasses{};  // bomzilei by letter

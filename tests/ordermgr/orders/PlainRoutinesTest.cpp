@@ -4,6 +4,7 @@
 #include "ConversionError.h"
 #include "PlainRoutines.h"
 #include "PriceCoefficients.h"
+#include "SettingsNumbers.h"
 #include "SystemSettings.h"
 #include "UserRights.h"
 
@@ -159,11 +160,11 @@ TEST(ColourDictionary, LooksUpEachPieceOfTheCode) {
 }
 
 TEST(PriceCoefficients, ClassRowValue) {
-    EXPECT_DOUBLE_EQ(PriceCoefficients::classRowValue("A~1.5;"), 1.5);
-    EXPECT_DOUBLE_EQ(PriceCoefficients::classRowValue("B~;"), 0);
-    EXPECT_DOUBLE_EQ(PriceCoefficients::classRowValue("C"), 0);
-    EXPECT_DOUBLE_EQ(PriceCoefficients::classRowValue("D~2.25;戒指"), 2.25);
-    EXPECT_THROW(PriceCoefficients::classRowValue("E~abc;"), ConversionError);
+    EXPECT_DOUBLE_EQ(settingsnumbers::ParseCoefficient("A~1.5;"), 1.5);
+    EXPECT_DOUBLE_EQ(settingsnumbers::ParseCoefficient("B~;"), 0);
+    EXPECT_DOUBLE_EQ(settingsnumbers::ParseCoefficient("C"), 0);
+    EXPECT_DOUBLE_EQ(settingsnumbers::ParseCoefficient("D~2.25;戒指"), 2.25);
+    EXPECT_THROW(settingsnumbers::ParseCoefficient("E~abc;"), ConversionError);
 }
 
 } // namespace
