@@ -23,10 +23,6 @@ const QString SaveFailedCaption = QStringLiteral("保存失败");
 // The first data column and the marker column that clearing a line empties, whatever cols.ini says.
 constexpr int FirstClearedColumn = 2;
 
-std::optional<double> number(const QString& text) {
-    return fieldnumbers::parseNumber(text);
-}
-
 } // namespace
 
 OrderEditorSheet::OrderEditorSheet(grid::StringGridModel& cells, OrderLineStore& store,
@@ -157,9 +153,9 @@ int OrderEditorSheet::validateRow(int row, bool& deleteAll) {
         if (cell(columns_.unit(), row).isEmpty())
             return NoUnit;
         // Without 录入 the stored price stays; the empty price cell is not asked.
-        if (rights_.enter && !number(cell(columns_.price(), row)))
+        if (rights_.enter && !fieldnumbers::parseNumber(cell(columns_.price(), row)))
             return BadPrice;
-        if (!number(cell(columns_.quantity(), row)))
+        if (!fieldnumbers::parseNumber(cell(columns_.quantity(), row)))
             return BadQuantity;
         return Valid;
     }
@@ -279,9 +275,9 @@ void OrderEditorSheet::SaveOrderLines() {
         line.orderId = orderId_;
         line.code = code;
         line.code2 = cell(columns_.code2(), row);
-        line.quantity = number(cell(columns_.quantity(), row)).value_or(0);
+        line.quantity = fieldnumbers::parseNumber(cell(columns_.quantity(), row)).value_or(0);
         line.unit = cell(columns_.unit(), row);
-        line.price = number(cell(columns_.price(), row)).value_or(0);
+        line.price = fieldnumbers::parseNumber(cell(columns_.price(), row)).value_or(0);
         line.description = cell(columns_.description(), row);
         line.customerCode = cell(columns_.customerCode(), row);
         line.setCodes = cell(columns_.setCodes(), row);
