@@ -1,9 +1,6 @@
 #include "OrderEntryFixture.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
-#include <QUdpSocket>
-
+#include "../LanpostPeer.h"
 #include "Lanpost.h"
 #include "LanpostTransport.h"
 
@@ -12,44 +9,16 @@
 
 namespace {
 
-quint16 freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.localPort();
-}
-
 class OrderBusLoopbackTest : public OrderEntryTest {
 protected:
     void TearDown() override {
-        peer.write("quit\n");
-        if (!peer.waitForFinished(3000))
-            peer.kill();
-        peer.waitForFinished(1000);
+        peer.stop();
         lanpost::Set_dll_handle(nullptr, 0, 0);
         OrderEntryTest::TearDown();
     }
 
-    // The peer's first line starting with the prefix.
-    QString peerLine(const QString& prefix, int timeoutMs = 5000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            pending += peer.readAllStandardOutput();
-            qsizetype end;
-            while ((end = pending.indexOf('\n')) >= 0) {
-                const QString line = QString::fromUtf8(pending.left(end));
-                pending.remove(0, end + 1);
-                if (line.startsWith(prefix))
-                    return line;
-            }
-            QTest::qWait(5);
-        }
-        return {};
-    }
-
-    quint16 port = freePort();
-    QProcess peer;
-    QByteArray pending;
+    quint16 port = LanpostPeer::freePort();
+    LanpostPeer peer;
     QObject window;
 };
 
@@ -58,8 +27,8 @@ protected:
 TEST_F(OrderBusLoopbackTest, CaretsArriveWhole) {
     addCustomer("C1");
     addOrder("A^1");
-    peer.start(QStringLiteral(LANPOST_PEER), {QStringLiteral("127.0.0.3"), QString::number(port)});
-    ASSERT_EQ(peerLine("bound"), "bound 1");
+    peer.start(QStringLiteral("127.0.0.3"), port);
+    ASSERT_EQ(peer.waitLine("bound"), "bound 1");
     lanpost::configure({QStringLiteral("127.0.0.2"), {}});
     ASSERT_TRUE(lanpost::Set_dll_handle(&window, port, 0)) << lanpost::lastError().toStdString();
     openAs("li", SalesmanRights);
@@ -74,7 +43,7 @@ TEST_F(OrderBusLoopbackTest, CaretsArriveWhole) {
     click("SpeedButton11");
     EXPECT_EQ(stored("A^1", "BODID").toString(), "B1^B2");
 
-    const QString line = peerLine("got 2121 0 <127.0.0.2>");
+    const QString line = peer.waitLine("got 2121 0 <127.0.0.2>");
     ASSERT_FALSE(line.isEmpty()) << "nothing arrived";
     const QString payload = SplitSender(line.section(' ', 3)).payload;
     EXPECT_EQ(NthField(payload, 0), "A^1");

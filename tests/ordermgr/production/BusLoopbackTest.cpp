@@ -1,9 +1,7 @@
-#include <QElapsedTimer>
-#include <QProcess>
 #include <QTest>
-#include <QUdpSocket>
 #include <gtest/gtest.h>
 
+#include "../LanpostPeer.h"
 #include "BusCodes.h"
 #include "BusFixture.h"
 #include "Lanpost.h"
@@ -19,52 +17,6 @@ namespace {
 const QString OwnAddress = QStringLiteral("127.0.0.2");
 const QString PeerAddress = QStringLiteral("127.0.0.3");
 
-quint16 freePort() {
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.localPort();
-}
-
-// The other workstation: prints "bound 1", then "got <code> <own> <text>" per text received.
-class Peer {
-public:
-    Peer(const QString& address, quint16 port) {
-        process_.start(QStringLiteral(LANPOST_PEER), {address, QString::number(port)});
-    }
-    ~Peer() {
-        command(QStringLiteral("quit"));
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-        process_.waitForFinished(1000);
-    }
-
-    void command(const QString& line) { process_.write((line + '\n').toUtf8()); }
-
-    // The first line starting with the prefix, this copy's events running meanwhile.
-    QString waitLine(const QString& prefix, int timeoutMs = 5000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < timeoutMs) {
-            pending_ += process_.readAllStandardOutput();
-            qsizetype end;
-            while ((end = pending_.indexOf('\n')) >= 0) {
-                lines_.append(QString::fromUtf8(pending_.left(end)));
-                pending_.remove(0, end + 1);
-            }
-            for (qsizetype i = 0; i < lines_.size(); ++i)
-                if (lines_.at(i).startsWith(prefix))
-                    return lines_.takeAt(i);
-            QTest::qWait(5);
-        }
-        return {};
-    }
-
-private:
-    QProcess process_;
-    QByteArray pending_;
-    QStringList lines_;
-};
-
 class BusLoopbackTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,12 +29,12 @@ protected:
     // Lets the texts on their way arrive and be handled.
     static void settle() { QTest::qWait(300); }
 
-    quint16 port = freePort();
+    quint16 port = LanpostPeer::freePort();
     TDataModule7 data;
     LanpostTransport transport{port};
     BusCopy copy{data, &transport};
     BusSender& sender = copy.sender;
-    Peer peer{PeerAddress, port};
+    LanpostPeer peer{PeerAddress, port};
 };
 
 TEST_F(BusLoopbackTest, OwnEchoSetsTheOwnAddressAndAForgedOnlineChangesNothing) {
