@@ -14,11 +14,9 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-#include <cstdio>
 #include <gtest/gtest.h>
 
-#include "../login/LoginOffice.h"
-#include "../login/ProgramOutput.h"
+#include "../LoopbackCopies.h"
 #include "BusCodes.h"
 #include "MessengerBus.h"
 #include "Responder.h"
@@ -42,11 +40,6 @@ const char* const ReceiverVariable = "OMRANE_FILE_RECEIVER_OF";
 const char* const ModeVariable = "OMRANE_FILE_RECEIVER_MODE";
 const char* const SaveVariable = "OMRANE_FILE_RECEIVER_SAVE";
 
-void report(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 // The receiver's copy: "accept" answers yes and saves where told, "cancel" answers yes and
 // cancels the save dialog, "refuse" answers no. It reports "ready", "box <text>" and
 // "private <line>"; it ends after a minute or when its standard input closes.
@@ -56,22 +49,18 @@ TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
         GTEST_SKIP() << "started only by FileTransferLoopbackTest";
     const QString mode = qEnvironmentVariable(ModeVariable);
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("OMRANE_HOME", QFile::encodeName(home.path() + '/'));
-    ASSERT_TRUE(
-        writeOrdersInfIni(home.filePath("inf.ini"), parentHome + "main.fdb", parentHome + "picture.fdb"));
-    ASSERT_TRUE(gbktextfile::replace(home.filePath("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.3\n"));
+    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
 
     ui::Responder responder;
     responder.onMessage("要发送文件", mode == "refuse" ? ui::Button::No : ui::Button::Yes);
     responder.onFile("保存文件", mode == "cancel" ? QString() : qEnvironmentVariable(SaveVariable));
-    responder.setFailureHandler([](const QString& what) { report("unexpected " + what); });
+    responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
 
     OrderProgram program;
     program.setQuit([] {});
     typeLogin(program.loginWindow(), "worker", "pw");
     ASSERT_TRUE(program.mainWindow());
-    report("ready");
+    reportLine("ready");
 
     QEventLoop loop;
     qsizetype reportedBoxes = 0;
@@ -79,12 +68,12 @@ TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (; reportedBoxes < responder.shown().size(); ++reportedBoxes)
-            report("box " + responder.shown().at(reportedBoxes).request.text);
+            reportLine("box " + responder.shown().at(reportedBoxes).request.text);
         const QTextDocument* pane = program.messenger()->findChild<QTextEdit*>("RichEdit2")->document();
         if (reportedLines < 0)
             reportedLines = pane->blockCount();
         for (; reportedLines < pane->blockCount(); ++reportedLines)
-            report("private " + pane->findBlockByNumber(reportedLines).text());
+            reportLine("private " + pane->findBlockByNumber(reportedLines).text());
     });
     watch.start(20);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
@@ -99,30 +88,20 @@ QByteArray randomBytes(qsizetype size) {
     return bytes;
 }
 
-class FileTransferLoopbackTest : public ::testing::Test {
+class FileTransferLoopbackTest : public LoopbackCopiesTest {
 protected:
     void startReceiver(const QString& mode) {
-        std::array<QString, UserRights::Count> all;
-        all.fill(LoginOffice::AllPages);
-        ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
-        office.addUser("worker", "pw");
+        ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         office.setSetting(1114, "是");
         QTcpServer probe;
         probe.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         office.setSetting(1202, QString::number(probe.serverPort()));
         probe.close();
 
-        peer.start(QStringLiteral(LANPOST_PEER), {"127.0.0.4", QString::number(office.port)});
-        ASSERT_EQ(peerOut.waitLine("bound"), "bound 1");
+        ASSERT_NO_FATAL_FAILURE(startPeer());
 
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(ReceiverVariable, office.o.office.home());
-        environment.insert(ModeVariable, mode);
-        environment.insert(SaveVariable, saved());
-        second.setProcessEnvironment(environment);
-        second.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_filter=FileReceivingCopy.AnswersOffersUntilTheTestEnds"});
-        ASSERT_EQ(secondOut.waitLine("ready", 30000), "ready") << secondOut.all().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(ReceiverVariable, "FileReceivingCopy.AnswersOffersUntilTheTestEnds",
+                                                {{ModeVariable, mode}, {SaveVariable, saved()}}));
 
         program.setQuit([] {});
         typeLogin(program.loginWindow(), "boss", "pw");
@@ -138,11 +117,7 @@ protected:
         for (QWidget* window : QApplication::topLevelWidgets())
             if (qobject_cast<TFormSendfile*>(window))
                 delete window;
-        peer.write("quit\n");
-        if (!peer.waitForFinished(3000))
-            peer.kill();
-        second.kill();
-        second.waitForFinished(3000);
+        LoopbackCopiesTest::TearDown();
     }
 
     QString saved() const { return folder.filePath("saved.bin"); }
@@ -170,11 +145,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    LoginOffice office{QStringLiteral("127.0.0.2")};
-    QProcess peer;
-    ProgramOutput peerOut{peer, QProcess::StandardOutput};
-    QProcess second;
-    ProgramOutput secondOut{second, QProcess::StandardOutput};
     ui::Responder responder;
     OrderProgram program;
     TForm12* messenger = nullptr;

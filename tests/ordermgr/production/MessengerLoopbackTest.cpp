@@ -3,17 +3,14 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QListView>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
-#include <cstdio>
 #include <gtest/gtest.h>
 
-#include "../login/LoginOffice.h"
-#include "../login/ProgramOutput.h"
+#include "../LoopbackCopies.h"
 #include "Responder.h"
 #include "TForm12.h"
 #include "app/OrderProgram.h"
@@ -30,11 +27,6 @@ namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_MESSENGER_OF";
 
-void report(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 // The worker's copy: logs in, reports "ready", every new line of its chat panes ("public <line>",
 // "private <line>"), every box shown ("box <text>") and the end ("quit"); it ends when the
 // program does or after a minute.
@@ -43,15 +35,11 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
     if (parentHome.isEmpty())
         GTEST_SKIP() << "started only by the administrator's copy";
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("OMRANE_HOME", QFile::encodeName(home.path() + '/'));
-    ASSERT_TRUE(
-        writeOrdersInfIni(home.filePath("inf.ini"), parentHome + "main.fdb", parentHome + "picture.fdb"));
-    ASSERT_TRUE(gbktextfile::replace(home.filePath("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.3\n"));
+    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
 
     ui::Responder responder;
     responder.onMessage("关闭指令", ui::Button::Ok);
-    responder.setFailureHandler([](const QString& what) { report("unexpected " + what); });
+    responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
 
     OrderProgram program;
     QEventLoop loop;
@@ -59,7 +47,7 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
     int reportedLines[2] = {-1, -1};
     const auto reportAll = [&] {
         for (; reportedBoxes < responder.shown().size(); ++reportedBoxes)
-            report("box " + responder.shown().at(reportedBoxes).request.text);
+            reportLine("box " + responder.shown().at(reportedBoxes).request.text);
         if (!program.messenger())
             return;
         const char* panes[2] = {"RichEdit1", "RichEdit2"};
@@ -73,19 +61,19 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
                 // An empty pane's one empty line takes the first message.
                 if (line.isEmpty() && reportedLines[p] == document->blockCount() - 1)
                     break;
-                report(QString::fromLatin1(names[p]) + " " + line);
+                reportLine(QString::fromLatin1(names[p]) + " " + line);
             }
         }
     };
     program.setQuit([&] {
         reportAll();
-        report("quit");
+        reportLine("quit");
         loop.quit();
     });
     typeLogin(program.loginWindow(), "worker", "pw");
     ASSERT_TRUE(program.mainWindow());
     reportAll();
-    report("ready");
+    reportLine("ready");
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, reportAll);
@@ -94,33 +82,12 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
     loop.exec();
 }
 
-class MessengerLoopbackTest : public ::testing::Test {
+class MessengerLoopbackTest : public LoopbackCopiesTest {
 protected:
     void SetUp() override {
-        std::array<QString, UserRights::Count> all;
-        all.fill(LoginOffice::AllPages);
-        ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
-        office.addUser("worker", "pw");
-
-        peer.start(QStringLiteral(LANPOST_PEER), {"127.0.0.4", QString::number(office.port)});
-        ASSERT_EQ(peerOut.waitLine("bound"), "bound 1");
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(SecondCopyVariable, office.o.office.home());
-        second.setProcessEnvironment(environment);
-        second.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_filter=SecondCopy.ChatsUntilTheProgramEnds"});
-        ASSERT_EQ(secondOut.waitLine("ready", 30000), "ready") << secondOut.all().join('\n').toStdString();
-    }
-
-    void TearDown() override {
-        peer.write("quit\n");
-        if (!peer.waitForFinished(3000))
-            peer.kill();
-        if (!second.waitForFinished(100)) {
-            second.kill();
-            second.waitForFinished(3000);
-        }
+        ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
+        ASSERT_NO_FATAL_FAILURE(startPeer());
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ChatsUntilTheProgramEnds"));
     }
 
     // The administrator logs in and shows the messenger (F2) once the worker is listed.
@@ -146,11 +113,6 @@ protected:
 
     void choose(int entry) { list->setCurrentIndex(list->model()->index(entry, 0)); }
 
-    LoginOffice office{QStringLiteral("127.0.0.2")};
-    QProcess peer;
-    ProgramOutput peerOut{peer, QProcess::StandardOutput};
-    QProcess second;
-    ProgramOutput secondOut{second, QProcess::StandardOutput};
     ui::Responder responder;
     OrderProgram program;
     TForm1* form = nullptr;

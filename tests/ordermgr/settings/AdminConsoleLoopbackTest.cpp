@@ -8,11 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <cstdio>
 #include <gtest/gtest.h>
 
-#include "../login/LoginOffice.h"
-#include "../login/ProgramOutput.h"
+#include "../LoopbackCopies.h"
 #include "Responder.h"
 #include "StringGrid.h"
 #include "app/OrderProgram.h"
@@ -30,11 +28,6 @@ namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_COPY_OF";
 
-void report(const QString& line) {
-    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
-    std::fflush(stdout);
-}
-
 // The worker's copy: logs in, reports "ready", every box shown ("box <text>"), every new login
 // ("login again") and the end ("quit"), and ends when the program does or after a minute.
 TEST(SecondCopy, RunsUntilTheProgramEnds) {
@@ -42,39 +35,35 @@ TEST(SecondCopy, RunsUntilTheProgramEnds) {
     if (parentHome.isEmpty())
         GTEST_SKIP() << "started only by the administrator's copy";
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    qputenv("OMRANE_HOME", QFile::encodeName(home.path() + '/'));
-    ASSERT_TRUE(
-        writeOrdersInfIni(home.filePath("inf.ini"), parentHome + "main.fdb", parentHome + "picture.fdb"));
-    ASSERT_TRUE(gbktextfile::replace(home.filePath("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.3\n"));
+    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
 
     ui::Responder responder;
     responder.onMessage("来自", ui::Button::Ok)
         .onMessage("需要重新登陆", ui::Button::Ok)
         .onMessage("关闭指令", ui::Button::Ok);
-    responder.setFailureHandler([](const QString& what) { report("unexpected " + what); });
+    responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
 
     OrderProgram program;
     QEventLoop loop;
     qsizetype reported = 0;
     const auto reportBoxes = [&] {
         for (; reported < responder.shown().size(); ++reported)
-            report("box " + responder.shown().at(reported).request.text);
+            reportLine("box " + responder.shown().at(reported).request.text);
     };
     program.setQuit([&] {
         reportBoxes();
-        report("quit");
+        reportLine("quit");
         loop.quit();
     });
     typeLogin(program.loginWindow(), "worker", "pw");
     ASSERT_TRUE(program.mainWindow());
-    report("ready");
+    reportLine("ready");
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         reportBoxes();
         if (QApplication::activeModalWidget() == &program.loginWindow()) {
-            report("login again");
+            reportLine("login again");
             typeLogin(program.loginWindow(), "worker", "pw");
         }
     });
@@ -83,23 +72,12 @@ TEST(SecondCopy, RunsUntilTheProgramEnds) {
     loop.exec();
 }
 
-class AdminConsoleLoopbackTest : public ::testing::Test {
+class AdminConsoleLoopbackTest : public LoopbackCopiesTest {
 protected:
     void SetUp() override {
-        std::array<QString, UserRights::Count> all;
-        all.fill(LoginOffice::AllPages);
-        ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
-        office.addUser("worker", "pw");
-
-        peer.start(QStringLiteral(LANPOST_PEER), {"127.0.0.4", QString::number(office.port)});
-        ASSERT_EQ(peerOut.waitLine("bound"), "bound 1");
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(SecondCopyVariable, office.o.office.home());
-        second.setProcessEnvironment(environment);
-        second.start(QCoreApplication::applicationFilePath(),
-                     {"--gtest_filter=SecondCopy.RunsUntilTheProgramEnds"});
-        ASSERT_EQ(secondOut.waitLine("ready", 30000), "ready") << secondOut.all().join('\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
+        ASSERT_NO_FATAL_FAILURE(startPeer());
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.RunsUntilTheProgramEnds"));
 
         program.setQuit([] {});
         typeLogin(program.loginWindow(), "boss", "pw");
@@ -111,16 +89,6 @@ protected:
         QTest::qWait(300);
     }
 
-    void TearDown() override {
-        peer.write("quit\n");
-        if (!peer.waitForFinished(3000))
-            peer.kill();
-        if (!second.waitForFinished(100)) {
-            second.kill();
-            second.waitForFinished(3000);
-        }
-    }
-
     void command(const QString& line) {
         auto* console = form->TabSheet8->findChild<QLineEdit*>("Edit4");
         console->clear();
@@ -130,11 +98,6 @@ protected:
         QMetaObject::invokeMethod(form->TabSheet8->findChild<QPushButton*>("Button18"), "click");
     }
 
-    LoginOffice office{QStringLiteral("127.0.0.2")};
-    QProcess peer;
-    ProgramOutput peerOut{peer, QProcess::StandardOutput};
-    QProcess second;
-    ProgramOutput secondOut{second, QProcess::StandardOutput};
     ui::Responder responder;
     OrderProgram program;
     TForm1* form = nullptr;
