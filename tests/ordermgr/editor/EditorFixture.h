@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "../ModuleRights.h"
 #include "../app/MainWindowFixture.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
@@ -24,19 +25,12 @@ protected:
     OrderEditors* editors = nullptr;
     OrderEntryPage* page = nullptr;
 
-    static inline const QStringList AllRights{"浏览", "录入", "修改", "删除", "审核", "打印", "管理"};
-
-    static QString orderRights(const QStringList& rights) {
-        QString text;
-        for (const QString& right : UserRights::rightNames())
-            text += (rights.contains(right) ? QStringLiteral("订单录入;") : QString()) + "!!";
-        return text;
-    }
+    static inline const QStringList AllRights = UserRights::rightNames();
 
     void openAs(const QString& user, const QStringList& rights) {
         messenger.reset();
         form.reset();
-        ASSERT_TRUE(office.data.AddUser(user, "pw", orderRights(rights)));
+        ASSERT_TRUE(office.data.AddUser(user, "pw", moduleRightsText(QStringLiteral("订单录入"), rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
         page = OrderEntryPage::install(*form);

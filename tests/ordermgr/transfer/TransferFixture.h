@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "../ModuleRights.h"
 #include "../app/MainWindowFixture.h"
 #include "Attachment.h"
 #include "BusCodes.h"
@@ -27,19 +28,12 @@ class TransferTest : public MainWindowTest {
 protected:
     TransferPage* page = nullptr;
 
-    static inline const QStringList AllRights{"浏览", "录入", "修改", "删除", "审核", "打印", "管理"};
-
-    static QString transferRights(const QStringList& rights) {
-        QString text;
-        for (const QString& right : UserRights::rightNames())
-            text += (rights.contains(right) ? QStringLiteral("转单;") : QString()) + "!!";
-        return text;
-    }
+    static inline const QStringList AllRights = UserRights::rightNames();
 
     void openAs(const QString& user, const QStringList& rights = AllRights) {
         messenger.reset();
         form.reset();
-        ASSERT_TRUE(office.data.AddUser(user, "pw", transferRights(rights)));
+        ASSERT_TRUE(office.data.AddUser(user, "pw", moduleRightsText(QStringLiteral("转单"), rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
         page = TransferPage::install(*form);

@@ -131,9 +131,7 @@ TEST(TransferRightsTest, CommandsAndTheirRights) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
-        QString text;
-        for (const QString& right : UserRights::rightNames())
-            text += (right == QString::fromUtf8(c.right) ? QStringLiteral("转单;") : QString()) + "!!";
+        const QString text = moduleRightsText(QStringLiteral("转单"), {QString::fromUtf8(c.right)});
         const UserRights rights = UserRights::fromRightsText(text);
         EXPECT_EQ(transferRefusal(rights, c.command).isEmpty(), c.allowed) << int(c.command);
         // A right on another module grants nothing here.
