@@ -7,36 +7,25 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
-#include <memory>
 
-#include "login/LoginService.h"
+#include "../app/ProgramFixture.h"
 #include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
 #include "materials/MaterialStore.h"
-#include "OfficeInfIni.h"
 #include "materials/PartsPage.h"
-#include "Recorder.h"
-#include "Responder.h"
 #include "suppliers/SuppliersPage.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
-#include "TestOffice.h"
 
 using namespace picture;
 
 // A test office with the program assembled by its own start-up on it; the tests reach the parts
 // and suppliers pages through the program's pages, router and menu entries. The user's rights
 // are the session's, which each test sets in rights.
-class MaterialsFixture : public ::testing::Test {
+class MaterialsFixture : public ProgramFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(started_) << "the program did not connect to the test office";
-        form->Timer2->stop();
-        form->LoginName = QStringLiteral("张三");
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         rights = allRights();
-        QObject::connect(form->MDialoge, &TMDialoge::noticeShown,
-                         [this](const QString& text) { notices << text; });
         TMDialoge::instance()->ShowNotice(QString());
     }
 
@@ -97,24 +86,6 @@ protected:
     }
 
 public:
-    TestOffice office;
-    ui::Responder responder;
-    ui::Recorder recorder;
-
-private:
-    bool started_ = false;
-    std::unique_ptr<TForm1> start() {
-        EXPECT_TRUE(writeOfficeInfIni(office));
-        std::unique_ptr<TForm1> made = TForm1::create(nullptr);
-        started_ = made->FormShow();
-        return made;
-    }
-
-public:
-    std::unique_ptr<TForm1> form = start();
-    Tdata2& data = *form->data2;
-    picture::UserRights& rights = form->Login->Service.rights();
     PartsPage& parts = *form->TabSheet7;
     SuppliersPage& suppliers = *form->TabSheet6;
-    QStringList notices;
 };

@@ -9,20 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <memory>
 
+#include "../app/ProgramFixture.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "OfficeInfIni.h"
-#include "Recorder.h"
-#include "Responder.h"
-#include "TestOffice.h"
 #include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "materials/MaterialRecord.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
@@ -35,16 +27,14 @@ using namespace picture;
 
 // A test office with the program assembled by its own start-up on it and its main window shown,
 // so that the pictures have their places on the screen. The user's rights are set in rights.
-class PicturesFixture : public ::testing::Test {
+class PicturesFixture : public ProgramFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(started_) << "the program did not connect to the test office";
+        ProgramFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         form->Timer1->stop();
-        form->Timer2->stop();
-        form->LoginName = QStringLiteral("张三");
         rights = allRights();
-        QObject::connect(form->MDialoge, &TMDialoge::noticeShown,
-                         [this](const QString& text) { notices << text; });
         menu = form->findChild<PictureMenu*>();
         ASSERT_TRUE(menu);
         form->resize(1200, 800);
@@ -141,23 +131,5 @@ protected:
     QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
 public:
-    TestOffice office;
-    ui::Responder responder;
-    ui::Recorder recorder;
-
-private:
-    bool started_ = false;
-    std::unique_ptr<TForm1> start() {
-        EXPECT_TRUE(writeOfficeInfIni(office));
-        std::unique_ptr<TForm1> made = TForm1::create(nullptr);
-        started_ = made->FormShow();
-        return made;
-    }
-
-public:
-    std::unique_ptr<TForm1> form = start();
-    Tdata2& data = *form->data2;
-    picture::UserRights& rights = form->Login->Service.rights();
     PictureMenu* menu = nullptr;
-    QStringList notices;
 };

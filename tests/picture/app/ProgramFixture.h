@@ -1,0 +1,49 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+
+#include "OfficeInfIni.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "TestOffice.h"
+#include "app/MainWindowLogin.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "login/LoginService.h"
+
+// A test office with the program assembled by its own start-up on it, logged in as "张三" with the
+// rights each test sets in rights; the notices shown are collected.
+class ProgramFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(started_) << "the program did not connect to the test office";
+        form->Timer2->stop();
+        form->LoginName = QStringLiteral("张三");
+        QObject::connect(form->MDialoge, &picture::TMDialoge::noticeShown,
+                         [this](const QString& text) { notices << text; });
+    }
+
+public:
+    TestOffice office;
+    ui::Responder responder;
+    ui::Recorder recorder;
+
+private:
+    bool started_ = false;
+    std::unique_ptr<picture::TForm1> start() {
+        EXPECT_TRUE(writeOfficeInfIni(office));
+        std::unique_ptr<picture::TForm1> made = picture::TForm1::create(nullptr);
+        started_ = made->FormShow();
+        return made;
+    }
+
+public:
+    std::unique_ptr<picture::TForm1> form = start();
+    picture::Tdata2& data = *form->data2;
+    picture::UserRights& rights = form->Login->Service.rights();
+    QStringList notices;
+};
