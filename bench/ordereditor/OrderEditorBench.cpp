@@ -6,12 +6,10 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "../../tests/ordermgr/orders/OrdersOffice.h"
 #include "../support/BenchRatio.h"
-#include "InfIni.h"
 #include "Statement.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
-#include "TestOffice.h"
 #include "Transaction.h"
 #include "editor/OrderEditorSheet.h"
 #include "editor/OrderLineStore.h"
@@ -33,13 +31,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     benchratio::ratioOnly(argc, argv);
 
-    TestOffice office;
-    TDataModule7 data;
-    InfIni::write(office.path("inf.ini"),
-                  InfIni::connectionValues(office.path("main.fdb"), "SYSDBA", "masterkey",
-                                           office.path("picture.fdb"), "SYSDBA", "masterkey"));
-    data.SetExeFolder(office.home());
-    if (data.OpenDatabases(3) != 1)
+    OrdersOffice office;
+    TDataModule7& data = office.data;
+    if (!office.openMain())
         qFatal("main database: %s", qPrintable(data.lastConnectionError()));
     {
         db::Statement insert(
