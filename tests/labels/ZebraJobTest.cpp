@@ -1,3 +1,4 @@
+#include "../platform_rawprint/LoopbackPrinter.h"
 #include "RawPrint.h"
 #include "WorkstationSettings.h"
 #include "ZebraJob.h"
@@ -20,18 +21,6 @@ const QByteArray Expected = "^XA\r\n"
                             "^FO20,40^BEN,50^FD0020012301254^FS\r\n"
                             "^PQ4\r\n"
                             "^XZ\r\n";
-
-QByteArray receiveOne(QTcpServer& server) {
-    if (!server.waitForNewConnection(5000))
-        return "<no connection>";
-    QTcpSocket* socket = server.nextPendingConnection();
-    QByteArray bytes;
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(2000))
-        bytes += socket->readAll();
-    bytes += socket->readAll();
-    delete socket;
-    return bytes;
-}
 
 TEST(ZebraJobTest, ExactBytesToAFileAndToANetworkPrinter) {
     const labels::ZebraTemplate layout = labels::ZebraTemplate::parse(Layout);

@@ -1,3 +1,4 @@
+#include "LoopbackPrinter.h"
 #include "RawPrint.h"
 
 #include <QFile>
@@ -7,19 +8,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Bytes a network printer on the loopback received from one connection.
-QByteArray receiveOne(QTcpServer& server) {
-    if (!server.waitForNewConnection(5000))
-        return "<no connection>";
-    QTcpSocket* socket = server.nextPendingConnection();
-    QByteArray bytes;
-    while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(2000))
-        bytes += socket->readAll();
-    bytes += socket->readAll();
-    delete socket;
-    return bytes;
-}
 
 const QByteArray job("^XA\r\n^FD\xb2\xe2\xca\xd4 12.5^FS\r\n^XZ\r\n", 28);
 
