@@ -131,6 +131,16 @@ protected:
         return lines;
     }
 
+    // The first value of a query on the office database, read on a connection of its own.
+    QVariant stored(const QString& sql) {
+        db::Attachment attachment;
+        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        db::Transaction transaction(attachment);
+        db::Statement statement(transaction, sql);
+        statement.execute();
+        return statement.next() ? statement.value(0) : QVariant();
+    }
+
     QTemporaryDir folder_;
     QByteArray previousHome_;
     officesetup::AdministratorLogin login;

@@ -33,15 +33,6 @@ protected:
         activate();
         typeIntoCell(cells(), column, row, text);
     }
-
-    QVariant stored(const QString& sql) {
-        db::Attachment attachment;
-        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
-        db::Transaction transaction(attachment);
-        db::Statement statement(transaction, sql);
-        statement.execute();
-        return statement.next() ? statement.value(0) : QVariant();
-    }
 };
 
 // The administrator starts on the customers tab, enters a customer, saves it, walks the list,

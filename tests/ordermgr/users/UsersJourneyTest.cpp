@@ -35,14 +35,6 @@ protected:
                           grid->viewport()->mapFrom(grid, grid->cellRect(column, row).center()));
         settle();
     }
-    QVariant value(const QString& sql) {
-        db::Attachment attachment;
-        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
-        db::Transaction transaction(attachment);
-        db::Statement statement(transaction, sql);
-        statement.execute();
-        return statement.next() ? statement.value(0) : QVariant();
-    }
 };
 
 TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
@@ -59,7 +51,7 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
     responder.onMessage("创建用户成功！", ui::Button::Ok);
     press(users, "Button3");
     EXPECT_EQ(
-        value("select MCK || '|' || MSR || '|' || MGL from musertable where userid = '店员'").toString(),
+        stored("select MCK || '|' || MSR || '|' || MGL from musertable where userid = '店员'").toString(),
         "订单录入;|订单录入;|");
 
     clickTab(TForm1::SettingsPage);
@@ -67,7 +59,7 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
     responder.onInput("工序名称", "电镀");
     responder.onMessage("工序添加成功。", ui::Button::Ok);
     press(settings, "Button1");
-    EXPECT_EQ(value("select count(*) from GXSDTABLE where GXM = '电镀'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from GXSDTABLE where GXM = '电镀'").toInt(), 1);
 
     auto* company = on<grid::StringGrid>(settings, "StringGrid6");
     company->setFocus();
@@ -79,7 +71,7 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
     settle();
     responder.onMessage("信息已经保存！", ui::Button::Ok);
     press(settings, "Button6");
-    EXPECT_EQ(value("select rctext from rcinfo where rckey = 'main' and rcinteger = 1").toString(),
+    EXPECT_EQ(stored("select rctext from rcinfo where rckey = 'main' and rcinteger = 1").toString(),
               "Omrane Ltd");
 
     auto* console = on<QLineEdit>(settings, "Edit4");
