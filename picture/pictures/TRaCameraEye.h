@@ -35,9 +35,7 @@ public:
     // The current frame as a bitmap file; false when there is none or it cannot be written.
     bool GrabToFile(const QString& path) const;
 
-    bool driverLoaded() const { return driverLoaded_; }
     bool started() const { return started_; }
-    capture::VideoView* captureWindow() const { return window_; }
 
     // How long a start waits for the first frame.
     static constexpr int StartWaitMilliseconds = 3000;

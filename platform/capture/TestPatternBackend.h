@@ -25,7 +25,6 @@ public:
 
     // The picture of the frame with this number.
     QImage pattern(int number) const;
-    int framesDelivered() const { return delivered_; }
 
 private:
     void deliver();
