@@ -7,7 +7,6 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +18,7 @@
 #include "../LoopbackCopies.h"
 #include "BusCodes.h"
 #include "MessengerBus.h"
+#include "RandomBytes.h"
 #include "Responder.h"
 #include "SystemSettings.h"
 #include "TForm12.h"
@@ -78,14 +78,6 @@ TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
     watch.start(20);
     QTimer::singleShot(60000, &loop, &QEventLoop::quit);
     loop.exec();
-}
-
-QByteArray randomBytes(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(size + 7);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate() & 0xff);
-    return bytes;
 }
 
 class FileTransferLoopbackTest : public LoopbackCopiesTest {

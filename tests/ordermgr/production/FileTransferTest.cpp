@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,6 +16,7 @@
 #include "FileOfferBook.h"
 #include "FileReceiver.h"
 #include "FileSendJob.h"
+#include "RandomBytes.h"
 
 using namespace ordermgr;
 
@@ -27,14 +27,6 @@ using namespace ordermgr;
 namespace {
 
 const char* const HalfSenderVariable = "OMRANE_FILE_HALF_SENDER";
-
-QByteArray randomBytes(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(size + 1);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char(generator.generate() & 0xff);
-    return bytes;
-}
 
 QByteArray sizePrefix(qint32 size) {
     const qint32 little = qToLittleEndian(size);
