@@ -54,8 +54,7 @@ bool OrderStore::isConfirmed(const QString& state) {
 
 void OrderStore::exec(db::Statement& statement, const QVariantMap& params) {
     statement.close();
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(params);
     statement.execute();
 }
 
@@ -170,8 +169,7 @@ namespace {
 void run(db::Transaction& transaction, const QString& sql, const QVariantMap& params,
          bool mustChange = false) {
     db::Statement statement(transaction, sql);
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(params);
     statement.execute();
     if (mustChange && statement.rowsAffected() == 0)
         throw db::Error(QStringLiteral("no row changed: %1").arg(sql));
@@ -179,6 +177,15 @@ void run(db::Transaction& transaction, const QString& sql, const QVariantMap& pa
 
 const QString CountSql =
     QStringLiteral("update customertable set csljxdcs = coalesce(csljxdcs, 0) %1 1 where cstid = :id");
+const QString ConfirmationSql = QStringLiteral("update ordertable set odqr = :state where odid = :id");
+
+// The audit mark of an order: who audited it (or that the audit was taken back), and when.
+void markAudit(db::Transaction& transaction, const QString& order, const QString& name) {
+    run(transaction,
+        QStringLiteral(
+            "update ordertable set odshname = :name, odshdate = current_timestamp where odid = :id"),
+        {{"name", name}, {"id", order}}, true);
+}
 
 } // namespace
 
@@ -186,8 +193,7 @@ bool OrderStore::confirm(const QString& order, const QString& state, const QStri
     return unit([&] {
         QString customer;
         const bool wasConfirmed = isConfirmed(confirmation(order, &customer));
-        run(transaction_, QStringLiteral("update ordertable set odqr = :state where odid = :id"),
-            {{"state", state}, {"id", order}}, true);
+        run(transaction_, ConfirmationSql, {{"state", state}, {"id", order}}, true);
         if (!wasConfirmed)
             run(transaction_, CountSql.arg('+'), {{"id", customer}});
         run(transaction_,
@@ -204,29 +210,18 @@ bool OrderStore::cancelConfirmation(const QString& order) {
     return unit([&] {
         QString customer;
         const bool wasConfirmed = isConfirmed(confirmation(order, &customer));
-        run(transaction_, QStringLiteral("update ordertable set odqr = :state where odid = :id"),
-            {{"state", QStringLiteral("未确认")}, {"id", order}}, true);
+        run(transaction_, ConfirmationSql, {{"state", QStringLiteral("未确认")}, {"id", order}}, true);
         if (wasConfirmed)
             run(transaction_, CountSql.arg('-'), {{"id", customer}});
     });
 }
 
 bool OrderStore::audit(const QString& order, const QString& auditor) {
-    return unit([&] {
-        run(transaction_,
-            QStringLiteral(
-                "update ordertable set odshname = :name, odshdate = current_timestamp where odid = :id"),
-            {{"name", QStringLiteral("ADT ") + auditor}, {"id", order}}, true);
-    });
+    return unit([&] { markAudit(transaction_, order, QStringLiteral("ADT ") + auditor); });
 }
 
 bool OrderStore::cancelAudit(const QString& order) {
-    return unit([&] {
-        run(transaction_,
-            QStringLiteral(
-                "update ordertable set odshname = :name, odshdate = current_timestamp where odid = :id"),
-            {{"name", QStringLiteral("取消审核")}, {"id", order}}, true);
-    });
+    return unit([&] { markAudit(transaction_, order, QStringLiteral("取消审核")); });
 }
 
 bool OrderStore::end(const QString& order) {
