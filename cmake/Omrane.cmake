@@ -33,6 +33,15 @@ function(omrane_test_folder)
   endforeach()
 endfunction()
 
+# omrane_test_lanpost_peer(<tests...>): the test programs drive lanpost_peer (tests/platform_lanpost)
+# as another workstation: it is built before them and its path is LANPOST_PEER.
+function(omrane_test_lanpost_peer)
+  foreach(test ${ARGN})
+    add_dependencies(${test} lanpost_peer)
+    target_compile_definitions(${test} PRIVATE LANPOST_PEER="$<TARGET_FILE:lanpost_peer>")
+  endforeach()
+endfunction()
+
 # The Qt headers nearly every source of a window program includes, compiled once per target by
 # omrane_qt_pch(<target>) (and once for all tests, tests/support). A short list: a precompiled
 # umbrella header is loaded by every source and costs more than it saves.
