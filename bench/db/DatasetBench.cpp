@@ -5,9 +5,8 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <ibase.h>
-#include <vector>
 
+#include "../support/BareFetch.h"
 #include "../support/BenchRatio.h"
 #include "Attachment.h"
 #include "Dataset.h"
@@ -92,38 +91,7 @@ BENCHMARK(BM_DatasetOpen)->Unit(benchmark::kMillisecond);
 
 // The limit: the client API alone, fetching into the descriptor and touching each column.
 long bareClientFetch() {
-    auto* db = static_cast<isc_db_handle*>(fixture().attachment.handle());
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle tr = 0;
-    char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
-                  isc_tpb_nowait};
-    isc_start_transaction(status, &tr, 1, db, short(sizeof tpb), tpb);
-    isc_stmt_handle stmt = 0;
-    isc_dsql_allocate_statement(status, db, &stmt);
-    auto* out = static_cast<XSQLDA*>(calloc(1, XSQLDA_LENGTH(10)));
-    out->version = SQLDA_VERSION1;
-    out->sqln = 10;
-    isc_dsql_prepare(status, &tr, &stmt, 0, kQuery, 3, out);
-    std::vector<std::vector<char>> buffers(10);
-    std::vector<short> ind(10);
-    for (int i = 0; i < 10; ++i) {
-        buffers[i].resize(out->sqlvar[i].sqllen + 2);
-        out->sqlvar[i].sqldata = buffers[i].data();
-        out->sqlvar[i].sqlind = &ind[i];
-        out->sqlvar[i].sqltype |= 1;
-    }
-    isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
-    long rows = 0, sum = 0;
-    while (isc_dsql_fetch(status, &stmt, 3, out) == 0) {
-        ++rows;
-        for (int i = 0; i < 10; ++i)
-            sum += buffers[i][0];
-    }
-    benchmark::DoNotOptimize(sum);
-    isc_dsql_free_statement(status, &stmt, DSQL_drop);
-    free(out);
-    isc_commit_transaction(status, &tr);
-    return rows;
+    return barefetch::rows(fixture().attachment, kQuery);
 }
 
 void BM_BareClientFetch(benchmark::State& state) {
