@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
-#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <xlsxwriter.h>
 
+#include "ImageBytes.h"
 #include "ZipPackage.h"
 
 // Workbook templates for tests, written by libxlsxwriter as a spreadsheet program saves them, and
@@ -67,13 +66,7 @@ inline bool make(const QString& path, const Template& contents) {
 }
 
 inline QByteArray pngBytes(int width, int height, QColor colour = Qt::red) {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return imageBytes(QSize(width, height), colour, "PNG");
 }
 
 inline QByteArray part(const QString& workbook, const QString& name) {

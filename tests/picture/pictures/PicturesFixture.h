@@ -4,14 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
 #include "../app/ProgramFixture.h"
 #include "DataGrid.h"
+#include "ImageBytes.h"
 #include "Dataset.h"
 #include "app/MainWindowCommands.h"
 #include "app/PageTable.h"
@@ -57,15 +56,7 @@ protected:
     }
 
     // A JPEG of the size, in one colour.
-    static QByteArray jpeg(QSize size, QColor colour = Qt::white) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(colour);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "JPEG", 95);
-        return bytes;
-    }
+    static QByteArray jpeg(QSize size, QColor colour = Qt::white) { return imageBytes(size, colour, "JPEG", 95); }
     void storePicture(const QString& code, const QByteArray& bytes) {
         data.openPictureDatabase();
         db::Statement insert(data.IBTransaction2, "insert into tupianb(bianh,tupian) values(:c,:p)");

@@ -1,4 +1,3 @@
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -15,6 +14,7 @@
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
+#include "ImageBytes.h"
 #include "products/ProductEditor.h"
 #include "products/ProductStore.h"
 #include "ProductsFixture.h"
@@ -87,12 +87,7 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
 }
 
 TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    const QByteArray jpeg = imageBytes(QSize(40, 30), Qt::blue, "JPEG");
     for (const QString& code : {QString("PIC1"), QString("../../PIC2")}) {
         addProduct(code);
         execPicture("insert into tupianb(bianh,tupian) values(:c,:b)", {{"c", code}, {"b", jpeg}});
