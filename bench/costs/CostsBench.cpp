@@ -9,10 +9,8 @@
 //      build/bench/bench_costs --ratio    the recalculation against the calculation alone (median of 5)
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 
-#include "../support/BenchRatio.h"
 #include "../support/WidgetBench.h"
 #include "CostFormulas.h"
 #include "Statement.h"
@@ -137,36 +135,30 @@ BENCHMARK(BM_RecalcAllProducts)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Made before the shared fixture, so that it outlives the fixture's windows at exit.
-    static QApplication app(argc, argv);
-    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!ratioOnly)
-        benchmark::RunSpecifiedBenchmarks();
-    Fixture& f = widgetbench::sharedFixture<Fixture>();
-    costformulas::LoadStoredFormulas({});
-    // The same lines, read once before the runs.
-    const std::vector<CostStore::ProductCostLines> products = f.editor.costs().allProductCostLines();
-    const auto calculateInMemory = [&] {
-        for (const CostStore::ProductCostLines& product : products)
-            benchmark::DoNotOptimize(f.editor.recalculatedNetCosts(product));
-    };
-    const CostStore::RecalcResult result = recalcAllProducts(f);
-    if (!result.complete() || result.products != Products || int(products.size()) != Products) {
-        std::fprintf(stderr, "the recalculation did not go through every product: %s\n",
-                     result.error.toUtf8().constData());
-        return 1;
-    }
-    calculateInMemory();
-    // Before each run every stored net cost is moved off, so that every product is written again.
-    const auto moveCostsOff = [&f] {
-        f.data.Sv_run_sql("update bombiao set zong= zong + 1");
-        f.data.Sv_run_sql("update bomyanse set jingchengben= jingchengben + 1");
-    };
-    benchratio::compare(
-        "Recalculating 20,000 products through the store", [&f] { recalcAllProducts(f); }, calculateInMemory,
-        0, 5, moveCostsOff);
-    benchmark::Shutdown();
-    return 0;
+    return widgetbench::run(argc, argv, [] {
+        Fixture& f = widgetbench::sharedFixture<Fixture>();
+        costformulas::LoadStoredFormulas({});
+        // The same lines, read once before the runs.
+        const std::vector<CostStore::ProductCostLines> products = f.editor.costs().allProductCostLines();
+        const auto calculateInMemory = [&] {
+            for (const CostStore::ProductCostLines& product : products)
+                benchmark::DoNotOptimize(f.editor.recalculatedNetCosts(product));
+        };
+        const CostStore::RecalcResult result = recalcAllProducts(f);
+        if (!result.complete() || result.products != Products || int(products.size()) != Products) {
+            std::fprintf(stderr, "the recalculation did not go through every product: %s\n",
+                         result.error.toUtf8().constData());
+            return 1;
+        }
+        calculateInMemory();
+        // Before each run every stored net cost is moved off, so that every product is written again.
+        const auto moveCostsOff = [&f] {
+            f.data.Sv_run_sql("update bombiao set zong= zong + 1");
+            f.data.Sv_run_sql("update bomyanse set jingchengben= jingchengben + 1");
+        };
+        benchratio::compare(
+            "Recalculating 20,000 products through the store", [&f] { recalcAllProducts(f); },
+            calculateInMemory, 0, 5, moveCostsOff);
+        return 0;
+    });
 }

@@ -11,7 +11,6 @@
 #include <benchmark/benchmark.h>
 
 #include "../support/BareFetch.h"
-#include "../support/BenchRatio.h"
 #include "../support/WidgetBench.h"
 #include "DataGrid.h"
 #include "Dataset.h"
@@ -157,22 +156,16 @@ int openWholeList(Fixture& f) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Made before the shared fixture, so that it outlives the fixture's windows at exit.
-    static QApplication app(argc, argv);
-    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (!ratioOnly)
-        benchmark::RunSpecifiedBenchmarks();
-    Fixture& f = widgetbench::sharedFixture<Fixture>();
-    const char* sameRows = "select * from bombiao order by jlsj desc";
-    if (openWholeList(f) != Products || barefetch::rows(f.data.IBDatabase1, sameRows) != Products) {
-        std::fprintf(stderr, "the list and the bare select do not fetch the %d products\n", Products);
-        return 1;
-    }
-    benchratio::compare(
-        "The product list of 20,000 products opened with its grid", [&f] { openWholeList(f); },
-        [&f, sameRows] { barefetch::rows(f.data.IBDatabase1, sameRows); }, 1.5);
-    benchmark::Shutdown();
-    return 0;
+    return widgetbench::run(argc, argv, [] {
+        Fixture& f = widgetbench::sharedFixture<Fixture>();
+        const char* sameRows = "select * from bombiao order by jlsj desc";
+        if (openWholeList(f) != Products || barefetch::rows(f.data.IBDatabase1, sameRows) != Products) {
+            std::fprintf(stderr, "the list and the bare select do not fetch the %d products\n", Products);
+            return 1;
+        }
+        benchratio::compare(
+            "The product list of 20,000 products opened with its grid", [&f] { openWholeList(f); },
+            [&f, sameRows] { barefetch::rows(f.data.IBDatabase1, sameRows); }, 1.5);
+        return 0;
+    });
 }

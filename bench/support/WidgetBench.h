@@ -2,10 +2,13 @@
 
 // What the benchmark programs over the picture office's pages share: the product codes they seed,
 // one fixture built on first use and kept for every benchmark, and a main() on the offscreen
-// platform.
+// platform that runs the benchmarks and then the program's ratio.
 #include <QApplication>
 #include <QString>
 #include <benchmark/benchmark.h>
+#include <functional>
+
+#include "BenchRatio.h"
 
 namespace widgetbench {
 
@@ -20,13 +23,19 @@ template <class Fixture> Fixture& sharedFixture() {
     return fixture;
 }
 
-inline int run(int argc, char** argv) {
+// main() of a benchmark program on the offscreen platform: every benchmark, then the ratio when one
+// is given (its result is the exit code); "--ratio" on the command line runs the ratio alone. The
+// application is made before the shared fixture, so that it outlives the fixture's windows at exit.
+inline int run(int& argc, char** argv, const std::function<int()>& ratio = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    static QApplication app(argc, argv);
+    const bool ratioOnly = ratio && benchratio::ratioOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!ratioOnly)
+        benchmark::RunSpecifiedBenchmarks();
+    const int result = ratio ? ratio() : 0;
     benchmark::Shutdown();
-    return 0;
+    return result;
 }
 
 } // namespace widgetbench
