@@ -14,8 +14,15 @@
 namespace fieldnumbers {
 
 std::optional<double> parseNumber(const QString& text) {
+    // A typed "1,000" is a mistake, not a thousand: the C locale alone would read the comma as a
+    // group separator.
+    static const QLocale strict = [] {
+        QLocale locale = QLocale::c();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+        return locale;
+    }();
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = strict.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

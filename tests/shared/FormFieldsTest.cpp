@@ -35,6 +35,16 @@ TEST(FieldNumbersTest, EmptyCountsAsZeroAndATextThatIsNoNumberIsRefusedNamingThe
     }
 }
 
+TEST(FieldNumbersTest, AParsedNumberRefusesGroupSeparatorsAndNonFiniteValues) {
+    const struct {
+        const char* text;
+        std::optional<double> number;
+    } cases[] = {{" 12.5 ", 12.5}, {"-3", -3.0}, {"1,000", std::nullopt}, {"3,5", std::nullopt},
+                 {"", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e999", std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(fieldnumbers::parseNumber(QString::fromUtf8(c.text)), c.number) << c.text;
+}
+
 TEST(FieldNumbersTest, AnIntegerFieldRefusesFractionsAndNumbersBeyondItsRange) {
     EXPECT_EQ(fieldnumbers::readInteger(QStringLiteral(" 42 "), QStringLiteral("换算")), 42);
     EXPECT_EQ(fieldnumbers::readInteger(QString(), QStringLiteral("换算")), 0);
