@@ -2,14 +2,17 @@
 
 #include "Boxes.h"
 #include "TagJob.h"
+#include "TagLayoutWindow.h"
 #include "WorkstationSettings.h"
 
 // tagwriter <label file>: prints every label of the file on the TSC printer ([Printers] TSC).
+// tagwriter: the window that edits the label layout.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
-        ui::information(QStringLiteral("标签格式文件：%1").arg(tagwriter::layoutPath()), QStringLiteral("tagwriter"));
+        tagwriter::TagLayoutWindow window;
+        window.exec();
         return 0;
     }
     const QString printer = WorkstationSettings().value(QStringLiteral("Printers"), QStringLiteral("TSC"));
