@@ -26,8 +26,8 @@ QStringList officeTemplates();
 // letter case, in any sub-folder) is there already. Returns the names copied.
 QStringList installTemplates(const QString& folder);
 
-// Copies the workstation files that ship with the programs (glinfo.txt) into the folder unless
-// a file of that name is there already. Returns the names copied.
+// Copies the workstation files that ship with the programs (glinfo.txt, the Zebra label template
+// codemob.mob) into the folder unless a file of that name is there already. Returns the names copied.
 QStringList installOfficeFiles(const QString& folder);
 
 // Makes what is missing in the folder and returns the administrator's login (a random password
