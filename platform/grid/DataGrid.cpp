@@ -188,6 +188,53 @@ void DataGrid::datasetScrolled() {
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
+void DataGrid::setMultiRowSelect(bool on) {
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    if (!on && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QList<int> DataGrid::selectedRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool DataGrid::hasSelection() const {
+    return selectionModel()->selectedRows().size() > 1;
+}
+
+ShownTable DataGrid::shownTable() const {
+    ShownTable table;
+    QList<int> shown;
+    for (int c = 0; c < columnCount(); ++c) {
+        const DataGridColumn& gridColumn = *columns_[size_t(c)];
+        if (!gridColumn.isVisible())
+            continue;
+        shown.append(c);
+        table.titles.append(gridColumn.title());
+        table.widths.append(gridColumn.width());
+    }
+    QList<int> rows;
+    if (hasSelection()) {
+        rows = selectedRows();
+    } else {
+        for (int row = 0; row < model_->rowCount(); ++row)
+            rows.append(row);
+    }
+    table.rows.reserve(rows.size());
+    for (int row : rows) {
+        QStringList cells;
+        cells.reserve(shown.size());
+        for (int c : shown)
+            cells.append(model_->data(model_->index(row, c), Qt::DisplayRole).toString());
+        table.rows.append(cells);
+    }
+    return table;
+}
+
 void DataGrid::setCellHint(std::function<QString(int, const QString&)> hint) {
     cellHint_ = std::move(hint);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DataGridColumn.h"
+#include "ShownTable.h"
 
 #include "Dataset.h"
 
@@ -44,6 +45,16 @@ public:
 
     // The hint of one cell by row and field name; an empty text falls back to the column's hint.
     void setCellHint(std::function<QString(int row, const QString& fieldName)> hint);
+
+    // Whether the user may select several rows (Ctrl and Shift clicks); off: one current row.
+    void setMultiRowSelect(bool on);
+    // True when more than one row is selected: the current row alone is no selection.
+    bool hasSelection() const;
+    // The selected rows in order, when hasSelection().
+    QList<int> selectedRows() const;
+    // What the grid shows, for an export: the visible columns in their order, and all rows, or
+    // only the selected ones when there is a selection.
+    ShownTable shownTable() const;
 
     // True when some column has a footer: the footer row is shown under the cells.
     bool hasFooters() const;

@@ -1,6 +1,7 @@
 #include "DataGridColumn.h"
 
 #include "DataGrid.h"
+#include "ThumbnailCache.h"
 
 #include <algorithm>
 
@@ -68,6 +69,16 @@ void DataGridColumn::setFooter(Footer kind, const QString& maskOrText) {
 void DataGridColumn::setEditable(bool editable) {
     editable_ = editable;
     grid_->updateEditTriggers();
+}
+
+void DataGridColumn::setLook(const CellLook& look) {
+    look_ = look;
+    grid_->viewport()->update();
+}
+
+void DataGridColumn::setPictures(std::shared_ptr<ThumbnailCache> cache) {
+    pictures_ = std::move(cache);
+    grid_->viewport()->update();
 }
 
 } // namespace grid

@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+#include "CellLook.h"
 
 namespace grid {
 
 class DataGrid;
+class ThumbnailCache;
 
 // One column of a DataGrid: the field it shows and how it is shown. The grid owns its columns;
 // changes take effect at once.
@@ -55,6 +59,15 @@ public:
     const QString& hint() const { return hint_; }
     void setHint(const QString& hint) { hint_ = hint; }
 
+    // The font and colours of the column's cells (red bold stock figures); plain: the grid's.
+    const CellLook& look() const { return look_; }
+    void setLook(const CellLook& look);
+
+    // A picture column: each cell's text is a key whose thumbnail the cache draws instead of the
+    // text (null: text again). The page keeps the cache too, for the file of a double-clicked cell.
+    const std::shared_ptr<ThumbnailCache>& pictures() const { return pictures_; }
+    void setPictures(std::shared_ptr<ThumbnailCache> cache);
+
 private:
     friend class DataGrid;
     DataGridColumn(DataGrid* grid, QString fieldName, QString title, int width);
@@ -74,6 +87,8 @@ private:
     double footerValue_ = 0;
     bool editable_ = false;
     QString hint_;
+    CellLook look_;
+    std::shared_ptr<ThumbnailCache> pictures_;
 };
 
 } // namespace grid

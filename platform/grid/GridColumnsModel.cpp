@@ -101,6 +101,15 @@ QVariant GridColumnsModel::data(const QModelIndex& index, int role) const {
         if (isNumber(value))
             return displayformat::formatNumber(value.toDouble(), column->displayFormat());
     }
+    if (column && !column->look().isPlain()) {
+        const CellLook& look = column->look();
+        if (role == Qt::ForegroundRole && look.textColour.isValid())
+            return look.textColour;
+        if (role == Qt::BackgroundRole && look.background.isValid())
+            return look.background;
+        if (role == Qt::FontRole && look.hasFont())
+            return look.font();
+    }
     if (role == Qt::ToolTipRole && column) {
         QString hint = columns_.cellHint ? columns_.cellHint(index.row(), column->fieldName()) : QString();
         return hint.isEmpty() ? column->hint() : hint;

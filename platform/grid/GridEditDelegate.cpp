@@ -1,10 +1,31 @@
 #include "GridEditDelegate.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
+#include "DataGrid.h"
 #include "DisplayFormat.h"
+#include "ThumbnailCache.h"
 
 namespace grid {
+
+GridEditDelegate::GridEditDelegate(DataGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+void GridEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const DataGridColumn* column = grid_->column(index.column());
+    if (!column || !column->pictures()) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The cell is drawn empty (selection and focus as any cell), the key's thumbnail over it.
+    QStyleOptionViewItem empty(option);
+    initStyleOption(&empty, index);
+    empty.text.clear();
+    QStyle* style = empty.widget ? empty.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &empty, painter, empty.widget);
+    ThumbnailCache::paint(painter, option.rect,
+                          column->pictures()->thumbnail(index.data(Qt::EditRole).toString(), option.rect.height()));
+}
 
 QWidget* GridEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                         const QModelIndex&) const {

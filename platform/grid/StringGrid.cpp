@@ -158,6 +158,34 @@ GridRect StringGrid::selection() const {
     return area;
 }
 
+ShownTable StringGrid::shownTable() const {
+    ShownTable table;
+    QList<int> shown;
+    for (int visual = 0; visual < columnCount(); ++visual) {
+        const int column = horizontalHeader()->logicalIndex(visual);
+        if (column < 0 || isColumnHidden(column) || columnWidth(column) <= 0)
+            continue;
+        shown.append(column);
+        table.titles.append(fixedRows() > 0 ? cell(column, 0) : QString());
+        table.widths.append(columnWidth(column));
+    }
+    int first = fixedRows();
+    int last = rowCount() - 1;
+    if (hasMultiCellSelection()) {
+        const GridRect area = selection();
+        first = std::max(first, area.top);
+        last = std::min(last, area.bottom);
+    }
+    for (int row = first; row <= last; ++row) {
+        QStringList cells;
+        cells.reserve(shown.size());
+        for (int column : shown)
+            cells.append(cell(column, row));
+        table.rows.append(cells);
+    }
+    return table;
+}
+
 void StringGrid::selectRange(const GridRect& range) {
     const QModelIndex topLeft = model_->indexOf(range.left, range.top);
     const QModelIndex bottomRight = model_->indexOf(range.right, range.bottom);

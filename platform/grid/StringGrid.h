@@ -4,16 +4,19 @@
 #include <QStringList>
 #include <QTableView>
 #include <functional>
+#include <memory>
 
 #include "CellLook.h"
 #include "GridRect.h"
 #include "InputLimit.h"
+#include "ShownTable.h"
 #include "StringGridModel.h"
 
 namespace grid {
 
 class GridFrozenPart;
 class StringGridDelegate;
+class ThumbnailCache;
 
 // The string grid of the pages: cells addressed (column, row) with fixed rows and columns
 // included, as the pages write them. A fixed first row is the title row; fixed columns stay in
@@ -47,6 +50,21 @@ public:
     QString cell(int column, int row) const { return model_->cell(column, row); }
     void setCell(int column, int row, const QString& text) { model_->setCell(column, row, text); }
     void setCellLook(int column, int row, const CellLook& look) { model_->setCellLook(column, row, look); }
+
+    // The look of a whole data column; a cell's own look wins where it sets something.
+    void setColumnLook(int column, const CellLook& look) { model_->setColumnLook(column, look); }
+    CellLook columnLook(int column) const { return model_->columnLook(column); }
+    // A picture column: each data cell's text is a key whose thumbnail the cache draws instead
+    // of the text (null: text again).
+    void setColumnPictures(int column, std::shared_ptr<ThumbnailCache> cache) {
+        model_->setColumnPictures(column, std::move(cache));
+    }
+    std::shared_ptr<ThumbnailCache> columnPictures(int column) const { return model_->columnPictures(column); }
+
+    // What the grid shows, for an export: the title row's texts (or empty titles), the shown
+    // columns in their order, and all data rows, or the rows of the selection when more than one
+    // cell is selected.
+    ShownTable shownTable() const;
 
     void setDefaultRowHeight(int height);
     int defaultRowHeight() const;

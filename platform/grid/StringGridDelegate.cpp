@@ -1,11 +1,13 @@
 #include "StringGridDelegate.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPainter>
 
 #include "InputLimitValidator.h"
 #include "StringGrid.h"
+#include "ThumbnailCache.h"
 
 namespace grid {
 
@@ -26,7 +28,18 @@ void StringGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         if (current)
             shown.state &= ~QStyle::State_HasFocus; // its own colour marks it; a focus frame would tint it
     }
-    QStyledItemDelegate::paint(painter, shown, index);
+    const std::shared_ptr<ThumbnailCache> pictures =
+        row >= model->fixedRows() && column >= model->fixedColumns() ? model->columnPictures(column) : nullptr;
+    if (pictures) {
+        // The cell is drawn empty, the key's thumbnail over it.
+        initStyleOption(&shown, index);
+        shown.text.clear();
+        QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, shown.widget);
+        ThumbnailCache::paint(painter, option.rect, pictures->thumbnail(model->cell(column, row), option.rect.height()));
+    } else {
+        QStyledItemDelegate::paint(painter, shown, index);
+    }
     if (model->hasPicture(column, row)) {
         const QRect area = option.rect.adjusted(1, 1, -1, -1);
         const QPixmap picture = model->scaledPicture(column, row, area.size());

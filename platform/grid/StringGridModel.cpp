@@ -188,6 +188,14 @@ void StringGridModel::moveGridColumn(int from, int to) {
             *row.pictures = std::move(moved);
         }
     }
+    const auto moveKeys = [&newColumn](auto& hash) {
+        std::remove_reference_t<decltype(hash)> moved;
+        for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+            moved.insert(newColumn(it.key()), it.value());
+        hash = std::move(moved);
+    };
+    moveKeys(columnLooks_);
+    moveKeys(columnPictures_);
     endMoveColumns();
     bool changed = false;
     for (GridRect& merge : merges_) {
@@ -330,6 +338,46 @@ void StringGridModel::setCellLook(int column, int row, const CellLook& look) {
     cellChanged(column, row, {Qt::ForegroundRole, Qt::FontRole});
 }
 
+void StringGridModel::setColumnLook(int column, const CellLook& look) {
+    if (column < 0)
+        return;
+    if (look.isPlain())
+        columnLooks_.remove(column);
+    else
+        columnLooks_.insert(column, look);
+    allCellsChanged();
+}
+
+CellLook StringGridModel::shownLook(int column, int row) const {
+    CellLook look = cellLook(column, row);
+    if (row < fixedRows_ || column < fixedColumns())
+        return look;
+    const auto found = columnLooks_.constFind(column);
+    if (found == columnLooks_.constEnd())
+        return look;
+    const CellLook& whole = found.value();
+    if (!look.textColour.isValid())
+        look.textColour = whole.textColour;
+    if (!look.background.isValid())
+        look.background = whole.background;
+    if (look.fontFamily.isEmpty())
+        look.fontFamily = whole.fontFamily;
+    if (look.pointSize <= 0)
+        look.pointSize = whole.pointSize;
+    look.bold = look.bold || whole.bold;
+    return look;
+}
+
+void StringGridModel::setColumnPictures(int column, std::shared_ptr<ThumbnailCache> cache) {
+    if (column < 0)
+        return;
+    if (cache)
+        columnPictures_.insert(column, std::move(cache));
+    else
+        columnPictures_.remove(column);
+    allCellsChanged();
+}
+
 CellLook StringGridModel::cellLook(int column, int row) const {
     if (!inGrid(column, row) || !rows_[std::size_t(row)].looks)
         return {};
@@ -438,19 +486,17 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
         return cell(column, row);
     case Qt::ForegroundRole: {
-        const CellLook look = cellLook(column, row);
+        const CellLook look = shownLook(column, row);
         return look.textColour.isValid() ? QVariant(look.textColour) : QVariant();
     }
+    case Qt::BackgroundRole: {
+        const CellLook look = shownLook(column, row);
+        return look.background.isValid() ? QVariant(look.background) : QVariant();
+    }
     case Qt::FontRole: {
-        const CellLook look = cellLook(column, row);
-        if (!look.bold && look.pointSize <= 0)
-            return {};
-        QFont font; // only what the look sets is resolved against the grid's font
-        if (look.bold)
-            font.setBold(true);
-        if (look.pointSize > 0)
-            font.setPointSize(look.pointSize);
-        return font;
+        // only what the look sets is resolved against the grid's font
+        const CellLook look = shownLook(column, row);
+        return look.hasFont() ? QVariant(look.font()) : QVariant();
     }
     default:
         return {};

@@ -15,6 +15,8 @@
 
 namespace grid {
 
+class ThumbnailCache;
+
 // The cells of a string grid, addressed (column, row) as the pages write them, fixed cells
 // included. A fixed first row is the grid's title row: the view shows it as the horizontal
 // header, so the Qt rows are the grid rows below it. Besides the texts a cell may carry a look,
@@ -57,6 +59,17 @@ public:
 
     void setCellLook(int column, int row, const CellLook& look);
     CellLook cellLook(int column, int row) const;
+
+    // The look of every data cell of a column (fixed cells keep theirs); a cell's own look wins
+    // where it sets something. Moves with its column.
+    void setColumnLook(int column, const CellLook& look);
+    CellLook columnLook(int column) const { return columnLooks_.value(column); }
+    // The look a cell is drawn with: its column's, and its own over it.
+    CellLook shownLook(int column, int row) const;
+    // A picture column: its data cells' texts are keys whose thumbnails the cache draws. Moves
+    // with its column.
+    void setColumnPictures(int column, std::shared_ptr<ThumbnailCache> cache);
+    std::shared_ptr<ThumbnailCache> columnPictures(int column) const { return columnPictures_.value(column); }
 
     // A picture shown in the cell, or in the merged area the cell starts.
     void setPicture(int column, int row, const QImage& image);
@@ -115,6 +128,8 @@ private:
     int fixedColumns_ = 0;
     int pictureCount_ = 0;
     std::vector<GridRect> merges_;
+    QHash<int, CellLook> columnLooks_;
+    QHash<int, std::shared_ptr<ThumbnailCache>> columnPictures_;
 };
 
 } // namespace grid

@@ -32,6 +32,10 @@ QString rtfText(const QString& text) {
 
 } // namespace
 
+QString RtfExport::escape(const QString& text) {
+    return rtfText(text);
+}
+
 bool RtfExport::write(const PreparedReport& report, const QString& path, QString* error) {
     QStringList fonts;
     for (const auto& page : report.pages)

@@ -12,6 +12,9 @@ namespace report {
 class RtfExport {
 public:
     static bool write(const PreparedReport& report, const QString& path, QString* error = nullptr);
+    // A text as RTF writes it: "\\", "{" and "}" escaped, line breaks and tabs as RTF words,
+    // characters beyond ASCII as Unicode escapes.
+    static QString escape(const QString& text);
 };
 
 } // namespace report
