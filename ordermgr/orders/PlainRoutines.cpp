@@ -96,6 +96,16 @@ QString AmountInCapitals(double amount) {
     return result;
 }
 
+qint64 RoundHalfEven(double value) {
+    const double whole = std::floor(value);
+    const double rest = value - whole;
+    if (rest > 0.5)
+        return qint64(whole) + 1;
+    if (rest < 0.5)
+        return qint64(whole);
+    return std::fmod(whole, 2.0) == 0 ? qint64(whole) : qint64(whole) + 1;
+}
+
 } // namespace orders
 
 } // namespace ordermgr

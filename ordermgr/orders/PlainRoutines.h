@@ -29,6 +29,10 @@ QString EvalPercentExpression(const QString& text);
 // its absolute value after "负".
 QString AmountInCapitals(double amount);
 
+// The nearest whole number, an exact half going to the even neighbour (2.5 → 2, 3.5 → 4), as the
+// quantities of work orders are rounded.
+qint64 RoundHalfEven(double value);
+
 } // namespace orders
 
 } // namespace ordermgr

@@ -152,6 +152,10 @@ QString HtmlTemplates::defaultPicturePath() {
     return AppFolder::findFile(QStringLiteral("打印模板/default.jpg"));
 }
 
+QString HtmlTemplates::bomKeyMapPath() {
+    return AppFolder::findFile(QStringLiteral("打印模板/listbom.txt"));
+}
+
 QString HtmlTemplates::DateOrBlank(const QVariant& date) {
     QDate day;
     if (date.typeId() == QMetaType::QDateTime)
@@ -183,26 +187,31 @@ QString HtmlTemplates::openTemplate(const QString& path) {
     return text;
 }
 
-void HtmlTemplates::loadKeys() {
-    const QString path = keyMapPath();
+QHash<QString, QString> HtmlTemplates::readKeys(const QString& path) {
     const KeyValueFile file = KeyValueFile::read(path);
     if (!file.exists())
         throw TemplateError(QStringLiteral("%1: cannot be read").arg(path));
-    keys_.clear();
+    QHash<QString, QString> keys;
     for (const auto& [name, value] : file.entries())
-        if (!keys_.contains(name.toUpper()))
-            keys_.insert(name.toUpper(), value);
+        if (!keys.contains(name.toUpper()))
+            keys.insert(name.toUpper(), value);
+    return keys;
+}
+
+void HtmlTemplates::loadKeys() {
+    keys_ = readKeys(keyMapPath());
     keysLoaded_ = true;
 }
 
-QString HtmlTemplates::lookUp(const QString& key) const {
-    const auto found = keys_.constFind(key.toUpper());
-    return found == keys_.cend() ? key : *found;
+QString HtmlTemplates::lookUp(const QString& key, const QHash<QString, QString>& keys) const {
+    const auto found = keys.constFind(key.toUpper());
+    return found == keys.cend() ? key : *found;
 }
 
-HtmlTemplates::Field HtmlTemplates::field(const QString& key, const TemplateRows& rows, bool bom) const {
+HtmlTemplates::Field HtmlTemplates::field(const QString& key, const TemplateRows& rows, bool bom,
+                                          const QHash<QString, QString>& keys) const {
     Field found;
-    found.value = lookUp(key);
+    found.value = lookUp(key, keys);
     QString column = found.value;
     if (!found.value.isEmpty() && isPrefix(found.value.at(0), bom)) {
         found.prefix = found.value.at(0);
@@ -212,8 +221,9 @@ HtmlTemplates::Field HtmlTemplates::field(const QString& key, const TemplateRows
     return found;
 }
 
-HtmlTemplates::Fields::Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom)
-    : templates_(templates), rows_(rows), bom_(bom) {
+HtmlTemplates::Fields::Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom,
+                              const QHash<QString, QString>* keys)
+    : templates_(templates), rows_(rows), bom_(bom), keys_(keys ? keys : &templates.keys_) {
     const int part = rows.column(bom ? QStringLiteral("cpbh") : QStringLiteral("PJBH"));
     const int product = rows.column(bom ? QStringLiteral("ljbh") : QStringLiteral("CPID"));
     pictures.part = part;
@@ -224,7 +234,7 @@ HtmlTemplates::Fields::Fields(const HtmlTemplates& templates, const TemplateRows
 const HtmlTemplates::Field& HtmlTemplates::Fields::operator[](const QString& key) {
     auto known = fields_.find(key);
     if (known == fields_.end())
-        known = fields_.insert(key, templates_.field(key, rows_, bom_));
+        known = fields_.insert(key, templates_.field(key, rows_, bom_, *keys_));
     return *known;
 }
 
@@ -403,6 +413,16 @@ QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QStr
 
 void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const QVariantMap& params,
                                    double allowance, bool loss, int quantity) {
+    fillSubSection(rowText, sql, params, allowance, loss, quantity, false);
+}
+
+void HtmlTemplates::FillSubSectionBom(QString& rowText, const QString& sql, const QVariantMap& params,
+                                      double allowance, bool loss, int quantity) {
+    fillSubSection(rowText, sql, params, allowance, loss, quantity, true);
+}
+
+void HtmlTemplates::fillSubSection(QString& rowText, const QString& sql, const QVariantMap& params,
+                                   double allowance, bool loss, int quantity, bool bom) {
     const std::optional<MarkedBlock> marked = markedBlock(rowText, QLatin1Char('~'));
     if (!marked)
         return;
@@ -419,13 +439,19 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
         replaceBlock(QStringLiteral("产品编号或引用号不能小于15位"));
         return;
     }
-    if (!keysLoaded_)
+    if (bom && !bomKeysLoaded_) {
+        bomKeys_ = readKeys(bomKeyMapPath());
+        bomKeysLoaded_ = true;
+    } else if (!bom && !keysLoaded_) {
         loadKeys();
+    }
 
-    const TemplateRows rows = source_.query(TemplateSource::Query::SubSection, sql, params);
-    const int amountColumn = rows.column(QStringLiteral("SL"));
-    const int lossColumn = rows.column(QStringLiteral("shl"));
-    Fields fields(*this, rows, false);
+    // The catalogue's rows are read on the statement of the work order's lines.
+    const TemplateRows rows = source_.query(
+        bom ? TemplateSource::Query::Detail : TemplateSource::Query::SubSection, sql, params);
+    const int amountColumn = rows.column(bom ? QStringLiteral("SHUL") : QStringLiteral("SL"));
+    const int lossColumn = rows.column(bom ? QStringLiteral("SHAOL") : QStringLiteral("shl"));
+    Fields fields(*this, rows, false, bom ? &bomKeys_ : &keys_);
     const PlaceholderText split(block);
     const std::vector<Field> blockFields = fields.forKeys(split.keys());
     QString out;
@@ -446,7 +472,9 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
                 try {
                     result = orders::EvalPercentExpression(gbk::limit(expression, 256));
                 } catch (const ConversionError& e) {
-                    throw TemplateError(QStringLiteral("list.txt %1: %2").arg(key, e.message()));
+                    throw TemplateError(QStringLiteral("%1 %2: %3")
+                                            .arg(bom ? QStringLiteral("listbom.txt") : QStringLiteral("list.txt"),
+                                                 key, e.message()));
                 }
                 if (loss)
                     result +=
@@ -455,10 +483,185 @@ void HtmlTemplates::FillSubSection(QString& rowText, const QString& sql, const Q
                     result += QStringLiteral("抛") + displayformat::formatNumber(allowance, NumberMask) + '%';
                 return result;
             }
-            return rowValue(field, fields, rows, row, {});
+            if (std::optional<QString> shown = rowValue(field, fields, rows, row, {}))
+                return shown;
+            // The bill-of-materials keys that name no column are words of the template.
+            return bom ? std::optional<QString>(value) : std::nullopt;
         });
     }
     replaceBlock(out);
+}
+
+namespace {
+
+// The order line's product code in the work order's line SQL, the catalogue code in its parts and
+// processes.
+const QString WorkOrderCodeParam = QStringLiteral("cpid");
+const QString BomPartsSql = QStringLiteral("select * from pjyyb where cpbh = :cpid");
+const QString BomProcessesSql = QStringLiteral("select * from gyyyb where cpbh = :cpid");
+
+// An item of a work order: "[" quantity "]" code, then "^" and a description.
+struct WorkOrderItem {
+    QString whole;
+    QString code;
+    std::optional<int> quantity;
+    QString description; // the text after the first "^"; the whole item without one
+};
+
+WorkOrderItem parseWorkOrderItem(const QString& item) {
+    WorkOrderItem parsed;
+    parsed.whole = item;
+    const qsizetype caret = item.indexOf(QLatin1Char('^'));
+    const QString codePart = caret < 0 ? item : item.left(caret);
+    parsed.description = caret < 0 ? item : item.mid(caret + 1);
+    parsed.code = codePart;
+    const qsizetype close = codePart.indexOf(QLatin1Char(']'));
+    if (codePart.startsWith(QLatin1Char('[')) && close > 0) {
+        parsed.quantity = orders::StrToIntOrZero(codePart.mid(1, close - 1).trimmed());
+        parsed.code = codePart.mid(close + 1);
+    }
+    parsed.code = parsed.code.trimmed();
+    return parsed;
+}
+
+// How many pieces a unit of the order line holds for the plans: a dozen, a pair, or one.
+int piecesPerUnit(const QString& unit) {
+    if (unit == QStringLiteral("打") || unit == QLatin1String("DZ") || unit == QLatin1String("DZ."))
+        return 12;
+    if (unit == QStringLiteral("对") || unit == QLatin1String("PR") || unit == QLatin1String("PR."))
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+QString HtmlTemplates::fillWorkOrderMaster(QString& text, const QString& masterSql, const QVariantMap& params) {
+    const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
+    const QVariantList* row = master.isEmpty() ? nullptr : &master.rows().first();
+    QString orderId;
+    const int order = master.column(QStringLiteral("ODID"));
+    if (row && order >= 0)
+        orderId = trimmedText(row->at(order));
+    Fields fields(*this, master, false);
+    text = scanPlaceholders(text, [&](const QString& key) -> std::optional<QString> {
+        const Field& field = fields[key];
+        if (field.column >= 0) {
+            if (orderId.isEmpty())
+                return QStringLiteral("不存在");
+            return formatField(field, master, *row, {});
+        }
+        if (field.value.contains(QStringLiteral("<公司>")))
+            return templateValueHtml(source_.companyInfo(field.value));
+        if (field.value == QLatin1String("image") && row)
+            return pictureOf(fields.pictures, *row, field.value);
+        return std::nullopt;
+    });
+    return orderId;
+}
+
+void HtmlTemplates::BuildWorkOrderBody(const QString& templatePath, const QString& masterSql,
+                                       const QString& detailSql, const QString& firstSubSql, bool loss,
+                                       QStringList& output, const QStringList& items, int allowance,
+                                       const QString& secondSubSql, bool bom, const QVariantMap& params) {
+    QString text = openTemplate(templatePath);
+    FinishGuard finish{source_};
+
+    const QString orderId = fillWorkOrderMaster(text, masterSql, params);
+
+    const std::optional<MarkedBlock> block = markedBlock(text, QLatin1Char('^'));
+    if (!block) {
+        output.append(text);
+        return;
+    }
+    const PlaceholderText split(block->inner(text));
+    const bool subSections = !firstSubSql.isEmpty() || !secondSubSql.isEmpty();
+    const double factor = double(allowance) / 100 + 1;
+    QString rows;
+    for (const QString& item : items) {
+        const WorkOrderItem parsed = parseWorkOrderItem(item);
+        QVariantMap lineParams = params;
+        lineParams.insert(WorkOrderCodeParam, parsed.code);
+        const TemplateRows line = source_.query(TemplateSource::Query::Detail, detailSql, lineParams);
+        // A line missing from the order shows empty fields and plans nothing.
+        const QVariantList* row = line.isEmpty() ? nullptr : &line.rows().first();
+        const auto lineText = [&](const QString& column) {
+            const int index = line.column(column);
+            return row && index >= 0 ? trimmedText(row->at(index)) : QString();
+        };
+        const int amountColumn = line.column(QStringLiteral("CPMC"));
+        const double ordered = row && amountColumn >= 0 ? row->at(amountColumn).toDouble() : 0.0;
+        Fields fields(*this, line, false);
+
+        QString rowText = split.fill([&](int index) -> std::optional<QString> {
+            const QString& key = split.keys().at(index);
+            const Field& field = fields[key];
+            if (key == QStringLiteral("明细产品描述") && field.column >= 0 && field.prefix.isNull() &&
+                parsed.code != item)
+                return templateValueHtml(gbk::limit(parsed.description, 512));
+            if (key == QStringLiteral("明细产品数量") && field.column >= 0) {
+                if (!row)
+                    return QString();
+                if (parsed.quantity) {
+                    const int q = *parsed.quantity;
+                    if (allowance < 1)
+                        return QString::number(q);
+                    return QString::number(q) + '+' +
+                           displayformat::formatNumber(double(allowance) * q / 100, NumberMask);
+                }
+                const QString amount = displayformat::formatNumber(ordered, NumberMask);
+                if (allowance < 1)
+                    return amount;
+                return amount + '+' + QString::number(orders::RoundHalfEven(ordered * allowance / 100));
+            }
+            if (field.column >= 0) {
+                if (!row)
+                    return QString();
+                return formatField(field, line, *row, {});
+            }
+            if (field.value == QLatin1String("images")) {
+                if (!orderId.isEmpty() && row)
+                    return pictureOf(fields.pictures, *row, field.value);
+                QString code = parsed.code;
+                if (code.size() < 15) {
+                    const QString second = lineText(QStringLiteral("CPID2"));
+                    code = second.size() >= 15 ? second : QStringLiteral("default");
+                }
+                return source_.pictureFile(code).toHtmlEscaped();
+            }
+            return std::nullopt;
+        });
+
+        if (subSections) {
+            const QString unit = lineText(QStringLiteral("CPDW")).toUpper();
+            QString product = parsed.code;
+            if (!orderId.isEmpty() && row && line.hasColumn(QStringLiteral("CPID")))
+                product = lineText(QStringLiteral("CPID"));
+            qint64 planned = 0;
+            if (row)
+                planned = orders::RoundHalfEven(parsed.quantity ? factor * *parsed.quantity : ordered * factor) *
+                          piecesPerUnit(unit);
+            if (bom) {
+                QString code = parsed.code;
+                if (code.size() < 15)
+                    code = lineText(QStringLiteral("CPID2"));
+                const QVariantMap codeParams{{WorkOrderCodeParam, code}};
+                if (code.size() > 14) {
+                    FillSubSectionBom(rowText, BomPartsSql, codeParams, allowance, loss, int(planned));
+                    FillSubSectionBom(rowText, BomProcessesSql, codeParams, allowance, loss, int(planned));
+                } else {
+                    FillSubSection(rowText, BomPartsSql, codeParams, allowance, loss, -999);
+                    FillSubSection(rowText, BomProcessesSql, codeParams, allowance, loss, -999);
+                }
+            } else if (!orderId.isEmpty() && !product.isEmpty()) {
+                const QVariantMap key{{PlanKeyParam, orderId + ':' + product}};
+                for (const QString& sql : {firstSubSql, secondSubSql})
+                    FillSubSection(rowText, sql.isEmpty() ? QString() : sql + QStringLiteral(" :") + PlanKeyParam,
+                                   key, allowance, loss, int(planned));
+            }
+        }
+        rows += rowText;
+    }
+    output.append(block->replacedBy(text, rows));
 }
 
 } // namespace ordermgr

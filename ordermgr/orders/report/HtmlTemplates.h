@@ -77,6 +77,22 @@ public:
     void FillSubSection(QString& rowText, const QString& sql, const QVariantMap& params, double allowance,
                         bool loss, int quantity);
 
+    // A work order of one order appended to output: the template filled from the order header
+    // (masterSql, its fields "不存在" when the header has no order number) and the detail block
+    // once per item "[quantity]code^description", from the order line detailSql finds with the
+    // item's code bound as :cpid. When a sub-section SQL is given, the line's blocks "~...~" get
+    // the parts and processes of the catalogue (bom: pjyyb and gyyyb of the code) or of the
+    // order's plans (the SQL completed with the plan key, as RenderTemplate does; an empty one
+    // reads "无数据"), for the quantity to make with the allowance in percent. params holds the
+    // values the SQL texts name (":id"). Raises TemplateError as RenderTemplate does.
+    void BuildWorkOrderBody(const QString& templatePath, const QString& masterSql, const QString& detailSql,
+                            const QString& firstSubSql, bool loss, QStringList& output, const QStringList& items,
+                            int allowance, const QString& secondSubSql, bool bom, const QVariantMap& params);
+    // FillSubSection over the catalogue's part or process rows, with the keys of listbom.txt: the
+    // part quantity SHUL, its loss percent SHAOL, a key that names no column its looked-up value.
+    void FillSubSectionBom(QString& rowText, const QString& sql, const QVariantMap& params, double allowance,
+                           bool loss, int quantity);
+
     // The template file the last render read ("编辑模板").
     QString lastTemplate() const { return lastTemplate_; }
 
@@ -86,6 +102,8 @@ public:
     // 打印模板/list.txt and 打印模板/default.jpg in AppFolder, found without regard to case.
     static QString keyMapPath();
     static QString defaultPicturePath();
+    // 打印模板/listbom.txt in AppFolder, found without regard to case.
+    static QString bomKeyMapPath();
 
 private:
     // A placeholder's key as a query's rows read it: the looked-up value, its format prefix and
@@ -104,7 +122,9 @@ private:
     // The fields of one query, worked out at a key's first use and kept for its other rows.
     class Fields {
     public:
-        Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom);
+        // keys: the key map the placeholders are looked up in; none: list.txt.
+        Fields(const HtmlTemplates& templates, const TemplateRows& rows, bool bom,
+               const QHash<QString, QString>* keys = nullptr);
         const Field& operator[](const QString& key);
         // The fields of the keys, in order.
         std::vector<Field> forKeys(const QStringList& keys);
@@ -114,14 +134,21 @@ private:
         const HtmlTemplates& templates_;
         const TemplateRows& rows_;
         bool bom_;
+        const QHash<QString, QString>* keys_;
         QHash<QString, Field> fields_;
     };
 
     // Reads the template and the key map; the template becomes the last one.
     QString openTemplate(const QString& path);
     void loadKeys();
-    QString lookUp(const QString& key) const;
-    Field field(const QString& key, const TemplateRows& rows, bool bom) const;
+    static QHash<QString, QString> readKeys(const QString& path);
+    QString lookUp(const QString& key, const QHash<QString, QString>& keys) const;
+    Field field(const QString& key, const TemplateRows& rows, bool bom, const QHash<QString, QString>& keys) const;
+    // The sub-section of FillSubSection (bom false) or FillSubSectionBom.
+    void fillSubSection(QString& rowText, const QString& sql, const QVariantMap& params, double allowance,
+                        bool loss, int quantity, bool bom);
+    // Fills the master placeholders of a work order; the order number of the header.
+    QString fillWorkOrderMaster(QString& text, const QString& masterSql, const QVariantMap& params);
     std::optional<QString> formatField(const Field& field, const TemplateRows& rows, const QVariantList& row,
                                        const QString& reportId);
     QString pictureOf(const PictureColumns& columns, const QVariantList& row, const QString& word);
@@ -140,6 +167,8 @@ private:
     TemplateSource& source_;
     QHash<QString, QString> keys_;
     bool keysLoaded_ = false;
+    QHash<QString, QString> bomKeys_;
+    bool bomKeysLoaded_ = false;
     QString lastTemplate_;
 };
 

@@ -15,6 +15,7 @@
 #include "app/TForm1.h"
 #include "transfer/TForm3.h"
 #include "transfer/TransferStore.h"
+#include "workorder/TForm21.h"
 
 namespace ordermgr {
 
@@ -166,6 +167,7 @@ void TransferPage::openOrder(bool fromTransferred) {
         form3_->setMoveListRow([this](const QString& order, bool transferred) {
             MoveTransferListRow(order, transferred);
         });
+        form3_->openWorkOrders = [this](const QString& order) { ShowWorkOrders(main_.data(), order, form3_); };
     }
     const int note = fromTransferred ? TransferredNote : WaitingNote;
     form3_->setSummary({list->cell(1, row), list->cell(note, row), list->cell(3, row), list->cell(2, row),

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// How the work orders are made: the data source (the catalogue's bill of materials, or the
+// order's transfer plans), the loss of each part counted in, and the allowance in percent.
+struct WorkOrderOptions {
+    bool catalogue = true;
+    bool loss = true;
+    int allowance = 0;
+    bool parts = true;     // the parts section
+    bool processes = true; // the process section
+};
+
+// The document "工艺单打印": one work-order body per order, from the template
+// 打印模板/中文/工艺单.htm, for the items the entries name for it. Raises TemplateError or
+// db::Error when a template or query fails.
+QStringList BuildWorkOrderDocument(TDataModule7& data, const QStringList& orders, const QStringList& entries,
+                                   const WorkOrderOptions& options);
+
+// Writes the document as velk_gyd.htm (GBK) into a folder of this user's own, made once per run
+// inside the temporary folder and readable by nobody else; its path, or empty with the error.
+QString SaveWorkOrderDocument(const QStringList& lines, QString* error);
+
+} // namespace ordermgr
