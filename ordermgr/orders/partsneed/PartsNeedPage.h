@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace ordermgr {
+
+class PartsNeedSheet;
+class TDataModule7;
+class TForm1;
+
+// The tab "外购件备料" (TabSheet6, module 6): the transferred orders in ListBox4 (several chosen
+// with Ctrl), where the parts come from (RadioButton1 "原始数据", RadioButton2 "转单数据"),
+// "包含产品说明" (CheckBox13), "添加其他订单" (Button30) and "列配件请购单" (Button9).
+class PartsNeedPage : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the page into the main window's TabSheet6 and makes it the sheet's show handler.
+    static PartsNeedPage* install(TForm1& form);
+    static PartsNeedPage* of(const TForm1& form);
+
+    explicit PartsNeedPage(TDataModule7& data, QWidget* parent = nullptr);
+    ~PartsNeedPage() override;
+
+    void TabSheet6Show();
+    void Button30Click(); // 添加其他订单
+    void Button9Click();  // 列配件请购单
+
+private:
+    std::unique_ptr<PartsNeedSheet> sheet_;
+    QListWidget* ListBox4;
+    QRadioButton* RadioButton1;
+    QRadioButton* RadioButton2;
+    QCheckBox* CheckBox13;
+    QPushButton* Button30;
+    QPushButton* Button9;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Transaction;
+}
+
+namespace ordermgr {
+
+// Where the parts of a product come from: its bill of materials in the catalogue ("原始数据") or
+// the parts planned for the order line at transfer ("转单数据").
+enum class PartsSource { Catalogue, Plans };
+
+// An order line as the comparison takes it: the product, the quantity still to make (CPMC less
+// KUOZHAN9) and the line's description.
+struct NeedLine {
+    QString product;
+    double quantity = 0;
+    QString description;
+};
+
+// A part a product takes: its code, how many one product takes, the unit.
+struct PartUse {
+    QString code;
+    double perProduct = 0;
+    QString unit;
+};
+
+// What the comparison of a set of orders reads, each kind in one query and kept by key.
+struct PartsNeedInput {
+    QHash<QString, QList<NeedLine>> lines; // by order, in the order's line order
+    QHash<QString, QList<PartUse>> parts;  // by PartsNeedStore::partsKey
+    QHash<QString, double> stock;          // by part code, summed over its stock records
+};
+
+// The reads of the purchased-parts comparison: the transferred orders, and for the chosen orders
+// their lines, the parts of those lines and the stock of those parts. The orders are bound
+// parameters; the lines, parts and stock are one query each whatever the number of lines.
+class PartsNeedStore {
+public:
+    explicit PartsNeedStore(db::Transaction& transaction);
+
+    // The orders in production (oddqzt '已转单'), by number.
+    QStringList transferredOrders();
+
+    PartsNeedInput read(const QStringList& orders, PartsSource source);
+
+    // The key of a line's parts: the product for the catalogue, the order and the product for the
+    // plans.
+    static QString partsKey(PartsSource source, const QString& order, const QString& product);
+
+    // Orders bound in one statement; a longer selection is read in several rounds of this many.
+    static constexpr int OrdersPerRound = 500;
+
+private:
+    void readRound(const QStringList& orders, PartsSource source, PartsNeedInput& input);
+
+    db::Transaction& transaction_;
+};
+
+} // namespace ordermgr
