@@ -13,6 +13,7 @@
 #include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/TForm1.h"
+#include "plating/TForm_diandu.h"
 #include "transfer/TForm3.h"
 #include "transfer/TransferStore.h"
 #include "workorder/TForm21.h"
@@ -79,6 +80,8 @@ TransferPage::TransferPage(TForm1& form, QWidget* parent)
     Button46->setToolTip(QStringLiteral("提供了简易的转单模式。"));
     Button46->setProperty("tag", 0);
     Button47 = addButton("Button47", QStringLiteral("结束订单"), [this] { ui::information(NotBuiltText, {}, this); });
+    Button55 = addButton("Button55", QStringLiteral("电镀送货单"), [this] { Button55Click(); });
+    Button57 = addButton("Button57", QStringLiteral("生产总单"), [this] { Button57Click(); });
     buttons->addStretch();
     layout->addLayout(buttons);
 
@@ -186,6 +189,33 @@ void TransferPage::openOrder(bool fromTransferred) {
     form3_->showMaximized();
     form3_->raise();
     form3_->activateWindow();
+}
+
+TForm_diandu* TransferPage::platingWindow() const {
+    return plating_;
+}
+
+TForm_diandu* TransferPage::productionListWindow() const {
+    return productionList_;
+}
+
+void TransferPage::Button55Click() {
+    openPlating(plating_, false);
+}
+
+void TransferPage::Button57Click() {
+    openPlating(productionList_, true);
+}
+
+void TransferPage::openPlating(QPointer<TForm_diandu>& window, bool productionList) {
+    const int row = StringGrid12->currentRow();
+    const QString order = row >= 1 ? orders::TrimRight(StringGrid12->cell(1, row)).trimmed() : QString();
+    if (!window) {
+        window = new TForm_diandu(main_.data(),
+                                  productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote, &main_);
+        window->setWindowFlag(Qt::Window);
+    }
+    window->openDocument(order);
 }
 
 void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {

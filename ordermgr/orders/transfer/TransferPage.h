@@ -17,6 +17,7 @@ class BusSender;
 class TDataModule7;
 class TForm1;
 class TForm3;
+class TForm_diandu;
 class TransferStore;
 
 // The tab "转单" (TabSheet3, module 3): the audited orders waiting for transfer (StringGrid11)
@@ -44,21 +45,34 @@ public:
     // The planning form once opened, null before.
     TForm3* form3() const;
 
+    // "电镀送货单" and "生产总单": the plating delivery note and the production master list of the
+    // current transferred order (StringGrid12), each window made on first use.
+    void Button55Click();
+    void Button57Click();
+    // The plating windows once opened, null before.
+    TForm_diandu* platingWindow() const;
+    TForm_diandu* productionListWindow() const;
+
 private:
     void fill(grid::StringGrid* list, const QList<QStringList>& rows);
     void writeHeaders();
     void openOrder(bool fromTransferred);
+    void openPlating(QPointer<TForm_diandu>& window, bool productionList);
 
     TForm1& main_;
     std::unique_ptr<TransferStore> store_;
     BusSender* sender_ = nullptr;
     QPointer<TForm3> form3_;
+    QPointer<TForm_diandu> plating_;
+    QPointer<TForm_diandu> productionList_;
     bool lastInTransferred_ = false;
     grid::StringGrid* StringGrid11 = nullptr;
     grid::StringGrid* StringGrid12 = nullptr;
     QAbstractButton* SpeedButton17 = nullptr;
     QAbstractButton* Button46 = nullptr;
     QAbstractButton* Button47 = nullptr;
+    QAbstractButton* Button55 = nullptr;
+    QAbstractButton* Button57 = nullptr;
 };
 
 } // namespace ordermgr
