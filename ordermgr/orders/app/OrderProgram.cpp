@@ -16,6 +16,7 @@
 #include "app/StartupReport.h"
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
+#include "partsneed/PartsNeedPage.h"
 #include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
@@ -89,6 +90,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         CustomersPage::install(*main_);
         OrderEntryPage::install(*main_);
         TransferPage::install(*main_);
+        PartsNeedPage::install(*main_);
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
     }
