@@ -1,14 +1,29 @@
 #include "app/FieldHandlers.h"
 
+#include <QBoxLayout>
+#include <QComboBox>
+#include <QDate>
+#include <QDragMoveEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 
 #include "Boxes.h"
+#include "CostFormulas.h"
 #include "DataGrid.h"
+#include "Dataset.h"
+#include "DisplayFormat.h"
+#include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
 #include "app/TForm1.h"
 #include "app/TMDialoge.h"
+#include "materials/PartsPage.h"
 #include "products/CostCommands.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
+#include "suppliers/SuppliersPage.h"
+#include "warehouse/WarehousePage.h"
 
 namespace picture {
 
@@ -24,6 +39,9 @@ const char* const DecimalFields[] = {"Edit47", "Edit61", "Edit62",  "Edit63",  "
                                      "Edit123"};
 
 const char* const FilterProperty = "fieldFilter";
+// Fields whose Enter key, focus or clicks have a handler here.
+const char* const WatchedFields[] = {"Edit83", "Edit141", "Edit123", "Edit84",
+                                     "Edit85", "Edit69",  "Edit77",  "Edit40"};
 const char* const ZoomProperty = "zoomTag";
 
 // A key that types nothing (arrows, function keys, shortcuts) always goes through.
@@ -52,6 +70,49 @@ FieldHandlers::FieldHandlers(TForm1& form, CostCommands* costs) : QObject(&form)
     for (const char* name : {"DBGridEh8", "DBGridEh9"})
         if (auto* lines = form_.findChild<grid::DataGrid*>(QLatin1String(name)))
             connect(lines, &grid::DataGrid::enlargeRequested, this, [this, lines] { zoomGrid(lines); });
+    for (const char* name : WatchedFields)
+        watch(name);
+    if (auto* processes = form_.findChild<QComboBox*>(QStringLiteral("ComboBox6")))
+        connect(processes, &QComboBox::activated, this, [this, processes] {
+            auto* process = form_.findChild<QLineEdit*>(QStringLiteral("Edit141"));
+            if (!process)
+                return;
+            process->setText(processes->currentText());
+            if (processForPartLine_)
+                process->setFocus();
+            processForPartLine_ = false;
+        });
+    if (auto* products = form_.findChild<grid::DataGrid*>(QStringLiteral("DBGridEh10")))
+        products->viewport()->installEventFilter(this);
+    if (form_.PageControl1) {
+        shownPage_ = form_.PageControl1->currentIndex();
+        connect(form_.PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+            const int left = shownPage_;
+            shownPage_ = index;
+            pageHidden(left, index);
+        });
+    }
+    // "流程单" beside the process line's add button prints the BOM as the context menu does.
+    if (auto* addProcess = form_.findChild<QPushButton*>(QStringLiteral("BitBtn6"))) {
+        for (auto* row : addProcess->parentWidget()->findChildren<QBoxLayout*>()) {
+            const int at = row->indexOf(addProcess);
+            if (at < 0)
+                continue;
+            auto* flowSheet = new QPushButton(QStringLiteral("流程单"), addProcess->parentWidget());
+            flowSheet->setObjectName("FlowSheetButton");
+            row->insertWidget(at + 1, flowSheet);
+            connect(flowSheet, &QPushButton::clicked, this, [this] {
+                if (form_.Commands && form_.Commands->BOM2)
+                    form_.Commands->runEntryOf(form_.Commands->BOM2);
+            });
+            break;
+        }
+    }
+}
+
+void FieldHandlers::watch(const char* name) {
+    for (QLineEdit* field : form_.findChildren<QLineEdit*>(QLatin1String(name)))
+        field->installEventFilter(this);
 }
 
 void FieldHandlers::filter(const char* name, int kind) {
@@ -114,6 +175,83 @@ void FieldHandlers::Edit76Change() {
     costs_->Edit77KeyUp();
 }
 
+void FieldHandlers::Edit69Enter() {
+    auto* date = form_.findChild<QLineEdit*>(QStringLiteral("Edit79"));
+    if (!date || !date->text().trimmed().isEmpty() || !form_.TabSheet5)
+        return;
+    ProductEditor& editor = form_.TabSheet5->editor();
+    editor.showField(QStringLiteral("jlsj"), displayformat::formatDate(QDate::currentDate()));
+    editor.showField(QStringLiteral("jlz"), form_.LoginName);
+}
+
+void FieldHandlers::dropDownProcesses() {
+    if (auto* processes = form_.findChild<QComboBox*>(QStringLiteral("ComboBox6"))) {
+        processForPartLine_ = true;
+        processes->showPopup();
+    }
+}
+
+bool FieldHandlers::lineFieldEnter(QObject* field) {
+    const QString name = field->objectName();
+    const auto focus = [this](const char* next) {
+        if (auto* target = form_.findChild<QLineEdit*>(QLatin1String(next)))
+            target->setFocus();
+    };
+    ProductsPage* page = form_.TabSheet5;
+    if (name == QStringLiteral("Edit83")) {
+        focus("Edit141");
+        dropDownProcesses();
+    } else if (name == QStringLiteral("Edit141")) {
+        if (page)
+            ErrorHandler::guard([page] { page->BitBtn7Click(); });
+    } else if (name == QStringLiteral("Edit123")) {
+        focus("Edit84");
+    } else if (name == QStringLiteral("Edit84")) {
+        focus("Edit85");
+    } else if (name == QStringLiteral("Edit85")) {
+        if (page)
+            ErrorHandler::guard([page] { page->BitBtn6Click(); });
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void FieldHandlers::Edit77Click() {
+    if (form_.TabSheet5)
+        form_.TabSheet5->showStatus(costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
+}
+
+void FieldHandlers::Edit40Click() {
+    auto* total = form_.findChild<QLineEdit*>(QStringLiteral("Edit77"));
+    if (form_.TabSheet5 && total && total->isVisible())
+        form_.TabSheet5->showStatus(costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
+}
+
+void FieldHandlers::costFieldExit() {
+    if (form_.TabSheet5)
+        form_.TabSheet5->showStatus(ProductsStatusText);
+}
+
+void FieldHandlers::pageHidden(int oldIndex, int newIndex) {
+    if (oldIndex == pageIndex(Page::Products) && form_.TabSheet5) {
+        form_.TabSheet5->closeProductList();
+        ProductEditor& editor = form_.TabSheet5->editor();
+        // The lines stay open for the suppliers page.
+        if (newIndex != pageIndex(Page::Suppliers) && editor.isAttached()) {
+            editor.partLines().close();
+            editor.processLines().close();
+        }
+    } else if (oldIndex == pageIndex(Page::Suppliers) && form_.TabSheet6) {
+        form_.TabSheet6->supplierList().close();
+        form_.TabSheet6->shortageList().close();
+    } else if (oldIndex == pageIndex(Page::Parts) && form_.TabSheet7) {
+        form_.TabSheet7->partsList().close();
+    } else if (oldIndex == pageIndex(Page::Warehouse) && form_.TabSheet11) {
+        form_.TabSheet11->stockList().close();
+    }
+}
+
 void FieldHandlers::zoomGrid(grid::DataGrid* grid) {
     auto* partLines = form_.findChild<grid::DataGrid*>(QStringLiteral("DBGridEh8"));
     auto* processLines = form_.findChild<grid::DataGrid*>(QStringLiteral("DBGridEh9"));
@@ -138,9 +276,58 @@ void FieldHandlers::zoomGrid(grid::DataGrid* grid) {
 }
 
 bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
+    const QString name = watched->objectName();
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // The product list takes only what is dragged within itself.
+        auto* products = form_.findChild<grid::DataGrid*>(QStringLiteral("DBGridEh10"));
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (products && watched == products->viewport() && drag->source() != products &&
+            drag->source() != products->viewport()) {
+            drag->ignore();
+            return true;
+        }
         return QObject::eventFilter(watched, event);
+    }
+    case QEvent::FocusIn:
+        if (name == QStringLiteral("Edit69"))
+            Edit69Enter();
+        else if (name == QStringLiteral("Edit84")) {
+            auto* note = static_cast<QLineEdit*>(watched);
+            if (note->text() == WorkingTimeHintText)
+                note->clear();
+        }
+        return QObject::eventFilter(watched, event);
+    case QEvent::FocusOut:
+        if (name == QStringLiteral("Edit77") || name == QStringLiteral("Edit40"))
+            costFieldExit();
+        return QObject::eventFilter(watched, event);
+    case QEvent::MouseButtonRelease:
+        if (name == QStringLiteral("Edit77"))
+            Edit77Click();
+        else if (name == QStringLiteral("Edit40"))
+            Edit40Click();
+        else if (name == QStringLiteral("Edit141"))
+            dropDownProcesses();
+        return QObject::eventFilter(watched, event);
+    case QEvent::KeyPress:
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
     const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && lineFieldEnter(watched))
+        return true;
+    if (name == QStringLiteral("Edit69") && typesText(key)) {
+        // Letters become capitals as they are typed.
+        const QString upper = key->text().toUpper();
+        if (upper != key->text()) {
+            static_cast<QLineEdit*>(watched)->insert(upper);
+            return true;
+        }
+        return false;
+    }
     switch (watched->property(FilterProperty).toInt()) {
     case Whole:
         return Edit8eyPress(key);

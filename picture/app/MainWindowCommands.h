@@ -80,6 +80,9 @@ public:
 
     // An entry of the menus that says "not built" until a page gives it its routine.
     void setEntryRoutine(QAction* entry, std::function<void()> routine);
+    // Runs an entry's routine as choosing it does, for a button that stands for the entry (shown
+    // or not in the menu at the time).
+    void runEntryOf(QAction* entry) { runEntry(entry); }
     // "刷新": the page gate of the shown page runs again, with the page's activation.
     void N114Click();
 

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "app/CostAndVariantSetup.h"
 #include "labels/LabelOpeners.h"
 #include "app/LookupBoxSetup.h"
+#include "app/StockToolsSetup.h"
 #include "app/TemplatesSetup.h"
 #include "search/SearchSetup.h"
 #include "app/MainWindowCommands.h"
@@ -97,6 +99,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     setUpPictureMenu(*form);
     setUpLabelOpeners(*form);
     new ReportMenus(*form);
+    setUpStockTools(*form);
     return form;
 }
 
@@ -476,8 +479,24 @@ void TForm1::gysxinxixianshi() {
     TabSheet6->gysxinxixianshi();
 }
 
-// Widening the variant box while the mouse is over it is not built: the box keeps its width.
-bool TForm1::GroupBox3WndProc(QEvent*) {
+// The variant box widens while the mouse is over it (the header gives way), its picture in place
+// of the variant list; it goes back once the mouse has left the widened box.
+bool TForm1::GroupBox3WndProc(QEvent* event) {
+    constexpr int WideWidth = 593;
+    auto* box = TabSheet5->findChild<QWidget*>("GroupBox3");
+    auto* variants = TabSheet5->findChild<QWidget*>("ListBox7");
+    if (!box || !variants)
+        return false;
+    if (event->type() == QEvent::Enter && box->minimumWidth() < WideWidth) {
+        box->setMinimumWidth(WideWidth);
+        box->setStyleSheet(QStringLiteral("#GroupBox3 { background-color: silver; }"));
+        variants->hide();
+    } else if (event->type() == QEvent::Leave && box->minimumWidth() == WideWidth &&
+               !box->rect().contains(box->mapFromGlobal(QCursor::pos()))) {
+        box->setMinimumWidth(0);
+        box->setStyleSheet(QString());
+        variants->show();
+    }
     return false;
 }
 

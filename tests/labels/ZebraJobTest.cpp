@@ -1,5 +1,6 @@
 #include "../platform_rawprint/LoopbackPrinter.h"
 #include "RawPrint.h"
+#include "OfficeSetup.h"
 #include "WorkstationSettings.h"
 #include "ZebraJob.h"
 
@@ -124,6 +125,41 @@ TEST(ZebraJobTest, TemplateSettings) {
     EXPECT_EQ(labels::compensatedCount(75, 2), 76);  // 76.5
     EXPECT_EQ(labels::compensatedCount(125, 2), 128); // 127.5
     EXPECT_EQ(labels::compensatedCount(100, 0), 100);
+}
+
+// A new office gets a Zebra template the label form can open: GBK, CR LF, three labels a row, every
+// placeholder filled; the office's own template is never replaced.
+TEST(ZebraJobTest, ANewOfficeGetsTheShippedTemplate) {
+    QTemporaryDir dir;
+    EXPECT_TRUE(officesetup::installOfficeFiles(dir.path()).contains("codemob.mob"));
+    QFile shipped(dir.filePath("codemob.mob"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray bytes = shipped.readAll();
+    shipped.close();
+    EXPECT_TRUE(bytes.endsWith("^XZ\r\n"));
+    EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+    EXPECT_TRUE(bytes.contains("\xb0\xdf\xc2\xed")) << "the remark is GBK (斑马)";
+
+    QString error;
+    const std::optional<labels::ZebraTemplate> layout = labels::ZebraTemplate::load(shipped.fileName(), &error);
+    ASSERT_TRUE(layout) << error.toStdString();
+    EXPECT_EQ(layout->cols, 3);
+    EXPECT_EQ(layout->space, 0);
+    const std::optional<labels::ZebraJob> job =
+        labels::buildZebraJob(*layout, "AB-00123", "12.5", 10, 2, 1, &error);
+    ASSERT_TRUE(job) << error.toStdString();
+    EXPECT_TRUE(job->bytes.contains("^FDAB-00123^FS")) << job->bytes.constData();
+    EXPECT_TRUE(job->bytes.contains("^FD0020012301254^FS"));
+    EXPECT_TRUE(job->bytes.contains("^PQ4\r\n"));
+    EXPECT_FALSE(job->bytes.contains('%'));
+    EXPECT_FALSE(job->bytes.contains("//"));
+
+    ASSERT_TRUE(shipped.open(QIODevice::WriteOnly));
+    shipped.write("//cols=2\r\n^XA\r\n");
+    shipped.close();
+    EXPECT_FALSE(officesetup::installOfficeFiles(dir.path()).contains("codemob.mob"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    EXPECT_EQ(shipped.readAll(), "//cols=2\r\n^XA\r\n");
 }
 
 } // namespace

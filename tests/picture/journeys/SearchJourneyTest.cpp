@@ -1,12 +1,21 @@
 #include "JourneyFixture.h"
 
+#include <QAbstractItemView>
+#include <QCursor>
+#include <QDate>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QToolBar>
 
+#include "CostFormulas.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "app/FieldHandlers.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
 #include "search/TForm3.h"
+#include "suppliers/SuppliersPage.h"
 
 namespace {
 
@@ -17,7 +26,15 @@ protected:
         execute("insert into bombiao(id,cpbh,mingc,zhuanse) values(1,'AG-00123','耳环',0)");
         execute("insert into bombiao(id,cpbh,mingc,zhuanse) values(2,'AG-00124','耳钉',0)");
         execute("insert into bombiao(id,cpbh,mingc,zhuanse) values(3,'BX-00001','手链',0)");
+        // A part and a process for the new part and process lines of the field handlers.
+        execute("insert into ljxinxib(ljbh,ljmc,leib,zlei,kcdw,hsl,bzjj,bzcb,suxs) "
+                "values('P1','扣','AB','CD','个',1,2.5,2.5,'开放')");
+        execute("insert into fuzuxinxi(name,text) values('gylc','电镀')");
     }
+    QString focused() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+    QString status() const { return form->TabSheet5->findChild<QLabel*>("StatusText")->text(); }
 
     QString shownCode() const { return form->findChild<QLineEdit*>("Edit69")->text().trimmed(); }
     int listedProducts() const {
@@ -133,6 +150,125 @@ TEST_F(SearchJourney, FieldHandlers) {
     settle();
     EXPECT_EQ(code->text(), "ABCDEFGHIJKLMNOPQR");
     EXPECT_EQ(lastNotice(), QStringLiteral("不能多于18个！"));
+}
+
+// The keyboard path through the new part and process lines, the date of a product entered without
+// one, the capitals of its code and the hints of the cost fields.
+TEST_F(SearchJourney, LineFieldsByEnterAndTheHeaderFields) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    settle(400);
+    const QString code = shownCode();
+    ASSERT_FALSE(code.isEmpty());
+    // The stored product has no date: entering its code gives it today and its keeper.
+    ASSERT_TRUE(find<QLineEdit>("Edit79")->text().isEmpty());
+    focus("Edit69");
+    EXPECT_EQ(find<QLineEdit>("Edit79")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
+    EXPECT_EQ(find<QLineEdit>("Edit80")->text(), login.name);
+
+    // Part line: Enter in the quantity drops the process list down for the part's process, the
+    // chosen process is taken, Enter there adds the line.
+    typeInto("Edit82", "P1");
+    typeInto("Edit83", "4");
+    press(QKeySequence(Qt::Key_Return));
+    auto* processes = find<QComboBox>("ComboBox6");
+    EXPECT_TRUE(processes->view()->isVisible());
+    choose(processes, QStringLiteral("电镀"));
+    processes->hidePopup();
+    settle();
+    EXPECT_EQ(find<QLineEdit>("Edit141")->text(), QStringLiteral("电镀"));
+    EXPECT_EQ(focused(), "Edit141");
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(count("select count(*) from pjyyb where cpbh='" + code + "' and pjbh='P1' and shul=4 and llgxu='电镀'"),
+              1);
+
+    // Process line: price, note, minutes by Enter; the note's hint goes when it is entered.
+    find<QLineEdit>("Edit84")->setText(QStringLiteral("工时仅供参考，不与工价相乘"));
+    typeInto("Edit123", "1.5");
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(focused(), "Edit84");
+    EXPECT_TRUE(find<QLineEdit>("Edit84")->text().isEmpty());
+    typeText(find<QLineEdit>("Edit84"), "hot");
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(focused(), "Edit85");
+    typeInto("Edit85", "2");
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(count("select count(*) from gyyyb where cpbh='" + code + "' and gongjia=1.5"), 1);
+
+    // The cost fields show their formulas while clicked, the page's hint when left.
+    activate();
+    QTest::mouseClick(find<QLineEdit>("Edit77"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(status(), costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
+    QTest::mouseClick(find<QLineEdit>("Edit40"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(status(), costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
+    focus("Edit70");
+    EXPECT_EQ(status(), picture::ProductsStatusText);
+
+    // The variant box widens while the mouse is over it, the variant list giving way to the picture.
+    auto* variantBox = find<QWidget>("GroupBox3");
+    auto* variants = find<QWidget>("ListBox7");
+    const int narrow = variantBox->width();
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(variantBox, &enter);
+    settle();
+    EXPECT_FALSE(variants->isVisible());
+    EXPECT_GE(variantBox->width(), 593);
+    QCursor::setPos(form->mapToGlobal(QPoint(1, 1)));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(variantBox, &leave);
+    settle();
+    EXPECT_TRUE(variants->isVisible());
+    EXPECT_EQ(variantBox->width(), narrow);
+
+    // Letters typed into the code become capitals (once the list's record display after the added
+    // lines has run).
+    settle(400);
+    typeInto("Edit69", "ag-9");
+    EXPECT_EQ(shownCode(), "AG-9");
+}
+
+// Clearing the added value puts 0 back and takes it out of the barcode price; "刷新" runs the page
+// gate again; the lists of a page left behind are closed and open again with their page; the
+// button "流程单" prints the BOM as the context menu's entry does.
+TEST_F(SearchJourney, AddedValueRefreshPagesLeftAndTheFlowSheet) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    settle(400);
+    typeInto("Edit76", "5");
+    typeInto("Edit77", "10");
+    const double withAdded = find<QLineEdit>("Edit40")->text().toDouble();
+    auto* added = find<QLineEdit>("Edit76");
+    added->setFocus();
+    added->selectAll();
+    QTest::keyClick(added, Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(added->text(), "0");
+    EXPECT_NEAR(withAdded - find<QLineEdit>("Edit40")->text().toDouble(), 5.0, 0.05)
+        << find<QLineEdit>("Edit40")->text().toStdString();
+
+    execute("insert into bombiao(id,cpbh,mingc,zhuanse) values(4,'CC-00001','胸针',0)");
+    EXPECT_EQ(listedProducts(), 3);
+    QAction* refresh = form->findChild<QAction*>("N114");
+    ASSERT_TRUE(refresh);
+    refresh->trigger();
+    settle(400);
+    EXPECT_EQ(listedProducts(), 4);
+
+    ProductEditor& editor = form->TabSheet5->editor();
+    showPage(QStringLiteral("供应商信息"));
+    EXPECT_FALSE(editor.productList().isOpen());
+    EXPECT_TRUE(editor.partLines().isOpen()) << "the lines stay for the suppliers page";
+    showPage(QStringLiteral("配件资料"));
+    EXPECT_FALSE(form->TabSheet6->supplierList().isOpen());
+    showPage(QStringLiteral("产品资料"));
+    settle(400);
+    EXPECT_EQ(listedProducts(), 4);
+
+    responder.onInputCancelled(QStringLiteral("个数"));
+    click("FlowSheetButton");
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("个数")));
 }
 
 } // namespace
