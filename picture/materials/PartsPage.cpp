@@ -283,6 +283,8 @@ bool PartsPage::eventFilter(QObject* watched, QEvent* event) {
             picture::ErrorHandler::guard([this] { ComboBox18DblClick(); });
     } else if (event->type() == QEvent::FocusIn && watched == ComboBox2) {
         ComboBox2Enter();
+    } else if (event->type() == QEvent::FocusOut && watched == ComboBox2) {
+        ComboBox2Exit();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -615,6 +617,10 @@ void PartsPage::searchCommand(const QString& keyword) {
 
 void PartsPage::ComboBox2Enter() {
     unitIndexOnEnter_ = ComboBox2->currentIndex();
+}
+
+void PartsPage::ComboBox2Exit() {
+    Edit61->setToolTip(QStringLiteral("每%1的入库价").arg(ComboBox2->currentText().trimmed()));
 }
 
 void PartsPage::ComboBox2Select() {

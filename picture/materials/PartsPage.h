@@ -61,6 +61,8 @@ public:
     bool deleteCurrentPart();
 
     void ComboBox2Enter();
+    // Leaving the unit box: the receipt price's hint names the unit.
+    void ComboBox2Exit();
     void ComboBox2Select();
     void Edit61Change();
     void Edit49Exit();

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,13 +17,20 @@
 
 #include "Boxes.h"
 #include "DataGrid.h"
+#include "ThumbnailCache.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "Launcher.h"
 #include "ReportRequest.h"
 #include "WaitCursor.h"
+#include "AppFolder.h"
+#include "PasswordHash.h"
+#include "app/ErrorHandler.h"
 #include "app/TMDialoge.h"
+#include "pictures/CachedPictures.h"
+#include "pictures/TPictureView.h"
+#include "settings/SettingsStore.h"
 #include "app/Tdata2.h"
 #include "settings/LookupBoxEditor.h"
 #include "settings/SettingsLoader.h"
@@ -55,6 +63,16 @@ const StockColumn stockColumns[] = {
     {"cksj", "出库时间", 80},    {"mdd", "申领者", 64},     {"ckbz", "出库备注", 96},
     {"ckh", "仓库号", 64},       {"dalei", "大类", 64},     {"zilei", "子类", 64},
 };
+
+const QString WarehouseLayoutFile = QStringLiteral("配件仓设置.txt");
+// The access code box's preset: confirming it unchanged stores nothing.
+const QString AccessCodePreset = QStringLiteral("xx");
+
+// A handler run under the program's exception handler.
+template <class... Args, class Handler>
+auto guardedSlot(Handler handler) {
+    return [handler](Args... args) { ErrorHandler::guard([&] { handler(args...); }); };
+}
 
 const QString UnknownPartText = QStringLiteral("该编号不存在，无法入库，请先填写物料主档");
 const QString ReceiptTemplate = QStringLiteral("入库单.fr3");
@@ -135,12 +153,28 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     ListBox3->installEventFilter(this);
     Edit87->installEventFilter(this);
 
+    CheckBox17 = new QCheckBox(QStringLiteral("仅显示当前仓库物品"), this);
+    CheckBox17->setObjectName("CheckBox17");
+    CheckBox17->setChecked(true);
+    Button16 = button(QStringLiteral("显示全部"), "Button16", this);
+    Button15 = button(QStringLiteral("删除当前"), "Button15", this);
+    Button23 = button(QStringLiteral("列定义…"), "Button23", this);
+
     DBGridEh12 = new grid::DataGrid(this);
     DBGridEh12->setObjectName("DBGridEh12");
     DBGridEh12->setToolTip(
         QStringLiteral("已经入库的产品列表，默认只显示今天的入库内容。要显示全部，请按“显示全部”按钮。"));
     for (const StockColumn& column : stockColumns)
         DBGridEh12->addColumn(column.field, QString::fromUtf8(column.title), column.width);
+    // The stock figures in red bold.
+    grid::CellLook figures;
+    figures.textColour = Qt::red;
+    figures.bold = true;
+    for (const char* field : {"mpSHUL", "shul", "leiji"})
+        DBGridEh12->columnByField(QLatin1String(field))->setLook(figures);
+    // The part's picture, drawn small from the picture cache.
+    thumbnails_ = std::make_shared<grid::ThumbnailCache>();
+    DBGridEh12->columnByField(QStringLiteral("img"))->setPictures(thumbnails_);
 
     auto* entry = new QGridLayout;
     entry->addWidget(SupplierLabel, 0, 0);
@@ -167,6 +201,12 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(entry);
     layout->addWidget(StringGrid2, 1);
     layout->addLayout(buttons);
+    auto* stockTools = new QHBoxLayout;
+    for (QWidget* widget : {static_cast<QWidget*>(CheckBox17), static_cast<QWidget*>(Button16),
+                            static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button23)})
+        stockTools->addWidget(widget);
+    stockTools->addStretch();
+    layout->addLayout(stockTools);
     layout->addWidget(DBGridEh12, 2);
 
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
@@ -202,6 +242,15 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
         if (separator >= 0)
             Edit87->setText(item.mid(separator + 3).trimmed());
     });
+    connect(ComboBox16, &QComboBox::activated, this, guardedSlot([this] { ComboBox16Select(); }));
+    connect(CheckBox17, &QCheckBox::clicked, this, guardedSlot([this] { CheckBox17Click(); }));
+    connect(Button16, &QPushButton::clicked, this, guardedSlot([this] { Button16Click(); }));
+    connect(Button15, &QPushButton::clicked, this, guardedSlot([this] { Button15Click(); }));
+    connect(Button23, &QPushButton::clicked, this, guardedSlot([this] { Button23Click(); }));
+    connect(DBGridEh12, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { DBGridEh12CellClick(DBGridEh12->column(index.column())); });
+    connect(DBGridEh12, &QAbstractItemView::doubleClicked, this,
+            guardedSlot<const QModelIndex&>([this](const QModelIndex& index) { DBGridEh12DblClick(index); }));
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button28, &QPushButton::clicked, this, [this] { Button28Click(); });
 }
@@ -214,8 +263,12 @@ void WarehousePage::attach(const MaterialPageContext& context) {
     context_ = context;
     if (!context_.rights)
         context_.rights = std::move(rights);
-    if (context_.data)
+    if (context_.data) {
         store_ = std::make_unique<WarehouseStore>(*context_.data);
+        pictures_ = std::make_unique<CachedPictures>(*context_.data);
+        thumbnails_->setResolver([pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
+        thumbnails_->clear();
+    }
     SettingsLoader* settings = context_.settings;
     if (!settings)
         return;
@@ -254,7 +307,8 @@ void WarehousePage::ActivateWarehousePage() {
         context_.settings->loadForPage(Page::Warehouse);
     StringGrid2->showTitles(false);
     loadSupplierPicker();
-    openTodaysReceipts();
+    openTodaysList();
+    emit activated(QStringLiteral("您可以进行入库和出库操作。"));
 }
 
 void WarehousePage::loadSupplierPicker() {
@@ -271,6 +325,115 @@ void WarehousePage::openTodaysReceipts() {
     store_->openReceiptsOf(QDate::currentDate());
     context_.recordDisplay(true);
     DBGridEh12->setDataset(&store_->ljxxQuery10);
+}
+
+void WarehousePage::openTodaysList() {
+    if (!store_)
+        return;
+    context_.recordDisplay(false);
+    store_->openReceiptsOf(QDate::currentDate(), ComboBox16->currentText(), CheckBox17->isChecked());
+    context_.recordDisplay(true);
+    DBGridEh12->setDataset(&store_->ljxxQuery10);
+}
+
+void WarehousePage::Button16Click() {
+    if (!store_)
+        return;
+    ui::WaitCursor wait;
+    context_.recordDisplay(false);
+    store_->openAll(ComboBox16->currentText(), CheckBox17->isChecked());
+    context_.recordDisplay(true);
+    DBGridEh12->setDataset(&store_->ljxxQuery10);
+}
+
+bool WarehousePage::Button15Click() {
+    if (!context_.userRights().kxie) {
+        ui::information(QStringLiteral("权限不足，需要管理员权限"));
+        return false;
+    }
+    if (!store_ || !store_->ljxxQuery10.isOpen() || store_->ljxxQuery10.currentRow() < 0 ||
+        store_->ljxxQuery10.fieldIndex(QStringLiteral("pjbh")) < 0)
+        return false;
+    if (!ui::askYesNo(QStringLiteral("是否删除当前？"), QStringLiteral("提示")))
+        return false;
+    store_->deletePartStock(store_->ljxxQuery10.fieldText(QStringLiteral("pjbh")));
+    reopenStockList();
+    return true;
+}
+
+void WarehousePage::Button23Click() {
+    ui::information(QStringLiteral("修改配置文件后请重新启动程序。"), QStringLiteral("提示"));
+    ui::openFile(AppFolder::findFile(WarehouseLayoutFile));
+}
+
+void WarehousePage::N152Click() {
+    runStockAlerts(int(WarehouseStore::AlertLimit::Safety));
+}
+
+void WarehousePage::N153Click() {
+    runStockAlerts(int(WarehouseStore::AlertLimit::Reorder));
+}
+
+void WarehousePage::runStockAlerts(int limit) {
+    if (!store_)
+        return;
+    if (showAlerts(store_->ljxxQuery10, WarehouseStore::stockAlertSql(WarehouseStore::AlertLimit(limit))))
+        DBGridEh12->setDataset(&store_->ljxxQuery10);
+}
+
+bool WarehousePage::showAlerts(db::Dataset& list, const QString& sql) {
+    if (!context_.userRights().pjkan) {
+        ui::warning(QStringLiteral("您没有权限查看"));
+        return false;
+    }
+    if (!store_)
+        return false;
+    ui::WaitCursor wait;
+    context_.recordDisplay(false);
+    store_->openAlerts(list, sql);
+    context_.recordDisplay(true);
+    return true;
+}
+
+bool WarehousePage::N87Click() {
+    const picture::UserRights rights = context_.userRights();
+    if (!(rights.sfkan && rights.zkan)) {
+        ShowNotice(QStringLiteral("权限不够！您无法设置！"));
+        return false;
+    }
+    if (!context_.settings)
+        return false;
+    const std::optional<QString> code =
+        ui::inputText(QStringLiteral("请输入"), QStringLiteral("输入认证码："), AccessCodePreset, window());
+    if (!code || *code == AccessCodePreset)
+        return false;
+    // Kept as a salted hash: nothing reads the code back, and a check compares with the hash.
+    context_.settings->store().writeSetting(QStringLiteral("renzhengma"), passwordhash::hash(*code));
+    ShowNotice(QStringLiteral("认证码设置成功！"));
+    return true;
+}
+
+void WarehousePage::DBGridEh12CellClick(const grid::DataGridColumn* column) {
+    // The list is read only: no column opens an editor, the picture column least of all.
+    Q_UNUSED(column);
+}
+
+void WarehousePage::DBGridEh12DblClick(const QModelIndex& index) {
+    const grid::DataGridColumn* column = DBGridEh12->column(index.column());
+    if (!column || !column->pictures() || !store_ || !store_->ljxxQuery10.isOpen())
+        return;
+    const QString code = store_->ljxxQuery10.value(index.row(), QStringLiteral("pjbh")).toString();
+    const QString file = stockPictureFile(code);
+    if (file.isEmpty())
+        return;
+    QImage picture(file);
+    if (picture.isNull())
+        return;
+    TPictureView::showPicture(picture, nullptr, {});
+}
+
+QString WarehousePage::stockPictureFile(const QString& code) {
+    return thumbnails_->file(code);
 }
 
 db::Dataset& WarehousePage::stockList() {

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QModelIndex;
 class QPushButton;
 
 namespace db {
@@ -20,10 +21,13 @@ class Dataset;
 
 namespace grid {
 class DataGrid;
+class DataGridColumn;
+class ThumbnailCache;
 }
 
 namespace picture {
 
+class CachedPictures;
 class ReceiptEntryGrid;
 class WarehouseStore;
 struct IssueHeader;
@@ -64,6 +68,35 @@ public:
     // The colours a part may be received in: its own colour first, then its further colours.
     QStringList partColours(const QString& code);
     void openTodaysReceipts();
+    // Today's stock records: of the warehouse in ComboBox16 when CheckBox17 is checked, else of
+    // every warehouse (the page shown, a warehouse chosen, the box switched).
+    void openTodaysList();
+    void ComboBox16Select() { openTodaysList(); }
+    void CheckBox17Click() { openTodaysList(); }
+    // "显示全部": the stock records of every day, of the warehouse when CheckBox17 is checked.
+    void Button16Click();
+    // "删除当前": every stock record of the current row's part code, in every colour and
+    // warehouse; true when they were removed.
+    bool Button15Click();
+    // "列定义…": the layout file opened for editing; it applies at the next start.
+    void Button23Click();
+    // The stock alerts on the stock list: records at or below the safety stock, the reorder point.
+    void N152Click();
+    void N153Click();
+    // The stock alerts on another list (the parts list): the list reopened on the statement of
+    // WarehouseStore::partsAlertSql; false without the right to see them.
+    bool showAlerts(db::Dataset& list, const QString& sql);
+    // "设库存调整认证码": a new stock-adjustment access code; true when it was stored.
+    bool N87Click();
+    // A click on a cell of the stock grid: editing is off on the picture column, on elsewhere.
+    void DBGridEh12CellClick(const grid::DataGridColumn* column);
+    // A double-click on the stock grid: the picture of the row's part in the viewer, on the
+    // picture column.
+    void DBGridEh12DblClick(const QModelIndex& index);
+    // The picture file of a part code as the stock grid draws it; empty when it has none.
+    QString stockPictureFile(const QString& code);
+    // Where the stock grid's pictures come from (null before the page is attached).
+    const CachedPictures* stockPictures() const { return pictures_.get(); }
     // The stock list the grid shows; the page must be attached.
     db::Dataset& stockList();
     // Record display of the stock list: the current record's part becomes the item of the
@@ -114,10 +147,18 @@ public:
     QLineEdit* Edit41;        // receipt or issue number while it runs
     QLineEdit* Edit88;        // issue quantity; not shown
     QLineEdit* Edit122;       // item of the per-item issue; not shown
+    QCheckBox* CheckBox17;    // "仅显示当前仓库物品"
+    QPushButton* Button16;    // "显示全部"
+    QPushButton* Button15;    // "删除当前"
+    QPushButton* Button23;    // "列定义…"
     ReceiptEntryGrid* StringGrid2;
     QListWidget* ListBox4;      // parts matching the typed code
     QListWidget* ListBox3;      // suppliers matching the pinyin initials typed into Edit87
     grid::DataGrid* DBGridEh12; // stock list
+
+signals:
+    // The page was shown: the main window hides its tool bar and shows the text in its status bar.
+    void activated(const QString& statusText);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -132,9 +173,12 @@ private:
     void showWarehouseLookups();
     // The stock list again with its statement, the record display suspended meanwhile.
     void reopenStockList();
+    void runStockAlerts(int limit);
 
     MaterialPageContext context_;
     std::unique_ptr<WarehouseStore> store_;
+    std::unique_ptr<CachedPictures> pictures_;
+    std::shared_ptr<grid::ThumbnailCache> thumbnails_;
     int partListRow_ = 0;
 };
 

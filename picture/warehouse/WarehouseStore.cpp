@@ -14,6 +14,10 @@ const QString StockListSql = QStringLiteral(
     "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
     "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
 
+// The warehouse typed or chosen, compared as a text of any length: a name longer than the column
+// matches no record instead of failing.
+const QString WarehouseParam = QStringLiteral("cast(:ckh as varchar(255))");
+
 void setStockFormats(db::Dataset& list) {
     for (const auto& [field, mask] : {std::pair{"shul", "#0.##"}, std::pair{"danj", "#0.0000"},
                                       std::pair{"zong", "#0.00"}, std::pair{"zongliang", "#0.####"}})
@@ -34,6 +38,57 @@ void WarehouseStore::openReceiptsOf(const QDate& day) {
     ljxxQuery10.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
     ljxxQuery10.setParam("rk", day);
     ljxxQuery10.open();
+}
+
+void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, bool onlyWarehouse) {
+    ljxxQuery10.close();
+    ljxxQuery10.setSql(StockListSql + (onlyWarehouse ? QStringLiteral(" where ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
+                                                     : QStringLiteral(" where ljckb.rksj=:rk")));
+    ljxxQuery10.setParam("rk", day);
+    if (onlyWarehouse)
+        ljxxQuery10.setParam("ckh", warehouse);
+    ljxxQuery10.open();
+    ljxxQuery10.transaction().commitRetaining();
+}
+
+void WarehouseStore::openAll(const QString& warehouse, bool onlyWarehouse) {
+    ljxxQuery10.close();
+    ljxxQuery10.setSql(onlyWarehouse ? StockListSql + QStringLiteral(" where ckh=") + WarehouseParam : StockListSql);
+    if (onlyWarehouse)
+        ljxxQuery10.setParam("ckh", warehouse);
+    ljxxQuery10.open();
+}
+
+void WarehouseStore::reopen() {
+    if (ljxxQuery10.isOpen())
+        ljxxQuery10.refresh();
+}
+
+int WarehouseStore::deletePartStock(const QString& code) {
+    return data_.IBTransaction1.run([&] {
+        db::Statement remove(data_.IBTransaction1, QStringLiteral("delete from ljckb where pjbh=:code"));
+        remove.setParam(QStringLiteral("code"), code);
+        remove.execute();
+        return remove.rowsAffected();
+    });
+}
+
+QString WarehouseStore::stockAlertSql(AlertLimit limit) {
+    return QStringLiteral("select * from ljckb left join ljxinxib on ljckb.pjbh=ljxinxib.ljbh and ljckb.SHUL<=") +
+           (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd"));
+}
+
+QString WarehouseStore::partsAlertSql(AlertLimit limit) {
+    return QStringLiteral("select * from ljxinxib left join ljckb on ljckb.pjbh=ljxinxib.ljbh and ") +
+           (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd")) +
+           QStringLiteral(">=ljckb.SHUL");
+}
+
+void WarehouseStore::openAlerts(db::Dataset& list, const QString& sql) {
+    list.close();
+    list.setSql(sql);
+    list.open();
+    list.transaction().commitRetaining();
 }
 
 QStringList WarehouseStore::supplierEntries() {

@@ -23,6 +23,27 @@ public:
 
     // Opens the stock list on the records received that day.
     void openReceiptsOf(const QDate& day);
+    // The records received that day: in the warehouse only, or in every warehouse. Commits
+    // (retaining) after opening.
+    void openReceiptsOf(const QDate& day, const QString& warehouse, bool onlyWarehouse);
+    // Every record of any day: in the warehouse only, or in every warehouse.
+    void openAll(const QString& warehouse, bool onlyWarehouse);
+    // The list again with its current statement; nothing when it is closed.
+    void reopen();
+
+    // Removes every stock record of the part code, in every colour and warehouse; the number
+    // of records removed.
+    int deletePartStock(const QString& code);
+
+    // The stock alerts: the records at or below a part's safety stock (aqcl) or reorder point
+    // (bhd), each record paired with its own part only.
+    enum class AlertLimit { Safety, Reorder };
+    // On the stock list: every stock record, with its part where the record is at or below the limit.
+    static QString stockAlertSql(AlertLimit limit);
+    // On the parts list: every part, with its stock records at or below the limit.
+    static QString partsAlertSql(AlertLimit limit);
+    // Opens the list on the statement and commits (retaining).
+    void openAlerts(db::Dataset& list, const QString& sql);
 
     // The supplier picker's entries, as the suppliers store reads them.
     QStringList supplierEntries();

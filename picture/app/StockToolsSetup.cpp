@@ -1,0 +1,83 @@
+#include "app/StockToolsSetup.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "DataGrid.h"
+#include "GridExport.h"
+#include "app/ErrorHandler.h"
+#include "app/MainWindowCommands.h"
+#include "app/PageTable.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "materials/PartsPage.h"
+#include "settings/SettingsLoader.h"
+#include "warehouse/StockTableUpgrade.h"
+#include "warehouse/WarehousePage.h"
+#include "warehouse/WarehouseStore.h"
+
+namespace picture {
+
+namespace {
+
+QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::function<void()> routine) {
+    QAction* made = menu->addAction(caption);
+    made->setObjectName(name);
+    QObject::connect(made, &QAction::triggered, made,
+                     [routine = std::move(routine)] { ErrorHandler::guard([&] { routine(); }); });
+    return made;
+}
+
+} // namespace
+
+void N131Click(TForm1& form) {
+    const int area = form.WorkArea;
+    const int sub = form.Commands->WorkSubArea();
+    if (area == workAreaOf(Page::Settings) && sub == 2) {
+        form.MDialoge->ShowNotice(QStringLiteral("无效区域。"));
+        return;
+    }
+    // The lists that print are the lists that export.
+    grid::DataGrid* list = form.Commands->gridOf(area, sub);
+    if (!list || !list->dataset() || !list->dataset()->isOpen())
+        return;
+    grid::gridexport::exportWithDialog(list->shownTable(), &form);
+}
+
+void setUpStockTools(TForm1& form) {
+    MainWindowCommands& commands = *form.Commands;
+    WarehousePage* warehouse = form.TabSheet11;
+
+    // The parts list's alerts: "库存小于安全存量的" (N149) and "库存小于补货点的" (N150).
+    const WarehouseStore::AlertLimit partLimits[] = {WarehouseStore::AlertLimit::Safety,
+                                                     WarehouseStore::AlertLimit::Reorder};
+    for (int i = 0; i < 2; ++i)
+        commands.setEntryRoutine(commands.PartStatistics.value(3 + i), [window = &form, limit = partLimits[i]] {
+            window->TabSheet11->showAlerts(window->TabSheet7->partsList(), WarehouseStore::partsAlertSql(limit));
+        });
+
+    if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
+        addEntry(reports, QStringLiteral("库存小于安全存量的"), "N152", [warehouse] { warehouse->N152Click(); });
+        addEntry(reports, QStringLiteral("库存小于补货点的"), "N153", [warehouse] { warehouse->N153Click(); });
+    }
+    if (QMenu* tools = form.findChild<QMenu*>(QStringLiteral("StockToolsEntryMenu")))
+        addEntry(tools, QStringLiteral("设库存调整认证码"), "N87", [warehouse] { warehouse->N87Click(); });
+    addEntry(commands.PopupMenu1, QStringLiteral("导出数据……"), "N131", [window = &form] { N131Click(*window); });
+
+    auto* panel = new QLabel(&form);
+    panel->setObjectName("StatusBar1Panel5");
+    form.statusBar()->addPermanentWidget(panel);
+    QObject::connect(warehouse, &WarehousePage::activated, &form, [window = &form, panel](const QString& text) {
+        window->ToolBar1->hide();
+        panel->setText(text);
+    });
+
+    if (form.Settings)
+        form.Settings->upgradeStockTable = [data = form.data2] { UpgradeStockTable(data->IBDatabase1); };
+}
+
+} // namespace picture
