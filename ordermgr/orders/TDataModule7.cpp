@@ -537,17 +537,25 @@ QString TDataModule7::CompanyInfoValue(const QString& templateKey) {
 }
 
 QString TDataModule7::NextStoreSlipNo(bool receipt) {
-    const QDate today = GetServerDate();
-    const QString existingSql =
-        receipt
-            ? "select count(distinct fb_rkdh) from tb_cpcrkb where fb_rksj >= :day and fb_rksj < :nextday"
-            : "select count(distinct fb_ckdh) from tb_cpcckb where fb_cksj >= :day and fb_cksj < :nextday";
+    return NextStoreSlipNo(receipt, IBTransaction3);
+}
+
+QString TDataModule7::NextStoreSlipNo(bool receipt, db::Transaction& transaction) {
+    db::Statement query(transaction, QStringLiteral("select CURRENT_DATE from rdb$database"));
+    query.execute();
+    const QDate today = query.next() ? query.value(0).toDate() : QDate();
+    query.close();
+    query.setSql(receipt ? QStringLiteral("select count(distinct fb_rkdh) from tb_cpcrkb where fb_rksj >= :day "
+                                          "and fb_rksj < :nextday")
+                         : QStringLiteral("select count(distinct fb_ckdh) from tb_cpcckb where fb_cksj >= :day "
+                                          "and fb_cksj < :nextday"));
     const int serial =
-        SlipCounter::next(IBTransaction3, receipt ? receiptSlipKind() : issueSlipKind(), today, [&] {
-            run(IBSQL4func, existingSql,
-                {{"day", today.startOfDay()}, {"nextday", today.addDays(1).startOfDay()}});
-            const int slips = IBSQL4func.next() ? IBSQL4func.value(0).toInt() : 0;
-            IBSQL4func.close();
+        SlipCounter::next(transaction, receipt ? receiptSlipKind() : issueSlipKind(), today, [&] {
+            query.setParam("day", today.startOfDay());
+            query.setParam("nextday", today.addDays(1).startOfDay());
+            query.execute();
+            const int slips = query.next() ? query.value(0).toInt() : 0;
+            query.close();
             return slips;
         });
     return SlipCounter::number(today, serial);

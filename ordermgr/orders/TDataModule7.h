@@ -152,6 +152,9 @@ public:
     // The next finished-goods receipt (true) or issue slip number: the server's date digits and
     // the day's serial, drawn in the main transaction and not committed.
     QString NextStoreSlipNo(bool receipt);
+    // The same drawn in the caller's transaction (a booking of its own), with the server's date
+    // read there too.
+    QString NextStoreSlipNo(bool receipt, db::Transaction& transaction);
     QString ColourCodeToText(const QString& colourCode);
     // Label price (cost formula 4) of a product from its net cost and added value.
     float PriceByCostFormula(const QString& productCode, float netCost, float addedValue);

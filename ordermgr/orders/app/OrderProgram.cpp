@@ -24,6 +24,7 @@
 #include "login/TForm8.h"
 #include "reminder/Tddtx_Form.h"
 #include "settings/SettingsPage.h"
+#include "store/FinishedStorePage.h"
 #include "users/UsersPage.h"
 
 #include <QCoreApplication>
@@ -93,6 +94,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         PartsNeedPage::install(*main_);
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
+        FinishedStorePage::install(*main_);
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));

@@ -92,12 +92,21 @@ SettingsPage::SettingsPage(TDataModule7& data, QWidget* parent)
     processes->addLayout(processButtons);
     lists->addLayout(processes);
 
-    // The warehouses and the process order are edited by the finished-goods store and the
-    // process tab; this page only shows them.
+    // The process order is edited by the process tab; this page only shows it.
     auto* others = new QVBoxLayout;
     ListBox5 = new QListWidget(this);
     ListBox5->setObjectName("ListBox5");
     others->addWidget(ListBox5);
+    auto* warehouseButtons = new QHBoxLayout;
+    auto* Button42 = new QPushButton(QStringLiteral("添加仓库"), this);
+    Button42->setObjectName("Button42");
+    connect(Button42, &QPushButton::clicked, this, &SettingsPage::Button42Click);
+    auto* Button43 = new QPushButton(QStringLiteral("删除仓库"), this);
+    Button43->setObjectName("Button43");
+    connect(Button43, &QPushButton::clicked, this, &SettingsPage::Button43Click);
+    warehouseButtons->addWidget(Button42);
+    warehouseButtons->addWidget(Button43);
+    others->addLayout(warehouseButtons);
     others->addWidget(new QLabel(QStringLiteral("工序排序，用英文逗号分割"), this));
     Edit8 = new QLineEdit(this);
     Edit8->setObjectName("Edit8");
@@ -152,8 +161,7 @@ void SettingsPage::TabSheet8Show() {
     }
     showingCells_ = false;
     showProcesses();
-    ListBox5->clear();
-    ListBox5->addItems(sheet_->warehouses());
+    showWarehouses();
     for (int index = 0; index < SettingsSheet::FlagCount; ++index)
         CheckBoxes[index]->setChecked(sheet_->flag(SettingsSheet::FirstFlag + index));
     Button18->setEnabled(data_.HasRight(QStringLiteral("系统设置"), QStringLiteral("管理")));
@@ -184,6 +192,22 @@ void SettingsPage::Button2Click() {
     const QListWidgetItem* item = ListBox1->currentItem();
     if (sheet_->deleteProcess(item && item->isSelected() ? item->text() : QString()))
         showProcesses();
+}
+
+void SettingsPage::showWarehouses() {
+    ListBox5->clear();
+    ListBox5->addItems(sheet_->warehouses());
+}
+
+void SettingsPage::Button42Click() {
+    if (sheet_->addWarehouse())
+        showWarehouses();
+}
+
+void SettingsPage::Button43Click() {
+    const QListWidgetItem* item = ListBox5->currentItem();
+    if (sheet_->deleteWarehouse(item && item->isSelected() ? item->text() : QString()))
+        showWarehouses();
 }
 
 void SettingsPage::ListBox1Click() {

@@ -23,7 +23,7 @@ class TDataModule7;
 class TForm1;
 
 // The settings tab "系统设置" (TabSheet8): the company grid StringGrid6 with 保存, the process list
-// with 添加工序 and 删除工序, the warehouse list and the process order shown only, the flag boxes
+// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order shown only, the flag boxes
 // and the administrator console Edit4 with 发送管理消息.
 class SettingsPage : public QWidget {
     Q_OBJECT
@@ -42,11 +42,14 @@ public:
     void Button1Click(); // 添加工序
     void Button2Click(); // 删除工序
     void ListBox1Click();
+    void Button42Click(); // 添加仓库
+    void Button43Click(); // 删除仓库
     void Button18Click(); // 发送管理消息
 
 private:
     void CheckBoxClick(int index);
     void showProcesses();
+    void showWarehouses();
 
     TDataModule7& data_;
     std::unique_ptr<SettingsSheet> sheet_;

@@ -152,6 +152,52 @@ bool SettingsSheet::deleteProcess(const QString& selected) {
     return true;
 }
 
+bool SettingsSheet::addWarehouse() {
+    if (!data_.HasRight(SettingsModule, QStringLiteral("录入"))) {
+        ui::warning(QStringLiteral("权限不足！不能添加"));
+        return false;
+    }
+    const QString name = ui::inputText(QStringLiteral("添加仓库"), QStringLiteral("仓库名称   "), QString())
+                             .value_or(QString());
+    if (gbk::byteLength(name) > WarehouseNameBytes) {
+        ui::warning(QStringLiteral("仓库名称不能多于9个汉字或18个英文。"));
+        return false;
+    }
+    if (name.isEmpty())
+        return false;
+    if (warehouses_.contains(name, Qt::CaseInsensitive)) {
+        ui::warning(QStringLiteral("仓库已经存在"));
+        return false;
+    }
+    if (!data_.AddWarehouse(name)) {
+        ui::error(QStringLiteral("仓库添加失败。"));
+        return false;
+    }
+    warehouses_ << name;
+    ui::information(QStringLiteral("仓库添加成功。"));
+    return true;
+}
+
+bool SettingsSheet::deleteWarehouse(const QString& selected) {
+    if (!data_.HasRight(SettingsModule, QStringLiteral("删除"))) {
+        ui::warning(QStringLiteral("权限不足！不能删除"));
+        return false;
+    }
+    if (selected.isEmpty()) {
+        ui::information(QStringLiteral("请先选择一个仓库号。"));
+        return false;
+    }
+    if (!ui::askYesNo(QStringLiteral("真的要删除仓库名：") + selected + QStringLiteral("吗？")))
+        return false;
+    if (!data_.DeleteWarehouse(selected)) {
+        ui::warning(QStringLiteral("删除失败。"));
+        return false;
+    }
+    warehouses_.removeAll(selected);
+    ui::information(QStringLiteral("删除成功。"));
+    return true;
+}
+
 QString SettingsSheet::processExplanation(const QString& process) {
     if (process == QStringLiteral("$发货"))
         return QStringLiteral("这是系统内置的发货过程，且需单独授权");

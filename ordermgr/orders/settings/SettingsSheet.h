@@ -27,6 +27,8 @@ public:
 
     // The longest process name in GBK bytes.
     static constexpr int ProcessNameBytes = 18;
+    // The longest store name in GBK bytes.
+    static constexpr int WarehouseNameBytes = 18;
 
     explicit SettingsSheet(TDataModule7& data) : data_(data) {}
 
@@ -45,6 +47,10 @@ public:
     bool addProcess();
     // 删除工序: the process selected (empty: none). True when it was deleted.
     bool deleteProcess(const QString& selected);
+    // 添加仓库: asks for the name. True when a store was added.
+    bool addWarehouse();
+    // 删除仓库: the store selected (empty: none). True when it was deleted.
+    bool deleteWarehouse(const QString& selected);
     // The explanation Label11 shows for a process.
     static QString processExplanation(const QString& process);
     // A flag box clicked: true when the flag was written (the box keeps its new state).

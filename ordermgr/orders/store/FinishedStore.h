@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "Statement.h"
+
+namespace db {
+class Dataset;
+class Transaction;
+} // namespace db
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// One row of the entry grid with a product, as typed.
+struct StoreLine {
+    int row = 0; // the grid row it came from
+    QString product;
+    QString quantity;
+    QString unit;
+    QString price;
+};
+
+// A product of the pick list: its code, label price and colour text.
+struct StoreProduct {
+    QString code;
+    double price = 0;
+    QString colours;
+};
+
+// The one writer of the finished-goods stores: the receipt and issue vouchers (tb_cpcrkb,
+// tb_cpcckb) and the stock (tb_cpzkb). Each booking is a transaction of its own on the main
+// connection, whatever the shared transaction holds: the voucher number, the voucher lines and the
+// stock changes commit together or not at all. An issue lowers only stock that is there, so that
+// neither two rows of one product nor two workstations at once take a stock below 0.
+class FinishedStore {
+public:
+    explicit FinishedStore(TDataModule7& data);
+    ~FinishedStore();
+
+    // The store names of CKSDTABLE, right-trimmed.
+    QStringList warehouses();
+
+    // The first line whose quantity is no whole number above 0 or whose price is no number; -1
+    // when every line is usable.
+    static int firstInvalid(const QList<StoreLine>& lines);
+
+    // The lines the store cannot give, by index in lines, with the missing quantity. The lines of
+    // one product are added up before they are compared with its stock: the first line at which
+    // the running total passes the stock carries the whole shortage of that product.
+    QMap<int, int> shortages(const QString& store, const QList<StoreLine>& lines);
+
+    enum class Outcome { Booked, Shortage, Failed };
+    struct Booking {
+        Outcome outcome = Outcome::Failed;
+        QString receiptNo; // the receipt voucher booked
+        QString issueNo;   // the issue voucher booked
+        QString error;     // the database's message of a failure
+        QString product;   // the product found short
+    };
+    // The lines must have passed firstInvalid. order is the order id the goods come from.
+    Booking receive(const QString& store, const QString& order, const QList<StoreLine>& lines);
+    Booking issue(const QString& store, const QString& order, const QList<StoreLine>& lines);
+    // One issue voucher out of source and one receipt voucher into target, together.
+    Booking transfer(const QString& source, const QString& target, const QString& order,
+                     const QList<StoreLine>& lines);
+
+    // The catalogue products whose code contains the text.
+    QList<StoreProduct> products(const QString& containing);
+    // The lines of an order as entry rows: code, quantity ("0.##"), unit, price ("0.00").
+    QList<StoreLine> orderLines(const QString& order);
+
+    // "查询在库": the stock rows whose last receipt lies in the days from .. to (inclusive), of one
+    // product and one store when given, into the query.
+    void openStock(db::Dataset& query, const QDate& from, const QDate& to, const QString& product,
+                   const QString& store);
+
+    // StoreSlipReport: the lines of the voucher list (receipts or issues) of one voucher number,
+    // or of the days from .. to of one store (empty: every store; storeText is what the list
+    // shows as the store).
+    QStringList slipReport(bool receipts, const QString& number, const QString& store, const QString& storeText,
+                           const QDate& from, const QDate& to);
+
+private:
+    template <class Work> Booking book(Work&& work);
+    int stockOf(const QString& product, const QString& store);
+
+    TDataModule7& data_;
+    db::Statement stockQuery_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+#include "store/FinishedStore.h"
+
+class QAbstractButton;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+
+namespace grid {
+class DataGrid;
+class StringGrid;
+} // namespace grid
+
+namespace ordermgr {
+
+class TDataModule7;
+class TForm1;
+
+// The tab "成品仓" (TabSheet11): the entry grid StringGrid7 whose rows are received into a store
+// (入库), issued out of it (出库) or transferred between two stores (调拨), and the query part that
+// lists the stock in DBGridEh3 or the receipt and issue vouchers as a text file. All rights are
+// those of the shipping stage "$发货".
+class FinishedStorePage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int EntryColumns = 5;
+    static constexpr int EntryRows = 101; // the title row and 100 rows
+
+    static FinishedStorePage* install(TForm1& form);
+    static FinishedStorePage* of(const TForm1& form);
+
+    explicit FinishedStorePage(TDataModule7& data, QWidget* parent = nullptr);
+    ~FinishedStorePage() override;
+
+    void TabSheet11Show();
+    void RadioButton3Click(); // 出入库 / 调拨
+    void RadioButton5Click(); // the kind of query
+    void Button37Click();     // 入库, or 调拨 in transfer mode
+    void Button40Click();     // 出库
+    void Button34Click();     // 读取订单数据
+    void Button44Click(bool ask = true); // 清空
+    void Button38Click();     // 查询
+    void Button39Click();     // 导出到Excel
+    void ListBox7Pick();
+
+private:
+    void writeHeaders();
+    void setButtonsByRights();
+    // The rows with a product, as typed.
+    QList<StoreLine> entryLines() const;
+    // ValidateStoreGrid: false makes the first unusable row current.
+    bool ValidateStoreGrid(const QList<StoreLine>& lines);
+    // CheckStoreStock: clears the marks of an earlier check, marks the short rows "缺" + the
+    // missing quantity and makes the first of them current; true when no row is short.
+    bool CheckStoreStock(const QString& store, const QList<StoreLine>& lines);
+    void clearMarks();
+    void entryKeyPress(QChar& key);
+    void entryEnter(int column, int row);
+    void showProductList(int row);
+    void StoreSlipReport(bool receipts);
+    QString chosenQueryStore() const;
+
+    TDataModule7& data_;
+    std::unique_ptr<FinishedStore> store_;
+    grid::StringGrid* StringGrid7 = nullptr;
+    QLineEdit* Edit6 = nullptr;
+    QRadioButton* RadioButton3 = nullptr;
+    QRadioButton* RadioButton4 = nullptr;
+    QLabel* Label2 = nullptr; // 调出仓库：
+    QLabel* Label3 = nullptr; // 仓库号： / 目的仓库：
+    QComboBox* ComboBox2 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QAbstractButton* Button37 = nullptr;
+    QAbstractButton* Button40 = nullptr;
+    QAbstractButton* Button34 = nullptr;
+    QAbstractButton* Button44 = nullptr;
+    QListWidget* ListBox7 = nullptr;
+    QDateEdit* DateTimePicker3 = nullptr;
+    QDateEdit* DateTimePicker4 = nullptr;
+    QRadioButton* RadioButton5 = nullptr;
+    QRadioButton* RadioButton6 = nullptr;
+    QRadioButton* RadioButton7 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QLabel* Label7 = nullptr; // 产品编号 / 入库单号 / 出库单号
+    QLineEdit* Edit7 = nullptr;
+    QAbstractButton* Button38 = nullptr;
+    QAbstractButton* Button39 = nullptr;
+    grid::DataGrid* DBGridEh3 = nullptr;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,375 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "../app/CellTyping.h"
+#include "../app/MainWindowFixture.h"
+#include "Attachment.h"
+#include "DataGrid.h"
+#include "GbkTextFile.h"
+#include "StringGrid.h"
+#include "Transaction.h"
+#include "store/FinishedStorePage.h"
+
+namespace {
+
+// The tab 成品仓 in the main window over a test office with the stores A and B, shown as the
+// active page for a user with the given rights on "$发货".
+class FinishedStorePageTest : public MainWindowTest {
+protected:
+    FinishedStorePage* page = nullptr;
+    grid::StringGrid* grid = nullptr;
+
+    void openAs(const QStringList& rights = {"浏览", "录入"}) {
+        ASSERT_TRUE(office.data.AddWarehouse("A"));
+        ASSERT_TRUE(office.data.AddWarehouse("B"));
+        // The tab is open to everybody; the order entry gives the user a start page.
+        QString text;
+        for (const QString& right : UserRights::rightNames())
+            text += (rights.contains(right) ? QStringLiteral("$发货;") : QString()) +
+                    (right == QStringLiteral("浏览") ? QStringLiteral("订单录入;") : QString()) + "!!";
+        ASSERT_TRUE(office.data.AddUser("keeper", "pw", text));
+        ASSERT_TRUE(office.data.CheckLogin("keeper", "pw"));
+        makeWindow();
+        page = FinishedStorePage::install(*form);
+        grid = page->findChild<grid::StringGrid*>("StringGrid7");
+        ASSERT_TRUE(grid);
+        form->show();
+        form->ActivatePageNumber(TForm1::FinishedStorePage + 1);
+        form->RefreshActivePage();
+        settle();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << "a box nobody expected";
+        MainWindowTest::TearDown();
+    }
+
+    template <class T = QAbstractButton> T* control(const char* name) const { return page->findChild<T*>(name); }
+    void click(const char* name) {
+        auto* target = control(name);
+        ASSERT_TRUE(target && target->isEnabled() && target->isVisibleTo(page)) << name;
+        QTest::mouseClick(target, Qt::LeftButton);
+        settle();
+    }
+    void setRows(const QList<QStringList>& rows) {
+        page->Button44Click(false);
+        for (int row = 0; row < rows.size(); ++row)
+            for (int column = 0; column < rows.at(row).size(); ++column)
+                grid->setCell(column + 1, row + 1, rows.at(row).at(column));
+    }
+    void chooseStores(const QString& source, const QString& target) {
+        control<QComboBox>("ComboBox2")->setCurrentText(source);
+        control<QComboBox>("ComboBox3")->setCurrentText(target);
+    }
+    // The stock of a product in a store; -1 without a stock row.
+    int stock(const QString& product, const QString& store) {
+        const QVariant value = office.value("select fb_sl from tb_cpzkb where fb_cph = :p and fb_ckh = :s",
+                                            {{"p", product}, {"s", store}});
+        return value.isNull() ? -1 : value.toInt();
+    }
+    double stockPrice(const QString& product, const QString& store) {
+        return office.value("select fb_dj from tb_cpzkb where fb_cph = :p and fb_ckh = :s",
+                            {{"p", product}, {"s", store}})
+            .toDouble();
+    }
+    int count(const QString& sql) { return office.value("select count(*) from " + sql).toInt(); }
+    QStringList vouchers(const char* table, const char* column) {
+        QStringList numbers;
+        db::Statement list(office.data.IBTransaction3,
+                           QStringLiteral("select distinct %1 from %2 order by 1").arg(column, table));
+        list.execute();
+        while (list.next())
+            numbers << list.value(0).toString().trimmed();
+        return numbers;
+    }
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (const auto& shown : responder.shown())
+            texts << shown.request.text;
+        return texts;
+    }
+};
+
+enum class Mode { Receive, Issue, Transfer };
+
+// The bookings of the tab one after another on one office, as a clerk makes them: each case books
+// (or is refused) and leaves the stock and the vouchers as the store rules say.
+TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
+    openAs();
+    office.exec("insert into ordertable(odid, cstid) values('D1', 'C1')");
+    office.exec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj) values('D1', 'P3', 4, '个', 12.5)");
+    responder.onMessage("是否入库到", ui::Button::Yes)
+        .onMessage("现在进行调拨操作，是否继续?", ui::Button::Yes)
+        .onMessage("现在进行出库操作，是否继续?", ui::Button::Yes);
+
+    struct Stock {
+        QString product;
+        QString store;
+        int quantity; // -1: no stock row
+    };
+    const struct {
+        const char* name;
+        Mode mode;
+        QString source, target;
+        QList<QStringList> rows; // product, quantity, unit, price; none: the lines of order D1
+        QString box;             // the last box shown; empty: none
+        QList<Stock> stock;
+        int receipts, issues;    // voucher lines booked by the case
+        QString mark;            // column 0 of row 1, or of row 2 when it starts with "2:"
+    } cases[] = {
+        {"first receipt of 10", Mode::Receive, "", "A", {{"P1", "10", "个", "8.00"}}, "", {{"P1", "A", 10}}, 1, 0, ""},
+        {"second receipt of 5", Mode::Receive, "", "A", {{"P1", "5", "个", "9.5"}}, "", {{"P1", "A", 15}}, 1, 0, ""},
+        {"receipt into another store", Mode::Receive, "", "A", {{"P2", "10", "个", "3"}}, "", {{"P2", "A", 10}}, 1, 0, ""},
+        {"issue 12 of 10", Mode::Issue, "", "A", {{"P2", "12", "个", "3"}}, "库存不足，不能出库。", {{"P2", "A", 10}}, 0, 0, "缺2"},
+        {"two rows that fit alone only", Mode::Issue, "", "A", {{"P1", "8", "个", "9.5"}, {"P1", "8", "个", "9.5"}},
+         "库存不足，不能出库。", {{"P1", "A", 15}}, 0, 0, "2:缺1"},
+        {"issue of 0", Mode::Issue, "", "A", {{"P1", "0", "个", "9.5"}}, "待入库数据有误，数量或者单价内包含非法字符。",
+         {{"P1", "A", 15}}, 0, 0, "1"},
+        {"issue of a product without stock", Mode::Issue, "", "B", {{"P1", "1", "个", "9.5"}}, "库存不足，不能出库。",
+         {{"P1", "B", -1}}, 0, 0, "缺1"},
+        {"receipt with a price that is no number", Mode::Receive, "", "A", {{"P1", "1", "个", "9,5"}},
+         "待入库数据有误，数量或者单价内包含非法字符。", {{"P1", "A", 15}}, 0, 0, "1"},
+        {"transfer of 5 from A to B", Mode::Transfer, "A", "B", {{"P2", "5", "个", "3"}}, "",
+         {{"P2", "A", 5}, {"P2", "B", 5}}, 1, 1, ""},
+        {"transfer into the same store", Mode::Transfer, "A", "A", {{"P2", "1", "个", "3"}},
+         "调拨操作时两个仓库号不能相同。", {{"P2", "A", 5}}, 0, 0, "1"},
+        {"transfer of more than the source holds", Mode::Transfer, "B", "A", {{"P2", "6", "个", "3"}},
+         "调出仓库库存不足，不能调出。", {{"P2", "A", 5}, {"P2", "B", 5}}, 0, 0, "缺1"},
+        {"issue of the whole stock", Mode::Issue, "", "B", {{"P2", "5", "个", "3"}}, "", {{"P2", "B", 0}}, 0, 1, ""},
+        {"receipt of an order's lines", Mode::Receive, "", "B", {}, "", {{"P3", "B", 4}}, 1, 0, ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        const int receiptsBefore = count("tb_cpcrkb");
+        const int issuesBefore = count("tb_cpcckb");
+        control<QRadioButton>(each.mode == Mode::Transfer ? "RadioButton4" : "RadioButton3")->click();
+        chooseStores(each.source, each.target);
+        if (each.rows.isEmpty()) {
+            page->Button44Click(false);
+            control<QLineEdit>("Edit6")->setText("D1");
+            click("Button34");
+            EXPECT_EQ(grid->cell(4, 1), "12.50");
+        } else {
+            setRows(each.rows);
+        }
+        if (!each.box.isEmpty())
+            responder.onMessage(each.box, ui::Button::Ok).once();
+        const qsizetype shown = responder.shown().size();
+        click(each.mode == Mode::Issue ? "Button40" : "Button37");
+        const QString last = responder.shown().size() > shown ? responder.shown().last().request.text : QString();
+        const bool confirmed = last.startsWith("是否入库到") || last.startsWith("现在进行");
+        EXPECT_EQ(confirmed ? QString() : last, each.box);
+        for (const Stock& expected : each.stock)
+            EXPECT_EQ(stock(expected.product, expected.store), expected.quantity)
+                << expected.product.toStdString() << "@" << expected.store.toStdString();
+        EXPECT_EQ(count("tb_cpcrkb") - receiptsBefore, each.receipts);
+        EXPECT_EQ(count("tb_cpcckb") - issuesBefore, each.issues);
+        if (QString(each.mark).startsWith("2:"))
+            EXPECT_EQ(grid->cell(0, 2), QString(each.mark).mid(2));
+        else if (!QString(each.mark).isEmpty())
+            EXPECT_EQ(grid->cell(0, 1), each.mark);
+        if (each.box.isEmpty())
+            EXPECT_EQ(grid->cell(1, 1), "") << "a booked grid is cleared";
+    }
+
+    // The second receipt overwrote the price; the receipt stamp names the clerk; the order's
+    // 12.50 was stored as 12.5 in the voucher and the stock.
+    EXPECT_DOUBLE_EQ(stockPrice("P1", "A"), 9.5);
+    EXPECT_EQ(office.value("select fb_rkczr from tb_cpzkb where fb_cph = 'P1' and fb_ckh = 'A'").toString(), "keeper");
+    EXPECT_FALSE(office.value("select fb_zhrksj from tb_cpzkb where fb_cph = 'P1' and fb_ckh = 'A'").isNull());
+    EXPECT_EQ(office.value("select fb_ckczr from tb_cpzkb where fb_cph = 'P2' and fb_ckh = 'B'").toString(), "keeper");
+    EXPECT_DOUBLE_EQ(office.value("select fb_dj from tb_cpcrkb where fb_cph = 'P3'").toDouble(), 12.5);
+    EXPECT_EQ(office.value("select fb_ddh from tb_cpcrkb where fb_cph = 'P3'").toString().trimmed(), "D1");
+    EXPECT_DOUBLE_EQ(stockPrice("P3", "B"), 12.5);
+
+    // Receipt vouchers of the day are numbered 0001, 0002, ... in booking order; the transfer
+    // took one number of each kind.
+    const QString today = office.data.GetServerDate().toString("yyyyMMdd");
+    const QStringList receipts = vouchers("tb_cpcrkb", "fb_rkdh");
+    ASSERT_EQ(receipts.size(), 5);
+    for (int index = 0; index < receipts.size(); ++index)
+        EXPECT_EQ(receipts.at(index), today + QString::number(index + 1).rightJustified(4, '0'));
+    EXPECT_EQ(vouchers("tb_cpcckb", "fb_ckdh"), (QStringList{today + "0001", today + "0002"}));
+    EXPECT_EQ(office.value("select fb_ckh from tb_cpcckb where fb_ckdh = :n", {{"n", today + "0001"}}).toString().trimmed(), "A");
+    EXPECT_EQ(office.value("select fb_ckh from tb_cpcrkb where fb_rkdh = :n", {{"n", today + "0004"}}).toString().trimmed(), "B");
+}
+
+// A transfer whose receipt half fails books nothing in either store, shows the database's own
+// message, and leaves what the shared transaction holds as it was: neither committed nor lost.
+TEST_F(FinishedStorePageTest, FailedTransferBooksNothing) {
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_dw, fb_dj, fb_ckh) values('P1', 10, '个', 2, 'A')");
+    office.exec("create exception no_receipt 'receipts into B are closed'");
+    office.exec("create trigger tb_cpcrkb_closed for tb_cpcrkb before insert as begin "
+                "if (new.fb_ckh = 'B') then exception no_receipt; end");
+    openAs();
+    db::Statement pending(office.data.IBTransaction3, "insert into CKSDTABLE(CKM) values('Pending')");
+    pending.execute();
+
+    control<QRadioButton>("RadioButton4")->click();
+    chooseStores("A", "B");
+    setRows({{"P1", "5", "个", "2"}});
+    responder.onMessage("现在进行调拨操作，是否继续?", ui::Button::Yes).once();
+    responder.onMessage("调拨失败。", ui::Button::Ok).once();
+    click("Button37");
+    ASSERT_FALSE(responder.shown().isEmpty());
+    EXPECT_TRUE(responder.shown().last().request.text.contains("receipts into B are closed"))
+        << responder.shown().last().request.text.toStdString();
+    EXPECT_FALSE(responder.shown().last().request.text.contains("Success"));
+    EXPECT_EQ(stock("P1", "A"), 10);
+    EXPECT_EQ(stock("P1", "B"), -1);
+    EXPECT_EQ(count("tb_cpcckb"), 0);
+    EXPECT_EQ(count("tb_cpcrkb"), 0);
+    EXPECT_EQ(grid->cell(1, 1), "P1") << "a failed booking keeps the rows";
+
+    // The shared transaction still holds its own uncommitted row, and nobody else sees it.
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE where CKM = 'Pending'").toInt(), 1);
+    db::Attachment other;
+    other.open(office.data.IBDatabase3ord.params());
+    db::Transaction otherTransaction(other);
+    db::Statement seen(otherTransaction, "select count(*) from CKSDTABLE where CKM = 'Pending'");
+    seen.execute();
+    ASSERT_TRUE(seen.next());
+    EXPECT_EQ(seen.value(0).toInt(), 0);
+}
+
+// Shortage marks of an earlier check are cleared by the next one: a corrected row is issued, not
+// dropped.
+TEST_F(FinishedStorePageTest, CorrectedRowIsIssuedAfterAShortage) {
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_dw, fb_dj, fb_ckh) values('P1', 10, '个', 2, 'A')");
+    openAs();
+    chooseStores("", "A");
+    setRows({{"P1", "12", "个", "2"}});
+    responder.onMessage("现在进行出库操作，是否继续?", ui::Button::Yes);
+    responder.onMessage("库存不足，不能出库。", ui::Button::Ok).once();
+    click("Button40");
+    EXPECT_EQ(grid->cell(0, 1), "缺2");
+    grid->setCell(2, 1, "7");
+    click("Button40");
+    EXPECT_EQ(stock("P1", "A"), 3);
+    EXPECT_EQ(count("tb_cpcckb"), 1);
+    EXPECT_EQ(grid->cell(0, 1), "1");
+}
+
+// The buttons follow the rights on "$发货"; the mode switch relabels the stores and the button.
+TEST_F(FinishedStorePageTest, RightsAndModes) {
+    openAs({"浏览"});
+    EXPECT_FALSE(control("Button37")->isEnabled());
+    EXPECT_FALSE(control("Button40")->isEnabled());
+    EXPECT_TRUE(control("Button38")->isEnabled());
+    EXPECT_TRUE(control("Button39")->isEnabled());
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->itemText(0), "全部仓库");
+    EXPECT_EQ(control<QComboBox>("ComboBox4")->count(), 3);
+    EXPECT_EQ(control<QComboBox>("ComboBox3")->currentText(), "A");
+
+    EXPECT_FALSE(control<QComboBox>("ComboBox2")->isVisibleTo(page));
+    control<QRadioButton>("RadioButton4")->click();
+    EXPECT_TRUE(control<QComboBox>("ComboBox2")->isVisibleTo(page));
+    EXPECT_EQ(control<QLabel>("Label3")->text(), "目的仓库：");
+    EXPECT_EQ(control("Button37")->text(), "调拨");
+    EXPECT_FALSE(control("Button40")->isVisibleTo(page));
+    control<QRadioButton>("RadioButton3")->click();
+    EXPECT_EQ(control<QLabel>("Label3")->text(), "仓库号：");
+    EXPECT_TRUE(control("Button40")->isVisibleTo(page));
+
+    control<QRadioButton>("RadioButton7")->click();
+    EXPECT_EQ(control<QLabel>("Label7")->text(), "出库单号");
+    control<QRadioButton>("RadioButton6")->click();
+    EXPECT_EQ(control<QLabel>("Label7")->text(), "入库单号");
+}
+
+// Typing: letters become capitals, Enter on a product opens the pick list under the cell, and a
+// pick fills code, price and unit; Enter on a quantity writes the unit and the last column leads
+// to the next row.
+TEST_F(FinishedStorePageTest, TypingAndThePickList) {
+    office.exec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'AB1234567890123', 10, 2)");
+    for (const auto& [name, rate] :
+         {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"}, {"shuiwufei", "17"}})
+        office.exec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", rate}});
+    openAs();
+    QApplication::setActiveWindow(form.get());
+    typeIntoCell(grid, 1, 1, "ab12345");
+    auto* list = control<QListWidget>("ListBox7");
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_EQ(grid->cell(1, 1), "AB12345");
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith("AB1234567890123 "));
+    const QString price = list->item(0)->text().split(' ', Qt::SkipEmptyParts).value(1);
+    EXPECT_GT(list->y(), grid->mapTo(page, grid->cellRect(1, 1).bottomLeft()).y());
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(grid->cell(1, 1), "AB1234567890123");
+    EXPECT_EQ(grid->cell(4, 1), price);
+    EXPECT_EQ(grid->cell(3, 1), "个");
+
+    typeIntoCell(grid, 2, 1, "3");
+    EXPECT_EQ(grid->cell(2, 1), "3");
+    EXPECT_EQ(grid->currentColumn(), 3);
+    typeIntoCell(grid, 4, grid->rowCount() - 1, "1");
+    EXPECT_EQ(grid->rowCount(), FinishedStorePage::EntryRows + 1);
+    EXPECT_EQ(grid->currentRow(), FinishedStorePage::EntryRows);
+    EXPECT_EQ(grid->currentColumn(), 1);
+
+    responder.onMessage("该产品不存在.", ui::Button::Ok).once();
+    typeIntoCell(grid, 1, 2, "zz");
+    EXPECT_FALSE(list->isVisible());
+}
+
+// The queries: the stock rows of the period with their total, and the voucher list written to
+// temp.txt in GBK and opened with the desktop's handler.
+TEST_F(FinishedStorePageTest, StockListAndVoucherReport) {
+    openAs();
+    chooseStores("", "A");
+    setRows({{"P1", "4", "个", "2.5"}, {"P2", "1", "件", "10"}});
+    responder.onMessage("是否入库到", ui::Button::Yes);
+    click("Button37");
+    chooseStores("", "B");
+    setRows({{"P1", "2", "个", "3"}});
+    click("Button37");
+
+    control<QComboBox>("ComboBox4")->setCurrentText("A");
+    click("Button38");
+    auto* result = control<grid::DataGrid>("DBGridEh3");
+    ASSERT_TRUE(result->dataset() && result->dataset()->isOpen());
+    ASSERT_EQ(result->dataset()->rowCount(), 2);
+    EXPECT_EQ(result->model()->index(0, 4).data().toString(), "10.00");
+    EXPECT_EQ(result->model()->index(0, 3).data().toString(), "2.50");
+    control<QComboBox>("ComboBox4")->setCurrentText("全部仓库");
+    control<QLineEdit>("Edit7")->setText("P1");
+    click("Button38");
+    EXPECT_EQ(result->dataset()->rowCount(), 2);
+
+    control<QRadioButton>("RadioButton6")->click();
+    control<QLineEdit>("Edit7")->clear();
+    click("Button38");
+    ASSERT_EQ(recorder.documents().size(), 1);
+    const auto report = [&] {
+        QStringList lines = gbktextfile::readLines(office.office.path("temp.txt")).value_or(QStringList{});
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+    const QStringList lines = report();
+    ASSERT_GE(lines.size(), 9) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.at(0), "入库单查询");
+    EXPECT_EQ(lines.at(1), "查询仓库号：全部仓库");
+    EXPECT_EQ(lines.at(5), "出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
+    const QString today = office.data.GetServerDate().toString("yyyyMMdd");
+    EXPECT_EQ(lines.at(6), today + "0001\t\tP1\t4\t个\t2.50\t" + QDate::currentDate().toString("yyyy-MM-dd") +
+                               "\tA\tkeeper");
+    EXPECT_TRUE(lines.last().startsWith("查询时间："));
+
+    control<QLineEdit>("Edit7")->setText(today + "0002");
+    click("Button38");
+    const QStringList one = report();
+    EXPECT_EQ(one.at(1), "查询单号：" + today + "0002");
+    EXPECT_EQ(one.size(), 6);
+}
+
+} // namespace
