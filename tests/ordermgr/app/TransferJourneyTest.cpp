@@ -1,6 +1,8 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QListWidget>
 
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -68,6 +70,58 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     EXPECT_EQ(data.SqlScalarInt("select count(*) from ddcpgxtable where ddcph = 'J1:AB1234567890123'"), 1);
     EXPECT_EQ(data.SqlScalarInt("select count(*) from M_gongxu where ddid = 'J1'"), 1);
     EXPECT_EQ(form->TabSheet3->findChild<grid::StringGrid*>("StringGrid12")->cell(1, 1), "J1");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// From the planning form of an order, "工单" opens the work-order form on that order: "提取"
+// lists its line, "整单综合列表" writes the work order of the catalogue's parts and processes and
+// the desktop opens it.
+TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
+                 "'扣', 2, 'PC')");
+    data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
+    data.SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
+                 "'admin', current_date, current_date, 'ADT:admin')");
+    data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
+                 "'PC', '说明')");
+    data.IBTransaction3.commitRetaining();
+    QDir(home()).mkpath("打印模板/中文");
+    ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/中文/工艺单.htm",
+                                     gbk::encode("<h1>{ODID}</h1>^<p>{CPID}[~{PJBH}~][~{GYMC}~]</p>^")));
+    ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/list.txt", QByteArray()));
+    ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/listbom.txt", QByteArray()));
+
+    clickTab(TForm1::TransferPage);
+    auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
+    ASSERT_TRUE(waiting);
+    const QRect cell = waiting->visualRect(waiting->cellModel()->indexOf(1, 1));
+    QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
+    settle();
+    clickButton(form->TabSheet3, "SpeedButton17");
+    TForm3* planning = TransferPage::of(*form)->form3();
+    ASSERT_TRUE(planning && planning->isVisible());
+
+    QStringList listed;
+    QString windowName;
+    whenModal([&](QWidget* window) {
+        windowName = window->objectName();
+        QTest::mouseClick(window->findChild<QAbstractButton*>("Button2"), Qt::LeftButton);
+        auto* lines = window->findChild<QListWidget*>("ListBox1");
+        for (int row = 0; lines && row < lines->count(); ++row)
+            listed << lines->item(row)->text();
+        QTest::mouseClick(window->findChild<QAbstractButton*>("Button5"), Qt::LeftButton);
+        window->close();
+    });
+    clickButton(planning, "Button2");
+
+    EXPECT_EQ(windowName, "TForm21");
+    EXPECT_EQ(listed, QStringList{"J1 > AB1234567890123"});
+    ASSERT_EQ(recorder.documents().size(), 1);
+    QFile document(recorder.documents().first().toLocalFile());
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QString page = gbk::decode(document.readAll());
+    EXPECT_TRUE(page.contains("<h1>J1</h1><p>AB1234567890123[J1][抛光]</p>")) << page.toStdString();
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
