@@ -22,6 +22,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
+#include "app/ExportGridToFile.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
 
@@ -196,6 +197,7 @@ FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
 
     DBGridEh3 = new grid::DataGrid(query);
     DBGridEh3->setObjectName("DBGridEh3");
+    DBGridEh3->setMultiRowSelect(true);
     DBGridEh3->addColumn("fb_cph", QStringLiteral("产品编号"), 130);
     DBGridEh3->addColumn("fb_sl", QStringLiteral("数量"), 56);
     DBGridEh3->addColumn("fb_dw", QStringLiteral("单位"), 40);
@@ -554,7 +556,8 @@ void FinishedStorePage::StoreSlipReport(bool receipts) {
 }
 
 void FinishedStorePage::Button39Click() {
-    ui::information(QStringLiteral("该功能尚未提供。"), {}, this);
+    if (!ExportGridToFile(*DBGridEh3, this))
+        ui::information(QStringLiteral("无数据"), {}, this);
 }
 
 } // namespace ordermgr

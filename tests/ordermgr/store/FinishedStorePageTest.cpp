@@ -5,14 +5,19 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QItemSelectionModel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../app/CellTyping.h"
 #include "../app/MainWindowFixture.h"
 #include "Attachment.h"
 #include "DataGrid.h"
+#include "Gbk.h"
 #include "GbkTextFile.h"
 #include "StringGrid.h"
+#include "TemplateWorkbook.h"
 #include "Transaction.h"
 #include "store/FinishedStorePage.h"
 
@@ -370,6 +375,82 @@ TEST_F(FinishedStorePageTest, StockListAndVoucherReport) {
     const QStringList one = report();
     EXPECT_EQ(one.at(1), "查询单号：" + today + "0002");
     EXPECT_EQ(one.size(), 6);
+}
+
+// 导出到Excel: without a listed stock there is no data; each filter of the save dialog writes its
+// own format under the name typed without extension, all rows or only the selected ones, and each
+// file reads back with the grid's texts (the workbook through the sheet library's reader).
+TEST_F(FinishedStorePageTest, ExportsInEveryFormat) {
+    openAs();
+    responder.onMessage("无数据", ui::Button::Ok).once();
+    click("Button39");
+
+    responder.onMessage("是否入库到", ui::Button::Yes);
+    chooseStores("", "A");
+    setRows({{"P1", "4", "个", "2.5"}, {"P2", "1", "件", "10"}});
+    click("Button37");
+    chooseStores("", "B");
+    setRows({{"P3", "2", "个", "3"}});
+    click("Button37");
+    click("Button38");
+    auto* result = control<grid::DataGrid>("DBGridEh3");
+    ASSERT_EQ(result->dataset()->rowCount(), 3);
+
+    QTemporaryDir dir;
+    const QString base = dir.filePath("stock");
+    const QString titles = "产品编号\t数量\t单位\t单价\t总价\t仓库号";
+    const struct {
+        int filter;
+        const char* extension;
+        QString expected; // a piece of the file's text
+    } formats[] = {
+        {2, ".txt", "P1\t4\t个\t2.50\t10.00\tA\t"},
+        {3, ".csv", "P1,4,个,2.50,10.00,A,"},
+        {4, ".htm", "2.50"},
+        {5, ".rtf", "10.00"},
+    };
+    for (const auto& each : formats) {
+        SCOPED_TRACE(each.extension);
+        responder.onFile("导出数据", base, each.filter).once();
+        click("Button39");
+        QFile file(base + each.extension);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        const QString text = each.filter <= 3 ? gbk::decode(bytes) : QString::fromUtf8(bytes);
+        EXPECT_TRUE(text.contains(each.expected)) << text.left(400).toStdString();
+        EXPECT_TRUE(text.contains("P3"));
+        if (each.filter <= 3)
+            EXPECT_TRUE(text.startsWith(each.filter == 2 ? titles : QString(titles).replace('\t', ',')))
+                << text.left(80).toStdString();
+    }
+
+    responder.onFile("导出数据", base, 1).once();
+    click("Button39");
+    sheet::TemplateWorkbook workbook;
+    ASSERT_TRUE(workbook.open(base + ".xlsx", dir.filePath("copy.xlsx"))) << workbook.error().toStdString();
+    EXPECT_EQ(workbook.cellText(1, 1), "产品编号");
+    EXPECT_EQ(workbook.cellText(1, 10), "出库人");
+    int p1 = 0;
+    for (int row = 2; row <= 4; ++row)
+        if (workbook.cellText(row, 1) == "P1")
+            p1 = row;
+    ASSERT_GT(p1, 0);
+    EXPECT_EQ(workbook.cellText(p1, 2), "4");
+    EXPECT_EQ(workbook.cellText(p1, 4), "2.5");
+    EXPECT_EQ(workbook.cellText(p1, 5), "10");
+    EXPECT_EQ(workbook.cellText(p1, 6), "A");
+    EXPECT_EQ(workbook.cellText(5, 1), "");
+
+    // Two of the three rows selected: only they are written.
+    result->selectionModel()->select(result->model()->index(0, 0),
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    result->selectionModel()->select(result->model()->index(2, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    responder.onFile("导出数据", dir.filePath("chosen"), 2).once();
+    click("Button39");
+    const QStringList lines = gbktextfile::readLines(dir.filePath("chosen.txt")).value_or(QStringList{});
+    EXPECT_EQ(lines.filter(QRegularExpression("^P[0-9]\t")).size(), 2) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.first(), titles + "\t最后入库时间\t入库人\t最后出库时间\t出库人");
 }
 
 } // namespace
