@@ -2,6 +2,7 @@
 
 #include <QImageReader>
 #include <QPainter>
+#include <exception>
 
 namespace grid {
 
@@ -29,7 +30,14 @@ QString ThumbnailCache::file(const QString& key) {
     QString file;
     if (resolver_) {
         ++resolverCalls_;
-        file = resolver_(normal);
+        // Painting must not end in an exception: a key whose picture could not be fetched shows
+        // none until the page forgets it.
+        try {
+            file = resolver_(normal);
+        } catch (const std::exception& error) {
+            qWarning("picture of %s not fetched: %s", qPrintable(normal), error.what());
+            file.clear();
+        }
     }
     files_.insert(normal, file);
     return file;

@@ -15,8 +15,9 @@ namespace grid {
 // The resolver is asked once per key, and a key without picture (an empty file name, or a file
 // that is no picture) is remembered as such, so scrolling never asks twice; each file is decoded
 // once for a row height. Keys are taken without their trailing blanks (fixed-width codes).
-// Painting only reads the cache: the resolver runs on the thread that paints (the user-interface
-// thread), so it should be quick or fill the file it names before returning.
+// The resolver runs on the thread that paints (the user-interface thread) the first time a key is
+// drawn; it fills the file it names before returning. A resolver that throws counts as no picture
+// for that key until the page forgets it.
 class ThumbnailCache {
 public:
     // The picture file of a key; empty when the key has none.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHash>
 #include <cmath>
+#include <cstdio>
 
 namespace sheet {
 
@@ -122,8 +123,8 @@ bool WorkbookWriter::close(QString* error) {
             *error = QStringLiteral("cannot write %1: %2").arg(d->path, QString::fromUtf8(lxw_strerror(status)));
         return false;
     }
-    QFile::remove(d->path);
-    if (!QFile::rename(d->temporary, d->path)) {
+    // rename() replaces an old file in one step: it is there whole until the new one is.
+    if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->path).constData()) != 0) {
         QFile::remove(d->temporary);
         if (error)
             *error = QStringLiteral("cannot write %1").arg(d->path);

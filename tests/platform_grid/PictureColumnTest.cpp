@@ -81,6 +81,12 @@ TEST(ThumbnailCache, EachKeyIsResolvedOnceAndAKeyWithoutPictureIsRemembered) {
     EXPECT_EQ(cache.file("A1"), folder.dir.filePath("A1.jpg")) << "the file a double-click opens";
     EXPECT_EQ(cache.resolverCalls(), 3);
 
+    // A picture database that fails shows no picture rather than ending the paint.
+    grid::ThumbnailCache failing([](const QString&) -> QString { throw std::runtime_error("connection lost"); });
+    EXPECT_TRUE(failing.thumbnail("A1", 24).isNull());
+    EXPECT_TRUE(failing.thumbnail("A1", 24).isNull());
+    EXPECT_EQ(failing.resolverCalls(), 1);
+
     // A picture that came later is seen once the page says so.
     folder.add("C3", {64, 48}, Qt::blue);
     cache.forget("C3");
