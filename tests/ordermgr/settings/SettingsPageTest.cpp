@@ -184,6 +184,53 @@ TEST_F(SettingsPageTest, ProcessesAddedAndDeleted) {
     EXPECT_EQ(processes->count(), 4);
 }
 
+// 添加仓库 and 删除仓库 keep the store list of the finished-goods tab: a name of more than 18 bytes,
+// an empty name and a store already listed are refused; without the rights nothing is asked.
+TEST_F(SettingsPageTest, WarehousesAddedAndDeleted) {
+    openAs({"浏览", "录入", "删除"});
+    auto* stores = control<QListWidget>("ListBox5");
+    const struct {
+        QString name;
+        QString message; // empty: added; "-": nothing shown
+    } cases[] = {
+        {"九个汉字的仓库名称", ""},
+        {"九个汉字的仓库名称a", "仓库名称不能多于9个汉字或18个英文。"},
+        {"", "-"},
+        {"Main", ""},
+        {"MAIN", "仓库已经存在"},
+    };
+    for (const auto& each : cases) {
+        responder.onInput("仓库名称", each.name).once();
+        if (each.message != "-")
+            responder.onMessage(each.message.isEmpty() ? "仓库添加成功。" : each.message, ui::Button::Ok).once();
+        click("Button42");
+    }
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE").toInt(), 2);
+    ASSERT_EQ(stores->count(), 2);
+
+    responder.onMessage("请先选择一个仓库号。", ui::Button::Ok).once();
+    click("Button43");
+    QTest::mouseClick(stores->viewport(), Qt::LeftButton, {},
+                      stores->visualItemRect(stores->findItems("Main", Qt::MatchExactly).first()).center());
+    responder.onMessage("真的要删除仓库名：Main吗？", ui::Button::No).once();
+    click("Button43");
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE where CKM = 'Main'").toInt(), 1);
+    responder.onMessage("真的要删除仓库名：Main吗？", ui::Button::Yes).once();
+    responder.onMessage("删除成功。", ui::Button::Ok).once();
+    click("Button43");
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE where CKM = 'Main'").toInt(), 0);
+    EXPECT_EQ(stores->count(), 1);
+}
+
+TEST_F(SettingsPageTest, WarehouseCommandsNeedTheirRights) {
+    openAs({"浏览"});
+    responder.onMessage("权限不足！不能添加", ui::Button::Ok).once();
+    click("Button42");
+    responder.onMessage("权限不足！不能删除", ui::Button::Ok).once();
+    click("Button43");
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE").toInt(), 0);
+}
+
 // SET writes its row in its column whatever the letter case; a value of the wrong kind, an empty
 // value and an unknown letter write nothing.
 TEST_F(SettingsPageTest, ConsoleSetLines) {
