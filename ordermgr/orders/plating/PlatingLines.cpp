@@ -15,10 +15,10 @@ QString cellOf(const QStringList& row, int column) {
 
 QStringList platingTitles(PlatingKind kind) {
     if (kind == PlatingKind::ProductionList)
-        return {"流程单", "配件编号", "图片", "下单数量", "完成数量", "工价", "次品数量",
-                "丢失报废", "扣款", "完成日期", "小计", "验收人", "备注"};
-    return {"流程单", "产品编号", "图片", "发货数量", "收到数量", "电镀单价", "次品数量",
-            "丢失报废", "赔偿单价", "收货日期", "小计", "验收人", "备注"};
+        return {"流程单",   "配件编号", "图片",     "下单数量", "完成数量", "工价", "次品数量",
+                "丢失报废", "扣款",     "完成日期", "小计",     "验收人",   "备注"};
+    return {"流程单",   "产品编号", "图片",     "发货数量", "收到数量", "电镀单价", "次品数量",
+            "丢失报废", "赔偿单价", "收货日期", "小计",     "验收人",   "备注"};
 }
 
 bool isWholeOrEmpty(const QString& text) {

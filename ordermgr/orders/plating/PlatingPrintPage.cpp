@@ -23,7 +23,8 @@ bool isFilled(const QStringList& row) {
 
 } // namespace
 
-QString PlatingPrintPage(const QString& shop, const QString& number, const QDate& today, const PlatingRows& rows,
+QString PlatingPrintPage(const QString& shop, const QString& number, const QDate& today,
+                         const PlatingRows& rows,
                          const std::function<QString(const QString& code)>& pictureFile) {
     using namespace platingcolumn;
     QString page;
@@ -31,8 +32,9 @@ QString PlatingPrintPage(const QString& shop, const QString& number, const QDate
             "<title>电镀送镀清单</title></head><body>\n";
     page += "<p>电镀厂:" + html(shop) + " 单据号：" + html(number) + " 送镀时间：" +
             displayformat::formatDate(today) + "</p>\n";
-    page += "<table border=\"1\" cellspacing=\"0\" bordercolor=\"#000000\" style=\"border-collapse:collapse\" "
-            "width=\"680\">\n";
+    page +=
+        "<table border=\"1\" cellspacing=\"0\" bordercolor=\"#000000\" style=\"border-collapse:collapse\" "
+        "width=\"680\">\n";
     page += "<tr><td>流程单号</td><td>配件编号</td><td>图片</td><td>送镀数</td><td>收回数</td>"
             "<td width=\"180\">备注</td></tr>\n";
     for (const QStringList& row : rows) {
@@ -42,7 +44,8 @@ QString PlatingPrintPage(const QString& shop, const QString& number, const QDate
         const QString source = QString::fromLatin1(QUrl::fromLocalFile(picture).toEncoded());
         page += "<tr><td>" + html(row.value(ProcessSheet)) + "</td><td>" + html(row.value(Part)) +
                 "</td><td><img src=\"" + source.toHtmlEscaped() + "\"></td><td>" + html(row.value(Sent)) +
-                "</td><td>" + html(row.value(Received)) + "</td><td>" + html(row.value(Remark)) + "</td></tr>\n";
+                "</td><td>" + html(row.value(Received)) + "</td><td>" + html(row.value(Remark)) +
+                "</td></tr>\n";
     }
     page += "</table></body></html>\n";
     return page;

@@ -51,16 +51,17 @@ QVariant dateValue(const QString& cell) {
 } // namespace
 
 PlatingStore::PlatingStore(TDataModule7& data, PlatingKind kind)
-    : data_(data),
-      kind_(kind),
+    : data_(data), kind_(kind),
       headerQuery_(data.IBTransaction3,
                    QStringLiteral("select * from DIANDUH where id=:id and DANJULEIXING=:kind")),
-      linesQuery_(data.IBTransaction3,
-                  QStringLiteral("select LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,DIANDUFEI,CIPINSHULIANG,"
-                                 "DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,SHOUDAOSHULIANG * DIANDUFEI as XIAOJI,"
-                                 "YANSHOUREN,BEIZHU from diandub where id=:id and DANJULEIXING=:kind order by xh")),
-      orderLinesQuery_(data.IBTransaction3,
-                       QStringLiteral("select CPID,CPMC,CPFZID from ORDERDTLTABLE where id=:id order by kuozhan6")) {}
+      linesQuery_(
+          data.IBTransaction3,
+          QStringLiteral("select LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,DIANDUFEI,CIPINSHULIANG,"
+                         "DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,SHOUDAOSHULIANG * DIANDUFEI as XIAOJI,"
+                         "YANSHOUREN,BEIZHU from diandub where id=:id and DANJULEIXING=:kind order by xh")),
+      orderLinesQuery_(
+          data.IBTransaction3,
+          QStringLiteral("select CPID,CPMC,CPFZID from ORDERDTLTABLE where id=:id order by kuozhan6")) {}
 
 std::optional<PlatingHeader> PlatingStore::header(const QString& number) {
     headerQuery_.close();
@@ -173,15 +174,16 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
             audited.close();
             if (writeHeader) {
                 failedRow = 0;
-                db::Statement remove(transaction,
-                                     QStringLiteral("delete from DIANDUH where id=:id and DANJULEIXING=:kind"));
+                db::Statement remove(
+                    transaction, QStringLiteral("delete from DIANDUH where id=:id and DANJULEIXING=:kind"));
                 remove.setParams({{"id", old}, {"kind", kind}});
                 if (removeOld)
                     remove.execute();
-                db::Statement insert(transaction,
-                                     QStringLiteral("insert into DIANDUH(ID,DANJULEIXING,DIANDUCHANG,SONGDUSHIJIAN,"
-                                                    "ZONG,FANHUISHIJIAN,ZHIDANREN,SHIFOUSHENHE) values(:id,:kind,"
-                                                    ":shop,:sent,:total,null,null,null)"));
+                db::Statement insert(
+                    transaction,
+                    QStringLiteral("insert into DIANDUH(ID,DANJULEIXING,DIANDUCHANG,SONGDUSHIJIAN,"
+                                   "ZONG,FANHUISHIJIAN,ZHIDANREN,SHIFOUSHENHE) values(:id,:kind,"
+                                   ":shop,:sent,:total,null,null,null)"));
                 insert.setParams({{"id", number},
                                   {"kind", kind},
                                   {"shop", textValue(document.shop)},
@@ -191,16 +193,17 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
             }
             if (writeLines) {
                 failedRow = -1;
-                db::Statement remove(transaction,
-                                     QStringLiteral("delete from diandub where id=:id and DANJULEIXING=:kind"));
+                db::Statement remove(
+                    transaction, QStringLiteral("delete from diandub where id=:id and DANJULEIXING=:kind"));
                 remove.setParams({{"id", old}, {"kind", kind}});
                 if (removeOld)
                     remove.execute();
                 db::Statement insert(
                     transaction,
-                    QStringLiteral("insert into diandub(id,DANJULEIXING,xh,LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,"
-                                   "DIANDUFEI,CIPINSHULIANG,DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,YANSHOUREN,BEIZHU)"
-                                   "values(:id,:kind,:xh,:lcd,:pj,:sl,:sd,:fei,:cp,:ds,:pc,:rq,:ysr,:bz)"));
+                    QStringLiteral(
+                        "insert into diandub(id,DANJULEIXING,xh,LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,"
+                        "DIANDUFEI,CIPINSHULIANG,DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,YANSHOUREN,BEIZHU)"
+                        "values(:id,:kind,:xh,:lcd,:pj,:sl,:sd,:fei,:cp,:ds,:pc,:rq,:ysr,:bz)"));
                 for (int i = 0; i < document.rows.size(); ++i) {
                     const QStringList& row = document.rows.at(i);
                     if (!isStoredPlatingRow(row))
@@ -242,9 +245,11 @@ PlatingStore::AuditOutcome PlatingStore::setAudited(const QString& number, bool 
     try {
         int changed = 0;
         data_.IBTransaction3.run([&] {
-            db::Statement mark(data_.IBTransaction3,
-                               QStringLiteral("update DIANDUH set SHIFOUSHENHE=:mark where id=:id and DANJULEIXING=:kind"));
-            mark.setParams({{"mark", audited ? QVariant(Audited) : QVariant()}, {"id", number.trimmed()},
+            db::Statement mark(
+                data_.IBTransaction3,
+                QStringLiteral("update DIANDUH set SHIFOUSHENHE=:mark where id=:id and DANJULEIXING=:kind"));
+            mark.setParams({{"mark", audited ? QVariant(Audited) : QVariant()},
+                            {"id", number.trimmed()},
                             {"kind", int(kind_)}});
             mark.execute();
             changed = mark.rowsAffected();

@@ -35,7 +35,8 @@ constexpr int RowHeight = 60;
 TForm_diandu::TForm_diandu(TDataModule7& data, PlatingKind kind, QWidget* parent)
     : QWidget(parent), data_(data), kind_(kind), store_(std::make_unique<PlatingStore>(data, kind)) {
     setObjectName(kind == PlatingKind::ProductionList ? "TForm_shengchandan" : "TForm_diandu");
-    setWindowTitle(kind == PlatingKind::ProductionList ? QStringLiteral("生产总单") : QStringLiteral("电镀录入单"));
+    setWindowTitle(kind == PlatingKind::ProductionList ? QStringLiteral("生产总单")
+                                                       : QStringLiteral("电镀录入单"));
     auto* layout = new QVBoxLayout(this);
 
     auto* header = new QHBoxLayout;
@@ -119,8 +120,8 @@ TForm_diandu::TForm_diandu(TDataModule7& data, PlatingKind kind, QWidget* parent
     };
     connect(StringGrid1->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, partDone);
     connect(StringGrid1, &grid::StringGrid::cellSelected, this, partDone);
-    pictures_ = std::make_shared<grid::ThumbnailCache>(
-        [this, folders = PictureFolders::find()](const QString& code) {
+    pictures_ =
+        std::make_shared<grid::ThumbnailCache>([this, folders = PictureFolders::find()](const QString& code) {
             return GetPictureFile(data_, code, false, folders);
         });
     layout->addWidget(StringGrid1, 1);
@@ -187,7 +188,8 @@ void TForm_diandu::showLines(const PlatingRows& rows) {
     StringGrid1->cellModel()->clearCells();
     StringGrid1->setColumnCount(platingcolumn::Count);
     StringGrid1->setRowCount(std::max(2, int(rows.size()) + 1));
-    static const int widths[platingcolumn::Count] = {36, 100, 120, 80, 64, 64, 64, 64, 64, 64, 84, 64, 64, 160};
+    static const int widths[platingcolumn::Count] = {36, 100, 120, 80, 64, 64, 64,
+                                                     64, 64,  64,  84, 64, 64, 160};
     for (int column = 0; column < platingcolumn::Count; ++column)
         StringGrid1->setColumnWidth(column, widths[column]);
     for (int column = 1; column < platingcolumn::Count; ++column)
@@ -215,7 +217,8 @@ PlatingRows TForm_diandu::gridRows() const {
 
 void TForm_diandu::showPicture(int row) {
     if (row < StringGrid1->rowCount())
-        StringGrid1->setCell(platingcolumn::Picture, row, StringGrid1->cell(platingcolumn::Part, row).trimmed());
+        StringGrid1->setCell(platingcolumn::Picture, row,
+                             StringGrid1->cell(platingcolumn::Part, row).trimmed());
 }
 
 void TForm_diandu::renumber() {
@@ -313,8 +316,8 @@ void TForm_diandu::Button3Click() {
     const int row = StringGrid1->currentRow();
     if (row < 1)
         return;
-    if (!ui::askYesNo("是否删除第" + QString::number(row) + "行", QStringLiteral("是否删除"), ui::Icon::Question,
-                      this))
+    if (!ui::askYesNo("是否删除第" + QString::number(row) + "行", QStringLiteral("是否删除"),
+                      ui::Icon::Question, this))
         return;
     // The rows below move up one; the grid keeps its length with an empty last row.
     StringGrid1->cellModel()->removeGridRows(row, 1);

@@ -13,7 +13,7 @@ class QLineEdit;
 namespace grid {
 class StringGrid;
 class ThumbnailCache;
-}
+} // namespace grid
 
 namespace ordermgr {
 
@@ -65,7 +65,7 @@ private:
     TDataModule7& data_;
     PlatingKind kind_;
     std::unique_ptr<PlatingStore> store_;
-    QString number_;           // the document the window shows, as stored; empty: a new one
+    QString number_;            // the document the window shows, as stored; empty: a new one
     bool headerStored_ = false; // the document's header is stored
     bool headerChanged_ = false;
     bool linesChanged_ = false;

@@ -43,9 +43,11 @@ protected:
 // "生产总单" opens the production master list of the same order, saved beside the delivery note.
 TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     TDataModule7& data = form->data();
-    data.SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname, oddqzt) values('J1', 'C1', "
-                 "'admin', current_date, current_date, 'ADT:admin', '已转单')");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB1', 10, 'PC', 1)");
+    data.SqlExec(
+        "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname, oddqzt) values('J1', 'C1', "
+        "'admin', current_date, current_date, 'ADT:admin', '已转单')");
+    data.SqlExec(
+        "insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB1', 10, 'PC', 1)");
     data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB2', 4, 'PC', 2)");
     data.IBTransaction3.commitRetaining();
 

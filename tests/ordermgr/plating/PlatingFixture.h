@@ -20,8 +20,11 @@ protected:
             const QStringList& line = lines.at(place - 1);
             office.exec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpfzid, kuozhan6) "
                         "values(:id, :cp, :n, 'PC', :fz, :k)",
-                        {{"id", order}, {"cp", line.value(0)}, {"n", line.value(1).toDouble()},
-                         {"fz", line.value(2)}, {"k", place}});
+                        {{"id", order},
+                         {"cp", line.value(0)},
+                         {"n", line.value(1).toDouble()},
+                         {"fz", line.value(2)},
+                         {"k", place}});
         }
     }
 

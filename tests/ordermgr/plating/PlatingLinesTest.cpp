@@ -37,7 +37,12 @@ TEST(PlatingLinesTest, FirstFailureNamesItsCell) {
     };
     const QList<Case> cases{
         {"sound lines and an empty row", {line("P1", "10"), row({}), line("P2", "3")}, "12.50", {}, 0, 0},
-        {"part code without quantity sent", {line("P1", "10"), line("P2", "")}, {}, "第2行发货数量不能为空。", Sent, 2},
+        {"part code without quantity sent",
+         {line("P1", "10"), line("P2", "")},
+         {},
+         "第2行发货数量不能为空。",
+         Sent,
+         2},
         {"quantity sent without part code",
          {line(" ", "4")},
          {},
@@ -53,9 +58,24 @@ TEST(PlatingLinesTest, FirstFailureNamesItsCell) {
          Received,
          1},
         {"a fraction is a price", {row({{Part, "P1"}, {Sent, "2"}, {Price, "0.35"}})}, {}, {}, 0, 0},
-        {"a letter in the price", {row({{Part, "P1"}, {Sent, "2"}, {Price, "0.3a"}})}, {}, "第1行电镀单价包含无效字符。", Price, 1},
-        {"a letter in the seconds", {row({{Part, "P1"}, {Sent, "2"}, {Seconds, "a"}})}, {}, "第1行次品数量包含无效字符。", Seconds, 1},
-        {"a letter in the lost pieces", {row({{Part, "P1"}, {Sent, "2"}, {Lost, "1-"}})}, {}, "第1行丢失报废数量包含无效字符。", Lost, 1},
+        {"a letter in the price",
+         {row({{Part, "P1"}, {Sent, "2"}, {Price, "0.3a"}})},
+         {},
+         "第1行电镀单价包含无效字符。",
+         Price,
+         1},
+        {"a letter in the seconds",
+         {row({{Part, "P1"}, {Sent, "2"}, {Seconds, "a"}})},
+         {},
+         "第1行次品数量包含无效字符。",
+         Seconds,
+         1},
+        {"a letter in the lost pieces",
+         {row({{Part, "P1"}, {Sent, "2"}, {Lost, "1-"}})},
+         {},
+         "第1行丢失报废数量包含无效字符。",
+         Lost,
+         1},
         {"a comma in the compensation",
          {row({{Part, "P1"}, {Sent, "2"}, {Compensation, "1,5"}})},
          {},
@@ -75,7 +95,12 @@ TEST(PlatingLinesTest, FirstFailureNamesItsCell) {
          ReceivedOn,
          1},
         {"a received date", {row({{Part, "P1"}, {Sent, "2"}, {ReceivedOn, "2026-02-03"}})}, {}, {}, 0, 0},
-        {"numbers before part codes", {line("P1", ""), line("P2", "x")}, {}, "第2行发货数量包含无效字符。", Sent, 2},
+        {"numbers before part codes",
+         {line("P1", ""), line("P2", "x")},
+         {},
+         "第2行发货数量包含无效字符。",
+         Sent,
+         2},
         {"a total cost that is no number", {line("P1", "1")}, "12元", "总计费用包含无效字符。", -1, 0},
     };
     for (const Case& c : cases) {
@@ -98,7 +123,12 @@ TEST(PlatingLinesTest, FirstFailureNamesItsCell) {
 TEST(PlatingLinesTest, PrintPageRowsAreFilledLinesWithTheirRemark) {
     using namespace platingcolumn;
     const PlatingRows rows{
-        row({{ProcessSheet, "A11"}, {Part, "P1"}, {Sent, "10"}, {Received, "8"}, {Price, "0.35"}, {Remark, "金色"}}),
+        row({{ProcessSheet, "A11"},
+             {Part, "P1"},
+             {Sent, "10"},
+             {Received, "8"},
+             {Price, "0.35"},
+             {Remark, "金色"}}),
         row({}),
         row({{ProcessSheet, "A13"}, {Part, "P<2>"}, {Sent, "4"}, {Remark, "a&b <i>"}}),
     };
@@ -113,8 +143,9 @@ TEST(PlatingLinesTest, PrintPageRowsAreFilledLinesWithTheirRemark) {
     EXPECT_TRUE(page.contains("<td>送镀数</td><td>收回数</td><td width=\"180\">备注</td></tr>"));
     EXPECT_EQ(asked, QStringList({"P1", "P<2>"}));
     EXPECT_EQ(page.count("<tr><td>"), 3);
-    EXPECT_TRUE(page.contains("<tr><td>A11</td><td>P1</td><td><img src=\"file:///cache/P1.jpg\"></td><td>10</td>"
-                              "<td>8</td><td>金色</td></tr>"));
+    EXPECT_TRUE(
+        page.contains("<tr><td>A11</td><td>P1</td><td><img src=\"file:///cache/P1.jpg\"></td><td>10</td>"
+                      "<td>8</td><td>金色</td></tr>"));
     EXPECT_FALSE(page.contains("0.35"));
     EXPECT_FALSE(page.contains("</th>"));
     EXPECT_TRUE(page.contains("<td>P&lt;2&gt;</td>"));

@@ -62,8 +62,9 @@ protected:
         header.setParams({{"id", number}, {"k", int(kind)}});
         header.execute();
         found << (header.next() ? header.value(0).toString() : QString("<no header>"));
-        db::Statement rows(*other.transaction, "select xh, pjid, shuliang, beizhu from diandub where id = :id and "
-                                               "danjuleixing = :k order by xh");
+        db::Statement rows(*other.transaction,
+                           "select xh, pjid, shuliang, beizhu from diandub where id = :id and "
+                           "danjuleixing = :k order by xh");
         rows.setParams({{"id", number}, {"k", int(kind)}});
         rows.execute();
         while (rows.next())
@@ -79,7 +80,7 @@ protected:
 // row and leaves the stored header and lines as they were, as another workstation reads them; the
 // same save with a remark that fits replaces the document.
 TEST_F(PlatingStoreTest, FailedSaveLeavesTheStoredDocument) {
-    ASSERT_EQ(notes->save(document({}, "A1", "华美", lines(5, "旧")) ).outcome, PlatingStore::Outcome::Saved);
+    ASSERT_EQ(notes->save(document({}, "A1", "华美", lines(5, "旧"))).outcome, PlatingStore::Outcome::Saved);
     OtherWorkstation other(office.data);
     const QStringList stored = readElsewhere(other, "A1", PlatingKind::DeliveryNote);
     ASSERT_EQ(stored.size(), 6);
@@ -117,8 +118,8 @@ TEST_F(PlatingStoreTest, DeliveryNoteAndProductionListOfOneOrderStayApart) {
 
     const PlatingRows loaded = lists->lines("A1");
     ASSERT_EQ(loaded.size(), 3);
-    EXPECT_EQ(loaded.at(1).mid(1), QStringList({"A12", "P2", "", "20", "20", "0.25", "", "", "", "2026-03-04", "5",
-                                                "", "产"}));
+    EXPECT_EQ(loaded.at(1).mid(1),
+              QStringList({"A12", "P2", "", "20", "20", "0.25", "", "", "", "2026-03-04", "5", "", "产"}));
     const std::optional<PlatingHeader> header = notes->header("A1");
     ASSERT_TRUE(header);
     EXPECT_EQ(header->sent, QDate(2026, 3, 1));
@@ -183,7 +184,8 @@ TEST_F(PlatingStoreTest, OrderLinesNumberTheProcessSheets) {
     addTransferredOrder("A7", {{"P1", "10", "金"}, {"P2", "25", ""}, {"P3", "3", "银"}});
     const PlatingRows rows = notes->orderLines("A7");
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows.at(0).mid(1), QStringList({"A71", "P1", "", "10", "0", "0", "0", "0", "0", "", "0", "", "金"}));
+    EXPECT_EQ(rows.at(0).mid(1),
+              QStringList({"A71", "P1", "", "10", "0", "0", "0", "0", "0", "", "0", "", "金"}));
     EXPECT_EQ(rows.at(1).value(ProcessSheet), "A72");
     EXPECT_EQ(rows.at(2).value(ProcessSheet), "A73");
     EXPECT_EQ(rows.at(2).value(Part), "P3");

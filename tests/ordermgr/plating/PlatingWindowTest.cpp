@@ -53,7 +53,8 @@ TEST_F(PlatingWindowTest, LoadOrderLinesSaveAndDeleteARow) {
     EXPECT_EQ(grid->cell(4, 0), "发货数量");
     EXPECT_EQ(grid->rowHeight(0), 60);
     EXPECT_EQ(grid->cell(0, 3), "3");
-    EXPECT_EQ(QStringList({grid->cell(1, 1), grid->cell(1, 2), grid->cell(1, 3)}), QStringList({"T11", "T12", "T13"}));
+    EXPECT_EQ(QStringList({grid->cell(1, 1), grid->cell(1, 2), grid->cell(1, 3)}),
+              QStringList({"T11", "T12", "T13"}));
     EXPECT_EQ(rowCells(window, 1),
               QStringList({"T11", "P1", "P1", "10", "0", "0", "0", "0", "0", "", "0", "", "金色"}));
     // The picture column shows the part code's picture.
@@ -127,10 +128,9 @@ TEST_F(PlatingWindowTest, AuditedDocumentRefusesChanges) {
     EXPECT_EQ(office.value("select shifoushenhe from DIANDUH where id = 'T1'").toString(), "是");
 
     grid::StringGrid* grid = linesOf(window);
-    for (const auto& [button, message] : {std::pair{"Button4", "单据已经审核，不能增加"},
-                                          std::pair{"Button3", "单据已经审核，不能删除"},
-                                          std::pair{"Button5", "单据已经审核，不能插入"},
-                                          std::pair{"Button8", "单据已经审核，不能清空"}}) {
+    for (const auto& [button, message] :
+         {std::pair{"Button4", "单据已经审核，不能增加"}, std::pair{"Button3", "单据已经审核，不能删除"},
+          std::pair{"Button5", "单据已经审核，不能插入"}, std::pair{"Button8", "单据已经审核，不能清空"}}) {
         SCOPED_TRACE(button);
         responder.onMessage(message, ui::Button::Ok, ui::Responder::Match::Exact);
         grid->selectCell(2, 1);
@@ -223,7 +223,8 @@ TEST_F(PlatingWindowTest, PrintPreviewWritesTheList) {
     EXPECT_TRUE(page.contains("charset=gb2312"));
     EXPECT_TRUE(page.contains("电镀厂:华&amp;美 单据号：T1"));
     EXPECT_EQ(page.count("<tr><td>"), 3);
-    const QString picture = QString::fromLatin1(QUrl::fromLocalFile(picturecache::cacheFile("P1")).toEncoded());
+    const QString picture =
+        QString::fromLatin1(QUrl::fromLocalFile(picturecache::cacheFile("P1")).toEncoded());
     EXPECT_TRUE(page.contains("<tr><td>T11</td><td>P1</td><td><img src=\"" + picture +
                               "\"></td><td>10</td><td>0</td><td>金色</td></tr>"));
     EXPECT_TRUE(page.contains("<td>T13</td><td>P3</td>"));
