@@ -139,7 +139,7 @@ void OrderProgram::createMessenger() {
     if (CustomersPage* customers = CustomersPage::of(*main_))
         customers->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (OrderEntryPage* orders = OrderEntryPage::of(*main_))
-        orders->attachBus(*sender_);
+        orders->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (TransferPage* transfer = TransferPage::of(*main_))
         transfer->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (UsersPage* users = UsersPage::of(*main_))

@@ -59,10 +59,8 @@ TFOrm4* OrderEditors::openOwnWindow(const QString& orderId) {
         ui::information(QStringLiteral("请选择一个订单。"), QStringLiteral("选中"));
         return nullptr;
     }
-    windows_.removeAll(nullptr);
-    for (const QPointer<TFOrm4>& window : std::as_const(windows_))
-        if (ui::sendMessage(window, ui::WM_ORDER_EDITOR_QUERY, TFOrm4::HoldsOrderQuery, orderId) == 1)
-            return nullptr;
+    if (raiseHolderOf(orderId))
+        return nullptr;
     TFOrm4* editor = makeEditor(nullptr);
     editor->SetOrderId(orderId);
     editor->setWindowTitle(editor->orderId() + QStringLiteral("-订单编辑器"));
@@ -73,6 +71,30 @@ TFOrm4* OrderEditors::openOwnWindow(const QString& orderId) {
     return editor;
 }
 
+bool OrderEditors::raiseHolderOf(const QString& orderId) {
+    windows_.removeAll(nullptr);
+    for (const QPointer<TFOrm4>& window : std::as_const(windows_))
+        if (ui::sendMessage(window, ui::WM_ORDER_EDITOR_QUERY, TFOrm4::HoldsOrderQuery, orderId) == 1)
+            return true;
+    return false;
+}
+
+void OrderEditors::closeEditorsOf(const QString& orderId) {
+    for (TFOrm4* window : ownWindows())
+        if (window->orderId() == orderId)
+            window->close();
+    if (docked_ && docked_->isVisible() && docked_->orderId() == orderId)
+        docked_->close();
+}
+
+QWidget* OrderEditors::showing() const {
+    if (TFOrm4* window = current(); window && window->isVisible())
+        return window;
+    if (docked_ && docked_->isVisible())
+        return docked_.data();
+    return nullptr;
+}
+
 TFOrm4* OrderEditors::dock(QWidget* container, const QString& caption) {
     if (!docked_) {
         docked_ = makeEditor(container);
@@ -80,7 +102,11 @@ TFOrm4* OrderEditors::dock(QWidget* container, const QString& caption) {
         if (!container->layout())
             new QVBoxLayout(container);
         container->layout()->addWidget(docked_);
-        docked_->setDockClosed([container] { container->hide(); });
+        docked_->setDockClosed([this, container] {
+            container->hide();
+            if (dockedClosed_)
+                dockedClosed_();
+        });
     }
     docked_->setWindowTitle(caption);
     container->show();

@@ -32,11 +32,21 @@ public:
     // "详细…": the editor holding the order comes to the front, otherwise a window of its own opens.
     // Null when no order was chosen (the user is told) or one already held it.
     TFOrm4* openOwnWindow(const QString& orderId);
+    // Asks each window of its own whether it holds the order; the first that does comes to the
+    // front itself. True when one did.
+    bool raiseHolderOf(const QString& orderId);
+    // Closes every editor holding the order, each through its close query (which asks before
+    // unsaved lines go).
+    void closeEditorsOf(const QString& orderId);
+    // The editor the user sees: the current window of its own, else the docked one when shown.
+    QWidget* showing() const;
     // The editor docked in the container, made once and reloaded by later calls: with an order
     // number, or with a query (read-only, its caption given).
     TFOrm4* showDocked(QWidget* container, const QString& orderId);
     TFOrm4* showDockedQuery(QWidget* container, const OrderLineQuery& query, const QString& caption);
     void hideDocked();
+    // Runs when the docked editor has closed itself (the tab then ends docked display).
+    void setDockedClosed(std::function<void()> closed) { dockedClosed_ = std::move(closed); }
 
     // The most recently opened editor window; null when none is open.
     TFOrm4* current() const;
@@ -61,6 +71,7 @@ private:
     QList<QPointer<TFOrm4>> windows_;
     QPointer<TFOrm4> docked_;
     std::function<void()> end_;
+    std::function<void()> dockedClosed_;
 };
 
 } // namespace ordermgr

@@ -3,9 +3,15 @@
 #include <QWidget>
 #include <memory>
 
+#include "orderentry/OrderListFilters.h"
+
 class QAbstractButton;
 class QAction;
+class QCheckBox;
+class QGroupBox;
+class QListWidget;
 class QMenu;
+class QSplitter;
 class QTreeView;
 
 namespace grid {
@@ -14,7 +20,10 @@ class StringGrid;
 
 namespace ordermgr {
 
+class BusDispatcher;
 class BusSender;
+class HeaderPickList;
+class OrderEditors;
 class OrderHeaderSheet;
 class TDataModule7;
 class TForm1;
@@ -36,10 +45,23 @@ public:
 
     // The bus, once the messenger exists: the texts of the order commands.
     void attachBus(BusSender& sender);
+    // And the receivers of the order codes that keep the list in step with the other copies.
+    void attachBus(BusDispatcher& dispatcher, BusSender& sender);
     OrderHeaderSheet& sheet() const { return *sheet_; }
+    HeaderPickList& pickList() const { return *pick_; }
 
     void TabSheet2Show();
     void PopupMenu2Popup();
+
+    // "详细…": the order editor of the selected order, in its own window or docked.
+    void SpeedButton21Click();
+    // Docked display: with an order number, or "$$" and a query text.
+    void ShowOrderEditorDocked(const QString& text);
+    void HideDockedOrderEditor();
+    bool dockedDisplay() const { return docked_; }
+    // The custom-report entries under "自定义报表", from the templates found at start.
+    void BuildCustomReportMenu();
+    void OpenCustomReport(const QString& caption);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,17 +71,46 @@ private:
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      void (OrderHeaderSheet::*command)());
     void showCells();
+    void showPickList();
     void leaveEditor();
+    void addFilter(const char* name, const QString& caption, OrderListFilter filter);
+    void notBuilt();
+    void StringGrid2SelectCell(int column, int row);
+    void StringGrid2KeyDown(int& key);
+    void StringGrid2KeyPress(QChar& key);
+    void StringGrid2DblClick(int column, int row);
+    void StringGrid2MouseDown(int column, int row);
+    void ListBox6Choose(int index);
+    void ListView1DblClick();
+    void CheckBox12Click(bool checked);
+    void SpeedButton13Click();
+    void SpeedButton14Click();
+    void N37Click();
+    void N53Click();
+    QString customReportFolder() const;
     void SpeedButton9Click();
     void SpeedButton10Click();
     void SpeedButton11Click();
     void SpeedButton12Click();
     void SpeedButton15Click();
     void SpeedButton16Click();
-    void SpeedButton21Click();
     void Button27Click();
 
+    TDataModule7& data_;
+    TForm1* form_ = nullptr;
+    OrderEditors* editors_ = nullptr;
     std::unique_ptr<OrderHeaderSheet> sheet_;
+    std::unique_ptr<HeaderPickList> pick_;
+    QSplitter* Splitter = nullptr;
+    QGroupBox* GroupBox19 = nullptr;
+    QGroupBox* GroupBox20 = nullptr;
+    QListWidget* ListBox6 = nullptr;
+    QCheckBox* CheckBox12 = nullptr;
+    QAbstractButton* Button17 = nullptr;
+    QMenu* N52 = nullptr;
+    QPair<int, int> redLabel_{-1, -1};
+    bool docked_ = false;
+    bool removingRows_ = false;
     grid::StringGrid* StringGrid2 = nullptr;
     QTreeView* ListView1 = nullptr;
     QMenu* PopupMenu1 = nullptr;

@@ -162,6 +162,16 @@ void OrderHeaderSheet::setCell(int column, int row, const QString& text) {
     cells_[column][row] = text;
 }
 
+void OrderHeaderSheet::writeCell(int column, int row, const QString& text) {
+    setCell(column, row, text);
+    changed();
+}
+
+void OrderHeaderSheet::markEdited() {
+    saveEnabled_ = true;
+    changed();
+}
+
 void OrderHeaderSheet::changed() {
     if (changed_)
         changed_();
@@ -205,17 +215,172 @@ void OrderHeaderSheet::TabSheet2Show() {
 }
 
 void OrderHeaderSheet::M_R_ord() {
+    FillOrderList(newestOrders(data_.CurrentUserId()));
+}
+
+void OrderHeaderSheet::ClearOrderView() {
     clearValues();
     cells_[5][7] = MemoCellText;
     selected_ = -1;
+    list_->clear();
+}
+
+void OrderHeaderSheet::FillOrderList(const OrderListQuery& all, const OrderListQuery& own) {
+    ClearOrderView();
     {
         ui::WaitCursor hourglass;
-        list_->setOrders(store_.newest(10, hasRight(u"管理"), data_.CurrentUserId()));
+        ErrorHandler::guard([&] { list_->setOrders(store_.list(hasRight(u"管理") ? all : own)); });
     }
     if (list_->rowCount() > 0)
         select(0);
     else
         changed();
+}
+
+void OrderHeaderSheet::showOrders(OrderListFilter filter) {
+    const QDate today = today_ ? today_() : QDate::currentDate();
+    FillOrderList(orderListFilter(filter, today, data_.CurrentUserId()));
+}
+
+void OrderHeaderSheet::N61Click() {
+    const QString customers = QStringLiteral("客户管理");
+    if (!data_.HasRight(customers, QStringLiteral("浏览")) && !data_.HasRight(customers, QStringLiteral("管理")))
+        return;
+    FillOrderList(customerOrders(cells_[1][1], data_.CurrentUserId()));
+}
+
+void OrderHeaderSheet::N44Click() {
+    ui::information(QStringLiteral("当前选中了第%1个订单，总共显示了%2个订单。")
+                        .arg(selected_ + 1)
+                        .arg(list_->rowCount()),
+                    QStringLiteral("已加载的订单"));
+}
+
+void OrderHeaderSheet::ListView1ColumnClick(int column) {
+    if (list_->rowCount() > 500 &&
+        !ui::askYesNo(QStringLiteral("数据量比较大，排序会比较慢，是否确定重新排序？"), {}, ui::Icon::Question))
+        return;
+    if (column == sortColumn_) {
+        sortAscending_ = !sortAscending_;
+    } else {
+        sortColumn_ = column;
+        sortAscending_ = true;
+    }
+    const QString order = selectedOrder();
+    list_->sortBy(sortColumn_, sortAscending_);
+    if (selected_ >= 0)
+        selected_ = list_->find(order);
+    changed();
+}
+
+QWidget* OrderHeaderSheet::boxParent() const {
+    return showingEditor_ ? showingEditor_() : nullptr;
+}
+
+void OrderHeaderSheet::UpsertOrderListRow(const QString& payload, bool add) {
+    const QStringList fields = SplitFields(payload);
+    QStringList items;
+    for (int field = 1; field <= 9; ++field)
+        items << fields.value(field);
+    if (add) {
+        list_->append(fields.value(0), items, 0);
+        changed();
+        return;
+    }
+    const int row = list_->find(fields.value(0));
+    if (row < 0)
+        return;
+    for (int item = 0; item < items.size(); ++item)
+        list_->setSubItem(row, item, items.at(item));
+    if (row == selected_) {
+        ui::information(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"), boxParent());
+        M_show_ord();
+    }
+    changed();
+}
+
+void OrderHeaderSheet::RemoveOrderListRow(const QString& payload) {
+    const QStringList fields = SplitFields(payload);
+    const int row = list_->find(fields.value(0));
+    if (row < 0)
+        return;
+    if (row != selected_) {
+        if (selected_ > row)
+            --selected_;
+        list_->remove(row);
+        changed();
+        return;
+    }
+    // The payload ends in "^": the deleting user is the last field that holds something.
+    QString user;
+    for (auto field = fields.crbegin(); field != fields.crend() && user.isEmpty(); ++field)
+        user = *field;
+    const QString order = list_->caption(row);
+    if (closeEditorsOf_)
+        closeEditorsOf_(order);
+    ui::information(QStringLiteral("您当前查看的订单已经被") + user + QStringLiteral("删除。"),
+                    QStringLiteral("订单已删除"));
+    selected_ = -1;
+    // As after a delete here: the list may move its selection to a neighbour, which then shows.
+    list_->remove(row);
+    if (selected_ < 0) {
+        clearValues();
+        cells_[5][7] = MemoCellText;
+    }
+    changed();
+}
+
+void OrderHeaderSheet::UpdateOrderListStatus(const QString& payload) {
+    const QStringList fields = SplitFields(payload);
+    const int row = list_->find(fields.value(0));
+    if (row < 0)
+        return;
+    if (fields.value(4) != QStringLiteral("来自工序")) {
+        list_->setSubItem(row, OrderListModel::ConfirmItem, fields.value(4));
+        list_->setSubItem(row, OrderListModel::SalesmanItem, fields.value(9));
+    }
+    list_->setSubItem(row, OrderListModel::StatusItem, fields.value(5));
+    if (row == selected_) {
+        cells_[3][7] = list_->subItem(row, OrderListModel::ConfirmItem);
+        cells_[3][6] = list_->subItem(row, OrderListModel::StatusItem);
+        cells_[1][7] = list_->subItem(row, OrderListModel::SalesmanItem);
+    }
+    changed();
+}
+
+bool OrderHeaderSheet::mayPrint(const QString& refusal) const {
+    if (hasRight(u"打印"))
+        return true;
+    ui::warning(refusal);
+    return false;
+}
+
+void OrderHeaderSheet::N64Click() {
+    const QString order = orders::TrimRight(cells_[1][0]);
+    if (order.isEmpty())
+        return;
+    QString error;
+    PartsOrderResult result;
+    {
+        ui::WaitCursor hourglass;
+        result = store_.makePartsOrder(order, &error);
+    }
+    switch (result) {
+    case PartsOrderResult::Exists:
+        ui::warning(QStringLiteral("配件订单") + OrderStore::partsOrderNumber(order) +
+                    QStringLiteral("已经存在，不能再次生成。"));
+        return;
+    case PartsOrderResult::NoOrder:
+        ui::warning(QStringLiteral("订单") + order + QStringLiteral("不存在，请先保存订单。"));
+        return;
+    case PartsOrderResult::Failed:
+        ui::error(QStringLiteral("配件订单生成失败：") + error);
+        return;
+    case PartsOrderResult::Made:
+        break;
+    }
+    refresh();
+    ui::information(QStringLiteral("配件订单生成成功"));
 }
 
 void OrderHeaderSheet::M_show_ord() {

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
 
+#include "orderentry/OrderListFilters.h"
 #include "orderentry/OrderStore.h"
+
+class QWidget;
 
 namespace ordermgr {
 
@@ -37,8 +41,20 @@ public:
     // Opens the order editor for an order (SpeedButton21Click); none says the editor is not there.
     void setOpenEditor(std::function<void(const QString&)> open) { openEditor_ = std::move(open); }
 
+    // The order editors as the list's receivers need them: the editor showing (the parent of the
+    // receivers' boxes), and closing the editors that hold an order (each asks before unsaved
+    // lines go).
+    void setShowingEditor(std::function<QWidget*()> showing) { showingEditor_ = std::move(showing); }
+    void setCloseEditorsOf(std::function<void(const QString&)> close) { closeEditorsOf_ = std::move(close); }
+    // Today's date for the week and month filters (tests fix it).
+    void setToday(std::function<QDate()> today) { today_ = std::move(today); }
+
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString& text);
+    // A value written by the pick list: the grid shows it.
+    void writeCell(int column, int row, const QString& text);
+    // The header was edited: "保存" goes on.
+    void markEdited();
     bool saveEnabled() const { return saveEnabled_; }
     bool detailEnabled() const { return detailEnabled_; }
     // Button27: its caption ("审核" / "取消审核") and whether it shows.
@@ -56,6 +72,34 @@ public:
     void TabSheet2Show();
     // M_R_ord: the ten newest orders (the user's own without 管理); the first row selected.
     void M_R_ord();
+    // FillOrderList: the header's values and the list emptied, then the list filled with the
+    // selection (every salesman's orders with 管理, else the own ones); the first row selected.
+    void FillOrderList(const OrderListQuery& all, const OrderListQuery& own);
+    void FillOrderList(const OrderListQueries& queries) { FillOrderList(queries.all, queries.own); }
+    // ClearOrderView: the header's values and the list emptied.
+    void ClearOrderView();
+    // N18Click .. N33Click: the orders of a selection of the list's menu.
+    void showOrders(OrderListFilter filter);
+    // N61Click: the orders of the header's customer, for users who may see customers.
+    void N61Click();
+    // N44Click: which row is selected of how many.
+    void N44Click();
+    // ListView1ColumnClick: the same column again turns the order, another sorts by it ascending;
+    // more than 500 rows ask first.
+    void ListView1ColumnClick(int column);
+    int sortColumn() const { return sortColumn_; }
+    bool sortAscending() const { return sortAscending_; }
+
+    // The bus receivers of the order codes (the dispatcher has checked the tab and the owner).
+    void UpsertOrderListRow(const QString& payload, bool add); // 2120 add, 2121 update
+    void RemoveOrderListRow(const QString& payload);           // 2122
+    void UpdateOrderListStatus(const QString& payload);        // 2123
+
+    // N64Click "生成配件订单": the parts order of the shown order.
+    void N64Click();
+    // 订单录入 打印, else the refusal as a warning.
+    bool mayPrint(const QString& refusal) const;
+
     // M_show_ord: the selected order's header from the database; "保存" goes off.
     void M_show_ord();
 
@@ -97,12 +141,19 @@ private:
     void broadcastRow(int code);
     void changed();
 
+    QWidget* boxParent() const;
+
     TDataModule7& data_;
     OrderStore store_;
     std::unique_ptr<OrderListModel> list_;
     BusSender* sender_ = nullptr;
     std::function<void()> changed_;
     std::function<void(const QString&)> openEditor_;
+    std::function<QWidget*()> showingEditor_;
+    std::function<void(const QString&)> closeEditorsOf_;
+    std::function<QDate()> today_;
+    int sortColumn_ = 0;
+    bool sortAscending_ = false;
     std::array<std::array<QString, Rows>, Columns> cells_;
     int selected_ = -1;
     bool saveEnabled_ = false;

@@ -4,6 +4,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
+#include <numeric>
 
 #include "BusText.h"
 #include "PlainRoutines.h"
@@ -183,6 +185,47 @@ void OrderListModel::setIcon(int row, int icon) {
         return;
     rows_[row].icon = icon;
     rowChanged(row);
+}
+
+int OrderListModel::compareTexts(int column, const QString& left, const QString& right) {
+    if (column == TotalItem + 1 || column == LineCountItem + 1) {
+        bool leftIsNumber = false, rightIsNumber = false;
+        const double a = left.trimmed().toDouble(&leftIsNumber);
+        const double b = right.trimmed().toDouble(&rightIsNumber);
+        if (leftIsNumber && rightIsNumber)
+            return a < b ? -1 : (a > b ? 1 : 0);
+    }
+    return left.compare(right, Qt::CaseInsensitive);
+}
+
+void OrderListModel::sortBy(int column, bool ascending) {
+    if (column < 0 || column >= Columns)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const auto text = [column](const Row& row) {
+        return column == 0 ? row.caption : row.subItems.value(column - 1);
+    };
+    QList<int> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int compared = compareTexts(column, text(rows_.at(a)), text(rows_.at(b)));
+        return ascending ? compared < 0 : compared > 0;
+    });
+    QList<Row> sorted;
+    sorted.reserve(rows_.size());
+    QList<int> newRowOf(rows_.size());
+    for (int row = 0; row < order.size(); ++row) {
+        sorted.append(std::move(rows_[order.at(row)]));
+        newRowOf[order.at(row)] = row;
+    }
+    rows_ = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before)
+        after.append(index.isValid() ? this->index(newRowOf.at(index.row()), index.column()) : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 QString OrderListModel::ListRowText(int row) const {

@@ -60,6 +60,12 @@ public:
     int icon(int row) const;
     void setIcon(int row, int icon);
 
+    // Sorts the rows by a column (0 the caption, c the sub-item c - 1) as texts without case; 款数
+    // and 本单交易额 compare as numbers when both texts are numbers. A missing sub-item is empty.
+    void sortBy(int column, bool ascending);
+    // The order of two rows' texts in a column: negative, 0 or positive.
+    static int compareTexts(int column, const QString& left, const QString& right);
+
     // ListRowText: the caption and every sub-item the row has, each followed by "^"; a "^" inside
     // a field is escaped, so that NthField reads each field back whole.
     QString ListRowText(int row) const;

@@ -1,6 +1,7 @@
 #include "orderentry/OrderStore.h"
 
 #include "DbError.h"
+#include "Gbk.h"
 #include "DisplayFormat.h"
 #include "PlainRoutines.h"
 #include "Transaction.h"
@@ -93,20 +94,36 @@ bool OrderStore::exists(const QString& order) {
 }
 
 QList<OrderListEntry> OrderStore::newest(int count, bool allSalesmen, const QString& salesman) {
-    db::Statement list(transaction_,
-                       ListSql.arg(allSalesmen ? QString() : QStringLiteral("where odywy= :ywy")).arg(count));
+    OrderListQuery query{{}, {}, count};
     if (!allSalesmen)
-        list.setParam("ywy", salesman);
+        query = {QStringLiteral("odywy = :ywy"), {{"ywy", salesman}}, count};
+    return list(query);
+}
+
+QList<OrderListEntry> OrderStore::list(const OrderListQuery& query) {
+    db::Statement list(transaction_,
+                       QStringLiteral("select ordertable.*,(select count(INTID) from ORDERDTLTABLE where "
+                                      "id=ordertable.odid) as j_s from ordertable") +
+                           (query.condition.isEmpty() ? QString() : " where " + query.condition) +
+                           QStringLiteral(" order by ODZDRQ DESC") +
+                           (query.limit > 0 ? QStringLiteral(" rows %1").arg(query.limit) : QString()));
+    list.setParams(query.params);
     list.execute();
+    const int odid = list.columnIndex("ODID"), cstid = list.columnIndex("CSTID"),
+              odzdrq = list.columnIndex("ODZDRQ"), odjhrq = list.columnIndex("ODJHRQ"),
+              odqr = list.columnIndex("ODQR"), oddqzt = list.columnIndex("ODDQZT"),
+              bodid = list.columnIndex("BODID"), odbdjy = list.columnIndex("ODBDJY"),
+              odhblx = list.columnIndex("ODHBLX"), odywy = list.columnIndex("ODYWY"),
+              js = list.columnIndex("J_S");
     QList<OrderListEntry> entries;
     while (list.next()) {
         OrderListEntry entry;
-        entry.odid = list.value("ODID").toString();
-        entry.columns = {list.value("CSTID").toString(),  dateText(list.value("ODZDRQ")),
-                         dateText(list.value("ODJHRQ")),  list.value("ODQR").toString(),
-                         list.value("ODDQZT").toString(), list.value("BODID").toString(),
-                         list.value("ODBDJY").toString(), list.value("ODHBLX").toString(),
-                         list.value("ODYWY").toString(),  list.value("J_S").toString()};
+        entry.odid = list.value(odid).toString();
+        entry.columns = {list.value(cstid).toString(),  dateText(list.value(odzdrq)),
+                         dateText(list.value(odjhrq)),  list.value(odqr).toString(),
+                         list.value(oddqzt).toString(), list.value(bodid).toString(),
+                         list.value(odbdjy).toString(), list.value(odhblx).toString(),
+                         list.value(odywy).toString(),  list.value(js).toString()};
         entries << entry;
     }
     list.close();
@@ -265,6 +282,101 @@ OrderStore::Renamed OrderStore::rename(const QString& from, const QString& to) {
     if (!done)
         return Renamed::Failed;
     return taken ? Renamed::Exists : Renamed::Done;
+}
+
+} // namespace ordermgr
+
+namespace ordermgr {
+
+namespace {
+
+// A text for a column of the lines that holds fewer GBK bytes than the source: cut on a whole
+// character, so that a long part name or unit does not fail the parts order.
+QString fitted(const QVariant& value, int bytes) {
+    return gbk::limit(value.toString(), bytes);
+}
+
+} // namespace
+
+PartsOrderResult OrderStore::makePartsOrder(const QString& order, QString* error) {
+    const QString parts = partsOrderNumber(order);
+    PartsOrderResult result = PartsOrderResult::Made;
+    try {
+        transaction_.run([&] {
+            if (!exists(order)) {
+                result = PartsOrderResult::NoOrder;
+                return;
+            }
+            if (exists(parts)) {
+                result = PartsOrderResult::Exists;
+                return;
+            }
+            run(transaction_,
+                QStringLiteral(
+                    "insert into ordertable(odid,cstid,cstnane,odhblx,odzk,oddj,odjhrq,odywy,odzdrq,oddqzt,"
+                    "odqr,odbdjy,odddyq,odgdy) select cast(:parts as varchar(30)),cstid,cstnane,odhblx,odzk,"
+                    "oddj,odjhrq,odywy,odzdrq,oddqzt,odqr,odbdjy,odddyq,odgdy from ordertable where odid=:id"),
+                {{"parts", parts}, {"id", order}}, true);
+            QList<QPair<QString, double>> products;
+            {
+                db::Statement lines(transaction_,
+                                    QStringLiteral("select cpid,cpmc from orderdtltable where id=:id"));
+                lines.setParam("id", order);
+                lines.execute();
+                while (lines.next())
+                    products.append({lines.value(0).toString(), lines.value(1).toDouble()});
+            }
+            db::Statement bom(transaction_, QStringLiteral("select pjbh,pjmc,shul,danwei,danjia,msxx from "
+                                                           "pjyyb where cpbh=:code order by lineid"));
+            db::Statement count(transaction_, QStringLiteral("select count(cpid) from orderdtltable where "
+                                                             "id=:id and cpid=:part"));
+            db::Statement insert(
+                transaction_,
+                QStringLiteral("insert into orderdtltable(id,cpid,cpid2,cpmc,cpdw,cpdj,cpxj,wcsl,fhsl,fhcs,"
+                               "cpms)values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8,:kh9,:kh10,:kh11)"));
+            db::Statement add(transaction_,
+                              QStringLiteral("update orderdtltable set cpmc=cpmc+:kh1,cpxj=cpxj+:kh2 where "
+                                             "id=:id and cpid=:part"));
+            for (const auto& [code, quantity] : products) {
+                struct Part {
+                    QString code;
+                    QVariant name, unit, description;
+                    double quantity, price;
+                };
+                QList<Part> bill;
+                exec(bom, {{"code", code}});
+                while (bom.next())
+                    bill.append({bom.value(0).toString(), bom.value(1), bom.value(3), bom.value(5),
+                                 bom.value(2).toDouble() * quantity, bom.value(4).toDouble()});
+                bom.close();
+                for (const Part& part : bill) {
+                    const double amount = part.quantity * part.price;
+                    exec(count, {{"id", parts}, {"part", part.code}});
+                    const bool listed = count.next() && count.value(0).toInt() > 0;
+                    count.close();
+                    if (listed)
+                        exec(add, {{"kh1", part.quantity}, {"kh2", amount}, {"id", parts}, {"part", part.code}});
+                    else
+                        exec(insert, {{"kh1", parts},
+                                      {"kh2", part.code},
+                                      {"kh3", fitted(part.name, 18)},
+                                      {"kh4", part.quantity},
+                                      {"kh5", fitted(part.unit, 4)},
+                                      {"kh6", part.price},
+                                      {"kh7", amount},
+                                      {"kh8", 0},
+                                      {"kh9", 0},
+                                      {"kh10", 0},
+                                      {"kh11", part.description}});
+                }
+            }
+        });
+    } catch (const db::Error& failure) {
+        if (error)
+            *error = failure.message();
+        return PartsOrderResult::Failed;
+    }
+    return result;
 }
 
 } // namespace ordermgr

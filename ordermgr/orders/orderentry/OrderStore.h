@@ -40,6 +40,17 @@ struct OrderRecord {
     QString odfzid;
 };
 
+// A selection of the order list: a condition over ordertable (empty: every order) with its bound
+// values, newest first, at most limit rows (0: no limit).
+struct OrderListQuery {
+    QString condition;
+    QVariantMap params;
+    int limit = 0;
+};
+
+// What a parts order came to.
+enum class PartsOrderResult { Made, Exists, NoOrder, Failed };
+
 // One order as the order list shows it: the number, the ten columns after it (款数 last) and
 // whether that count is known (rows that came by a save or the bus have none).
 struct OrderListEntry {
@@ -63,6 +74,14 @@ public:
     // The newest orders by order date, every salesman's or only the given one's, with the
     // number of their lines.
     QList<OrderListEntry> newest(int count, bool allSalesmen, const QString& salesman);
+    // The orders of a selection with the number of their lines, in one query.
+    QList<OrderListEntry> list(const OrderListQuery& query);
+
+    // The parts order of an order: a copy of its header under the number + "配件", and one line
+    // per part of its products' bills of materials, the quantities and amounts of a part that
+    // several products use added up. One unit of work; an existing parts order is not touched.
+    PartsOrderResult makePartsOrder(const QString& order, QString* error = nullptr);
+    static QString partsOrderNumber(const QString& order) { return order + QStringLiteral("配件"); }
 
     // Database errors reach the caller with nothing written.
     void insert(const OrderRecord& order);

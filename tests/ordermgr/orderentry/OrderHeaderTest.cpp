@@ -235,6 +235,8 @@ TEST_F(OrderEntryTest, NewOrdersAndTheirNumbers) {
     // A number typed over the selected one is a new order; one that exists changes nothing.
     click("SpeedButton10");
     clickOrder("N3");
+    // The customer's name came with the customer from the pick list.
+    const QString name = stored("N3", "cstnane").toString();
     type(1, 0, "OLD");
     type(1, 2, "X别人");
     responder.onMessage("该编号已存在", ui::Button::Ok);
@@ -242,7 +244,7 @@ TEST_F(OrderEntryTest, NewOrdersAndTheirNumbers) {
     EXPECT_TRUE(responder.wasShown("该编号已存在，请检查后再试。"));
     EXPECT_TRUE(saveEnabled());
     EXPECT_EQ(stored("OLD", "cstnane").toString(), "");
-    EXPECT_EQ(stored("N3", "cstnane").toString(), "");
+    EXPECT_EQ(stored("N3", "cstnane").toString(), name);
     EXPECT_EQ(sent(BUS_ORDER_ADDED).size(), 3);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }

@@ -1,0 +1,140 @@
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "../LoopbackCopies.h"
+#include "../app/CellTyping.h"
+#include "TForm12.h"
+#include "Responder.h"
+#include "StringGrid.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
+
+using namespace ordermgr;
+
+// Two copies of the order program on loopback, both showing the order-entry tab: this test
+// program is the administrator's copy at 127.0.0.2; the same test program started again runs the
+// worker's copy at 127.0.0.3 over the same database (SecondCopy below), which reports its order
+// list on its standard output each time it changes.
+
+namespace {
+
+const char* const SecondCopyVariable = "OMRANE_SECOND_ORDER_LIST_OF";
+
+// The worker's copy: logs in, shows the order-entry tab, reports "ready", then "list " and its
+// rows ("number|确认|补单单号", joined by ";") whenever they change, and every box ("box <text>").
+TEST(SecondCopy, ShowsItsOrderList) {
+    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
+    if (parentHome.isEmpty())
+        GTEST_SKIP() << "started only by the administrator's copy";
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
+
+    ui::Responder responder;
+    responder.onMessage("", ui::Button::Ok);
+    OrderProgram program;
+    QEventLoop loop;
+    program.setQuit([&] { loop.quit(); });
+    typeLogin(program.loginWindow(), "worker", "pw");
+    TForm1* form = program.mainWindow();
+    ASSERT_TRUE(form);
+    form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
+    form->RefreshActivePage();
+    auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
+    ASSERT_TRUE(list);
+    reportLine("ready");
+
+    QString last;
+    qsizetype boxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (; boxes < responder.shown().size(); ++boxes)
+            reportLine("box " + responder.shown().at(boxes).request.text);
+        QStringList rows;
+        const QAbstractItemModel* model = list->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows << model->index(row, 0).data().toString() + '|' + model->index(row, 4).data().toString() + '|' +
+                        model->index(row, 6).data().toString();
+        const QString now = rows.join(';');
+        if (now != last)
+            reportLine("list " + now);
+        last = now;
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class OrderListLoopbackTest : public LoopbackCopiesTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
+        office.o.exec("insert into customertable(cstid, cstnane) values('C1', 'Zhang')");
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsItsOrderList"));
+        ASSERT_EQ(secondOut.waitLine("list"), "list ");
+
+        program.setQuit([] {});
+        typeLogin(program.loginWindow(), "boss", "pw");
+        form = program.mainWindow();
+        ASSERT_TRUE(form);
+        program.messenger()->hide();
+        form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
+        form->RefreshActivePage();
+        cells = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
+        ASSERT_TRUE(cells);
+    }
+
+    void click(const char* name) {
+        auto* button = form->TabSheet2->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        QApplication::setActiveWindow(form);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+    }
+    void type(int column, int row, const QString& text) {
+        QApplication::setActiveWindow(form);
+        form->activateWindow();
+        typeIntoCell(cells, column, row, text);
+    }
+
+    ui::Responder responder;
+    OrderProgram program;
+    TForm1* form = nullptr;
+    grid::StringGrid* cells = nullptr;
+};
+
+// A header saved, changed, confirmed and deleted in the administrator's copy appears, changes and
+// goes in the worker's list.
+TEST_F(OrderListLoopbackTest, HeaderChangesReachTheOtherCopysList) {
+    responder.onMessage("保存成功！", ui::Button::Ok)
+        .onMessage("是否确认订单？", ui::Button::Ok)
+        .onMessage("真的要删除这个订单资料吗？", ui::Button::Yes)
+        .onMessage("删除成功。", ui::Button::Ok);
+    click("SpeedButton9");
+    type(1, 0, "L1");
+    type(1, 1, "C1");
+    click("SpeedButton11");
+    EXPECT_EQ(secondOut.waitLine("list"), "list L1||");
+
+    type(5, 1, "B7");
+    click("SpeedButton11");
+    EXPECT_EQ(secondOut.waitLine("list"), "list L1||B7");
+
+    form->TabSheet2->findChild<QAction*>("N59")->trigger();
+    EXPECT_EQ(secondOut.waitLine("list"), "list L1|客户确认|B7");
+
+    form->TabSheet2->findChild<QAction*>("N58")->trigger();
+    EXPECT_EQ(secondOut.waitLine("list"), "list L1|未确认|B7");
+    click("SpeedButton12");
+    EXPECT_EQ(secondOut.waitLine("list"), "list ");
+    EXPECT_TRUE(secondOut.waitLine("box", 300).isEmpty());
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
