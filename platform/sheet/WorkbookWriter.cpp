@@ -38,6 +38,41 @@ struct WorkbookWriter::Data {
         }
         return format;
     }
+    QHash<QString, lxw_format*> fontFormats;
+    lxw_format* fontFormat(const CellFont& font, const QString& mask = {}) {
+        if (!workbook)
+            return nullptr;
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                                .arg(font.family)
+                                .arg(font.points)
+                                .arg(font.bold)
+                                .arg(font.italic)
+                                .arg(font.wrapped)
+                                .arg(int(font.alignment))
+                                .arg(mask);
+        lxw_format*& format = fontFormats[key];
+        if (!format) {
+            format = workbook_add_format(workbook);
+            if (!font.family.isEmpty())
+                format_set_font_name(format, font.family.toUtf8().constData());
+            if (font.points > 0)
+                format_set_font_size(format, font.points);
+            if (font.bold)
+                format_set_bold(format);
+            if (font.italic)
+                format_set_italic(format);
+            if (font.wrapped)
+                format_set_text_wrap(format);
+            if (font.alignment & Qt::AlignHCenter)
+                format_set_align(format, LXW_ALIGN_CENTER);
+            else if (font.alignment & Qt::AlignRight)
+                format_set_align(format, LXW_ALIGN_RIGHT);
+            format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+            if (!mask.isEmpty())
+                format_set_num_format(format, mask.toUtf8().constData());
+        }
+        return format;
+    }
     lxw_format* numberFormat(const QString& mask) {
         if (mask.isEmpty() || !workbook)
             return nullptr;
@@ -103,6 +138,59 @@ void WorkbookWriter::writeShown(int row, int column, const QString& text, TextSt
                     decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0')) : QString());
     else
         writeText(row, column, text, style);
+}
+
+void WorkbookWriter::writeText(int row, int column, const QString& text, const CellFont& font) {
+    lxw_worksheet* sheet = d->current();
+    if (!sheet || row < 1 || column < 1)
+        return;
+    const QByteArray utf8 = QString(text).remove(QLatin1Char('\r')).toUtf8();
+    lxw_format* format = d->fontFormat(font);
+    if (text.isEmpty())
+        worksheet_write_blank(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), format);
+    else
+        worksheet_write_string(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), format);
+}
+
+void WorkbookWriter::writeNumber(int row, int column, double value, const QString& numberFormat,
+                                 const CellFont& font) {
+    lxw_worksheet* sheet = d->current();
+    if (!sheet || row < 1 || column < 1)
+        return;
+    worksheet_write_number(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
+                           d->fontFormat(font, numberFormat));
+}
+
+void WorkbookWriter::mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& text,
+                                const CellFont& font) {
+    lxw_worksheet* sheet = d->current();
+    if (!sheet || firstRow < 1 || firstColumn < 1 || lastRow < firstRow || lastColumn < firstColumn)
+        return;
+    const QByteArray utf8 = QString(text).remove(QLatin1Char('\r')).toUtf8();
+    worksheet_merge_range(sheet, lxw_row_t(firstRow - 1), lxw_col_t(firstColumn - 1), lxw_row_t(lastRow - 1),
+                          lxw_col_t(lastColumn - 1), utf8.constData(), d->fontFormat(font));
+}
+
+void WorkbookWriter::setRowHeight(int row, double points) {
+    if (lxw_worksheet* sheet = d->current(); sheet && row >= 1 && points > 0)
+        worksheet_set_row(sheet, lxw_row_t(row - 1), points, nullptr);
+}
+
+void WorkbookWriter::repeatTitleRows(int firstRow, int lastRow) {
+    if (lxw_worksheet* sheet = d->current(); sheet && firstRow >= 1 && lastRow >= firstRow)
+        worksheet_repeat_rows(sheet, lxw_row_t(firstRow - 1), lxw_row_t(lastRow - 1));
+}
+
+void WorkbookWriter::setHeaderFooter(const QString& header, const QString& footer) {
+    lxw_worksheet* sheet = d->current();
+    if (!sheet)
+        return;
+    const QByteArray headerText = header.toUtf8();
+    const QByteArray footerText = footer.toUtf8();
+    if (!header.isEmpty() && header.size() <= 255)
+        worksheet_set_header(sheet, headerText.constData());
+    if (!footer.isEmpty() && footer.size() <= 255)
+        worksheet_set_footer(sheet, footerText.constData());
 }
 
 bool WorkbookWriter::close(QString* error) {

@@ -1,9 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <memory>
 
 namespace sheet {
+
+// A cell's font and layout for the writes of WorkbookWriter that take one: family and size in points
+// (empty, 0: the workbook's default), bold, italic, wrapped text, and the horizontal alignment.
+struct CellFont {
+    QString family;
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+    bool wrapped = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
 
 // A new workbook written from nothing (libxlsxwriter): worksheets of texts and numbers, column
 // widths, text wrapped where asked. The file is written beside the target and moved into place by
@@ -31,6 +43,19 @@ public:
     // A text as a spreadsheet should hold it: a plain number (plainNumber) as a number shown with
     // as many decimals as the text has, anything else as text.
     void writeShown(int row, int column, const QString& text, TextStyle style = TextStyle::Plain);
+
+    void writeText(int row, int column, const QString& text, const CellFont& font);
+    void writeNumber(int row, int column, double value, const QString& numberFormat, const CellFont& font);
+    // One cell over the range firstRow..lastRow, firstColumn..lastColumn holding the text.
+    void mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& text,
+                    const CellFont& font = {});
+    // The height of a row in points.
+    void setRowHeight(int row, double points);
+    // Rows printed again at the top of every page.
+    void repeatTitleRows(int firstRow, int lastRow);
+    // The printed page's header and footer, in the spreadsheet's header codes ("&C&P/&N": page of
+    // pages, centred); at most 255 characters each, a longer one is not set.
+    void setHeaderFooter(const QString& header, const QString& footer);
 
     // Writes the file; false with error when it could not.
     bool close(QString* error = nullptr);
