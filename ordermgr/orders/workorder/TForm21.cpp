@@ -236,7 +236,9 @@ void TForm21::BuildWorkOrders(int kind) {
         return;
     }
     lastDocument_ = path;
-    ui::openFile(path);
+    // A desktop without a handler for web pages opens nothing: say where the work orders are.
+    if (!ui::openFile(path))
+        ui::warning(QStringLiteral("工艺单已保存为 %1，但无法打开它。").arg(path), {}, this);
 }
 
 void ShowWorkOrders(TDataModule7& data, const QString& order, QWidget* parent) {
