@@ -244,3 +244,26 @@ TEST_F(PlatingWindowTest, PrintPreviewWritesTheList) {
 }
 
 } // namespace
+
+namespace {
+
+// Opened again for another order, the window shows that order's document: the rows of the first
+// one are neither shown nor saved under the second number.
+TEST_F(PlatingWindowTest, OpeningAnotherOrderShowsItsDocument) {
+    addTransferredOrder("T2", {{"Q1", "5", ""}});
+    TForm_diandu* window = loadedNote();
+    ASSERT_TRUE(window);
+    click(window, "button1");
+
+    TForm_diandu* again = openFromTab("Button55", "T2");
+    ASSERT_EQ(again, window);
+    EXPECT_EQ(window->documentNumber(), "T2");
+    EXPECT_EQ(linesOf(window)->rowCount(), 2);
+    EXPECT_EQ(linesOf(window)->cell(Part, 1), "");
+    EXPECT_EQ(window->findChild<QComboBox*>("ComboBox1")->currentText(), "");
+    EXPECT_FALSE(buttonOf(window, "button1")->isEnabled());
+    EXPECT_EQ(storedLines("T1"), "1:P1:10 2:P2:20 3:P3:30");
+    EXPECT_EQ(lineCount("T2"), 0);
+}
+
+} // namespace
