@@ -32,6 +32,7 @@
 #include "labels/LabelOpeners.h"
 #include "app/LookupBoxSetup.h"
 #include "app/StockToolsSetup.h"
+#include "app/RecordsSetup.h"
 #include "app/TemplatesSetup.h"
 #include "search/SearchSetup.h"
 #include "app/MainWindowCommands.h"
@@ -100,6 +101,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     setUpLabelOpeners(*form);
     new ReportMenus(*form);
     setUpStockTools(*form);
+    setUpRecords(*form);
     return form;
 }
 

@@ -159,6 +159,10 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     Button16 = button(QStringLiteral("显示全部"), "Button16", this);
     Button15 = button(QStringLiteral("删除当前"), "Button15", this);
     Button23 = button(QStringLiteral("列定义…"), "Button23", this);
+    ReceiptsButton = button(QStringLiteral("入库明细"), "ReceiptsButton", this);
+    IssuesButton = button(QStringLiteral("出库明细"), "IssuesButton", this);
+    Button32 = button(QStringLiteral("查询"), "Button32", this);
+    Button34 = button(QStringLiteral("库存卡"), "Button34", this);
 
     DBGridEh12 = new grid::DataGrid(this);
     DBGridEh12->setObjectName("DBGridEh12");
@@ -204,6 +208,9 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     auto* stockTools = new QHBoxLayout;
     for (QWidget* widget : {static_cast<QWidget*>(CheckBox17), static_cast<QWidget*>(Button16),
                             static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button23)})
+        stockTools->addWidget(widget);
+    for (QWidget* widget : {static_cast<QWidget*>(ReceiptsButton), static_cast<QWidget*>(IssuesButton),
+                            static_cast<QWidget*>(Button32), static_cast<QWidget*>(Button34)})
         stockTools->addWidget(widget);
     stockTools->addStretch();
     layout->addLayout(stockTools);

@@ -151,6 +151,10 @@ public:
     QPushButton* Button16;    // "显示全部"
     QPushButton* Button15;    // "删除当前"
     QPushButton* Button23;    // "列定义…"
+    QPushButton* ReceiptsButton; // "入库明细": the period lists of receipts
+    QPushButton* IssuesButton;   // "出库明细": the period lists of issues
+    QPushButton* Button32;       // "查询": the document numbered in Edit41
+    QPushButton* Button34;       // "库存卡": the stock card of the current part
     ReceiptEntryGrid* StringGrid2;
     QListWidget* ListBox4;      // parts matching the typed code
     QListWidget* ListBox3;      // suppliers matching the pinyin initials typed into Edit87

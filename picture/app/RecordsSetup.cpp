@@ -1,0 +1,279 @@
+#include "app/RecordsSetup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include "Boxes.h"
+#include "Dataset.h"
+#include "WaitCursor.h"
+#include "app/ErrorHandler.h"
+#include "app/MainWindowCommands.h"
+#include "app/MainWindowLogin.h"
+#include "app/PageTable.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
+#include "app/Tdata2.h"
+#include "materials/MaterialPicture.h"
+#include "materials/PartsPage.h"
+#include "products/ProductEditor.h"
+#include "products/ProductsPage.h"
+#include "records/RecordPrintPage.h"
+#include "records/ReportPage.h"
+#include "records/StockCard.h"
+#include "records/Ttimeoption.h"
+#include "records/VoucherLookup.h"
+#include "settings/SettingsLoader.h"
+#include "suppliers/SuppliersPage.h"
+#include "warehouse/ReceiptEntryGrid.h"
+#include "warehouse/WarehousePage.h"
+
+namespace picture {
+
+namespace {
+
+int viewLevel(const TForm1& form) {
+    return form.Settings ? form.Settings->ViewLevel : 0;
+}
+
+// The field of the stock list's current row, trailing blanks removed; empty without a row.
+QString stockRowField(TForm1& form, const QString& field) {
+    db::Dataset& list = form.TabSheet11->stockList();
+    if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0 || list.fieldIndex(field) < 0)
+        return {};
+    QString text = list.fieldText(field);
+    while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return text;
+}
+
+void openPeriodWindow(TForm1& form, Ttimeoption::Kind kind) {
+    if (viewLevel(form) < 3)
+        form.data2->Sv_error_msg();
+    Ttimeoption window(form.data2->IBTransaction1, kind, QDate::currentDate(), &form);
+    window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
+    WarehousePage& warehouse = *form.TabSheet11;
+    if (kind == Ttimeoption::Kind::Issues)
+        window.ReportParty = warehouse.ComboBox17->currentText();
+    else
+        window.ReportParty = !warehouse.Edit87->text().isEmpty() ? warehouse.Edit87->text()
+                                                                  : stockRowField(form, QStringLiteral("gysbh"));
+    window.exec();
+}
+
+QString comboText(const QComboBox* box) {
+    return box->currentText();
+}
+
+recordprint::Product shownProduct(TForm1& form) {
+    ProductEditor& editor = form.TabSheet5->editor();
+    recordprint::Product product;
+    product.code = editor.shownCode();
+    product.name = editor.field(QStringLiteral("mingc"));
+    product.barcodePrice = editor.field(QStringLiteral("price"));
+    product.remark = editor.field(QStringLiteral("sming"));
+    product.totalCost = editor.field(QStringLiteral("total"));
+    product.picture = materialpicture::CachePicture(*form.data2, product.code);
+    const db::Dataset& parts = editor.partLines();
+    for (int row = 0; parts.isOpen() && row < parts.rowCount(); ++row) {
+        recordprint::PartLine line;
+        line.code = parts.value(row, QStringLiteral("pjbh")).toString().trimmed();
+        line.name = parts.value(row, QStringLiteral("pjmc")).toString();
+        line.specification = parts.value(row, QStringLiteral("guige")).toString();
+        line.quantity = parts.value(row, QStringLiteral("shul")).toDouble();
+        line.unit = parts.value(row, QStringLiteral("danwei")).toString();
+        line.price = parts.value(row, QStringLiteral("danjia")).toDouble();
+        line.picture = materialpicture::CachePicture(*form.data2, line.code);
+        product.parts.push_back(line);
+    }
+    const db::Dataset& processes = editor.processLines();
+    for (int row = 0; processes.isOpen() && row < processes.rowCount(); ++row) {
+        recordprint::ProcessLine line;
+        line.name = processes.value(row, QStringLiteral("gymc")).toString();
+        line.price = processes.value(row, QStringLiteral("gongjia")).toDouble();
+        line.minutes = processes.value(row, QStringLiteral("gxsj")).toInt();
+        line.notes = processes.value(row, QStringLiteral("gyzy")).toString();
+        product.processes.push_back(line);
+    }
+    return product;
+}
+
+recordprint::Supplier shownSupplier(const SuppliersPage& page) {
+    recordprint::Supplier s;
+    s.code = page.Edit89->text();
+    s.contact = page.Edit90->text();
+    s.company = page.Edit91->text();
+    s.country = page.Edit98->text();
+    s.mobile = page.Edit94->text();
+    s.telephone = page.Edit95->text();
+    s.mail = page.Edit97->text();
+    s.fax = page.Edit96->text();
+    s.web = page.Edit100->text();
+    s.address = page.Edit99->text();
+    s.bank = page.Edit108->text();
+    s.goods = comboText(page.edit92);
+    s.remark = page.Edit93->text();
+    return s;
+}
+
+recordprint::Part shownPart(TForm1& form) {
+    const PartsPage& page = *form.TabSheet7;
+    recordprint::Part p;
+    p.code = page.Edit44->text().trimmed();
+    p.name = page.Edit45->text();
+    p.specification = page.Edit46->text();
+    p.category = comboText(page.ComboBox4);
+    p.subcategory = comboText(page.ComboBox5);
+    p.weight = page.Edit47->text();
+    p.stockUnit = comboText(page.ComboBox2);
+    p.usageUnit = page.Edit53->text();
+    p.conversion = page.Edit49->text();
+    p.colour = comboText(page.ComboBox3);
+    p.attribute1 = page.Edit54->text();
+    p.attribute2 = page.Edit55->text();
+    p.defectRate = page.Edit50->text();
+    p.receiptPrice = page.Edit61->text();
+    p.adjustedPrice = page.Edit62->text();
+    p.unitCost = page.Edit65->text();
+    p.grade = page.Edit66->text();
+    p.supplier = comboText(page.edit48);
+    p.supplierCode = comboText(page.ComboBox18);
+    p.supplierNumber = comboText(page.edit51);
+    p.batch = page.Edit60->text();
+    p.remark = page.Edit52->text();
+    p.picture = materialpicture::CachePicture(*form.data2, p.code);
+    return p;
+}
+
+} // namespace
+
+void N117Click(TForm1& form) {
+    openPeriodWindow(form, Ttimeoption::Kind::Receipts);
+}
+
+void N59Click(TForm1& form) {
+    openPeriodWindow(form, Ttimeoption::Kind::Issues);
+}
+
+void N129Click(TForm1& form) {
+    QString code = stockRowField(form, QStringLiteral("pjbh"));
+    if (code.isEmpty()) {
+        code = ui::inputText(QStringLiteral("输入编号"), QStringLiteral("请输入一个配件编号：    ")).value_or(QString());
+        if (code.isEmpty())
+            return;
+    }
+    const QDate today = QDate::currentDate();
+    const QString startText = ui::inputText(QStringLiteral("输入月份"), QStringLiteral("请输入起始月份,保留空则退出：    "),
+                                            stockcard::presetStartMonth(today))
+                                  .value_or(QString());
+    if (startText.isEmpty())
+        return;
+    const QString endText = ui::inputText(QStringLiteral("输入月份"), QStringLiteral("请输入结束月份,保留空则退出：  "),
+                                          stockcard::presetEndMonth(today))
+                                .value_or(QString());
+    if (endText.isEmpty())
+        return;
+    const std::optional<QDate> first = stockcard::parseMonth(startText);
+    const std::optional<QDate> endMonth = stockcard::parseMonth(endText);
+    if (!first || !endMonth) {
+        ShowNotice(stockcard::BadMonthText);
+        return;
+    }
+    if (viewLevel(form) < 3)
+        form.data2->Sv_error_msg();
+    const QDate last = endMonth->addDays(endMonth->daysInMonth() - 1);
+    ui::WaitCursor hourglass;
+    const stockcard::Card card = stockcard::read(form.data2->IBTransaction1, code, *first, last);
+    if (card.dropped)
+        ShowNotice(stockcard::TooManyText);
+    if (card.entries.empty()) {
+        ShowNotice(stockcard::NoEntriesText);
+        return;
+    }
+    reportpage::writeAndOpen(QStringLiteral("ka.htm"), stockcard::pageLines(card, startText, endText, code));
+}
+
+void Button32Click(TForm1& form) {
+    WarehousePage& warehouse = *form.TabSheet11;
+    const ReceiptEntryGrid& grid = *warehouse.StringGrid2;
+    for (int row = 1; row <= grid.dataRows(); ++row)
+        if (!grid.cell(row, ReceiptEntryGrid::Code).trimmed().isEmpty()) {
+            ShowNotice(voucherlookup::UnbookedRowText);
+            return;
+        }
+    const QString number = warehouse.Edit41->text();
+    if (number.isEmpty()) {
+        ShowNotice(voucherlookup::NoNumberText);
+        return;
+    }
+    const std::optional<QStringList> lines = voucherlookup::lines(form.data2->IBTransaction1, number);
+    if (!lines) {
+        ShowNotice(voucherlookup::NotFoundText);
+        return;
+    }
+    reportpage::writeAndOpen(QStringLiteral("chaxun.txt"), *lines);
+}
+
+void N55Click(TForm1& form) {
+    ui::WaitCursor hourglass;
+    QStringList lines = recordprint::head();
+    const int area = form.WorkArea;
+    if (area == workAreaOf(Page::Products)) {
+        const std::optional<recordprint::Quantity> quantity = recordprint::readQuantity(ui::inputText(
+            QStringLiteral("同步统计：请输入要统计的数量   "), QStringLiteral("请输入数量：    "), QStringLiteral("1")));
+        if (!quantity)
+            return;
+        const bool costRight = form.Login && form.Login->rights().kkan;
+        lines += recordprint::productRows(shownProduct(form), *quantity, costRight);
+    } else if (area == workAreaOf(Page::Suppliers)) {
+        lines += recordprint::supplierRows(shownSupplier(*form.TabSheet6));
+    } else if (area == workAreaOf(Page::Parts)) {
+        lines += recordprint::partRows(shownPart(form));
+    } else if (area == workAreaOf(Page::Settings)) {
+        ShowNotice(QStringLiteral("不可打印。"));
+    } else if (area == workAreaOf(Page::Warehouse)) {
+        ShowNotice(QStringLiteral("请使用在右键菜单内的仓库报表功能。"));
+    }
+    lines += recordprint::tail();
+    reportpage::writeAndOpen(QStringLiteral("h.htm"), lines);
+}
+
+void setUpRecords(TForm1& form) {
+    MainWindowCommands& commands = *form.Commands;
+    const auto guarded = [window = &form](void (*routine)(TForm1&)) {
+        return [window, routine] { ErrorHandler::guard([&] { routine(*window); }); };
+    };
+
+    // "入库明细……" is the menu's receipts entry; "出库明细……" follows it.
+    commands.setEntryRoutine(commands.Receipts, [window = &form] { N117Click(*window); });
+    auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.PopupMenu1);
+    N59->setObjectName("N59");
+    const QList<QAction*> entries = commands.PopupMenu1->actions();
+    const qsizetype receipts = entries.indexOf(commands.Receipts);
+    commands.PopupMenu1->insertAction(entries.value(receipts + 1), N59);
+    QObject::connect(N59, &QAction::triggered, &form, guarded(&N59Click));
+
+    if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
+        QAction* N129 = reports->addAction(QStringLiteral("时段物料库存卡"));
+        N129->setObjectName("N129");
+        QObject::connect(N129, &QAction::triggered, &form, guarded(&N129Click));
+    }
+
+    auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.PopupMenu1);
+    printMenu->setObjectName("PrintMenu");
+    QAction* N55 = printMenu->addAction(QStringLiteral("预览和打印当前"));
+    N55->setObjectName("N55");
+    QObject::connect(N55, &QAction::triggered, &form, guarded(&N55Click));
+    commands.PopupMenu1->insertMenu(commands.N80, printMenu);
+
+    WarehousePage& warehouse = *form.TabSheet11;
+    QObject::connect(warehouse.ReceiptsButton, &QPushButton::clicked, &form, guarded(&N117Click));
+    QObject::connect(warehouse.IssuesButton, &QPushButton::clicked, &form, guarded(&N59Click));
+    QObject::connect(warehouse.Button32, &QPushButton::clicked, &form, guarded(&Button32Click));
+    QObject::connect(warehouse.Button34, &QPushButton::clicked, &form, guarded(&N129Click));
+    QObject::connect(warehouse.Edit41, &QLineEdit::returnPressed, &form, guarded(&Button32Click));
+}
+
+} // namespace picture
