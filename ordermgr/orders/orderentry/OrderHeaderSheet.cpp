@@ -357,8 +357,10 @@ bool OrderHeaderSheet::mayPrint(const QString& refusal) const {
 
 void OrderHeaderSheet::N64Click() {
     const QString order = orders::TrimRight(cells_[1][0]);
-    if (order.isEmpty())
+    if (order.isEmpty()) {
+        ui::warning(QStringLiteral("请选择一个订单。"));
         return;
+    }
     QString error;
     PartsOrderResult result;
     {

@@ -27,10 +27,6 @@ QString updateSql(bool withTotal) {
                           "where odid= :key");
 }
 
-const QString ListSql = QStringLiteral(
-    "select ordertable.*,(select count(INTID) from ORDERDTLTABLE where id=ordertable.odid) as j_s "
-    "from ordertable %1 order by ODZDRQ DESC rows %2");
-
 QVariant date(const QDate& value) {
     return value.isValid() ? QVariant(value) : QVariant();
 }
@@ -91,13 +87,6 @@ QString OrderStore::status(const QString& order) {
 
 bool OrderStore::exists(const QString& order) {
     return read(order).has_value();
-}
-
-QList<OrderListEntry> OrderStore::newest(int count, bool allSalesmen, const QString& salesman) {
-    OrderListQuery query{{}, {}, count};
-    if (!allSalesmen)
-        query = {QStringLiteral("odywy = :ywy"), {{"ywy", salesman}}, count};
-    return list(query);
 }
 
 QList<OrderListEntry> OrderStore::list(const OrderListQuery& query) {

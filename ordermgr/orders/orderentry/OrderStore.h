@@ -71,9 +71,6 @@ public:
     // The production status of an order, empty when there is no such order.
     QString status(const QString& order);
     bool exists(const QString& order);
-    // The newest orders by order date, every salesman's or only the given one's, with the
-    // number of their lines.
-    QList<OrderListEntry> newest(int count, bool allSalesmen, const QString& salesman);
     // The orders of a selection with the number of their lines, in one query.
     QList<OrderListEntry> list(const OrderListQuery& query);
 

@@ -25,6 +25,12 @@ TEST_F(OrderJourneyTest, MenuCensus) {
     const auto noneBeyondBoxes = [] { return false; };
     int modalWindows = 0;
     QStringList modalNames;
+    int listFills = 0;
+    if (auto* orderList = form->TabSheet2->findChild<QAbstractItemView*>("ListView1"))
+        QObject::connect(orderList->model(), &QAbstractItemModel::modelReset, [&] { ++listFills; });
+    int fillsBefore = 0;
+    const auto beforeFill = [&] { fillsBefore = listFills; };
+    const auto listFilled = [&] { return listFills > fillsBefore; };
     const QList<Entry> census{
         {"N8",
          [&] {
@@ -74,6 +80,32 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         {"N56", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N58", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N59", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        // The order list's selections fill it anew; the header's customer has none yet.
+        {"N61", beforeFill, listFilled},
+        {"N62", beforeFill, listFilled},
+        {"N18", beforeFill, listFilled},
+        {"N24", beforeFill, listFilled},
+        {"N25", beforeFill, listFilled},
+        {"N27", beforeFill, listFilled},
+        {"N28", beforeFill, listFilled},
+        {"N29", beforeFill, listFilled},
+        {"N31", beforeFill, listFilled},
+        {"N32", beforeFill, listFilled},
+        {"N33", beforeFill, listFilled},
+        {"N35", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N44", [&] { responder.onMessage("总共显示了0个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N64", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N53", [&] { responder.onMessage("自定义报表不存在", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N37",
+         [&] {
+             responder.onMessage("打印模板不存在，是否创建？", ui::Button::No);
+             whenModal([&](QWidget* window) {
+                 ++modalWindows;
+                 modalNames << window->objectName();
+                 window->close();
+             });
+         },
+         [&] { return modalNames.contains("Form11"); }},
         {"N2", [] {}, [&] { return quits == 2; }},
     };
 
@@ -104,7 +136,7 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         if (QApplication::activeModalWidget())
             ADD_FAILURE() << "a window is left open";
     }
-    EXPECT_EQ(modalWindows, 3);
+    EXPECT_EQ(modalWindows, 4);
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 

@@ -1,6 +1,10 @@
 #include "../app/JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QListWidget>
 #include <QTreeView>
 
 #include "../app/CellTyping.h"
@@ -86,6 +90,68 @@ TEST_F(OrderEntryJourneyTest, EnterConfirmAuditAndDelete) {
         .onMessage("删除成功。", ui::Button::Ok);
     click("SpeedButton12");
     EXPECT_EQ(stored("select count(*) from ordertable").toInt(), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// The administrator shows every order from the list's menu, sorts them by number, learns a new
+// currency through the header's pick list, makes the parts order of an order and shows it docked.
+TEST_F(OrderEntryJourneyTest, ListSelectionsPickListAndPartsOrder) {
+    auto& data = *program->data();
+    const auto exec = [&](const QString& sql) {
+        db::Statement statement(data.IBTransaction3, sql);
+        statement.execute();
+    };
+    exec("insert into customertable(cstid, cstnane) values('C100', 'Zhang San')");
+    exec("insert into ordertable(odid, cstid, odywy, odzdrq) values('D2', 'C100', 'x', '2026-05-03')");
+    exec("insert into ordertable(odid, cstid, odywy, odzdrq) values('D1', 'C100', 'x', '2026-05-02')");
+    exec("insert into orderdtltable(id, cpid, cpmc) values('D1', 'P1', 4)");
+    exec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danjia) values(1, 'P1', 'K1', 'hook', 2, 0.25)");
+    data.IBTransaction3.commitRetaining();
+    program->messenger()->hide();
+    clickTab(TForm1::OrderEntryPage);
+
+    menu("N33");
+    QTreeView* orders = list();
+    ASSERT_EQ(orders->model()->rowCount(), 2);
+    EXPECT_EQ(orders->model()->index(0, 0).data().toString(), "D2");
+    QHeaderView* titles = orders->header();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(0) + 5, 5));
+    settle();
+    EXPECT_EQ(orders->model()->index(0, 0).data().toString(), "D1");
+    EXPECT_EQ(orders->model()->index(0, 10).data().toString(), "1");
+    EXPECT_EQ(cells()->cell(1, 0), "D2");
+    const QModelIndex first = orders->model()->index(0, 0);
+    QTest::mouseClick(orders->viewport(), Qt::LeftButton, {}, orders->visualRect(first).center());
+    settle();
+    EXPECT_EQ(cells()->cell(1, 0), "D1");
+
+    // A currency typed into the empty cell is learnt once another cell is chosen.
+    activate();
+    cells()->setFocus();
+    ASSERT_TRUE(cells()->selectCell(1, 3));
+    settle();
+    auto* pick = sheet()->findChild<QListWidget*>("ListBox6");
+    ASSERT_TRUE(pick->isVisible());
+    EXPECT_EQ(pick->item(pick->count() - 1)->text(), "编辑……");
+    QTest::keyClick(cells(), Qt::Key_F2);
+    for (const QChar c : QString("EUR"))
+        QTest::keyClicks(cellKeyTarget(cells()), QString(c));
+    ASSERT_TRUE(cells()->selectCell(1, 0));
+    settle();
+    EXPECT_EQ(lines("Velk_currency.txt"), QStringList{"EUR"});
+
+    responder.onMessage("配件订单生成成功", ui::Button::Ok);
+    menu("N64");
+    EXPECT_EQ(stored("select cpmc from orderdtltable where id = 'D1配件' and cpid = 'K1'").toDouble(), 8);
+    EXPECT_EQ(stored("select cpxj from orderdtltable where id = 'D1配件' and cpid = 'K1'").toDouble(), 2);
+
+    auto* docked = sheet()->findChild<QCheckBox*>("CheckBox12");
+    QTest::mouseClick(docked, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(sheet()->findChild<QGroupBox*>("GroupBox20")->isVisible());
+    QTest::mouseClick(docked, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(sheet()->findChild<QGroupBox*>("GroupBox20")->isVisible());
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
