@@ -545,10 +545,11 @@ QString TDataModule7::NextStoreSlipNo(bool receipt, db::Transaction& transaction
     query.execute();
     const QDate today = query.next() ? query.value(0).toDate() : QDate();
     query.close();
-    query.setSql(receipt ? QStringLiteral("select count(distinct fb_rkdh) from tb_cpcrkb where fb_rksj >= :day "
-                                          "and fb_rksj < :nextday")
-                         : QStringLiteral("select count(distinct fb_ckdh) from tb_cpcckb where fb_cksj >= :day "
-                                          "and fb_cksj < :nextday"));
+    query.setSql(receipt
+                     ? QStringLiteral("select count(distinct fb_rkdh) from tb_cpcrkb where fb_rksj >= :day "
+                                      "and fb_rksj < :nextday")
+                     : QStringLiteral("select count(distinct fb_ckdh) from tb_cpcckb where fb_cksj >= :day "
+                                      "and fb_cksj < :nextday"));
     const int serial =
         SlipCounter::next(transaction, receipt ? receiptSlipKind() : issueSlipKind(), today, [&] {
             query.setParam("day", today.startOfDay());

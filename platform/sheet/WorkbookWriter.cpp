@@ -161,8 +161,8 @@ void WorkbookWriter::writeNumber(int row, int column, double value, const QStrin
                            d->fontFormat(font, numberFormat));
 }
 
-void WorkbookWriter::mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString& text,
-                                const CellFont& font) {
+void WorkbookWriter::mergeCells(int firstRow, int firstColumn, int lastRow, int lastColumn,
+                                const QString& text, const CellFont& font) {
     lxw_worksheet* sheet = d->current();
     if (!sheet || firstRow < 1 || firstColumn < 1 || lastRow < firstRow || lastColumn < firstColumn)
         return;

@@ -55,7 +55,8 @@ TEST(WorkbookWriter, FontsMergesRowHeightsTitleRowsHeaderAndFooter) {
     const QString sheetXml = QString::fromUtf8(package.read(QStringLiteral("xl/worksheets/sheet1.xml")));
     EXPECT_TRUE(sheetXml.contains(QStringLiteral("<mergeCell ref=\"A1:C1\"/>"))) << sheetXml.toStdString();
     EXPECT_TRUE(sheetXml.contains(QStringLiteral("ht=\"30\" customHeight=\"1\""))) << sheetXml.toStdString();
-    EXPECT_TRUE(sheetXml.contains(QStringLiteral("<oddHeader>&amp;C成品仓</oddHeader>"))) << sheetXml.toStdString();
+    EXPECT_TRUE(sheetXml.contains(QStringLiteral("<oddHeader>&amp;C成品仓</oddHeader>")))
+        << sheetXml.toStdString();
     EXPECT_TRUE(sheetXml.contains(QStringLiteral("<oddFooter>&amp;C&amp;P/&amp;N</oddFooter>")));
     const QString workbookXml = QString::fromUtf8(package.read(QStringLiteral("xl/workbook.xml")));
     EXPECT_TRUE(workbookXml.contains(QStringLiteral("_xlnm.Print_Titles"))) << workbookXml.toStdString();

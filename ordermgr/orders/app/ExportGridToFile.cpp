@@ -11,8 +11,8 @@ bool ExportGridToFile(const grid::DataGrid& grid, QWidget* parent) {
     if (!grid.dataset() || !grid.dataset()->isOpen())
         return false;
     int filterIndex = 1;
-    const QString chosen =
-        ui::saveFileName(QStringLiteral("导出数据"), grid::gridexport::dialogFilter(), {}, &filterIndex, parent);
+    const QString chosen = ui::saveFileName(QStringLiteral("导出数据"), grid::gridexport::dialogFilter(), {},
+                                            &filterIndex, parent);
     if (chosen.isEmpty())
         return false;
     const grid::gridexport::Format format = grid::gridexport::formatOfFilter(filterIndex);

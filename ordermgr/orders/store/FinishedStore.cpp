@@ -55,19 +55,23 @@ public:
     Side(db::Transaction& transaction, bool receipt, const QString& store, const QString& order,
          const QString& user)
         : receipt_(receipt), store_(store), order_(order), user_(user),
-          line_(transaction, receipt ? QStringLiteral("insert into tb_cpcrkb(fb_rkdh,fb_ddh,fb_cph,fb_sl,fb_dw,fb_dj,"
-                                                      "fb_ckh,fb_llr) values(:no,:ddh,:cph,:sl,:dw,:dj,:ckh,:llr)")
-                                     : QStringLiteral("insert into tb_cpcckb(fb_ckdh,fb_ddh,fb_cph,fb_sl,fb_dw,fb_dj,"
-                                                      "fb_ckh,fb_llr) values(:no,:ddh,:cph,:sl,:dw,:dj,:ckh,:llr)")),
+          line_(transaction,
+                receipt ? QStringLiteral("insert into tb_cpcrkb(fb_rkdh,fb_ddh,fb_cph,fb_sl,fb_dw,fb_dj,"
+                                         "fb_ckh,fb_llr) values(:no,:ddh,:cph,:sl,:dw,:dj,:ckh,:llr)")
+                        : QStringLiteral("insert into tb_cpcckb(fb_ckdh,fb_ddh,fb_cph,fb_sl,fb_dw,fb_dj,"
+                                         "fb_ckh,fb_llr) values(:no,:ddh,:cph,:sl,:dw,:dj,:ckh,:llr)")),
           change_(transaction,
-                  receipt ? QStringLiteral("update tb_cpzkb set fb_sl=fb_sl+:sl,fb_dj=:dj,fb_zhrksj=current_timestamp,"
-                                           "fb_rkczr=:llr where fb_cph=:cph and fb_ckh=:ckh")
+                  receipt ? QStringLiteral(
+                                "update tb_cpzkb set fb_sl=fb_sl+:sl,fb_dj=:dj,fb_zhrksj=current_timestamp,"
+                                "fb_rkczr=:llr where fb_cph=:cph and fb_ckh=:ckh")
                           // Only stock that is there is taken; a row that would go below 0 is
                           // left alone and counts as short.
-                          : QStringLiteral("update tb_cpzkb set fb_sl=fb_sl-:sl,fb_dj=:dj,fb_zhcksj=current_timestamp,"
-                                           "fb_ckczr=:llr where fb_cph=:cph and fb_ckh=:ckh and fb_sl>=:sl")),
-          first_(transaction, QStringLiteral("insert into tb_cpzkb(fb_cph,fb_sl,fb_dw,fb_dj,fb_ckh,fb_zhrksj,fb_rkczr) "
-                                             "values(:cph,:sl,:dw,:dj,:ckh,current_timestamp,:llr)")) {}
+                          : QStringLiteral(
+                                "update tb_cpzkb set fb_sl=fb_sl-:sl,fb_dj=:dj,fb_zhcksj=current_timestamp,"
+                                "fb_ckczr=:llr where fb_cph=:cph and fb_ckh=:ckh and fb_sl>=:sl")),
+          first_(transaction,
+                 QStringLiteral("insert into tb_cpzkb(fb_cph,fb_sl,fb_dw,fb_dj,fb_ckh,fb_zhrksj,fb_rkczr) "
+                                "values(:cph,:sl,:dw,:dj,:ckh,current_timestamp,:llr)")) {}
 
     void book(const QString& number, const StoreLine& line) {
         line_.setParams({{"no", number},
@@ -113,7 +117,8 @@ private:
 
 FinishedStore::FinishedStore(TDataModule7& data)
     : data_(data),
-      stockQuery_(data.IBTransaction3, QStringLiteral("select fb_sl from tb_cpzkb where fb_cph=:cph and fb_ckh=:ckh")) {}
+      stockQuery_(data.IBTransaction3,
+                  QStringLiteral("select fb_sl from tb_cpzkb where fb_cph=:cph and fb_ckh=:ckh")) {}
 
 FinishedStore::~FinishedStore() = default;
 
@@ -187,7 +192,8 @@ template <class Work> FinishedStore::Booking FinishedStore::book(Work&& work) {
         } catch (const db::Error& error) {
             // Another workstation's booking holds a stock row (or makes the same first one): once
             // it commits, this booking runs again on what it left.
-            if ((error.isLockConflict() || error.isUniqueViolation()) && waited.elapsed() < LockWaitMilliseconds) {
+            if ((error.isLockConflict() || error.isUniqueViolation()) &&
+                waited.elapsed() < LockWaitMilliseconds) {
                 QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
                 continue;
             }
@@ -221,8 +227,8 @@ FinishedStore::Booking FinishedStore::issue(const QString& store, const QString&
     });
 }
 
-FinishedStore::Booking FinishedStore::transfer(const QString& source, const QString& target, const QString& order,
-                                               const QList<StoreLine>& lines) {
+FinishedStore::Booking FinishedStore::transfer(const QString& source, const QString& target,
+                                               const QString& order, const QList<StoreLine>& lines) {
     const QString user = data_.CurrentUserId();
     return book([&](db::Transaction& transaction, Booking& booking) {
         booking.issueNo = data_.NextStoreSlipNo(false, transaction);
@@ -239,8 +245,9 @@ FinishedStore::Booking FinishedStore::transfer(const QString& source, const QStr
 QList<StoreProduct> FinishedStore::products(const QString& containing) {
     QList<std::pair<QString, std::pair<float, float>>> found;
     {
-        db::Statement list(data_.IBTransaction3,
-                           QStringLiteral("select cpbh,qtft,zong,SMING from bombiao where cpbh CONTAINING :text"));
+        db::Statement list(
+            data_.IBTransaction3,
+            QStringLiteral("select cpbh,qtft,zong,SMING from bombiao where cpbh CONTAINING :text"));
         list.setParam("text", containing);
         list.execute();
         while (list.next())
@@ -260,8 +267,9 @@ QList<StoreProduct> FinishedStore::products(const QString& containing) {
 }
 
 QList<StoreLine> FinishedStore::orderLines(const QString& order) {
-    db::Statement list(data_.IBTransaction3,
-                       QStringLiteral("select cpid,cpmc,cpdw,cpdj from orderdtltable where id= :id order by intid"));
+    db::Statement list(
+        data_.IBTransaction3,
+        QStringLiteral("select cpid,cpmc,cpdw,cpdj from orderdtltable where id= :id order by intid"));
     list.setParam("id", order);
     list.execute();
     QList<StoreLine> lines;
@@ -280,8 +288,9 @@ QList<StoreLine> FinishedStore::orderLines(const QString& order) {
 
 void FinishedStore::openStock(db::Dataset& query, const QDate& from, const QDate& to, const QString& product,
                               const QString& store) {
-    QString sql = QStringLiteral("select fb_cph,fb_sl,fb_dw,fb_dj,(fb_sl * fb_dj) as fb_zj,fb_ckh,fb_zhrksj,"
-                                 "fb_rkczr,fb_zhcksj,fb_ckczr from tb_cpzkb where fb_zhrksj>=:von and fb_zhrksj<:bis");
+    QString sql =
+        QStringLiteral("select fb_cph,fb_sl,fb_dw,fb_dj,(fb_sl * fb_dj) as fb_zj,fb_ckh,fb_zhrksj,"
+                       "fb_rkczr,fb_zhcksj,fb_ckczr from tb_cpzkb where fb_zhrksj>=:von and fb_zhrksj<:bis");
     if (!product.isEmpty())
         sql += QStringLiteral(" and fb_cph=:cph");
     if (!store.isEmpty())
@@ -304,7 +313,8 @@ QStringList FinishedStore::slipReport(bool receipts, const QString& number, cons
     if (!number.isEmpty()) {
         lines << QStringLiteral("查询单号：") + number;
     } else {
-        lines << QStringLiteral("查询仓库号：") + storeText << QStringLiteral("查询起始日期：") + displayformat::formatDate(from)
+        lines << QStringLiteral("查询仓库号：") + storeText
+              << QStringLiteral("查询起始日期：") + displayformat::formatDate(from)
               << QStringLiteral("查询结束日期：") + displayformat::formatDate(to);
     }
     lines << QString();
@@ -318,7 +328,8 @@ QStringList FinishedStore::slipReport(bool receipts, const QString& number, cons
         sql += QStringLiteral(" where ") + numberColumn + QStringLiteral("=:no");
         params.insert("no", number);
     } else {
-        sql += QStringLiteral(" where ") + timeColumn + QStringLiteral(">=:von and ") + timeColumn + QStringLiteral("<:bis");
+        sql += QStringLiteral(" where ") + timeColumn + QStringLiteral(">=:von and ") + timeColumn +
+               QStringLiteral("<:bis");
         params.insert("von", dayStart(from));
         params.insert("bis", dayStart(to.addDays(1)));
         if (!store.isEmpty()) {
@@ -328,18 +339,22 @@ QStringList FinishedStore::slipReport(bool receipts, const QString& number, cons
     }
     sql += QStringLiteral(" order by ") + numberColumn;
 
-    lines << QStringLiteral("出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
+    lines << QStringLiteral(
+        "出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
     db::Statement list(data_.IBTransaction3, sql);
     list.setParams(params);
     list.execute();
-    const auto text = [&](const char* column) { return orders::TrimRight(list.value(QString::fromLatin1(column)).toString()); };
+    const auto text = [&](const char* column) {
+        return orders::TrimRight(list.value(QString::fromLatin1(column)).toString());
+    };
     while (list.next()) {
         lines << QStringList{orders::TrimRight(list.value(0).toString()),
                              text("fb_ddh"),
                              text("fb_cph"),
                              QString::number(list.value("fb_sl").toInt()),
                              text("fb_dw"),
-                             displayformat::formatNumber(list.value("fb_dj").toDouble(), QStringLiteral("0.00")),
+                             displayformat::formatNumber(list.value("fb_dj").toDouble(),
+                                                         QStringLiteral("0.00")),
                              displayformat::formatDate(list.value(6).toDateTime().date()),
                              text("fb_ckh"),
                              text("fb_llr")}

@@ -83,8 +83,8 @@ public:
     // StoreSlipReport: the lines of the voucher list (receipts or issues) of one voucher number,
     // or of the days from .. to of one store (empty: every store; storeText is what the list
     // shows as the store).
-    QStringList slipReport(bool receipts, const QString& number, const QString& store, const QString& storeText,
-                           const QDate& from, const QDate& to);
+    QStringList slipReport(bool receipts, const QString& number, const QString& store,
+                           const QString& storeText, const QDate& from, const QDate& to);
 
 private:
     template <class Work> Booking book(Work&& work);

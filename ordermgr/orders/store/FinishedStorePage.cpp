@@ -68,7 +68,8 @@ QDateEdit* makeDate(QWidget* parent, const char* name) {
 } // namespace
 
 FinishedStorePage* FinishedStorePage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet11, TForm1::FinishedStorePage, &FinishedStorePage::TabSheet11Show);
+    return installTabPage(form, form.TabSheet11, TForm1::FinishedStorePage,
+                          &FinishedStorePage::TabSheet11Show);
 }
 
 FinishedStorePage* FinishedStorePage::of(const TForm1& form) {
@@ -226,8 +227,8 @@ FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
 FinishedStorePage::~FinishedStorePage() = default;
 
 void FinishedStorePage::writeHeaders() {
-    const QStringList titles{QString(), QStringLiteral("产品编号"), QStringLiteral("数量"), QStringLiteral("单位"),
-                             QStringLiteral("单价")};
+    const QStringList titles{QString(), QStringLiteral("产品编号"), QStringLiteral("数量"),
+                             QStringLiteral("单位"), QStringLiteral("单价")};
     for (int column = 0; column < EntryColumns; ++column)
         StringGrid7->setCell(column, 0, titles.at(column));
 }
@@ -368,7 +369,8 @@ void FinishedStorePage::Button34Click() {
 }
 
 void FinishedStorePage::Button44Click(bool ask) {
-    if (ask && !ui::askYesNo(QStringLiteral("是否清空这些数据？"), QStringLiteral("询问"), ui::Icon::Question, this))
+    if (ask &&
+        !ui::askYesNo(QStringLiteral("是否清空这些数据？"), QStringLiteral("询问"), ui::Icon::Question, this))
         return;
     for (int row = 1; row < StringGrid7->rowCount(); ++row) {
         StringGrid7->setCell(0, row, QString::number(row));
@@ -438,8 +440,8 @@ void FinishedStorePage::Button37Click() {
             ui::warning(QStringLiteral("仓库号不存在。"), QStringLiteral("入库"), this);
             return;
         }
-        if (!ui::askYesNo(QStringLiteral("现在进行调拨操作，是否继续?"), QStringLiteral("入库"), ui::Icon::Question,
-                          this))
+        if (!ui::askYesNo(QStringLiteral("现在进行调拨操作，是否继续?"), QStringLiteral("入库"),
+                          ui::Icon::Question, this))
             return;
         if (!CheckStoreStock(source, lines)) {
             ui::warning(QStringLiteral("调出仓库库存不足，不能调出。"), QStringLiteral("入库"), this);
@@ -482,7 +484,8 @@ void FinishedStorePage::Button37Click() {
 }
 
 void FinishedStorePage::Button40Click() {
-    if (!ui::askYesNo(QStringLiteral("现在进行出库操作，是否继续?"), QStringLiteral("出库"), ui::Icon::Question, this))
+    if (!ui::askYesNo(QStringLiteral("现在进行出库操作，是否继续?"), QStringLiteral("出库"),
+                      ui::Icon::Question, this))
         return;
     const QList<StoreLine> lines = entryLines();
     if (!ValidateStoreGrid(lines)) {
@@ -535,20 +538,22 @@ void FinishedStorePage::Button38Click() {
         return;
     }
     ui::WaitCursor hourglass;
-    store_->openStock(data_.IBQuery5, DateTimePicker3->date(), DateTimePicker4->date(), Edit7->text().trimmed(),
-                      chosenQueryStore());
+    store_->openStock(data_.IBQuery5, DateTimePicker3->date(), DateTimePicker4->date(),
+                      Edit7->text().trimmed(), chosenQueryStore());
 }
 
 void FinishedStorePage::StoreSlipReport(bool receipts) {
     QStringList lines;
     {
         ui::WaitCursor hourglass;
-        lines = store_->slipReport(receipts, Edit7->text().trimmed(), chosenQueryStore(), ComboBox4->currentText(),
-                                   DateTimePicker3->date(), DateTimePicker4->date());
+        lines =
+            store_->slipReport(receipts, Edit7->text().trimmed(), chosenQueryStore(),
+                               ComboBox4->currentText(), DateTimePicker3->date(), DateTimePicker4->date());
     }
     const QString path = AppFolder::filePath(QStringLiteral("temp.txt"));
     QString error;
-    if (!gbktextfile::replace(path, gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")), &error)) {
+    if (!gbktextfile::replace(path, gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
+                              &error)) {
         ui::error(QStringLiteral("文件保存失败：") + error, {}, this);
         return;
     }

@@ -41,14 +41,14 @@ public:
     ~FinishedStorePage() override;
 
     void TabSheet11Show();
-    void RadioButton3Click(); // 出入库 / 调拨
-    void RadioButton5Click(); // the kind of query
-    void Button37Click();     // 入库, or 调拨 in transfer mode
-    void Button40Click();     // 出库
-    void Button34Click();     // 读取订单数据
+    void RadioButton3Click();            // 出入库 / 调拨
+    void RadioButton5Click();            // the kind of query
+    void Button37Click();                // 入库, or 调拨 in transfer mode
+    void Button40Click();                // 出库
+    void Button34Click();                // 读取订单数据
     void Button44Click(bool ask = true); // 清空
-    void Button38Click();     // 查询
-    void Button39Click();     // 导出到Excel
+    void Button38Click();                // 查询
+    void Button39Click();                // 导出到Excel
     void ListBox7Pick();
 
 private:

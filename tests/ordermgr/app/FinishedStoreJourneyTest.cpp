@@ -39,7 +39,8 @@ protected:
         typeIntoCell(grid, 2, row, quantity);
     }
     int stock(const QString& store) {
-        return stored("select fb_sl from tb_cpzkb where fb_cph = 'CP0012345678901' and fb_ckh = '" + store + "'")
+        return stored("select fb_sl from tb_cpzkb where fb_cph = 'CP0012345678901' and fb_ckh = '" + store +
+                      "'")
             .toInt();
     }
 };

@@ -202,7 +202,8 @@ TEST_F(SettingsPageTest, WarehousesAddedAndDeleted) {
     for (const auto& each : cases) {
         responder.onInput("仓库名称", each.name).once();
         if (each.message != "-")
-            responder.onMessage(each.message.isEmpty() ? "仓库添加成功。" : each.message, ui::Button::Ok).once();
+            responder.onMessage(each.message.isEmpty() ? "仓库添加成功。" : each.message, ui::Button::Ok)
+                .once();
         click("Button42");
     }
     EXPECT_EQ(office.value("select count(*) from CKSDTABLE").toInt(), 2);

@@ -1,11 +1,11 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QItemSelectionModel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,7 +55,9 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    template <class T = QAbstractButton> T* control(const char* name) const { return page->findChild<T*>(name); }
+    template <class T = QAbstractButton> T* control(const char* name) const {
+        return page->findChild<T*>(name);
+    }
     void click(const char* name) {
         auto* target = control(name);
         ASSERT_TRUE(target && target->isEnabled() && target->isVisibleTo(page)) << name;
@@ -79,8 +81,9 @@ protected:
         return value.isNull() ? -1 : value.toInt();
     }
     double stockPrice(const QString& product, const QString& store) {
-        return office.value("select fb_dj from tb_cpzkb where fb_cph = :p and fb_ckh = :s",
-                            {{"p", product}, {"s", store}})
+        return office
+            .value("select fb_dj from tb_cpzkb where fb_cph = :p and fb_ckh = :s",
+                   {{"p", product}, {"s", store}})
             .toDouble();
     }
     int count(const QString& sql) { return office.value("select count(*) from " + sql).toInt(); }
@@ -125,28 +128,129 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
         QList<QStringList> rows; // product, quantity, unit, price; none: the lines of order D1
         QString box;             // the last box shown; empty: none
         QList<Stock> stock;
-        int receipts, issues;    // voucher lines booked by the case
-        QString mark;            // column 0 of row 1, or of row 2 when it starts with "2:"
+        int receipts, issues; // voucher lines booked by the case
+        QString mark;         // column 0 of row 1, or of row 2 when it starts with "2:"
     } cases[] = {
-        {"first receipt of 10", Mode::Receive, "", "A", {{"P1", "10", "个", "8.00"}}, "", {{"P1", "A", 10}}, 1, 0, ""},
-        {"second receipt of 5", Mode::Receive, "", "A", {{"P1", "5", "个", "9.5"}}, "", {{"P1", "A", 15}}, 1, 0, ""},
-        {"receipt into another store", Mode::Receive, "", "A", {{"P2", "10", "个", "3"}}, "", {{"P2", "A", 10}}, 1, 0, ""},
-        {"issue 12 of 10", Mode::Issue, "", "A", {{"P2", "12", "个", "3"}}, "库存不足，不能出库。", {{"P2", "A", 10}}, 0, 0, "缺2"},
-        {"two rows that fit alone only", Mode::Issue, "", "A", {{"P1", "8", "个", "9.5"}, {"P1", "8", "个", "9.5"}},
-         "库存不足，不能出库。", {{"P1", "A", 15}}, 0, 0, "2:缺1"},
-        {"issue of 0", Mode::Issue, "", "A", {{"P1", "0", "个", "9.5"}}, "待入库数据有误，数量或者单价内包含非法字符。",
-         {{"P1", "A", 15}}, 0, 0, "1"},
-        {"issue of a product without stock", Mode::Issue, "", "B", {{"P1", "1", "个", "9.5"}}, "库存不足，不能出库。",
-         {{"P1", "B", -1}}, 0, 0, "缺1"},
-        {"receipt with a price that is no number", Mode::Receive, "", "A", {{"P1", "1", "个", "9,5"}},
-         "待入库数据有误，数量或者单价内包含非法字符。", {{"P1", "A", 15}}, 0, 0, "1"},
-        {"transfer of 5 from A to B", Mode::Transfer, "A", "B", {{"P2", "5", "个", "3"}}, "",
-         {{"P2", "A", 5}, {"P2", "B", 5}}, 1, 1, ""},
-        {"transfer into the same store", Mode::Transfer, "A", "A", {{"P2", "1", "个", "3"}},
-         "调拨操作时两个仓库号不能相同。", {{"P2", "A", 5}}, 0, 0, "1"},
-        {"transfer of more than the source holds", Mode::Transfer, "B", "A", {{"P2", "6", "个", "3"}},
-         "调出仓库库存不足，不能调出。", {{"P2", "A", 5}, {"P2", "B", 5}}, 0, 0, "缺1"},
-        {"issue of the whole stock", Mode::Issue, "", "B", {{"P2", "5", "个", "3"}}, "", {{"P2", "B", 0}}, 0, 1, ""},
+        {"first receipt of 10",
+         Mode::Receive,
+         "",
+         "A",
+         {{"P1", "10", "个", "8.00"}},
+         "",
+         {{"P1", "A", 10}},
+         1,
+         0,
+         ""},
+        {"second receipt of 5",
+         Mode::Receive,
+         "",
+         "A",
+         {{"P1", "5", "个", "9.5"}},
+         "",
+         {{"P1", "A", 15}},
+         1,
+         0,
+         ""},
+        {"receipt into another store",
+         Mode::Receive,
+         "",
+         "A",
+         {{"P2", "10", "个", "3"}},
+         "",
+         {{"P2", "A", 10}},
+         1,
+         0,
+         ""},
+        {"issue 12 of 10",
+         Mode::Issue,
+         "",
+         "A",
+         {{"P2", "12", "个", "3"}},
+         "库存不足，不能出库。",
+         {{"P2", "A", 10}},
+         0,
+         0,
+         "缺2"},
+        {"two rows that fit alone only",
+         Mode::Issue,
+         "",
+         "A",
+         {{"P1", "8", "个", "9.5"}, {"P1", "8", "个", "9.5"}},
+         "库存不足，不能出库。",
+         {{"P1", "A", 15}},
+         0,
+         0,
+         "2:缺1"},
+        {"issue of 0",
+         Mode::Issue,
+         "",
+         "A",
+         {{"P1", "0", "个", "9.5"}},
+         "待入库数据有误，数量或者单价内包含非法字符。",
+         {{"P1", "A", 15}},
+         0,
+         0,
+         "1"},
+        {"issue of a product without stock",
+         Mode::Issue,
+         "",
+         "B",
+         {{"P1", "1", "个", "9.5"}},
+         "库存不足，不能出库。",
+         {{"P1", "B", -1}},
+         0,
+         0,
+         "缺1"},
+        {"receipt with a price that is no number",
+         Mode::Receive,
+         "",
+         "A",
+         {{"P1", "1", "个", "9,5"}},
+         "待入库数据有误，数量或者单价内包含非法字符。",
+         {{"P1", "A", 15}},
+         0,
+         0,
+         "1"},
+        {"transfer of 5 from A to B",
+         Mode::Transfer,
+         "A",
+         "B",
+         {{"P2", "5", "个", "3"}},
+         "",
+         {{"P2", "A", 5}, {"P2", "B", 5}},
+         1,
+         1,
+         ""},
+        {"transfer into the same store",
+         Mode::Transfer,
+         "A",
+         "A",
+         {{"P2", "1", "个", "3"}},
+         "调拨操作时两个仓库号不能相同。",
+         {{"P2", "A", 5}},
+         0,
+         0,
+         "1"},
+        {"transfer of more than the source holds",
+         Mode::Transfer,
+         "B",
+         "A",
+         {{"P2", "6", "个", "3"}},
+         "调出仓库库存不足，不能调出。",
+         {{"P2", "A", 5}, {"P2", "B", 5}},
+         0,
+         0,
+         "缺1"},
+        {"issue of the whole stock",
+         Mode::Issue,
+         "",
+         "B",
+         {{"P2", "5", "个", "3"}},
+         "",
+         {{"P2", "B", 0}},
+         0,
+         1,
+         ""},
         {"receipt of an order's lines", Mode::Receive, "", "B", {}, "", {{"P3", "B", 4}}, 1, 0, ""},
     };
     for (const auto& each : cases) {
@@ -167,7 +271,8 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
             responder.onMessage(each.box, ui::Button::Ok).once();
         const qsizetype shown = responder.shown().size();
         click(each.mode == Mode::Issue ? "Button40" : "Button37");
-        const QString last = responder.shown().size() > shown ? responder.shown().last().request.text : QString();
+        const QString last =
+            responder.shown().size() > shown ? responder.shown().last().request.text : QString();
         const bool confirmed = last.startsWith("是否入库到") || last.startsWith("现在进行");
         EXPECT_EQ(confirmed ? QString() : last, each.box);
         for (const Stock& expected : each.stock)
@@ -186,9 +291,12 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
     // The second receipt overwrote the price; the receipt stamp names the clerk; the order's
     // 12.50 was stored as 12.5 in the voucher and the stock.
     EXPECT_DOUBLE_EQ(stockPrice("P1", "A"), 9.5);
-    EXPECT_EQ(office.value("select fb_rkczr from tb_cpzkb where fb_cph = 'P1' and fb_ckh = 'A'").toString(), "keeper");
-    EXPECT_FALSE(office.value("select fb_zhrksj from tb_cpzkb where fb_cph = 'P1' and fb_ckh = 'A'").isNull());
-    EXPECT_EQ(office.value("select fb_ckczr from tb_cpzkb where fb_cph = 'P2' and fb_ckh = 'B'").toString(), "keeper");
+    EXPECT_EQ(office.value("select fb_rkczr from tb_cpzkb where fb_cph = 'P1' and fb_ckh = 'A'").toString(),
+              "keeper");
+    EXPECT_FALSE(
+        office.value("select fb_zhrksj from tb_cpzkb where fb_cph = 'P1' and fb_ckh = 'A'").isNull());
+    EXPECT_EQ(office.value("select fb_ckczr from tb_cpzkb where fb_cph = 'P2' and fb_ckh = 'B'").toString(),
+              "keeper");
     EXPECT_DOUBLE_EQ(office.value("select fb_dj from tb_cpcrkb where fb_cph = 'P3'").toDouble(), 12.5);
     EXPECT_EQ(office.value("select fb_ddh from tb_cpcrkb where fb_cph = 'P3'").toString().trimmed(), "D1");
     EXPECT_DOUBLE_EQ(stockPrice("P3", "B"), 12.5);
@@ -201,8 +309,14 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
     for (int index = 0; index < receipts.size(); ++index)
         EXPECT_EQ(receipts.at(index), today + QString::number(index + 1).rightJustified(4, '0'));
     EXPECT_EQ(vouchers("tb_cpcckb", "fb_ckdh"), (QStringList{today + "0001", today + "0002"}));
-    EXPECT_EQ(office.value("select fb_ckh from tb_cpcckb where fb_ckdh = :n", {{"n", today + "0001"}}).toString().trimmed(), "A");
-    EXPECT_EQ(office.value("select fb_ckh from tb_cpcrkb where fb_rkdh = :n", {{"n", today + "0004"}}).toString().trimmed(), "B");
+    EXPECT_EQ(office.value("select fb_ckh from tb_cpcckb where fb_ckdh = :n", {{"n", today + "0001"}})
+                  .toString()
+                  .trimmed(),
+              "A");
+    EXPECT_EQ(office.value("select fb_ckh from tb_cpcrkb where fb_rkdh = :n", {{"n", today + "0004"}})
+                  .toString()
+                  .trimmed(),
+              "B");
 }
 
 // A transfer whose receipt half fails books nothing in either store, shows the database's own
@@ -364,7 +478,8 @@ TEST_F(FinishedStorePageTest, StockListAndVoucherReport) {
     ASSERT_GE(lines.size(), 9) << lines.join('\n').toStdString();
     EXPECT_EQ(lines.at(0), "入库单查询");
     EXPECT_EQ(lines.at(1), "查询仓库号：全部仓库");
-    EXPECT_EQ(lines.at(5), "出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
+    EXPECT_EQ(lines.at(5),
+              "出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
     const QString today = office.data.GetServerDate().toString("yyyyMMdd");
     EXPECT_EQ(lines.at(6), today + "0001\t\tP1\t4\t个\t2.50\t" + QDate::currentDate().toString("yyyy-MM-dd") +
                                "\tA\tkeeper");

@@ -16,8 +16,8 @@ namespace {
 // A folder the server may write.
 QString serverFolder() {
     static QTemporaryDir dir;
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                          QFile::WriteOther | QFile::ExeOther);
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     return dir.path();
 }
 
@@ -46,7 +46,7 @@ QStringList issueAtTheSameMoment(const QString& file, qint64 moment) {
         EXPECT_NE(booking.outcome, FinishedStore::Outcome::Failed) << booking.error.toStdString();
         outcomes << lines.first().product + ' ' +
                         (booking.outcome == FinishedStore::Outcome::Booked ? "booked " + booking.issueNo
-                                                                            : QStringLiteral("short"));
+                                                                           : QStringLiteral("short"));
     }
     return outcomes;
 }
@@ -66,7 +66,8 @@ int scalar(db::Transaction& transaction, const QString& sql) {
 TEST(FinishedStoreServer, TwoWorkstationsIssueFromOneStock) {
     if (TestOffice::serverAddress().isEmpty())
         GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
-    const QString file = serverFolder() + "/store.fdb";
+    static int run = 0;
+    const QString file = serverFolder() + QStringLiteral("/store%1.fdb").arg(++run);
     dbsetup::createDatabase(TestOffice::serverParams(file), dbsetup::Kind::Main, sourceSchemaFolder());
     db::Attachment database;
     database.open(TestOffice::serverParams(file));
