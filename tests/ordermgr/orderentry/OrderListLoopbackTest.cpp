@@ -50,7 +50,7 @@ TEST(SecondCopy, ShowsItsOrderList) {
     ASSERT_TRUE(list);
     reportLine("ready");
 
-    QString last;
+    QString last = QStringLiteral("<nothing yet>");
     qsizetype boxes = 0;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -124,7 +124,7 @@ TEST_F(OrderListLoopbackTest, HeaderChangesReachTheOtherCopysList) {
 
     type(5, 1, "B7");
     click("SpeedButton11");
-    EXPECT_EQ(secondOut.waitLine("list"), "list L1||B7");
+    EXPECT_EQ(secondOut.waitLine("list"), "list L1|等待确认|B7");
 
     form->TabSheet2->findChild<QAction*>("N59")->trigger();
     EXPECT_EQ(secondOut.waitLine("list"), "list L1|客户确认|B7");
