@@ -263,6 +263,7 @@ void setUpRecords(TForm1& form) {
 
     auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.PopupMenu1);
     printMenu->setObjectName("PrintMenu");
+    printMenu->menuAction()->setObjectName("PrintMenu");
     QAction* N55 = printMenu->addAction(QStringLiteral("预览和打印当前"));
     N55->setObjectName("N55");
     QObject::connect(N55, &QAction::triggered, &form, guarded(&N55Click));
