@@ -256,8 +256,9 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     connect(Button23, &QPushButton::clicked, this, guardedSlot([this] { Button23Click(); }));
     connect(DBGridEh12, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { DBGridEh12CellClick(DBGridEh12->column(index.column())); });
-    connect(DBGridEh12, &QAbstractItemView::doubleClicked, this,
-            guardedSlot<const QModelIndex&>([this](const QModelIndex& index) { DBGridEh12DblClick(index); }));
+    // The double-click's cell is the current one: its press made it so.
+    connect(DBGridEh12, &grid::DataGrid::enlargeRequested, this,
+            guardedSlot([this] { DBGridEh12DblClick(DBGridEh12->currentIndex()); }));
     connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(Button28, &QPushButton::clicked, this, [this] { Button28Click(); });
 }
@@ -427,7 +428,7 @@ void WarehousePage::DBGridEh12CellClick(const grid::DataGridColumn* column) {
 
 void WarehousePage::DBGridEh12DblClick(const QModelIndex& index) {
     const grid::DataGridColumn* column = DBGridEh12->column(index.column());
-    if (!column || !column->pictures() || !store_ || !store_->ljxxQuery10.isOpen())
+    if (!index.isValid() || !column || !column->pictures() || !store_ || !store_->ljxxQuery10.isOpen())
         return;
     const QString code = store_->ljxxQuery10.value(index.row(), QStringLiteral("pjbh")).toString();
     const QString file = stockPictureFile(code);

@@ -138,8 +138,10 @@ const std::vector<Line>& census() {
         {"PartStatisticsEntry1", "配件资料", "Edit44", Expect::Routine, "物料总数为："},
         {"PartStatisticsEntry2", "配件资料", "Edit44", Expect::Routine, "物料分类统计为："},
         {"PartStatisticsEntry3", "配件资料", "Edit44", Expect::Routine, "物料分类统计为："},
-        {"PartStatisticsEntry4", "配件资料", "Edit44", Expect::NotBuilt},
-        {"PartStatisticsEntry5", "配件资料", "Edit44", Expect::NotBuilt},
+        {"PartStatisticsEntry4", "配件资料", "Edit44", Expect::Routine},
+        {"PartStatisticsEntry5", "配件资料", "Edit44", Expect::Routine},
+        // Straight after the page is shown (today's list, empty here).
+        {"N153", "配件仓库", "DBGridEh12", Expect::Routine},
         {"SampleStatisticsEntry1", "产品资料", "Edit69", Expect::Routine, "样品总数为：1 款。"},
         {"SampleStatisticsEntry2", "产品资料", "Edit69", Expect::Routine, "样品分类统计为："},
         {"SampleStatisticsEntry3", "产品资料", "Edit69", Expect::Routine, "样品分类统计为："},
@@ -205,13 +207,17 @@ const std::vector<Line>& census() {
         {"N107", "配件仓库", "DBGridEh12", Expect::Routine, "该报表模块不存在！"},
         // The withheld-stock conversion of the warehouse page.
         {"N158", "配件仓库", "DBGridEh12", Expect::Routine, "预扣转存"},
-        // The label menu: each printer kind opens the label form, which needs the office's
-        // Zebra template (a fresh test office has none, and the user is told which file).
+        // The stock list's tools.
+        {"N152", "配件仓库", "DBGridEh12", Expect::Routine},
+        {"N87", "配件仓库", "DBGridEh12", Expect::Routine, "输入认证码："},
+        {"N131", "配件仓库", "DBGridEh12", Expect::Routine, "导出数据"},
+        // The label menu: each printer kind opens the label form with the Zebra template a new
+        // office gets.
         {"LabelMenu", "产品资料", "", Expect::Submenu},
-        {"N100", "产品资料", "", Expect::Routine, "codemob.mob"},
-        {"SC1", "产品资料", "", Expect::Routine, "codemob.mob"},
-        {"N161", "产品资料", "", Expect::Routine, "codemob.mob"},
-        {"N162", "产品资料", "", Expect::Routine, "codemob.mob"},
+        {"N100", "产品资料", "", Expect::Routine, "打印条码 V 2.0"},
+        {"SC1", "产品资料", "", Expect::Routine, "打印条码 V 2.0"},
+        {"N161", "产品资料", "", Expect::Routine, "打印条码 V 2.0"},
+        {"N162", "产品资料", "", Expect::Routine, "打印条码 V 2.0"},
         // The file, tools and help menus, and the report templates and typed SQL of the extras.
         {"FileMenu", "产品资料", "", Expect::Submenu},
         {"N12", "产品资料", "", Expect::Routine, "该模块没有安装！"},
@@ -246,6 +252,10 @@ protected:
                 "values('P1','扣','AB','CD','个',1,2.5,'开放')");
         execute("insert into bombiao(id,cpbh,mingc,lbie,jlz) values(1,'C1','发夹','开放','admin')");
         execute("insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danjia,cben) values(1,'C1','P1','扣',2,2.5,5)");
+        // Two stock records of the part, under its safety stock and one under its reorder point.
+        execute("update ljxinxib set aqcl=5, bhd=1 where ljbh='P1'");
+        execute("insert into ljckb(pjbh,pjpm,shul) values('P1','扣',1)");
+        execute("insert into ljckb(pjbh,pjpm,shul) values('P1','扣',3)");
     }
 
     // Every entry of the main menu, the toolbar and the context menus, through their submenus.
