@@ -1,6 +1,7 @@
 #include "partsneed/PartsComparison.h"
 
 #include <QHash>
+#include <cmath>
 
 #include "DisplayFormat.h"
 #include "Gbk.h"
@@ -13,7 +14,7 @@ const QString NumberMask = QStringLiteral("0.##");
 
 // A need or stock as the comparison shows and adds it: to two places.
 double shown(double value) {
-    return number(value).toDouble();
+    return std::round(value * 100) / 100;
 }
 
 QString oneLine(QString description) {

@@ -39,7 +39,7 @@ struct PartsNeedInput {
 
 // The reads of the purchased-parts comparison: the transferred orders, and for the chosen orders
 // their lines, the parts of those lines and the stock of those parts. The orders are bound
-// parameters; the lines, parts and stock are one query each whatever the number of lines.
+// parameter; the lines, parts and stock are one query each whatever the number of lines.
 class PartsNeedStore {
 public:
     explicit PartsNeedStore(db::Transaction& transaction);
@@ -53,11 +53,12 @@ public:
     // plans.
     static QString partsKey(PartsSource source, const QString& order, const QString& product);
 
-    // Orders bound in one statement; a longer selection is read in several rounds of this many.
+    // Orders bound in one statement at most; a longer selection is read in several rounds.
     static constexpr int OrdersPerRound = 500;
 
 private:
-    void readRound(const QStringList& orders, PartsSource source, PartsNeedInput& input);
+    // chosen: the orders as one text, each padded to the width of an order number.
+    void readRound(const QString& chosen, PartsSource source, PartsNeedInput& input);
 
     db::Transaction& transaction_;
 };
