@@ -173,7 +173,9 @@ QStringList pageLines(db::Transaction& transaction, const Request& request) {
     // The page's code page, so the browser reads its GBK bytes right.
     lines << QStringLiteral("<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\">");
     lines << QStringLiteral("<h1 align= center>") + QString::fromUtf8(look.title) + QStringLiteral("</h1>");
-    lines << QStringLiteral("<h5 align= centr>") + QString::fromUtf8(look.before).arg(html(party)) +
+    QString before = QString::fromUtf8(look.before);
+    before.replace(QStringLiteral("%1"), html(party));
+    lines << QStringLiteral("<h5 align= centr>") + before +
                  displayformat::formatDate(request.start) + QStringLiteral(" 到 ") +
                  displayformat::formatDate(request.end) + QString::fromUtf8(look.after);
     lines << QStringLiteral("<table align=center border>");
