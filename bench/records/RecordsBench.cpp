@@ -50,7 +50,8 @@ struct Fixture {
 
 QStringList subject(Fixture& f) {
     db::Transaction transaction(f.database, db::Transaction::Mode::ReadOnly);
-    QStringList lines = periodreports::pageLines(transaction, {periodreports::List::ReceiptDetails, First, Last});
+    QStringList lines =
+        periodreports::pageLines(transaction, {periodreports::List::ReceiptDetails, First, Last});
     transaction.commit();
     return lines;
 }
@@ -62,10 +63,11 @@ QStringList bareLoop(Fixture& f) {
     QStringList lines;
     lines << "<meta http-equiv=Content-Type content=\"text/html; charset=gb2312\">"
           << "<h1 align= center>入库明细</h1>"
-          << "<h5 align= centr>入库在时段" + displayformat::formatDate(First) + " 到 " + displayformat::formatDate(Last) +
-                 "之间的清单</h5>"
+          << "<h5 align= centr>入库在时段" + displayformat::formatDate(First) + " 到 " +
+                 displayformat::formatDate(Last) + "之间的清单</h5>"
           << "<table align=center border>"
-          << "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名</th><th>数量</th><th>单位</th><th>单价</th><th>"
+          << "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名</th><th>数量</th><th>单位</"
+             "th><th>单价</th><th>"
              "小计</th><th>入库人</th><th>摘要</th>";
     db::Statement s(transaction, periodreports::sqlOf(periodreports::List::ReceiptDetails));
     s.setParam("kh1", First);
@@ -75,14 +77,16 @@ QStringList bareLoop(Fixture& f) {
     while (s.next()) {
         const double amount = s.value(5).toDouble();
         sum += amount;
-        lines << "<tr><td>" + displayformat::formatDate(s.value(1).toDate()) + "</td><td>" + html(s.value(0).toString()) +
-                     "</td><td>" + html(s.value(7).toString()) + "</td><td>" + html(s.value(8).toString()) +
-                     "</td><td>" + displayformat::formatNumber(s.value(2).toDouble(), "0.##") + "</td><td>" +
+        lines << "<tr><td>" + displayformat::formatDate(s.value(1).toDate()) + "</td><td>" +
+                     html(s.value(0).toString()) + "</td><td>" + html(s.value(7).toString()) + "</td><td>" +
+                     html(s.value(8).toString()) + "</td><td>" +
+                     displayformat::formatNumber(s.value(2).toDouble(), "0.##") + "</td><td>" +
                      html(s.value(3).toString()) + "</td><td>" +
                      displayformat::formatNumber(s.value(4).toDouble(), "0.####") + "</td><td>" +
                      displayformat::formatNumber(amount, "0.##") + "</td><td>" + html(s.value(6).toString()) +
-                     (amount < 0 ? "</td><td><font color=red> 退货 " + html(s.value(9).toString()) + "</font></td>"
-                                 : "</td><td> " + html(s.value(9).toString()) + " </td>");
+                     (amount < 0
+                          ? "</td><td><font color=red> 退货 " + html(s.value(9).toString()) + "</font></td>"
+                          : "</td><td> " + html(s.value(9).toString()) + " </td>");
     }
     s.close();
     transaction.commit();

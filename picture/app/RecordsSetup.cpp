@@ -58,8 +58,9 @@ void openPeriodWindow(TForm1& form, Ttimeoption::Kind kind) {
     if (kind == Ttimeoption::Kind::Issues)
         window.ReportParty = warehouse.ComboBox17->currentText();
     else
-        window.ReportParty = !warehouse.Edit87->text().isEmpty() ? warehouse.Edit87->text()
-                                                                  : stockRowField(form, QStringLiteral("gysbh"));
+        window.ReportParty = !warehouse.Edit87->text().isEmpty()
+                                 ? warehouse.Edit87->text()
+                                 : stockRowField(form, QStringLiteral("gysbh"));
     window.exec();
 }
 
@@ -160,19 +161,22 @@ void N59Click(TForm1& form) {
 void N129Click(TForm1& form) {
     QString code = stockRowField(form, QStringLiteral("pjbh"));
     if (code.isEmpty()) {
-        code = ui::inputText(QStringLiteral("输入编号"), QStringLiteral("请输入一个配件编号：    ")).value_or(QString());
+        code = ui::inputText(QStringLiteral("输入编号"), QStringLiteral("请输入一个配件编号：    "))
+                   .value_or(QString());
         if (code.isEmpty())
             return;
     }
     const QDate today = QDate::currentDate();
-    const QString startText = ui::inputText(QStringLiteral("输入月份"), QStringLiteral("请输入起始月份,保留空则退出：    "),
-                                            stockcard::presetStartMonth(today))
-                                  .value_or(QString());
+    const QString startText =
+        ui::inputText(QStringLiteral("输入月份"), QStringLiteral("请输入起始月份,保留空则退出：    "),
+                      stockcard::presetStartMonth(today))
+            .value_or(QString());
     if (startText.isEmpty())
         return;
-    const QString endText = ui::inputText(QStringLiteral("输入月份"), QStringLiteral("请输入结束月份,保留空则退出：  "),
-                                          stockcard::presetEndMonth(today))
-                                .value_or(QString());
+    const QString endText =
+        ui::inputText(QStringLiteral("输入月份"), QStringLiteral("请输入结束月份,保留空则退出：  "),
+                      stockcard::presetEndMonth(today))
+            .value_or(QString());
     if (endText.isEmpty())
         return;
     const std::optional<QDate> first = stockcard::parseMonth(startText);
@@ -221,8 +225,9 @@ void N55Click(TForm1& form) {
     QStringList lines = recordprint::head();
     const int area = form.WorkArea;
     if (area == workAreaOf(Page::Products)) {
-        const std::optional<recordprint::Quantity> quantity = recordprint::readQuantity(ui::inputText(
-            QStringLiteral("同步统计：请输入要统计的数量   "), QStringLiteral("请输入数量：    "), QStringLiteral("1")));
+        const std::optional<recordprint::Quantity> quantity =
+            recordprint::readQuantity(ui::inputText(QStringLiteral("同步统计：请输入要统计的数量   "),
+                                                    QStringLiteral("请输入数量：    "), QStringLiteral("1")));
         if (!quantity)
             return;
         const bool costRight = form.Login && form.Login->rights().kkan;

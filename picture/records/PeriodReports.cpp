@@ -10,7 +10,14 @@ namespace {
 
 using reportpage::html;
 
-enum class Rows { Documents, DocumentsWithApplicant, Details, TimeDetails, TimeDetailsWithApplicant, Summary };
+enum class Rows {
+    Documents,
+    DocumentsWithApplicant,
+    Details,
+    TimeDetails,
+    TimeDetailsWithApplicant,
+    Summary
+};
 
 struct ListLook {
     List list;
@@ -31,7 +38,8 @@ const char* const SummaryHeader = "<tr><th>类名</th><th>单位</th><th>数量<
 
 const ListLook Looks[] = {
     {List::ReceiptsBySupplier, "单个供应商入库清单", "供应商：%1 在时段", "之间的入库清单</h5>",
-     "select rkdh,max(rkrq),sum(rkxj),max(RKBZ) from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and gysbh= cast(:party as varchar(255)) "
+     "select rkdh,max(rkrq),sum(rkxj),max(RKBZ) from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and gysbh= "
+     "cast(:party as varchar(255)) "
      "group by rkdh order by 2",
      DocumentHeader, Rows::Documents},
     {List::Receipts, "入库清单", "入库在时段", "之间的清单</h5>",
@@ -39,55 +47,70 @@ const ListLook Looks[] = {
      "order by 2",
      DocumentHeader, Rows::Documents},
     {List::IssuesByDepartment, "单个部门出库清单", "部门：%1 在时段", "之间的出库清单</h5>",
-     "select ckdh,max(ckrq),sum(ckxj),max(CKBZ) from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and slbm= cast(:party as varchar(255)) "
+     "select ckdh,max(ckrq),sum(ckxj),max(CKBZ) from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and slbm= "
+     "cast(:party as varchar(255)) "
      "group by ckdh order by 2",
      DocumentHeader, Rows::Documents},
     {List::Issues, "出库清单", "出库在时段", "之间的清单</h5>",
-     "select ckdh,max(ckrq),sum(ckxj),max(SLBM),max(CKBZ) from ckckb where ckrq >= :kh1 and ckrq<= :kh2  group by "
+     "select ckdh,max(ckrq),sum(ckxj),max(SLBM),max(CKBZ) from ckckb where ckrq >= :kh1 and ckrq<= :kh2  "
+     "group by "
      "ckdh order by 2",
-     "<tr><th>日期</th><th>单号</th><th>本单小计</th><th>申领人</th><th>摘要</th>", Rows::DocumentsWithApplicant},
+     "<tr><th>日期</th><th>单号</th><th>本单小计</th><th>申领人</th><th>摘要</th>",
+     Rows::DocumentsWithApplicant},
     {List::ReceiptsOfPart, "单个配件入库清单", "配件编号：%1 在时段", "之间的入库清单</h5>",
-     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkbz from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and rkcpbh= cast(:party as varchar(255)) "
+     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkbz from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and rkcpbh= "
+     "cast(:party as varchar(255)) "
      "order by rkrq",
      ReceiptDetailHeader, Rows::Details},
     {List::ReceiptDetailsBySupplier, "供应商入库详细单", "供应商：%1 在时段", "之间的入库清单</h5>",
-     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkcpbh from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and gysbh= cast(:party as varchar(255)) "
+     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkcpbh from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and gysbh= "
+     "cast(:party as varchar(255)) "
      "order by rkrq",
      ReceiptDetailHeader, Rows::Details},
     {List::IssuesOfPart, "单个配件出库详细清单", "配件：%1 在时段", "之间的出库清单</h5>",
-     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckbz from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and ckcpbh= cast(:party as varchar(255)) "
+     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckbz from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and ckcpbh= "
+     "cast(:party as varchar(255)) "
      "order by ckrq",
      IssueDetailHeader, Rows::Details},
     {List::IssueDetailsByDepartment, "单个部门出库详细清单", "部门：%1 在时段", "之间的出库清单</h5>",
-     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckcpbh from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and slbm= cast(:party as varchar(255)) "
+     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckcpbh from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and slbm= "
+     "cast(:party as varchar(255)) "
      "order by ckrq",
      IssueDetailHeader, Rows::Details},
     {List::ReceiptDetails, "入库明细", "入库在时段", "之间的清单</h5>",
-     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkz,rkcpbh,rkcpm,RKBZ from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 "
+     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkz,rkcpbh,rkcpm,RKBZ from ckrkb where rkrq >= :kh1 and rkrq<= "
+     ":kh2 "
      "order by rkrq",
-     "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名</th><th>数量</th><th>单位</th><th>单价</th><th>"
+     "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名</th><th>数量</th><th>单位</th><th>单价</"
+     "th><th>"
      "小计</th><th>入库人</th><th>摘要</th>",
      Rows::TimeDetails},
     {List::IssueDetails, "出库明细", "出库在时段", "之间的清单</h5>",
-     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckz,ckcpbh,ckcpm,slbm,CKBZ from ckckb where ckrq >= :kh1 and ckrq<= :kh2 "
+     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckz,ckcpbh,ckcpm,slbm,CKBZ from ckckb where ckrq >= :kh1 and "
+     "ckrq<= :kh2 "
      "order by ckrq",
-     "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名称</th><th>数量</th><th>单位</th><th>单价</th><th>"
+     "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名称</th><th>数量</th><th>单位</th><th>单价</"
+     "th><th>"
      "小计</th><th>出库人</th><th>申领人</th><th>摘要</th>",
      Rows::TimeDetailsWithApplicant},
     {List::IssuesByClass, "出库按大类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(cksl),max(ckdw),avg(ckdj),sum(ckxj),leib from ckckb where ckrq >= :kh1 and ckrq<= :kh2  group by "
+     "select sum(cksl),max(ckdw),avg(ckdj),sum(ckxj),leib from ckckb where ckrq >= :kh1 and ckrq<= :kh2  "
+     "group by "
      "leib",
      SummaryHeader, Rows::Summary},
     {List::IssuesBySubclass, "出库按子类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(cksl),max(ckdw),avg(ckdj),sum(ckxj),zlei from ckckb where ckrq >= :kh1 and ckrq<= :kh2  group by "
+     "select sum(cksl),max(ckdw),avg(ckdj),sum(ckxj),zlei from ckckb where ckrq >= :kh1 and ckrq<= :kh2  "
+     "group by "
      "zlei",
      SummaryHeader, Rows::Summary},
     {List::ReceiptsByClass, "入库按大类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(rksl),max(rkdw),avg(rkdj),sum(rkxj),leib from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  group by "
+     "select sum(rksl),max(rkdw),avg(rkdj),sum(rkxj),leib from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  "
+     "group by "
      "leib",
      SummaryHeader, Rows::Summary},
     {List::ReceiptsBySubclass, "入库按子类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(rksl),max(rkdw),avg(rkdj),sum(rkxj),zlei from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  group by "
+     "select sum(rksl),max(rkdw),avg(rkdj),sum(rkxj),zlei from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  "
+     "group by "
      "zlei",
      SummaryHeader, Rows::Summary},
 };
@@ -108,7 +131,8 @@ QString date(const QVariant& value) {
 }
 
 // The remark cell with the separator before it: a return in red with "退货".
-QString remarkCell(const QVariant& remark, bool isReturn, const QString& closing = QStringLiteral("</font></td>")) {
+QString remarkCell(const QVariant& remark, bool isReturn,
+                   const QString& closing = QStringLiteral("</font></td>")) {
     if (isReturn)
         return QStringLiteral("</td><td><font color=red> 退货 ") + html(remark.toString()) + closing;
     return QStringLiteral("</td><td> ") + html(remark.toString()) + QStringLiteral(" </td>");
@@ -124,8 +148,8 @@ QString rowOf(const db::Statement& s, const ListLook& look, double* amount) {
     switch (look.rows) {
     case Rows::Documents: {
         *amount = v(2).toDouble();
-        const QString closing =
-            look.list == List::ReceiptsBySupplier ? QStringLiteral(" </font></td>") : QStringLiteral("</font></td>");
+        const QString closing = look.list == List::ReceiptsBySupplier ? QStringLiteral(" </font></td>")
+                                                                      : QStringLiteral("</font></td>");
         return QStringLiteral("<tr><td>") + date(v(1)) + QStringLiteral("</td><td>") + html(v(0).toString()) +
                QStringLiteral("</td><td>") + number(v(2), "0.##") + remarkCell(v(3), *amount < 0, closing);
     }
@@ -141,9 +165,10 @@ QString rowOf(const db::Statement& s, const ListLook& look, double* amount) {
     case Rows::TimeDetails:
     case Rows::TimeDetailsWithApplicant: {
         *amount = v(5).toDouble();
-        QStringList cells{date(v(1)),           html(v(0).toString()),  html(v(7).toString()),
-                          html(v(8).toString()), number(v(2), "0.##"),   html(v(3).toString()),
-                          number(v(4), "0.####"), number(v(5), "0.##"), html(v(6).toString())};
+        QStringList cells{
+            date(v(1)),           html(v(0).toString()), html(v(7).toString()),  html(v(8).toString()),
+            number(v(2), "0.##"), html(v(3).toString()), number(v(4), "0.####"), number(v(5), "0.##"),
+            html(v(6).toString())};
         int remark = 9;
         if (look.rows == Rows::TimeDetailsWithApplicant)
             cells << html(v(remark++).toString());
@@ -152,8 +177,8 @@ QString rowOf(const db::Statement& s, const ListLook& look, double* amount) {
     }
     case Rows::Summary:
         *amount = v(3).toDouble();
-        return row({html(v(4).toString()), html(v(1).toString()), number(v(0), "0.##"), number(v(2), "0.0000"),
-                    number(v(3), "0.00")});
+        return row({html(v(4).toString()), html(v(1).toString()), number(v(0), "0.##"),
+                    number(v(2), "0.0000"), number(v(3), "0.00")});
     }
     return {};
 }
@@ -175,9 +200,9 @@ QStringList pageLines(db::Transaction& transaction, const Request& request) {
     lines << QStringLiteral("<h1 align= center>") + QString::fromUtf8(look.title) + QStringLiteral("</h1>");
     QString before = QString::fromUtf8(look.before);
     before.replace(QStringLiteral("%1"), html(party));
-    lines << QStringLiteral("<h5 align= centr>") + before +
-                 displayformat::formatDate(request.start) + QStringLiteral(" 到 ") +
-                 displayformat::formatDate(request.end) + QString::fromUtf8(look.after);
+    lines << QStringLiteral("<h5 align= centr>") + before + displayformat::formatDate(request.start) +
+                 QStringLiteral(" 到 ") + displayformat::formatDate(request.end) +
+                 QString::fromUtf8(look.after);
     lines << QStringLiteral("<table align=center border>");
     lines << QString::fromUtf8(look.header);
 

@@ -12,11 +12,13 @@ namespace {
 
 using reportpage::html;
 
-const QString TableStart = QStringLiteral("<table style=\"WORD-BREAK: break-all; BORDER-COLLAPSE: collapse\" "
-                                          "width=710 border=1 cellspacing=0 cellpadding=0 borderColor=\"#A8A8A8\">");
+const QString TableStart =
+    QStringLiteral("<table style=\"WORD-BREAK: break-all; BORDER-COLLAPSE: collapse\" "
+                   "width=710 border=1 cellspacing=0 cellpadding=0 borderColor=\"#A8A8A8\">");
 
 QString image(const QString& file, int width) {
-    const QString source = file.isEmpty() ? QString() : QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
+    const QString source =
+        file.isEmpty() ? QString() : QString::fromLatin1(QUrl::fromLocalFile(file).toEncoded());
     return QStringLiteral("<img src=\"") + source.toHtmlEscaped() + QStringLiteral("\" width=") +
            QString::number(width) + QStringLiteral(">");
 }
@@ -33,7 +35,8 @@ QString valueRow(const QStringList& values) {
     QStringList escaped;
     for (const QString& value : values)
         escaped << html(value);
-    return QStringLiteral("<tr><td>") + escaped.join(QStringLiteral("</td><td>")) + QStringLiteral("</td></tr>");
+    return QStringLiteral("<tr><td>") + escaped.join(QStringLiteral("</td><td>")) +
+           QStringLiteral("</td></tr>");
 }
 
 } // namespace
@@ -52,9 +55,10 @@ std::optional<Quantity> readQuantity(const std::optional<QString>& answer) {
 }
 
 QStringList head() {
-    return {QStringLiteral("<HTML><HEAD><TITLE>打印</TITLE><meta http-equiv=Content-Type content=\"text/html; "
-                           "charset=gb2312\"></HEAD><BODY>"),
-            TableStart};
+    return {
+        QStringLiteral("<HTML><HEAD><TITLE>打印</TITLE><meta http-equiv=Content-Type content=\"text/html; "
+                       "charset=gb2312\"></HEAD><BODY>"),
+        TableStart};
 }
 
 QStringList tail() {
@@ -65,7 +69,8 @@ QStringList productRows(const Product& product, const Quantity& quantity, bool c
     const int n = quantity.n;
     QStringList lines;
     lines << QStringLiteral("<tr><td>编号</td><td>名称</td><td>条码价</td><td>说明</td> </tr>");
-    lines << QStringLiteral("<tr><td>") + html(product.code) << QStringLiteral("</td><td>") + html(product.name)
+    lines << QStringLiteral("<tr><td>") + html(product.code)
+          << QStringLiteral("</td><td>") + html(product.name)
           << QStringLiteral("</td><td>") + html(product.barcodePrice)
           << QStringLiteral("</td><td>") + html(product.remark) << QStringLiteral("</td> </tr>");
     const double totalCost = product.totalCost.trimmed().toDouble();
@@ -74,26 +79,33 @@ QStringList productRows(const Product& product, const Quantity& quantity, bool c
                  image(product.picture, 320) + QStringLiteral("</td></tr>");
 
     lines << QStringLiteral("</table>") + TableStart +
-                 QStringLiteral("<tr><td>图片</td><td>配件编号</td><td>名称</td><td>规格</td><td>数量</td><td>单位</"
-                                "td><td>单价</td><td>总量</td><td>总额</td> </tr>");
+                 QStringLiteral(
+                     "<tr><td>图片</td><td>配件编号</td><td>名称</td><td>规格</td><td>数量</td><td>单位</"
+                     "td><td>单价</td><td>总量</td><td>总额</td> </tr>");
     for (const PartLine& line : product.parts) {
         const double whole = std::round(line.quantity);
         lines << QStringLiteral("<tr><td>") + image(line.picture, 120) + QStringLiteral("</td><td>") +
-                     QStringList{html(line.code), html(line.name), html(line.specification), plain(line.quantity),
-                                 html(line.unit), CostOrHidden(plain(line.price), costRight), plain(whole * n),
-                                 CostOrHidden(money(whole * line.price * n), costRight)}
+                     QStringList{
+                         html(line.code),          html(line.name),
+                         html(line.specification), plain(line.quantity),
+                         html(line.unit),          CostOrHidden(plain(line.price), costRight),
+                         plain(whole * n),         CostOrHidden(money(whole * line.price * n), costRight)}
                          .join(QStringLiteral("</td><td>")) +
                      QStringLiteral("</td> </tr>");
     }
 
     lines << QStringLiteral("</table>") + TableStart +
-                 QStringLiteral("<tr><td>工序名称</td><td>工价</td><td>总价</td><td>耗时（分钟）</td><td>总时间（分钟）"
-                                "</td><td>工序注意事项</td></tr>");
+                 QStringLiteral(
+                     "<tr><td>工序名称</td><td>工价</td><td>总价</td><td>耗时（分钟）</td><td>总时间（分钟）"
+                     "</td><td>工序注意事项</td></tr>");
     for (const ProcessLine& line : product.processes)
         lines << QStringLiteral("<tr><td>") +
-                     QStringList{html(line.name), CostOrHidden(plain(line.price), costRight),
-                                 CostOrHidden(money(line.price * n), costRight), QString::number(line.minutes),
-                                 QString::number(qint64(line.minutes) * n), html(line.notes)}
+                     QStringList{html(line.name),
+                                 CostOrHidden(plain(line.price), costRight),
+                                 CostOrHidden(money(line.price * n), costRight),
+                                 QString::number(line.minutes),
+                                 QString::number(qint64(line.minutes) * n),
+                                 html(line.notes)}
                          .join(QStringLiteral("</td><td>")) +
                      QStringLiteral("</td></tr>");
     return lines;
@@ -101,11 +113,13 @@ QStringList productRows(const Product& product, const Quantity& quantity, bool c
 
 QStringList supplierRows(const Supplier& s) {
     QStringList lines;
-    lines << QStringLiteral("<tr><td>供应商编号</td><td>") + html(s.code) + QStringLiteral("</td><td>姓名</td><td>") +
-                 html(s.contact) + QStringLiteral("</td><td>公司名</td><td>") + html(s.company) +
+    lines << QStringLiteral("<tr><td>供应商编号</td><td>") + html(s.code) +
+                 QStringLiteral("</td><td>姓名</td><td>") + html(s.contact) +
+                 QStringLiteral("</td><td>公司名</td><td>") + html(s.company) +
                  QStringLiteral("</td><td>国家</td><td>") + html(s.country) + QStringLiteral("</td> </tr>");
-    lines << QStringLiteral("<tr><td>手机</td><td>") + html(s.mobile) + QStringLiteral("</td><td>电话</td><td>") +
-                 html(s.telephone) + QStringLiteral("</td><td>电邮</td><td>") + html(s.mail) +
+    lines << QStringLiteral("<tr><td>手机</td><td>") + html(s.mobile) +
+                 QStringLiteral("</td><td>电话</td><td>") + html(s.telephone) +
+                 QStringLiteral("</td><td>电邮</td><td>") + html(s.mail) +
                  QStringLiteral("</td><td>传真</td><td>") + html(s.fax) + QStringLiteral("</td> </tr>");
     const std::pair<const char*, const QString*> spans[] = {{"网址", &s.web},
                                                             {"公司地址", &s.address},
@@ -113,14 +127,14 @@ QStringList supplierRows(const Supplier& s) {
                                                             {"货物列表", &s.goods},
                                                             {"备注", &s.remark}};
     for (const auto& [caption, value] : spans)
-        lines << QStringLiteral("<tr><td>") + QString::fromUtf8(caption) + QStringLiteral("</td><td colspan=\"7\">") +
-                     html(*value) + QStringLiteral("</td> </tr>");
+        lines << QStringLiteral("<tr><td>") + QString::fromUtf8(caption) +
+                     QStringLiteral("</td><td colspan=\"7\">") + html(*value) + QStringLiteral("</td> </tr>");
     return lines;
 }
 
 QStringList partRows(const Part& p) {
-    return {QStringLiteral("<tr><td>配件编号</td><td>配件名称</td><td>规格</td><td rowspan=6>") + image(p.picture, 320) +
-                QStringLiteral("</td></tr>"),
+    return {QStringLiteral("<tr><td>配件编号</td><td>配件名称</td><td>规格</td><td rowspan=6>") +
+                image(p.picture, 320) + QStringLiteral("</td></tr>"),
             valueRow({p.code, p.name, p.specification}),
             QStringLiteral("<tr><td>大类</td><td>子类</td><td>重量</td></tr>"),
             valueRow({p.category, p.subcategory, p.weight}),
@@ -132,7 +146,8 @@ QStringList partRows(const Part& p) {
             valueRow({p.receiptPrice, p.adjustedPrice, p.unitCost, p.grade}),
             QStringLiteral("<tr><td>供应商</td><td>供方编号</td><td>供方料号</td><td>经济批量</td></tr>"),
             valueRow({p.supplier, p.supplierCode, p.supplierNumber, p.batch}),
-            QStringLiteral("<tr><td>备注</td><td colspan=\"3\">") + html(p.remark) + QStringLiteral("</td></tr>")};
+            QStringLiteral("<tr><td>备注</td><td colspan=\"3\">") + html(p.remark) +
+                QStringLiteral("</td></tr>")};
 }
 
 } // namespace picture::recordprint

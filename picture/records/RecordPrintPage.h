@@ -43,9 +43,9 @@ struct Supplier {
     QString code, contact, company, country, mobile, telephone, mail, fax, web, address, bank, goods, remark;
 };
 struct Part {
-    QString picture, code, name, specification, category, subcategory, weight, stockUnit, usageUnit, conversion,
-        colour, attribute1, attribute2, defectRate, receiptPrice, adjustedPrice, unitCost, grade, supplier,
-        supplierCode, supplierNumber, batch, remark;
+    QString picture, code, name, specification, category, subcategory, weight, stockUnit, usageUnit,
+        conversion, colour, attribute1, attribute2, defectRate, receiptPrice, adjustedPrice, unitCost, grade,
+        supplier, supplierCode, supplierNumber, batch, remark;
 };
 
 QStringList head();

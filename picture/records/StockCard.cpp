@@ -73,8 +73,9 @@ QString presetEndMonth(const QDate& today) {
 void mergeIssues(Card& card, const std::vector<Entry>& issues) {
     std::vector<Entry>& entries = card.entries;
     for (const Entry& issue : issues) {
-        const auto at = std::upper_bound(entries.begin(), entries.end(), issue.date,
-                                         [](const QString& date, const Entry& entry) { return date < entry.date; });
+        const auto at =
+            std::upper_bound(entries.begin(), entries.end(), issue.date,
+                             [](const QString& date, const Entry& entry) { return date < entry.date; });
         if (at == entries.end() && int(entries.size()) >= MaximumEntries) {
             card.dropped = true;
             continue;
@@ -102,9 +103,10 @@ void chainSameDay(std::vector<Entry>& entries) {
 Card read(db::Transaction& transaction, const QString& code, const QDate& first, const QDate& last) {
     Card card;
     const auto text = [](const QVariant& value) { return value.toString().trimmed(); };
-    db::Statement receipts(transaction,
-                           QStringLiteral("select rkdh,rkrq,rksl,rkdw,rkdj,kczl,fkzt from ckrkb where rkrq >= :kh1 and "
-                                          "rkrq <= :kh2 and rkcpbh= cast(:code as varchar(255)) order by rkrq, id"));
+    db::Statement receipts(
+        transaction,
+        QStringLiteral("select rkdh,rkrq,rksl,rkdw,rkdj,kczl,fkzt from ckrkb where rkrq >= :kh1 and "
+                       "rkrq <= :kh2 and rkcpbh= cast(:code as varchar(255)) order by rkrq, id"));
     receipts.setParam(QStringLiteral("kh1"), first);
     receipts.setParam(QStringLiteral("kh2"), last);
     receipts.setParam(QStringLiteral("code"), code);
@@ -127,9 +129,10 @@ Card read(db::Transaction& transaction, const QString& code, const QDate& first,
     receipts.close();
 
     std::vector<Entry> issued;
-    db::Statement issues(transaction,
-                         QStringLiteral("select ckdh,ckrq,cksl,ckdw,ckdj,sysl,yclldh from ckckb where ckrq >= :kh1 and "
-                                        "ckrq <= :kh2 and ckcpbh= cast(:code as varchar(255)) order by ckrq"));
+    db::Statement issues(
+        transaction,
+        QStringLiteral("select ckdh,ckrq,cksl,ckdw,ckdj,sysl,yclldh from ckckb where ckrq >= :kh1 and "
+                       "ckrq <= :kh2 and ckcpbh= cast(:code as varchar(255)) order by ckrq"));
     issues.setParam(QStringLiteral("kh1"), first);
     issues.setParam(QStringLiteral("kh2"), last);
     issues.setParam(QStringLiteral("code"), code);
@@ -152,16 +155,18 @@ Card read(db::Transaction& transaction, const QString& code, const QDate& first,
     return card;
 }
 
-QStringList pageLines(const Card& card, const QString& startText, const QString& endText, const QString& code) {
+QStringList pageLines(const Card& card, const QString& startText, const QString& endText,
+                      const QString& code) {
     using reportpage::html;
     QStringList lines;
     lines << QStringLiteral("<html><head><meta http-equiv=Content-Type content=\"text/html;charset=gb2312\">"
                             "<title>报表</title></head><body>");
-    lines << QStringLiteral("<h3 align= left>日期：") + html(startText) + QStringLiteral(" to ") + html(endText) +
-                 QStringLiteral("   配件编号：") + html(code) + QStringLiteral("</h3>");
+    lines << QStringLiteral("<h3 align= left>日期：") + html(startText) + QStringLiteral(" to ") +
+                 html(endText) + QStringLiteral("   配件编号：") + html(code) + QStringLiteral("</h3>");
     lines << QStringLiteral("<table align=center border>");
-    lines << QStringLiteral("<tr><th>日期</th><th>供应商编号</th><th>入库单位</th><th>单价</th><th>入库数量</th>"
-                            "<th>出库数量</th><th>当次结存</th><th>说明</th></tr>");
+    lines << QStringLiteral(
+        "<tr><th>日期</th><th>供应商编号</th><th>入库单位</th><th>单价</th><th>入库数量</th>"
+        "<th>出库数量</th><th>当次结存</th><th>说明</th></tr>");
     for (const Entry& entry : card.entries) {
         QString attribute;
         QString label;
@@ -179,8 +184,9 @@ QStringList pageLines(const Card& card, const QString& startText, const QString&
         lines << QStringLiteral("<tr ") + attribute + QStringLiteral("><td>") + entry.date +
                      QStringLiteral("</td><td>") + html(entry.number) + QStringLiteral("</td><td>") +
                      html(entry.unit) + QStringLiteral("</td><td>") + number(entry.price, "0.0000") +
-                     QStringLiteral("</td><td>") + number(entry.received, "0.##") + QStringLiteral("</td><td>") +
-                     number(entry.issued, "0.##") + QStringLiteral("</td><td>") + number(entry.balance, "0.##") +
+                     QStringLiteral("</td><td>") + number(entry.received, "0.##") +
+                     QStringLiteral("</td><td>") + number(entry.issued, "0.##") +
+                     QStringLiteral("</td><td>") + number(entry.balance, "0.##") +
                      QStringLiteral("</td><td>") + label + QStringLiteral("</td></tr>");
     }
     lines << QStringLiteral("</body></html>");

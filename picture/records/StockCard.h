@@ -61,7 +61,8 @@ void chainSameDay(std::vector<Entry>& entries);
 Card read(db::Transaction& transaction, const QString& code, const QDate& first, const QDate& last);
 
 // The page's lines; startText and endText are the months as typed.
-QStringList pageLines(const Card& card, const QString& startText, const QString& endText, const QString& code);
+QStringList pageLines(const Card& card, const QString& startText, const QString& endText,
+                      const QString& code);
 
 } // namespace stockcard
 

@@ -83,7 +83,8 @@ Ttimeoption::Ttimeoption(db::Transaction& transaction, Kind kind, const QDate& t
     QAction* receiptSubclassDetail = item("ReceiptSubclassDetail", QStringLiteral("入库按子类明细"));
     IssueItems = {N1, N6, issueClassDetail, issueSubclassDetail};
     ReceiptItems = {N8, N4, receiptClassDetail, receiptSubclassDetail};
-    for (QAction* unfinished : {issueClassDetail, issueSubclassDetail, receiptClassDetail, receiptSubclassDetail})
+    for (QAction* unfinished :
+         {issueClassDetail, issueSubclassDetail, receiptClassDetail, receiptSubclassDetail})
         connect(unfinished, &QAction::triggered, this, [] { ui::information(QStringLiteral("未完成！")); });
 
     auto* layout = new QGridLayout(this);
@@ -94,9 +95,9 @@ Ttimeoption::Ttimeoption(db::Transaction& transaction, Kind kind, const QDate& t
     layout->addWidget(new QLabel(QStringLiteral("产品编号或类号："), this), 2, 0);
     layout->addWidget(Edit1, 2, 1);
     int row = 3;
-    for (auto [left, right] : {std::pair{Button1, Button5}, std::pair{Button3, Button6}, std::pair{Button4, Button7},
-                               std::pair{Button9, Button8}, std::pair{Button11, Button13},
-                               std::pair{Button10, Button12}}) {
+    for (auto [left, right] :
+         {std::pair{Button1, Button5}, std::pair{Button3, Button6}, std::pair{Button4, Button7},
+          std::pair{Button9, Button8}, std::pair{Button11, Button13}, std::pair{Button10, Button12}}) {
         layout->addWidget(left, row, 0);
         layout->addWidget(right, row, 1);
         ++row;
@@ -111,12 +112,16 @@ Ttimeoption::Ttimeoption(db::Transaction& transaction, Kind kind, const QDate& t
             issue->setEnabled(false);
     }
 
-    const std::pair<QPushButton*, List> buttons[] = {
-        {Button1, List::ReceiptsBySupplier}, {Button3, List::ReceiptsOfPart},
-        {Button4, List::Receipts},           {Button9, List::ReceiptDetailsBySupplier},
-        {Button11, List::ReceiptDetails},    {Button5, List::IssuesByDepartment},
-        {Button6, List::IssuesOfPart},       {Button7, List::Issues},
-        {Button8, List::IssueDetailsByDepartment}, {Button13, List::IssueDetails}};
+    const std::pair<QPushButton*, List> buttons[] = {{Button1, List::ReceiptsBySupplier},
+                                                     {Button3, List::ReceiptsOfPart},
+                                                     {Button4, List::Receipts},
+                                                     {Button9, List::ReceiptDetailsBySupplier},
+                                                     {Button11, List::ReceiptDetails},
+                                                     {Button5, List::IssuesByDepartment},
+                                                     {Button6, List::IssuesOfPart},
+                                                     {Button7, List::Issues},
+                                                     {Button8, List::IssueDetailsByDepartment},
+                                                     {Button13, List::IssueDetails}};
     for (const auto& [clicked, list] : buttons)
         connect(clicked, &QPushButton::clicked, this, [this, list = list] { makeList(list); });
     const std::pair<QAction*, List> items[] = {{N1, List::IssuesByClass},

@@ -38,8 +38,8 @@ public:
 
     QDateEdit *DateTimePicker1, *DateTimePicker2;
     QLineEdit* Edit1;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9, *Button10,
-        *Button11, *Button12, *Button13;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
+        *Button10, *Button11, *Button12, *Button13;
     QMenu* PopupMenu1;
     QAction *N1, *N4, *N6, *N8;
     QList<QAction*> ReceiptItems, IssueItems;

@@ -59,7 +59,8 @@ std::optional<QStringList> linesOf(db::Transaction& transaction, const Kind& kin
         return std::nullopt;
     return head + rows +
            QStringList{QStringLiteral("----------------------"),
-                       QStringLiteral("总计金额：") + displayformat::formatNumber(sum, QStringLiteral("0.00"))};
+                       QStringLiteral("总计金额：") +
+                           displayformat::formatNumber(sum, QStringLiteral("0.00"))};
 }
 
 } // namespace

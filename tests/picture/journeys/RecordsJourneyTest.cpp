@@ -20,18 +20,21 @@ protected:
     void prepareOffice() override {
         JourneyTest::prepareOffice();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
-        addOfficeRows(home(),
-                      {"insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz) "
-                       "values('R001','P100','扣子','" + today + "',10,'个',2.5,25,'张三','G01',10,'配件','首批')",
-                       "insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz) "
-                       "values('R002','P100','扣子','" + today + "',-4,'个',2.5,-10,'张三','G01',6,'配件','<script>')",
-                       "insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz) "
-                       "values('R003','P100','扣子','2024-03-05',20,'个',2,40,'张三','G01',20,'配件','')",
-                       "insert into ckckb(ckdh,ckcpbh,ckcpm,ckrq,cksl,ckdw,ckdj,ckxj,ckz,slbm,sysl,yclldh,ckbz) "
-                       "values('C001','P100','扣子','2024-03-06',5,'个',2,10,'李四','车间',15,'p','')",
-                       "insert into bombiao(id,cpbh,mingc,lbie,jlz,sming) values(1,'C1','发夹','开放','admin',"
-                       "'<script>alert(1)</script>')",
-                       "insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danjia,cben) values(1,'C1','P100','扣',2,2.5,5)"});
+        addOfficeRows(
+            home(),
+            {"insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz) "
+             "values('R001','P100','扣子','" +
+                 today + "',10,'个',2.5,25,'张三','G01',10,'配件','首批')",
+             "insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz) "
+             "values('R002','P100','扣子','" +
+                 today + "',-4,'个',2.5,-10,'张三','G01',6,'配件','<script>')",
+             "insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz) "
+             "values('R003','P100','扣子','2024-03-05',20,'个',2,40,'张三','G01',20,'配件','')",
+             "insert into ckckb(ckdh,ckcpbh,ckcpm,ckrq,cksl,ckdw,ckdj,ckxj,ckz,slbm,sysl,yclldh,ckbz) "
+             "values('C001','P100','扣子','2024-03-06',5,'个',2,10,'李四','车间',15,'p','')",
+             "insert into bombiao(id,cpbh,mingc,lbie,jlz,sming) values(1,'C1','发夹','开放','admin',"
+             "'<script>alert(1)</script>')",
+             "insert into pjyyb(id,cpbh,pjbh,pjmc,shul,danjia,cben) values(1,'C1','P100','扣',2,2.5,5)"});
     }
     QStringList fileLines(const QString& name) const {
         QFile file(home() + name);
@@ -68,7 +71,8 @@ TEST_F(RecordsJourney, PeriodListsOfTheWarehousePage) {
     EXPECT_TRUE(page.contains(QStringLiteral("<h1 align= center>入库明细</h1>")));
     EXPECT_EQ(page.filter("<td>R00").size(), 2);
     EXPECT_EQ(page.filter(QStringLiteral("<font color=red> 退货 &lt;script&gt;</font>")).size(), 1);
-    EXPECT_TRUE(page.contains(QStringLiteral("<h4 align= right><font color=Blue>总金额：15.00元      </font></h4>")));
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("<h4 align= right><font color=Blue>总金额：15.00元      </font></h4>")));
     ASSERT_FALSE(recorder.documents().isEmpty());
     EXPECT_EQ(recorder.documents().last().toLocalFile(), home() + "rir.htm");
 
@@ -88,7 +92,8 @@ TEST_F(RecordsJourney, VoucherLookupAndStockCard) {
     typeInto("Edit41", "C001");
     press(Qt::Key_Return);
     EXPECT_EQ(fileLines("chaxun.txt").mid(0, 3),
-              QStringList({QStringLiteral("出库单"), QStringLiteral("领料部门：车间"), QStringLiteral("单号：C001")}));
+              QStringList({QStringLiteral("出库单"), QStringLiteral("领料部门：车间"),
+                           QStringLiteral("单号：C001")}));
     EXPECT_EQ(fileLines("chaxun.txt").last(), QStringLiteral("总计金额：10.00"));
 
     // An unbooked row in the entry grid stops the lookup.
@@ -107,10 +112,12 @@ TEST_F(RecordsJourney, VoucherLookupAndStockCard) {
     const QStringList card = fileLines("ka.htm");
     ASSERT_EQ(card.size(), 7);
     EXPECT_EQ(card[1], QStringLiteral("<h3 align= left>日期：2024-3 to 2024-4   配件编号：P100</h3>"));
-    EXPECT_EQ(card[4], QStringLiteral("<tr ><td>2024-03-05</td><td>R003</td><td>个</td><td>2.0000</td><td>20</td>"
-                                      "<td>0</td><td>20</td><td>配件入库</td></tr>"));
-    EXPECT_EQ(card[5], QStringLiteral("<tr ><td>2024-03-06</td><td>C001</td><td>个</td><td>2.0000</td><td>0</td>"
-                                      "<td>5</td><td>15</td><td>配件出库</td></tr>"));
+    EXPECT_EQ(card[4],
+              QStringLiteral("<tr ><td>2024-03-05</td><td>R003</td><td>个</td><td>2.0000</td><td>20</td>"
+                             "<td>0</td><td>20</td><td>配件入库</td></tr>"));
+    EXPECT_EQ(card[5],
+              QStringLiteral("<tr ><td>2024-03-06</td><td>C001</td><td>个</td><td>2.0000</td><td>0</td>"
+                             "<td>5</td><td>15</td><td>配件出库</td></tr>"));
     EXPECT_EQ(recorder.documents().last().toLocalFile(), home() + "ka.htm");
 }
 

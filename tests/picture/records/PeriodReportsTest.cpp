@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 #include <QDateEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <algorithm>
 
-#include "Recorder.h"
 #include "RecordRows.h"
+#include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
 #include "records/PeriodReports.h"
@@ -43,8 +43,8 @@ protected:
         return lines.value(end + 1);
     }
     void seedPeriod() {
-        recordrows::add(database, Receipt{"R003", March4, "B2", 4, 1.25, 5, "G02", "", 4, "配件", "链条", "链",
-                                          "条", "链子"});
+        recordrows::add(database, Receipt{"R003", March4, "B2", 4, 1.25, 5, "G02", "", 4, "配件", "链条",
+                                          "链", "条", "链子"});
         recordrows::add(database, Receipt{"R001", March5, "A1", 10, 2.5, 25, "G01", "首批"});
         // A return to the supplier: negative quantity and total.
         recordrows::add(database, Receipt{"R002", March6, "A1", -8, 2.5, -20, "G01", "<script>x</script>"});
@@ -76,20 +76,23 @@ TEST_F(PeriodReportsTest, EveryListWritesItsRowsAndTotal) {
          {},
          {"<tr><td>2026-03-04</td><td>R003</td><td>5</td><td>  </td>",
           "<tr><td>2026-03-05</td><td>R001</td><td>25</td><td> 首批 </td>",
-          "<tr><td>2026-03-06</td><td>R002</td><td>-20</td><td><font color=red> 退货 " + escaped + "</font></td>"},
+          "<tr><td>2026-03-06</td><td>R002</td><td>-20</td><td><font color=red> 退货 " + escaped +
+              "</font></td>"},
          "10.00"},
         {List::ReceiptsBySupplier,
          "G01",
          {},
          {"<tr><td>2026-03-05</td><td>R001</td><td>25</td><td> 首批 </td>",
-          "<tr><td>2026-03-06</td><td>R002</td><td>-20</td><td><font color=red> 退货 " + escaped + " </font></td>"},
+          "<tr><td>2026-03-06</td><td>R002</td><td>-20</td><td><font color=red> 退货 " + escaped +
+              " </font></td>"},
          "5.00"},
         {List::ReceiptsOfPart,
          {},
          "A1",
-         {"<tr><td>2026-03-05</td><td>R001</td><td>10</td><td>个</td><td>2.5000</td><td>25.00</td><td>首批</td>",
-          "<tr><td>2026-03-06</td><td>R002</td><td>-8</td><td>个</td><td>2.5000</td><td>-20.00</td><td>" + escaped +
-              "</td>"},
+         {"<tr><td>2026-03-05</td><td>R001</td><td>10</td><td>个</td><td>2.5000</td><td>25.00</td><td>首批</"
+          "td>",
+          "<tr><td>2026-03-06</td><td>R002</td><td>-8</td><td>个</td><td>2.5000</td><td>-20.00</td><td>" +
+              escaped + "</td>"},
          "5.00"},
         {List::ReceiptDetailsBySupplier,
          "G02",
@@ -99,11 +102,14 @@ TEST_F(PeriodReportsTest, EveryListWritesItsRowsAndTotal) {
         {List::ReceiptDetails,
          {},
          {},
-         {"<tr><td>2026-03-04</td><td>R003</td><td>B2</td><td>链子</td><td>4</td><td>条</td><td>1.25</td><td>5</td>"
+         {"<tr><td>2026-03-04</td><td>R003</td><td>B2</td><td>链子</td><td>4</td><td>条</td><td>1.25</"
+          "td><td>5</td>"
           "<td>张三</td><td>  </td>",
-          "<tr><td>2026-03-05</td><td>R001</td><td>A1</td><td>扣子</td><td>10</td><td>个</td><td>2.5</td><td>25</td>"
+          "<tr><td>2026-03-05</td><td>R001</td><td>A1</td><td>扣子</td><td>10</td><td>个</td><td>2.5</"
+          "td><td>25</td>"
           "<td>张三</td><td> 首批 </td>",
-          "<tr><td>2026-03-06</td><td>R002</td><td>A1</td><td>扣子</td><td>-8</td><td>个</td><td>2.5</td><td>-20</td>"
+          "<tr><td>2026-03-06</td><td>R002</td><td>A1</td><td>扣子</td><td>-8</td><td>个</td><td>2.5</"
+          "td><td>-20</td>"
           "<td>张三</td><td><font color=red> 退货 " +
               escaped + "</font></td>"},
          "10.00"},
@@ -112,11 +118,16 @@ TEST_F(PeriodReportsTest, EveryListWritesItsRowsAndTotal) {
          {},
          {"<tr><td>2026-03-05</td><td>C001</td><td>7.5</td><td>车间</td><td> 领用 </td>"},
          "7.50"},
-        {List::IssuesByDepartment, "车间", {}, {"<tr><td>2026-03-05</td><td>C001</td><td>7.5</td><td> 领用 </td>"}, "7.50"},
+        {List::IssuesByDepartment,
+         "车间",
+         {},
+         {"<tr><td>2026-03-05</td><td>C001</td><td>7.5</td><td> 领用 </td>"},
+         "7.50"},
         {List::IssuesOfPart,
          {},
          "A1",
-         {"<tr><td>2026-03-05</td><td>C001</td><td>3</td><td>个</td><td>2.5000</td><td>7.50</td><td>领用</td>"},
+         {"<tr><td>2026-03-05</td><td>C001</td><td>3</td><td>个</td><td>2.5000</td><td>7.50</td><td>领用</"
+          "td>"},
          "7.50"},
         {List::IssueDetailsByDepartment,
          "车间",
@@ -126,7 +137,8 @@ TEST_F(PeriodReportsTest, EveryListWritesItsRowsAndTotal) {
         {List::IssueDetails,
          {},
          {},
-         {"<tr><td>2026-03-05</td><td>C001</td><td>A1</td><td>扣子</td><td>3</td><td>个</td><td>2.5</td><td>7.5</td>"
+         {"<tr><td>2026-03-05</td><td>C001</td><td>A1</td><td>扣子</td><td>3</td><td>个</td><td>2.5</"
+          "td><td>7.5</td>"
           "<td>李四</td><td>车间</td><td> 领用 </td>"},
          "7.50"},
         {List::ReceiptsByClass,
@@ -143,8 +155,16 @@ TEST_F(PeriodReportsTest, EveryListWritesItsRowsAndTotal) {
           "<tr><td>链</td><td>条</td><td>4</td><td>1.2500</td><td>5.00</td>"},
          "10.00",
          false},
-        {List::IssuesByClass, {}, {}, {"<tr><td>配件</td><td>个</td><td>3</td><td>2.5000</td><td>7.50</td>"}, "7.50"},
-        {List::IssuesBySubclass, {}, {}, {"<tr><td>扣</td><td>个</td><td>3</td><td>2.5000</td><td>7.50</td>"}, "7.50"},
+        {List::IssuesByClass,
+         {},
+         {},
+         {"<tr><td>配件</td><td>个</td><td>3</td><td>2.5000</td><td>7.50</td>"},
+         "7.50"},
+        {List::IssuesBySubclass,
+         {},
+         {},
+         {"<tr><td>扣</td><td>个</td><td>3</td><td>2.5000</td><td>7.50</td>"},
+         "7.50"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(periodreports::sqlOf(c.list).toStdString());
@@ -172,7 +192,9 @@ TEST_F(PeriodReportsTest, TitleSubtitleAndClosingLines) {
               QStringList({"<hr noshade>", "<h5 align= center><font color=Blue>清单到此结束。</font></h5>"}));
     const QStringList summary = page(List::IssuesByClass, March4, March6, "<b>车间</b>");
     EXPECT_EQ(summary[1], "<h1 align= center>出库按大类汇总</h1>");
-    EXPECT_EQ(summary[2], "<h5 align= centr>汇总在：&lt;b&gt;车间&lt;/b&gt; 在时段2026-03-04 到 2026-03-06之间的清单</h5>");
+    EXPECT_EQ(
+        summary[2],
+        "<h5 align= centr>汇总在：&lt;b&gt;车间&lt;/b&gt; 在时段2026-03-04 到 2026-03-06之间的清单</h5>");
 }
 
 TEST_F(PeriodReportsTest, EmptyPeriodGivesHeaderAndZeroTotal) {
@@ -208,7 +230,8 @@ TEST_F(TimeOptionTest, PresetPeriodCoversYesterdayTodayAndTomorrow) {
     const QDate today = QDate::currentDate();
     int number = 0;
     for (int day = -2; day <= 2; ++day)
-        recordrows::add(database, Receipt{QStringLiteral("D%1").arg(++number), today.addDays(day), "A1", 1, 1, 1});
+        recordrows::add(database,
+                        Receipt{QStringLiteral("D%1").arg(++number), today.addDays(day), "A1", 1, 1, 1});
     db::Transaction transaction(database);
     Ttimeoption window(transaction, Ttimeoption::Kind::Receipts, today);
     EXPECT_EQ(window.windowTitle(), "选择时间");
@@ -229,8 +252,8 @@ TEST_F(TimeOptionTest, KindDecidesTheButtonsAndPopupItems) {
     Ttimeoption issues(transaction, Ttimeoption::Kind::Issues, March5);
     for (QPushButton* receipt : {issues.Button1, issues.Button3, issues.Button4, issues.Button9})
         EXPECT_FALSE(receipt->isEnabled()) << receipt->text().toStdString();
-    for (QPushButton* issue : {issues.Button5, issues.Button6, issues.Button7, issues.Button8, issues.Button11,
-                               issues.Button13})
+    for (QPushButton* issue :
+         {issues.Button5, issues.Button6, issues.Button7, issues.Button8, issues.Button11, issues.Button13})
         EXPECT_TRUE(issue->isEnabled()) << issue->text().toStdString();
     issues.PopupMenu1Popup();
     for (QAction* item : issues.ReceiptItems)

@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "Recorder.h"
 #include "RecordRows.h"
+#include "Recorder.h"
 #include "TestOffice.h"
 #include "records/RecordPrintPage.h"
 #include "records/ReportPage.h"
@@ -32,11 +32,9 @@ TEST(RecordPrintQuantity, TypedTextAndMultiplier) {
         QString typed;
         int n;
     } cases[] = {
-        {QString("3"), true, "3", 3},
-        {QString("2x"), true, "2x", 1},
-        {QString("1.5"), true, "1.5", 1},
-        {std::nullopt, true, "1", 1}, // cancelled: the preset
-        {QString(""), false, "", 0},  // emptied: no page
+        {QString("3"), true, "3", 3},     {QString("2x"), true, "2x", 1},
+        {QString("1.5"), true, "1.5", 1}, {std::nullopt, true, "1", 1}, // cancelled: the preset
+        {QString(""), false, "", 0},                                    // emptied: no page
     };
     for (const auto& c : cases) {
         const std::optional<Quantity> quantity = readQuantity(c.answer);
@@ -51,20 +49,25 @@ TEST(RecordPrintQuantity, TypedTextAndMultiplier) {
 TEST(RecordPrintProduct, RowsForTheQuantityWithCosts) {
     const QStringList rows = productRows(product(), Quantity{"2", 2}, true);
     EXPECT_EQ(rows[0], "<tr><td>编号</td><td>名称</td><td>条码价</td><td>说明</td> </tr>");
-    EXPECT_EQ(rows.mid(1, 5).join(""), "<tr><td>P1</td><td>耳环</td><td>12.5</td><td>&lt;script&gt;alert(1)&lt;/"
-                                       "script&gt;</td> </tr>");
-    EXPECT_EQ(rows[6], "<tr><td>本单数量2个</td><td>总额6.50</td><td>元</td><td><img src=\"\" width=320></td></tr>");
+    EXPECT_EQ(rows.mid(1, 5).join(""),
+              "<tr><td>P1</td><td>耳环</td><td>12.5</td><td>&lt;script&gt;alert(1)&lt;/"
+              "script&gt;</td> </tr>");
+    EXPECT_EQ(rows[6],
+              "<tr><td>本单数量2个</td><td>总额6.50</td><td>元</td><td><img src=\"\" width=320></td></tr>");
     // Quantity 2.6 counts as 3 pieces a product: 3 x 2 = 6 pieces, 3 x 0.5 x 2 = 3.00.
-    EXPECT_EQ(rows[8], "<tr><td><img src=\"file:///office/temp/A1.jpg\" width=120></td><td>A1</td><td>扣子</td>"
-                       "<td>小</td><td>2.6</td><td>个</td><td>0.5</td><td>6</td><td>3.00</td> </tr>");
+    EXPECT_EQ(rows[8],
+              "<tr><td><img src=\"file:///office/temp/A1.jpg\" width=120></td><td>A1</td><td>扣子</td>"
+              "<td>小</td><td>2.6</td><td>个</td><td>0.5</td><td>6</td><td>3.00</td> </tr>");
     EXPECT_EQ(rows[10], "<tr><td>电镀</td><td>1.5</td><td>3.00</td><td>4</td><td>8</td><td>轻拿</td></tr>");
 }
 
 TEST(RecordPrintProduct, WithoutCostRightCostsReadHidden) {
     const QStringList rows = productRows(product(), Quantity{"2x", 1}, false);
-    EXPECT_EQ(rows[6], "<tr><td>本单数量2x个</td><td>总额隐藏</td><td>元</td><td><img src=\"\" width=320></td></tr>");
-    EXPECT_EQ(rows[8], "<tr><td><img src=\"file:///office/temp/A1.jpg\" width=120></td><td>A1</td><td>扣子</td>"
-                       "<td>小</td><td>2.6</td><td>个</td><td>隐藏</td><td>3</td><td>隐藏</td> </tr>");
+    EXPECT_EQ(rows[6],
+              "<tr><td>本单数量2x个</td><td>总额隐藏</td><td>元</td><td><img src=\"\" width=320></td></tr>");
+    EXPECT_EQ(rows[8],
+              "<tr><td><img src=\"file:///office/temp/A1.jpg\" width=120></td><td>A1</td><td>扣子</td>"
+              "<td>小</td><td>2.6</td><td>个</td><td>隐藏</td><td>3</td><td>隐藏</td> </tr>");
     EXPECT_EQ(rows[10], "<tr><td>电镀</td><td>隐藏</td><td>隐藏</td><td>4</td><td>4</td><td>轻拿</td></tr>");
 }
 
@@ -75,8 +78,9 @@ TEST(RecordPrintOthers, SupplierAndPartRowsEscaped) {
     s.remark = "<b>";
     const QStringList supplier = supplierRows(s);
     ASSERT_EQ(supplier.size(), 7);
-    EXPECT_EQ(supplier[0], "<tr><td>供应商编号</td><td>G01</td><td>姓名</td><td></td><td>公司名</td><td>A&amp;B</td>"
-                           "<td>国家</td><td></td> </tr>");
+    EXPECT_EQ(supplier[0],
+              "<tr><td>供应商编号</td><td>G01</td><td>姓名</td><td></td><td>公司名</td><td>A&amp;B</td>"
+              "<td>国家</td><td></td> </tr>");
     EXPECT_EQ(supplier[6], "<tr><td>备注</td><td colspan=\"7\">&lt;b&gt;</td> </tr>");
     Part p;
     p.code = "A1";

@@ -53,21 +53,45 @@ inline void exec(db::Attachment& database, const QString& sql, const QVariantMap
 inline void add(db::Attachment& database, const Receipt& r) {
     exec(database,
          "insert into ckrkb(rkdh,rkcpbh,rkcpm,rkrq,rksl,rkdw,rkdj,rkxj,rkz,gysbh,kczl,fkzt,rkbz,leib,zlei) "
-         "values(:dh,:code,:name,:date,:q,:unit,:price,:total,:clerk,:party,:balance,:kind,:remark,:leib,:zlei)",
-         {{"dh", r.number},     {"code", r.code},   {"name", r.name},     {"date", r.date},
-          {"q", r.quantity},    {"unit", r.unit},   {"price", r.price},   {"total", r.total},
-          {"clerk", r.clerk},   {"party", r.supplier}, {"balance", r.balance}, {"kind", r.kind},
-          {"remark", r.remark}, {"leib", r.leib},   {"zlei", r.zlei}});
+         "values(:dh,:code,:name,:date,:q,:unit,:price,:total,:clerk,:party,:balance,:kind,:remark,:leib,:"
+         "zlei)",
+         {{"dh", r.number},
+          {"code", r.code},
+          {"name", r.name},
+          {"date", r.date},
+          {"q", r.quantity},
+          {"unit", r.unit},
+          {"price", r.price},
+          {"total", r.total},
+          {"clerk", r.clerk},
+          {"party", r.supplier},
+          {"balance", r.balance},
+          {"kind", r.kind},
+          {"remark", r.remark},
+          {"leib", r.leib},
+          {"zlei", r.zlei}});
 }
 
 inline void add(db::Attachment& database, const Issue& i) {
     exec(database,
          "insert into ckckb(ckdh,ckcpbh,ckcpm,ckrq,cksl,ckdw,ckdj,ckxj,ckz,slbm,sysl,yclldh,ckbz,leib,zlei) "
-         "values(:dh,:code,:name,:date,:q,:unit,:price,:total,:clerk,:party,:balance,:kind,:remark,:leib,:zlei)",
-         {{"dh", i.number},     {"code", i.code},   {"name", i.name},       {"date", i.date},
-          {"q", i.quantity},    {"unit", i.unit},   {"price", i.price},     {"total", i.total},
-          {"clerk", i.clerk},   {"party", i.department}, {"balance", i.balance}, {"kind", i.kind},
-          {"remark", i.remark}, {"leib", i.leib},   {"zlei", i.zlei}});
+         "values(:dh,:code,:name,:date,:q,:unit,:price,:total,:clerk,:party,:balance,:kind,:remark,:leib,:"
+         "zlei)",
+         {{"dh", i.number},
+          {"code", i.code},
+          {"name", i.name},
+          {"date", i.date},
+          {"q", i.quantity},
+          {"unit", i.unit},
+          {"price", i.price},
+          {"total", i.total},
+          {"clerk", i.clerk},
+          {"party", i.department},
+          {"balance", i.balance},
+          {"kind", i.kind},
+          {"remark", i.remark},
+          {"leib", i.leib},
+          {"zlei", i.zlei}});
 }
 
 // The file's lines decoded from GBK; empty when it does not exist.

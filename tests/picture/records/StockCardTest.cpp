@@ -39,7 +39,8 @@ std::vector<double> balances(const std::vector<Entry>& entries) {
 TEST(StockCardMonths, TypedMonthsAndPresets) {
     EXPECT_EQ(stockcard::parseMonth("2024-3"), QDate(2024, 3, 1));
     EXPECT_EQ(stockcard::parseMonth("2024-12"), QDate(2024, 12, 1));
-    for (const char* bad : {"2024", "2024-", "2024-0", "2024-13", "24-3", "2024-3-1", "abcd-3", "2024-3' or '1"})
+    for (const char* bad :
+         {"2024", "2024-", "2024-0", "2024-13", "24-3", "2024-3-1", "abcd-3", "2024-3' or '1"})
         EXPECT_FALSE(stockcard::parseMonth(bad)) << bad;
     EXPECT_EQ(stockcard::presetStartMonth(QDate(2025, 1, 15)), "2024-12");
     EXPECT_EQ(stockcard::presetEndMonth(QDate(2025, 1, 15)), "2025-1");
@@ -106,12 +107,15 @@ TEST(StockCardPage, RowsColoursAndLabels) {
     EXPECT_EQ(lines[0], "<html><head><meta http-equiv=Content-Type content=\"text/html;charset=gb2312\">"
                         "<title>报表</title></head><body>");
     EXPECT_EQ(lines[1], "<h3 align= left>日期：2024-3 to 2024-4   配件编号：A1</h3>");
-    EXPECT_EQ(lines[4], "<tr ><td>2024-03-05</td><td>&lt;R1&gt;</td><td>个</td><td>2.5000</td><td>3</td><td>0</td>"
-                        "<td>12.5</td><td>配件入库</td></tr>");
-    EXPECT_EQ(lines[5], "<tr BGCOLOR=#B0C4DE><td>2024-03-05</td><td>&lt;R1&gt;</td><td>个</td><td>2.5000</td><td>3</td>"
-                        "<td>0</td><td>12.5</td><td>毛胚入库</td></tr>");
+    EXPECT_EQ(lines[4],
+              "<tr ><td>2024-03-05</td><td>&lt;R1&gt;</td><td>个</td><td>2.5000</td><td>3</td><td>0</td>"
+              "<td>12.5</td><td>配件入库</td></tr>");
+    EXPECT_EQ(lines[5],
+              "<tr BGCOLOR=#B0C4DE><td>2024-03-05</td><td>&lt;R1&gt;</td><td>个</td><td>2.5000</td><td>3</td>"
+              "<td>0</td><td>12.5</td><td>毛胚入库</td></tr>");
     EXPECT_TRUE(lines[6].startsWith("<tr ><td>") && lines[6].endsWith("<td>配件出库</td></tr>"));
-    EXPECT_TRUE(lines[7].startsWith("<tr BGCOLOR=\"#B0C4DE\"><td>") && lines[7].endsWith("<td>毛胚出库</td></tr>"));
+    EXPECT_TRUE(lines[7].startsWith("<tr BGCOLOR=\"#B0C4DE\"><td>") &&
+                lines[7].endsWith("<td>毛胚出库</td></tr>"));
     EXPECT_EQ(lines[8], "</body></html>");
 }
 
