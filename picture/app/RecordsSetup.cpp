@@ -221,15 +221,19 @@ void Button32Click(TForm1& form) {
 }
 
 void N55Click(TForm1& form) {
-    ui::WaitCursor hourglass;
     QStringList lines = recordprint::head();
     const int area = form.WorkArea;
+    // The hourglass once the quantity is typed.
+    std::optional<ui::WaitCursor> hourglass;
+    if (area != workAreaOf(Page::Products))
+        hourglass.emplace();
     if (area == workAreaOf(Page::Products)) {
         const std::optional<recordprint::Quantity> quantity =
             recordprint::readQuantity(ui::inputText(QStringLiteral("同步统计：请输入要统计的数量   "),
                                                     QStringLiteral("请输入数量：    "), QStringLiteral("1")));
         if (!quantity)
             return;
+        hourglass.emplace();
         const bool costRight = form.Login && form.Login->rights().kkan;
         lines += recordprint::productRows(shownProduct(form), *quantity, costRight);
     } else if (area == workAreaOf(Page::Suppliers)) {

@@ -151,6 +151,13 @@ TEST_F(RecordsJourney, ShownProductPrintedForAQuantity) {
     responder.onInput(QStringLiteral("请输入数量"), "").once();
     chooseFromContextMenu(QStringLiteral("打印(&P)/预览和打印当前"));
     EXPECT_FALSE(QFile::exists(home() + "h.htm"));
+
+    // The warehouse page has its own reports: the notice, and a page without record rows.
+    showPage(QStringLiteral("配件仓库"));
+    chooseFromContextMenu(QStringLiteral("打印(&P)/预览和打印当前"));
+    EXPECT_EQ(lastNotice(), QStringLiteral("请使用在右键菜单内的仓库报表功能。"));
+    EXPECT_EQ(fileLines("h.htm").size(), 3);
+    EXPECT_EQ(recorder.documents().last().toLocalFile(), home() + "h.htm");
 }
 
 } // namespace
