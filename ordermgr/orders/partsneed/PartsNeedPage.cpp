@@ -72,7 +72,8 @@ void PartsNeedPage::TabSheet6Show() {
 
 void PartsNeedPage::Button30Click() {
     const QString order =
-        ui::inputText(QStringLiteral("订单号"), QStringLiteral("添加其他订单号     "), {}, this).value_or(QString())
+        ui::inputText(QStringLiteral("订单号"), QStringLiteral("添加其他订单号     "), {}, this)
+            .value_or(QString())
             .trimmed();
     if (!order.isEmpty())
         ListBox4->addItem(order);
@@ -83,7 +84,8 @@ void PartsNeedPage::Button9Click() {
     for (int row = 0; row < ListBox4->count(); ++row)
         if (ListBox4->item(row)->isSelected())
             orders << ListBox4->item(row)->text();
-    sheet_->OrderStockComparison(orders, RadioButton1->isChecked() ? PartsSource::Catalogue : PartsSource::Plans,
+    sheet_->OrderStockComparison(orders,
+                                 RadioButton1->isChecked() ? PartsSource::Catalogue : PartsSource::Plans,
                                  CheckBox13->isChecked(), this);
 }
 

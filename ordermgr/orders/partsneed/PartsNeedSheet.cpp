@@ -22,8 +22,8 @@ QString PartsNeedSheet::outputPath() {
     return AppFolder::findFile(QStringLiteral("temp.txt"));
 }
 
-bool PartsNeedSheet::OrderStockComparison(const QStringList& orders, PartsSource source, bool withDescriptions,
-                                          QWidget* parent) {
+bool PartsNeedSheet::OrderStockComparison(const QStringList& orders, PartsSource source,
+                                          bool withDescriptions, QWidget* parent) {
     if (orders.isEmpty()) {
         ui::information(QStringLiteral("请选择一个或者几个订单"), {}, parent);
         return false;

@@ -15,16 +15,17 @@ namespace {
 // order number, taken apart on the server into the rows of `chosen`, which the lines are joined to
 // by their key. (A list of bound values in "in (...)" would be compared whole against every line
 // read.)
-constexpr int OrderWidth = 30; // ORDERDTLTABLE.ID; a longer number names no order
+constexpr int OrderWidth = 32; // the longest order number a plan key holds; a longer one names no order
 
 const QString ChosenOrders = QStringLiteral(
     "with recursive chosen (n, id) as ("
-    " select 0, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from 1 for 30)) as varchar(30))"
+    " select 0, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from 1 for 32)) as "
+    "varchar(32))"
     " from rdb$database"
     " union all"
-    " select n + 1, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from (n + 1) * 30 + 1"
-    " for 30)) as varchar(30))"
-    " from chosen where (n + 2) * 30 <= char_length(cast(:orders as varchar(16000)))), "
+    " select n + 1, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from (n + 1) * 32 + 1"
+    " for 32)) as varchar(32))"
+    " from chosen where (n + 2) * 32 <= char_length(cast(:orders as varchar(16000)))), "
     "chosen_lines as (select d.ID, d.CPID, d.CPMC, d.KUOZHAN9, d.CPMS, d.KUOZHAN6 from chosen c "
     "join ORDERDTLTABLE d on d.ID = c.id) ");
 

@@ -53,7 +53,8 @@ public:
     // plans.
     static QString partsKey(PartsSource source, const QString& order, const QString& product);
 
-    // Orders bound in one statement at most; a longer selection is read in several rounds.
+    // Orders bound in one statement at most (500 numbers of 32 characters fill its text); a longer
+    // selection is read in several rounds.
     static constexpr int OrdersPerRound = 500;
 
 private:

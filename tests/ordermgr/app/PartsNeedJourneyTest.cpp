@@ -14,7 +14,8 @@ TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     TDataModule7& data = form->data();
     data.SqlExec("insert into pjyyb(id, cpbh, pjbh, shul, danwei) values(1, 'AB1', 'J1', 2, 'PC')");
     data.SqlExec("insert into ordertable(odid, cstid, oddqzt) values('K1', 'C1', '已转单')");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpms) values('K1', 'AB1', 100, 30, '说明')");
+    data.SqlExec(
+        "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpms) values('K1', 'AB1', 100, 30, '说明')");
     data.SqlExec("insert into ljckb(pjbh, blgdd, shul) values('J1', '', 200)");
     data.IBTransaction3.commitRetaining();
 
@@ -23,7 +24,8 @@ TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     auto* orders = form->TabSheet6->findChild<QListWidget*>("ListBox4");
     ASSERT_TRUE(orders);
     ASSERT_EQ(orders->count(), 1);
-    QTest::mouseClick(orders->viewport(), Qt::LeftButton, {}, orders->visualItemRect(orders->item(0)).center());
+    QTest::mouseClick(orders->viewport(), Qt::LeftButton, {},
+                      orders->visualItemRect(orders->item(0)).center());
     settle();
     auto* button = form->TabSheet6->findChild<QAbstractButton*>("Button9");
     ASSERT_TRUE(button);
@@ -33,9 +35,9 @@ TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     QStringList written = lines("temp.txt");
     for (QString& line : written)
         line = line.simplified();
-    EXPECT_EQ(written, (QStringList{"订单与库存对照表", "K1", "配件编号 需求数 单位 库存数 差数", "--产品：$DD$K1",
-                                    "--描述：", "--配件列表：", "--产品：AB1", "--描述：说明", "--配件列表：",
-                                    "J1 140 PC 200 60"}));
+    EXPECT_EQ(written, (QStringList{"订单与库存对照表", "K1", "配件编号 需求数 单位 库存数 差数",
+                                    "--产品：$DD$K1", "--描述：", "--配件列表：", "--产品：AB1",
+                                    "--描述：说明", "--配件列表：", "J1 140 PC 200 60"}));
     ASSERT_EQ(recorder.documents().size(), 1);
     EXPECT_EQ(recorder.documents().first().toLocalFile(), home() + "temp.txt");
     EXPECT_TRUE(responder.unexpected().isEmpty());

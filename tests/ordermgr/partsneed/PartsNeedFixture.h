@@ -27,7 +27,8 @@ protected:
     }
 
     void open() {
-        ASSERT_TRUE(office.data.AddUser("buyer", "pw", moduleRightsText(QStringLiteral("外购件备料"), {"浏览"})));
+        ASSERT_TRUE(
+            office.data.AddUser("buyer", "pw", moduleRightsText(QStringLiteral("外购件备料"), {"浏览"})));
         ASSERT_TRUE(office.data.CheckLogin("buyer", "pw"));
         makeWindow();
         page = PartsNeedPage::install(*form);
@@ -51,12 +52,14 @@ protected:
 
     struct Line {
         QString product;
-        double ordered = 0;     // CPMC
-        QVariant delivered;     // KUOZHAN9
+        double ordered = 0;    // CPMC
+        QVariant delivered;    // KUOZHAN9
         QString description{}; // CPMS
     };
-    void addOrder(const QString& order, const QList<Line>& lines, const QString& state = QStringLiteral("已转单")) {
-        office.exec("insert into ordertable(odid, cstid, oddqzt) values(:id, 'C1', :s)", {{"id", order}, {"s", state}});
+    void addOrder(const QString& order, const QList<Line>& lines,
+                  const QString& state = QStringLiteral("已转单")) {
+        office.exec("insert into ordertable(odid, cstid, oddqzt) values(:id, 'C1', :s)",
+                    {{"id", order}, {"s", state}});
         int row = 0;
         for (const Line& line : lines)
             office.exec("insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpms, kuozhan6) "
@@ -83,7 +86,9 @@ protected:
     }
 
     QListWidget* list() const { return page->findChild<QListWidget*>("ListBox4"); }
-    template <class T = QAbstractButton> T* control(const char* name) const { return page->findChild<T*>(name); }
+    template <class T = QAbstractButton> T* control(const char* name) const {
+        return page->findChild<T*>(name);
+    }
     void click(const char* name) {
         auto* target = control(name);
         ASSERT_TRUE(target && target->isEnabled()) << name;
@@ -99,8 +104,8 @@ protected:
             const QList<QListWidgetItem*> items = list()->findItems(order, Qt::MatchExactly);
             ASSERT_EQ(items.size(), 1) << order.toStdString();
             const QRect rect = list()->visualItemRect(items.first());
-            QTest::mouseClick(list()->viewport(), Qt::LeftButton, first ? Qt::NoModifier : Qt::ControlModifier,
-                              rect.center());
+            QTest::mouseClick(list()->viewport(), Qt::LeftButton,
+                              first ? Qt::NoModifier : Qt::ControlModifier, rect.center());
             first = false;
         }
         settle();
@@ -115,7 +120,8 @@ protected:
 
     // temp.txt as its lines, read back as GBK.
     static QStringList written() {
-        QStringList lines = gbktextfile::readLines(PartsNeedSheet::outputPath()).value_or(QStringList{"<missing>"});
+        QStringList lines =
+            gbktextfile::readLines(PartsNeedSheet::outputPath()).value_or(QStringList{"<missing>"});
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;

@@ -49,9 +49,9 @@ TEST_F(PartsComparisonCases, WrittenRowsForEachChoice) {
          {"O1", "O2"},
          false,
          true,
-         {"--产品：$DD$O1", "--描述：", "--配件列表：", "--产品：P1", "--描述：说明<br>第二行", "--配件列表：",
-          "J1 35 PC 7 -28", "J2 10 PC 50 40", "--产品：$DD$O2", "--描述：", "--配件列表：", "--产品：P2",
-          "--描述：另一个", "--配件列表：", "J3 5 个 1 -4"}},
+         {"--产品：$DD$O1", "--描述：", "--配件列表：", "--产品：P1", "--描述：说明<br>第二行",
+          "--配件列表：", "J1 35 PC 7 -28", "J2 10 PC 50 40", "--产品：$DD$O2", "--描述：", "--配件列表：",
+          "--产品：P2", "--描述：另一个", "--配件列表：", "J3 5 个 1 -4"}},
         {"100 ordered, 30 delivered, 2 a product: need 140; a part without stock records has 0",
          {"O3"},
          false,
@@ -61,8 +61,8 @@ TEST_F(PartsComparisonCases, WrittenRowsForEachChoice) {
          {"O1", "O2"},
          true,
          false,
-         {"--产品：P1", "--描述：说明<br>第二行", "--配件列表：", "J1 20 PC 7 -13", "--产品：P2", "--描述：另一个",
-          "--配件列表："}},
+         {"--产品：P1", "--描述：说明<br>第二行", "--配件列表：", "J1 20 PC 7 -13", "--产品：P2",
+          "--描述：另一个", "--配件列表："}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,11 +91,12 @@ TEST_F(PartsComparisonCases, ColumnsLineUpInGbkBytes) {
     ASSERT_GE(lines.size(), 5);
     const QByteArray heading = lines.at(2).chopped(1); // without its CR
     const QByteArray row = lines.at(4).chopped(1);     // J3: its unit is Chinese too
-    EXPECT_EQ(heading, QByteArray(8, ' ') + gbk::encode("配件编号") + QByteArray(10, ' ') + gbk::encode("需求数") +
-                           QByteArray(12, ' ') + gbk::encode("单位") + QByteArray(10, ' ') + gbk::encode("库存数") +
-                           QByteArray(12, ' ') + gbk::encode("差数"));
-    EXPECT_EQ(row, QByteArray(14, ' ') + "J3" + QByteArray(15, ' ') + "5" + QByteArray(14, ' ') + gbk::encode("个") +
-                       QByteArray(15, ' ') + "1" + QByteArray(14, ' ') + "-4");
+    EXPECT_EQ(heading, QByteArray(8, ' ') + gbk::encode("配件编号") + QByteArray(10, ' ') +
+                           gbk::encode("需求数") + QByteArray(12, ' ') + gbk::encode("单位") +
+                           QByteArray(10, ' ') + gbk::encode("库存数") + QByteArray(12, ' ') +
+                           gbk::encode("差数"));
+    EXPECT_EQ(row, QByteArray(14, ' ') + "J3" + QByteArray(15, ' ') + "5" + QByteArray(14, ' ') +
+                       gbk::encode("个") + QByteArray(15, ' ') + "1" + QByteArray(14, ' ') + "-4");
     EXPECT_EQ(lines.at(0), gbk::encode("订单与库存对照表") + "\r");
 }
 
@@ -106,17 +107,17 @@ TEST_F(PartsNeedTest, ListAddedOrdersAndNoChoice) {
     addOrder("T2", {{"P1", 1}});
     addOrder("T1", {{"P1", 1}});
     addOrder("W1", {{"P1", 4}}, "未转单");
-    addOrder("W'2", {{"P1", 3}}, "未转单");
+    addOrder("甲'2", {{"P1", 3}}, "未转单");
     open();
     EXPECT_EQ(listed(), (QStringList{"T1", "T2"}));
 
     responder.onInputCancelled("添加其他订单号").once();
     click("Button30");
-    responder.onInput("添加其他订单号", " W'2 ").once();
+    responder.onInput("添加其他订单号", " 甲'2 ").once();
     click("Button30");
     responder.onInput("添加其他订单号", "NOSUCH").once();
     click("Button30");
-    EXPECT_EQ(listed(), (QStringList{"T1", "T2", "W'2", "NOSUCH"}));
+    EXPECT_EQ(listed(), (QStringList{"T1", "T2", "甲'2", "NOSUCH"}));
 
     responder.onMessage("请选择一个或者几个订单", ui::Button::Ok);
     list()->clearSelection();
@@ -126,7 +127,7 @@ TEST_F(PartsNeedTest, ListAddedOrdersAndNoChoice) {
 
     // A number with a quote is a bound value like any other; an unknown one lists nothing.
     control<QCheckBox>("CheckBox13")->setChecked(false);
-    choose({"T1", "W'2", "NOSUCH"});
+    choose({"T1", "甲'2", "NOSUCH"});
     click("Button9");
     EXPECT_EQ(writtenRows(3), QStringList{"J1 8 PC 0 -8"});
 
