@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <cmath>
 
 #include "Boxes.h"
 #include "DbError.h"
@@ -58,11 +59,15 @@ grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
     sheet.columns = EditorColumns::ColumnCount;
     sheet.rows = 1 + RowsPerLine * std::max(lines, 1);
     sheet.cells.resize(std::size_t(sheet.columns) * std::size_t(sheet.rows));
-    const QString captions[EditorColumns::Roles + 1] = {
+    QString captions[EditorColumns::Roles + 1] = {
         QStringLiteral("序号"),     QStringLiteral("图片"), QStringLiteral("产品编号"),
         QStringLiteral("电镀要求"), QStringLiteral("数量"), QStringLiteral("单位"),
         QStringLiteral("单价"),     QStringLiteral("描述"), QStringLiteral("客户方编号"),
         QStringLiteral("成套编号")};
+    if (partsMode_) {
+        captions[3] = QStringLiteral("颜色要求");
+        captions[9] = QStringLiteral("电镀");
+    }
     sheet.cells[EditorColumns::Number] = captions[0];
     for (int role = 1; role <= EditorColumns::Roles; ++role)
         sheet.cells[std::size_t(columns_.column[role])] = captions[role];
@@ -79,6 +84,12 @@ grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
 void OrderEditorSheet::mergeLine(int firstRow) {
     for (int column : {int(EditorColumns::Number), columns_.picture(), columns_.description()})
         cells_.mergeCells(grid::GridRect{column, firstRow, column, firstRow + RowsPerLine - 1});
+}
+
+void OrderEditorSheet::setPartsMode(bool on) {
+    partsMode_ = on;
+    setCell(columns_.code2(), 0, on ? QStringLiteral("颜色要求") : QStringLiteral("电镀要求"));
+    setCell(columns_.setCodes(), 0, on ? QStringLiteral("电镀") : QStringLiteral("成套编号"));
 }
 
 void OrderEditorSheet::resetGrid() {
@@ -143,6 +154,87 @@ void OrderEditorSheet::editCell(int column, int row, const QString& text) {
     MarkLineChanged(row);
     setCell(column, row, text);
     setSaveEnabled(true);
+}
+
+void OrderEditorSheet::pushUndo(int column, int row) {
+    undoStack_ << QStringLiteral("%1,%2:%3").arg(column).arg(row).arg(cell(column, row));
+}
+
+QString OrderEditorSheet::UnitOfPreviousLine(int row) const {
+    const int line = CurrentEditorLine(row);
+    if (line <= 1)
+        return QStringLiteral("Pcs.");
+    return cell(columns_.unit(), firstRowOfLine(line - 1));
+}
+
+std::vector<std::pair<int, QString>>
+OrderEditorSheet::SmartFill(const std::function<FoundPrice(const QString&)>& price) {
+    std::vector<std::pair<int, QString>> priced;
+    if (!editable())
+        return priced;
+    const QString tooShort = QStringLiteral("编号过短");
+    const QString noSuchCode = QStringLiteral("编号不存在");
+    bool grouped = false;
+    const auto change = [&](int column, int row, const QString& text) {
+        if (cell(column, row) == text)
+            return;
+        if (!grouped) {
+            undoStack_ << UndoTerm;
+            grouped = true;
+        }
+        MarkLineChanged(row);
+        pushUndo(column, row);
+        setCell(column, row, text);
+    };
+    for (int row = 1; row < cells_.gridRowCount(); ++row) {
+        const QString code = cell(columns_.code(), row);
+        if (code.trimmed().isEmpty())
+            continue;
+        if (cell(columns_.quantity(), row).isEmpty())
+            change(columns_.quantity(), row, QStringLiteral("1"));
+        if (cell(columns_.unit(), row).isEmpty())
+            change(columns_.unit(), row, UnitOfPreviousLine(row));
+        const QString third = cell(columns_.code2(), row);
+        if (third == tooShort || third == noSuchCode)
+            change(columns_.code2(), row, QString());
+        if (!cell(columns_.code2(), row).isEmpty())
+            continue;
+        if (code.size() == 1) {
+            change(columns_.code2(), row, tooShort);
+            continue;
+        }
+        const FoundPrice found = price(code);
+        if (found.foundCode.isEmpty()) {
+            change(columns_.code2(), row, noSuchCode);
+            continue;
+        }
+        priced.emplace_back(row, found.foundCode);
+        if (cell(columns_.price(), row).isEmpty())
+            change(columns_.price(), row, found.text);
+    }
+    if (grouped) {
+        undoStack_ << UndoTerm;
+        setSaveEnabled(true);
+    }
+    return priced;
+}
+
+double OrderEditorSheet::OrderTotal() const {
+    qint64 sum = 0;
+    for (int row = 1; row < cells_.gridRowCount(); ++row) {
+        const auto quantity = fieldnumbers::parseNumber(cell(columns_.quantity(), row));
+        const auto price = fieldnumbers::parseNumber(cell(columns_.price(), row));
+        if (quantity && price)
+            sum += qint64(std::llround(*quantity * *price * 10000));
+    }
+    return double(sum) / 10000;
+}
+
+double OrderEditorSheet::TotalQuantity() const {
+    double sum = 0;
+    for (int row = 1; row < cells_.gridRowCount(); ++row)
+        sum += fieldnumbers::parseNumber(cell(columns_.quantity(), row)).value_or(0);
+    return sum;
 }
 
 int OrderEditorSheet::validateRow(int row, bool& deleteAll) {

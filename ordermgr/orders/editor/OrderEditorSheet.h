@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "CellSheet.h"
 #include "editor/EditorColumns.h"
@@ -60,6 +62,9 @@ public:
     void setEditable(bool editable) { editable_ = editable; }
     bool editable() const { return editable_ && !queryMode(); }
     void setRights(const Rights& rights) { rights_ = rights; }
+    // Parts mode: the third and the set-code columns are captioned 颜色要求 and 电镀.
+    void setPartsMode(bool on);
+    bool partsMode() const { return partsMode_; }
     const Rights& rights() const { return rights_; }
 
     // 保存 enabled: something waits to be saved.
@@ -89,6 +94,27 @@ public:
     void MarkLineChanged(int row);
     // A cell changed by the user: the line marked, 保存 enabled.
     void editCell(int column, int row, const QString& text);
+
+    // The cell's old text pushed on the undo stack ("column,row:text").
+    void pushUndo(int column, int row);
+    // The unit of the line above the row's line; "Pcs." on the first line.
+    QString UnitOfPreviousLine(int row) const;
+
+    // A catalogue price for a typed code: the price text or "编号不存在", and the code priced.
+    struct FoundPrice {
+        QString text;
+        QString foundCode;
+    };
+    // 智能填充: for every line with a code, an empty quantity becomes 1, an empty unit the unit of the
+    // line above, and an empty third column gets "编号过短" (a code of one character), "编号不存在",
+    // or the catalogue price goes into an empty price cell. The lines filled are marked changed and
+    // their old texts pushed as one undo group. Returns the rows priced with the code found.
+    std::vector<std::pair<int, QString>> SmartFill(const std::function<FoundPrice(const QString&)>& price);
+    // The order total: round(quantity × price × 10000) summed over the lines holding both,
+    // divided by 10000 at the end.
+    double OrderTotal() const;
+    // The sum of all quantity cells that hold a number.
+    double TotalQuantity() const;
 
     // The stored row of the line goes at the next save; the line is cleared now.
     void DeleteEditorLine(int row);
@@ -128,6 +154,7 @@ private:
     std::optional<OrderLineQuery> query_;
     Rights rights_;
     bool editable_ = false;
+    bool partsMode_ = false;
     bool saveEnabled_ = false;
     QStringList pendingRemovals_;
     QStringList undoStack_;

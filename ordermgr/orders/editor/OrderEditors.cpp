@@ -50,6 +50,12 @@ bool OrderEditors::editableFor(const QString& orderId) {
 
 TFOrm4* OrderEditors::makeEditor(QWidget* parent) {
     auto* editor = new TFOrm4(data_, parent);
+    editor->setMainSettings(form_.RelocateToPartsStore, form_.ShowAmounts, form_.ShowPictures);
+    editor->settingsChanged = [this](bool showAmounts, bool showPictures) {
+        form_.ShowAmounts = showAmounts;
+        form_.ShowPictures = showPictures;
+        form_.SavePersonalSettings();
+    };
     form_.addOrderEditor(editor);
     return editor;
 }

@@ -1,8 +1,14 @@
 #include "editor/TFOrm4.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QTextBlock>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -14,10 +20,15 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
+#include "BusText.h"
 #include "Boxes.h"
+#include "DisplayFormat.h"
+#include "GbkTextFile.h"
+#include "report/PictureFile.h"
 #include "Launcher.h"
 #include "OrderLinesGrid.h"
 #include "TDataModule7.h"
+#include "app/ErrorHandler.h"
 #include "WindowMessages.h"
 
 namespace ordermgr {
@@ -26,11 +37,18 @@ namespace {
 
 const QString OrderModule = QStringLiteral("订单录入");
 const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
+const QString ListHint = QStringLiteral(
+    "双击鼠标选择，在显示成套编号时允许多选，按住CTRL键多选，多选时按回车确定。");
+constexpr int ProductListTag = 2;
+constexpr int SetCodeListTag = 1;
+// Line pictures filled per turn of the event loop after an order is shown.
+constexpr int PicturesPerTurn = 8;
 
 } // namespace
 
 TFOrm4::TFOrm4(TDataModule7& data, QWidget* parent)
-    : QWidget(parent), data_(data), store_(std::make_unique<OrderLineStore>(data.IBTransaction3)) {
+    : QWidget(parent), data_(data), store_(std::make_unique<OrderLineStore>(data.IBTransaction3)),
+      lookups_(std::make_unique<EditorLookups>(data, data.IBTransaction3)) {
     setObjectName("TFOrm4");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("订单编辑器"));
@@ -38,6 +56,9 @@ TFOrm4::TFOrm4(TDataModule7& data, QWidget* parent)
     FormCreate();
     ui::setMessageHandler(this, ui::WM_ORDER_EDITOR_QUERY, [this](qintptr wParam, const QVariant& lParam) {
         return WMOrderEditorQuery(wParam, lParam);
+    });
+    ui::setMessageHandler(this, ui::WM_RELOAD_LINE_PICTURE, [this](qintptr wParam, const QVariant& lParam) {
+        return WMReloadLinePicture(wParam, lParam);
     });
 }
 
@@ -84,8 +105,14 @@ void TFOrm4::FormCreate() {
     BulkChangeButton =
         addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"), &TFOrm4::notBuilt);
     ToolButton8 =
-        addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::notBuilt);
+        addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::ToolButton8Click);
     PrintButton = addTool("PrintButton", QStringLiteral("打印"), QKeySequence("Ctrl+P"), &TFOrm4::notBuilt);
+    ToolBar1->addSeparator();
+    N16 = addTool("N16", QStringLiteral("查找……"), QKeySequence("Ctrl+F"), &TFOrm4::N16Click);
+    N17 = addTool("N17", QStringLiteral("替换……"), {}, &TFOrm4::N17Click);
+    // Undo and the history list come with their own feature.
+    addTool("UndoButton", QStringLiteral("上一步"), QKeySequence("Ctrl+Z"), &TFOrm4::notBuilt);
+    addTool("HistoryButton", QStringLiteral("历史……"), QKeySequence("Ctrl+H"), &TFOrm4::notBuilt);
     ToolBar1->addSeparator();
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
@@ -101,6 +128,22 @@ void TFOrm4::FormCreate() {
     connect(Button1, &QPushButton::clicked, this, &TFOrm4::Button1Click);
     ToolBar1->addWidget(Button1);
     layout->addWidget(ToolBar1);
+    auto* options = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("显示总金额"), this);
+    CheckBox1->setObjectName("CheckBox1");
+    CheckBox2 = new QCheckBox(QStringLiteral("同时显示图片"), this);
+    CheckBox2->setObjectName("CheckBox2");
+    CheckBox2->setChecked(true);
+    CheckBox3 = new QCheckBox(QStringLiteral("显示库存"), this);
+    CheckBox3->setObjectName("CheckBox3");
+    Label1 = new QLabel(this);
+    Label1->setObjectName("Label1");
+    options->addWidget(CheckBox1);
+    options->addWidget(Label1);
+    options->addWidget(CheckBox2);
+    options->addWidget(CheckBox3);
+    options->addStretch(1);
+    layout->addLayout(options);
 
     GroupBox1 = new QGroupBox(QStringLiteral("订单详细内容"), this);
     GroupBox1->setObjectName("GroupBox1");
@@ -114,19 +157,61 @@ void TFOrm4::FormCreate() {
     for (int column = 0; column < EditorColumns::ColumnCount; ++column)
         AdvStringGrid1->setColumnWidth(column, widths[column]);
     AdvStringGrid1->keepColumnWidthsIn(AppFolder::findFileIn(folder, "advcol.ini"), "ZorvexAdv");
-    // Cells are changed through the edit box, never in place.
-    AdvStringGrid1->setEditRule([](int, int) { return false; });
+    AdvStringGrid1->setEditRule([this](int column, int row) { return mayEditInPlace(column, row); });
     boxLayout->addWidget(AdvStringGrid1, 1);
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setObjectName("Memo1");
-    Memo1->setMaximumHeight(80);
+    Memo1->setFixedHeight(25);
+    Memo1->installEventFilter(this);
     boxLayout->addWidget(Memo1);
     layout->addWidget(GroupBox1, 1);
+    ListBox1 = new QListWidget(GroupBox1);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setToolTip(ListHint);
+    ListBox1->resize(420, 220);
+    ListBox1->hide();
+    ListBox1->installEventFilter(this);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {
+        if (listTag() == ProductListTag)
+            pickFromList();
+    });
+    productListTimer_.setSingleShot(true);
+    productListTimer_.setInterval(ProductListDelayMs);
+    connect(&productListTimer_, &QTimer::timeout, this, &TFOrm4::showProductList);
+    pictureTimer_.setInterval(0);
+    connect(&pictureTimer_, &QTimer::timeout, this, &TFOrm4::fillDeferredPictures);
+    // Cut, copy and paste of cells come with their own feature; in the edit box they stay its own.
+    for (const char* key : {"Ctrl+X", "Ctrl+C", "Ctrl+V"}) {
+        auto* action = new QAction(AdvStringGrid1);
+        action->setShortcut(QKeySequence(key));
+        action->setShortcutContext(Qt::WidgetShortcut);
+        AdvStringGrid1->addAction(action);
+        connect(action, &QAction::triggered, this, &TFOrm4::notBuilt);
+    }
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
             [this](int index) { AdvStringGrid1->setLockedColumns(index); });
-    connect(AdvStringGrid1, &grid::StringGrid::cellSelected, this, [this] { showCurrentCell(); });
+    connect(AdvStringGrid1, &grid::StringGrid::cellSelected, this, [this] { advstringgrid1SelectCell(); });
     connect(Memo1, &QPlainTextEdit::textChanged, this, &TFOrm4::Memo1Change);
+    AdvStringGrid1->setKeyDownHandler(
+        [this](int& key, Qt::KeyboardModifiers modifiers) { advstringgrid1KeyDown(key, modifiers); });
+    AdvStringGrid1->setKeyPressHandler([this](QChar& key) { AdvStringGrid1KeyPress(key); });
+    connect(AdvStringGrid1, &grid::StringGrid::keyUp, this, [this](int key) { advstringgrid1KeyUp(key); });
+    connect(AdvStringGrid1, &grid::StringGrid::mouseDown, this,
+            [this](int column, int row) { advstringgrid1MouseDown(column, row); });
+    connect(AdvStringGrid1, &grid::StringGrid::cellDoubleClicked, this,
+            [this](int column, int row) { AdvStringGrid1DblClickCell(column, row); });
+    connect(AdvStringGrid1, &grid::StringGrid::editTextChanged, this,
+            [this](int column, int row) { advstringgrid1SetEditText(column, row); });
+    connect(AdvStringGrid1, &grid::OrderLinesGrid::cellReplaced, this, [this](int column, int row, const QString&) {
+        // A replaced text is a change of its line like a typed one.
+        sheet_->MarkLineChanged(row);
+        sheet_->setSaveEnabled(true);
+    });
+    connect(CheckBox1, &QCheckBox::clicked, this, &TFOrm4::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &TFOrm4::CheckBox2Click);
+    connect(CheckBox3, &QCheckBox::clicked, this, &TFOrm4::CheckBox3Click);
+    sheet_->loadLinePicture = [this](int row) { loadLinePicture(row); };
     sheet_->saveStateChanged = [this] { updateButtons(); };
     sheet_->makeCurrent = [this](int row) {
         const int column = std::max(AdvStringGrid1->currentColumn(), sheet_->columns().code());
@@ -160,7 +245,14 @@ void TFOrm4::FormShow() {
     GroupBox1->setTitle(QStringLiteral("订单 ") + sheet_->orderId() +
                         (editable ? QString() : QStringLiteral("（不能修改）")));
     GroupBox1->setStyleSheet(editable ? QString() : QStringLiteral("QGroupBox { color: grey; }"));
+    closeList();
+    // The grid first; the line pictures fill in afterwards.
+    deferredPictures_.clear();
+    deferPictures_ = true;
     sheet_->LoadOrderLines();
+    deferPictures_ = false;
+    if (!deferredPictures_.isEmpty())
+        pictureTimer_.start();
     sheet_->setSaveEnabled(false);
     ToolButton4->setEnabled(editable);
     BulkChangeButton->setEnabled(editable);
@@ -175,6 +267,9 @@ void TFOrm4::FormShow() {
     AdvStringGrid1->selectCell(sheet_->columns().code(), 1);
     showCurrentCell();
     sheet_->loadHistory(data_.exeFolder());
+    if (CheckBox3->isChecked())
+        showStock();
+    showTotal();
     updateButtons();
 }
 
@@ -283,7 +378,14 @@ void TFOrm4::Button2Click() {
 }
 
 void TFOrm4::fillUnitDropDown() {
-    // The unit column's drop-down (unit.ini) comes with the editing tools.
+    QStringList units;
+    if (const auto lines = gbktextfile::readLines(AppFolder::findFileIn(data_.exeFolder(), "unit.ini")))
+        for (const QString& line : *lines)
+            if (!line.trimmed().isEmpty())
+                units << line.trimmed();
+    if (units.isEmpty())
+        units = QStringList{"Pc", "Str", "Dz", "Set"};
+    AdvStringGrid1->setDropDownItems(sheet_->columns().unit(), units);
 }
 
 void TFOrm4::addCustomPrintMenus() {
@@ -367,6 +469,542 @@ void TFOrm4::closeEvent(QCloseEvent* event) {
     closing_ = true;
     FormClose();
     event->accept();
+}
+
+// --- Editing tools ---
+
+void TFOrm4::setMainSettings(bool partsMode, bool showAmounts, bool showPictures) {
+    lookups_->setPartsMode(partsMode);
+    sheet_->setPartsMode(partsMode);
+    CheckBox1->setChecked(showAmounts);
+    CheckBox2->setChecked(showPictures);
+    showTotal();
+}
+
+bool TFOrm4::mayEditInPlace(int column, int row) const {
+    return sheet_->editable() && column > 1 && column != EditorColumns::Marker && firstRow(row);
+}
+
+void TFOrm4::advstringgrid1SelectCell() {
+    const bool description = AdvStringGrid1->currentColumn() == sheet_->columns().description();
+    Memo1->setFixedHeight(description ? 50 : 25);
+    Memo1->setVerticalScrollBarPolicy(description ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    showCurrentCell();
+}
+
+void TFOrm4::goToLine(int line, int column) {
+    AdvStringGrid1->selectCell(column, OrderEditorSheet::firstRowOfLine(line));
+}
+
+void TFOrm4::nextLine(int row, int column, bool atEndOnly) {
+    const int next = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row) + 1);
+    const int rows = AdvStringGrid1->rowCount();
+    const bool append = atEndOnly ? next >= rows : row >= rows - 6;
+    if (append && sheet_->editable())
+        sheet_->AddEditorLine();
+    if (next < AdvStringGrid1->rowCount())
+        AdvStringGrid1->selectCell(column, next);
+}
+
+void TFOrm4::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    const int column = AdvStringGrid1->currentColumn();
+    const int row = AdvStringGrid1->currentRow();
+    if (column < 0 || row < 1)
+        return;
+    const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
+    if (plain || key == Qt::Key_V || key == Qt::Key_X) {
+        sheet_->pushUndo(column, row);
+        // Pasted or cut text changes the line like typed text.
+        if (!plain && sheet_->editable() && firstRow(row))
+            sheet_->MarkLineChanged(row);
+    }
+    if (modifiers & Qt::ShiftModifier)
+        return;
+    switch (key) {
+    case Qt::Key_Down:
+        if (listTag() != 0 && ListBox1->count() > 0) {
+            ListBox1->setCurrentRow(0);
+            ListBox1->setFocus();
+        } else {
+            nextLine(row, column, true);
+        }
+        key = 0;
+        return;
+    case Qt::Key_Up:
+        if (OrderEditorSheet::CurrentEditorLine(row) >= 2)
+            goToLine(OrderEditorSheet::CurrentEditorLine(row) - 1, column);
+        key = 0;
+        return;
+    case Qt::Key_Delete: {
+        if (!sheet_->editable())
+            return;
+        const grid::GridRect selected = AdvStringGrid1->selection();
+        QStringList& undo = sheet_->undoStack();
+        undo << OrderEditorSheet::UndoTerm;
+        for (int r = selected.top; r <= selected.bottom; ++r)
+            for (int c = selected.left; c <= selected.right; ++c) {
+                if (c == sheet_->columns().picture()) {
+                    AdvStringGrid1->removePicture(c, r);
+                    continue;
+                }
+                if (c < 2 || c >= EditorColumns::Marker)
+                    continue;
+                if (firstRow(r)) {
+                    sheet_->pushUndo(c, r);
+                    sheet_->MarkLineChanged(r);
+                }
+                AdvStringGrid1->setCell(c, r, QString());
+            }
+        undo << OrderEditorSheet::UndoTerm;
+        sheet_->setSaveEnabled(true);
+        showCurrentCell();
+        key = 0;
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TFOrm4::AdvStringGrid1KeyPress(QChar& key) {
+    if (!sheet_->editable()) {
+        key = QChar();
+        return;
+    }
+    const EditorColumns& columns = sheet_->columns();
+    const int column = AdvStringGrid1->currentColumn();
+    const int row = AdvStringGrid1->currentRow();
+    if (column < 0 || row < 1)
+        return;
+    if (key == u'\r') {
+        if (column == columns.code()) {
+            if (!AdvStringGrid1->cell(column, row).trimmed().isEmpty()) {
+                AdvStringGrid1->selectCell(columns.code2(), row);
+                sheet_->pushUndo(columns.unit(), row);
+                sheet_->editCell(columns.unit(), row, sheet_->UnitOfPreviousLine(row));
+            }
+            key = QChar();
+        } else if (column == columns.setCodes()) {
+            key = QChar();
+            if (!AdvStringGrid1->cell(column, row).isEmpty())
+                nextLine(row, column, false);
+            else
+                showSetCodeList();
+        } else if (column >= 4 && column <= 8) {
+            AdvStringGrid1->selectCell(column + 1, row);
+            key = QChar();
+        }
+        return;
+    }
+    if (key == u'\b' && column == columns.picture()) {
+        AdvStringGrid1->removePicture(column, row);
+        return;
+    }
+    if (key == u'\t' || (key.unicode() < 0x20 && key != u'\b'))
+        return;
+    // The marker column takes no typing; what waits to be saved stays so.
+    if (column == EditorColumns::Marker) {
+        key = QChar();
+        return;
+    }
+    if (column == columns.code())
+        key = key.toUpper();
+    if ((column == columns.quantity() || column == columns.price()) && key != u'\b' && key != u'.' &&
+        !(key >= u'0' && key <= u'9')) {
+        key = QChar();
+        return;
+    }
+    sheet_->MarkLineChanged(row);
+    sheet_->setSaveEnabled(true);
+}
+
+void TFOrm4::advstringgrid1KeyUp(int key) {
+    AdvStringGrid1->setGridHint(QString());
+    showCurrentCell();
+    const int column = AdvStringGrid1->currentColumn();
+    if (column == 4 || column == 6) {
+        showTotal();
+        ErrorHandler::guard([&] { AdvStringGrid1->setGridHint(BomShortageHint()); });
+    }
+    if (column == sheet_->columns().code() && key != Qt::Key_Up && key != Qt::Key_Down && sheet_->editable())
+        scheduleProductList();
+}
+
+void TFOrm4::advstringgrid1MouseDown(int column, int row) {
+    if (column == sheet_->columns().description() && row >= 1)
+        goToLine(OrderEditorSheet::CurrentEditorLine(row), column);
+    const int current = AdvStringGrid1->currentColumn();
+    const bool keep = firstRow(AdvStringGrid1->currentRow()) &&
+                      (current == 2 || current == 3 || current == 4 || current == 9);
+    if (listTag() != 0 && !keep)
+        closeList();
+}
+
+void TFOrm4::AdvStringGrid1DblClickCell(int column, int row) {
+    const EditorColumns& columns = sheet_->columns();
+    if (column == columns.picture())
+        return; // the picture viewer comes with its own feature
+    if (sheet_->editable() && firstRow(row) && (column == columns.code() || column == columns.setCodes()) &&
+        !AdvStringGrid1->cell(columns.code(), row).isEmpty()) {
+        productListTimer_.stop();
+        showProductList();
+    }
+}
+
+void TFOrm4::advstringgrid1SetEditText(int column, int row) {
+    if (column == sheet_->columns().code())
+        loadLinePicture(row);
+    if (!Memo1->hasFocus())
+        showCurrentCell();
+}
+
+void TFOrm4::Memo1Enter() {
+    Memo1->selectAll();
+    const int row = AdvStringGrid1->currentRow();
+    if (row >= 1 && !firstRow(row))
+        goToLine(OrderEditorSheet::CurrentEditorLine(row), AdvStringGrid1->currentColumn());
+}
+
+bool TFOrm4::Memo1KeyDown(QKeyEvent* event) {
+    const QTextCursor cursor = Memo1->textCursor();
+    const bool plain = !(event->modifiers() & Qt::ShiftModifier) && !cursor.hasSelection();
+    bool toGrid = false;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        toGrid = plain && cursor.position() == 0;
+        break;
+    case Qt::Key_Right:
+        toGrid = plain && cursor.position() == Memo1->toPlainText().size();
+        break;
+    case Qt::Key_Up:
+        toGrid = cursor.block() == Memo1->document()->firstBlock();
+        break;
+    case Qt::Key_Down:
+        toGrid = cursor.block() == Memo1->document()->lastBlock();
+        break;
+    default:
+        break;
+    }
+    if (!toGrid)
+        return false;
+    AdvStringGrid1->setFocus();
+    QKeyEvent forwarded(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
+    QApplication::sendEvent(AdvStringGrid1, &forwarded);
+    return true;
+}
+
+bool TFOrm4::Memo1KeyPress(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!sheet_->editable())
+        return enter || !event->text().isEmpty();
+    const int column = AdvStringGrid1->currentColumn();
+    const int row = AdvStringGrid1->currentRow();
+    const bool single = !AdvStringGrid1->hasMultiCellSelection();
+    if (enter) {
+        if (event->modifiers() & Qt::ControlModifier) {
+            Memo1->insertPlainText(QStringLiteral("\n"));
+            return true;
+        }
+        if (!single) {
+            if (!Memo1->toPlainText().trimmed().isEmpty())
+                notBuilt(); // the bulk change comes with its own feature
+            return true;
+        }
+        if (row < 1)
+            return true;
+        sheet_->MarkLineChanged(row);
+        sheet_->setSaveEnabled(true);
+        if (column >= 9)
+            nextLine(row, 2, false);
+        else
+            AdvStringGrid1->selectCell(std::max(column + 1, 2), row);
+        return true;
+    }
+    const QString text = event->text();
+    const EditorColumns& columns = sheet_->columns();
+    if (single && text.size() == 1 && (column == columns.quantity() || column == columns.price())) {
+        const QChar c = text.at(0);
+        if (c != u'\b' && c != u'.' && !(c >= u'0' && c <= u'9') && c.unicode() >= 0x20)
+            return true;
+    }
+    return false;
+}
+
+bool TFOrm4::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Memo1) {
+        if (event->type() == QEvent::FocusIn)
+            Memo1Enter();
+        else if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            return Memo1KeyDown(key) || Memo1KeyPress(key);
+        }
+    } else if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            pickFromList();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            closeList();
+            AdvStringGrid1->setFocus();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Lookup lists ---
+
+int TFOrm4::listTag() const {
+    return ListBox1->isHidden() ? 0 : ListBox1->property("tag").toInt();
+}
+
+void TFOrm4::closeList() {
+    productListTimer_.stop();
+    ListBox1->hide();
+}
+
+void TFOrm4::placeList() {
+    const QRect cell = AdvStringGrid1->cellRect(AdvStringGrid1->currentColumn(), AdvStringGrid1->currentRow());
+    const QPoint below = AdvStringGrid1->mapTo(GroupBox1, cell.bottomLeft());
+    const int left = std::max(0, std::min(below.x(), GroupBox1->width() - ListBox1->width()));
+    ListBox1->move(left, below.y() + 2);
+    ListBox1->raise();
+    ListBox1->show();
+}
+
+void TFOrm4::scheduleProductList() {
+    // The query waits for a pause in the typing: each key restarts the wait, so only the text
+    // typed last is looked up.
+    productListTimer_.start();
+}
+
+void TFOrm4::showProductList() {
+    productListTimer_.stop();
+    const int row = AdvStringGrid1->currentRow();
+    if (row < 1)
+        return;
+    const int first = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row));
+    const QString text = AdvStringGrid1->cell(sheet_->columns().code(), first).trimmed();
+    if (text.isEmpty()) {
+        closeList();
+        return;
+    }
+    QStringList entries;
+    if (!ErrorHandler::guard([&] { entries = lookups_->ProductList(text); }))
+        return;
+    ListBox1->clear();
+    ListBox1->addItems(entries);
+    ListBox1->setProperty("tag", ProductListTag);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette palette = ListBox1->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::HighlightedText).darker(300));
+    ListBox1->setPalette(palette);
+    placeList();
+}
+
+void TFOrm4::showSetCodeList() {
+    if (lookups_->partsMode())
+        return;
+    const int row = AdvStringGrid1->currentRow();
+    if (row < 1)
+        return;
+    const int first = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row));
+    const QString code = AdvStringGrid1->cell(sheet_->columns().code(), first).trimmed();
+    if (code.isEmpty())
+        return;
+    QStringList entries;
+    if (!ErrorHandler::guard([&] { entries = lookups_->SetCodeList(code); }))
+        return;
+    ListBox1->clear();
+    ListBox1->addItems(entries);
+    ListBox1->setProperty("tag", SetCodeListTag);
+    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPalette palette = ListBox1->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::ToolTipText));
+    ListBox1->setPalette(palette);
+    placeList();
+    ListBox1->setFocus();
+}
+
+void TFOrm4::pickFromList() {
+    if (listTag() == ProductListTag) {
+        if (QListWidgetItem* item = ListBox1->currentItem())
+            pickProduct(item->text());
+    } else if (listTag() == SetCodeListTag) {
+        pickSetCodes();
+    }
+}
+
+void TFOrm4::pickProduct(const QString& entry) {
+    const EditorColumns& columns = sheet_->columns();
+    const int row = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
+    const QString code = NthField(entry, 0, u' ');
+    sheet_->editCell(columns.code(), row, code);
+    ErrorHandler::guard([&] {
+        loadLinePictureOf(row, code);
+        if (CheckBox3->isChecked()) {
+            showStock();
+            AdvStringGrid1->setGridHint(BomShortageHint());
+        }
+    });
+    if (lookups_->partsMode())
+        AdvStringGrid1->setCell(columns.quantity(), row + 1, NthField(entry, 2, u' '));
+    sheet_->pushUndo(columns.price(), row);
+    sheet_->editCell(columns.price(), row, NthField(entry, 1, u' '));
+    sheet_->pushUndo(columns.unit(), row);
+    sheet_->editCell(columns.unit(), row, sheet_->UnitOfPreviousLine(row));
+    if (AdvStringGrid1->cell(columns.description(), row).isEmpty()) {
+        const qsizetype caret = entry.indexOf(u'^');
+        sheet_->editCell(columns.description(), row, caret < 0 ? QString() : entry.mid(caret + 1));
+    }
+    AdvStringGrid1->selectCell(columns.quantity(), row);
+    closeList();
+    AdvStringGrid1->setFocus();
+    showCurrentCell();
+    showTotal();
+}
+
+void TFOrm4::pickSetCodes() {
+    const EditorColumns& columns = sheet_->columns();
+    QString result;
+    for (int index = 0; index < ListBox1->count(); ++index) {
+        QListWidgetItem* item = ListBox1->item(index);
+        if (!item->isSelected())
+            continue;
+        if (index == 0)
+            result += item->text();
+        else
+            result += u' ' + NthField(item->text(), 0, u' ') + u'(' + NthField(item->text(), 1, u' ') + u')';
+    }
+    const int row = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
+    qsizetype start = 0;
+    while (start < result.size() && result.at(start) == u' ')
+        ++start;
+    sheet_->pushUndo(columns.setCodes(), row);
+    sheet_->editCell(columns.setCodes(), row, result.mid(start));
+    AdvStringGrid1->selectCell(columns.setCodes(), row);
+    closeList();
+    AdvStringGrid1->setFocus();
+    showCurrentCell();
+}
+
+// --- Tools ---
+
+void TFOrm4::ToolButton8Click() {
+    if (!sheet_->editable())
+        return;
+    ErrorHandler::guard([&] {
+        const auto priced = sheet_->SmartFill([this](const QString& code) {
+            const EditorLookups::Price price = lookups_->LookupProductPrice(code);
+            return OrderEditorSheet::FoundPrice{price.text, price.foundCode};
+        });
+        for (const auto& [row, code] : priced)
+            loadLinePictureOf(row, code);
+    });
+    showCurrentCell();
+    showTotal();
+}
+
+void TFOrm4::N16Click() {
+    AdvStringGrid1->showFindDialog(false);
+    raise();
+}
+
+void TFOrm4::N17Click() {
+    AdvStringGrid1->showFindDialog(true);
+    raise();
+}
+
+void TFOrm4::showTotal() {
+    if (!CheckBox1->isChecked()) {
+        Label1->clear();
+        return;
+    }
+    Label1->setText(sheet_->rights().enter
+                        ? displayformat::formatNumber(sheet_->OrderTotal(), QStringLiteral("#,##0.00"))
+                        : QStringLiteral("没有权限"));
+}
+
+void TFOrm4::CheckBox1Click() {
+    showTotal();
+    if (settingsChanged)
+        settingsChanged(CheckBox1->isChecked(), CheckBox2->isChecked());
+}
+
+void TFOrm4::CheckBox2Click() {
+    if (settingsChanged)
+        settingsChanged(CheckBox1->isChecked(), CheckBox2->isChecked());
+}
+
+void TFOrm4::CheckBox3Click() {
+    ErrorHandler::guard([&] { showStock(); });
+}
+
+void TFOrm4::showStock() {
+    const EditorColumns& columns = sheet_->columns();
+    const bool on = CheckBox3->isChecked();
+    for (int line = 1; line <= sheet_->lineCount(); ++line) {
+        const int row = OrderEditorSheet::firstRowOfLine(line);
+        if (!on) {
+            AdvStringGrid1->setCell(columns.code2(), row + 1, QString());
+            continue;
+        }
+        const QString code = AdvStringGrid1->cell(columns.code(), row);
+        if (!code.isEmpty() && AdvStringGrid1->cell(columns.code2(), row + 1).isEmpty())
+            AdvStringGrid1->setCell(columns.code2(), row + 1, lookups_->StockText(code));
+    }
+}
+
+QString TFOrm4::BomShortageHint() {
+    const int row = AdvStringGrid1->currentRow();
+    if (row < 1)
+        return {};
+    const int first = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row));
+    const QString code = AdvStringGrid1->cell(sheet_->columns().code(), first);
+    if (code.isEmpty())
+        return {};
+    return lookups_->BomShortageHint(code, AdvStringGrid1->cell(sheet_->columns().quantity(), first));
+}
+
+// --- Line pictures ---
+
+void TFOrm4::loadLinePicture(int row) {
+    if (deferPictures_) {
+        deferredPictures_ << row;
+        return;
+    }
+    loadLinePictureOf(row, AdvStringGrid1->cell(sheet_->columns().code(), row));
+}
+
+void TFOrm4::loadLinePictureOf(int row, const QString& code) {
+    if (!CheckBox2->isChecked() || code.size() <= 3)
+        return;
+    AdvStringGrid1->setPictureFromFile(sheet_->columns().picture(), row, GetPictureFile(data_, code));
+}
+
+void TFOrm4::fillDeferredPictures() {
+    for (int done = 0; done < PicturesPerTurn && !deferredPictures_.isEmpty(); ++done) {
+        const int row = deferredPictures_.takeFirst();
+        if (row < AdvStringGrid1->rowCount())
+            ErrorHandler::guard([&] { loadLinePicture(row); });
+    }
+    if (deferredPictures_.isEmpty())
+        pictureTimer_.stop();
+}
+
+qintptr TFOrm4::WMReloadLinePicture(qintptr wParam, const QVariant& lParam) {
+    if (wParam != 16)
+        return 0;
+    const QVariantMap viewer = lParam.toMap();
+    const int row = OrderEditorSheet::firstRowOfLine(viewer.value("line").toInt());
+    if (row < 1 || row >= AdvStringGrid1->rowCount())
+        return 0;
+    AdvStringGrid1->removePicture(sheet_->columns().picture(), row);
+    AdvStringGrid1->setPictureFromFile(sheet_->columns().picture(), row, viewer.value("file").toString());
+    return 1;
 }
 
 } // namespace ordermgr

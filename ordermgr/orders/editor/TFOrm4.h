@@ -1,14 +1,20 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "editor/EditorLookups.h"
 #include "editor/OrderEditorSheet.h"
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,6 +48,10 @@ public:
     void setQuery(std::optional<OrderLineQuery> query);
     void setEditable(bool editable);
     bool editable() const { return sheet_->editable(); }
+    // The main window's settings the editor follows: parts mode (重定位到配件库), and the personal
+    // settings 显示金额 and 显示图片, which the editor's boxes change through settingsChanged.
+    void setMainSettings(bool partsMode, bool showAmounts, bool showPictures);
+    std::function<void(bool showAmounts, bool showPictures)> settingsChanged;
     // A docked editor hides its dock when it closes.
     void setDockClosed(std::function<void()> closed) { dockClosed_ = std::move(closed); }
 
@@ -49,6 +59,9 @@ public:
     void FormShow();
     bool SaveOrder();
     qintptr WMOrderEditorQuery(qintptr wParam, const QVariant& lParam);
+    // WM_RELOAD_LINE_PICTURE (wParam 16) from the picture viewer; lParam {"line", "file"}: the
+    // line's picture emptied and loaded from the file.
+    qintptr WMReloadLinePicture(qintptr wParam, const QVariant& lParam);
     // A grid with unsaved changes written to a .jod file in the folder; its path, or empty when
     // nothing waited or the file could not be written.
     QString keepUnsavedGrid(const QString& folder);
@@ -66,6 +79,21 @@ public:
     void ToolButton13Click(); // 插入行
     void Button1Click();      // 关闭
     void Button2Click();      // 更改行列次序
+    void ToolButton8Click();  // 智能填充
+    void N16Click();          // 查找……
+    void N17Click();          // 替换……
+    void CheckBox1Click();    // 显示总金额
+    void CheckBox2Click();    // 同时显示图片
+    void CheckBox3Click();    // 显示库存
+
+    // The product list (tag 2) or the set-code list (tag 1) floating over the grid; 0 when closed.
+    int listTag() const;
+    QListWidget* lookupList() const { return ListBox1; }
+    // The product list is asked this long after the last key typed in the code column.
+    static constexpr int ProductListDelayMs = 200;
+    // The BOM shortage text of the current line.
+    QString BomShortageHint();
+    EditorLookups& lookups() const { return *lookups_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -82,6 +110,40 @@ private:
     void fillUnitDropDown();
     void addCustomPrintMenus();
     void notBuilt();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The grid's events.
+    bool mayEditInPlace(int column, int row) const;
+    void advstringgrid1SelectCell();
+    void advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void AdvStringGrid1KeyPress(QChar& key);
+    void advstringgrid1KeyUp(int key);
+    void advstringgrid1MouseDown(int column, int row);
+    void AdvStringGrid1DblClickCell(int column, int row);
+    void advstringgrid1SetEditText(int column, int row);
+    // The edit box's events; true when the key was handled.
+    bool Memo1KeyPress(QKeyEvent* event);
+    bool Memo1KeyDown(QKeyEvent* event);
+    void Memo1Enter();
+
+    void goToLine(int line, int column);
+    // From the row's line to the next one's first row, appending a line when the row is among the
+    // last six rows of the grid (or at its end when atEndOnly).
+    void nextLine(int row, int column, bool atEndOnly);
+    void closeList();
+    void placeList();
+    void scheduleProductList();
+    void showProductList();
+    void showSetCodeList();
+    void pickFromList();
+    void pickProduct(const QString& entry);
+    void pickSetCodes();
+    void loadLinePicture(int row);
+    void loadLinePictureOf(int row, const QString& code);
+    void fillDeferredPictures();
+    void showTotal();
+    void showStock();
+    bool firstRow(int row) const { return row >= 1 && row % OrderEditorSheet::RowsPerLine == 1; }
 
     TDataModule7& data_;
     std::unique_ptr<OrderLineStore> store_;
@@ -101,6 +163,18 @@ private:
     QGroupBox* GroupBox1 = nullptr;
     grid::OrderLinesGrid* AdvStringGrid1 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N17 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    std::unique_ptr<EditorLookups> lookups_;
+    QTimer productListTimer_;
+    QTimer pictureTimer_;
+    QList<int> deferredPictures_;
+    bool deferPictures_ = false;
     bool showingCell_ = false;
     bool closing_ = false;
 };
