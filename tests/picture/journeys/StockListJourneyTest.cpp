@@ -119,6 +119,27 @@ TEST_F(StockListJourney, TheClerkLooksThroughExportsAndCleansTheStockList) {
     click("Button23");
     EXPECT_TRUE(responder.wasShown(QStringLiteral("修改配置文件后请重新启动程序。")));
     EXPECT_TRUE(recorder.documents().last().toLocalFile().endsWith(QStringLiteral("配件仓设置.txt")));
+
+    // The user administration of the settings page exports nothing.
+    showPage(QStringLiteral("系统设置"));
+    auto* users = find<QWidget>("UserAdministration");
+    ASSERT_TRUE(users);
+    QCheckBox* right = users->findChild<QCheckBox*>();
+    ASSERT_TRUE(right);
+    activate();
+    right->setFocus(Qt::MouseFocusReason);
+    settle();
+    chooseFromContextMenu(QStringLiteral("导出数据……"));
+    EXPECT_EQ(lastNotice(), QStringLiteral("无效区域。"));
+
+    // Leaving the parts page's unit box names the unit in the receipt price's hint.
+    showPage(QStringLiteral("配件资料"));
+    auto* units = find<QComboBox>("ComboBox2");
+    ASSERT_TRUE(units);
+    focus("ComboBox2");
+    units->setEditText(QStringLiteral("条"));
+    focus("Edit44");
+    EXPECT_EQ(find<QWidget>("Edit61")->toolTip(), QStringLiteral("每条的入库价"));
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
