@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace ordermgr {
+
+// The report request of the process sheet ("liuchengdan.fr3") of an order line: the order, the
+// line, its parts and processes and its picture. A supplement line (its code holds "补") prints
+// the sheet of the product it supplements. The process window's 资料 and the order editor's
+// printing both start the report host with this.
+QString ProcessSheetRequest(const QString& order, const QString& product);
+// Starts the report host with it; false when the host could not be started.
+bool OpenProcessSheet(const QString& order, const QString& product);
+
+// The worker list of a process on this workstation: <folder>/chat/<process>.txt, the name made
+// safe so that it stays a file inside chat.
+QString WorkerListPath(const QString& programFolder, const QString& process);
+
+} // namespace ordermgr

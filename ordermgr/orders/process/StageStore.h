@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// A line of an order as the shipping and payment window shows it.
+struct StageLine {
+    QString product;        // CPID
+    double ordered = 0;     // CPMC
+    double completed = 0;   // wcsl
+    int shipments = 0;      // fhcs
+    double lastShipped = 0; // scfhs
+    double unitPrice = 0;   // CPDJ
+    QDate lastShipment;     // zhfhrq
+    double shipped = 0;     // fhsl
+    QString unit;           // CPDW
+};
+
+// A shipment of one line: the product and the quantity of this shipment.
+struct Shipment {
+    QString product;
+    double quantity = 0;
+};
+
+// The one writer of the shipping and payment stages ("$发货", "$结帐") of an order. Each booking
+// is one unit of work on the main transaction; each line's own lists are read under a lock and
+// changed there. Every value is bound.
+class StageStore {
+public:
+    explicit StageStore(TDataModule7& data);
+
+    QList<StageLine> lines(const QString& order);
+    // The order summary of the payment stage (Label2).
+    QString summary(const QString& order);
+
+    struct Outcome {
+        bool done = false;
+        QString error;
+        QString tooMuch; // a line whose shipments would pass its completed quantity
+    };
+    // Shipping in progress (final false): the shipped lines get the stage in their current list,
+    // and the production start date is set when setStartDate. Shipping finished (final true): the
+    // stage moves to the completed list of every line. Refused as a whole (tooMuch) when a line's
+    // shipments would pass its completed quantity.
+    Outcome ship(const QString& order, const QString& stage, const QList<Shipment>& shipments, bool final,
+                 bool setStartDate = false);
+    // A payment of the amount; final moves the stage to every line's completed list and marks
+    // the order paid.
+    Outcome pay(const QString& order, const QString& stage, double amount, bool final);
+
+private:
+    TDataModule7& data_;
+};
+
+} // namespace ordermgr
