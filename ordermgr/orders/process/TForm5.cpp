@@ -25,6 +25,7 @@
 #include "WindowMessages.h"
 #include "process/ProcessLists.h"
 #include "process/ProcessSheet.h"
+#include "process/TForm9.h"
 
 namespace ordermgr {
 
@@ -553,8 +554,14 @@ void TForm5::Button6Click() {
         !data_.HasRight(Payment, QStringLiteral("浏览")) &&
         !data_.HasRight(QStringLiteral("全部工序"), QStringLiteral("浏览")))
         return;
-    if (openStages)
-        openStages(process_, order_);
+    if (!form9_)
+        form9_ = new TForm9(data_, parentWidget() ? parentWidget() : this);
+    form9_->setBus(sender_);
+    form9_->setMainWindow(mainWindow_ ? mainWindow_ : parent());
+    form9_->SetStage(process_);
+    form9_->SetOrderId(order_);
+    form9_->setOpenerCompletedList(completedList_);
+    form9_->exec();
 }
 
 void TForm5::Button8Click() {

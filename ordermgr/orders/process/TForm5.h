@@ -21,6 +21,7 @@ namespace ordermgr {
 
 class BusSender;
 class TDataModule7;
+class TForm9;
 
 // "工序管理器": starts, skips or completes one process of one order line. The process grid
 // StringGrid1 (labels in columns 0 and 2, values in 1 and 3), the piecework grid StringGrid2 (one
@@ -59,12 +60,11 @@ public:
     void Button6Click(); // 发货与结帐……
     void Button8Click(); // 资料
     void Button3Click(); // 审核
+    TForm9* form9() const { return form9_; }
 
     // Picture viewer (彩图) and the production messages; empty: not built yet.
     std::function<void(const QString& code)> openPicture;
     std::function<void()> openMessages;
-    // The shipping and payment window of the stage and order; empty: nothing opens.
-    std::function<void(const QString& stage, const QString& order)> openStages;
 
     grid::StringGrid* StringGrid1 = nullptr;
     grid::StringGrid* StringGrid2 = nullptr;
@@ -116,6 +116,7 @@ private:
     bool viewOnly_ = false;
     bool started_ = false;
     bool comboFilled_ = false;
+    TForm9* form9_ = nullptr; // made on first use, owned by the main window
 };
 
 } // namespace ordermgr

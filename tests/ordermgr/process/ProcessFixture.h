@@ -62,8 +62,10 @@ protected:
     void SetUp() override {
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
         ASSERT_TRUE(office.openMain());
-        ASSERT_TRUE(office.data.AddUser("wang", "pw",
-                                        moduleRightsText("工序管理", ordermgr::UserRights::rightNames())));
+        QString rights; // every right on the process module and the two stages
+        for (int i = 0; i < ordermgr::UserRights::rightNames().size(); ++i)
+            rights += QStringLiteral("工序管理;$发货;$结帐;!!");
+        ASSERT_TRUE(office.data.AddUser("wang", "pw", rights));
         ASSERT_TRUE(office.data.CheckLogin("wang", "pw"));
         office.exec("insert into ordertable(odid, cstid, odywy) values('O1', 'C1', 'li')");
         addLine("P1", 100, 20);

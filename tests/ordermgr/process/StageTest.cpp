@@ -1,0 +1,179 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include "ProcessFixture.h"
+#include "TemplateWorkbook.h"
+#include "ZipPackage.h"
+#include "process/TForm9.h"
+
+using namespace ordermgr;
+
+namespace {
+
+// Order O1 with the lines P1 (completed 100, shipped 60, price 2) and P2 (completed 10, nothing
+// shipped, price 1.5), each with lists of its own; the shipping and payment window over it.
+class StageTest : public ProcessTest {
+protected:
+    std::unique_ptr<TForm9> stages;
+
+    void SetUp() override {
+        ProcessTest::SetUp();
+        office.exec("update orderdtltable set wcsl=100, fhsl=60, fhcs=1, cpdj=2 where cpid='P1'");
+        office.exec("update m_gongxu set dqgx='包装;', wcgx='电镀;' where cpid='P1'");
+        addLine("P2", 10, 0, "组装;");
+        office.exec("update orderdtltable set wcsl=10, cpdj=1.5 where cpid='P2'");
+        stages = std::make_unique<TForm9>(office.data, main.get());
+        stages->setBus(sender.get());
+    }
+
+    void openStage(const QString& stage) {
+        stages->SetStage(stage + " ");
+        stages->SetOrderId("O1");
+        stages->setOpenerCompletedList("电镀;");
+        stages->show();
+        QApplication::processEvents();
+    }
+    grid::StringGrid* grid() const { return stages->StringGrid1; }
+    QString lists(const QString& product) {
+        return trimmed("select dqgx from m_gongxu where cpid='" + product + "'") + '|' +
+               trimmed("select wcgx from m_gongxu where cpid='" + product + "'");
+    }
+};
+
+// A shipment may bring a line up to its completed quantity and no further; a refused shipment
+// books nothing on any line. Quantities must be numbers above 0. Each line keeps its own lists,
+// and a second shipment does not add the stage twice.
+TEST_F(StageTest, ShippingInProgress) {
+    openStage("$发货");
+    EXPECT_EQ(grid()->cell(5, 0), "上次发货数量");
+    EXPECT_EQ(grid()->cell(8, 0), "本次发货");
+    EXPECT_EQ(grid()->cell(1, 1), "P1");
+    EXPECT_EQ(grid()->cell(7, 1), "60");
+    EXPECT_FALSE(stages->Edit1->isVisible());
+
+    stages->StringGrid1DblClick(8, 1, Qt::ControlModifier);
+    EXPECT_EQ(grid()->cell(8, 1), "40");
+    EXPECT_EQ(grid()->cell(8, 2), "10");
+
+    struct Case {
+        QString p1, p2, refusal;
+    };
+    for (const Case& c : QList<Case>{{"41", "", "累计发货数不能多于生产完成数"},
+                                     {"40", "11", "累计发货数不能多于生产完成数"},
+                                     {"0", "", "应是大于0的数字"},
+                                     {"-1", "", "应是大于0的数字"}}) {
+        grid()->setCell(8, 1, c.p1);
+        grid()->setCell(8, 2, c.p2);
+        ui::Responder answers;
+        answers.onMessage("开始发货", ui::Button::Yes).onMessage(c.refusal, ui::Button::Ok);
+        stages->Button1Click();
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << c.p1.toStdString();
+        EXPECT_DOUBLE_EQ(stored("select fhsl from orderdtltable where cpid='P1'").toDouble(), 60);
+    }
+    EXPECT_TRUE(postedSteps().isEmpty());
+
+    grid()->setCell(8, 1, "40");
+    grid()->setCell(8, 2, "");
+    for (int booking = 0; booking < 2; ++booking) {
+        ui::Responder answers;
+        answers.onMessage("开始发货", ui::Button::Yes);
+        stages->Button1Click();
+        grid()->setCell(8, 1, "0.0");
+        grid()->setCell(8, 1, "");
+        grid()->setCell(8, 2, "5");
+    }
+    EXPECT_DOUBLE_EQ(stored("select fhsl from orderdtltable where cpid='P1'").toDouble(), 100);
+    EXPECT_EQ(stored("select fhcs from orderdtltable where cpid='P1'").toInt(), 2);
+    EXPECT_DOUBLE_EQ(stored("select scfhs from orderdtltable where cpid='P2'").toDouble(), 5);
+    EXPECT_EQ(stored("select fhcs from orderdtltable where cpid='P2'").toInt(), 1);
+    EXPECT_EQ(lists("P1"), "包装;$发货;|电镀;");
+    EXPECT_EQ(lists("P2"), "组装;$发货;|");
+    EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "发货进行中");
+    EXPECT_EQ(postedSteps(), (QList<qintptr>{4, 4}));
+    EXPECT_EQ(transport.sent.mid(0, 2),
+              (QStringList{"$2504$$发货^O1", "$2123$O1^^^^来自工序^发货进行中^^^^^^"}));
+
+    ui::Responder answers;
+    answers.onMessage("完成发货", ui::Button::Yes);
+    grid()->setCell(8, 2, "");
+    stages->Button2Click();
+    EXPECT_EQ(lists("P1"), "包装;|电镀;$发货;");
+    EXPECT_EQ(lists("P2"), "组装;|$发货;");
+    EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "发货完成");
+    EXPECT_EQ(postedSteps().last(), 5);
+}
+
+// Payment: the summary of an order never paid, the sums of a column, the sum copied into the
+// payment field, and the bookings counted on the order.
+TEST_F(StageTest, Payment) {
+    openStage("$结帐");
+    EXPECT_EQ(grid()->cell(5, 0), "单价");
+    EXPECT_EQ(grid()->cell(8, 0), "实发小计");
+    EXPECT_EQ(grid()->cell(8, 1), "120");
+    EXPECT_TRUE(
+        stages->Label2->text().contains("收款次数：0次  上次收款：0.00  上次收款日期：无  累计收款：0.00"))
+        << stages->Label2->text().toStdString();
+    stages->StringGrid1DblClick(8, 1, {});
+    EXPECT_EQ(stages->Label4->text(), "实发总金额：120");
+    stages->StringGrid1DblClick(3, 1, {});
+    EXPECT_EQ(stages->Label4->text(), "生产完成总数：110");
+    stages->StringGrid1DblClick(1, 1, {});
+    EXPECT_EQ(stages->Label4->text(), "");
+    stages->StringGrid1DblClick(8, 1, {});
+    stages->Label4DblClick();
+    EXPECT_EQ(stages->Edit1->text(), "120");
+
+    {
+        ui::Responder answers;
+        answers.onMessage("开始结帐", ui::Button::Yes);
+        stages->Button3Click();
+        stages->Edit1->setText("30.5");
+        stages->Button4Click();
+        EXPECT_TRUE(answers.unexpected().isEmpty());
+    }
+    EXPECT_EQ(stored("select skcs from ordertable where odid='O1'").toInt(), 2);
+    EXPECT_DOUBLE_EQ(stored("select ysk from ordertable where odid='O1'").toDouble(), 150.5);
+    EXPECT_DOUBLE_EQ(stored("select scsk from ordertable where odid='O1'").toDouble(), 30.5);
+    EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "结帐完成");
+    EXPECT_EQ(lists("P1"), "包装;|电镀;$结帐;");
+    EXPECT_EQ(lists("P2"), "组装;|$结帐;");
+    EXPECT_EQ(postedSteps(), (QList<qintptr>{6, 7}));
+
+    ui::Responder answers;
+    answers.onMessage("收款金额不能为空", ui::Button::Ok);
+    stages->Edit1->clear();
+    stages->Button3Click();
+    EXPECT_TRUE(answers.unexpected().isEmpty());
+}
+
+// The export: the title over A1:I1, who printed it, the headers and lines, the heights, the rows
+// repeated on every page and the page footer.
+TEST_F(StageTest, Export) {
+    openStage("$发货");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("O1.xlsx");
+    ASSERT_TRUE(stages->exportTo(path));
+    sheet::TemplateWorkbook cells;
+    ASSERT_TRUE(cells.open(path, dir.filePath("copy.xlsx"))) << cells.error().toStdString();
+    EXPECT_EQ(cells.cellText(1, 1), "O1数据");
+    EXPECT_TRUE(cells.cellText(2, 1).startsWith("wang  打印时间:"));
+    EXPECT_EQ(cells.cellText(3, 1), "产品编号");
+    EXPECT_EQ(cells.cellText(3, 9), "单位");
+    EXPECT_EQ(cells.cellText(4, 1), "P1");
+    EXPECT_EQ(cells.cellText(5, 1), "P2");
+    EXPECT_EQ(cells.cellText(6, 1), "");
+    sheet::ZipPackage package;
+    ASSERT_TRUE(package.open(path));
+    const QString xml = QString::fromUtf8(package.read("xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(xml.contains("<mergeCell ref=\"A1:I1\"/>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<mergeCell ref=\"A2:E2\"/>"));
+    EXPECT_EQ(xml.count("ht=\"25\" customHeight=\"1\""), 5);
+    EXPECT_TRUE(xml.contains("<oddFooter>&amp;C第 &amp;P 页，共 &amp;N 页</oddFooter>"));
+    const QString workbook = QString::fromUtf8(package.read("xl/workbook.xml"));
+    EXPECT_TRUE(workbook.contains("_xlnm.Print_Titles"));
+    EXPECT_TRUE(workbook.contains("$1:$3"));
+}
+
+} // namespace
