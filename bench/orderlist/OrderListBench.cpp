@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odqr, oddqzt, odbdjy, "
             "odhblx, BODID) values(:id, 'C' || mod(:i, 300), '客户名称', 'y' || mod(:i, 20), "
             "dateadd(-mod(:i, 1500) day to date '2026-12-01'), date '2027-01-01', "
-            "iif(mod(:i, 3) = 0, '客户确认', '未确认'), iif(mod(:i, 2) = 0, '生产中', ''), '1234.50', 'USD', ''); "
+            "iif(mod(:i, 3) = 0, '客户确认', '未确认'), iif(mod(:i, 2) = 0, '生产中', ''), '1234.50', 'USD', "
+            "''); "
             "j = 0; while (j < 10) do begin "
             "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values(:id, 'P' || :j, 2, 1.5, 3); "
             "j = j + 1; end i = i + 1; end end")

@@ -26,9 +26,9 @@ struct KindCell {
     const char* file;
 };
 const KindCell Kinds[] = {
-    {1, 1, 1, nullptr},           {3, 1, 3, "Velk_currency.txt"}, {4, 1, 4, "Velk_discount.txt"},
-    {5, 5, 4, nullptr},           {8, 1, 8, "Velk_8.txt"},        {30, 3, 0, "Velk_30.txt"},
-    {31, 3, 1, "Velk_31.txt"},    {32, 3, 2, "Velk_32.txt"},      {37, 3, 7, "Velk_37.txt"},
+    {1, 1, 1, nullptr},        {3, 1, 3, "Velk_currency.txt"}, {4, 1, 4, "Velk_discount.txt"},
+    {5, 5, 4, nullptr},        {8, 1, 8, "Velk_8.txt"},        {30, 3, 0, "Velk_30.txt"},
+    {31, 3, 1, "Velk_31.txt"}, {32, 3, 2, "Velk_32.txt"},      {37, 3, 7, "Velk_37.txt"},
 };
 
 bool learns(int kind) {
@@ -104,8 +104,9 @@ void HeaderPickList::FillCustomerPickList() {
     ui::WaitCursor hourglass;
     items_.clear();
     ErrorHandler::guard([&] {
-        db::Statement customers(data_.IBTransaction3,
-                                QStringLiteral("select CSTID,CSTNANE from CUSTOMERTABLE where CSTYWY = :ywy"));
+        db::Statement customers(
+            data_.IBTransaction3,
+            QStringLiteral("select CSTID,CSTNANE from CUSTOMERTABLE where CSTYWY = :ywy"));
         customers.setParam("ywy", data_.CurrentUserId());
         customers.execute();
         while (customers.next())
@@ -156,8 +157,10 @@ void HeaderPickList::RememberTypedValue(int kind) {
     items_.prepend(typed);
     ErrorHandler::guard([&] {
         QString error;
-        if (!gbktextfile::replace(fileOf(kind), gbk::encode(items_.join(QStringLiteral("\r\n")) + "\r\n"), &error))
-            throw std::runtime_error(QStringLiteral("无法写入文件 %1：%2").arg(fileOf(kind), error).toStdString());
+        if (!gbktextfile::replace(fileOf(kind), gbk::encode(items_.join(QStringLiteral("\r\n")) + "\r\n"),
+                                  &error))
+            throw std::runtime_error(
+                QStringLiteral("无法写入文件 %1：%2").arg(fileOf(kind), error).toStdString());
     });
 }
 
@@ -232,7 +235,8 @@ void HeaderPickList::StringGrid2TotalDblClick() {
     float total = 0;
     {
         ui::WaitCursor hourglass;
-        if (!ErrorHandler::guard([&] { total = static_cast<float>(data_.OrderTotal(orders::TrimRight(order))); }))
+        if (!ErrorHandler::guard(
+                [&] { total = static_cast<float>(data_.OrderTotal(orders::TrimRight(order))); }))
             return;
     }
     if (total == 0)
@@ -244,7 +248,8 @@ void HeaderPickList::StringGrid2TotalDblClick() {
     bool isNumber = false;
     const double rate = discount.toDouble(&isNumber);
     if (!discount.isEmpty() && isNumber)
-        discounted = plain + " * " + discount + "% = " + displayformat::formatNumber(total * rate / 100, money);
+        discounted =
+            plain + " * " + discount + "% = " + displayformat::formatNumber(total * rate / 100, money);
     if (sheet_.cell(5, 4).isEmpty()) {
         sheet_.markEdited();
         sheet_.writeCell(5, 4, discounted.isEmpty() ? plain : discounted);

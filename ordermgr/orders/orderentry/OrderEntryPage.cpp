@@ -4,14 +4,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QListWidget>
-#include <QSplitter>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -187,9 +187,8 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
     connect(ListView1->header(), &QHeaderView::sectionClicked, this, [this](int column) {
         sheet_->ListView1ColumnClick(column);
         ListView1->header()->setSortIndicatorShown(true);
-        ListView1->header()->setSortIndicator(sheet_->sortColumn(), sheet_->sortAscending()
-                                                                        ? Qt::AscendingOrder
-                                                                        : Qt::DescendingOrder);
+        ListView1->header()->setSortIndicator(
+            sheet_->sortColumn(), sheet_->sortAscending() ? Qt::AscendingOrder : Qt::DescendingOrder);
     });
     connect(ListView1, &QAbstractItemView::doubleClicked, this, &OrderEntryPage::ListView1DblClick);
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -199,7 +198,8 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
             });
     // While a row goes the view names its neighbour by the old numbering; the neighbour is chosen
     // once the row is gone.
-    connect(&sheet_->list(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { removingRows_ = true; });
+    connect(&sheet_->list(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this] { removingRows_ = true; });
     connect(&sheet_->list(), &QAbstractItemModel::rowsRemoved, this, [this] {
         removingRows_ = false;
         const QModelIndex current = ListView1->currentIndex();
@@ -395,15 +395,17 @@ void OrderEntryPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
     // The dispatcher lets these through only while the tab shows, and only for the own orders
     // unless the user manages every order.
     const int module = OrderHeaderSheet::Module;
-    dispatcher.registerReceiver(BUS_ORDER_ADDED, module,
-                                [this](const BusEvent& event) { sheet_->UpsertOrderListRow(event.payload, true); });
+    dispatcher.registerReceiver(BUS_ORDER_ADDED, module, [this](const BusEvent& event) {
+        sheet_->UpsertOrderListRow(event.payload, true);
+    });
     dispatcher.registerReceiver(BUS_ORDER_UPDATED, module, [this](const BusEvent& event) {
         sheet_->UpsertOrderListRow(event.payload, false);
     });
     dispatcher.registerReceiver(BUS_ORDER_DELETED, module,
                                 [this](const BusEvent& event) { sheet_->RemoveOrderListRow(event.payload); });
-    dispatcher.registerReceiver(BUS_ORDER_STATUS, module,
-                                [this](const BusEvent& event) { sheet_->UpdateOrderListStatus(event.payload); });
+    dispatcher.registerReceiver(BUS_ORDER_STATUS, module, [this](const BusEvent& event) {
+        sheet_->UpdateOrderListStatus(event.payload);
+    });
 }
 
 void OrderEntryPage::addFilter(const char* name, const QString& caption, OrderListFilter filter) {
@@ -507,7 +509,8 @@ void OrderEntryPage::StringGrid2DblClick(int column, int row) {
         const QString customers = QStringLiteral("客户管理");
         const QString customer = sheet_->cell(1, 1);
         if (data_.HasRight(customers, QStringLiteral("打印")) &&
-            (data_.HasRight(customers, QStringLiteral("浏览")) || data_.HasRight(customers, QStringLiteral("录入"))) &&
+            (data_.HasRight(customers, QStringLiteral("浏览")) ||
+             data_.HasRight(customers, QStringLiteral("录入"))) &&
             (data_.HasRight(customers, QStringLiteral("管理")) ||
              data_.IsCustomerOfSalesman(customer, data_.CurrentUserId())))
             ShowReport(data_, 1, customer, false, {}, window());

@@ -244,7 +244,8 @@ void OrderHeaderSheet::showOrders(OrderListFilter filter) {
 
 void OrderHeaderSheet::N61Click() {
     const QString customers = QStringLiteral("客户管理");
-    if (!data_.HasRight(customers, QStringLiteral("浏览")) && !data_.HasRight(customers, QStringLiteral("管理")))
+    if (!data_.HasRight(customers, QStringLiteral("浏览")) &&
+        !data_.HasRight(customers, QStringLiteral("管理")))
         return;
     FillOrderList(customerOrders(cells_[1][1], data_.CurrentUserId()));
 }
@@ -258,7 +259,8 @@ void OrderHeaderSheet::N44Click() {
 
 void OrderHeaderSheet::ListView1ColumnClick(int column) {
     if (list_->rowCount() > 500 &&
-        !ui::askYesNo(QStringLiteral("数据量比较大，排序会比较慢，是否确定重新排序？"), {}, ui::Icon::Question))
+        !ui::askYesNo(QStringLiteral("数据量比较大，排序会比较慢，是否确定重新排序？"), {},
+                      ui::Icon::Question))
         return;
     if (column == sortColumn_) {
         sortAscending_ = !sortAscending_;
@@ -293,7 +295,8 @@ void OrderHeaderSheet::UpsertOrderListRow(const QString& payload, bool add) {
     for (int item = 0; item < items.size(); ++item)
         list_->setSubItem(row, item, items.at(item));
     if (row == selected_) {
-        ui::information(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"), boxParent());
+        ui::information(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"),
+                        boxParent());
         M_show_ord();
     }
     changed();

@@ -1,8 +1,8 @@
 #include "orderentry/OrderStore.h"
 
 #include "DbError.h"
-#include "Gbk.h"
 #include "DisplayFormat.h"
+#include "Gbk.h"
 #include "PlainRoutines.h"
 #include "Transaction.h"
 
@@ -304,7 +304,8 @@ PartsOrderResult OrderStore::makePartsOrder(const QString& order, QString* error
                 QStringLiteral(
                     "insert into ordertable(odid,cstid,cstnane,odhblx,odzk,oddj,odjhrq,odywy,odzdrq,oddqzt,"
                     "odqr,odbdjy,odddyq,odgdy) select cast(:parts as varchar(30)),cstid,cstnane,odhblx,odzk,"
-                    "oddj,odjhrq,odywy,odzdrq,oddqzt,odqr,odbdjy,odddyq,odgdy from ordertable where odid=:id"),
+                    "oddj,odjhrq,odywy,odzdrq,oddqzt,odqr,odbdjy,odddyq,odgdy from ordertable where "
+                    "odid=:id"),
                 {{"parts", parts}, {"id", order}}, true);
             QList<QPair<QString, double>> products;
             {
@@ -344,7 +345,8 @@ PartsOrderResult OrderStore::makePartsOrder(const QString& order, QString* error
                     const bool listed = count.next() && count.value(0).toInt() > 0;
                     count.close();
                     if (listed)
-                        exec(add, {{"kh1", part.quantity}, {"kh2", amount}, {"id", parts}, {"part", part.code}});
+                        exec(add,
+                             {{"kh1", part.quantity}, {"kh2", amount}, {"id", parts}, {"part", part.code}});
                     else
                         exec(insert, {{"kh1", parts},
                                       {"kh2", part.code},

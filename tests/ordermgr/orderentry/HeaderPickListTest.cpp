@@ -221,7 +221,8 @@ TEST_F(HeaderPickListTest, CustomReportsAndPrintRights) {
     menu("N53");
     ASSERT_EQ(responder.shown().size(), 1);
     EXPECT_EQ(responder.shown().first().request.caption, "提示");
-    responder.onMessage("权限不足，不能打印预览。", ui::Button::Ok).onMessage("权限不足，不能打印。", ui::Button::Ok);
+    responder.onMessage("权限不足，不能打印预览。", ui::Button::Ok)
+        .onMessage("权限不足，不能打印。", ui::Button::Ok);
     click("SpeedButton13");
     click("SpeedButton14");
     menu("N37");
@@ -270,8 +271,8 @@ TEST_F(HeaderPickListTest, PartsOrder) {
     EXPECT_EQ(stored("A1配件", "odhblx").toString(), "USD");
     EXPECT_EQ(count("orderdtltable where id = 'A1配件'"), 2);
     const auto partValue = [&](const char* column, const char* code) {
-        return office.value(QString("select %1 from orderdtltable where id = 'A1配件' and cpid = '%2'")
-                                .arg(column, code));
+        return office.value(
+            QString("select %1 from orderdtltable where id = 'A1配件' and cpid = '%2'").arg(column, code));
     };
     EXPECT_DOUBLE_EQ(partValue("cpmc", "X").toDouble(), 8);
     EXPECT_DOUBLE_EQ(partValue("cpxj", "X").toDouble(), 4);

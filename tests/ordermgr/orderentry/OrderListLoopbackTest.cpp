@@ -10,9 +10,9 @@
 
 #include "../LoopbackCopies.h"
 #include "../app/CellTyping.h"
-#include "TForm12.h"
 #include "Responder.h"
 #include "StringGrid.h"
+#include "TForm12.h"
 #include "app/OrderProgram.h"
 #include "app/TForm1.h"
 
@@ -59,8 +59,8 @@ TEST(SecondCopy, ShowsItsOrderList) {
         QStringList rows;
         const QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(); ++row)
-            rows << model->index(row, 0).data().toString() + '|' + model->index(row, 4).data().toString() + '|' +
-                        model->index(row, 6).data().toString();
+            rows << model->index(row, 0).data().toString() + '|' + model->index(row, 4).data().toString() +
+                        '|' + model->index(row, 6).data().toString();
         const QString now = rows.join(';');
         if (now != last)
             reportLine("list " + now);

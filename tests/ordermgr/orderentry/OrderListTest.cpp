@@ -21,7 +21,8 @@ protected:
                     {{"id", id}, {"y", salesman}, {"d", made}, {"q", confirmation}});
     }
     void line(const QString& order, const QString& product) {
-        office.exec("insert into orderdtltable(id, cpid, cpmc) values(:id, :p, 1)", {{"id", order}, {"p", product}});
+        office.exec("insert into orderdtltable(id, cpid, cpmc) values(:id, :p, 1)",
+                    {{"id", order}, {"p", product}});
     }
 
     // The captions of the list, in its order.
@@ -43,7 +44,8 @@ protected:
         form.reset();
         QString text;
         for (const QString& right : UserRights::rightNames())
-            text += QString(rights.contains(right) ? "订单录入;" : "") + (right == "浏览" ? "客户管理;" : "") + "!!";
+            text += QString(rights.contains(right) ? "订单录入;" : "") +
+                    (right == "浏览" ? "客户管理;" : "") + "!!";
         ASSERT_TRUE(office.data.AddUser(user, "pw", text));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
@@ -98,7 +100,10 @@ TEST_F(OrderListTest, SelectionsByWeekMonthStateAndSalesman) {
         {"N18", sunday, {"SUN"}, {"OTHER", "SUN"}},
         {"N27", saturday, {"FIRST", "SAT"}, {"FIRST", "SAT"}},
         {"N32", first, {"FIRST", "SAT", "SUN"}, {"FIRST", "OTHER", "SAT", "SUN"}},
-        {"N32", lastOfFebruary, {"FEB", "FIRST", "SAT", "SUN"}, {"FEB", "FIRST", "OTHER", "OTHERFEB", "SAT", "SUN"}},
+        {"N32",
+         lastOfFebruary,
+         {"FEB", "FIRST", "SAT", "SUN"},
+         {"FEB", "FIRST", "OTHER", "OTHERFEB", "SAT", "SUN"}},
         {"N24", first, {"SUN"}, {"OTHER", "SUN"}},
         {"N28", first, {"FIRST", "SAT"}, {"FIRST", "SAT"}},
         {"N25", sunday, {"FEB", "SUN"}, {"FEB", "OTHER", "SUN"}},
@@ -173,11 +178,10 @@ TEST_F(OrderListTest, ColumnClicksSort) {
         QStringList order;
     };
     const Step steps[] = {
-        {2, {"B", "C", "A"}},  // 制单日期, a new column: ascending
-        {2, {"A", "C", "B"}},  // again: descending
-        {10, {"C", "B", "A"}}, // 款数 0, 9, 10
-        {10, {"A", "B", "C"}},
-        {7, {"B", "A", "C"}}, // 本单交易额 0, 20, 100.5
+        {2, {"B", "C", "A"}},                        // 制单日期, a new column: ascending
+        {2, {"A", "C", "B"}},                        // again: descending
+        {10, {"C", "B", "A"}},                       // 款数 0, 9, 10
+        {10, {"A", "B", "C"}}, {7, {"B", "A", "C"}}, // 本单交易额 0, 20, 100.5
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.column);
