@@ -27,10 +27,12 @@
 #include "UserTable.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+#include "ColumnTexts.h"
 #include "app/ClearFolder.h"
 #include "app/ErrorHandler.h"
 #include "app/MainPages.h"
 #include "app/PersonalSettings.h"
+#include "process/TForm5.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -546,6 +548,17 @@ void TForm1::N6Click() {
 
 void TForm1::N7Click() {
     ui::openFile(AppFolder::findFile(QStringLiteral("ordermgrhelp.chm")));
+}
+
+TForm5& TForm1::processWindow() {
+    if (!form5_) {
+        form5_ = new TForm5(data_, this);
+        form5_->setProcessNames(
+            orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
+    }
+    form5_->setBus(sender_);
+    form5_->setMainWindow(this);
+    return *form5_;
 }
 
 } // namespace ordermgr

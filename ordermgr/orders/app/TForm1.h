@@ -27,6 +27,7 @@ class BusSender;
 class ErrorHandler;
 class TDataModule7;
 class TForm12;
+class TForm5;
 
 // What the main window asks of the start-up and login side (login/). The one assembly fills it;
 // an empty entry does nothing.
@@ -120,6 +121,13 @@ public:
     void attachMessenger(TForm12& messenger, BusSender& sender);
     // WM_RESTORE_INSTANCE: a second start asks the running copy to come back.
     void WMRestoreInstance();
+
+    // --- Process steps ---
+
+    // The process-step window, made on first use and owned by this window: it tells this window
+    // of each step (WM_WORKFLOW_STEP) and the bus; its hand-over choice lists the processes of
+    // the settings.
+    TForm5& processWindow();
 
     // --- Close and exit ---
 
@@ -224,6 +232,7 @@ private:
     QList<QPointer<QObject>> orderEditors_;
     QPointer<TForm12> messenger_;
     BusSender* sender_ = nullptr;
+    TForm5* form5_ = nullptr;
     std::unique_ptr<ErrorHandler> errorHandler_;
     // The user's row as the last login found it.
     QString ownPassword_;
