@@ -1,6 +1,7 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTreeView>
 
@@ -59,6 +60,13 @@ protected:
         editor->grid()->setFocus();
         QTest::keySequence(editor->grid(), keys);
         settle();
+    }
+
+    static bool findDialogShown() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->inherits("grid::GridFindDialog") && widget->isVisible())
+                return true;
+        return false;
     }
 
     QVariant stored(const QString& sql) {
@@ -128,6 +136,58 @@ TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
+// The clerk types part of a code in the grid: after a pause the product list shows the codes
+// containing it; Down and Enter pick one (price, unit and description filled). A second line
+// with only a code is completed by Ctrl+W (smart fill), and Ctrl+S stores both lines.
+TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
+    addOrder("JR3");
+    for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"},
+                                     {"shuiwufei", "17"}, {"tiaomaxishu", "3"}})
+        form->data().SqlExec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", rate}});
+    for (const auto& [id, code] : {std::pair{1, "RG-00100"}, {2, "RG-00101"}, {3, "NK-00200"}})
+        form->data().SqlExec("insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
+                             "values(:id, :c, 'x', 1, 5, :s)",
+                             {{"id", id}, {"c", code}, {"s", QString("说明") + code}});
+    TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR3");
+    ASSERT_TRUE(editor);
+    settle();
+    grid::OrderLinesGrid* grid = editor->grid();
+    const QModelIndex codeCell = grid->cellModel()->indexOf(2, 1);
+    editor->activateWindow();
+    QApplication::setActiveWindow(editor);
+    grid->setFocus();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(codeCell).center());
+    // A click on the current cell opens its editor once no double click can follow.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    settle();
+    for (const char* typed : {"r", "g", "-", "0", "0", "1"})
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::qWait(TFOrm4::ProductListDelayMs + 50);
+    settle();
+    ASSERT_EQ(editor->listTag(), 2);
+    ASSERT_EQ(editor->lookupList()->count(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid->cell(2, 1), "RG-00101");
+    EXPECT_EQ(grid->cell(5, 1), "Pcs.");
+    EXPECT_EQ(grid->cell(7, 1), "说明RG-00101");
+    EXPECT_FALSE(grid->cell(6, 1).isEmpty());
+
+    key(editor, QKeySequence("Ctrl+I"));
+    type(editor, 2, 6, "NK002");
+    key(editor, QKeySequence("Ctrl+W"));
+    EXPECT_EQ(grid->cell(4, 6), "1");
+    EXPECT_EQ(grid->cell(5, 6), "Pcs.");
+    EXPECT_FALSE(grid->cell(6, 6).isEmpty());
+    key(editor, QKeySequence("Ctrl+S"));
+    EXPECT_FALSE(editor->saveEnabled());
+    EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'JR3'").toInt(), 2);
+    EXPECT_EQ(stored("select cpdw from orderdtltable where id = 'JR3' and cpid = 'NK002'").toString(), "Pcs.");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
 // Every tool button of the editor reaches its routine or says that its feature is not built yet;
 // none silently does nothing, and a button this census does not know fails it.
 TEST_F(OrderEditorJourneyTest, EditorCensus) {
@@ -144,6 +204,12 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         std::function<bool()> reached; // besides a box
     };
     const auto none = [] { return false; };
+    const auto rowOf = [&](const QString& code) {
+        for (int row = 1; row < editor->grid()->rowCount(); ++row)
+            if (editor->grid()->cell(2, row) == code)
+                return row;
+        return 1;
+    };
     const QList<Entry> census{
         {"ToolButton1", [&] { type(editor, 4, 1, "2"); }, [&] { return !editor->saveEnabled(); }},
         {"ToolButton2", [&] { responder.onMessage("确认删除当前行？", ui::Button::No); }, none},
@@ -151,7 +217,11 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"ToolButton5", [&] { responder.onFile("另存", QString()); }, none},
         {"ToolButton12", [] {}, [&] { return editor->grid()->rowCount() == 11; }},
         {"ToolButton13", [] {}, [&] { return editor->grid()->rowCount() == 16; }},
-        {"ToolButton8", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, none},
+        {"ToolButton8", [] {}, [&] { return editor->grid()->cell(3, rowOf("A1")) == "编号不存在"; }},
+        {"N16", [] {}, [] { return findDialogShown(); }},
+        {"N17", [] {}, [] { return findDialogShown(); }},
+        {"UndoButton", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, none},
+        {"HistoryButton", [] {}, none},
         {"BulkChangeButton", [] {}, none},
         {"PrintButton", [] {}, none},
     };
