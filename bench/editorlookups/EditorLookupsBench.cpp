@@ -1,0 +1,123 @@
+// The order editor's lookups over a catalogue of 20,000 products: the product list of a typed code
+// (the query and the pricing of the 25 rows listed) against the bare query of the same rows; and
+// opening an order of 150 lines with their pictures (the grid first, the pictures after it)
+// against the bare fetch of the same lines, all through platform/db.
+// Run: build/bench/bench_editorlookups (QT_QPA_PLATFORM=offscreen)
+#include <QDir>
+#include <QImage>
+#include <cstdio>
+
+#include "../support/BenchRatio.h"
+#include "../support/OrdersBench.h"
+#include "CostFormulas.h"
+#include "OrderLinesGrid.h"
+#include "Statement.h"
+#include "Transaction.h"
+#include "editor/EditorLookups.h"
+#include "editor/TFOrm4.h"
+
+using namespace ordermgr;
+
+namespace {
+
+constexpr int Products = 20000;
+constexpr int Lines = 150;
+
+QString code(int product) {
+    return QStringLiteral("AB-%1").arg(product, 5, 10, QChar('0'));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ordersbench::Program program(argc, argv);
+    TDataModule7& data = program.office.data;
+    {
+        db::Statement fee(data.IBTransaction3, "insert into fuzuxinxi(name, text) values(:n, :t)");
+        for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"},
+                                         {"shuiwufei", "17"}, {"tiaomaxishu", "3"}}) {
+            fee.setParam("n", name);
+            fee.setParam("t", rate);
+            fee.execute();
+        }
+        db::Statement product(data.IBTransaction3,
+                              "insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
+                              "values(:id, :c, 'x', 1, :z, :s)");
+        for (int i = 0; i < Products; ++i) {
+            product.setParam("id", i + 1);
+            product.setParam("c", code(i));
+            product.setParam("z", 1 + i % 50);
+            product.setParam("s", QStringLiteral("说明 %1").arg(i));
+            product.execute();
+        }
+        db::Statement line(data.IBTransaction3,
+                           "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
+                           "values('B150', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
+        for (int i = 0; i < Lines; ++i) {
+            line.setParam("c", code(i * 7));
+            line.setParam("m", QStringLiteral("描述 %1").arg(i));
+            line.setParam("k", i * 5 + 1);
+            line.execute();
+        }
+        db::Statement order(data.IBTransaction3,
+                            "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
+                            "values('B150', 'C1', 'li', current_date, current_date, 100, 0, '0')");
+        order.execute();
+        data.IBTransaction3.commitRetaining();
+    }
+    costformulas::LoadStoredFormulas({});
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(Qt::gray);
+    QDir().mkpath(program.office.office.path("打印模板"));
+    picture.save(program.office.office.path("打印模板/default.jpg"), "JPG");
+
+    EditorLookups lookups(data, data.IBTransaction3);
+    db::Statement bare(data.IBTransaction3,
+                       "select cpbh, qtft, zong, SMING from bombiao where cpbh CONTAINING :text rows 25");
+    const double listRatio = benchratio::compare(
+        "product list of a typed code over 20,000 products",
+        [&] {
+            if (lookups.ProductList("AB-1").size() != EditorLookups::ListRows)
+                qFatal("the list is not full");
+        },
+        [&] {
+            bare.setParam("text", "AB-1");
+            bare.execute();
+            int rows = 0;
+            while (bare.next())
+                rows += bare.takeRow().size() > 0;
+            bare.close();
+            if (rows != EditorLookups::ListRows)
+                qFatal("fetched %d rows", rows);
+        },
+        0, 7);
+
+    TFOrm4 editor(data);
+    editor.SetOrderId("B150");
+    editor.setEditable(true);
+    db::Statement fetch(data.IBTransaction3,
+                        "select ID, CPID, CPID2, CPMC, CPDW, CPDJ, CPMS, CPKHID, CPFZID from orderdtltable "
+                        "where id = 'B150' order by KUOZHAN6");
+    const int pictureColumn = editor.sheet().columns().picture();
+    const double openRatio = benchratio::compare(
+        "open an order of 150 lines with pictures",
+        [&] {
+            editor.FormShow();
+            // The grid is there now; the pictures fill in over the next turns of the event loop.
+            const int lastRow = OrderEditorSheet::firstRowOfLine(Lines);
+            while (editor.grid()->picture(pictureColumn, lastRow).isNull())
+                QCoreApplication::processEvents();
+        },
+        [&] {
+            fetch.execute();
+            int rows = 0;
+            while (fetch.next())
+                rows += fetch.takeRow().size() > 0;
+            fetch.close();
+            if (rows != Lines)
+                qFatal("fetched %d rows", rows);
+        },
+        0, 5);
+    std::printf("ratios: product list %.2f, open with pictures %.2f\n", listRatio, openRatio);
+    return 0;
+}
