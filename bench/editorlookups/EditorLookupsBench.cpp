@@ -34,15 +34,17 @@ int main(int argc, char** argv) {
     TDataModule7& data = program.office.data;
     {
         db::Statement fee(data.IBTransaction3, "insert into fuzuxinxi(name, text) values(:n, :t)");
-        for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"},
-                                         {"shuiwufei", "17"}, {"tiaomaxishu", "3"}}) {
+        for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"},
+                                         {"guanlifei", "5"},
+                                         {"caiwufei", "3"},
+                                         {"shuiwufei", "17"},
+                                         {"tiaomaxishu", "3"}}) {
             fee.setParam("n", name);
             fee.setParam("t", rate);
             fee.execute();
         }
-        db::Statement product(data.IBTransaction3,
-                              "insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
-                              "values(:id, :c, 'x', 1, :z, :s)");
+        db::Statement product(data.IBTransaction3, "insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
+                                                   "values(:id, :c, 'x', 1, :z, :s)");
         for (int i = 0; i < Products; ++i) {
             product.setParam("id", i + 1);
             product.setParam("c", code(i));
@@ -50,9 +52,10 @@ int main(int argc, char** argv) {
             product.setParam("s", QStringLiteral("说明 %1").arg(i));
             product.execute();
         }
-        db::Statement line(data.IBTransaction3,
-                           "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
-                           "values('B150', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
+        db::Statement line(
+            data.IBTransaction3,
+            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
+            "values('B150', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
         for (int i = 0; i < Lines; ++i) {
             line.setParam("c", code(i * 7));
             line.setParam("m", QStringLiteral("描述 %1").arg(i));

@@ -30,7 +30,8 @@ QString priceField(double price) {
 
 EditorLookups::EditorLookups(TDataModule7& data, db::Transaction& transaction)
     : data_(data),
-      products_(transaction, "select cpbh, qtft, zong, SMING from bombiao where cpbh CONTAINING :text rows 25"),
+      products_(transaction,
+                "select cpbh, qtft, zong, SMING from bombiao where cpbh CONTAINING :text rows 25"),
       parts_(transaction, "select LJBH, LJMC, SUXT, HSDW, HSL, BZJJ, BZU from LJXINXIB "
                           "where ljbh CONTAINING :text rows 25"),
       notes_(transaction, "select gyzy from gyyyb where cpbh = :cpbh"),
@@ -68,7 +69,8 @@ QStringList EditorLookups::ProductList(const QString& typed) {
         row.code = trimmedText(statement.value(0));
         if (partsMode_) {
             const double perUnit = statement.value(4).toDouble();
-            row.price = perUnit != 0 ? statement.value(5).toDouble() / perUnit : statement.value(5).toDouble();
+            row.price =
+                perUnit != 0 ? statement.value(5).toDouble() / perUnit : statement.value(5).toDouble();
             row.mould = trimmedText(statement.value(2));
             row.unit = trimmedText(statement.value(3));
             row.note = trimmedText(statement.value(6));
@@ -84,8 +86,8 @@ QStringList EditorLookups::ProductList(const QString& typed) {
     entries.reserve(int(rows.size()));
     for (const Row& row : rows) {
         if (partsMode_) {
-            entries << row.code + u' ' + displayformat::formatNumber(row.price, QStringLiteral("0.##")) + u' ' +
-                           row.unit + QStringLiteral(" 模具：") + row.mould + u'^' + row.note;
+            entries << row.code + u' ' + displayformat::formatNumber(row.price, QStringLiteral("0.##")) +
+                           u' ' + row.unit + QStringLiteral(" 模具：") + row.mould + u'^' + row.note;
         } else {
             const double price = data_.PriceByCostFormula(row.code, row.netCost, row.addedValue);
             entries << row.code + u' ' + priceField(price) + colourText(row.code) + u'^' + row.note;
@@ -161,7 +163,8 @@ QStringList EditorLookups::SetCodeList(const QString& productCode) {
                                setProducts_.value(1).toFloat()});
         setProducts_.close();
         for (const Row& row : rows)
-            entries << row.code + u' ' + priceField(data_.PriceByCostFormula(row.code, row.netCost, row.addedValue)) +
+            entries << row.code + u' ' +
+                           priceField(data_.PriceByCostFormula(row.code, row.netCost, row.addedValue)) +
                            colourText(row.code);
     }
     return entries;
@@ -197,7 +200,8 @@ QString EditorLookups::StockText(const QString& code) {
     const QVariant stock = statement.next() ? statement.value(0) : QVariant();
     statement.close();
     if (partsMode_)
-        return QStringLiteral("库存：") + displayformat::formatNumber(stock.toDouble(), QStringLiteral("0.##"));
+        return QStringLiteral("库存：") +
+               displayformat::formatNumber(stock.toDouble(), QStringLiteral("0.##"));
     return QStringLiteral("库存：") + QString::number(stock.toLongLong());
 }
 
@@ -206,7 +210,9 @@ QString EditorLookups::BomShortageHint(const QString& code, const QString& quant
     double quantity = quantityText.trimmed().toDouble(&ok);
     if (!ok)
         quantity = 0;
-    const auto number = [](double value) { return displayformat::formatNumber(value, QStringLiteral("0.##")); };
+    const auto number = [](double value) {
+        return displayformat::formatNumber(value, QStringLiteral("0.##"));
+    };
     QString hint;
     bom_.setParam("code", code);
     bom_.execute();

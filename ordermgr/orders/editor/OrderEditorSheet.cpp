@@ -8,12 +8,12 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "FormFields.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "StringGridModel.h"
 #include "WaitCursor.h"
 #include "app/PersonalSettings.h"
-#include "FormFields.h"
 
 namespace ordermgr {
 
@@ -59,11 +59,11 @@ grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
     sheet.columns = EditorColumns::ColumnCount;
     sheet.rows = 1 + RowsPerLine * std::max(lines, 1);
     sheet.cells.resize(std::size_t(sheet.columns) * std::size_t(sheet.rows));
-    QString captions[EditorColumns::Roles + 1] = {
-        QStringLiteral("序号"),     QStringLiteral("图片"), QStringLiteral("产品编号"),
-        QStringLiteral("电镀要求"), QStringLiteral("数量"), QStringLiteral("单位"),
-        QStringLiteral("单价"),     QStringLiteral("描述"), QStringLiteral("客户方编号"),
-        QStringLiteral("成套编号")};
+    QString captions[EditorColumns::Roles + 1] = {QStringLiteral("序号"),       QStringLiteral("图片"),
+                                                  QStringLiteral("产品编号"),   QStringLiteral("电镀要求"),
+                                                  QStringLiteral("数量"),       QStringLiteral("单位"),
+                                                  QStringLiteral("单价"),       QStringLiteral("描述"),
+                                                  QStringLiteral("客户方编号"), QStringLiteral("成套编号")};
     if (partsMode_) {
         captions[3] = QStringLiteral("颜色要求");
         captions[9] = QStringLiteral("电镀");

@@ -5,31 +5,31 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QListWidget>
-#include <QTextBlock>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
-#include "BusText.h"
 #include "Boxes.h"
+#include "BusText.h"
 #include "DisplayFormat.h"
 #include "GbkTextFile.h"
-#include "report/PictureFile.h"
 #include "Launcher.h"
 #include "OrderLinesGrid.h"
 #include "TDataModule7.h"
-#include "app/ErrorHandler.h"
 #include "WindowMessages.h"
+#include "app/ErrorHandler.h"
+#include "report/PictureFile.h"
 
 namespace ordermgr {
 
@@ -37,8 +37,8 @@ namespace {
 
 const QString OrderModule = QStringLiteral("订单录入");
 const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
-const QString ListHint = QStringLiteral(
-    "双击鼠标选择，在显示成套编号时允许多选，按住CTRL键多选，多选时按回车确定。");
+const QString ListHint =
+    QStringLiteral("双击鼠标选择，在显示成套编号时允许多选，按住CTRL键多选，多选时按回车确定。");
 constexpr int ProductListTag = 2;
 constexpr int SetCodeListTag = 1;
 // Line pictures filled per turn of the event loop after an order is shown.
@@ -203,11 +203,12 @@ void TFOrm4::FormCreate() {
             [this](int column, int row) { AdvStringGrid1DblClickCell(column, row); });
     connect(AdvStringGrid1, &grid::StringGrid::editTextChanged, this,
             [this](int column, int row) { advstringgrid1SetEditText(column, row); });
-    connect(AdvStringGrid1, &grid::OrderLinesGrid::cellReplaced, this, [this](int column, int row, const QString&) {
-        // A replaced text is a change of its line like a typed one.
-        sheet_->MarkLineChanged(row);
-        sheet_->setSaveEnabled(true);
-    });
+    connect(AdvStringGrid1, &grid::OrderLinesGrid::cellReplaced, this,
+            [this](int column, int row, const QString&) {
+                // A replaced text is a change of its line like a typed one.
+                sheet_->MarkLineChanged(row);
+                sheet_->setSaveEnabled(true);
+            });
     connect(CheckBox1, &QCheckBox::clicked, this, &TFOrm4::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TFOrm4::CheckBox2Click);
     connect(CheckBox3, &QCheckBox::clicked, this, &TFOrm4::CheckBox3Click);
@@ -765,7 +766,8 @@ void TFOrm4::closeList() {
 }
 
 void TFOrm4::placeList() {
-    const QRect cell = AdvStringGrid1->cellRect(AdvStringGrid1->currentColumn(), AdvStringGrid1->currentRow());
+    const QRect cell =
+        AdvStringGrid1->cellRect(AdvStringGrid1->currentColumn(), AdvStringGrid1->currentRow());
     const QPoint below = AdvStringGrid1->mapTo(GroupBox1, cell.bottomLeft());
     const int left = std::max(0, std::min(below.x(), GroupBox1->width() - ListBox1->width()));
     ListBox1->move(left, below.y() + 2);
@@ -840,7 +842,8 @@ void TFOrm4::pickFromList() {
 
 void TFOrm4::pickProduct(const QString& entry) {
     const EditorColumns& columns = sheet_->columns();
-    const int row = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
+    const int row =
+        OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
     const QString code = NthField(entry, 0, u' ');
     sheet_->editCell(columns.code(), row, code);
     ErrorHandler::guard([&] {
@@ -879,7 +882,8 @@ void TFOrm4::pickSetCodes() {
         else
             result += u' ' + NthField(item->text(), 0, u' ') + u'(' + NthField(item->text(), 1, u' ') + u')';
     }
-    const int row = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
+    const int row =
+        OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
     qsizetype start = 0;
     while (start < result.size() && result.at(start) == u' ')
         ++start;

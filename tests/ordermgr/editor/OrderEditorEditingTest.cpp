@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "EditorFixture.h"
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
+#include "EditorFixture.h"
 #include "editor/EditorLookups.h"
 
 namespace {
@@ -23,8 +23,11 @@ protected:
         ASSERT_TRUE(picture.save(office.office.path("打印模板/default.jpg"), "JPG"));
     }
     void addFeeRows() {
-        for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"},
-                                         {"shuiwufei", "17"}, {"tiaomaxishu", "3"}})
+        for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"},
+                                         {"guanlifei", "5"},
+                                         {"caiwufei", "3"},
+                                         {"shuiwufei", "17"},
+                                         {"tiaomaxishu", "3"}})
             office.exec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", rate}});
     }
     void addProduct(int id, const QString& code, double netCost, const QString& description = {}) {
@@ -73,8 +76,8 @@ TEST(EditorLookupsScan, SetCodesOfAProcessNote) {
         EXPECT_EQ(EditorLookups::ScanSetCodes(c.note), c.codes) << c.note.toStdString();
 
     const std::pair<QString, QString> lookups[] = {
-        {"AB123", "AB-00123"}, {"AB1234", "AB-01234"}, {"AB-12345", "AB-12345"}, {"A1234", "A01234"},
-        {"ABC1234", "AB-C1234"},
+        {"AB123", "AB-00123"}, {"AB1234", "AB-01234"},  {"AB-12345", "AB-12345"},
+        {"A1234", "A01234"},   {"ABC1234", "AB-C1234"},
     };
     for (const auto& [code, looked] : lookups)
         EXPECT_EQ(EditorLookups::SetCodeForLookup(code), looked) << code.toStdString();
@@ -153,16 +156,15 @@ TEST_F(EditingTest, LookupProductPricePrefersTheExactCode) {
         QString typed;
         QString found;
     } cases[] = {
-        {"ZZ-100", "ZZ-100"}, {"ZZ100", "ZZ-100"}, {"Z-100", "AZZ-100"}, {"QQ5", "QQ-5"}, {"NOPE", ""},
-        {"' or ''='", ""},
+        {"ZZ-100", "ZZ-100"}, {"ZZ100", "ZZ-100"}, {"Z-100", "AZZ-100"},
+        {"QQ5", "QQ-5"},      {"NOPE", ""},        {"' or ''='", ""},
     };
     for (const auto& c : cases) {
         const EditorLookups::Price found = editor->lookups().LookupProductPrice(c.typed);
         EXPECT_EQ(found.foundCode, c.found) << c.typed.toStdString();
         EXPECT_EQ(found.text, c.found.isEmpty() ? "编号不存在" : price(c.found)) << c.typed.toStdString();
     }
-    EXPECT_NE(price("ZZ-100"), price("AZZ-100")) << "the cases do not tell the products apart"
-;
+    EXPECT_NE(price("ZZ-100"), price("AZZ-100")) << "the cases do not tell the products apart";
 }
 
 // Smart fill: quantity 1, the unit of the line above, the catalogue price, "编号过短" and
@@ -195,8 +197,9 @@ TEST_F(EditingTest, SmartFillMarksItsLinesAndSaveStoresThem) {
     click(editor, "ToolButton8");
     EXPECT_EQ(cell(editor, 3, 6), "编号过短");
     EXPECT_EQ(cell(editor, 3, 11), "编号不存在");
-    EXPECT_EQ(QStringList({cell(editor, 4, 16), cell(editor, 5, 16), cell(editor, 6, 16), cell(editor, 2, 16)}),
-              QStringList({"1", "Dz", price("ZZ-100"), "ZZ100"}));
+    EXPECT_EQ(
+        QStringList({cell(editor, 4, 16), cell(editor, 5, 16), cell(editor, 6, 16), cell(editor, 2, 16)}),
+        QStringList({"1", "Dz", price("ZZ-100"), "ZZ100"}));
     EXPECT_EQ(QStringList({cell(editor, 4, 6), cell(editor, 5, 6), cell(editor, 5, 11)}),
               QStringList({"1", "Pcs.", "Pcs."}));
     EXPECT_FALSE(gridOf(editor)->picture(1, 16).isNull());
