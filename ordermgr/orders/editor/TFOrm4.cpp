@@ -1,5 +1,7 @@
 #include "editor/TFOrm4.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -158,6 +160,16 @@ void TFOrm4::FormCreate() {
         AdvStringGrid1->setColumnWidth(column, widths[column]);
     AdvStringGrid1->keepColumnWidthsIn(AppFolder::findFileIn(folder, "advcol.ini"), "ZorvexAdv");
     AdvStringGrid1->setEditRule([this](int column, int row) { return mayEditInPlace(column, row); });
+    // What each role's column lets a user type, in the grid and in the edit box alike.
+    const EditorColumns& roles = sheet_->columns();
+    AdvStringGrid1->setColumnInputLimit(roles.code(), grid::InputLimit::characters(18, true));
+    AdvStringGrid1->setColumnInputLimit(roles.code2(), grid::InputLimit::characters(18));
+    AdvStringGrid1->setColumnInputLimit(roles.quantity(), grid::InputLimit::number());
+    AdvStringGrid1->setColumnInputLimit(roles.unit(), grid::InputLimit::characters(4));
+    AdvStringGrid1->setColumnInputLimit(roles.price(), grid::InputLimit::number());
+    AdvStringGrid1->setColumnInputLimit(roles.description(), grid::InputLimit::gbkBytes(1024));
+    AdvStringGrid1->setColumnInputLimit(roles.customerCode(), grid::InputLimit::characters(18));
+    AdvStringGrid1->setColumnInputLimit(roles.setCodes(), grid::InputLimit::characters(128));
     boxLayout->addWidget(AdvStringGrid1, 1);
     Memo1 = new QPlainTextEdit(GroupBox1);
     Memo1->setObjectName("Memo1");
@@ -300,7 +312,25 @@ void TFOrm4::Memo1Change() {
     const int row = AdvStringGrid1->currentRow();
     if (column < 0 || row < 1)
         return;
-    sheet_->editCell(column, row, Memo1->toPlainText());
+    const QString typed = Memo1->toPlainText();
+    // The column's input limit holds for a line's first row; the other rows take any text.
+    const grid::InputLimit limit = firstRow(row) ? AdvStringGrid1->columnInputLimit(column) : grid::InputLimit{};
+    const std::optional<QString> admitted = limit.admit(typed);
+    if (admitted != typed) {
+        // A text past the limit gives way to the cell's, which held it last; letters turn to
+        // upper case where the column asks. The cursor stays where the key left it.
+        const QString shown = admitted.value_or(AdvStringGrid1->cell(column, row));
+        const int position = Memo1->textCursor().position() - int(typed.size() - shown.size());
+        showingCell_ = true;
+        Memo1->setPlainText(shown);
+        QTextCursor cursor = Memo1->textCursor();
+        cursor.setPosition(std::clamp(position, 0, int(shown.size())));
+        Memo1->setTextCursor(cursor);
+        showingCell_ = false;
+        if (!admitted)
+            return;
+    }
+    sheet_->editCell(column, row, admitted.value_or(typed));
     updateButtons();
 }
 
@@ -770,7 +800,14 @@ void TFOrm4::placeList() {
         AdvStringGrid1->cellRect(AdvStringGrid1->currentColumn(), AdvStringGrid1->currentRow());
     const QPoint below = AdvStringGrid1->mapTo(GroupBox1, cell.bottomLeft());
     const int left = std::max(0, std::min(below.x(), GroupBox1->width() - ListBox1->width()));
-    ListBox1->move(left, below.y() + 2);
+    const int top = below.y() + 2;
+    // As high as its rows, short of running out of the group box; a few rows at least.
+    const int rowHeight = std::max(1, ListBox1->sizeHintForRow(0));
+    const int frame = 2 * ListBox1->frameWidth();
+    const int rowsHigh = rowHeight * std::max(1, ListBox1->count()) + frame;
+    const int room = std::max(GroupBox1->height() - top, rowHeight * 4 + frame);
+    ListBox1->resize(ListBox1->width(), std::min(rowsHigh, room));
+    ListBox1->move(left, top);
     ListBox1->raise();
     ListBox1->show();
 }

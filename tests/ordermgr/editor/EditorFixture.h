@@ -98,6 +98,15 @@ protected:
         settle();
     }
 
+    // A text put into a cell past the edit box's input limits, as pasted lines bring it; the
+    // next cell of the line is then selected, as the user's next click would.
+    static void paste(TFOrm4* editor, int column, int row, const QString& text) {
+        ASSERT_TRUE(editor->grid()->selectCell(column, row)) << column << "," << row;
+        editor->sheet().editCell(column, row, text);
+        ASSERT_TRUE(editor->grid()->selectCell(column == 2 ? 3 : 2, row));
+        settle();
+    }
+
     static QAction* tool(TFOrm4* editor, const char* name) { return editor->findChild<QAction*>(name); }
     static void click(TFOrm4* editor, const char* name) {
         QAction* action = tool(editor, name);

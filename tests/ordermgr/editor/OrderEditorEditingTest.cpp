@@ -107,6 +107,9 @@ TEST_F(EditingTest, ProductListWhileTypingAndPicking) {
     ASSERT_EQ(editor->listTag(), 2);
     const QStringList codes = codesListed(editor);
     EXPECT_EQ(codes.size(), 25);
+    const int rowHeight = list(editor)->sizeHintForRow(0);
+    const int fullHeight = list(editor)->height();
+    EXPECT_GE(fullHeight, 4 * rowHeight);
     for (const QString& code : codes)
         EXPECT_TRUE(code.contains("AB12")) << code.toStdString();
     EXPECT_FALSE(codes.contains("AB-1200"));
@@ -117,6 +120,8 @@ TEST_F(EditingTest, ProductListWhileTypingAndPicking) {
     waitForList(editor);
     EXPECT_EQ(cell(editor, 2, 1), "AB1203");
     EXPECT_EQ(codesListed(editor), QStringList{"AB12030"});
+    EXPECT_LT(list(editor)->height(), fullHeight) << "the list shrinks to its rows";
+    EXPECT_GE(list(editor)->height(), rowHeight);
     const QString entry = list(editor)->item(0)->text();
     EXPECT_TRUE(entry.startsWith("AB12030 " + price("AB12030").leftJustified(8, ' '))) << entry.toStdString();
     EXPECT_TRUE(entry.endsWith("^说明30")) << entry.toStdString();
@@ -312,6 +317,35 @@ TEST_F(EditingTest, KeyPaths) {
     EXPECT_EQ(QStringList({cell(editor, 2, 1), cell(editor, 3, 1), cell(editor, 4, 1)}),
               QStringList({"", "", ""}));
     EXPECT_EQ(undo(editor).mid(1), QStringList({"$term", "2,1:A1", "3,1:GP", "4,1:5", "$term"}));
+
+    // The edit box holds each column to its input limit: codes turn upper case and stop at 18
+    // characters, the unit at 4; a pasted text past the limit leaves the cell as it was.
+    const struct {
+        int column;
+        QString typed;
+        QString kept;
+    } limits[] = {
+        {2, "ab-123456789012345678", "AB-123456789012345"},
+        {5, "Pcs.x", "Pcs."},
+        {9, QString(130, 'S'), QString(128, 'S')},
+    };
+    for (const auto& c : limits) {
+        ASSERT_TRUE(gridOf(editor)->selectCell(c.column, 1));
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, c.typed);
+        EXPECT_EQ(cell(editor, c.column, 1), c.kept) << c.column;
+        EXPECT_EQ(memo->toPlainText(), c.kept) << c.column;
+    }
+    ASSERT_TRUE(gridOf(editor)->selectCell(6, 1));
+    memo->setFocus();
+    memo->selectAll();
+    QTest::keyClicks(memo, "12");
+    memo->selectAll();
+    memo->insertPlainText("1.5元");
+    EXPECT_EQ(cell(editor, 6, 1), "12");
+    EXPECT_EQ(memo->toPlainText(), "12");
+
 
     TFOrm4* readOnly = open("E2");
     ASSERT_FALSE(readOnly->editable());

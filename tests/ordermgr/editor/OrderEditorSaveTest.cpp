@@ -105,7 +105,7 @@ TEST_F(EditorTest, ValidationRefusalsAndDescriptionBytes) {
     for (const auto& refusal : cases) {
         SCOPED_TRACE(refusal.message.toStdString());
         TFOrm4* editor = open("S3");
-        type(editor, refusal.column, 1, refusal.text);
+        paste(editor, refusal.column, 1, refusal.text);
         ASSERT_TRUE(gridOf(editor)->selectCell(9, 1));
         if (!refusal.message.isEmpty())
             responder.onMessage(refusal.message, ui::Button::Ok).once();
@@ -200,7 +200,7 @@ TEST_F(EditorTest, FailedSaveRollsBackWhole) {
     addLine("S6", "B", 1, 1, 6);
     TFOrm4* editor = open("S6");
     type(editor, 4, 1, "9");
-    type(editor, 3, 6, QString(19, 'X'));
+    paste(editor, 3, 6, QString(19, 'X'));
     responder.onMessage("订单没有保存", ui::Button::Ok);
     click(editor, "ToolButton1");
     EXPECT_TRUE(tool(editor, "ToolButton1")->isEnabled());
