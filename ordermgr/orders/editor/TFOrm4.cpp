@@ -802,7 +802,7 @@ void TFOrm4::placeList() {
     const int left = std::max(0, std::min(below.x(), GroupBox1->width() - ListBox1->width()));
     const int top = below.y() + 2;
     // As high as its rows, short of running out of the group box; a few rows at least.
-    const int rowHeight = std::max(1, ListBox1->sizeHintForRow(0));
+    const int rowHeight = ListBox1->count() > 0 ? ListBox1->sizeHintForRow(0) : ListBox1->fontMetrics().height() + 2;
     const int frame = 2 * ListBox1->frameWidth();
     const int rowsHigh = rowHeight * std::max(1, ListBox1->count()) + frame;
     const int room = std::max(GroupBox1->height() - top, rowHeight * 4 + frame);

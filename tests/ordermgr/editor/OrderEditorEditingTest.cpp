@@ -122,6 +122,18 @@ TEST_F(EditingTest, ProductListWhileTypingAndPicking) {
     EXPECT_EQ(codesListed(editor), QStringList{"AB12030"});
     EXPECT_LT(list(editor)->height(), fullHeight) << "the list shrinks to its rows";
     EXPECT_GE(list(editor)->height(), rowHeight);
+
+    // No code contains the text: the empty list still stands one row high.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+    settle();
+    waitForList(editor);
+    ASSERT_EQ(editor->listTag(), 2);
+    EXPECT_EQ(list(editor)->count(), 0);
+    EXPECT_GE(list(editor)->height(), list(editor)->fontMetrics().height());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+    settle();
+    waitForList(editor);
+    ASSERT_EQ(codesListed(editor), QStringList{"AB12030"});
     const QString entry = list(editor)->item(0)->text();
     EXPECT_TRUE(entry.startsWith("AB12030 " + price("AB12030").leftJustified(8, ' '))) << entry.toStdString();
     EXPECT_TRUE(entry.endsWith("^说明30")) << entry.toStdString();
