@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "NotBuilt.h"
 #include "login/UserRights.h"
 
 namespace picture {
@@ -83,7 +84,7 @@ public:
 
     static inline const QString NoRightText = QStringLiteral("您没有此权限！该操作被取消。");
     static inline const QString InvalidAreaText = QStringLiteral("无效区域。");
-    static inline const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
+    static inline const QString NotBuiltText = ui::NotBuiltText;
 
 private:
     static const AreaRule* areaRule(Command command, int workArea);

@@ -20,6 +20,7 @@
 #include "GatedPageControl.h"
 #include "Launcher.h"
 #include "MessengerBus.h"
+#include "NotBuilt.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "TDataModule7.h"
@@ -39,7 +40,6 @@ namespace ordermgr {
 
 namespace {
 
-const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
 const QString CatalogueProgram = QStringLiteral("picture");
 constexpr qintptr EditorSaveBeforeExit = 32;
 constexpr qintptr EditorVetoes = 2;
@@ -459,7 +459,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // --- Menu handlers ---
 
 void TForm1::notBuilt() {
-    ui::information(NotBuiltText, {}, this);
+    ui::notBuilt(this);
 }
 
 void TForm1::N8Click() {

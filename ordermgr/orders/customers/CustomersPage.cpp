@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusDispatcher.h"
 #include "DataGrid.h"
+#include "NotBuilt.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
@@ -181,7 +181,7 @@ void CustomersPage::SpeedButton8Click() {
 }
 
 void CustomersPage::notBuilt() {
-    ui::information(QStringLiteral("该功能尚未提供。"), {}, this);
+    ui::notBuilt(this);
 }
 
 void CustomersPage::BitBtn1Click() {

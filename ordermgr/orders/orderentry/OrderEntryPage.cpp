@@ -20,6 +20,7 @@
 #include "BusCodes.h"
 #include "BusDispatcher.h"
 #include "Launcher.h"
+#include "NotBuilt.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/TForm1.h"
@@ -418,7 +419,7 @@ void OrderEntryPage::addFilter(const char* name, const QString& caption, OrderLi
 }
 
 void OrderEntryPage::notBuilt() {
-    ui::information(QStringLiteral("该功能尚未提供。"));
+    ui::notBuilt();
 }
 
 void OrderEntryPage::showPickList() {

@@ -11,6 +11,7 @@
 #include "ConversionError.h"
 #include "DisplayFormat.h"
 #include "FormFields.h"
+#include "NotBuilt.h"
 #include "PlainRoutines.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
@@ -625,7 +626,7 @@ void OrderHeaderSheet::openEditor() {
     if (openEditor_)
         openEditor_(selectedOrder());
     else
-        ui::information(QStringLiteral("该功能尚未提供。"));
+        ui::notBuilt();
 }
 
 bool OrderHeaderSheet::mayChangeOrder() {

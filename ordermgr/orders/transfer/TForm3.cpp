@@ -18,6 +18,7 @@
 #include "CellLook.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
+#include "NotBuilt.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -28,7 +29,6 @@ namespace ordermgr {
 
 namespace {
 
-const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
 const QString Module = QStringLiteral("转单");
 const QString NewMarker = QStringLiteral("new");
 const QString Unconfirm = QStringLiteral("取消审核");
@@ -759,7 +759,7 @@ void TForm3::Button2Click() {
     if (openWorkOrders)
         openWorkOrders(order_);
     else
-        ui::information(NotBuiltText, {}, this);
+        ui::notBuilt(this);
 }
 
 // --- Enlarging and closing ---
@@ -796,7 +796,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
             if (openPictureViewer)
                 openPictureViewer(code);
             else
-                ui::information(NotBuiltText, {}, this);
+                ui::notBuilt(this);
             return true;
         }
     }

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusDispatcher.h"
+#include "NotBuilt.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -22,7 +22,6 @@ namespace ordermgr {
 
 namespace {
 
-const QString NotBuiltText = QStringLiteral("该功能尚未提供。");
 const QString Module = QStringLiteral("转单");
 constexpr int TransferModule = 3;
 
@@ -75,11 +74,10 @@ TransferPage::TransferPage(TForm1& form, QWidget* parent)
         return button;
     };
     SpeedButton17 = addButton("SpeedButton17", QStringLiteral("一个定单转单"), [this] { SpeedButton17Click(); });
-    Button46 = addButton("Button46", QStringLiteral("多个订单转单"),
-                         [this] { ui::information(NotBuiltText, {}, this); });
+    Button46 = addButton("Button46", QStringLiteral("多个订单转单"), [this] { ui::notBuilt(this); });
     Button46->setToolTip(QStringLiteral("提供了简易的转单模式。"));
     Button46->setProperty("tag", 0);
-    Button47 = addButton("Button47", QStringLiteral("结束订单"), [this] { ui::information(NotBuiltText, {}, this); });
+    Button47 = addButton("Button47", QStringLiteral("结束订单"), [this] { ui::notBuilt(this); });
     Button55 = addButton("Button55", QStringLiteral("电镀送货单"), [this] { Button55Click(); });
     Button57 = addButton("Button57", QStringLiteral("生产总单"), [this] { Button57Click(); });
     buttons->addStretch();
