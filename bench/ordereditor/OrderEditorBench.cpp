@@ -3,11 +3,10 @@
 // least the database work can cost through platform/db: a bare fetch of the same rows, and a bare
 // insert of the same rows in one transaction.
 // Run: build/bench/bench_ordereditor (QT_QPA_PLATFORM=offscreen)
-#include <QApplication>
 #include <cstdio>
 
-#include "../../tests/ordermgr/orders/OrdersOffice.h"
 #include "../support/BenchRatio.h"
+#include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "StringGridModel.h"
 #include "Transaction.h"
@@ -27,14 +26,8 @@ QString code(int line) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchratio::ratioOnly(argc, argv);
-
-    OrdersOffice office;
-    TDataModule7& data = office.data;
-    if (!office.openMain())
-        qFatal("main database: %s", qPrintable(data.lastConnectionError()));
+    ordersbench::Program program(argc, argv);
+    TDataModule7& data = program.office.data;
     {
         db::Statement insert(
             data.IBTransaction3,

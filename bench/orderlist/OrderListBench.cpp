@@ -3,13 +3,12 @@
 // shown) against the least the database work can cost: a bare fetch of the same query through the
 // client API.
 // Run: build/bench/bench_orderlist (QT_QPA_PLATFORM=offscreen)
-#include <QApplication>
 #include <QTreeView>
 #include <cstdio>
 
-#include "../../tests/ordermgr/orders/OrdersOffice.h"
 #include "../support/BareFetch.h"
 #include "../support/BenchRatio.h"
+#include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "orderentry/OrderHeaderSheet.h"
@@ -28,14 +27,8 @@ const char* const ListSql =
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchratio::ratioOnly(argc, argv);
-
-    OrdersOffice office;
-    TDataModule7& data = office.data;
-    if (!office.openMain())
-        qFatal("main database: %s", qPrintable(data.lastConnectionError()));
+    ordersbench::Program program(argc, argv);
+    TDataModule7& data = program.office.data;
     std::printf("making %d orders of 10 lines...\n", Orders);
     std::fflush(stdout);
     db::Statement::executeImmediate(

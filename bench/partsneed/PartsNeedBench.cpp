@@ -3,12 +3,11 @@
 // a bare fetch of the same rows through platform/db: three plain selects, each row taken and
 // nothing done with it.
 // Run: build/bench/bench_partsneed (QT_QPA_PLATFORM=offscreen)
-#include <QApplication>
 #include <QFile>
 #include <cstdio>
 
-#include "../../tests/ordermgr/orders/OrdersOffice.h"
 #include "../support/BenchRatio.h"
+#include "../support/OrdersBench.h"
 #include "Recorder.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -77,14 +76,8 @@ void fill(TDataModule7& data) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchratio::ratioOnly(argc, argv);
-
-    OrdersOffice office;
-    TDataModule7& data = office.data;
-    if (!office.openMain())
-        qFatal("main database: %s", qPrintable(data.lastConnectionError()));
+    ordersbench::Program program(argc, argv);
+    TDataModule7& data = program.office.data;
     fill(data);
     ui::Recorder recorder; // temp.txt is written, not opened
 

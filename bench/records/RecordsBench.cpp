@@ -4,8 +4,6 @@
 // Run: build/bench/bench_records [--ratio]
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include "../support/BenchRatio.h"
 #include "../support/WidgetBench.h"
 #include "Attachment.h"
@@ -117,19 +115,13 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    if (!ratioOnly) {
-        benchmark::Initialize(&argc, argv);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    Fixture& f = widgetbench::sharedFixture<Fixture>();
-    const QStringList page = subject(f);
-    if (page != bareLoop(f) || page.size() != Records + 9)
-        qFatal("the bare loop does not make the lines the list makes");
-    benchratio::compare(
-        "入库－按时间列明细, 100,000 records", [&] { subject(f); }, [&] { bareLoop(f); }, 1.2);
-    return 0;
+    return widgetbench::run(argc, argv, [] {
+        Fixture& f = widgetbench::sharedFixture<Fixture>();
+        const QStringList page = subject(f);
+        if (page != bareLoop(f) || page.size() != Records + 9)
+            qFatal("the bare loop does not make the lines the list makes");
+        benchratio::compare(
+            "入库－按时间列明细, 100,000 records", [&] { subject(f); }, [&] { bareLoop(f); }, 1.2);
+        return 0;
+    });
 }
