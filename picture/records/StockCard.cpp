@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "DisplayFormat.h"
 #include "Statement.h"
@@ -38,6 +39,38 @@ void chainRun(std::vector<Entry>& entries, size_t first, size_t end) {
         if (p == 0 || sameBalance(entries[p].opening(), entries[p - 1].balance))
             ++p;
     }
+}
+
+// The part's movements of the period by a select of number, date, quantity, unit, price, balance
+// and kind; the quantity goes to the member named. At most limit of them are read; *dropped tells
+// whether there were more.
+std::vector<Entry> movements(db::Transaction& transaction, const char* sql, const QString& code,
+                             const QDate& first, const QDate& last, double Entry::*quantity,
+                             size_t limit = std::numeric_limits<size_t>::max(), bool* dropped = nullptr) {
+    const auto text = [](const QVariant& value) { return value.toString().trimmed(); };
+    std::vector<Entry> entries;
+    db::Statement s(transaction, QString::fromUtf8(sql));
+    s.setParam(QStringLiteral("kh1"), first);
+    s.setParam(QStringLiteral("kh2"), last);
+    s.setParam(QStringLiteral("code"), code);
+    s.execute();
+    while (s.next()) {
+        if (entries.size() >= limit) {
+            *dropped = true;
+            break;
+        }
+        Entry entry;
+        entry.date = displayformat::formatDate(s.value(1).toDate());
+        entry.number = text(s.value(0));
+        entry.unit = text(s.value(3));
+        entry.price = s.value(4).toDouble();
+        entry.*quantity = s.value(2).toDouble();
+        entry.balance = s.value(5).toDouble();
+        entry.kind = text(s.value(6));
+        entries.push_back(entry);
+    }
+    s.close();
+    return entries;
 }
 
 } // namespace
@@ -102,54 +135,16 @@ void chainSameDay(std::vector<Entry>& entries) {
 
 Card read(db::Transaction& transaction, const QString& code, const QDate& first, const QDate& last) {
     Card card;
-    const auto text = [](const QVariant& value) { return value.toString().trimmed(); };
-    db::Statement receipts(
+    card.entries = movements(
         transaction,
-        QStringLiteral("select rkdh,rkrq,rksl,rkdw,rkdj,kczl,fkzt from ckrkb where rkrq >= :kh1 and "
-                       "rkrq <= :kh2 and rkcpbh= cast(:code as varchar(255)) order by rkrq, id"));
-    receipts.setParam(QStringLiteral("kh1"), first);
-    receipts.setParam(QStringLiteral("kh2"), last);
-    receipts.setParam(QStringLiteral("code"), code);
-    receipts.execute();
-    while (receipts.next()) {
-        if (int(card.entries.size()) >= MaximumEntries) {
-            card.dropped = true;
-            break;
-        }
-        Entry entry;
-        entry.date = displayformat::formatDate(receipts.value(1).toDate());
-        entry.number = text(receipts.value(0));
-        entry.unit = text(receipts.value(3));
-        entry.price = receipts.value(4).toDouble();
-        entry.received = receipts.value(2).toDouble();
-        entry.balance = receipts.value(5).toDouble();
-        entry.kind = text(receipts.value(6));
-        card.entries.push_back(entry);
-    }
-    receipts.close();
-
-    std::vector<Entry> issued;
-    db::Statement issues(
+        "select rkdh,rkrq,rksl,rkdw,rkdj,kczl,fkzt from ckrkb where rkrq >= :kh1 and rkrq <= :kh2 and "
+        "rkcpbh= cast(:code as varchar(255)) order by rkrq, id",
+        code, first, last, &Entry::received, MaximumEntries, &card.dropped);
+    const std::vector<Entry> issued = movements(
         transaction,
-        QStringLiteral("select ckdh,ckrq,cksl,ckdw,ckdj,sysl,yclldh from ckckb where ckrq >= :kh1 and "
-                       "ckrq <= :kh2 and ckcpbh= cast(:code as varchar(255)) order by ckrq"));
-    issues.setParam(QStringLiteral("kh1"), first);
-    issues.setParam(QStringLiteral("kh2"), last);
-    issues.setParam(QStringLiteral("code"), code);
-    issues.execute();
-    while (issues.next()) {
-        Entry entry;
-        entry.date = displayformat::formatDate(issues.value(1).toDate());
-        entry.number = text(issues.value(0));
-        entry.unit = text(issues.value(3));
-        entry.price = issues.value(4).toDouble();
-        entry.issued = issues.value(2).toDouble();
-        entry.balance = issues.value(5).toDouble();
-        entry.kind = text(issues.value(6));
-        issued.push_back(entry);
-    }
-    issues.close();
-
+        "select ckdh,ckrq,cksl,ckdw,ckdj,sysl,yclldh from ckckb where ckrq >= :kh1 and ckrq <= :kh2 and "
+        "ckcpbh= cast(:code as varchar(255)) order by ckrq",
+        code, first, last, &Entry::issued);
     mergeIssues(card, issued);
     chainSameDay(card.entries);
     return card;
