@@ -235,7 +235,6 @@ void TForm21::BuildWorkOrders(int kind) {
         ui::error(error, {}, this);
         return;
     }
-    lastDocument_ = path;
     // A desktop without a handler for web pages opens nothing: say where the work orders are.
     if (!ui::openFile(path))
         ui::warning(QStringLiteral("工艺单已保存为 %1，但无法打开它。").arg(path), {}, this);

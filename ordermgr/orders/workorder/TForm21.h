@@ -33,9 +33,6 @@ public:
     // 1 整单配件列表, 2 整单工序列表, 3 整单综合列表, 4 选择部分列表, 5 单个工单.
     void BuildWorkOrders(int kind);
 
-    // The document the last build wrote, empty before.
-    QString lastDocument() const { return lastDocument_; }
-
 private:
     QAbstractButton* addButton(const char* name, const QString& caption);
     // The entries the kind works on; nothing after telling the user why there are none.
@@ -43,7 +40,6 @@ private:
 
     TDataModule7& data_;
     std::unique_ptr<WorkOrderStore> store_;
-    QString lastDocument_;
 
     QLineEdit* Edit2 = nullptr;
     QListWidget* ListBox1 = nullptr;
