@@ -1,6 +1,5 @@
 #include "JourneyFixture.h"
 
-#include <QAbstractButton>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -14,13 +13,6 @@ namespace {
 
 class FinishedStoreJourneyTest : public OrderJourneyTest {
 protected:
-    void clickButton(QWidget* parent, const char* name) {
-        auto* button = parent->findChild<QAbstractButton*>(name);
-        ASSERT_TRUE(button) << name;
-        ASSERT_TRUE(button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
     void choose(const char* name, const QString& text) {
         auto* list = form->TabSheet11->findChild<QComboBox*>(name);
         ASSERT_TRUE(list) << name;

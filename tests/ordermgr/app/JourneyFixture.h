@@ -123,6 +123,15 @@ protected:
         settle();
     }
 
+    // A click on the button of that name under parent, which must be there and enabled.
+    static void clickButton(QWidget* parent, const char* name) {
+        auto* button = parent->findChild<QAbstractButton*>(name);
+        ASSERT_TRUE(button) << name;
+        ASSERT_TRUE(button->isEnabled()) << name;
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+
     // The text lines of a workstation file.
     QStringList lines(const QString& name) const {
         QStringList lines = gbktextfile::readLines(home() + name).value_or(QStringList{"<missing>"});

@@ -1,7 +1,5 @@
 #include "JourneyFixture.h"
 
-#include <QAbstractButton>
-
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "plating/TForm_diandu.h"
@@ -11,13 +9,6 @@ namespace {
 
 class PlatingJourneyTest : public OrderJourneyTest {
 protected:
-    void clickButton(QWidget* parent, const char* name) {
-        auto* button = parent->findChild<QAbstractButton*>(name);
-        ASSERT_TRUE(button) << name;
-        ASSERT_TRUE(button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
     void typeInto(QWidget* parent, const char* name, const QString& text) {
         QLineEdit* edit = parent->findChild<QLineEdit*>(name);
         if (auto* combo = parent->findChild<QComboBox*>(name))

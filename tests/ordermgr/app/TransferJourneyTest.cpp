@@ -13,13 +13,6 @@ namespace {
 
 class TransferJourneyTest : public OrderJourneyTest {
 protected:
-    void clickButton(QWidget* parent, const char* name) {
-        auto* button = parent->findChild<QAbstractButton*>(name);
-        ASSERT_TRUE(button) << name;
-        ASSERT_TRUE(button->isEnabled()) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
     QVariant value(const QString& sql) {
         return form->data().SqlScalarText(sql);
     }
