@@ -48,6 +48,8 @@ protected:
         logInAsAdministrator();
         form->Settings->ViewLevel = 9;
         showPage(QStringLiteral("配件仓库"));
+        // The record belongs to no warehouse: list today's records of every warehouse.
+        click("CheckBox17");
         db::Dataset& stock = form->TabSheet11->stockList();
         ASSERT_TRUE(stock.isOpen());
         ASSERT_GE(stock.rowCount(), 1);
