@@ -267,16 +267,20 @@ void TForm5::ShowFirstProcess() {
     QString unit;
     const double total = store_.OrderLineNetQuantity(order_, product_, &unit);
     const QString today = displayformat::formatDate(QDate::currentDate());
+    fillFresh(today, today, total, unit);
+}
+
+void TForm5::fillFresh(const QString& start, const QString& end, double total, const QString& unit) {
     setV(1, 0, order_);
     setV(1, 1, product_);
-    setV(1, 3, today);
-    setV(1, 4, today);
+    setV(1, 3, start);
+    setV(1, 4, end);
     setV(1, 6, n2(total));
     setV(1, 7, unit);
     setV(1, 8, n2(total));
     for (int row : {9, 10, 11})
         setV(1, row, QStringLiteral("0"));
-    setV(3, 0, FirstMark);
+    setV(3, 0, previous_);
     setV(3, 1, n2(total));
     setV(3, 3, n2(total));
     setV(3, 4, QStringLiteral("0%"));
@@ -313,23 +317,8 @@ void TForm5::ShowNextProcess() {
         QString unit;
         store_.OrderLineNetQuantity(order_, product_, &unit);
         const QDateTime now = QDateTime::currentDateTime();
-        setV(1, 0, order_);
-        setV(1, 1, product_);
-        setV(1, 3, displayformat::formatDateTime(now));
-        setV(1, 4, displayformat::formatDateTime(now.addSecs(qint64(0.08 * 86400))));
-        setV(1, 6, n2(total));
-        setV(1, 7, unit);
-        setV(1, 8, n2(total));
-        for (int row : {9, 10, 11})
-            setV(1, row, QStringLiteral("0"));
-        setV(3, 0, previous_);
-        setV(3, 1, n2(total));
-        setV(3, 3, n2(total));
-        setV(3, 4, QStringLiteral("0%"));
-        ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-        Label1->setText(lineRequirement_);
-        Label1->setToolTip(lineRequirement_);
-        Edit1->clear();
+        fillFresh(displayformat::formatDateTime(now),
+                  displayformat::formatDateTime(now.addSecs(qint64(0.08 * 86400))), total, unit);
         return;
     }
     fillRecord(*record);

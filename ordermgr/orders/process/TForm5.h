@@ -93,6 +93,8 @@ private:
     void ShowNextProcess();
     void ShowProcessRecord();
     void fillRecord(const ProcessRecord& record);
+    // A process without its record yet: the whole quantity handed on, from the previous process.
+    void fillFresh(const QString& start, const QString& end, double total, const QString& unit);
     void recalculate(int column, int row);
     void CheckBox3Click();
     void updateLoss();

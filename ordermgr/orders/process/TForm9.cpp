@@ -318,17 +318,24 @@ void TForm9::Button2Click() {
 }
 
 void TForm9::Button3Click() {
+    bookPayment(false);
+}
+
+void TForm9::bookPayment(bool final) {
     double paid = 0;
     if (!amount(&paid))
         return;
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单开始结帐？").arg(order_), {}, ui::Icon::Question, this))
         return;
-    const StageStore::Outcome outcome = StageStore(data_).pay(order_, stage_, paid, false);
+    const StageStore::Outcome outcome = StageStore(data_).pay(order_, stage_, paid, final);
     if (!outcome.done) {
         ui::error(QStringLiteral("收款没有保存：") + outcome.error, {}, this);
         return;
     }
-    told(6, BUS_PAYMENT_IN_PROGRESS, QStringLiteral("等待结帐"));
+    if (final)
+        told(7, BUS_PAYMENT_DONE, QStringLiteral("结帐完成"));
+    else
+        told(6, BUS_PAYMENT_IN_PROGRESS, QStringLiteral("等待结帐"));
     accept();
 }
 
@@ -337,18 +344,7 @@ void TForm9::Button4Click() {
         ui::warning(QStringLiteral("此操作需有当前工序的审核权限。"), {}, this);
         return;
     }
-    double paid = 0;
-    if (!amount(&paid))
-        return;
-    if (!ui::askYesNo(QStringLiteral("确认“%1”订单开始结帐？").arg(order_), {}, ui::Icon::Question, this))
-        return;
-    const StageStore::Outcome outcome = StageStore(data_).pay(order_, stage_, paid, true);
-    if (!outcome.done) {
-        ui::error(QStringLiteral("收款没有保存：") + outcome.error, {}, this);
-        return;
-    }
-    told(7, BUS_PAYMENT_DONE, QStringLiteral("结帐完成"));
-    accept();
+    bookPayment(true);
 }
 
 void TForm9::Button5Click() {

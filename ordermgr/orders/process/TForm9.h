@@ -70,6 +70,8 @@ private:
     bool paymentStage() const;
     bool shipmentsOk(QList<Shipment>* shipments);
     bool amount(double* value);
+    // A payment booked: in progress, or final (the stage done).
+    void bookPayment(bool final);
     void told(int step, int busCode, const QString& status);
 
     TDataModule7& data_;
