@@ -33,15 +33,18 @@ protected:
 // picture: (box left − picture left − 4, box top − picture top) × picture size ÷ shown size.
 TEST_F(PictureTextAndViewerTest, TextTypedAtTheRightClickPointLandsThereOnThePicture) {
     QLabel* picture = image("Image3");
-    const QRect shown = shownpicture::shownRect(picture);
-    ASSERT_FALSE(shown.isEmpty());
-    ASSERT_LT(shown.width(), 800) << "the page shows a smaller copy";
+    QRect shown;
     struct Case {
         QPoint click;
         QPoint drag;
         const char* text;
     } cases[] = {{QPoint(40, 30), QPoint(), "WW"}, {QPoint(20, 60), QPoint(25, 15), "MM"}};
     for (const Case& c : cases) {
+        // The page may still be laying itself out: the picture's place is read once it is still.
+        settle();
+        shown = shownpicture::shownRect(picture);
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_LT(shown.width(), 800) << "the page shows a smaller copy";
         QTest::mousePress(picture, Qt::RightButton, {}, shown.topLeft() + c.click);
         QTest::mouseRelease(picture, Qt::RightButton, {}, shown.topLeft() + c.click);
         settle();
