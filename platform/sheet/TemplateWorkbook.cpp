@@ -191,13 +191,73 @@ QString addRelationship(QByteArray& xml, const QString& type, const QString& tar
     return id;
 }
 
+// The cell references of a formula or a range list moved down by count rows from row at on.
+// References to other sheets ("Sheet2!A5") and names that look like references but are followed
+// by "(" (functions) are left alone.
+QString shiftedReferences(const QString& text, int at, int count) {
+    static const QRegularExpression reference(
+        QStringLiteral("(?<![A-Za-z0-9_.!$'\"\\]])(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)(?![A-Za-z0-9_(!])"));
+    QString out;
+    qsizetype from = 0;
+    auto it = reference.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int row = match.captured(4).toInt();
+        out += text.mid(from, match.capturedStart() - from);
+        out += match.captured(1) + match.captured(2) + match.captured(3) +
+               QString::number(row >= at ? row + count : row);
+        from = match.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
+// The values of the range attributes (ref, sqref) of an XML text moved down as shiftedReferences
+// does.
+QString shiftedRangeAttributes(const QString& xml, int at, int count) {
+    static const QRegularExpression attribute(QStringLiteral("(\\s(?:ref|sqref)=\")([^\"]*)\""));
+    QString out;
+    qsizetype from = 0;
+    auto it = attribute.globalMatch(xml);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        out += xml.mid(from, match.capturedStart() - from);
+        out += match.captured(1) + shiftedReferences(match.captured(2), at, count) + '"';
+        from = match.capturedEnd();
+    }
+    return out + xml.mid(from);
+}
+
+// A cell element as read, its formulas and its own reference moved as shiftedReferences does.
+QString shiftedCellElement(const QString& raw, int at, int count) {
+    static const QRegularExpression formula(QStringLiteral("(<(?:\\w+:)?f(?:\\s[^>]*)?>)([^<]*)(</)"));
+    QString out;
+    qsizetype from = 0;
+    auto it = formula.globalMatch(raw);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        out += raw.mid(from, match.capturedStart() - from);
+        out += shiftedRangeAttributes(match.captured(1), at, count) +
+               shiftedReferences(match.captured(2), at, count) + match.captured(3);
+        from = match.capturedEnd();
+    }
+    out += raw.mid(from);
+    // The cell's own reference, in its start tag.
+    static const QRegularExpression own(QStringLiteral("^(<(?:\\w+:)?c\\s[^>]*?\\br=\")([^\"]*)\""));
+    const QRegularExpressionMatch match = own.match(out);
+    if (match.hasMatch())
+        out.replace(match.capturedStart(2), match.capturedLength(2),
+                    shiftedReferences(match.captured(2), at, count));
+    return out;
+}
+
 } // namespace
 
 struct TemplateWorkbook::Data {
     struct Cell {
         QXmlStreamAttributes attributes;
-        QString raw;  // the element as read; written back while unchanged
-        QString text; // what the cell shows
+        QString raw;     // the element as read; written back while unchanged
+        QString text;    // what the cell shows
+        QString formula; // its formula as read, without "="
         bool changed = false;
     };
     struct Row {
@@ -236,6 +296,7 @@ struct TemplateWorkbook::Data {
     QString uniquePart(const QString& pattern) const;
     void addContentType(const QString& extension, const QString& contentType, const QString& overridePart);
     QString ensureDrawing();
+    void recalculateOnLoad();
 };
 
 bool TemplateWorkbook::Data::readWorkbook() {
@@ -356,6 +417,9 @@ bool TemplateWorkbook::Data::readSheet(const QString& xml) {
                         inPhonetic = true;
                     else if (innerName == QLatin1String("v")) {
                         value = reader.readElementText();
+                        --depth;
+                    } else if (innerName == QLatin1String("f")) {
+                        cell.formula = reader.readElementText();
                         --depth;
                     } else if (innerName == QLatin1String("t")) {
                         if (!inPhonetic)
@@ -484,6 +548,36 @@ QString TemplateWorkbook::Data::ensureDrawing() {
     return drawingPart;
 }
 
+// The formulas' stored results may be out of date once cells changed or rows moved: the
+// spreadsheet program is asked to work them out again when it opens the workbook.
+void TemplateWorkbook::Data::recalculateOnLoad() {
+    const QString part = QStringLiteral("xl/workbook.xml");
+    QString workbook = QString::fromUtf8(package.read(part));
+    if (workbook.isEmpty() || workbook.contains(QStringLiteral("fullCalcOnLoad")))
+        return;
+    static const QRegularExpression calculation(QStringLiteral("<((?:\\w+:)?calcPr)(\\s|/|>)"));
+    const QRegularExpressionMatch match = calculation.match(workbook);
+    if (match.hasMatch()) {
+        workbook.insert(match.capturedEnd(1), QStringLiteral(" fullCalcOnLoad=\"1\""));
+    } else {
+        static const QRegularExpression root(QStringLiteral("</((?:\\w+:)?)workbook>"));
+        const QRegularExpressionMatch end = root.match(workbook);
+        if (!end.hasMatch())
+            return;
+        // calcPr comes late among the workbook's elements: before those that may follow it.
+        qsizetype at = end.capturedStart();
+        for (const char* later :
+             {"oleSize", "customWorkbookViews", "pivotCaches", "smartTagPr", "smartTagTypes", "webPublishing",
+              "fileRecoveryPr", "webPublishObjects", "extLst"}) {
+            const qsizetype found = workbook.indexOf('<' + end.captured(1) + QLatin1String(later));
+            if (found >= 0 && found < at)
+                at = found;
+        }
+        workbook.insert(at, '<' + end.captured(1) + QStringLiteral("calcPr fullCalcOnLoad=\"1\"/>"));
+    }
+    package.write(part, workbook.toUtf8());
+}
+
 TemplateWorkbook::TemplateWorkbook() : d(std::make_unique<Data>()) {}
 TemplateWorkbook::~TemplateWorkbook() = default;
 
@@ -542,6 +636,100 @@ int TemplateWorkbook::columnWidth(int column) const {
         if (column >= width.first && column <= width.last && width.width > 0)
             return widthPixels(width.width);
     return d->defaultWidth > 0 ? widthPixels(d->defaultWidth) : DefaultColumnPixels;
+}
+
+double TemplateWorkbook::columnCharacters(int column) const {
+    // A column's pixels hold the digits and five pixels of margins and grid line.
+    constexpr double digit = 7;
+    const double characters = (columnWidth(column) - 5) / digit;
+    return characters > 0 ? std::floor(characters * 100) / 100 : 0;
+}
+
+double TemplateWorkbook::columnPoints(int column) const {
+    return columnWidth(column) * 72.0 / 96.0;
+}
+
+QString TemplateWorkbook::cellFormula(int row, int column) const {
+    const auto rowIt = d->rows.find(row);
+    if (rowIt == d->rows.end())
+        return {};
+    const auto cellIt = rowIt->second.cells.find(column);
+    if (cellIt == rowIt->second.cells.end() || cellIt->second.changed)
+        return {};
+    return cellIt->second.formula;
+}
+
+void TemplateWorkbook::insertRows(int at, int count) {
+    if (at < 1 || count < 1 || d->sheetPart.isEmpty())
+        return;
+    std::map<int, Data::Row> moved;
+    for (auto& [number, row] : d->rows) {
+        const int target = number >= at ? number + count : number;
+        for (auto& [column, cell] : row.cells) {
+            if (!cell.changed && (target != number || !cell.formula.isEmpty()))
+                cell.raw = shiftedCellElement(cell.raw, at, count);
+            if (!cell.formula.isEmpty())
+                cell.formula = shiftedReferences(cell.formula, at, count);
+        }
+        if (target != number)
+            setAttribute(row.attributes, QStringLiteral("r"), QString::number(target));
+        moved.emplace(target, std::move(row));
+    }
+    d->rows = std::move(moved);
+    // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
+    d->beforeData = shiftedRangeAttributes(d->beforeData, at, count);
+    d->afterData = shiftedRangeAttributes(d->afterData, at, count);
+    d->sheetChanged = true;
+    if (d->drawingPart.isEmpty())
+        return;
+    // The drawing counts rows from 0; an anchor at or below the first inserted row moves, so a
+    // picture that spans the place grows as it does in a spreadsheet program.
+    const QString drawing = QString::fromUtf8(d->package.read(d->drawingPart));
+    static const QRegularExpression anchorRow(QStringLiteral("(<(\\w+:)?row>)(\\d+)(</(\\w+:)?row>)"));
+    QString out;
+    qsizetype from = 0;
+    auto it = anchorRow.globalMatch(drawing);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const int row = match.captured(3).toInt();
+        out += drawing.mid(from, match.capturedStart() - from);
+        out += match.captured(1) + QString::number(row >= at - 1 ? row + count : row) + match.captured(4);
+        from = match.capturedEnd();
+    }
+    out += drawing.mid(from);
+    d->package.write(d->drawingPart, out.toUtf8());
+}
+
+QList<TemplateWorkbook::Picture> TemplateWorkbook::pictures() const {
+    QList<Picture> found;
+    if (d->drawingPart.isEmpty())
+        return found;
+    QXmlStreamReader reader(d->package.read(d->drawingPart));
+    bool inFrom = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QStringView name = reader.name();
+        if (token == QXmlStreamReader::EndElement && name == QLatin1String("from"))
+            inFrom = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (name == QLatin1String("oneCellAnchor") || name == QLatin1String("twoCellAnchor") ||
+            name == QLatin1String("absoluteAnchor"))
+            found.append(Picture{});
+        else if (found.isEmpty())
+            continue;
+        else if (name == QLatin1String("from"))
+            inFrom = true;
+        else if (inFrom && name == QLatin1String("col"))
+            found.last().column = reader.readElementText().toInt() + 1;
+        else if (inFrom && name == QLatin1String("row"))
+            found.last().row = reader.readElementText().toInt() + 1;
+        else if (name == QLatin1String("ext") && found.last().width == 0) {
+            found.last().width = int(reader.attributes().value("cx").toLongLong() / EmuPerPixel);
+            found.last().height = int(reader.attributes().value("cy").toLongLong() / EmuPerPixel);
+        }
+    }
+    return found;
 }
 
 bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& picture, int width) {
@@ -606,8 +794,10 @@ bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& pictu
 bool TemplateWorkbook::save() {
     if (d->sheetPart.isEmpty())
         return d->fail(QStringLiteral("no workbook is open"));
-    if (d->sheetChanged)
+    if (d->sheetChanged) {
         d->package.write(d->sheetPart, d->sheetXml().toUtf8());
+        d->recalculateOnLoad();
+    }
     if (d->wasTemplate) {
         // A workbook made from a template is a workbook, which an .xlsx must say it is.
         const QString part = QStringLiteral("[Content_Types].xml");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -31,6 +32,27 @@ public:
 
     // The width of a column in pixels.
     int columnWidth(int column) const;
+    // The same in characters of the default font's digit width, as a spreadsheet program shows it
+    // (the cell's margins not counted), and in points.
+    double columnCharacters(int column) const;
+    double columnPoints(int column) const;
+
+    // The formula of a cell, without its "="; empty when the cell holds none.
+    QString cellFormula(int row, int column) const;
+
+    // Inserts count empty rows before the row at, as a spreadsheet program does: the rows from at
+    // on, their cells, merged ranges and the pictures anchored there move down, and references to
+    // them in formulas follow.
+    void insertRows(int at, int count);
+
+    // The pictures of the sheet's drawing: the cell of the top left corner and the size in pixels.
+    struct Picture {
+        int row = 0;
+        int column = 0;
+        int width = 0;
+        int height = 0;
+    };
+    QList<Picture> pictures() const;
 
     // Places the picture (JPEG or PNG bytes) with its top left corner on the cell's, scaled to the
     // width with its proportions kept. False when the bytes are no picture.

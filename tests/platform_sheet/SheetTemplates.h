@@ -26,6 +26,8 @@ struct Template {
     QList<QPair<int, double>> columnWidths; // column from 1, width in characters
     QString pictureFile;                    // placed at A1 when given (the sheet then has a drawing)
     bool asTemplate = false;                // an .xltx
+    QList<Cell> formulas;                   // text: the formula with its "="
+    QList<QPair<QString, QString>> merged;  // "A5:C6" and the range's text
 };
 
 inline bool make(const QString& path, const Template& contents) {
@@ -47,6 +49,15 @@ inline bool make(const QString& path, const Template& contents) {
         else
             worksheet_write_string(worksheet, lxw_row_t(cell.row - 1), lxw_col_t(cell.column - 1),
                                    cell.text.toUtf8().constData(), cell.wrapped ? wrap : nullptr);
+    }
+    for (const Cell& cell : contents.formulas)
+        worksheet_write_formula(worksheet, lxw_row_t(cell.row - 1), lxw_col_t(cell.column - 1),
+                                cell.text.toUtf8().constData(), nullptr);
+    for (const auto& [range, text] : contents.merged) {
+        const QByteArray name = range.toLatin1();
+        worksheet_merge_range(worksheet, lxw_name_to_row(name.constData()), lxw_name_to_col(name.constData()),
+                              lxw_name_to_row_2(name.constData()), lxw_name_to_col_2(name.constData()),
+                              text.toUtf8().constData(), nullptr);
     }
     if (!contents.pictureFile.isEmpty())
         worksheet_insert_image(worksheet, 0, 0, QFile::encodeName(contents.pictureFile).constData());
