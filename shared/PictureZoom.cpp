@@ -1,8 +1,6 @@
-#include "pictures/PictureZoom.h"
+#include "PictureZoom.h"
 
 #include "DisplayFormat.h"
-
-namespace picture {
 
 namespace picturezoom {
 
@@ -48,5 +46,3 @@ QString caption(int shownWidth, int pictureWidth) {
 }
 
 } // namespace picturezoom
-
-} // namespace picture

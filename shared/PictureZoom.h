@@ -3,10 +3,8 @@
 #include <QRect>
 #include <QString>
 
-namespace picture {
-
-// The picture viewer's zoom by the mouse wheel: each turn moves the shown picture's edges by a
-// tenth of its shown size.
+// The zoom by the mouse wheel of the catalogue's picture viewer and the order program's: each turn
+// moves the shown picture's edges by a tenth of its shown size.
 namespace picturezoom {
 
 // The picture centred in the window at the given size.
@@ -21,5 +19,3 @@ QRect reduced(const QRect& shown, const QSize& window);
 QString caption(int shownWidth, int pictureWidth);
 
 } // namespace picturezoom
-
-} // namespace picture

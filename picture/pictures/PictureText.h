@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "TextOnPicture.h"
+
 namespace picture {
 
 // Texts written onto a shown picture. They change the picture on the screen only; nothing is
@@ -19,9 +21,7 @@ QPoint textPoint(const QPoint& boxTopLeft, const QPoint& pictureOffset, const QS
                  const QSize& shownSize);
 // Where the price goes: 30 pixels in, at four fifths of the height.
 QPoint pricePoint(const QSize& pictureSize);
-// Draws the text on a transparent background with its top left at the point.
-void drawText(QImage& picture, const QPoint& at, const QString& text, const QFont& font,
-              const QColor& colour = Qt::black);
+using ::textonpicture::drawText;
 
 } // namespace picturetext
 

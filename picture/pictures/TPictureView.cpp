@@ -8,7 +8,7 @@
 #include <QWheelEvent>
 
 #include "app/ErrorHandler.h"
-#include "pictures/PictureZoom.h"
+#include "PictureZoom.h"
 
 namespace picture {
 

@@ -2,7 +2,7 @@
 
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureText.h"
-#include "pictures/PictureZoom.h"
+#include "PictureZoom.h"
 
 using namespace picture;
 
