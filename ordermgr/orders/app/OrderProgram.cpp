@@ -17,6 +17,7 @@
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
 #include "partsneed/PartsNeedPage.h"
+#include "processtab/ProcessTabPage.h"
 #include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
@@ -91,6 +92,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         CustomersPage::install(*main_);
         OrderEntryPage::install(*main_);
         TransferPage::install(*main_);
+        ProcessTabPage::install(*main_);
         PartsNeedPage::install(*main_);
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
@@ -142,6 +144,8 @@ void OrderProgram::createMessenger() {
         orders->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (TransferPage* transfer = TransferPage::of(*main_))
         transfer->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (ProcessTabPage* processes = ProcessTabPage::of(*main_))
+        processes->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (UsersPage* users = UsersPage::of(*main_))
         users->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (SettingsPage* settings = SettingsPage::of(*main_))

@@ -128,6 +128,9 @@ public:
     // of each step (WM_WORKFLOW_STEP) and the bus; its hand-over choice lists the processes of
     // the settings.
     TForm5& processWindow();
+    // The order-status tab's answer to a workflow step while it is shown (module 4): re-runs the
+    // stage list the step concerns. Set by that tab; the process tab's UpdateProcessView calls it.
+    std::function<void(int step)> RefreshStageListForStep;
 
     // --- Close and exit ---
 

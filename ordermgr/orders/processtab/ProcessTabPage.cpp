@@ -1,0 +1,569 @@
+#include "processtab/ProcessTabPage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "BusDispatcher.h"
+#include "BusSender.h"
+#include "DisplayFormat.h"
+#include "Gbk.h"
+#include "GbkTextFile.h"
+#include "Launcher.h"
+#include "NotBuilt.h"
+#include "PlainRoutines.h"
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
+#include "app/ErrorHandler.h"
+#include "app/GridSort.h"
+#include "app/TForm1.h"
+#include "process/ProcessLists.h"
+#include "process/TForm5.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString ProcessModule = QStringLiteral("工序管理");
+const QString AllProcesses = QStringLiteral("全部工序");
+const QString PaymentStage = QStringLiteral("$结帐");
+const QString Browse = QStringLiteral("浏览");
+const QString FirstItem = QStringLiteral("请选择工序");
+const QStringList Titles = {"日期时间", "来源订单",   "产品编号",   "生产要求", "消息",
+                            "原因",     "已完成工序", "进行中工序", ""};
+constexpr int KeyWordLength = 32;
+constexpr int SummaryDays = 30;
+
+QAbstractButton* makeButton(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    row->addWidget(button);
+    return button;
+}
+
+QCheckBox* makeCheck(QWidget* parent, QHBoxLayout* row, const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(name);
+    row->addWidget(box);
+    return box;
+}
+
+} // namespace
+
+ProcessTabPage* ProcessTabPage::install(TForm1& form) {
+    auto* page = new ProcessTabPage(form, form.TabSheet5);
+    auto* layout = new QVBoxLayout(form.TabSheet5);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    form.setPageShowHandler(TForm1::ProcessPage, [page] { page->TabSheet5Show(); });
+    // TForm1.WMWorkflowStep: the steps the process-step and the shipping window post.
+    ui::setMessageHandler(&form, ui::WM_WORKFLOW_STEP, [page](qintptr step, const QVariant&) {
+        page->WMWorkflowStep(int(step));
+        return qintptr(0);
+    });
+    // TForm1.WMActivateApp: the desktop tells the application when it becomes the active one.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, page, [page](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            page->WMActivateApp();
+    });
+    return page;
+}
+
+ProcessTabPage* ProcessTabPage::of(const TForm1& form) {
+    return form.TabSheet5 ? form.TabSheet5->findChild<ProcessTabPage*>() : nullptr;
+}
+
+ProcessTabPage::ProcessTabPage(TForm1& form, QWidget* parent)
+    : QWidget(parent), main_(form), store_(std::make_unique<ProcessTabStore>(form.data())) {
+    setObjectName("ProcessTabPage");
+    auto* layout = new QVBoxLayout(this);
+
+    auto* choice = new QHBoxLayout;
+    choice->addWidget(new QLabel(QStringLiteral("工序："), this));
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setMinimumWidth(140);
+    ComboBox1->setProperty("Tag", 0);
+    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Select(); });
+    choice->addWidget(ComboBox1);
+    CheckBox9 = makeCheck(this, choice, "CheckBox9", QStringLiteral("显示已完成工序"));
+    connect(CheckBox9, &QCheckBox::clicked, this, [this] { CheckBox9Click(); });
+    CheckBox14 = makeCheck(this, choice, "CheckBox14", QStringLiteral("隐藏一月前订单"));
+    CheckBox14->setChecked(true);
+    connect(CheckBox14, &QCheckBox::clicked, this, [this] { ComboBox1Select(); });
+    RadioButton8 = new QRadioButton(QStringLiteral("正序"), this);
+    RadioButton8->setObjectName("RadioButton8");
+    RadioButton8->setChecked(true);
+    RadioButton9 = new QRadioButton(QStringLiteral("倒序"), this);
+    RadioButton9->setObjectName("RadioButton9");
+    for (QRadioButton* sort : {RadioButton8, RadioButton9}) {
+        connect(sort, &QRadioButton::released, this, [this] { ComboBox1Select(); });
+        choice->addWidget(sort);
+    }
+    choice->addStretch();
+    layout->addLayout(choice);
+
+    StringGrid5 = new grid::StringGrid(this);
+    StringGrid5->setObjectName("StringGrid5");
+    StringGrid5->setColumnCount(ColumnCount);
+    StringGrid5->setRowCount(2);
+    StringGrid5->setFixedRows(1);
+    StringGrid5->setFixedColumns(0);
+    StringGrid5->setRowSelect(true);
+    StringGrid5->setColumnWidth(Started, 140);
+    StringGrid5->setColumnWidth(Order, 110);
+    StringGrid5->setColumnWidth(Product, 110);
+    StringGrid5->setColumnWidth(Requirement, 200);
+    StringGrid5->setColumnWidth(Completed, 150);
+    StringGrid5->setColumnWidth(Current, 150);
+    connect(StringGrid5, &grid::StringGrid::cellDoubleClicked, this, [this] { StringGrid5DblClick(); });
+    connect(StringGrid5, &grid::StringGrid::titleClicked, this,
+            [this](int column) { SortGridOnHeaderClick(*StringGrid5, column); });
+    layout->addWidget(StringGrid5, 1);
+
+    auto* commands = new QHBoxLayout;
+    Button21 = makeButton(this, commands, "Button21", QStringLiteral("工序管理器"));
+    connect(Button21, &QAbstractButton::clicked, this, [this] { Button21Click(); });
+    Button19 = makeButton(this, commands, "Button19", QStringLiteral("工序报表"));
+    connect(Button19, &QAbstractButton::clicked, this, [this] { Button19Click(); });
+    Button20 = makeButton(this, commands, "Button20", QStringLiteral("删除已完成工序"));
+    Button20->setToolTip(QStringLiteral("按住Ctrl键只删除当前产品的工序资料"));
+    connect(Button20, &QAbstractButton::clicked, this,
+            [this] { Button20Click(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
+    Button51 = makeButton(this, commands, "Button51", QStringLiteral("查找"));
+    connect(Button51, &QAbstractButton::clicked, this, [this] { Button51Click(); });
+    Button52 = makeButton(this, commands, "Button52", QStringLiteral("查找下一个"));
+    connect(Button52, &QAbstractButton::clicked, this, [this] { Button52Click(); });
+    commands->addStretch();
+    CheckBox15 = makeCheck(this, commands, "CheckBox15", QStringLiteral("总结当前订单"));
+    CheckBox16 = makeCheck(this, commands, "CheckBox16", QStringLiteral("总结当前产品"));
+    Button53 = makeButton(this, commands, "Button53", QStringLiteral("总结表"));
+    connect(Button53, &QAbstractButton::clicked, this, [this] { Button53Click(); });
+    layout->addLayout(commands);
+
+    writeHeaders();
+}
+
+ProcessTabPage::~ProcessTabPage() = default;
+
+void ProcessTabPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
+    sender_ = &sender;
+    const QList<std::pair<int, int>> steps = {{BUS_PROCESS_STARTED, ProcessStarted},
+                                              {BUS_PROCESS_SKIPPED, ProcessSkipped},
+                                              {BUS_PROCESS_COMPLETED, ProcessCompleted},
+                                              {BUS_SHIPPING_IN_PROGRESS, ShippingInProgress},
+                                              {BUS_SHIPPING_DONE, ShippingDone},
+                                              {BUS_PAYMENT_IN_PROGRESS, PaymentInProgress},
+                                              {BUS_PAYMENT_DONE, PaymentDone}};
+    for (const auto& [code, step] : steps)
+        dispatcher.registerReceiver(code, Module, [this, step = step](const BusEvent& event) {
+            UpdateProcessView(event.payload, step);
+        });
+    dispatcher.registerReceiver(BUS_PROCESS_DATA_DELETED, Module,
+                                [this](const BusEvent&) { ComboBox1Select(); });
+}
+
+QString ProcessTabPage::chosenProcess() const {
+    return ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString();
+}
+
+bool ProcessTabPage::processAllowed(const QString& process) const {
+    const TDataModule7& data = main_.data();
+    return data.HasRight(process, Browse) || data.HasRight(AllProcesses, Browse);
+}
+
+void ProcessTabPage::writeHeaders() {
+    for (int column = 0; column < Titles.size(); ++column)
+        StringGrid5->setCell(column, 0, Titles.at(column));
+}
+
+void ProcessTabPage::clearRows() {
+    for (int row = 1; row < StringGrid5->rowCount(); ++row)
+        clearRow(row);
+}
+
+void ProcessTabPage::clearRow(int row) {
+    for (int column = 0; column < StringGrid5->columnCount(); ++column)
+        StringGrid5->setCell(column, row, QString());
+}
+
+void ProcessTabPage::fill(const QList<ProcessTabStore::Row>& rows) {
+    clearRows();
+    // The grid grows as needed and keeps its rows.
+    if (StringGrid5->rowCount() < rows.size() + 1)
+        StringGrid5->setRowCount(int(rows.size()) + 1);
+    for (int i = 0; i < rows.size(); ++i)
+        for (int column = 0; column < ColumnCount; ++column)
+            StringGrid5->setCell(column, i + 1, rows.at(i).value(column));
+}
+
+void ProcessTabPage::TabSheet5Show() {
+    if (!main_.PageShowEnabled)
+        return;
+    main_.SetCurrentModule(Module);
+    writeHeaders();
+    ComboBox1->clear();
+    ComboBox1->addItem(FirstItem);
+    ErrorHandler::guard([&] {
+        for (const QString& process : store_->processNames())
+            if (processAllowed(process))
+                ComboBox1->addItem(process);
+    });
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setProperty("Tag", 0);
+    const TDataModule7& data = main_.data();
+    const bool payment = data.HasRight(PaymentStage, Browse) ||
+                         data.HasRight(PaymentStage, QStringLiteral("录入")) ||
+                         data.HasRight(PaymentStage, QStringLiteral("管理"));
+    CheckBox9->setEnabled(payment);
+    Button19->setEnabled(payment);
+    Button20->setEnabled(data.HasRight(ProcessModule, QStringLiteral("管理")));
+    clearRows();
+}
+
+void ProcessTabPage::ComboBox1Select() {
+    CheckBox9->setChecked(false);
+    clearRows();
+    if (ComboBox1->currentIndex() <= 0)
+        return;
+    const QString process = chosenProcess();
+    if (!processAllowed(process)) {
+        ui::warning(QStringLiteral("权限不足！不能浏览此工序。"), {}, this);
+        ComboBox1->setCurrentIndex(0);
+        return;
+    }
+    ui::WaitCursor hourglass;
+    ErrorHandler::guard(
+        [&] { fill(store_->openLines(process, CheckBox14->isChecked(), RadioButton9->isChecked())); });
+}
+
+void ProcessTabPage::CheckBox9Click() {
+    if (!CheckBox9->isChecked()) {
+        ComboBox1Select();
+        return;
+    }
+    if (ComboBox1->currentIndex() <= 0)
+        return;
+    clearRows();
+    ui::WaitCursor hourglass;
+    ErrorHandler::guard([&] { fill(store_->finishedLines(chosenProcess())); });
+}
+
+void ProcessTabPage::StringGrid5DblClick() {
+    openProcessWindow(true);
+}
+
+void ProcessTabPage::Button21Click() {
+    openProcessWindow(false);
+}
+
+void ProcessTabPage::openProcessWindow(bool mayReport) {
+    if (mayReport && CheckBox9->isChecked()) {
+        Button19Click();
+        return;
+    }
+    if (ComboBox1->currentIndex() <= 0) {
+        ui::warning(QStringLiteral("请先选择工序。"), {}, this);
+        return;
+    }
+    const int row = StringGrid5->currentRow();
+    if (row < 1)
+        return;
+    const QString process = chosenProcess();
+    const QString order = orders::TrimRight(StringGrid5->cell(Order, row));
+    const QString product = orders::TrimRight(StringGrid5->cell(Product, row));
+    const QString skipped = orders::TrimRight(StringGrid5->cell(Skipped, row));
+    if (processlists::contains(skipped, process)) {
+        if (!ui::askYesNo(QStringLiteral("被跳过的工序没有任何数据。是否重新开始此工序？"),
+                          QStringLiteral("无数据"), ui::Icon::Warning, this))
+            return;
+        if (!store_->writeSkippedList(order, product, processlists::removed(skipped, process))) {
+            ui::error(QStringLiteral("工序资料保存失败，请重试。"), QStringLiteral("错误"), this);
+            return;
+        }
+        clearRow(row);
+        return;
+    }
+    TForm5& window = main_.processWindow();
+    window.SetProcessName(process);
+    if (order.isEmpty())
+        return;
+    window.SetOrderId(order);
+    window.SetProductId(product);
+    const QString completed = orders::TrimRight(StringGrid5->cell(Completed, row));
+    const QString current = orders::TrimRight(StringGrid5->cell(Current, row));
+    window.SetPreviousProcess(processlists::last(completed));
+    window.SetViewOnly(processlists::contains(completed, process));
+    window.SetStarted(processlists::contains(current, process));
+    window.SetCompletedList(completed);
+    window.SetCurrentList(current);
+    window.SetSkippedList(skipped);
+    window.setLineRequirement(orders::TrimRight(StringGrid5->cell(Requirement, row)));
+    if (window.exec() == QDialog::Accepted)
+        ComboBox1Select();
+}
+
+void ProcessTabPage::Button19Click() {
+    const TDataModule7& data = main_.data();
+    if (!data.HasRight(PaymentStage, Browse) && !data.HasRight(PaymentStage, QStringLiteral("录入")) &&
+        !data.HasRight(PaymentStage, QStringLiteral("管理")))
+        return;
+    const int row = StringGrid5->currentRow();
+    if (!CheckBox9->isChecked()) {
+        ui::warning(QStringLiteral("请先点选“显示已完成工序”"), QStringLiteral("显示工序"), this);
+        return;
+    }
+    if (ComboBox1->currentIndex() <= 0) {
+        ui::warning(QStringLiteral("请选择工序。"), QStringLiteral("选择工序"), this);
+        return;
+    }
+    if (row < 1 || orders::TrimRight(StringGrid5->cell(Order, row)).isEmpty()) {
+        ui::warning(QStringLiteral("请选择订单。"), QStringLiteral("选择订单"), this);
+        return;
+    }
+    if (processlists::contains(orders::TrimRight(StringGrid5->cell(Skipped, row)), chosenProcess())) {
+        ui::warning(QStringLiteral("被跳过的工序没有任何数据。"), QStringLiteral("无报表"), this);
+        return;
+    }
+    // The piece-rate report window of the line and process.
+    ui::notBuilt(this);
+}
+
+void ProcessTabPage::Button20Click(bool ctrlHeld) {
+    const int row = StringGrid5->currentRow();
+    const QString order = row >= 1 ? orders::TrimRight(StringGrid5->cell(Order, row)) : QString();
+    if (order.isEmpty())
+        return;
+    if (!CheckBox9->isChecked()) {
+        ui::warning(QStringLiteral("请先点选“显示已完成工序”。"), QStringLiteral("工序"), this);
+        return;
+    }
+    if (!main_.data().HasRight(ProcessModule, QStringLiteral("管理"))) {
+        ui::warning(QStringLiteral("权限不足，需工序管理权限。"), QStringLiteral("权限不足"), this);
+        return;
+    }
+    const QString product = orders::TrimRight(StringGrid5->cell(Product, row));
+    if (!store_->deleteTracking(order, product, !ctrlHeld)) {
+        ui::error(QStringLiteral("删除失败：") + store_->lastError(), QStringLiteral("错误"), this);
+        return;
+    }
+    ComboBox1Select();
+    if (sender_)
+        sender_->broadcast(BUS_PROCESS_DATA_DELETED, QStringLiteral("工序资料删除"));
+}
+
+void ProcessTabPage::Button51Click() {
+    const std::optional<QString> word =
+        ui::inputText(QStringLiteral("请输入关键字   "), QStringLiteral("输入关键字    "), {}, this);
+    if (!word)
+        return;
+    keyWord_ = word->left(KeyWordLength);
+    findColumn_ = 0;
+    findRow_ = 0;
+    if (!keyWord_.isEmpty())
+        find();
+}
+
+void ProcessTabPage::Button52Click() {
+    if (keyWord_.isEmpty()) {
+        Button51Click();
+        return;
+    }
+    find();
+}
+
+void ProcessTabPage::find() {
+    // From the cell after the last hit to the last cell; the title row holds no data.
+    int column = findColumn_ + 1;
+    int row = findRow_;
+    if (row < 1) {
+        row = 1;
+        column = 1;
+    }
+    for (; row < StringGrid5->rowCount(); ++row, column = 1) {
+        for (; column < StringGrid5->columnCount(); ++column) {
+            if (StringGrid5->cell(column, row).contains(keyWord_)) {
+                StringGrid5->selectCell(column, row);
+                findColumn_ = column;
+                findRow_ = row;
+                return;
+            }
+        }
+    }
+    findColumn_ = 0;
+    findRow_ = 0;
+    ui::information(keyWord_ + QStringLiteral(" 没有找到。"), {}, this);
+}
+
+void ProcessTabPage::Button53Click() {
+    const QDate today = QDate::currentDate();
+    const auto askDay = [this](const QString& prompt, const QDate& preset, QDate* day, QString* text) {
+        const std::optional<QString> answer =
+            ui::inputText(QStringLiteral("总结表"), prompt, displayformat::formatDate(preset), this);
+        if (!answer || answer->trimmed().isEmpty())
+            return false;
+        *text = answer->trimmed();
+        *day = displayformat::parseDate(*text);
+        if (!day->isValid()) {
+            ui::warning(QStringLiteral("“") + *text + QStringLiteral("”不是日期，请按“年-月-日”输入。"), {},
+                        this);
+            return false;
+        }
+        return true;
+    };
+    QDate from, to;
+    QString fromText, toText;
+    if (!askDay(QStringLiteral("请输入开始日期     "), today.addDays(-SummaryDays), &from, &fromText) ||
+        !askDay(QStringLiteral("请输入截止日期     "), today, &to, &toText))
+        return;
+    QStringList processes;
+    QList<ProcessTabStore::SummaryLine> lines;
+    const bool read = ErrorHandler::guard([&] {
+        for (const QString& name : store_->processOrder().split(','))
+            if (!name.trimmed().isEmpty())
+                processes << name.trimmed();
+        if (processes.isEmpty())
+            return;
+        const int row = StringGrid5->currentRow();
+        const auto cellOf = [&](int column) {
+            return row >= 1 ? orders::TrimRight(StringGrid5->cell(column, row)) : QString();
+        };
+        ui::WaitCursor hourglass;
+        lines = store_->summary(from, to, processes, CheckBox15->isChecked() ? cellOf(Order) : QString(),
+                                CheckBox16->isChecked() ? cellOf(Product) : QString());
+    });
+    if (!read)
+        return;
+    if (processes.isEmpty()) {
+        ui::warning(QStringLiteral("工序排序不存在，请先在系统设置页面添加工序排序信息。"), {}, this);
+        return;
+    }
+    const QString path = AppFolder::filePath(QStringLiteral("pp.htm"));
+    QString error;
+    if (!gbktextfile::replace(
+            path, gbk::encode(ProcessTabStore::summaryPage(fromText, toText, processes, lines)), &error)) {
+        ui::error(QStringLiteral("文件保存失败：") + error, {}, this);
+        return;
+    }
+    ui::openFile(path);
+}
+
+bool ProcessTabPage::saveProcessOrder(const QString& text) {
+    if (text.contains(QStringLiteral("，"))) {
+        ui::warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"), {}, this);
+        return false;
+    }
+    if (!store_->saveProcessOrder(text)) {
+        ui::error(QStringLiteral("保存失败：") + store_->lastError(), QStringLiteral("错误"), this);
+        return false;
+    }
+    ui::information(QStringLiteral("保存完成。"), {}, this);
+    return true;
+}
+
+void ProcessTabPage::WMWorkflowStep(int step) {
+    const int row = StringGrid5->currentRow();
+    const auto cellOf = [&](int column) { return row >= 1 ? StringGrid5->cell(column, row) : QString(); };
+    QString data = chosenProcess() + '^' + cellOf(Order);
+    if (step >= ProcessStarted && step <= ProcessCompleted)
+        data += '^' + cellOf(Product);
+    UpdateProcessView(data, step);
+}
+
+int ProcessTabPage::findRow(const QString& order, const QString& product) const {
+    if (order.isEmpty())
+        return -1;
+    for (int row = 1; row < StringGrid5->rowCount(); ++row)
+        if (orders::TrimRight(StringGrid5->cell(Order, row)) == order &&
+            orders::TrimRight(StringGrid5->cell(Product, row)) == product)
+            return row;
+    return -1;
+}
+
+void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
+    ui::WaitCursor hourglass;
+    if (main_.FCurrentModule == 4) {
+        // The order-status tab re-runs the stage list the step concerns.
+        if (main_.RefreshStageListForStep)
+            main_.RefreshStageListForStep(step);
+        return;
+    }
+    const QStringList parts = data.split('^');
+    const QString process = orders::TrimRight(parts.value(0)).trimmed();
+    const QString order = orders::TrimRight(parts.value(1)).trimmed();
+    const QString product = orders::TrimRight(parts.value(2)).trimmed();
+    const QString chosen = chosenProcess();
+    const auto add = [this](int column, int row, const QString& name) {
+        StringGrid5->setCell(column, row,
+                             processlists::added(orders::TrimRight(StringGrid5->cell(column, row)), name));
+    };
+    const auto moveToCompleted = [&](int row) {
+        if (process == chosen) {
+            clearRow(row);
+            return;
+        }
+        add(Completed, row, process);
+        StringGrid5->setCell(
+            Current, row, processlists::removed(orders::TrimRight(StringGrid5->cell(Current, row)), process));
+    };
+    switch (step) {
+    case ProcessStarted:
+    case ProcessSkipped:
+    case ProcessCompleted: {
+        const int row = findRow(order, product);
+        if (row < 0)
+            return;
+        if (step == ProcessStarted)
+            add(Current, row, process);
+        else if (step == ProcessSkipped)
+            add(Skipped, row, process);
+        else
+            moveToCompleted(row);
+        return;
+    }
+    case ShippingInProgress:
+        for (int row = 1; row < StringGrid5->rowCount(); ++row)
+            if (orders::TrimRight(StringGrid5->cell(Order, row)) == order) {
+                ComboBox1Select();
+                return;
+            }
+        return;
+    case ShippingDone:
+        for (int row = 1; row < StringGrid5->rowCount(); ++row)
+            if (!order.isEmpty() && orders::TrimRight(StringGrid5->cell(Order, row)) == order)
+                moveToCompleted(row);
+        return;
+    default:
+        // The payment steps change nothing here.
+        return;
+    }
+}
+
+void ProcessTabPage::WMActivateApp() {
+    if (main_.FCurrentModule != Module || ComboBox1->property("Tag").toInt() != 1)
+        return;
+    ComboBox1->setProperty("Tag", 0);
+    ComboBox1Select();
+}
+
+void ProcessTabPage::TransferListChanged(bool programActive) {
+    if (CheckBox9->isChecked() || ComboBox1->currentIndex() <= 0)
+        return;
+    if (programActive)
+        ComboBox1Select();
+    else
+        ComboBox1->setProperty("Tag", 1);
+}
+
+} // namespace ordermgr

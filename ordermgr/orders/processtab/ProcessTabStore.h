@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace db {
+class Statement;
+}
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// What the process tab "工序管理" reads and writes, without its widgets: the tracking rows of
+// M_gongxu for one process, the finished tracking rows it deletes, the production summary over
+// DDCPGXTABLE and the process order (row gx_paixu of fuzuxinxi). Process membership compares whole
+// names, as the process lists do; every value is bound.
+class ProcessTabStore {
+public:
+    // A grid row: kssj, ddid, cpid, scbyq, xx, yy, wcgx, dqgx, tg_gongxu, each right-trimmed.
+    static constexpr int Columns = 9;
+    using Row = QStringList;
+
+    explicit ProcessTabStore(TDataModule7& data);
+    ~ProcessTabStore();
+
+    // The processes of the settings (GXSDTABLE), in the order the database gives them.
+    QStringList processNames();
+
+    // The lines still waiting for the process or working on it: not completed, not skipped, and
+    // of no stopped order ("停止"), in one query. hideOld leaves out lines tracked 30 days ago or
+    // earlier; sorted by the start of tracking.
+    QList<Row> openLines(const QString& process, bool hideOld, bool descending);
+    // The lines that completed or skipped the process.
+    QList<Row> finishedLines(const QString& process);
+
+    // Stores the skipped list of a line. False on a database error.
+    bool writeSkippedList(const QString& order, const QString& product, const QString& list);
+    // Deletes the tracking of one line, or of every line of the order. False on a database error.
+    bool deleteTracking(const QString& order, const QString& product, bool wholeOrder);
+
+    // The process order as the settings keep it ("电镀,组装"); empty when there is none.
+    QString processOrder();
+    // Writes the process order, adding the row when there is none. False on a database error.
+    bool saveProcessOrder(const QString& text);
+
+    struct SummaryLine {
+        QString order;
+        QString product;
+        int start = 0;        // CSD of the first process
+        QList<int> qualified; // HGS of each process, in the given order
+        double lossPercent = 0;
+    };
+    // The production summary: every plan key recorded as finished in a process between the two
+    // days (both included), limited to keys containing orderPart and productPart when they are
+    // not empty; the figures of all keys come from one grouped query.
+    QList<SummaryLine> summary(const QDate& from, const QDate& to, const QStringList& processes,
+                               const QString& orderPart = {}, const QString& productPart = {});
+    // The summary as the GBK page pp.htm holds it.
+    static QString summaryPage(const QString& from, const QString& to, const QStringList& processes,
+                               const QList<SummaryLine>& lines);
+
+    QString lastError() const { return lastError_; }
+
+private:
+    QList<Row> read(db::Statement& statement);
+
+    TDataModule7& data_;
+    std::unique_ptr<db::Statement> open_;
+    std::unique_ptr<db::Statement> openRecent_;
+    std::unique_ptr<db::Statement> finished_;
+    QString lastError_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,353 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QRadioButton>
+#include <QUrl>
+
+#include "../app/MainWindowFixture.h"
+#include "Gbk.h"
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "processtab/ProcessTabPage.h"
+
+namespace {
+
+// The tab 工序管理 in the main window over a test office with the processes 电镀, 二次电镀 and 组装,
+// order O1 in production and order O2 paused, shown for a user who may browse every process, see
+// the finished lines ($结帐) and manage 工序管理.
+class ProcessTabPageTest : public MainWindowTest {
+protected:
+    ProcessTabPage* page = nullptr;
+    grid::StringGrid* grid = nullptr;
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+        for (const char* process : {"电镀", "二次电镀", "组装"})
+            office.exec("insert into gxsdtable(gxm) values(:g)", {{"g", QString::fromUtf8(process)}});
+        office.exec("insert into ordertable(odid, cstid, oddqzt) values('O1', 'C1', '电镀生产中')");
+        office.exec("insert into ordertable(odid, cstid, oddqzt) values('O2', 'C1', '停止')");
+        ASSERT_NO_FATAL_FAILURE(logIn("wang", {"工序管理", "全部工序", "$结帐"}, {"工序管理"}));
+        makeWindow();
+        page = ProcessTabPage::install(*form);
+        attachBus();
+        page->attachBus(messenger->bus().dispatcher(), *sender);
+        grid = page->StringGrid5;
+        form->show();
+        form->ActivatePageNumber(TForm1::ProcessPage + 1);
+        form->RefreshActivePage();
+        settle();
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << "a box nobody expected";
+        MainWindowTest::TearDown();
+    }
+
+    // A tracking row; hoursAgo sets when its tracking started.
+    void line(const QString& order, const QString& product, const QString& completed = {},
+              const QString& current = {}, const QString& skipped = {}, int hoursAgo = 24) {
+        office.exec("insert into m_gongxu(ddid, cpid, kssj, wcgx, dqgx, tg_gongxu, scbyq) "
+                    "values(:o, :p, dateadd(:d hour to current_timestamp), :w, :c, :s, 'R')",
+                    {{"o", order},
+                     {"p", product},
+                     {"d", -hoursAgo},
+                     {"w", completed},
+                     {"c", current},
+                     {"s", skipped}});
+    }
+
+    void choose(const QString& process) {
+        const int index = page->ComboBox1->findText(process);
+        ASSERT_GT(index, 0) << process.toStdString();
+        page->ComboBox1->setCurrentIndex(index);
+        emit page->ComboBox1->activated(index);
+    }
+
+    // The rows shown, "order/product", the emptied ones left out.
+    QStringList rows() const {
+        QStringList shown;
+        for (int row = 1; row < grid->rowCount(); ++row)
+            if (!grid->cell(ProcessTabPage::Order, row).isEmpty())
+                shown << grid->cell(ProcessTabPage::Order, row) + '/' +
+                             grid->cell(ProcessTabPage::Product, row);
+        return shown;
+    }
+
+    int rowOf(const QString& order, const QString& product) const {
+        for (int row = 1; row < grid->rowCount(); ++row)
+            if (grid->cell(ProcessTabPage::Order, row) == order &&
+                grid->cell(ProcessTabPage::Product, row) == product)
+                return row;
+        return -1;
+    }
+
+    QString lists(const QString& order, const QString& product) const {
+        const int row = rowOf(order, product);
+        if (row < 0)
+            return "<gone>";
+        return grid->cell(ProcessTabPage::Completed, row) + '|' + grid->cell(ProcessTabPage::Current, row) +
+               '|' + grid->cell(ProcessTabPage::Skipped, row);
+    }
+
+    void tickFinished() {
+        page->CheckBox9->setChecked(true);
+        page->CheckBox9Click();
+    }
+
+    QString stored(const QString& sql) {
+        const QString value = office.value(sql).toString().trimmed();
+        office.data.IBTransaction3.commitRetaining();
+        return value;
+    }
+};
+
+TEST_F(ProcessTabPageTest, ShowingTheTabListsTheProcessesTheUserMayBrowse) {
+    EXPECT_EQ(form->FCurrentModule, 5);
+    EXPECT_EQ(page->ComboBox1->currentText(), "请选择工序");
+    EXPECT_GE(page->ComboBox1->findText("电镀"), 1);
+    EXPECT_EQ(grid->cell(0, 0), "日期时间");
+    EXPECT_EQ(grid->cell(7, 0), "进行中工序");
+    EXPECT_TRUE(page->CheckBox9->isEnabled());
+    EXPECT_TRUE(page->Button20->isEnabled());
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+// One query gives the open lines: not completed and not skipped by the process (names compared
+// whole), of no paused order, and without the lines of a month ago while "隐藏一月前订单" is ticked.
+TEST_F(ProcessTabPageTest, OpenLinesOfTheChosenProcess) {
+    line("O1", "P1");
+    line("O1", "P2", "二次电镀;", {}, {}, 23);
+    line("O1", "P3", "电镀;");
+    line("O1", "P4", {}, {}, "电镀;");
+    line("O1", "P5", {}, {}, "二次电镀;", 48);
+    line("O1", "OLD", {}, {}, {}, 40 * 24);
+    line("O2", "P1");
+    choose("电镀");
+    EXPECT_EQ(rows(), (QStringList{"O1/P5", "O1/P1", "O1/P2"}));
+
+    page->CheckBox14->setChecked(false);
+    page->ComboBox1Select();
+    EXPECT_EQ(rows(), (QStringList{"O1/OLD", "O1/P5", "O1/P1", "O1/P2"}));
+    page->RadioButton9->setChecked(true);
+    page->ComboBox1Select();
+    EXPECT_EQ(rows().first(), "O1/P2");
+    EXPECT_EQ(rows().last(), "O1/OLD");
+
+    // The paused order is listed for no process until it is continued.
+    choose("组装");
+    EXPECT_FALSE(rows().contains("O2/P1"));
+    office.exec("update ordertable set oddqzt = '继续生产中' where odid = 'O2'");
+    choose("电镀");
+    EXPECT_TRUE(rows().contains("O2/P1"));
+
+    // The finished lines: those that completed or skipped 电镀 itself.
+    tickFinished();
+    EXPECT_EQ(rows(), (QStringList{"O1/P3", "O1/P4"}));
+    page->CheckBox9->setChecked(false);
+    page->CheckBox9Click();
+    EXPECT_EQ(rows().size(), 5);
+}
+
+TEST_F(ProcessTabPageTest, AProcessWithoutTheBrowseRightIsRefused) {
+    office.exec("insert into gxsdtable(gxm) values('抛光')");
+    ASSERT_TRUE(office.data.AddUser("li", "pw", rightsText({"工序管理", "电镀"})));
+    ASSERT_TRUE(office.data.CheckLogin("li", "pw"));
+    form->RefreshActivePage();
+    EXPECT_EQ(page->ComboBox1->count(), 2); // 请选择工序, 电镀
+    EXPECT_FALSE(page->CheckBox9->isEnabled());
+    EXPECT_FALSE(page->Button20->isEnabled());
+    // A list filled before the rights changed.
+    page->ComboBox1->addItem("抛光");
+    responder.onMessage("权限不足！不能浏览此工序。", ui::Button::Ok);
+    choose("抛光");
+    EXPECT_TRUE(responder.wasShown("权限不足！不能浏览此工序。"));
+    EXPECT_EQ(page->ComboBox1->currentIndex(), 0);
+}
+
+// The workflow steps of this workstation (WM_WORKFLOW_STEP) and of others (the bus) change the
+// rows in place.
+TEST_F(ProcessTabPageTest, WorkflowStepsChangeTheRows) {
+    line("O1", "P1");
+    line("O1", "P2", {}, "组装;");
+    line("O1", "P3");
+    choose("电镀");
+    ASSERT_EQ(rows().size(), 3);
+
+    struct Case {
+        const char* what;
+        QString data;
+        int step;
+        QString product, expected;
+    };
+    const QList<Case> cases{
+        {"started", "电镀^O1^P1", 1, "P1", "|电镀;|"},
+        {"started again", "电镀^O1^P1", 1, "P1", "|电镀;|"},
+        {"another process completed", "组装^O1^P2", 3, "P2", "组装;||"},
+        {"skipped: stays visible", "电镀^O1^P3", 2, "P3", "||电镀;"},
+        {"the chosen process completed", "电镀^O1^P1", 3, "P1", "<gone>"},
+        {"an order not shown", "电镀^O9^P1", 1, "P2", "组装;||"},
+    };
+    for (const Case& c : cases) {
+        page->UpdateProcessView(c.data, c.step);
+        EXPECT_EQ(lists("O1", c.product), c.expected) << c.what;
+    }
+
+    // The skipped line offers the restart: the skipped list loses the process, the row goes.
+    office.exec("update m_gongxu set tg_gongxu = '二次电镀;电镀;' where ddid = 'O1' and cpid = 'P3'");
+    grid->setCell(ProcessTabPage::Skipped, rowOf("O1", "P3"), "二次电镀;电镀;");
+    grid->selectCell(1, rowOf("O1", "P3"));
+    responder.onMessage("是否重新开始此工序？", ui::Button::Yes);
+    page->StringGrid5DblClick();
+    EXPECT_EQ(stored("select tg_gongxu from m_gongxu where ddid = 'O1' and cpid = 'P3'"), "二次电镀;");
+    EXPECT_EQ(lists("O1", "P3"), "<gone>");
+
+    // Over the bus: 2503 of 组装 for P2 again changes nothing more; 2505 moves the stage.
+    auto& dispatcher = messenger->bus().dispatcher();
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({2501, "组装^O1^P2", "127.0.0.9"}));
+    EXPECT_EQ(lists("O1", "P2"), "组装;|组装;|");
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({2505, "$发货^O1", "127.0.0.9"}));
+    EXPECT_EQ(lists("O1", "P2"), "组装;$发货;|组装;|");
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({2503, "电镀^O1^P2", "127.0.0.9"}));
+    EXPECT_EQ(lists("O1", "P2"), "<gone>");
+
+    // The posted step of the window names the chosen process and the current row.
+    line("O1", "P4");
+    page->ComboBox1Select();
+    grid->selectCell(1, rowOf("O1", "P4"));
+    ui::postMessage(form.get(), ui::WM_WORKFLOW_STEP, 1);
+    settle();
+    EXPECT_EQ(lists("O1", "P4"), "|电镀;|");
+}
+
+// While module 4 is shown a step goes to the order-status tab's stage list.
+TEST_F(ProcessTabPageTest, OnTheStatusTabAStepGoesToItsStageList) {
+    QList<int> refreshed;
+    form->RefreshStageListForStep = [&](int step) { refreshed << step; };
+    form->SetCurrentModule(4);
+    page->UpdateProcessView("电镀^O1^P1", 3);
+    page->UpdateProcessView("$发货^O1", 5);
+    EXPECT_EQ(refreshed, (QList<int>{3, 5}));
+}
+
+// Shipping in progress re-runs the list when the order is listed.
+TEST_F(ProcessTabPageTest, ShippingInProgressRerunsTheList) {
+    line("O1", "P1");
+    choose("电镀");
+    line("O1", "P2");
+    page->UpdateProcessView("$发货^O9", 4);
+    EXPECT_EQ(rows().size(), 1);
+    page->UpdateProcessView("$发货^O1", 4);
+    EXPECT_EQ(rows().size(), 2);
+}
+
+TEST_F(ProcessTabPageTest, DeletingFinishedTracking) {
+    line("O1", "P1", "电镀;");
+    line("O1", "P2", "电镀;");
+    line("O1", "P3");
+    line("O2", "P1", "电镀;");
+    choose("电镀");
+    grid->selectCell(1, 1);
+    responder.onMessage("请先点选“显示已完成工序”。", ui::Button::Ok);
+    page->Button20Click(false);
+    EXPECT_TRUE(responder.wasShown("请先点选“显示已完成工序”。"));
+    office.exec("update ordertable set oddqzt = '继续' where odid = 'O2'");
+
+    // Ctrl: only the current product's row.
+    tickFinished();
+    grid->selectCell(1, rowOf("O1", "P2"));
+    transport.sent.clear();
+    page->Button20Click(true);
+    EXPECT_EQ(stored("select list(cpid) from m_gongxu where ddid = 'O1'"), "P1,P3");
+    EXPECT_FALSE(page->CheckBox9->isChecked());
+    EXPECT_EQ(transport.sent, (QStringList{"* $2508$工序资料删除"}));
+
+    // Without Ctrl: every line of the order, the other order kept.
+    tickFinished();
+    grid->selectCell(1, rowOf("O1", "P1"));
+    page->Button20Click(false);
+    EXPECT_EQ(stored("select count(*) from m_gongxu where ddid = 'O1'"), "0");
+    EXPECT_EQ(stored("select count(*) from m_gongxu where ddid = 'O2'"), "1");
+}
+
+// The summary: 电镀,组装 with 100 taken over by 电镀 and 95 qualified in 组装 loses 5.00%; the end day
+// is included, a key finished before the start day is not, and a text that is no date is refused.
+TEST_F(ProcessTabPageTest, SummaryPage) {
+    responder.onInput("请输入开始日期", "3月1日").once().onMessage("不是日期", ui::Button::Ok);
+    page->Button53Click();
+    EXPECT_TRUE(responder.wasShown("不是日期"));
+    responder.onMessage("工序排序不存在", ui::Button::Ok).onMessage("保存完成。", ui::Button::Ok);
+    responder.onInput("请输入开始日期", "2026-03-01").onInput("请输入截止日期", "2026-03-31");
+    page->Button53Click();
+    EXPECT_TRUE(responder.wasShown("工序排序不存在"));
+    ASSERT_TRUE(page->saveProcessOrder("电镀,组装"));
+
+    const auto record = [this](const QString& key, const QString& process, int csd, int hgs,
+                               const QString& day) {
+        office.exec(
+            "insert into ddcpgxtable(ddcph, gxm, csd, hgs, xxrq) values(:k, :g, :c, :h, :d)",
+            {{"k", key}, {"g", process}, {"c", csd}, {"h", hgs}, {"d", QDate::fromString(day, Qt::ISODate)}});
+    };
+    record("A1:P1", "电镀", 100, 98, "2026-03-10");
+    record("A1:P1", "组装", 98, 95, "2026-03-31");
+    record("A0:P1", "电镀", 10, 10, "2026-02-27");
+    page->Button53Click();
+    ASSERT_EQ(recorder.documents().size(), 1);
+    QFile file(recorder.documents().first().toLocalFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString html = gbk::decode(file.readAll());
+    EXPECT_TRUE(html.contains("<title>生产总结表2026-03-01 至 2026-03-31</title>"));
+    EXPECT_TRUE(html.contains(
+        "<tr><th>订单号</th><th>产品编号</th><th>起始数</th><th>电镀</th><th>组装</th><th>损耗率</th></tr>"));
+    EXPECT_TRUE(
+        html.contains("<tr><td>A1</td><td>P1</td><td>100</td><td>98</td><td>95</td><td>5.00%</td></tr>"));
+    EXPECT_FALSE(html.contains("A0"));
+}
+
+TEST_F(ProcessTabPageTest, SavingTheProcessOrder) {
+    responder.onMessage("不能用中文逗号", ui::Button::Ok).onMessage("保存完成。", ui::Button::Ok);
+    EXPECT_FALSE(page->saveProcessOrder("电镀，组装"));
+    EXPECT_TRUE(page->saveProcessOrder("电镀,组装"));
+    EXPECT_TRUE(page->saveProcessOrder("抛光,电镀,组装"));
+    EXPECT_EQ(stored("select count(*) from fuzuxinxi where name = 'gx_paixu'"), "1");
+    EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "抛光,电镀,组装");
+}
+
+TEST_F(ProcessTabPageTest, Search) {
+    line("O1", "P1");
+    line("O1", "P2");
+    choose("电镀");
+    responder.onInput("输入关键字", "P2").once();
+    page->Button51Click();
+    EXPECT_EQ(grid->currentRow(), rowOf("O1", "P2"));
+    EXPECT_EQ(grid->currentColumn(), 2);
+
+    responder.onMessage("P2 没有找到。", ui::Button::Ok);
+    page->Button52Click();
+    EXPECT_TRUE(responder.wasShown("P2 没有找到。", ui::Responder::Match::Exact));
+
+    responder.onInput("输入关键字", "XYZ");
+    responder.onMessage("XYZ 没有找到。", ui::Button::Ok);
+    page->Button51Click();
+    EXPECT_TRUE(responder.wasShown("XYZ 没有找到。", ui::Responder::Match::Exact));
+}
+
+// A transfer heard while the program is in the background marks the grid stale; it is re-run
+// when the program becomes active again.
+TEST_F(ProcessTabPageTest, StaleWhileInTheBackground) {
+    line("O1", "P1");
+    choose("电镀");
+    line("O1", "P2");
+    page->TransferListChanged(false);
+    EXPECT_EQ(page->ComboBox1->property("Tag").toInt(), 1);
+    EXPECT_EQ(rows().size(), 1);
+    page->WMActivateApp();
+    EXPECT_EQ(page->ComboBox1->property("Tag").toInt(), 0);
+    EXPECT_EQ(rows().size(), 2);
+    line("O1", "P3");
+    page->TransferListChanged(true);
+    EXPECT_EQ(rows().size(), 3);
+}
+
+} // namespace
