@@ -16,8 +16,10 @@
 #include "app/StartupReport.h"
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
+#include "orderstatus/OrderStatusPage.h"
 #include "partsneed/PartsNeedPage.h"
 #include "processtab/ProcessTabPage.h"
+#include "piecerate/PieceRatePage.h"
 #include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
@@ -93,10 +95,12 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         OrderEntryPage::install(*main_);
         TransferPage::install(*main_);
         ProcessTabPage::install(*main_);
+        OrderStatusPage::install(*main_);
         PartsNeedPage::install(*main_);
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
         FinishedStorePage::install(*main_);
+        PieceRatePage::install(*main_);
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));
@@ -124,6 +128,9 @@ bool OrderProgram::enterProgram(const StepReport& step) {
             leaveBus();
             return false;
         }
+        // The piece-rate entry grid starts with the times of this moment.
+        if (PieceRatePage* pieceRate = PieceRatePage::of(*main_))
+            pieceRate->Button33Click(false);
         main_->show();
         mainShown_ = true;
         startupreport::line("main window shown");
@@ -144,6 +151,8 @@ void OrderProgram::createMessenger() {
         orders->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (TransferPage* transfer = TransferPage::of(*main_))
         transfer->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (OrderStatusPage* status = OrderStatusPage::of(*main_))
+        status->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (ProcessTabPage* processes = ProcessTabPage::of(*main_))
         processes->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (UsersPage* users = UsersPage::of(*main_))

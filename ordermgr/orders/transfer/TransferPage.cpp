@@ -13,6 +13,7 @@
 #include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/TForm1.h"
+#include "orderstatus/OrderStatusPage.h"
 #include "plating/TForm_diandu.h"
 #include "processtab/ProcessTabPage.h"
 #include "transfer/TForm3.h"
@@ -220,13 +221,16 @@ void TransferPage::openPlating(QPointer<TForm_diandu>& window, bool productionLi
 void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
     // The process and order-status tabs re-run their own lists; this tab moves the row.
     const int module = main_.FCurrentModule;
+    if (module == 4) {
+        if (OrderStatusPage* status = OrderStatusPage::of(main_))
+            status->RefreshTransferListsIfShown();
+        return;
+    }
     if (module == 5) {
         if (ProcessTabPage* processes = ProcessTabPage::of(main_))
             processes->TransferListChanged(main_.isActiveWindow());
         return;
     }
-    if (module == 4)
-        return;
     grid::StringGrid* from = transferred ? StringGrid11 : StringGrid12;
     grid::StringGrid* to = transferred ? StringGrid12 : StringGrid11;
     int source = -1;

@@ -1,0 +1,374 @@
+#include "orderstatus/OrderStatusPage.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "BusDispatcher.h"
+#include "BusSender.h"
+#include "NotBuilt.h"
+#include "PlainRoutines.h"
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "WaitCursor.h"
+#include "app/GridSort.h"
+#include "app/TForm1.h"
+#include "app/TabPage.h"
+#include "report/TForm11.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString StatusModule = QStringLiteral("订单状态");
+const QString ProcessModule = QStringLiteral("工序管理");
+const QString Manage = QStringLiteral("管理");
+const QString Audit = QStringLiteral("审核");
+const QString Remove = QStringLiteral("删除");
+
+const QStringList TabHeaders = {"序号", "订单号", "生产进度", "开始日期", "预计结束日期", "最新消息（双击查看历史消息）"};
+constexpr int Columns = 6;
+constexpr int OrderColumn = 1;
+// In the list 生产中订单 the order's status.
+constexpr int StatusColumn = 4;
+constexpr int InProductionList = 3;
+constexpr int FirstStageReport = 400;
+
+const QString Paused = QStringLiteral("停止");
+const QString Continued = QStringLiteral("继续生产中");
+const QString PauseCaption = QStringLiteral("暂停");
+const QString ContinueCaption = QStringLiteral("继续");
+
+QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+OrderStatusPage* OrderStatusPage::install(TForm1& form) {
+    auto* page = new OrderStatusPage(form, form.TabSheet4);
+    auto* layout = new QVBoxLayout(form.TabSheet4);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    form.setPageShowHandler(TForm1::OrderStatusPage, [page] { page->TabSheet4Show(); });
+    return page;
+}
+
+OrderStatusPage* OrderStatusPage::of(const TForm1& form) {
+    return tabPageOf<OrderStatusPage>(form.TabSheet4);
+}
+
+OrderStatusPage::OrderStatusPage(TForm1& form, QWidget* parent)
+    : QWidget(parent), main_(form), data_(form.data()), store_(std::make_unique<OrderStatusStore>(form.data())) {
+    setObjectName("OrderStatusPage");
+    auto* layout = new QVBoxLayout(this);
+
+    GroupBox7 = new QGroupBox(QStringLiteral("查看"), this);
+    GroupBox7->setObjectName("GroupBox7");
+    auto* stages = new QVBoxLayout(GroupBox7);
+    markerRow_ = new QWidget(GroupBox7);
+    markerRow_->setFixedHeight(16);
+    Label12 = new QLabel(QStringLiteral("    ▽"), markerRow_);
+    Label12->setObjectName("Label12");
+    Label12->setProperty("tag", 0);
+    Label12->hide();
+    stages->addWidget(markerRow_);
+    auto* buttons = new QHBoxLayout;
+    for (int tag = 1; tag <= stagelists::Count; ++tag) {
+        const stagelists::StageList& list = stagelists::list(tag);
+        QAbstractButton* button = makeButton(GroupBox7, list.button, list.caption);
+        button->setToolTip(list.hint);
+        connect(button, &QAbstractButton::clicked, this, [this, tag] {
+            if (tag == 6)
+                Button14Click(QGuiApplication::keyboardModifiers());
+            else
+                FillStageList(tag);
+        });
+        buttons->addWidget(button);
+        stageButtons_ << button;
+    }
+    buttons->addStretch();
+    stages->addLayout(buttons);
+    layout->addWidget(GroupBox7);
+
+    StringGrid4 = new grid::StringGrid(this);
+    StringGrid4->setObjectName("StringGrid4");
+    StringGrid4->setColumnCount(Columns);
+    StringGrid4->setRowCount(StartRows);
+    StringGrid4->setFixedRows(1);
+    StringGrid4->setFixedColumns(1);
+    StringGrid4->setRowSelect(true);
+    StringGrid4->setGridHint(QStringLiteral("双击鼠标查看详细情况。"));
+    StringGrid4->setColumnWidth(0, 40);
+    StringGrid4->setColumnWidth(OrderColumn, 130);
+    for (int column = 2; column < Columns - 1; ++column)
+        StringGrid4->setColumnWidth(column, 120);
+    StringGrid4->setColumnWidth(Columns - 1, 360);
+    connect(StringGrid4, &grid::StringGrid::cellDoubleClicked, this, [this](int, int row) {
+        if (row >= 1)
+            StringGrid4DblClick();
+    });
+    connect(StringGrid4, &grid::StringGrid::cellSelected, this,
+            [this](int, int row) { StringGrid4SelectCell(row); });
+    connect(StringGrid4, &grid::StringGrid::titleClicked, this,
+            [this](int column) { SortGridOnHeaderClick(*StringGrid4, column); });
+    layout->addWidget(StringGrid4, 1);
+
+    auto* commands = new QHBoxLayout;
+    Button28 = makeButton(this, "Button28", PauseCaption);
+    connect(Button28, &QAbstractButton::clicked, this, [this] { Button28Click(); });
+    Button26 = makeButton(this, "Button26", QStringLiteral("删除订单"));
+    connect(Button26, &QAbstractButton::clicked, this, [this] { Button26Click(); });
+    Button25 = makeButton(this, "Button25", QStringLiteral("消息"));
+    connect(Button25, &QAbstractButton::clicked, this, [this] { Button25Click(); });
+    Button29 = makeButton(this, "Button29", QStringLiteral("决策报表"));
+    connect(Button29, &QAbstractButton::clicked, this, [this] { Button29Click(); });
+    commands->addWidget(Button28);
+    commands->addWidget(Button26);
+    commands->addWidget(Button25);
+    commands->addStretch();
+    commands->addWidget(Button29);
+    layout->addLayout(commands);
+}
+
+OrderStatusPage::~OrderStatusPage() = default;
+
+void OrderStatusPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
+    sender_ = &sender;
+    dispatcher.registerReceiver(BUS_ORDER_STATUS, Module,
+                                [this](const BusEvent&) { RefreshConfirmedOrdersIfShown(); });
+}
+
+bool OrderStatusPage::hasRights(const QStringList& rights) const {
+    for (const QString& right : rights)
+        if (!data_.HasRight(StatusModule, right))
+            return false;
+    return true;
+}
+
+void OrderStatusPage::writeHeaders(const QStringList& headers) {
+    for (int column = 0; column < headers.size() && column < Columns; ++column)
+        StringGrid4->setCell(column, 0, headers.at(column));
+}
+
+void OrderStatusPage::TabSheet4Show() {
+    if (!main_.PageShowEnabled)
+        return;
+    main_.SetCurrentModule(Module);
+    GroupBox7->setTitle(QStringLiteral("查看（无）"));
+    Label12->hide();
+    Label12->setProperty("tag", 0);
+    ClearStatusGrid();
+    writeHeaders(TabHeaders);
+    stageButtons_.at(4)->setEnabled(data_.HasRight(StatusModule, Manage));
+    stageButtons_.at(5)->setEnabled(hasRights({Manage, Audit}));
+    Button29->setEnabled(hasRights({Manage, Audit}));
+    Button26->setEnabled(hasRights({Manage, Audit, Remove}));
+}
+
+int OrderStatusPage::shownList() const {
+    return Label12->property("tag").toInt();
+}
+
+void OrderStatusPage::RefreshConfirmedOrdersIfShown() {
+    if (shownList() == 1)
+        FillStageList(1);
+}
+
+void OrderStatusPage::RefreshTransferListsIfShown() {
+    const int shown = shownList();
+    if (shown == 1 || shown == 2)
+        FillStageList(shown);
+}
+
+void OrderStatusPage::RefreshStageListForStep(int step) {
+    // Only the list shown can match: at most one list runs again.
+    for (int tag : stagelists::listsForStep(step))
+        if (shownList() == tag) {
+            FillStageList(tag);
+            return;
+        }
+}
+
+void OrderStatusPage::Button7Click() {
+    FillStageList(1);
+}
+
+void OrderStatusPage::Button8Click() {
+    FillStageList(2);
+}
+
+void OrderStatusPage::Button10Click() {
+    FillStageList(3);
+}
+
+void OrderStatusPage::Button12Click() {
+    FillStageList(4);
+}
+
+void OrderStatusPage::Button13Click() {
+    FillStageList(5);
+}
+
+void OrderStatusPage::Button14Click(Qt::KeyboardModifiers modifiers) {
+    FillStageList(6, modifiers.testFlag(Qt::ControlModifier));
+}
+
+void OrderStatusPage::placeMarker(int tag) {
+    QAbstractButton* button = stageButtons_.at(tag - 1);
+    const int x = button->mapTo(GroupBox7, QPoint(0, 0)).x() - markerRow_->mapTo(GroupBox7, QPoint(0, 0)).x();
+    Label12->adjustSize();
+    Label12->move(x + (button->width() - Label12->width()) / 2, 0);
+    Label12->show();
+    Label12->setProperty("tag", tag);
+}
+
+void OrderStatusPage::FillStageList(int tag, bool all) {
+    const stagelists::StageList& list = stagelists::list(tag);
+    if (!list.rights.isEmpty()) {
+        // Without the rights the grid is emptied and the caption and the marker stay.
+        ClearStatusGrid();
+        if (!hasRights(list.rights))
+            return;
+    }
+    GroupBox7->setTitle(list.groupCaption);
+    ui::WaitCursor hourglass;
+    placeMarker(tag);
+    if (list.rights.isEmpty())
+        ClearStatusGrid();
+    writeHeaders(QStringList{TabHeaders.at(0), TabHeaders.at(1)} + list.headers);
+    int n = 0;
+    store_->readStageList(tag, all, [&](const QStringList& cells) {
+        ++n;
+        if (n == StringGrid4->rowCount())
+            StringGrid4->addRow();
+        StringGrid4->setCell(0, n, QString::number(n));
+        for (int column = 0; column < cells.size(); ++column)
+            StringGrid4->setCell(OrderColumn + column, n, cells.at(column));
+    });
+    if (tag == InProductionList)
+        StringGrid4SelectCell(StringGrid4->currentRow());
+}
+
+void OrderStatusPage::ClearStatusGrid() {
+    for (int row = 1; row < StringGrid4->rowCount(); ++row)
+        for (int column = 0; column < StringGrid4->columnCount(); ++column)
+            StringGrid4->setCell(column, row, QString());
+}
+
+QString OrderStatusPage::currentOrder() const {
+    const int row = StringGrid4->currentRow();
+    return row >= 1 ? orders::TrimRight(StringGrid4->cell(OrderColumn, row)).trimmed() : QString();
+}
+
+void OrderStatusPage::StringGrid4SelectCell(int row) {
+    if (shownList() != InProductionList || row < 1)
+        return;
+    Button28->setText(StringGrid4->cell(StatusColumn, row) == Paused ? ContinueCaption : PauseCaption);
+}
+
+void OrderStatusPage::StringGrid4DblClick() {
+    if (currentOrder().isEmpty())
+        return;
+    const int tag = shownList();
+    if (tag < 1 || tag > stagelists::Count)
+        return;
+    ui::WaitCursor hourglass;
+    ShowStageReport(FirstStageReport + tag);
+}
+
+void OrderStatusPage::ShowStageReport(int kind) {
+    if (!data_.HasRight(StatusModule, QStringLiteral("打印"))) {
+        ui::warning(QStringLiteral("权限不足，不能打印预览。"), {}, this);
+        return;
+    }
+    ShowReport(data_, kind, currentOrder(), false, {}, &main_);
+}
+
+void OrderStatusPage::Button28Click() {
+    if (!data_.HasRight(ProcessModule, Manage)) {
+        ui::error(QStringLiteral("此操作需工序管理模块的“管理”权限"), QStringLiteral("错误"), this);
+        return;
+    }
+    if (shownList() != InProductionList) {
+        ui::warning(QStringLiteral("此操作仅对当前生产中订单有效"), {}, this);
+        return;
+    }
+    const QString order = currentOrder();
+    if (order.isEmpty())
+        return;
+    if (!ui::askYesNo(QStringLiteral("确定要更改") + order + QStringLiteral("的生产状态？"),
+                      QStringLiteral("更改状态"), ui::Icon::Question, this))
+        return;
+    const int row = StringGrid4->currentRow();
+    const bool pausing = Button28->text() == PauseCaption;
+    const QString status = pausing ? Paused : Continued;
+    if (!store_->setStatus(order, status)) {
+        ui::error(QStringLiteral("更改生产状态失败：") + store_->lastError(), QStringLiteral("错误"), this);
+        return;
+    }
+    StringGrid4->setCell(StatusColumn, row, status);
+    Button28->setText(pausing ? ContinueCaption : PauseCaption);
+    if (sender_)
+        sender_->broadcast(BUS_ORDER_STATUS, order + QStringLiteral("^^^^来自工序^") + status +
+                                                 QStringLiteral("^^^^^^"));
+}
+
+void OrderStatusPage::Button26Click() {
+    if (!hasRights({Manage, Audit, Remove})) {
+        ui::error(QStringLiteral("权限不足，不能删除此订单"), QStringLiteral("错误"), this);
+        return;
+    }
+    const QString order = currentOrder();
+    if (order.isEmpty())
+        return;
+    if (!ui::askYesNo(QStringLiteral("真的要删除此订单？这是一个不可恢复的操作。是否删除？"),
+                      QStringLiteral("确认删除"), ui::Icon::Warning, this))
+        return;
+    const int row = StringGrid4->currentRow();
+    bool deleted = false;
+    {
+        ui::WaitCursor hourglass;
+        deleted = store_->deleteOrder(order);
+    }
+    if (!deleted) {
+        ui::error(QStringLiteral("删除订单失败，订单没有被删除。") + store_->lastError(), QStringLiteral("错误"),
+                  this);
+        return;
+    }
+    for (int column = 0; column < StringGrid4->columnCount(); ++column)
+        StringGrid4->setCell(column, row, QString());
+    if (sender_)
+        sender_->broadcast(BUS_ORDER_DELETED, order + QStringLiteral("^").repeated(10) + data_.CurrentUserId() + '^');
+}
+
+void OrderStatusPage::Button25Click() {
+    // The production-message manager is not there yet.
+    if (!currentOrder().isEmpty())
+        ui::notBuilt(this);
+}
+
+void OrderStatusPage::Button29Click() {
+    // The decision-report window is not there yet.
+    if (hasRights({Manage, Audit}))
+        ui::notBuilt(this);
+}
+
+void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status, QWidget* parent) {
+    const QString shown = orders::TrimRight(status);
+    if (shown.isEmpty() || shown == QStringLiteral("未转单") || shown == QStringLiteral("已转单")) {
+        ui::warning(QStringLiteral("只有生产中的订单才能查看进度报表。"), QStringLiteral("提示"), parent);
+        return;
+    }
+    ShowReport(data, 403, order, false, {}, parent);
+}
+
+} // namespace ordermgr

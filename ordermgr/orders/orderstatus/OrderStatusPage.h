@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+
+#include "orderstatus/OrderStatusStore.h"
+
+class QAbstractButton;
+class QGroupBox;
+class QLabel;
+
+namespace grid {
+class StringGrid;
+}
+
+namespace ordermgr {
+
+class BusDispatcher;
+class BusSender;
+class TDataModule7;
+class TForm1;
+
+// The tab "订单状态" (TabSheet4, module 4): the orders by the stage they have reached, one of six
+// stage lists at a time in StringGrid4 (Button7 … Button14, the list shown marked by Label12 and
+// its tag), the preview of a row's stage report, and the commands on the order of the current
+// row: pause or continue it, delete it with everything hanging on it, its production messages and
+// the decision reports.
+class OrderStatusPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Module = 4;
+    static constexpr int StartRows = 7;
+
+    static OrderStatusPage* install(TForm1& form);
+    static OrderStatusPage* of(const TForm1& form);
+
+    OrderStatusPage(TForm1& form, QWidget* parent = nullptr);
+    ~OrderStatusPage() override;
+
+    // Receives 2123 while the tab is shown, and tells the others of a pause, a continuation or a
+    // delete.
+    void attachBus(BusDispatcher& dispatcher, BusSender& sender);
+
+    void TabSheet4Show();
+    // The list 已确认订单 again when it is the one shown (an order's status changed elsewhere).
+    void RefreshConfirmedOrdersIfShown();
+    // The transfer lists again when one of them is shown (an order was transferred or taken back).
+    void RefreshTransferListsIfShown();
+    // Re-runs the list shown when the workflow step changes it.
+    void RefreshStageListForStep(int step);
+
+    // The six stage lists; Button14 lists every ended order with Ctrl held, else the latest 100.
+    void Button7Click();
+    void Button8Click();
+    void Button10Click();
+    void Button12Click();
+    void Button13Click();
+    void Button14Click(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    // Fills the stage list of the tag (1 .. 6).
+    void FillStageList(int tag, bool all = false);
+    // The tag of the list shown (Label12's tag), 0 when none is.
+    int shownList() const;
+
+    void ClearStatusGrid();
+    void StringGrid4DblClick();
+    void ShowStageReport(int kind);
+
+    void Button28Click(); // 暂停 / 继续
+    void Button26Click(); // 删除订单
+    void Button25Click(); // 消息
+    void Button29Click(); // 决策报表
+
+private:
+    void writeHeaders(const QStringList& headers);
+    void placeMarker(int tag);
+    void StringGrid4SelectCell(int row);
+    QString currentOrder() const;
+    bool hasRights(const QStringList& rights) const;
+
+    TForm1& main_;
+    TDataModule7& data_;
+    std::unique_ptr<OrderStatusStore> store_;
+    BusSender* sender_ = nullptr;
+    grid::StringGrid* StringGrid4 = nullptr;
+    QGroupBox* GroupBox7 = nullptr;
+    QWidget* markerRow_ = nullptr;
+    QLabel* Label12 = nullptr;
+    QList<QAbstractButton*> stageButtons_; // by tag - 1
+    QAbstractButton* Button25 = nullptr;
+    QAbstractButton* Button26 = nullptr;
+    QAbstractButton* Button28 = nullptr;
+    QAbstractButton* Button29 = nullptr;
+};
+
+// "订单生产状况" of the order list: the production report (kind 403) of an order in production,
+// after the status the list shows for it; otherwise a warning.
+void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,
+                            QWidget* parent = nullptr);
+
+} // namespace ordermgr

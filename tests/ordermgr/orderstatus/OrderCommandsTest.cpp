@@ -1,0 +1,154 @@
+#include "OrderStatusFixture.h"
+
+#include "Attachment.h"
+#include "Transaction.h"
+
+namespace {
+
+class OrderCommandsTest : public OrderStatusTest {
+protected:
+    // An order with its tracking, plans, lines and supplement lines.
+    void addWholeOrder(const QString& order) {
+        addOrder(order, {{"oddqzt", "电镀生产中"}});
+        for (const QString& product : {QStringLiteral("P1"), QStringLiteral("P2")}) {
+            office.exec("insert into M_gongxu(ddid, cpid) values(:o, :p)", {{"o", order}, {"p", product}});
+            office.exec("insert into DDCPGXTABLE(ddcph, gxm) values(:k, '电镀')", {{"k", order + ':' + product}});
+            office.exec("insert into DDSSPJ(ddcph, pjbh) values(:k, 'J1')", {{"k", order + ':' + product}});
+            office.exec("insert into ORDERDTLTABLE(id, cpid) values(:o, :p)", {{"o", order}, {"p", product}});
+        }
+        office.exec("insert into ORDERDTLTABLE(id, cpid) values(:o, 'P1补')", {{"o", order + "X补"}});
+    }
+
+    // What is stored of the order: header, tracking, process plans, part plans, lines, supplement.
+    QList<int> storedOf(const QString& order) {
+        const auto count = [&](const QString& sql, const QString& value) {
+            return office.value("select count(*) from " + sql, {{"v", value}}).toInt();
+        };
+        return {count("ORDERTABLE where odid = :v", order), count("M_gongxu where ddid = :v", order),
+                count("DDCPGXTABLE where ddcph starting with :v", order + ':'),
+                count("DDSSPJ where ddcph starting with :v", order + ':'),
+                count("ORDERDTLTABLE where id = :v", order), count("ORDERDTLTABLE where id = :v", order + "X补")};
+    }
+
+    QString status(const QString& order) {
+        return office.value("select oddqzt from ordertable where odid = :o", {{"o", order}}).toString();
+    }
+};
+
+// 暂停 stores 停止, shows it and tells the others; 继续 stores 继续生产中. The caption follows the row
+// chosen.
+TEST_F(OrderCommandsTest, PauseAndContinueAnOrderInProduction) {
+    addOrder("P1", {{"oddqzt", "电镀生产中"}});
+    addOrder("P2", {{"oddqzt", "停止"}});
+    openAs("boss");
+    page->Button10Click();
+    QAbstractButton* pause = button("Button28");
+    selectOrder("P2");
+    EXPECT_EQ(pause->text(), "继续");
+    selectOrder("P1");
+    ASSERT_EQ(pause->text(), "暂停");
+
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes);
+    page->Button28Click();
+    EXPECT_EQ(status("P1"), "停止");
+    EXPECT_EQ(rowOf("P1").value(4), "停止");
+    EXPECT_EQ(pause->text(), "继续");
+    EXPECT_EQ(sent(BUS_ORDER_STATUS), QStringList{"P1^^^^来自工序^停止^^^^^^"});
+
+    page->Button28Click();
+    EXPECT_EQ(status("P1"), "继续生产中");
+    EXPECT_EQ(rowOf("P1").value(4), "继续生产中");
+    EXPECT_EQ(pause->text(), "暂停");
+    EXPECT_EQ(sent(BUS_ORDER_STATUS).value(1), "P1^^^^来自工序^继续生产中^^^^^^");
+
+    // No: nothing changes.
+    responder.onMessage("确定要更改P2的生产状态？", ui::Button::No);
+    selectOrder("P2");
+    page->Button28Click();
+    EXPECT_EQ(status("P2"), "停止");
+    EXPECT_EQ(sent(BUS_ORDER_STATUS).size(), 2);
+}
+
+// A status that was not stored changes neither the grid nor the others; the command needs 管理 on
+// 工序管理 and the list 生产中订单.
+TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
+    addOrder("P1", {{"oddqzt", "电镀生产中"}});
+    openAs("boss");
+    page->Button7Click();
+    responder.onMessage("此操作仅对当前生产中订单有效", ui::Button::Ok);
+    page->Button28Click();
+
+    page->Button10Click();
+    selectOrder("P1");
+    // Deleted at another workstation meanwhile.
+    office.exec("delete from ordertable where odid = 'P1'");
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes).onMessage("更改生产状态失败", ui::Button::Ok);
+    page->Button28Click();
+    EXPECT_EQ(rowOf("P1").value(4), "电镀生产中");
+    EXPECT_EQ(button("Button28")->text(), "暂停");
+    EXPECT_TRUE(sent(BUS_ORDER_STATUS).isEmpty());
+    EXPECT_EQ(shownTexts().size(), 3);
+
+    addOrder("P2", {{"oddqzt", "电镀生产中"}});
+    openAs("clerk", {{QStringLiteral("订单状态"), AllRights}, {QStringLiteral("工序管理"), {QStringLiteral("浏览")}}});
+    page->Button10Click();
+    selectOrder("P2");
+    responder.onMessage("此操作需工序管理模块的“管理”权限", ui::Button::Ok);
+    page->Button28Click();
+    EXPECT_EQ(status("P2"), "电镀生产中");
+    EXPECT_TRUE(shownTexts().contains("此操作需工序管理模块的“管理”权限"));
+}
+
+// Deleting order 01 takes its tracking, plans, lines and supplement lines with it and leaves the
+// orders 101 and A01, whose plan keys also hold "01:", whole; the row is emptied and the others
+// are told after the commit.
+TEST_F(OrderCommandsTest, DeleteTakesExactlyTheOrder) {
+    for (const QString& order : {QStringLiteral("01"), QStringLiteral("101"), QStringLiteral("A01")})
+        addWholeOrder(order);
+    openAs("boss");
+    const QList<int> whole{1, 2, 2, 2, 2, 1};
+    ASSERT_EQ(storedOf("01"), whole);
+    page->Button10Click();
+    selectOrder("01");
+    responder.onMessage("真的要删除此订单？这是一个不可恢复的操作。是否删除？", ui::Button::Yes);
+    page->Button26Click();
+
+    EXPECT_EQ(storedOf("01"), QList<int>({0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(storedOf("101"), whole);
+    EXPECT_EQ(storedOf("A01"), whole);
+    EXPECT_EQ(listed(), QStringList({"101", "A01"}));
+    EXPECT_EQ(sent(BUS_ORDER_DELETED), QStringList{"01^^^^^^^^^^boss^"});
+}
+
+// A delete that fails part way deletes nothing, keeps the row, tells nobody and says so; without
+// 管理, 审核 and 删除 nothing is asked.
+TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
+    addWholeOrder("01");
+    openAs("boss");
+    page->Button10Click();
+    selectOrder("01");
+    // Another workstation holds the header in a transaction of its own.
+    db::Attachment other;
+    other.open(office.data.IBDatabase3ord.params());
+    db::Transaction holding(other);
+    db::Statement hold(holding, "update ordertable set odddyq = 'x' where odid = '01'");
+    hold.execute();
+
+    responder.onMessage("真的要删除此订单？", ui::Button::Yes).onMessage("删除订单失败", ui::Button::Ok);
+    page->Button26Click();
+    holding.rollback();
+    EXPECT_EQ(storedOf("01"), QList<int>({1, 2, 2, 2, 2, 1}));
+    EXPECT_EQ(listed(), QStringList{"01"});
+    EXPECT_TRUE(sent(BUS_ORDER_DELETED).isEmpty());
+    EXPECT_TRUE(shownTexts().last().startsWith("删除订单失败"));
+
+    openAs("auditor", {{QStringLiteral("订单状态"), {QStringLiteral("浏览"), QStringLiteral("管理"), QStringLiteral("审核")}}});
+    page->Button10Click();
+    selectOrder("01");
+    responder.onMessage("权限不足，不能删除此订单", ui::Button::Ok);
+    page->Button26Click();
+    EXPECT_EQ(storedOf("01").value(0), 1);
+    EXPECT_EQ(shownTexts().last(), "权限不足，不能删除此订单");
+}
+
+} // namespace
