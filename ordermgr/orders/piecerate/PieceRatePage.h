@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+#include "piecerate/PieceRateStore.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+
+namespace grid {
+class DataGrid;
+class StringGrid;
+} // namespace grid
+
+namespace ordermgr {
+
+class TDataModule7;
+class TForm1;
+
+// The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
+// StringGrid3 and booked, and the records of a period listed in DBGridEh2 (one row per record or
+// one summed row per worker), exported to a file or deleted. All rights are those of "$计件工资".
+class PieceRatePage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int EntryColumns = 12;
+    static constexpr int EntryRows = 100; // the title row and 99 rows
+
+    // The entry grid's columns.
+    enum Column {
+        NumberColumn = 0,
+        TimeColumn,
+        WorkerColumn,
+        ProcessColumn,
+        RateColumn,
+        QualifiedColumn,
+        DefectsColumn,
+        ScrapColumn,
+        TotalColumn,
+        OrderColumn,
+        AmountColumn,
+        ProductColumn,
+    };
+
+    static PieceRatePage* install(TForm1& form);
+    static PieceRatePage* of(const TForm1& form);
+
+    explicit PieceRatePage(TDataModule7& data, QWidget* parent = nullptr);
+    ~PieceRatePage() override;
+
+    void TabSheet10Show();
+    void Button33Click(bool ask = true); // 清空
+    void Button31Click();                // 录入
+    void Button35Click();                // 查询
+    void Button36Click();                // 导出到Excel…
+    void Button32Click();                // 删除
+
+private:
+    void writeHeaders();
+    void setButtonsByRights();
+    QString rowTime(int row) const;
+    QList<PieceRateLine> entryLines() const;
+    void entryKeyPress(QChar& key);
+    void entryEnter(int column, int row);
+    void entryKeyUp();
+    void showQuery(const PieceRateQuery& conditions);
+
+    TDataModule7& data_;
+    std::unique_ptr<PieceRateStore> store_;
+    // The conditions of the listing the result grid shows: what 删除 deletes.
+    std::optional<PieceRateQuery> shown_;
+    grid::StringGrid* StringGrid3 = nullptr;
+    QCheckBox* CheckBox10 = nullptr;
+    QAbstractButton* Button31 = nullptr;
+    QAbstractButton* Button33 = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QDateEdit* DateTimePicker2 = nullptr;
+    QLineEdit* Edit5 = nullptr;
+    QCheckBox* CheckBox11 = nullptr;
+    QAbstractButton* Button35 = nullptr;
+    QAbstractButton* Button36 = nullptr;
+    QAbstractButton* Button32 = nullptr;
+    grid::DataGrid* DBGridEh2 = nullptr;
+};
+
+} // namespace ordermgr

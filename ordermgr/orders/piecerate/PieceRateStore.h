@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace db {
+class Dataset;
+}
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// One row of the piece-rate entry grid, as typed.
+struct PieceRateLine {
+    int row = 0; // the grid row it came from
+    QString time;
+    QString worker;
+    QString process;
+    QString rate;
+    QString qualified;
+    QString defects;
+    QString scrap;
+    QString total;
+    QString order;
+    QString product;
+};
+
+// The conditions of a listing of piece-rate records: the days from .. to (both whole), one worker
+// (empty: all), one summed row per worker or one row per record.
+struct PieceRateQuery {
+    QDate from;
+    QDate to;
+    QString worker;
+    bool merged = false;
+};
+
+// The piece-rate records typed by hand on the tab 计件工资 (tb_jjgz): their check, their booking,
+// their listing and the deletion of a period. Bookings and deletions run in transactions of their
+// own on the main connection, so that neither waits for, nor is undone by, what the shared
+// transaction holds.
+class PieceRateStore {
+public:
+    explicit PieceRateStore(TDataModule7& data);
+
+    // Whether the row holds anything typed for a record: a worker or a count. The copied-down
+    // process, rate, order and product alone do not make a record.
+    static bool isFilled(const PieceRateLine& line);
+    // Whether the row becomes a record: filled, with a total above 0.
+    static bool isRecord(const PieceRateLine& line);
+
+    // The cell of a line that holds a mistake.
+    enum class Field { Time, Qualified, Defects, Scrap, Total, Rate };
+    // The first filled line that cannot be booked, by index in lines, with the reason as the tab
+    // says it and the cell at fault; -1 when every filled line is usable. Counts must be whole
+    // numbers of 0 or more (empty is 0), the time a date and time, and the rate of a line with a
+    // total above 0 a number.
+    static int firstInvalid(const QList<PieceRateLine>& lines, QString* reason = nullptr,
+                            Field* field = nullptr);
+
+    // Books the record lines (isRecord) of lines, which passed firstInvalid, together: all or
+    // none. The amount is qualified × rate. False with the database's message when nothing was
+    // booked because of an error; the number of records booked otherwise.
+    bool enter(const QList<PieceRateLine>& lines, int* booked, QString* error);
+
+    // Opens the listing into the query (IBQuery4).
+    static void open(db::Dataset& query, const PieceRateQuery& conditions);
+
+    // Deletes the records of the listing's conditions and commits; the count deleted, or -1 with
+    // the database's message.
+    int remove(const PieceRateQuery& conditions, QString* error);
+
+    // The time of a row of the grid: "yyyy-mm-dd hh:nn:ss".
+    static QString timeText(const QDateTime& time);
+
+private:
+    TDataModule7& data_;
+};
+
+} // namespace ordermgr
