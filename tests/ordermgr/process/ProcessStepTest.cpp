@@ -243,6 +243,56 @@ TEST_F(ProcessTest, StepBookedElsewhereIsKept) {
     EXPECT_EQ(trimmed("select wcgx from m_gongxu where cpid='P1'"), "组装;");
 }
 
+// A process in the line's completed list opens view only: its record as stored, no step
+// offered; a skipped one without a record says so.
+TEST_F(ProcessTest, ViewOnlyShowsTheRecord) {
+    office.exec("insert into ddcpgxtable(ddcph, gxm, csd, jsd, hgs, bdcps) values('O1:P1', '电镀', 100, 95, "
+                "95, 100)");
+    const auto openViewOnly = [this](const QString& process) {
+        form->SetOrderId("O1");
+        form->SetProductId("P1");
+        form->SetProcessName(process);
+        form->SetPreviousProcess("电镀");
+        form->SetViewOnly(true);
+        form->SetStarted(false);
+        form->SetCompletedList("电镀;");
+        form->SetCurrentList({});
+        form->SetSkippedList("组装;");
+        form->show();
+        QApplication::processEvents();
+    };
+    openViewOnly("电镀");
+    EXPECT_EQ(cell(3, 1), "100");
+    EXPECT_EQ(cell(3, 4), "5%");
+    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_FALSE(form->Button4->isEnabled());
+    EXPECT_FALSE(form->Button5->isEnabled());
+    form->hide();
+
+    openViewOnly("组装");
+    EXPECT_EQ(form->Label1->text(), "此工序被跳过。");
+    EXPECT_FALSE(form->Button1->isEnabled());
+}
+
+// "补数添加到总数" adds the supplement to the current total and takes it off again; while it is
+// ticked the total is the quantity taken over plus the supplement.
+TEST_F(ProcessTest, SupplementAddedToTheTotal) {
+    open("抛光");
+    type(1, 11, "5");
+    EXPECT_EQ(cell(1, 6), "80");
+    form->CheckBox3->click();
+    EXPECT_EQ(cell(1, 6), "85");
+    EXPECT_EQ(cell(1, 8), "85");
+    EXPECT_EQ(cell(3, 3), "85");
+    type(1, 10, "2");
+    EXPECT_EQ(cell(1, 6), "85");
+    EXPECT_EQ(cell(1, 8), "83");
+    form->CheckBox3->click();
+    EXPECT_EQ(cell(1, 6), "80");
+    EXPECT_EQ(cell(1, 8), "78");
+    EXPECT_EQ(cell(3, 4), "2.5%");
+}
+
 // Names are compared whole.
 TEST(ProcessLists, WholeNames) {
     EXPECT_FALSE(processlists::contains("二次电镀;", "电镀"));
