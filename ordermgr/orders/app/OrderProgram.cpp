@@ -19,6 +19,7 @@
 #include "orderstatus/OrderStatusPage.h"
 #include "partsneed/PartsNeedPage.h"
 #include "processtab/ProcessTabPage.h"
+#include "piecerate/PieceRatePage.h"
 #include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
@@ -99,6 +100,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         UsersPage::install(*main_);
         SettingsPage::install(*main_);
         FinishedStorePage::install(*main_);
+        PieceRatePage::install(*main_);
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));
@@ -126,6 +128,9 @@ bool OrderProgram::enterProgram(const StepReport& step) {
             leaveBus();
             return false;
         }
+        // The piece-rate entry grid starts with the times of this moment.
+        if (PieceRatePage* pieceRate = PieceRatePage::of(*main_))
+            pieceRate->Button33Click(false);
         main_->show();
         mainShown_ = true;
         startupreport::line("main window shown");
