@@ -59,6 +59,7 @@ OrderStatusPage* OrderStatusPage::install(TForm1& form) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
     form.setPageShowHandler(TForm1::OrderStatusPage, [page] { page->TabSheet4Show(); });
+    form.RefreshStageListForStep = [page](int step) { page->RefreshStageListForStep(step); };
     return page;
 }
 

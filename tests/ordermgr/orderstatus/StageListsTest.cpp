@@ -1,6 +1,7 @@
 #include "OrderStatusFixture.h"
 
 #include "BusDispatcher.h"
+#include "processtab/ProcessTabPage.h"
 #include "transfer/TransferPage.h"
 
 namespace {
@@ -213,11 +214,15 @@ TEST_F(StageListsTest, BusAndTransfersReRunTheListShown) {
     transfer->MoveTransferListRow("C1", false);
     EXPECT_TRUE(listed().isEmpty());
 
-    // Another list shown: a status change leaves it alone.
+    // Another list shown: a status change leaves it alone; a process completed at another
+    // workstation runs it again through the process tab's view of the step.
     page->Button10Click();
     addOrder("P1", {{"oddqzt", "电镀生产中"}});
     dispatcher.DispatchBusEvent({BUS_ORDER_STATUS, "P1^^^^来自工序^电镀生产中^^^^^^", "127.0.0.9"});
     EXPECT_TRUE(listed().isEmpty());
+    ProcessTabPage::install(*form)->attachBus(dispatcher, *sender);
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_PROCESS_COMPLETED, "电镀^P1^X1", "127.0.0.9"}));
+    EXPECT_EQ(listed(), QStringList{"P1"});
 }
 
 } // namespace

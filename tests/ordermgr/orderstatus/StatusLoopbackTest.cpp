@@ -1,0 +1,117 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "../LoopbackCopies.h"
+#include "Responder.h"
+#include "StringGrid.h"
+#include "TForm12.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
+#include "orderstatus/OrderStatusPage.h"
+
+using namespace ordermgr;
+
+// Two copies of the order program on loopback over one database: this test program is the
+// administrator's copy at 127.0.0.2 showing the tab 订单状态; the same test program started again
+// runs the worker's copy at 127.0.0.3 (SecondCopy below) showing the list 已确认订单, which reports
+// the orders of its grid on its standard output each time they change.
+
+namespace {
+
+const char* const SecondCopyVariable = "OMRANE_SECOND_ORDER_STATUS_OF";
+
+QStringList listedIn(const grid::StringGrid& grid) {
+    QStringList orders;
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (!grid.cell(1, row).isEmpty())
+            orders << grid.cell(1, row);
+    return orders;
+}
+
+// The worker's copy: logs in, shows 已确认订单, reports "ready", then "list " and its order
+// numbers (joined by ";") whenever they change.
+TEST(SecondCopy, ShowsConfirmedOrders) {
+    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
+    if (parentHome.isEmpty())
+        GTEST_SKIP() << "started only by the administrator's copy";
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
+
+    ui::Responder responder;
+    responder.onMessage("", ui::Button::Ok);
+    OrderProgram program;
+    QEventLoop loop;
+    program.setQuit([&] { loop.quit(); });
+    typeLogin(program.loginWindow(), "worker", "pw");
+    TForm1* form = program.mainWindow();
+    ASSERT_TRUE(form);
+    form->ActivatePageNumber(TForm1::OrderStatusPage + 1);
+    form->RefreshActivePage();
+    OrderStatusPage* page = OrderStatusPage::of(*form);
+    ASSERT_TRUE(page);
+    page->Button7Click();
+    auto* grid = page->findChild<grid::StringGrid*>("StringGrid4");
+    reportLine("ready");
+
+    QString last = QStringLiteral("<nothing yet>");
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString now = listedIn(*grid).join(';');
+        if (now != last)
+            reportLine("list " + now);
+        last = now;
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class StatusLoopbackTest : public LoopbackCopiesTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
+        office.o.exec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
+        office.o.exec("insert into ordertable(odid, oddqzt) values('P1', '电镀生产中')");
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsConfirmedOrders"));
+        ASSERT_EQ(secondOut.waitLine("list"), "list C1");
+
+        program.setQuit([] {});
+        typeLogin(program.loginWindow(), "boss", "pw");
+        form = program.mainWindow();
+        ASSERT_TRUE(form);
+        program.messenger()->hide();
+        form->ActivatePageNumber(TForm1::OrderStatusPage + 1);
+        form->RefreshActivePage();
+        page = OrderStatusPage::of(*form);
+        ASSERT_TRUE(page);
+    }
+
+    ui::Responder responder;
+    OrderProgram program;
+    TForm1* form = nullptr;
+    OrderStatusPage* page = nullptr;
+};
+
+// The administrator pauses an order in production: the worker's copy, showing 已确认订单, runs the
+// list again and now holds the order confirmed meanwhile.
+TEST_F(StatusLoopbackTest, StatusChangeReRunsTheOtherCopysConfirmedOrders) {
+    office.o.exec("insert into ordertable(odid, odqr) values('C2', '强制确认')");
+    EXPECT_TRUE(secondOut.waitLine("list", 300).isEmpty()) << "the list ran again by itself";
+
+    page->Button10Click();
+    auto* grid = page->findChild<grid::StringGrid*>("StringGrid4");
+    ASSERT_EQ(grid->cell(1, 1), "P1");
+    grid->selectCell(1, 1);
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes);
+    page->Button28Click();
+    ASSERT_EQ(office.o.value("select oddqzt from ordertable where odid = 'P1'").toString(), "停止");
+
+    EXPECT_EQ(secondOut.waitLine("list"), "list C1;C2");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
