@@ -29,6 +29,7 @@
 #include "orderentry/HeaderPickList.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
+#include "orderstatus/OrderStatusPage.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -229,6 +230,13 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
     N35->setObjectName("N35");
     connect(N35, &QAction::triggered, this, &OrderEntryPage::notBuilt);
     addItem(PopupMenu2, "N44", QStringLiteral("查看当前订单数量"), &OrderHeaderSheet::N44Click);
+    QAction* N48 = PopupMenu2->addAction(QStringLiteral("订单生产状况"));
+    N48->setObjectName("N48");
+    connect(N48, &QAction::triggered, this, [this] {
+        const int row = sheet_->selectedRow();
+        ShowProductionProgress(data_, row >= 0 ? sheet_->list().caption(row) : QString(),
+                               row >= 0 ? sheet_->list().subItem(row, 4) : QString(), this);
+    });
     connect(PopupMenu2, &QMenu::aboutToShow, this, &OrderEntryPage::PopupMenu2Popup);
     connect(ListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(ListView1->viewport()->mapToGlobal(at)); });

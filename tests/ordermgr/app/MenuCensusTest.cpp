@@ -94,6 +94,7 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         {"N33", beforeFill, listFilled},
         {"N35", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N44", [&] { responder.onMessage("总共显示了0个订单。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N48", [&] { responder.onMessage("只有生产中的订单才能查看进度报表。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N64", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N53", [&] { responder.onMessage("自定义报表不存在", ui::Button::Ok); }, noneBeyondBoxes},
         {"N37",

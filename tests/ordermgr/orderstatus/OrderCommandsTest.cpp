@@ -151,4 +151,20 @@ TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
     EXPECT_EQ(shownTexts().last(), "权限不足，不能删除此订单");
 }
 
+// "订单生产状况" of the order list previews the production report of an order in production only.
+TEST_F(OrderCommandsTest, ProductionProgressOnlyOfOrdersInProduction) {
+    responder.onMessage("打印模板不存在", ui::Button::No).onMessage("模板文件不存在", ui::Button::Ok);
+    openAs("boss");
+    for (const QString& status : {QString(), QStringLiteral("未转单"), QStringLiteral("已转单  ")}) {
+        SCOPED_TRACE(status.toStdString());
+        responder.onMessage("只有生产中的订单才能查看进度报表。", ui::Button::Ok);
+        const qsizetype boxes = responder.shown().size();
+        EXPECT_TRUE(reportsOpenedBy([&] { ShowProductionProgress(office.data, "P1", status, form.get()); }).isEmpty());
+        EXPECT_EQ(responder.shown().size(), boxes + 1);
+    }
+    for (const QString& status : {QStringLiteral("电镀生产中"), QStringLiteral("停止"), QStringLiteral("结束")})
+        EXPECT_EQ(reportsOpenedBy([&] { ShowProductionProgress(office.data, "P1", status, form.get()); }),
+                  QList<int>{403});
+}
+
 } // namespace

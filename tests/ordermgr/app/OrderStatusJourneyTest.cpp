@@ -1,0 +1,59 @@
+#include "JourneyFixture.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+
+#include "StringGrid.h"
+#include "TDataModule7.h"
+
+namespace {
+
+// The administrator opens the tab 订单状态, lists the orders in production, pauses one with a
+// click on its row and "暂停", lists the confirmed orders, then deletes the paused order from the
+// list in production: each step reaches the grid and the database.
+TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
+        .onMessage("真的要删除此订单？这是一个不可恢复的操作。是否删除？", ui::Button::Yes);
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into ordertable(odid, oddqzt, odsxrq) values('P1', '电镀生产中', '2026-05-02')");
+    data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
+    data.SqlExec("insert into M_gongxu(ddid, cpid) values('P1', 'X1')");
+    data.IBTransaction3.commitRetaining();
+
+    clickTab(TForm1::OrderStatusPage);
+    EXPECT_EQ(form->FCurrentModule, 4);
+    auto* box = form->TabSheet4->findChild<QGroupBox*>("GroupBox7");
+    auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
+    ASSERT_TRUE(box && grid);
+    EXPECT_EQ(box->title(), "查看（无）");
+
+    clickButton(form->TabSheet4, "Button10");
+    EXPECT_EQ(box->title(), "查看（生产中订单）");
+    ASSERT_EQ(grid->cell(1, 1), "P1");
+    EXPECT_EQ(grid->cell(3, 1), "2026-05-02");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->cellModel()->indexOf(1, 1)).center());
+    settle();
+    clickButton(form->TabSheet4, "Button28");
+    EXPECT_EQ(grid->cell(4, 1), "停止");
+    EXPECT_EQ(form->TabSheet4->findChild<QAbstractButton*>("Button28")->text(), "继续");
+    EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'P1'").toString(), "停止");
+
+    clickButton(form->TabSheet4, "Button7");
+    EXPECT_EQ(grid->cell(1, 1), "C1");
+    EXPECT_EQ(grid->cell(1, 2), "");
+
+    clickButton(form->TabSheet4, "Button10");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->cellModel()->indexOf(1, 1)).center());
+    settle();
+    clickButton(form->TabSheet4, "Button26");
+    EXPECT_EQ(grid->cell(1, 1), "");
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'P1'").toInt(), 0);
+    EXPECT_EQ(stored("select count(*) from M_gongxu where ddid = 'P1'").toInt(), 0);
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'C1'").toInt(), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
