@@ -25,7 +25,9 @@ QString wholeName(const QString& process) {
     return ';' + process + ';';
 }
 
-QString openSql(bool hideOld, bool descending) {
+} // namespace
+
+QString ProcessTabStore::openLinesSql(bool hideOld, bool descending) {
     return QStringLiteral("select ") + SelectedColumns +
            QStringLiteral(" from M_gongxu m left join ordertable o on o.odid = m.ddid "
                           "where (o.oddqzt is null or o.oddqzt <> :stopped) "
@@ -35,7 +37,12 @@ QString openSql(bool hideOld, bool descending) {
            (descending ? QStringLiteral(" order by m.kssj desc") : QStringLiteral(" order by m.kssj"));
 }
 
-} // namespace
+QString ProcessTabStore::summarySql() {
+    return QStringLiteral(
+        "select g.ddcph, g.gxm, max(g.csd), max(g.hgs) from ddcpgxtable g "
+        "join (select distinct ddcph from ddcpgxtable where xxrq >= :from and xxrq <= :to) k "
+        "on k.ddcph = g.ddcph group by g.ddcph, g.gxm order by g.ddcph");
+}
 
 ProcessTabStore::ProcessTabStore(TDataModule7& data) : data_(data) {}
 
@@ -71,7 +78,7 @@ QList<ProcessTabStore::Row> ProcessTabStore::read(db::Statement& statement) {
 QList<ProcessTabStore::Row> ProcessTabStore::openLines(const QString& process, bool hideOld,
                                                        bool descending) {
     std::unique_ptr<db::Statement>& statement = hideOld ? openRecent_ : open_;
-    const QString sql = openSql(hideOld, descending);
+    const QString sql = openLinesSql(hideOld, descending);
     if (!statement)
         statement = std::make_unique<db::Statement>(data_.IBTransaction3, sql);
     else if (statement->sql() != sql)
@@ -153,11 +160,7 @@ QList<ProcessTabStore::SummaryLine> ProcessTabStore::summary(const QDate& from, 
                                                              const QStringList& processes,
                                                              const QString& orderPart,
                                                              const QString& productPart) {
-    db::Statement figures(
-        data_.IBTransaction3,
-        QStringLiteral("select g.ddcph, g.gxm, max(g.csd), max(g.hgs) from ddcpgxtable g "
-                       "join (select distinct ddcph from ddcpgxtable where xxrq >= :from and xxrq <= :to) k "
-                       "on k.ddcph = g.ddcph group by g.ddcph, g.gxm order by g.ddcph"));
+    db::Statement figures(data_.IBTransaction3, summarySql());
     figures.setParams({{"from", from}, {"to", to}});
     figures.execute();
     // key -> process -> (CSD, HGS)

@@ -65,6 +65,11 @@ public:
 
     QString lastError() const { return lastError_; }
 
+    // The statements of the open lines (parameters stopped, done, skipped) and of the summary's
+    // figures (from, to), as they run.
+    static QString openLinesSql(bool hideOld, bool descending);
+    static QString summarySql();
+
 private:
     QList<Row> read(db::Statement& statement);
 
