@@ -96,7 +96,10 @@ PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
     StringGrid3->setColumnWidth(ProductColumn, 130);
     StringGrid3->setEditRule([](int column, int row) { return row >= 1 && column >= TimeColumn; });
     StringGrid3->setKeyPressHandler([this](QChar& key) { entryKeyPress(key); });
-    connect(StringGrid3, &grid::StringGrid::keyUp, this, [this] { entryKeyUp(); });
+    // The copies and sums follow each change of a cell's text, whether it came by key or by an
+    // input method's commit (which brings no key release).
+    connect(StringGrid3, &grid::StringGrid::editTextChanged, this,
+            [this](int column, int row) { entryTextChanged(column, row); });
     entryLayout->addWidget(StringGrid3, 1);
 
     auto* entryButtons = new QHBoxLayout;
@@ -248,12 +251,8 @@ void PieceRatePage::entryEnter(int column, int row) {
     StringGrid3->selectCell(WorkerColumn, row + 1);
 }
 
-void PieceRatePage::entryKeyUp() {
-    if (!CheckBox10->isChecked())
-        return;
-    const int column = StringGrid3->currentColumn();
-    const int row = StringGrid3->currentRow();
-    if (row < 1)
+void PieceRatePage::entryTextChanged(int column, int row) {
+    if (!CheckBox10->isChecked() || row < 1)
         return;
     if (column == ProcessColumn || column == RateColumn || column == OrderColumn || column == ProductColumn) {
         const QString text = StringGrid3->cell(column, row);

@@ -67,7 +67,7 @@ private:
     QList<PieceRateLine> entryLines() const;
     void entryKeyPress(QChar& key);
     void entryEnter(int column, int row);
-    void entryKeyUp();
+    void entryTextChanged(int column, int row);
     void showQuery(const PieceRateQuery& conditions);
 
     TDataModule7& data_;
