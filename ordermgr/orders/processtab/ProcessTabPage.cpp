@@ -29,6 +29,7 @@
 #include "app/TForm1.h"
 #include "process/ProcessLists.h"
 #include "process/TForm5.h"
+#include "processtab/ProcessOrderSetting.h"
 
 namespace ordermgr {
 
@@ -460,16 +461,7 @@ void ProcessTabPage::Button53Click() {
 }
 
 bool ProcessTabPage::saveProcessOrder(const QString& text) {
-    if (text.contains(QStringLiteral("，"))) {
-        ui::warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"), {}, this);
-        return false;
-    }
-    if (!store_->saveProcessOrder(text)) {
-        ui::error(QStringLiteral("保存失败：") + store_->lastError(), QStringLiteral("错误"), this);
-        return false;
-    }
-    ui::information(QStringLiteral("保存完成。"), {}, this);
-    return true;
+    return SaveProcessOrder(main_.data(), text, this);
 }
 
 void ProcessTabPage::WMWorkflowStep(int step) {

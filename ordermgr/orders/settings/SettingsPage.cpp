@@ -14,6 +14,7 @@
 #include "TDataModule7.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
+#include "processtab/ProcessOrderSetting.h"
 #include "settings/AdminConsole.h"
 #include "settings/SettingsSheet.h"
 
@@ -110,8 +111,11 @@ SettingsPage::SettingsPage(TDataModule7& data, QWidget* parent)
     others->addWidget(new QLabel(QStringLiteral("工序排序，用英文逗号分割"), this));
     Edit8 = new QLineEdit(this);
     Edit8->setObjectName("Edit8");
-    Edit8->setReadOnly(true);
     others->addWidget(Edit8);
+    auto* Button54 = new QPushButton(QStringLiteral("保存工序排序"), this);
+    Button54->setObjectName("Button54");
+    connect(Button54, &QPushButton::clicked, this, [this] { SaveProcessOrder(data_, Edit8->text(), this); });
+    others->addWidget(Button54);
     lists->addLayout(others);
 
     auto* flags = new QVBoxLayout;

@@ -23,7 +23,7 @@ class TDataModule7;
 class TForm1;
 
 // The settings tab "系统设置" (TabSheet8): the company grid StringGrid6 with 保存, the process list
-// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order shown only, the
+// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order Edit8 with 保存工序排序, the
 // flag boxes and the administrator console Edit4 with 发送管理消息.
 class SettingsPage : public QWidget {
     Q_OBJECT

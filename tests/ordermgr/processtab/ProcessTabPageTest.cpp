@@ -2,6 +2,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QUrl>
 
@@ -10,6 +11,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "processtab/ProcessTabPage.h"
+#include "settings/SettingsPage.h"
 
 namespace {
 
@@ -312,6 +314,12 @@ TEST_F(ProcessTabPageTest, SavingTheProcessOrder) {
     EXPECT_TRUE(page->saveProcessOrder("抛光,电镀,组装"));
     EXPECT_EQ(stored("select count(*) from fuzuxinxi where name = 'gx_paixu'"), "1");
     EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "抛光,电镀,组装");
+
+    // 保存工序排序 on the settings tab stores what Edit8 holds.
+    SettingsPage* settings = SettingsPage::install(*form);
+    settings->findChild<QLineEdit*>("Edit8")->setText("电镀,组装,包装");
+    settings->findChild<QAbstractButton*>("Button54")->click();
+    EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "电镀,组装,包装");
 }
 
 TEST_F(ProcessTabPageTest, Search) {
