@@ -25,6 +25,7 @@
 #include "WindowMessages.h"
 #include "process/ProcessLists.h"
 #include "process/ProcessSheet.h"
+#include "picview/PictureOpeners.h"
 #include "process/TForm9.h"
 
 namespace ordermgr {
@@ -155,6 +156,8 @@ TForm5::TForm5(TDataModule7& data, QWidget* parent) : QDialog(parent), data_(dat
                                                           : QString();
         if (openPicture)
             openPicture(code);
+        else if (!picview::showCodePicture(this, data_, code))
+            ui::information(QStringLiteral("没有图片可显示"), QStringLiteral("无图"), this);
     });
     add(Button8, "Button8", QStringLiteral("资料"), &TForm5::Button8Click);
     add(Button2, "Button2", QStringLiteral("关闭"), nullptr);

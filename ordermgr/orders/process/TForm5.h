@@ -62,7 +62,8 @@ public:
     void Button3Click(); // 审核
     TForm9* form9() const { return form9_; }
 
-    // Picture viewer (彩图) and the production messages; empty: not built yet.
+    // Picture viewer (彩图; empty: the program's viewer, only to look) and the production
+    // messages (empty: not built yet).
     std::function<void(const QString& code)> openPicture;
     std::function<void()> openMessages;
 

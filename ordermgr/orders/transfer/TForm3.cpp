@@ -23,6 +23,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
+#include "picview/PictureOpeners.h"
 #include "report/PictureFile.h"
 
 namespace ordermgr {
@@ -796,7 +797,7 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
             if (openPictureViewer)
                 openPictureViewer(code);
             else
-                ui::notBuilt(this);
+                picview::showCodePicture(this, data_, code);
             return true;
         }
     }

@@ -40,7 +40,7 @@ public:
     void setMoveListRow(std::function<void(const QString&, bool)> move) { moveListRow_ = std::move(move); }
     // Opens the work-order form of the order (工单); empty: not built yet.
     std::function<void(const QString&)> openWorkOrders;
-    // Shows the line picture in the viewer; empty: not built yet.
+    // Shows the line picture in the viewer; empty: the program's viewer, only to look.
     std::function<void(const QString& code)> openPictureViewer;
 
     // The five summary lines: order number, 订单要求, 交货日期, 客户编号, 业务员.

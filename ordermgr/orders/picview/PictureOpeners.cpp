@@ -1,0 +1,50 @@
+#include "picview/PictureOpeners.h"
+
+#include <QImage>
+
+#include "OrderLinesGrid.h"
+#include "editor/TFOrm4.h"
+#include "picview/TPictureView.h"
+#include "report/PictureFile.h"
+
+namespace ordermgr {
+
+namespace picview {
+
+void openLinePicture(TFOrm4& editor, TDataModule7& data, int row) {
+    grid::OrderLinesGrid* grid = editor.grid();
+    const EditorColumns columns = editor.sheet().columns();
+    const int line = OrderEditorSheet::CurrentEditorLine(row);
+    const int first = OrderEditorSheet::firstRowOfLine(line);
+    const QImage picture = grid->picture(columns.picture(), first);
+    if (picture.isNull() || picture.width() <= 0)
+        return;
+    const PictureFolders folders = PictureFolders::find();
+    // The default picture stands in for every code without one of its own: no line writes on it.
+    auto ownPicture = [&data, folders](const QString& code) {
+        const QString file = GetPictureFile(data, code, false, folders);
+        return file == folders.defaultPicture ? QString() : file;
+    };
+    EditorLines lines;
+    lines.editor = &editor;
+    lines.cell = [grid](int column, int cellRow) { return grid->cell(column, cellRow); };
+    lines.lineCount = [&editor] { return editor.sheet().lineCount(); };
+    lines.columns = columns;
+    lines.pictureFile = ownPicture;
+    TPictureView::showPicture(&editor, picture, ownPicture(grid->cell(columns.code(), first)), line, lines,
+                              true);
+}
+
+bool showCodePicture(QWidget* opener, TDataModule7& data, const QString& code) {
+    if (code.trimmed().isEmpty())
+        return false;
+    const QImage picture(GetPictureFile(data, code));
+    if (picture.isNull())
+        return false;
+    TPictureView::showPicture(opener, picture);
+    return true;
+}
+
+} // namespace picview
+
+} // namespace ordermgr

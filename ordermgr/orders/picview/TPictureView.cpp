@@ -1,0 +1,437 @@
+#include "picview/TPictureView.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <stdexcept>
+
+#include "Boxes.h"
+#include "ErrorReporter.h"
+#include "PictureZoom.h"
+#include "TextOnPicture.h"
+#include "WindowMessages.h"
+#include "editor/OrderEditorSheet.h"
+#include "picview/PictureAnnotation.h"
+#include "picview/TbatForm6.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString ShownCaption = QStringLiteral("图片浏览，点击鼠标右键可在图片上添加文字。");
+constexpr qintptr ReloadLinePicture = 16;
+
+QPointer<TPictureView>& theViewer() {
+    static QPointer<TPictureView> viewer;
+    return viewer;
+}
+
+} // namespace
+
+TPictureView::TPictureView(QWidget* parent) : QDialog(parent) {
+    setObjectName("TPictureView");
+    setWindowTitle(ShownCaption);
+    resize(1000, 760);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* tools = new QHBoxLayout;
+    auto addTool = [&](QToolButton*& button, const char* name, const QString& caption,
+                       void (TPictureView::*handler)()) {
+        button = new QToolButton(this);
+        button->setObjectName(name);
+        button->setText(caption);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
+        tools->addWidget(button);
+    };
+    addTool(SpeedButton1, "SpeedButton1", QStringLiteral("文字"), &TPictureView::SpeedButton1Click);
+    addTool(SpeedButton2, "SpeedButton2", QStringLiteral("批量添加"), &TPictureView::N9Click);
+    addTool(SpeedButton3, "SpeedButton3", QStringLiteral("设置字体"), &TPictureView::N5Click);
+    addTool(SpeedButton4, "SpeedButton4", QStringLiteral("保存"), &TPictureView::N3Click);
+    addTool(SpeedButton5, "SpeedButton5", QStringLiteral("保存副本"), &TPictureView::SpeedButton5Click);
+    addTool(SpeedButton6, "SpeedButton6", QStringLiteral("另存"), &TPictureView::N7Click);
+    addTool(SpeedButton7, "SpeedButton7", QStringLiteral("取消更改"), &TPictureView::SpeedButton7Click);
+    tools->addStretch();
+    layout->addLayout(tools);
+
+    ScrollBox1 = new QWidget(this);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->installEventFilter(this);
+    layout->addWidget(ScrollBox1, 1);
+
+    Image1 = new QLabel(ScrollBox1);
+    Image1->setObjectName("Image1");
+    Image1->setScaledContents(true);
+    Image1->setToolTip(QStringLiteral("滚轮缩放，鼠标右键添加文字。"));
+    Image1->installEventFilter(this);
+
+    Edit1 = new QLineEdit(ScrollBox1);
+    Edit1->setObjectName("Edit1");
+    Edit1->hide();
+    Edit1->installEventFilter(this);
+    connect(Edit1, &QLineEdit::editingFinished, this, &TPictureView::closeTextBox);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    auto addItem = [this](QAction*& item, const char* name, const QString& caption,
+                          void (TPictureView::*handler)()) {
+        item = PopupMenu1->addAction(caption);
+        item->setObjectName(name);
+        connect(item, &QAction::triggered, this,
+                [this, handler] { ui::ErrorReporter::guard([&] { (this->*handler)(); }); });
+    };
+    addItem(N1, "N1", QStringLiteral("写字……"), &TPictureView::N1Click);
+    addItem(N9, "N9", QStringLiteral("批量写字……"), &TPictureView::N9Click);
+    addItem(N5, "N5", QStringLiteral("设置字体……"), &TPictureView::N5Click);
+    PopupMenu1->addSeparator();
+    addItem(N3, "N3", QStringLiteral("保存"), &TPictureView::N3Click);
+    addItem(N6, "N6", QStringLiteral("保存副本"), &TPictureView::N6Click);
+    addItem(N7, "N7", QStringLiteral("另存"), &TPictureView::N7Click);
+}
+
+TPictureView::~TPictureView() = default;
+
+TPictureView& TPictureView::instance(QWidget* opener) {
+    QPointer<TPictureView>& viewer = theViewer();
+    if (!viewer) {
+        QWidget* owner = opener ? opener->window() : nullptr;
+        while (owner && owner->parentWidget())
+            owner = owner->parentWidget()->window();
+        viewer = new TPictureView(owner);
+    }
+    return *viewer;
+}
+
+void TPictureView::showPicture(QWidget* opener, const QImage& picture, const QString& file, int line,
+                               const EditorLines& editor, bool textTools) {
+    if (picture.width() <= 0)
+        return;
+    TPictureView& view = instance(opener);
+    view.setPicture(picture);
+    view.setFileName(file);
+    view.setLine(line);
+    view.setEditor(editor);
+    view.SetTextToolsEnabled(textTools);
+    view.exec();
+}
+
+void TPictureView::setPicture(const QImage& picture) {
+    picture_ = picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QFont TPictureView::textFont() const {
+    return Edit1->font();
+}
+
+// --- Showing and zoom ---
+
+void TPictureView::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TPictureView::FormShow() {
+    setWindowTitle(ShownCaption);
+    SpeedButton1->setEnabled(textTools_);
+    SpeedButton2->setEnabled(textTools_);
+    SpeedButton3->setEnabled(textTools_);
+    changed_ = false;
+    setSaveButtons(false);
+    texts_.clear();
+    Edit1->hide();
+    Image1->setPixmap(QPixmap::fromImage(picture_));
+    const QSize area = ScrollBox1->size();
+    Image1->setGeometry(qRound((area.width() - picture_.width()) / 2.0),
+                        qRound((area.height() - picture_.height()) / 2.0), picture_.width(),
+                        picture_.height());
+}
+
+void TPictureView::wheelEvent(QWheelEvent* event) {
+    zoom(event->angleDelta().y());
+    event->accept();
+}
+
+void TPictureView::zoom(int turn) {
+    if (turn == 0 || picture_.isNull())
+        return;
+    const QRect shown = Image1->geometry();
+    Image1->setGeometry(turn > 0 ? picturezoom::enlarged(shown)
+                                 : picturezoom::reduced(shown, ScrollBox1->size()));
+    setWindowTitle(picturezoom::caption(Image1->width(), picture_.width()));
+}
+
+// --- Writing texts ---
+
+void TPictureView::openTextBox(const QPoint& at) {
+    Edit1->clear();
+    Edit1->move(at);
+    Edit1->show();
+    Edit1->raise();
+    Edit1->setFocus();
+}
+
+void TPictureView::closeTextBox() {
+    if (!Edit1->isVisible())
+        return;
+    const QString text = Edit1->text();
+    const QPoint boxAt = Edit1->pos();
+    Edit1->hide();
+    if (text.isEmpty() || picture_.isNull())
+        return;
+    const QPoint at = picview::picturePoint(boxAt - Image1->pos(), picture_.size(), Image1->size());
+    textonpicture::drawText(picture_, at, text, Edit1->font());
+    Image1->setPixmap(QPixmap::fromImage(picture_));
+    texts_ << picview::TextEntry{at, text}.toString();
+    changed_ = true;
+    setSaveButtons(true);
+}
+
+void TPictureView::SpeedButton1Click() {
+    openTextBox(Image1->pos() + QPoint(20, 20));
+}
+
+void TPictureView::N1Click() {
+    openTextBox(rightClick_);
+}
+
+void TPictureView::N5Click() {
+    if (const std::optional<QFont> font = ui::chooseFont(Edit1->font(), QStringLiteral("字体"), this))
+        Edit1->setFont(*font);
+}
+
+bool TPictureView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1) {
+        // The text box goes where the user drags it.
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                dragFrom_ = mouse->position().toPoint();
+                dragging_ = false;
+            }
+        } else if (event->type() == QEvent::MouseMove) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (mouse->buttons() & Qt::LeftButton) {
+                Edit1->move(Edit1->pos() + mouse->position().toPoint() - dragFrom_);
+                dragging_ = true;
+                return true;
+            }
+        }
+        return QDialog::eventFilter(watched, event);
+    }
+    if (watched != Image1 && watched != ScrollBox1)
+        return QDialog::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        close();
+        return true;
+    }
+    // The wheel zooms wherever it turns over the picture area.
+    if (event->type() == QEvent::Wheel) {
+        zoom(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress && watched == Image1) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::RightButton) {
+            rightClick_ = Image1->pos() + mouse->position().toPoint();
+            showPictureMenu(mouse->globalPosition().toPoint());
+            return true;
+        }
+        if (mouse->button() == Qt::LeftButton)
+            closeTextBox();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TPictureView::showPictureMenu(const QPoint& global) {
+    enableItems();
+    PopupMenu1->popup(global);
+}
+
+void TPictureView::enableItems() {
+    // A view-only opener gives no file: there is nothing to save over, and no editor to batch for.
+    N3->setEnabled(!fileName_.isEmpty());
+    N6->setEnabled(!fileName_.isEmpty());
+    N9->setEnabled(editor_.editor && line_ > 0);
+}
+
+void TPictureView::setSaveButtons(bool enabled) {
+    SpeedButton4->setEnabled(enabled && !fileName_.isEmpty());
+    SpeedButton5->setEnabled(enabled && !fileName_.isEmpty());
+    SpeedButton6->setEnabled(enabled);
+    enableItems();
+}
+
+// --- Saving ---
+
+void TPictureView::SaveJpeg(const QString& file) {
+    if (file.isEmpty() || !picview::saveJpeg(picture_, file))
+        throw std::runtime_error(QStringLiteral("无法写入图片文件 \"%1\"。")
+                                     .arg(QFileInfo(file).absoluteFilePath())
+                                     .toStdString());
+}
+
+void TPictureView::reloadLine(bool send) {
+    if (!editor_.editor)
+        return;
+    const QVariantMap viewer{{"line", line_}, {"file", fileName_}};
+    if (send)
+        ui::sendMessage(editor_.editor, ui::WM_RELOAD_LINE_PICTURE, ReloadLinePicture, viewer);
+    else
+        ui::postMessage(editor_.editor, ui::WM_RELOAD_LINE_PICTURE, ReloadLinePicture, viewer);
+}
+
+void TPictureView::N3Click() {
+    if (fileName_.isEmpty())
+        return;
+    if (!ui::ErrorReporter::guard([&] { SaveJpeg(fileName_); }))
+        return;
+    changed_ = false;
+    setSaveButtons(false);
+    reloadLine(false);
+    close();
+}
+
+void TPictureView::saveCopy() {
+    const QString copy = picview::numberedCopyName(fileName_);
+    SaveJpeg(copy);
+    fileName_ = copy;
+    changed_ = false;
+    setSaveButtons(false);
+    reloadLine(false);
+}
+
+void TPictureView::SpeedButton5Click() {
+    if (ui::askYesNo(QStringLiteral("副本的修改效果将无法体现在报表中，是否继续？"), {}, ui::Icon::Question,
+                     this))
+        N6Click();
+}
+
+void TPictureView::N6Click() {
+    if (fileName_.isEmpty())
+        return;
+    if (ui::ErrorReporter::guard([&] { saveCopy(); }))
+        close();
+}
+
+void TPictureView::N7Click() {
+    const QFileInfo file(fileName_);
+    const QString proposed = fileName_.isEmpty() ? QStringLiteral("2") : file.path() + "/2" + file.fileName();
+    const QString name = ui::saveFileName(QStringLiteral("另存"), QStringLiteral("JPEG 图片|*.jpg;*.jpeg"),
+                                          proposed, nullptr, this);
+    if (name.isEmpty())
+        return;
+    fileName_ = name;
+    if (!ui::ErrorReporter::guard([&] { SaveJpeg(fileName_); }))
+        return;
+    changed_ = false;
+    setSaveButtons(false);
+}
+
+void TPictureView::SpeedButton7Click() {
+    changed_ = false;
+    setSaveButtons(false);
+    close();
+}
+
+// --- Closing ---
+
+bool TPictureView::FormCloseQuery() {
+    if (!changed_)
+        return true;
+    const ui::Button answer = ui::question(QStringLiteral("图片已经更改，是否保存一个副本？"), {},
+                                           ui::Buttons::YesNoCancel, ui::Icon::Question, this);
+    if (answer == ui::Button::Cancel)
+        return false;
+    if (answer == ui::Button::Yes) {
+        if (fileName_.isEmpty()) {
+            N7Click();
+            if (changed_)
+                return false;
+        } else if (!ui::ErrorReporter::guard([&] { saveCopy(); })) {
+            return false;
+        }
+    }
+    changed_ = false;
+    return true;
+}
+
+void TPictureView::FormClose() {
+    Edit1->hide();
+    picture_ = QImage();
+    Image1->clear();
+}
+
+void TPictureView::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void TPictureView::reject() {
+    if (!FormCloseQuery())
+        return;
+    FormClose();
+    QDialog::reject();
+}
+
+// --- The batch ---
+
+void TPictureView::N9Click() {
+    if (texts_.isEmpty()) {
+        ui::warning(QStringLiteral("请先在当前图片上添加文字，然后在执行批量添加操作。"), {}, this);
+        return;
+    }
+    if (!editor_.editor || !editor_.cell)
+        return;
+    if (!batForm6_)
+        batForm6_ = new TbatForm6(*this, this);
+    batForm6_->prepare(texts_, editor_.lineCount ? editor_.lineCount() : 0);
+    batForm6_->exec();
+}
+
+bool TPictureView::AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy) {
+    if (!editor_.cell || !editor_.pictureFile)
+        return false;
+    const int row = OrderEditorSheet::firstRowOfLine(line);
+    const QString code = picview::linePictureCode(editor_.cell(editor_.columns.code(), row),
+                                                  editor_.cell(editor_.columns.code2(), row));
+    if (code.isEmpty())
+        return false;
+    const QString file = editor_.pictureFile(code);
+    QImage work;
+    if (file.isEmpty() || !work.load(file))
+        return false;
+    const QString target = copy ? picview::numberedCopyName(file) : file;
+    picview::drawEntries(work, entries, relative, picture_.size(), Edit1->font(),
+                         [&](int role) { return editor_.cell(editor_.columns.column[role], row); });
+    if (!picview::saveJpeg(work, target))
+        throw std::runtime_error(QStringLiteral("无法写入图片文件 \"%1\"。")
+                                     .arg(QFileInfo(target).absoluteFilePath())
+                                     .toStdString());
+
+    const QString ownFile = fileName_;
+    const int ownLine = line_;
+    fileName_ = target;
+    line_ = line;
+    reloadLine(true);
+    fileName_ = ownFile;
+    line_ = ownLine;
+    if (line == line_) {
+        changed_ = false;
+        setSaveButtons(false);
+    }
+    return true;
+}
+
+} // namespace ordermgr
