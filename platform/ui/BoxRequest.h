@@ -25,6 +25,7 @@ struct BoxRequest {
     int filterIndex = 1;                 // 1-based, as preselected
     QFont font;
     QColor colour;
+    int maxLength = 0; // input boxes: the most characters the edit takes; 0 for no limit
 
     // "warning box "...": text" and the like, for failure messages.
     QString describe() const;

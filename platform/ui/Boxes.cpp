@@ -1,5 +1,6 @@
 #include "Boxes.h"
 
+#include "InputTextDialog.h"
 #include "Responder.h"
 
 #include <QApplication>
@@ -80,6 +81,8 @@ BoxAnswer showMessage(const BoxRequest& request, QWidget* parent) {
 }
 
 BoxAnswer showInput(const BoxRequest& request, QWidget* parent) {
+    if (request.maxLength > 0)
+        return showInputTextDialog(request, parent);
     QInputDialog dialog(parent);
     dialog.setWindowTitle(captionOrName(request.caption));
     dialog.setLabelText(request.text);
@@ -178,8 +181,13 @@ BoxRequest fileRequest(BoxKind kind, const QString& caption, const QString& filt
 } // namespace
 
 BoxAnswer ask(const BoxRequest& request, QWidget* parent) {
-    if (Responder* responder = Responder::current())
-        return responder->answer(request);
+    if (Responder* responder = Responder::current()) {
+        BoxAnswer answer = responder->answer(request);
+        // A typed answer is what the input box's edit takes.
+        if (answer.text && request.maxLength > 0)
+            answer.text->truncate(request.maxLength);
+        return answer;
+    }
     return show(request, parentOrActive(parent));
 }
 
@@ -216,9 +224,7 @@ std::optional<QString> inputText(const QString& caption, const QString& prompt, 
 }
 
 std::optional<QString> inputPassword(const QString& caption, const QString& prompt, QWidget* parent) {
-    BoxRequest request = kindRequest(BoxKind::PasswordInput, caption);
-    request.text = prompt;
-    return ask(request, parent).text;
+    return InputTextDialog(caption, prompt, {}, true, parent);
 }
 
 QString openFileName(const QString& caption, const QString& filter, const QString& start, QWidget* parent) {

@@ -103,18 +103,17 @@ void TFOrm4::FormCreate() {
         addTool("ToolButton12", QStringLiteral("增加行"), QKeySequence("Ctrl+I"), &TFOrm4::ToolButton12Click);
     ToolButton13 = addTool("ToolButton13", QStringLiteral("插入行"), {}, &TFOrm4::ToolButton13Click);
     ToolBar1->addSeparator();
-    // Bulk changes, smart fill and printing come with their own features.
+    // Printing comes with its own feature.
     BulkChangeButton =
-        addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"), &TFOrm4::notBuilt);
+        addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"), &TFOrm4::ToolButton7Click);
     ToolButton8 =
         addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::ToolButton8Click);
     PrintButton = addTool("PrintButton", QStringLiteral("打印"), QKeySequence("Ctrl+P"), &TFOrm4::notBuilt);
     ToolBar1->addSeparator();
     N16 = addTool("N16", QStringLiteral("查找……"), QKeySequence("Ctrl+F"), &TFOrm4::N16Click);
     N17 = addTool("N17", QStringLiteral("替换……"), {}, &TFOrm4::N17Click);
-    // Undo and the history list come with their own feature.
-    addTool("UndoButton", QStringLiteral("上一步"), QKeySequence("Ctrl+Z"), &TFOrm4::notBuilt);
-    addTool("HistoryButton", QStringLiteral("历史……"), QKeySequence("Ctrl+H"), &TFOrm4::notBuilt);
+    addTool("UndoButton", QStringLiteral("上一步"), QKeySequence("Ctrl+Z"), &TFOrm4::N40Click);
+    addTool("HistoryButton", QStringLiteral("历史……"), QKeySequence("Ctrl+H"), &TFOrm4::N38Click);
     ToolBar1->addSeparator();
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
@@ -192,14 +191,17 @@ void TFOrm4::FormCreate() {
     connect(&productListTimer_, &QTimer::timeout, this, &TFOrm4::showProductList);
     pictureTimer_.setInterval(0);
     connect(&pictureTimer_, &QTimer::timeout, this, &TFOrm4::fillDeferredPictures);
-    // Cut, copy and paste of cells come with their own feature; in the edit box they stay its own.
-    for (const char* key : {"Ctrl+X", "Ctrl+C", "Ctrl+V"}) {
+    // Cut, copy and paste of cells; in the edit box they stay its own.
+    for (const auto& [key, handler] : {std::pair{"Ctrl+X", &TFOrm4::EditCut1Execute},
+                                       std::pair{"Ctrl+C", &TFOrm4::EditCopy1Execute},
+                                       std::pair{"Ctrl+V", &TFOrm4::EditPaste1Execute}}) {
         auto* action = new QAction(AdvStringGrid1);
         action->setShortcut(QKeySequence(key));
         action->setShortcutContext(Qt::WidgetShortcut);
         AdvStringGrid1->addAction(action);
-        connect(action, &QAction::triggered, this, &TFOrm4::notBuilt);
+        connect(action, &QAction::triggered, this, handler);
     }
+    buildBulkChangeMenu();
 
     connect(ComboBox1, &QComboBox::currentIndexChanged, this,
             [this](int index) { AdvStringGrid1->setLockedColumns(index); });
@@ -738,7 +740,7 @@ bool TFOrm4::Memo1KeyPress(QKeyEvent* event) {
         }
         if (!single) {
             if (!Memo1->toPlainText().trimmed().isEmpty())
-                notBuilt(); // the bulk change comes with its own feature
+                runBulkChange(Memo1->toPlainText().trimmed());
             return true;
         }
         if (row < 1)

@@ -15,6 +15,7 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QGroupBox;
 class QPlainTextEdit;
 class QPushButton;
@@ -85,6 +86,16 @@ public:
     void CheckBox1Click();    // 显示总金额
     void CheckBox2Click();    // 同时显示图片
     void CheckBox3Click();    // 显示库存
+    // Bulk changes, set prices, undo, history and the clipboard of cells.
+    void ToolButton7Click();  // 批量修改 (and 修改选中部分)
+    void SetPricesClick(const QString& name); // the set-price items of PopupMenu3 (N32 .. N30)
+    void N40Click();          // 上一步
+    void N38Click();          // 历史……
+    void EditCopy1Execute();
+    void EditCut1Execute();
+    void EditPaste1Execute();
+    QMenu* bulkChangeMenu() const { return PopupMenu3; }
+    QListWidget* historyList() const { return ListBox2; }
 
     // The product list (tag 2) or the set-code list (tag 1) floating over the grid; 0 when closed.
     int listTag() const;
@@ -110,6 +121,11 @@ private:
     void fillUnitDropDown();
     void addCustomPrintMenus();
     void notBuilt();
+    void buildBulkChangeMenu();
+    void runBulkChange(const QString& text);
+    // After a command changed cells: the edit box, the total and the buttons follow the grid.
+    void gridChanged();
+    void showHistory();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // The grid's events.
@@ -170,6 +186,9 @@ private:
     QCheckBox* CheckBox3 = nullptr;
     QLabel* Label1 = nullptr;
     QListWidget* ListBox1 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* N40 = nullptr;
+    QListWidget* ListBox2 = nullptr;
     std::unique_ptr<EditorLookups> lookups_;
     QTimer productListTimer_;
     QTimer pictureTimer_;

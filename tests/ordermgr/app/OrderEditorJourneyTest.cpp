@@ -1,6 +1,8 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QMenu>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTreeView>
@@ -220,9 +222,32 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"ToolButton8", [] {}, [&] { return editor->grid()->cell(3, rowOf("A1")) == "编号不存在"; }},
         {"N16", [] {}, [] { return findDialogShown(); }},
         {"N17", [] {}, [] { return findDialogShown(); }},
-        {"UndoButton", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, none},
-        {"HistoryButton", [] {}, none},
-        {"BulkChangeButton", [] {}, none},
+        {"UndoButton", [&] { editor->sheet().undoStack() << QString("7,%1:回来").arg(rowOf("A1")); },
+         [&] { return editor->grid()->cell(7, rowOf("A1")) == "回来"; }},
+        {"HistoryButton", [] {}, [&] { return editor->historyList() && editor->historyList()->isVisible(); }},
+        {"BulkChangeButton", [&] { responder.onInput("输入 *0.7 全部打7择", QString()).once(); }, none},
+        {"ModifySelection", [&] { responder.onInput("输入 *0.7 全部打7择", QString()).once(); }, none},
+        {"N32", [&] { editor->sheet().editCell(9, rowOf("A1"), "A1"); },
+         [&] { return editor->grid()->cell(9, rowOf("A1")) != "A1"; }},
+        {"N33",
+         [&] {
+             editor->sheet().editCell(9, rowOf("A1"), "A1");
+             editor->grid()->selectCell(9, rowOf("A1"));
+         },
+         [&] { return editor->grid()->cell(9, rowOf("A1")) != "A1"; }},
+        {"N29", [&] { responder.onMessage("删除全部的成套单价", ui::Button::No).once(); }, none},
+        {"N30", [&] { responder.onMessage("删除选中部分的成套单价", ui::Button::No).once(); }, none},
+        {"N20", [&] { responder.onMessage("保留 成套编号内的单价", ui::Button::No).once(); }, none},
+        {"N19", [&] { responder.onMessage("并删除成套编号内的单价", ui::Button::No).once(); }, none},
+        {"N24", [&] { responder.onMessage("选中行的成套编号字段内的价格", ui::Button::No).once(); }, none},
+        {"N23", [&] { responder.onMessage("选中行的成套编号字段内的价格", ui::Button::No).once(); }, none},
+        {"N26", [&] { responder.onMessage("从主编号单价减去", ui::Button::No).once(); }, none},
+        {"N34", [&] { responder.onMessage("从主编号单价减去", ui::Button::No).once(); }, none},
+        {"N27", [&] { responder.onMessage("选中行从主编号单价减去", ui::Button::No).once(); }, none},
+        {"N36", [&] { responder.onMessage("选中行从主编号单价减去", ui::Button::No).once(); }, none},
+        {"N38", [&] { editor->historyList()->hide(); }, [&] { return editor->historyList()->isVisible(); }},
+        {"N40", [&] { editor->sheet().undoStack() << QString("7,%1:又回来").arg(rowOf("A1")); },
+         [&] { return editor->grid()->cell(7, rowOf("A1")) == "又回来"; }},
         {"PrintButton", [] {}, none},
     };
     QStringList actual, known;
@@ -242,6 +267,60 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         settle();
         EXPECT_TRUE(responder.shown().size() > boxes || entry.reached()) << "nothing happened";
     }
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// Bulk changes from the editor's tool button and its menu: the clerk selects the quantities of
+// two lines and adds 10 by Ctrl+Q, takes it back by Ctrl+Z, looks at the history by Ctrl+H,
+// numbers the customer codes by a fill, copies the first line's prices onto the second by Ctrl+C
+// and Ctrl+V, and saves: the fill and the pasted price are stored.
+TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
+    addOrder("JR4");
+    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                         "values('JR4', 'A1', 2, 'Pc', 1.5, 1)");
+    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                         "values('JR4', 'A2', 3, 'Pc', 4, 6)");
+    TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR4");
+    ASSERT_TRUE(editor);
+    settle();
+    grid::OrderLinesGrid* grid = editor->grid();
+    grid->selectRange(grid::GridRect{4, 1, 4, 6});
+    responder.onInput("输入 *0.7 全部打7择", "+10").once();
+    key(editor, QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(grid->cell(4, 1), "12");
+    EXPECT_EQ(grid->cell(4, 6), "13");
+    EXPECT_TRUE(editor->saveEnabled());
+    key(editor, QKeySequence("Ctrl+Z"));
+    EXPECT_EQ(grid->cell(4, 1), "2");
+    EXPECT_EQ(grid->cell(4, 6), "3");
+    key(editor, QKeySequence("Ctrl+H"));
+    ASSERT_TRUE(editor->historyList());
+    EXPECT_TRUE(editor->historyList()->isVisible());
+    EXPECT_EQ(editor->historyList()->count(), 3); // the change and its two cells restored
+    EXPECT_TRUE(editor->historyList()->item(0)->text().endsWith(" 选中部分修改：+10"));
+
+    grid->selectRange(grid::GridRect{8, 1, 8, 6});
+    grid->setCurrentIndex(grid->cellModel()->indexOf(8, 1));
+    grid->selectRange(grid::GridRect{8, 1, 8, 6});
+    QAction* modify = editor->bulkChangeMenu()->findChild<QAction*>("ModifySelection");
+    ASSERT_TRUE(modify);
+    responder.onInput("输入 *0.7 全部打7择", "K/7:-X").once();
+    modify->trigger();
+    settle();
+    EXPECT_EQ(grid->cell(8, 1), "K007-X");
+    EXPECT_EQ(grid->cell(8, 6), "K008-X");
+
+    grid->selectRange(grid::GridRect{6, 1, 6, 1});
+    key(editor, QKeySequence("Ctrl+C"));
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith("ADV_copy_$"));
+    ASSERT_TRUE(grid->selectCell(6, 6));
+    key(editor, QKeySequence("Ctrl+V"));
+    EXPECT_EQ(grid->cell(6, 6), "1.50");
+    key(editor, QKeySequence("Ctrl+S"));
+    EXPECT_FALSE(editor->saveEnabled());
+    EXPECT_EQ(stored("select cpkhid from orderdtltable where id = 'JR4' and cpid = 'A2'").toString(), "K008-X");
+    EXPECT_DOUBLE_EQ(stored("select cpdj from orderdtltable where id = 'JR4' and cpid = 'A2'").toDouble(), 1.5);
+    EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'JR4' and cpid = 'A1'").toDouble(), 2);
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
