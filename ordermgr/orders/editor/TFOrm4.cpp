@@ -31,6 +31,7 @@
 #include "TDataModule7.h"
 #include "WindowMessages.h"
 #include "app/ErrorHandler.h"
+#include "picview/PictureOpeners.h"
 #include "report/PictureFile.h"
 
 namespace ordermgr {
@@ -675,8 +676,10 @@ void TFOrm4::advstringgrid1MouseDown(int column, int row) {
 
 void TFOrm4::AdvStringGrid1DblClickCell(int column, int row) {
     const EditorColumns& columns = sheet_->columns();
-    if (column == columns.picture())
-        return; // the picture viewer comes with its own feature
+    if (column == columns.picture()) {
+        picview::openLinePicture(*this, data_, row);
+        return;
+    }
     if (sheet_->editable() && firstRow(row) && (column == columns.code() || column == columns.setCodes()) &&
         !AdvStringGrid1->cell(columns.code(), row).isEmpty()) {
         productListTimer_.stop();
