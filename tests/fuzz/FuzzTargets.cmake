@@ -11,7 +11,7 @@
 #   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
 # The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
 
-set(OMRANE_FUZZ_TARGETS formulas report lanpost cellfile bus)
+set(OMRANE_FUZZ_TARGETS formulas report lanpost cellfile bus bulkchange)
 
 set(OMRANE_FUZZ_cellfile_SOURCES
     tests/fuzz/project/CellFileFuzzer.cpp
@@ -50,3 +50,10 @@ set(OMRANE_FUZZ_bus_SOURCES
     ordermgr/production/BusText.cpp
     ordermgr/production/AdminSignature.cpp)
 set(OMRANE_FUZZ_bus_LIBS Qt6::Core)
+
+set(OMRANE_FUZZ_bulkchange_SOURCES
+    tests/fuzz/project/BulkChangeFuzzer.cpp
+    ordermgr/orders/editor/BulkChangeText.cpp
+    shared/FormFields.cpp
+    platform/text/DisplayFormat.cpp)
+set(OMRANE_FUZZ_bulkchange_LIBS Qt6::Widgets)

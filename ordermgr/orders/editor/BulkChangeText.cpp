@@ -1,4 +1,4 @@
-#include "editor/BulkChangeText.h"
+#include "BulkChangeText.h"
 
 #include <algorithm>
 #include <cmath>
