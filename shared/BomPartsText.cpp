@@ -1,10 +1,11 @@
 #include "BomPartsText.h"
 
+#include "DisplayFormat.h"
 #include "Statement.h"
 
 namespace bomparts {
 
-QString BomPartsText(db::Transaction& transaction, const QString& productCode, int count,
+QString BomPartsText(db::Transaction& transaction, const QString& productCode, double count,
                      const QString& lineBreak) {
     db::Statement lines(
         transaction,
@@ -20,7 +21,8 @@ QString BomPartsText(db::Transaction& transaction, const QString& productCode, i
         text += QStringLiteral("配件编号：") + field("pjbh") + QStringLiteral(" 配件名称：") + field("pjmc") +
                 QStringLiteral(" 单款数量：") + QString::number(quantity) + QStringLiteral(" 单位：") +
                 field("danwei") + QStringLiteral(" 规格：") + field("guige") + QStringLiteral(" 颜色：") +
-                field("yanse") + QStringLiteral(" 总数量：") + QString::number(quantity * count) + lineBreak;
+                field("yanse") + QStringLiteral(" 总数量：") +
+                displayformat::formatNumber(double(quantity) * count, QStringLiteral("0.##")) + lineBreak;
     }
     return text;
 }

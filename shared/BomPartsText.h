@@ -11,8 +11,9 @@ class Transaction;
 // the line's quantity for count pieces. Flow sheets and work documents of both programs print it.
 namespace bomparts {
 
-// Lines end with lineBreak; the values are trimmed.
-QString BomPartsText(db::Transaction& transaction, const QString& productCode, int count,
+// Lines end with lineBreak; the values are trimmed. The count may be a part of a piece (an order
+// line of 2.5 pieces): the total is written "0.##".
+QString BomPartsText(db::Transaction& transaction, const QString& productCode, double count,
                      const QString& lineBreak = QStringLiteral("\n"));
 
 } // namespace bomparts

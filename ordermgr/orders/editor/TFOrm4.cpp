@@ -31,6 +31,7 @@
 #include "TDataModule7.h"
 #include "WindowMessages.h"
 #include "app/ErrorHandler.h"
+#include "editor/EditorPrintMenu.h"
 #include "picview/PictureOpeners.h"
 #include "report/PictureFile.h"
 
@@ -423,7 +424,7 @@ void TFOrm4::fillUnitDropDown() {
 }
 
 void TFOrm4::addCustomPrintMenus() {
-    // The custom print menus come with the editor's printing.
+    EditorPrintMenu::install(*this, data_, *sheet_, *AdvStringGrid1, *ToolBar1, *PrintButton, *GroupBox1);
 }
 
 void TFOrm4::notBuilt() {

@@ -9,6 +9,9 @@ namespace ordermgr {
 // the sheet of the product it supplements. The process window's 资料 and the order editor's
 // printing both start the report host with this.
 QString ProcessSheetRequest(const QString& order, const QString& product);
+// The same for a quantity of the line (the parts' sizes worked out for it) and a print type:
+// 1 preview, 2 the designer.
+QString ProcessSheetRequest(const QString& order, const QString& product, double quantity, int printType);
 // Starts the report host with it; false when the host could not be started.
 bool OpenProcessSheet(const QString& order, const QString& product);
 

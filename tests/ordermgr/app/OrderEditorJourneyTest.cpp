@@ -212,7 +212,32 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
                 return row;
         return 1;
     };
+    // The print menu's entries that hand a request to the report host.
+    qsizetype programs = 0;
+    const auto countPrograms = [&] { programs = recorder.programs().size(); };
+    const auto programStarted = [&] { return recorder.programs().size() > programs; };
     const QList<Entry> census{
+        // The print menu first, while the lines are as loaded; the office has no print templates.
+        {"N47", countPrograms, programStarted},
+        {"N210", countPrograms, programStarted},
+        {"N11", [&] { responder.onMessage("临时报表文件夹内的可用报表", ui::Button::Ok).once(); }, none},
+        {"N9", [&] { responder.onMessage("客户标签.htm", ui::Button::Ok).once(); }, none},
+        {"N10", [&] { responder.onMessage("临时单.htm", ui::Button::Ok).once(); }, none},
+        {"N12", [&] { responder.onMessage("报价单.htm", ui::Button::Ok).once(); }, none},
+        {"Quotation1", [&] { responder.onMessage("Quotation.htm", ui::Button::Ok).once(); }, none},
+        {"N18", [&] { responder.onMessage("excel必须保存为模板文件", ui::Button::No).once(); }, none},
+        {"N48", countPrograms, programStarted},
+        {"N49",
+         [&] {
+             countPrograms();
+             responder.onMessage("显示下一个流程单", ui::Button::Cancel).once();
+         },
+         programStarted},
+        {"N52", countPrograms, programStarted},
+        {"N42", [&] { responder.onMessage("模板文件不存在。", ui::Button::Ok).once(); }, none},
+        {"N43", [&] { responder.onMessage("模板文件不存在。", ui::Button::Ok).once(); }, none},
+        {"N44", [&] { responder.onInput("输入编号", QString()).once(); }, none},
+        {"N46", [&] { responder.onMessage("excel必须保存为模板文件", ui::Button::No).once(); }, none},
         {"ToolButton1", [&] { type(editor, 4, 1, "2"); }, [&] { return !editor->saveEnabled(); }},
         {"ToolButton2", [&] { responder.onMessage("确认删除当前行？", ui::Button::No); }, none},
         {"ToolButton4", [&] { responder.onFile("载入", QString()); }, none},
@@ -248,7 +273,7 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"N38", [&] { editor->historyList()->hide(); }, [&] { return editor->historyList()->isVisible(); }},
         {"N40", [&] { editor->sheet().undoStack() << QString("7,%1:又回来").arg(rowOf("A1")); },
          [&] { return editor->grid()->cell(7, rowOf("A1")) == "又回来"; }},
-        {"PrintButton", [] {}, none},
+        {"PrintButton", [&] { responder.onMessage("报价单.htm", ui::Button::Ok).once(); }, none},
     };
     QStringList actual, known;
     for (QAction* action : editor->findChildren<QAction*>())

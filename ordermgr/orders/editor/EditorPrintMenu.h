@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+namespace grid {
+class StringGrid;
+}
+
+namespace ordermgr {
+
+class EditorPrinting;
+class OrderEditorSheet;
+class TDataModule7;
+
+// The order editor's print drop-down PopupMenu2 under its button 打印 (the button itself prints
+// 报价单), the custom entries of the template folders, and the banner Label3 that shows how far
+// a document has come. What each entry does is EditorPrinting's.
+class EditorPrintMenu : public QObject {
+    Q_OBJECT
+public:
+    // Builds the menu on the editor's button and the banner in the box under the grid.
+    static EditorPrintMenu* install(QWidget& editor, TDataModule7& data, OrderEditorSheet& sheet,
+                                    grid::StringGrid& grid, QToolBar& toolBar, QAction& printButton,
+                                    QWidget& bannerBox);
+    ~EditorPrintMenu() override;
+
+    static EditorPrintMenu* of(const QWidget& editor);
+    QMenu* menu() const { return PopupMenu2; }
+    EditorPrinting& printing() const { return *printing_; }
+
+private:
+    EditorPrintMenu(QWidget& editor, TDataModule7& data, OrderEditorSheet& sheet);
+    // AddCustomPrintMenus: one entry per template of 打印模板/临时报表 and 打印模板/excel.
+    void AddCustomPrintMenus(QMenu& pictureMenu, QMenu& excelMenu);
+    QAction* addItem(QMenu& menu, const char* name, const QString& caption,
+                     void (EditorPrinting::*handler)());
+
+    std::unique_ptr<EditorPrinting> printing_;
+    QMenu* PopupMenu2 = nullptr;
+    QLabel* Label3 = nullptr;
+};
+
+} // namespace ordermgr
