@@ -2,6 +2,8 @@
 // window's side of BatchModify, SetPrices, EditorUndo and EditorClipboard.
 #include "editor/TFOrm4.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -123,11 +125,15 @@ void TFOrm4::N38Click() {
         ListBox2->setWindowFlags(Qt::Tool);
         ListBox2->setWindowTitle(QStringLiteral("历史"));
         ListBox2->resize(520, 300);
+        // Over the editor's upper right, clear of the grid's first columns.
+        ListBox2->move(mapToGlobal(QPoint(std::max(0, width() - ListBox2->width() - 20), 60)));
     }
     showHistory();
-    ListBox2->show();
+    // The editor comes to the front with the list floating over it.
     raise();
     activateWindow();
+    ListBox2->show();
+    ListBox2->raise();
 }
 
 void TFOrm4::showHistory() {
