@@ -310,7 +310,8 @@ void TFOrm4::showCurrentCell() {
 }
 
 void TFOrm4::Memo1Change() {
-    if (showingCell_ || !sheet_->editable())
+    // Over several selected cells the edit box holds a bulk change for Enter, not a cell's text.
+    if (showingCell_ || !sheet_->editable() || AdvStringGrid1->hasMultiCellSelection())
         return;
     const int column = AdvStringGrid1->currentColumn();
     const int row = AdvStringGrid1->currentRow();
