@@ -31,7 +31,8 @@ const QString Manage = QStringLiteral("管理");
 const QString Audit = QStringLiteral("审核");
 const QString Remove = QStringLiteral("删除");
 
-const QStringList TabHeaders = {"序号", "订单号", "生产进度", "开始日期", "预计结束日期", "最新消息（双击查看历史消息）"};
+const QStringList TabHeaders = {"序号",     "订单号",       "生产进度",
+                                "开始日期", "预计结束日期", "最新消息（双击查看历史消息）"};
 constexpr int Columns = 6;
 constexpr int OrderColumn = 1;
 // In the list 生产中订单 the order's status.
@@ -68,7 +69,8 @@ OrderStatusPage* OrderStatusPage::of(const TForm1& form) {
 }
 
 OrderStatusPage::OrderStatusPage(TForm1& form, QWidget* parent)
-    : QWidget(parent), main_(form), data_(form.data()), store_(std::make_unique<OrderStatusStore>(form.data())) {
+    : QWidget(parent), main_(form), data_(form.data()),
+      store_(std::make_unique<OrderStatusStore>(form.data())) {
     setObjectName("OrderStatusPage");
     auto* layout = new QVBoxLayout(this);
 
@@ -282,7 +284,7 @@ void OrderStatusPage::StringGrid4DblClick() {
     const int tag = shownList();
     if (tag < 1 || tag > stagelists::Count)
         return;
-    ui::WaitCursor hourglass;
+    // The report window shows its own hourglass while it renders; none is held over the window.
     ShowStageReport(FirstStageReport + tag);
 }
 
@@ -319,8 +321,8 @@ void OrderStatusPage::Button28Click() {
     StringGrid4->setCell(StatusColumn, row, status);
     Button28->setText(pausing ? ContinueCaption : PauseCaption);
     if (sender_)
-        sender_->broadcast(BUS_ORDER_STATUS, order + QStringLiteral("^^^^来自工序^") + status +
-                                                 QStringLiteral("^^^^^^"));
+        sender_->broadcast(BUS_ORDER_STATUS,
+                           order + QStringLiteral("^^^^来自工序^") + status + QStringLiteral("^^^^^^"));
 }
 
 void OrderStatusPage::Button26Click() {
@@ -341,14 +343,15 @@ void OrderStatusPage::Button26Click() {
         deleted = store_->deleteOrder(order);
     }
     if (!deleted) {
-        ui::error(QStringLiteral("删除订单失败，订单没有被删除。") + store_->lastError(), QStringLiteral("错误"),
-                  this);
+        ui::error(QStringLiteral("删除订单失败，订单没有被删除。") + store_->lastError(),
+                  QStringLiteral("错误"), this);
         return;
     }
     for (int column = 0; column < StringGrid4->columnCount(); ++column)
         StringGrid4->setCell(column, row, QString());
     if (sender_)
-        sender_->broadcast(BUS_ORDER_DELETED, order + QStringLiteral("^").repeated(10) + data_.CurrentUserId() + '^');
+        sender_->broadcast(BUS_ORDER_DELETED,
+                           order + QStringLiteral("^").repeated(10) + data_.CurrentUserId() + '^');
 }
 
 void OrderStatusPage::Button25Click() {
@@ -363,7 +366,8 @@ void OrderStatusPage::Button29Click() {
         ui::notBuilt(this);
 }
 
-void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status, QWidget* parent) {
+void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,
+                            QWidget* parent) {
     const QString shown = orders::TrimRight(status);
     if (shown.isEmpty() || shown == QStringLiteral("未转单") || shown == QStringLiteral("已转单")) {
         ui::warning(QStringLiteral("只有生产中的订单才能查看进度报表。"), QStringLiteral("提示"), parent);

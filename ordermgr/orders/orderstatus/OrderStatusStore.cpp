@@ -20,20 +20,48 @@ const QStringList PaymentHeaders = {"业务员", "本单交易额", "折扣和�
 
 const QList<StageList>& table() {
     static const QList<StageList> lists = {
-        {1, "Button7", QStringLiteral("已确认订单"), QStringLiteral("查看（已确认订单）"), OrderHeaders,
-         QStringLiteral("点击查看所有客户已正式确定但未经生产部审核的订单。"), {}},
-        {2, "Button8", QStringLiteral("已转单订单"), QStringLiteral("查看（已转单订单）"), OrderHeaders,
-         QStringLiteral("点击查看全部生产部审核但未进入生产线的订单。"), {}},
-        {3, "Button10", QStringLiteral("生产中订单"), QStringLiteral("查看（生产中订单）"),
-         {"业务员", "上下线日期", "当前工序", "消息"}, QStringLiteral("点击查看全部已进入生产线的订单。"), {}},
-        {4, "Button12", QStringLiteral("待发货订单"), QStringLiteral("查看（待发货订单）"),
+        {1,
+         "Button7",
+         QStringLiteral("已确认订单"),
+         QStringLiteral("查看（已确认订单）"),
+         OrderHeaders,
+         QStringLiteral("点击查看所有客户已正式确定但未经生产部审核的订单。"),
+         {}},
+        {2,
+         "Button8",
+         QStringLiteral("已转单订单"),
+         QStringLiteral("查看（已转单订单）"),
+         OrderHeaders,
+         QStringLiteral("点击查看全部生产部审核但未进入生产线的订单。"),
+         {}},
+        {3,
+         "Button10",
+         QStringLiteral("生产中订单"),
+         QStringLiteral("查看（生产中订单）"),
+         {"业务员", "上下线日期", "当前工序", "消息"},
+         QStringLiteral("点击查看全部已进入生产线的订单。"),
+         {}},
+        {4,
+         "Button12",
+         QStringLiteral("待发货订单"),
+         QStringLiteral("查看（待发货订单）"),
          {"业务员", "完工日期", "发货方式", "收货地址"},
-         QStringLiteral("点击查看全部生产包装完毕，但还没全部发货的订单。"), {}},
-        {5, "Button13", QStringLiteral("待结帐订单"), QStringLiteral("查看（待结帐订单）"), PaymentHeaders,
-         QStringLiteral("点击查看已全部发货但还没完全回款的订单。"), {QStringLiteral("管理")}},
-        {6, "Button14", QStringLiteral("历史订单"), QStringLiteral("查看（历史订单）"),
+         QStringLiteral("点击查看全部生产包装完毕，但还没全部发货的订单。"),
+         {}},
+        {5,
+         "Button13",
+         QStringLiteral("待结帐订单"),
+         QStringLiteral("查看（待结帐订单）"),
+         PaymentHeaders,
+         QStringLiteral("点击查看已全部发货但还没完全回款的订单。"),
+         {QStringLiteral("管理")}},
+        {6,
+         "Button14",
+         QStringLiteral("历史订单"),
+         QStringLiteral("查看（历史订单）"),
          {"业务员", "本单交易额", "折扣和货币", "完工日期和约定交货日期"},
-         QStringLiteral("显示收发完毕的历史订单。默认显示最新100个订单，要查看全部订单，请按住ctrl键再点击此按钮。"),
+         QStringLiteral(
+             "显示收发完毕的历史订单。默认显示最新100个订单，要查看全部订单，请按住ctrl键再点击此按钮。"),
          {QStringLiteral("管理"), QStringLiteral("审核")}},
     };
     return lists;
@@ -68,7 +96,8 @@ QList<int> listsForStep(int step) {
 
 namespace {
 
-const QString HeaderColumns = QStringLiteral("select ODID,CSTID,CSTNANE,ODJHRQ,ODYWY,ODZDRQ,ODBDJY,ODDDYQ from ordertable ");
+const QString HeaderColumns =
+    QStringLiteral("select ODID,CSTID,CSTNANE,ODJHRQ,ODYWY,ODZDRQ,ODBDJY,ODDDYQ from ordertable ");
 
 QString statementOf(int tag, bool all) {
     switch (tag) {
@@ -78,8 +107,9 @@ QString statementOf(int tag, bool all) {
     case 2:
         return HeaderColumns + QStringLiteral("where oddqzt='已转单'");
     case 3:
-        return QStringLiteral("select ODID,CSTID,CSTNANE,ODYWY,ODSXRQ,ODXXRQ,ODDQZT,ODDQXX from ordertable "
-                              "where oddqzt containing '生产中' or oddqzt containing '已完成' or oddqzt = '停止'");
+        return QStringLiteral(
+            "select ODID,CSTID,CSTNANE,ODYWY,ODSXRQ,ODXXRQ,ODDQZT,ODDQXX from ordertable "
+            "where oddqzt containing '生产中' or oddqzt containing '已完成' or oddqzt = '停止'");
     case 4:
         return QStringLiteral("select ODID,CSTID,CSTNANE,ODYWY,ODFYFS,ODXXRQ,ODSHDZ from ordertable "
                               "where oddqzt = '发货进行中' or oddqzt = '结帐完成'");
@@ -87,8 +117,9 @@ QString statementOf(int tag, bool all) {
         return QStringLiteral("select ODID,CSTID,CSTNANE,ODHBLX,ODZK,ODYWY,ODKDG,ODBDJY from ordertable "
                               "where oddqzt = '等待结帐' or oddqzt = '发货完成'");
     case 6:
-        return QStringLiteral("select ODID,CSTID,CSTNANE,ODHBLX,ODZK,ODJHRQ,ODYWY,ODXXRQ,ODBDJY from ordertable "
-                              "where oddqzt = '结束' order by ODXXRQ DESC") +
+        return QStringLiteral(
+                   "select ODID,CSTID,CSTNANE,ODHBLX,ODZK,ODJHRQ,ODYWY,ODXXRQ,ODBDJY from ordertable "
+                   "where oddqzt = '结束' order by ODXXRQ DESC") +
                (all ? QString() : QStringLiteral(" rows 100"));
     default:
         return {};
@@ -153,8 +184,9 @@ bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
     lastError_.clear();
     try {
         const int changed = data_.IBTransaction3.run([&] {
-            db::Statement update(data_.IBTransaction3,
-                                 QStringLiteral("update ordertable set ODDQZT = :status where odid = :order"));
+            db::Statement update(
+                data_.IBTransaction3,
+                QStringLiteral("update ordertable set ODDQZT = :status where odid = :order"));
             update.setParams({{"status", status}, {"order", order}});
             update.execute();
             return update.rowsAffected();

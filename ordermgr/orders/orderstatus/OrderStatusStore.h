@@ -15,13 +15,13 @@ namespace stagelists {
 constexpr int Count = 6;
 
 struct StageList {
-    int tag;                 // 1 .. 6, the marker's tag while the list is shown
-    const char* button;      // the button that fills it
-    QString caption;         // the button's caption
-    QString groupCaption;    // the caption of the group box while it is shown
-    QStringList headers;     // the titles of columns 2 to 5
-    QString hint;            // the button's hint
-    QStringList rights;      // the rights on 订单状态 the list needs
+    int tag;              // 1 .. 6, the marker's tag while the list is shown
+    const char* button;   // the button that fills it
+    QString caption;      // the button's caption
+    QString groupCaption; // the caption of the group box while it is shown
+    QStringList headers;  // the titles of columns 2 to 5
+    QString hint;         // the button's hint
+    QStringList rights;   // the rights on 订单状态 the list needs
 };
 
 // The list of the tag (1 .. 6).

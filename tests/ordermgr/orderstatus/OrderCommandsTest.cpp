@@ -12,7 +12,8 @@ protected:
         addOrder(order, {{"oddqzt", "电镀生产中"}});
         for (const QString& product : {QStringLiteral("P1"), QStringLiteral("P2")}) {
             office.exec("insert into M_gongxu(ddid, cpid) values(:o, :p)", {{"o", order}, {"p", product}});
-            office.exec("insert into DDCPGXTABLE(ddcph, gxm) values(:k, '电镀')", {{"k", order + ':' + product}});
+            office.exec("insert into DDCPGXTABLE(ddcph, gxm) values(:k, '电镀')",
+                        {{"k", order + ':' + product}});
             office.exec("insert into DDSSPJ(ddcph, pjbh) values(:k, 'J1')", {{"k", order + ':' + product}});
             office.exec("insert into ORDERDTLTABLE(id, cpid) values(:o, :p)", {{"o", order}, {"p", product}});
         }
@@ -24,10 +25,12 @@ protected:
         const auto count = [&](const QString& sql, const QString& value) {
             return office.value("select count(*) from " + sql, {{"v", value}}).toInt();
         };
-        return {count("ORDERTABLE where odid = :v", order), count("M_gongxu where ddid = :v", order),
+        return {count("ORDERTABLE where odid = :v", order),
+                count("M_gongxu where ddid = :v", order),
                 count("DDCPGXTABLE where ddcph starting with :v", order + ':'),
                 count("DDSSPJ where ddcph starting with :v", order + ':'),
-                count("ORDERDTLTABLE where id = :v", order), count("ORDERDTLTABLE where id = :v", order + "X补")};
+                count("ORDERDTLTABLE where id = :v", order),
+                count("ORDERDTLTABLE where id = :v", order + "X补")};
     }
 
     QString status(const QString& order) {
@@ -82,7 +85,8 @@ TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
     selectOrder("P1");
     // Deleted at another workstation meanwhile.
     office.exec("delete from ordertable where odid = 'P1'");
-    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes).onMessage("更改生产状态失败", ui::Button::Ok);
+    responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
+        .onMessage("更改生产状态失败", ui::Button::Ok);
     page->Button28Click();
     EXPECT_EQ(rowOf("P1").value(4), "电镀生产中");
     EXPECT_EQ(button("Button28")->text(), "暂停");
@@ -90,7 +94,8 @@ TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
     EXPECT_EQ(shownTexts().size(), 3);
 
     addOrder("P2", {{"oddqzt", "电镀生产中"}});
-    openAs("clerk", {{QStringLiteral("订单状态"), AllRights}, {QStringLiteral("工序管理"), {QStringLiteral("浏览")}}});
+    openAs("clerk",
+           {{QStringLiteral("订单状态"), AllRights}, {QStringLiteral("工序管理"), {QStringLiteral("浏览")}}});
     page->Button10Click();
     selectOrder("P2");
     responder.onMessage("此操作需工序管理模块的“管理”权限", ui::Button::Ok);
@@ -142,7 +147,8 @@ TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
     EXPECT_TRUE(sent(BUS_ORDER_DELETED).isEmpty());
     EXPECT_TRUE(shownTexts().last().startsWith("删除订单失败"));
 
-    openAs("auditor", {{QStringLiteral("订单状态"), {QStringLiteral("浏览"), QStringLiteral("管理"), QStringLiteral("审核")}}});
+    openAs("auditor", {{QStringLiteral("订单状态"),
+                        {QStringLiteral("浏览"), QStringLiteral("管理"), QStringLiteral("审核")}}});
     page->Button10Click();
     selectOrder("01");
     responder.onMessage("权限不足，不能删除此订单", ui::Button::Ok);
@@ -159,10 +165,13 @@ TEST_F(OrderCommandsTest, ProductionProgressOnlyOfOrdersInProduction) {
         SCOPED_TRACE(status.toStdString());
         responder.onMessage("只有生产中的订单才能查看进度报表。", ui::Button::Ok);
         const qsizetype boxes = responder.shown().size();
-        EXPECT_TRUE(reportsOpenedBy([&] { ShowProductionProgress(office.data, "P1", status, form.get()); }).isEmpty());
+        EXPECT_TRUE(reportsOpenedBy([&] {
+                        ShowProductionProgress(office.data, "P1", status, form.get());
+                    }).isEmpty());
         EXPECT_EQ(responder.shown().size(), boxes + 1);
     }
-    for (const QString& status : {QStringLiteral("电镀生产中"), QStringLiteral("停止"), QStringLiteral("结束")})
+    for (const QString& status :
+         {QStringLiteral("电镀生产中"), QStringLiteral("停止"), QStringLiteral("结束")})
         EXPECT_EQ(reportsOpenedBy([&] { ShowProductionProgress(office.data, "P1", status, form.get()); }),
                   QList<int>{403});
 }

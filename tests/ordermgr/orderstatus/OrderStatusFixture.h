@@ -72,7 +72,8 @@ protected:
             values << ':' + it.key();
             params.insert(it.key(), it.value());
         }
-        office.exec("insert into ordertable(" + names.join(',') + ") values(" + values.join(',') + ")", params);
+        office.exec("insert into ordertable(" + names.join(',') + ") values(" + values.join(',') + ")",
+                    params);
     }
 
     grid::StringGrid* grid() const { return page->findChild<grid::StringGrid*>("StringGrid4"); }

@@ -11,22 +11,38 @@ protected:
     // One order in each state the lists tell apart.
     void addOrdersOfEveryState() {
         addOrder("N1", {{"odqr", "未确认"}});
-        addOrder("C1", {{"odqr", "客户确认"}, {"odywy", "li"}, {"odzdrq", QDate(2026, 3, 1)},
-                        {"odjhrq", QDate(2026, 4, 1)}, {"odbdjy", "1200"}, {"odddyq", "加急"}});
+        addOrder("C1", {{"odqr", "客户确认"},
+                        {"odywy", "li"},
+                        {"odzdrq", QDate(2026, 3, 1)},
+                        {"odjhrq", QDate(2026, 4, 1)},
+                        {"odbdjy", "1200"},
+                        {"odddyq", "加急"}});
         addOrder("C2", {{"odqr", "强制确认"}, {"oddqzt", "未转单"}});
         addOrder("T1", {{"odqr", "客户确认"}, {"oddqzt", "已转单"}});
-        addOrder("P1", {{"oddqzt", "电镀生产中"}, {"odywy", "li"}, {"odsxrq", QDate(2026, 5, 2)},
-                        {"odxxrq", QDate(2026, 5, 9)}, {"oddqxx", "缺料"}});
+        addOrder("P1", {{"oddqzt", "电镀生产中"},
+                        {"odywy", "li"},
+                        {"odsxrq", QDate(2026, 5, 2)},
+                        {"odxxrq", QDate(2026, 5, 9)},
+                        {"oddqxx", "缺料"}});
         addOrder("P2", {{"oddqzt", "停止"}, {"odsxrq", QDate(2026, 5, 3)}, {"odxxrq", QDate(2026, 6, 1)}});
         addOrder("P3", {{"oddqzt", "组装已完成"}, {"odxxrq", QDate(2026, 6, 2)}});
-        addOrder("S1", {{"oddqzt", "发货进行中"}, {"odxxrq", QDate(2026, 6, 3)}, {"odfyfs", "快递"},
+        addOrder("S1", {{"oddqzt", "发货进行中"},
+                        {"odxxrq", QDate(2026, 6, 3)},
+                        {"odfyfs", "快递"},
                         {"odshdz", "广州"}});
         addOrder("S2", {{"oddqzt", "结帐完成"}});
-        addOrder("M1", {{"oddqzt", "等待结帐"}, {"odbdjy", "880"}, {"odzk", 95.5}, {"odhblx", "USD"},
+        addOrder("M1", {{"oddqzt", "等待结帐"},
+                        {"odbdjy", "880"},
+                        {"odzk", 95.5},
+                        {"odhblx", "USD"},
                         {"odkdg", "王先生"}});
         addOrder("M2", {{"oddqzt", "发货完成"}});
-        addOrder("E1", {{"oddqzt", "结束"}, {"odbdjy", "50"}, {"odzk", 100}, {"odhblx", "RMB"},
-                        {"odxxrq", QDate(2026, 7, 1)}, {"odjhrq", QDate(2026, 7, 5)}});
+        addOrder("E1", {{"oddqzt", "结束"},
+                        {"odbdjy", "50"},
+                        {"odzk", 100},
+                        {"odhblx", "RMB"},
+                        {"odxxrq", QDate(2026, 7, 1)},
+                        {"odjhrq", QDate(2026, 7, 5)}});
     }
 };
 
@@ -49,18 +65,42 @@ TEST_F(StageListsTest, EachStateInItsList) {
         QStringList firstRow; // the row of the first order, all six cells
     };
     const QList<Case> cases = {
-        {"Button7", 1, "查看（已确认订单）", {"业务员", "订货日期", "交货日期", "订单要求"}, {"C1", "C2"},
+        {"Button7",
+         1,
+         "查看（已确认订单）",
+         {"业务员", "订货日期", "交货日期", "订单要求"},
+         {"C1", "C2"},
          {"1", "C1", "li", "2026-03-01", "2026-04-01", "1200-加急"}},
-        {"Button8", 2, "查看（已转单订单）", {"业务员", "订货日期", "交货日期", "订单要求"}, {"T1"},
+        {"Button8",
+         2,
+         "查看（已转单订单）",
+         {"业务员", "订货日期", "交货日期", "订单要求"},
+         {"T1"},
          {"1", "T1", "", "", "", "-"}},
         // In production the start date; paused or done the completion date.
-        {"Button10", 3, "查看（生产中订单）", {"业务员", "上下线日期", "当前工序", "消息"}, {"P1", "P2", "P3"},
+        {"Button10",
+         3,
+         "查看（生产中订单）",
+         {"业务员", "上下线日期", "当前工序", "消息"},
+         {"P1", "P2", "P3"},
          {"1", "P1", "li", "2026-05-02", "电镀生产中", "缺料"}},
-        {"Button12", 4, "查看（待发货订单）", {"业务员", "完工日期", "发货方式", "收货地址"}, {"S1", "S2"},
+        {"Button12",
+         4,
+         "查看（待发货订单）",
+         {"业务员", "完工日期", "发货方式", "收货地址"},
+         {"S1", "S2"},
          {"1", "S1", "", "2026-06-03", "快递", "广州"}},
-        {"Button13", 5, "查看（待结帐订单）", {"业务员", "本单交易额", "折扣和货币", "开单给"}, {"M1", "M2"},
+        {"Button13",
+         5,
+         "查看（待结帐订单）",
+         {"业务员", "本单交易额", "折扣和货币", "开单给"},
+         {"M1", "M2"},
          {"1", "M1", "", "880", "95.5%:USD", "王先生"}},
-        {"Button14", 6, "查看（历史订单）", {"业务员", "本单交易额", "折扣和货币", "完工日期和约定交货日期"}, {"E1"},
+        {"Button14",
+         6,
+         "查看（历史订单）",
+         {"业务员", "本单交易额", "折扣和货币", "完工日期和约定交货日期"},
+         {"E1"},
          {"1", "E1", "", "50", "100%:RMB", "完工日期：2026-07-01； 交货日期：2026-07-05"}},
     };
     for (const Case& c : cases) {
@@ -175,9 +215,8 @@ TEST_F(StageListsTest, DoubleClickPreviewsTheStageReport) {
 TEST_F(StageListsTest, WorkflowStepReRunsTheListShown) {
     openAs("boss");
     // The lists each step changes, as the workflow moves orders between them.
-    const QMap<int, QList<int>> changes = {{0, {}},        {1, {2, 3}},    {2, {2, 3}},  {3, {2, 3}},
-                                           {4, {3, 4}},    {5, {3, 4, 5}}, {6, {4, 5}},  {7, {5, 6}},
-                                           {8, {}}};
+    const QMap<int, QList<int>> changes = {{0, {}},        {1, {2, 3}}, {2, {2, 3}}, {3, {2, 3}}, {4, {3, 4}},
+                                           {5, {3, 4, 5}}, {6, {4, 5}}, {7, {5, 6}}, {8, {}}};
     const QStringList stateOfList = {"未转单", "已转单", "电镀生产中", "发货进行中", "等待结帐", "结束"};
     int serial = 0;
     for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
