@@ -106,8 +106,8 @@ void TFOrm4::FormCreate() {
     ToolButton13 = addTool("ToolButton13", QStringLiteral("插入行"), {}, &TFOrm4::ToolButton13Click);
     ToolBar1->addSeparator();
     // Printing comes with its own feature.
-    BulkChangeButton =
-        addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"), &TFOrm4::ToolButton7Click);
+    BulkChangeButton = addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"),
+                               &TFOrm4::ToolButton7Click);
     ToolButton8 =
         addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::ToolButton8Click);
     PrintButton = addTool("PrintButton", QStringLiteral("打印"), QKeySequence("Ctrl+P"), &TFOrm4::notBuilt);
@@ -194,9 +194,9 @@ void TFOrm4::FormCreate() {
     pictureTimer_.setInterval(0);
     connect(&pictureTimer_, &QTimer::timeout, this, &TFOrm4::fillDeferredPictures);
     // Cut, copy and paste of cells; in the edit box they stay its own.
-    for (const auto& [key, handler] : {std::pair{"Ctrl+X", &TFOrm4::EditCut1Execute},
-                                       std::pair{"Ctrl+C", &TFOrm4::EditCopy1Execute},
-                                       std::pair{"Ctrl+V", &TFOrm4::EditPaste1Execute}}) {
+    for (const auto& [key, handler] :
+         {std::pair{"Ctrl+X", &TFOrm4::EditCut1Execute}, std::pair{"Ctrl+C", &TFOrm4::EditCopy1Execute},
+          std::pair{"Ctrl+V", &TFOrm4::EditPaste1Execute}}) {
         auto* action = new QAction(AdvStringGrid1);
         action->setShortcut(QKeySequence(key));
         action->setShortcutContext(Qt::WidgetShortcut);

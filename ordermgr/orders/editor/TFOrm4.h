@@ -87,10 +87,10 @@ public:
     void CheckBox2Click();    // 同时显示图片
     void CheckBox3Click();    // 显示库存
     // Bulk changes, set prices, undo, history and the clipboard of cells.
-    void ToolButton7Click();  // 批量修改 (and 修改选中部分)
+    void ToolButton7Click();                  // 批量修改 (and 修改选中部分)
     void SetPricesClick(const QString& name); // the set-price items of PopupMenu3 (N32 .. N30)
-    void N40Click();          // 上一步
-    void N38Click();          // 历史……
+    void N40Click();                          // 上一步
+    void N38Click();                          // 历史……
     void EditCopy1Execute();
     void EditCut1Execute();
     void EditPaste1Execute();

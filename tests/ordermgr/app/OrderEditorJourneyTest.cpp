@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
-#include <QMenu>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeView>
 
@@ -343,8 +343,10 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
     EXPECT_EQ(grid->cell(6, 6), "1.50");
     key(editor, QKeySequence("Ctrl+S"));
     EXPECT_FALSE(editor->saveEnabled());
-    EXPECT_EQ(stored("select cpkhid from orderdtltable where id = 'JR4' and cpid = 'A2'").toString(), "K008-X");
-    EXPECT_DOUBLE_EQ(stored("select cpdj from orderdtltable where id = 'JR4' and cpid = 'A2'").toDouble(), 1.5);
+    EXPECT_EQ(stored("select cpkhid from orderdtltable where id = 'JR4' and cpid = 'A2'").toString(),
+              "K008-X");
+    EXPECT_DOUBLE_EQ(stored("select cpdj from orderdtltable where id = 'JR4' and cpid = 'A2'").toDouble(),
+                     1.5);
     EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'JR4' and cpid = 'A1'").toDouble(), 2);
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
