@@ -4,6 +4,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -364,7 +365,12 @@ bool TPictureView::FormCloseQuery() {
     return true;
 }
 
+void TPictureView::releaseWorkImage() {
+    Image2 = QImage();
+}
+
 void TPictureView::FormClose() {
+    releaseWorkImage();
     Edit1->hide();
     picture_ = QImage();
     Image1->clear();
@@ -409,13 +415,16 @@ bool TPictureView::AnnotateLinePicture(int line, bool relative, const QStringLis
     if (code.isEmpty())
         return false;
     const QString file = editor_.pictureFile(code);
-    QImage work;
-    if (file.isEmpty() || !work.load(file))
+    if (file.isEmpty())
+        return false;
+    // The work image keeps its memory from one picture to the next of the same size.
+    QImageReader reader(file);
+    if (!reader.read(&Image2))
         return false;
     const QString target = copy ? picview::numberedCopyName(file) : file;
-    picview::drawEntries(work, entries, relative, picture_.size(), Edit1->font(),
+    picview::drawEntries(Image2, entries, relative, picture_.size(), Edit1->font(),
                          [&](int role) { return editor_.cell(editor_.columns.column[role], row); });
-    if (!picview::saveJpeg(work, target))
+    if (!picview::saveJpeg(Image2, target))
         throw std::runtime_error(QStringLiteral("无法写入图片文件 \"%1\"。")
                                      .arg(QFileInfo(target).absoluteFilePath())
                                      .toStdString());

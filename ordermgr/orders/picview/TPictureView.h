@@ -65,6 +65,8 @@ public:
     void SaveJpeg(const QString& file);
     // The entries written on the picture of the editor's line; false when the line has no picture.
     bool AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy);
+    // The hidden work image of the batch emptied once a run ends.
+    void releaseWorkImage();
 
     void SpeedButton1Click(); // 文字
     void N1Click();           // 写字……
@@ -119,6 +121,7 @@ private:
     TbatForm6* batForm6_ = nullptr;
 
     QImage picture_;
+    QImage Image2;
     QString fileName_;
     int line_ = 0;
     EditorLines editor_;

@@ -138,6 +138,7 @@ void TbatForm6::Button1Click() {
     Button2->setText(QStringLiteral("停止"));
     Button2->setEnabled(true);
     auto finish = [this] {
+        viewer_.releaseWorkImage();
         running_ = false;
         Button1->setEnabled(true);
         Button2->setText(QStringLiteral("关闭"));
