@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "DisplayFormat.h"
 #include "StringGridModel.h"
 #include "editor/OrderEditorSheet.h"
 
@@ -28,7 +29,7 @@ std::optional<CellEntry> readCellEntry(const QString& entry) {
 }
 
 void addHistory(OrderEditorSheet& sheet, const QString& text) {
-    sheet.history() << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + text;
+    sheet.history() << displayformat::formatDateTime(QDateTime::currentDateTime()) + text;
 }
 
 void writeTold(OrderEditorSheet& sheet, int column, int row, const QString& text,
