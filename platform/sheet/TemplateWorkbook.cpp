@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <map>
@@ -227,6 +228,17 @@ QString shiftedRangeAttributes(const QString& xml, int at, int count) {
     return out + xml.mid(from);
 }
 
+// A cell element as read with its own reference (the r attribute of its start tag) replaced.
+QString withOwnReference(const QString& raw, const QString& reference) {
+    static const QRegularExpression own(QStringLiteral("^(<(?:\\w+:)?c\\s[^>]*?\\br=\")([^\"]*)\""));
+    const QRegularExpressionMatch match = own.match(raw);
+    if (!match.hasMatch())
+        return raw;
+    QString out = raw;
+    out.replace(match.capturedStart(2), match.capturedLength(2), reference);
+    return out;
+}
+
 // A cell element as read, its formulas and its own reference moved as shiftedReferences does.
 QString shiftedCellElement(const QString& raw, int at, int count) {
     static const QRegularExpression formula(QStringLiteral("(<(?:\\w+:)?f(?:\\s[^>]*)?>)([^<]*)(</)"));
@@ -264,6 +276,13 @@ struct TemplateWorkbook::Data {
         QXmlStreamAttributes attributes;
         std::map<int, Cell> cells;
         bool cellAdded = false;
+        int readNumber = 0; // the row's number in the template; 0 for a new row
+    };
+    // A picture placed since the last save: its anchor is written into the drawing by save().
+    struct PendingPicture {
+        int row = 0, column = 0;
+        qint64 cx = 0, cy = 0;
+        QString media;
     };
     struct ColumnWidth {
         int first = 0, last = 0;
@@ -284,6 +303,8 @@ struct TemplateWorkbook::Data {
     QString drawingPart;     // the sheet's drawing, once it has one
     bool sheetChanged = false;
     bool wasTemplate = false;
+    QList<PendingPicture> pending;
+    int mediaNumber = 0;
 
     bool fail(const QString& text) {
         error = text;
@@ -297,6 +318,7 @@ struct TemplateWorkbook::Data {
     void addContentType(const QString& extension, const QString& contentType, const QString& overridePart);
     QString ensureDrawing();
     void recalculateOnLoad();
+    void writePendingPictures();
 };
 
 bool TemplateWorkbook::Data::readWorkbook() {
@@ -393,6 +415,7 @@ bool TemplateWorkbook::Data::readSheet(const QString& xml) {
             const int number = a.value("r").toInt();
             rowNumber = number > 0 ? number : rowNumber + 1;
             row = &rows[rowNumber];
+            row->readNumber = rowNumber;
             row->attributes = a;
             setAttribute(row->attributes, QStringLiteral("r"), QString::number(rowNumber));
             columnNumber = 0;
@@ -464,7 +487,10 @@ QString TemplateWorkbook::Data::sheetXml() const {
         xml += '<' + p + QStringLiteral("row") + attributeText(attributes) + '>';
         for (const auto& [column, cell] : row.cells) {
             if (!cell.changed) {
-                xml += cell.raw;
+                // A cell moved by inserted rows names its new place.
+                xml += number == row.readNumber
+                           ? cell.raw
+                           : withOwnReference(cell.raw, columnName(column) + QString::number(number));
                 continue;
             }
             QXmlStreamAttributes cellAttributes = cell.attributes;
@@ -665,11 +691,13 @@ void TemplateWorkbook::insertRows(int at, int count) {
     std::map<int, Data::Row> moved;
     for (auto& [number, row] : d->rows) {
         const int target = number >= at ? number + count : number;
+        // A cell's own reference is written when the sheet is; only formulas follow each insertion.
         for (auto& [column, cell] : row.cells) {
-            if (!cell.changed && (target != number || !cell.formula.isEmpty()))
+            if (cell.formula.isEmpty())
+                continue;
+            if (!cell.changed)
                 cell.raw = shiftedCellElement(cell.raw, at, count);
-            if (!cell.formula.isEmpty())
-                cell.formula = shiftedReferences(cell.formula, at, count);
+            cell.formula = shiftedReferences(cell.formula, at, count);
         }
         if (target != number)
             setAttribute(row.attributes, QStringLiteral("r"), QString::number(target));
@@ -680,7 +708,10 @@ void TemplateWorkbook::insertRows(int at, int count) {
     d->beforeData = shiftedRangeAttributes(d->beforeData, at, count);
     d->afterData = shiftedRangeAttributes(d->afterData, at, count);
     d->sheetChanged = true;
-    if (d->drawingPart.isEmpty())
+    for (Data::PendingPicture& picture : d->pending)
+        if (picture.row >= at)
+            picture.row += count;
+    if (d->drawingPart.isEmpty() || !d->package.contains(d->drawingPart))
         return;
     // The drawing counts rows from 0; an anchor at or below the first inserted row moves, so a
     // picture that spans the place grows as it does in a spreadsheet program.
@@ -729,6 +760,9 @@ QList<TemplateWorkbook::Picture> TemplateWorkbook::pictures() const {
             found.last().height = int(reader.attributes().value("cy").toLongLong() / EmuPerPixel);
         }
     }
+    for (const Data::PendingPicture& picture : d->pending)
+        found.append(
+            {picture.row, picture.column, int(picture.cx / EmuPerPixel), int(picture.cy / EmuPerPixel)});
     return found;
 }
 
@@ -739,61 +773,98 @@ bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& pictu
     const QByteArray format = reader.format().toLower();
     const QSize size = reader.size();
     if ((format != "jpeg" && format != "jpg" && format != "png") || size.isEmpty() || width <= 0 || row < 1 ||
-        column < 1)
+        column < 1 || d->sheetPart.isEmpty())
         return false;
     const QString extension = format == "png" ? QStringLiteral("png") : QStringLiteral("jpeg");
-    const qint64 cx = qint64(width) * EmuPerPixel;
-    const qint64 cy = qint64(std::lround(double(width) * size.height() / size.width())) * EmuPerPixel;
-
-    const QString drawing = d->ensureDrawing();
-    const QString media = d->uniquePart(QStringLiteral("xl/media/image%1.") + extension);
-    d->package.write(media, picture);
+    Data::PendingPicture pending;
+    pending.row = row;
+    pending.column = column;
+    pending.cx = qint64(width) * EmuPerPixel;
+    pending.cy = qint64(std::lround(double(width) * size.height() / size.width())) * EmuPerPixel;
+    d->ensureDrawing();
+    do
+        pending.media = QStringLiteral("xl/media/image%1.").arg(++d->mediaNumber) + extension;
+    while (d->package.contains(pending.media));
+    d->package.write(pending.media, picture);
     d->addContentType(extension, QStringLiteral("image/") + extension, {});
-    const QString relationshipsPart = relationshipsPartOf(drawing);
-    QByteArray relationships = d->package.read(relationshipsPart);
-    const QString imageId =
-        addRelationship(relationships, ImageType, QStringLiteral("../media/") + QFileInfo(media).fileName());
-    d->package.write(relationshipsPart, relationships);
+    // The anchors go into the drawing when the workbook is saved: rows inserted meanwhile move them.
+    d->pending.append(pending);
+    return true;
+}
 
-    QString drawingXml = QString::fromUtf8(d->package.read(drawing));
+void TemplateWorkbook::Data::writePendingPictures() {
+    if (pending.isEmpty())
+        return;
+    const QString relationshipsPart = relationshipsPartOf(drawingPart);
+    QString relationships = QString::fromUtf8(package.read(relationshipsPart));
+    if (relationships.isEmpty())
+        relationships =
+            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
+                           "xmlns=\"%1\"></Relationships>")
+                .arg(RelationshipsNamespace);
+    QSet<QString> ids;
+    for (const Relationship& relationship : readRelationships(relationships.toUtf8()))
+        ids.insert(relationship.id);
+    QString drawingXml = QString::fromUtf8(package.read(drawingPart));
     int shapeId = 1;
-    static const QRegularExpression ids(QStringLiteral("\\sid=\"(\\d+)\""));
-    auto it = ids.globalMatch(drawingXml);
+    static const QRegularExpression shapeIds(QStringLiteral("\\sid=\"(\\d+)\""));
+    auto it = shapeIds.globalMatch(drawingXml);
     while (it.hasNext())
         shapeId = qMax(shapeId, it.next().captured(1).toInt() + 1);
-    // The anchor declares its own prefixes, whatever the drawing's root uses.
-    const QString anchor =
-        QStringLiteral(
-            "<xdr:oneCellAnchor "
-            "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-            "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"%1\">"
-            "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</xdr:row><xdr:rowOff>0</"
-            "xdr:rowOff>"
-            "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" "
-            "name=\"Picture %6\"/>"
-            "<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
-            "<a:blip r:embed=\"%7\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
-            "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom "
-            "prst=\"rect\"><a:avLst/>"
-            "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>")
-            .arg(OfficeRelationships)
-            .arg(column - 1)
-            .arg(row - 1)
-            .arg(cx)
-            .arg(cy)
-            .arg(shapeId)
-            .arg(imageId);
-    const qsizetype close = drawingXml.lastIndexOf(QStringLiteral("</"));
-    if (close < 0)
-        return false;
-    drawingXml.insert(close, anchor);
-    d->package.write(drawing, drawingXml.toUtf8());
-    return true;
+    QString elements, anchors;
+    int number = 1;
+    for (const PendingPicture& picture : pending) {
+        while (ids.contains(QStringLiteral("rId%1").arg(number)))
+            ++number;
+        const QString id = QStringLiteral("rId%1").arg(number);
+        ids.insert(id);
+        elements +=
+            QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"%3\"/>")
+                .arg(id, escaped(ImageType, true),
+                     escaped(QStringLiteral("../media/") + QFileInfo(picture.media).fileName(), true));
+        // The anchor declares its own prefixes, whatever the drawing's root uses.
+        anchors +=
+            QStringLiteral(
+                "<xdr:oneCellAnchor "
+                "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"%1\">"
+                "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</"
+                "xdr:row><xdr:rowOff>0</"
+                "xdr:rowOff>"
+                "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" "
+                "name=\"Picture %6\"/>"
+                "<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
+                "<a:blip "
+                "r:embed=\"%7\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
+                "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom "
+                "prst=\"rect\"><a:avLst/>"
+                "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>")
+                .arg(OfficeRelationships)
+                .arg(picture.column - 1)
+                .arg(picture.row - 1)
+                .arg(picture.cx)
+                .arg(picture.cy)
+                .arg(shapeId++)
+                .arg(id);
+    }
+    const qsizetype closeRelationships = relationships.lastIndexOf(QStringLiteral("</Relationships>"));
+    if (closeRelationships >= 0) {
+        relationships.insert(closeRelationships, elements);
+    } else {
+        // An empty element: <Relationships .../>.
+        const qsizetype selfClosing = relationships.lastIndexOf(QStringLiteral("/>"));
+        relationships.replace(selfClosing, 2, '>' + elements + QStringLiteral("</Relationships>"));
+    }
+    drawingXml.insert(drawingXml.lastIndexOf(QStringLiteral("</")), anchors);
+    package.write(relationshipsPart, relationships.toUtf8());
+    package.write(drawingPart, drawingXml.toUtf8());
+    pending.clear();
 }
 
 bool TemplateWorkbook::save() {
     if (d->sheetPart.isEmpty())
         return d->fail(QStringLiteral("no workbook is open"));
+    d->writePendingPictures();
     if (d->sheetChanged) {
         d->package.write(d->sheetPart, d->sheetXml().toUtf8());
         d->recalculateOnLoad();
