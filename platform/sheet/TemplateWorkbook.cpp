@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include "Launcher.h"
 #include "ZipPackage.h"
@@ -688,10 +689,8 @@ QString TemplateWorkbook::cellFormula(int row, int column) const {
 void TemplateWorkbook::insertRows(int at, int count) {
     if (at < 1 || count < 1 || d->sheetPart.isEmpty())
         return;
-    std::map<int, Data::Row> moved;
-    for (auto& [number, row] : d->rows) {
-        const int target = number >= at ? number + count : number;
-        // A cell's own reference is written when the sheet is; only formulas follow each insertion.
+    // A cell's own reference is written when the sheet is; only formulas follow each insertion.
+    for (auto& [number, row] : d->rows)
         for (auto& [column, cell] : row.cells) {
             if (cell.formula.isEmpty())
                 continue;
@@ -699,11 +698,17 @@ void TemplateWorkbook::insertRows(int at, int count) {
                 cell.raw = shiftedCellElement(cell.raw, at, count);
             cell.formula = shiftedReferences(cell.formula, at, count);
         }
-        if (target != number)
-            setAttribute(row.attributes, QStringLiteral("r"), QString::number(target));
-        moved.emplace(target, std::move(row));
+    // The rows from at on take their new numbers, the last first, so that no number is taken twice;
+    // the nodes move with their cells as they are.
+    std::vector<int> moving;
+    for (auto it = d->rows.lower_bound(at); it != d->rows.end(); ++it)
+        moving.push_back(it->first);
+    for (auto number = moving.rbegin(); number != moving.rend(); ++number) {
+        auto node = d->rows.extract(*number);
+        node.key() += count;
+        setAttribute(node.mapped().attributes, QStringLiteral("r"), QString::number(node.key()));
+        d->rows.insert(std::move(node));
     }
-    d->rows = std::move(moved);
     // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
     d->beforeData = shiftedRangeAttributes(d->beforeData, at, count);
     d->afterData = shiftedRangeAttributes(d->afterData, at, count);
