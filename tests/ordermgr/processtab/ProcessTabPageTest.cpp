@@ -12,6 +12,7 @@
 #include "TDataModule7.h"
 #include "processtab/ProcessTabPage.h"
 #include "settings/SettingsPage.h"
+#include "transfer/TransferPage.h"
 
 namespace {
 
@@ -353,8 +354,12 @@ TEST_F(ProcessTabPageTest, StaleWhileInTheBackground) {
     page->WMActivateApp();
     EXPECT_EQ(page->ComboBox1->property("Tag").toInt(), 0);
     EXPECT_EQ(rows().size(), 2);
+    // A transfer told to the transfer tab while this tab shows and the program is active.
+    TransferPage* transfer = TransferPage::install(*form);
     line("O1", "P3");
-    page->TransferListChanged(true);
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(form->isActiveWindow());
+    transfer->MoveTransferListRow("O7", true);
     EXPECT_EQ(rows().size(), 3);
 }
 
