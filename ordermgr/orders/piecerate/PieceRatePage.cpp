@@ -348,6 +348,8 @@ void PieceRatePage::Button35Click() {
 }
 
 void PieceRatePage::Button36Click() {
+    if (!data_.HasRight(Module, QStringLiteral("浏览")))
+        return;
     if (!ExportGridToFile(*DBGridEh2, this))
         ui::information(QStringLiteral("无数据"), {}, this);
 }
