@@ -43,8 +43,17 @@ protected:
                                  "values('JP1', :c, 'GP', 1, 'Pc', 1, :k)",
                                  {{"c", Codes[i]}, {"k", 5 * i + 1}});
         }
+        // A fourth line whose code has no picture: the default picture stands in.
+        ASSERT_TRUE(QDir().mkpath(home() + "打印模板"));
+        QImage grey(200, 150, QImage::Format_RGB32);
+        grey.fill(Qt::gray);
+        ASSERT_TRUE(picview::saveJpeg(grey, defaultPicture()));
+        form->data().SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, KUOZHAN6) "
+                             "values('JP1', 'JP-NOPICTURE-0004', 'GP', 1, 'Pc', 1, 16)");
         openEditor();
     }
+
+    QString defaultPicture() const { return home() + "打印模板/default.jpg"; }
 
     QString cacheFile(int line) const { return home() + "temp/" + Codes[line] + ".jpg"; }
 
@@ -77,7 +86,8 @@ protected:
         bool opened = false;
         whenModal([&](QWidget* modal) {
             auto* viewer = qobject_cast<QDialog*>(modal);
-            ASSERT_TRUE(viewer && viewer->objectName() == "TPictureView") << modal->objectName().toStdString();
+            ASSERT_TRUE(viewer && viewer->objectName() == "TPictureView")
+                << modal->objectName().toStdString();
             opened = true;
             step(viewer);
             if (viewer->isVisible())
@@ -143,6 +153,41 @@ TEST_F(PictureViewerJourneyTest, WriteSaveAndRepeatOverTheLines) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
+// A line whose code has no picture of its own shows the default picture: the viewer opens it with
+// nothing to save over, and a batch over the order passes over that line, so the default picture
+// every such code shares is never written on.
+TEST_F(PictureViewerJourneyTest, TheDefaultPictureIsNeverWrittenOn) {
+    QFile file(defaultPicture());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    for (int turn = 0; turn < 50 && linePicture(3).isNull(); ++turn)
+        settle();
+    ASSERT_FALSE(linePicture(3).isNull()) << "the default picture stands in";
+
+    openViewer(3, [&](QDialog* viewer) {
+        write(viewer, "x");
+        EXPECT_FALSE(viewer->findChild<QToolButton*>("SpeedButton4")->isEnabled());
+        EXPECT_FALSE(viewer->findChild<QAction*>("N3")->isEnabled());
+        EXPECT_FALSE(viewer->findChild<QAction*>("N6")->isEnabled());
+    });
+
+    responder.onMessage(QStringLiteral("您选择了覆盖原文件"), ui::Button::Yes);
+    openViewer(0, [&](QDialog* viewer) {
+        write(viewer, "y");
+        whenModal([&](QWidget* batch) {
+            EXPECT_EQ(batch->findChild<QLineEdit*>("Edit2")->text(), "4");
+            QTest::mouseClick(batch->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+            EXPECT_EQ(batch->findChild<QLabel*>("Label4")->text(), QStringLiteral("操作完成！"));
+            QTest::mouseClick(batch->findChild<QPushButton*>("Button2"), Qt::LeftButton);
+        });
+        QTest::mouseClick(viewer->findChild<QToolButton*>("SpeedButton2"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
 // Every tool button and menu entry of the viewer reaches its routine: a window, a box, a written
 // file or the closing of the viewer. None silently does nothing, and one this census does not
 // know fails it.
@@ -155,7 +200,9 @@ TEST_F(PictureViewerJourneyTest, ViewerCensus) {
     };
     const auto none = [](QDialog*) { return false; };
     const auto closed = [](QDialog* viewer) { return !viewer->isVisible(); };
-    const auto textBoxOpen = [](QDialog* viewer) { return viewer->findChild<QLineEdit*>("Edit1")->isVisible(); };
+    const auto textBoxOpen = [](QDialog* viewer) {
+        return viewer->findChild<QLineEdit*>("Edit1")->isVisible();
+    };
     const QString noText = QStringLiteral("请先在当前图片上添加文字");
     const QList<Entry> census{
         {"SpeedButton1", false, [] {}, textBoxOpen},
