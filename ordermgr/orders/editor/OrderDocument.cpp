@@ -275,7 +275,8 @@ bool OrderDocument::openWorkbook(sheet::TemplateWorkbook& workbook, const QStrin
     resultPath_ = folder + resultName(templatePath);
     if (workbook.open(templatePath, resultPath_))
         return true;
-    error_ = workbook.error();
+    // The copy is read in place of the template: the template is what the user has to mend.
+    error_ = QString(workbook.error()).replace(resultPath_, templatePath);
     // No half-made workbook stays behind.
     QFile::remove(resultPath_);
     return false;
@@ -488,8 +489,8 @@ void OrderDocument::fillProcessSheet(sheet::TemplateWorkbook& workbook, int line
                 std::optional<QString> value;
                 if (typed)
                     value = base == QStringLiteral("产品编号") ? std::optional<QString>(code)
-                            : lineValue(base, 0)              ? std::optional<QString>(QString())
-                                                              : std::nullopt;
+                            : lineValue(base, 0)               ? std::optional<QString>(QString())
+                                                               : std::nullopt;
                 else
                     value = lineValue(base, line);
                 if (!value)

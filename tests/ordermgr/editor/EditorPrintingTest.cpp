@@ -231,9 +231,9 @@ TEST_F(EditorWorkbookTest, OrderDocumentFromATemplate) {
     const struct {
         int row, column;
         QString text;
-    } cells[] = {{1, 1, "C1 / X1"},  {1, 2, "固定"},   {3, 1, "A"}, {3, 2, "2"},    {3, 3, "1.50"},
-                 {3, 4, "短描述"},   {3, 5, ""},       {5, 1, "B"}, {5, 2, "3"},    {5, 4, "这是一个很"},
-                 {6, 4, "长的描述文"}, {7, 4, "字"}, {7, 1, ""},  {11, 1, "合计"}};
+    } cells[] = {{1, 1, "C1 / X1"},    {1, 2, "固定"}, {3, 1, "A"}, {3, 2, "2"},    {3, 3, "1.50"},
+                 {3, 4, "短描述"},     {3, 5, ""},     {5, 1, "B"}, {5, 2, "3"},    {5, 4, "这是一个很"},
+                 {6, 4, "长的描述文"}, {7, 4, "字"},   {7, 1, ""},  {11, 1, "合计"}};
     for (const auto& cell : cells)
         EXPECT_EQ(workbook.cellText(cell.row, cell.column), cell.text)
             << sheet::TemplateWorkbook::columnName(cell.column).toStdString() << cell.row;
@@ -299,6 +299,34 @@ TEST_F(EditorWorkbookTest, ProcessSheetOfTheCurrentLine) {
         across += workbook.columnWidth(column);
     EXPECT_EQ(QList<int>({pictures[0].row, pictures[0].column, pictures[0].width}),
               QList<int>({4, 1, across}));
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A sheet that cannot be made says what failed and leaves no half-made workbook behind: a broken
+// template, and a process sheet whose placeholder table cannot be read.
+TEST_F(EditorWorkbookTest, AFailedSheetSaysWhatFailedAndLeavesNoWorkbook) {
+    addOrder("F1");
+    addLine("F1", "A", 2.5, 1, 1);
+    write("打印模板/excel/坏.xlsx", "no workbook");
+    makeTemplate("打印模板/自定义/流程单1.xlsx", {{{1, 1, "{材料明细}"}}});
+    TFOrm4* editor = open("F1");
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(gridOf(editor)->selectCell(2, 1));
+    responder.onMessage("坏.xlsx", ui::Button::Ok).once();
+    EditorPrintMenu::of(*editor)->printing().printExcel(AppFolder::findFile("打印模板/excel/坏.xlsx"));
+    responder.onMessage("list.txt", ui::Button::Ok).once();
+    trigger(editor, "N43");
+    int failures = 0;
+    for (const auto& shown : responder.shown())
+        failures += shown.request.caption == "错误";
+    EXPECT_EQ(failures, 2);
+    EXPECT_TRUE(recorder.documents().isEmpty());
+    EXPECT_TRUE(QDir(picturecache::folder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(editor->findChild<QLabel*>("Label3")->isHidden());
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
