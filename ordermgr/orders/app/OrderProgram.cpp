@@ -20,6 +20,7 @@
 #include "partsneed/PartsNeedPage.h"
 #include "processtab/ProcessTabPage.h"
 #include "piecerate/PieceRatePage.h"
+#include "prodmsg/ProductionMessagesPage.h"
 #include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
@@ -101,6 +102,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         SettingsPage::install(*main_);
         FinishedStorePage::install(*main_);
         PieceRatePage::install(*main_);
+        ProductionMessagesPage::install(*main_);
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));
@@ -159,6 +161,8 @@ void OrderProgram::createMessenger() {
         users->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (SettingsPage* settings = SettingsPage::of(*main_))
         settings->attachBus(*sender_);
+    if (ProductionMessagesPage* messages = ProductionMessagesPage::of(*main_))
+        messages->attachBus(messenger_->bus().dispatcher(), *sender_);
 }
 
 bool OrderProgram::registerMessenger() {

@@ -34,6 +34,7 @@
 #include "app/MainPages.h"
 #include "app/PersonalSettings.h"
 #include "process/TForm5.h"
+#include "prodmsg/TForm6.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -553,6 +554,10 @@ void TForm1::N7Click() {
 TForm5& TForm1::processWindow() {
     if (!form5_) {
         form5_ = new TForm5(data_, this);
+        form5_->openMessages = [this] {
+            TForm6::open(*this, QStringLiteral("当前工序：") + form5_->processName(), form5_->orderId(),
+                         form5_->processName(), form5_->productId());
+        };
         form5_->setProcessNames(
             orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
     }

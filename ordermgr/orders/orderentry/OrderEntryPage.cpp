@@ -30,6 +30,7 @@
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 #include "orderstatus/OrderStatusPage.h"
+#include "prodmsg/TForm6.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -529,10 +530,16 @@ void OrderEntryPage::StringGrid2DblClick(int column, int row) {
 }
 
 void OrderEntryPage::StringGrid2MouseDown(int column, int row) {
-    // The memo and production-message windows are not there yet.
-    if (column == 5 && (row == 6 || row == 7) && StringGrid2->currentColumn() == 5 &&
-        StringGrid2->currentRow() == row)
-        notBuilt();
+    if (column != 5 || (row != 6 && row != 7) || StringGrid2->currentColumn() != 5 ||
+        StringGrid2->currentRow() != row)
+        return;
+    if (row == 6) {
+        if (form_ && !sheet_->selectedOrder().isEmpty())
+            TForm6::open(*form_, QStringLiteral("生产消息查看器"), sheet_->selectedOrder(), QString(),
+                         QStringLiteral("来自订单"));
+    } else {
+        notBuilt(); // the memo window is not there yet
+    }
 }
 
 void OrderEntryPage::ListView1DblClick() {

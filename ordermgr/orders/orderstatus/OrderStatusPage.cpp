@@ -19,6 +19,7 @@
 #include "app/GridSort.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
+#include "prodmsg/TForm6.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -355,9 +356,9 @@ void OrderStatusPage::Button26Click() {
 }
 
 void OrderStatusPage::Button25Click() {
-    // The production-message manager is not there yet.
-    if (!currentOrder().isEmpty())
-        ui::notBuilt(this);
+    const QString order = currentOrder();
+    if (!order.isEmpty())
+        TForm6::open(main_, QStringLiteral("生产消息查看器"), order, QString(), QStringLiteral("来自主管"));
 }
 
 void OrderStatusPage::Button29Click() {

@@ -44,6 +44,9 @@ public:
     void SetCompletedList(const QString& list) { completedList_ = list; }
     void SetCurrentList(const QString& list) { currentList_ = list; }
     void SetSkippedList(const QString& list) { skippedList_ = list; }
+    const QString& orderId() const { return order_; }
+    const QString& productId() const { return product_; }
+    const QString& processName() const { return process_; }
 
     void setBus(BusSender* sender) { sender_ = sender; }
     // The window told of the steps; the parent when not set.

@@ -1,0 +1,71 @@
+// The tab 生产消息 over 100,000 messages: "显示全部消息" lists them all, newest first, against the
+// bare fetch of the same rows through platform/db.
+// Run: build/bench/bench_prodmsg (QT_QPA_PLATFORM=offscreen)
+#include <QListWidget>
+#include <cstdio>
+
+#include "../support/BenchRatio.h"
+#include "../support/OrdersBench.h"
+#include "Statement.h"
+#include "Transaction.h"
+#include "app/TForm1.h"
+#include "prodmsg/ProductionMessagesPage.h"
+
+using namespace ordermgr;
+
+namespace {
+
+constexpr int Messages = 100000;
+
+// Every row fetched as the client leaves it, nothing converted.
+long bareRows(TDataModule7& data) {
+    db::Statement statement(data.IBTransaction3,
+                            "select SCID,SCT,SCDDH,SCGX,SCCP,SCFHR,SCI from scinfo order by SCT desc, SCID desc");
+    statement.execute();
+    long rows = 0;
+    while (statement.fetchRaw())
+        ++rows;
+    statement.close();
+    data.IBTransaction3.commitRetaining();
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ordersbench::Program program(argc, argv);
+    TDataModule7& data = program.office.data;
+    std::printf("making %d production messages...\n", Messages);
+    std::fflush(stdout);
+    db::Statement::executeImmediate(
+        data.IBTransaction3,
+        QStringLiteral("execute block as declare i integer = 0; begin while (i < %1) do begin "
+                       "insert into scinfo(SCT, SCDDH, SCGX, SCCP, SCFHR, SCI) values("
+                       "dateadd(-:i second to current_timestamp), 'D' || lpad(mod(:i, 3000), 6, '0'), "
+                       "iif(mod(:i, 3) = 0, '电镀', ''), 'P' || mod(:i, 500), 'boss', "
+                       "'第' || :i || '条消息，请注意交货时间'); i = i + 1; end end")
+            .arg(Messages));
+    data.IBTransaction3.commitRetaining();
+    if (!data.AddUser("boss", "pw", QStringLiteral("生产消息;!!!!!!!!!!!!生产消息;!!")) ||
+        !data.CheckLogin("boss", "pw"))
+        qFatal("no user to log in");
+
+    std::unique_ptr<TForm1> form(TForm1::create(data, {}));
+    ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
+    form->PageShowEnabled = true;
+    page->TabSheet9Show();
+    const double ratio = benchratio::compare(
+        "显示全部消息 over 100,000 messages",
+        [&] {
+            page->Button22Click();
+            if (page->ListBox2->count() != Messages)
+                qFatal("the list holds %d lines", page->ListBox2->count());
+        },
+        [&] {
+            if (bareRows(data) != Messages)
+                qFatal("bare fetch failed");
+        },
+        0, 5);
+    std::printf("ratio %.2f\n", ratio);
+    return 0;
+}

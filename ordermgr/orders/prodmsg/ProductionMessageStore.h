@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace ordermgr {
+
+class TDataModule7;
+
+// One production message (a row of scinfo) with its key.
+struct ProductionMessage {
+    qint64 id = 0; // SCID; 0 for a line that came over the bus and is not matched yet
+    QDateTime time;
+    QString order;   // SCDDH
+    QString process; // SCGX, empty for the whole order
+    QString product; // SCCP: the line's product code or where the message came from
+    QString sender;  // SCFHR
+    QString text;    // SCI
+};
+
+// What the tab lists: the newest 100 or all, of every order or of one order or one product.
+struct ProductionMessageFilter {
+    bool all = false;
+    std::optional<QString> order;
+    std::optional<QString> product;
+};
+
+// A row of the message manager's grid.
+struct ManagerRow {
+    QDateTime time;
+    QString order, product, sender, shown;
+};
+
+// The production messages in scinfo: listed, added with the key and time the database gives,
+// deleted by key. Every value reaches the database bound.
+class ProductionMessageStore {
+public:
+    static constexpr int MaxTextBytes = 128;
+    static const QString TooLongText; // the manager's refusal of a text over 128 GBK bytes
+    static const QString TimeFormat;  // the time as the lines show it, to the second
+
+    // Markers in SCCP of messages that are not about a line.
+    static const QString FromOrder;    // "来自订单", the order header
+    static const QString FromManager;  // "来自主管", the status tab and 发送消息
+    static const QString FromMessages; // "来自生产消息", 发消息到订单
+
+    explicit ProductionMessageStore(TDataModule7& data);
+
+    static bool fits(const QString& text);
+
+    // The tab's line: with the two blanks before each part (a listed row), or without (a line
+    // added after sending, the payload of 2600).
+    static QString lineText(const ProductionMessage& message, bool blanks);
+    // The parts of a line without blanks as 2600 brings it; nullopt when it is none.
+    static std::optional<ProductionMessage> parseLine(const QString& line);
+
+    // Newest first.
+    QList<ProductionMessage> list(const ProductionMessageFilter& filter);
+    // The manager's rows: with a process, the messages of that process, then those of the order
+    // header and those of the managers; without one, every message of the order.
+    QList<ManagerRow> managerRows(const QString& order, const QString& process);
+
+    // Stores the message and gives it back with its key and stored time; throws db::Error.
+    ProductionMessage add(const QString& order, const QString& process, const QString& product,
+                          const QString& text);
+    // The key of the stored message a bus line shows (same order, product, process, sender,
+    // text, time to the second); 0 when there is none.
+    qint64 findKey(const ProductionMessage& message);
+    // Rows deleted (0: the message was gone already).
+    int removeOne(qint64 id);
+    int removeOlderThan30Days();
+    int removeAll();
+
+private:
+    int removeWhere(const QString& condition);
+
+    TDataModule7& data_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+#include "prodmsg/ProductionMessageStore.h"
+
+class QAbstractButton;
+class QListWidget;
+
+namespace ordermgr {
+
+class BusDispatcher;
+class BusSender;
+class TForm1;
+
+// The tab "生产消息" (TabSheet9, module 9): the production messages of all orders in ListBox2,
+// newest first, the newest 100 or all, those of the selected line's order or product; a message
+// sent to an order; deletion of one message, of those older than 30 days or of all (生产消息 管理).
+// Each line keeps the message it shows, so the commands work on its stored order, product and key.
+class ProductionMessagesPage : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Module = 9;
+    static const QString RightModule; // "生产消息"
+    static const QString NoRightText;
+
+    static ProductionMessagesPage* install(TForm1& form);
+    static ProductionMessagesPage* of(const TForm1& form);
+
+    ProductionMessagesPage(TForm1& form, QWidget* parent = nullptr);
+    ~ProductionMessagesPage() override;
+
+    // Receives 2600 and 2601 while the tab is shown, and tells the others of what is added here
+    // and deleted.
+    void attachBus(BusDispatcher& dispatcher, BusSender& sender);
+
+    void TabSheet9Show();
+    void LoadProductionMessages(const ProductionMessageFilter& filter = {});
+
+    // A message the manager stored: its line on top, and 2600 to the others.
+    void messageAdded(const ProductionMessage& message);
+    // 2600 of another copy: its line on top.
+    void messageReceived(const QString& line);
+
+    void Button22Click(); // 显示全部消息
+    void Button49Click(); // 仅当前订单
+    void Button50Click(); // 仅当前产品
+    void Button21Click(); // 发送消息
+    void Button56Click(); // 发消息到订单
+    void Button16Click(); // 删除一条
+    void Button15Click(); // 删除30天以前
+    void Button23Click(); // 删除全部
+
+    QListWidget* ListBox2 = nullptr;
+
+private:
+    void insertLine(const QString& text, const ProductionMessage& message);
+    // The message of the selected line; null without one.
+    const ProductionMessage* selected() const;
+    bool mayDelete();
+    void told();
+
+    TForm1& main_;
+    ProductionMessageStore store_;
+    BusSender* sender_ = nullptr;
+    QList<ProductionMessage> lines_; // by row of ListBox2
+    QAbstractButton* Button22 = nullptr;
+    QAbstractButton* Button49 = nullptr;
+    QAbstractButton* Button50 = nullptr;
+    QAbstractButton* Button21 = nullptr;
+    QAbstractButton* Button56 = nullptr;
+    QAbstractButton* Button16 = nullptr;
+    QAbstractButton* Button15 = nullptr;
+    QAbstractButton* Button23 = nullptr;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,63 @@
+#include "JourneyFixture.h"
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "prodmsg/TForm6.h"
+
+namespace {
+
+// The administrator opens an order's messages with "消息" on the tab 订单状态, adds one in the
+// message manager, finds it on the tab 生产消息 and deletes it there.
+TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
+    data.IBTransaction3.commitRetaining();
+
+    clickTab(TForm1::OrderStatusPage);
+    clickButton(form->TabSheet4, "Button7");
+    auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
+    ASSERT_EQ(grid->cell(1, 1), "C1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->cellModel()->indexOf(1, 1)).center());
+    settle();
+    QString title, row;
+    whenModal([&](QWidget* modal) {
+        auto* manager = qobject_cast<TForm6*>(modal);
+        ASSERT_TRUE(manager);
+        title = manager->windowTitle();
+        manager->Memo2->setFocus();
+        manager->Memo2->insertPlainText("明天发货");
+        clickButton(manager, "SpeedButton2");
+        row = manager->StringGrid1->cell(1, 1) + '|' + manager->StringGrid1->cell(2, 1) + '|' +
+              manager->StringGrid1->cell(4, 1);
+        manager->close();
+    });
+    clickButton(form->TabSheet4, "Button25");
+    EXPECT_EQ(title, "生产消息查看器");
+    EXPECT_EQ(row, "C1|来自主管|明天发货");
+    EXPECT_EQ(stored("select count(*) from scinfo where scddh = 'C1' and sccp = '来自主管' and sci = '明天发货'")
+                  .toInt(),
+              1);
+
+    clickTab(TForm1::ProductionMessagesPage);
+    EXPECT_EQ(form->FCurrentModule, 9);
+    auto* list = form->TabSheet9->findChild<QListWidget*>("ListBox2");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().endsWith("订单号：C1  产品编号：来自主管  工序：  发送：" + login.name +
+                                                "  消息：明天发货"))
+        << list->item(0)->text().toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    settle();
+    clickButton(form->TabSheet9, "Button16");
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(stored("select count(*) from scinfo").toInt(), 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include <QEventLoop>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "../LoopbackCopies.h"
+#include "Responder.h"
+#include "TForm12.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
+#include "prodmsg/ProductionMessagesPage.h"
+#include "prodmsg/TForm6.h"
+
+using namespace ordermgr;
+
+// Two copies of the order program on loopback over one database: this test program is the
+// administrator's copy at 127.0.0.2; the same test program started again runs the worker's copy
+// at 127.0.0.3 (SecondCopy below) showing the tab 生产消息, which reports its list and the lines of
+// its private pane on its standard output each time they change.
+
+namespace {
+
+const char* const SecondCopyVariable = "OMRANE_SECOND_MESSAGES_OF";
+
+// The worker's copy: logs in, shows 生产消息, reports "ready", then "list " and the lines of
+// ListBox2 (joined by "|") and "pane " and the private pane's last line whenever they change.
+TEST(SecondCopy, ShowsProductionMessages) {
+    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
+    if (parentHome.isEmpty())
+        GTEST_SKIP() << "started only by the administrator's copy";
+    QTemporaryDir home;
+    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
+
+    ui::Responder responder;
+    responder.onMessage("", ui::Button::Ok);
+    OrderProgram program;
+    QEventLoop loop;
+    program.setQuit([&] { loop.quit(); });
+    typeLogin(program.loginWindow(), "worker", "pw");
+    TForm1* form = program.mainWindow();
+    ASSERT_TRUE(form);
+    form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
+    form->RefreshActivePage();
+    ProductionMessagesPage* page = ProductionMessagesPage::of(*form);
+    ASSERT_TRUE(page);
+    auto* pane = program.messenger()->findChild<QTextEdit*>("RichEdit2");
+    ASSERT_TRUE(pane);
+    reportLine("ready");
+
+    QString lastList = QStringLiteral("<nothing yet>"), lastPane = pane->toPlainText();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QStringList lines;
+        for (int row = 0; row < page->ListBox2->count(); ++row)
+            lines << page->ListBox2->item(row)->text();
+        if (lines.join('|') != lastList)
+            reportLine("list " + lines.join('|'));
+        lastList = lines.join('|');
+        const QString now = pane->toPlainText();
+        if (now != lastPane)
+            reportLine("pane " + now.trimmed().split('\n').last());
+        lastPane = now;
+    });
+    watch.start(20);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+class MessagesLoopbackTest : public LoopbackCopiesTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsProductionMessages"));
+        ASSERT_EQ(secondOut.waitLine("list").trimmed(), "list");
+
+        program.setQuit([] {});
+        typeLogin(program.loginWindow(), "boss", "pw");
+        form = program.mainWindow();
+        ASSERT_TRUE(form);
+        program.messenger()->hide();
+        form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
+        form->RefreshActivePage();
+        page = ProductionMessagesPage::of(*form);
+        ASSERT_TRUE(page);
+    }
+
+    ui::Responder responder;
+    OrderProgram program;
+    TForm1* form = nullptr;
+    ProductionMessagesPage* page = nullptr;
+};
+
+// A message added in the administrator's manager reaches the worker's private pane and list; a
+// delete here makes the worker's copy list the messages again.
+TEST_F(MessagesLoopbackTest, AddedAndDeletedMessagesReachTheOtherCopy) {
+    TForm6& manager = TForm6::of(*form);
+    manager.SetOrderId("W1");
+    manager.SetProcessName("电镀");
+    manager.SetProductId("P1");
+    manager.FormShow();
+    manager.Memo2->setPlainText("颜色偏暗");
+    manager.SpeedButton2Click();
+    ASSERT_EQ(page->ListBox2->count(), 1);
+    const QString line = page->ListBox2->item(0)->text();
+    ASSERT_TRUE(line.endsWith("订单号：W1产品编号：P1工序：电镀发送：boss消息：颜色偏暗")) << line.toStdString();
+
+    // The pane puts the time of arrival before the text.
+    const QString pane = secondOut.waitLine("pane ");
+    EXPECT_TRUE(pane.endsWith(" 生产消息：" + line)) << pane.toStdString();
+    EXPECT_EQ(secondOut.waitLine("list "), "list " + line);
+
+    office.o.exec("insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values('W2','','来自主管','boss','其他')");
+    responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
+    page->ListBox2->setCurrentRow(0);
+    page->Button16Click();
+    const QString reloaded = secondOut.waitLine("list");
+    EXPECT_TRUE(reloaded.contains("订单号：W2  ")) << reloaded.toStdString();
+    EXPECT_FALSE(reloaded.contains("W1"));
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+#include <QApplication>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include "../app/MainWindowFixture.h"
+#include "BusCodes.h"
+#include "BusDispatcher.h"
+#include "BusText.h"
+#include "StringGrid.h"
+#include "UserRights.h"
+#include "prodmsg/ProductionMessageStore.h"
+#include "prodmsg/ProductionMessagesPage.h"
+#include "prodmsg/TForm6.h"
+
+namespace {
+
+using Store = ProductionMessageStore;
+
+// The tab 生产消息 in the main window over a test office, shown as the active page, and the
+// message manager of that window; the user has 浏览 on 生产消息 and, unless told, 管理.
+class ProductionMessagesTest : public MainWindowTest {
+protected:
+    ProductionMessagesPage* page = nullptr;
+    QListWidget* list = nullptr;
+
+    void openAs(const QString& user, bool manage = true) {
+        const QStringList modules{QStringLiteral("生产消息")};
+        messenger.reset();
+        form.reset();
+        logIn(user, modules, manage ? modules : QStringList());
+        makeWindow();
+        page = ProductionMessagesPage::install(*form);
+        attachBus();
+        page->attachBus(messenger->bus().dispatcher(), *sender);
+        list = page->ListBox2;
+        form->show();
+        form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
+        form->RefreshActivePage();
+        settle();
+        messenger->hide();
+    }
+
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(openAs("clerk"));
+    }
+
+    void TearDown() override {
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << "a box nobody expected";
+        MainWindowTest::TearDown();
+    }
+
+    // A message stored as the other programs store it (no key, no time), or with the time given.
+    void store(const QString& order, const QString& process, const QString& product, const QString& text,
+               const QDateTime& time = {}) {
+        QVariantMap params{{"ddh", order}, {"gx", process}, {"cp", product}, {"i", text}};
+        if (time.isValid()) {
+            params.insert("t", time);
+            office.exec("insert into scinfo(SCT,SCDDH,SCGX,SCCP,SCFHR,SCI) values(:t,:ddh,:gx,:cp,'u',:i)",
+                        params);
+        } else {
+            office.exec("insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values(:ddh,:gx,:cp,'u',:i)", params);
+        }
+    }
+    int stored(const QString& condition = "1=1", const QVariantMap& params = {}) {
+        return office.value("select count(*) from scinfo where " + condition, params).toInt();
+    }
+
+    // The manager as an opener leaves it, shown without its modal loop.
+    TForm6& manager(const QString& order, const QString& process, const QString& product) {
+        TForm6& form6 = TForm6::of(*form);
+        form6.SetOrderId(order);
+        form6.SetProcessName(process);
+        form6.SetProductId(product);
+        form6.FormShow();
+        return form6;
+    }
+    // The manager's rows below the titles: "order|product|sender|message".
+    static QStringList rowsOf(const TForm6& form6) {
+        QStringList rows;
+        for (int row = 1; row < form6.StringGrid1->rowCount(); ++row)
+            if (!form6.StringGrid1->cell(0, row).isEmpty())
+                rows << QStringList{form6.StringGrid1->cell(1, row), form6.StringGrid1->cell(2, row),
+                                    form6.StringGrid1->cell(3, row), form6.StringGrid1->cell(4, row)}
+                            .join('|');
+        return rows;
+    }
+    void add(TForm6& form6, const QString& text) {
+        form6.Memo2->setPlainText(text);
+        form6.SpeedButton2Click();
+    }
+
+    QStringList lines() const {
+        QStringList texts;
+        for (int row = 0; row < list->count(); ++row)
+            texts << list->item(row)->text();
+        return texts;
+    }
+    void select(int row) {
+        list->setCurrentRow(row);
+        settle();
+    }
+    int shownCount(const QString& text) const {
+        int count = 0;
+        for (const auto& shown : responder.shown())
+            count += shown.request.text == text ? 1 : 0;
+        return count;
+    }
+    QStringList sent(int code) const {
+        const QString start = "* " + FormatMessageCode(code);
+        QStringList texts;
+        for (const QString& text : transport.sent)
+            if (text.startsWith(start))
+                texts << text.mid(start.size());
+        return texts;
+    }
+};
+
+// A message added for 电镀 shows in the order's manager with its process and in the process view
+// with its product; messages of the order header and the managers show in every process view.
+TEST_F(ProductionMessagesTest, ManagerViewsOfOrderAndProcess) {
+    TForm6& plating = manager("W1", "电镀", "P1");
+    add(plating, "颜色偏暗");
+    EXPECT_TRUE(plating.Memo2->toPlainText().isEmpty());
+    EXPECT_EQ(rowsOf(plating), QStringList{"W1|P1|clerk|颜色偏暗"});
+    EXPECT_EQ(stored("SCDDH='W1' and SCGX='电镀' and SCCP='P1' and SCFHR='clerk' and SCI='颜色偏暗'"), 1);
+
+    // The line on the tab and on the bus carries the stored time.
+    const QDateTime time = office.value("select SCT from scinfo").toDateTime();
+    const QString line = time.toString("yyyy-MM-dd hh:mm:ss") +
+                         "订单号：W1产品编号：P1工序：电镀发送：clerk消息：颜色偏暗";
+    EXPECT_EQ(lines().value(0), line);
+    EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGE), QStringList{line});
+
+    TForm6& header = manager("W1", "", Store::FromOrder);
+    add(header, "客户催货");
+    store("W1", "", Store::FromManager, "加急");
+    store("W2", "电镀", "P1", "别的订单");
+    EXPECT_EQ(rowsOf(manager("W1", "", Store::FromOrder)),
+              (QStringList{"W1|P1|clerk|工序：电镀 颜色偏暗", "W1|来自订单|clerk|工序： 客户催货",
+                           "W1|来自主管|u|工序： 加急"}));
+    for (const QString& process : {"电镀", "抛光"}) {
+        const QStringList rows = rowsOf(manager("W1", process, "P1"));
+        EXPECT_TRUE(rows.contains("W1|来自订单|clerk|来自订单：客户催货")) << process.toStdString();
+        EXPECT_TRUE(rows.contains("W1|来自主管|u|来自主管：加急")) << process.toStdString();
+        EXPECT_EQ(rows.contains("W1|P1|clerk|颜色偏暗"), process == "电镀");
+    }
+}
+
+// Of 150 messages the tab lists the newest 100, newest first, until 显示全部消息 lists all.
+TEST_F(ProductionMessagesTest, NewestHundredUntilAllAreAsked) {
+    const QDateTime start = QDateTime::currentDateTime().addDays(-1);
+    for (int index = 0; index < 150; ++index)
+        store(QString("O%1").arg(index), "", "P", "m", start.addSecs(index * 60));
+    page->LoadProductionMessages();
+    ASSERT_EQ(list->count(), 100);
+    EXPECT_TRUE(lines().first().contains("订单号：O149  ")) << lines().first().toStdString();
+    EXPECT_TRUE(lines().last().contains("订单号：O50  "));
+    page->Button22Click();
+    ASSERT_EQ(list->count(), 150);
+    EXPECT_TRUE(lines().last().contains("订单号：O0  "));
+}
+
+// The filters and 发消息到订单 use the line's stored order and product; texts with quotes are
+// stored as typed; a text over 128 GBK bytes is refused in both places and nothing is stored.
+TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
+    const QDateTime now = QDateTime::currentDateTime();
+    store("O'1", "", "P'1", "a", now.addSecs(-30));
+    store("O'1", "", "P2", "b", now.addSecs(-20));
+    store("O2", "", "P'1", "c", now.addSecs(-10));
+    page->LoadProductionMessages();
+    ASSERT_EQ(list->count(), 3);
+    select(2); // O'1 / P'1
+    page->Button49Click();
+    EXPECT_EQ(list->count(), 2);
+    select(list->count() - 1);
+    page->Button50Click();
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(lines().first().contains("订单号：O2  "));
+
+    const QString tooLong = QString(QChar(0x4E2D)).repeated(65);
+    responder.onMessage(Store::TooLongText, ui::Button::Ok);
+    select(0);
+    responder.onInput("输入内容", tooLong).once();
+    page->Button56Click();
+    TForm6& form6 = manager("O2", "", Store::FromManager);
+    form6.Memo2->setPlainText(tooLong);
+    EXPECT_EQ(form6.Memo2->toPlainText(), tooLong.left(64)) << "the input holds 128 bytes";
+    form6.Memo2->blockSignals(true);
+    form6.Memo2->setPlainText(tooLong);
+    form6.Memo2->blockSignals(false);
+    form6.SpeedButton2Click();
+    EXPECT_EQ(shownCount(Store::TooLongText), 2);
+    EXPECT_EQ(stored(), 3);
+    EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGE).isEmpty());
+
+    responder.onInput("输入内容", "it's 'done'");
+    select(0);
+    page->Button56Click();
+    EXPECT_EQ(stored("SCDDH='O2' and SCCP='来自生产消息' and SCI=:i", {{"i", "it's 'done'"}}), 1);
+    EXPECT_EQ(lines().first(), "消息已发送到订单O2 内容：it's 'done'");
+    EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGE).isEmpty());
+
+    list->clearSelection();
+    list->setCurrentRow(-1);
+    responder.onMessage("请先选择一个订单", ui::Button::Ok);
+    page->Button56Click();
+    EXPECT_TRUE(responder.wasShown("请先选择一个订单"));
+}
+
+// 删除一条 deletes the line's message by its key: of two messages stored in one second the other
+// stays; a message gone already is said so and 2601 goes out only after a delete that happened.
+// A line that came over the bus is found by its parts.
+TEST_F(ProductionMessagesTest, DeleteOneByKey) {
+    const QDateTime second = QDateTime(QDate::currentDate(), QTime(8, 0, 0));
+    store("W1", "", "P1", "first", second.addMSecs(100));
+    store("W1", "", "P1", "second", second.addMSecs(100));
+    page->LoadProductionMessages();
+    ASSERT_EQ(list->count(), 2);
+    const QString kept = list->item(1)->text();
+    responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
+    select(0);
+    page->Button16Click();
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(lines(), QStringList{kept});
+    EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED), QStringList{"clerk"});
+
+    office.exec("delete from scinfo");
+    responder.onMessage("已经不存在", ui::Button::Ok);
+    select(0);
+    page->Button16Click();
+    EXPECT_TRUE(responder.wasShown("这条生产消息已经不存在。"));
+    EXPECT_TRUE(lines().isEmpty());
+    EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 1);
+
+    // Another copy's line: two messages of that second, the line names one of them.
+    store("W3", "电镀", "P3", "other", second.addMSecs(200));
+    store("W3", "电镀", "P3", "mine", second.addMSecs(700));
+    page->messageReceived(second.toString("yyyy-MM-dd hh:mm:ss") +
+                          "订单号：W3产品编号：P3工序：电镀发送：u消息：mine");
+    select(0);
+    page->Button16Click();
+    EXPECT_EQ(office.value("select list(SCI) from scinfo").toString(), "other");
+    EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 2);
+}
+
+// 删除30天以前 keeps the last 30 days; 删除全部 empties the table.
+TEST_F(ProductionMessagesTest, DeleteOldAndAll) {
+    const QDate today = QDate::currentDate();
+    store("A", "", "P", "old", QDateTime(today.addDays(-31), QTime(23, 0)));
+    store("B", "", "P", "day 30", QDateTime(today.addDays(-30), QTime(0, 0, 1)));
+    store("C", "", "P", "now", QDateTime::currentDateTime());
+    responder.onMessage("是否删除30天前的生产消息？", ui::Button::Yes).onMessage("是否删除全部生产消息？", ui::Button::Yes);
+    page->Button15Click();
+    EXPECT_EQ(office.value("select list(SCI, ';') from (select SCI from scinfo order by SCT)").toString(),
+              "day 30;now");
+    EXPECT_EQ(list->count(), 2);
+    page->Button23Click();
+    EXPECT_EQ(stored(), 0);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 2);
+}
+
+// Without 管理 on 生产消息 no delete runs.
+TEST_F(ProductionMessagesTest, DeletingNeedsTheManageRight) {
+    ASSERT_NO_FATAL_FAILURE(openAs("viewer", false));
+    store("A", "", "P", "x", QDateTime::currentDateTime().addDays(-60));
+    page->LoadProductionMessages();
+    select(0);
+    responder.onMessage(ProductionMessagesPage::NoRightText, ui::Button::Ok);
+    page->Button16Click();
+    page->Button15Click();
+    page->Button23Click();
+    EXPECT_EQ(shownCount(ProductionMessagesPage::NoRightText), 3);
+    EXPECT_EQ(stored(), 1);
+    EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGES_DELETED).isEmpty());
+}
+
+// 2600 of another copy goes on top of the list while the tab shows; 2601 reloads it.
+TEST_F(ProductionMessagesTest, BusReceivers) {
+    BusDispatcher& dispatcher = messenger->bus().dispatcher();
+    const QString line = "2026-01-02 03:04:05订单号：W9产品编号：P9工序：电镀发送：u消息：hi";
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_PRODUCTION_MESSAGE, line, "127.0.0.9"}));
+    EXPECT_EQ(lines().value(0), line);
+    EXPECT_TRUE(messenger->findChild<QTextEdit*>("RichEdit2")->toPlainText().contains("生产消息：" + line));
+    store("W8", "", "P", "fresh");
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_PRODUCTION_MESSAGES_DELETED, "u", "127.0.0.9"}));
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(lines().first().contains("订单号：W8  "));
+
+    form->SetCurrentModule(4);
+    EXPECT_FALSE(dispatcher.DispatchBusEvent({BUS_PRODUCTION_MESSAGE, line, "127.0.0.9"}));
+    EXPECT_EQ(list->count(), 1);
+}
+
+} // namespace
