@@ -28,6 +28,12 @@ public:
     virtual int fileTransferPort() const { return SystemSettings().TcpFilePort; }
     virtual bool closeAfterFileSendSetting() const { return true; }
     virtual void setCloseAfterFileSendSetting(bool close) { (void)close; }
+
+    // Whether a text is the logged-in user's login password (asked before the chat logs are shown).
+    virtual bool verifyUserPassword(const QString& password) {
+        (void)password;
+        return false;
+    }
 };
 
 } // namespace ordermgr

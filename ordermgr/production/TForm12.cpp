@@ -19,6 +19,11 @@
 #include "WorkstationSettings.h"
 #include "RichMessagePane.h"
 #include "TForm14.h"
+#include "BusHost.h"
+#include "ChatLog.h"
+#include "InputTextDialog.h"
+#include "RtfDocument.h"
+#include "TForm18.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 
@@ -63,7 +68,7 @@ QString FileNameOfPath(const QString& path) {
 
 TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator, QWidget* parent)
     : QWidget(parent, Qt::Window), online_(std::make_unique<OnlineList>()), sender_(sender),
-      receiver_(new FileReceiver(this)) {
+      receiver_(new FileReceiver(this)), busHost_(host) {
     setObjectName(QStringLiteral("TForm12"));
     setWindowTitle(QStringLiteral("通讯"));
     bus_ = std::make_unique<MessengerBus>(host, *this, *online_, sender, authenticator);
@@ -104,6 +109,9 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
     Button1->setToolTip(QStringLiteral("按 回车(ENTER) 键发送消息"));
     Button2 = new QPushButton(QStringLiteral("传文件…"), GroupBox1);
     Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("…"), GroupBox1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setToolTip(QStringLiteral("查看聊天记录"));
     CheckBox1 = new QCheckBox(QStringLiteral("窗口总在最前"), GroupBox1);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     CheckBox2 = new QCheckBox(QStringLiteral("消息提示"), GroupBox1);
@@ -120,6 +128,7 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
     input->addWidget(Edit1, 1);
     input->addWidget(Button1);
     input->addWidget(Button2);
+    input->addWidget(Button3);
     auto* group = new QVBoxLayout(GroupBox1);
     group->addLayout(labels);
     group->addLayout(input);
@@ -145,6 +154,7 @@ TForm12::TForm12(BusHost& host, BusSender& sender, AdminAuthenticator& authentic
     connect(online_.get(), &OnlineList::selectedChanged, this, &TForm12::onlineSelectionChanged);
     connect(Button1, &QPushButton::clicked, this, &TForm12::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm12::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm12::Button3Click);
     connect(Edit1, &QLineEdit::returnPressed, this, &TForm12::Button1Click);
     connect(CheckBox1, &QCheckBox::clicked, this, &TForm12::CheckBox1Click);
     connect(CheckBox2, &QCheckBox::clicked, this, &TForm12::CheckBox2Click);
@@ -204,11 +214,12 @@ void TForm12::buildPopupMenu() {
     connect(addItem("N2", QStringLiteral("改变私人聊天背景色")), &QAction::triggered, this,
             [this] { chooseBackground(RichEdit2, QStringLiteral("改变私人聊天背景色")); });
     PopupMenu1->addSeparator();
-    // The chat log keeps the lines of a pane before it is cleared once it exists.
-    connect(addItem("N4", QStringLiteral("清空公共聊天内容")), &QAction::triggered, RichEdit1,
-            &QTextEdit::clear);
-    connect(addItem("N5", QStringLiteral("清空私人聊天内容")), &QAction::triggered, RichEdit2,
-            &QTextEdit::clear);
+    // The lines of a pane go to its chat log before it is cleared.
+    connect(addItem("N4", QStringLiteral("清空公共聊天内容")), &QAction::triggered, this, &TForm12::N4Click);
+    connect(addItem("N5", QStringLiteral("清空私人聊天内容")), &QAction::triggered, this, &TForm12::N5Click);
+    PopupMenu1->addSeparator();
+    connect(addItem("N7", QStringLiteral("另存公共聊天记录")), &QAction::triggered, this, &TForm12::N7Click);
+    connect(addItem("N8", QStringLiteral("另存私人聊天记录")), &QAction::triggered, this, &TForm12::N8Click);
     PopupMenu1->addSeparator();
     connect(addItem("N17", QStringLiteral("恢复默认字体")), &QAction::triggered, this, &TForm12::N17Click);
     PopupMenu1->addSeparator();
@@ -262,6 +273,78 @@ void TForm12::PopupMenu1Popup() {
     N12->setText(QStringLiteral("踢出") + name);
     N14->setText(QStringLiteral("允许") + name + QStringLiteral("公共发言"));
     N15->setText(QStringLiteral("允许") + name + QStringLiteral("私人发言"));
+}
+
+// --- Chat logs ---
+
+RichMessagePane* TForm12::chatPane(int pane) const {
+    return pane == int(ChatPane::Public) ? RichEdit1 : RichEdit2;
+}
+
+bool TForm12::WriteChatLog(int pane) {
+    const ChatLog log(AppFolder::path(), busHost_.currentUserId(), ChatLogKey(WorkstationSettings()));
+    QString error;
+    if (log.append(pane == int(ChatPane::Public) ? ChatPane::Public : ChatPane::Private,
+                   PaneLines(*chatPane(pane)->document()), &error))
+        return true;
+    ui::error(QStringLiteral("聊天记录写入失败：") + error, QStringLiteral("错误"), this);
+    return false;
+}
+
+void TForm12::clearPane(int pane) {
+    if (WriteChatLog(pane))
+        chatPane(pane)->clear();
+}
+
+void TForm12::SaveAndClearChat() {
+    clearPane(int(ChatPane::Public));
+    clearPane(int(ChatPane::Private));
+}
+
+void TForm12::N4Click() {
+    clearPane(int(ChatPane::Public));
+}
+
+void TForm12::N5Click() {
+    clearPane(int(ChatPane::Private));
+}
+
+void TForm12::N7Click() {
+    savePaneAsRtf(int(ChatPane::Public));
+}
+
+void TForm12::N8Click() {
+    savePaneAsRtf(int(ChatPane::Private));
+}
+
+void TForm12::savePaneAsRtf(int pane) {
+    const QString folder = AppFolder::path();
+    const QString offered = folder + QStringLiteral("chat/") + ChatFileStamp(folder) + QStringLiteral(".rtf");
+    const QString name = ui::saveFileName(pane == int(ChatPane::Public) ? QStringLiteral("另存公共聊天记录")
+                                                                         : QStringLiteral("另存私人聊天记录"),
+                                          QStringLiteral("RTF文件(*.rtf)|*.rtf"), offered, nullptr, this);
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!report::RtfDocument::write(*chatPane(pane)->document(), name, &error))
+        ui::error(QStringLiteral("保存失败：") + name + QStringLiteral("：") + error, QStringLiteral("错误"), this);
+}
+
+void TForm12::Button3Click() {
+    const auto password = ui::InputTextDialog(QStringLiteral("密码"), QStringLiteral("请输入登陆密码：    "), {},
+                                              true, this);
+    if (!password || password->isEmpty())
+        return;
+    if (!host_ || !host_->verifyUserPassword(*password)) {
+        ui::error(QStringLiteral("密码错误，您不能查看该聊天记录"), QStringLiteral("密码错误"), this);
+        return;
+    }
+    if (!viewer_)
+        viewer_ = std::make_unique<TForm18>(AppFolder::path(), ChatLogKey(WorkstationSettings()));
+    viewer_->SetLogOwner(busHost_.currentUserId());
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
 }
 
 // --- Showing ---

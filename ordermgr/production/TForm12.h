@@ -37,6 +37,7 @@ class OwnerModality;
 class ProductCodeSearch;
 class RichMessagePane;
 class TForm14;
+class TForm18;
 
 // The messenger window "通讯", a top-level window of its own: the public pane RichEdit1, the
 // private pane RichEdit2, the online list ListBox1, and the group GroupBox1 with the chat-target
@@ -91,6 +92,24 @@ public:
     // The picker, once Label3 made it.
     TForm14* picker() const;
 
+    // --- Chat logs ---
+
+    // Appends the pane's non-empty lines (1 the public pane, 0 the private one) to the user's log;
+    // false (with an error box) when the log cannot be written.
+    bool WriteChatLog(int pane);
+    // Writes each pane that has lines to its log, then clears the panes; a pane whose log cannot
+    // be written is kept. Called on a new login, on exit and when the main window closes.
+    void SaveAndClearChat();
+    // 清空公共聊天内容 / 清空私人聊天内容: the pane to its log, then cleared.
+    void N4Click();
+    void N5Click();
+    // 另存公共聊天记录 / 另存私人聊天记录: the pane as an RTF file.
+    void N7Click();
+    void N8Click();
+    // "…": the login password again, then the log viewer.
+    void Button3Click();
+    TForm18* logViewer() const { return viewer_.get(); }
+
     // --- File transfer ---
 
     // "传文件…": a sending window for the selected user.
@@ -127,6 +146,9 @@ private:
     void fileOffered(const BusEvent& event);
     void fileOfferAnswered(const BusEvent& event, int reply);
     void fileReceived(const QString& path);
+    RichMessagePane* chatPane(int pane) const;
+    void clearPane(int pane);
+    void savePaneAsRtf(int pane);
 
     std::unique_ptr<OnlineList> online_;
     std::unique_ptr<MessengerBus> bus_;
@@ -145,6 +167,7 @@ private:
     QLineEdit* Edit1;
     QPushButton* Button1;
     QPushButton* Button2;
+    QPushButton* Button3;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
     QMenu* PopupMenu1;
@@ -161,6 +184,9 @@ private:
     BusSender& sender_;
     FileOfferBook fileOffers_;
     FileReceiver* receiver_;
+    std::unique_ptr<TForm18> viewer_;
+    // The logged-in user, whose chat logs the panes are written to.
+    BusHost& busHost_;
 };
 
 } // namespace ordermgr

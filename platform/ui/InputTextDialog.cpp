@@ -37,8 +37,11 @@ BoxAnswer showInputTextDialog(const BoxRequest& request, QWidget* parent) {
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName("Edit");
     edit->setMaxLength(request.maxLength > 0 ? request.maxLength : InputTextLimit);
-    if (request.kind == BoxKind::PasswordInput)
+    if (request.kind == BoxKind::PasswordInput) {
         edit->setEchoMode(QLineEdit::Password);
+        // A typed password shows as "*" whatever the style draws otherwise.
+        edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    }
     edit->setText(request.preset);
     edit->selectAll();
     layout->addWidget(edit);

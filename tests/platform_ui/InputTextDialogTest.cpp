@@ -55,6 +55,9 @@ TEST(InputTextDialogTest, ShowsOneEditOf255CharactersAndTwoButtons) {
 
     whenShown([](QDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit")->echoMode(), QLineEdit::Password);
+        // The password shows as "*" in every style.
+        QTest::keyClicks(dialog.findChild<QLineEdit*>("Edit"), "ab");
+        EXPECT_EQ(dialog.findChild<QLineEdit*>("Edit")->displayText(), "**");
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             if (button->text() == "取消")
                 QTest::mouseClick(button, Qt::LeftButton);

@@ -200,6 +200,9 @@ void OrderProgram::leaveBus() {
 void OrderProgram::relogin() {
     if (!data_ || !main_)
         return;
+    // The chat panes go to the leaving user's logs.
+    if (messenger_)
+        messenger_->SaveAndClearChat();
     leaveBus();
     data_->ClosePictureDatabase(0);
     login_->setStatusText(QStringLiteral("换名登陆"));

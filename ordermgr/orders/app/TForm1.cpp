@@ -337,6 +337,10 @@ void TForm1::setCloseAfterFileSendSetting(bool close) {
     SavePersonalSettings();
 }
 
+bool TForm1::verifyUserPassword(const QString& password) {
+    return data_.VerifyUserPassword(password);
+}
+
 bool TForm1::reportWindowShowing() const {
     for (QWidget* window : QApplication::topLevelWidgets())
         if (qobject_cast<TForm11*>(window) && window->isVisible())
@@ -406,7 +410,9 @@ bool TForm1::FormCloseQuery() {
 void TForm1::FormClose() {
     SavePersonalSettings();
     leaveMessaging();
-    // The chat panes are written and cleared by the messenger's chat log once it keeps one.
+    // The chat panes go to the user's chat logs.
+    if (messenger_)
+        messenger_->SaveAndClearChat();
 }
 
 bool TForm1::Exit() {
@@ -416,6 +422,8 @@ bool TForm1::Exit() {
     if (!askOrderEditors())
         return false;
     exiting_ = true;
+    if (messenger_)
+        messenger_->SaveAndClearChat();
     if (sender_)
         sender_->broadcast(BUS_OFFLINE);
     data_.ClosePictureDatabase(0);

@@ -180,6 +180,7 @@ public:
     int fileTransferPort() const override;
     bool closeAfterFileSendSetting() const override { return CloseAfterFileSend; }
     void setCloseAfterFileSendSetting(bool close) override;
+    bool verifyUserPassword(const QString& password) override;
 
     // --- Shell state ---
 

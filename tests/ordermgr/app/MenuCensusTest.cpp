@@ -178,6 +178,8 @@ TEST_F(OrderJourneyTest, MessengerMenuCensus) {
         {"N2", [&] { responder.onColour("改变私人聊天背景色", std::nullopt); }, noneBeyondBoxes},
         {"N4", [&] { messenger->ShowPublicMessage("一句"); }, [&] { return publicPane->document()->isEmpty(); }},
         {"N5", [] {}, [&] { return privatePane->document()->isEmpty(); }},
+        {"N7", [&] { responder.onFile("另存公共聊天记录", QString()); }, noneBeyondBoxes},
+        {"N8", [&] { responder.onFile("另存私人聊天记录", QString()); }, noneBeyondBoxes},
         {"N17", [] {}, [&] { return messenger->findChild<QLabel*>("Label2")->font() == list->font(); }},
         {"N10", [] {}, heard},
         {"N11", [] {}, heard},
