@@ -10,7 +10,14 @@
 
 #include "../production/EmoticonFixture.h"
 #include "KeyValueFile.h"
+#include "ChatLog.h"
 #include "TForm14.h"
+#include "TForm18.h"
+#include "WorkstationSettings.h"
+
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 
 namespace {
 
@@ -92,6 +99,55 @@ TEST_F(OrderJourneyTest, MessengerInputLineAndPicker) {
     EXPECT_TRUE(messenger->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_EQ(KeyValueFile::read(home() + login.name + ".inf").value("通讯窗口固顶"), "是");
     EXPECT_TRUE(responder.shown().isEmpty());
+}
+
+// The user clears the public pane into the chat log, reads it back behind the login password in
+// the log viewer, and closes the program: the private pane goes to its own log.
+TEST_F(OrderJourneyTest, ChatLogsKeptAndReadBehindThePassword) {
+    QTest::keyClick(form, Qt::Key_F2);
+    settle();
+    TForm12* messenger = program->messenger();
+    ASSERT_TRUE(messenger->isVisible());
+    auto* edit = messenger->findChild<QLineEdit*>("Edit1");
+    auto* publicPane = messenger->findChild<QTextEdit*>("RichEdit1");
+    auto* privatePane = messenger->findChild<QTextEdit*>("RichEdit2");
+    const auto type = [&](const QString& text) {
+        edit->setFocus();
+        edit->setText(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        settle();
+    };
+    type("12*3=");
+    EXPECT_EQ(privatePane->document()->lastBlock().text(), "12*3=36");
+    messenger->ShowPublicMessage("10:00:00 clerk对大家说：上午好");
+    messenger->findChild<QAction*>("N4")->trigger();
+    EXPECT_TRUE(publicPane->document()->isEmpty());
+    const QStringList publicLogs = QDir(home() + "chat").entryList({"PBL*.cht"});
+    ASSERT_EQ(publicLogs.size(), 1);
+
+    responder.onInput("请输入登陆密码", login.password).once();
+    QTest::mouseClick(messenger->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    settle();
+    TForm18* viewer = messenger->logViewer();
+    ASSERT_TRUE(viewer && viewer->isVisible());
+    QTest::mouseClick(viewer->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
+    QTest::mouseClick(viewer->findChild<QPushButton*>("Button3"), Qt::LeftButton);
+    const QString shown = viewer->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+    EXPECT_TRUE(shown.endsWith(" 10:00:00 clerk对大家说：上午好")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains('\n'));
+    viewer->close();
+
+    responder.onMessage("确认退出", ui::Button::Yes);
+    EXPECT_TRUE(form->close());
+    const QStringList privateLogs = QDir(home() + "chat").entryList({"PRV*.cht"});
+    ASSERT_EQ(privateLogs.size(), 1);
+    QFile privateLog(home() + "chat/" + privateLogs.first());
+    ASSERT_TRUE(privateLog.open(QIODevice::ReadOnly));
+    const QList<QByteArray> stored = privateLog.readAll().split('\n');
+    ASSERT_GE(stored.size(), 2);
+    const ChatLog chatLog(home(), "", ChatLogKey(WorkstationSettings()));
+    EXPECT_EQ(chatLog.decipher(stored.at(stored.size() - 2).trimmed()), "12*3=36");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
 } // namespace
