@@ -28,6 +28,7 @@
 #include "app/GridSort.h"
 #include "app/TForm1.h"
 #include "process/ProcessLists.h"
+#include "piecereport/TGX_report_form.h"
 #include "process/TForm5.h"
 #include "processtab/ProcessOrderSetting.h"
 
@@ -338,7 +339,10 @@ void ProcessTabPage::Button19Click() {
         return;
     }
     // The piece-rate report window of the line and process.
-    ui::notBuilt(this);
+    TGX_report_form* report = TGX_report_form::instance(main_.data(), main_.data().exeFolder());
+    report->SetOrderId(orders::TrimRight(StringGrid5->cell(Order, row)));
+    report->SetProcessName(chosenProcess());
+    report->showReport();
 }
 
 void ProcessTabPage::Button20Click(bool ctrlHeld) {

@@ -2,14 +2,32 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+class QPushButton;
+
 namespace ordermgr {
 
-// The order-reminder window, made hidden at the program's start and living as long as it. It
-// shows nothing yet: what it reminds of comes with the simplified order view.
+class TDataModule7;
+
+// The order-reminder window "订单提醒", made hidden at the program's start and living as long as
+// it; the order-entry tab shows it. "刷新" lists the orders due within the next two weeks.
 class Tddtx_Form : public QWidget {
     Q_OBJECT
 public:
     explicit Tddtx_Form(QWidget* parent = nullptr);
+    ~Tddtx_Form() override;
+
+    // The reminder of the running program, null before it is made.
+    static Tddtx_Form* instance();
+    void setData(TDataModule7* data) { data_ = data; }
+
+    void Button1Click();
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+private:
+    TDataModule7* data_ = nullptr;
 };
 
 } // namespace ordermgr

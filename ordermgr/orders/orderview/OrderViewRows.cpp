@@ -1,0 +1,36 @@
+#include "orderview/OrderViewRows.h"
+
+#include <QRegularExpression>
+
+namespace ordermgr {
+
+bool IsFinishedStockItem(const QString& code, const QString& colour) {
+    if (code.size() < 2)
+        return false;
+    if (code.startsWith(QStringLiteral("AA"), Qt::CaseInsensitive) && colour == QStringLiteral("古青"))
+        return true;
+    return colour == QStringLiteral("银抹黑") &&
+           (code.startsWith('S', Qt::CaseInsensitive) || code.startsWith('M', Qt::CaseInsensitive));
+}
+
+QString formatStock(double value) {
+    QString text = QString::number(value, 'f', 2);
+    while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
+        text.chop(1);
+    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
+OrderViewQuery quantityCondition(const QString& text) {
+    static const QRegularExpression form(QStringLiteral("^\\s*(<=|>=|<>|<|=|>)\\s*(-?\\d+(?:\\.\\d+)?)\\s*$"));
+    OrderViewQuery query;
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch()) {
+        query.error = QStringLiteral("数量的搜索应为 <、<=、=、>=、>、<> 之一后跟一个数字。");
+        return query;
+    }
+    query.condition = QStringLiteral("ORDERDTLTABLE.cpmc ") + match.captured(1) + QStringLiteral(" :qty");
+    query.params.insert(QStringLiteral("qty"), match.captured(2).toDouble());
+    return query;
+}
+
+} // namespace ordermgr

@@ -1,0 +1,288 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "../orders/OrdersOffice.h"
+#include "Gbk.h"
+#include "Responder.h"
+#include "StringGrid.h"
+#include "orderview/OrderReminder.h"
+#include "orderview/Tshow_order_Form.h"
+#include "reminder/Tddtx_Form.h"
+
+using namespace ordermgr;
+using namespace ordermgr::viewcol;
+
+namespace {
+
+TEST(OrderViewRows, FinishedStockItems) {
+    const struct {
+        const char* code;
+        const char* colour;
+        bool finished;
+    } cases[] = {
+        {"AA10", "古青", true},   {"aa10", "古青", true},   {"AA10", "银色", false}, {"A", "古青", false},
+        {"S12", "银抹黑", true},  {"m12", "银抹黑", true},  {"X12", "银抹黑", false}, {"S12", "古青", false},
+        {"AA", "古青", true},     {"", "银抹黑", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsFinishedStockItem(QString::fromUtf8(c.code), QString::fromUtf8(c.colour)), c.finished)
+            << c.code << " " << c.colour;
+}
+
+TEST(OrderViewRows, QuantitySearchTakesAComparisonAndANumberOnly) {
+    const struct {
+        const char* text;
+        const char* condition; // empty when refused
+        double value;
+    } cases[] = {
+        {"<5", "ORDERDTLTABLE.cpmc < :qty", 5},      {"<= 5", "ORDERDTLTABLE.cpmc <= :qty", 5},
+        {"=10", "ORDERDTLTABLE.cpmc = :qty", 10},    {">=2.5", "ORDERDTLTABLE.cpmc >= :qty", 2.5},
+        {">0", "ORDERDTLTABLE.cpmc > :qty", 0},      {"<>3", "ORDERDTLTABLE.cpmc <> :qty", 3},
+        {"=1 or 1=1", "", 0},                        {">5; delete from ordertable", "", 0},
+        {"=>5", "", 0},                              {"<", "", 0},
+    };
+    for (const auto& c : cases) {
+        const OrderViewQuery query = quantityCondition(QString::fromUtf8(c.text));
+        EXPECT_EQ(query.condition, QString::fromUtf8(c.condition)) << c.text;
+        EXPECT_EQ(query.error.isEmpty(), *c.condition != 0) << c.text;
+        if (*c.condition)
+            EXPECT_EQ(query.params.value("qty").toDouble(), c.value) << c.text;
+    }
+}
+
+// The view in parts mode over a test office: two customers of one name, part AA1 with a record
+// in 古青 and a colourless one, parts B2 and P2 colourless.
+class OrderView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(o.openMain()) << o.data.lastConnectionError().toStdString();
+        responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+        o.exec("insert into customertable(cstid, cstnane) values('C1', '甲')");
+        o.exec("insert into customertable(cstid, cstnane) values('C2', '甲')");
+        for (const char* part : {"AA1", "B2", "P1", "P2"})
+            o.exec("insert into ljxinxib(ljbh, suxt) values(:p, 'M-1')", {{"p", QString::fromLatin1(part)}});
+        addStock("AA1", "古青", 100, 50);
+        addStock("AA1", "", 100, 50);
+        addStock("B2", "", 20, 30);
+        addStock("P1", "", 20, 30);
+        addStock("P2", "", 20, 30);
+        form = std::make_unique<Tshow_order_Form>(o.data, true);
+        form->CheckBoxDelayStock->setChecked(false);
+        form->CheckBoxNoHints->setChecked(true);
+    }
+
+    void addStock(const QString& part, const QString& colour, double shul, double mpshul) {
+        o.exec("insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values(:p, :c, :s, :m, 0, 0)",
+               {{"p", part}, {"c", colour}, {"s", shul}, {"m", mpshul}});
+    }
+    // Withheld blanks and qualified parts of a part's record of one colour.
+    QPair<double, double> withheld(const QString& part, const QString& colour = {}) {
+        return {o.value("select beiyong5 from ljckb where pjbh = :p and blgdd = :c", {{"p", part}, {"c", colour}}).toDouble(),
+                o.value("select beiyong6 from ljckb where pjbh = :p and blgdd = :c", {{"p", part}, {"c", colour}}).toDouble()};
+    }
+    int count(const QString& sql, const QVariantMap& params = {}) { return o.value(sql, params).toInt(); }
+    grid::StringGrid& grid() { return form->grid(); }
+    // Typing into a cell as the grid's editor reports it.
+    void type(int column, int row, const QString& text) {
+        grid().setCell(column, row, text);
+        form->CellEdited(column, row);
+    }
+    void loadOrder(const QString& order) {
+        form->LoadOrderLines(" where ORDERTABLE.ODID = :order", {{"order", order}});
+    }
+
+    OrdersOffice o;
+    ui::Responder responder;
+    std::unique_ptr<Tshow_order_Form> form;
+};
+
+// A block of new lines needs customer, order and dates on its first row only: one header with
+// the customer number of the name chosen, each line withheld from the record of its colour, a
+// line of quantity 0 not written and counted in the message; saving twice withholds nothing more.
+TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
+    form->ComboBox3->addItem("甲", "C1");
+    form->ComboBox3->addItem("甲", "C2");
+    form->ChooseCustomer(1, 1);
+    EXPECT_EQ(grid().cell(Order, 1), "甲" + QDate::currentDate().toString("yyMMdd")) << "the proposed order number";
+    type(Order, 1, "O1");
+    type(Code, 1, "AA1");
+    type(Colour, 1, "古青");
+    type(Quantity, 1, "10");
+    EXPECT_EQ(grid().cell(FinishedFree, 1), "90");
+    EXPECT_EQ(grid().cell(Mould, 1), "M-1");
+    type(Code, 2, "AA1");
+    type(Colour, 2, "银色");
+    grid().setCell(Colour, 2, "");
+    type(Code, 2, "B2");
+    type(Quantity, 2, "10");
+    EXPECT_EQ(grid().cell(BlankFree, 2), "20");
+    type(Code, 3, "P1");
+    type(Quantity, 3, "0");
+    responder.onMessage("总计数据 3 行，本次保存 2 行", ui::Button::Ok);
+    ASSERT_TRUE(form->Button4Click());
+    EXPECT_TRUE(responder.wasShown("总计数据 3 行，本次保存 2 行"));
+    EXPECT_EQ(count("select count(*) from ordertable where odid = 'O1'"), 1);
+    EXPECT_EQ(o.value("select cstid from ordertable where odid = 'O1'").toString().trimmed(), "C2");
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O1'"), 2);
+    EXPECT_EQ(grid().cell(Number, 1), "√");
+    EXPECT_EQ(grid().cell(Number, 3), "3") << "a line of quantity 0 gets no mark";
+    EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 10.0));
+    EXPECT_EQ(withheld("AA1", ""), qMakePair(0.0, 0.0)) << "the other colour's record stays";
+    EXPECT_EQ(withheld("B2"), qMakePair(10.0, 0.0));
+    EXPECT_EQ(withheld("P1"), qMakePair(0.0, 0.0));
+    EXPECT_TRUE(form->saved());
+
+    type(Quantity, 1, "15");
+    responder.onMessage("总计数据", ui::Button::Ok);
+    form->Button4Click();
+    EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 15.0)) << "10 -> 15 withholds 5 more";
+    type(Remark, 1, "急");
+    form->Button4Click();
+    EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 15.0)) << "a second save withholds nothing";
+    EXPECT_EQ(o.value("select cpms from orderdtltable where id = 'O1' and cpid = 'AA1'").toString(), "急");
+}
+
+// A line the order editor priced, loaded here: its stock shown, a changed quantity keeps the
+// price, a changed code moves the reservation, 删除 gives it back and logs it.
+TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
+    o.exec("insert into ordertable(odid, cstid, cstnane, odzdrq) values('O2', 'C1', '甲', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('O2', 'P1', 10, 3.5, 35)");
+    o.exec("update ljckb set beiyong5 = 10 where pjbh = 'P1'");
+    loadOrder("O2");
+    EXPECT_EQ(grid().cell(Code, 1), "P1");
+    EXPECT_EQ(grid().cell(BlankStock, 1), "30");
+    EXPECT_EQ(grid().cell(BlankFree, 1), "20");
+    EXPECT_EQ(grid().cell(Mould, 1), "M-1");
+    type(Quantity, 1, "15");
+    EXPECT_EQ(grid().cell(BlankFree, 1), "15");
+    form->Button4Click();
+    EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0));
+    EXPECT_EQ(o.value("select cpdj from orderdtltable where id = 'O2'").toDouble(), 3.5);
+    EXPECT_EQ(o.value("select cpxj from orderdtltable where id = 'O2'").toDouble(), 35.0);
+    responder.onMessage("总计数据 1 行，本次保存 0 行", ui::Button::Ok);
+    form->Button4Click();
+    EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0)) << "a save with nothing changed withholds nothing";
+
+    type(Code, 1, "P2");
+    form->Button4Click();
+    EXPECT_EQ(withheld("P1"), qMakePair(0.0, 0.0));
+    EXPECT_EQ(withheld("P2"), qMakePair(15.0, 0.0));
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O2' and cpid = 'P2'"), 1);
+
+    grid().selectCell(Quantity, 1);
+    responder.onMessage("是否删除当前行数据？", ui::Button::Yes);
+    form->DeleteClick();
+    EXPECT_EQ(withheld("P2"), qMakePair(0.0, 0.0));
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O2'"), 0);
+    QFile log(o.data.exeFolder() + "/tmplog.txt");
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = gbk::decode(log.readAll());
+    EXPECT_TRUE(text.contains("O2  ,  P2  ,  15")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDate::currentDate().toString("yyyy-MM-dd")));
+}
+
+// A stored line whose code was erased is deleted at saving, after the question; answered No it stays.
+TEST_F(OrderView, ErasedCodeIsDeletedAfterItsQuestion) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O3', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O3', 'B2', 4)");
+    o.exec("update ljckb set beiyong5 = 4 where pjbh = 'B2'");
+    loadOrder("O3");
+    type(Code, 1, "");
+    responder.onMessage("是否删除当前行数据？", ui::Button::No).once();
+    responder.onMessage("总计数据", ui::Button::Ok);
+    form->Button4Click();
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O3'"), 1);
+    type(Code, 1, "");
+    responder.onMessage("是否删除当前行数据？", ui::Button::Yes);
+    form->Button4Click();
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O3'"), 0);
+    EXPECT_EQ(withheld("B2"), qMakePair(0.0, 0.0));
+}
+
+TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
+    type(Order, 1, "O4");
+    type(Code, 1, "B2");
+    type(Quantity, 1, "1");
+    type(Code, 2, "B2");
+    responder.onMessage("同一个订单内，相同的编号已经存在。", ui::Button::Ok);
+    type(Quantity, 2, "2");
+    EXPECT_EQ(grid().cell(Code, 2), "");
+    type(Code, 2, "P1");
+    type(Quantity, 2, "1 2");
+    responder.onMessage("当前行的数字不是有效的数字", ui::Button::Ok);
+    EXPECT_FALSE(form->Button4Click());
+    EXPECT_EQ(grid().currentRow(), 2);
+    EXPECT_EQ(count("select count(*) from orderdtltable"), 0) << "nothing written before the check";
+}
+
+// 清空 answered No changes nothing; 清除成品预扣 clears the row colour's record only.
+TEST_F(OrderView, ClearingAndWithdrawingReservations) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O5', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('O5', 'AA1', '古青', 8)");
+    o.exec("update ljckb set beiyong6 = 8 where pjbh = 'AA1'");
+    loadOrder("O5");
+    responder.onMessage("是否清空数据", ui::Button::No).once();
+    form->ClearClick();
+    EXPECT_EQ(grid().cell(Code, 1), "AA1");
+    EXPECT_EQ(grid().cell(FinishedFree, 1), "92");
+    grid().selectCell(Quantity, 1);
+    responder.onMessage("是否清空成品的预扣值", ui::Button::Yes);
+    form->ClearFinishedClick();
+    EXPECT_EQ(grid().cell(FinishedFree, 1), grid().cell(FinishedStock, 1));
+    EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 0.0));
+    EXPECT_EQ(withheld("AA1", ""), qMakePair(0.0, 8.0));
+    responder.onMessage("是否清空数据", ui::Button::Yes);
+    form->ClearClick();
+    EXPECT_EQ(grid().cell(Code, 1), "");
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O5'"), 1) << "清空 deletes nothing";
+}
+
+// With 库存模具延迟 the load leaves the stock cells empty; selecting the row fills them.
+TEST_F(OrderView, DelayedStockFillsOnSelection) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O6', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O6', 'B2', 3)");
+    form->CheckBoxDelayStock->setChecked(true);
+    loadOrder("O6");
+    EXPECT_EQ(grid().cell(BlankStock, 1), "");
+    form->SelectRow(1);
+    EXPECT_EQ(grid().cell(BlankStock, 1), "30");
+    EXPECT_EQ(grid().cell(Mould, 1), "M-1");
+}
+
+// The printout's group rows show the inherited values of a block.
+TEST_F(OrderView, PrintoutGroupsByInheritedOrder) {
+    type(Customer, 1, "甲");
+    type(Order, 1, "O7");
+    type(Code, 1, "B2");
+    type(Quantity, 1, "2");
+    type(Code, 2, "P1");
+    type(Quantity, 2, "3");
+    const QString html = form->printText();
+    EXPECT_EQ(html.count("订单号："), 1);
+    EXPECT_TRUE(html.contains("订单号：O7 ; 客户名：甲"));
+    EXPECT_TRUE(html.contains("<tr><td>P1</td><td>3</td>"));
+}
+
+TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
+    for (const auto& [order, days] : {std::pair{"D0", 0}, {"D1", 1}, {"D14", 14}, {"D15", 15}})
+        o.exec("insert into ordertable(odid, cstid, cstnane, odywy, odjhrq, oddqzt) values(:o, 'C1', '甲', 'amy', "
+               ":d, '生产中')",
+               {{"o", QString::fromLatin1(order)}, {"d", QDate::currentDate().addDays(days)}});
+    Tddtx_Form reminder;
+    EXPECT_EQ(reminder.Memo1->toPlainText(), "Memo1");
+    reminder.setData(&o.data);
+    reminder.Button1Click();
+    const QStringList lines = reminder.Memo1->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 2) << reminder.Memo1->toPlainText().toStdString();
+    EXPECT_TRUE(lines.join(' ').contains("订单号：D1客户名：甲业务员：amy交货日期：" +
+                                         QDate::currentDate().addDays(1).toString("yyyy-MM-dd") + "当前状态：生产中"));
+    EXPECT_TRUE(lines.join(' ').contains("订单号：D14"));
+}
+
+} // namespace

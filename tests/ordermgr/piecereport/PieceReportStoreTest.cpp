@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../orders/OrdersOffice.h"
+#include "Statement.h"
+#include "piecereport/PieceReportStore.h"
+
+using namespace piecereport;
+
+namespace {
+
+// A product code of 20 bytes (18 letters and a two-byte character) that marks a supplement line.
+const QString SupplementCode = QStringLiteral("ABCDEFGHIJKLMNOPQR补");
+
+class PieceReportStoreTest : public ::testing::Test {
+protected:
+    OrdersOffice office;
+    PieceReportStore store;
+
+    void SetUp() override {
+        ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
+        serverLine("A1:P1", "电镀", 0.5, 100, 98);
+        serverLine("A1:" + SupplementCode, "电镀", 0.2, 10, 10);
+        serverLine("A1:P1", "抛光", 0.7, 100, 100);
+        serverLine("A10:P9", "电镀", 9, 50, 50);
+        store.open(office.office.home());
+    }
+
+    void serverLine(const QString& key, const QString& process, double rate, double count, double good) {
+        office.exec("insert into DDCPGXTABLE (ddcph, gxm, gj, bdcps, hgs, cbs, bfs, bs, xxrq) "
+                    "values (:k, :g, :gj, :n, :hgs, 1, 1, 2, '2026-03-04')",
+                    {{"k", key}, {"g", process}, {"gj", rate}, {"n", count}, {"hgs", good}});
+    }
+
+    double serverRate(const QString& key, const QString& process) {
+        // Read through a second connection: what another workstation sees after the commit.
+        db::Attachment attachment;
+        attachment.open(office.office.mainParams());
+        db::Transaction transaction(attachment);
+        db::Statement statement(transaction, "select gj from DDCPGXTABLE where ddcph = :k and gxm = :g");
+        statement.setParam("k", key);
+        statement.setParam("g", process);
+        statement.execute();
+        return statement.next() ? statement.value(0).toDouble() : -1;
+    }
+};
+
+// Lines of order A1 only: A10's contain "A1" but are another order's.
+TEST_F(PieceReportStoreTest, CopiesExactlyTheOrdersLinesOfTheProcessWithWholeCodes) {
+    EXPECT_TRUE(store.lines("A1", "电镀").empty());
+    EXPECT_EQ(store.copyFromServer(office.data.IBTransaction3, "A1", "电镀"), 2);
+    const auto lines = store.lines("A1", "电镀");
+    ASSERT_EQ(lines.size(), 2u);
+    QStringList codes;
+    for (const PieceLine& line : lines)
+        codes << line.cpid;
+    codes.sort();
+    EXPECT_EQ(codes, (QStringList{SupplementCode, "P1"}));
+    const PieceLine& p1 = lines[0].cpid == "P1" ? lines[0] : lines[1];
+    EXPECT_DOUBLE_EQ(p1.gj, 0.5);
+    EXPECT_EQ(p1.bds, 100);
+    EXPECT_EQ(p1.zps, 98);
+    EXPECT_EQ(p1.bs, 2);
+    EXPECT_DOUBLE_EQ(p1.xj, 49);
+    EXPECT_EQ(p1.xxrq.toString(), "2026-03-04");
+    EXPECT_TRUE(store.lines("A10", "电镀").empty());
+}
+
+// Edits stay in the file for a new window, and the server's rate does not replace them.
+TEST_F(PieceReportStoreTest, LocalEditsSurviveAndTheServerDoesNotOverwriteThem) {
+    store.copyFromServer(office.data.IBTransaction3, "A1", "电镀");
+    PieceLine line = store.lines("A1", "电镀")[0];
+    line.gj = 0.75;
+    line.bz = "改价";
+    store.save(line);
+    office.exec("update DDCPGXTABLE set gj = 3 where ddcph starting with 'A1:'");
+
+    PieceReportStore again;
+    again.open(office.office.home());
+    const auto lines = again.lines("A1", "电镀");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(lines[0].gj, 0.75);
+    EXPECT_EQ(lines[0].bz, "改价");
+}
+
+TEST_F(PieceReportStoreTest, SubmitsTheRatesOfExactlyThisOrderAndProcess) {
+    store.copyFromServer(office.data.IBTransaction3, "A1", "电镀");
+    auto lines = store.lines("A1", "电镀");
+    for (PieceLine& line : lines)
+        line.gj = line.cpid == "P1" ? 0.65 : 0.3;
+    EXPECT_TRUE(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines).isEmpty());
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.65);
+    EXPECT_DOUBLE_EQ(serverRate("A1:" + SupplementCode, "电镀"), 0.3);
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "抛光"), 0.7);
+    EXPECT_DOUBLE_EQ(serverRate("A10:P9", "电镀"), 9);
+}
+
+// A line whose server row is gone is named, and no rate is written at all.
+TEST_F(PieceReportStoreTest, ARateWithoutItsServerRowIsNamedAndNothingIsWritten) {
+    store.copyFromServer(office.data.IBTransaction3, "A1", "电镀");
+    auto lines = store.lines("A1", "电镀");
+    office.exec("delete from DDCPGXTABLE where ddcph = :k", {{"k", "A1:" + SupplementCode}});
+    for (PieceLine& line : lines)
+        line.gj = 5;
+    EXPECT_EQ(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines), QStringList{SupplementCode});
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.5);
+}
+
+TEST_F(PieceReportStoreTest, DeletesOneProcessOrTheWholeOrder) {
+    store.copyFromServer(office.data.IBTransaction3, "A1", "电镀");
+    store.copyFromServer(office.data.IBTransaction3, "A1", "抛光");
+    store.copyFromServer(office.data.IBTransaction3, "A10", "电镀");
+    store.remove("A1", "抛光", false);
+    EXPECT_TRUE(store.lines("A1", "抛光").empty());
+    EXPECT_EQ(store.lines("A1", "电镀").size(), 2u);
+    store.copyFromServer(office.data.IBTransaction3, "A1", "抛光");
+    store.remove("A1", "电镀", true);
+    EXPECT_TRUE(store.lines("A1", "电镀").empty());
+    EXPECT_TRUE(store.lines("A1", "抛光").empty());
+    EXPECT_EQ(store.lines("A10", "电镀").size(), 1u);
+}
+
+TEST(PieceReportFormulaTest, SubtotalsByTheFormula) {
+    PieceLine line;
+    line.ddid = "A1";
+    line.cpid = "P1";
+    line.gj = 0.5;
+    line.zps = 98;
+    line.bds = 100;
+    line.dj = 2;
+    line.xj = 7;
+    QStringList invalid;
+    QStringList priced;
+    FormulaContext context{[&](const QString& order, const QString& code) {
+                               priced << order + ":" + code;
+                               return 1.25;
+                           },
+                           [&](const QString& token) { invalid << token; }};
+    struct Case {
+        const char* formula;
+        double dj;
+        double expected;
+        QStringList invalid;
+        bool priceFetched;
+    };
+    const Case cases[] = {
+        {"列2*列5", 2, 49, {}, false},
+        {"列2*列5+3", 2, 49, {"3"}, false},
+        {"(列3 - 列5) * 列2", 2, 1, {}, false},
+        {"列1+列11", 2, 2, {"列1"}, false},
+        {"列11+列1", 2, 2, {"列1"}, false},
+        {"产品单价*列5", 0, 122.5, {}, true},
+        {"产品单价*列5", 0.004, 122.5, {}, true},
+        {"产品单价*列5", 2, 196, {}, false},
+        {"列9+列10", 2, 0, {"列9", "列10"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.formula);
+        invalid.clear();
+        priced.clear();
+        line.dj = c.dj;
+        EXPECT_NEAR(EvalSubtotalFormula(QString::fromUtf8(c.formula), line, context), c.expected, 1e-9);
+        EXPECT_EQ(invalid, c.invalid);
+        EXPECT_EQ(priced.size(), c.priceFetched ? 1 : 0);
+        if (c.priceFetched)
+            EXPECT_DOUBLE_EQ(line.dj, 1.25) << "the fetched price is kept in the line";
+    }
+    // Each token is replaced where it stands, once.
+    EXPECT_EQ(ReplaceFormulaTokens("列1+列11", [](const QString& t) { return t == "列1" ? "0" : "5"; }), "0+5");
+    // The rate follows an edit.
+    line.gj = 1;
+    EXPECT_DOUBLE_EQ(EvalSubtotalFormula("列2*列5", line, context), 98);
+    try {
+        EvalSubtotalFormula("列2*列8", line, context);
+        ADD_FAILURE() << "列8 must raise";
+    } catch (const FormulaError& error) {
+        EXPECT_EQ(error.text(), "不能引用“列8”，错误的循环引用。");
+    }
+}
+
+TEST(PieceReportFormulaTest, AProcessNameThatLeadsElsewhereNamesNoFormulaFile) {
+    EXPECT_EQ(FormulaFilePath("/office", "电镀"), "/office/电镀.txt");
+    for (const QString& name : {QString("a/b"), QString("a\\b"), QString(".."), QString("..x"),
+                                QString("a\nb"), QString()})
+        EXPECT_TRUE(FormulaFilePath("/office", name).isEmpty()) << name.toStdString();
+}
+
+} // namespace
