@@ -21,6 +21,7 @@
 #include "PlainRoutines.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
+#include "app/ExportGridToFile.h"
 
 using namespace piecereport;
 
@@ -89,6 +90,13 @@ TGX_report_form::TGX_report_form(ordermgr::TDataModule7& data, const QString& fo
     };
     Button1 = button("Button1", QStringLiteral("提交工价"));
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    auto* Button2 = button("Button2", QStringLiteral("查看其他订单"));
+    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    auto* Button4 = button("Button4", QStringLiteral("导出到Excel,Html"));
+    connect(Button4, &QPushButton::clicked, this, [this] {
+        if (allowed(QStringLiteral("打印")))
+            ordermgr::ExportGridToFile(*DBGridEh1, this);
+    });
     Button5 = button("Button5", QStringLiteral("删除本地订单"));
     Button5->setToolTip(QStringLiteral("删除指定订单的当前工序记录，按住ctrl键将删除整个订单工序记录。"));
     connect(Button5, &QPushButton::clicked, this,
@@ -319,6 +327,21 @@ void TGX_report_form::Button1Click() {
         return;
     }
     ui::information(QStringLiteral("工价已成功的提交到了服务器！"), QStringLiteral("成功"), this);
+}
+
+void TGX_report_form::Button2Click() {
+    const auto answer =
+        ui::inputText(QStringLiteral("订单号   "), QStringLiteral("请输入要在当前工序显示的订单号：   "), {}, this);
+    if (!answer || answer->isEmpty())
+        return;
+    try {
+        showLines(*answer);
+    } catch (const localdb::LocalError& error) {
+        loading_ = false;
+        ui::error(error.text(), QStringLiteral("本地数据"), this);
+        return;
+    }
+    DBGridEh1->setToolTip(QStringLiteral("当前订单：") + *answer + QStringLiteral(" 当前工序：") + process_);
 }
 
 void TGX_report_form::Button5Click(bool allProcesses) {

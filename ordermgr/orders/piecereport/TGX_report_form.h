@@ -47,6 +47,7 @@ public:
     QComboBox* formulas() const { return ComboBox1; }
 
     void Button1Click();
+    void Button2Click();
     void Button5Click(bool allProcesses);
     void Button6Click();
 
