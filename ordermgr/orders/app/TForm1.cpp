@@ -35,6 +35,8 @@
 #include "app/PersonalSettings.h"
 #include "process/TForm5.h"
 #include "prodmsg/TForm6.h"
+#include "search/TForm10.h"
+#include "search/TForm2.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -509,7 +511,7 @@ void TForm1::N45Click() {
     // The customer search and the order search belong to their pages; elsewhere the key does
     // nothing.
     if (FCurrentModule == 1 || FCurrentModule == 2)
-        notBuilt();
+        TForm10::open(*this, FCurrentModule);
 }
 
 void TForm1::startCatalogueProgram(bool thenExit) {
@@ -547,7 +549,8 @@ void TForm1::N39Click() {
 }
 
 void TForm1::N50Click() {
-    notBuilt();
+    TForm2::open(*this, data_.CurrentUserId() + QStringLiteral("的备忘录"), TForm2::CustomerMemos,
+                 QStringLiteral("$#") + data_.CurrentUserId());
 }
 
 void TForm1::N6Click() {

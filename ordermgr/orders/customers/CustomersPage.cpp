@@ -14,6 +14,9 @@
 #include "app/TabPage.h"
 #include "customers/CustomerSheet.h"
 #include "report/TForm11.h"
+#include "search/SearchQuery.h"
+#include "search/TForm10.h"
+#include "search/TForm2.h"
 
 namespace ordermgr {
 
@@ -185,14 +188,30 @@ void CustomersPage::notBuilt() {
 }
 
 void CustomersPage::BitBtn1Click() {
-    // The customer search window (mode 1) comes with the search window's feature.
-    notBuilt();
+    if (auto* form = qobject_cast<TForm1*>(window()))
+        TForm10::open(*form, TForm10::Customers);
+    else
+        notBuilt();
+}
+
+void CustomersPage::showSearch(const SearchCondition& search) {
+    db::Dataset& list = data_.IBQuery3;
+    list.close();
+    list.setSql(QStringLiteral("select * from customertable") +
+                (search.condition.isEmpty() ? QString() : QStringLiteral(" where ") + search.condition));
+    for (auto value = search.params.cbegin(); value != search.params.cend(); ++value)
+        list.setParam(value.key(), value.value());
+    list.open();
+    sheet_->M_show_cst();
 }
 
 void CustomersPage::StringGrid1MouseDown(int column, int row) {
-    // The customer memos come with the memo window's feature.
-    if (column == MemoColumn && row == MemoRow)
-        notBuilt();
+    if (column != MemoColumn || row != MemoRow)
+        return;
+    auto* form = qobject_cast<TForm1*>(window());
+    const QString customer = sheet_->cell(1, 1).trimmed();
+    if (form && !customer.isEmpty())
+        TForm2::open(*form, QStringLiteral("客户备忘录"), TForm2::CustomerMemos, customer);
 }
 
 } // namespace ordermgr

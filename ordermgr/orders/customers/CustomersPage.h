@@ -20,6 +20,7 @@ class BusSender;
 class CustomerSheet;
 class TDataModule7;
 class TForm1;
+struct SearchCondition;
 
 // The customers tab "客户管理" (TabSheet1): the form grid StringGrid1 over one customer, the buttons,
 // and the customer list DBGridEh1 over the data module's IBQuery3. What the commands do is the
@@ -53,6 +54,8 @@ public:
     void SpeedButton7Click(); // 上
     void SpeedButton8Click(); // 下
     void BitBtn1Click();      // 查找……
+    // The list loaded with a search's customers, the first of them shown.
+    void showSearch(const SearchCondition& search);
 
 private:
     QAbstractButton* addButton(const char* name, const QString& caption, void (CustomersPage::*handler)());

@@ -30,9 +30,9 @@
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 #include "orderstatus/OrderStatusPage.h"
-#include "orderview/Tshow_order_Form.h"
 #include "prodmsg/TForm6.h"
-#include "reminder/Tddtx_Form.h"
+#include "search/TForm10.h"
+#include "search/TForm2.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -158,8 +158,6 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
     Button27->setVisible(false);
     addButton("SpeedButton13", QStringLiteral("预览"), &OrderEntryPage::SpeedButton13Click);
     addButton("SpeedButton14", QStringLiteral("打印"), &OrderEntryPage::SpeedButton14Click);
-    addButton("Button45", QStringLiteral("简化"), &OrderEntryPage::Button45Click);
-    addButton("Button48", QStringLiteral("订单提醒"), &OrderEntryPage::Button48Click);
     for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(button);
     CheckBox12 = new QCheckBox(QStringLiteral("订单直接显示"), header);
@@ -233,7 +231,7 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
     PopupMenu2->addSeparator();
     QAction* N35 = PopupMenu2->addAction(QStringLiteral("查找……"));
     N35->setObjectName("N35");
-    connect(N35, &QAction::triggered, this, &OrderEntryPage::notBuilt);
+    connect(N35, &QAction::triggered, this, &OrderEntryPage::openSearch);
     addItem(PopupMenu2, "N44", QStringLiteral("查看当前订单数量"), &OrderHeaderSheet::N44Click);
     QAction* N48 = PopupMenu2->addAction(QStringLiteral("订单生产状况"));
     N48->setObjectName("N48");
@@ -253,7 +251,7 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
             [this] { PopupMenu2->popup(Button17->mapToGlobal(QPoint(0, Button17->height()))); });
     auto* BitBtn2 = new QPushButton(QStringLiteral("查找……"), orders);
     BitBtn2->setObjectName("BitBtn2");
-    connect(BitBtn2, &QAbstractButton::clicked, this, &OrderEntryPage::notBuilt);
+    connect(BitBtn2, &QAbstractButton::clicked, this, &OrderEntryPage::openSearch);
     listButtons->addWidget(Button17);
     listButtons->addWidget(BitBtn2);
     listButtons->addStretch();
@@ -435,6 +433,13 @@ void OrderEntryPage::notBuilt() {
     ui::notBuilt();
 }
 
+void OrderEntryPage::openSearch() {
+    if (form_)
+        TForm10::open(*form_, TForm10::Orders);
+    else
+        notBuilt();
+}
+
 void OrderEntryPage::showPickList() {
     if (!pick_->visible()) {
         ListBox6->hide();
@@ -541,14 +546,14 @@ void OrderEntryPage::StringGrid2MouseDown(int column, int row) {
         if (form_ && !sheet_->selectedOrder().isEmpty())
             TForm6::open(*form_, QStringLiteral("生产消息查看器"), sheet_->selectedOrder(), QString(),
                          QStringLiteral("来自订单"));
-    } else {
-        notBuilt(); // the memo window is not there yet
+    } else if (form_ && !sheet_->selectedOrder().isEmpty()) {
+        TForm2::open(*form_, QStringLiteral("订单备忘录"), TForm2::OrderMemos, sheet_->selectedOrder());
     }
 }
 
 void OrderEntryPage::ListView1DblClick() {
     if (form_ && form_->RelocateToPartsStore)
-        Button45Click();
+        notBuilt(); // the simplified order view
     else
         SpeedButton21Click();
 }
@@ -571,9 +576,14 @@ void OrderEntryPage::SpeedButton21Click() {
     ShowOrderEditorDocked(order);
 }
 
-void OrderEntryPage::ShowOrderEditorDocked(const QString& text) {
+void OrderEntryPage::ShowOrderEditorDocked(const OrderLineQuery& query, const QString& caption) {
     if (!editors_)
         return;
+    showDockedGroup();
+    editors_->showDockedQuery(GroupBox20, query, caption);
+}
+
+void OrderEntryPage::showDockedGroup() {
     if (!GroupBox20->isVisible()) {
         const int total = Splitter->width();
         const int left = total / 2 < 960 ? 665 : 960;
@@ -582,6 +592,12 @@ void OrderEntryPage::ShowOrderEditorDocked(const QString& text) {
         docked_ = true;
         CheckBox12->setChecked(true);
     }
+}
+
+void OrderEntryPage::ShowOrderEditorDocked(const QString& text) {
+    if (!editors_)
+        return;
+    showDockedGroup();
     if (text.startsWith(QStringLiteral("$$")))
         editors_->showDockedQuery(GroupBox20, {text.mid(2).left(255), std::nullopt, std::nullopt}, text);
     else
@@ -650,29 +666,6 @@ void OrderEntryPage::N53Click() {
         ui::openFile(customReportFolder());
     else
         ui::warning(QStringLiteral("自定义报表不存在"), QStringLiteral("提示"));
-}
-
-void OrderEntryPage::Button45Click() {
-    if (!data_.HasRight(QStringLiteral("订单录入"), QStringLiteral("管理"))) {
-        ui::information(QStringLiteral("您没有操作权限，此需管理权限。"), QStringLiteral("提示"));
-        return;
-    }
-    if (!showOrder_)
-        showOrder_ = new Tshow_order_Form(data_, form_ && form_->RelocateToPartsStore, window());
-    showOrder_->prepare(sheet_->cell(1, 1), sheet_->cell(1, 0));
-    showOrder_->showMaximized();
-    showOrder_->exec();
-    if (showOrder_->saved())
-        SpeedButton10Click();
-}
-
-void OrderEntryPage::Button48Click() {
-    Tddtx_Form* reminder = Tddtx_Form::instance();
-    if (!reminder)
-        return;
-    reminder->setData(&data_);
-    reminder->show();
-    reminder->raise();
 }
 
 } // namespace ordermgr

@@ -27,7 +27,7 @@ class OrderEditors;
 class OrderHeaderSheet;
 class TDataModule7;
 class TForm1;
-class Tshow_order_Form;
+struct OrderLineQuery;
 
 // The order-entry tab "订单录入" (TabSheet2): the header grid StringGrid2 with its context menu
 // PopupMenu1, the tab's buttons, and the order list ListView1 over the sheet's list model with its
@@ -58,16 +58,13 @@ public:
     void SpeedButton21Click();
     // Docked display: with an order number, or "$$" and a query text.
     void ShowOrderEditorDocked(const QString& text);
+    // Docked display of the order lines a query selects, read-only under the caption.
+    void ShowOrderEditorDocked(const OrderLineQuery& query, const QString& caption);
     void HideDockedOrderEditor();
     bool dockedDisplay() const { return docked_; }
     // The custom-report entries under "自定义报表", from the templates found at start.
     void BuildCustomReportMenu();
     void OpenCustomReport(const QString& caption);
-    // "简化": the simplified order view over the header's customer and order.
-    void Button45Click();
-    // "订单提醒": the order reminder, not modal.
-    void Button48Click();
-    Tshow_order_Form* simplifiedView() const { return showOrder_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +78,8 @@ private:
     void leaveEditor();
     void addFilter(const char* name, const QString& caption, OrderListFilter filter);
     void notBuilt();
+    void openSearch();
+    void showDockedGroup();
     void StringGrid2SelectCell(int column, int row);
     void StringGrid2KeyDown(int& key);
     void StringGrid2KeyPress(QChar& key);
@@ -116,7 +115,6 @@ private:
     QMenu* N52 = nullptr;
     QPair<int, int> redLabel_{-1, -1};
     bool docked_ = false;
-    Tshow_order_Form* showOrder_ = nullptr;
     bool removingRows_ = false;
     grid::StringGrid* StringGrid2 = nullptr;
     QTreeView* ListView1 = nullptr;

@@ -20,6 +20,7 @@
 #include "app/TForm1.h"
 #include "app/TabPage.h"
 #include "prodmsg/TForm6.h"
+#include "search/TForm20.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -362,9 +363,8 @@ void OrderStatusPage::Button25Click() {
 }
 
 void OrderStatusPage::Button29Click() {
-    // The decision-report window is not there yet.
     if (hasRights({Manage, Audit}))
-        ui::notBuilt(this);
+        TForm20::open(main_);
 }
 
 void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,

@@ -31,6 +31,16 @@ TEST_F(OrderJourneyTest, MenuCensus) {
     int fillsBefore = 0;
     const auto beforeFill = [&] { fillsBefore = listFills; };
     const auto listFilled = [&] { return listFills > fillsBefore; };
+    // The search and memo windows are modal without blocking: shown, then closed again.
+    const auto shownAndClosed = [&](const char* name) {
+        return [this, name] {
+            auto* window = form->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+            const bool shown = window && window->isVisible();
+            if (window)
+                window->close();
+            return shown;
+        };
+    };
     const QList<Entry> census{
         {"N8",
          [&] {
@@ -63,11 +73,11 @@ TEST_F(OrderJourneyTest, MenuCensus) {
              });
          },
          [&] { return modalNames.contains("TForm16"); }},
-        {"N45", [&] { form->SetCurrentModule(1); }, noneBeyondBoxes},
+        {"N45", [&] { form->SetCurrentModule(1); }, shownAndClosed("TForm10")},
         {"N4", [&] { responder.onMessage("picture模块不存在。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N40", [] {}, noneBeyondBoxes},
         {"N39", [] {}, [&] { return program->messenger()->isVisible(); }},
-        {"N50", [] {}, noneBeyondBoxes},
+        {"N50", [] {}, shownAndClosed("TForm2")},
         {"N6", [&] { responder.onMessage("升级", ui::Button::Ok); }, noneBeyondBoxes},
         {"N7", [] {}, noneBeyondBoxes},
         // The order-entry tab's menus, with no order shown yet.
@@ -92,7 +102,7 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         {"N31", beforeFill, listFilled},
         {"N32", beforeFill, listFilled},
         {"N33", beforeFill, listFilled},
-        {"N35", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N35", [] {}, shownAndClosed("TForm10")},
         {"N44", [&] { responder.onMessage("总共显示了0个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N48", [&] { responder.onMessage("只有生产中的订单才能查看进度报表。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N64", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},

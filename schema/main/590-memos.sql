@@ -1,0 +1,45 @@
+-- Memos: append-only notes on a customer or on the user himself (memotable) and on an order
+-- (memotableord). ID is the owner: a customer number, an order number, or "$#" and a login name.
+-- MEMOID is each memo's own key, given by the database, so that one memo is deleted by itself.
+CREATE SEQUENCE GEN_MEMO_ID;
+
+CREATE TABLE memotable (
+  MEMOID BIGINT NOT NULL,
+  ID VARCHAR(40),
+  M_DATETIME TIMESTAMP,
+  MEMO VARCHAR(256),
+  ZUOZHE VARCHAR(32),
+  SUXING INTEGER DEFAULT 0,
+  CONSTRAINT PK_MEMOTABLE PRIMARY KEY (MEMOID)
+);
+CREATE INDEX IX_MEMOTABLE_ID ON memotable (ID);
+
+CREATE TABLE memotableord (
+  MEMOID BIGINT NOT NULL,
+  ID VARCHAR(40),
+  M_DATETIME TIMESTAMP,
+  MEMO VARCHAR(256),
+  ZUOZHE VARCHAR(32),
+  SUXING INTEGER DEFAULT 0,
+  CONSTRAINT PK_MEMOTABLEORD PRIMARY KEY (MEMOID)
+);
+CREATE INDEX IX_MEMOTABLEORD_ID ON memotableord (ID);
+
+SET TERM ^ ;
+CREATE TRIGGER MEMOTABLE_KEY FOR memotable
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.MEMOID IS NULL) THEN
+    NEW.MEMOID = NEXT VALUE FOR GEN_MEMO_ID;
+END^
+CREATE TRIGGER MEMOTABLEORD_KEY FOR memotableord
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+  IF (NEW.MEMOID IS NULL) THEN
+    NEW.MEMOID = NEXT VALUE FOR GEN_MEMO_ID;
+END^
+SET TERM ; ^
+
+commit;

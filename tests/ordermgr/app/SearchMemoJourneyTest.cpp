@@ -1,0 +1,185 @@
+#include "JourneyFixture.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "customers/CustomersPage.h"
+#include "orderentry/OrderEntryPage.h"
+#include "orderentry/OrderHeaderSheet.h"
+#include "orderentry/OrderListModel.h"
+#include "search/SearchQuery.h"
+#include "search/TForm10.h"
+#include "search/TForm2.h"
+
+namespace {
+
+const QString LetterRefused = QStringLiteral("要搜索中文，请勾选“仅搜索文本字段”选择框");
+
+QStringList listed(OrderHeaderSheet& sheet) {
+    QStringList orders;
+    for (int row = 0; row < sheet.list().rowCount(); ++row)
+        orders << sheet.list().caption(row);
+    orders.sort();
+    return orders;
+}
+
+// The search of the customers tab and of the order tab: a keyword holding a quote is found as it
+// stands, a letter without "仅搜索文本字段" and a date that is no date are refused and run nothing,
+// and the product-code search leaves the window open beside the docked editor.
+TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage(LetterRefused, ui::Button::Ok).onMessage("不是有效的日期", ui::Button::Ok);
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K1', 'O''Brien 饰品', "
+                 "'a', current_date)");
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K2', 'Brien', 'b', "
+                 "current_date)");
+    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odzdrq) values('D1', 'O''Brien', 'a', current_date)");
+    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odzdrq) values('D2', 'Brien', 'b', current_date)");
+    data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D2', 'XP-77')");
+    data.IBTransaction3.commitRetaining();
+
+    clickTab(TForm1::CustomersPage);
+    clickButton(form->TabSheet1, "BitBtn1");
+    auto* search = form->findChild<TForm10*>("TForm10");
+    ASSERT_TRUE(search && search->isVisible());
+    EXPECT_EQ(search->searchMode(), TForm10::Customers);
+    EXPECT_EQ(search->Label2->text(), "更新日期大于等于");
+    EXPECT_FALSE(search->BitBtn1->isEnabled());
+    search->Edit1->setText("O'Brien");
+    QTest::keyClick(search->Edit1, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(search->isVisible());
+    ASSERT_EQ(data.IBQuery3.rowCount(), 1);
+    EXPECT_EQ(data.IBQuery3.value(0, "CSTID").toString(), "K1");
+
+    clickTab(TForm1::OrderEntryPage);
+    OrderEntryPage* page = OrderEntryPage::of(*form);
+    ASSERT_TRUE(page);
+    clickButton(form->TabSheet2, "BitBtn2");
+    ASSERT_TRUE(search->isVisible());
+    EXPECT_EQ(search->Label2->text(), "下单日期大于等于");
+    search->Edit1->setText("Brien");
+    clickButton(search, "BitBtn1");
+    EXPECT_EQ(listed(page->sheet()), QStringList({"D1", "D2"}));
+
+    // A letter with "仅搜索文本字段" off, then a month that is none: refused, the list as it was.
+    clickButton(form->TabSheet2, "BitBtn2");
+    search->CheckBox2->click();
+    search->Edit1->setText("2026-1-5");
+    EXPECT_TRUE(search->Label4->isVisible());
+    search->Edit1->setText("O'Brien");
+    clickButton(search, "BitBtn1");
+    EXPECT_TRUE(responder.wasShown(LetterRefused));
+    search->CheckBox2->click();
+    search->CheckBox3->click();
+    search->Edit2->setText("2026-13-01");
+    clickButton(search, "BitBtn1");
+    EXPECT_TRUE(responder.wasShown("日期“2026-13-01”不是有效的日期"));
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_EQ(listed(page->sheet()), QStringList({"D1", "D2"}));
+    search->CheckBox3->click();
+    search->Edit1->setText("O'Brien");
+    clickButton(search, "BitBtn1");
+    EXPECT_EQ(listed(page->sheet()), QStringList({"D1"}));
+
+    // The product code: the lines in the docked editor, the window still open for the next code.
+    clickButton(form->TabSheet2, "BitBtn2");
+    search->CheckBox4->click();
+    search->Edit1->setText("P-7");
+    clickButton(search, "BitBtn1");
+    EXPECT_TRUE(search->isVisible());
+    EXPECT_TRUE(page->dockedDisplay());
+    search->close();
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// A salesman's search of the customers finds his own customers only, the keyword bound as it is.
+TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'a')");
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'b')");
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K3', 'x'' or ''1''=''1', 'b')");
+    data.IBTransaction3.commitRetaining();
+    CustomersPage* page = CustomersPage::of(*form);
+    ASSERT_TRUE(page);
+    const struct {
+        QString keyword;
+        bool own;
+        int found;
+    } cases[] = {{"饰品", true, 1}, {"饰品", false, 2}, {"' or '1'='1", true, 1}, {"' or '1'='1", false, 1},
+                 {"nothing", false, 0}};
+    for (const auto& test : cases) {
+        SearchRequest request;
+        request.keyword = test.keyword;
+        request.user = "b";
+        const SearchConditions conditions = customerSearch(request);
+        page->showSearch(test.own ? conditions.own : conditions.all);
+        EXPECT_EQ(data.IBQuery3.rowCount(), test.found) << test.keyword.toStdString() << test.own;
+    }
+}
+
+// Memos of a customer, of an order and of the user: three typed lines stored as one, and a delete
+// that removes only the memo chosen, though another owner's memo carries the same second.
+TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage("确认删除当前记录?", ui::Button::Yes);
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into customertable(cstid, cstnane) values('K1', '甲')");
+    data.IBTransaction3.commitRetaining();
+
+    clickTab(TForm1::CustomersPage);
+    clickButton(form->TabSheet1, "SpeedButton2"); // 刷新
+    CustomersPage* page = CustomersPage::of(*form);
+    auto* grid = page->findChild<grid::StringGrid*>("StringGrid1");
+    ASSERT_TRUE(grid);
+    ASSERT_EQ(grid->cell(1, 1).trimmed(), "K1");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->cellModel()->indexOf(3, 6)).center());
+    settle();
+    auto* memos = form->findChild<TForm2*>("TForm2");
+    ASSERT_TRUE(memos && memos->isVisible());
+    EXPECT_EQ(memos->windowTitle(), "客户备忘录");
+    EXPECT_TRUE(memos->Memo1->toPlainText().startsWith("点击“新建”按钮开始写备忘录。"));
+    clickButton(memos, "SpeedButton2");
+    memos->Memo1->setFocus();
+    memos->Memo1->insertPlainText("第一行\n第二行\n第三行");
+    clickButton(memos, "SpeedButton1");
+    EXPECT_EQ(memos->StringGrid1->cell(2, 1), "第一行第二行第三行");
+    EXPECT_EQ(stored("select memo from memotable where id = 'K1'").toString(), "第一行第二行第三行");
+    memos->close();
+
+    // The user's own memos, and another owner's memo of the very same second.
+    form->findChild<QAction*>("N50")->trigger();
+    settle();
+    EXPECT_EQ(memos->windowTitle(), login.name + "的备忘录");
+    EXPECT_EQ(memos->owner(), "$#" + login.name);
+    data.SqlExec("insert into memotable(id, m_datetime, memo) values('$#" + login.name +
+                 "', '2026-01-02 03:04:05', 'mine')");
+    data.SqlExec("insert into memotable(id, m_datetime, memo) values('K9', '2026-01-02 03:04:05', 'theirs')");
+    data.IBTransaction3.commitRetaining();
+    memos->FormShow();
+    ASSERT_EQ(memos->StringGrid1->cell(2, 1), "mine");
+    memos->StringGrid1->selectCell(0, 1);
+    clickButton(memos, "SpeedButton4");
+    EXPECT_EQ(memos->StringGrid1->cell(2, 1), "");
+    EXPECT_EQ(stored("select count(*) from memotable where memo = 'mine'").toInt(), 0);
+    EXPECT_EQ(stored("select count(*) from memotable where memo = 'theirs'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from memotable where id = 'K1'").toInt(), 1);
+
+    // Export: ".txt" added only when the name lacks it.
+    for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b")}) {
+        responder.onFile("导出", home() + name).once();
+        responder.onMessage("导出完成。", ui::Button::Ok).once();
+        clickButton(memos, "Button2");
+    }
+    EXPECT_TRUE(QFile::exists(home() + "a.txt"));
+    EXPECT_FALSE(QFile::exists(home() + "a.txt.txt"));
+    EXPECT_TRUE(QFile::exists(home() + "b.txt"));
+    memos->close();
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
