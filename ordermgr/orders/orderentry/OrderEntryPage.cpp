@@ -30,9 +30,11 @@
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 #include "orderstatus/OrderStatusPage.h"
+#include "orderview/Tshow_order_Form.h"
 #include "prodmsg/TForm6.h"
 #include "search/TForm10.h"
 #include "search/TForm2.h"
+#include "reminder/Tddtx_Form.h"
 #include "report/TForm11.h"
 
 namespace ordermgr {
@@ -158,6 +160,8 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
     Button27->setVisible(false);
     addButton("SpeedButton13", QStringLiteral("预览"), &OrderEntryPage::SpeedButton13Click);
     addButton("SpeedButton14", QStringLiteral("打印"), &OrderEntryPage::SpeedButton14Click);
+    addButton("Button45", QStringLiteral("简化"), &OrderEntryPage::Button45Click);
+    addButton("Button48", QStringLiteral("订单提醒"), &OrderEntryPage::Button48Click);
     for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(button);
     CheckBox12 = new QCheckBox(QStringLiteral("订单直接显示"), header);
@@ -553,7 +557,7 @@ void OrderEntryPage::StringGrid2MouseDown(int column, int row) {
 
 void OrderEntryPage::ListView1DblClick() {
     if (form_ && form_->RelocateToPartsStore)
-        notBuilt(); // the simplified order view
+        Button45Click();
     else
         SpeedButton21Click();
 }
@@ -666,6 +670,29 @@ void OrderEntryPage::N53Click() {
         ui::openFile(customReportFolder());
     else
         ui::warning(QStringLiteral("自定义报表不存在"), QStringLiteral("提示"));
+}
+
+void OrderEntryPage::Button45Click() {
+    if (!data_.HasRight(QStringLiteral("订单录入"), QStringLiteral("管理"))) {
+        ui::information(QStringLiteral("您没有操作权限，此需管理权限。"), QStringLiteral("提示"));
+        return;
+    }
+    if (!showOrder_)
+        showOrder_ = new Tshow_order_Form(data_, form_ && form_->RelocateToPartsStore, window());
+    showOrder_->prepare(sheet_->cell(1, 1), sheet_->cell(1, 0));
+    showOrder_->showMaximized();
+    showOrder_->exec();
+    if (showOrder_->saved())
+        SpeedButton10Click();
+}
+
+void OrderEntryPage::Button48Click() {
+    Tddtx_Form* reminder = Tddtx_Form::instance();
+    if (!reminder)
+        return;
+    reminder->setData(&data_);
+    reminder->show();
+    reminder->raise();
 }
 
 } // namespace ordermgr

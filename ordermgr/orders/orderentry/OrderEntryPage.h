@@ -28,6 +28,7 @@ class OrderHeaderSheet;
 class TDataModule7;
 class TForm1;
 struct OrderLineQuery;
+class Tshow_order_Form;
 
 // The order-entry tab "订单录入" (TabSheet2): the header grid StringGrid2 with its context menu
 // PopupMenu1, the tab's buttons, and the order list ListView1 over the sheet's list model with its
@@ -65,6 +66,11 @@ public:
     // The custom-report entries under "自定义报表", from the templates found at start.
     void BuildCustomReportMenu();
     void OpenCustomReport(const QString& caption);
+    // "简化": the simplified order view over the header's customer and order.
+    void Button45Click();
+    // "订单提醒": the order reminder, not modal.
+    void Button48Click();
+    Tshow_order_Form* simplifiedView() const { return showOrder_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +121,7 @@ private:
     QMenu* N52 = nullptr;
     QPair<int, int> redLabel_{-1, -1};
     bool docked_ = false;
+    Tshow_order_Form* showOrder_ = nullptr;
     bool removingRows_ = false;
     grid::StringGrid* StringGrid2 = nullptr;
     QTreeView* ListView1 = nullptr;
