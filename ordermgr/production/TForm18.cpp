@@ -1,6 +1,7 @@
 #include "TForm18.h"
 
 #include "Boxes.h"
+#include "Gbk.h"
 #include "WaitCursor.h"
 
 #include <QCloseEvent>
@@ -133,7 +134,7 @@ void TForm18::Button4Click() {
         for (const QByteArray& line : std::as_const(lines_))
             text.append(log.decipher(line));
         QSaveFile file(name);
-        const QByteArray bytes = text.isEmpty() ? QByteArray() : text.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+        const QByteArray bytes = text.isEmpty() ? QByteArray() : gbk::encode(text.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             failure = file.errorString();
     }

@@ -10,6 +10,7 @@
 
 #include "Boxes.h"
 #include "DisplayFormat.h"
+#include "Gbk.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/ErrorHandler.h"
@@ -232,12 +233,12 @@ void TForm2::Button2Click() {
         }))
         return;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ui::error(QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()), {}, this);
         return;
     }
     for (const QString& line : lines)
-        file.write((line + '\n').toUtf8());
+        file.write(gbk::encode(line + QStringLiteral("\r\n"))); // the office's text files are GBK
     file.close();
     ui::information(QStringLiteral("导出完成。"), QStringLiteral("完成"), this);
 }

@@ -14,6 +14,7 @@
 
 #include "BusFixture.h"
 #include "ChatLog.h"
+#include "Gbk.h"
 #include "MessengerHost.h"
 #include "Responder.h"
 #include "TForm12.h"
@@ -287,7 +288,7 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"again.txt", "all.txt"}));
     QFile exported(out.path() + "/again.txt");
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(exported.readAll()), all.join("\r\n") + "\r\n");
+    EXPECT_EQ(gbk::decode(exported.readAll()), all.join("\r\n") + "\r\n") << "exported in GBK like every text file of the office";
 
     // The public log is missing: the viewer says so and its buttons stay disabled.
     QTest::mouseClick(publicLog, Qt::LeftButton);
