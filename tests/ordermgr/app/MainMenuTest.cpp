@@ -82,12 +82,15 @@ TEST_F(MainMenuTest, KeysAndServices) {
     EXPECT_TRUE(recorder.documents().first().toLocalFile().endsWith("/ordermgrhelp.chm"));
 
     ASSERT_EQ(form->FCurrentModule, 1);
-    responder.onMessage("该功能尚未提供。", ui::Button::Ok);
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(responder.shown().size(), 1);
+    auto* search = form->findChild<QWidget*>("TForm10");
+    ASSERT_TRUE(search && search->isVisible()) << "Ctrl+F on the customers page opens the search";
+    search->close();
     form->SetCurrentModule(4);
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
-    EXPECT_EQ(responder.shown().size(), 1);
+    EXPECT_FALSE(search->isVisible());
+    EXPECT_TRUE(responder.shown().isEmpty());
+    form->activateWindow();
 
     ASSERT_FALSE(messenger->isVisible());
     QTest::keyClick(form.get(), Qt::Key_F2);

@@ -1,5 +1,6 @@
 #include "JourneyFixture.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +90,12 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     settle();
     EXPECT_EQ(row1(), "W1/P1|电镀;|");
     doubleClickRow(1);
-    EXPECT_TRUE(responder.wasShown(ui::NotBuiltText));
+    EXPECT_FALSE(responder.wasShown(ui::NotBuiltText));
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "TGX_report_form") {
+            EXPECT_TRUE(window->isVisible()) << "the piece-rate report of the finished line";
+            window->close();
+        }
     whenModal([](QWidget* modal) {
         auto* window = qobject_cast<TForm5*>(modal);
         ASSERT_TRUE(window);

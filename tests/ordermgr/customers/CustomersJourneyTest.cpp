@@ -1,5 +1,6 @@
 #include "../app/JourneyFixture.h"
 
+#include <QApplication>
 #include <QAbstractButton>
 
 #include "../app/CellTyping.h"
@@ -76,7 +77,10 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
     int notices = 0;
     for (const auto& shown : responder.shown())
         notices += shown.request.text == "该功能尚未提供。";
-    EXPECT_EQ(notices, 3);
+    EXPECT_EQ(notices, 0) << "查找……, Ctrl+F and the memo cell open their windows";
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "TForm10" || window->objectName() == "TForm2")
+            window->close();
 
     responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes)
         .onMessage("删除成功。", ui::Button::Ok);
