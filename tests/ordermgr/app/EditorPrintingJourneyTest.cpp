@@ -22,27 +22,6 @@ class EditorPrintingJourneyTest : public OrderJourneyTest {
 protected:
     QWidget* sheet() const { return form->TabSheet2; }
 
-    void clickButton(QWidget* parent, const char* name) {
-        auto* button = parent->findChild<QAbstractButton*>(name);
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
-
-    void clickOrder(const QString& id) {
-        auto* list = sheet()->findChild<QTreeView*>("ListView1");
-        ASSERT_TRUE(list);
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            if (index.data().toString() == id) {
-                list->scrollTo(index);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-                settle();
-                return;
-            }
-        }
-        FAIL() << "order not listed: " << id.toStdString();
-    }
 
     // The entry of the print menu reached through its submenus by captions.
     static void chooseFromMenu(TFOrm4* editor, const QStringList& path) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUdpSocket>
 #include <QUuid>
 #include <functional>
@@ -130,6 +131,22 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
+    }
+
+    // A click on the order of that number in the order-entry tab's list, which must list it.
+    void clickOrder(const QString& id) {
+        auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
+        ASSERT_TRUE(list);
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex index = list->model()->index(row, 0);
+            if (index.data().toString() == id) {
+                list->scrollTo(index);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
+                settle();
+                return;
+            }
+        }
+        FAIL() << "order not listed: " << id.toStdString();
     }
 
     // The text lines of a workstation file.

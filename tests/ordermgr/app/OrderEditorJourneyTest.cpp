@@ -26,20 +26,6 @@ protected:
         settle();
     }
 
-    void clickOrder(const QString& id) {
-        auto* list = sheet()->findChild<QTreeView*>("ListView1");
-        ASSERT_TRUE(list);
-        for (int row = 0; row < list->model()->rowCount(); ++row) {
-            const QModelIndex index = list->model()->index(row, 0);
-            if (index.data().toString() == id) {
-                list->scrollTo(index);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(index).center());
-                settle();
-                return;
-            }
-        }
-        FAIL() << "order not listed: " << id.toStdString();
-    }
 
     // A click on the cell, then the text typed into the edit box (what was there selected first).
     static void type(TFOrm4* editor, int column, int row, const QString& text) {
