@@ -1,5 +1,7 @@
 #include "Dataset.h"
 
+#include <algorithm>
+
 #include "DatasetModel.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
@@ -7,7 +9,15 @@
 
 namespace db {
 
-Dataset::Dataset(Transaction& transaction, QObject* parent) : QObject(parent), transaction_(transaction) {}
+Dataset::Dataset(Transaction& transaction, QObject* parent) : QObject(parent), transaction_(&transaction) {}
+
+Dataset::Dataset(QObject* parent) : QObject(parent), transaction_(nullptr) {}
+
+Transaction& Dataset::transaction() {
+    if (!transaction_)
+        throw UsageError("a dataset of given rows has no transaction");
+    return *transaction_;
+}
 
 Dataset::~Dataset() = default;
 
@@ -25,7 +35,7 @@ void Dataset::setParam(const QString& name, const QVariant& value) {
 void Dataset::open() {
     if (open_)
         close();
-    Statement statement(transaction_, sql_);
+    Statement statement(transaction(), sql_);
     for (auto it = params_.cbegin(); it != params_.cend(); ++it)
         statement.setParam(it.key(), it.value());
     statement.execute();
@@ -36,9 +46,23 @@ void Dataset::open() {
     rows.reset(statement);
     while (statement.fetchRaw())
         rows.append(statement);
+    buffered(std::move(fields), std::move(rows));
+}
+
+void Dataset::openRows(const QStringList& fields, std::vector<std::vector<QVariant>> rows) {
+    if (open_)
+        close();
+    DatasetRows buffer;
+    buffer.reset(int(fields.size()));
+    for (auto& row : rows)
+        buffer.appendValues(std::move(row));
+    buffered(fields, std::move(buffer));
+}
+
+void Dataset::buffered(QStringList fields, DatasetRows rows) {
     if (model_)
         model_->beginReset();
-    fields_ = fields;
+    fields_ = std::move(fields);
     rows_ = std::move(rows);
     open_ = true;
     current_ = isEmpty() ? -1 : 0;
@@ -171,6 +195,66 @@ void Dataset::prior() {
         return;
     }
     moveTo(current_ - 1);
+}
+
+namespace {
+
+// Nulls first, then numbers by value, then everything else by its text.
+int compareCells(const QVariant& a, const QVariant& b) {
+    const bool aNull = a.isNull() || !a.isValid();
+    const bool bNull = b.isNull() || !b.isValid();
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    const auto numeric = [](const QVariant& v) {
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Bool:
+            return true;
+        default:
+            return false;
+        }
+    };
+    if (numeric(a) && numeric(b)) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        return x < y ? -1 : (y < x ? 1 : 0);
+    }
+    if (numeric(a) != numeric(b))
+        return numeric(a) ? -1 : 1;
+    if (a.typeId() == b.typeId() && (a.typeId() == QMetaType::QDate || a.typeId() == QMetaType::QDateTime))
+        return QVariant::compare(a, b) == QPartialOrdering::Less ? -1 : (a == b ? 0 : 1);
+    return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+} // namespace
+
+void Dataset::sortRows(int column, bool ascending) {
+    if (column < 0 || column >= columnCount() || rowCount() < 2)
+        return;
+    std::vector<int> order(static_cast<size_t>(rowCount()));
+    for (int i = 0; i < rowCount(); ++i)
+        order[size_t(i)] = i;
+    std::vector<QVariant> keys(order.size());
+    for (int i = 0; i < rowCount(); ++i)
+        keys[size_t(i)] = rows_.value(i, column);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        const int c = compareCells(keys[size_t(a)], keys[size_t(b)]);
+        return ascending ? c < 0 : c > 0;
+    });
+    if (model_)
+        model_->beginReset();
+    rows_.reorder(order);
+    const int was = current_;
+    for (int i = 0; was >= 0 && i < int(order.size()); ++i)
+        if (order[size_t(i)] == was)
+            current_ = i;
+    if (model_)
+        model_->endReset();
+    emit rowsReset();
+    emit afterScroll();
 }
 
 bool Dataset::locate(const QString& field, const QVariant& value, int options) {

@@ -24,6 +24,8 @@ public:
     enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
 
     explicit Dataset(Transaction& transaction, QObject* parent = nullptr);
+    // A dataset without a query, filled by openRows (rows read from another store).
+    explicit Dataset(QObject* parent = nullptr);
     ~Dataset() override;
 
     void setSql(const QString& sql);
@@ -32,6 +34,8 @@ public:
 
     // Runs the query and buffers every row; the first row becomes current.
     void open();
+    // Buffers the rows given, in place of a query's; the first row becomes current.
+    void openRows(const QStringList& fields, std::vector<std::vector<QVariant>> rows);
     void close();
     // Runs the query again and keeps the current row number where it still exists.
     void refresh();
@@ -65,6 +69,10 @@ public:
     bool eof() const { return eof_; }
     bool bof() const { return bof_; }
 
+    // Orders the buffered rows by a field (nulls first, numbers by value, texts by locale); the
+    // current row stays the same record.
+    void sortRows(int column, bool ascending);
+
     // Moves to the first row whose field matches; returns false and stays put when none does.
     bool locate(const QString& field, const QVariant& value, int options = 0);
 
@@ -73,7 +81,8 @@ public:
     QString displayText(int row, int column) const;
 
     DatasetModel* model();
-    Transaction& transaction() { return transaction_; }
+    // Throws UsageError for a dataset without a query.
+    Transaction& transaction();
 
 signals:
     void afterOpen();
@@ -82,7 +91,9 @@ signals:
     void rowsReset();
 
 private:
-    Transaction& transaction_;
+    void buffered(QStringList fields, DatasetRows rows);
+
+    Transaction* transaction_;
     QString sql_;
     QHash<QString, QVariant> params_;
     QStringList fields_;

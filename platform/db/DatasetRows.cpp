@@ -73,6 +73,19 @@ void DatasetRows::reset(const Statement& statement) {
     }
 }
 
+void DatasetRows::reset(int columnCount) {
+    clear();
+    columns_.assign(size_t(columnCount), {});
+}
+
+void DatasetRows::reorder(const std::vector<int>& order) {
+    std::vector<Row> rows;
+    rows.reserve(order.size());
+    for (int row : order)
+        rows.push_back(rows_[size_t(row)]);
+    rows_ = std::move(rows);
+}
+
 void DatasetRows::clear() {
     columns_.clear();
     textColumns_.clear();

@@ -17,12 +17,16 @@ namespace db {
 class DatasetRows {
 public:
     void reset(const Statement& statement);
+    // Columns for rows the program gives: every row is held as values.
+    void reset(int columnCount);
     void clear();
 
     // Copies the statement's current raw row.
     void append(Statement& statement);
     int appendValues(std::vector<QVariant> values);
     void remove(int row);
+    // Puts the rows in a new order: order[i] is the row that becomes row i.
+    void reorder(const std::vector<int>& order);
 
     int size() const { return int(rows_.size()); }
     int columnCount() const { return int(columns_.size()); }

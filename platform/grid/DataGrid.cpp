@@ -12,6 +12,46 @@
 
 namespace grid {
 
+// The frozen columns: a second view over the grid's model and selection, laid over its left
+// edge, scrolling up and down with it but never sideways. Edits of its cells open here.
+class DataGridFrozenPart : public QTableView {
+public:
+    explicit DataGridFrozenPart(DataGrid* owner) : QTableView(owner), owner_(owner) {
+        setFocusPolicy(Qt::NoFocus);
+        verticalHeader()->hide();
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFrameShape(QFrame::NoFrame);
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        horizontalHeader()->setSectionsClickable(true);
+    }
+    bool editFromOwner(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+        return edit(index, trigger, event);
+    }
+    void commit(QWidget* editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    void drop(QWidget* editor) { closeEditor(editor, QAbstractItemDelegate::RevertModelCache); }
+    bool editing() const { return state() == EditingState; }
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        if (!owner_->isFrozen(index.column()) || !QTableView::edit(index, trigger, event))
+            return false;
+        if (state() == EditingState)
+            emit owner_->editStarted();
+        return true;
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        QTableView::mouseDoubleClickEvent(event);
+        emit owner_->enlargeRequested();
+    }
+
+private:
+    DataGrid* owner_;
+};
+
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     GridColumnsModel::ColumnSource source{
         [this] { return columnCount(); },
@@ -36,10 +76,7 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::sectionResized);
     connect(horizontalHeader(), &QHeaderView::sectionResized, footer_, qOverload<>(&QWidget::update));
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer_, qOverload<>(&QWidget::update));
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (DataGridColumn* clicked = column(section))
-            emit titleClicked(clicked);
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
     connect(model_, &GridColumnsModel::cellEdited, this,
             [this](int row, int column, const QVariant& oldValue) {
                 emit cellEdited(row, columns_[size_t(column)]->fieldName(), oldValue);
@@ -71,7 +108,9 @@ void DataGrid::setDataset(db::Dataset* dataset) {
     if (dataset_) {
         connect(dataset_, &db::Dataset::afterScroll, this, &DataGrid::datasetScrolled);
         connect(dataset_, &db::Dataset::afterOpen, this, &DataGrid::rebuildFieldColumns);
+        connect(dataset_, &db::Dataset::afterOpen, this, &DataGrid::clearSortMarker);
     }
+    clearSortMarker();
     rebuildFieldColumns();
     model_->setDataset(dataset);
     datasetScrolled();
@@ -151,6 +190,7 @@ void DataGrid::columnChanged(DataGridColumn* column) {
     if (column->isVisible())
         setColumnWidth(index, column->width());
     applying_ = false;
+    applyFrozen();
 }
 
 void DataGrid::applyColumns() {
@@ -161,6 +201,7 @@ void DataGrid::applyColumns() {
             setColumnWidth(i, columns_[size_t(i)]->width());
     }
     applying_ = false;
+    applyFrozen();
     datasetScrolled();
 }
 
@@ -174,6 +215,10 @@ void DataGrid::sectionResized(int section, int, int newSize) {
         applying_ = true;
         setColumnWidth(section, changed->width_);
         applying_ = false;
+    }
+    if (frozen_ && isFrozen(section)) {
+        frozen_->setColumnWidth(section, changed->width_);
+        placeFrozenPart();
     }
 }
 
@@ -297,11 +342,168 @@ void DataGrid::updateEditTriggers() {
     setEditTriggers(editable ? QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed
                              : QAbstractItemView::NoEditTriggers);
+    if (frozen_)
+        frozen_->setEditTriggers(editTriggers());
 }
 
 void DataGrid::updateGeometries() {
     QTableView::updateGeometries();
     placeFooter();
+    placeFrozenPart();
+}
+
+void DataGrid::setFrozenColumns(int count) {
+    frozenCount_ = std::max(0, count);
+    if (frozenCount_ > 0 && !frozen_) {
+        frozen_ = new DataGridFrozenPart(this);
+        frozen_->setModel(model_);
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->setItemDelegate(itemDelegate());
+        frozen_->setEditTriggers(editTriggers());
+        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->verticalHeader()->setMinimumSectionSize(verticalHeader()->minimumSectionSize());
+        connect(frozen_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(frozen_->horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
+        connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::applyFrozen);
+        viewport()->stackUnder(frozen_);
+    }
+    applyFrozen();
+}
+
+bool DataGrid::isFrozen(int column) const {
+    int shown = 0;
+    for (int i = 0; i < columnCount() && shown < frozenCount_; ++i) {
+        if (i == column)
+            return true;
+        if (columns_[size_t(i)]->isVisible())
+            ++shown;
+    }
+    return false;
+}
+
+void DataGrid::applyFrozen() {
+    if (!frozen_)
+        return;
+    frozen_->setVisible(frozenCount_ > 0);
+    for (int i = 0; i < columnCount(); ++i) {
+        const bool shown = isFrozen(i) && columns_[size_t(i)]->isVisible();
+        frozen_->setColumnHidden(i, !shown);
+        if (shown)
+            frozen_->setColumnWidth(i, columnWidth(i));
+    }
+    frozen_->setEditTriggers(editTriggers());
+    frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    placeFrozenPart();
+}
+
+void DataGrid::placeFrozenPart() {
+    if (!frozen_ || !frozen_->isVisible())
+        return;
+    int width = 0;
+    for (int i = 0; i < columnCount(); ++i)
+        if (isFrozen(i) && !isColumnHidden(i))
+            width += columnWidth(i);
+    frozen_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), width,
+                         viewport()->height() + horizontalHeader()->height());
+    frozen_->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+bool DataGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    // A frozen cell lies under the frozen part: its editor opens there, where it can be seen.
+    if (frozen_ && frozen_->isVisible() && index.isValid() && isFrozen(index.column()))
+        return frozen_->editFromOwner(index, trigger, event);
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (state() == EditingState)
+        emit editStarted();
+    return true;
+}
+
+QAbstractItemView* DataGrid::editingView() const {
+    if (state() == EditingState)
+        return const_cast<DataGrid*>(this);
+    if (frozen_ && frozen_->editing())
+        return frozen_;
+    return nullptr;
+}
+
+bool DataGrid::isEditing() const {
+    return editingView() != nullptr;
+}
+
+void DataGrid::commitEdit() {
+    QAbstractItemView* view = editingView();
+    QWidget* editor = view ? view->indexWidget(currentIndex()) : nullptr;
+    if (!editor)
+        return;
+    if (view == frozen_) {
+        frozen_->commit(editor);
+    } else {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void DataGrid::cancelEdit() {
+    QAbstractItemView* view = editingView();
+    QWidget* editor = view ? view->indexWidget(currentIndex()) : nullptr;
+    if (!editor)
+        return;
+    if (view == frozen_)
+        frozen_->drop(editor);
+    else
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void DataGrid::setSortByTitle(bool on) {
+    sortByTitle_ = on;
+    clearSortMarker();
+}
+
+void DataGrid::titleClick(int section) {
+    DataGridColumn* clicked = column(section);
+    if (!clicked)
+        return;
+    if (sortByTitle_)
+        sortBy(clicked, section == sortSection_ && sortOrder_ == Qt::AscendingOrder ? Qt::DescendingOrder
+                                                                                   : Qt::AscendingOrder);
+    emit titleClicked(clicked);
+}
+
+void DataGrid::sortBy(DataGridColumn* sorted, Qt::SortOrder order) {
+    const int section = columnIndex(sorted);
+    const int field = section < 0 ? -1 : model_->fieldIndex(section);
+    if (!dataset_ || field < 0)
+        return;
+    dataset_->sortRows(field, order == Qt::AscendingOrder);
+    sortSection_ = section;
+    sortOrder_ = order;
+    for (QHeaderView* header : {horizontalHeader(), frozen_ ? frozen_->horizontalHeader() : nullptr}) {
+        if (!header)
+            continue;
+        header->setSortIndicatorShown(true);
+        header->setSortIndicator(section, order);
+    }
+}
+
+DataGridColumn* DataGrid::sortColumn() const {
+    return column(sortSection_);
+}
+
+void DataGrid::clearSortMarker() {
+    sortSection_ = -1;
+    sortOrder_ = Qt::AscendingOrder;
+    for (QHeaderView* header : {horizontalHeader(), frozen_ ? frozen_->horizontalHeader() : nullptr}) {
+        if (!header)
+            continue;
+        header->setSortIndicatorShown(sortByTitle_);
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    }
 }
 
 void DataGrid::placeFooter() {

@@ -15,6 +15,7 @@ namespace grid {
 
 class GridColumnsModel;
 class GridFooter;
+class DataGridFrozenPart;
 
 // A data grid over a db::Dataset: its rows are the dataset's rows, its current row the
 // dataset's current row, and its columns are column objects found by title caption. A grid
@@ -56,6 +57,26 @@ public:
     // only the selected ones when there is a selection.
     ShownTable shownTable() const;
 
+    // The first count visible columns stay at the left edge when the grid scrolls sideways (0:
+    // none); they are edited in place like the others.
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return frozenCount_; }
+
+    // A click on a column's title sorts the rows by its field: ascending, or descending when the
+    // same title was sorted ascending last; the title shows the marker of the order.
+    void setSortByTitle(bool on);
+    void sortBy(DataGridColumn* column, Qt::SortOrder order);
+    // The column the rows are sorted by (null: none, also after the dataset opens again).
+    DataGridColumn* sortColumn() const;
+    Qt::SortOrder sortOrder() const { return sortOrder_; }
+
+    using QTableView::edit;
+    // A typed value not yet taken into the dataset: an in-place editor is open.
+    bool isEditing() const;
+    // Takes the open editor's text into the dataset, or drops it; nothing when none is open.
+    void commitEdit();
+    void cancelEdit();
+
     // True when some column has a footer: the footer row is shown under the cells.
     bool hasFooters() const;
     // Computes every footer again from the buffered rows (done by the grid whenever they change).
@@ -71,14 +92,24 @@ signals:
     void titleClicked(DataGridColumn* column);
     // The grid got the keyboard focus.
     void entered();
+    // An in-place editor opened (isEditing() is true until it closes).
+    void editStarted();
 
 protected:
     void updateGeometries() override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     friend class DataGridColumn;
+    friend class DataGridFrozenPart;
+    bool isFrozen(int column) const;
+    void applyFrozen();
+    void placeFrozenPart();
+    void titleClick(int section);
+    void clearSortMarker();
+    QAbstractItemView* editingView() const;
     int columnIndex(const DataGridColumn* column) const;
     void moveColumn(DataGridColumn* column, int index);
     void columnChanged(DataGridColumn* column);
@@ -97,6 +128,11 @@ private:
     std::function<QString(int, const QString&)> cellHint_;
     GridFooter* footer_ = nullptr;
     bool placingFooter_ = false;
+    DataGridFrozenPart* frozen_ = nullptr;
+    int frozenCount_ = 0;
+    bool sortByTitle_ = false;
+    int sortSection_ = -1;
+    Qt::SortOrder sortOrder_ = Qt::AscendingOrder;
 };
 
 } // namespace grid

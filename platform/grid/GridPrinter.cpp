@@ -50,8 +50,19 @@ private:
 
 GridPrinter::GridPrinter(const DataGrid& grid, const QString& title)
     : report_(std::make_unique<report::Report>()) {
+    build(grid, title, -1);
+}
+
+GridPrinter::GridPrinter(const DataGrid& grid, const QString& title, double marginMm)
+    : report_(std::make_unique<report::Report>()) {
+    build(grid, title, marginMm);
+}
+
+void GridPrinter::build(const DataGrid& grid, const QString& title, double marginMm) {
     const QString dataSet = QStringLiteral("数据");
     report::BandedReportBuilder builder(dataSet);
+    if (marginMm >= 0)
+        builder.setMargins(marginMm, marginMm, marginMm, marginMm);
     if (!title.isEmpty())
         builder.addTitle(literal(title), 14);
 
@@ -77,8 +88,8 @@ GridPrinter::GridPrinter(const DataGrid& grid, const QString& title)
         if (column->footer() != DataGridColumn::Footer::None && !column->footerText().isEmpty())
             footers << literal(column->title()) + QStringLiteral("：") + literal(column->footerText());
     }
-    // Portrait holds 190 mm between the margins; wider grids go across the page.
-    if (totalWidth > 190)
+    // Portrait holds 190 mm between the usual margins; wider grids go across the page.
+    if (totalWidth > (marginMm >= 0 ? 210 - 2 * marginMm : 190))
         builder.setPaper(210, 297, true);
     if (!footers.isEmpty())
         builder.addSummaryLine(footers.join(QStringLiteral("    ")));

@@ -17,6 +17,8 @@ class DataGrid;
 class GridPrinter {
 public:
     explicit GridPrinter(const DataGrid& grid, const QString& title = {});
+    // The same with every page margin given in millimetres.
+    GridPrinter(const DataGrid& grid, const QString& title, double marginMm);
     ~GridPrinter();
 
     // The prepared report (for tests and exports).
@@ -28,6 +30,8 @@ public:
     bool print(QWidget* parent, QString* error = nullptr);
 
 private:
+    void build(const DataGrid& grid, const QString& title, double marginMm);
+
     class RowsModel;
     std::unique_ptr<RowsModel> rows_;
     std::unique_ptr<report::Report> report_;

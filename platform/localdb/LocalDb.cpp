@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <sqlite3.h>
 
+#include "Dataset.h"
+
 namespace localdb {
 
 namespace {
@@ -97,6 +99,20 @@ std::vector<Row> LocalDb::query(const QString& sql, const QVariantList& values, 
     return run(sql, values, columns);
 }
 
+void LocalDb::fill(db::Dataset& dataset, const QString& sql, const QVariantList& values) {
+    QStringList columns;
+    QStringList declared;
+    std::vector<Row> rows = run(sql, values, &columns, &declared);
+    for (int c = 0; c < declared.size(); ++c) {
+        if (declared[c].compare(QStringLiteral("date"), Qt::CaseInsensitive) != 0)
+            continue;
+        for (Row& row : rows)
+            if (row[size_t(c)].typeId() == QMetaType::QString)
+                row[size_t(c)] = QDate::fromString(row[size_t(c)].toString().left(10), Qt::ISODate);
+    }
+    dataset.openRows(columns, std::move(rows));
+}
+
 int LocalDb::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 bool LocalDb::hasTable(const QString& name) {
@@ -116,7 +132,8 @@ void LocalDb::transaction(const std::function<void()>& work) {
     }
 }
 
-std::vector<Row> LocalDb::run(const QString& sql, const QVariantList& values, QStringList* columns) {
+std::vector<Row> LocalDb::run(const QString& sql, const QVariantList& values, QStringList* columns,
+                              QStringList* declared) {
     if (!db_)
         throw LocalError(message(nullptr));
     sqlite3_stmt* statement = nullptr;
@@ -136,6 +153,11 @@ std::vector<Row> LocalDb::run(const QString& sql, const QVariantList& values, QS
             columns->clear();
             for (int i = 0; i < count; ++i)
                 *columns << QString::fromUtf8(sqlite3_column_name(statement, i));
+        }
+        if (declared) {
+            declared->clear();
+            for (int i = 0; i < count; ++i)
+                *declared << QString::fromUtf8(sqlite3_column_decltype(statement, i));
         }
         for (;;) {
             const int rc = sqlite3_step(statement);

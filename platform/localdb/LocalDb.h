@@ -9,6 +9,10 @@
 
 struct sqlite3;
 
+namespace db {
+class Dataset;
+}
+
 namespace localdb {
 
 class LocalError : public std::runtime_error {
@@ -38,6 +42,9 @@ public:
     void exec(const QString& sql, const QVariantList& values = {});
     // The rows of a query; the column names go to columns when given.
     std::vector<Row> query(const QString& sql, const QVariantList& values = {}, QStringList* columns = nullptr);
+    // Fills the dataset with a query's rows, as a data grid shows and edits them; a column declared
+    // "date" gives its ISO texts as dates. Edits stay in the dataset: writing them back is the caller's.
+    void fill(db::Dataset& dataset, const QString& sql, const QVariantList& values = {});
     // The rows the last insert, update or delete touched.
     int changes() const;
     bool hasTable(const QString& name);
@@ -46,7 +53,8 @@ public:
     void transaction(const std::function<void()>& work);
 
 private:
-    std::vector<Row> run(const QString& sql, const QVariantList& values, QStringList* columns);
+    std::vector<Row> run(const QString& sql, const QVariantList& values, QStringList* columns,
+                         QStringList* declared = nullptr);
 
     sqlite3* db_ = nullptr;
     QString path_;

@@ -24,7 +24,7 @@ void PieceReportStore::open(const QString& folder) {
     local_.exec(QStringLiteral(
         "create table if not exists ddtable (ddid text not null, cpid text not null, gj real default 0, "
         "bds integer default 0, bs integer default 0, zps integer default 0, cps integer default 0, "
-        "bfs integer default 0, xj real default 0, bz text, xxrq text, dj real default 0, gx text not null, "
+        "bfs integer default 0, xj real default 0, bz text, xxrq date, dj real default 0, gx text not null, "
         "primary key (ddid, gx, cpid))"));
 }
 
@@ -60,6 +60,12 @@ std::vector<PieceLine> PieceReportStore::lines(const QString& orderId, const QSt
                       {orderId, process}))
         result.push_back(lineOf(row));
     return result;
+}
+
+void PieceReportStore::fill(db::Dataset& dataset, const QString& orderId, const QString& process) {
+    local_.fill(dataset,
+                QStringLiteral("select %1 from ddtable where ddid = ? and gx = ? order by rowid").arg(Columns().join(',')),
+                {orderId, process});
 }
 
 int PieceReportStore::copyFromServer(db::Transaction& server, const QString& orderId, const QString& process) {

@@ -10,6 +10,7 @@
 #include "LocalDb.h"
 
 namespace db {
+class Dataset;
 class Transaction;
 }
 
@@ -38,6 +39,8 @@ public:
     localdb::LocalDb& local() { return local_; }
 
     std::vector<PieceLine> lines(const QString& orderId, const QString& process);
+    // Fills the dataset with the order's lines in the process, as the report's grid shows them.
+    void fill(db::Dataset& dataset, const QString& orderId, const QString& process);
     // Copies the server's lines of exactly this order (its product rows, "<order>:<code>") in
     // the process; returns how many.
     int copyFromServer(db::Transaction& server, const QString& orderId, const QString& process);

@@ -11,10 +11,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QDir>
+#include <QLineEdit>
 
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "DataGridColumn.h"
+#include "DataNavigator.h"
+#include "GridPrinter.h"
 #include "Dataset.h"
 #include "DbError.h"
 #include "Gbk.h"
@@ -50,14 +53,6 @@ const Field Fields[] = {
     {"dj", "单价11", grid::DataGridColumn::Footer::None},
 };
 
-// The buffered list has the server's column types; it is filled from the local file.
-const char* ShapeSql =
-    "select cast(null as varchar(60)) as ddid, cast(null as varchar(60)) as cpid, cast(null as double precision) "
-    "as gj, cast(null as integer) as bds, cast(null as integer) as bs, cast(null as integer) as zps, cast(null as "
-    "integer) as cps, cast(null as integer) as bfs, cast(null as double precision) as xj, cast(null as "
-    "varchar(255)) as bz, cast(null as date) as xxrq, cast(null as double precision) as dj, cast(null as "
-    "varchar(24)) as gx from rdb$database where 1 = 0";
-
 class LoadEvent : public QEvent {
 public:
     LoadEvent() : QEvent(QEvent::Type(QEvent::User + 0x0F5C)) {}
@@ -81,6 +76,7 @@ TGX_report_form::TGX_report_form(ordermgr::TDataModule7& data, const QString& fo
     ComboBox1->setToolTip(QStringLiteral("计算小计的公式，也可以自行修改。"));
     ComboBox1->setMinimumWidth(240);
     connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { formulasModified_ = true; });
+    ComboBox1->lineEdit()->installEventFilter(this);
     top->addWidget(ComboBox1, 1);
     const auto button = [&](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -92,6 +88,8 @@ TGX_report_form::TGX_report_form(ordermgr::TDataModule7& data, const QString& fo
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     auto* Button2 = button("Button2", QStringLiteral("查看其他订单"));
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+    auto* Button3 = button("Button3", QStringLiteral("打印"));
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
     auto* Button4 = button("Button4", QStringLiteral("导出到Excel,Html"));
     connect(Button4, &QPushButton::clicked, this, [this] {
         if (allowed(QStringLiteral("打印")))
@@ -114,13 +112,17 @@ TGX_report_form::TGX_report_form(ordermgr::TDataModule7& data, const QString& fo
         if (QByteArray(field.name) == "ddid")
             column->setVisible(false);
     }
+    DBGridEh1->setFrozenColumns(2);
+    DBGridEh1->setSortByTitle(true);
     connect(DBGridEh1, &grid::DataGrid::cellEdited, this,
             [this](int row, const QString& field, const QVariant&) { cellEdited(row, field); });
     layout->addWidget(DBGridEh1, 1);
+    DBNavigator1 = new grid::DataNavigator(DBGridEh1, this);
+    DBNavigator1->setObjectName("DBNavigator1");
+    layout->addWidget(DBNavigator1);
     resize(900, 520);
 
-    lines_ = std::make_unique<db::Dataset>(data_.IBTransaction3);
-    lines_->setSql(QString::fromLatin1(ShapeSql));
+    lines_ = std::make_unique<db::Dataset>();
     try {
         store_.open(folder_);
     } catch (const localdb::LocalError& error) {
@@ -187,11 +189,8 @@ void TGX_report_form::loadFormulas() {
 }
 
 void TGX_report_form::saveFormulas() {
-    const QString typed = ComboBox1->currentText().trimmed();
-    if (!typed.isEmpty() && ComboBox1->findText(typed) < 0) {
-        ComboBox1->addItem(typed);
-        ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
-    }
+    // Closing leaves the box too.
+    ComboBox1Exit();
     if (!formulasModified_ && ComboBox1->currentIndex() <= 0)
         return;
     const int chosen = ComboBox1->currentIndex();
@@ -212,14 +211,9 @@ void TGX_report_form::saveFormulas() {
 void TGX_report_form::showLines(const QString& orderId) {
     ui::WaitCursor wait;
     loading_ = true;
-    DBGridEh1->setDataset(nullptr);
-    lines_->open();
-    for (const PieceLine& line : store_.lines(orderId, process_))
-        lines_->appendRow({line.ddid, line.cpid, line.gj, line.bds, line.bs, line.zps, line.cps, line.bfs, line.xj,
-                           line.bz, line.xxrq.isNull() ? QVariant() : QVariant(QDate::fromString(line.xxrq.toString(), Qt::ISODate)),
-                           line.dj, line.gx});
-    lines_->first();
-    DBGridEh1->setDataset(lines_.get());
+    store_.fill(*lines_, orderId, process_);
+    if (DBGridEh1->dataset() != lines_.get())
+        DBGridEh1->setDataset(lines_.get());
     DBGridEh1->recomputeFooters();
     shownOrder_ = orderId;
     loading_ = false;
@@ -260,7 +254,7 @@ PieceLine TGX_report_form::lineAt(int row) const {
     line.cps = v("cps").toLongLong();
     line.bfs = v("bfs").toLongLong();
     const QDate left = v("xxrq").toDate();
-    line.xxrq = left.isValid() ? QVariant(left.toString(Qt::ISODate)) : QVariant();
+    line.xxrq = left.isValid() ? QVariant(left) : QVariant();
     return line;
 }
 
@@ -344,6 +338,16 @@ void TGX_report_form::Button2Click() {
     DBGridEh1->setToolTip(QStringLiteral("当前订单：") + *answer + QStringLiteral(" 当前工序：") + process_);
 }
 
+void TGX_report_form::Button3Click() {
+    if (!allowed(QStringLiteral("打印")))
+        return;
+    DBGridEh1->commitEdit();
+    QString error;
+    grid::GridPrinter printer(*DBGridEh1, {}, 2);
+    if (!printer.print(this, &error) && !error.isEmpty())
+        ui::error(error, QStringLiteral("打印"), this);
+}
+
 void TGX_report_form::Button5Click(bool allProcesses) {
     if (!allowed(QStringLiteral("删除")))
         return;
@@ -353,7 +357,7 @@ void TGX_report_form::Button5Click(bool allProcesses) {
     if (!answer || answer->isEmpty())
         return;
     if (*answer == shownOrder_) {
-        DBGridEh1->setDataset(nullptr);
+        DBGridEh1->cancelEdit();
         lines_->close();
     }
     try {
@@ -372,7 +376,36 @@ void TGX_report_form::Button6Click() {
     }
 }
 
+bool TGX_report_form::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::FocusOut)
+        ComboBox1Exit();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TGX_report_form::ComboBox1Exit() {
+    const QString typed = ComboBox1->currentText().trimmed();
+    if (typed.isEmpty() || ComboBox1->findText(typed) >= 0)
+        return;
+    ComboBox1->addItem(typed);
+    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    formulasModified_ = true;
+}
+
 void TGX_report_form::closeEvent(QCloseEvent* event) {
+    if (DBGridEh1->isEditing()) {
+        switch (ui::question(QStringLiteral("有数据尚未保存，是否保存？"), QStringLiteral("保存数据"),
+                             ui::Buttons::YesNoCancel, ui::Icon::Question, this)) {
+        case ui::Button::Yes:
+            DBGridEh1->commitEdit();
+            break;
+        case ui::Button::No:
+            DBGridEh1->cancelEdit();
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
     saveFormulas();
     QWidget::closeEvent(event);
 }

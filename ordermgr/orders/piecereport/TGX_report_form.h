@@ -13,6 +13,7 @@ class Dataset;
 }
 namespace grid {
 class DataGrid;
+class DataNavigator;
 }
 namespace ordermgr {
 class TDataModule7;
@@ -45,9 +46,12 @@ public:
     grid::DataGrid* grid() const { return DBGridEh1; }
     db::Dataset* lines() const { return lines_.get(); }
     QComboBox* formulas() const { return ComboBox1; }
+    grid::DataNavigator* navigator() const { return DBNavigator1; }
 
     void Button1Click();
     void Button2Click();
+    // Prints the list as the grid shows it, through the print dialog.
+    void Button3Click();
     void Button5Click(bool allProcesses);
     void Button6Click();
 
@@ -55,11 +59,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void customEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormShow();
     void loadFormulas();
     void saveFormulas();
+    // Leaving the formula box: a typed formula not in the list joins it and is chosen.
+    void ComboBox1Exit();
     void showLines(const QString& orderId);
     void cellEdited(int row, const QString& field);
     piecereport::PieceLine lineAt(int row) const;
@@ -75,6 +82,7 @@ private:
     bool formulasModified_ = false;
     std::unique_ptr<db::Dataset> lines_;
     grid::DataGrid* DBGridEh1 = nullptr;
+    grid::DataNavigator* DBNavigator1 = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button5 = nullptr;
