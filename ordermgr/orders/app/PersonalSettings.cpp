@@ -70,6 +70,26 @@ bool PersonalSettings::save(const QString& path, QString* error) const {
     return file.write(path, error);
 }
 
+const QStringList PersonalInformation::Keys = {
+    QStringLiteral("个人电子邮件"), QStringLiteral("个人总机"), QStringLiteral("个人分机号"), QStringLiteral("个人手机"),
+    QStringLiteral("个人电话"),     QStringLiteral("个人小灵通"), QStringLiteral("个人MSN"),  QStringLiteral("个人信息1"),
+    QStringLiteral("个人信息2"),    QStringLiteral("个人信息3")};
+
+void PersonalInformation::load(const QString& path) {
+    const KeyValueFile file = KeyValueFile::read(path);
+    Values = QStringList(Keys.size());
+    for (qsizetype index = 0; index < Keys.size(); ++index)
+        Values[index] = file.value(Keys.at(index));
+}
+
+bool PersonalInformation::save(const QString& path, QString* error) const {
+    KeyValueFile file = KeyValueFile::read(path);
+    for (qsizetype index = 0; index < Keys.size() && index < Values.size(); ++index)
+        if (!Values.at(index).isEmpty())
+            file.set(Keys.at(index), Values.at(index));
+    return file.write(path, error);
+}
+
 RelocationSettings RelocationSettings::read() {
     RelocationSettings settings;
     const KeyValueFile file = KeyValueFile::read(AppFolder::findFile(QStringLiteral("重定位.txt")));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace ordermgr {
 
@@ -28,6 +29,22 @@ struct PersonalSettings {
     void load(const QString& path);
     // Writes "是" or "no" for each flag and the number for "启动模块"; false with the reason in
     // *error when the file cannot be written (the old file then stays).
+    bool save(const QString& path, QString* error = nullptr) const;
+};
+
+// The personal information of the user, kept in the same file as the personal settings: ten
+// texts the order editor's report reads by their names.
+struct PersonalInformation {
+    // The names, in the order the personal information window shows them.
+    static const QStringList Keys;
+    // One text per name; the empty text for a name the file lacks.
+    QStringList Values = QStringList(Keys.size());
+
+    // Reads the texts; without the file every text is empty.
+    void load(const QString& path);
+    // Writes each text that is not empty; an empty one leaves its name as the file has it. Lines
+    // of other names stay. False with the reason in *error when the file cannot be written (the
+    // old file then stays).
     bool save(const QString& path, QString* error = nullptr) const;
 };
 

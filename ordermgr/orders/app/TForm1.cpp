@@ -36,6 +36,7 @@
 #include "process/TForm5.h"
 #include "prodmsg/TForm6.h"
 #include "search/TForm10.h"
+#include "search/TForm19.h"
 #include "search/TForm2.h"
 #include "report/TForm11.h"
 
@@ -484,7 +485,7 @@ void TForm1::N42Click() {
 }
 
 void TForm1::N54Click() {
-    notBuilt();
+    TForm19::open(*this);
 }
 
 void TForm1::N14Click() {

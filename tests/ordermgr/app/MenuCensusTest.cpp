@@ -61,7 +61,7 @@ TEST_F(OrderJourneyTest, MenuCensus) {
              });
          },
          [&] { return modalNames.contains("TForm15"); }},
-        {"N54", [&] { responder.onMessage("该功能尚未提供。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N54", [] {}, shownAndClosed("TForm19")},
         {"N14", [&] { responder.onMessage("真的要清空图片缓存吗？", ui::Button::No); }, noneBeyondBoxes},
         {"N16",
          [&] {

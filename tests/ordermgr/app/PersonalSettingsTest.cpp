@@ -92,6 +92,32 @@ TEST_F(PersonalSettingsTest, SaveKeepsOtherLines) {
                            "显示通讯窗口=no", "通讯窗口固顶=no", "传文件后关闭=no", ""}));
 }
 
+// The personal information shares the file: an empty text leaves its name as the file has it,
+// a given one replaces it or is added, and the settings' lines stay where they were.
+TEST_F(PersonalSettingsTest, PersonalInformationKeepsWhatIsLeftEmpty) {
+    PersonalInformation information;
+    information.load(PersonalSettings::filePath("li"));
+    EXPECT_EQ(information.Values, QStringList(10));
+    EXPECT_EQ(PersonalInformation::Keys.first(), "个人电子邮件");
+    EXPECT_EQ(PersonalInformation::Keys.last(), "个人信息3");
+
+    write("li.inf", "显示图片=是\r\n个人手机=139\r\n个人电子邮件=li@old\r\n");
+    information.load(PersonalSettings::filePath("li"));
+    EXPECT_EQ(information.Values.at(0), "li@old");
+    EXPECT_EQ(information.Values.at(3), "139");
+    information.Values = QStringList(10);
+    information.Values[0] = "li@new";
+    information.Values[9] = "备注 = 三";
+    ASSERT_TRUE(information.save(PersonalSettings::filePath("li")));
+    EXPECT_EQ(read("li.inf").split("\r\n"),
+              QStringList({"显示图片=是", "个人手机=139", "个人电子邮件=li@new", "个人信息3=备注 = 三", ""}));
+    information.load(PersonalSettings::filePath("li"));
+    EXPECT_EQ(information.Values.at(9), "备注 = 三");
+    PersonalSettings settings;
+    settings.load(PersonalSettings::filePath("li"));
+    EXPECT_TRUE(settings.ShowPictures);
+}
+
 // A user id that is not a plain file name still gets its own file inside the program folder.
 TEST_F(PersonalSettingsTest, UnsafeUserIdsStayInTheFolder) {
     const QString folder = QDir(office.home()).canonicalPath();

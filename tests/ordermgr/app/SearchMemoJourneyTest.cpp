@@ -1,18 +1,24 @@
 #include "JourneyFixture.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 
+#include "PasswordHash.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
+#include "app/PersonalSettings.h"
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 #include "search/SearchQuery.h"
 #include "search/TForm10.h"
+#include "search/TForm19.h"
 #include "search/TForm2.h"
+#include "search/TForm20.h"
 
 namespace {
 
@@ -179,6 +185,94 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     EXPECT_FALSE(QFile::exists(home() + "a.txt.txt"));
     EXPECT_TRUE(QFile::exists(home() + "b.txt"));
     memos->close();
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// A salesman logs in with "换名登陆" and searches the customers: he finds his own customers only,
+// though the keyword fits another salesman's too.
+TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into musertable(userid, mpasswords, userregdate, MCK, MSR) values('yw1', '" +
+                 passwordhash::hash("Yw-pass1") + "', current_date, '客户管理;', '客户管理;')");
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'yw1')");
+    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'yw2')");
+    data.IBTransaction3.commitRetaining();
+
+    whenModal([](QWidget* window) { typeLogin(window, "yw1", "Yw-pass1"); });
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    ASSERT_EQ(data.CurrentUserId(), "yw1");
+
+    clickTab(TForm1::CustomersPage);
+    clickButton(form->TabSheet1, "BitBtn1");
+    auto* search = form->findChild<TForm10*>("TForm10");
+    ASSERT_TRUE(search && search->isVisible());
+    search->Edit1->setText("饰品");
+    QTest::keyClick(search->Edit1, Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(search->isVisible());
+    ASSERT_EQ(data.IBQuery3.rowCount(), 1);
+    EXPECT_EQ(data.IBQuery3.value(0, "CSTID").toString(), "K1");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// "个人信息" from the file menu: the ten texts saved into the user's settings file, an emptied box
+// keeping the text the file had, "放弃" writing nothing; "决策报表" of the status tab shows the
+// analyses' descriptions.
+TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    const QString file = QFileInfo(PersonalSettings::filePath(login.name)).fileName();
+    const auto personal = [&] {
+        QStringList kept;
+        for (const QString& line : lines(file))
+            if (line.startsWith("个人"))
+                kept << line;
+        return kept;
+    };
+    form->findChild<QAction*>("N54")->trigger();
+    settle();
+    auto* window = form->findChild<TForm19*>("TForm19");
+    ASSERT_TRUE(window && window->isVisible());
+    EXPECT_EQ(window->windowTitle(), "个人信息");
+    ASSERT_EQ(window->edits.size(), 10);
+    window->findChild<QLineEdit*>("Edit1")->setText("li@example.com");
+    window->findChild<QLineEdit*>("Edit4")->setText("13900000000");
+    clickButton(window, "Button1");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(personal(), QStringList({"个人电子邮件=li@example.com", "个人手机=13900000000"}));
+
+    form->findChild<QAction*>("N54")->trigger();
+    settle();
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(window->findChild<QLineEdit*>("Edit1")->text(), "li@example.com");
+    window->findChild<QLineEdit*>("Edit1")->clear();
+    window->findChild<QLineEdit*>("Edit2")->setText("8800");
+    clickButton(window, "Button1");
+    EXPECT_EQ(personal(),
+              QStringList({"个人电子邮件=li@example.com", "个人手机=13900000000", "个人总机=8800"}));
+
+    form->findChild<QAction*>("N54")->trigger();
+    settle();
+    window->findChild<QLineEdit*>("Edit3")->setText("12");
+    clickButton(window, "Button2");
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(personal().size(), 3);
+
+    clickTab(TForm1::OrderStatusPage);
+    clickButton(form->TabSheet4, "Button29");
+    auto* reports = form->findChild<TForm20*>("TForm20");
+    ASSERT_TRUE(reports && reports->isVisible());
+    EXPECT_TRUE(reports->isMaximized());
+    clickButton(reports, "Button1");
+    EXPECT_TRUE(reports->RichEdit1->toPlainText().startsWith("异常诊断\n客户未付款超过指定时间的"));
+    clickButton(reports, "Button3");
+    EXPECT_EQ(reports->RichEdit1->toPlainText(), "显示客户在全球的分布情况和累计下单总额");
+    clickButton(reports, "Button4");
+    EXPECT_EQ(reports->RichEdit1->toPlainText(), "显示客户在全球的分布情况和累计下单总额\n显示客户累计订货额从高到低排名");
+    clickButton(reports, "Button2");
+    EXPECT_EQ(reports->RichEdit1->toPlainText().count('\n'), 1);
+    reports->close();
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
