@@ -2,6 +2,9 @@
 
 #include <QTemporaryDir>
 
+#include <QDate>
+
+#include "Dataset.h"
 #include "LocalDb.h"
 
 using localdb::LocalDb;
@@ -61,6 +64,34 @@ TEST_F(LocalDbTest, AFailedUnitOfWorkWritesNothing) {
     LocalDb second;
     second.open(dir.filePath("local.db"));
     EXPECT_EQ(second.query("select k from t").size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// The rows a data grid shows come straight from the file: names, types, dates of a "date" column.
+TEST_F(LocalDbTest, FillsADatasetWithTheRowsAndTheirTypes) {
+    db.exec("create table d (k text, n integer, r real, day date)");
+    db.exec("insert into d values (?, ?, ?, ?)", {QString("A"), 3, 1.5, QDate(2026, 3, 9)});
+    db.exec("insert into d values (?, ?, ?, ?)", {QString("B"), 4, 2.0, QVariant()});
+    db::Dataset rows;
+    db.fill(rows, "select k, n, r, day from d where n >= ? order by k", {3});
+    ASSERT_TRUE(rows.isOpen());
+    EXPECT_EQ(rows.fieldNames(), (QStringList{"k", "n", "r", "day"}));
+    ASSERT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.currentRow(), 0);
+    EXPECT_EQ(rows.value(0, "n").typeId(), QMetaType::LongLong);
+    EXPECT_EQ(rows.value(1, "r").typeId(), QMetaType::Double);
+    EXPECT_EQ(rows.value(0, "day").toDate(), QDate(2026, 3, 9));
+    EXPECT_EQ(rows.value(0, "day").typeId(), QMetaType::QDate);
+    EXPECT_TRUE(rows.value(1, "day").isNull());
+
+    // Filled again, the dataset holds the new rows only.
+    db.fill(rows, "select k from d where k = ?", {QString("B")});
+    ASSERT_EQ(rows.rowCount(), 1);
+    EXPECT_EQ(rows.value(0, 0).toString(), "B");
+    EXPECT_THROW(db.fill(rows, "select k from d where k = ?", {}), LocalError);
 }
 
 } // namespace
