@@ -7,10 +7,13 @@
 #include <QTextEdit>
 
 #include "PasswordHash.h"
+#include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/PersonalSettings.h"
 #include "customers/CustomersPage.h"
+#include "editor/OrderEditors.h"
+#include "editor/TFOrm4.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
@@ -46,6 +49,7 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     data.SqlExec("insert into ordertable(odid, cstnane, odywy, odzdrq) values('D1', 'O''Brien', 'a', current_date)");
     data.SqlExec("insert into ordertable(odid, cstnane, odywy, odzdrq) values('D2', 'Brien', 'b', current_date)");
     data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D2', 'XP-77')");
+    data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D1', 'YY-1')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(TForm1::CustomersPage);
@@ -99,6 +103,13 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     clickButton(search, "BitBtn1");
     EXPECT_TRUE(search->isVisible());
     EXPECT_TRUE(page->dockedDisplay());
+    TFOrm4* docked = OrderEditors::of(*form)->docked();
+    ASSERT_TRUE(docked);
+    QStringList codes;
+    for (int row = 1; row < docked->grid()->rowCount(); ++row)
+        if (!docked->grid()->cell(2, row).trimmed().isEmpty())
+            codes << docked->grid()->cell(2, row).trimmed();
+    EXPECT_EQ(codes, QStringList({"XP-77"}));
     search->close();
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
@@ -155,6 +166,29 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     clickButton(memos, "SpeedButton1");
     EXPECT_EQ(memos->StringGrid1->cell(2, 1), "第一行第二行第三行");
     EXPECT_EQ(stored("select memo from memotable where id = 'K1'").toString(), "第一行第二行第三行");
+    memos->close();
+
+    // An order's memos: the header's memo cell, kept apart from the customers' memos.
+    data.SqlExec("insert into ordertable(odid, cstid) values('D1', 'K1')");
+    data.IBTransaction3.commitRetaining();
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(form->TabSheet2, "SpeedButton10"); // 刷新
+    clickOrder("D1");
+    auto* header = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
+    ASSERT_TRUE(header);
+    const QPoint memoCell = header->visualRect(header->cellModel()->indexOf(5, 7)).center();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, memoCell);
+    settle();
+    ASSERT_TRUE(memos->isVisible());
+    EXPECT_EQ(memos->windowTitle(), "订单备忘录");
+    EXPECT_EQ(memos->owner(), "D1");
+    EXPECT_EQ(memos->StringGrid1->cell(2, 1), "");
+    clickButton(memos, "SpeedButton2");
+    memos->Memo1->setFocus();
+    memos->Memo1->insertPlainText("按时交货");
+    clickButton(memos, "SpeedButton1");
+    EXPECT_EQ(stored("select memo from memotableord where id = 'D1'").toString(), "按时交货");
+    EXPECT_EQ(stored("select count(*) from memotable where id = 'D1'").toInt(), 0);
     memos->close();
 
     // The user's own memos, and another owner's memo of the very same second.
