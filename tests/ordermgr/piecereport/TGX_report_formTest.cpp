@@ -3,10 +3,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include "../orders/OrdersOffice.h"
 #include "DataGrid.h"
+#include "DataGridColumn.h"
+#include "DataNavigator.h"
+#include "LocalDb.h"
 #include "Dataset.h"
 #include "Gbk.h"
 #include "Responder.h"
@@ -57,6 +62,34 @@ protected:
             if (form->lines()->value(r, "cpid").toString() == code)
                 return r;
         return -1;
+    }
+
+    // A rate as the local file holds it, read through a connection of its own.
+    double localValue(const QString& code, const char* field) {
+        localdb::LocalDb file;
+        file.open(office.office.path("GJ2006.db"));
+        const auto rows = file.query(QStringLiteral("select %1 from ddtable where ddid = 'A1' and gx = ? and cpid = ?")
+                                         .arg(QLatin1String(field)),
+                                     {QStringLiteral("电镀"), code});
+        return rows.empty() ? -1 : rows[0][0].toDouble();
+    }
+
+    int columnOf(const char* field) const {
+        return form->grid()->columnByField(QLatin1String(field))->index();
+    }
+
+    // Opens the in-place editor on a cell and types into it, leaving it open.
+    void startTyping(int r, const char* field, const QString& text) {
+        grid::DataGrid* grid = form->grid();
+        grid->setCurrentIndex(grid->model()->index(r, columnOf(field)));
+        grid->edit(grid->currentIndex());
+        ASSERT_TRUE(grid->isEditing());
+        QWidget* editor = grid->indexWidget(grid->currentIndex());
+        for (QTableView* part : grid->findChildren<QTableView*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!editor)
+                editor = part->indexWidget(grid->currentIndex());
+        ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+        qobject_cast<QLineEdit*>(editor)->setText(text);
     }
 
     // Types a value into a cell of the grid, as the in-place editor does.
@@ -134,6 +167,79 @@ TEST_F(TGX_report_formTest, AProcessWithoutFormulaFilesStartsWithAnEmptyList) {
     form->showReport();
     QApplication::processEvents();
     EXPECT_EQ(form->formulas()->count(), 0);
+}
+
+TEST_F(TGX_report_formTest, AnEditOpenAtClosingIsPostedDroppedOrKeepsTheWindow) {
+    open();
+    startTyping(row("P1"), "gj", "0.9");
+    responder.onMessage("有数据尚未保存，是否保存？", ui::Button::Cancel).once();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->grid()->isEditing());
+    EXPECT_DOUBLE_EQ(localValue("P1", "gj"), 0.5);
+
+    responder.onMessage("有数据尚未保存，是否保存？", ui::Button::Yes).once();
+    EXPECT_TRUE(form->close());
+    EXPECT_DOUBLE_EQ(localValue("P1", "gj"), 0.9);
+    EXPECT_DOUBLE_EQ(localValue("P1", "xj"), 0.9 * 98);
+
+    open();
+    startTyping(row("P1"), "gj", "5");
+    responder.onMessage("有数据尚未保存，是否保存？", ui::Button::No).once();
+    EXPECT_TRUE(form->close());
+    EXPECT_DOUBLE_EQ(localValue("P1", "gj"), 0.9);
+}
+
+TEST_F(TGX_report_formTest, TheGridFreezesSortsAndNavigatesOverTheLocalLines) {
+    open();
+    grid::DataGrid* grid = form->grid();
+    EXPECT_EQ(grid->frozenColumns(), 2);
+    ASSERT_TRUE(form->navigator());
+    EXPECT_EQ(form->navigator()->objectName(), "DBNavigator1");
+    EXPECT_EQ(form->lines()->value(0, "cpid").toString(), "P1");
+
+    // Sorted by the rate, highest first: an edit of the first row is P1's.
+    grid->sortBy(grid->columnByField("gj"), Qt::DescendingOrder);
+    EXPECT_EQ(form->lines()->value(0, "cpid").toString(), "P1");
+    grid->sortBy(grid->columnByField("gj"), Qt::AscendingOrder);
+    ASSERT_EQ(form->lines()->value(0, "cpid").toString(), "P2");
+    type(0, "zps", "10");
+    EXPECT_DOUBLE_EQ(localValue("P2", "zps"), 10);
+    EXPECT_DOUBLE_EQ(localValue("P2", "xj"), 2.5);
+    EXPECT_DOUBLE_EQ(localValue("P1", "zps"), 98);
+
+    // The navigator's edit and post go through the same subtotal and local write.
+    form->lines()->moveTo(1); // P1
+    grid->setCurrentIndex(grid->model()->index(1, columnOf("cpid")));
+    form->navigator()->click(grid::DataNavigator::Edit);
+    ASSERT_TRUE(grid->isEditing());
+    EXPECT_EQ(grid->currentIndex().column(), columnOf("gj"));
+    QWidget* editor = grid->indexWidget(grid->currentIndex());
+    for (QTableView* part : grid->findChildren<QTableView*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!editor)
+            editor = part->indexWidget(grid->currentIndex());
+    ASSERT_TRUE(qobject_cast<QLineEdit*>(editor));
+    qobject_cast<QLineEdit*>(editor)->setText("2");
+    form->navigator()->click(grid::DataNavigator::Post);
+    EXPECT_DOUBLE_EQ(localValue("P1", "gj"), 2);
+    EXPECT_DOUBLE_EQ(localValue("P1", "xj"), 196);
+}
+
+TEST_F(TGX_report_formTest, ATypedFormulaJoinsTheListWhenLeavingTheBoxAndLeadsItWhenSaved) {
+    open();
+    QLineEdit* box = form->formulas()->lineEdit();
+    box->setText("列3*列5");
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(form->formulas()->count(), 3);
+    EXPECT_EQ(form->formulas()->currentIndex(), 2);
+    QApplication::sendEvent(box, &leave);
+    EXPECT_EQ(form->formulas()->count(), 3) << "a formula in the list is not added twice";
+
+    form->close();
+    QFile formulas(office.office.path("电镀.txt"));
+    ASSERT_TRUE(formulas.open(QIODevice::ReadOnly));
+    EXPECT_EQ(gbk::decode(formulas.readAll()), "列3*列5\r\n列3*列2\r\n列2*列5\r\n");
 }
 
 } // namespace
