@@ -209,6 +209,26 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     EXPECT_EQ(stored("select count(*) from memotable where memo = 'theirs'").toInt(), 1);
     EXPECT_EQ(stored("select count(*) from memotable where id = 'K1'").toInt(), 1);
 
+    // "搜索(F3)": from the current row down; again without moving it stays; nothing found says so.
+    for (const QString& text : {QStringLiteral("first note"), QStringLiteral("second note")}) {
+        clickButton(memos, "SpeedButton2");
+        memos->Memo1->setFocus();
+        memos->Memo1->insertPlainText(text);
+        clickButton(memos, "SpeedButton1");
+    }
+    memos->StringGrid1->selectCell(0, 1);
+    memos->Edit1->setText("second");
+    QTest::keyClick(memos, Qt::Key_F3);
+    EXPECT_EQ(memos->StringGrid1->currentRow(), 2);
+    EXPECT_EQ(memos->Memo1->toPlainText(), "second note");
+    QTest::keyClick(memos, Qt::Key_F3);
+    EXPECT_EQ(memos->StringGrid1->currentRow(), 2);
+    responder.onMessage("资料没有找到。", ui::Button::Ok).once();
+    memos->Edit1->setText("first");
+    clickButton(memos, "Button1");
+    EXPECT_TRUE(responder.wasShown("资料没有找到。"));
+    EXPECT_EQ(memos->StringGrid1->currentRow(), 2);
+
     // Export: ".txt" added only when the name lacks it.
     for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b")}) {
         responder.onFile("导出", home() + name).once();
@@ -217,7 +237,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     }
     EXPECT_TRUE(QFile::exists(home() + "a.txt"));
     EXPECT_FALSE(QFile::exists(home() + "a.txt.txt"));
-    EXPECT_TRUE(QFile::exists(home() + "b.txt"));
+    EXPECT_EQ(lines("b.txt"), QStringList({"first note", "second note"}));
     memos->close();
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
