@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusDispatcher.h"
-#include "NotBuilt.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -16,6 +16,7 @@
 #include "orderstatus/OrderStatusPage.h"
 #include "plating/TForm_diandu.h"
 #include "processtab/ProcessTabPage.h"
+#include "simpletransfer/Tsimple_Form.h"
 #include "transfer/TForm3.h"
 #include "transfer/TransferStore.h"
 #include "workorder/TForm21.h"
@@ -76,10 +77,10 @@ TransferPage::TransferPage(TForm1& form, QWidget* parent)
         return button;
     };
     SpeedButton17 = addButton("SpeedButton17", QStringLiteral("一个定单转单"), [this] { SpeedButton17Click(); });
-    Button46 = addButton("Button46", QStringLiteral("多个订单转单"), [this] { ui::notBuilt(this); });
+    Button46 = addButton("Button46", QStringLiteral("多个订单转单"), [this] { Button46Click(); });
     Button46->setToolTip(QStringLiteral("提供了简易的转单模式。"));
     Button46->setProperty("tag", 0);
-    Button47 = addButton("Button47", QStringLiteral("结束订单"), [this] { ui::notBuilt(this); });
+    Button47 = addButton("Button47", QStringLiteral("结束订单"), [this] { Button47Click(); });
     Button55 = addButton("Button55", QStringLiteral("电镀送货单"), [this] { Button55Click(); });
     Button57 = addButton("Button57", QStringLiteral("生产总单"), [this] { Button57Click(); });
     buttons->addStretch();
@@ -100,6 +101,10 @@ TransferPage::TransferPage(TForm1& form, QWidget* parent)
             Button46->setProperty("tag", transferred ? 1 : 0);
         });
         connect(list, &grid::StringGrid::left, this, [list] { list->setRowSelect(false); });
+        connect(list, &grid::StringGrid::mouseDown, this,
+                [this, list](int column, int row, Qt::MouseButton, Qt::KeyboardModifiers) {
+                    StringGrid11MouseDown(list, column, row);
+                });
         connect(list, &grid::StringGrid::cellDoubleClicked, this, [this, transferred](int, int row) {
             if (row >= 1)
                 openOrder(transferred);
@@ -255,6 +260,55 @@ void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
                 from->cell(transferred ? WaitingNote : TransferredNote, source));
     for (int column = 0; column < from->columnCount(); ++column)
         from->setCell(column, source, QString());
+}
+
+Tsimple_Form* TransferPage::simpleForm() const {
+    return simpleForm_;
+}
+
+void TransferPage::StringGrid11MouseDown(grid::StringGrid* list, int column, int row) {
+    if (column != 0 || row < 1 || row >= list->rowCount())
+        return;
+    const QString tick = QStringLiteral("√");
+    list->setCell(0, row, list->cell(0, row) == tick ? QString::number(row) : tick);
+}
+
+void TransferPage::Button46Click() {
+    grid::StringGrid* list = Button46->property("tag").toInt() == 1 ? StringGrid12 : StringGrid11;
+    QString orders;
+    for (int row = 1; row < list->rowCount(); ++row)
+        if (list->cell(0, row) == QStringLiteral("√") && !list->cell(1, row).isEmpty())
+            orders += list->cell(1, row) + ';';
+    if (orders.isEmpty()) {
+        ui::information(QStringLiteral("请点击订单前的序号来选中订单。"), QStringLiteral("提示"), this);
+        return;
+    }
+    if (!simpleForm_) {
+        simpleForm_ = new Tsimple_Form(main_.data(), &main_);
+        simpleForm_->setMoveListRow([this](const QString& order, bool transferred) {
+            MoveTransferListRow(order, transferred);
+        });
+    }
+    simpleForm_->setOrderList(orders, main_.RelocateToPartsStore);
+    simpleForm_->setWindowState(simpleForm_->windowState() | Qt::WindowMaximized);
+    simpleForm_->exec();
+}
+
+void TransferPage::Button47Click() {
+    grid::StringGrid* list = lastInTransferred_ ? StringGrid12 : StringGrid11;
+    const int row = list->currentRow();
+    const QString order = row >= 1 ? orders::TrimRight(list->cell(1, row)).trimmed() : QString();
+    if (order.isEmpty())
+        return;
+    if (!ui::askYesNo(QStringLiteral("是否结束订单：") + order, QStringLiteral("提示"), ui::Icon::Question, this))
+        return;
+    if (!main_.data().UpdateField(QStringLiteral("ordertable"), QStringLiteral("oddqzt"), QStringLiteral("'结束'"),
+                                  QStringLiteral("odid = :id"), {{QStringLiteral("id"), order}})) {
+        ui::error(QStringLiteral("结束订单失败，写入数据库出错。"), {}, this);
+        return;
+    }
+    for (int column = 0; column < list->columnCount(); ++column)
+        list->setCell(column, row, QString());
 }
 
 } // namespace ordermgr

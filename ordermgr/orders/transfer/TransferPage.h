@@ -19,6 +19,7 @@ class TForm1;
 class TForm3;
 class TForm_diandu;
 class TransferStore;
+class Tsimple_Form;
 
 // The tab "转单" (TabSheet3, module 3): the audited orders waiting for transfer (StringGrid11)
 // and the transferred ones (StringGrid12); "一个定单转单" or a double click opens the planning
@@ -45,6 +46,15 @@ public:
     // The planning form once opened, null before.
     TForm3* form3() const;
 
+    // "多个订单转单": the ticked orders of the list last entered in the simplified transfer window.
+    void Button46Click();
+    // A press in column 0 of either list ticks the row or takes the tick away.
+    void StringGrid11MouseDown(grid::StringGrid* list, int column, int row);
+    // "结束订单": ends the current order of the list last entered.
+    void Button47Click();
+    // The simplified transfer window once opened, null before.
+    Tsimple_Form* simpleForm() const;
+
     // "电镀送货单" and "生产总单": the plating delivery note and the production master list of the
     // current transferred order (StringGrid12), each window made on first use.
     void Button55Click();
@@ -63,6 +73,7 @@ private:
     std::unique_ptr<TransferStore> store_;
     BusSender* sender_ = nullptr;
     QPointer<TForm3> form3_;
+    QPointer<Tsimple_Form> simpleForm_;
     QPointer<TForm_diandu> plating_;
     QPointer<TForm_diandu> productionList_;
     bool lastInTransferred_ = false;

@@ -247,8 +247,7 @@ TransferStore::MarkChange TransferStore::changeMark(const QString& order, const 
     return moved ? MarkChange::Done : MarkChange::Changed;
 }
 
-TransferStore::Outcome TransferStore::transfer(const QString& order,
-                                               const QList<std::pair<QString, int>>& stockTaken) {
+TransferStore::Outcome TransferStore::transferUnit(const QString& order, const std::function<void()>& lineWrites) {
     try {
         const bool ok = unit([&] {
             db::Statement state(data_.IBTransaction3,
@@ -263,18 +262,38 @@ TransferStore::Outcome TransferStore::transfer(const QString& order,
                                                   "from ORDERDTLTABLE where id = :id"));
             tracking.setParam("id", order);
             tracking.execute();
-            db::Statement stock(data_.IBTransaction3,
-                                QStringLiteral("update ORDERDTLTABLE set KUOZHAN9 = :n where id = :id and cpid = :cp"));
-            for (const auto& [code, count] : stockTaken) {
-                stock.close();
-                stock.setParams({{"n", count}, {"id", order}, {"cp", code}});
-                stock.execute();
-            }
+            lineWrites();
         });
         return ok ? Outcome::Done : Outcome::Failed;
     } catch (const StateChanged&) {
         return Outcome::StateChanged;
     }
+}
+
+TransferStore::Outcome TransferStore::transfer(const QString& order,
+                                               const QList<std::pair<QString, int>>& stockTaken) {
+    return transferUnit(order, [&] {
+        db::Statement stock(data_.IBTransaction3,
+                            QStringLiteral("update ORDERDTLTABLE set KUOZHAN9 = :n where id = :id and cpid = :cp"));
+        for (const auto& [code, count] : stockTaken) {
+            stock.close();
+            stock.setParams({{"n", count}, {"id", order}, {"cp", code}});
+            stock.execute();
+        }
+    });
+}
+
+TransferStore::Outcome TransferStore::transferWithCounts(const QString& order, const QList<ProductionCount>& counts) {
+    return transferUnit(order, [&] {
+        db::Statement write(data_.IBTransaction3,
+                            QStringLiteral("update ORDERDTLTABLE set KUOZHAN9 = :finished, kuozhan10 = :blanks "
+                                           "where id = :id and cpid = :cp"));
+        for (const ProductionCount& count : counts) {
+            write.close();
+            write.setParams({{"finished", count.finished}, {"blanks", count.blanks}, {"id", order}, {"cp", count.code}});
+            write.execute();
+        }
+    });
 }
 
 TransferStore::Outcome TransferStore::cancel(const QString& order) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 #include "Statement.h"
@@ -73,6 +74,14 @@ public:
     // (code, count), all together, and only when it is still waiting.
     enum class Outcome { Done, StateChanged, Failed };
     Outcome transfer(const QString& order, const QList<std::pair<QString, int>>& stockTaken);
+    // The same with the production counts of the lines (code, finished into KUOZHAN9, blanks into
+    // kuozhan10), as the simplified transfer of several orders writes them.
+    struct ProductionCount {
+        QString code;
+        double finished = 0;
+        double blanks = 0;
+    };
+    Outcome transferWithCounts(const QString& order, const QList<ProductionCount>& counts);
     // The order goes back to "未转单" and its tracking rows go, together, only when it is transferred.
     Outcome cancel(const QString& order);
 
@@ -80,6 +89,8 @@ public:
 
 private:
     template <typename Work> bool unit(Work&& work);
+    // The state, the tracking rows and then the line writes, in one unit of work.
+    Outcome transferUnit(const QString& order, const std::function<void()>& lineWrites);
 
     TDataModule7& data_;
     db::Statement linesQuery_;

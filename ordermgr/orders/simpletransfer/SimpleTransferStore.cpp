@@ -1,0 +1,134 @@
+#include "simpletransfer/SimpleTransferStore.h"
+
+#include "DisplayFormat.h"
+#include "PlainRoutines.h"
+#include "TDataModule7.h"
+
+namespace ordermgr {
+
+using namespace simplecol;
+
+namespace {
+
+QString dateText(const QVariant& value) {
+    return value.isNull() ? QString() : displayformat::formatDate(value.toDate());
+}
+
+QString trimmed(const db::Statement& statement, int column) {
+    return orders::TrimRight(statement.value(column).toString());
+}
+
+} // namespace
+
+SimpleTransferStore::SimpleTransferStore(TDataModule7& data, bool partsMode)
+    : data_(data), partsMode_(partsMode), linesQuery_(data.IBTransaction3, linesSql(partsMode)),
+      partsQuery_(data.IBTransaction3, QStringLiteral("select pjbh, shul from pjyyb where cpbh = :code")),
+      templatesOfProduct_(data.IBTransaction3,
+                          QStringLiteral("select id from MUBANMINGXI where CPBH = :ck1")),
+      templateProducts_(data.IBTransaction3,
+                        QStringLiteral("select cpbh, sl from MUBANMINGXI where id = :ck1")) {}
+
+QString SimpleTransferStore::linesSql(bool partsMode) {
+    QString sql = QStringLiteral(
+        "select ORDERTABLE.ODID, ORDERTABLE.CSTNANE, ORDERTABLE.ODZDRQ, ORDERTABLE.ODJHRQ, "
+        "ORDERDTLTABLE.CPID, "
+        "ORDERDTLTABLE.CPMC, ORDERDTLTABLE.CPDW, ORDERDTLTABLE.CPID2, ORDERDTLTABLE.kuozhan10, "
+        "ORDERDTLTABLE.KUOZHAN9, ");
+    if (partsMode)
+        // One stock record per part and colour: the line's colour picks it.
+        sql += QStringLiteral(
+            "LJXINXIB.SUXT, LJCKB.MPSHUL, LJCKB.SHUL from ORDERTABLE inner join ORDERDTLTABLE on "
+            "ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on LJXINXIB.LJBH = ORDERDTLTABLE.CPID "
+            "left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and coalesce(LJCKB.BLGDD, '') = "
+            "coalesce(ORDERDTLTABLE.CPID2, '') ");
+    else
+        sql += QStringLiteral(
+            "cast(null as varchar(1)) as SUXT, 0 as MPSHUL, (select sum(FB_SL) from TB_CPZKB where FB_CPH = "
+            "ORDERDTLTABLE.CPID) as SHUL from ORDERTABLE inner join ORDERDTLTABLE on ORDERTABLE.odid = "
+            "ORDERDTLTABLE.id ");
+    return sql + QStringLiteral("where ORDERTABLE.ODID = :id order by ORDERDTLTABLE.INTID");
+}
+
+QList<SimpleTransferRow> SimpleTransferStore::lines(const QString& order,
+                                                    const std::function<void(int)>& rowRead) {
+    linesQuery_.close();
+    linesQuery_.setParam(QStringLiteral("id"), order);
+    linesQuery_.execute();
+    QList<SimpleTransferRow> rows;
+    while (linesQuery_.next()) {
+        SimpleTransferRow row(Count);
+        row[Order] = trimmed(linesQuery_, 0);
+        row[Customer] = trimmed(linesQuery_, 1);
+        row[OrderDate] = dateText(linesQuery_.value(2));
+        row[DeliveryDate] = dateText(linesQuery_.value(3));
+        row[Code] = trimmed(linesQuery_, 4);
+        row[Quantity] = countText(linesQuery_.value(5).toDouble());
+        row[Unit] = trimmed(linesQuery_, 6);
+        row[Colour] = trimmed(linesQuery_, 7);
+        row[Blanks] = countText(linesQuery_.value(8).toDouble());
+        row[Finished] = countText(linesQuery_.value(9).toDouble());
+        if (partsMode_) {
+            row[Mould] = trimmed(linesQuery_, 10);
+            row[BlankStock] = countText(linesQuery_.value(11).toDouble());
+        } else {
+            row[BlankStock] = QStringLiteral("0");
+        }
+        row[FinishedStock] = countText(linesQuery_.value(12).toDouble());
+        rows << row;
+        if (rowRead)
+            rowRead(int(rows.size()));
+    }
+    linesQuery_.close();
+    return rows;
+}
+
+QMap<QString, QList<PartUse>> SimpleTransferStore::parts(const QStringList& codes) {
+    QMap<QString, QList<PartUse>> parts;
+    for (const QString& code : codes) {
+        if (parts.contains(code))
+            continue;
+        QList<PartUse>& uses = parts[code];
+        partsQuery_.close();
+        partsQuery_.setParam(QStringLiteral("code"), code);
+        partsQuery_.execute();
+        while (partsQuery_.next())
+            uses.append({trimmed(partsQuery_, 0), partsQuery_.value(1).toDouble()});
+        partsQuery_.close();
+    }
+    return parts;
+}
+
+QMap<QString, QList<ProductTemplate>> SimpleTransferStore::templates(const QStringList& codes) {
+    QMap<QString, QList<ProductTemplate>> templates;
+    QMap<int, QList<std::pair<QString, int>>> products; // each template read once
+    for (const QString& code : codes) {
+        if (templates.contains(code))
+            continue;
+        QList<ProductTemplate>& found = templates[code];
+        QList<int> ids;
+        templatesOfProduct_.close();
+        templatesOfProduct_.setParam(QStringLiteral("ck1"), code);
+        templatesOfProduct_.execute();
+        while (templatesOfProduct_.next()) {
+            const int id = templatesOfProduct_.value(0).toInt();
+            if (!ids.contains(id))
+                ids << id;
+        }
+        templatesOfProduct_.close();
+        for (int id : ids) {
+            if (!products.contains(id)) {
+                QList<std::pair<QString, int>>& list = products[id];
+                templateProducts_.close();
+                templateProducts_.setParam(QStringLiteral("ck1"), id);
+                templateProducts_.execute();
+                while (templateProducts_.next())
+                    list.append({trimmed(templateProducts_, 0), templateProducts_.value(1).toInt()});
+                templateProducts_.close();
+            }
+            found.append({id, products.value(id)});
+        }
+    }
+    return templates;
+}
+
+} // namespace ordermgr
