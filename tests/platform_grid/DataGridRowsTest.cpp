@@ -122,6 +122,16 @@ TEST_F(DataGridRowsTest, FrozenColumnsStayAndTheirCellsAreEditedThere) {
     EXPECT_FALSE(grid.isEditing());
     EXPECT_DOUBLE_EQ(rows.value(1, "rate").toDouble(), 4.25);
 
+    // Typing on a frozen cell opens its editor there with the key typed.
+    grid.setCurrentIndex(grid.model()->index(0, 2));
+    QTest::keyClicks(&grid, "7");
+    ASSERT_TRUE(grid.isEditing());
+    editor = qobject_cast<QLineEdit*>(frozen->indexWidget(grid.currentIndex()));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->text(), "7");
+    grid.cancelEdit();
+    EXPECT_DOUBLE_EQ(rows.value(0, "rate").toDouble(), 2.5);
+
     // A cell outside opens in the grid itself; cancelling leaves the row as it was.
     grid.setCurrentIndex(grid.model()->index(1, 3));
     grid.edit(grid.currentIndex());

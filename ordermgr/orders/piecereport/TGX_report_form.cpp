@@ -136,8 +136,11 @@ TGX_report_form::~TGX_report_form() {
 }
 
 TGX_report_form* TGX_report_form::instance(ordermgr::TDataModule7& data, const QString& folder) {
-    if (!theWindow)
+    if (!theWindow) {
         theWindow = new TGX_report_form(data, folder);
+        // The window lives as long as the data module it works with.
+        QObject::connect(&data, &QObject::destroyed, theWindow, [] { delete theWindow; });
+    }
     return theWindow;
 }
 
