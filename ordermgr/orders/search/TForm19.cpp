@@ -33,6 +33,7 @@ TForm19::TForm19(TForm1& main, QWidget* parent) : QDialog(parent), main_(main) {
     for (qsizetype index = 0; index < PersonalInformation::Keys.size(); ++index) {
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
+        edit->setMinimumWidth(240);
         fields->addRow(PersonalInformation::Keys.at(index), edit);
         edits << edit;
     }
@@ -67,6 +68,7 @@ void TForm19::FormShow() {
     information.load(settingsPath());
     for (qsizetype index = 0; index < edits.size(); ++index)
         edits.at(index)->setText(information.Values.value(index));
+    edits.first()->setFocus();
 }
 
 void TForm19::Button1Click() {
