@@ -2,8 +2,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <vector>
 
-#include "DisplayFormat.h"
 #include "PlainRoutines.h"
 #include "orderview/OrderViewRows.h"
 
@@ -23,8 +23,7 @@ bool cellNumber(const QString& cell, double* value) {
 }
 
 QString countText(double value) {
-    const QString text = displayformat::formatNumber(value, QStringLiteral("0.##"));
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    return formatStock(value);
 }
 
 namespace {
@@ -47,8 +46,13 @@ void setCell(SimpleTransferRow& row, int column, const QString& text) {
 } // namespace
 
 void MergeAndCompact(QList<SimpleTransferRow>& rows) {
+    struct Sums {
+        double quantity = 0, blanks = 0, finished = 0;
+        bool merged = false;
+    };
     QHash<QString, int> firstOfCode; // code -> index in kept
     QList<SimpleTransferRow> kept;
+    std::vector<Sums> sums;
     kept.reserve(rows.size());
     for (SimpleTransferRow& row : rows) {
         const QString code = cellOf(row, Code);
@@ -58,13 +62,27 @@ void MergeAndCompact(QList<SimpleTransferRow>& rows) {
         if (first == firstOfCode.cend()) {
             firstOfCode.insert(code, int(kept.size()));
             kept << std::move(row);
+            sums.push_back({});
             continue;
         }
-        SimpleTransferRow& target = kept[*first];
+        Sums& sum = sums[std::size_t(*first)];
+        if (!sum.merged) {
+            const SimpleTransferRow& target = kept.at(*first);
+            sum = {numberOr0(cellOf(target, Quantity)), numberOr0(cellOf(target, Blanks)),
+                   numberOr0(cellOf(target, Finished)), true};
+        }
+        sum.quantity += numberOr0(cellOf(row, Quantity));
+        sum.blanks += numberOr0(cellOf(row, Blanks));
+        sum.finished += numberOr0(cellOf(row, Finished));
+    }
+    for (std::size_t i = 0; i < sums.size(); ++i) {
+        if (!sums[i].merged)
+            continue;
+        SimpleTransferRow& target = kept[qsizetype(i)];
         setCell(target, Mark, QStringLiteral("合并"));
-        for (int column : {Quantity, Blanks, Finished})
-            setCell(target, column,
-                    countText(numberOr0(cellOf(target, column)) + numberOr0(cellOf(row, column))));
+        setCell(target, Quantity, countText(sums[i].quantity));
+        setCell(target, Blanks, countText(sums[i].blanks));
+        setCell(target, Finished, countText(sums[i].finished));
     }
     rows = std::move(kept);
 }

@@ -55,12 +55,17 @@ QList<SimpleTransferRow> SimpleTransferStore::lines(const QString& order,
     linesQuery_.setParam(QStringLiteral("id"), order);
     linesQuery_.execute();
     QList<SimpleTransferRow> rows;
+    // The header's cells are the same on every line of the order.
+    SimpleTransferRow header;
     while (linesQuery_.next()) {
-        SimpleTransferRow row(Count);
-        row[Order] = trimmed(linesQuery_, 0);
-        row[Customer] = trimmed(linesQuery_, 1);
-        row[OrderDate] = dateText(linesQuery_.value(2));
-        row[DeliveryDate] = dateText(linesQuery_.value(3));
+        if (header.isEmpty()) {
+            header = SimpleTransferRow(Count);
+            header[Order] = trimmed(linesQuery_, 0);
+            header[Customer] = trimmed(linesQuery_, 1);
+            header[OrderDate] = dateText(linesQuery_.value(2));
+            header[DeliveryDate] = dateText(linesQuery_.value(3));
+        }
+        SimpleTransferRow row = header;
         row[Code] = trimmed(linesQuery_, 4);
         row[Quantity] = countText(linesQuery_.value(5).toDouble());
         row[Unit] = trimmed(linesQuery_, 6);

@@ -14,7 +14,9 @@ namespace {
 
 class SimpleTransferJourneyTest : public OrderJourneyTest {
 protected:
-    grid::StringGrid* list(const char* name) const { return form->TabSheet3->findChild<grid::StringGrid*>(name); }
+    grid::StringGrid* list(const char* name) const {
+        return form->TabSheet3->findChild<grid::StringGrid*>(name);
+    }
     int rowOf(const char* name, const QString& order) const {
         grid::StringGrid* grid = list(name);
         for (int row = 1; row < grid->rowCount(); ++row)
@@ -40,11 +42,14 @@ protected:
 TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
     TDataModule7& data = form->data();
     for (const char* order : {"J1", "J2"})
-        data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odshname) values(:id, 'C1', "
-                     "'客户一', 'admin', current_date, current_date, 'ADT:admin')",
-                     {{"id", order}});
-    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J1', 'P1', '红', 10, 'PC', '')");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J2', 'P1', '蓝', 10, 'PC', '')");
+        data.SqlExec(
+            "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odshname) values(:id, 'C1', "
+            "'客户一', 'admin', current_date, current_date, 'ADT:admin')",
+            {{"id", order}});
+    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J1', 'P1', '红', 10, "
+                 "'PC', '')");
+    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J2', 'P1', '蓝', 10, "
+                 "'PC', '')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(TForm1::TransferPage);
