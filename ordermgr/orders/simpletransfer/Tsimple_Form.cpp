@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -105,7 +106,9 @@ void Tsimple_Form::setOrderList(const QString& list, bool partsMode) {
 
 void Tsimple_Form::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    // A window given back by the desktop (restored from the task bar) keeps its rows.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void Tsimple_Form::writeCaptions() {
