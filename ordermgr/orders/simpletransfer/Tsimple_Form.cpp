@@ -56,6 +56,8 @@ Tsimple_Form::Tsimple_Form(TDataModule7& data, QWidget* parent)
     const auto addButton = [this, tools](const char* name, const QString& caption, auto handler) {
         auto* button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
+        // Enter in the grid is for its cells, not for a button of the window.
+        button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, handler);
         tools->addWidget(button);
         return button;
