@@ -61,6 +61,7 @@ public:
     // none); they are edited in place like the others.
     void setFrozenColumns(int count);
     int frozenColumns() const { return frozenCount_; }
+    bool isFrozenColumn(int column) const { return isFrozen(column); }
 
     // A click on a column's title sorts the rows by its field: ascending, or descending when the
     // same title was sorted ascending last; the title shows the marker of the order.
