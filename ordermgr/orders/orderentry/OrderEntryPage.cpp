@@ -60,6 +60,10 @@ OrderEntryPage* OrderEntryPage::install(TForm1& form) {
         page->GroupBox20->hide();
     });
     page->BuildCustomReportMenu();
+    // 重定位.txt may hide "简化".
+    QWidget* simplified = page->findChild<QWidget*>(QStringLiteral("Button45"));
+    if (simplified && !form.SimplifiedButtonVisible)
+        simplified->hide();
     return page;
 }
 
@@ -680,7 +684,8 @@ void OrderEntryPage::Button45Click() {
     if (!showOrder_)
         showOrder_ = new Tshow_order_Form(data_, form_ && form_->RelocateToPartsStore, window());
     showOrder_->prepare(sheet_->cell(1, 1), sheet_->cell(1, 0));
-    showOrder_->showMaximized();
+    // Maximised as it opens: a window already shown would not become modal.
+    showOrder_->setWindowState(showOrder_->windowState() | Qt::WindowMaximized);
     showOrder_->exec();
     if (showOrder_->saved())
         SpeedButton10Click();

@@ -284,10 +284,12 @@ Tshow_order_Form::Tshow_order_Form(TDataModule7& data, bool partsMode, QWidget* 
     CheckBoxNoPictures->setChecked(remote);
     CheckBoxNoHints->setChecked(remote);
     CheckBoxDelayStock->setChecked(remote);
-    connect(CheckBoxNoPictures, &QCheckBox::toggled, this, [this](bool off) {
-        StringGrid1->setColumnPictures(Picture, off ? nullptr : pictures_);
-    });
-    StringGrid1->setColumnPictures(Picture, remote ? nullptr : pictures_);
+    // Without pictures the column stays a picture column whose keys have none: its cells stay blank.
+    const auto showPictures = [this](bool off) {
+        StringGrid1->setColumnPictures(Picture, off ? std::make_shared<grid::ThumbnailCache>() : pictures_);
+    };
+    connect(CheckBoxNoPictures, &QCheckBox::toggled, this, showPictures);
+    showPictures(remote);
     growRecords(101);
     for (int row = 1; row < StringGrid1->rowCount(); ++row)
         setRowDefaults(row);
@@ -524,12 +526,12 @@ void Tshow_order_Form::Button1Click() {
     LoadOrderLines(where, params);
 }
 
-QString Tshow_order_Form::baseSelect() const {
+QString Tshow_order_Form::loadSql(bool partsMode) {
     QString sql = QStringLiteral(
         "select ORDERTABLE.ODID, ORDERTABLE.CSTNANE, ORDERTABLE.ODZDRQ, ORDERTABLE.ODJHRQ, ORDERDTLTABLE.CPID, "
         "ORDERDTLTABLE.CPMC, ORDERDTLTABLE.CPDW, ORDERDTLTABLE.CPID2, ORDERDTLTABLE.CPKHID, ORDERDTLTABLE.CPFZID, "
         "ORDERDTLTABLE.CPMS, ORDERDTLTABLE.KUOZHAN5 as LINESTATE, ");
-    if (partsMode_)
+    if (partsMode)
         sql += QStringLiteral(
             "LJXINXIB.SUXT, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.BEIYONG5, LJCKB.BEIYONG6 from ORDERTABLE inner join "
             "ORDERDTLTABLE on ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on LJXINXIB.LJBH = "
@@ -549,7 +551,7 @@ void Tshow_order_Form::LoadOrderLines(const QString& condition, const QVariantMa
     counter.setMinimumWidth(200);
     counter.setAlignment(Qt::AlignCenter);
     db::Statement& statement = data_.IBSql_showorder;
-    statement.setSql(baseSelect() + condition);
+    statement.setSql(loadSql(partsMode_) + condition);
     statement.clearParams();
     statement.setParams(params);
     statement.execute();
@@ -1101,16 +1103,27 @@ void Tshow_order_Form::PrintClick() {
     ui::openFile(path);
 }
 
-void Tshow_order_Form::closeEvent(QCloseEvent* event) {
+bool Tshow_order_Form::mayClose() {
     if (Button4->isEnabled()) {
         const ui::Button answer = ui::question(QStringLiteral("当前订单没有保存，是否保存"), Caption,
                                                ui::Buttons::YesNoCancel, ui::Icon::Question, this);
-        if (answer == ui::Button::Cancel || (answer == ui::Button::Yes && !Button4Click())) {
-            event->ignore();
-            return;
-        }
+        if (answer == ui::Button::Cancel || (answer == ui::Button::Yes && !Button4Click()))
+            return false;
     }
     Button4->setEnabled(false);
+    return true;
+}
+
+void Tshow_order_Form::reject() {
+    if (mayClose())
+        QDialog::reject();
+}
+
+void Tshow_order_Form::closeEvent(QCloseEvent* event) {
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     QDialog::closeEvent(event);
 }
 

@@ -48,6 +48,9 @@ public:
     void ComboBox2Select();
     void Button1Click(); // 搜索
     void LoadOrderLines(const QString& condition, const QVariantMap& params);
+    // The load's statement before its condition: the lines with their headers and, in parts mode,
+    // the stock record of each line's part and colour.
+    static QString loadSql(bool partsMode);
     void SelectRow(int row);
     // The edit handling after a cell's text changed.
     void CellEdited(int column, int row);
@@ -89,6 +92,10 @@ public:
     QPushButton* Button4 = nullptr;
     QListWidget* ListBox1 = nullptr;
 
+public slots:
+    // Esc asks the closing question too.
+    void reject() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,7 +113,8 @@ private:
     void takeHint(const QString& code);
     void placeDropDown();
     void appendDeletionLog(const QString& line);
-    QString baseSelect() const;
+    // "当前订单没有保存，是否保存" while 保存 is enabled; false when the window stays.
+    bool mayClose();
     bool rightToManageCustomers() const;
     QString customerIdOfRow(int row) const;
 

@@ -1,0 +1,205 @@
+#include "JourneyFixture.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+#include "CellTyping.h"
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "orderentry/OrderEntryPage.h"
+#include "orderentry/OrderHeaderSheet.h"
+#include "orderentry/OrderListModel.h"
+#include "orderview/OrderViewRows.h"
+#include "orderview/Tshow_order_Form.h"
+#include "reminder/Tddtx_Form.h"
+
+namespace {
+
+using namespace ordermgr::viewcol;
+
+// The order program of a workstation whose 重定位.txt says what the test gives, with the colour
+// list and a part AA1 stocked in 古青 and without colour.
+class SimplifiedViewJourneyTest : public OrderJourneyTest {
+protected:
+    virtual QString relocation() const {
+        return QStringLiteral("重定位到配件库=是\r\n简化按钮显示=是\r\n");
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        previousHome_ = qgetenv("OMRANE_HOME");
+        qputenv("OMRANE_HOME", QFile::encodeName(home()));
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
+        isolateBus();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(gbktextfile::replace(home() + "重定位.txt", gbk::encode(relocation())));
+        ASSERT_TRUE(gbktextfile::replace(home() + "颜色.txt", gbk::encode("古青\r\n银色\r\n")));
+        startProgram();
+        if (HasFatalFailure())
+            return;
+        TDataModule7& data = form->data();
+        data.SqlExec("insert into customertable(cstid, cstnane) values('C1', '甲')");
+        data.SqlExec("insert into ljxinxib(ljbh, suxt) values('AA1', 'M-1')");
+        data.SqlExec("insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '古青', 100, "
+                     "50, 0, 0)");
+        data.SqlExec("insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '', 100, 50, "
+                     "0, 0)");
+        data.IBTransaction3.commitRetaining();
+    }
+
+    // The simplified view once it waits modally, brought to the front with its grid focused.
+    static void inView(std::function<void(Tshow_order_Form*, grid::StringGrid*)> steps) {
+        whenModal([steps](QWidget* window) {
+            auto* view = qobject_cast<Tshow_order_Form*>(window);
+            if (!view) {
+                ADD_FAILURE() << "another window is modal: " << window->objectName().toStdString();
+                window->close();
+                return;
+            }
+            QApplication::setActiveWindow(view);
+            view->activateWindow();
+            settle();
+            steps(view, view->findChild<grid::StringGrid*>("StringGrid1"));
+        });
+    }
+
+    // The cell chosen with the grid focused, as a click does.
+    static void selectCell(grid::StringGrid* grid, int column, int row) {
+        grid->setFocus();
+        grid->selectCell(column, row);
+        settle();
+    }
+};
+
+// 简化 on the order-entry tab: the clerk picks the customer from the drop-down (the order number
+// is proposed), types the part, picks the colour, types the quantity and saves with F8, then
+// closes the view. The order, its line and the reservation on the 古青 record are in the
+// database, the other colour's record untouched, and the tab's list shows the new order.
+TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    const QString order = "甲" + QDate::currentDate().toString("yyMMdd");
+    clickTab(TForm1::OrderEntryPage);
+    auto* simplified = form->TabSheet2->findChild<QAbstractButton*>("Button45");
+    ASSERT_TRUE(simplified && simplified->isVisible());
+    bool walked = false;
+    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        EXPECT_EQ(view->windowTitle(), "浏览订单明细 2.0");
+        EXPECT_FALSE(view->CheckBoxNoPictures->isChecked()) << "a database on this machine gets the full view";
+        EXPECT_EQ(grid->cell(Code, 0), "产品编号");
+        EXPECT_EQ(grid->cell(Unit, 1), "个");
+
+        selectCell(grid, Customer, 1);
+        ASSERT_TRUE(view->ComboBox3->isVisible()) << "the customer names lie over the cell";
+        QTest::keyClick(view->ComboBox3, Qt::Key_Down);
+        settle();
+        EXPECT_EQ(grid->cell(Customer, 1), "甲");
+        EXPECT_EQ(grid->cell(Order, 1), order);
+
+        typeIntoCell(grid, Code, 1, "aa1");
+        EXPECT_EQ(grid->cell(Code, 1), "AA1") << "codes are typed in capitals";
+        EXPECT_EQ(grid->cell(Mould, 1), "M-1");
+        view->ListBox1->hide();
+        selectCell(grid, Colour, 1);
+        ASSERT_TRUE(view->ComboBox4->isVisible()) << "the colours lie over the cell";
+        QTest::keyClick(view->ComboBox4, Qt::Key_Down);
+        settle();
+        EXPECT_EQ(grid->cell(Colour, 1), "古青");
+        typeIntoCell(grid, Quantity, 1, "10");
+        EXPECT_EQ(grid->cell(FinishedFree, 1), "90");
+        EXPECT_EQ(grid->cell(BlankFree, 1), "50");
+        ASSERT_TRUE(view->Button4->isEnabled());
+
+        QTest::keyClick(grid, Qt::Key_F8);
+        settle();
+        EXPECT_FALSE(view->Button4->isEnabled());
+        EXPECT_EQ(grid->cell(Number, 1), "√");
+        view->close();
+        walked = true;
+    });
+    clickButton(form->TabSheet2, "Button45");
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    EXPECT_EQ(stored("select cstid from ordertable where odid = '" + order + "'").toString().trimmed(), "C1");
+    EXPECT_EQ(stored("select odywy from ordertable where odid = '" + order + "'").toString().trimmed(), login.name);
+    const QString line = " from orderdtltable where id = '" + order + "' and cpid = 'AA1'";
+    EXPECT_EQ(stored("select cpid2" + line).toString().trimmed(), "古青");
+    EXPECT_EQ(stored("select cpmc" + line).toDouble(), 10.0);
+    EXPECT_EQ(stored("select beiyong6 from ljckb where pjbh = 'AA1' and blgdd = '古青'").toDouble(), 10.0);
+    EXPECT_EQ(stored("select beiyong6 + beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(), 0.0);
+    OrderEntryPage* page = OrderEntryPage::of(*form);
+    ASSERT_TRUE(page);
+    QStringList listed;
+    for (int row = 0; row < page->sheet().list().rowCount(); ++row)
+        listed << page->sheet().list().caption(row);
+    EXPECT_TRUE(listed.contains(order)) << listed.join(',').toStdString();
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// 订单提醒 on the order-entry tab shows the reminder beside the main window; 刷新 lists the order
+// due tomorrow and not the one due today.
+TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R1', '甲', 'amy', :d, '生产中')",
+                 {{"d", QDate::currentDate().addDays(1)}});
+    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R0', '甲', 'amy', :d, '生产中')",
+                 {{"d", QDate::currentDate()}});
+    data.IBTransaction3.commitRetaining();
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(form->TabSheet2, "Button48");
+    Tddtx_Form* reminder = Tddtx_Form::instance();
+    ASSERT_TRUE(reminder);
+    EXPECT_TRUE(reminder->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the reminder is not modal";
+    EXPECT_EQ(reminder->windowTitle(), "订单提醒");
+    EXPECT_EQ(reminder->Memo1->toPlainText(), "Memo1");
+    clickButton(reminder, "Button1");
+    const QString text = reminder->Memo1->toPlainText();
+    EXPECT_TRUE(text.contains("订单号：R1客户名：甲业务员：amy交货日期：" +
+                              QDate::currentDate().addDays(1).toString("yyyy-MM-dd") + "当前状态：生产中"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("R0"));
+    reminder->close();
+}
+
+// A 重定位.txt that sends the program to the parts store but says nothing of 简化 hides the
+// button; a double click on an order of the list opens the view on that order all the same.
+class HiddenSimplifiedButtonJourneyTest : public SimplifiedViewJourneyTest {
+protected:
+    QString relocation() const override { return QStringLiteral("重定位到配件库=是\r\n"); }
+};
+
+TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder) {
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V1', 'C1', '甲', :u, "
+                 "current_date)",
+                 {{"u", login.name}});
+    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V1', 'AA1', '古青', 4)");
+    data.IBTransaction3.commitRetaining();
+    clickTab(TForm1::OrderEntryPage);
+    auto* simplified = form->TabSheet2->findChild<QAbstractButton*>("Button45");
+    ASSERT_TRUE(simplified);
+    EXPECT_FALSE(simplified->isVisible());
+    clickButton(form->TabSheet2, "SpeedButton10");
+    clickOrder("V1");
+    auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
+    ASSERT_TRUE(list);
+    bool walked = false;
+    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        EXPECT_EQ(grid->cell(Code, 1), "AA1");
+        EXPECT_EQ(grid->cell(Quantity, 1), "4");
+        EXPECT_EQ(grid->cell(BlankStock, 1), "50") << "the parts store's stock beside the line";
+        EXPECT_EQ(grid->cell(FinishedStock, 1), "100");
+        EXPECT_EQ(grid->cell(Code, 2), "");
+        view->close();
+        walked = true;
+    });
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->currentIndex()).center());
+    settle();
+    EXPECT_TRUE(walked);
+}
+
+} // namespace
