@@ -1,6 +1,7 @@
 #include "JourneyFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -312,6 +313,20 @@ TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
     clickButton(window, "Button2");
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(personal().size(), 3);
+
+    // A file that cannot be written: said in a box, the window open with what was typed.
+    ASSERT_TRUE(QFile::remove(home() + file));
+    ASSERT_TRUE(QDir(home()).mkdir(file));
+    responder.onMessage("个人信息没有保存", ui::Button::Ok).once();
+    form->findChild<QAction*>("N54")->trigger();
+    settle();
+    window->findChild<QLineEdit*>("Edit5")->setText("66");
+    clickButton(window, "Button1");
+    EXPECT_TRUE(responder.wasShown("个人信息没有保存"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->findChild<QLineEdit*>("Edit5")->text(), "66");
+    clickButton(window, "Button2");
+    ASSERT_TRUE(QDir(home()).rmdir(file));
 
     clickTab(TForm1::OrderStatusPage);
     clickButton(form->TabSheet4, "Button29");
