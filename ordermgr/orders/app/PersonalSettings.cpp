@@ -70,10 +70,11 @@ bool PersonalSettings::save(const QString& path, QString* error) const {
     return file.write(path, error);
 }
 
-const QStringList PersonalInformation::Keys = {
-    QStringLiteral("个人电子邮件"), QStringLiteral("个人总机"), QStringLiteral("个人分机号"), QStringLiteral("个人手机"),
-    QStringLiteral("个人电话"),     QStringLiteral("个人小灵通"), QStringLiteral("个人MSN"),  QStringLiteral("个人信息1"),
-    QStringLiteral("个人信息2"),    QStringLiteral("个人信息3")};
+const QStringList PersonalInformation::Keys = {QStringLiteral("个人电子邮件"), QStringLiteral("个人总机"),
+                                               QStringLiteral("个人分机号"),   QStringLiteral("个人手机"),
+                                               QStringLiteral("个人电话"),     QStringLiteral("个人小灵通"),
+                                               QStringLiteral("个人MSN"),      QStringLiteral("个人信息1"),
+                                               QStringLiteral("个人信息2"),    QStringLiteral("个人信息3")};
 
 void PersonalInformation::load(const QString& path) {
     const KeyValueFile file = KeyValueFile::read(path);

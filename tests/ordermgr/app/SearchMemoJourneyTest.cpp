@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "PasswordHash.h"
 #include "OrderLinesGrid.h"
+#include "PasswordHash.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/PersonalSettings.h"
@@ -47,8 +47,10 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
                  "'a', current_date)");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K2', 'Brien', 'b', "
                  "current_date)");
-    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odzdrq) values('D1', 'O''Brien', 'a', current_date)");
-    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odzdrq) values('D2', 'Brien', 'b', current_date)");
+    data.SqlExec(
+        "insert into ordertable(odid, cstnane, odywy, odzdrq) values('D1', 'O''Brien', 'a', current_date)");
+    data.SqlExec(
+        "insert into ordertable(odid, cstnane, odywy, odzdrq) values('D2', 'Brien', 'b', current_date)");
     data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D2', 'XP-77')");
     data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D1', 'YY-1')");
     data.IBTransaction3.commitRetaining();
@@ -128,7 +130,10 @@ TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
         QString keyword;
         bool own;
         int found;
-    } cases[] = {{"饰品", true, 1}, {"饰品", false, 2}, {"' or '1'='1", true, 1}, {"' or '1'='1", false, 1},
+    } cases[] = {{"饰品", true, 1},
+                 {"饰品", false, 2},
+                 {"' or '1'='1", true, 1},
+                 {"' or '1'='1", false, 1},
                  {"nothing", false, 0}};
     for (const auto& test : cases) {
         SearchRequest request;
@@ -155,7 +160,8 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid1");
     ASSERT_TRUE(grid);
     ASSERT_EQ(grid->cell(1, 1).trimmed(), "K1");
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->cellModel()->indexOf(3, 6)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->cellModel()->indexOf(3, 6)).center());
     settle();
     auto* memos = form->findChild<TForm2*>("TForm2");
     ASSERT_TRUE(memos && memos->isVisible());
@@ -338,7 +344,8 @@ TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
     clickButton(reports, "Button3");
     EXPECT_EQ(reports->RichEdit1->toPlainText(), "显示客户在全球的分布情况和累计下单总额");
     clickButton(reports, "Button4");
-    EXPECT_EQ(reports->RichEdit1->toPlainText(), "显示客户在全球的分布情况和累计下单总额\n显示客户累计订货额从高到低排名");
+    EXPECT_EQ(reports->RichEdit1->toPlainText(),
+              "显示客户在全球的分布情况和累计下单总额\n显示客户累计订货额从高到低排名");
     clickButton(reports, "Button2");
     EXPECT_EQ(reports->RichEdit1->toPlainText().count('\n'), 1);
     reports->close();
