@@ -13,6 +13,13 @@ bool IsFinishedStockItem(const QString& code, const QString& colour) {
            (code.startsWith('S', Qt::CaseInsensitive) || code.startsWith('M', Qt::CaseInsensitive));
 }
 
+bool ReachedOverInternet(const QString& database) {
+    for (const char* ending : {".net", ".com", ".cn"})
+        if (database.contains(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QString formatStock(double value) {
     QString text = QString::number(value, 'f', 2);
     while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))

@@ -59,6 +59,11 @@ struct OrderViewRow {
 // the blanks (beiyong5).
 bool IsFinishedStockItem(const QString& code, const QString& colour);
 
+// Whether the main database's connection text names a host on the internet (".net", ".com" or
+// ".cn" in it): such a database gets the lighter view, without pictures, code hints or the stock
+// of every loaded line.
+bool ReachedOverInternet(const QString& database);
+
 // A number as the view writes it: at most two decimals, no trailing zeros.
 QString formatStock(double value);
 

@@ -278,9 +278,7 @@ Tshow_order_Form::Tshow_order_Form(TDataModule7& data, bool partsMode, QWidget* 
     connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, [this] { ClearClick(); });
 
     // A database reached over the internet gets the lighter view.
-    const QString database = data_.IBDatabase3ord.params().database;
-    const bool remote = database.contains(QStringLiteral(".net")) || database.contains(QStringLiteral(".com")) ||
-                        database.contains(QStringLiteral(".cn"));
+    const bool remote = ReachedOverInternet(data_.IBDatabase3ord.params().database);
     CheckBoxNoPictures->setChecked(remote);
     CheckBoxNoHints->setChecked(remote);
     CheckBoxDelayStock->setChecked(remote);
@@ -750,7 +748,7 @@ void Tshow_order_Form::showHints(int row) {
         return;
     }
     const QRect cell = StringGrid1->cellRect(Code, row);
-    const QPoint at = StringGrid1->viewport()->mapTo(this, cell.bottomLeft());
+    const QPoint at = StringGrid1->mapTo(this, cell.bottomLeft());
     ListBox1->move(at.x() + 9, at.y() + 2);
     ListBox1->setCurrentRow(0);
     ListBox1->show();
@@ -780,7 +778,9 @@ void Tshow_order_Form::placeDropDown() {
     if (column == Colour && !text.isEmpty() && box->findText(text) < 0)
         box->addItem(text);
     box->setCurrentIndex(box->findText(text));
-    box->setGeometry(StringGrid1->cellRect(column, row));
+    // The box lies on the grid's viewport; the cell's place is given on the grid.
+    const QPoint viewport = StringGrid1->viewport()->mapTo(StringGrid1, QPoint());
+    box->setGeometry(StringGrid1->cellRect(column, row).translated(-viewport));
     box->show();
     box->setFocus();
 }

@@ -93,6 +93,8 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
 
         selectCell(grid, Customer, 1);
         ASSERT_TRUE(view->ComboBox3->isVisible()) << "the customer names lie over the cell";
+        EXPECT_EQ(view->ComboBox3->geometry(),
+                  grid->cellRect(Customer, 1).translated(-grid->viewport()->mapTo(grid, QPoint())));
         QTest::keyClick(view->ComboBox3, Qt::Key_Down);
         settle();
         EXPECT_EQ(grid->cell(Customer, 1), "甲");

@@ -2,17 +2,25 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
 
 #include "../orders/OrdersOffice.h"
 #include "Gbk.h"
+#include "PictureCache.h"
 #include "Responder.h"
 #include "StringGrid.h"
+#include "ThumbnailCache.h"
 #include "orderview/OrderReminder.h"
 #include "orderview/Tshow_order_Form.h"
+#include "picview/TPictureView.h"
 #include "reminder/Tddtx_Form.h"
 
 using namespace ordermgr;
@@ -54,6 +62,20 @@ TEST(OrderViewRows, QuantitySearchTakesAComparisonAndANumberOnly) {
         if (*c.condition)
             EXPECT_EQ(query.params.value("qty").toDouble(), c.value) << c.text;
     }
+}
+
+TEST(OrderViewRows, DatabaseOnTheInternetGetsTheLighterView) {
+    const struct {
+        const char* database;
+        bool remote;
+    } cases[] = {
+        {"db.example.com:/data/main.fdb", true}, {"office.example.net/3050:main", true},
+        {"erp.example.com.cn:d:\\data\\main.fdb", true}, {"SHOP.EXAMPLE.CN:/main.fdb", true},
+        {"192.168.1.5:/data/main.fdb", false},    {"/home/office/main.fdb", false},
+        {"server:/data/company.fdb", false},      {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReachedOverInternet(QString::fromLatin1(c.database)), c.remote) << c.database;
 }
 
 // The view in parts mode over a test office: two customers of one name, part AA1 with a record
@@ -267,6 +289,114 @@ TEST_F(OrderView, PrintoutGroupsByInheritedOrder) {
     EXPECT_EQ(html.count("订单号："), 1);
     EXPECT_TRUE(html.contains("订单号：O7 ; 客户名：甲"));
     EXPECT_TRUE(html.contains("<tr><td>P1</td><td>3</td>"));
+}
+
+// A picture of the workstation's cache, 240 wide and all red.
+void cachePicture(const QString& code, int height) {
+    QDir().mkpath(picturecache::folder());
+    QImage picture(240, height, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(picturecache::folder() + code + ".jpg", "JPEG", 95));
+}
+
+// How far red reaches to the right from the cell's top left corner, along the line 3 pixels down.
+int redWidth(const QImage& shot, const QRect& cell) {
+    int width = 0;
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+        const QColor colour = shot.pixelColor(x, cell.top() + 3);
+        if (colour.red() < 200 || colour.green() > 80)
+            break;
+        ++width;
+    }
+    return width;
+}
+
+// A cell's place on the grid's viewport (where grabs and clicks go).
+QRect onViewport(grid::StringGrid& grid, int column, int row) {
+    return grid.cellRect(column, row).translated(-grid.viewport()->mapTo(&grid, QPoint()));
+}
+
+int rowOf(grid::StringGrid& grid, const QString& code) {
+    for (int row = 1; row < grid.rowCount(); ++row)
+        if (grid.cell(Code, row) == code)
+            return row;
+    return -1;
+}
+
+// The picture column in rows 30 high: a picture 40 high drawn at a half, 100 at a quarter, 200 at
+// an eighth, each file decoded once however often the rows are painted (B2 is on two lines); a
+// double click opens the viewer on the whole picture; "暂不显示图片" draws none.
+TEST_F(OrderView, PictureColumnDrawsEachFileOnceAtItsScale) {
+    cachePicture("B2", 40);
+    cachePicture("P1", 100);
+    cachePicture("P2", 200);
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O8', 'C1', current_date)");
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O9', 'C1', current_date)");
+    for (const auto& [order, code] : {std::pair{"O8", "B2"}, {"O8", "P1"}, {"O8", "P2"}, {"O9", "B2"}})
+        o.exec("insert into orderdtltable(id, cpid, cpmc) values(:o, :c, 1)",
+               {{"o", QString::fromLatin1(order)}, {"c", QString::fromLatin1(code)}});
+    ASSERT_FALSE(form->CheckBoxNoPictures->isChecked());
+    grid().setDefaultRowHeight(30);
+    grid().setColumnWidth(Picture, 150);
+    form->resize(1200, 500);
+    form->show();
+    form->LoadOrderLines(" where ORDERTABLE.ODID in ('O8', 'O9')", {});
+    QCoreApplication::processEvents();
+    const QImage shot = grid().viewport()->grab().toImage();
+    grid().viewport()->grab();
+    const std::shared_ptr<grid::ThumbnailCache> pictures = grid().columnPictures(Picture);
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->resolverCalls(), 3);
+    EXPECT_EQ(pictures->decodes(), 3) << "one decode per file, the second painting from the cache";
+    const struct {
+        const char* code;
+        int width; // 240 at a half, a quarter, an eighth
+    } drawn[] = {{"B2", 120}, {"P1", 60}, {"P2", 30}};
+    for (const auto& d : drawn) {
+        const int row = rowOf(grid(), QString::fromLatin1(d.code));
+        ASSERT_GT(row, 0) << d.code;
+        EXPECT_NEAR(redWidth(shot, onViewport(grid(), Picture, row)), d.width, 1) << d.code;
+    }
+
+    QImage opened;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* viewer = qobject_cast<TPictureView*>(QApplication::activeModalWidget())) {
+            opened = viewer->picture();
+            viewer->close();
+        }
+    });
+    const int p1 = rowOf(grid(), "P1");
+    QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, onViewport(grid(), Picture, p1).center());
+    EXPECT_EQ(opened.size(), QSize(240, 100)) << "the viewer shows the whole picture";
+
+    form->CheckBoxNoPictures->setChecked(true);
+    grid().viewport()->update();
+    const QImage blank = grid().viewport()->grab().toImage();
+    EXPECT_EQ(redWidth(blank, onViewport(grid(), Picture, p1)), 0);
+    EXPECT_EQ(pictures->resolverCalls(), 3);
+}
+
+// The lighter view (a database reached over the internet ticks its three boxes): a load shows no
+// stock, a typed code no hints and the picture column no pictures, none asked for.
+TEST_F(OrderView, LighterViewAsksForNoStockHintsOrPictures) {
+    cachePicture("B2", 40);
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('OA', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('OA', 'B2', 2)");
+    const std::shared_ptr<grid::ThumbnailCache> pictures = grid().columnPictures(Picture);
+    for (QCheckBox* box : {form->CheckBoxNoPictures, form->CheckBoxNoHints, form->CheckBoxDelayStock})
+        box->setChecked(true);
+    form->resize(1200, 500);
+    form->show();
+    loadOrder("OA");
+    QCoreApplication::processEvents();
+    const QImage shot = grid().viewport()->grab().toImage();
+    EXPECT_EQ(redWidth(shot, onViewport(grid(), Picture, 1)), 0);
+    EXPECT_EQ(pictures->resolverCalls(), 0);
+    EXPECT_EQ(grid().cell(BlankStock, 1), "");
+    EXPECT_EQ(grid().cell(Mould, 1), "");
+    type(Code, 2, "P");
+    EXPECT_TRUE(form->ListBox1->isHidden());
+    EXPECT_EQ(grid().cell(BlankStock, 2), "") << "the stock waits for the row's selection";
 }
 
 TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
