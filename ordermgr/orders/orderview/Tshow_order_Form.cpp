@@ -313,11 +313,12 @@ void Tshow_order_Form::setRowDefaults(int row) {
 }
 
 void Tshow_order_Form::emptyRows() {
-    for (int row = 1; row < StringGrid1->rowCount(); ++row) {
-        for (int column = 0; column < Count; ++column)
-            StringGrid1->setCell(column, row, QString());
+    // Rows dropped and made again come empty, at a fraction of emptying every cell.
+    const int rows = StringGrid1->rowCount();
+    StringGrid1->setRowCount(1);
+    StringGrid1->setRowCount(rows);
+    for (int row = 1; row < rows; ++row)
         setRowDefaults(row);
-    }
     rows_.fill(OrderViewRow());
 }
 
@@ -554,13 +555,13 @@ void Tshow_order_Form::LoadOrderLines(const QString& condition, const QVariantMa
     statement.setParams(params);
     statement.execute();
     const bool stockNow = !CheckBoxDelayStock->isChecked();
+    const int rowsBefore = StringGrid1->rowCount();
     int row = 0;
     while (statement.next()) {
         ++row;
-        if (row >= StringGrid1->rowCount()) {
-            StringGrid1->setRowCount(row + 1);
-            setRowDefaults(row);
-        }
+        // The grid grows by blocks and is cut to the rows read at the end.
+        if (row >= StringGrid1->rowCount())
+            StringGrid1->setRowCount(row + 100);
         growRecords(row + 1);
         if (row % 500 == 0) {
             counter.setText(QStringLiteral("已读数据：") + QString::number(row) + QStringLiteral(" 条"));
@@ -607,6 +608,7 @@ void Tshow_order_Form::LoadOrderLines(const QString& condition, const QVariantMa
     }
     statement.close();
     data_.IBTransaction3.commitRetaining();
+    StringGrid1->setRowCount(std::max(rowsBefore, row + 1));
     for (int r = 1; r < StringGrid1->rowCount(); ++r)
         setRowDefaults(r);
     loading_ = false;
