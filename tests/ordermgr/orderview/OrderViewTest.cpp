@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../ModuleRights.h"
 #include "../orders/OrdersOffice.h"
 #include "Gbk.h"
 #include "PictureCache.h"
@@ -397,6 +398,110 @@ TEST_F(OrderView, LighterViewAsksForNoStockHintsOrPictures) {
     type(Code, 2, "P");
     EXPECT_TRUE(form->ListBox1->isHidden());
     EXPECT_EQ(grid().cell(BlankStock, 2), "") << "the stock waits for the row's selection";
+}
+
+// Each colour withholds on its own record of the part: AA1 in 古青 from the qualified parts, AA1
+// without colour from the blanks; a colour the part has no record of withholds nothing and makes
+// no record.
+TEST_F(OrderView, EachColourWithholdsOnItsOwnRecord) {
+    const struct {
+        const char* order;
+        const char* colour;
+        QPair<double, double> green, plain; // beiyong5, beiyong6 of the 古青 and the colourless record
+    } cases[] = {
+        {"OC1", "古青", {0, 10}, {0, 0}},
+        {"OC2", "", {0, 10}, {10, 0}},
+        {"OC3", "银色", {0, 10}, {10, 0}},
+    };
+    responder.onMessage("总计数据", ui::Button::Ok); // the rows saved before count as not saved again
+    int row = 1;
+    for (const auto& c : cases) {
+        type(Order, row, QString::fromLatin1(c.order));
+        type(Code, row, "AA1");
+        type(Colour, row, QString::fromUtf8(c.colour));
+        type(Quantity, row, "10");
+        ASSERT_TRUE(form->Button4Click());
+        EXPECT_EQ(grid().cell(Number, row), "√") << c.order;
+        EXPECT_EQ(withheld("AA1", "古青"), c.green) << c.order;
+        EXPECT_EQ(withheld("AA1", ""), c.plain) << c.order;
+        ++row;
+    }
+    EXPECT_EQ(count("select count(*) from ljckb where pjbh = 'AA1'"), 2);
+}
+
+// A user without 客户管理 管理 lists the orders he is the salesman of (odywy); one with it, all.
+TEST_F(OrderView, OrdersListedBySalesmanWithoutTheCustomerRight) {
+    o.exec("insert into ordertable(odid, cstid, odywy) values('S1', 'C1', 'sales1')");
+    o.exec("insert into ordertable(odid, cstid, odywy) values('S2', 'C1', 'sales2')");
+    o.exec("insert into ordertable(odid, cstid, odywy) values('S3', 'C2', 'sales1')");
+    ASSERT_TRUE(o.data.AddUser("sales1", "pw", moduleRightsText(QStringLiteral("订单录入"), {"管理"})));
+    ASSERT_TRUE(o.data.AddUser("boss", "pw", moduleRightsText(QStringLiteral("客户管理"), {"管理"})));
+    const auto listed = [this] {
+        QStringList orders;
+        for (int i = 3; i < form->ComboBox2->count(); ++i)
+            orders << form->ComboBox2->itemText(i);
+        orders.sort();
+        return orders;
+    };
+    const struct {
+        const char* user;
+        int customer; // index in ComboBox1: 0 全部客户
+        QStringList orders;
+    } cases[] = {
+        {"sales1", 0, {"S1", "S3"}},
+        {"sales1", 1, {"S1"}},
+        {"boss", 0, {"S1", "S2", "S3"}},
+        {"boss", 1, {"S1", "S2"}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(o.data.CheckLogin(QString::fromLatin1(c.user), "pw"));
+        form->ComboBox1->clear();
+        form->ComboBox1->addItems({"全部客户", "C1", "C2"});
+        form->ComboBox1->setCurrentIndex(c.customer);
+        form->ComboBox1Select();
+        EXPECT_EQ(listed(), c.orders) << c.user << " " << c.customer;
+    }
+}
+
+// A missing 颜色.txt and a column setting that is not a number are reported; the window still
+// opens with an empty colour list, the design values and the customers listed.
+TEST_F(OrderView, BadWorkstationFilesAreReportedAndTheWindowOpens) {
+    QFile settings(o.data.exeFolder() + "/订单显示设置.txt");
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(gbk::encode("列高=abc\r\n数量=是,1,x,件数,\r\n备注=否,1,40,,\r\n"));
+    settings.close();
+    const int height = grid().defaultRowHeight();
+    const int width = grid().columnWidth(Quantity);
+    responder.onMessage("颜色.txt", ui::Button::Ok).onMessage("订单显示设置.txt", ui::Button::Ok);
+    EXPECT_FALSE(form->prepare(QString(), QString()));
+    EXPECT_TRUE(responder.wasShown("颜色.txt"));
+    EXPECT_TRUE(responder.wasShown("列高"));
+    EXPECT_EQ(form->ComboBox4->count(), 0);
+    EXPECT_EQ(grid().defaultRowHeight(), height);
+    EXPECT_EQ(grid().columnWidth(Quantity), width);
+    EXPECT_EQ(grid().cell(Quantity, 0), "件数");
+    EXPECT_EQ(grid().columnWidth(Remark), 0) << "a column not shown";
+    EXPECT_GE(form->ComboBox1->count(), 1);
+    EXPECT_EQ(form->ComboBox1->itemText(0), "全部客户");
+}
+
+// Closing with changes unsaved asks first, by the window's close and by Esc alike: Cancel keeps
+// the window, No closes it without writing.
+TEST_F(OrderView, ClosingAsksWhileChangesAreUnsaved) {
+    form->show();
+    type(Order, 1, "OE");
+    type(Code, 1, "B2");
+    type(Quantity, 1, "1");
+    responder.onMessage("当前订单没有保存，是否保存", ui::Button::Cancel).once();
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    responder.onMessage("当前订单没有保存，是否保存", ui::Button::Cancel).once();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible()) << "Esc asks too";
+    responder.onMessage("当前订单没有保存，是否保存", ui::Button::No).once();
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(count("select count(*) from orderdtltable"), 0);
 }
 
 TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
