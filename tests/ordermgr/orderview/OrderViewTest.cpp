@@ -504,6 +504,23 @@ TEST_F(OrderView, ClosingAsksWhileChangesAreUnsaved) {
     EXPECT_EQ(count("select count(*) from orderdtltable"), 0);
 }
 
+// In product mode the finished stock is the product's quantity summed over the stores, on a load
+// and for a typed code alike.
+TEST_F(OrderView, ProductModeShowsTheStockOfAllStores) {
+    o.exec("insert into tb_cpzkb(fb_cph, fb_ckh, fb_sl) values('X1', 'A', 5)");
+    o.exec("insert into tb_cpzkb(fb_cph, fb_ckh, fb_sl) values('X1', 'B', 7)");
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('OP', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('OP', 'X1', 2)");
+    form = std::make_unique<Tshow_order_Form>(o.data, false);
+    form->CheckBoxDelayStock->setChecked(false);
+    form->CheckBoxNoHints->setChecked(true);
+    loadOrder("OP");
+    EXPECT_EQ(grid().cell(FinishedStock, 1), "12");
+    EXPECT_EQ(grid().cell(BlankStock, 1), "") << "no parts stock in product mode";
+    type(Code, 2, "X1");
+    EXPECT_EQ(grid().cell(FinishedStock, 2), "12");
+}
+
 TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
     for (const auto& [order, days] : {std::pair{"D0", 0}, {"D1", 1}, {"D14", 14}, {"D15", 15}})
         o.exec("insert into ordertable(odid, cstid, cstnane, odywy, odjhrq, oddqzt) values(:o, 'C1', '甲', 'amy', "
