@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "CellTyping.h"
 #include "StringGrid.h"
@@ -138,6 +139,73 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     for (int row = 0; row < page->sheet().list().rowCount(); ++row)
         listed << page->sheet().list().caption(row);
     EXPECT_TRUE(listed.contains(order)) << listed.join(',').toStdString();
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// Every button of the view reaches its routine; none silently does nothing, and a button this
+// census does not know fails it.
+TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V2', 'C1', '甲', :u, "
+                 "current_date)",
+                 {{"u", login.name}});
+    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V2', 'AA1', '古青', 3)");
+    data.IBTransaction3.commitRetaining();
+    clickTab(TForm1::OrderEntryPage);
+    bool walked = false;
+    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        struct Entry {
+            const char* name;
+            std::function<void()> prepare;
+            std::function<bool()> reached; // besides a box or an opened document
+        };
+        const auto none = [] { return false; };
+        int rows = 0;
+        const QList<Entry> census{
+            {"Button1", [&] { view->Edit1->clear(); }, [&] { return grid->cell(Code, 1) == "AA1"; }},
+            {"Button2", [&] { rows = grid->rowCount(); }, [&] { return grid->rowCount() == rows + 10; }},
+            {"Button3", [&] { responder.onMessage("是否删除当前行数据？", ui::Button::No).once(); }, none},
+            {"Button4",
+             [&] {
+                 typeIntoCell(grid, Remark, 1, "rush");
+                 selectCell(grid, Quantity, 1);
+             },
+             [&] { return !view->Button4->isEnabled() && grid->cell(Number, 1) == "√"; }},
+            {"Button5", [&] { typeIntoCell(grid, Remark, 1, "later"); }, [&] { return !view->row(1).changed; }},
+            {"Button6", [&] { responder.onMessage("是否清空数据，数据不会删除。", ui::Button::No).once(); }, none},
+            {"Button7", [&] { responder.onMessage("是否清空毛胚的预扣值", ui::Button::No).once(); }, none},
+            {"Button8", [&] { responder.onMessage("是否清空成品的预扣值", ui::Button::No).once(); }, none},
+            {"Button9", [] {}, none},
+            {"Button10", [&] { view->ComboBox1->clear(); }, [&] { return view->ComboBox1->count() >= 2; }},
+        };
+        QStringList actual, known;
+        for (QPushButton* button : view->findChildren<QPushButton*>())
+            actual << button->objectName();
+        for (const Entry& entry : census)
+            known << entry.name;
+        actual.sort();
+        known.sort();
+        EXPECT_EQ(actual, known) << "the census and the view's buttons differ";
+        for (const Entry& entry : census) {
+            SCOPED_TRACE(entry.name);
+            entry.prepare();
+            const qsizetype boxes = responder.shown().size();
+            const qsizetype documents = recorder.documents().size();
+            clickButton(view, entry.name);
+            EXPECT_TRUE(responder.shown().size() > boxes || recorder.documents().size() > documents ||
+                        entry.reached())
+                << "nothing happened";
+        }
+        responder.onMessage("当前订单没有保存，是否保存", ui::Button::No);
+        view->close();
+        walked = true;
+    });
+    clickButton(form->TabSheet2, "Button45");
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(stored("select cpms from orderdtltable where id = 'V2'").toString(), "rush");
+    EXPECT_EQ(stored("select beiyong6 from ljckb where pjbh = 'AA1' and blgdd = '古青'").toDouble(), 0.0)
+        << "a line stored elsewhere withheld nothing here, and a changed remark withholds nothing";
+    EXPECT_TRUE(lines("pp.htm").join(' ').contains("待做订单"));
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
