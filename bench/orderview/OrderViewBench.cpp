@@ -7,11 +7,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
-#include <QScrollBar>
 #include <cstdio>
 
 #include "../support/BenchRatio.h"
 #include "../support/OrdersBench.h"
+#include "../support/PaintPages.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "StringGrid.h"
@@ -30,30 +30,6 @@ constexpr int Parts = 500;
 
 QString partCode(int part) {
     return QStringLiteral("PJ%1").arg(part, 5, 10, QChar('0'));
-}
-
-// Every row of the statement fetched as the client leaves it, nothing converted.
-long bareRows(TDataModule7& data, const QString& sql) {
-    db::Statement statement(data.IBTransaction3, sql);
-    statement.execute();
-    long rows = 0;
-    while (statement.fetchRaw())
-        ++rows;
-    statement.close();
-    data.IBTransaction3.commitRetaining();
-    return rows;
-}
-
-// Every page of the grid painted once, top to bottom; the pages painted.
-int scrollThrough(grid::StringGrid& grid) {
-    QScrollBar* bar = grid.verticalScrollBar();
-    int pages = 0;
-    for (int value = 0; value <= bar->maximum(); value += qMax(1, bar->pageStep())) {
-        bar->setValue(value);
-        grid.viewport()->grab();
-        ++pages;
-    }
-    return pages;
 }
 
 } // namespace
@@ -104,7 +80,7 @@ int main(int argc, char** argv) {
     form.resize(1400, 800);
     form.show();
     grid::StringGrid& grid = form.grid();
-    const long lines = bareRows(data, Tshow_order_Form::loadSql(true));
+    const long lines = ordersbench::bareRows(data, Tshow_order_Form::loadSql(true));
     if (lines != Orders * LinesPerOrder)
         qFatal("the office holds %ld lines", lines);
     const auto load = [&] {
@@ -113,11 +89,11 @@ int main(int argc, char** argv) {
             qFatal("the grid does not hold the %ld lines with their stock", lines);
     };
     const auto bare = [&] {
-        if (bareRows(data, Tshow_order_Form::loadSql(true)) != lines)
+        if (ordersbench::bareRows(data, Tshow_order_Form::loadSql(true)) != lines)
             qFatal("bare fetch failed");
     };
     load();
-    int pages = scrollThrough(grid); // every picture decoded once
+    int pages = paintpages::everyPage(grid); // every picture decoded once
     const std::shared_ptr<grid::ThumbnailCache> pictures = grid.columnPictures(viewcol::Picture);
     const int decodes = pictures->decodes();
 
@@ -127,7 +103,7 @@ int main(int argc, char** argv) {
         "10,000 lines loaded with their stock, then every page of the picture column painted",
         [&] {
             load();
-            pages = scrollThrough(grid);
+            pages = paintpages::everyPage(grid);
         },
         bare, 0, 5);
     std::printf("pages %d; resolver calls %d, decodes %d after the first scroll, %d after all runs\n", pages,

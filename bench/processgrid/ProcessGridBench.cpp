@@ -24,18 +24,6 @@ constexpr int LinesPerOrder = 10;
 constexpr int Keys = 500;
 const QStringList Processes = {"开料", "抛光", "电镀", "二次电镀", "滴油", "组装", "检验", "包装"};
 
-// Every row of the statement fetched as the client leaves it, nothing converted.
-long bareRows(TDataModule7& data, const QString& sql, const QVariantMap& params) {
-    db::Statement statement(data.IBTransaction3, sql);
-    statement.setParams(params);
-    statement.execute();
-    long rows = 0;
-    while (statement.fetchRaw())
-        ++rows;
-    statement.close();
-    data.IBTransaction3.commitRetaining();
-    return rows;
-}
 
 } // namespace
 
@@ -81,7 +69,7 @@ int main(int argc, char** argv) {
     const int plating = page->ComboBox1->findText("电镀");
     page->ComboBox1->setCurrentIndex(plating);
     const QVariantMap openParams{{"stopped", "停止"}, {"done", ";电镀;"}, {"skipped", ";电镀;"}};
-    const long open = bareRows(data, ProcessTabStore::openLinesSql(true, false), openParams);
+    const long open = ordersbench::bareRows(data, ProcessTabStore::openLinesSql(true, false), openParams);
     const double gridRatio = benchratio::compare(
         "the open lines of 电镀 over 20,000 tracking rows of 2,000 orders",
         [&] {
@@ -91,7 +79,7 @@ int main(int argc, char** argv) {
                 qFatal("the grid does not hold the %ld open lines", open);
         },
         [&] {
-            if (bareRows(data, ProcessTabStore::openLinesSql(true, false), openParams) != open)
+            if (ordersbench::bareRows(data, ProcessTabStore::openLinesSql(true, false), openParams) != open)
                 qFatal("bare fetch failed");
         },
         0, 5);
@@ -109,7 +97,7 @@ int main(int argc, char** argv) {
                 qFatal("the summary holds %d keys", int(lines.size()));
         },
         [&] {
-            if (bareRows(data, ProcessTabStore::summarySql(), {{"from", from}, {"to", to}}) !=
+            if (ordersbench::bareRows(data, ProcessTabStore::summarySql(), {{"from", from}, {"to", to}}) !=
                 Keys * Processes.size())
                 qFatal("bare fetch failed");
         },

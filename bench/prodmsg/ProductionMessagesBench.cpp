@@ -19,15 +19,8 @@ constexpr int Messages = 100000;
 
 // Every row fetched as the client leaves it, nothing converted.
 long bareRows(TDataModule7& data) {
-    db::Statement statement(data.IBTransaction3,
-                            "select SCID,SCT,SCDDH,SCGX,SCCP,SCFHR,SCI from scinfo order by SCT desc, SCID desc");
-    statement.execute();
-    long rows = 0;
-    while (statement.fetchRaw())
-        ++rows;
-    statement.close();
-    data.IBTransaction3.commitRetaining();
-    return rows;
+    return ordersbench::bareRows(
+        data, "select SCID,SCT,SCDDH,SCGX,SCCP,SCFHR,SCI from scinfo order by SCT desc, SCID desc");
 }
 
 } // namespace

@@ -27,13 +27,9 @@ long bareRows(TDataModule7& data, const QStringList& orders) {
     db::Statement statement(data.IBTransaction3, SimpleTransferStore::linesSql(true));
     long rows = 0;
     for (const QString& order : orders) {
-        statement.close();
         statement.setParam(QStringLiteral("id"), order);
-        statement.execute();
-        while (statement.fetchRaw())
-            ++rows;
+        rows += ordersbench::fetchAll(statement);
     }
-    statement.close();
     data.IBTransaction3.commitRetaining();
     return rows;
 }

@@ -8,10 +8,10 @@
 #include <QDate>
 #include <QFile>
 #include <QImage>
-#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include "../support/PaintPages.h"
 #include "../support/WidgetBench.h"
 #include "DataGrid.h"
 #include "Dataset.h"
@@ -74,14 +74,7 @@ struct StockGrid {
         list.close();
         list.open();
         QCoreApplication::processEvents();
-        QScrollBar* bar = grid.verticalScrollBar();
-        int pages = 0;
-        for (int value = 0; value <= bar->maximum(); value += qMax(1, bar->pageStep())) {
-            bar->setValue(value);
-            grid.viewport()->grab();
-            ++pages;
-        }
-        return pages;
+        return paintpages::everyPage(grid);
     }
 };
 
