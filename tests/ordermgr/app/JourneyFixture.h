@@ -49,8 +49,14 @@ protected:
         isolateBus();
         if (HasFatalFailure())
             return;
+        prepareOffice();
+        if (HasFatalFailure())
+            return;
         startProgram();
     }
+
+    // Files a journey puts into the office before the program starts.
+    virtual void prepareOffice() {}
 
     void TearDown() override {
         program.reset();

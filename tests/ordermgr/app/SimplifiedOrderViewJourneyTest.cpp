@@ -28,17 +28,13 @@ protected:
         return QStringLiteral("重定位到配件库=是\r\n简化按钮显示=是\r\n");
     }
 
-    void SetUp() override {
-        ASSERT_TRUE(folder_.isValid());
-        previousHome_ = qgetenv("OMRANE_HOME");
-        qputenv("OMRANE_HOME", QFile::encodeName(home()));
-        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
-        isolateBus();
-        if (HasFatalFailure())
-            return;
+    void prepareOffice() override {
         ASSERT_TRUE(gbktextfile::replace(home() + "重定位.txt", gbk::encode(relocation())));
         ASSERT_TRUE(gbktextfile::replace(home() + "颜色.txt", gbk::encode("古青\r\n银色\r\n")));
-        startProgram();
+    }
+
+    void SetUp() override {
+        OrderJourneyTest::SetUp();
         if (HasFatalFailure())
             return;
         TDataModule7& data = form->data();
