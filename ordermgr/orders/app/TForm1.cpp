@@ -20,7 +20,6 @@
 #include "GatedPageControl.h"
 #include "Launcher.h"
 #include "MessengerBus.h"
-#include "NotBuilt.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "TDataModule7.h"
@@ -469,10 +468,6 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 // --- Menu handlers ---
-
-void TForm1::notBuilt() {
-    ui::notBuilt(this);
-}
 
 void TForm1::N8Click() {
     if (services_.relogin)

@@ -228,7 +228,6 @@ private:
     void leaveMessaging();
     void startCatalogueProgram(bool thenExit);
     void endProgram();
-    void notBuilt();
 
     TDataModule7& data_;
     MainWindowServices services_;

@@ -105,11 +105,11 @@ void TFOrm4::FormCreate() {
         addTool("ToolButton12", QStringLiteral("增加行"), QKeySequence("Ctrl+I"), &TFOrm4::ToolButton12Click);
     ToolButton13 = addTool("ToolButton13", QStringLiteral("插入行"), {}, &TFOrm4::ToolButton13Click);
     ToolBar1->addSeparator();
-    // Printing comes with its own feature.
     BulkChangeButton = addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"),
                                &TFOrm4::ToolButton7Click);
     ToolButton8 =
         addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"), &TFOrm4::ToolButton8Click);
+    // 打印 gets its menu of documents in addCustomPrintMenus.
     PrintButton = addTool("PrintButton", QStringLiteral("打印"), QKeySequence("Ctrl+P"), &TFOrm4::notBuilt);
     ToolBar1->addSeparator();
     N16 = addTool("N16", QStringLiteral("查找……"), QKeySequence("Ctrl+F"), &TFOrm4::N16Click);
