@@ -188,12 +188,12 @@ bool wholeNumber(const QString& cell, qint64* value) {
     return ok;
 }
 
-QString partsText(const QString& finishedCell, const QList<PartUse>& parts) {
+QString partsText(const QString& finishedCell, const QList<ProductPart>& parts) {
     qint64 pieces = 1;
     if (!wholeNumber(finishedCell, &pieces))
         pieces = 1;
     QString text;
-    for (const PartUse& part : parts) {
+    for (const ProductPart& part : parts) {
         const qint64 perPiece = qint64(part.quantity);
         text += QStringLiteral("配件编号：") + part.code.toHtmlEscaped() + QStringLiteral(" 配件用量：") +
                 QString::number(perPiece) + QStringLiteral(" 总计需求：") +
@@ -220,7 +220,7 @@ QString templatesText(const QString& code, const QList<ProductTemplate>& templat
 } // namespace
 
 QString SheetPage(SheetKind kind, const QList<SimpleTransferRow>& rows, bool capitals,
-                  const QMap<QString, QList<PartUse>>& parts,
+                  const QMap<QString, QList<ProductPart>>& parts,
                   const QMap<QString, QList<ProductTemplate>>& templates) {
     QString title, paragraph, heading;
     switch (kind) {

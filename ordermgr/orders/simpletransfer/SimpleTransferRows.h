@@ -71,7 +71,7 @@ QStringList splitOrderList(const QString& list);
 enum class SheetKind { Finished, Parts, Templates };
 
 // A part of a product's bill of materials: its code and quantity per product.
-struct PartUse {
+struct ProductPart {
     QString code;
     double quantity = 0;
 };
@@ -86,7 +86,7 @@ struct ProductTemplate {
 // parts, the template overview the templates holding the product. With capitals the counts are
 // followed by the amount in capitals. The counts must be numbers (firstRowWithBadCounts).
 QString SheetPage(SheetKind kind, const QList<SimpleTransferRow>& rows, bool capitals,
-                  const QMap<QString, QList<PartUse>>& parts = {},
+                  const QMap<QString, QList<ProductPart>>& parts = {},
                   const QMap<QString, QList<ProductTemplate>>& templates = {});
 
 } // namespace ordermgr

@@ -87,12 +87,12 @@ QList<SimpleTransferRow> SimpleTransferStore::lines(const QString& order,
     return rows;
 }
 
-QMap<QString, QList<PartUse>> SimpleTransferStore::parts(const QStringList& codes) {
-    QMap<QString, QList<PartUse>> parts;
+QMap<QString, QList<ProductPart>> SimpleTransferStore::parts(const QStringList& codes) {
+    QMap<QString, QList<ProductPart>> parts;
     for (const QString& code : codes) {
         if (parts.contains(code))
             continue;
-        QList<PartUse>& uses = parts[code];
+        QList<ProductPart>& uses = parts[code];
         partsQuery_.close();
         partsQuery_.setParam(QStringLiteral("code"), code);
         partsQuery_.execute();

@@ -29,7 +29,7 @@ public:
     QList<SimpleTransferRow> lines(const QString& order, const std::function<void(int)>& rowRead = {});
 
     // The bill of materials of each product code.
-    QMap<QString, QList<PartUse>> parts(const QStringList& codes);
+    QMap<QString, QList<ProductPart>> parts(const QStringList& codes);
     // The templates that hold each product code, each once, in the order found.
     QMap<QString, QList<ProductTemplate>> templates(const QStringList& codes);
 

@@ -246,7 +246,7 @@ void Tsimple_Form::writeSheet(SheetKind kind) {
     for (const SimpleTransferRow& row : rows)
         if (!row.value(Code).isEmpty())
             codes << row.value(Code);
-    QMap<QString, QList<PartUse>> parts;
+    QMap<QString, QList<ProductPart>> parts;
     QMap<QString, QList<ProductTemplate>> templates;
     const bool read = ui::ErrorReporter::guard([&] {
         ui::WaitCursor hourglass;
