@@ -1038,31 +1038,33 @@ void Tshow_order_Form::ClearClick() {
 }
 
 void Tshow_order_Form::ClearBlanksClick() {
-    if (ui::question(QStringLiteral("是否清空毛胚的预扣值，该操作不会影响实际的库存."), Caption, ui::Buttons::YesNo,
-                     ui::Icon::Question, this) != ui::Button::Yes)
-        return;
-    const int row = StringGrid1->currentRow();
-    const QString code = row >= 1 ? StringGrid1->cell(Code, row).trimmed() : QString();
-    if (code.isEmpty())
-        return;
-    data_.SqlExec(QStringLiteral("update ljckb set beiyong5 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour"),
-                  {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
-    StringGrid1->setCell(BlankFree, row, StringGrid1->cell(BlankStock, row));
-    rows_[row].beiyong5 = 0;
+    clearWithheld(false);
 }
 
 void Tshow_order_Form::ClearFinishedClick() {
-    if (ui::question(QStringLiteral("是否清空成品的预扣值，该操作不会影响实际的库存."), Caption, ui::Buttons::YesNo,
-                     ui::Icon::Question, this) != ui::Button::Yes)
+    clearWithheld(true);
+}
+
+void Tshow_order_Form::clearWithheld(bool finished) {
+    const QString question = finished ? QStringLiteral("是否清空成品的预扣值，该操作不会影响实际的库存.")
+                                      : QStringLiteral("是否清空毛胚的预扣值，该操作不会影响实际的库存.");
+    if (ui::question(question, Caption, ui::Buttons::YesNo, ui::Icon::Question, this) != ui::Button::Yes)
         return;
     const int row = StringGrid1->currentRow();
     const QString code = row >= 1 ? StringGrid1->cell(Code, row).trimmed() : QString();
     if (code.isEmpty())
         return;
-    data_.SqlExec(QStringLiteral("update ljckb set beiyong6 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour"),
-                  {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
-    StringGrid1->setCell(FinishedFree, row, StringGrid1->cell(FinishedStock, row));
-    rows_[row].beiyong6 = 0;
+    const QString sql = finished
+        ? QStringLiteral("update ljckb set beiyong6 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour")
+        : QStringLiteral("update ljckb set beiyong5 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour");
+    data_.SqlExec(sql, {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
+    if (finished) {
+        StringGrid1->setCell(FinishedFree, row, StringGrid1->cell(FinishedStock, row));
+        rows_[row].beiyong6 = 0;
+    } else {
+        StringGrid1->setCell(BlankFree, row, StringGrid1->cell(BlankStock, row));
+        rows_[row].beiyong5 = 0;
+    }
 }
 
 QString Tshow_order_Form::printText() const {

@@ -101,6 +101,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // 清除毛胚预扣 / 清除成品预扣: the current row's withheld blanks or finished goods set to 0 on
+    // its colour's stock record, after the question.
+    void clearWithheld(bool finished);
     void growRecords(int rows);
     void setRowDefaults(int row);
     void emptyRows();
