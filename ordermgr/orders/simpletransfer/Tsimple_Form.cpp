@@ -301,37 +301,16 @@ void Tsimple_Form::Button2Click() {
         return;
     }
     const QMap<QString, QList<LineCounts>> counts = productionCounts(rows);
-    QStringList notWaiting, failed;
-    {
-        ui::WaitCursor hourglass;
-        // Every order handed to the window, also one whose lines all went into another order's rows.
-        for (const QString& order : orders_) {
+    // Every order handed to the window, also one whose lines all went into another order's rows.
+    runOnOrders(
+        [&](const QString& order) {
             QList<TransferStore::ProductionCount> lineCounts;
             for (const LineCounts& line : counts.value(order))
                 lineCounts.append({line.code, line.finished, line.blanks});
-            switch (transfers_->transferWithCounts(order, lineCounts)) {
-            case TransferStore::Outcome::Done:
-                if (moveListRow_)
-                    moveListRow_(order, true);
-                break;
-            case TransferStore::Outcome::StateChanged:
-                notWaiting << order;
-                break;
-            case TransferStore::Outcome::Failed:
-                failed << order;
-                break;
-            }
-        }
-    }
-    QStringList report;
-    if (!notWaiting.isEmpty())
-        report << QStringLiteral("以下订单不在等待转单的状态，没有转单：") +
-                      notWaiting.join(QStringLiteral("，"));
-    if (!failed.isEmpty())
-        report << QStringLiteral("转单失败，写入数据库出错：") + failed.join(QStringLiteral("，"));
-    if (!report.isEmpty())
-        ui::error(report.join('\n'), {}, this);
-    accept();
+            return transfers_->transferWithCounts(order, lineCounts);
+        },
+        true, QStringLiteral("以下订单不在等待转单的状态，没有转单："),
+        QStringLiteral("转单失败，写入数据库出错："));
 }
 
 void Tsimple_Form::Button3Click() {
@@ -340,17 +319,25 @@ void Tsimple_Form::Button3Click() {
     if (ui::question(QStringLiteral("真的要取消转单？"), QStringLiteral("提示"), ui::Buttons::YesNo,
                      ui::Icon::Question, this) != ui::Button::Yes)
         return;
-    QStringList notTransferred, failed;
+    runOnOrders([&](const QString& order) { return transfers_->cancel(order); }, false,
+                QStringLiteral("以下订单不是已转单的状态，没有取消："),
+                QStringLiteral("取消转单失败，写入数据库出错："));
+}
+
+void Tsimple_Form::runOnOrders(const std::function<TransferStore::Outcome(const QString&)>& step,
+                               bool transferred, const QString& notInStateText,
+                               const QString& failedText) {
+    QStringList notInState, failed;
     {
         ui::WaitCursor hourglass;
         for (const QString& order : orders_) {
-            switch (transfers_->cancel(order)) {
+            switch (step(order)) {
             case TransferStore::Outcome::Done:
                 if (moveListRow_)
-                    moveListRow_(order, false);
+                    moveListRow_(order, transferred);
                 break;
             case TransferStore::Outcome::StateChanged:
-                notTransferred << order;
+                notInState << order;
                 break;
             case TransferStore::Outcome::Failed:
                 failed << order;
@@ -359,11 +346,10 @@ void Tsimple_Form::Button3Click() {
         }
     }
     QStringList report;
-    if (!notTransferred.isEmpty())
-        report << QStringLiteral("以下订单不是已转单的状态，没有取消：") +
-                      notTransferred.join(QStringLiteral("，"));
+    if (!notInState.isEmpty())
+        report << notInStateText + notInState.join(QStringLiteral("，"));
     if (!failed.isEmpty())
-        report << QStringLiteral("取消转单失败，写入数据库出错：") + failed.join(QStringLiteral("，"));
+        report << failedText + failed.join(QStringLiteral("，"));
     if (!report.isEmpty())
         ui::error(report.join('\n'), {}, this);
     accept();

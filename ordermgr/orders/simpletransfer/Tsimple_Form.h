@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "simpletransfer/SimpleTransferRows.h"
+#include "transfer/TransferStore.h"
 
 class QCheckBox;
 class QLabel;
@@ -20,7 +21,6 @@ namespace ordermgr {
 
 class SimpleTransferStore;
 class TDataModule7;
-class TransferStore;
 
 // "简易转单": every line of several ticked orders in one grid, equal products merged, the blanks and
 // finished pieces to produce worked out with an overrun; sheets for production, parts and mould
@@ -59,6 +59,10 @@ private:
     void writeCaptions();
     void writeSheet(SheetKind kind);
     bool refused();
+    // Runs the step on every order, tells the order list of each one done, reports those not in the
+    // state the step needs and those that failed, and closes the window.
+    void runOnOrders(const std::function<TransferStore::Outcome(const QString&)>& step, bool transferred,
+                     const QString& notInStateText, const QString& failedText);
     // The grid row (1-based) of a row index, for messages.
     static QString rowName(int index);
 
