@@ -1,15 +1,19 @@
-# omrane_test(<name> SOURCES <files...> LIBS <targets...>)
+# omrane_test(<name> SOURCES <files...> LIBS <targets...> [PREFIX <prefix>])
 # A GoogleTest program under tests/. Its main() comes from tests/support (offscreen Qt
-# application, test office helpers), so every test runs as `scripts/test.sh` runs it.
+# application, test office helpers), so every test runs as `scripts/test.sh` runs it. CTest lists
+# each case as <prefix>.<suite>.<case> (the prefix defaults to the program's name).
 function(omrane_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_PREFIX)
+    set(T_PREFIX ${name})
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} omrane_testsupport GTest::gtest)
   target_precompile_headers(${name} REUSE_FROM omrane_testsupport)
   # No test source declares a QObject class: moc would only compile an empty unit per program.
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests
                         AUTOMOC OFF)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} TEST_PREFIX "${T_PREFIX}." DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
 
@@ -22,18 +26,20 @@ function(omrane_bench name)
                         AUTOMOC OFF)
 endfunction()
 
-# omrane_test_folder(LIBS <targets...>): one test program per *Test.cpp file of the calling
-# folder, named after the folder's path below tests/ and the file (tests/picture/products/XTest.cpp
-# is picture_products_XTest), so that one file's breakage leaves the others.
+# omrane_test_folder(LIBS <targets...>): one test program for all *Test.cpp files of the calling
+# folder, named after the folder's path below tests/ (tests/picture/products is
+# picture_products_tests), its cases listed in CTest as picture_products.<suite>.<case>. A folder
+# compiles its files side by side and links once. The program's name is left in TEST_TARGET for
+# the folder's own settings. Helpers of a test file stay in its anonymous namespace and suite
+# names are unique within the folder, since the files share one program.
 function(omrane_test_folder)
   cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
   file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" folder "${folder}")
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
-  foreach(file ${tests})
-    get_filename_component(stem ${file} NAME_WE)
-    omrane_test(${folder}_${stem} SOURCES ${file} LIBS ${F_LIBS})
-  endforeach()
+  list(SORT tests)
+  omrane_test(${folder}_tests SOURCES ${tests} LIBS ${F_LIBS} PREFIX ${folder})
+  set(TEST_TARGET ${folder}_tests PARENT_SCOPE)
 endfunction()
 
 # omrane_test_lanpost_peer(<tests...>): the test programs drive lanpost_peer (tests/platform_lanpost)

@@ -50,7 +50,8 @@ protected:
         if (HasFatalFailure())
             return;
         prepareOffice();
-        if (HasFatalFailure())
+        // A journey that skips (no test server) ends here, as one that failed to prepare does.
+        if (HasFatalFailure() || IsSkipped())
             return;
         startProgram();
     }

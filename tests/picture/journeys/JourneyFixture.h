@@ -43,7 +43,8 @@ protected:
         previousHome_ = qgetenv("OMRANE_HOME");
         qputenv("OMRANE_HOME", QFile::encodeName(home()));
         prepareOffice();
-        if (HasFatalFailure())
+        // A journey that skips (no test server) ends here, as one that failed to prepare does.
+        if (HasFatalFailure() || IsSkipped())
             return;
         startProgram();
     }
