@@ -191,7 +191,8 @@ int main(int argc, char** argv) {
     const double ratio = benchratio::compare(
         "Copy tool copying 100,000 stock records file to file",
         [&] { copyMs.push_back(benchratio::timeMs([] { fixture().copy(); })); },
-        [&] { gbakMs.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); }, 2.0);
+        [&] { gbakMs.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); },
+        "bench_dbmigrate copy");
     std::printf("copy tool: %.0f rows/s; gbak backup and restore: %.0f rows/s (restored file with forced "
                 "writes %s); ratio %.2f\n",
                 rowsPerSecond(copyMs), rowsPerSecond(gbakMs),
@@ -199,7 +200,8 @@ int main(int argc, char** argv) {
     const double asyncRatio = benchratio::compare(
         "The same copy into a target without forced writes",
         [&] { asyncMs.push_back(benchratio::timeMs([] { fixture().copy(Writes::Async); })); },
-        [&] { gbakMs2.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); }, 2.0);
+        [&] { gbakMs2.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); },
+        "bench_dbmigrate copy-async");
     std::printf("copy tool without forced writes: %.0f rows/s; gbak: %.0f rows/s; ratio %.2f\n",
                 rowsPerSecond(asyncMs), rowsPerSecond(gbakMs2), asyncRatio);
     std::fflush(stdout);

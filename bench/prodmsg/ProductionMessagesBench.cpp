@@ -1,7 +1,7 @@
 // The tab 生产消息 over 100,000 messages: "显示全部消息" lists them all, newest first, against the
 // bare fetch of the same rows through platform/db.
 // Run: build/bench/bench_prodmsg (QT_QPA_PLATFORM=offscreen)
-#include <QListWidget>
+#include <QListView>
 #include <cstdio>
 
 #include "../support/BenchRatio.h"
@@ -51,14 +51,14 @@ int main(int argc, char** argv) {
         "显示全部消息 over 100,000 messages",
         [&] {
             page->Button22Click();
-            if (page->ListBox2->count() != Messages)
-                qFatal("the list holds %d lines", page->ListBox2->count());
+            if (page->ListBox2->model()->rowCount() != Messages)
+                qFatal("the list holds %d lines", page->ListBox2->model()->rowCount());
         },
         [&] {
             if (bareRows(data) != Messages)
                 qFatal("bare fetch failed");
         },
-        0, 5);
+        "bench_prodmsg list", 5);
     std::printf("ratio %.2f\n", ratio);
     return 0;
 }
