@@ -11,32 +11,23 @@ namespace ordermgr {
 
 namespace {
 
-// The longest order number a line holds and a plan key takes; a longer one names no order.
-constexpr int OrderWidth = 32;
-// The longest product code the catalogue's parts name; a longer one has no parts there.
-constexpr int CatalogueProductWidth = 18;
+// The chosen orders reach the statements as one bound text, each number padded to the width of an
+// order number, taken apart on the server into the rows of `chosen`, which the lines are joined to
+// by their key. (A list of bound values in "in (...)" would be compared whole against every line
+// read.)
+constexpr int OrderWidth = 32; // the longest order number a plan key holds; a longer one names no order
 
-// "<column> in (:v0, :v1, ...)" over `count` bound values.
-QString inList(const QString& column, int count) {
-    QStringList names;
-    for (int i = 0; i < count; ++i)
-        names << QStringLiteral(":v%1").arg(i);
-    return column + QStringLiteral(" in (") + names.join(QStringLiteral(", ")) + QChar(')');
-}
-
-// Runs `statement` once per slice of `values` (at most PartsNeedStore::OrdersPerRound a slice), the
-// last slice filled up with its last value, and hands each row to `row`.
-template <class Row> void forEachSlice(db::Statement& statement, const QStringList& values, Row row) {
-    const int perRound = PartsNeedStore::OrdersPerRound;
-    for (qsizetype from = 0; from < values.size(); from += perRound) {
-        for (int i = 0; i < perRound; ++i)
-            statement.setParam(i, values.at(std::min(from + i, values.size() - 1)));
-        statement.execute();
-        while (statement.next())
-            row();
-        statement.close();
-    }
-}
+const QString ChosenOrders = QStringLiteral(
+    "with recursive chosen (n, id) as ("
+    " select 0, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from 1 for 32)) as "
+    "varchar(32))"
+    " from rdb$database"
+    " union all"
+    " select n + 1, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from (n + 1) * 32 + 1"
+    " for 32)) as varchar(32))"
+    " from chosen where (n + 2) * 32 <= char_length(cast(:orders as varchar(16000)))), "
+    "chosen_lines as (select d.ID, d.CPID, d.CPMC, d.KUOZHAN9, d.CPMS, d.KUOZHAN6 from chosen c "
+    "join ORDERDTLTABLE d on d.ID = c.id) ");
 
 QString text(const db::Statement& statement, int column) {
     return orders::TrimRight(statement.value(column).toString());
@@ -69,20 +60,27 @@ QStringList PartsNeedStore::transferredOrders() {
 }
 
 PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource source) {
-    // Plain selects on the keys, a slice of bound values at a time: each value is one index
-    // look-up, so the reads grow with the lines chosen, never with the tables.
     PartsNeedInput input;
-    QStringList chosen;
     QSet<QString> seen;
+    QString round;
+    int inRound = 0;
     for (const QString& order : orders) {
         if (order.size() > OrderWidth || seen.contains(order))
             continue;
         seen.insert(order);
-        chosen << order;
+        round += order.leftJustified(OrderWidth, QChar(' '));
+        if (++inRound == OrdersPerRound) {
+            readRound(round, source, input);
+            round.clear();
+            inRound = 0;
+        }
     }
-    if (chosen.isEmpty())
-        return input;
+    if (inRound > 0)
+        readRound(round, source, input);
+    return input;
+}
 
+void PartsNeedStore::readRound(const QString& chosen, PartsSource source, PartsNeedInput& input) {
     // The server sorts none of these: its sort would carry every wide description along. The
     // lines come in their order's line order and the parts in their stored order once placed.
     struct Placed {
@@ -99,64 +97,53 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
         list = std::move(sorted);
     };
 
-    // What the parts are read by: the catalogue's products, or the plan key of each line with the
-    // order and product it is kept under.
-    QStringList partKeys;
-    QSet<QString> keysSeen;
-    QHash<QString, QString> planKeys; // ddcph -> partsKey
     QHash<QString, QList<Placed>> linePlaces;
-    db::Statement lines(transaction_, QStringLiteral("select ID, CPID, CPMC, KUOZHAN9, CPMS, KUOZHAN6 from "
-                                                     "ORDERDTLTABLE where ") +
-                                          inList(QStringLiteral("ID"), OrdersPerRound));
-    forEachSlice(lines, chosen, [&] {
+    db::Statement lines(transaction_, ChosenOrders + QStringLiteral("select ID, CPID, CPMC, KUOZHAN9, CPMS, "
+                                                                    "KUOZHAN6 from chosen_lines"));
+    lines.setParam(QStringLiteral("orders"), chosen);
+    lines.execute();
+    while (lines.next()) {
         const QString order = text(lines, 0);
-        const QString product = text(lines, 1);
         QList<NeedLine>& list = input.lines[order];
         linePlaces[order].append({lines.value(5).toLongLong(), list.size()});
-        list.append({product, number(lines, 2) - number(lines, 3), lines.value(4).toString()});
-        if (source == PartsSource::Catalogue) {
-            if (product.size() <= CatalogueProductWidth && !keysSeen.contains(product)) {
-                keysSeen.insert(product);
-                partKeys << product;
-            }
-        } else {
-            // The plan key as transfer planning writes it.
-            const QString planKey = lines.value(0).toString() + QChar(':') + product;
-            if (!keysSeen.contains(planKey)) {
-                keysSeen.insert(planKey);
-                partKeys << planKey;
-                planKeys.insert(planKey, partsKey(source, order, product));
-            }
-        }
-    });
+        list.append({text(lines, 1), number(lines, 2) - number(lines, 3), lines.value(4).toString()});
+    }
+    lines.close();
     for (auto it = linePlaces.begin(); it != linePlaces.end(); ++it)
         byPosition(input.lines[it.key()], it.value());
-    if (partKeys.isEmpty())
-        return input;
 
     // The parts of every line (the catalogue's once per product), each with its stock: a part is
     // kept in one stock record per colour, and its stock is their sum.
     const QString stock = QStringLiteral("(select sum(l.shul) from ljckb l where l.pjbh = p.pjbh)");
     const QString partsSql =
         source == PartsSource::Catalogue
-            ? QStringLiteral("select p.cpbh, p.PJBH, p.SHUL, p.DANWEI, p.lineid, ") + stock +
-                  QStringLiteral(" from pjyyb p where ") + inList(QStringLiteral("p.cpbh"), OrdersPerRound)
-            : QStringLiteral("select p.ddcph, p.pjbh, p.sl, p.dw, 0, ") + stock +
-                  QStringLiteral(" from ddsspj p where ") + inList(QStringLiteral("p.ddcph"), OrdersPerRound);
+            ? QStringLiteral(", products as (select distinct CPID from chosen_lines) "
+                             "select '', x.CPID, p.PJBH, p.SHUL, p.DANWEI, p.lineid, ") +
+                  stock + QStringLiteral(" from products x join pjyyb p on p.cpbh = x.CPID")
+            : QStringLiteral("select d.ID, d.CPID, p.pjbh, p.sl, p.dw, 0, ") + stock +
+                  QStringLiteral(" from chosen_lines d join ddsspj p on p.ddcph = d.ID || ':' || "
+                                 "trim(trailing from d.CPID)");
+
+    // A product of an earlier round already has its parts.
+    QSet<QString> earlier;
+    for (auto it = input.parts.cbegin(); it != input.parts.cend(); ++it)
+        earlier.insert(it.key());
     QHash<QString, QList<Placed>> partPlaces;
-    db::Statement parts(transaction_, partsSql);
-    forEachSlice(parts, partKeys, [&] {
-        const QString key =
-            source == PartsSource::Catalogue ? text(parts, 0) : planKeys.value(parts.value(0).toString());
-        if (key.isEmpty())
-            return;
+    db::Statement parts(transaction_, ChosenOrders + partsSql);
+    parts.setParam(QStringLiteral("orders"), chosen);
+    parts.execute();
+    while (parts.next()) {
+        const QString key = partsKey(source, text(parts, 0), text(parts, 1));
+        if (earlier.contains(key))
+            continue;
         QList<PartUse>& list = input.parts[key];
-        const QString code = text(parts, 1);
+        const QString code = text(parts, 2);
         // The plans in the order of their part codes, the catalogue's in the order of its lines.
-        partPlaces[key].append({source == PartsSource::Plans ? 0 : parts.value(4).toLongLong(), list.size()});
-        list.append({code, number(parts, 2), text(parts, 3)});
-        input.stock.insert(code, number(parts, 5));
-    });
+        partPlaces[key].append({source == PartsSource::Plans ? 0 : parts.value(5).toLongLong(), list.size()});
+        list.append({code, number(parts, 3), text(parts, 4)});
+        input.stock.insert(code, number(parts, 6));
+    }
+    parts.close();
     for (auto it = partPlaces.begin(); it != partPlaces.end(); ++it) {
         QList<PartUse>& list = input.parts[it.key()];
         if (source == PartsSource::Plans)
@@ -165,7 +152,6 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
         else
             byPosition(list, it.value());
     }
-    return input;
 }
 
 } // namespace ordermgr

@@ -38,8 +38,8 @@ struct PartsNeedInput {
 };
 
 // The reads of the purchased-parts comparison: the transferred orders, and for the chosen orders
-// their lines, the parts of those lines and the stock of those parts. The orders and products are
-// bound parameters, a slice of them to a select.
+// their lines, the parts of those lines and the stock of those parts. The orders are bound
+// parameter; the lines, parts and stock are one query each whatever the number of lines.
 class PartsNeedStore {
 public:
     explicit PartsNeedStore(db::Transaction& transaction);
@@ -53,11 +53,14 @@ public:
     // plans.
     static QString partsKey(PartsSource source, const QString& order, const QString& product);
 
-    // Keys (orders, products or plan keys) bound in one select at most; more are read in several
-    // rounds.
-    static constexpr int OrdersPerRound = 50;
+    // Orders bound in one statement at most (500 numbers of 32 characters fill its text); a longer
+    // selection is read in several rounds.
+    static constexpr int OrdersPerRound = 500;
 
 private:
+    // chosen: the orders as one text, each padded to the width of an order number.
+    void readRound(const QString& chosen, PartsSource source, PartsNeedInput& input);
+
     db::Transaction& transaction_;
 };
 
