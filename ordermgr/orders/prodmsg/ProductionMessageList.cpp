@@ -4,44 +4,45 @@ namespace ordermgr {
 
 void ProductionMessageList::reset(QList<ProductionMessage> messages) {
     beginResetModel();
-    rows_.clear();
-    rows_.reserve(messages.size());
-    for (ProductionMessage& message : messages)
-        rows_.append({std::move(message), QString()});
+    messages_ = std::move(messages);
+    texts_ = QList<QString>(messages_.size());
     endResetModel();
 }
 
 void ProductionMessageList::clear() {
     beginResetModel();
-    rows_.clear();
+    messages_.clear();
+    texts_.clear();
     endResetModel();
 }
 
 void ProductionMessageList::prepend(const QString& text, const ProductionMessage& message) {
     beginInsertRows({}, 0, 0);
-    rows_.prepend({message, text});
+    messages_.prepend(message);
+    texts_.prepend(text.isNull() ? QStringLiteral("") : text);
     endInsertRows();
 }
 
 void ProductionMessageList::remove(int row) {
-    if (row < 0 || row >= rows_.size())
+    if (row < 0 || row >= messages_.size())
         return;
     beginRemoveRows({}, row, row);
-    rows_.removeAt(row);
+    messages_.removeAt(row);
+    texts_.removeAt(row);
     endRemoveRows();
 }
 
 QString ProductionMessageList::text(int row) const {
-    const Line& line = rows_.at(row);
-    return line.text.isNull() ? ProductionMessageStore::lineText(line.message, true) : line.text;
+    const QString& text = texts_.at(row);
+    return text.isNull() ? ProductionMessageStore::lineText(messages_.at(row), true) : text;
 }
 
 int ProductionMessageList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(messages_.size());
 }
 
 QVariant ProductionMessageList::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_.size() || role != Qt::DisplayRole)
+    if (!index.isValid() || index.row() >= messages_.size() || role != Qt::DisplayRole)
         return {};
     return text(index.row());
 }

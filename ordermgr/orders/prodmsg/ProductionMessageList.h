@@ -22,18 +22,16 @@ public:
     void prepend(const QString& text, const ProductionMessage& message);
     void remove(int row);
 
-    const ProductionMessage& message(int row) const { return rows_.at(row).message; }
+    const ProductionMessage& message(int row) const { return messages_.at(row); }
     QString text(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
-    struct Line {
-        ProductionMessage message;
-        QString text; // null: the listed line of the message
-    };
-    QList<Line> rows_;
+    // By row: the message, and the text a line came with (null: the listed line of the message).
+    QList<ProductionMessage> messages_;
+    QList<QString> texts_;
 };
 
 } // namespace ordermgr
