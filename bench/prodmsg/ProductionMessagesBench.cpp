@@ -2,6 +2,7 @@
 // bare fetch of the same rows through platform/db.
 // Run: build/bench/bench_prodmsg (QT_QPA_PLATFORM=offscreen)
 #include <QListView>
+#include <QPixmap>
 #include <cstdio>
 
 #include "../support/BenchRatio.h"
@@ -47,12 +48,15 @@ int main(int argc, char** argv) {
     ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
     form->PageShowEnabled = true;
     page->TabSheet9Show();
+    form->resize(1200, 800);
     const double ratio = benchratio::compare(
         "显示全部消息 over 100,000 messages",
         [&] {
             page->Button22Click();
             if (page->ListBox2->model()->rowCount() != Messages)
                 qFatal("the list holds %d lines", page->ListBox2->model()->rowCount());
+            // The lines a user sees are made as the list is painted.
+            page->ListBox2->viewport()->grab();
         },
         [&] {
             if (bareRows(data) != Messages)
