@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
         };
         benchratio::compare(
             "Recalculating 20,000 products through the store", [&f] { recalcAllProducts(f); },
-            calculateInMemory, 0, 5, moveCostsOff);
+            calculateInMemory, "bench_costs recalculate", 5, moveCostsOff);
         return 0;
     });
 }

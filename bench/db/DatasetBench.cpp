@@ -113,6 +113,6 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
     benchratio::compare(
         "Dataset fetching 100,000 rows of ten columns", [] { datasetOpen(); }, [] { bareClientFetch(); },
-        1.3);
+        "bench_db fetch");
     return 0;
 }

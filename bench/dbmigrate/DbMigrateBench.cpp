@@ -3,9 +3,9 @@
 // database that holds only that table and restoring it into a new file (the limit). Both sides
 // start from the source file and end with a new database file holding the rows, so the subject's
 // time includes creating the target file and its table, as the restore does.
-// The copy commits after every hundred rows, and a new database writes each commit through to the
-// disk (forced writes); the restore commits seldom. A second comparison copies into a target with
-// forced writes off, to show what the commits cost and what the rows cost.
+// The copy commits after every hundred rows; a new database writes each commit through to the disk
+// (forced writes), so the tool, as a restore does, switches them off for the copy and back on at its
+// end. A second comparison copies into a target whose forced writes were off from the start.
 // Run: build/bench/bench_dbmigrate            every benchmark, then the ratios
 //      build/bench/bench_dbmigrate --ratio    the ratios alone (median of 5)
 #include <QCoreApplication>
@@ -20,6 +20,7 @@
 
 #include "../support/BenchRatio.h"
 #include "Attachment.h"
+#include "ForcedWritesOff.h"
 #include "Script.h"
 #include "Statement.h"
 #include "TableCopy.h"
@@ -130,6 +131,9 @@ struct Fixture {
     // The subject: a new target file with the table, and the rows copied into it.
     void copy(Writes writes = Writes::Forced) {
         createWithTable(copyTarget, writes);
+        // As the tool copies: the target's forced writes off for the copy and back at its end, the
+        // target attached once they are off.
+        const dbmigrate::ForcedWritesOff fastCommits(fileParams(copyTarget));
         db::Attachment from, to;
         from.open(fileParams(source));
         to.open(fileParams(copyTarget));
@@ -187,11 +191,17 @@ int main(int argc, char** argv) {
     const auto rowsPerSecond = [](const std::vector<double>& ms) {
         return kRows / benchratio::median(ms) * 1000;
     };
+    fixture().copy();
+    if (!forcedWrites(fixture().copyTarget)) {
+        std::fprintf(stderr, "the copy left the target without forced writes\n");
+        return 1;
+    }
     std::vector<double> copyMs, gbakMs, asyncMs, gbakMs2;
     const double ratio = benchratio::compare(
         "Copy tool copying 100,000 stock records file to file",
         [&] { copyMs.push_back(benchratio::timeMs([] { fixture().copy(); })); },
-        [&] { gbakMs.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); }, 2.0);
+        [&] { gbakMs.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); },
+        "bench_dbmigrate copy");
     std::printf("copy tool: %.0f rows/s; gbak backup and restore: %.0f rows/s (restored file with forced "
                 "writes %s); ratio %.2f\n",
                 rowsPerSecond(copyMs), rowsPerSecond(gbakMs),
@@ -199,7 +209,8 @@ int main(int argc, char** argv) {
     const double asyncRatio = benchratio::compare(
         "The same copy into a target without forced writes",
         [&] { asyncMs.push_back(benchratio::timeMs([] { fixture().copy(Writes::Async); })); },
-        [&] { gbakMs2.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); }, 2.0);
+        [&] { gbakMs2.push_back(benchratio::timeMs([] { fixture().backupAndRestore(); })); },
+        "bench_dbmigrate copy-async");
     std::printf("copy tool without forced writes: %.0f rows/s; gbak: %.0f rows/s; ratio %.2f\n",
                 rowsPerSecond(asyncMs), rowsPerSecond(gbakMs2), asyncRatio);
     std::fflush(stdout);

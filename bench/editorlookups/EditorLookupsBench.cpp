@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
             if (rows != EditorLookups::ListRows)
                 qFatal("fetched %d rows", rows);
         },
-        0, 7);
+        "bench_editorlookups list", 7);
 
     TFOrm4 editor(data);
     editor.SetOrderId("B150");
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
             if (rows != Lines)
                 qFatal("fetched %d rows", rows);
         },
-        0, 5);
+        "bench_editorlookups open", 5);
     std::printf("ratios: product list %.2f, open with pictures %.2f\n", listRatio, openRatio);
     return 0;
 }

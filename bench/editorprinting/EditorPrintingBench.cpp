@@ -37,9 +37,10 @@ int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
     TDataModule7& data = program.office.data;
     {
-        db::Statement line(data.IBTransaction3,
-                           "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
-                           "values('B500', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
+        db::Statement line(
+            data.IBTransaction3,
+            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
+            "values('B500', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
         for (int i = 0; i < Lines; ++i) {
             line.setParam("c", code(i));
             line.setParam("m", QStringLiteral("描述 %1").arg(i));
@@ -68,8 +69,9 @@ int main(int argc, char** argv) {
         qFatal("list.txt");
     keys.close();
     sheettemplates::Template form;
-    form.cells = {{1, 1, "{客户} {单号}"}, {3, 1, "$begin$2{产品编号}"}, {3, 2, "{数量}"},
-                  {3, 3, "{单价}"},       {3, 4, "{描述}"},             {3, 5, "{图片}"}};
+    form.cells = {{1, 1, "{客户} {单号}"}, {3, 1, "$begin$2{产品编号}"},
+                  {3, 2, "{数量}"},        {3, 3, "{单价}"},
+                  {3, 4, "{描述}"},        {3, 5, "{图片}"}};
     form.formulas = {{5, 2, "=SUM(B3:B4)"}};
     form.columnWidths = {{4, 30}, {5, PictureColumnChars}};
     const QString templatePath = AppFolder::filePath("打印模板/excel/bench.xlsx");
@@ -112,14 +114,15 @@ int main(int argc, char** argv) {
                                        nullptr);
                 lxw_image_options options = {};
                 options.x_scale = options.y_scale = double(pictureWidth) / 120;
-                worksheet_insert_image_opt(sheet, row, 4, QFile::encodeName(pictures.at(i)).constData(), &options);
+                worksheet_insert_image_opt(sheet, row, 4, QFile::encodeName(pictures.at(i)).constData(),
+                                           &options);
             }
             worksheet_write_formula(sheet, lxw_row_t(2 + 2 * Lines), 1, "=SUM(B3:B4)", nullptr);
             if (workbook_close(workbook) != LXW_NO_ERROR)
                 qFatal("libxlsxwriter");
             QFile::remove(bare);
         },
-        0, 5);
+        "bench_editorprinting document", 5);
     std::printf("ratio: order document %.2f\n", ratio);
     return 0;
 }

@@ -56,7 +56,8 @@ bool bareCopy(const QString& from, const QString& to, int port) {
     address.sin_family = AF_INET;
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listener, 1) != 0)
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 1) != 0)
         return false;
     bool received = false;
     std::thread server([&] {
@@ -70,7 +71,8 @@ bool bareCopy(const QString& from, const QString& to, int port) {
         std::vector<char> buffer(64 * 1024);
         qint64 left = size;
         while (left > 0) {
-            const ssize_t got = ::recv(connection, buffer.data(), size_t(qMin<qint64>(left, qint64(buffer.size()))), 0);
+            const ssize_t got =
+                ::recv(connection, buffer.data(), size_t(qMin<qint64>(left, qint64(buffer.size()))), 0);
             if (got <= 0)
                 break;
             file.write(buffer.data(), got);
@@ -146,6 +148,7 @@ double programCopy(FileReceiver& receiver, const QString& from, const QString& t
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
+    benchratio::ratioOnly(argc, argv); // the comparison is all this program runs
     const qint64 megabytes = argc > 1 ? QByteArray(argv[1]).toLongLong() : 256;
     QTemporaryDir folder;
     const QString from = folder.filePath("source.bin");
@@ -166,7 +169,8 @@ int main(int argc, char** argv) {
         QFile::remove(to);
         bool ok = false;
         double stall = 0;
-        programMs.push_back(benchratio::timeMs([&] { stall = programCopy(receiver, from, to, freePort(), &ok); }));
+        programMs.push_back(
+            benchratio::timeMs([&] { stall = programCopy(receiver, from, to, freePort(), &ok); }));
         stalls.push_back(stall);
         if (!ok || QFile(to).size() != megabytes * 1024 * 1024) {
             std::printf("the program's copy failed\n");
@@ -183,11 +187,13 @@ int main(int argc, char** argv) {
     const double program = benchratio::median(programMs);
     const double bare = benchratio::median(bareMs);
     const double toMBs = double(megabytes) * 1000.0;
-    std::printf("%lld MB on 127.0.0.1, median of 5 (%u cores): program %.0f ms = %.0f MB/s, bare copy %.0f ms = "
-                "%.0f MB/s, rate ratio %.2f (target at least 0.80 %s); longest stall of the 10 ms timer on the "
-                "receiving user-interface thread %.1f ms (median of runs), %.1f ms (worst run)\n",
-                megabytes, std::thread::hardware_concurrency(), program, toMBs / program, bare, toMBs / bare,
-                bare / program, bare / program >= 0.8 ? "met" : "NOT met", benchratio::median(stalls),
-                *std::max_element(stalls.begin(), stalls.end()));
+    std::printf(
+        "%lld MB on 127.0.0.1, median of 5 (%u cores): program %.0f ms = %.0f MB/s, bare copy %.0f ms = "
+        "%.0f MB/s; longest stall of the 10 ms timer on the "
+        "receiving user-interface thread %.1f ms (median of runs), %.1f ms (worst run)\n",
+        megabytes, std::thread::hardware_concurrency(), program, toMBs / program, bare, toMBs / bare,
+        benchratio::median(stalls), *std::max_element(stalls.begin(), stalls.end()));
+    benchratio::report("the program's file transfer, every transfer timed", "bench_filetransfer rate",
+                       program, bare, 5);
     return 0;
 }

@@ -148,7 +148,7 @@ BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     const bool ratioOnly = benchratio::ratioOnly(argc, argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    widgetbench::Application app(argc, argv);
     if (!ratioOnly) {
         benchmark::Initialize(&argc, argv);
         benchmark::RunSpecifiedBenchmarks();
@@ -159,6 +159,6 @@ int main(int argc, char** argv) {
     if (page != bareLoop(f))
         qFatal("the bare loop does not make the page kind 2 makes");
     benchratio::compare(
-        "kind 2, 2,000 lines", [&] { renderKind2(f); }, [&] { bareLoop(f); }, 1.5);
+        "kind 2, 2,000 lines", [&] { renderKind2(f); }, [&] { bareLoop(f); }, "bench_htmlreport kind2");
     return 0;
 }

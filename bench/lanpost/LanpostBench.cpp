@@ -2,7 +2,9 @@
 // broadcasts, against a bare UDP send and receive loop between the same two processes (the
 // limit). The time runs from the first send to the arrival of the last text at the receiving
 // process; "lost" counts the texts that never arrived.
-// Run: build/bench/bench_lanpost
+// Run: build/bench/bench_lanpost            every benchmark, then the ratios
+//      build/bench/bench_lanpost --ratio    the ratios alone (median of 5)
+#include "../support/BenchRatio.h"
 #include "BusDatagram.h"
 #include "Gbk.h"
 #include "Lanpost.h"
@@ -165,65 +167,86 @@ private:
     bool ready_ = false;
 };
 
+// One sending side with its receiving process: the texts of a run sent, timed from the first send
+// to the last arrival at the receiving process.
+class Sender {
+public:
+    Sender(Path path, Reach reach) : path_(path), reach_(reach), port_(freePort()), receiver_(path, port_) {
+        if (!receiver_.ready()) {
+            error_ = "the receiving process did not start";
+            return;
+        }
+        for (int i = 0; i < Texts; ++i)
+            texts_.append(busText(i));
+        if (path == Lanpost) {
+            ui::setMessageHandler(&window_, ui::WM_BUS_INCOMING,
+                                  [](qintptr, const QVariant&) { return qintptr(0); });
+            lanpost::configure({QString::fromLatin1(SenderAddress), {}});
+            if (!lanpost::Set_dll_handle(&window_, port_, 0))
+                error_ = lanpost::lastError().toStdString();
+        } else {
+            bareSocket_ = openSocket(SenderAddress, 0, false);
+            target_.sin_family = AF_INET;
+            target_.sin_port = htons(port_);
+            ::inet_pton(AF_INET, reach == OneCopy ? ReceiverAddress : LoopbackBroadcast, &target_.sin_addr);
+            for (int i = 0; i < Texts; ++i) // the same bytes on the wire
+                datagrams_.append(lanpost::BusDatagram::write(1, quint32(i), gbk::encode(texts_.at(i))));
+        }
+    }
+    ~Sender() {
+        if (path_ == Lanpost)
+            lanpost::Set_dll_handle(nullptr, 0, 0);
+        else if (bareSocket_ >= 0)
+            ::close(bareSocket_);
+    }
+    const std::string& error() const { return error_; }
+
+    // Nanoseconds from the first send to the last arrival; the texts lost are added to `lost`.
+    qint64 sendAll(qint64& lost) {
+        const QString receiverAddress = QString::fromLatin1(ReceiverAddress);
+        const qint64 start = nowNs();
+        for (int i = 0; i < Texts; ++i) {
+            if (path_ == Bare)
+                ::sendto(bareSocket_, datagrams_.at(i).constData(), size_t(datagrams_.at(i).size()), 0,
+                         reinterpret_cast<const sockaddr*>(&target_), sizeof target_);
+            else if (reach_ == OneCopy)
+                lanpost::SD_message(receiverAddress, port_, texts_.at(i));
+            else
+                lanpost::GB_message(texts_.at(i));
+        }
+        const auto [count, last] = receiver_.settle();
+        lost += Texts - count;
+        return std::max(last - start, qint64(1));
+    }
+
+private:
+    Path path_;
+    Reach reach_;
+    quint16 port_;
+    ReceivingProcess receiver_;
+    QObject window_; // the sending copy's own window hears its broadcasts come back
+    int bareSocket_ = -1;
+    sockaddr_in target_{};
+    QList<QByteArray> datagrams_;
+    QStringList texts_;
+    std::string error_;
+};
+
 void sendTexts(benchmark::State& state) {
     const auto path = Path(state.range(0));
     const auto reach = Reach(state.range(1));
-    const quint16 port = freePort();
-    ReceivingProcess receiver(path, port);
-    if (!receiver.ready()) {
-        state.SkipWithError("the receiving process did not start");
+    Sender sender(path, reach);
+    if (!sender.error().empty()) {
+        state.SkipWithError(sender.error().c_str());
         return;
     }
-
-    QObject window; // the sending copy's own window hears its broadcasts come back
-    int bareSocket = -1;
-    sockaddr_in target{};
-    QList<QByteArray> datagrams;
-    QStringList texts;
-    for (int i = 0; i < Texts; ++i)
-        texts.append(busText(i));
-    if (path == Lanpost) {
-        ui::setMessageHandler(&window, ui::WM_BUS_INCOMING,
-                              [](qintptr, const QVariant&) { return qintptr(0); });
-        lanpost::configure({QString::fromLatin1(SenderAddress), {}});
-        if (!lanpost::Set_dll_handle(&window, port, 0)) {
-            state.SkipWithError(qPrintable(lanpost::lastError()));
-            return;
-        }
-    } else {
-        bareSocket = openSocket(SenderAddress, 0, false);
-        target.sin_family = AF_INET;
-        target.sin_port = htons(port);
-        ::inet_pton(AF_INET, reach == OneCopy ? ReceiverAddress : LoopbackBroadcast, &target.sin_addr);
-        for (int i = 0; i < Texts; ++i) // the same bytes on the wire
-            datagrams.append(lanpost::BusDatagram::write(1, quint32(i), gbk::encode(texts.at(i))));
-    }
-
-    const QString receiverAddress = QString::fromLatin1(ReceiverAddress);
     qint64 lost = 0;
-    for (auto _ : state) {
-        const qint64 start = nowNs();
-        for (int i = 0; i < Texts; ++i) {
-            if (path == Bare)
-                ::sendto(bareSocket, datagrams.at(i).constData(), size_t(datagrams.at(i).size()), 0,
-                         reinterpret_cast<const sockaddr*>(&target), sizeof target);
-            else if (reach == OneCopy)
-                lanpost::SD_message(receiverAddress, port, texts.at(i));
-            else
-                lanpost::GB_message(texts.at(i));
-        }
-        const auto [count, last] = receiver.settle();
-        lost += Texts - count;
-        state.SetIterationTime(double(std::max(last - start, qint64(1))) / 1e9);
-    }
+    for (auto _ : state)
+        state.SetIterationTime(double(sender.sendAll(lost)) / 1e9);
     state.counters["lost"] = benchmark::Counter(double(lost) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * Texts);
     state.SetLabel(std::string(path == Bare ? "bare UDP" : "lanpost") +
                    (reach == OneCopy ? ", one copy" : ", broadcast"));
-    if (path == Lanpost)
-        lanpost::Set_dll_handle(nullptr, 0, 0);
-    else
-        ::close(bareSocket);
 }
 BENCHMARK(sendTexts)
     ->ArgsProduct({{Bare, Lanpost}, {OneCopy, Broadcast}})
@@ -231,14 +254,43 @@ BENCHMARK(sendTexts)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
+// lanpost against the bare loop, one copy to one copy and as broadcasts: the two take turns, each
+// with its own receiving process, five runs each.
+int ratios() {
+    for (const Reach reach : {OneCopy, Broadcast}) {
+        qint64 lost = 0;
+        std::vector<double> lanpostMs, bareMs;
+        Sender viaLanpost(Lanpost, reach);
+        Sender bare(Bare, reach);
+        for (const Sender* sender : {&viaLanpost, &bare})
+            if (!sender->error().empty()) {
+                std::fprintf(stderr, "%s\n", sender->error().c_str());
+                return 1;
+            }
+        for (int run = 0; run < 5; ++run) {
+            lanpostMs.push_back(double(viaLanpost.sendAll(lost)) / 1e6);
+            bareMs.push_back(double(bare.sendAll(lost)) / 1e6);
+        }
+        const bool oneCopy = reach == OneCopy;
+        benchratio::report(oneCopy ? "20,000 texts to one copy"
+                                   : "20,000 texts as broadcasts, own echo included",
+                           oneCopy ? "bench_lanpost unicast" : "bench_lanpost broadcast",
+                           benchratio::median(lanpostMs), benchratio::median(bareMs), 5);
+        std::printf("texts lost over the runs: %lld\n", static_cast<long long>(lost));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     if (argc == 4 && QByteArray(argv[1]) == "--receiver")
         return runReceiver(Path(QByteArray(argv[2]).toInt()), quint16(QByteArray(argv[3]).toInt()));
+    const bool ratioOnly = benchratio::ratioOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    if (!ratioOnly)
+        benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return ratios();
 }

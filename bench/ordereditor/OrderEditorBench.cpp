@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
             if (rows != Lines)
                 qFatal("fetched %d rows", rows);
         },
-        0, 7);
+        "bench_ordereditor open", 7);
 
     int round = 0;
     db::Statement remove(data.IBTransaction3, "delete from orderdtltable where id = 'BARE'");
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
                 }
             });
         },
-        0, 7);
+        "bench_ordereditor save", 7);
     std::printf("ratios: open %.2f, save %.2f\n", openRatio, saveRatio);
     return 0;
 }

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
             if (barefetch::rows(data.IBDatabase3ord, ListSql) != Orders)
                 qFatal("bare fetch failed");
         },
-        0, 5);
+        "bench_orderlist list", 5);
     std::printf("ratio %.2f\n", ratio);
     view.setModel(nullptr);
     return 0;

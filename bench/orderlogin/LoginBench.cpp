@@ -106,6 +106,7 @@ double passwordCheck() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchratio::ratioOnly(argc, argv); // the comparison is all this program runs
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     TestOffice office;
@@ -133,5 +134,7 @@ int main(int argc, char** argv) {
         "without it the ratio is %.2f\n",
         benchratio::median(loginMs), benchratio::median(bareMs), runs, std::thread::hardware_concurrency(),
         ratio, hash, withoutHash);
+    benchratio::report("ordermgr login without the password hash check", "bench_orderlogin login",
+                       benchratio::median(loginMs) - hash, benchratio::median(bareMs), runs);
     return 0;
 }

@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
             if (!sheet.OrderStockComparison(orders, PartsSource::Catalogue, true))
                 qFatal("no comparison written");
         },
-        bare, 0, 7);
+        bare, "bench_partsneed comparison", 7);
     std::printf("temp.txt: %lld bytes\n", QFile(PartsNeedSheet::outputPath()).size());
     return 0;
 }

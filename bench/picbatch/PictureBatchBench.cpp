@@ -93,8 +93,8 @@ int main(int argc, char** argv) {
             picview::saveJpeg(picture, files[line - 1]);
         }
     };
-    benchratio::compare("batch of 100 pictures of 1024x768 against load, draw and save", subject, limit, 0,
-                        3);
+    benchratio::compare("batch of 100 pictures of 1024x768 against load, draw and save", subject, limit,
+                        "bench_picbatch batch", 3);
     if (reloaded != qint64(3) * Lines * 1024)
         qFatal("the editor was told of %lld pixels of width, not every picture", reloaded);
     return 0;

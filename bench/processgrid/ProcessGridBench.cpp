@@ -24,7 +24,6 @@ constexpr int LinesPerOrder = 10;
 constexpr int Keys = 500;
 const QStringList Processes = {"开料", "抛光", "电镀", "二次电镀", "滴油", "组装", "检验", "包装"};
 
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +81,7 @@ int main(int argc, char** argv) {
             if (ordersbench::bareRows(data, ProcessTabStore::openLinesSql(true, false), openParams) != open)
                 qFatal("bare fetch failed");
         },
-        0, 5);
+        "bench_processgrid open", 5);
     std::printf("open lines %ld, ratio %.2f\n", open, gridRatio);
 
     ProcessTabStore store(data);
@@ -101,7 +100,7 @@ int main(int argc, char** argv) {
                 Keys * Processes.size())
                 qFatal("bare fetch failed");
         },
-        0, 5);
+        "bench_processgrid summary", 5);
     std::printf("summary ratio %.2f\n", summaryRatio);
     return 0;
 }

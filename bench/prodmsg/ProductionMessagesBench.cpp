@@ -1,7 +1,8 @@
 // The tab 生产消息 over 100,000 messages: "显示全部消息" lists them all, newest first, against the
 // bare fetch of the same rows through platform/db.
 // Run: build/bench/bench_prodmsg (QT_QPA_PLATFORM=offscreen)
-#include <QListWidget>
+#include <QListView>
+#include <QPixmap>
 #include <cstdio>
 
 #include "../support/BenchRatio.h"
@@ -47,18 +48,21 @@ int main(int argc, char** argv) {
     ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
     form->PageShowEnabled = true;
     page->TabSheet9Show();
+    form->resize(1200, 800);
     const double ratio = benchratio::compare(
         "显示全部消息 over 100,000 messages",
         [&] {
             page->Button22Click();
-            if (page->ListBox2->count() != Messages)
-                qFatal("the list holds %d lines", page->ListBox2->count());
+            if (page->ListBox2->model()->rowCount() != Messages)
+                qFatal("the list holds %d lines", page->ListBox2->model()->rowCount());
+            // The lines a user sees are made as the list is painted.
+            page->ListBox2->viewport()->grab();
         },
         [&] {
             if (bareRows(data) != Messages)
                 qFatal("bare fetch failed");
         },
-        0, 5);
+        "bench_prodmsg list", 5);
     std::printf("ratio %.2f\n", ratio);
     return 0;
 }

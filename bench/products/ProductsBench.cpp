@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         }
         benchratio::compare(
             "The product list of 20,000 products opened with its grid", [&f] { openWholeList(f); },
-            [&f, sameRows] { barefetch::rows(f.data.IBDatabase1, sameRows); }, 1.5);
+            [&f, sameRows] { barefetch::rows(f.data.IBDatabase1, sameRows); }, "bench_products list");
         return 0;
     });
 }

@@ -121,7 +121,8 @@ int main(int argc, char** argv) {
         if (page != bareLoop(f) || page.size() != Records + 9)
             qFatal("the bare loop does not make the lines the list makes");
         benchratio::compare(
-            "入库－按时间列明细, 100,000 records", [&] { subject(f); }, [&] { bareLoop(f); }, 1.2);
+            "入库－按时间列明细, 100,000 records", [&] { subject(f); }, [&] { bareLoop(f); },
+            "bench_records list");
         return 0;
     });
 }

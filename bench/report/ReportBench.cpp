@@ -245,6 +245,6 @@ int main(int argc, char** argv) {
     benchratio::compare(
         "The 2,000-line order to PDF",
         [&] { fixture.engineToPdf(dir.filePath(QStringLiteral("engine.pdf"))); },
-        [&] { barePdf(prepared, dir.filePath(QStringLiteral("bare.pdf"))); }, 1.5);
+        [&] { barePdf(prepared, dir.filePath(QStringLiteral("bare.pdf"))); }, "report_bench pdf");
     return 0;
 }

@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
             if (bareRows(data, orders) != Orders * LinesPerOrder)
                 qFatal("bare fetch failed");
         },
-        0, 5);
+        "bench_simpletransfer transfer", 5);
     std::printf("rows %d of %d lines, ratio %.2f\n", expectedRows, Orders * LinesPerOrder, ratio);
     return 0;
 }

@@ -49,6 +49,7 @@ double launch(const QString& program, const QStringList& arguments, const QProce
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchratio::ratioOnly(argc, argv); // the comparison is all this program runs
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
     TestOffice office;
@@ -90,10 +91,7 @@ int main(int argc, char** argv) {
     }
     if (failed)
         return 1;
-    const double ratio = benchratio::median(pictureMs) / benchratio::median(bareMs);
-    std::printf("picture from launch to its main window: %.0f ms against the bare window's %.0f ms "
-                "(median of %d, %u cores): ratio %.2f, target 1.50 %s\n",
-                benchratio::median(pictureMs), benchratio::median(bareMs), runs,
-                std::thread::hardware_concurrency(), ratio, ratio <= 1.5 ? "met" : "NOT met");
+    benchratio::report("picture from launch to its main window", "bench_startup window",
+                       benchratio::median(pictureMs), benchratio::median(bareMs), runs);
     return 0;
 }

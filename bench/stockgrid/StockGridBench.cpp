@@ -44,10 +44,11 @@ struct StockGrid {
         const struct {
             const char* field;
             const char* title;
-        } columns[] = {{"pjbh", "配件编号"}, {"img", "图片"},     {"pjpm", "名称"},     {"muju", "模具"},
-                       {"zongliang", "单重"}, {"mpSHUL", "毛胚存量"}, {"kcdw", "计量单位"}, {"shul", "配件存量"},
-                       {"BLGDD", "颜色"},     {"guige", "包装个数"}, {"danj", "单价"},     {"zong", "配件总值"},
-                       {"leiji", "二次累计"}, {"rksj", "入库时间"}, {"gys", "供应商"},   {"ckh", "仓库号"}};
+        } columns[] = {
+            {"pjbh", "配件编号"},  {"img", "图片"},        {"pjpm", "名称"},     {"muju", "模具"},
+            {"zongliang", "单重"}, {"mpSHUL", "毛胚存量"}, {"kcdw", "计量单位"}, {"shul", "配件存量"},
+            {"BLGDD", "颜色"},     {"guige", "包装个数"},  {"danj", "单价"},     {"zong", "配件总值"},
+            {"leiji", "二次累计"}, {"rksj", "入库时间"},   {"gys", "供应商"},    {"ckh", "仓库号"}};
         grid::CellLook redBold;
         redBold.textColour = Qt::red;
         redBold.bold = true;
@@ -97,8 +98,9 @@ struct Fixture {
                 part.setParam("c", partCode(i));
                 part.execute();
             }
-            db::Statement record(seed, "insert into ljckb(pjbh,pjpm,kcdw,shul,danj,zong,rksj,gys,ckh,mpSHUL,BLGDD) "
-                                       "values(:c,'配件',:u,:s,1.2345,:z,:d,'供应商甲','A',:m,:b)");
+            db::Statement record(seed,
+                                 "insert into ljckb(pjbh,pjpm,kcdw,shul,danj,zong,rksj,gys,ckh,mpSHUL,BLGDD) "
+                                 "values(:c,'配件',:u,:s,1.2345,:z,:d,'供应商甲','A',:m,:b)");
             for (int i = 0; i < Records; ++i) {
                 record.setParam("c", partCode(i % Parts));
                 record.setParam("u", "个");
@@ -161,9 +163,10 @@ int main(int argc, char** argv) {
         }
         benchratio::compare(
             "The stock list of 20,000 records opened and scrolled with cached thumbnails",
-            [&f] { f.withPictures->openAndScroll(); }, [&f] { f.withoutPictures->openAndScroll(); }, 0);
-        std::printf("picture files resolved %d times and decoded %d times for %d parts\n", f.pictures->resolverCalls(),
-                    f.pictures->decodes(), Parts);
+            [&f] { f.withPictures->openAndScroll(); }, [&f] { f.withoutPictures->openAndScroll(); },
+            "bench_stockgrid paint");
+        std::printf("picture files resolved %d times and decoded %d times for %d parts\n",
+                    f.pictures->resolverCalls(), f.pictures->decodes(), Parts);
         return 0;
     });
 }

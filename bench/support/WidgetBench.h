@@ -7,6 +7,8 @@
 #include <QString>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "BenchRatio.h"
 
@@ -17,18 +19,43 @@ inline QString productCode(int index) {
     return QStringLiteral("AB%1").arg(index, 6, 10, QChar('0'));
 }
 
+namespace detail {
+// The shared fixtures, newest last, so that they can be taken down newest first.
+inline std::vector<std::shared_ptr<void>>& fixtures() {
+    static std::vector<std::shared_ptr<void>> made;
+    return made;
+}
+} // namespace detail
+
 // Seeding takes longer than any one benchmark, so all benchmarks of a program share one fixture.
+// It lives until the Application below goes, never into the exit handlers: its windows and
+// connections must go while the application object and the client library are still whole.
 template <class Fixture> Fixture& sharedFixture() {
-    static Fixture fixture;
-    return fixture;
+    static Fixture* fixture = [] {
+        auto made = std::make_shared<Fixture>();
+        detail::fixtures().push_back(made);
+        return made.get();
+    }();
+    return *fixture;
 }
 
+// The application of a benchmark program: made first in main(), it takes the shared fixtures down
+// before itself when main() returns.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv) : QApplication(argc, argv) {}
+    ~Application() override {
+        auto& made = detail::fixtures();
+        while (!made.empty())
+            made.pop_back();
+    }
+};
+
 // main() of a benchmark program on the offscreen platform: every benchmark, then the ratio when one
-// is given (its result is the exit code); "--ratio" on the command line runs the ratio alone. The
-// application is made before the shared fixture, so that it outlives the fixture's windows at exit.
+// is given (its result is the exit code); "--ratio" on the command line runs the ratio alone.
 inline int run(int& argc, char** argv, const std::function<int()>& ratio = {}) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
+    Application app(argc, argv);
     const bool ratioOnly = ratio && benchratio::ratioOnly(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (!ratioOnly)

@@ -15,6 +15,7 @@
 
 #include "Boxes.h"
 #include "DbError.h"
+#include "ForcedWritesOff.h"
 #include "TableCopy.h"
 #include "WaitCursor.h"
 
@@ -241,13 +242,24 @@ QString TForm1::copySelectedTable(const QString& table, bool& refused) {
         if (rows > 0) {
             QElapsedTimer shown;
             shown.start();
-            copyTable(IBDatabase1.transaction(), IBDatabase2.transaction(), table,
-                      [this, &shown, rows](qint64 copied) {
-                          if (copied < rows && shown.elapsed() < kProgressIntervalMs)
-                              return;
-                          shown.restart();
-                          showProgress(copied);
-                      });
+            // Each commit of the copy would otherwise wait for the disk; a connection keeps the
+            // setting it attached with, so the target is attached again for the copy and after it.
+            bool switched = false;
+            {
+                const ForcedWritesOff fastCommits(IBDatabase2.attachment().params());
+                switched = fastCommits.switched();
+                if (switched)
+                    IBDatabase2.open(IBDatabase2.database());
+                copyTable(IBDatabase1.transaction(), IBDatabase2.transaction(), table,
+                          [this, &shown, rows](qint64 copied) {
+                              if (copied < rows && shown.elapsed() < kProgressIntervalMs)
+                                  return;
+                              shown.restart();
+                              showProgress(copied);
+                          });
+            }
+            if (switched)
+                IBDatabase2.open(IBDatabase2.database());
         } else {
             IBDatabase1.transaction().commitRetaining();
             IBDatabase2.transaction().commitRetaining();

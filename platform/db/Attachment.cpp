@@ -6,7 +6,10 @@
 
 #include "DbError.h"
 #include "EmbeddedEngine.h"
+#include "ForcedWrites.h"
+#include "Statement.h"
 #include "TerminationSignals.h"
+#include "Transaction.h"
 
 namespace db {
 
@@ -104,6 +107,33 @@ void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
     TerminationSignals::reclaim();
     if (failed)
         throw errorFromStatus(status, "create database " + params.database);
+    isc_detach_database(status, &handle);
+}
+
+bool forcedWrites(Attachment& attachment) {
+    Transaction transaction(attachment, Transaction::Mode::ReadOnly);
+    Statement query(transaction, QStringLiteral("select mon$forced_writes from mon$database"));
+    query.execute();
+    const bool on = query.next() && query.value(0).toInt() == 1;
+    query.close();
+    transaction.commit();
+    return on;
+}
+
+void setForcedWrites(const ConnectionParams& params, bool on) {
+    EmbeddedEngine::prepare();
+    // The server takes the setting from an attachment's parameter block and keeps it in the
+    // database's header.
+    QByteArray path = params.database.toUtf8();
+    QByteArray dpb = buildDpb(params);
+    addNumber(dpb, isc_dpb_force_write, on ? 1 : 0);
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    const ISC_STATUS failed = isc_attach_database(status, short(path.size()), path.constData(), &handle,
+                                                  short(dpb.size()), dpb.constData());
+    TerminationSignals::reclaim();
+    if (failed)
+        throw errorFromStatus(status, "set forced writes of " + params.database);
     isc_detach_database(status, &handle);
 }
 

@@ -2,7 +2,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -16,6 +16,7 @@
 #include "WaitCursor.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
+#include "prodmsg/ProductionMessageList.h"
 #include "prodmsg/TForm6.h"
 
 namespace ordermgr {
@@ -51,9 +52,12 @@ ProductionMessagesPage::ProductionMessagesPage(TForm1& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(form.data()) {
     setObjectName("ProductionMessagesPage");
     auto* layout = new QVBoxLayout(this);
-    ListBox2 = new QListWidget(this);
+    lines_ = new ProductionMessageList(this);
+    ListBox2 = new QListView(this);
     ListBox2->setObjectName("ListBox2");
     ListBox2->setUniformItemSizes(true);
+    ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox2->setModel(lines_);
     layout->addWidget(ListBox2, 1);
 
     auto* commands = new QHBoxLayout;
@@ -94,25 +98,18 @@ void ProductionMessagesPage::TabSheet9Show() {
 
 void ProductionMessagesPage::LoadProductionMessages(const ProductionMessageFilter& filter) {
     ui::WaitCursor hourglass;
-    ListBox2->clear();
-    lines_.clear();
+    lines_->clear();
     try {
-        lines_ = store_.list(filter);
+        lines_->reset(store_.list(filter));
     } catch (const db::Error& failure) {
         ui::error(failure.message(), QStringLiteral("错误"), this);
         return;
     }
-    QStringList texts;
-    texts.reserve(lines_.size());
-    for (const ProductionMessage& message : std::as_const(lines_))
-        texts << ProductionMessageStore::lineText(message, true);
-    ListBox2->addItems(texts);
 }
 
 void ProductionMessagesPage::insertLine(const QString& text, const ProductionMessage& message) {
     // The list is newest first: a new message goes on top.
-    ListBox2->insertItem(0, text);
-    lines_.insert(0, message);
+    lines_->prepend(text, message);
 }
 
 void ProductionMessagesPage::messageAdded(const ProductionMessage& message) {
@@ -128,10 +125,10 @@ void ProductionMessagesPage::messageReceived(const QString& line) {
 }
 
 const ProductionMessage* ProductionMessagesPage::selected() const {
-    const int row = ListBox2->currentRow();
-    if (row < 0 || row >= lines_.size() || !ListBox2->currentItem()->isSelected())
+    const QModelIndex current = ListBox2->currentIndex();
+    if (!current.isValid() || !ListBox2->selectionModel()->isSelected(current))
         return nullptr;
-    return &lines_.at(row);
+    return &lines_->message(current.row());
 }
 
 void ProductionMessagesPage::Button22Click() {
@@ -202,7 +199,7 @@ void ProductionMessagesPage::Button16Click() {
     if (!ui::askYesNo(QStringLiteral("是否删除当前的一条生产消息？"), QStringLiteral("是否删除"),
                       ui::Icon::Question, this))
         return;
-    const int row = ListBox2->currentRow();
+    const int row = ListBox2->currentIndex().row();
     int deleted = 0;
     try {
         qint64 id = line->id;
@@ -214,8 +211,7 @@ void ProductionMessagesPage::Button16Click() {
         ui::error(failure.message(), QStringLiteral("错误"), this);
         return;
     }
-    delete ListBox2->takeItem(row);
-    lines_.removeAt(row);
+    lines_->remove(row);
     if (deleted == 0) {
         ui::information(QStringLiteral("这条生产消息已经不存在。"), QStringLiteral("提示"), this);
         return;
@@ -242,8 +238,8 @@ void ProductionMessagesPage::Button15Click() {
 void ProductionMessagesPage::Button23Click() {
     if (!mayDelete())
         return;
-    if (!ui::askYesNo(QStringLiteral("是否删除全部生产消息？"), QStringLiteral("是否删除"), ui::Icon::Question,
-                      this))
+    if (!ui::askYesNo(QStringLiteral("是否删除全部生产消息？"), QStringLiteral("是否删除"),
+                      ui::Icon::Question, this))
         return;
     try {
         store_.removeAll();
@@ -251,8 +247,7 @@ void ProductionMessagesPage::Button23Click() {
         ui::error(failure.message(), QStringLiteral("错误"), this);
         return;
     }
-    ListBox2->clear();
-    lines_.clear();
+    lines_->clear();
     told();
 }
 

@@ -6,12 +6,13 @@
 #include "prodmsg/ProductionMessageStore.h"
 
 class QAbstractButton;
-class QListWidget;
+class QListView;
 
 namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
+class ProductionMessageList;
 class TForm1;
 
 // The tab "生产消息" (TabSheet9, module 9): the production messages of all orders in ListBox2,
@@ -52,7 +53,9 @@ public:
     void Button15Click(); // 删除30天以前
     void Button23Click(); // 删除全部
 
-    QListWidget* ListBox2 = nullptr;
+    QListView* ListBox2 = nullptr;
+    // The lines of ListBox2, each with its message.
+    const ProductionMessageList& lines() const { return *lines_; }
 
 private:
     void insertLine(const QString& text, const ProductionMessage& message);
@@ -64,7 +67,7 @@ private:
     TForm1& main_;
     ProductionMessageStore store_;
     BusSender* sender_ = nullptr;
-    QList<ProductionMessage> lines_; // by row of ListBox2
+    ProductionMessageList* lines_ = nullptr;
     QAbstractButton* Button22 = nullptr;
     QAbstractButton* Button49 = nullptr;
     QAbstractButton* Button50 = nullptr;

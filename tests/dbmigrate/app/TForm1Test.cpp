@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseSetup.h"
+#include "ForcedWrites.h"
 #include "OldLayout.h"
 #include "Responder.h"
 #include "TForm1.h"
@@ -167,6 +168,36 @@ TEST_F(TForm1Test, AFailedCopyIsReportedAndTheWindowWorksOn) {
     copy("BOMBIAO");
     EXPECT_EQ(newData.count("bombiao"), 1);
     EXPECT_EQ(newData.count("ljckb"), 99);
+}
+
+// The copy switches the target's forced writes off while it runs; they are as they were afterwards,
+// after a copy and after a failed one.
+TEST_F(TForm1Test, TheTargetKeepsItsForcedWrites) {
+    oldlayout::addStockRecords(oldData, 250, 150);
+    oldData.exec("insert into BOMBIAO(cpbh) values('C1')");
+    const auto forcedWrites = [&] {
+        db::Attachment target;
+        target.open(office.mainParams());
+        return db::forcedWrites(target);
+    };
+    const auto failedStockCopy = [&] {
+        select(sourceList(), "LJCKB");
+        ui::Responder responder;
+        responder.onMessage("确定迁移数据？LJCKB", ui::Button::Yes).onMessage("第150行", ui::Button::Ok);
+        click("Button3");
+        EXPECT_TRUE(responder.wasShown("第150行"));
+    };
+    openBoth();
+    db::setForcedWrites(office.mainParams(), true);
+    copy("BOMBIAO");
+    EXPECT_TRUE(forcedWrites());
+    failedStockCopy();
+    EXPECT_TRUE(forcedWrites());
+    EXPECT_EQ(newData.count("ljckb"), 99);
+
+    db::setForcedWrites(office.mainParams(), false);
+    failedStockCopy();
+    EXPECT_FALSE(forcedWrites());
 }
 
 // "删除" takes a table off the source list without copying it; the lines then still need their

@@ -1,6 +1,6 @@
 #include "JourneyFixture.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 
 #include "StringGrid.h"
@@ -40,22 +40,24 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     clickButton(form->TabSheet4, "Button25");
     EXPECT_EQ(title, "生产消息查看器");
     EXPECT_EQ(row, "C1|来自主管|明天发货");
-    EXPECT_EQ(stored("select count(*) from scinfo where scddh = 'C1' and sccp = '来自主管' and sci = '明天发货'")
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        stored("select count(*) from scinfo where scddh = 'C1' and sccp = '来自主管' and sci = '明天发货'")
+            .toInt(),
+        1);
 
     clickTab(TForm1::ProductionMessagesPage);
     EXPECT_EQ(form->FCurrentModule, 9);
-    auto* list = form->TabSheet9->findChild<QListWidget*>("ListBox2");
+    auto* list = form->TabSheet9->findChild<QListView*>("ListBox2");
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_TRUE(list->item(0)->text().endsWith("订单号：C1  产品编号：来自主管  工序：  发送：" + login.name +
-                                                "  消息：明天发货"))
-        << list->item(0)->text().toStdString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(list->model()->index(0, 0).data().toString().endsWith(
+        "订单号：C1  产品编号：来自主管  工序：  发送：" + login.name + "  消息：明天发货"))
+        << list->model()->index(0, 0).data().toString().toStdString();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
     settle();
     clickButton(form->TabSheet9, "Button16");
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(stored("select count(*) from scinfo").toInt(), 0);
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }

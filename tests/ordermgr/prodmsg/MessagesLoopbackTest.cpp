@@ -1,5 +1,5 @@
 #include <QEventLoop>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -54,8 +54,8 @@ TEST(SecondCopy, ShowsProductionMessages) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QStringList lines;
-        for (int row = 0; row < page->ListBox2->count(); ++row)
-            lines << page->ListBox2->item(row)->text();
+        for (int row = 0; row < page->ListBox2->model()->rowCount(); ++row)
+            lines << page->ListBox2->model()->index(row, 0).data().toString();
         if (lines.join('|') != lastList)
             reportLine("list " + lines.join('|'));
         lastList = lines.join('|');
@@ -103,9 +103,10 @@ TEST_F(MessagesLoopbackTest, AddedAndDeletedMessagesReachTheOtherCopy) {
     manager.FormShow();
     manager.Memo2->setPlainText("颜色偏暗");
     manager.SpeedButton2Click();
-    ASSERT_EQ(page->ListBox2->count(), 1);
-    const QString line = page->ListBox2->item(0)->text();
-    ASSERT_TRUE(line.endsWith("订单号：W1产品编号：P1工序：电镀发送：boss消息：颜色偏暗")) << line.toStdString();
+    ASSERT_EQ(page->ListBox2->model()->rowCount(), 1);
+    const QString line = page->ListBox2->model()->index(0, 0).data().toString();
+    ASSERT_TRUE(line.endsWith("订单号：W1产品编号：P1工序：电镀发送：boss消息：颜色偏暗"))
+        << line.toStdString();
 
     // The pane puts the time of arrival before the text.
     const QString pane = secondOut.waitLine("pane ");
@@ -114,7 +115,7 @@ TEST_F(MessagesLoopbackTest, AddedAndDeletedMessagesReachTheOtherCopy) {
 
     office.o.exec("insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values('W2','','来自主管','boss','其他')");
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
-    page->ListBox2->setCurrentRow(0);
+    page->ListBox2->setCurrentIndex(page->ListBox2->model()->index(0, 0));
     page->Button16Click();
     const QString reloaded = secondOut.waitLine("list");
     EXPECT_TRUE(reloaded.contains("订单号：W2  ")) << reloaded.toStdString();

@@ -1,5 +1,5 @@
 #include <QApplication>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -22,7 +22,7 @@ using Store = ProductionMessageStore;
 class ProductionMessagesTest : public MainWindowTest {
 protected:
     ProductionMessagesPage* page = nullptr;
-    QListWidget* list = nullptr;
+    QListView* list = nullptr;
 
     void openAs(const QString& user, bool manage = true) {
         const QStringList modules{QStringLiteral("生产消息")};
@@ -95,12 +95,12 @@ protected:
 
     QStringList lines() const {
         QStringList texts;
-        for (int row = 0; row < list->count(); ++row)
-            texts << list->item(row)->text();
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            texts << list->model()->index(row, 0).data().toString();
         return texts;
     }
     void select(int row) {
-        list->setCurrentRow(row);
+        list->setCurrentIndex(list->model()->index(row, 0));
         settle();
     }
     int shownCount(const QString& text) const {
@@ -130,8 +130,8 @@ TEST_F(ProductionMessagesTest, ManagerViewsOfOrderAndProcess) {
 
     // The line on the tab and on the bus carries the stored time.
     const QDateTime time = office.value("select SCT from scinfo").toDateTime();
-    const QString line = time.toString("yyyy-MM-dd hh:mm:ss") +
-                         "订单号：W1产品编号：P1工序：电镀发送：clerk消息：颜色偏暗";
+    const QString line =
+        time.toString("yyyy-MM-dd hh:mm:ss") + "订单号：W1产品编号：P1工序：电镀发送：clerk消息：颜色偏暗";
     EXPECT_EQ(lines().value(0), line);
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGE), QStringList{line});
 
@@ -156,11 +156,11 @@ TEST_F(ProductionMessagesTest, NewestHundredUntilAllAreAsked) {
     for (int index = 0; index < 150; ++index)
         store(QString("O%1").arg(index), "", "P", "m", start.addSecs(index * 60));
     page->LoadProductionMessages();
-    ASSERT_EQ(list->count(), 100);
+    ASSERT_EQ(list->model()->rowCount(), 100);
     EXPECT_TRUE(lines().first().contains("订单号：O149  ")) << lines().first().toStdString();
     EXPECT_TRUE(lines().last().contains("订单号：O50  "));
     page->Button22Click();
-    ASSERT_EQ(list->count(), 150);
+    ASSERT_EQ(list->model()->rowCount(), 150);
     EXPECT_TRUE(lines().last().contains("订单号：O0  "));
 }
 
@@ -172,13 +172,13 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     store("O'1", "", "P2", "b", now.addSecs(-20));
     store("O2", "", "P'1", "c", now.addSecs(-10));
     page->LoadProductionMessages();
-    ASSERT_EQ(list->count(), 3);
+    ASSERT_EQ(list->model()->rowCount(), 3);
     select(2); // O'1 / P'1
     page->Button49Click();
-    EXPECT_EQ(list->count(), 2);
-    select(list->count() - 1);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    select(list->model()->rowCount() - 1);
     page->Button50Click();
-    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->model()->rowCount(), 2);
     EXPECT_TRUE(lines().first().contains("订单号：O2  "));
 
     const QString tooLong = QString(QChar(0x4E2D)).repeated(65);
@@ -205,7 +205,7 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGE).isEmpty());
 
     list->clearSelection();
-    list->setCurrentRow(-1);
+    list->setCurrentIndex(QModelIndex());
     responder.onMessage("请先选择一个订单", ui::Button::Ok);
     page->Button56Click();
     EXPECT_TRUE(responder.wasShown("请先选择一个订单"));
@@ -219,8 +219,8 @@ TEST_F(ProductionMessagesTest, DeleteOneByKey) {
     store("W1", "", "P1", "first", second.addMSecs(100));
     store("W1", "", "P1", "second", second.addMSecs(100));
     page->LoadProductionMessages();
-    ASSERT_EQ(list->count(), 2);
-    const QString kept = list->item(1)->text();
+    ASSERT_EQ(list->model()->rowCount(), 2);
+    const QString kept = list->model()->index(1, 0).data().toString();
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
     select(0);
     page->Button16Click();
@@ -253,14 +253,15 @@ TEST_F(ProductionMessagesTest, DeleteOldAndAll) {
     store("A", "", "P", "old", QDateTime(today.addDays(-31), QTime(23, 0)));
     store("B", "", "P", "day 30", QDateTime(today.addDays(-30), QTime(0, 0, 1)));
     store("C", "", "P", "now", QDateTime::currentDateTime());
-    responder.onMessage("是否删除30天前的生产消息？", ui::Button::Yes).onMessage("是否删除全部生产消息？", ui::Button::Yes);
+    responder.onMessage("是否删除30天前的生产消息？", ui::Button::Yes)
+        .onMessage("是否删除全部生产消息？", ui::Button::Yes);
     page->Button15Click();
     EXPECT_EQ(office.value("select list(SCI, ';') from (select SCI from scinfo order by SCT)").toString(),
               "day 30;now");
-    EXPECT_EQ(list->count(), 2);
+    EXPECT_EQ(list->model()->rowCount(), 2);
     page->Button23Click();
     EXPECT_EQ(stored(), 0);
-    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 2);
 }
 
@@ -288,12 +289,12 @@ TEST_F(ProductionMessagesTest, BusReceivers) {
     EXPECT_TRUE(messenger->findChild<QTextEdit*>("RichEdit2")->toPlainText().contains("生产消息：" + line));
     store("W8", "", "P", "fresh");
     EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_PRODUCTION_MESSAGES_DELETED, "u", "127.0.0.9"}));
-    ASSERT_EQ(list->count(), 1);
+    ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_TRUE(lines().first().contains("订单号：W8  "));
 
     form->SetCurrentModule(4);
     EXPECT_FALSE(dispatcher.DispatchBusEvent({BUS_PRODUCTION_MESSAGE, line, "127.0.0.9"}));
-    EXPECT_EQ(list->count(), 1);
+    EXPECT_EQ(list->model()->rowCount(), 1);
 }
 
 } // namespace
