@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "DbError.h"
 #include "EmbeddedEngine.h"
@@ -23,6 +24,8 @@ void addNumber(QByteArray& dpb, char tag, qint32 value) {
     dpb.append(char(4));
     dpb.append(reinterpret_cast<const char*>(&value), 4);
 }
+
+std::atomic<quint64> lastGeneration{0};
 
 QByteArray buildDpb(const ConnectionParams& params) {
     QByteArray dpb;
@@ -67,6 +70,7 @@ void Attachment::open(const ConnectionParams& params) {
     if (failed)
         throw errorFromStatus(status, "attach " + params.database);
     handle_ = handle;
+    generation_ = ++lastGeneration;
     params_ = params;
 }
 
@@ -84,10 +88,12 @@ void Attachment::close() {
         throw error;
     }
     handle_ = 0;
+    generation_ = 0;
 }
 
 void Attachment::abandon() {
     handle_ = 0;
+    generation_ = 0;
 }
 
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
