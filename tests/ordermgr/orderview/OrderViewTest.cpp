@@ -233,9 +233,13 @@ TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
     type(Code, 1, "B2");
     type(Quantity, 1, "1");
     type(Code, 2, "B2");
-    responder.onMessage("同一个订单内，相同的编号已经存在。", ui::Button::Ok);
     type(Quantity, 2, "2");
+    EXPECT_FALSE(responder.wasShown("相同的编号已经存在")) << "no box while cells are typed";
+    // What the grid runs once the cell's editor is gone.
+    responder.onMessage("同一个订单内，相同的编号已经存在。", ui::Button::Ok);
+    EXPECT_TRUE(form->RefuseRepeatedCode(2));
     EXPECT_EQ(grid().cell(Code, 2), "");
+    EXPECT_FALSE(form->RefuseRepeatedCode(1)) << "the first line of the code stays";
     type(Code, 2, "P1");
     type(Quantity, 2, "1 2");
     responder.onMessage("当前行的数字不是有效的数字", ui::Button::Ok);
