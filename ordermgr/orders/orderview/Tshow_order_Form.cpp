@@ -966,20 +966,21 @@ bool Tshow_order_Form::UpdateRow(int row) {
     const QString quantity = InheritedCell(Quantity, row);
     if (code.isEmpty() || (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
         return false;
-    // Only what the view shows: price and amount stay as the order editor set them.
-    data_.SqlExec(QStringLiteral("update orderdtltable set cpid = :kh0, cpid2 = :hk1, cpmc = :hk2, cpdw = :hk3, "
-                                 "cpms = :hk7, CPKHID = :kh10, CPFZID = :kh11, kuozhan5 = :kh12 "
-                                 "where id = :hk8 and cpid = :kh9"),
-                  {{QStringLiteral("kh0"), code},
-                   {QStringLiteral("hk1"), StringGrid1->cell(Colour, row)},
-                   {QStringLiteral("hk2"), quantity.toDouble()},
-                   {QStringLiteral("hk3"), StringGrid1->cell(Unit, row)},
-                   {QStringLiteral("hk7"), StringGrid1->cell(Remark, row)},
-                   {QStringLiteral("kh10"), StringGrid1->cell(CustomerNumber, row)},
-                   {QStringLiteral("kh11"), StringGrid1->cell(Plating, row)},
-                   {QStringLiteral("kh12"), StringGrid1->cell(State, row)},
-                   {QStringLiteral("hk8"), InheritedCell(Order, row)},
-                   {QStringLiteral("kh9"), record.storedCode}});
+    // The price stays as the order editor set it; the amount follows the quantity at that price.
+    data_.SqlExec(
+        QStringLiteral("update orderdtltable set cpid = :kh0, cpid2 = :hk1, cpmc = :hk2, cpdw = :hk3, "
+                       "cpxj = :hk2 * cpdj, cpms = :hk7, CPKHID = :kh10, CPFZID = :kh11, kuozhan5 = :kh12 "
+                       "where id = :hk8 and cpid = :kh9"),
+        {{QStringLiteral("kh0"), code},
+         {QStringLiteral("hk1"), StringGrid1->cell(Colour, row)},
+         {QStringLiteral("hk2"), quantity.toDouble()},
+         {QStringLiteral("hk3"), StringGrid1->cell(Unit, row)},
+         {QStringLiteral("hk7"), StringGrid1->cell(Remark, row)},
+         {QStringLiteral("kh10"), StringGrid1->cell(CustomerNumber, row)},
+         {QStringLiteral("kh11"), StringGrid1->cell(Plating, row)},
+         {QStringLiteral("kh12"), StringGrid1->cell(State, row)},
+         {QStringLiteral("hk8"), InheritedCell(Order, row)},
+         {QStringLiteral("kh9"), record.storedCode}});
     ReserveStock(row);
     saved_ = true;
     return true;

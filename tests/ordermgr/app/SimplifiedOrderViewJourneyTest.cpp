@@ -347,4 +347,29 @@ TEST_F(SimplifiedViewJourneyTest, RepeatedCodeIsRefusedOnlyAfterItsEditorIsGone)
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
+// A quantity changed in the view and saved keeps each line's amount at quantity × price, so the
+// order's total follows.
+TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) {
+    addOrder("B2", {{"B0002", 100, 1.0}, {"B0003", 50, 2.5}});
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok);
+    openViewOn("B2", [&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        int row = 1;
+        while (row < grid->rowCount() && grid->cell(Code, row) != "B0002")
+            ++row;
+        ASSERT_LT(row, grid->rowCount());
+        typeIntoCell(grid, Quantity, row, "120");
+        QTest::keyClick(grid, Qt::Key_F8);
+        settle();
+        EXPECT_FALSE(view->Button4->isEnabled());
+        view->close();
+    });
+    const QString line = " from orderdtltable where id = 'B2' and cpid = ";
+    EXPECT_DOUBLE_EQ(stored("select cpmc" + line + "'B0002'").toDouble(), 120);
+    EXPECT_DOUBLE_EQ(stored("select cpdj" + line + "'B0002'").toDouble(), 1.0) << "the price stays";
+    EXPECT_DOUBLE_EQ(stored("select cpxj" + line + "'B0002'").toDouble(), 120);
+    EXPECT_DOUBLE_EQ(stored("select cpxj" + line + "'B0003'").toDouble(), 125) << "an untouched line stays";
+    EXPECT_DOUBLE_EQ(form->data().OrderTotal("B2"), 245);
+}
+
 } // namespace

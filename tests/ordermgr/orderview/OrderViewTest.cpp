@@ -172,7 +172,8 @@ TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
 }
 
 // A line the order editor priced, loaded here: its stock shown, a changed quantity keeps the
-// price, a changed code moves the reservation, 删除 gives it back and logs it.
+// price and its amount follows, a changed code moves the reservation, 删除 gives it back and
+// logs it.
 TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
     o.exec("insert into ordertable(odid, cstid, cstnane, odzdrq) values('O2', 'C1', '甲', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('O2', 'P1', 10, 3.5, 35)");
@@ -187,7 +188,8 @@ TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
     form->Button4Click();
     EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0));
     EXPECT_EQ(o.value("select cpdj from orderdtltable where id = 'O2'").toDouble(), 3.5);
-    EXPECT_EQ(o.value("select cpxj from orderdtltable where id = 'O2'").toDouble(), 35.0);
+    EXPECT_EQ(o.value("select cpxj from orderdtltable where id = 'O2'").toDouble(), 52.5)
+        << "the amount follows the quantity at the kept price";
     responder.onMessage("总计数据 1 行，本次保存 0 行", ui::Button::Ok);
     form->Button4Click();
     EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0)) << "a save with nothing changed withholds nothing";
