@@ -157,6 +157,8 @@ private:
     std::array<std::array<QString, Rows>, Columns> cells_;
     int selected_ = -1;
     bool saveEnabled_ = false;
+    // The cells hold an order begun by 新建, not the selected one.
+    bool creating_ = false;
     bool detailEnabled_ = true;
     bool auditVisible_ = false;
     QString auditCaption_;
