@@ -803,6 +803,12 @@ void OrderHeaderSheet::changeSalesman() {
 void OrderHeaderSheet::changeOrderNumber() {
     if (!mayChangeOrder())
         return;
+    // An editor holding the order would save its lines under the old number, which no header
+    // has any more.
+    if (editorHolds_ && editorHolds_(selectedOrder())) {
+        ui::warning(QStringLiteral("订单编辑器正在编辑此订单，请先关闭编辑器再更改订单号。"));
+        return;
+    }
     const QString input = ui::inputText(QStringLiteral("新订单号"), QStringLiteral("请输入新订单号：   "))
                               .value_or(QString())
                               .trimmed();

@@ -337,4 +337,50 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
+// 更改订单号…… on the order tab while 详细… holds the order is refused: the editor would save its
+// lines under a number no header has any more. Once the editor is closed the order is renamed with
+// its lines.
+TEST_F(OrderEditorJourneyTest, OrderHeldByAnEditorKeepsItsNumber) {
+    addOrder("D1");
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(sheet(), "SpeedButton10");
+    clickOrder("D1");
+    clickButton(sheet(), "SpeedButton21");
+    OrderEditors* editors = OrderEditors::of(*form);
+    ASSERT_TRUE(editors);
+    TFOrm4* editor = editors->current();
+    ASSERT_TRUE(editor);
+    type(editor, 2, 1, "AB100");
+    type(editor, 4, 1, "2");
+    type(editor, 5, 1, "Pc");
+    type(editor, 6, 1, "2.5");
+
+    const QString refusal = "订单编辑器正在编辑此订单，请先关闭编辑器再更改订单号。";
+    responder.onInput("新订单号", "D2")
+        .onMessage(refusal, ui::Button::Ok)
+        .onMessage("定单号已更改。", ui::Button::Ok);
+    auto* rename = sheet()->findChild<QAction*>("N12");
+    ASSERT_TRUE(rename);
+    QApplication::setActiveWindow(form);
+    rename->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown(refusal));
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D2'").toInt(), 0);
+
+    key(editor, QKeySequence("Ctrl+S"));
+    EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'D1'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D1'").toInt(), 1)
+        << "the lines have their header";
+
+    editor->close();
+    settle();
+    QApplication::setActiveWindow(form);
+    rename->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown("定单号已更改。"));
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D2'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'D2'").toInt(), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 } // namespace
