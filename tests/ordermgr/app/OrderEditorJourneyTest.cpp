@@ -1,7 +1,9 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -381,6 +383,44 @@ TEST_F(OrderEditorJourneyTest, OrderHeldByAnEditorKeepsItsNumber) {
     EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D2'").toInt(), 1);
     EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'D2'").toInt(), 1);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// 显示总金额 follows the lines: deleting a line (Ctrl+D) takes its amount off the total shown.
+TEST_F(OrderEditorJourneyTest, TotalShownFollowsADeletedLine) {
+    addOrder("T1");
+    form->data().SqlExec(
+        "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB100', 10, 47.4, 474)");
+    form->data().SqlExec(
+        "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB200', 3, 505.5, 1516.5)");
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(sheet(), "SpeedButton10");
+    clickOrder("T1");
+    clickButton(sheet(), "SpeedButton21");
+    TFOrm4* editor = OrderEditors::of(*form)->current();
+    ASSERT_TRUE(editor);
+    auto* showTotal = editor->findChild<QCheckBox*>("CheckBox1");
+    auto* total = editor->findChild<QLabel*>("Label1");
+    ASSERT_TRUE(showTotal && total);
+    if (!showTotal->isChecked())
+        QTest::mouseClick(showTotal, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(total->text(), "1,990.50");
+
+    grid::OrderLinesGrid* grid = editor->grid();
+    int row = 1;
+    while (row < grid->rowCount() && grid->cell(2, row) != "AB100")
+        ++row;
+    ASSERT_LT(row, grid->rowCount());
+    const QModelIndex index = grid->cellModel()->indexOf(2, row);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    settle();
+    responder.onMessage("确认删除当前行？", ui::Button::Yes);
+    key(editor, QKeySequence("Ctrl+D"));
+    EXPECT_TRUE(responder.wasShown("确认删除当前行？"));
+    EXPECT_EQ(total->text(), "1,516.50");
+    responder.onMessage("内容已更改，是否保存？", ui::Button::No);
+    editor->close();
+    settle();
 }
 
 } // namespace
