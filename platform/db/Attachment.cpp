@@ -3,6 +3,7 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "DbError.h"
 #include "EmbeddedEngine.h"
@@ -26,6 +27,8 @@ void addNumber(QByteArray& dpb, char tag, qint32 value) {
     dpb.append(char(4));
     dpb.append(reinterpret_cast<const char*>(&value), 4);
 }
+
+std::atomic<quint64> lastGeneration{0};
 
 QByteArray buildDpb(const ConnectionParams& params) {
     QByteArray dpb;
@@ -70,6 +73,7 @@ void Attachment::open(const ConnectionParams& params) {
     if (failed)
         throw errorFromStatus(status, "attach " + params.database);
     handle_ = handle;
+    generation_ = ++lastGeneration;
     params_ = params;
 }
 
@@ -87,10 +91,12 @@ void Attachment::close() {
         throw error;
     }
     handle_ = 0;
+    generation_ = 0;
 }
 
 void Attachment::abandon() {
     handle_ = 0;
+    generation_ = 0;
 }
 
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {

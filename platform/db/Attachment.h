@@ -27,6 +27,9 @@ public:
     // Drops the handle without talking to the server: for a connection already lost.
     void abandon();
     bool isOpen() const { return handle_ != 0; }
+    // Which opening this is: every open gives a number no earlier opening had, 0 while closed.
+    // A statement prepared on an earlier opening is prepared again before it runs.
+    quint64 generation() const { return generation_; }
     const ConnectionParams& params() const { return params_; }
 
     // Creates a new database file with the given default character set and opens nothing.
@@ -39,6 +42,7 @@ public:
 
 private:
     unsigned int handle_ = 0;
+    quint64 generation_ = 0;
     ConnectionParams params_;
 };
 

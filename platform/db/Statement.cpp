@@ -145,6 +145,8 @@ struct Statement::Impl {
     QString sql;
     ParsedSql parsed;
     isc_stmt_handle handle = 0;
+    // The opening of the connection the handle belongs to.
+    quint64 preparedOn = 0;
     bool prepared = false;
     bool cursorOpen = false;
     bool singletonPending = false;
@@ -163,12 +165,23 @@ struct Statement::Impl {
 
     explicit Impl(Transaction& t) : transaction(t) {}
 
-    ~Impl() { release(); }
+    // The connection may be gone before its statements; a stale handle is refused harmlessly.
+    ~Impl() { drop(); }
 
     isc_db_handle* db() { return static_cast<isc_db_handle*>(transaction.attachment().handle()); }
     isc_tr_handle* tr() { return static_cast<isc_tr_handle*>(transaction.handle()); }
 
+    // The connection was closed (and perhaps opened again) since the statement was prepared: the
+    // server dropped the handle with the old connection.
+    bool stale() const { return handle && preparedOn != transaction.attachment().generation(); }
+
     void release() {
+        if (stale())
+            handle = 0;
+        drop();
+    }
+
+    void drop() {
         if (handle) {
             ISC_STATUS_ARRAY status;
             isc_dsql_free_statement(status, &handle, DSQL_drop);
@@ -181,6 +194,8 @@ struct Statement::Impl {
     }
 
     void prepare() {
+        if (stale())
+            release();
         if (prepared)
             return;
         if (!transaction.attachment().isOpen())
@@ -189,6 +204,7 @@ struct Statement::Impl {
         ISC_STATUS_ARRAY status;
         if (isc_dsql_allocate_statement(status, db(), &handle))
             throw errorFromStatus(status, sql);
+        preparedOn = transaction.attachment().generation();
         out = allocateDescriptor(20);
         QByteArray text = gbk::encode(parsed.text);
         if (isc_dsql_prepare(status, tr(), &handle, 0, text.constData(), 3, out)) {
@@ -442,7 +458,7 @@ void Statement::prepare() {
 }
 
 void Statement::close() {
-    if (d->cursorOpen && d->handle) {
+    if (d->cursorOpen && d->handle && !d->stale()) {
         ISC_STATUS_ARRAY status;
         isc_dsql_free_statement(status, &d->handle, DSQL_close);
     }

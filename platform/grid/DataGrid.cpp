@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <algorithm>
+#include <utility>
 
 #include "Dataset.h"
 #include "DisplayFormat.h"
@@ -60,7 +61,8 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     };
     model_ = new GridColumnsModel(source, this);
     setModel(model_);
-    setItemDelegate(new GridEditDelegate(this));
+    delegate_ = new GridEditDelegate(this);
+    setItemDelegate(delegate_);
     footer_ = new GridFooter(this);
     footer_->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -79,10 +81,14 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &DataGrid::titleClick);
     connect(model_, &GridColumnsModel::cellEdited, this,
             [this](int row, int column, const QVariant& oldValue) {
-                emit cellEdited(row, columns_[size_t(column)]->fieldName(), oldValue);
+                tell([this, row, field = columns_[size_t(column)]->fieldName(), oldValue] {
+                    emit cellEdited(row, field, oldValue);
+                });
             });
     connect(model_, &GridColumnsModel::editRefused, this, [this](int row, int column, const QString& text) {
-        emit editRefused(row, columns_[size_t(column)]->fieldName(), text);
+        tell([this, row, field = columns_[size_t(column)]->fieldName(), text] {
+            emit editRefused(row, field, text);
+        });
     });
     connect(model_, &QAbstractItemModel::modelReset, this, &DataGrid::recomputeFooters);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &DataGrid::recomputeFooters);
@@ -90,7 +96,26 @@ DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
     connect(model_, &QAbstractItemModel::dataChanged, this, &DataGrid::recomputeFooters);
 }
 
-DataGrid::~DataGrid() = default;
+DataGrid::~DataGrid() {
+    delegate_->forgetGrid();
+}
+
+void DataGrid::tell(std::function<void()> notice) {
+    // A page answers an edit with boxes; while the editor is open a box would take its focus and
+    // close it in the middle of its own commit.
+    if (!isEditing()) {
+        notice();
+        return;
+    }
+    notices_.push_back(std::move(notice));
+}
+
+void DataGrid::editorReleased() {
+    if (isEditing())
+        return;
+    for (const std::function<void()>& notice : std::exchange(notices_, {}))
+        notice();
+}
 
 DataGridColumn* DataGrid::addColumn(const QString& fieldName, const QString& title, int width) {
     if (!designColumns_)

@@ -13,6 +13,8 @@
 
 namespace grid {
 
+class GridEditDelegate;
+
 class GridColumnsModel;
 class GridFooter;
 class DataGridFrozenPart;
@@ -85,8 +87,10 @@ public:
 
 signals:
     // A typed value went into the dataset's buffered row; writing it to the table is the page's.
+    // Typed into a cell editor, it is told once that editor is gone, so a box may open here.
     void cellEdited(int row, const QString& fieldName, const QVariant& oldValue);
     // A typed text did not fit the field (a number field given letters); nothing was changed.
+    // Told, like cellEdited, once no cell editor is open.
     void editRefused(int row, const QString& fieldName, const QString& text);
     // A double-click anywhere on the cells: the page enlarges or shrinks the grid.
     void enlargeRequested();
@@ -105,7 +109,12 @@ protected:
 private:
     friend class DataGridColumn;
     friend class DataGridFrozenPart;
+    friend class GridEditDelegate;
     bool isFrozen(int column) const;
+    // A notice of an edit: given now, or kept until no cell editor is open.
+    void tell(std::function<void()> notice);
+    // A cell editor was let go: the notices kept go out unless another editor is open.
+    void editorReleased();
     void applyFrozen();
     void placeFrozenPart();
     void titleClick(int section);
@@ -125,6 +134,8 @@ private:
     bool designColumns_ = false;
     QPointer<db::Dataset> dataset_;
     GridColumnsModel* model_;
+    GridEditDelegate* delegate_;
+    std::vector<std::function<void()>> notices_;
     bool applying_ = false;
     std::function<QString(int, const QString&)> cellHint_;
     GridFooter* footer_ = nullptr;

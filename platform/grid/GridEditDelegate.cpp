@@ -56,4 +56,10 @@ void GridEditDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     model->setData(index, static_cast<QLineEdit*>(editor)->text(), Qt::EditRole);
 }
 
+void GridEditDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::destroyEditor(editor, index);
+    if (grid_)
+        grid_->editorReleased();
+}
+
 } // namespace grid

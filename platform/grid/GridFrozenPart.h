@@ -19,6 +19,7 @@ public:
     }
     void baseMousePress(QMouseEvent* event) { QTableView::mousePressEvent(event); }
     void baseDoubleClick(QMouseEvent* event) { QTableView::mouseDoubleClickEvent(event); }
+    bool editing() const { return state() == EditingState; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -81,7 +81,14 @@ StringGrid::StringGrid(QWidget* parent)
     connect(model_, &QAbstractItemModel::columnsMoved, this, &StringGrid::updateFrozenColumns);
 }
 
-StringGrid::~StringGrid() = default;
+StringGrid::~StringGrid() {
+    delegate_->forgetGrid();
+    frozenDelegate_->forgetGrid();
+}
+
+bool StringGrid::isEditing() const {
+    return state() == EditingState || (frozen_ && frozen_->editing());
+}
 
 void StringGrid::setColumnCount(int count) {
     model_->setGridColumnCount(count);
@@ -465,6 +472,16 @@ void StringGrid::editorTextEdited(const QModelIndex& index, const QString& text)
     const int row = model_->gridRow(index);
     model_->setCell(index.column(), row, text);
     emit editTextChanged(index.column(), row, text);
+}
+
+void StringGrid::editorClosed(const QModelIndex& index) {
+    if (!index.isValid())
+        return;
+    const int column = index.column();
+    const int row = model_->gridRow(index);
+    // The view is still closing the editor (and may move on to the next cell) when it lets it go:
+    // the notice waits until the event that ended the editing is handled.
+    QTimer::singleShot(0, this, [this, column, row] { emit editingEnded(column, row); });
 }
 
 void StringGrid::mergesChanged() {

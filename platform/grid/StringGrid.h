@@ -104,6 +104,9 @@ public:
     // Where the cell is shown, in the grid's own coordinates (a pick list floats under it).
     QRect cellRect(int column, int row) const;
 
+    // Whether a cell editor is open.
+    bool isEditing() const;
+
     // Whole rows are selected (on entering a list) or single cells.
     void setRowSelect(bool on);
     bool rowSelect() const;
@@ -119,8 +122,12 @@ public:
 
 signals:
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
-    // The text of the cell being edited changed (the cell already holds it).
+    // The text of the cell being edited changed (the cell already holds it). A cell editor is live
+    // here: a page that may open a box over the cell's text does so on editingEnded.
     void editTextChanged(int column, int row, const QString& text);
+    // The cell's editor is gone, and the key or click that ended it has been handled: a box may
+    // open here.
+    void editingEnded(int column, int row);
     // A mouse press, after the current cell moved to the pressed cell (when it may); -1, -1 off
     // the cells.
     void mouseDown(int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
@@ -171,6 +178,7 @@ private:
     void pressIn(QTableView* view, QMouseEvent* event);
     void doubleClickIn(QTableView* view, QMouseEvent* event);
     void editorTextEdited(const QModelIndex& index, const QString& text);
+    void editorClosed(const QModelIndex& index);
     void mergesChanged();
     void applyMerges();
     bool showHint(QEvent* event, QWidget* over);

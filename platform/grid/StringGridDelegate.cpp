@@ -94,4 +94,10 @@ void StringGridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, cons
         grid_->editorTextEdited(index, text);
 }
 
+void StringGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const {
+    QStyledItemDelegate::destroyEditor(editor, index);
+    if (grid_)
+        grid_->editorClosed(index);
+}
+
 } // namespace grid

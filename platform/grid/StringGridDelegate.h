@@ -20,6 +20,10 @@ public:
                           const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // The view let the editor go: the grid hears of it (see StringGrid::editingEnded).
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The grid is going: editors let go now concern nobody.
+    void forgetGrid() { grid_ = nullptr; }
 
 private:
     StringGrid* grid_;

@@ -131,6 +131,39 @@ TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {
     EXPECT_EQ(count("select count(*) from t"), 1);
 }
 
+// A program that logs in again closes and opens its connection while the stores keep their
+// statements: a statement prepared on the earlier connection is prepared again on the new one,
+// whether it was run or only prepared, had a cursor open or had its text set again.
+TEST_F(DatabaseTest, StatementsPreparedBeforeAReconnectRunAfterIt) {
+    db::Statement insert(transaction, "insert into t (id, code) values (:id, :code)");
+    db::Statement select(transaction, "select code from t where id = :id");
+    db::Statement preparedOnly(transaction, "select count(*) from t");
+    insert.setParams({{"id", 1}, {"code", QStringLiteral("甲")}});
+    insert.execute();
+    select.setParam("id", 1);
+    select.execute(); // its cursor stays open over the reconnect
+    preparedOnly.prepare();
+    transaction.commit();
+
+    for (int round = 2; round <= 3; ++round) {
+        attachment.close();
+        attachment.open(office.mainParams());
+        // A statement prepared on the new connection first takes a fresh handle.
+        EXPECT_EQ(count("select count(*) from t"), round - 1);
+        insert.setParams({{"id", round}, {"code", QStringLiteral("乙")}});
+        EXPECT_NO_THROW(insert.execute()) << "round " << round;
+        select.setSql("select code from t where id = :id");
+        select.setParam("id", round);
+        ASSERT_NO_THROW(select.execute());
+        ASSERT_TRUE(select.next());
+        EXPECT_EQ(select.value(0).toString(), QStringLiteral("乙"));
+        ASSERT_NO_THROW(preparedOnly.execute());
+        ASSERT_TRUE(preparedOnly.next());
+        EXPECT_EQ(preparedOnly.value(0).toInt(), round);
+        transaction.commit();
+    }
+}
+
 TEST_F(DatabaseTest, ErrorsAreToldApartByCode) {
     db::Statement insert(transaction, "insert into t (id, code) values (:id, :code)");
     insert.setParam("id", 1);

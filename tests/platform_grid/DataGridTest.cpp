@@ -232,6 +232,47 @@ TEST_F(DataGridTest, EditableColumnsTakeTypedValues) {
     EXPECT_EQ(suppliers.value(0, "wfk").toDouble(), 2.25);
 }
 
+// A page answers an edit with boxes (a question, a refusal), which must not open over a live cell
+// editor: a value typed into the editor is told once the editor is gone, taken or refused; a value
+// set without an editor is told at once.
+TEST_F(DataGridTest, EditsTypedInAnEditorAreToldOnceItIsGone) {
+    grid::DataGrid grid;
+    grid.addColumn("gysbn", "编号");
+    grid::DataGridColumn* unpaid = grid.addColumn("wfk", "未付款");
+    grid.setDataset(&suppliers);
+    suppliers.open();
+    unpaid->setEditable(true);
+    QStringList told; // what was told, and whether an editor was open then
+    QObject::connect(&grid, &grid::DataGrid::cellEdited, [&](int, const QString& field, const QVariant&) {
+        told << field + (grid.isEditing() ? " while editing" : "");
+    });
+    QObject::connect(&grid, &grid::DataGrid::editRefused, [&](int, const QString&, const QString& text) {
+        told << "refused " + text + (grid.isEditing() ? " while editing" : "");
+    });
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    for (const auto& [typed, expected] :
+         std::vector<std::pair<QString, QString>>{{"2.25", "wfk"}, {"abc", "refused abc"}}) {
+        told.clear();
+        grid.setCurrentIndex(grid.model()->index(0, 1));
+        grid.edit(grid.currentIndex());
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* line : grid.findChildren<QLineEdit*>())
+            if (line->isVisible())
+                editor = line;
+        ASSERT_TRUE(editor && grid.isEditing());
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(told, QStringList{expected}) << typed.toStdString();
+    }
+    told.clear();
+    grid.commitEdit();
+    grid.model()->setData(grid.model()->index(1, 1), "4");
+    EXPECT_EQ(told, QStringList{"wfk"});
+}
+
 TEST_F(DataGridTest, HintsAndDoubleClick) {
     grid::DataGrid grid;
     grid::DataGridColumn* code = grid.addColumn("gysbn", "编号");

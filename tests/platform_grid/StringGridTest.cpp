@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <tuple>
 
 #include "StringGrid.h"
 
@@ -95,6 +96,52 @@ TEST_F(StringGridTest, TypedKeysFollowThePagesKeyRules) {
     ASSERT_FALSE(edits.isEmpty());
     EXPECT_EQ(edits.last().at(2).toString(), "ABC");
     EXPECT_EQ(edits.last().at(1).toInt(), 1);
+}
+
+// A page may open a box once a cell's editing has ended, never while the editor takes keys: the
+// end is told after the editor is gone, by Enter (a page's key rule taking it or not) and by a
+// move to another cell.
+TEST_F(StringGridTest, EditingEndIsToldOnceTheEditorIsGone) {
+    grid.setEditRule([](int column, int) { return column == 1 || column == 3; });
+    QList<std::tuple<int, int, bool>> ends; // column, row, an editor still open
+    QObject::connect(&grid, &grid::StringGrid::editingEnded, [&](int column, int row) {
+        ends.append({column, row, grid.isEditing() || (editor() && editor()->isVisible())});
+    });
+    const auto settle = [] {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_TRUE(grid.selectCell(1, 1));
+    type("ab");
+    EXPECT_TRUE(grid.isEditing());
+    EXPECT_TRUE(ends.isEmpty()) << "typing is no end";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(ends.size(), 1);
+    EXPECT_EQ(ends.at(0), std::make_tuple(1, 1, false));
+    EXPECT_EQ(grid.cell(1, 1), "ab");
+
+    ASSERT_TRUE(grid.selectCell(3, 2));
+    type("c");
+    ASSERT_TRUE(grid.selectCell(1, 2));
+    settle();
+    ASSERT_EQ(ends.size(), 2);
+    EXPECT_EQ(ends.at(1), std::make_tuple(3, 2, false)) << "a move to another cell ends the editing";
+
+    // Enter typed in the editor and taken by the page's key rule: the editor still closes, and
+    // the end is told after it.
+    grid.setKeyPressHandler([](QChar& key) {
+        if (key == QLatin1Char('\r'))
+            key = QChar();
+    });
+    ASSERT_TRUE(grid.selectCell(3, 3));
+    type("d");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid.cell(3, 3), "d");
+    ASSERT_EQ(ends.size(), 3);
+    EXPECT_EQ(ends.at(2), std::make_tuple(3, 3, false));
 }
 
 TEST_F(StringGridTest, KeyDownCanConsumeAKeyAndKeyUpIsTold) {

@@ -102,6 +102,7 @@ void CustomerSheet::M_r_cst() {
 
 void CustomerSheet::M_show_cst() {
     saveEnabled_ = false;
+    creating_ = false;
     const db::Dataset& list = data_.IBQuery3;
     const int row = list.isOpen() ? list.currentRow() : -1;
     for (const ValueCell& value : ValueCells) {
@@ -153,6 +154,7 @@ void CustomerSheet::newCustomer() {
     cells_[1][5] = today;
     cells_[1][6] = data_.CurrentUserId();
     cells_[3][5] = QStringLiteral("USD");
+    creating_ = true;
     saveEnabled_ = true;
     changed();
 }
@@ -195,7 +197,9 @@ bool CustomerSheet::save() {
         return false;
     }
     const QString current = currentCustomerId();
-    const bool isNew = current.isEmpty() || number != orders::TrimRight(current);
+    // A customer made by 新建 is always added: typing the number of the customer the list still
+    // points at meets the refusal of a number that exists, never overwrites that customer.
+    const bool isNew = creating_ || current.isEmpty() || number != orders::TrimRight(current);
     if (isNew && !data_.HasRight(RightsModule, QStringLiteral("录入"))) {
         ui::error(QStringLiteral("您没有录入此资料的权限。"));
         return false;

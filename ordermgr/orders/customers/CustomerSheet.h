@@ -71,6 +71,8 @@ private:
     std::function<void()> changed_;
     std::array<std::array<QString, Rows>, Columns> cells_;
     bool saveEnabled_ = false;
+    // The cells hold a customer begun by 新建, not the list's current one.
+    bool creating_ = false;
 };
 
 } // namespace ordermgr

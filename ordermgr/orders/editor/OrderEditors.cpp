@@ -85,6 +85,13 @@ bool OrderEditors::raiseHolderOf(const QString& orderId) {
     return false;
 }
 
+bool OrderEditors::holds(const QString& orderId) {
+    if (raiseHolderOf(orderId))
+        return true;
+    return docked_ && docked_->isVisible() &&
+           ui::sendMessage(docked_, ui::WM_ORDER_EDITOR_QUERY, TFOrm4::HoldsOrderQuery, orderId) == 1;
+}
+
 void OrderEditors::closeEditorsOf(const QString& orderId) {
     for (TFOrm4* window : ownWindows())
         if (window->orderId() == orderId)

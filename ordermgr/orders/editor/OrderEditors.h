@@ -35,6 +35,9 @@ public:
     // Asks each window of its own whether it holds the order; the first that does comes to the
     // front itself. True when one did.
     bool raiseHolderOf(const QString& orderId);
+    // Whether a window of its own or the docked editor holds the order; the holder comes to the
+    // front.
+    bool holds(const QString& orderId);
     // Closes every editor holding the order, each through its close query (which asks before
     // unsaved lines go).
     void closeEditorsOf(const QString& orderId);

@@ -347,6 +347,8 @@ void TFOrm4::ToolButton1Click() {
     if (SaveOrder())
         sheet_->setSaveEnabled(false);
     showCurrentCell();
+    // The save drops lines without a code.
+    showTotal();
 }
 
 void TFOrm4::ToolButton2Click() {
@@ -363,6 +365,7 @@ void TFOrm4::ToolButton2Click() {
         return;
     sheet_->DeleteEditorLine(AdvStringGrid1->currentRow());
     showCurrentCell();
+    showTotal();
 }
 
 void TFOrm4::ToolButton4Click() {
@@ -594,6 +597,7 @@ void TFOrm4::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
         undo << OrderEditorSheet::UndoTerm;
         sheet_->setSaveEnabled(true);
         showCurrentCell();
+        showTotal();
         key = 0;
         return;
     }

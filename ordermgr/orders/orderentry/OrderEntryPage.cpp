@@ -54,6 +54,7 @@ OrderEntryPage* OrderEntryPage::install(TForm1& form) {
     page->sheet().setOpenEditor([page](const QString&) { page->SpeedButton21Click(); });
     page->sheet().setShowingEditor([editors] { return editors->showing(); });
     page->sheet().setCloseEditorsOf([editors](const QString& order) { editors->closeEditorsOf(order); });
+    page->sheet().setEditorHolds([editors](const QString& order) { return editors->holds(order); });
     editors->setDockedClosed([page] {
         page->docked_ = false;
         page->CheckBox12->setChecked(false);

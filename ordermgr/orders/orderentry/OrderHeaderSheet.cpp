@@ -393,6 +393,7 @@ void OrderHeaderSheet::M_show_ord() {
     if (selected_ < 0)
         return;
     saveEnabled_ = false;
+    creating_ = false;
     ui::WaitCursor hourglass;
     const std::optional<QVariantMap> stored = store_.read(selectedOrder());
     const QVariantMap row = stored.value_or(QVariantMap());
@@ -454,6 +455,7 @@ void OrderHeaderSheet::newOrder() {
     cells_[3][7] = QStringLiteral("等待确认");
     cells_[5][7] = MemoCellText;
     detailEnabled_ = false;
+    creating_ = true;
     changed();
 }
 
@@ -498,7 +500,9 @@ bool OrderHeaderSheet::save(bool controlHeld) {
         return false;
     }
     const QString number = orders::TrimRight(cells_[1][0]);
-    const bool isUpdate = selected_ >= 0 && list_->caption(selected_) == number;
+    // An order made by 新建 is always added: typing the number of the order the list still points
+    // at meets the refusal of a number that exists, never overwrites that order.
+    const bool isUpdate = !creating_ && selected_ >= 0 && list_->caption(selected_) == number;
     if (!isUpdate && !mayInsert) {
         ui::error(QStringLiteral("您没有录入订单的权限。"));
         return false;
@@ -547,6 +551,7 @@ bool OrderHeaderSheet::save(bool controlHeld) {
     if (!written)
         return false;
     saveEnabled_ = false;
+    creating_ = false;
     detailEnabled_ = true;
     const QStringList items{cells_[1][1], cells_[3][3], cells_[1][6], QString(),   cells_[3][6],
                             cells_[5][1], cells_[5][4], cells_[1][3], cells_[1][7]};
@@ -798,6 +803,12 @@ void OrderHeaderSheet::changeSalesman() {
 void OrderHeaderSheet::changeOrderNumber() {
     if (!mayChangeOrder())
         return;
+    // An editor holding the order would save its lines under the old number, which no header
+    // has any more.
+    if (editorHolds_ && editorHolds_(selectedOrder())) {
+        ui::warning(QStringLiteral("订单编辑器正在编辑此订单，请先关闭编辑器再更改订单号。"));
+        return;
+    }
     const QString input = ui::inputText(QStringLiteral("新订单号"), QStringLiteral("请输入新订单号：   "))
                               .value_or(QString())
                               .trimmed();

@@ -46,6 +46,8 @@ public:
     // lines go).
     void setShowingEditor(std::function<QWidget*()> showing) { showingEditor_ = std::move(showing); }
     void setCloseEditorsOf(std::function<void(const QString&)> close) { closeEditorsOf_ = std::move(close); }
+    // Whether an order editor holds the order (the one that does comes to the front).
+    void setEditorHolds(std::function<bool(const QString&)> holds) { editorHolds_ = std::move(holds); }
     // Today's date for the week and month filters (tests fix it).
     void setToday(std::function<QDate()> today) { today_ = std::move(today); }
 
@@ -151,12 +153,15 @@ private:
     std::function<void(const QString&)> openEditor_;
     std::function<QWidget*()> showingEditor_;
     std::function<void(const QString&)> closeEditorsOf_;
+    std::function<bool(const QString&)> editorHolds_;
     std::function<QDate()> today_;
     int sortColumn_ = 0;
     bool sortAscending_ = false;
     std::array<std::array<QString, Rows>, Columns> cells_;
     int selected_ = -1;
     bool saveEnabled_ = false;
+    // The cells hold an order begun by 新建, not the selected one.
+    bool creating_ = false;
     bool detailEnabled_ = true;
     bool auditVisible_ = false;
     QString auditCaption_;

@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "Boxes.h"
 #include "Gbk.h"
@@ -230,6 +231,17 @@ Tshow_order_Form::Tshow_order_Form(TDataModule7& data, bool partsMode, QWidget* 
     });
     connect(StringGrid1, &grid::StringGrid::editTextChanged, this,
             [this](int column, int row, const QString&) { CellEdited(column, row); });
+    // The rule on the code opens a box: it is checked once the cell's editor is gone, never while
+    // it takes keys.
+    connect(StringGrid1, &grid::StringGrid::editingEnded, this, [this](int column, int row) {
+        if ((column == Code || column == Quantity) && !codeChecksDue_.contains(row))
+            codeChecksDue_.append(row);
+        // Another cell's editor opened meanwhile: the check waits for that one to end too.
+        if (StringGrid1->isEditing())
+            return;
+        for (const int due : std::exchange(codeChecksDue_, {}))
+            RefuseRepeatedCode(due);
+    });
     connect(StringGrid1, &grid::StringGrid::mouseDown, this, [this] { ListBox1->hide(); });
     connect(StringGrid1, &grid::StringGrid::cellDoubleClicked, this, [this](int column, int row) {
         if (column == Picture && row >= 1 && !StringGrid1->cell(Code, row).trimmed().isEmpty())
@@ -684,19 +696,25 @@ void Tshow_order_Form::CellEdited(int column, int row) {
     }
     if (column == Code && !CheckBoxNoHints->isChecked())
         showHints(row);
-    if (column == Quantity) {
-        const QString order = InheritedCell(Order, row);
-        for (int above = 1; above < row; ++above)
-            if (StringGrid1->cell(Code, above) == StringGrid1->cell(Code, row) && InheritedCell(Order, above) == order) {
-                StringGrid1->setCell(Code, row, QString());
-                StringGrid1->setCell(Picture, row, QString());
-                ui::information(QStringLiteral("同一个订单内，相同的编号已经存在。"), Caption, this);
-                return;
-            }
+    if (column == Quantity || column == Colour)
         UpdateAvailableCells(row);
-    } else if (column == Colour) {
-        UpdateAvailableCells(row);
-    }
+}
+
+bool Tshow_order_Form::RefuseRepeatedCode(int row) {
+    if (row < 1 || row >= StringGrid1->rowCount())
+        return false;
+    const QString code = StringGrid1->cell(Code, row);
+    if (code.trimmed().isEmpty())
+        return false;
+    const QString order = InheritedCell(Order, row);
+    for (int above = 1; above < row; ++above)
+        if (StringGrid1->cell(Code, above) == code && InheritedCell(Order, above) == order) {
+            StringGrid1->setCell(Code, row, QString());
+            StringGrid1->setCell(Picture, row, QString());
+            ui::information(QStringLiteral("同一个订单内，相同的编号已经存在。"), Caption, this);
+            return true;
+        }
+    return false;
 }
 
 void Tshow_order_Form::UpdateAvailableCells(int row) {
@@ -766,6 +784,9 @@ void Tshow_order_Form::takeHint(const QString& code) {
     StringGrid1->setCell(Code, row, code);
     CellEdited(Code, row);
     ListBox1->hide();
+    // Taken by Enter in the code cell's editor, the check follows when that editor is gone.
+    if (!StringGrid1->isEditing())
+        RefuseRepeatedCode(row);
 }
 
 void Tshow_order_Form::placeDropDown() {
@@ -945,20 +966,21 @@ bool Tshow_order_Form::UpdateRow(int row) {
     const QString quantity = InheritedCell(Quantity, row);
     if (code.isEmpty() || (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
         return false;
-    // Only what the view shows: price and amount stay as the order editor set them.
-    data_.SqlExec(QStringLiteral("update orderdtltable set cpid = :kh0, cpid2 = :hk1, cpmc = :hk2, cpdw = :hk3, "
-                                 "cpms = :hk7, CPKHID = :kh10, CPFZID = :kh11, kuozhan5 = :kh12 "
-                                 "where id = :hk8 and cpid = :kh9"),
-                  {{QStringLiteral("kh0"), code},
-                   {QStringLiteral("hk1"), StringGrid1->cell(Colour, row)},
-                   {QStringLiteral("hk2"), quantity.toDouble()},
-                   {QStringLiteral("hk3"), StringGrid1->cell(Unit, row)},
-                   {QStringLiteral("hk7"), StringGrid1->cell(Remark, row)},
-                   {QStringLiteral("kh10"), StringGrid1->cell(CustomerNumber, row)},
-                   {QStringLiteral("kh11"), StringGrid1->cell(Plating, row)},
-                   {QStringLiteral("kh12"), StringGrid1->cell(State, row)},
-                   {QStringLiteral("hk8"), InheritedCell(Order, row)},
-                   {QStringLiteral("kh9"), record.storedCode}});
+    // The price stays as the order editor set it; the amount follows the quantity at that price.
+    data_.SqlExec(
+        QStringLiteral("update orderdtltable set cpid = :kh0, cpid2 = :hk1, cpmc = :hk2, cpdw = :hk3, "
+                       "cpxj = :hk2 * cpdj, cpms = :hk7, CPKHID = :kh10, CPFZID = :kh11, kuozhan5 = :kh12 "
+                       "where id = :hk8 and cpid = :kh9"),
+        {{QStringLiteral("kh0"), code},
+         {QStringLiteral("hk1"), StringGrid1->cell(Colour, row)},
+         {QStringLiteral("hk2"), quantity.toDouble()},
+         {QStringLiteral("hk3"), StringGrid1->cell(Unit, row)},
+         {QStringLiteral("hk7"), StringGrid1->cell(Remark, row)},
+         {QStringLiteral("kh10"), StringGrid1->cell(CustomerNumber, row)},
+         {QStringLiteral("kh11"), StringGrid1->cell(Plating, row)},
+         {QStringLiteral("kh12"), StringGrid1->cell(State, row)},
+         {QStringLiteral("hk8"), InheritedCell(Order, row)},
+         {QStringLiteral("kh9"), record.storedCode}});
     ReserveStock(row);
     saved_ = true;
     return true;

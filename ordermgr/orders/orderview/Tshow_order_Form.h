@@ -54,6 +54,9 @@ public:
     void SelectRow(int row);
     // The edit handling after a cell's text changed.
     void CellEdited(int column, int row);
+    // A code that an earlier line of the same order has is cleared and the user told; true then.
+    // Never called while a cell editor is open.
+    bool RefuseRepeatedCode(int row);
     void UpdateAvailableCells(int row);
     void ShowStockCells(int row);
     void ChooseCustomer(int row, int index);
@@ -126,6 +129,8 @@ private:
     bool saved_ = false;
     bool loading_ = false;
     QString codeBefore_;
+    // Rows whose code is checked once no cell editor is open.
+    QList<int> codeChecksDue_;
     QList<OrderViewRow> rows_;
     grid::StringGrid* StringGrid1 = nullptr;
     std::shared_ptr<grid::ThumbnailCache> pictures_;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Boxes.h"
@@ -436,7 +437,11 @@ void TForm3::planEnter(PlanKind kind, int column, int row) {
     } else {
         if (column == 2) {
             if (gbk::byteLength(plan->cell(2, row)) >= 3) {
-                ui::warning(QStringLiteral("难易程度只能输入一个中文，或者两个字母。"), {}, this);
+                // Enter typed in the cell's editor closes it by a queued call; a box taking the focus
+                // first would close it under its own key.
+                QTimer::singleShot(0, this, [this] {
+                    ui::warning(QStringLiteral("难易程度只能输入一个中文，或者两个字母。"), {}, this);
+                });
                 return;
             }
             if (plan->cell(3, row).trimmed().isEmpty())

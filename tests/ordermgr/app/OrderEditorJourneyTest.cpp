@@ -1,7 +1,9 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -335,6 +337,90 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
                      1.5);
     EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'JR4' and cpid = 'A1'").toDouble(), 2);
     EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// 更改订单号…… on the order tab while 详细… holds the order is refused: the editor would save its
+// lines under a number no header has any more. Once the editor is closed the order is renamed with
+// its lines.
+TEST_F(OrderEditorJourneyTest, OrderHeldByAnEditorKeepsItsNumber) {
+    addOrder("D1");
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(sheet(), "SpeedButton10");
+    clickOrder("D1");
+    clickButton(sheet(), "SpeedButton21");
+    OrderEditors* editors = OrderEditors::of(*form);
+    ASSERT_TRUE(editors);
+    TFOrm4* editor = editors->current();
+    ASSERT_TRUE(editor);
+    type(editor, 2, 1, "AB100");
+    type(editor, 4, 1, "2");
+    type(editor, 5, 1, "Pc");
+    type(editor, 6, 1, "2.5");
+
+    const QString refusal = "订单编辑器正在编辑此订单，请先关闭编辑器再更改订单号。";
+    responder.onInput("新订单号", "D2")
+        .onMessage(refusal, ui::Button::Ok)
+        .onMessage("定单号已更改。", ui::Button::Ok);
+    auto* rename = sheet()->findChild<QAction*>("N12");
+    ASSERT_TRUE(rename);
+    QApplication::setActiveWindow(form);
+    rename->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown(refusal));
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D2'").toInt(), 0);
+
+    key(editor, QKeySequence("Ctrl+S"));
+    EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'D1'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D1'").toInt(), 1)
+        << "the lines have their header";
+
+    editor->close();
+    settle();
+    QApplication::setActiveWindow(form);
+    rename->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown("定单号已更改。"));
+    EXPECT_EQ(stored("select count(*) from ordertable where odid = 'D2'").toInt(), 1);
+    EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'D2'").toInt(), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// 显示总金额 follows the lines: deleting a line (Ctrl+D) takes its amount off the total shown.
+TEST_F(OrderEditorJourneyTest, TotalShownFollowsADeletedLine) {
+    addOrder("T1");
+    form->data().SqlExec(
+        "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB100', 10, 47.4, 474)");
+    form->data().SqlExec(
+        "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB200', 3, 505.5, 1516.5)");
+    clickTab(TForm1::OrderEntryPage);
+    clickButton(sheet(), "SpeedButton10");
+    clickOrder("T1");
+    clickButton(sheet(), "SpeedButton21");
+    TFOrm4* editor = OrderEditors::of(*form)->current();
+    ASSERT_TRUE(editor);
+    auto* showTotal = editor->findChild<QCheckBox*>("CheckBox1");
+    auto* total = editor->findChild<QLabel*>("Label1");
+    ASSERT_TRUE(showTotal && total);
+    if (!showTotal->isChecked())
+        QTest::mouseClick(showTotal, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(total->text(), "1,990.50");
+
+    grid::OrderLinesGrid* grid = editor->grid();
+    int row = 1;
+    while (row < grid->rowCount() && grid->cell(2, row) != "AB100")
+        ++row;
+    ASSERT_LT(row, grid->rowCount());
+    const QModelIndex index = grid->cellModel()->indexOf(2, row);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    settle();
+    responder.onMessage("确认删除当前行？", ui::Button::Yes);
+    key(editor, QKeySequence("Ctrl+D"));
+    EXPECT_TRUE(responder.wasShown("确认删除当前行？"));
+    EXPECT_EQ(total->text(), "1,516.50");
+    responder.onMessage("内容已更改，是否保存？", ui::Button::No);
+    editor->close();
+    settle();
 }
 
 } // namespace

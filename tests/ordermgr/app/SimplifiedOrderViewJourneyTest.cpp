@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "CellTyping.h"
 #include "StringGrid.h"
@@ -68,6 +69,35 @@ protected:
         grid->setFocus();
         grid->selectCell(column, row);
         settle();
+    }
+
+    // An order of customer C1 with lines of part, quantity and price, amounts at that price.
+    void addOrder(const QString& id, const QList<std::tuple<QString, double, double>>& lines) {
+        TDataModule7& data = form->data();
+        data.SqlExec(
+            "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values(:id, 'C1', '甲', :u, "
+            "current_date)",
+            {{"id", id}, {"u", login.name}});
+        for (const auto& [code, quantity, price] : lines)
+            data.SqlExec(
+                "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdj, cpxj) values(:id, :code, '', :q, "
+                ":p, :x)",
+                {{"id", id}, {"code", code}, {"q", quantity}, {"p", price}, {"x", quantity * price}});
+        data.IBTransaction3.commitRetaining();
+    }
+
+    // The view opened on an order picked in the order-entry tab's list.
+    void openViewOn(const QString& id, std::function<void(Tshow_order_Form*, grid::StringGrid*)> steps) {
+        clickTab(TForm1::OrderEntryPage);
+        clickButton(form->TabSheet2, "SpeedButton10");
+        clickOrder(id);
+        bool walked = false;
+        inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+            steps(view, grid);
+            walked = true;
+        });
+        clickButton(form->TabSheet2, "Button45");
+        EXPECT_TRUE(walked);
     }
 };
 
@@ -266,6 +296,80 @@ TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder)
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->currentIndex()).center());
     settle();
     EXPECT_TRUE(walked);
+}
+
+// A code typed again in another line of the same order is refused once the cell's editor is gone:
+// while the code or the quantity is typed no box opens (a box taking the focus from a live editor
+// ended the program), and when the code's editing ends it is cleared and the user told once.
+TEST_F(SimplifiedViewJourneyTest, RepeatedCodeIsRefusedOnlyAfterItsEditorIsGone) {
+    addOrder("B1", {{"B0002", 5, 1.0}});
+    const QString repeated = "同一个订单内，相同的编号已经存在。";
+    responder.onMessage(repeated, ui::Button::Ok);
+    const auto boxesOfRule = [&] {
+        int count = 0;
+        for (const auto& shown : responder.shown())
+            count += shown.request.text == repeated;
+        return count;
+    };
+    openViewOn("B1", [&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        ASSERT_EQ(grid->cell(Code, 1), "B0002");
+        ASSERT_EQ(grid->cell(Order, 1), "B1");
+        ASSERT_EQ(grid->cell(Code, 2), "");
+        // Keys typed into an empty cell of row 2 (the first opens its editor), then Enter.
+        const auto typeLive = [&](int column, const QString& text) {
+            const int before = boxesOfRule();
+            selectCell(grid, column, 2);
+            for (const QChar c : text)
+                QTest::keyClicks(cellKeyTarget(grid), QString(c));
+            settle();
+            auto* editor = qobject_cast<QLineEdit*>(cellKeyTarget(grid));
+            ASSERT_TRUE(editor) << "the cell's editor is open";
+            EXPECT_EQ(grid->cell(column, 2), text);
+            EXPECT_EQ(boxesOfRule(), before) << "no box while the editor takes keys: " << text.toStdString();
+            QTest::keyClick(editor, Qt::Key_Return);
+            settle();
+            EXPECT_EQ(cellKeyTarget(grid), grid) << "the editor is gone";
+        };
+        typeLive(Code, "B0002");
+        EXPECT_EQ(boxesOfRule(), 1) << "the code is checked once its editing ended";
+        EXPECT_EQ(grid->cell(Code, 2), "");
+        typeLive(Quantity, "7");
+        EXPECT_EQ(boxesOfRule(), 1) << "a quantity beside a refused code asks nothing more";
+
+        // Another code in the row is taken as it is.
+        typeLive(Code, "B0003");
+        EXPECT_EQ(grid->cell(Code, 2), "B0003");
+        EXPECT_EQ(boxesOfRule(), 1);
+        responder.onMessage("当前订单没有保存，是否保存", ui::Button::No);
+        view->close();
+    });
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A quantity changed in the view and saved keeps each line's amount at quantity × price, so the
+// order's total follows.
+TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) {
+    addOrder("B2", {{"B0002", 100, 1.0}, {"B0003", 50, 2.5}});
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok);
+    openViewOn("B2", [&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        int row = 1;
+        while (row < grid->rowCount() && grid->cell(Code, row) != "B0002")
+            ++row;
+        ASSERT_LT(row, grid->rowCount());
+        typeIntoCell(grid, Quantity, row, "120");
+        QTest::keyClick(grid, Qt::Key_F8);
+        settle();
+        EXPECT_FALSE(view->Button4->isEnabled());
+        view->close();
+    });
+    const QString line = " from orderdtltable where id = 'B2' and cpid = ";
+    EXPECT_DOUBLE_EQ(stored("select cpmc" + line + "'B0002'").toDouble(), 120);
+    EXPECT_DOUBLE_EQ(stored("select cpdj" + line + "'B0002'").toDouble(), 1.0) << "the price stays";
+    EXPECT_DOUBLE_EQ(stored("select cpxj" + line + "'B0002'").toDouble(), 120);
+    EXPECT_DOUBLE_EQ(stored("select cpxj" + line + "'B0003'").toDouble(), 125) << "an untouched line stays";
+    EXPECT_DOUBLE_EQ(form->data().OrderTotal("B2"), 245);
 }
 
 } // namespace

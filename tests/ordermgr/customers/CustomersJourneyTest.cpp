@@ -90,4 +90,36 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
+// 新建 while a customer is shown, then that customer's number typed and 保存: the new customer
+// meets the refusal of a number that exists; the shown customer keeps everything it had.
+TEST_F(CustomersJourneyTest, NewCustomerWithTheShownNumberIsRefused) {
+    program->messenger()->hide();
+    click("SpeedButton1");
+    type(1, 1, "C100");
+    type(1, 2, "Zhang San");
+    type(3, 1, "Pearl & Co");
+    type(5, 1, "555-0100");
+    responder.onMessage("保存成功！", ui::Button::Ok);
+    click("SpeedButton3");
+    ASSERT_EQ(cells()->cell(1, 1), "C100");
+
+    click("SpeedButton1");
+    type(1, 1, "C100");
+    type(1, 2, "Li Si");
+    responder.onMessage("该编号已存在，请检查后再试。", ui::Button::Ok);
+    const qsizetype saved = responder.shown().size();
+    click("SpeedButton3");
+    EXPECT_TRUE(responder.wasShown("该编号已存在，请检查后再试。"));
+    int savedAgain = 0;
+    for (qsizetype i = saved; i < responder.shown().size(); ++i)
+        savedAgain += responder.shown().at(i).request.text == "保存成功！";
+    EXPECT_EQ(savedAgain, 0);
+    EXPECT_EQ(stored("select count(*) from customertable").toInt(), 1);
+    EXPECT_EQ(stored("select cstnane from customertable where cstid = 'C100'").toString(), "Zhang San");
+    EXPECT_EQ(stored("select cstcom from customertable where cstid = 'C100'").toString(), "Pearl & Co");
+    EXPECT_EQ(stored("select csttel from customertable where cstid = 'C100'").toString(), "555-0100");
+    EXPECT_EQ(cells()->cell(1, 2), "Li Si") << "the form keeps what was typed";
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 } // namespace

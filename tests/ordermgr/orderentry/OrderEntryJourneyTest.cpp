@@ -155,4 +155,38 @@ TEST_F(OrderEntryJourneyTest, ListSelectionsPickListAndPartsOrder) {
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
+// 新建 while an order is selected, then that order's number typed and 保存: the new order meets
+// the refusal of a number that exists, and the selected order keeps its header.
+TEST_F(OrderEntryJourneyTest, NewOrderWithTheSelectedNumberIsRefused) {
+    auto& data = *program->data();
+    data.SqlExec("insert into customertable(cstid, cstnane) values('C100', 'Zhang San')");
+    data.SqlExec("insert into customertable(cstid, cstnane) values('C200', 'Li Si')");
+    data.SqlExec(
+        "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odzk, oddj, odhblx, "
+        "odfyfs, odddyq) values('A1', 'C100', 'Zhang San', :y, current_date, current_date, 85, 0, 'USD', "
+        "'air', 'gold plated')",
+        {{"y", login.name}});
+    program->messenger()->hide();
+    clickTab(TForm1::OrderEntryPage);
+    click("SpeedButton10");
+    clickOrder("A1");
+    ASSERT_EQ(cells()->cell(1, 0), "A1");
+
+    click("SpeedButton9");
+    type(1, 0, "A1");
+    type(1, 1, "C200");
+    responder.onMessage("该编号已存在，请检查后再试。", ui::Button::Ok);
+    click("SpeedButton11");
+    EXPECT_TRUE(responder.wasShown("该编号已存在，请检查后再试。"));
+    EXPECT_FALSE(responder.wasShown("保存成功！"));
+    const QString header = " from ordertable where odid = 'A1'";
+    EXPECT_EQ(stored("select count(*) from ordertable").toInt(), 1);
+    EXPECT_EQ(stored("select cstid" + header).toString().trimmed(), "C100");
+    EXPECT_DOUBLE_EQ(stored("select odzk" + header).toDouble(), 85);
+    EXPECT_EQ(stored("select odhblx" + header).toString().trimmed(), "USD");
+    EXPECT_EQ(stored("select odfyfs" + header).toString().trimmed(), "air");
+    EXPECT_EQ(stored("select odddyq" + header).toString(), "gold plated");
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 } // namespace

@@ -172,7 +172,8 @@ TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
 }
 
 // A line the order editor priced, loaded here: its stock shown, a changed quantity keeps the
-// price, a changed code moves the reservation, 删除 gives it back and logs it.
+// price and its amount follows, a changed code moves the reservation, 删除 gives it back and
+// logs it.
 TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
     o.exec("insert into ordertable(odid, cstid, cstnane, odzdrq) values('O2', 'C1', '甲', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('O2', 'P1', 10, 3.5, 35)");
@@ -187,7 +188,8 @@ TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
     form->Button4Click();
     EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0));
     EXPECT_EQ(o.value("select cpdj from orderdtltable where id = 'O2'").toDouble(), 3.5);
-    EXPECT_EQ(o.value("select cpxj from orderdtltable where id = 'O2'").toDouble(), 35.0);
+    EXPECT_EQ(o.value("select cpxj from orderdtltable where id = 'O2'").toDouble(), 52.5)
+        << "the amount follows the quantity at the kept price";
     responder.onMessage("总计数据 1 行，本次保存 0 行", ui::Button::Ok);
     form->Button4Click();
     EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0)) << "a save with nothing changed withholds nothing";
@@ -233,9 +235,13 @@ TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
     type(Code, 1, "B2");
     type(Quantity, 1, "1");
     type(Code, 2, "B2");
-    responder.onMessage("同一个订单内，相同的编号已经存在。", ui::Button::Ok);
     type(Quantity, 2, "2");
+    EXPECT_FALSE(responder.wasShown("相同的编号已经存在")) << "no box while cells are typed";
+    // What the grid runs once the cell's editor is gone.
+    responder.onMessage("同一个订单内，相同的编号已经存在。", ui::Button::Ok);
+    EXPECT_TRUE(form->RefuseRepeatedCode(2));
     EXPECT_EQ(grid().cell(Code, 2), "");
+    EXPECT_FALSE(form->RefuseRepeatedCode(1)) << "the first line of the code stays";
     type(Code, 2, "P1");
     type(Quantity, 2, "1 2");
     responder.onMessage("当前行的数字不是有效的数字", ui::Button::Ok);

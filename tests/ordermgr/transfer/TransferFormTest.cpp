@@ -1,5 +1,7 @@
 #include "TransferFixture.h"
 
+#include <QLineEdit>
+
 namespace {
 
 class TransferFormTest : public TransferTest {
@@ -143,6 +145,28 @@ TEST_F(TransferFormTest, DifficultyByteLimit) {
         EXPECT_EQ(responder.shown().size() - before, c.refused ? 1 : 0);
         EXPECT_EQ(processes()->currentColumn(), c.refused ? 2 : 3);
     }
+
+    // Typed in the cell's editor: the box waits until Enter has closed the editor (a box taking
+    // the focus from the editor under its own key ended the program).
+    const qsizetype before = responder.shown().size();
+    processes()->setFocus();
+    ASSERT_TRUE(processes()->selectCell(2, 1));
+    QTest::keyClick(processes(), Qt::Key_F2);
+    settle();
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* line : processes()->findChildren<QLineEdit*>())
+        if (line->isVisible())
+            editor = line;
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, "ABC");
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(responder.shown().size(), before) << "no box under the editor's own key";
+    settle();
+    EXPECT_EQ(responder.shown().size() - before, 1);
+    EXPECT_EQ(processes()->cell(2, 1), "ABC");
+    EXPECT_FALSE(processes()->isEditing());
+    EXPECT_EQ(processes()->currentColumn(), 2);
 }
 
 // Typing a parts row by keys: the code in upper case with its row number and the marker "new",
