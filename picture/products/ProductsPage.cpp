@@ -825,9 +825,9 @@ void ProductsPage::bombaocun() {
     const QDateTime now = QDateTime::currentDateTime();
     editor_->products().M_writerlastinfo(code, now);
     reopenListAt(code);
-    // A new product has only its base variant, whichever variant the page showed before.
-    if (inserted)
-        bomxianshi();
+    // The saved product is shown as stored, its picture too, at once rather than after the pause
+    // of a scroll; a new product has only its base variant, whichever the page showed before.
+    bomxianshi();
     editor_->showField(QStringLiteral("zhuanse"),
                        QStringLiteral("更新：") + displayformat::formatDateTime(now));
     emit saveEnabled(false);
