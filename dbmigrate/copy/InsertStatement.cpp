@@ -16,13 +16,17 @@ bool isProductLineTable(const QString& table) {
     return table == QLatin1String("PJYYB") || table == QLatin1String("GYYYB");
 }
 
-InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns) {
+InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns,
+                                     const QStringList& targetColumns) {
     InsertStatement insert;
     const int k = int(columns.size());
+    // Two databases of today's layout both name the picture TUPIAN.
+    const bool pictureMoved = table != QLatin1String("BOMBIAO") && !isProductLineTable(table) &&
+                              targetColumns.contains(QStringLiteral("BEIYONG1")) &&
+                              !targetColumns.contains(QStringLiteral("TUPIAN"));
     QStringList names, values;
     for (int i = 0; i < k; ++i) {
-        const bool picture = columns[i] == QLatin1String("TUPIAN") && table != QLatin1String("BOMBIAO") &&
-                             !isProductLineTable(table);
+        const bool picture = pictureMoved && columns[i] == QLatin1String("TUPIAN");
         names << quotedIdentifier(picture ? QStringLiteral("BEIYONG1") : columns[i]);
         insert.parameterColumns.push_back(i);
     }

@@ -19,8 +19,11 @@ struct InsertStatement {
 // - BOMBIAO: every column, and id from the generator NEWID;
 // - PJYYB, GYYYB: the first column gets the id of the target's product whose code is the second
 //   column, the other columns their own values;
-// - any other table: every column, a column TUPIAN written to BEIYONG1.
-InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns);
+// - any other table: every column; a column TUPIAN is written to BEIYONG1 when the target table
+//   is of the older layout that keeps it there (it has BEIYONG1 and no TUPIAN).
+// targetColumns are the target table's columns, upper case.
+InsertStatement BuildInsertStatement(const QString& table, const QStringList& columns,
+                                     const QStringList& targetColumns);
 
 // The tables whose first column is the id of the product named by their second column.
 bool isProductLineTable(const QString& table);

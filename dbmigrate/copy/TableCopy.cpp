@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "Identifier.h"
 #include "InsertStatement.h"
+#include "KeyGenerators.h"
 #include "LineTableCheck.h"
 #include "Statement.h"
 #include "StockColour.h"
@@ -87,6 +88,12 @@ CopyError::CopyError(const QString& table, qint64 row, qint64 committed, const Q
       table_(table), row_(row), committed_(committed), reason_(reason) {}
 
 QString CopyError::message() const {
+    // Every row reached the target; what failed came after them.
+    if (row_ > 0 && committed_ == row_)
+        return QStringLiteral("%1的%2行已迁移并提交，但其编号生成器没有调整，新记录可能得到重复的编号。\n%3")
+            .arg(table_)
+            .arg(row_)
+            .arg(reason_);
     if (row_ == 0)
         return QStringLiteral("迁移%1失败，未迁移任何数据。\n%2").arg(table_, reason_);
     return QStringLiteral("迁移%1时源数据第%2行出错，已提交%3行，其后的行已撤销。\n%4")
@@ -127,7 +134,8 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
             fill->colourParameter = fill->colourColumn >= 0 ? fill->colourColumn : int(columns.size());
             colours = std::make_unique<StockColour>(target);
         }
-        const InsertStatement statement = BuildInsertStatement(table, insertColumns);
+        const InsertStatement statement =
+            BuildInsertStatement(table, insertColumns, tableColumns(target, table));
         parameterColumns = statement.parameterColumns;
         insert = std::make_unique<db::Statement>(target, statement.sql);
         insert->prepare();
@@ -175,6 +183,13 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
             target.abandon();
         }
         throw CopyError(table, row, committed, reason);
+    }
+    try {
+        // The insert keeps the table in use; the generators are altered without it.
+        insert.reset();
+        catchUpKeyGenerators(target, table);
+    } catch (const std::exception& failure) {
+        throw CopyError(table, row, row, reasonOf(failure));
     }
     return row;
 }

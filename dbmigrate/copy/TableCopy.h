@@ -47,6 +47,8 @@ using CopyProgress = std::function<void(qint64 rowsCopied)>;
 // target, with the insert of BuildInsertStatement. The source rows stream through one cursor;
 // the insert is prepared once. The target commits (retaining) after rows 99, 199, ... and at the
 // end, the source at the end. Stock records (LJCKB) that come without a colour get their part's.
+// Afterwards the generators of the table's keys are moved past the copied keys
+// (catchUpKeyGenerators).
 // Returns the number of rows copied; throws CopyRefused or CopyError.
 qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString& table,
                  const CopyProgress& progress = {});

@@ -85,6 +85,22 @@ int UserTable::remove(const QString& userId) {
     return statement_.rowsAffected();
 }
 
+QStringList UserTable::usersWithRight(const QString& module, const QString& right) {
+    statement_.close();
+    statement_.setSql("select userid,MCK,MSR,MXG,MSC,MSH,MDY,MGL from musertable");
+    statement_.execute();
+    QStringList users;
+    while (statement_.next()) {
+        std::array<QString, UserRights::Count> lists;
+        for (int i = 0; i < UserRights::Count; ++i)
+            lists[i] = orders::TrimRight(statement_.value(i + 1).toString());
+        if (UserRights(lists).has(module, right))
+            users << orders::TrimRight(statement_.value(0).toString());
+    }
+    statement_.close();
+    return users;
+}
+
 bool UserTable::passwordMatches(const QString& stored, const QString& typed, bool* legacy) {
     if (legacy)
         *legacy = false;

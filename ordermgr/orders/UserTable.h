@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "UserRights.h"
@@ -31,6 +32,8 @@ public:
     int setPassword(const QString& userId, const QString& password);
     int setRights(const QString& userId, const UserRights& rights);
     int remove(const QString& userId);
+    // The users whose rights hold the right on the module, trailing blanks removed.
+    QStringList usersWithRight(const QString& module, const QString& right);
 
     // Whether the typed password matches the stored value: a hash is checked as such; any other
     // value is an older row, matched when it deciphers with the user-password key to the typed

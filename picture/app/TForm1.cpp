@@ -481,23 +481,21 @@ void TForm1::gysxinxixianshi() {
     TabSheet6->gysxinxixianshi();
 }
 
-// The variant box widens while the mouse is over it (the header gives way), its picture in place
-// of the variant list; it goes back once the mouse has left the widened box.
+// The variant box widens while the mouse is over it (the header gives way) and goes back once the
+// mouse has left the widened box. The variant list stays where it is: the mouse reaches the box on
+// its way to the list, and a list hidden then would leave the click to the picture beneath.
 bool TForm1::GroupBox3WndProc(QEvent* event) {
     constexpr int WideWidth = 593;
     auto* box = TabSheet5->findChild<QWidget*>("GroupBox3");
-    auto* variants = TabSheet5->findChild<QWidget*>("ListBox7");
-    if (!box || !variants)
+    if (!box)
         return false;
     if (event->type() == QEvent::Enter && box->minimumWidth() < WideWidth) {
         box->setMinimumWidth(WideWidth);
         box->setStyleSheet(QStringLiteral("#GroupBox3 { background-color: silver; }"));
-        variants->hide();
     } else if (event->type() == QEvent::Leave && box->minimumWidth() == WideWidth &&
                !box->rect().contains(box->mapFromGlobal(QCursor::pos()))) {
         box->setMinimumWidth(0);
         box->setStyleSheet(QString());
-        variants->show();
     }
     return false;
 }

@@ -164,6 +164,12 @@ LoginCommandResult LoginService::deleteUser(const QString& userName) {
         return *refusal;
     if (userName.isEmpty())
         return refused(QStringLiteral("请选择一个用户！"));
+    // The office would be left without anyone who can manage its users and settings, and making
+    // the office again does not bring an administrator back.
+    if (userName.trimmed() == LoginName_)
+        return refused(QStringLiteral("不能删除当前登录的用户。"));
+    if (lastSettingsHolder(userName))
+        return refused(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
     db::Statement remove(transaction_, "delete from YONGHUMING where NAME = :name");
     remove.setParam("name", userName);
     remove.execute();
@@ -218,6 +224,18 @@ std::optional<LoginCommandResult> LoginService::refuseUnlessAdministrator() cons
     if (!rights_.kxie)
         return refused(QStringLiteral("您没有系统设置的权限。"));
     return std::nullopt;
+}
+
+bool LoginService::lastSettingsHolder(const QString& userName) {
+    db::Statement users(transaction_, "select * from YONGHUMING");
+    users.execute();
+    bool holds = false;
+    bool othersHold = false;
+    while (users.next()) {
+        const bool kxie = UserRights::fromColumns(columnsOf(users)).kxie;
+        (users.value("NAME").toString().trimmed() == userName.trimmed() ? holds : othersHold) |= kxie;
+    }
+    return holds && !othersHold;
 }
 
 bool LoginService::userExists(const QString& userName) {

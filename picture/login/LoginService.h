@@ -61,7 +61,8 @@ public:
     // is written with the rights in one statement after Yes, and nothing is written after No.
     LoginCommandResult addUser(const QString& userName, const QString& password, const QString& repeated,
                                const RightsBoxes& boxes, const QStringList& listedNames);
-    // BitBtn4Click; the user of exactly that name.
+    // BitBtn4Click; the user of exactly that name. The logged-in user and the last user with the
+    // settings right (kxie) are refused.
     LoginCommandResult deleteUser(const QString& userName);
     // BitBtn5Click: another user's password.
     LoginCommandResult setUserPassword(const QString& userName, const QString& password,
@@ -77,6 +78,8 @@ public:
 private:
     std::optional<LoginCommandResult> refuseUnlessAdministrator() const;
     bool userExists(const QString& userName);
+    // Whether the user holds the settings right and no other user does.
+    bool lastSettingsHolder(const QString& userName);
     void storePassword(const QString& userName, const QString& password);
 
     db::Transaction& transaction_;

@@ -503,7 +503,11 @@ bool PartsPage::wuliaozhudangbaocun() {
     // The fields are read first: a field that holds no number stops the save before anything is written.
     const MaterialRecord record = recordFromFields(code, colour);
     if (ComboBox3->findText(colour) < 0) {
-        SettingsStore(data).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
+        // Into the loaded list too: the page and the batch window refill from it.
+        if (context_.settings)
+            context_.settings->addListEntry(QStringLiteral("yse"), colour);
+        else
+            SettingsStore(data).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
         ComboBox3->addItem(colour);
     }
     ComboBox3->setCurrentText(colour);

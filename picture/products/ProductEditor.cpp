@@ -1,5 +1,6 @@
 #include "products/ProductEditor.h"
 
+#include <QScopeGuard>
 #include <vector>
 
 #include "CostFormulas.h"
@@ -65,7 +66,10 @@ void ProductEditor::attach(Tdata2& data, SettingsLoader* settings,
     showNumbersBy(*cpxxQuery5_, {{"zong", "#0.00"}});
     showNumbersBy(*pjyyQuery_, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
     showNumbersBy(*gyyyQuery_, {{"gongjia", "#0.0000"}});
-    connect(cpxxQuery5_.get(), &db::Dataset::afterScroll, this, &ProductEditor::productListScrolled);
+    connect(cpxxQuery5_.get(), &db::Dataset::afterScroll, this, [this] {
+        if (!reopening_)
+            emit productListScrolled();
+    });
 }
 
 picture::UserRights ProductEditor::rights() const {
@@ -126,6 +130,8 @@ QString ProductEditor::listCode() const {
 
 void ProductEditor::reopenProductListAt(const QString& code) {
     db::Dataset& list = productList();
+    reopening_ = true;
+    const auto done = qScopeGuard([this] { reopening_ = false; });
     list.close();
     list.open();
     if (!list.locate(QStringLiteral("cpbh"), code))

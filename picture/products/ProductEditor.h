@@ -70,6 +70,8 @@ public:
     void openAllProducts();
     // The code of the product list's current row; empty without one.
     QString listCode() const;
+    // Reopens the list and moves to the code. The program's own move: productListScrolled, which
+    // shows the row after a pause as for the user's scrolling, is not announced.
     void reopenProductListAt(const QString& code);
     // Opens the shown product's lines that count for the shown variant.
     void openLines();
@@ -102,7 +104,7 @@ public:
     // The variant list: the base first, then the product's variants as "plating:paint:effect".
     const QStringList& variantItems() const { return variantItems_; }
     int variantIndex() const { return variantIndex_; }
-    // The page's list selected another item.
+    // The variant at the index of the list is the one shown now.
     void selectVariantItem(int index) { variantIndex_ = index; }
     void showVariantItems(const QStringList& items, int current);
     // Lists the product's variants with the base item first and selects the base.
@@ -157,6 +159,7 @@ private:
     QHash<QString, QString> fields_;
     QStringList variantItems_;
     int variantIndex_ = -1;
+    bool reopening_ = false;
     // The formula error last shown with a product; empty while the formulas work.
     QString formulaFailure_;
 };

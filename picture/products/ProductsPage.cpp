@@ -211,8 +211,9 @@ void ProductsPage::buildHeader() {
     side->addWidget(ListBox7);
     side->addWidget(Image3, 1);
     ListBox7->setToolTip(QStringLiteral("同一款产品编号的不同效果和颜色"));
-    connect(ListBox7, &QListWidget::currentRowChanged, editor_, &ProductEditor::selectVariantItem);
-    connect(ListBox7, &QListWidget::itemClicked, this, [this] { emit variantClicked(); });
+    // A click and the arrow keys both move the current row; the variant routines show the
+    // variant chosen, so the page never holds a chosen variant it does not show.
+    connect(ListBox7, &QListWidget::currentRowChanged, this, [this](int row) { emit variantChosen(row); });
 
     for (QLineEdit* edit : {Edit69, Edit70, Edit75, Edit76, Edit78, Edit81})
         connect(edit, &QLineEdit::textEdited, this, [this] { emit saveEnabled(true); });
@@ -720,7 +721,11 @@ void ProductsPage::addMissingLookups() {
         const QString text = box->currentText();
         if (text.isEmpty() || box->findText(text, Qt::MatchExactly) >= 0)
             continue;
-        SettingsStore(*data_).tianjiafuzhuxinxi(QString::fromLatin1(name), text);
+        // Into the loaded list too: the page refills its boxes from it each time it is shown.
+        if (settings_)
+            settings_->addListEntry(QString::fromLatin1(name), text);
+        else
+            SettingsStore(*data_).tianjiafuzhuxinxi(QString::fromLatin1(name), text);
         box->addItem(text);
     }
 }
@@ -819,9 +824,12 @@ void ProductsPage::bombaocun() {
     }
     const QDateTime now = QDateTime::currentDateTime();
     editor_->products().M_writerlastinfo(code, now);
+    reopenListAt(code);
+    // The saved product is shown as stored, its picture too, at once rather than after the pause
+    // of a scroll; a new product has only its base variant, whichever the page showed before.
+    bomxianshi();
     editor_->showField(QStringLiteral("zhuanse"),
                        QStringLiteral("更新：") + displayformat::formatDateTime(now));
-    editor_->reopenProductListAt(code);
     emit saveEnabled(false);
 }
 
@@ -837,7 +845,7 @@ void ProductsPage::N102Click() {
     ui::WaitCursor wait;
     switch (editor_->products().rename(oldCode, newCode)) {
     case ProductStore::RenameResult::Renamed:
-        editor_->reopenProductListAt(newCode);
+        reopenListAt(newCode);
         say(QStringLiteral("修改成功！"));
         return;
     case ProductStore::RenameResult::EmptyCode:
@@ -866,7 +874,15 @@ void ProductsPage::Edit71DblClick() {
     editor_->products().setLocked(code, lock);
     editor_->showLock(lock);
     editor_->ProductEditable = !lock && r.bxie;
+    reopenListAt(code);
+}
+
+void ProductsPage::reopenListAt(const QString& code) {
     editor_->reopenProductListAt(code);
+    const db::Dataset& list = editor_->productList();
+    if (list.isOpen() && list.currentRow() >= 0 && list.fieldIndex(QStringLiteral("id")) >= 0 &&
+        list.field(QStringLiteral("id")).toInt() != editor_->CurrentProductId)
+        bomxianshi();
 }
 
 void ProductsPage::afterLineChange(bool allVariants) {
@@ -913,7 +929,7 @@ void ProductsPage::BitBtn7Click() {
         return;
     }
     afterLineChange(true);
-    editor_->reopenProductListAt(code);
+    reopenListAt(code);
     Edit82->clear();
 }
 
@@ -951,7 +967,7 @@ void ProductsPage::BitBtn6Click() {
         editor_->lines().addProcessLine(line);
     BitBtn6->setEnabled(true);
     afterLineChange(true);
-    editor_->reopenProductListAt(code);
+    reopenListAt(code);
 }
 
 void ProductsPage::placeStrategyBox() {
@@ -1127,8 +1143,8 @@ void ProductsPage::deleteCurrent(int subArea) {
                 return;
             QStringList items = editor_->variantItems();
             const int index = editor_->variantIndex();
-            const QStringList key = items.value(index).split(':');
-            editor_->variants().deleteVariant(editor_->CurrentProductId, key);
+            // The variant the page shows, as it was loaded.
+            editor_->variants().deleteVariant(editor_->CurrentProductId, editor_->CurrentVariantKey);
             items.removeAt(index);
             editor_->showVariantItems(items, 0);
             bomxianshi();
@@ -1136,7 +1152,7 @@ void ProductsPage::deleteCurrent(int subArea) {
     } else {
         return;
     }
-    editor_->reopenProductListAt(code);
+    reopenListAt(code);
 }
 
 void ProductsPage::deleteAll(int subArea) {

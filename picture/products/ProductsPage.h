@@ -118,8 +118,8 @@ signals:
     void productListScrolled();
     // The save button's state: enabled by edits, disabled when a product is shown or saved.
     void saveEnabled(bool enabled);
-    // The user clicked an item of the variant list.
-    void variantClicked();
+    // The variant list moved to another item, by the mouse or by keys: the row chosen.
+    void variantChosen(int row);
     // The user typed into the total cost (Edit77) or the label price (Edit40).
     void totalCostTyped();
     void labelPriceTyped();
@@ -149,6 +149,9 @@ private:
     void showField(const QString& column, const QString& text);
     void showVariants(const QStringList& items, int current);
     void afterLineChange(bool allVariants);
+    // Reopens the product list at the code; when the list's row is another product than the page
+    // shows, the page shows it at once.
+    void reopenListAt(const QString& code);
     void placeStrategyBox();
     void secaizhuanhuan();
     void newBomName();

@@ -50,7 +50,7 @@ VariantCommands::VariantCommands(ProductsPage& page, Tdata2& data, CostCommands&
 void VariantCommands::attach() {
     page_.InsertVariant = [this] { InsertVariant(); };
     page_.UpdateVariant = [this] { UpdateVariant(); };
-    connect(&page_, &ProductsPage::variantClicked, this, [this] { ListBox7Click(); });
+    connect(&page_, &ProductsPage::variantChosen, this, [this](int row) { chooseVariant(row); });
 }
 
 void VariantCommands::addMenuItems(QMenu* menu, std::function<int()> subArea) {
@@ -98,8 +98,11 @@ void VariantCommands::showTotalAndLabelPrice(double addedValue) {
 }
 
 void VariantCommands::ListBox7Click() {
-    const int index = editor_.variantIndex();
-    if (index < 0 || editor_.CurrentProductId == 0)
+    chooseVariant(editor_.variantIndex());
+}
+
+void VariantCommands::chooseVariant(int index) {
+    if (index < 0 || index >= editor_.variantItems().size() || editor_.CurrentProductId == 0)
         return;
     ui::WaitCursor wait;
     const auto setKey = [this](const QStringList& key) {
@@ -107,8 +110,16 @@ void VariantCommands::ListBox7Click() {
         editor_.showKey(key);
     };
     const auto product = editor_.products().productById(editor_.CurrentProductId);
-    if (!product)
+    // The variant chosen may have gone since the list was filled (another workstation): the
+    // product is shown again as stored, with its base variant.
+    const auto gone = [this] {
+        say(QStringLiteral("该颜色效果资料已不存在，已重新显示该产品。"));
+        page_.bomxianshi();
+    };
+    if (!product) {
+        gone();
         return;
+    }
     const double addedValue = product->qtft;
     if (index == 0) {
         editor_.setNewLinesShared(true);
@@ -126,17 +137,20 @@ void VariantCommands::ListBox7Click() {
     } else {
         editor_.setNewLinesShared(false);
         const QStringList key = VariantStore::SplitVariantKey(editor_.variantItems().value(index));
-        editor_.CurrentVariantKey = key;
-        if (const auto variant = store_.variant(editor_.CurrentProductId, key)) {
-            editor_.CurrentVariantMask = variant->mask;
-            setKey(variant->key);
-            editor_.showField(QStringLiteral("sming"), variant->remark);
-            editor_.showField(QStringLiteral("zhuanse"), displayformat::formatDateTime(variant->changed));
-            editor_.ProductNetCost = float(variant->netCost);
-            editor_.showField(QStringLiteral("jlsj"), displayformat::formatDate(variant->created));
-            editor_.showField(QStringLiteral("jlz"), variant->creator);
+        const auto variant = store_.variant(editor_.CurrentProductId, key);
+        if (!variant) {
+            gone();
+            return;
         }
+        editor_.CurrentVariantMask = variant->mask;
+        setKey(variant->key);
+        editor_.showField(QStringLiteral("sming"), variant->remark);
+        editor_.showField(QStringLiteral("zhuanse"), displayformat::formatDateTime(variant->changed));
+        editor_.ProductNetCost = float(variant->netCost);
+        editor_.showField(QStringLiteral("jlsj"), displayformat::formatDate(variant->created));
+        editor_.showField(QStringLiteral("jlz"), variant->creator);
     }
+    editor_.selectVariantItem(index);
     showTotalAndLabelPrice(addedValue);
     editor_.openLines();
 }
@@ -153,15 +167,20 @@ void VariantCommands::InsertVariant() {
         say(e.message());
         return;
     }
+    // The new variant is the one shown from now on: its mask, its lines and its costs.
     const QStringList items = editor_.variantItems() + QStringList{key.join(':')};
     editor_.showVariantItems(items, int(items.size()) - 1);
+    chooseVariant(int(items.size()) - 1);
 }
 
 void VariantCommands::UpdateVariant() {
     const QStringList key = shownKey();
     if (!store_.updateVariant(editor_.CurrentProductId, editor_.CurrentVariantKey, key,
-                              editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime()))
+                              editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime())) {
+        // Deleted or changed on another workstation since it was shown: nothing was written.
+        say(QStringLiteral("该颜色效果资料已被删除或修改，没有保存。请重新选择该产品。"));
         return;
+    }
     // The list and the page follow the new key, so the next save finds the variant again.
     QStringList items = editor_.variantItems();
     int current = editor_.variantIndex();

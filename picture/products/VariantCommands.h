@@ -31,7 +31,11 @@ public:
     // Adds "排除", "共享" and "独占" to a menu; subArea gives the focused lines (2 parts, 3 processes).
     void addMenuItems(QMenu* menu, std::function<int()> subArea);
 
+    // Shows the variant of the list's current item.
     void ListBox7Click();
+    // Shows the variant at the row of the variant list (0 the base): its key, remark, dates,
+    // net cost, costs and lines; only then is it the chosen one.
+    void chooseVariant(int row);
     void InsertVariant();
     void UpdateVariant();
     // subArea 2: the focused part line, 3: the focused process line.

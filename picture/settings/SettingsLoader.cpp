@@ -116,6 +116,26 @@ bool SettingsLoader::M_update(const QString& versionText) {
     return true;
 }
 
+QStringList* SettingsLoader::loadedList(const QString& listName) {
+    const std::pair<const char*, QStringList*> lists[] = {
+        {"dlei", &PartClasses},     {"yse", &PartColours},
+        {"bdlei", &ProductClasses}, {"bomzilei", &ProductSubclasses},
+        {"bduse", &PlatingColours}, {"bqise", &PaintColours},
+        {"bzse", &Effects},         {"gylc", &Processes},
+        {"ckh", &Warehouses},       {"slr", &Applicants},
+        {"yhzh", &BankAccounts}};
+    for (auto [name, list] : lists)
+        if (listName == QLatin1String(name))
+            return list;
+    return nullptr;
+}
+
+void SettingsLoader::addListEntry(const QString& listName, const QString& text) {
+    store_.tianjiafuzhuxinxi(listName, text);
+    if (QStringList* list = loadedList(listName); list && !list->contains(text))
+        list->append(text);
+}
+
 void SettingsLoader::LoadPartLookups() {
     PartClasses = store_.readList(QStringLiteral("dlei"));
     PartColours = store_.readList(QStringLiteral("yse"));

@@ -56,6 +56,10 @@ public:
     // Runs the loaders of the page (parts, products, warehouse, settings) unless they have run.
     void loadForPage(Page page);
 
+    // An entry a save adds to a lookup list (bdlei, bomzilei, bduse, bqise, bzse, yse ...): stored
+    // once, and kept in the loaded list the pages refill their boxes from.
+    void addListEntry(const QString& listName, const QString& text);
+
     // Start-up steps shown on the splash; may be empty.
     std::function<void(const QString&)> step;
     // Adds the columns that old stock tables lack; run when the Version row names 5.6 or lower.
@@ -112,6 +116,7 @@ private:
     void loadCoefficients(const QString& listName, QStringList& texts, QMap<QString, double>& coefficients,
                           double zeroReplacement, const QString& consequence);
     void commitRetaining();
+    QStringList* loadedList(const QString& listName);
 
     Tdata2& data_;
     SettingsStore store_;

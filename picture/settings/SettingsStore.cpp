@@ -20,8 +20,19 @@ void SettingsStore::insert(const QString& name, const QString& text) {
     insert.execute();
 }
 
-void SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) {
-    transaction().run([&] { insert(name, text); });
+bool SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) {
+    // A list holds each text once: a second row of it would only show the entry twice.
+    return transaction().run([&] {
+        db::Statement held(transaction(),
+                           QStringLiteral("select 1 from fuzuxinxi where name=:hh1 and text=:hh2"));
+        held.setParams({{QStringLiteral("hh1"), name}, {QStringLiteral("hh2"), text}});
+        held.execute();
+        if (held.next())
+            return false;
+        held.close();
+        insert(name, text);
+        return true;
+    });
 }
 
 std::optional<QString> SettingsStore::readSetting(const QString& name) {

@@ -27,7 +27,8 @@ public:
 
     explicit SettingsStore(Tdata2& data);
 
-    void tianjiafuzhuxinxi(const QString& name, const QString& text);
+    // Adds the row unless the list holds the text already; true when it was added.
+    bool tianjiafuzhuxinxi(const QString& name, const QString& text);
     // The first row's text; empty when there is none.
     QString ReadFuzuText(const QString& name);
     // The first row's text; nothing when there is no row.

@@ -16,6 +16,7 @@ namespace ordermgr {
 namespace {
 
 const QString UsersModule = QStringLiteral("用户管理");
+const QString SettingsModule = QStringLiteral("系统设置");
 
 void mismatch() {
     ui::error(QStringLiteral("两次输入的密码不一致，请重新输入。"));
@@ -95,6 +96,20 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
         return Outcome::Cancelled;
     if (selected.isEmpty())
         return Outcome::NoUser;
+    // Without an administrator nobody could manage the users and settings again, and making the
+    // office again does not bring one back.
+    if (orders::TrimRight(selected) == orders::TrimRight(data_.CurrentUserId())) {
+        ui::error(QStringLiteral("不能删除当前登录的用户。"));
+        return Outcome::Refused;
+    }
+    db::Statement statement(data_.IBTransaction3);
+    const QStringList administrators =
+        UserTable(statement).usersWithRight(SettingsModule, QStringLiteral("管理"));
+    data_.IBTransaction3.commitRetaining();
+    if (administrators.contains(orders::TrimRight(selected)) && administrators.size() == 1) {
+        ui::error(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
+        return Outcome::Refused;
+    }
     if (!data_.DeleteUser(selected)) {
         ui::error(QStringLiteral("删除失败！"));
         return Outcome::Failed;

@@ -24,6 +24,7 @@ public:
         EmptyPassword,
         Mismatch, // the passwords differ: both boxes are cleared and the password box is next
         Cancelled,
+        Refused, // the logged-in user, or the last user who manages the system settings
         Done,
         Failed,
     };
@@ -47,7 +48,8 @@ public:
 
     // 添加用户: the name, the password and its repetition; the grid gives the rights.
     Outcome addUser(const QString& user, const QString& password, const QString& repeated);
-    // 删除用户: the user selected in the list (empty: none).
+    // 删除用户: the user selected in the list (empty: none). The logged-in user and the last user
+    // with the managing right on "系统设置" are refused.
     Outcome deleteUser(const QString& selected);
     // 更改权限→: the grid's rights for the user selected in the list, whose name the name box
     // must show. A database error reaches the caller.

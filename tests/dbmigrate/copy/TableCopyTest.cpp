@@ -24,6 +24,7 @@ TEST(BuildInsertStatementTest, EachTableGetsItsRule) {
         QStringList columns;
         QString sql;
         std::vector<int> parameterColumns;
+        QStringList targetColumns = {};
     };
     const Case cases[] = {
         {"BOMBIAO",
@@ -38,7 +39,22 @@ TEST(BuildInsertStatementTest, EachTableGetsItsRule) {
          {"ID", "CPBH"},
          R"(insert into "GYYYB"("ID","CPBH") values((select id from bombiao where cpbh=:kk0),:kk1))",
          {1, 1}},
-        {"LJCKB", {"PJBH", "TUPIAN"}, R"(insert into "LJCKB"("PJBH","BEIYONG1") values(:kk0,:kk1))", {0, 1}},
+        // An older target keeps the picture in BEIYONG1; one of today's layout names it TUPIAN.
+        {"LJCKB",
+         {"PJBH", "TUPIAN"},
+         R"(insert into "LJCKB"("PJBH","BEIYONG1") values(:kk0,:kk1))",
+         {0, 1},
+         {"PJBH", "BEIYONG1"}},
+        {"TUPIANB",
+         {"BIANH", "TUPIAN"},
+         R"(insert into "TUPIANB"("BIANH","TUPIAN") values(:kk0,:kk1))",
+         {0, 1},
+         {"BIANH", "TUPIAN"}},
+        {"OLDPIC",
+         {"BH", "TUPIAN"},
+         R"(insert into "OLDPIC"("BH","TUPIAN") values(:kk0,:kk1))",
+         {0, 1},
+         {"BH", "TUPIAN", "BEIYONG1"}},
         // A name read from a database stays a name, whatever it holds.
         {"A\"B",
          {"X\"); drop table y; --"},
@@ -47,7 +63,7 @@ TEST(BuildInsertStatementTest, EachTableGetsItsRule) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table.toStdString());
-        const InsertStatement insert = BuildInsertStatement(c.table, c.columns);
+        const InsertStatement insert = BuildInsertStatement(c.table, c.columns, c.targetColumns);
         EXPECT_EQ(insert.sql, c.sql);
         EXPECT_EQ(insert.parameterColumns, c.parameterColumns);
     }

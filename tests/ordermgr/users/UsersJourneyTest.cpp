@@ -87,4 +87,56 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
     EXPECT_EQ(grid->cell(0, grid->rowCount() - 1), "电镀");
 }
 
+// The office's only administrators cannot be deleted: the logged-in one, and the last user who
+// manages the system settings (here "老板", while the logged-in administrator manages the users
+// only). Once another user manages the settings, "老板" can go.
+class AdministratorDeletionJourneyTest : public UsersJourneyTest {
+protected:
+    void prepareOffice() override {
+        write("update musertable set MGL = replace(MGL, '系统设置;', '') where userid = '" + login.name +
+              "'");
+        write("insert into musertable(userid, mpasswords, MCK, MGL) values('老板', 'x', '系统设置;', "
+              "'系统设置;')");
+    }
+    void write(const QString& sql) {
+        db::Attachment attachment;
+        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        db::Transaction transaction(attachment);
+        db::Statement(transaction, sql).execute();
+        transaction.commit();
+    }
+    void deleteChosen(const QString& user) {
+        auto* list = on<QListWidget>(form->TabSheet7, "ListBox3");
+        const QList<QListWidgetItem*> items = list->findItems(user, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << user.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        settle();
+        ASSERT_EQ(list->currentItem(), items.first());
+        responder.onMessage("真的要删除此用户？", ui::Button::Yes).once();
+        press(form->TabSheet7, "Button4");
+    }
+    int users(const QString& user) {
+        return stored("select count(*) from musertable where userid = '" + user + "'").toInt();
+    }
+};
+
+TEST_F(AdministratorDeletionJourneyTest, TheLoggedInUserAndTheLastSettingsManagerStay) {
+    clickTab(TForm1::UsersPage);
+    responder.onMessage("不能删除当前登录的用户。", ui::Button::Ok).once();
+    deleteChosen(login.name);
+    EXPECT_TRUE(responder.wasShown("不能删除当前登录的用户。"));
+    EXPECT_EQ(users(login.name), 1);
+
+    responder.onMessage("该用户是唯一有系统设置权限的用户，不能删除。", ui::Button::Ok).once();
+    deleteChosen("老板");
+    EXPECT_TRUE(responder.wasShown("该用户是唯一有系统设置权限的用户，不能删除。"));
+    EXPECT_EQ(users("老板"), 1);
+
+    write("insert into musertable(userid, mpasswords, MGL) values('二号', 'x', '系统设置;')");
+    responder.onMessage("删除成功！", ui::Button::Ok).once();
+    deleteChosen("老板");
+    EXPECT_EQ(users("老板"), 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
 } // namespace

@@ -206,14 +206,14 @@ TEST_F(SearchJourney, LineFieldsByEnterAndTheHeaderFields) {
     focus("Edit70");
     EXPECT_EQ(status(), picture::ProductsStatusText);
 
-    // The variant box widens while the mouse is over it, the variant list giving way to the picture.
+    // The variant box widens while the mouse is over it; its variant list stays there to be clicked.
     auto* variantBox = find<QWidget>("GroupBox3");
     auto* variants = find<QWidget>("ListBox7");
     const int narrow = variantBox->width();
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(variantBox, &enter);
     settle();
-    EXPECT_FALSE(variants->isVisible());
+    EXPECT_TRUE(variants->isVisible());
     EXPECT_GE(variantBox->width(), 593);
     QCursor::setPos(form->mapToGlobal(QPoint(1, 1)));
     QEvent leave(QEvent::Leave);
