@@ -11,6 +11,7 @@
 #include "BusDispatcher.h"
 #include "BusSender.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "InputTextDialog.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
@@ -99,7 +100,7 @@ void ProductionMessagesPage::LoadProductionMessages(const ProductionMessageFilte
     try {
         lines_ = store_.list(filter);
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     QStringList texts;
@@ -175,7 +176,7 @@ void ProductionMessagesPage::Button56Click() {
     try {
         message = store_.add(order, QString(), ProductionMessageStore::FromMessages, *text);
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     insertLine(QStringLiteral("消息已发送到订单") + order + QStringLiteral(" 内容：") + *text, message);
@@ -211,7 +212,7 @@ void ProductionMessagesPage::Button16Click() {
         if (id != 0)
             deleted = store_.removeOne(id);
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     delete ListBox2->takeItem(row);
@@ -232,7 +233,7 @@ void ProductionMessagesPage::Button15Click() {
     try {
         store_.removeOlderThan30Days();
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     LoadProductionMessages();
@@ -242,13 +243,13 @@ void ProductionMessagesPage::Button15Click() {
 void ProductionMessagesPage::Button23Click() {
     if (!mayDelete())
         return;
-    if (!ui::askYesNo(QStringLiteral("是否删除全部生产消息？"), QStringLiteral("是否删除"), ui::Icon::Question,
-                      this))
+    if (!ui::askYesNo(QStringLiteral("是否删除全部生产消息？"), QStringLiteral("是否删除"),
+                      ui::Icon::Question, this))
         return;
     try {
         store_.removeAll();
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     ListBox2->clear();
