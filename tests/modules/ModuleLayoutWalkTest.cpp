@@ -30,6 +30,8 @@ TEST(ModuleLayoutWalk, LabelWindowFitsTheSmallScreenInChinese) {
     main.open(office.mainParams());
     db::Transaction transaction(main);
     transaction.start();
+    db::Statement::executeImmediate(transaction,
+                                    "insert into fuzuxinxi(name,text) values('tiaomaxishu','4')");
     db::Statement::executeImmediate(transaction, "insert into ORDERDTLTABLE(ID,CPID,CPMC,CPDW,CPDJ) "
                                                  "values('D2026-007','AB-00123',2,'DZ',24)");
     transaction.commitRetaining();
@@ -39,7 +41,8 @@ TEST(ModuleLayoutWalk, LabelWindowFitsTheSmallScreenInChinese) {
     auto entry = reinterpret_cast<ShowReportEntry>(module.resolve("showreport"));
     ASSERT_NE(entry, nullptr);
     ui::Responder responder;
-    layoutwalk::WindowWatcher watcher(layoutwalk::Check({"Zebra", "TSC", "DZ", "AB", "ZPL", "LPT", "USB"}));
+    layoutwalk::WindowWatcher watcher(
+        layoutwalk::Check({"Zebra", "TSC", "DZ", "AB", "ZPL", "LPT", "USB", "PCS"}));
     db::Statement statement(transaction);
     const QByteArray argument = gbk::encode(QStringLiteral("D2026-007"));
     entry(nullptr, "rir", argument.constData(), "rir", "rir", nullptr, &statement);

@@ -113,16 +113,13 @@ TEST(TemplateRoundTrip, MalformedFilesAreRefusedWithAClearMessage) {
         const char* message;
     } cases[] = {
         {"empty", "", "空的"},
-        {
-            "cut short",
-            "<TfrxReport><TfrxReportPage Name=\"P\">",
-            "报表模板格式有误（第 1 行},
-            {"mismatched tags", "<TfrxReport><a></b></TfrxReport>", "报表模板格式有误"},
-            {"unquoted attribute", "<TfrxReport Version=4/>", "报表模板格式有误"},
-            {"not a report", "<html><body/></html>", "根元素是 <html>"},
-            {"plain text", "hello", "报表模板格式有误"},
-            {"two roots", "<TfrxReport/><TfrxReport/>", "报表模板格式有误"},
-        };
+        {"cut short", "<TfrxReport><TfrxReportPage Name=\"P\">", "报表模板格式有误（第 1 行"},
+        {"mismatched tags", "<TfrxReport><a></b></TfrxReport>", "报表模板格式有误"},
+        {"unquoted attribute", "<TfrxReport Version=4/>", "报表模板格式有误"},
+        {"not a report", "<html><body/></html>", "根元素是 <html>"},
+        {"plain text", "hello", "报表模板格式有误"},
+        {"two roots", "<TfrxReport/><TfrxReport/>", "报表模板格式有误"},
+    };
     for (const auto& c : cases) {
         QString error;
         EXPECT_FALSE(TemplateReader::read(c.bytes, &error)) << c.what;

@@ -670,7 +670,7 @@ void ReportDesigner::askPageSettings() {
         ui::warning(tr("对话框页没有纸张设置。"), {}, this);
         return;
     }
-    const QString caption = caption(QStringLiteral("Page settings..."));
+    const QString title = caption(QStringLiteral("Page settings..."));
     const QList<QPair<QString, QString>> fields = {{QStringLiteral("PaperWidth"), tr("纸张宽度 (mm)")},
                                                    {QStringLiteral("PaperHeight"), tr("纸张高度 (mm)")},
                                                    {QStringLiteral("LeftMargin"), tr("左边距 (mm)")},
@@ -681,13 +681,13 @@ void ReportDesigner::askPageSettings() {
     for (const auto& [key, prompt] : fields) {
         const double fallback =
             key.startsWith(QLatin1String("Paper")) ? (key == QLatin1String("PaperWidth") ? 210 : 297) : 10;
-        const auto value = askNumber(caption, prompt, page->number(key, fallback));
+        const auto value = askNumber(title, prompt, page->number(key, fallback));
         if (!value)
             return;
         values.append(*value);
     }
     if (values[0] - values[2] - values[4] < 10 || values[1] - values[3] - values[5] < 10) {
-        ui::warning(tr("边距太大：纸上不剩可打印的地方。"), caption, this);
+        ui::warning(tr("边距太大：纸上不剩可打印的地方。"), title, this);
         return;
     }
     document_->setPageSettings(values[0], values[1], values[2], values[3], values[4], values[5]);
