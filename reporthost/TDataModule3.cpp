@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "InfIni.h"
 #include "WorkstationSettings.h"
 
@@ -62,7 +63,7 @@ bool TDataModule3::ConnectReportDatabases() {
         IBTransaction2.start();
         return true;
     } catch (const db::Error& error) {
-        ui::warning(ConnectFailedText + '\n' + error.message(), QStringLiteral("注意"));
+        ui::warning(ConnectFailedText + '\n' + errortext::databaseFailure(error), QStringLiteral("注意"));
         return false;
     }
 }

@@ -12,6 +12,7 @@
 #include "TDataModule3.h"
 #include "TemplateFolder.h"
 #include "WaitCursor.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -307,7 +308,7 @@ void TForm1::DesignerSheetShow() {
     Designer->setDataSets(&report_.dataSets());
     Designer->setFunctions(&report_.functions());
     Designer->bindDesignerMenu(menuBar());
-    showMaximized();
+    ui::showMaximised(this);
     menuBar()->setVisible(true);
 }
 

@@ -3,12 +3,14 @@
 #include "TForm1.h"
 #include "TerminationSignals.h"
 
+#include "QtTranslations.h"
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv) {
     TerminationSignals::install();
     QApplication app(argc, argv);
+    ui::installChineseTranslations();
     QApplication::setApplicationName(QStringLiteral("Zorvex报表设计器"));
 
     reporthost::TDataModule3 data;

@@ -8,6 +8,7 @@
 #include "CnDate.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
 #include "MessengerBus.h"
 #include "MessengerHost.h"
 #include "MessengerView.h"
@@ -138,7 +139,8 @@ void ChatCommands::SearchProductCodes(const QString& key) {
         codes = search_->SearchProductCodes(key);
     } catch (const db::Error& error) {
         qWarning("The product search failed: %s", qUtf8Printable(error.message()));
-        ui::warning(QStringLiteral("搜索产品失败：") + error.message(), QStringLiteral("搜索"), boxParent_);
+        ui::warning(QStringLiteral("搜索产品失败：") + errortext::databaseFailure(error),
+                    QStringLiteral("搜索"), boxParent_);
         return;
     }
     QString lines;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "InfIni.h"
+#include "QtTranslations.h"
 #include "ServerSetCommand.h"
 #include "ServerSetupWindow.h"
 #include "TerminationSignals.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         return ServerSetCommand::run(app.arguments(), in, out, err);
     }
     QApplication app(argc, argv);
+    ui::installChineseTranslations();
     ServerSetupWindow window(InfIni::filePath());
     window.show();
     return app.exec();

@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "Boxes.h"
+#include "QtTranslations.h"
 #include "TagJob.h"
 #include "TagLayoutWindow.h"
 #include "WorkstationSettings.h"
@@ -9,6 +10,7 @@
 // tagwriter: the window that edits the label layout.
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    ui::installChineseTranslations();
     const QStringList arguments = app.arguments();
     if (arguments.size() < 2) {
         tagwriter::TagLayoutWindow window;

@@ -23,29 +23,31 @@
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
 #include "Launcher.h"
+#include "WindowPlacement.h"
 #include "app/ContextMenuSetup.h"
 #include "app/CostAndVariantSetup.h"
-#include "labels/LabelOpeners.h"
 #include "app/LookupBoxSetup.h"
-#include "app/StockToolsSetup.h"
-#include "app/RecordsSetup.h"
-#include "app/TemplatesSetup.h"
-#include "search/SearchSetup.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
+#include "app/RecordsSetup.h"
+#include "app/StockToolsSetup.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
+#include "app/TemplatesSetup.h"
 #include "app/Tshowwindow.h"
+#include "labels/LabelOpeners.h"
 #include "login/LoginPage.h"
 #include "materials/MaterialPageContext.h"
 #include "materials/PartsPage.h"
 #include "pictures/PictureMenu.h"
 #include "products/ProductsPage.h"
 #include "reports/ReportMenus.h"
+#include "search/SearchSetup.h"
 #include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsPage.h"
@@ -245,7 +247,7 @@ bool TForm1::FormShow() {
         if (!jiazaifuzuxinxi())
             return false;
 
-        setWindowState(windowState() | Qt::WindowMaximized);
+        ui::maximise(this);
         setWindowTitle(FirmName + ' ' + DesignCaption);
         step(QStringLiteral("载入用户界面……"));
         ApplicationTitle += '-' + FirmName;
@@ -261,7 +263,7 @@ bool TForm1::FormShow() {
             Timer2->start();
         }
     } catch (const db::Error& error) {
-        ui::error(error.message(), {}, this);
+        ui::error(errortext::databaseFailure(error), {}, this);
     }
 
     if (splash_)

@@ -1,3 +1,4 @@
+#include "QtTranslations.h"
 #include "ReportingApplication.h"
 #include "TerminationSignals.h"
 #include "app/PictureStartup.h"
@@ -5,6 +6,7 @@
 int main(int argc, char** argv) {
     TerminationSignals::install();
     ui::ReportingApplication app(argc, argv);
+    ui::installChineseTranslations();
     QApplication::setApplicationName(QStringLiteral("picture"));
     return picture::picturestartup::run();
 }

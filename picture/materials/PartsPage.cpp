@@ -20,32 +20,33 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
-#include "PictureCache.h"
-#include "Progress.h"
-#include "materials/BatchPartCreation.h"
 #include "Boxes.h"
 #include "ConversionError.h"
-#include "Dataset.h"
-#include "commands/CommandRouter.h"
 #include "DataGrid.h"
+#include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "app/ErrorHandler.h"
+#include "FailureText.h"
 #include "Gbk.h"
 #include "Launcher.h"
-#include "materials/MaterialPicture.h"
-#include "materials/MaterialStore.h"
-#include "materials/PictureStore.h"
-#include "pictures/ShownPicture.h"
-#include "materials/MaterialUnits.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsStore.h"
-#include "materials/StockUnitEditor.h"
-#include "suppliers/SupplierStore.h"
+#include "PictureCache.h"
+#include "Progress.h"
+#include "WaitCursor.h"
+#include "app/ErrorHandler.h"
 #include "app/TMDialoge.h"
 #include "app/Tdata2.h"
+#include "commands/CommandRouter.h"
+#include "materials/BatchPartCreation.h"
+#include "materials/MaterialPicture.h"
+#include "materials/MaterialStore.h"
+#include "materials/MaterialUnits.h"
+#include "materials/PictureStore.h"
+#include "materials/StockUnitEditor.h"
 #include "materials/Tpl_add_Form.h"
-#include "WaitCursor.h"
+#include "pictures/ShownPicture.h"
+#include "settings/SettingsLoader.h"
+#include "settings/SettingsStore.h"
+#include "suppliers/SupplierStore.h"
 
 namespace picture {
 
@@ -148,31 +149,32 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     using Kind = FormFields::Kind;
     // The columns the fields show and save, read in this order (the first mistyped one is named).
     // Colour, lock, class and subclass, date and user have rules of their own below.
-    fields_ = FormFields{{Edit44, "ljbh", Kind::Text, {}},
-                         {Edit45, "ljmc", Kind::Text, {}},
-                         {Edit46, "guig", Kind::Text, {}},
-                         {ComboBox4, "leib", Kind::ComboText, {}},
-                         {ComboBox5, "zlei", Kind::ComboText, {}},
-                         {ComboBox2, "kcdw", Kind::ComboText, {}},
-                         {Edit53, "hsdw", Kind::Text, {}},
-                         {Edit49, "hsl", Kind::Integer, QStringLiteral("换算")},
-                         {Edit50, "bll", Kind::Integer, QStringLiteral("不良率")},
-                         {Edit57, "yxts", Kind::Integer, QStringLiteral("有效天数")},
-                         {Edit58, "aqcl", Kind::Integer, QStringLiteral("安全存量")},
-                         {Edit59, "bhd", Kind::Integer, QStringLiteral("补货点")},
-                         {Edit60, "jjpl", Kind::Integer, QStringLiteral("经济批量")},
-                         {Edit61, "bzjj", Kind::Number, QStringLiteral("库存标准进价"), QStringLiteral("0.0000")},
-                         {Edit62, "rgf", Kind::Number, QStringLiteral("调节价"), QStringLiteral("0.0000")},
-                         {Edit63, "zfei", Kind::Number, QStringLiteral("制费"), QStringLiteral("0.00")},
-                         {Edit47, "zliang", Kind::Number, QStringLiteral("重量"), QStringLiteral("0.####")},
-                         {Edit54, "sux", Kind::Text, {}},
-                         {Edit55, "suxt", Kind::Text, {}},
-                         {Edit64, "jgf", Kind::Number, QStringLiteral("加工费"), QStringLiteral("0.00")},
-                         {Edit65, "bzcb", Kind::Number, QStringLiteral("单个标准成本"), QStringLiteral("0.0000")},
-                         {Edit66, "cpdj", Kind::Text, {}},
-                         {edit48, "zgys", Kind::ComboText, {}},
-                         {edit51, "dgys", Kind::ComboText, {}},
-                         {Edit52, "bzu", Kind::Text, {}}};
+    fields_ =
+        FormFields{{Edit44, "ljbh", Kind::Text, {}},
+                   {Edit45, "ljmc", Kind::Text, {}},
+                   {Edit46, "guig", Kind::Text, {}},
+                   {ComboBox4, "leib", Kind::ComboText, {}},
+                   {ComboBox5, "zlei", Kind::ComboText, {}},
+                   {ComboBox2, "kcdw", Kind::ComboText, {}},
+                   {Edit53, "hsdw", Kind::Text, {}},
+                   {Edit49, "hsl", Kind::Integer, QStringLiteral("换算")},
+                   {Edit50, "bll", Kind::Integer, QStringLiteral("不良率")},
+                   {Edit57, "yxts", Kind::Integer, QStringLiteral("有效天数")},
+                   {Edit58, "aqcl", Kind::Integer, QStringLiteral("安全存量")},
+                   {Edit59, "bhd", Kind::Integer, QStringLiteral("补货点")},
+                   {Edit60, "jjpl", Kind::Integer, QStringLiteral("经济批量")},
+                   {Edit61, "bzjj", Kind::Number, QStringLiteral("库存标准进价"), QStringLiteral("0.0000")},
+                   {Edit62, "rgf", Kind::Number, QStringLiteral("调节价"), QStringLiteral("0.0000")},
+                   {Edit63, "zfei", Kind::Number, QStringLiteral("制费"), QStringLiteral("0.00")},
+                   {Edit47, "zliang", Kind::Number, QStringLiteral("重量"), QStringLiteral("0.####")},
+                   {Edit54, "sux", Kind::Text, {}},
+                   {Edit55, "suxt", Kind::Text, {}},
+                   {Edit64, "jgf", Kind::Number, QStringLiteral("加工费"), QStringLiteral("0.00")},
+                   {Edit65, "bzcb", Kind::Number, QStringLiteral("单个标准成本"), QStringLiteral("0.0000")},
+                   {Edit66, "cpdj", Kind::Text, {}},
+                   {edit48, "zgys", Kind::ComboText, {}},
+                   {edit51, "dgys", Kind::ComboText, {}},
+                   {Edit52, "bzu", Kind::Text, {}}};
 
     auto* fields = new QGridLayout;
     const std::pair<const char*, QWidget*> captions[] = {
@@ -348,8 +350,8 @@ void PartsPage::ActivatePartsPage() {
     Edit61->setToolTip(QStringLiteral("按库存单位 %1 核准的价格").arg(ComboBox2->currentText()));
     const int rows = context_.remote() ? 5 : 30;
     context_.recordDisplay(false);
-    MaterialStore::openList(partsList(), CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(),
-                            rows);
+    MaterialStore::openList(partsList(),
+                            CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(), rows);
     context_.recordDisplay(true);
     DBGridEh7->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
@@ -481,7 +483,8 @@ void PartsPage::wuliaozhudangxinjian() {
 MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& colour) const {
     QVariantMap values = fields_.read();
     values.insert(QStringLiteral("ljbh"), code);
-    values.insert(QStringLiteral("sming"), context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
+    values.insert(QStringLiteral("sming"),
+                  context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
     const qsizetype blank = colour.indexOf(' ');
     values.insert(QStringLiteral("yans"), blank >= 0 ? colour.left(blank + 1) : colour);
     values.insert(QStringLiteral("suxs"), Edit56->text().trimmed());
@@ -662,9 +665,9 @@ void PartsPage::Edit61Change() {
     try {
         using fieldnumbers::readInteger;
         using fieldnumbers::readNumber;
-        const double cost = materialunits::standardCost(readNumber(Edit61->text(), {}), readInteger(conversion, {}),
-                                                        readNumber(Edit62->text(), {}), readNumber(Edit63->text(), {}),
-                                                        readNumber(Edit64->text(), {}));
+        const double cost = materialunits::standardCost(
+            readNumber(Edit61->text(), {}), readInteger(conversion, {}), readNumber(Edit62->text(), {}),
+            readNumber(Edit63->text(), {}), readNumber(Edit64->text(), {}));
         Edit65->setText(displayformat::formatNumber(cost, "0.0000"));
     } catch (const ConversionError&) {
     }
@@ -770,7 +773,8 @@ void PartsPage::N124Click() {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(gbk::encode(report.join(QStringLiteral("\r\n")))) < 0 || !file.commit()) {
-        ui::warning(QStringLiteral("无法写入%1：%2").arg(path, file.errorString()), {}, this);
+        ui::warning(errortext::failure(QStringLiteral("无法写入文件“%1”").arg(path), file.errorString()), {},
+                    this);
         return;
     }
     ui::openFile(path);

@@ -7,8 +7,9 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "app/ErrorHandler.h"
 #include "PictureZoom.h"
+#include "WindowPlacement.h"
+#include "app/ErrorHandler.h"
 
 namespace picture {
 
@@ -59,10 +60,7 @@ void TPictureView::showPicture(const QImage& picture, QMenu* menu, std::function
     view.setPicture(picture);
     view.setPictureMenu(menu);
     view.onSave = std::move(save);
-    // Without a window manager the maximised state alone leaves the window small.
-    if (QScreen* screen = view.screen())
-        view.setGeometry(screen->availableGeometry());
-    view.setWindowState(Qt::WindowMaximized);
+    ui::maximise(&view);
     if (opened)
         opened(&view);
     view.exec();

@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 
@@ -72,6 +73,7 @@ ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     connect(editor_, &ProductEditor::productListScrolled, this, &ProductsPage::productListScrolled);
     notice = [](const QString& text) { ShowNotice(text); };
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
     auto* top = new QHBoxLayout;
     GroupBox7 = new QGroupBox(QStringLiteral("产品信息"), this);
     GroupBox7->setObjectName("GroupBox7");
@@ -115,6 +117,9 @@ bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
 
 void ProductsPage::buildHeader() {
     auto* form = new QFormLayout(GroupBox7);
+    // Eighteen rows over three grids: close rows keep the page within a 768-pixel screen.
+    form->setVerticalSpacing(1);
+    form->setContentsMargins(6, 2, 6, 2);
     Edit69 = field(GroupBox7, "Edit69");
     Edit69->setMaxLength(18);
     Edit70 = field(GroupBox7, "Edit70");
@@ -225,6 +230,7 @@ void ProductsPage::buildLines() {
 
     auto* partsBox = new QWidget(splitter);
     auto* partsLayout = new QVBoxLayout(partsBox);
+    partsLayout->setContentsMargins(0, 2, 0, 0);
     auto* partInputs = new QHBoxLayout;
     Edit82 = field(partsBox, "Edit82");
     Edit82->setPlaceholderText(QStringLiteral("配件编号"));
@@ -261,6 +267,7 @@ void ProductsPage::buildLines() {
 
     auto* processBox = new QWidget(splitter);
     auto* processLayout = new QVBoxLayout(processBox);
+    processLayout->setContentsMargins(0, 2, 0, 0);
     auto* processInputs = new QHBoxLayout;
     ComboBox6 = new QComboBox(processBox);
     ComboBox6->setObjectName("ComboBox6");
@@ -288,6 +295,9 @@ void ProductsPage::buildLines() {
     DBGridEh9->addColumn("GONGJIA", QStringLiteral("工价(元)"), 70);
     DBGridEh9->addColumn("GYZY", QStringLiteral("注意事项"), 200);
     processLayout->addWidget(DBGridEh9);
+    // The grids give way down to a title and a row; the splitter shares what the screen has.
+    for (QWidget* grid : {static_cast<QWidget*>(DBGridEh8), static_cast<QWidget*>(DBGridEh9)})
+        grid->setMinimumHeight(2 * grid->fontMetrics().height() + 16);
 
     DBGridEh10 = new grid::DataGrid(splitter);
     DBGridEh10->setObjectName("DBGridEh10");
@@ -298,6 +308,7 @@ void ProductsPage::buildLines() {
     DBGridEh10->addColumn("DANJ", QStringLiteral("重量"), 60);
     DBGridEh10->addColumn("ZONG", QStringLiteral("净成本"), 70);
     DBGridEh10->addColumn("LBIE", QStringLiteral("保护"), 40);
+    DBGridEh10->setMinimumHeight(2 * DBGridEh10->fontMetrics().height() + 16);
     DBGridEh10->addColumn("JLZ", QStringLiteral("创建者"), 70);
     DBGridEh10->addColumn("JLSJ", QStringLiteral("日期"), 80);
 
@@ -977,7 +988,10 @@ void ProductsPage::placeStrategyBox() {
     if (!column || column->fieldName().toUpper() != QStringLiteral("CEL"))
         return;
     const QRect cell = DBGridEh8->visualRect(index);
-    ComboBox20->setGeometry(QRect(DBGridEh8->viewport()->mapTo(this, cell.topLeft()), cell.size()));
+    // The column is narrower than a strategy's name and its arrow: the box reaches over the next
+    // column rather than cut the name.
+    const QSize size(std::max(cell.width(), ComboBox20->sizeHint().width()), cell.height());
+    ComboBox20->setGeometry(QRect(DBGridEh8->viewport()->mapTo(this, cell.topLeft()), size));
     ComboBox20->setCurrentText(index.data().toString().trimmed());
     ComboBox20->show();
     ComboBox20->raise();

@@ -7,6 +7,7 @@
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "settings/LookupBoxEditor.h"
 #include "settings/SettingsLoader.h"
 
@@ -131,7 +132,8 @@ bool CompanyInfoPanel::zhonghexinxibaocun() {
         ui::warning(error.message(), QStringLiteral("提示"), this);
         return false;
     } catch (const db::Error& error) {
-        ui::error(QStringLiteral("综合信息没有保存：%1").arg(error.message()), QStringLiteral("提示"), this);
+        ui::error(QStringLiteral("综合信息没有保存：%1").arg(errortext::databaseFailure(error)),
+                  QStringLiteral("提示"), this);
         return false;
     }
     return true;

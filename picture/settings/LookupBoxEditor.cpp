@@ -6,9 +6,10 @@
 
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Gbk.h"
-#include "settings/SettingsStore.h"
 #include "app/TMDialoge.h"
+#include "settings/SettingsStore.h"
 
 namespace picture {
 
@@ -69,8 +70,9 @@ void LookupBoxEditor::doubleClick(QComboBox* box, const LookupBox& lookupBox, bo
         else
             add(box, lookupBox, store);
     } catch (const db::Error& error) {
-        ui::error(QStringLiteral("列表“%1”没有改动：%2").arg(lookupBox.listName, error.message()),
-                  QStringLiteral("提示"));
+        ui::error(
+            QStringLiteral("列表“%1”没有改动：%2").arg(lookupBox.listName, errortext::databaseFailure(error)),
+            QStringLiteral("提示"));
     }
 }
 

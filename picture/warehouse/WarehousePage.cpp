@@ -15,32 +15,32 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "AppFolder.h"
 #include "Boxes.h"
 #include "DataGrid.h"
-#include "ThumbnailCache.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "Launcher.h"
-#include "ReportRequest.h"
-#include "WaitCursor.h"
-#include "AppFolder.h"
 #include "PasswordHash.h"
+#include "ReportModuleEntries.h"
+#include "ReportRequest.h"
+#include "ThumbnailCache.h"
+#include "WaitCursor.h"
 #include "app/ErrorHandler.h"
 #include "app/TMDialoge.h"
+#include "app/Tdata2.h"
 #include "pictures/CachedPictures.h"
 #include "pictures/TPictureView.h"
-#include "settings/SettingsStore.h"
-#include "app/Tdata2.h"
+#include "reports/ModuleLibrary.h"
 #include "settings/LookupBoxEditor.h"
 #include "settings/SettingsLoader.h"
+#include "settings/SettingsStore.h"
 #include "suppliers/SupplierPinyin.h"
-#include "warehouse/ReceiptEntryGrid.h"
-#include "warehouse/WarehouseStore.h"
 #include "warehouse/PartsIssue.h"
+#include "warehouse/ReceiptEntryGrid.h"
 #include "warehouse/Tykbc_Form.h"
-#include "ReportModuleEntries.h"
-#include "reports/ModuleLibrary.h"
+#include "warehouse/WarehouseStore.h"
 
 namespace picture {
 
@@ -69,8 +69,7 @@ const QString WarehouseLayoutFile = QStringLiteral("配件仓设置.txt");
 const QString AccessCodePreset = QStringLiteral("xx");
 
 // A handler run under the program's exception handler.
-template <class... Args, class Handler>
-auto guardedSlot(Handler handler) {
+template <class... Args, class Handler> auto guardedSlot(Handler handler) {
     return [handler](Args... args) { ErrorHandler::guard([&] { handler(args...); }); };
 }
 
@@ -125,6 +124,10 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     ComboBox17->setEditable(true);
     ComboBox17->setInsertPolicy(QComboBox::NoInsert);
     ComboBox16->setInsertPolicy(QComboBox::NoInsert);
+    // Names of warehouses and applicants run to six characters or more; the row gives its room
+    // to the supplier's edit otherwise.
+    for (QComboBox* box : {ComboBox16, ComboBox17})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人")) + 40);
     Label16 = new QLabel(QStringLiteral("仓库号："), this);
     Label16->setObjectName("Label16");
     Label17 = new QLabel(QStringLiteral("申领人："), this);
@@ -274,7 +277,8 @@ void WarehousePage::attach(const MaterialPageContext& context) {
     if (context_.data) {
         store_ = std::make_unique<WarehouseStore>(*context_.data);
         pictures_ = std::make_unique<CachedPictures>(*context_.data);
-        thumbnails_->setResolver([pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
+        thumbnails_->setResolver(
+            [pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
         thumbnails_->clear();
     }
     SettingsLoader* settings = context_.settings;
@@ -722,8 +726,8 @@ std::optional<QString> WarehousePage::StockOutDllCall(int stockKind) {
         ModuleLibrary::run(QStringLiteral("multiout.so"), reportmodules::ShowReport, [&](void* address) {
             char* result = nullptr;
             reinterpret_cast<StockOutEntry>(address)(&result, window(), stockKind, warehouse.constData(),
-                                                     applicant.constData(), user.constData(), number.constData(),
-                                                     &data.biaobiaoIBQuery, &data.IBSQL3);
+                                                     applicant.constData(), user.constData(),
+                                                     number.constData(), &data.biaobiaoIBQuery, &data.IBSQL3);
             if (result) {
                 items = gbk::decode(QByteArray(result));
                 std::free(result);

@@ -174,7 +174,7 @@ bool HtmlView::printToPdf(const QString& path, QString* error) {
     browser_->document()->print(&printer);
     if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(path);
+            *error = QStringLiteral("无法写入文件“%1”。").arg(path);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "ExportFile.h"
+#include "FailureText.h"
 
 #include <QSaveFile>
 
@@ -8,7 +9,7 @@ bool ExportFile::write(const QString& path, const QByteArray& bytes, QString* er
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = errortext::failure(QStringLiteral("无法写入文件“%1”").arg(path), file.errorString());
         return false;
     }
     return true;

@@ -19,7 +19,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, QString
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
-            *error = QStringLiteral("cannot write PDF file %1").arg(path);
+            *error = QStringLiteral("无法写入 PDF 文件“%1”。").arg(path);
         return false;
     }
     const double scale = PagePainter::unitScale(writer.resolution());
@@ -36,7 +36,7 @@ bool PdfExport::write(const PreparedReport& report, const QString& path, QString
     painter.end();
     if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
         if (error)
-            *error = QStringLiteral("cannot write PDF file %1").arg(path);
+            *error = QStringLiteral("无法写入 PDF 文件“%1”。").arg(path);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "PreparedReport.h"
+#include "FailureText.h"
 
 #include <QBuffer>
 #include <QDataStream>
@@ -91,9 +92,9 @@ bool PreparedReport::fromBytes(const QByteArray& bytes, PreparedReport* report, 
     quint32 magic = 0, version = 0;
     in >> magic >> version;
     if (magic != Magic)
-        return fail(QStringLiteral("not a prepared report file"));
+        return fail(QStringLiteral("不是生成好的报表文件"));
     if (version != FormatVersion)
-        return fail(QStringLiteral("prepared report file of unknown version %1").arg(version));
+        return fail(QStringLiteral("报表文件的版本 %1 无法识别").arg(version));
     PreparedReport result;
     qint32 pageCount = 0;
     in >> result.title >> pageCount;
@@ -128,7 +129,7 @@ bool PreparedReport::save(const QString& path, QString* error) const {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(toBytes()) < 0 || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+            *error = errortext::failure(QStringLiteral("无法写入文件“%1”").arg(path), file.errorString());
         return false;
     }
     return true;
@@ -138,7 +139,7 @@ bool PreparedReport::load(const QString& path, PreparedReport* report, QString* 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+            *error = errortext::failure(QStringLiteral("无法打开文件“%1”").arg(path), file.errorString());
         return false;
     }
     QString message;

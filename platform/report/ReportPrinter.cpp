@@ -29,7 +29,7 @@ bool ReportPrinter::print(const PreparedReport& report, QPrinter& printer, QStri
     if (!painter.begin(&printer)) {
         if (error)
             *error =
-                QStringLiteral("cannot print on %1")
+                QStringLiteral("无法在“%1”上打印。")
                     .arg(printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName());
         return false;
     }
@@ -40,7 +40,7 @@ bool ReportPrinter::print(const PreparedReport& report, QPrinter& printer, QStri
             if (!printer.newPage()) {
                 painter.end();
                 if (error)
-                    *error = QStringLiteral("the printer refused page %1").arg(index + 1);
+                    *error = QStringLiteral("打印机拒绝了第 %1 页。").arg(index + 1);
                 return false;
             }
         }

@@ -1,5 +1,6 @@
 #include "TemplateReader.h"
 
+#include "FailureText.h"
 #include "Gbk.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ std::optional<ReportTemplate> TemplateReader::read(const QByteArray& data, QStri
         return std::optional<ReportTemplate>();
     };
     if (data.trimmed().isEmpty())
-        return fail(QStringLiteral("the template is empty"));
+        return fail(QStringLiteral("报表模板是空的。"));
     QXmlStreamReader xml(decode(data).toUtf8());
     // Names are kept as written, prefixes and all; templates do not use XML namespaces.
     xml.setNamespaceProcessing(false);
@@ -94,13 +95,13 @@ std::optional<ReportTemplate> TemplateReader::read(const QByteArray& data, QStri
             xml.readNext();
     }
     if (xml.hasError())
-        return fail(QStringLiteral("malformed template at line %1, column %2: %3")
-                        .arg(xml.lineNumber())
-                        .arg(xml.columnNumber())
-                        .arg(xml.errorString()));
+        return fail(errortext::failure(QStringLiteral("报表模板格式有误（第 %1 行第 %2 列）")
+                                           .arg(xml.lineNumber())
+                                           .arg(xml.columnNumber()),
+                                       xml.errorString()));
     if (root.className() != QLatin1String("TfrxReport"))
-        return fail(QStringLiteral("not a report template: the root element is <%1>, not <TfrxReport>")
-                        .arg(root.className().isEmpty() ? QStringLiteral("none") : root.className()));
+        return fail(QStringLiteral("不是报表模板：根元素是 <%1>，不是 <TfrxReport>")
+                        .arg(root.className().isEmpty() ? QStringLiteral("（无）") : root.className()));
     return ReportTemplate(root);
 }
 
@@ -108,7 +109,7 @@ std::optional<ReportTemplate> TemplateReader::readFile(const QString& path, QStr
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("cannot open template %1: %2").arg(path, file.errorString());
+            *error = errortext::failure(QStringLiteral("无法打开报表模板“%1”").arg(path), file.errorString());
         return std::nullopt;
     }
     QString message;

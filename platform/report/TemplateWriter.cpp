@@ -1,4 +1,5 @@
 #include "TemplateWriter.h"
+#include "FailureText.h"
 
 #include <QSaveFile>
 
@@ -85,7 +86,7 @@ bool TemplateWriter::writeFile(const ReportTemplate& report, const QString& path
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(write(report)) < 0 || !file.commit()) {
         if (error)
-            *error = QStringLiteral("cannot write template %1: %2").arg(path, file.errorString());
+            *error = errortext::failure(QStringLiteral("无法保存报表模板“%1”").arg(path), file.errorString());
         return false;
     }
     return true;

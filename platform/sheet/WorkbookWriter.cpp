@@ -1,4 +1,5 @@
 #include "WorkbookWriter.h"
+#include "FailureText.h"
 
 #include <xlsxwriter.h>
 
@@ -120,14 +121,16 @@ void WorkbookWriter::writeText(int row, int column, const QString& text, TextSty
     if (!sheet || row < 1 || column < 1 || text.isEmpty())
         return;
     worksheet_write_string(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                           QString(text).remove(QLatin1Char('\r')).toUtf8().constData(), d->textFormat(style));
+                           QString(text).remove(QLatin1Char('\r')).toUtf8().constData(),
+                           d->textFormat(style));
 }
 
 void WorkbookWriter::writeNumber(int row, int column, double value, const QString& numberFormat) {
     lxw_worksheet* sheet = d->current();
     if (!sheet || row < 1 || column < 1)
         return;
-    worksheet_write_number(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, d->numberFormat(numberFormat));
+    worksheet_write_number(sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value,
+                           d->numberFormat(numberFormat));
 }
 
 void WorkbookWriter::writeShown(int row, int column, const QString& text, TextStyle style) {
@@ -199,7 +202,7 @@ bool WorkbookWriter::close(QString* error) {
     d->closed = true;
     if (!d->workbook) {
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(d->path);
+            *error = QStringLiteral("无法写入表格文件“%1”。").arg(d->path);
         return false;
     }
     d->current(); // a workbook needs a sheet
@@ -208,14 +211,16 @@ bool WorkbookWriter::close(QString* error) {
     if (status != LXW_NO_ERROR) {
         QFile::remove(d->temporary);
         if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(d->path, QString::fromUtf8(lxw_strerror(status)));
+            *error = errortext::failure(QStringLiteral("无法写入表格文件“%1”").arg(d->path),
+                                        QString::fromUtf8(lxw_strerror(status)));
         return false;
     }
     // rename() replaces an old file in one step: it is there whole until the new one is.
-    if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->path).constData()) != 0) {
+    if (std::rename(QFile::encodeName(d->temporary).constData(), QFile::encodeName(d->path).constData()) !=
+        0) {
         QFile::remove(d->temporary);
         if (error)
-            *error = QStringLiteral("cannot write %1").arg(d->path);
+            *error = QStringLiteral("无法写入表格文件“%1”。").arg(d->path);
         return false;
     }
     return true;

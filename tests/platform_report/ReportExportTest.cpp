@@ -148,7 +148,7 @@ TEST(ReportExport, PreparedReportsAreSavedAndOpenedAgain) {
     foreign.write("%PDF-1.4 not ours");
     foreign.close();
     EXPECT_FALSE(PreparedReport::load(foreign.fileName(), &opened, &error));
-    EXPECT_TRUE(error.contains("not a prepared report")) << error.toStdString();
+    EXPECT_TRUE(error.contains("不是生成好的报表文件")) << error.toStdString();
 }
 
 TEST(ReportExport, HtmlKeepsTextsAsText) {

@@ -112,13 +112,13 @@ TEST(TemplateRoundTrip, MalformedFilesAreRefusedWithAClearMessage) {
         QByteArray bytes;
         const char* message;
     } cases[] = {
-        {"empty", "", "empty"},
-        {"cut short", "<TfrxReport><TfrxReportPage Name=\"P\">", "malformed template at line 1"},
-        {"mismatched tags", "<TfrxReport><a></b></TfrxReport>", "malformed template"},
-        {"unquoted attribute", "<TfrxReport Version=4/>", "malformed template"},
-        {"not a report", "<html><body/></html>", "root element is <html>"},
-        {"plain text", "hello", "malformed template"},
-        {"two roots", "<TfrxReport/><TfrxReport/>", "malformed template"},
+        {"empty", "", "空的"},
+        {"cut short", "<TfrxReport><TfrxReportPage Name=\"P\">", "报表模板格式有误（第 1 行"},
+        {"mismatched tags", "<TfrxReport><a></b></TfrxReport>", "报表模板格式有误"},
+        {"unquoted attribute", "<TfrxReport Version=4/>", "报表模板格式有误"},
+        {"not a report", "<html><body/></html>", "根元素是 <html>"},
+        {"plain text", "hello", "报表模板格式有误"},
+        {"two roots", "<TfrxReport/><TfrxReport/>", "报表模板格式有误"},
     };
     for (const auto& c : cases) {
         QString error;

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace {
@@ -90,7 +91,8 @@ TEST_F(ReportDesignerTest, EveryMenuCommandExistsByNameAndLandsInTheHostMenus) {
         QAction* action = designer->action(name);
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->objectName(), name);
-        EXPECT_EQ(action->text(), name);
+        EXPECT_EQ(action->text(), report::ReportDesigner::caption(name));
+        EXPECT_FALSE(action->text().contains(QRegularExpression("[A-Za-z]")));
         EXPECT_TRUE(inMenus.contains(name));
     }
     for (const char* toggle : {"Standard", "Rulers", "Guides", "Data Tree"})
@@ -99,7 +101,7 @@ TEST_F(ReportDesignerTest, EveryMenuCommandExistsByNameAndLandsInTheHostMenus) {
 
 TEST_F(ReportDesignerTest, ATemplateBuiltWithTheCommandsSavesReloadsAndPreviewsInPlace) {
     ui::Responder responder;
-    responder.onFile("Save as", "出货单").onInput("变量", "单位=\"件\"").onInput("数据集", "表头,表体");
+    responder.onFile("另存为", "出货单").onInput("变量", "单位=\"件\"").onInput("数据集", "表头,表体");
     trigger("New Report");
     const QString title = doc().addBand("TfrxReportTitle", 40);
     const QString master = doc().addBand("TfrxMasterData", 24);
@@ -192,7 +194,7 @@ TEST_F(ReportDesignerTest, RefusedInputChangesNothingAndSaysWhy) {
     broken.write("<TfrxReport><TfrxReportPage");
     broken.close();
     ui::Responder responder;
-    responder.onFile("Open", broken.fileName())
+    responder.onFile("打开", broken.fileName())
         .onMessage("打不开", ui::Button::Ok)
         .onInput("纸张宽度", "二百")
         .onMessage("不是 0 到 5000", ui::Button::Ok)
@@ -223,7 +225,7 @@ TEST_F(ReportDesignerTest, AFailedSaveKeepsTheOldFileAndReportsIt) {
     const QString blocked = home.filePath("blocked");
     QFile(blocked).open(QIODevice::WriteOnly); // a file where the folder should be
     ui::Responder responder;
-    responder.onFile("Save as", blocked + "/x.fr3").onMessage("没有保存", ui::Button::Ok);
+    responder.onFile("另存为", blocked + "/x.fr3").onMessage("没有保存", ui::Button::Ok);
     trigger("Save as...");
     EXPECT_TRUE(responder.wasShown("没有保存"));
     EXPECT_TRUE(doc().fileName().isEmpty());
@@ -245,7 +247,7 @@ TEST_F(ReportDesignerTest, TypedSaveNamesStayInsideTheTemplateFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ui::Responder responder;
-        responder.onFile("Save as", QString::fromUtf8(c.typed)).onMessage("只能保存在", ui::Button::Ok);
+        responder.onFile("另存为", QString::fromUtf8(c.typed)).onMessage("只能保存在", ui::Button::Ok);
         trigger("Save as...");
         if (c.written) {
             EXPECT_EQ(doc().fileName(), home.filePath(QString::fromUtf8(c.written)));

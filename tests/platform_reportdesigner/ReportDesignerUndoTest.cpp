@@ -29,7 +29,7 @@ TEST_F(UndoTest, UndoRestoresTheTemplateExactlyAndRedoRepeatsTheChange) {
         {"New Page", none, {}},
         {"New Dialog", none, {}},
         {"New...", [](Doc&, ui::Responder& r, const QString&) { r.onInput("新建什么", "页"); }, {}},
-        {"Open...", [](Doc&, ui::Responder& r, const QString& other) { r.onFile("Open", other); }, {}},
+        {"Open...", [](Doc&, ui::Responder& r, const QString& other) { r.onFile("打开", other); }, {}},
         {"Page settings...",
          [](Doc&, ui::Responder& r, const QString&) {
              r.onInput("纸张宽度", "297").onInput("纸张高度", "210").onInput("左边距", "15");

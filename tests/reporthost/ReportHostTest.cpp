@@ -331,7 +331,7 @@ TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
         for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
             menuActions << action->text();
     for (const char* name : {"Save", "Preview", "Undo", "Bring to Front", "Data Tree"})
-        EXPECT_TRUE(menuActions.contains(name)) << name;
+        EXPECT_TRUE(menuActions.contains(report::ReportDesigner::caption(name))) << name;
     EXPECT_TRUE(menuActions.contains(QStringLiteral("退出")));
     // The template of the request is the one being designed, and Save writes back to it.
     EXPECT_EQ(form.Designer->document()->fileName(), office.path("fr3_files/order.fr3"));

@@ -17,6 +17,7 @@
 #include "BusDispatcher.h"
 #include "BusSender.h"
 #include "ClientVersion.h"
+#include "ColumnTexts.h"
 #include "GatedPageControl.h"
 #include "Launcher.h"
 #include "MessengerBus.h"
@@ -27,17 +28,17 @@
 #include "UserTable.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "ColumnTexts.h"
+#include "WindowPlacement.h"
 #include "app/ClearFolder.h"
 #include "app/ErrorHandler.h"
 #include "app/MainPages.h"
 #include "app/PersonalSettings.h"
 #include "process/TForm5.h"
 #include "prodmsg/TForm6.h"
+#include "report/TForm11.h"
 #include "search/TForm10.h"
 #include "search/TForm19.h"
 #include "search/TForm2.h"
-#include "report/TForm11.h"
 
 namespace ordermgr {
 
@@ -195,10 +196,7 @@ int TForm1::activePageIndex() const {
 
 void TForm1::RefreshActivePage() {
     PageShowEnabled = true;
-    // The screen's size too, for a desktop without a window manager to maximise it.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        resize(screen->availableGeometry().size());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    ui::maximise(this);
     runPageShowHandler(activePageIndex());
     const QString company = data_.settings().CompanyName;
     setWindowTitle(QStringLiteral("订单流程管理") + ClientVersionText() + QStringLiteral("－") + company);

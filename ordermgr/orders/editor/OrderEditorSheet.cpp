@@ -8,6 +8,7 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "ErrorText.h"
 #include "FormFields.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
@@ -321,7 +322,8 @@ bool OrderEditorSheet::SaveOrder() {
             // A lost server ends the program through its error handler, which keeps the grid.
             if (error.isConnectionLost())
                 throw;
-            ui::warning(QStringLiteral("订单没有保存，数据库中的订单行保持原样。原因：") + error.message(),
+            ui::warning(QStringLiteral("订单没有保存，数据库中的订单行保持原样。原因：") +
+                            errortext::databaseFailure(error),
                         SaveFailedCaption);
             return false;
         }

@@ -7,6 +7,7 @@
 #include "Boxes.h"
 #include "TDataModule7.h"
 #include "WindowMessages.h"
+#include "WindowPlacement.h"
 #include "app/ErrorHandler.h"
 #include "app/TForm1.h"
 #include "editor/TFOrm4.h"
@@ -73,7 +74,7 @@ TFOrm4* OrderEditors::openOwnWindow(const QString& orderId) {
     editor->setEditable(editableFor(editor->orderId()));
     windows_.append(editor);
     editor->FormShow();
-    editor->showMaximized();
+    ui::showMaximised(editor);
     return editor;
 }
 

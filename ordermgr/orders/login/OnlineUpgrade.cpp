@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
@@ -35,7 +36,8 @@ bool StartOnlineUpgrade(db::Transaction& mainTransaction) {
     try {
         address = LoginStore(mainTransaction).updateAddress();
     } catch (const db::Error& e) {
-        ui::error(QStringLiteral("读取升级地址失败，无法在线升级。\r\n%1").arg(e.message()), Caption);
+        ui::error(QStringLiteral("读取升级地址失败，无法在线升级。\r\n%1").arg(errortext::databaseFailure(e)),
+                  Caption);
         return false;
     }
 

@@ -23,6 +23,7 @@
 #include "NotBuilt.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
+#include "WindowPlacement.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
 #include "editor/OrderEditors.h"
@@ -32,10 +33,10 @@
 #include "orderstatus/OrderStatusPage.h"
 #include "orderview/Tshow_order_Form.h"
 #include "prodmsg/TForm6.h"
-#include "search/TForm10.h"
-#include "search/TForm2.h"
 #include "reminder/Tddtx_Form.h"
 #include "report/TForm11.h"
+#include "search/TForm10.h"
+#include "search/TForm2.h"
 
 namespace ordermgr {
 
@@ -167,8 +168,11 @@ OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
     addButton("SpeedButton14", QStringLiteral("打印"), &OrderEntryPage::SpeedButton14Click);
     addButton("Button45", QStringLiteral("简化"), &OrderEntryPage::Button45Click);
     addButton("Button48", QStringLiteral("订单提醒"), &OrderEntryPage::Button48Click);
-    for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+    // The row gives way to the docked order editor: a button needs no more than its caption.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 16);
         buttons->addWidget(button);
+    }
     CheckBox12 = new QCheckBox(QStringLiteral("订单直接显示"), header);
     CheckBox12->setObjectName("CheckBox12");
     connect(CheckBox12, &QCheckBox::clicked, this, &OrderEntryPage::CheckBox12Click);
@@ -590,6 +594,18 @@ void OrderEntryPage::ShowOrderEditorDocked(const OrderLineQuery& query, const QS
         return;
     showDockedGroup();
     editors_->showDockedQuery(GroupBox20, query, caption);
+    fitDockedEditor();
+}
+
+void OrderEntryPage::fitDockedEditor() {
+    // The editor's toolbar whole on view: the order list gives way, down to a third of the page.
+    const QList<int> sizes = Splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    const int need = GroupBox20->sizeHint().width();
+    if (total > 0 && sizes.value(1) < need) {
+        const int left = std::max(total / 3, total - need);
+        Splitter->setSizes({left, total - left});
+    }
 }
 
 void OrderEntryPage::showDockedGroup() {
@@ -611,6 +627,7 @@ void OrderEntryPage::ShowOrderEditorDocked(const QString& text) {
         editors_->showDockedQuery(GroupBox20, {text.mid(2).left(255), std::nullopt, std::nullopt}, text);
     else
         editors_->showDocked(GroupBox20, text);
+    fitDockedEditor();
 }
 
 void OrderEntryPage::HideDockedOrderEditor() {
@@ -686,7 +703,7 @@ void OrderEntryPage::Button45Click() {
         showOrder_ = new Tshow_order_Form(data_, form_ && form_->RelocateToPartsStore, window());
     showOrder_->prepare(sheet_->cell(1, 1), sheet_->cell(1, 0));
     // Maximised as it opens: a window already shown would not become modal.
-    showOrder_->setWindowState(showOrder_->windowState() | Qt::WindowMaximized);
+    ui::maximise(showOrder_);
     showOrder_->exec();
     if (showOrder_->saved())
         SpeedButton10Click();

@@ -86,6 +86,7 @@ private:
     void notBuilt();
     void openSearch();
     void showDockedGroup();
+    void fitDockedEditor();
     void StringGrid2SelectCell(int column, int row);
     void StringGrid2KeyDown(int& key);
     void StringGrid2KeyPress(QChar& key);

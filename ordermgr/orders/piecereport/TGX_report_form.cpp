@@ -4,23 +4,24 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QDir>
-#include <QLineEdit>
 
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "DataGridColumn.h"
 #include "DataNavigator.h"
-#include "GridPrinter.h"
 #include "Dataset.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Gbk.h"
+#include "GridPrinter.h"
 #include "PlainRoutines.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
@@ -144,9 +145,13 @@ TGX_report_form* TGX_report_form::instance(ordermgr::TDataModule7& data, const Q
     return theWindow;
 }
 
-void TGX_report_form::SetOrderId(const QString& orderId) { orderId_ = ordermgr::orders::TrimRight(orderId); }
+void TGX_report_form::SetOrderId(const QString& orderId) {
+    orderId_ = ordermgr::orders::TrimRight(orderId);
+}
 
-void TGX_report_form::SetProcessName(const QString& process) { process_ = process; }
+void TGX_report_form::SetProcessName(const QString& process) {
+    process_ = process;
+}
 
 void TGX_report_form::showReport() {
     if (isVisible())
@@ -232,7 +237,7 @@ void TGX_report_form::LoadLocalPieceRates() {
         ui::error(error.text(), QStringLiteral("本地数据"), this);
     } catch (const db::Error& error) {
         loading_ = false;
-        ui::error(error.message(), QStringLiteral("服务器"), this);
+        ui::error(errortext::databaseFailure(error), QStringLiteral("服务器"), this);
     }
 }
 
@@ -272,9 +277,12 @@ void TGX_report_form::cellEdited(int row, const QString& field) {
             line.xj = 0;
         } else {
             FormulaContext context{
-                [this](const QString& order, const QString& code) { return data_.OrderLineUnitPrice(order, code); },
+                [this](const QString& order, const QString& code) {
+                    return data_.OrderLineUnitPrice(order, code);
+                },
                 [this](const QString& token) {
-                    ui::error(QStringLiteral("当前公式中包含的%1不是有效的参数，其值被设为零。请检查公式。").arg(token),
+                    ui::error(QStringLiteral("当前公式中包含的%1不是有效的参数，其值被设为零。请检查公式。")
+                                  .arg(token),
                               QStringLiteral("列无效"), this);
                 }};
             try {
@@ -304,7 +312,8 @@ bool TGX_report_form::allowed(const QString& right) {
 void TGX_report_form::Button1Click() {
     if (!allowed(QStringLiteral("录入")))
         return;
-    if (!ui::askYesNo(QStringLiteral("此操作将向服务器提交当前工价，如果您只是在本机进行工价合算工作，那么无需保存，是否保存到服务器？"),
+    if (!ui::askYesNo(QStringLiteral("此操作将向服务器提交当前工价，如果您只是在本机进行工价合算工作，那么无"
+                                     "需保存，是否保存到服务器？"),
                       QStringLiteral("保存工价到服务器"), ui::Icon::Question, this))
         return;
     std::vector<PieceLine> rows;
@@ -315,7 +324,7 @@ void TGX_report_form::Button1Click() {
         ui::WaitCursor wait;
         missing = store_.submitRates(data_.IBTransaction3, shownOrder_, process_, rows);
     } catch (const db::Error& error) {
-        ui::error(error.message(), QStringLiteral("保存工价到服务器"), this);
+        ui::error(errortext::databaseFailure(error), QStringLiteral("保存工价到服务器"), this);
         return;
     }
     if (!missing.isEmpty()) {
@@ -327,8 +336,8 @@ void TGX_report_form::Button1Click() {
 }
 
 void TGX_report_form::Button2Click() {
-    const auto answer =
-        ui::inputText(QStringLiteral("订单号   "), QStringLiteral("请输入要在当前工序显示的订单号：   "), {}, this);
+    const auto answer = ui::inputText(QStringLiteral("订单号   "),
+                                      QStringLiteral("请输入要在当前工序显示的订单号：   "), {}, this);
     if (!answer || answer->isEmpty())
         return;
     try {
@@ -354,9 +363,11 @@ void TGX_report_form::Button3Click() {
 void TGX_report_form::Button5Click(bool allProcesses) {
     if (!allowed(QStringLiteral("删除")))
         return;
-    if (!ui::askYesNo(QStringLiteral("真的要删除一个订单？"), QStringLiteral("确认删除"), ui::Icon::Question, this))
+    if (!ui::askYesNo(QStringLiteral("真的要删除一个订单？"), QStringLiteral("确认删除"), ui::Icon::Question,
+                      this))
         return;
-    const auto answer = ui::inputText(QStringLiteral("订单号   "), QStringLiteral("请输入要删除的订单号：   "), {}, this);
+    const auto answer =
+        ui::inputText(QStringLiteral("订单号   "), QStringLiteral("请输入要删除的订单号：   "), {}, this);
     if (!answer || answer->isEmpty())
         return;
     if (*answer == shownOrder_) {

@@ -23,9 +23,9 @@
 #include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+#include "picview/PictureOpeners.h"
 #include "process/ProcessLists.h"
 #include "process/ProcessSheet.h"
-#include "picview/PictureOpeners.h"
 #include "process/TForm9.h"
 
 namespace ordermgr {
@@ -80,6 +80,16 @@ TForm5::TForm5(TDataModule7& data, QWidget* parent) : QDialog(parent), data_(dat
                 if (column == 3 && row == 8 && openMessages)
                     openMessages();
             });
+    // The whole step on view without scrolling: captions in the even columns, values (date and
+    // time among them) on one line in the odd ones.
+    StringGrid1->setWordWrap(false);
+    const QFontMetrics metrics = StringGrid1->fontMetrics();
+    const int valueWidth = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59:59")) + 24;
+    const int captionWidth = metrics.horizontalAdvance(QStringLiteral("完成日期时间")) + 16;
+    for (int column = 0; column < 4; ++column)
+        StringGrid1->setColumnWidth(column, column % 2 ? valueWidth : captionWidth);
+    StringGrid1->setMinimumHeight(12 * StringGrid1->defaultRowHeight() + 2 * StringGrid1->frameWidth() + 2);
+    StringGrid1->setMinimumWidth(2 * (valueWidth + captionWidth) + 2 * StringGrid1->frameWidth() + 2);
     layout->addWidget(StringGrid1);
 
     Label1 = new QLabel(this);

@@ -126,7 +126,7 @@ TForm9::TForm9(TDataModule7& data, QWidget* parent) : QDialog(parent), data_(dat
     add(Button4, "Button4", QStringLiteral("结帐完成"), &TForm9::Button4Click);
     add(Button5, "Button5", QStringLiteral("导出…"), &TForm9::Button5Click);
     layout->addLayout(buttons);
-    resize(900, 480);
+    resize(1000, 480);
 }
 
 TForm9::~TForm9() = default;
@@ -180,6 +180,10 @@ void TForm9::FormShow() {
         for (int column = 0; column < Columns; ++column)
             StringGrid1->setCell(column, row, cells.at(column));
     }
+    // Every column as wide as its title and values, so that the one the user types in is on
+    // view without scrolling sideways.
+    StringGrid1->setWordWrap(false);
+    StringGrid1->resizeColumnsToContents();
     Label3->setVisible(paymentStage());
     Edit1->setVisible(paymentStage());
     Label2->setText(paymentStage() ? store.summary(order_) : QString());

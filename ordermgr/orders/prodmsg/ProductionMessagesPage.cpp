@@ -11,6 +11,7 @@
 #include "BusDispatcher.h"
 #include "BusSender.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "InputTextDialog.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
@@ -102,7 +103,7 @@ void ProductionMessagesPage::LoadProductionMessages(const ProductionMessageFilte
     try {
         lines_->reset(store_.list(filter));
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
 }
@@ -172,7 +173,7 @@ void ProductionMessagesPage::Button56Click() {
     try {
         message = store_.add(order, QString(), ProductionMessageStore::FromMessages, *text);
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     insertLine(QStringLiteral("消息已发送到订单") + order + QStringLiteral(" 内容：") + *text, message);
@@ -208,7 +209,7 @@ void ProductionMessagesPage::Button16Click() {
         if (id != 0)
             deleted = store_.removeOne(id);
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     lines_->remove(row);
@@ -228,7 +229,7 @@ void ProductionMessagesPage::Button15Click() {
     try {
         store_.removeOlderThan30Days();
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     LoadProductionMessages();
@@ -244,7 +245,7 @@ void ProductionMessagesPage::Button23Click() {
     try {
         store_.removeAll();
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     lines_->clear();

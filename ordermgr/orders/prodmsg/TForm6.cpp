@@ -9,6 +9,7 @@
 
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Gbk.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -134,7 +135,7 @@ void TForm6::LoadMessages() {
     try {
         rows = store_.managerRows(order_, process_);
     } catch (const db::Error& failure) {
-        ui::error(failure.message(), QStringLiteral("错误"), this);
+        ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
     }
     for (const ManagerRow& row : rows)
@@ -160,7 +161,7 @@ void TForm6::SpeedButton2Click() {
         try {
             message = store_.add(order_, process_, product_, text);
         } catch (const db::Error& failure) {
-            ui::error(failure.message(), QStringLiteral("错误"), this);
+            ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
             return;
         }
     }

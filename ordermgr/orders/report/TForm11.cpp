@@ -12,12 +12,14 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "HtmlView.h"
 #include "Launcher.h"
 #include "PictureCache.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+#include "WindowPlacement.h"
 #include "report/DataModuleTemplateSource.h"
 #include "report/HtmlTemplates.h"
 #include "report/ReportKinds.h"
@@ -151,7 +153,7 @@ void TForm11::RenderReport(const QString& language) {
         ui::error(e.message(), QString(), this);
         return;
     } catch (const db::Error& e) {
-        ui::error(e.message(), QString(), this);
+        ui::error(errortext::databaseFailure(e), QString(), this);
         return;
     }
     lastTemplate_ = templates.lastTemplate();
@@ -239,7 +241,7 @@ void ShowReport(TDataModule7& data, int kind, const QString& reportId, bool auto
     window.SetReportId(reportId);
     window.SetAutoPrint(autoPrint);
     window.SetTemplatePath(templatePath);
-    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    ui::maximise(&window);
     window.exec();
 }
 

@@ -76,11 +76,15 @@ TForm10::TForm10(TForm1& main, QWidget* parent) : QDialog(parent), main_(main), 
     CheckBox4 = new QCheckBox(QStringLiteral("查找产品编号在订单"), this);
     CheckBox4->setObjectName("CheckBox4");
     layout->addWidget(CheckBox4, 5, 0, 1, 2);
-    Label4 = new QLabel(QStringLiteral("在此搜索日期，可能需要两位月份两位日期，不足的补零，例如：2006-02  或者 2006-02-08"),
-                        this);
+    Label4 = new QLabel(
+        QStringLiteral("在此搜索日期，可能需要两位月份两位日期，不足的补零，例如：2006-02  或者 2006-02-08"),
+        this);
     Label4->setObjectName("Label4");
     Label4->setStyleSheet(QStringLiteral("color: red"));
     Label4->setWordWrap(true);
+    // Two lines at most; the window grows to the hint's height when it shows.
+    Label4->setMinimumWidth(Label4->fontMetrics().horizontalAdvance(Label4->text()) / 2 + 24);
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     Label4->hide();
     layout->addWidget(Label4, 6, 0, 1, 3);
     auto* find = new QPushButton(QStringLiteral("查找"), this);
@@ -165,8 +169,8 @@ bool TForm10::readRequest(SearchRequest& request) {
     if (CheckBox3->isChecked()) {
         for (QLineEdit* edit : {Edit2, Edit3}) {
             if (!displayformat::parseDate(edit->text().trimmed()).isValid()) {
-                ui::warning(QStringLiteral("日期“%1”不是有效的日期，请按“年-月-日”填写。").arg(edit->text()), {},
-                            this);
+                ui::warning(QStringLiteral("日期“%1”不是有效的日期，请按“年-月-日”填写。").arg(edit->text()),
+                            {}, this);
                 edit->setFocus();
                 return false;
             }
@@ -184,8 +188,9 @@ void TForm10::BitBtn1Click() {
     if (mode_ == Customers) {
         const SearchConditions conditions = customerSearch(request);
         if (CustomersPage* page = CustomersPage::of(main_))
-            page->showSearch(data_.HasRight(QStringLiteral("客户管理"), QStringLiteral("管理")) ? conditions.all
-                                                                                               : conditions.own);
+            page->showSearch(data_.HasRight(QStringLiteral("客户管理"), QStringLiteral("管理"))
+                                 ? conditions.all
+                                 : conditions.own);
         accept();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include "Boxes.h"
 #include "DisplayFormat.h"
+#include "FailureText.h"
 #include "Gbk.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
@@ -18,9 +19,9 @@
 
 namespace ordermgr {
 
-const QString TForm2::EmptyRowHint =
-    QStringLiteral("点击“新建”按钮开始写备忘录。注意，此备忘录只做工作用，相关领导皆可查阅。请勿在此记录私人信息。\r\n"
-                   "另：备忘录只能添加删除，不能修改。");
+const QString TForm2::EmptyRowHint = QStringLiteral(
+    "点击“新建”按钮开始写备忘录。注意，此备忘录只做工作用，相关领导皆可查阅。请勿在此记录私人信息。\r\n"
+    "另：备忘录只能添加删除，不能修改。");
 
 TForm2& TForm2::of(TForm1& main) {
     if (auto* form = main.findChild<TForm2*>(QStringLiteral("TForm2"), Qt::FindDirectChildrenOnly))
@@ -112,8 +113,9 @@ void TForm2::keyPressEvent(QKeyEvent* event) {
 }
 
 void TForm2::FormShow() {
-    const QStringList headers = {QStringLiteral("编号"), QStringLiteral("时间日期"), QStringLiteral("内容"),
-                                 QStringLiteral("作者"), QStringLiteral("允许公开"), QStringLiteral("允许跟贴")};
+    const QStringList headers = {QStringLiteral("编号"),     QStringLiteral("时间日期"),
+                                 QStringLiteral("内容"),     QStringLiteral("作者"),
+                                 QStringLiteral("允许公开"), QStringLiteral("允许跟贴")};
     StringGrid1->setRowCount(2);
     for (int column = 0; column < Columns; ++column) {
         StringGrid1->setCell(column, 0, headers[column]);
@@ -220,8 +222,8 @@ void TForm2::Button1Click() {
 }
 
 void TForm2::Button2Click() {
-    QString path = ui::saveFileName(QStringLiteral("导出到文本文件"), QStringLiteral("文本文件(*.txt)|*.TXT"), {},
-                                    nullptr, this);
+    QString path = ui::saveFileName(QStringLiteral("导出到文本文件"), QStringLiteral("文本文件(*.txt)|*.TXT"),
+                                    {}, nullptr, this);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive))
@@ -234,7 +236,8 @@ void TForm2::Button2Click() {
         return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        ui::error(QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()), {}, this);
+        ui::error(errortext::failure(QStringLiteral("无法写入文件“%1”").arg(path), file.errorString()), {},
+                  this);
         return;
     }
     for (const QString& line : lines)

@@ -8,6 +8,7 @@
 #include "BusCodes.h"
 #include "BusSender.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Launcher.h"
 #include "TDataModule7.h"
 
@@ -170,7 +171,7 @@ void AdminConsole::set(const Line& line) {
             data_.WriteSetting(QString::fromLatin1(row->key), value, label, row->number);
     } catch (const db::Error& error) {
         data_.IBTransaction3.rollbackRetaining();
-        ui::error(QStringLiteral("设置保存失败：") + error.message());
+        ui::error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
     }
 }
 

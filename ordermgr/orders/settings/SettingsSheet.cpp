@@ -3,6 +3,7 @@
 #include "Boxes.h"
 #include "ColumnTexts.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Gbk.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
@@ -92,7 +93,7 @@ bool SettingsSheet::saveCompanyInfo(const QMap<int, QString>& values) {
         try {
             CompanyInfoStore(data_.IBTransaction3).save(values);
         } catch (const db::Error& error) {
-            ui::error(QStringLiteral("信息保存失败：") + error.message());
+            ui::error(QStringLiteral("信息保存失败：") + errortext::databaseFailure(error));
             return false;
         }
     }
@@ -219,7 +220,7 @@ bool SettingsSheet::switchFlag(int number, bool on) {
                            on ? QStringLiteral("是") : QStringLiteral("否"), number);
     } catch (const db::Error& error) {
         data_.IBTransaction3.rollbackRetaining();
-        ui::error(QStringLiteral("设置保存失败：") + error.message());
+        ui::error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
         return false;
     }
     data_.setFlag(number, on);

@@ -12,6 +12,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
+#include "WindowPlacement.h"
 #include "app/TForm1.h"
 #include "orderstatus/OrderStatusPage.h"
 #include "plating/TForm_diandu.h"
@@ -28,7 +29,8 @@ namespace {
 const QString Module = QStringLiteral("转单");
 constexpr int TransferModule = 3;
 
-const QStringList WaitingTitles = {"序号", "订单编号", "客户编号", "交货日期", "业务员", "订货日期", "订单要求"};
+const QStringList WaitingTitles = {"序号",   "订单编号", "客户编号", "交货日期",
+                                   "业务员", "订货日期", "订单要求"};
 const QStringList TransferredTitles = {"序号",     "订单编号", "客户编号", "交货日期", "业务员",
                                        "订货日期", "配件审核", "工序审核", "订单要求"};
 // The column of the order's requirement in each list.
@@ -76,7 +78,8 @@ TransferPage::TransferPage(TForm1& form, QWidget* parent)
         buttons->addWidget(button);
         return button;
     };
-    SpeedButton17 = addButton("SpeedButton17", QStringLiteral("一个定单转单"), [this] { SpeedButton17Click(); });
+    SpeedButton17 =
+        addButton("SpeedButton17", QStringLiteral("一个定单转单"), [this] { SpeedButton17Click(); });
     Button46 = addButton("Button46", QStringLiteral("多个订单转单"), [this] { Button46Click(); });
     Button46->setToolTip(QStringLiteral("提供了简易的转单模式。"));
     Button46->setProperty("tag", 0);
@@ -172,10 +175,11 @@ void TransferPage::openOrder(bool fromTransferred) {
         form3_ = new TForm3(data, &main_);
         form3_->setWindowFlag(Qt::Window);
         form3_->setBus(sender_);
-        form3_->setMoveListRow([this](const QString& order, bool transferred) {
-            MoveTransferListRow(order, transferred);
-        });
-        form3_->openWorkOrders = [this](const QString& order) { ShowWorkOrders(main_.data(), order, form3_); };
+        form3_->setMoveListRow(
+            [this](const QString& order, bool transferred) { MoveTransferListRow(order, transferred); });
+        form3_->openWorkOrders = [this](const QString& order) {
+            ShowWorkOrders(main_.data(), order, form3_);
+        };
     }
     const int note = fromTransferred ? TransferredNote : WaitingNote;
     form3_->setSummary({list->cell(1, row), list->cell(note, row), list->cell(3, row), list->cell(2, row),
@@ -191,7 +195,7 @@ void TransferPage::openOrder(bool fromTransferred) {
         else
             form3_->DisableEditing();
     }
-    form3_->showMaximized();
+    ui::showMaximised(form3_);
     form3_->raise();
     form3_->activateWindow();
 }
@@ -216,8 +220,8 @@ void TransferPage::openPlating(QPointer<TForm_diandu>& window, bool productionLi
     const int row = StringGrid12->currentRow();
     const QString order = row >= 1 ? orders::TrimRight(StringGrid12->cell(1, row)).trimmed() : QString();
     if (!window) {
-        window = new TForm_diandu(main_.data(),
-                                  productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote, &main_);
+        window = new TForm_diandu(
+            main_.data(), productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote, &main_);
         window->setWindowFlag(Qt::Window);
     }
     window->openDocument(order);
@@ -285,12 +289,11 @@ void TransferPage::Button46Click() {
     }
     if (!simpleForm_) {
         simpleForm_ = new Tsimple_Form(main_.data(), &main_);
-        simpleForm_->setMoveListRow([this](const QString& order, bool transferred) {
-            MoveTransferListRow(order, transferred);
-        });
+        simpleForm_->setMoveListRow(
+            [this](const QString& order, bool transferred) { MoveTransferListRow(order, transferred); });
     }
     simpleForm_->setOrderList(orders, main_.RelocateToPartsStore);
-    simpleForm_->setWindowState(simpleForm_->windowState() | Qt::WindowMaximized);
+    ui::maximise(simpleForm_);
     simpleForm_->exec();
 }
 
@@ -300,10 +303,12 @@ void TransferPage::Button47Click() {
     const QString order = row >= 1 ? orders::TrimRight(list->cell(1, row)).trimmed() : QString();
     if (order.isEmpty())
         return;
-    if (!ui::askYesNo(QStringLiteral("是否结束订单：") + order, QStringLiteral("提示"), ui::Icon::Question, this))
+    if (!ui::askYesNo(QStringLiteral("是否结束订单：") + order, QStringLiteral("提示"), ui::Icon::Question,
+                      this))
         return;
-    if (!main_.data().UpdateField(QStringLiteral("ordertable"), QStringLiteral("oddqzt"), QStringLiteral("'结束'"),
-                                  QStringLiteral("odid = :id"), {{QStringLiteral("id"), order}})) {
+    if (!main_.data().UpdateField(QStringLiteral("ordertable"), QStringLiteral("oddqzt"),
+                                  QStringLiteral("'结束'"), QStringLiteral("odid = :id"),
+                                  {{QStringLiteral("id"), order}})) {
         ui::error(QStringLiteral("结束订单失败，写入数据库出错。"), {}, this);
         return;
     }

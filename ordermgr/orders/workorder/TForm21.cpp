@@ -14,6 +14,7 @@
 
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "Launcher.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
@@ -156,7 +157,7 @@ void TForm21::Button2Click() {
             for (const QString& code : store_->productCodes(order))
                 ListBox1->addItem(order + QStringLiteral(" > ") + code);
     } catch (const db::Error& e) {
-        ui::error(e.message(), {}, this);
+        ui::error(errortext::databaseFailure(e), {}, this);
     }
     store_->commit();
 }
@@ -200,7 +201,7 @@ void TForm21::BuildWorkOrders(int kind) {
         if (RadioButton3->isChecked())
             workorder::SplitEffects(*entries, *store_);
     } catch (const db::Error& e) {
-        ui::error(e.message(), {}, this);
+        ui::error(errortext::databaseFailure(e), {}, this);
         return;
     }
     QStringList orders = workorder::ordersOf(*entries);
@@ -226,7 +227,7 @@ void TForm21::BuildWorkOrders(int kind) {
         ui::error(e.message(), {}, this);
         return;
     } catch (const db::Error& e) {
-        ui::error(e.message(), {}, this);
+        ui::error(errortext::databaseFailure(e), {}, this);
         return;
     }
     QString error;

@@ -271,7 +271,7 @@ void DesignerCanvas::paintObject(QPainter& painter, const TemplateNode& node, co
         painter.drawRect(rect);
         painter.drawLine(rect.topLeft(), rect.bottomRight());
         painter.drawLine(rect.bottomLeft(), rect.topRight());
-        QString label = tr("Picture");
+        QString label = tr("图片");
         if (node.hasAttribute(QStringLiteral("DataField")))
             label = QStringLiteral("%1.%2").arg(node.attribute(QStringLiteral("DataSetName")),
                                                 node.attribute(QStringLiteral("DataField")));

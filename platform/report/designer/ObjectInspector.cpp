@@ -17,7 +17,7 @@ ObjectInspector::ObjectInspector(DesignerDocument* document, QWidget* parent)
     objects_ = new QComboBox(this);
     objects_->setEditable(false);
     table_ = new QTableWidget(0, 2, this);
-    table_->setHorizontalHeaderLabels({tr("Property"), tr("Value")});
+    table_->setHorizontalHeaderLabels({tr("属性"), tr("值")});
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->verticalHeader()->hide();
     layout->addWidget(objects_);

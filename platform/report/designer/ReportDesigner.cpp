@@ -34,6 +34,97 @@ namespace {
 
 const QString TemplateFilter = QStringLiteral("报表模板 (*.fr3)|*.fr3");
 
+// The commands keep their English names as object names (the host's menus and the tests find
+// them so); what the user reads is the caption.
+const QHash<QString, QString>& commandCaptions() {
+    static const QHash<QString, QString> captions{{"New...", "新建..."},
+                                                  {"New Report", "新建报表"},
+                                                  {"New Page", "新建页"},
+                                                  {"New Dialog", "新建对话框"},
+                                                  {"Open...", "打开..."},
+                                                  {"Save", "保存"},
+                                                  {"Save as...", "另存为..."},
+                                                  {"Preview", "预览"},
+                                                  {"Page settings...", "页面设置..."},
+                                                  {"Undo", "撤销"},
+                                                  {"Redo", "重做"},
+                                                  {"Cut", "剪切"},
+                                                  {"Copy", "复制"},
+                                                  {"Paste", "粘贴"},
+                                                  {"Delete", "删除"},
+                                                  {"Delete Page", "删除页"},
+                                                  {"Select All", "全选"},
+                                                  {"Group", "组合"},
+                                                  {"Ungroup", "取消组合"},
+                                                  {"Edit", "编辑文字..."},
+                                                  {"Find", "查找..."},
+                                                  {"Replace", "替换..."},
+                                                  {"Find Next", "查找下一个"},
+                                                  {"Bring to Front", "置于顶层"},
+                                                  {"Send to Back", "置于底层"},
+                                                  {"Data...", "数据集..."},
+                                                  {"Variables...", "变量..."},
+                                                  {"Styles...", "样式..."},
+                                                  {"Options...", "选项..."},
+                                                  {"Standard", "标准"},
+                                                  {"Text", "文字"},
+                                                  {"Frame", "边框"},
+                                                  {"Alignment Palette", "对齐"},
+                                                  {"Object Inspector", "对象属性"},
+                                                  {"Data Tree", "数据树"},
+                                                  {"Report Tree", "报表树"},
+                                                  {"Rulers", "标尺"},
+                                                  {"Guides", "参考线"},
+                                                  {"Delete Guides", "删除参考线"},
+                                                  {"Insert Memo", "插入文本"},
+                                                  {"Insert Picture", "插入图片"},
+                                                  {"Insert Line", "插入线条"},
+                                                  {"Insert Rectangle", "插入矩形"},
+                                                  {"Insert Barcode", "插入条码"},
+                                                  {"Band Up", "栏上移"},
+                                                  {"Band Down", "栏下移"},
+                                                  {"Bold", "粗体"},
+                                                  {"Italic", "斜体"},
+                                                  {"Underline", "下划线"},
+                                                  {"Text Left", "左对齐"},
+                                                  {"Text Centre", "居中"},
+                                                  {"Text Right", "右对齐"},
+                                                  {"Frame All", "四边框"},
+                                                  {"Frame None", "无边框"},
+                                                  {"Frame Width", "边框宽度"},
+                                                  {"Align Left Edges", "左边对齐"},
+                                                  {"Align Right Edges", "右边对齐"},
+                                                  {"Align Tops", "顶端对齐"},
+                                                  {"Align Bottoms", "底端对齐"},
+                                                  {"Centre Horizontally", "水平居中"},
+                                                  {"Centre Vertically", "垂直居中"},
+                                                  {"Same Width", "同宽"},
+                                                  {"Same Height", "同高"},
+                                                  {"Report Title", "报表标题"},
+                                                  {"Report Summary", "报表合计"},
+                                                  {"Page Header", "页眉"},
+                                                  {"Page Footer", "页脚"},
+                                                  {"Header", "表头"},
+                                                  {"Footer", "表尾"},
+                                                  {"Master Data", "主数据"},
+                                                  {"Detail Data", "明细数据"},
+                                                  {"Subdetail Data", "子明细数据"},
+                                                  {"Group Header", "分组头"},
+                                                  {"Group Footer", "分组尾"},
+                                                  {"Column Header", "栏头"},
+                                                  {"Column Footer", "栏尾"},
+                                                  {"Child", "子栏"}};
+    return captions;
+}
+
+} // namespace
+
+QString ReportDesigner::caption(const QString& name) {
+    return commandCaptions().value(name, name);
+}
+
+namespace {
+
 struct BandKind {
     const char* name;
     const char* className;
@@ -120,7 +211,7 @@ void ReportDesigner::buildWidgets() {
                                                     {QStringLiteral("Data Tree"), dataTree_},
                                                     {QStringLiteral("Report Tree"), reportTree_}};
     for (const auto& [name, widget] : panels) {
-        auto* dock = new QDockWidget(name, this);
+        auto* dock = new QDockWidget(caption(name), this);
         dock->setObjectName(name);
         dock->setWidget(widget);
         addDockWidget(name == QLatin1String("Object Inspector") ? Qt::LeftDockWidgetArea
@@ -133,7 +224,7 @@ void ReportDesigner::buildWidgets() {
 
 QAction* ReportDesigner::addCommand(const QString& name, std::function<void()> run,
                                     const QKeySequence& shortcut) {
-    auto* action = new QAction(name, this);
+    auto* action = new QAction(caption(name), this);
     action->setObjectName(name);
     if (!shortcut.isEmpty()) {
         action->setShortcut(shortcut);
@@ -279,7 +370,7 @@ void ReportDesigner::buildActions() {
                [doc] { doc->setSelectionProperty("Frame.Typ", "[ftLeft,ftRight,ftTop,ftBottom]"); });
     addCommand(QStringLiteral("Frame None"), [doc] { doc->setSelectionProperty("Frame.Typ", "[]"); });
     addCommand(QStringLiteral("Frame Width"), [this] {
-        if (auto width = askNumber(tr("Frame Width"), tr("边框宽度"), 1))
+        if (auto width = askNumber(caption(QStringLiteral("Frame Width")), tr("边框宽度"), 1))
             document_->setSelectionProperty(QStringLiteral("Frame.Width"), QString::number(*width));
     });
     const QList<QPair<QString, DesignerDocument::Alignment>> alignments = {
@@ -297,7 +388,7 @@ void ReportDesigner::buildActions() {
 
 void ReportDesigner::buildToolBars() {
     auto makeBar = [this](const QString& name, const QStringList& commands) {
-        auto* bar = new QToolBar(name, this);
+        auto* bar = new QToolBar(caption(name), this);
         bar->setObjectName(name);
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (const QString& command : commands) {
@@ -328,7 +419,7 @@ void ReportDesigner::buildToolBars() {
     for (const BandKind& kind : BandKinds)
         bandMenu->addAction(action(QString::fromLatin1(kind.name)));
     auto* bandButton = new QToolButton(standard);
-    bandButton->setText(tr("Insert Band"));
+    bandButton->setText(tr("插入栏"));
     bandButton->setObjectName(QStringLiteral("Insert Band"));
     bandButton->setMenu(bandMenu);
     bandButton->setPopupMode(QToolButton::InstantPopup);
@@ -404,7 +495,7 @@ void ReportDesigner::bindDesignerMenu(QMenuBar* menuBar) {
     fill(menuNamed(QStringLiteral("报表")), {QStringLiteral("Data..."), QStringLiteral("Variables..."),
                                              QStringLiteral("Styles..."), QStringLiteral("Options...")});
     QMenu* view = menuNamed(QStringLiteral("视图"));
-    QMenu* toolbars = new QMenu(QStringLiteral("Toolbars"), view);
+    QMenu* toolbars = new QMenu(tr("工具栏"), view);
     toolbars->setObjectName(QStringLiteral("Toolbars"));
     for (const QString& name : {QStringLiteral("Standard"), QStringLiteral("Text"), QStringLiteral("Frame"),
                                 QStringLiteral("Alignment Palette")})
@@ -475,7 +566,8 @@ void ReportDesigner::newDialog() {
 }
 
 void ReportDesigner::askNew() {
-    const auto choice = ui::inputText(tr("New..."), tr("新建什么？报表、页 或 对话框"), tr("报表"), this);
+    const auto choice = ui::inputText(caption(QStringLiteral("New...")), tr("新建什么？报表、页 或 对话框"),
+                                      tr("报表"), this);
     if (!choice)
         return;
     const QString what = choice->trimmed();
@@ -501,7 +593,8 @@ bool ReportDesigner::openFile(const QString& path) {
 }
 
 void ReportDesigner::askOpen() {
-    const QString path = ui::openFileName(tr("Open..."), TemplateFilter, reportFolder(), this);
+    const QString path =
+        ui::openFileName(caption(QStringLiteral("Open...")), TemplateFilter, reportFolder(), this);
     if (!path.isEmpty())
         openFile(path);
 }
@@ -541,7 +634,8 @@ bool ReportDesigner::save() {
 bool ReportDesigner::askSaveAs() {
     const QString start = document_->fileName().isEmpty() ? reportFolder() : document_->fileName();
     QDir().mkpath(reportFolder());
-    const QString path = ui::saveFileName(tr("Save as..."), TemplateFilter, start, nullptr, this);
+    const QString path =
+        ui::saveFileName(caption(QStringLiteral("Save as...")), TemplateFilter, start, nullptr, this);
     return !path.isEmpty() && saveFile(path);
 }
 
@@ -576,7 +670,7 @@ void ReportDesigner::askPageSettings() {
         ui::warning(tr("对话框页没有纸张设置。"), {}, this);
         return;
     }
-    const QString caption = tr("Page settings...");
+    const QString title = caption(QStringLiteral("Page settings..."));
     const QList<QPair<QString, QString>> fields = {{QStringLiteral("PaperWidth"), tr("纸张宽度 (mm)")},
                                                    {QStringLiteral("PaperHeight"), tr("纸张高度 (mm)")},
                                                    {QStringLiteral("LeftMargin"), tr("左边距 (mm)")},
@@ -587,13 +681,13 @@ void ReportDesigner::askPageSettings() {
     for (const auto& [key, prompt] : fields) {
         const double fallback =
             key.startsWith(QLatin1String("Paper")) ? (key == QLatin1String("PaperWidth") ? 210 : 297) : 10;
-        const auto value = askNumber(caption, prompt, page->number(key, fallback));
+        const auto value = askNumber(title, prompt, page->number(key, fallback));
         if (!value)
             return;
         values.append(*value);
     }
     if (values[0] - values[2] - values[4] < 10 || values[1] - values[3] - values[5] < 10) {
-        ui::warning(tr("边距太大：纸上不剩可打印的地方。"), caption, this);
+        ui::warning(tr("边距太大：纸上不剩可打印的地方。"), title, this);
         return;
     }
     document_->setPageSettings(values[0], values[1], values[2], values[3], values[4], values[5]);
@@ -608,12 +702,13 @@ void ReportDesigner::editSelected() {
     const TemplateNode* node = document_->find(name);
     if (!node || !DesignerDocument::isDrawnObject(*node))
         return;
-    if (const auto text = ui::inputText(tr("Edit"), tr("%1 的文字").arg(name), document_->text(name), this))
+    if (const auto text = ui::inputText(caption(QStringLiteral("Edit")), tr("%1 的文字").arg(name),
+                                        document_->text(name), this))
         document_->setText(name, *text);
 }
 
 void ReportDesigner::askFind() {
-    const auto what = ui::inputText(tr("Find"), tr("查找文字"), lastFind_, this);
+    const auto what = ui::inputText(caption(QStringLiteral("Find")), tr("查找文字"), lastFind_, this);
     if (!what || what->isEmpty())
         return;
     lastFind_ = *what;
@@ -626,27 +721,28 @@ void ReportDesigner::findNext() {
         return;
     }
     if (!document_->findNext(lastFind_))
-        ui::information(tr("没有找到\"%1\"。").arg(lastFind_), tr("Find"), this);
+        ui::information(tr("没有找到\"%1\"。").arg(lastFind_), caption(QStringLiteral("Find")), this);
 }
 
 void ReportDesigner::askReplace() {
-    const auto what = ui::inputText(tr("Replace"), tr("查找文字"), lastFind_, this);
+    const auto what = ui::inputText(caption(QStringLiteral("Replace")), tr("查找文字"), lastFind_, this);
     if (!what || what->isEmpty())
         return;
-    const auto with = ui::inputText(tr("Replace"), tr("替换为"), QString(), this);
+    const auto with = ui::inputText(caption(QStringLiteral("Replace")), tr("替换为"), QString(), this);
     if (!with)
         return;
     lastFind_ = *what;
     const int count = document_->replaceAll(*what, *with);
     if (count == 0)
-        ui::information(tr("没有找到\"%1\"。").arg(*what), tr("Replace"), this);
+        ui::information(tr("没有找到\"%1\"。").arg(*what), caption(QStringLiteral("Replace")), this);
     else
         statusBar()->showMessage(tr("已替换 %1 处").arg(count), 5000);
 }
 
 void ReportDesigner::askData() {
-    const auto answer = ui::inputText(tr("Data..."), tr("报表使用的数据集（以逗号分隔）"),
-                                      document_->usedDataSets().join(QLatin1Char(',')), this);
+    const auto answer =
+        ui::inputText(caption(QStringLiteral("Data...")), tr("报表使用的数据集（以逗号分隔）"),
+                      document_->usedDataSets().join(QLatin1Char(',')), this);
     if (!answer)
         return;
     QStringList names;
@@ -657,31 +753,36 @@ void ReportDesigner::askData() {
 }
 
 void ReportDesigner::askVariables() {
-    const auto answer = ui::inputText(tr("Variables..."), tr("变量（名称=表达式）"), QString(), this);
+    const auto answer =
+        ui::inputText(caption(QStringLiteral("Variables...")), tr("变量（名称=表达式）"), QString(), this);
     if (!answer)
         return;
     const int equals = int(answer->indexOf(QLatin1Char('=')));
     const QString name = answer->left(equals).trimmed();
     if (equals <= 0 || name.isEmpty()) {
-        ui::warning(tr("请按 名称=表达式 填写变量，例如 合计=0。"), tr("Variables..."), this);
+        ui::warning(tr("请按 名称=表达式 填写变量，例如 合计=0。"), caption(QStringLiteral("Variables...")),
+                    this);
         return;
     }
     document_->setVariable(name, answer->mid(equals + 1).trimmed());
 }
 
 void ReportDesigner::askStyles() {
-    const auto answer = ui::inputText(tr("Styles..."), tr("新样式的名称"), QString(), this);
+    const auto answer =
+        ui::inputText(caption(QStringLiteral("Styles...")), tr("新样式的名称"), QString(), this);
     if (!answer || answer->trimmed().isEmpty())
         return;
     if (document_->styles().contains(answer->trimmed())) {
-        ui::warning(tr("样式\"%1\"已经有了。").arg(answer->trimmed()), tr("Styles..."), this);
+        ui::warning(tr("样式\"%1\"已经有了。").arg(answer->trimmed()), caption(QStringLiteral("Styles...")),
+                    this);
         return;
     }
     document_->addStyle(answer->trimmed());
 }
 
 void ReportDesigner::askOptions() {
-    if (auto size = askNumber(tr("Options..."), tr("网格大小（像素）"), canvas_->gridSize());
+    if (auto size =
+            askNumber(caption(QStringLiteral("Options...")), tr("网格大小（像素）"), canvas_->gridSize());
         size && *size >= 1)
         canvas_->setGridSize(*size);
 }

@@ -52,6 +52,8 @@ public:
 
     // The designer's command of that name, or null.
     QAction* action(const QString& name) const;
+    // What the user reads for the command of that name.
+    static QString caption(const QString& name);
     QStringList actionNames() const { return actionOrder_; }
 
     // Puts the commands into the menus 文件, 编辑, 报表, 视图 of a menu bar (made when missing),

@@ -16,7 +16,7 @@ ReportTree::ReportTree(DesignerDocument* document, QWidget* parent)
 void ReportTree::reload() {
     loading_ = true;
     clear();
-    auto* root = new QTreeWidgetItem(this, {tr("Report")});
+    auto* root = new QTreeWidgetItem(this, {tr("报表")});
     const auto pages = document_->pages();
     for (int index = 0; index < pages.size(); ++index) {
         const TemplateNode& page = *pages.at(index);

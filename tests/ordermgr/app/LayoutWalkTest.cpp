@@ -1,0 +1,161 @@
+#include "LayoutWalk.h"
+#include "JourneyFixture.h"
+#include "QtTranslations.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QMenu>
+#include <QSet>
+
+#include "StringGrid.h"
+#include "TDataModule7.h"
+#include "process/TForm5.h"
+#include "process/TForm9.h"
+
+namespace {
+
+// Latin words the order program's windows show on purpose: codes, units, file kinds, key names
+// and the names of products and makers.
+const QStringList OrderLatin = {"BOM", "SQL", "Excel", "ID", "PDF", "jpg", "png", "PC", "PCS", "cm", "mm",
+                                "kg", "Omrane", "Zorvex", "RMB", "Ctrl", "Shift", "Alt", "Del", "Enter",
+                                "Esc", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
+                                "F11", "F12", "IP", "QQ", "OK", "html", "xls", "xlsx", "txt", "csv", "V",
+                                // the other program, a user and a messenger by their names
+                                "picture", "admin", "MSN"};
+
+// Entries that end the session or the program under the walk.
+const QStringList LeftOut = {"N8", "N2"};
+
+class OrderLayoutWalk : public OrderJourneyTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ui::installChineseTranslations())
+            << "Qt's Chinese translations are not installed (Debian package qt6-translations-l10n, "
+               "scripts/deps.sh) in "
+            << ui::qtTranslationsFolder().toStdString();
+        // The login window, checked while it waits for the user (before the fixture answers it).
+        whenModal([this](QWidget* window) { loginFindings = check(window); });
+        OrderJourneyTest::SetUp();
+    }
+
+    QList<QAction*> entries() const {
+        QList<QAction*> found;
+        QSet<QMenu*> seen;
+        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+            for (QAction* action : actions) {
+                if (action->isSeparator())
+                    continue;
+                if (QMenu* menu = action->menu()) {
+                    if (!seen.contains(menu)) {
+                        seen.insert(menu);
+                        walk(menu->actions());
+                    }
+                } else if (!found.contains(action)) {
+                    found << action;
+                }
+            }
+        };
+        walk(form->menuBar()->actions());
+        return found;
+    }
+
+    // An order W1 with line P1 in production, as the process journey has it.
+    void orderInProduction() {
+        TDataModule7& data = form->data();
+        data.SqlExec(
+            "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
+        data.SqlExec(
+            "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
+        data.SqlExec("insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
+        data.IBTransaction3.commitRetaining();
+    }
+
+    layoutwalk::Check check{OrderLatin};
+    QStringList loginFindings;
+};
+
+// The login window, every page at the small screen's size, every window a menu entry opens, the
+// process and shipping windows of an order and the order editor docked beside the order list.
+TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
+    QStringList findings = loginFindings;
+    orderInProduction();
+    form->setGeometry(QRect(QPoint(0, 0), layoutwalk::SmallScreen));
+    settle();
+    ui::Responder anything;
+    anything.onMessage(QString(), ui::Button::No)
+        .onInputCancelled(QString())
+        .onFile(QString(), QString())
+        .onFiles(QString(), {})
+        .onFont(QString(), std::nullopt)
+        .onColour(QString(), std::nullopt);
+    int pages = 0;
+    for (int i = 0; i < form->PageControl1->count(); ++i) {
+        if (!form->PageControl1->isTabVisible(i) || !form->PageControl1->isTabEnabled(i))
+            continue;
+        clickTab(i);
+        QTest::qWait(50);
+        ++pages;
+        findings << check(form);
+    }
+    EXPECT_GE(pages, 5);
+
+    // The order editor docked beside the order list.
+    clickTab(form->PageControl1->indexOf(form->TabSheet2));
+    clickOrder("W1");
+    if (auto* dock = form->TabSheet2->findChild<QCheckBox*>("CheckBox12")) {
+        QTest::mouseClick(dock, Qt::LeftButton, {}, QPoint(8, dock->height() / 2));
+        settle();
+        QTest::qWait(50);
+        findings << check(form);
+    } else {
+        ADD_FAILURE() << "no CheckBox12";
+    }
+
+    // The process window of a step and its shipping window.
+    TForm5& process = form->processWindow();
+    process.SetOrderId("W1");
+    process.SetProductId("P1");
+    process.SetProcessName("$发货");
+    process.SetPreviousProcess("电镀");
+    process.SetCompletedList("电镀;");
+    whenModal([&](QWidget*) {
+        findings << check(&process);
+        whenModal([&](QWidget* shipping) {
+            findings << check(shipping);
+            qobject_cast<QDialog*>(shipping)->reject();
+        });
+        QTest::mouseClick(process.Button6, Qt::LeftButton);
+        process.reject();
+    });
+    process.exec();
+    settle();
+
+    layoutwalk::WindowWatcher watcher(check);
+    watcher.leaveAlone(form);
+    for (QAction* entry : entries()) {
+        if (LeftOut.contains(entry->objectName()))
+            continue;
+        for (QMenu* menu : form->findChildren<QMenu*>())
+            emit menu->aboutToShow();
+        if (!entry->isEnabled() || !entry->isVisible())
+            continue;
+        QApplication::setActiveWindow(form);
+        // The lock screen lets go only with the password.
+        if (entry->objectName() == QLatin1String("N16"))
+            whenModal([&](QWidget* window) {
+                findings << check(window);
+                window->findChild<QLineEdit*>("Edit1")->setText(login.password);
+                QTest::mouseClick(window->findChild<QAbstractButton*>("Button1"), Qt::LeftButton);
+            });
+        entry->trigger();
+        settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != form && window->isVisible())
+                window->close();
+    }
+    findings << watcher.findings();
+    EXPECT_GE(watcher.seen().size(), 3) << watcher.seen().join('\n').toStdString();
+    EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();
+}
+
+} // namespace
