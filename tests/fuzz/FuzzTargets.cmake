@@ -36,7 +36,8 @@ set(OMRANE_FUZZ_report_SOURCES
     platform/report/MemoText.cpp
     platform/report/TextFormatter.cpp
     platform/text/Gbk.cpp
-    platform/text/DisplayFormat.cpp)
+    platform/text/DisplayFormat.cpp
+    platform/text/FailureText.cpp)
 set(OMRANE_FUZZ_report_LIBS Qt6::Core)
 
 set(OMRANE_FUZZ_lanpost_SOURCES

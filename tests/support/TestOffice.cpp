@@ -1,24 +1,54 @@
 #include "TestOffice.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 #include <mutex>
 
 #include "DatabaseSetup.h"
 
 namespace {
 
-// Built once per test program: the template database files every office copies.
+// A digest of the schema scripts: template databases made from other scripts are never reused.
+QString schemaDigest() {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QDir schema(sourceSchemaFolder());
+    const QStringList names = schema.entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        QFile file(schema.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        hash.addData(name.toUtf8());
+        hash.addData(file.readAll());
+    }
+    return QString::fromLatin1(hash.result().toHex().left(16));
+}
+
+// The template database files every office copies. Making them from the schema takes seconds,
+// and every test case runs in a process of its own, so they are made once for all test programs
+// and kept under the temporary folder, named by the schema's digest. A process that finds them
+// missing makes a set in a folder of its own and renames it into place; when another process
+// was quicker, its set is kept and ours removed.
 QString templateFolder() {
-    static QTemporaryDir dir;
+    static QString folder;
     static std::once_flag once;
     std::call_once(once, [] {
-        dbsetup::createDatabase(TestOffice::embeddedParams(dir.path() + "/main.fdb"), dbsetup::Kind::Main,
+        const QString parent = QDir::tempPath() + "/omrane-test-databases";
+        folder = parent + "/" + schemaDigest();
+        if (QFile::exists(folder + "/main.fdb") && QFile::exists(folder + "/picture.fdb"))
+            return;
+        QDir().mkpath(parent);
+        QTemporaryDir making(parent + "/making-XXXXXX");
+        making.setAutoRemove(true);
+        dbsetup::createDatabase(TestOffice::embeddedParams(making.path() + "/main.fdb"), dbsetup::Kind::Main,
                                 sourceSchemaFolder());
-        dbsetup::createDatabase(TestOffice::embeddedParams(dir.path() + "/picture.fdb"),
+        dbsetup::createDatabase(TestOffice::embeddedParams(making.path() + "/picture.fdb"),
                                 dbsetup::Kind::Picture, sourceSchemaFolder());
+        if (::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(folder).constData()) == 0)
+            making.setAutoRemove(false);
     });
-    return dir.path();
+    return folder;
 }
 
 } // namespace
@@ -30,11 +60,17 @@ QString sourceSchemaFolder() {
 TestOffice::TestOffice() {
     previousHome_ = qgetenv("OMRANE_HOME");
     qputenv("OMRANE_HOME", QFile::encodeName(home()));
-    QString templates = templateFolder();
-    QFile::copy(templates + "/main.fdb", path("main.fdb"));
-    QFile::copy(templates + "/picture.fdb", path("picture.fdb"));
-    QFile::setPermissions(path("main.fdb"), QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(path("picture.fdb"), QFile::ReadOwner | QFile::WriteOwner);
+    placeFreshDatabases(home());
+}
+
+void TestOffice::placeFreshDatabases(const QString& folder) {
+    const QString templates = templateFolder();
+    QDir().mkpath(folder);
+    for (const char* name : {"main.fdb", "picture.fdb"}) {
+        const QString target = QDir(folder).filePath(QLatin1String(name));
+        QFile::copy(templates + "/" + QLatin1String(name), target);
+        QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TestOffice::~TestOffice() {

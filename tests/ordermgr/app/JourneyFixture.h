@@ -45,6 +45,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         previousHome_ = qgetenv("OMRANE_HOME");
         qputenv("OMRANE_HOME", QFile::encodeName(home()));
+        TestOffice::placeFreshDatabases(folder_.path());
         login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
         isolateBus();
         if (HasFatalFailure())

@@ -62,8 +62,12 @@ protected:
             qputenv("OMRANE_HOME", previousHome_);
     }
 
-    // The office tool's own routine makes the office; a journey on a server overrides this.
-    virtual void prepareOffice() { login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()); }
+    // The office tool's own routine makes the office over fresh databases of the schema; a journey
+    // on a server overrides this.
+    virtual void prepareOffice() {
+        TestOffice::placeFreshDatabases(folder_.path());
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
+    }
 
     void startProgram() {
         form = picturestartup::start();
