@@ -124,14 +124,12 @@ TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
-// The clerk types part of a code in the grid: after a pause the product list shows the codes
-// containing it; Down and Enter pick one (price, unit and description filled). A second line
+// On a new office, the clerk types part of a code in the grid: after a pause the product list shows
+// the codes containing it; Down and Enter pick one (price, unit and description filled). A second line
 // with only a code is completed by Ctrl+W (smart fill), and Ctrl+S stores both lines.
 TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     addOrder("JR3");
-    for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"},
-                                     {"shuiwufei", "17"}, {"tiaomaxishu", "3"}})
-        form->data().SqlExec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", rate}});
+    // The fee rates and coefficients are the new office's own: nothing is set up here.
     for (const auto& [id, code] : {std::pair{1, "RG-00100"}, {2, "RG-00101"}, {3, "NK-00200"}})
         form->data().SqlExec("insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
                              "values(:id, :c, 'x', 1, 5, :s)",
@@ -161,7 +159,9 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     EXPECT_EQ(grid->cell(2, 1), "RG-00101");
     EXPECT_EQ(grid->cell(5, 1), "Pcs.");
     EXPECT_EQ(grid->cell(7, 1), "说明RG-00101");
-    EXPECT_FALSE(grid->cell(6, 1).isEmpty());
+    bool priced = false;
+    EXPECT_GT(grid->cell(6, 1).toDouble(&priced), 0) << grid->cell(6, 1).toStdString();
+    EXPECT_TRUE(priced);
 
     key(editor, QKeySequence("Ctrl+I"));
     type(editor, 2, 6, "NK002");

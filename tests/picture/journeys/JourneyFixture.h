@@ -62,7 +62,9 @@ protected:
     }
 
     // The office tool's own routine makes the office; a journey on a server overrides this.
-    virtual void prepareOffice() { login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()); }
+    virtual void prepareOffice() {
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()).administrator;
+    }
 
     void startProgram() {
         form = picturestartup::start();
