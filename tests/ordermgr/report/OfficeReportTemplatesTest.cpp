@@ -36,9 +36,9 @@ class OfficeReportTemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
-        // The office tool's key map, not the test office's empty one.
+        // Made complete by the office tool, with its key map, not the test office's empty one.
         QFile::remove(office.path("打印模板/list.txt"));
-        officesetup::installOfficeFiles(office.office.home());
+        officesetup::completeOffice(office.office.home(), office.office.mainParams());
         qputenv("OMRANE_PRINT_TO_PDF", office.path("out.pdf").toUtf8());
         office.exec("update rcinfo set rctext = '甲饰品有限公司' where rckey = 'main' and rcinteger = 1");
         office.exec("insert into customertable (cstid, cstnane, csttel) values ('C1', '林小姐', '0579-88')");
