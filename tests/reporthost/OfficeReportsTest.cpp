@@ -57,14 +57,19 @@ protected:
         db::Transaction transaction(main);
         for (const char* sql :
              {"insert into bombiao (id, cpbh, mingc, dalei, sming) values (1, 'B1', '胸针', '饰品', '镀金')",
-              "insert into pjyyb (lineid, id, cpbh, pjbh, pjmc, shul, guige, danjia, cben) values (1, 1, 'B1', "
+              "insert into pjyyb (lineid, id, cpbh, pjbh, pjmc, shul, guige, danjia, cben) values (1, 1, "
+              "'B1', "
               "'PJ-78', '扣', 3, '10*2', 0.5, 1.5)",
-              "insert into gyyyb (lineid, id, cpbh, gymc, gyzy, gongjia) values (1, 1, 'B1', '焊接', '牢固', 0.2)",
+              "insert into gyyyb (lineid, id, cpbh, gymc, gyzy, gongjia) values (1, 1, 'B1', '焊接', '牢固', "
+              "0.2)",
               "insert into ordertable (odid, cstid, cstnane, odywy) values ('D1', 'C1', '林小姐', '张三')",
-              "insert into orderdtltable (id, cpid, cpmc, cpdw, cpdj, cpxj, cpms) values ('D1', 'B1', 5, '个', 2, "
+              "insert into orderdtltable (id, cpid, cpmc, cpdw, cpdj, cpxj, cpms) values ('D1', 'B1', 5, "
+              "'个', 2, "
               "10, '胸针五个')",
-              "insert into CODEPRINT_TMP (cpbh, cpmc, dl, dj, JOBKEY) values ('B1', '胸针', '饰品', '12.50', 'ws1')",
-              "insert into CODEPRINT_TMP (cpbh, cpmc, dl, dj, JOBKEY) values ('RG-2', '戒指', '饰品', '8.00', "
+              "insert into CODEPRINT_TMP (cpbh, cpmc, dl, dj, JOBKEY) values ('B1', '胸针', '饰品', '12.50', "
+              "'ws1')",
+              "insert into CODEPRINT_TMP (cpbh, cpmc, dl, dj, JOBKEY) values ('RG-2', '戒指', '饰品', "
+              "'8.00', "
               "'ws1')"}) {
             db::Statement statement(transaction, QString::fromUtf8(sql));
             statement.execute();
@@ -82,7 +87,8 @@ protected:
     static QString bomRequest(const QString& name) {
         ReportRequest request(name, ReportRequest::PrintType::Preview);
         request.setView(1, "select bombiao.*,2 as sl from bombiao where cpbh='B1'");
-        request.setView(2, "select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,2) as guige2,2 as sl from pjyyb where cpbh='B1'");
+        request.setView(
+            2, "select pjyyb.*,GUIGEYUNSUAN(pjyyb.guige,2) as guige2,2 as sl from pjyyb where cpbh='B1'");
         request.setView(3, "select gyyyb.*,2 as sl from gyyyb where cpbh='B1'");
         request.setPicture("select * from tupianb where bianh='B1'");
         return request.text();
@@ -91,15 +97,18 @@ protected:
         ReportRequest request(name, ReportRequest::PrintType::Preview);
         request.setView(1, "select * from ordertable where odid='D1'");
         request.setView(2, "select * from orderdtltable where id='D1'");
-        request.setView(3, "select * from pjyyb where cpbh in (select cpid from orderdtltable where id='D1')");
-        request.setView(4, "select * from gyyyb where cpbh in (select cpid from orderdtltable where id='D1')");
+        request.setView(3,
+                        "select * from pjyyb where cpbh in (select cpid from orderdtltable where id='D1')");
+        request.setView(4,
+                        "select * from gyyyb where cpbh in (select cpid from orderdtltable where id='D1')");
         return request.text();
     }
     static QString processSheetRequest() {
         ReportRequest request("liuchengdan.fr3", ReportRequest::PrintType::Preview);
         request.setView(1, "select * from ordertable where odid='D1'");
         request.setView(2, "select * from orderdtltable where id='D1' and cpid='B1'");
-        request.setView(3, "select pjyyb.*,guigeyunsuan(pjyyb.guige,5)as guige2,5 as ddsl from pjyyb where cpbh='B1'");
+        request.setView(
+            3, "select pjyyb.*,guigeyunsuan(pjyyb.guige,5)as guige2,5 as ddsl from pjyyb where cpbh='B1'");
         request.setPicture("select * from tupianb where bianh='B1'");
         request.setView(4, "select gyyyb.* ,5 as ddsl from gyyyb where cpbh='B1'");
         return request.text();

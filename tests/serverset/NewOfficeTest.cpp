@@ -12,11 +12,10 @@
 #include "InfIni.h"
 #include "OfficeSetup.h"
 #include "PasswordHash.h"
+#include "Responder.h"
 #include "ServerSettings.h"
 #include "ServerSetup.h"
 #include "ServerSetupWindow.h"
-#include "Responder.h"
-#include <QCheckBox>
 #include "Statement.h"
 #include "TemplateWorkbook.h"
 #include "TestOffice.h"
@@ -24,6 +23,7 @@
 #include "app/ConnectionSettings.h"
 #include "app/Tdata2.h"
 #include "login/LoginService.h"
+#include <QCheckBox>
 
 namespace {
 
@@ -294,7 +294,8 @@ TEST(NewOffice, TheSetupWindowShowsTheLoginItMade) {
     qunsetenv("OMRANE_SCHEMA_DIR");
     ASSERT_FALSE(responder.shown().isEmpty());
     const QString closing = responder.shown().last().request.text;
-    const QRegularExpressionMatch password = QRegularExpression(QStringLiteral("密码：(\\S+)")).match(closing);
+    const QRegularExpressionMatch password =
+        QRegularExpression(QStringLiteral("密码：(\\S+)")).match(closing);
     ASSERT_TRUE(password.hasMatch()) << closing.toStdString();
     EXPECT_TRUE(catalogueLogsIn(folder.filePath("inf.ini"), "admin", password.captured(1)));
     EXPECT_TRUE(QFile::exists(folder.filePath("打印模板/中文/工艺单.htm")));

@@ -202,15 +202,26 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
     qsizetype programs = 0;
     const auto countPrograms = [&] { programs = recorder.programs().size(); };
     const auto programStarted = [&] { return recorder.programs().size() > programs; };
+    // The documents made from the new office's own templates, opened once made; a page holds the
+    // order's line.
+    qsizetype documents = 0;
+    const auto countDocuments = [&] { documents = recorder.documents().size(); };
+    const auto documentOpened = [&] { return recorder.documents().size() > documents; };
+    const auto pageWithTheLine = [&] {
+        if (recorder.documents().size() <= documents)
+            return false;
+        QFile page(recorder.documents().last().toLocalFile());
+        return page.open(QIODevice::ReadOnly) && gbk::decode(page.readAll()).contains("A1");
+    };
     const QList<Entry> census{
-        // The print menu first, while the lines are as loaded; the office has no print templates.
+        // The print menu first, while the lines are as loaded.
         {"N47", countPrograms, programStarted},
         {"N210", countPrograms, programStarted},
         {"N11", [&] { responder.onMessage("临时报表文件夹内的可用报表", ui::Button::Ok).once(); }, none},
-        {"N9", [&] { responder.onMessage("客户标签.htm", ui::Button::Ok).once(); }, none},
-        {"N10", [&] { responder.onMessage("临时单.htm", ui::Button::Ok).once(); }, none},
-        {"N12", [&] { responder.onMessage("报价单.htm", ui::Button::Ok).once(); }, none},
-        {"Quotation1", [&] { responder.onMessage("Quotation.htm", ui::Button::Ok).once(); }, none},
+        {"N9", countDocuments, pageWithTheLine},
+        {"N10", countDocuments, pageWithTheLine},
+        {"N12", countDocuments, pageWithTheLine},
+        {"Quotation1", countDocuments, pageWithTheLine},
         {"N18", [&] { responder.onMessage("excel必须保存为模板文件", ui::Button::No).once(); }, none},
         {"N48", countPrograms, programStarted},
         {"N49",
@@ -220,8 +231,13 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
          },
          programStarted},
         {"N52", countPrograms, programStarted},
-        {"N42", [&] { responder.onMessage("模板文件不存在。", ui::Button::Ok).once(); }, none},
-        {"N43", [&] { responder.onMessage("模板文件不存在。", ui::Button::Ok).once(); }, none},
+        {"N42",
+         [&] {
+             countDocuments();
+             responder.onMessage("显示下一个流程单", ui::Button::Cancel).once();
+         },
+         documentOpened},
+        {"N43", countDocuments, documentOpened},
         {"N44", [&] { responder.onInput("输入编号", QString()).once(); }, none},
         {"N46", [&] { responder.onMessage("excel必须保存为模板文件", ui::Button::No).once(); }, none},
         {"ToolButton1", [&] { type(editor, 4, 1, "2"); }, [&] { return !editor->saveEnabled(); }},
@@ -259,7 +275,7 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"N38", [&] { editor->historyList()->hide(); }, [&] { return editor->historyList()->isVisible(); }},
         {"N40", [&] { editor->sheet().undoStack() << QString("7,%1:又回来").arg(rowOf("A1")); },
          [&] { return editor->grid()->cell(7, rowOf("A1")) == "又回来"; }},
-        {"PrintButton", [&] { responder.onMessage("报价单.htm", ui::Button::Ok).once(); }, none},
+        {"PrintButton", countDocuments, pageWithTheLine},
     };
     QStringList actual, known;
     for (QAction* action : editor->findChildren<QAction*>())

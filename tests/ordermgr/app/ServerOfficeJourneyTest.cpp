@@ -77,12 +77,12 @@ TEST_F(ServerOfficeJourneyTest, AdministratorSavesACustomerOnTheServer) {
     };
     click("SpeedButton1");
     type(1, 1, "S100");
-    type(1, 2, QStringLiteral("服务器客户"));
+    type(1, 2, "Server Client");
     responder.onMessage("保存成功！", ui::Button::Ok);
     click("SpeedButton3");
     EXPECT_TRUE(responder.wasShown("保存成功！"));
     EXPECT_EQ(stored("select cstnane from customertable where cstid = 'S100'").toString(),
-              QStringLiteral("服务器客户"));
+              "Server Client");
     EXPECT_EQ(stored("select count(*) from fuzuxinxi where name = 'xiaosoufei'").toInt(), 1);
     EXPECT_TRUE(QFile::exists(home() + "打印模板/中文/工艺单.htm"));
     EXPECT_TRUE(QFile::exists(home() + "fr3_files/order.fr3"));

@@ -42,14 +42,17 @@ protected:
         qputenv("OMRANE_PRINT_TO_PDF", office.path("out.pdf").toUtf8());
         office.exec("update rcinfo set rctext = '甲饰品有限公司' where rckey = 'main' and rcinteger = 1");
         office.exec("insert into customertable (cstid, cstnane, csttel) values ('C1', '林小姐', '0579-88')");
-        office.exec("insert into ordertable (odid, cstid, cstnane, odywy, odddyq, odjhrq) values ('D1', 'C1', "
-                    "'林小姐', '张三', '加急', '2026-12-20')");
+        office.exec(
+            "insert into ordertable (odid, cstid, cstnane, odywy, odddyq, odjhrq) values ('D1', 'C1', "
+            "'林小姐', '张三', '加急', '2026-12-20')");
         office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPDW, CPDJ, CPXJ, CPMS) values ('D1', "
                     "'RG-00101', 5, '个', 2, 10, '玫瑰金戒指')");
-        office.exec("insert into DDSSPJ (ddcph, pjbh, pjmc, sl, shl) values ('D1:RG-00101', 'PJ-77', '针', 2, 0)");
+        office.exec(
+            "insert into DDSSPJ (ddcph, pjbh, pjmc, sl, shl) values ('D1:RG-00101', 'PJ-77', '针', 2, 0)");
         office.exec("insert into DDCPGXTABLE (ddcph, gxm) values ('D1:RG-00101', '电镀')");
         office.exec("insert into bombiao (id, cpbh, mingc, zong, qtft) values (1, 'B1', '胸针', 3, 1)");
-        office.exec("insert into pjyyb (lineid, id, cpbh, pjbh, shul, pjmc) values (1, 1, 'B1', 'PJ-78', 3, '扣')");
+        office.exec(
+            "insert into pjyyb (lineid, id, cpbh, pjbh, shul, pjmc) values (1, 1, 'B1', 'PJ-78', 3, '扣')");
         office.exec("insert into gyyyb (lineid, id, cpbh, gymc) values (1, 1, 'B1', '焊接')");
     }
     void TearDown() override { qunsetenv("OMRANE_PRINT_TO_PDF"); }
