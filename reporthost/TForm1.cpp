@@ -5,6 +5,7 @@
 #include "CollectReportFiles.h"
 #include "DatasetModel.h"
 #include "Launcher.h"
+#include "MissingTemplate.h"
 #include "ParseReportRequest.h"
 #include "ReportDesigner.h"
 #include "ReportHostErrors.h"
@@ -247,8 +248,9 @@ bool TForm1::LoadAndPrepare(const QString& name) {
     }
     const QString path = *found;
     if (!QFileInfo(path).isFile()) {
-        ui::warning(QStringLiteral("报表文件不存在：%1").arg(QDir::toNativeSeparators(path)), NoReportCaption,
-                    this);
+        ui::warning(
+            missingtemplate::text(path, missingtemplate::Kind::Report, QStringLiteral("报表文件不存在")),
+            NoReportCaption, this);
         return false;
     }
     QString error;

@@ -3,8 +3,8 @@
 #   scripts/run.sh            the catalogue program (picture)
 #   scripts/run.sh ordermgr   the order program
 #   OMRANE_HOME   the office folder (default: ./office): databases, inf.ini, workstation files
-# The administrator's login (the same for both programs) is printed at each start; it is kept in
-# the office folder, readable by its owner only.
+# The office tool adds what the office lacks and says what it added; the administrator's login
+# (the same for both programs) is printed once, when the office is made: note it then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program="${1:-picture}"

@@ -1,17 +1,21 @@
 #include "OfficeSetup.h"
-#include "PasswordHash.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <stdexcept>
 
-#include "Attachment.h"
-#include "GbkTextFile.h"
+#include "AppFolder.h"
+#include "ConversionError.h"
+#include "DbError.h"
+#include "Gbk.h"
 #include "InfIni.h"
+#include "OfficeWorkbooks.h"
+#include "PasswordHash.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -21,6 +25,7 @@ namespace {
 
 const QString AdministratorName = QStringLiteral("admin");
 const QString TemplateResources = QStringLiteral(":/office/templates");
+const QString OfficeFileResources = QStringLiteral(":/office/office");
 const QString TemplateFolderName = QStringLiteral("fr3_files");
 const QString DatabaseUser = QStringLiteral("SYSDBA");
 
@@ -37,11 +42,11 @@ void ownerOnly(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
 }
 
-void writePrivateFile(const QString& path, const QByteArray& bytes) {
-    QString error;
-    if (!gbktextfile::replace(path, bytes, &error))
-        throw std::runtime_error((path + ": " + error).toStdString());
-    ownerOnly(path);
+void writeWhole(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit())
+        throw std::runtime_error((path + ": " + file.errorString()).toStdString());
 }
 
 db::ConnectionParams embedded(const QString& path, const QString& password) {
@@ -52,58 +57,106 @@ db::ConnectionParams embedded(const QString& path, const QString& password) {
     return params;
 }
 
+int countRows(db::Transaction& transaction, const QString& sql, const QString& value) {
+    db::Statement statement(transaction, sql);
+    statement.setParam("v", value);
+    statement.execute();
+    const int count = statement.next() ? statement.value(0).toInt() : 0;
+    statement.close();
+    return count;
+}
+
+QString storedPassword(db::Transaction& transaction, const QString& sql, const QString& name) {
+    db::Statement statement(transaction, sql);
+    statement.setParam("name", name);
+    statement.execute();
+    return statement.next() ? statement.value(0).toString() : QString();
+}
+
+QStringList installSettings(db::Transaction& transaction) {
+    QStringList added;
+    db::Statement insert(transaction, QStringLiteral("insert into fuzuxinxi(name,text) values(:name,:text)"));
+    for (const auto& [name, text] : settingDefaults()) {
+        if (countRows(transaction, QStringLiteral("select count(*) from fuzuxinxi where name = :v"), name) >
+            0)
+            continue;
+        insert.setParam("name", name);
+        insert.setParam("text", text);
+        insert.execute();
+        added << QStringLiteral("设置 %1").arg(name);
+    }
+    return added;
+}
+
 // Every right of the catalogue program, the parts rights with locking and deleting.
-void storeAdministrator(const db::ConnectionParams& mainDatabase, const AdministratorLogin& login) {
+void insertCatalogueAdministrator(db::Transaction& transaction, const QString& name,
+                                  const QString& password) {
     static const QStringList rights{"bkan",  "bxie",   "cgkan",  "cgxie", "pjkan", "zkan",  "kxie",
                                     "kkan",  "pckkan", "pckxie", "khkan", "khxie", "dgkan", "dgxie",
                                     "zdkan", "zdxie",  "cpkan",  "cpxie", "sfkan", "sfxie"};
-    db::Attachment attachment;
-    attachment.open(mainDatabase);
-    db::Transaction transaction(attachment);
     QString columns = QStringLiteral("NAME,PW,pjxie");
     QString values = QStringLiteral(":name,:pw,'是全'");
     for (const QString& right : rights) {
         columns += ',' + right;
         values += QStringLiteral(",'是'");
     }
-    db::Statement statement(transaction, "update or insert into YONGHUMING(" + columns + ") values(" +
-                                             values + ") matching (NAME)");
-    statement.setParam("name", login.name);
-    // Stored as a salted hash, as the login of the catalogue program expects.
-    statement.setParam("pw", passwordhash::hash(login.password));
+    db::Statement statement(transaction, "insert into YONGHUMING(" + columns + ") values(" + values + ")");
+    statement.setParam("name", name);
+    statement.setParam("pw", password);
     statement.execute();
-    transaction.commit();
-    attachment.close();
 }
 
-// The order program's administrator, with the same password: every right on every module its
-// windows ask for. A row of that name that exists already stays as it is.
-void storeOrderAdministrator(const db::ConnectionParams& mainDatabase, const AdministratorLogin& login) {
+// Every right on every module the order program's windows ask for.
+void insertOrderAdministrator(db::Transaction& transaction, const QString& name, const QString& password) {
     static const QStringList modules{"客户管理", "订单录入",   "转单",     "订单状态", "工序管理",
                                      "全部工序", "外购件备料", "用户管理", "系统设置", "生产消息",
                                      "$发货",    "$结帐",      "$计件工资"};
     QString list;
     for (const QString& module : modules)
         list += module + ';';
-    db::Attachment attachment;
-    attachment.open(mainDatabase);
-    db::Transaction transaction(attachment);
-    db::Statement find(transaction, QStringLiteral("select count(*) from musertable where userid = :name"));
-    find.setParam("name", login.name);
-    find.execute();
-    if (find.next() && find.value(0).toInt() == 0) {
-        db::Statement insert(
-            transaction,
-            QStringLiteral("insert into musertable(userid,mpasswords,userregdate,MCK,MSR,MXG,MSC,MSH,"
-                           "MDY,MGL) values(:name,:pw,current_date,:r1,:r2,:r3,:r4,:r5,:r6,:r7)"));
-        insert.setParam("name", login.name);
-        insert.setParam("pw", passwordhash::hash(login.password));
-        for (int i = 1; i <= 7; ++i)
-            insert.setParam(QStringLiteral("r%1").arg(i), list);
-        insert.execute();
+    db::Statement insert(
+        transaction,
+        QStringLiteral("insert into musertable(userid,mpasswords,userregdate,MCK,MSR,MXG,MSC,MSH,"
+                       "MDY,MGL) values(:name,:pw,current_date,:r1,:r2,:r3,:r4,:r5,:r6,:r7)"));
+    insert.setParam("name", name);
+    insert.setParam("pw", password);
+    for (int i = 1; i <= 7; ++i)
+        insert.setParam(QStringLiteral("r%1").arg(i), list);
+    insert.execute();
+}
+
+// The administrator of both programs. A program that has the administrator already keeps its
+// row; the other one gets the same stored password, so one login works in both. Only when
+// neither has one is a password chosen, and it leaves this routine in the clear once.
+AdministratorLogin installAdministrators(db::Transaction& transaction, QStringList& added, bool& made) {
+    AdministratorLogin login{AdministratorName, {}};
+    const QString cataloguePassword = storedPassword(
+        transaction, QStringLiteral("select PW from YONGHUMING where NAME = :name"), login.name);
+    const QString orderPassword = storedPassword(
+        transaction, QStringLiteral("select mpasswords from musertable where userid = :name"), login.name);
+    const bool hasCatalogue =
+        countRows(transaction, QStringLiteral("select count(*) from YONGHUMING where NAME = :v"),
+                  login.name) > 0;
+    const bool hasOrder =
+        countRows(transaction, QStringLiteral("select count(*) from musertable where userid = :v"),
+                  login.name) > 0;
+    made = !hasCatalogue && !hasOrder;
+    QString stored;
+    if (made) {
+        login.password = randomPassword(12);
+        stored = passwordhash::hash(login.password);
+    } else {
+        stored = hasCatalogue ? cataloguePassword : orderPassword;
     }
-    transaction.commit();
-    attachment.close();
+    if (!hasCatalogue) {
+        insertCatalogueAdministrator(transaction, login.name, stored);
+        added << QStringLiteral("目录程序的管理员 %1").arg(login.name);
+    }
+    if (!hasOrder) {
+        insertOrderAdministrator(transaction, login.name, stored);
+        added << QStringLiteral("订单程序的管理员 %1").arg(login.name);
+    }
+    return login;
 }
 
 bool holdsFileNamed(const QString& folder, const QString& name) {
@@ -116,7 +169,63 @@ bool holdsFileNamed(const QString& folder, const QString& name) {
     return false;
 }
 
+// A file the office holds under that relative name, each part matched without regard to case.
+bool officeHolds(const QString& folder, const QString& relative) {
+    return QFileInfo::exists(AppFolder::findFileIn(folder, relative));
+}
+
+// Where a new file of that relative name goes: into the folders the office has already, whatever
+// their letter case.
+QString newFilePath(const QString& folder, const QString& relative) {
+    const qsizetype slash = relative.lastIndexOf('/');
+    if (slash < 0)
+        return QDir(folder).filePath(relative);
+    return QDir(AppFolder::findFileIn(folder, relative.left(slash))).filePath(relative.mid(slash + 1));
+}
+
+void connectTo(const db::ConnectionParams& params, const QString& what) {
+    try {
+        db::Attachment attachment;
+        attachment.open(params);
+        attachment.close();
+    } catch (const db::Error& error) {
+        throw std::runtime_error(
+            QStringLiteral("inf.ini 指定的%1 %2 无法连接：%3\n服务器上的数据库请用 serverset --create "
+                           "创建（或检查 inf.ini 中的登录），再运行本工具。")
+                .arg(what, params.database, error.message())
+                .toStdString());
+    }
+}
+
 } // namespace
+
+QString OfficeReport::summary() const {
+    QString text;
+    if (added.isEmpty())
+        text += QStringLiteral("办公室已经完整，没有添加任何内容。\n");
+    else
+        text += QStringLiteral("已添加：\n  ") + added.join(QStringLiteral("\n  ")) + '\n';
+    if (administratorMade)
+        text += QStringLiteral(
+                    "管理员（两个程序相同）：\n  用户名：%1\n  密码：%2\n请记下密码：它只显示这一次。\n")
+                    .arg(administrator.name, administrator.password);
+    else
+        text += QStringLiteral("管理员 %1 已经存在，密码不变。\n").arg(administrator.name);
+    return text;
+}
+
+const QList<QPair<QString, QString>>& settingDefaults() {
+    // Company data starts empty and is filled on the settings page, which only updates rows that
+    // exist. Fee rates start at 0 % (no surcharge until the office sets its own), the barcode
+    // coefficient at 4 (the value the order program takes without a row), the view level at 9
+    // (everything shown).
+    static const QList<QPair<QString, QString>> rows{
+        {"gsm", ""},        {"gsdz", ""},         {"frdb", ""},       {"ydong", ""},     {"dianha", ""},
+        {"dianhb", ""},     {"czen", ""},         {"dyou", ""},       {"wzi", ""},       {"bzu", ""},
+        {"hdzh", ""},       {"zhizaofei", "0"},   {"guanlifei", "0"}, {"caiwufei", "0"}, {"xiaosoufei", "0"},
+        {"shuiwufei", "0"}, {"tiaomaxishu", "4"}, {"SV_hide", "9"},   {"gx_paixu", ""}};
+    return rows;
+}
 
 QStringList officeTemplates() {
     return QDir(TemplateResources).entryList(QDir::Files, QDir::Name);
@@ -134,95 +243,124 @@ QStringList installTemplates(const QString& folder) {
         QFile source(TemplateResources + '/' + name);
         if (!source.open(QIODevice::ReadOnly))
             throw std::runtime_error(("cannot read the template " + name).toStdString());
-        QSaveFile file(QDir(target).filePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
-            throw std::runtime_error((QDir(target).filePath(name) + ": " + file.errorString()).toStdString());
+        writeWhole(QDir(target).filePath(name), source.readAll());
         copied << name;
     }
     return copied;
 }
 
 QStringList installOfficeFiles(const QString& folder) {
-    const QString resources = QStringLiteral(":/office/office");
-    QStringList copied;
-    for (const QString& name : QDir(resources).entryList(QDir::Files, QDir::Name)) {
-        const QString target = QDir(folder).filePath(name);
-        if (QFile::exists(target))
+    QStringList written;
+    QDirIterator files(OfficeFileResources, QDir::Files, QDirIterator::Subdirectories);
+    QStringList names;
+    while (files.hasNext())
+        names << files.next().mid(OfficeFileResources.size() + 1);
+    names.sort();
+    for (const QString& relative : names) {
+        if (officeHolds(folder, relative))
             continue;
-        QFile source(resources + '/' + name);
+        QFile source(OfficeFileResources + '/' + relative);
         if (!source.open(QIODevice::ReadOnly))
-            throw std::runtime_error(("cannot read the office file " + name).toStdString());
-        QSaveFile file(target);
-        if (!file.open(QIODevice::WriteOnly) || file.write(source.readAll()) < 0 || !file.commit())
-            throw std::runtime_error((target + ": " + file.errorString()).toStdString());
-        copied << name;
+            throw std::runtime_error(("cannot read the office file " + relative).toStdString());
+        // Kept readable (UTF-8) with the programs; the workstation's text files are GBK.
+        writeWhole(newFilePath(folder, relative), gbk::encode(QString::fromUtf8(source.readAll())));
+        written << relative;
     }
-    return copied;
+    for (const OfficeWorkbook& workbook : officeWorkbooks()) {
+        bool held = false;
+        for (const QString& alternative : workbook.alternatives)
+            held = held || officeHolds(folder, alternative);
+        if (held)
+            continue;
+        const QString path = newFilePath(folder, workbook.alternatives.first());
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QString error;
+        if (!workbook.write(path, &error))
+            throw std::runtime_error((path + ": " + error).toStdString());
+        written << workbook.alternatives.first();
+    }
+    return written;
 }
 
-QString administratorFileName() {
-    return QStringLiteral("administrator.txt");
+OfficeReport completeOffice(const QString& folder, const db::ConnectionParams& mainDatabase) {
+    OfficeReport report;
+    db::Attachment attachment;
+    attachment.open(mainDatabase);
+    db::Transaction transaction(attachment);
+    report.added << installSettings(transaction);
+    report.administrator = installAdministrators(transaction, report.added, report.administratorMade);
+    transaction.commit();
+    attachment.close();
+
+    for (const QString& name : installTemplates(folder))
+        report.added << TemplateFolderName + '/' + name;
+    report.added << installOfficeFiles(folder);
+    return report;
 }
 
-AdministratorLogin makeOffice(const QString& folder, const QString& schemaDir) {
+OfficeReport makeOffice(const QString& folder, const QString& schemaDir) {
     QDir dir(folder);
     if (!dir.mkpath(QStringLiteral(".")))
         throw std::runtime_error(("cannot make the office folder " + folder).toStdString());
-    const QString mainPath = dir.absoluteFilePath(QStringLiteral("main.fdb"));
-    const QString picturePath = dir.absoluteFilePath(QStringLiteral("picture.fdb"));
-    const QString iniPath = dir.absoluteFilePath(InfIni::fileName());
-
-    // The embedded engine checks no password; the one in inf.ini matters once the files move to
-    // a server, where it is set again with the set-up tool.
-    QString databasePassword;
+    const QString iniPath = AppFolder::findFileIn(dir.absolutePath(), InfIni::fileName());
     const InfIni existing = InfIni::read(iniPath);
-    if (existing.exists())
-        databasePassword = existing.credential(QStringLiteral("uspwdata"));
-    else
-        databasePassword = randomPassword(16);
 
-    if (!QFile::exists(mainPath)) {
-        dbsetup::createDatabase(embedded(mainPath, databasePassword), dbsetup::Kind::Main, schemaDir);
-        ownerOnly(mainPath);
+    QStringList madeHere;
+    db::ConnectionParams main;
+    db::ConnectionParams picture;
+    if (existing.exists()) {
+        // The databases the programs will open are the ones inf.ini names, wherever they lie.
+        try {
+            main = {existing.value(QStringLiteral("svname")), existing.credential(QStringLiteral("usname")),
+                    existing.credential(QStringLiteral("uspw"))};
+            picture = {existing.value(QStringLiteral("svnamepic")),
+                       existing.credential(QStringLiteral("usnamepic")),
+                       existing.credential(QStringLiteral("uspwpic"))};
+        } catch (const ConversionError& error) {
+            throw std::runtime_error(
+                QStringLiteral("%1 中的数据库登录无法读取（%2），请用 serverset 重新设置。")
+                    .arg(iniPath, error.message())
+                    .toStdString());
+        }
+        if (main.database.isEmpty() || picture.database.isEmpty())
+            throw std::runtime_error(
+                QStringLiteral("%1 没有指定主数据库和图片数据库，请用 serverset 重新设置。")
+                    .arg(iniPath)
+                    .toStdString());
+    } else {
+        // The embedded engine checks no password; the one in inf.ini matters once the files move
+        // to a server, where it is set again with the set-up tool.
+        const QString password = randomPassword(16);
+        main = embedded(dir.absoluteFilePath(QStringLiteral("main.fdb")), password);
+        picture = embedded(dir.absoluteFilePath(QStringLiteral("picture.fdb")), password);
     }
-    if (!QFile::exists(picturePath)) {
-        dbsetup::createDatabase(embedded(picturePath, databasePassword), dbsetup::Kind::Picture, schemaDir);
-        ownerOnly(picturePath);
+
+    const QList<std::pair<db::ConnectionParams*, dbsetup::Kind>> databases{
+        {&main, dbsetup::Kind::Main}, {&picture, dbsetup::Kind::Picture}};
+    for (const auto& [params, kind] : databases) {
+        const QString what =
+            kind == dbsetup::Kind::Main ? QStringLiteral("主数据库") : QStringLiteral("图片数据库");
+        if (db::Attachment::isRemoteAddress(params->database)) {
+            connectTo(*params, what);
+        } else if (!QFile::exists(params->database)) {
+            dbsetup::createDatabase(*params, kind, schemaDir);
+            ownerOnly(params->database);
+            madeHere << QStringLiteral("%1 %2").arg(what, params->database);
+        }
     }
     if (!existing.exists()) {
         const QMap<QString, QString> values = InfIni::connectionValues(
-            mainPath, DatabaseUser, databasePassword, picturePath, DatabaseUser, databasePassword);
+            main.database, main.user, main.password, picture.database, picture.user, picture.password);
         QString error;
         if (!InfIni::write(iniPath, values, &error))
             throw std::runtime_error(error.toStdString());
         ownerOnly(iniPath);
+        madeHere << InfIni::fileName();
     }
 
-    installTemplates(dir.absolutePath());
-    installOfficeFiles(dir.absolutePath());
-
-    const QString loginPath = dir.absoluteFilePath(administratorFileName());
-    QFile loginFile(loginPath);
-    if (loginFile.open(QIODevice::ReadOnly)) {
-        AdministratorLogin login;
-        for (const QByteArray& line : loginFile.readAll().split('\n')) {
-            const QString text = QString::fromUtf8(line).trimmed();
-            if (text.startsWith(QStringLiteral("name=")))
-                login.name = text.mid(5);
-            else if (text.startsWith(QStringLiteral("password=")))
-                login.password = text.mid(9);
-        }
-        if (!login.name.isEmpty() && !login.password.isEmpty()) {
-            // An office made before the order program had its administrator gets it now.
-            storeOrderAdministrator(embedded(mainPath, databasePassword), login);
-            return login;
-        }
-    }
-    const AdministratorLogin login{AdministratorName, randomPassword(12)};
-    storeAdministrator(embedded(mainPath, databasePassword), login);
-    storeOrderAdministrator(embedded(mainPath, databasePassword), login);
-    writePrivateFile(loginPath, ("name=" + login.name + "\npassword=" + login.password + "\n").toUtf8());
-    return login;
+    OfficeReport report = completeOffice(dir.absolutePath(), main);
+    report.added = madeHere + report.added;
+    return report;
 }
 
 } // namespace officesetup

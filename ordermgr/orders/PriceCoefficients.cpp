@@ -36,12 +36,14 @@ int readFeeRate(db::Statement& statement, const QString& name) {
     statement.setParam("name", name);
     statement.execute();
     if (!statement.next())
-        throw ConversionError(QStringLiteral("fuzuxinxi: the fee rate row %1 is missing").arg(name));
+        throw ConversionError(
+            QStringLiteral("设置表 fuzuxinxi 缺少费率 %1：运行 picture-office 可补上办公室的设置。")
+                .arg(name));
     const QString text = statement.value(0).toString().trimmed();
     bool ok = false;
     const int rate = text.toInt(&ok);
     if (!ok)
-        throw ConversionError(QStringLiteral("fuzuxinxi %1: '%2' is not an integer").arg(name, text));
+        throw ConversionError(QStringLiteral("设置表 fuzuxinxi 的费率 %1 不是整数：“%2”。").arg(name, text));
     return rate;
 }
 
@@ -57,7 +59,8 @@ void PriceCoefficients::load(db::Statement& statement) {
         bool ok = false;
         tiaomaxishu = text.toFloat(&ok);
         if (!ok)
-            throw ConversionError(QStringLiteral("fuzuxinxi tiaomaxishu: '%1' is not a number").arg(text));
+            throw ConversionError(
+                QStringLiteral("设置表 fuzuxinxi 的条码系数 tiaomaxishu 不是数字：“%1”。").arg(text));
     } else {
         tiaomaxishu = 4;
     }

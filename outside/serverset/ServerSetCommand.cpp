@@ -24,6 +24,10 @@ const char* description =
     "main database's user and password unless --picture-user or --picture-password (or a second\n"
     "line) says otherwise.\n"
     "\n"
+    "With --create the new databases are made a complete office: the settings rows, the\n"
+    "administrator of both programs (its password is printed once), and the templates and\n"
+    "workstation files in the folder of inf.ini.\n"
+    "\n"
     "Exit code: 0 when inf.ini was written, 1 when a database could not be reached or created or\n"
     "inf.ini could not be written (an existing inf.ini is then left as it was), 2 for wrong options.";
 
@@ -113,14 +117,18 @@ int ServerSetCommand::run(const QStringList& arguments, QTextStream& in, QTextSt
     const QString home = parser.isSet(folder) ? QDir(parser.value(folder)).absolutePath() : AppFolder::path();
     const QString infIniPath = AppFolder::findFileIn(home, InfIni::fileName());
 
+    officesetup::OfficeReport report;
     try {
-        ServerSetup::save(settings, infIniPath, options);
+        report = ServerSetup::save(settings, infIniPath, options);
     } catch (const SetupError& error) {
         err << "serverset: " << error.message() << "\n";
         err.flush();
         return SetupFailed;
     }
     out << "inf.ini written: " << infIniPath << "\n";
+    // The administrator's password is said this once: it is stored as a hash only.
+    if (options.createDatabases)
+        out << report.summary();
     out.flush();
     return Success;
 }

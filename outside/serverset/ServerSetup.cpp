@@ -121,7 +121,8 @@ void ServerSetup::createDatabases(const ServerSettings& settings, const Options&
     }
 }
 
-void ServerSetup::save(const ServerSettings& typed, const QString& infIniPath, const Options& options) {
+officesetup::OfficeReport ServerSetup::save(const ServerSettings& typed, const QString& infIniPath,
+                                            const Options& options) {
     const ServerSettings settings = typed.trimmed();
     validate(settings);
 
@@ -139,4 +140,20 @@ void ServerSetup::save(const ServerSettings& typed, const QString& infIniPath, c
     QString error;
     if (!InfIni::write(infIniPath, settings.infIniValues(), &error))
         throw SetupError(QStringLiteral("inf.ini 没有写入：") + error);
+    if (!options.createDatabases)
+        return {};
+    // Nobody could log in to a database that has no user, nor print without the templates.
+    const db::ConnectionParams main = settings.params(Database::Main, options.connectTimeoutSeconds);
+    try {
+        return officesetup::completeOffice(QFileInfo(infIniPath).absolutePath(), main);
+    } catch (const db::Error& error) {
+        throw SetupError(describe(Database::Main, main.database) +
+                             QStringLiteral("已创建，但管理员和设置没有写入：") + error.message() +
+                             QStringLiteral("\n请再运行 picture-office 补上。"),
+                         error);
+    } catch (const std::exception& error) {
+        throw SetupError(QStringLiteral("数据库已创建，但办公室文件没有写全：") +
+                         QString::fromUtf8(error.what()) +
+                         QStringLiteral("\n请再运行 picture-office 补上。"));
+    }
 }

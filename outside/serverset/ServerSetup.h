@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "OfficeSetup.h"
 #include "ServerSettings.h"
 
 // The work of the set-up tool, without its window: check the settings, create the databases when
@@ -26,6 +27,10 @@ public:
     // overwritten, and nothing is created when either exists.
     static void createDatabases(const ServerSettings& settings, const Options& options);
 
-    // The whole set-up; on any failure the file at infIniPath stays as it was.
-    static void save(const ServerSettings& settings, const QString& infIniPath, const Options& options);
+    // The whole set-up; on any failure the file at infIniPath stays as it was. New databases are
+    // made a complete office (settings rows, the administrator of both programs, the templates and
+    // workstation files in the folder of inf.ini): the report says what was added and the
+    // administrator's login, which the caller shows once. Without creating, the report is empty.
+    static officesetup::OfficeReport save(const ServerSettings& settings, const QString& infIniPath,
+                                          const Options& options);
 };

@@ -126,16 +126,21 @@ bool ServerSetupWindow::testConnections() {
 }
 
 bool ServerSetupWindow::save() {
+    officesetup::OfficeReport report;
+    ServerSetup::Options options;
+    options.createDatabases = createDatabases();
     try {
         ui::WaitCursor wait;
-        ServerSetup::Options options;
-        options.createDatabases = createDatabases();
-        ServerSetup::save(settings(), infIniPath_, options);
+        report = ServerSetup::save(settings(), infIniPath_, options);
     } catch (const SetupError& error) {
         ui::error(error.message(), caption, this);
         return false;
     }
-    ui::information(QStringLiteral("设置已保存到 %1。").arg(infIniPath_), caption, this);
+    QString text = QStringLiteral("设置已保存到 %1。").arg(infIniPath_);
+    // The administrator's password is shown this once: it is stored as a hash only.
+    if (options.createDatabases)
+        text += QStringLiteral("\n\n") + report.summary();
+    ui::information(text, caption, this);
     accept();
     return true;
 }

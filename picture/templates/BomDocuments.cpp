@@ -10,6 +10,7 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "Launcher.h"
+#include "MissingTemplate.h"
 #include "PictureCache.h"
 #include "ReportRequest.h"
 #include "TemplateWorkbook.h"
@@ -157,7 +158,10 @@ void BomDocuments::fillFlowSheet(sheet::TemplateWorkbook& workbook, const FlowSh
 
 void BomDocuments::FillExcelFlowSheet(const QString& code, const QString& templatePath) {
     if (templatePath.isEmpty() || !QFileInfo::exists(templatePath)) {
-        ui::warning(QStringLiteral("模板文件不存在。"));
+        ui::warning(missingtemplate::text(
+            templatePath.isEmpty() ? AppFolder::findFile(FlowSheetTemplate + QStringLiteral(".xlsx"))
+                                   : templatePath,
+            missingtemplate::Kind::Spreadsheet));
         return;
     }
     FlowSheetValues values;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -374,8 +375,19 @@ bool WarehousePage::Button15Click() {
 }
 
 void WarehousePage::Button23Click() {
+    const QString path = AppFolder::findFile(WarehouseLayoutFile);
+    if (!QFileInfo(path).isFile()) {
+        // Opening a file that is not there does nothing a user could see.
+        ui::warning(
+            QStringLiteral("列定义文件不存在：%1\n文件夹：%2\n运行 picture-office %3 可写入默认的列定义"
+                           "（已有的文件不会改动）。")
+                .arg(WarehouseLayoutFile, QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                     QDir::toNativeSeparators(QDir(AppFolder::path()).absolutePath())),
+            QStringLiteral("提示"));
+        return;
+    }
     ui::information(QStringLiteral("修改配置文件后请重新启动程序。"), QStringLiteral("提示"));
-    ui::openFile(AppFolder::findFile(WarehouseLayoutFile));
+    ui::openFile(path);
 }
 
 void WarehousePage::N152Click() {

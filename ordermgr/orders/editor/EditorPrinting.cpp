@@ -7,6 +7,7 @@
 #include "Boxes.h"
 #include "FormFields.h"
 #include "Launcher.h"
+#include "MissingTemplate.h"
 #include "ReportRequest.h"
 #include "StringGridModel.h"
 #include "TDataModule7.h"
@@ -205,7 +206,7 @@ void EditorPrinting::printExcel(const QString& templatePath) {
         return;
     }
     if (!QFileInfo(templatePath).isFile()) {
-        ui::warning(QStringLiteral("模板文件不存在。"));
+        ui::warning(missingtemplate::text(templatePath, missingtemplate::Kind::Spreadsheet));
         return;
     }
     ui::WaitCursor hourglass;
@@ -273,7 +274,8 @@ bool EditorPrinting::excelProcessSheet(int line, const QString& typedCode) {
     }
     const QString templatePath = processSheetTemplate();
     if (templatePath.isEmpty()) {
-        ui::warning(QStringLiteral("模板文件不存在。"));
+        ui::warning(missingtemplate::text(AppFolder::findFile(QStringLiteral("打印模板/自定义/流程单1.xlsx")),
+                                          missingtemplate::Kind::Spreadsheet));
         return false;
     }
     ui::WaitCursor hourglass;

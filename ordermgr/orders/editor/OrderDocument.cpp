@@ -14,6 +14,7 @@
 #include "FormFields.h"
 #include "Gbk.h"
 #include "KeyValueFile.h"
+#include "MissingTemplate.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "StringGridModel.h"
@@ -104,6 +105,9 @@ bool OrderDocument::loadHeader(const QString& orderId) {
     keys_.clear();
     const QString keyMap = HtmlTemplates::keyMapPath();
     const KeyValueFile keys = KeyValueFile::read(keyMap);
+    if (!QFileInfo(keyMap).isFile())
+        throw TemplateError(
+            missingtemplate::text(keyMap, missingtemplate::Kind::HtmlPage, QStringLiteral("键名表不存在")));
     if (!keys.exists())
         throw TemplateError(QStringLiteral("%1: cannot be read").arg(keyMap));
     for (const auto& [name, value] : keys.entries())
@@ -206,6 +210,8 @@ QString OrderDocument::picturePath(const QString& code) const {
 QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QString& templatePath) {
     show(QStringLiteral("正在载入模板文件"));
     QFile file(templatePath);
+    if (!QFileInfo(templatePath).isFile())
+        throw TemplateError(missingtemplate::text(templatePath, missingtemplate::Kind::HtmlPage));
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("%1: %2").arg(templatePath, file.errorString()));
     QString text = gbk::decode(file.readAll());

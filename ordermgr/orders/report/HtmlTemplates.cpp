@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "KeyValueFile.h"
+#include "MissingTemplate.h"
 #include "PlainRoutines.h"
 
 namespace ordermgr {
@@ -173,6 +175,8 @@ QString HtmlTemplates::DateOrBlank(const QVariant& date) {
 QString HtmlTemplates::openTemplate(const QString& path) {
     lastTemplate_ = path;
     QFile file(path);
+    if (!QFileInfo(path).isFile())
+        throw TemplateError(missingtemplate::text(path, missingtemplate::Kind::HtmlPage));
     if (!file.open(QIODevice::ReadOnly))
         throw TemplateError(QStringLiteral("%1: %2").arg(path, file.errorString()));
     QString text = gbk::decode(file.readAll());
@@ -189,6 +193,9 @@ QString HtmlTemplates::openTemplate(const QString& path) {
 
 QHash<QString, QString> HtmlTemplates::readKeys(const QString& path) {
     const KeyValueFile file = KeyValueFile::read(path);
+    if (!QFileInfo(path).isFile())
+        throw TemplateError(
+            missingtemplate::text(path, missingtemplate::Kind::HtmlPage, QStringLiteral("键名表不存在")));
     if (!file.exists())
         throw TemplateError(QStringLiteral("%1: cannot be read").arg(path));
     QHash<QString, QString> keys;

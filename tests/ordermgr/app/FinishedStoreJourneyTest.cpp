@@ -43,10 +43,9 @@ protected:
 TEST_F(FinishedStoreJourneyTest, ReceiveTransferIssueAndList) {
     TDataModule7& data = form->data();
     data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
-    if (data.SqlScalarInt("select count(*) from fuzuxinxi where name = 'xiaosoufei'") == 0)
-        for (const auto& [name, rate] :
-             {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"}, {"shuiwufei", "17"}})
-            data.SqlExec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", rate}});
+    for (const auto& [name, rate] :
+         {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"}, {"shuiwufei", "17"}})
+        data.SqlExec("update fuzuxinxi set text = :t where name = :n", {{"n", name}, {"t", rate}});
     data.IBTransaction3.commitRetaining();
 
     clickTab(TForm1::SettingsPage);

@@ -45,8 +45,9 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         previousHome_ = qgetenv("OMRANE_HOME");
         qputenv("OMRANE_HOME", QFile::encodeName(home()));
-        TestOffice::placeFreshDatabases(folder_.path());
-        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
+        makeOffice();
+        if (HasFatalFailure())
+            return;
         isolateBus();
         if (HasFatalFailure())
             return;
@@ -56,6 +57,14 @@ protected:
             return;
         startProgram();
     }
+
+    // The office tool makes the office; a journey on a server makes it with the set-up tool.
+    virtual void makeOffice() {
+        TestOffice::placeFreshDatabases(folder_.path());
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()).administrator;
+    }
+    // The office's main database, as the checks open it.
+    virtual db::ConnectionParams mainDatabase() const { return TestOffice::embeddedParams(home() + "main.fdb"); }
 
     // Files a journey puts into the office before the program starts.
     virtual void prepareOffice() {}
@@ -76,7 +85,7 @@ protected:
         QUdpSocket probe;
         probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
         db::Attachment attachment;
-        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        attachment.open(mainDatabase());
         db::Transaction transaction(attachment);
         db::Statement update(transaction,
                              "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1201");
@@ -168,7 +177,7 @@ protected:
     // The first value of a query on the office database, read on a connection of its own.
     QVariant stored(const QString& sql) {
         db::Attachment attachment;
-        attachment.open(TestOffice::embeddedParams(home() + "main.fdb"));
+        attachment.open(mainDatabase());
         db::Transaction transaction(attachment);
         db::Statement statement(transaction, sql);
         statement.execute();

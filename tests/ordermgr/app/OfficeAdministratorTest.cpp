@@ -37,12 +37,12 @@ std::optional<Row> administratorRow(const QString& folder, const QString& sql = 
 }
 
 // The office tool's administrator logs in to the order program with the password it printed and
-// holds every right on every module; an office made before gets the row at the next run, and a
-// row that is there already stays as it is.
+// holds every right on every module; an office that lost the row gets it back at the next run with
+// the catalogue's stored password, and a row that is there already stays as it is.
 TEST(OfficeAdministratorTest, OrderProgramRowWithTheSamePassword) {
     QTemporaryDir folder;
     const officesetup::AdministratorLogin login =
-        officesetup::makeOffice(folder.path(), sourceSchemaFolder());
+        officesetup::makeOffice(folder.path(), sourceSchemaFolder()).administrator;
     std::optional<Row> row = administratorRow(folder.path());
     ASSERT_TRUE(row);
     EXPECT_TRUE(passwordhash::isHash(row->password));
@@ -54,7 +54,9 @@ TEST(OfficeAdministratorTest, OrderProgramRowWithTheSamePassword) {
             EXPECT_TRUE(row->rights.has(module, right)) << module.toStdString() << right.toStdString();
 
     ASSERT_FALSE(administratorRow(folder.path(), "delete from musertable"));
-    EXPECT_EQ(officesetup::makeOffice(folder.path(), sourceSchemaFolder()).password, login.password);
+    const officesetup::OfficeReport again = officesetup::makeOffice(folder.path(), sourceSchemaFolder());
+    EXPECT_FALSE(again.administratorMade);
+    EXPECT_TRUE(again.administrator.password.isEmpty());
     row = administratorRow(folder.path());
     ASSERT_TRUE(row);
     EXPECT_TRUE(passwordhash::matches(row->password, login.password));

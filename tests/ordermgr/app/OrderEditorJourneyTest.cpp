@@ -126,14 +126,12 @@ TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
-// The clerk types part of a code in the grid: after a pause the product list shows the codes
-// containing it; Down and Enter pick one (price, unit and description filled). A second line
+// On a new office, the clerk types part of a code in the grid: after a pause the product list shows
+// the codes containing it; Down and Enter pick one (price, unit and description filled). A second line
 // with only a code is completed by Ctrl+W (smart fill), and Ctrl+S stores both lines.
 TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     addOrder("JR3");
-    for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"},
-                                     {"shuiwufei", "17"}, {"tiaomaxishu", "3"}})
-        form->data().SqlExec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", rate}});
+    // The fee rates and coefficients are the new office's own: nothing is set up here.
     for (const auto& [id, code] : {std::pair{1, "RG-00100"}, {2, "RG-00101"}, {3, "NK-00200"}})
         form->data().SqlExec("insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
                              "values(:id, :c, 'x', 1, 5, :s)",
@@ -163,7 +161,9 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     EXPECT_EQ(grid->cell(2, 1), "RG-00101");
     EXPECT_EQ(grid->cell(5, 1), "Pcs.");
     EXPECT_EQ(grid->cell(7, 1), "说明RG-00101");
-    EXPECT_FALSE(grid->cell(6, 1).isEmpty());
+    bool priced = false;
+    EXPECT_GT(grid->cell(6, 1).toDouble(&priced), 0) << grid->cell(6, 1).toStdString();
+    EXPECT_TRUE(priced);
 
     key(editor, QKeySequence("Ctrl+I"));
     type(editor, 2, 6, "NK002");
@@ -204,15 +204,26 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
     qsizetype programs = 0;
     const auto countPrograms = [&] { programs = recorder.programs().size(); };
     const auto programStarted = [&] { return recorder.programs().size() > programs; };
+    // The documents made from the new office's own templates, opened once made; a page holds the
+    // order's line.
+    qsizetype documents = 0;
+    const auto countDocuments = [&] { documents = recorder.documents().size(); };
+    const auto documentOpened = [&] { return recorder.documents().size() > documents; };
+    const auto pageWithTheLine = [&] {
+        if (recorder.documents().size() <= documents)
+            return false;
+        QFile page(recorder.documents().last().toLocalFile());
+        return page.open(QIODevice::ReadOnly) && gbk::decode(page.readAll()).contains("A1");
+    };
     const QList<Entry> census{
-        // The print menu first, while the lines are as loaded; the office has no print templates.
+        // The print menu first, while the lines are as loaded.
         {"N47", countPrograms, programStarted},
         {"N210", countPrograms, programStarted},
         {"N11", [&] { responder.onMessage("临时报表文件夹内的可用报表", ui::Button::Ok).once(); }, none},
-        {"N9", [&] { responder.onMessage("客户标签.htm", ui::Button::Ok).once(); }, none},
-        {"N10", [&] { responder.onMessage("临时单.htm", ui::Button::Ok).once(); }, none},
-        {"N12", [&] { responder.onMessage("报价单.htm", ui::Button::Ok).once(); }, none},
-        {"Quotation1", [&] { responder.onMessage("Quotation.htm", ui::Button::Ok).once(); }, none},
+        {"N9", countDocuments, pageWithTheLine},
+        {"N10", countDocuments, pageWithTheLine},
+        {"N12", countDocuments, pageWithTheLine},
+        {"Quotation1", countDocuments, pageWithTheLine},
         {"N18", [&] { responder.onMessage("excel必须保存为模板文件", ui::Button::No).once(); }, none},
         {"N48", countPrograms, programStarted},
         {"N49",
@@ -222,8 +233,13 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
          },
          programStarted},
         {"N52", countPrograms, programStarted},
-        {"N42", [&] { responder.onMessage("模板文件不存在。", ui::Button::Ok).once(); }, none},
-        {"N43", [&] { responder.onMessage("模板文件不存在。", ui::Button::Ok).once(); }, none},
+        {"N42",
+         [&] {
+             countDocuments();
+             responder.onMessage("显示下一个流程单", ui::Button::Cancel).once();
+         },
+         documentOpened},
+        {"N43", countDocuments, documentOpened},
         {"N44", [&] { responder.onInput("输入编号", QString()).once(); }, none},
         {"N46", [&] { responder.onMessage("excel必须保存为模板文件", ui::Button::No).once(); }, none},
         {"ToolButton1", [&] { type(editor, 4, 1, "2"); }, [&] { return !editor->saveEnabled(); }},
@@ -261,7 +277,7 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"N38", [&] { editor->historyList()->hide(); }, [&] { return editor->historyList()->isVisible(); }},
         {"N40", [&] { editor->sheet().undoStack() << QString("7,%1:又回来").arg(rowOf("A1")); },
          [&] { return editor->grid()->cell(7, rowOf("A1")) == "又回来"; }},
-        {"PrintButton", [&] { responder.onMessage("报价单.htm", ui::Button::Ok).once(); }, none},
+        {"PrintButton", countDocuments, pageWithTheLine},
     };
     QStringList actual, known;
     for (QAction* action : editor->findChildren<QAction*>())

@@ -72,7 +72,7 @@ protected:
     void prepareOffice() override {
         JourneyTest::prepareOffice();
         writeRows(officeDatabase(home(), "svnamedata", "usnamedata", "uspwdata"),
-                  {{"insert into fuzuxinxi(name,text) values('gsm', ?)", {QStringLiteral("甲饰品")}}});
+                  {{"update fuzuxinxi set text = ? where name = 'gsm'", {QStringLiteral("甲饰品")}}});
     }
 
 private:

@@ -66,7 +66,7 @@ protected:
     // on a server overrides this.
     virtual void prepareOffice() {
         TestOffice::placeFreshDatabases(folder_.path());
-        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder());
+        login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()).administrator;
     }
 
     void startProgram() {

@@ -15,7 +15,7 @@ protected:
     void prepareOffice() override {
         JourneyTest::prepareOffice();
         // The office's label price coefficient, as the products page sets it.
-        execute("insert into fuzuxinxi(name,text) values('tiaomaxishu','4')");
+        execute("update fuzuxinxi set text='4' where name='tiaomaxishu'");
         QFile layout(home() + "codemob.mob");
         ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
         layout.write("//cols=3\r\n^XA\r\n^FD%BH%|%TM%|%QTY%^FS\r\n^XZ\r\n");

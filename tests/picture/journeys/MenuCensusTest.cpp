@@ -168,7 +168,7 @@ const std::vector<Line>& census() {
         {"BOM31", "产品资料", "Edit69", Expect::Routine},
         {"BOM32", "产品资料", "Edit69", Expect::Routine},
         {"BOM33", "产品资料", "Edit69", Expect::Routine},
-        {"Excel1", "产品资料", "Edit69", Expect::Routine, "模板文件不存在。"},
+        {"Excel1", "产品资料", "Edit69", Expect::Routine}, // the new office's flow sheet, opened
         {"N34", "产品资料", "Edit69", Expect::Routine, "另存为"},
         // The parts page's class and subclass boxes.
         {"AddPartClassEntry", "配件资料", "Edit44", Expect::Routine, "请输入"},

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QListWidget>
 
-#include "PasswordHash.h"
 #include "ServerSettings.h"
 #include "ServerSetup.h"
 
@@ -156,13 +155,12 @@ TEST_F(ProductsJourney, RecalculatingAllProductsFromTheMenuShowsItsProgress) {
 
 namespace {
 
-// The same office with its databases on a server, reached as host:path.
+// An office on a server, made by the set-up tool alone (its "创建数据库"), reached as host:path.
 class RemoteJourney : public JourneyTest {
 protected:
     void prepareOffice() override {
         if (TestOffice::serverAddress().isEmpty())
             GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
-        JourneyTest::prepareOffice();
         ASSERT_TRUE(serverFolder_.isValid());
         // The server process writes the database files, whatever user it runs as.
         QFile::setPermissions(serverFolder_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -177,9 +175,11 @@ protected:
         options.createDatabases = true;
         options.schemaFolder = sourceSchemaFolder();
         options.connectTimeoutSeconds = 5;
-        ServerSetup::save(settings, home() + InfIni::fileName(), options);
-        execute("insert into YONGHUMING(NAME,PW,bkan,bxie,zkan,pjkan,pjxie,kxie) values('" + login.name +
-                "','" + passwordhash::hash(login.password) + "','是','是','是','是','是全','是')");
+        // The tool makes the administrator and says the login once.
+        const officesetup::OfficeReport report =
+            ServerSetup::save(settings, home() + InfIni::fileName(), options);
+        ASSERT_TRUE(report.administratorMade);
+        login = report.administrator;
     }
 
     QTemporaryDir serverFolder_;

@@ -166,8 +166,10 @@ TEST_F(BomDocumentsTest, TheFlowSheetInTheCellSpansColumnsBToF) {
 TEST_F(BomDocumentsTest, AMissingTemplateOrSpreadsheetProgramIsTold) {
     addProduct("C1");
     show("C1", "1", "");
-    responder.onMessage(QStringLiteral("模板文件不存在。"), ui::Button::Ok).once();
+    // Named with its folder and how to make it.
+    responder.onMessage(QStringLiteral("模板文件不存在：流程单1.xlsx"), ui::Button::Ok).once();
     documents->Excel1Click();
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("打印模板/自定义")));
     EXPECT_TRUE(recorder.documents().isEmpty());
 
     // The template is looked up in the office's folder, .xltx or .xlsx, without regard to case.

@@ -21,15 +21,21 @@ void write(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
-// Every print request of the catalogue program names a template the office gets.
-TEST(OfficeTemplates, TheReceiptTemplateIsInstalledAndReadsAsATemplate) {
-    EXPECT_TRUE(officesetup::officeTemplates().contains(QStringLiteral("入库单.fr3")));
+// Every print request of the programs names a template the office gets, and each reads as one.
+TEST(OfficeTemplates, EveryTemplateIsInstalledAndReadsAsATemplate) {
+    const QStringList named{"入库单.fr3",    "bom档案.fr3",    "bom档案-1.fr3", "bom档案-2.fr3",
+                            "bom档案-3.fr3", "激光打条码.fr3", "通用条码.fr3",  "order.fr3",
+                            "order2.fr3",    "liuchengdan.fr3"};
+    for (const QString& name : named)
+        EXPECT_TRUE(officesetup::officeTemplates().contains(name)) << name.toStdString();
     QTemporaryDir office;
     EXPECT_EQ(officesetup::installTemplates(office.path()), officesetup::officeTemplates());
-    QString error;
-    const auto receipt = report::TemplateReader::readFile(office.filePath("fr3_files/入库单.fr3"), &error);
-    EXPECT_TRUE(receipt) << error.toStdString();
-    // A second run finds it there.
+    for (const QString& name : officesetup::officeTemplates()) {
+        QString error;
+        const auto read = report::TemplateReader::readFile(office.filePath("fr3_files/" + name), &error);
+        EXPECT_TRUE(read) << name.toStdString() << ": " << error.toStdString();
+    }
+    // A second run finds them there.
     EXPECT_TRUE(officesetup::installTemplates(office.path()).isEmpty());
 }
 
@@ -44,8 +50,10 @@ TEST(OfficeTemplates, AnOfficesOwnTemplateIsNeverReplaced) {
         write(own, "<TfrxReport/>");
         EXPECT_FALSE(officesetup::installTemplates(office.path()).contains(QStringLiteral("入库单.fr3")));
         EXPECT_EQ(contents(own), QByteArray("<TfrxReport/>"));
-        EXPECT_EQ(QDir(office.filePath("fr3_files")).entryList(QDir::Files).size(),
-                  QString::fromUtf8(c.path).count('/') == 1 ? 1 : 0);
+        // No second receipt template beside the office's own.
+        EXPECT_EQ(
+            QDir(office.filePath("fr3_files")).entryList({QStringLiteral("入库单.*")}, QDir::Files).size(),
+            QString::fromUtf8(c.path).count('/') == 1 ? 1 : 0);
     }
 }
 

@@ -1,0 +1,106 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "HtmlView.h"
+#include "OfficeSetup.h"
+#include "Recorder.h"
+#include "ReportOffice.h"
+#include "Responder.h"
+#include "report/ReportKinds.h"
+#include "report/TForm11.h"
+
+namespace {
+
+bool waitUntil(const std::function<bool()>& done, int milliseconds = 15000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < milliseconds)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
+QString pdfText(const QString& path) {
+    QProcess process;
+    process.start("pdftotext", {"-layout", path, "-"});
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The report window over the print templates a new office gets: every kind the window prints
+// finds its template and prints its data, the company's name on top and no placeholder left.
+class OfficeReportTemplatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
+        // Made complete by the office tool, with its key map, not the test office's empty one.
+        QFile::remove(office.path("打印模板/list.txt"));
+        officesetup::completeOffice(office.office.home(), office.office.mainParams());
+        qputenv("OMRANE_PRINT_TO_PDF", office.path("out.pdf").toUtf8());
+        office.exec("update rcinfo set rctext = '甲饰品有限公司' where rckey = 'main' and rcinteger = 1");
+        office.exec("insert into customertable (cstid, cstnane, csttel) values ('C1', '林小姐', '0579-88')");
+        office.exec(
+            "insert into ordertable (odid, cstid, cstnane, odywy, odddyq, odjhrq) values ('D1', 'C1', "
+            "'林小姐', '张三', '加急', '2026-12-20')");
+        office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPDW, CPDJ, CPXJ, CPMS) values ('D1', "
+                    "'RG-00101', 5, '个', 2, 10, '玫瑰金戒指')");
+        office.exec(
+            "insert into DDSSPJ (ddcph, pjbh, pjmc, sl, shl) values ('D1:RG-00101', 'PJ-77', '针', 2, 0)");
+        office.exec("insert into DDCPGXTABLE (ddcph, gxm) values ('D1:RG-00101', '电镀')");
+        office.exec("insert into bombiao (id, cpbh, mingc, zong, qtft) values (1, 'B1', '胸针', 3, 1)");
+        office.exec(
+            "insert into pjyyb (lineid, id, cpbh, pjbh, shul, pjmc) values (1, 1, 'B1', 'PJ-78', 3, '扣')");
+        office.exec("insert into gyyyb (lineid, id, cpbh, gymc) values (1, 1, 'B1', '焊接')");
+    }
+    void TearDown() override { qunsetenv("OMRANE_PRINT_TO_PDF"); }
+
+    ReportOffice office;
+    ui::Responder responder;
+    ui::Recorder recorder;
+};
+
+TEST_F(OfficeReportTemplatesTest, EveryKindPrintsItsDataFromTheShippedTemplate) {
+    const struct {
+        int kind;
+        const char* id;
+        QStringList shown;
+    } cases[] = {
+        {1, "C1", {"客户资料", "C1", "林小姐", "0579-88"}},
+        {2, "D1", {"订", "D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"}},
+        {99, "D1", {"图片订单", "RG-00101"}},
+        {202, "B1", {"产品资料", "B1", "胸针"}},
+        {203, "B1", {"B1", "PJ-78", "焊接"}},
+        {204, "B1", {"B1", "PJ-78", "焊接"}},
+        {205, "B1", {"B1", "胸针"}},
+        {401, "D1", {"已确认订单", "D1", "RG-00101"}},
+        {402, "D1", {"已转单订单", "RG-00101", "PJ-77", "电镀"}},
+        {403, "D1", {"生产中订单", "RG-00101", "电镀"}},
+        {404, "D1", {"待发货订单", "RG-00101"}},
+        {405, "D1", {"待结帐订单", "RG-00101"}},
+        {406, "D1", {"历史订单", "RG-00101"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(office.path("out.pdf"));
+        TForm11 form(office.data);
+        form.SetReportKind(c.kind);
+        form.SetReportId(c.id);
+        form.SetAutoPrint(true);
+        form.show();
+        ASSERT_TRUE(waitUntil([&] { return !form.lastPrintedTo().isEmpty(); }));
+        const QString page = form.findChild<htmlview::HtmlView*>("WebBrowser1")->toPlainText();
+        const QString pdf = pdfText(office.path("out.pdf"));
+        for (const QString& value : c.shown + QStringList{"甲饰品有限公司"}) {
+            EXPECT_TRUE(page.contains(value)) << value.toStdString() << "\n" << page.toStdString();
+            EXPECT_TRUE(pdf.contains(value)) << value.toStdString();
+        }
+        EXPECT_FALSE(page.contains('{')) << page.toStdString();
+        form.close();
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+} // namespace
