@@ -81,6 +81,7 @@ const QString SupplierApplicant = QStringLiteral("供应商编号");
 // What the applicant box reads until the user picks or types another: an issue for the
 // workshop's own use.
 const QString DefaultApplicant = QStringLiteral("内耗");
+const QString NoAlertsText = QStringLiteral("没有库存在这一限值或以下的记录。");
 // Typed initials of this many GBK bytes or more are taken as a code, not looked up.
 constexpr int PinyinLookupBytes = 5;
 
@@ -407,6 +408,9 @@ bool WarehousePage::showAlerts(db::Dataset& list, const QString& sql) {
     context_.recordDisplay(false);
     store_->openAlerts(list, sql);
     context_.recordDisplay(true);
+    // An empty list would look as if the command had done nothing.
+    if (list.rowCount() == 0)
+        ShowNotice(NoAlertsText);
     return true;
 }
 

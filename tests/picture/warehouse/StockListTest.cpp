@@ -221,6 +221,13 @@ TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
     ASSERT_TRUE(page.showAlerts(parts, WarehouseStore::partsAlertSql(WarehouseStore::AlertLimit::Reorder)));
     EXPECT_EQ(pairs(parts), pairs(page.stockList()));
     EXPECT_EQ(parts.rowCount(), 4) << "K1 twice, K2 and K3 once";
+
+    // Nothing low: the empty list is said, not left to look like a command that did nothing.
+    exec("update ljxinxib set aqcl=0, bhd=0");
+    TMDialoge::instance()->ShowNotice(QString());
+    page.N152Click();
+    EXPECT_EQ(page.stockList().rowCount(), 0);
+    EXPECT_EQ(TMDialoge::instance()->text(), QStringLiteral("没有库存在这一限值或以下的记录。"));
 }
 
 // The stock-adjustment access code: refused without both rights, kept as a hash.
