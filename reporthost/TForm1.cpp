@@ -1,6 +1,5 @@
 #include "TForm1.h"
 
-#include "AppFolder.h"
 #include "Boxes.h"
 #include "CollectReportFiles.h"
 #include "DatasetModel.h"
@@ -16,7 +15,6 @@
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -269,24 +267,18 @@ void TForm1::PreviewPrepared() {
 }
 
 void TForm1::PrintPrepared() {
-    // A workstation without a printer gets a PDF in AppFolder/pdf, opened in the desktop's
-    // viewer, from where it can be printed or kept.
-    const QString folder = AppFolder::filePath(QStringLiteral("pdf"));
-    QDir().mkpath(folder);
+    // A workstation without a printer gets a PDF in the office's pdf folder; the user is told
+    // where it is before the host ends, and the desktop's viewer is asked to open it.
     const QString name = request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName;
-    const QString fallbackPdf = folder + '/' + QFileInfo(name).completeBaseName() + '-' +
-                                QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                                ".pdf";
-    QString printedTo;
+    QString pdf;
     QString error;
-    if (!report_.printToDefault(fallbackPdf, &printedTo, &error)) {
+    if (!report_.printOrKeepPdf(name, isVisible() ? this : nullptr, &pdf, &error)) {
         ui::error(QStringLiteral("打印失败：%1").arg(error));
         return;
     }
-    const QFileInfo pdf(printedTo);
-    if (pdf.isAbsolute() && pdf.isFile()) {
-        lastPdf_ = printedTo;
-        ui::openFile(printedTo);
+    if (!pdf.isEmpty() && QFileInfo(pdf).isFile()) {
+        lastPdf_ = pdf;
+        ui::openFile(pdf);
     }
 }
 

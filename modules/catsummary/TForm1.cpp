@@ -6,24 +6,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "Boxes.h"
+#include "DisplayFormat.h"
 #include "ModuleText.h"
 
 namespace catsummary {
-
-namespace {
-
-QString shortDate(const QDate& date) {
-    return QLocale().toString(date, QLocale::ShortFormat);
-}
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     setObjectName(text("Form1"));
@@ -46,7 +38,7 @@ TForm1::TForm1(QWidget* parent) : QDialog(parent) {
     DateTimePicker2->setObjectName(text("DateTimePicker2"));
     for (QDateEdit* picker : {DateTimePicker1, DateTimePicker2}) {
         picker->setCalendarPopup(true);
-        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        picker->setDisplayFormat(displayformat::datePattern());
         picker->setEnabled(false);
     }
 
@@ -102,7 +94,8 @@ void TForm1::Button1Click() {
     }
     condition_ = text("rksj >= :first and rksj <= :second");
     parameters_ = {{text("first"), first}, {text("second"), second}};
-    subtitle_ = text("目标时段：%1至%2").arg(shortDate(first), shortDate(second));
+    subtitle_ =
+        text("目标时段：%1至%2").arg(displayformat::formatDate(first), displayformat::formatDate(second));
     accept();
 }
 

@@ -37,7 +37,7 @@ bool Tzhuangxiang::print(const QString& QRLabel4, const QString& QRLabel6, const
     report.dataSets().add(dataSet, rows);
     report.prepare();
     QString error;
-    if (report.printToDefault({}, nullptr, &error))
+    if (report.printOrKeepPdf(T("出库清单"), owner, nullptr, &error))
         return true;
     ui::warning(T("打印失败：") + error, {}, owner);
     return false;

@@ -14,6 +14,12 @@ ErrorHandler::ErrorHandler(ErrorHost* host)
 bool ErrorHandler::answer(const std::exception& error) {
     if (host_)
         host_->restoreCommandButtons();
+    // The engine's own words for a closed connection ("invalid database handle") tell a user
+    // nothing; every command fails that way until the connection is opened again.
+    if (host_ && !host_->mainDatabaseOpen()) {
+        ui::warning(DisconnectedText);
+        return true;
+    }
 
     auto* database = dynamic_cast<const db::Error*>(&error);
     if (!database)

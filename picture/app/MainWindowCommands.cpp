@@ -68,16 +68,14 @@ constexpr Group Groups[] = {
     {"DBGridEh15", workarea::Suppliers, 3},
     {"GroupBox6", workarea::Parts, 1},
     {"DBGridEh7", workarea::Parts, 2},
+    // The settings page: the user list, and the user fields with their buttons beside it (1); the
+    // rights boxes (2); the company information (3).
     {"GroupBox2", workarea::Settings, 1},
+    {"UserAccountGroup", workarea::Settings, 1},
     {"GroupBox1", workarea::Settings, 2},
     {"GroupBox14", workarea::Settings, 3},
     {"StringGrid2", workarea::Warehouse, 1},
     {"DBGridEh12", workarea::Warehouse, 2},
-    // The settings page's user administration: the user fields, and the rights boxes around them.
-    {"UserAdministration", workarea::Settings, 2},
-    {"Edit1", workarea::Settings, 1},
-    {"Edit2", workarea::Settings, 1},
-    {"Edit3", workarea::Settings, 1},
 };
 
 // The grids that preview and print take, by page and sub-area.
@@ -278,8 +276,6 @@ MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::User
         Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
     if (form_.TabSheet1)
         Areas.watch(form_.TabSheet1, workarea::Login, 0);
-    if (form_.TabSheet10 && form_.TabSheet10->CompanyPanel)
-        Areas.watch(form_.TabSheet10->CompanyPanel, workarea::Settings, 3);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);

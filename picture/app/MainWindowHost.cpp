@@ -80,6 +80,10 @@ void MainWindowHost::connectDatabases() {
     }
 }
 
+bool MainWindowHost::mainDatabaseOpen() const {
+    return form_.data2->IBDatabase1.isOpen();
+}
+
 void MainWindowHost::abandonConnections() {
     Tdata2& data = *form_.data2;
     for (db::Statement* statement : {&data.IBSQL1, &data.IBSQL2, &data.IBSQL3, &data.IBSQL4, &data.IBSQL5})

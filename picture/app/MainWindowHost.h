@@ -28,6 +28,7 @@ public:
     void disconnectDatabases() override;
     // Both databases, as after a standby or a lost connection; a failure leaves both closed.
     void connectDatabases() override;
+    bool mainDatabaseOpen() const override;
     void abandonConnections() override;
 
     int currentPage() const override;

@@ -94,6 +94,8 @@ void MainWindowLogin::BitBtn1Click() {
     page.mimaEdit1->clear();
     page.BitBtn1->setEnabled(false);
     form_.ServerConnected = true;
+    // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
+    Host.hideStandbyPanel();
     page.Button1->show();
     page.Button2->show();
     form_.ToolBar1->move(form_.ToolbarLeft, form_.ToolbarTop);
@@ -105,6 +107,10 @@ void MainWindowLogin::BitBtn1Click() {
 
 void MainWindowLogin::Button1Click() {
     Service.logOut();
+    // The next user starts with empty password fields, also after a password change, which
+    // leaves its fields filled.
+    form_.TabSheet1->mimaEdit1->clear();
+    Button3Click();
     form_.TabSheet1->BitBtn1->setEnabled(true);
 }
 

@@ -55,10 +55,17 @@ void setUpStockTools(TForm1& form) {
     // The parts list's alerts: "库存小于安全存量的" (N149) and "库存小于补货点的" (N150).
     const WarehouseStore::AlertLimit partLimits[] = {WarehouseStore::AlertLimit::Safety,
                                                      WarehouseStore::AlertLimit::Reorder};
+    const QString partCaptions[] = {QStringLiteral("库存小于安全存量的物料"),
+                                    QStringLiteral("库存小于补货点的物料")};
     for (int i = 0; i < 2; ++i)
-        commands.setEntryRoutine(commands.PartStatistics.value(3 + i), [window = &form, limit = partLimits[i]] {
-            window->TabSheet11->showAlerts(window->TabSheet7->partsList(), WarehouseStore::partsAlertSql(limit));
-        });
+        commands.setEntryRoutine(commands.PartStatistics.value(3 + i),
+                                 [window = &form, limit = partLimits[i], caption = partCaptions[i]] {
+                                     // The list's hint says which list it now is, as it does for the other
+                                     // lists of the page.
+                                     if (window->TabSheet11->showAlerts(window->TabSheet7->partsList(),
+                                                                        WarehouseStore::partsAlertSql(limit)))
+                                         window->TabSheet7->DBGridEh7->setToolTip(caption);
+                                 });
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
         addEntry(reports, QStringLiteral("库存小于安全存量的"), "N152", [warehouse] { warehouse->N152Click(); });

@@ -1,5 +1,6 @@
 #include "app/TMDialoge.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,6 +41,9 @@ TMDialoge::TMDialoge(QWidget* parent)
     setWindowTitle("对话框");
     setFixedSize(599, 85);
     setAttribute(Qt::WA_TranslucentBackground);
+    // The user goes on typing where he was while a notice shows (a notice at start-up must not
+    // take the password that is being typed); a click into the box makes it the active window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
 
     Image1 = new QLabel(this);
     Image1->setGeometry(rect());
@@ -77,9 +81,13 @@ void TMDialoge::ShowNotice(const QString& text) {
     // The countdown is not restarted by a notice that comes while one shows.
     if (!Timer1.isActive())
         Timer1.start();
+    QWidget* working = QApplication::activeWindow();
     show();
     raise();
-    activateWindow();
+    // Where the window system activates every window it shows, the user's window gets the keys
+    // back.
+    if (working && working != this)
+        working->activateWindow();
     emit noticeShown(text);
 }
 

@@ -21,7 +21,10 @@ using picture::RightsBoxes;
 UserAdministration::UserAdministration(picture::LoginService& service, QListWidget* list, QWidget* parent)
     : QWidget(parent), ListBox1(list), service_(service) {
     setObjectName("UserAdministration");
+    // The name fields and their buttons belong to the user management beside the list; the rights
+    // boxes are a group of their own.
     auto* account = new QGroupBox(QStringLiteral("用户"), this);
+    account->setObjectName("UserAccountGroup");
     Edit1 = new QLineEdit(account);
     Edit1->setObjectName("Edit1");
     Edit2 = new QLineEdit(account);
@@ -44,6 +47,7 @@ UserAdministration::UserAdministration(picture::LoginService& service, QListWidg
     accountLayout->addRow(commands);
 
     auto* rights = new QGroupBox(QStringLiteral("权限分配"), this);
+    rights->setObjectName("GroupBox1");
     auto* grid = new QGridLayout(rights);
     int cell = 0;
     auto box = [&](const char* name, const QString& caption) {

@@ -218,6 +218,9 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(top);
     layout->addLayout(options);
     layout->addWidget(DBGridEh7, 1);
+    StatusText = new QLabel(this);
+    StatusText->setObjectName("StatusText");
+    layout->addWidget(StatusText);
 
     const auto guarded = [](auto work) { return [work] { picture::ErrorHandler::guard(work); }; };
     connect(ComboBox2, &QComboBox::activated, this, guarded([this] { ComboBox2Select(); }));
@@ -356,6 +359,8 @@ void PartsPage::ActivatePartsPage() {
     DBGridEh7->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
     peijianxinxixianshi();
+    StatusText->setText(QStringLiteral(
+        "按F2键可以新建一物料主档，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     emit partsListOpened();
 }
 

@@ -113,6 +113,7 @@ public:
     QLabel* Label75;       // "供应商名：" / "供应商(隐)"
     QLabel* Label174;      // last change
     QLabel* Image2;
+    QLabel* StatusText;    // what the keys do on this page
     QListWidget* ListBox6; // other colours
     QCheckBox* CheckBox28; // only the current class
     QPushButton* Button14; // batch creation

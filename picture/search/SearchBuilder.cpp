@@ -78,7 +78,8 @@ QString Condition::text() const {
 SearchBuilder::SearchBuilder(const QString& table, const QStringList& listFields)
     : table_(table.toLower()), fields_(listFields) {
     if (!tables().contains(table_))
-        throw SearchRefused("no search on the table " + table.toStdString());
+        throw SearchRefused("no search on the table " + table.toStdString(),
+                            QStringLiteral("这个列表不能查询。"));
 }
 
 QString SearchBuilder::selectOf(const QString& table) {
@@ -88,7 +89,8 @@ QString SearchBuilder::selectOf(const QString& table) {
             "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
             "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH where ");
     if (!tables().contains(table.toLower()))
-        throw SearchRefused("no search on the table " + table.toStdString());
+        throw SearchRefused("no search on the table " + table.toStdString(),
+                            QStringLiteral("这个列表不能查询。"));
     return QStringLiteral("select * from ") + table.toLower() + QStringLiteral(" where ");
 }
 
@@ -98,7 +100,8 @@ QString SearchBuilder::column(const QString& field) const {
     for (const QString& own : fields_)
         known = known || own.compare(name, Qt::CaseInsensitive) == 0;
     if (name.isEmpty() || !known)
-        throw SearchRefused("the list has no field " + field.toStdString());
+        throw SearchRefused("the list has no field " + field.toStdString(),
+                            QStringLiteral("列表中没有字段“%1”，请从列表中选择字段。").arg(field));
     if (table_ != StockTable)
         return quoted(name.toUpper());
     const QString expression = stockExpressions().value(name.toUpper());
@@ -107,7 +110,9 @@ QString SearchBuilder::column(const QString& field) const {
 
 QString SearchBuilder::checkedOperator(const QString& op) const {
     if (!operators().contains(op.trimmed()))
-        throw SearchRefused("no operator " + op.toStdString());
+        throw SearchRefused(
+            "no operator " + op.toStdString(),
+            QStringLiteral("条件“%1”无效，只能是 %2 之一。").arg(op, operators().join(QStringLiteral("、"))));
     return op.trimmed();
 }
 
@@ -149,7 +154,9 @@ Query SearchBuilder::advanced(const QList<Condition>& conditions) const {
         const Condition& condition = conditions.at(i);
         if (i > 0) {
             if (!conjunctions().contains(condition.conjunction))
-                throw SearchRefused("no conjunction " + condition.conjunction.toStdString());
+                throw SearchRefused(
+                    "no conjunction " + condition.conjunction.toStdString(),
+                    QStringLiteral("连接词“%1”无效，只能是 and 或 or。").arg(condition.conjunction));
             query.sql += QLatin1Char(' ') + condition.conjunction + QLatin1Char(' ');
         }
         const QString name = QStringLiteral("a%1").arg(i + 1);

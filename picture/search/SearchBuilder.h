@@ -29,11 +29,21 @@ const QStringList& conjunctions();
 // AG-00123); any other text comes back unchanged.
 QString Sv_autoBL(const QString& code);
 
+// What the user is told when a typed value cannot be compared with the field (a date or a
+// number the server cannot read).
+inline const QString ValueMismatchText = QStringLiteral(
+    "查询内容“%1”与该字段的类型不符：日期请写成 2026-01-31 的样式，数字只能含数字、负号和小数点。");
+
 // A search the window refuses before it reaches the server (a field, table or operator not
-// among its own).
+// among its own); userText says what is wrong in the user's words.
 class SearchRefused : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    SearchRefused(const std::string& what, QString userText)
+        : std::runtime_error(what), userText_(std::move(userText)) {}
+    const QString& userText() const { return userText_; }
+
+private:
+    QString userText_;
 };
 
 // One condition of the advanced mode.

@@ -117,8 +117,8 @@ void setUpSearch(TForm1& form) {
                              ui::ErrorReporter::guard([&] {
                                  try {
                                      opener->khxinxiTitleClick(grid, column);
-                                 } catch (const search::SearchRefused&) {
-                                     ShowNotice(search::FailedText);
+                                 } catch (const search::SearchRefused& refused) {
+                                     ShowNotice(refused.userText());
                                  }
                              });
                          });

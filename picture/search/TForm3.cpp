@@ -176,11 +176,14 @@ void TForm3::prepareColumnMode(const QString& title, bool fixedText, const QStri
 
 search::SearchBuilder TForm3::builder() const {
     if (!SearchDataset)
-        throw search::SearchRefused("no list to search");
+        throw search::SearchRefused("no list to search", QStringLiteral("没有可查询的列表。"));
     return search::SearchBuilder(SearchTable, SearchDataset->fieldNames());
 }
 
 void TForm3::show(const search::Query& query) {
+    searchedValues_.clear();
+    for (const QVariant& value : query.params)
+        searchedValues_ << value.toString();
     search::showResult(*SearchDataset, query, recordDisplay);
 }
 
@@ -251,13 +254,16 @@ void TForm3::Button4Click() {
 void TForm3::run(const std::function<void()>& work) {
     try {
         work();
-    } catch (const db::Error&) {
-        ui::ErrorReporter::report(std::current_exception());
+    } catch (const db::Error& error) {
+        // A date or number the server cannot read in the typed text: the window stays to correct it.
+        if (!error.isConversionError())
+            ui::ErrorReporter::report(std::current_exception());
+        else if (notice)
+            notice(search::ValueMismatchText.arg(searchedValues_.join(QStringLiteral("”、“"))));
     } catch (const search::SearchRefused& refused) {
         // A field, operator or table the window does not take: nothing reaches the server.
         if (notice)
-            notice(search::FailedText);
-        Q_UNUSED(refused);
+            notice(refused.userText());
     } catch (const std::exception&) {
         failed_ = true;
         if (notice)

@@ -66,12 +66,15 @@ private:
     bool keywordMode() const { return Label1->text() == search::KeywordCaption; }
     search::SearchBuilder builder() const;
     void show(const search::Query& query);
-    // Runs a search: a database error goes to the error handler, any other failure is the
+    // Runs a search: a refused search and a value the field cannot take are said in the
+    // window's notice, other database errors go to the error handler, any other failure is the
     // window's own and gives its notice.
     void run(const std::function<void()>& work);
     void operatorBoxLeft(QComboBox* box);
 
     QList<search::Condition> conditions_;
+    // The values of the search last sent, as typed.
+    QStringList searchedValues_;
     bool failed_ = false;
     QPoint dragStart_;
 };

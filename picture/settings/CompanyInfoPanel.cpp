@@ -20,6 +20,7 @@ static QLineEdit* makeEdit(const char* name, QWidget* parent) {
 }
 
 CompanyInfoPanel::CompanyInfoPanel(QWidget* parent) : QGroupBox(QStringLiteral("综合信息"), parent) {
+    setObjectName("GroupBox14");
     Edit109 = makeEdit("Edit109", this);
     Edit110 = makeEdit("Edit110", this);
     Edit111 = makeEdit("Edit111", this);

@@ -14,6 +14,7 @@ namespace picture {
 SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet10");
     auto* users = new QGroupBox(QStringLiteral("用户管理"), this);
+    users->setObjectName("GroupBox2");
     ListBox1 = new QListWidget(users);
     ListBox1->setObjectName("ListBox1");
     auto* usersLayout = new QVBoxLayout(users);

@@ -142,6 +142,9 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(ShortageGroup);
     layout->addWidget(GroupBox12);
     layout->addWidget(DBGridEh15, 1);
+    StatusText = new QLabel(this);
+    StatusText->setObjectName("StatusText");
+    layout->addWidget(StatusText);
 
     for (QObject* watched : {static_cast<QObject*>(Label109), static_cast<QObject*>(Label112),
                              static_cast<QObject*>(edit92->lineEdit())})
@@ -238,6 +241,8 @@ void SuppliersPage::ActivateSuppliersPage() {
     gysxinxixianshi();
     context_.recordDisplay(true);
     context_.data->IBTransaction1.commitRetaining();
+    StatusText->setText(QStringLiteral(
+        "F2新建一供应商资料，F3复制并新建、CTRL+S 键保存。双击供方料号的下拉框可以输入供应商的料号。"));
 }
 
 void SuppliersPage::gysxinxixianshi() {

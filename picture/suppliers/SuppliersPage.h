@@ -73,6 +73,7 @@ public:
     QComboBox* edit92; // goods supplied, with the part numbers added while the supplier is shown
     QDateEdit* DateTimePicker2;
     QLabel* Label109;
+    QLabel* StatusText; // what the keys do on this page
     QLabel* Label112;
     grid::DataGrid* DBGridEh15;
     grid::DataGrid* DBGridEh13; // the shortage list "缺料"

@@ -78,6 +78,10 @@ const QString UnknownPartText = QStringLiteral("该编号不存在，无法入�
 const QString ReceiptTemplate = QStringLiteral("入库单.fr3");
 // The applicant box's first entry: an issue to it goes to the supplier of Edit87.
 const QString SupplierApplicant = QStringLiteral("供应商编号");
+// What the applicant box reads until the user picks or types another: an issue for the
+// workshop's own use.
+const QString DefaultApplicant = QStringLiteral("内耗");
+const QString NoAlertsText = QStringLiteral("没有库存在这一限值或以下的记录。");
 // Typed initials of this many GBK bytes or more are taken as a code, not looked up.
 constexpr int PinyinLookupBytes = 5;
 
@@ -308,10 +312,14 @@ void WarehousePage::showWarehouseLookups() {
     ComboBox16->clear();
     ComboBox16->addItems(settings.Warehouses);
     ComboBox16->setCurrentIndex(ComboBox16->count() > 0 ? 0 : -1);
+    // The list's first entry stands for the supplier in Edit87; the box starts on the design
+    // text, and a list loaded again keeps what the user has picked or typed.
+    const QString applicant = ComboBox17->currentText();
     ComboBox17->clear();
     ComboBox17->addItem(SupplierApplicant);
     ComboBox17->addItems(settings.Applicants);
-    ComboBox17->setCurrentIndex(0);
+    ComboBox17->setCurrentIndex(-1);
+    ComboBox17->setEditText(applicant.isEmpty() ? DefaultApplicant : applicant);
 }
 
 void WarehousePage::ActivateWarehousePage() {
@@ -416,6 +424,9 @@ bool WarehousePage::showAlerts(db::Dataset& list, const QString& sql) {
     context_.recordDisplay(false);
     store_->openAlerts(list, sql);
     context_.recordDisplay(true);
+    // An empty list would look as if the command had done nothing.
+    if (list.rowCount() == 0)
+        ShowNotice(NoAlertsText);
     return true;
 }
 

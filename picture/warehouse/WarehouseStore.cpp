@@ -74,12 +74,15 @@ int WarehouseStore::deletePartStock(const QString& code) {
 }
 
 QString WarehouseStore::stockAlertSql(AlertLimit limit) {
-    return QStringLiteral("select * from ljckb left join ljxinxib on ljckb.pjbh=ljxinxib.ljbh and ljckb.SHUL<=") +
+    // The limit belongs in the WHERE clause: in the join's ON clause it would only decide which
+    // records get their part, and every stock record would still be listed.
+    return QStringLiteral(
+               "select * from ljckb join ljxinxib on ljckb.pjbh=ljxinxib.ljbh where ljckb.SHUL<=") +
            (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd"));
 }
 
 QString WarehouseStore::partsAlertSql(AlertLimit limit) {
-    return QStringLiteral("select * from ljxinxib left join ljckb on ljckb.pjbh=ljxinxib.ljbh and ") +
+    return QStringLiteral("select * from ljxinxib join ljckb on ljckb.pjbh=ljxinxib.ljbh where ") +
            (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd")) +
            QStringLiteral(">=ljckb.SHUL");
 }

@@ -38,9 +38,9 @@ public:
     // The stock alerts: the records at or below a part's safety stock (aqcl) or reorder point
     // (bhd), each record paired with its own part only.
     enum class AlertLimit { Safety, Reorder };
-    // On the stock list: every stock record, with its part where the record is at or below the limit.
+    // On the stock list: the stock records at or below their part's limit, each with its part.
     static QString stockAlertSql(AlertLimit limit);
-    // On the parts list: every part, with its stock records at or below the limit.
+    // On the parts list: the parts with a stock record at or below the limit, once per such record.
     static QString partsAlertSql(AlertLimit limit);
     // Opens the list on the statement and commits (retaining).
     void openAlerts(db::Dataset& list, const QString& sql);

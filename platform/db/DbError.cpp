@@ -37,6 +37,10 @@ bool Error::isLoginRefused() const {
     return hasCode(isc_login);
 }
 
+bool Error::isConversionError() const {
+    return hasCode(isc_convert_error) || hasCode(isc_arith_except);
+}
+
 bool Error::isLockConflict() const {
     return hasCode(isc_lock_conflict) || hasCode(isc_update_conflict);
 }

@@ -25,6 +25,7 @@ public:
     bool isConnectionLost() const;   // the server went away under an open attachment
     bool isLoginRefused() const;     // user name or password refused
     bool isLockConflict() const;     // another transaction holds the row (nowait)
+    bool isConversionError() const;  // a text the server cannot read as the date or number wanted
 
 private:
     QString message_;

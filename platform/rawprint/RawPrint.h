@@ -6,8 +6,8 @@
 // Sends a print job's bytes, unchanged, to the target a setting names:
 // - "host:port" (a name or address without "/", a colon and a port number): a network printer
 //   that takes raw bytes on that port;
-// - anything else: a device or file path (a printer port such as /dev/lp0, or a file standing in
-//   for one). A file gets each job appended, as a printer receives one job after the other.
+// - anything else: the path of a printer device (a port such as /dev/lp0, or a named pipe a
+//   spooler reads). A path that is not there or is no device is refused, never created.
 namespace rawprint {
 
 struct NetworkTarget {

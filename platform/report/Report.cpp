@@ -68,6 +68,11 @@ bool Report::printToDefault(const QString& fallbackPdf, QString* printedTo, QStr
     return ReportPrinter::printToDefault(prepared_, fallbackPdf, printedTo, error);
 }
 
+bool Report::printOrKeepPdf(const QString& documentName, QWidget* parent, QString* pdf,
+                            QString* error) const {
+    return ReportPrinter::printOrKeepPdf(prepared_, documentName, parent, pdf, error);
+}
+
 bool Report::exportTo(Format format, const QString& path, QString* error) const {
     return exportReport(prepared_, format, path, error);
 }

@@ -55,6 +55,9 @@ public:
     // Straight to the default printer, or to a PDF file when there is none (see ReportPrinter).
     bool printToDefault(const QString& fallbackPdf = {}, QString* printedTo = nullptr,
                         QString* error = nullptr) const;
+    // The same, the PDF named after the document, and the user told when there is no printer.
+    bool printOrKeepPdf(const QString& documentName, QWidget* parent = nullptr, QString* pdf = nullptr,
+                        QString* error = nullptr) const;
 
     bool exportTo(Format format, const QString& path, QString* error = nullptr) const;
     static bool exportReport(const PreparedReport& prepared, Format format, const QString& path,

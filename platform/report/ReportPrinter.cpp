@@ -2,6 +2,9 @@
 
 #include "PagePainter.h"
 
+#include "AppFolder.h"
+#include "Boxes.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -61,27 +64,82 @@ bool ReportPrinter::printWithDialog(const PreparedReport& report, QWidget* paren
     return print(report, printer, error);
 }
 
-bool ReportPrinter::printToDefault(const PreparedReport& report, const QString& fallbackPdf,
-                                   QString* printedTo, QString* error) {
-    QPrinter printer(QPrinter::HighResolution);
+namespace {
+
+// The default printer, or the PDF file the pages go to in its place (and whether the
+// workstation simply has no printer, as against a PDF asked for).
+struct PrintTarget {
+    QString printerName;
+    QString pdf;
+    bool noPrinter = false;
+};
+
+PrintTarget printTarget(const QString& fallbackPdf) {
+    PrintTarget target;
     const QString forced = qEnvironmentVariable("OMRANE_PRINT_TO_PDF");
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
-    if (!forced.isEmpty() || defaultPrinter.isNull()) {
-        QString path = !forced.isEmpty() ? forced : fallbackPdf;
-        if (path.isEmpty())
-            path = QDir::temp().filePath(
-                QStringLiteral("print-%1.pdf")
-                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(path);
-        if (printedTo)
-            *printedTo = QFileInfo(path).absoluteFilePath();
-    } else {
-        printer.setPrinterName(defaultPrinter.printerName());
-        if (printedTo)
-            *printedTo = defaultPrinter.printerName();
+    if (forced.isEmpty() && !defaultPrinter.isNull()) {
+        target.printerName = defaultPrinter.printerName();
+        return target;
     }
-    return print(report, printer, error);
+    target.noPrinter = forced.isEmpty();
+    target.pdf = !forced.isEmpty() ? forced : fallbackPdf;
+    if (target.pdf.isEmpty())
+        target.pdf = ReportPrinter::pdfPathFor(QStringLiteral("print"));
+    target.pdf = QFileInfo(target.pdf).absoluteFilePath();
+    QDir().mkpath(QFileInfo(target.pdf).absolutePath());
+    return target;
+}
+
+bool printTo(const PreparedReport& report, const PrintTarget& target, QString* error) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (target.printerName.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target.pdf);
+    } else {
+        printer.setPrinterName(target.printerName);
+    }
+    return ReportPrinter::print(report, printer, error);
+}
+
+} // namespace
+
+bool ReportPrinter::printToDefault(const PreparedReport& report, const QString& fallbackPdf,
+                                   QString* printedTo, QString* error) {
+    const PrintTarget target = printTarget(fallbackPdf);
+    if (printedTo)
+        *printedTo = target.printerName.isEmpty() ? target.pdf : target.printerName;
+    return printTo(report, target, error);
+}
+
+bool ReportPrinter::printOrKeepPdf(const PreparedReport& report, const QString& documentName, QWidget* parent,
+                                   QString* pdf, QString* error) {
+    const PrintTarget target = printTarget(pdfPathFor(documentName));
+    if (pdf)
+        *pdf = target.pdf;
+    if (!printTo(report, target, error))
+        return false;
+    if (target.noPrinter)
+        ui::information(noPrinterText(target.pdf), QStringLiteral("提示"), parent);
+    return true;
+}
+
+QString ReportPrinter::pdfFolder() {
+    return AppFolder::filePath(QStringLiteral("pdf"));
+}
+
+QString ReportPrinter::pdfPathFor(const QString& documentName) {
+    QString name = QFileInfo(documentName).completeBaseName();
+    if (name.isEmpty())
+        name = QStringLiteral("print");
+    return pdfFolder() + '/' + name + '-' +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
+           QStringLiteral(".pdf");
+}
+
+QString ReportPrinter::noPrinterText(const QString& pdf) {
+    return QStringLiteral("这台电脑没有安装打印机，打印内容已存为 PDF 文件：\n%1")
+        .arg(QDir::toNativeSeparators(pdf));
 }
 
 } // namespace report

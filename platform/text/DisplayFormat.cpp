@@ -120,8 +120,12 @@ QString plainNumber(double value) {
     return text;
 }
 
+QString datePattern() {
+    return QStringLiteral("yyyy-MM-dd");
+}
+
 QString formatDate(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
+    return date.toString(datePattern());
 }
 
 QString formatDateTime(const QDateTime& dateTime) {
@@ -129,7 +133,7 @@ QString formatDateTime(const QDateTime& dateTime) {
 }
 
 QDate parseDate(const QString& text) {
-    return QDate::fromString(text.trimmed().left(10), "yyyy-MM-dd");
+    return QDate::fromString(text.trimmed().left(10), datePattern());
 }
 
 } // namespace displayformat

@@ -19,6 +19,8 @@ QString plainNumber(double value);
 
 // "yyyy-mm-dd" and "yyyy-mm-dd hh:nn:ss".
 QString formatDate(const QDate& date);
+// The same date format as Qt writes it, for date pickers ("yyyy-MM-dd").
+QString datePattern();
 QString formatDateTime(const QDateTime& dateTime);
 QDate parseDate(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "Attachment.h"
 #include "Gbk.h"
+#include "PrinterPipe.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
@@ -184,18 +185,42 @@ TEST_F(LabelFormTest, TscFileHasALinePerLabel) {
 }
 
 TEST_F(LabelFormTest, ZebraRowsGoToThePortOneJobEach) {
-    const QString port = office.path("lp0");
+    PrinterPipe printer(office.path("lp0"));
+    ASSERT_TRUE(printer.isOpen());
     QFile ini(office.path("omrane.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[Printers]\nLPT1=" + port.toUtf8() + "\n");
+    ini.write("[Printers]\nLPT1=" + printer.path().toUtf8() + "\n");
     ini.close();
     responder.onMessage(QStringLiteral("第：2 行的条码"), ui::Button::Ok);
     form->setRows({{"AB-00123", "12.5", "10"}, {"AB-0012X", "1.0", "1"}});
     form->Button2Click();
-    QFile printed(port);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(printed.readAll().toStdString(), std::string("^XA\r\n^FDAB-00123|0020012301254|4^FS\r\n^XZ\r\n"));
+    EXPECT_EQ(printer.received().toStdString(),
+              std::string("^XA\r\n^FDAB-00123|0020012301254|4^FS\r\n^XZ\r\n"));
     EXPECT_TRUE(responder.wasShown(QStringLiteral("第：2 行的条码")));
+}
+
+// No printer at the port, or a port that is no printer device: 打印 says which path and keeps the
+// rows, and nothing is created in the printer's place.
+TEST_F(LabelFormTest, ZebraWithoutPrinterSaysThePortAndKeepsTheRows) {
+    const QString plainFile = office.path("labels.txt");
+    {
+        QFile file(plainFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (const QString& port : {office.path("lp0"), plainFile}) {
+        QFile ini(office.path("omrane.ini"));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Printers]\nLPT1=" + port.toUtf8() + "\n");
+        ini.close();
+        responder.onMessage(port, ui::Button::Ok).once();
+        form->setRows({{"AB-00123", "12.5", "10"}, {"BA-00999", "3.0", "1"}});
+        form->Button2Click();
+        EXPECT_TRUE(responder.wasShown(port)) << port.toStdString();
+        EXPECT_EQ(form->rows().size(), 2) << "the rows stay to print again";
+        EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(office.path("lp0")));
+    EXPECT_EQ(QFileInfo(plainFile).size(), 0);
 }
 
 TEST_F(LabelFormTest, TooShortATypedCodeIsNotSearched) {

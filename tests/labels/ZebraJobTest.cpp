@@ -1,8 +1,9 @@
-#include "../platform_rawprint/LoopbackPrinter.h"
-#include "RawPrint.h"
-#include "OfficeSetup.h"
-#include "WorkstationSettings.h"
 #include "ZebraJob.h"
+#include "../platform_rawprint/LoopbackPrinter.h"
+#include "OfficeSetup.h"
+#include "PrinterPipe.h"
+#include "RawPrint.h"
+#include "WorkstationSettings.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -23,14 +24,16 @@ const QByteArray Expected = "^XA\r\n"
                             "^PQ4\r\n"
                             "^XZ\r\n";
 
-TEST(ZebraJobTest, ExactBytesToAFileAndToANetworkPrinter) {
+TEST(ZebraJobTest, ExactBytesToADeviceAndToANetworkPrinter) {
     const labels::ZebraTemplate layout = labels::ZebraTemplate::parse(Layout);
     QTemporaryDir dir;
     const QString ini = dir.filePath("omrane.ini");
     QString error;
 
-    // LPT1 as a file.
-    const QString port = dir.filePath("lp0");
+    // LPT1 as a device.
+    PrinterPipe printer(dir.filePath("lp0"));
+    ASSERT_TRUE(printer.isOpen());
+    const QString port = printer.path();
     {
         QFile file(ini);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -40,9 +43,7 @@ TEST(ZebraJobTest, ExactBytesToAFileAndToANetworkPrinter) {
     ASSERT_TRUE(labels::printZebraRow(layout, labels::zebraPort(WorkstationSettings(ini)), "AB-00123", "12.5", 10,
                                       2, 1, &error))
         << error.toStdString();
-    QFile printed(port);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(printed.readAll(), Expected);
+    EXPECT_EQ(printer.received(), Expected);
 
     // LPT1 as a network printer on the loopback.
     QTcpServer server;

@@ -195,14 +195,22 @@ TEST_F(CatSummaryTest, PeriodModeTakesBothEndsAndRefusesAnEndBeforeTheStart) {
     stock("D20", "二十天前", 1, 300, "A", "A1", 20);
     const QDate tenDaysAgo = QDate::currentDate().addDays(-10);
 
-    // Equal dates are a period of one day.
-    Shown shown =
-        call("RIR", "rir", "rir", [&](QDialog& dialog) { periodMode(dialog, tenDaysAgo, tenDaysAgo); });
+    // Equal dates are a period of one day. The dialog and the subtitle write dates as the
+    // program does everywhere, whatever the workstation's locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    QString pickerText;
+    Shown shown = call("RIR", "rir", "rir", [&](QDialog& dialog) {
+        pickerText = dialog.findChild<QDateEdit*>("DateTimePicker1")->text();
+        periodMode(dialog, tenDaysAgo, tenDaysAgo);
+    });
+    QLocale::setDefault(before);
+    EXPECT_EQ(pickerText, QDate::currentDate().toString("yyyy-MM-dd"));
     ASSERT_TRUE(shown.previewed);
     QStringList lines = shown.all().split('\n');
     EXPECT_TRUE(lines.contains("D10"));
     EXPECT_FALSE(lines.contains("D20"));
-    const QString day = QLocale().toString(tenDaysAgo, QLocale::ShortFormat);
+    const QString day = tenDaysAgo.toString("yyyy-MM-dd");
     EXPECT_TRUE(lines.contains("目标时段：" + day + "至" + day)) << shown.all().toStdString();
 
     // An end before the start is refused; the dialog stays until the user closes it.

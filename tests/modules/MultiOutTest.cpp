@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -191,6 +193,28 @@ TEST_F(MultiOutTest, CloseBoxBooksNothingAndAnEmptyApplicantIsRefusedFirst) {
     page.ComboBox17->setEditText(QString());
     EXPECT_FALSE(page.Button6Click());
     EXPECT_EQ(notice(), PartsIssue::NoApplicantText);
+}
+
+// 打印并出库 on a workstation without a printer: the slip goes to the office's pdf folder, the user
+// is told that there is no printer and where the file is, and the list is issued as usual.
+TEST_F(MultiOutTest, PrintWithoutPrinterSaysWhereThePdfIs) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "a printer is installed here; the PDF stand-in is not used";
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(1,'P1','扣子','个','',3,2)");
+    responder.onMessage(QStringLiteral("没有安装打印机"), ui::Button::Ok);
+    const bool booked = issue([&](QDialog& dialog) {
+        grid::StringGrid& grid = gridOf(dialog);
+        enter(grid, 0, 1, "P1");
+        grid.setCell(5, 1, "1");
+        click(dialog, "Button4");
+    });
+    EXPECT_TRUE(booked);
+    EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 2);
+    const QStringList pdfs = QDir(office.path("pdf")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << "the slip is kept in the office's pdf folder";
+    const QString pdf = QDir(office.path("pdf")).absoluteFilePath(pdfs.first());
+    EXPECT_TRUE(responder.wasShown(QDir::toNativeSeparators(pdf))) << "the notice names the file";
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "LoopbackPrinter.h"
+#include "PrinterPipe.h"
 #include "RawPrint.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -34,15 +36,49 @@ TEST(RawPrintTest, TargetsNamingANetworkPrinter) {
     }
 }
 
-TEST(RawPrintTest, FileTargetReceivesEachJobUnchangedOneAfterTheOther) {
+TEST(RawPrintTest, DeviceReceivesEachJobUnchangedOneAfterTheOther) {
     QTemporaryDir dir;
-    const QString port = dir.filePath("lp0");
+    PrinterPipe printer(dir.filePath("lp0"));
+    ASSERT_TRUE(printer.isOpen());
     QString error;
-    ASSERT_TRUE(rawprint::send(port, job, &error)) << error.toStdString();
-    ASSERT_TRUE(rawprint::send(port, "second", &error)) << error.toStdString();
-    QFile file(port);
+    ASSERT_TRUE(rawprint::send(printer.path(), job, &error)) << error.toStdString();
+    ASSERT_TRUE(rawprint::send(printer.path(), "second", &error)) << error.toStdString();
+    EXPECT_EQ(printer.received(), job + "second");
+    ASSERT_TRUE(rawprint::send(QStringLiteral("/dev/null"), job, &error)) << error.toStdString();
+}
+
+// A path that is not a printer device is refused with its name, and nothing is created or
+// written there: before, a missing /dev/lp0 became a plain file holding the "printed" labels.
+TEST(RawPrintTest, PathsThatAreNoPrinterAreRefusedUntouched) {
+    QTemporaryDir dir;
+    const QString plainFile = dir.filePath("labels.txt");
+    {
+        QFile file(plainFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+    }
+    QDir().mkpath(dir.filePath("folder"));
+    const QString pipeWithoutReader = dir.filePath("idle");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeWithoutReader).constData(), 0600), 0);
+    struct Case {
+        QString target;
+        const char* says;
+    };
+    const Case cases[] = {
+        {dir.filePath("lp0"), "不存在"}, {dir.filePath("no/such/folder/lp0"), "不存在"},
+        {plainFile, "不是打印机设备"},   {dir.filePath("folder"), "不是打印机设备"},
+        {pipeWithoutReader, "没有接收"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(rawprint::send(c.target, job, &error)) << c.target.toStdString();
+        EXPECT_TRUE(error.contains(c.target)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("lp0"))) << "a missing port is never created";
+    QFile file(plainFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), job + "second");
+    EXPECT_EQ(file.readAll(), QByteArray("kept"));
 }
 
 TEST(RawPrintTest, NetworkPrinterReceivesTheBytes) {
@@ -55,12 +91,7 @@ TEST(RawPrintTest, NetworkPrinterReceivesTheBytes) {
 }
 
 TEST(RawPrintTest, ErrorsNameTheTarget) {
-    QTemporaryDir dir;
     QString error;
-    const QString missing = dir.filePath("no/such/folder/lp0");
-    EXPECT_FALSE(rawprint::send(missing, job, &error));
-    EXPECT_TRUE(error.contains(missing)) << error.toStdString();
-
     // A port nobody listens on: the listener is closed before the job is sent.
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));

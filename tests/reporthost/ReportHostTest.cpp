@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -173,6 +174,8 @@ TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
     EXPECT_FALSE(form.report().dataSets().isEnabled("视图3"));
 }
 
+// Without a printer the pages go to the office's pdf folder, and before the host ends the user is
+// told that there is no printer and where the file is; then the viewer is asked to open it.
 TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here; the PDF stand-in is not used";
@@ -180,12 +183,17 @@ TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
     data.DataModuleCreate();
     TForm1 form(data);
     ui::Recorder recorder;
+    ui::Responder responder;
+    responder.onMessage(QStringLiteral("没有安装打印机"), ui::Button::Ok);
     QSignalSpy closed(&form, &TForm1::hostClosed);
 
     form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
 
     EXPECT_EQ(closed.count(), 1);
     ASSERT_FALSE(form.lastPdf().isEmpty());
+    EXPECT_EQ(QFileInfo(form.lastPdf()).absolutePath(), QFileInfo(office.path("pdf")).absoluteFilePath());
+    EXPECT_TRUE(responder.wasShown(QDir::toNativeSeparators(form.lastPdf()))) << "the notice names the file";
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
     ASSERT_EQ(recorder.documents().size(), 1);
     EXPECT_EQ(recorder.documents().first().toLocalFile(), form.lastPdf());
     QProcess pdftotext;

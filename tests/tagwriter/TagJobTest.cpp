@@ -1,5 +1,6 @@
-#include "Gbk.h"
 #include "TagJob.h"
+#include "Gbk.h"
+#include "PrinterPipe.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,13 +16,13 @@ TEST(TagJobTest, OneJobPerLineOfATwoLineFile) {
     file.write(gbk::encode(QStringLiteral("\"AB-00123\",\"手链\",\"A\",\"B\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"
                                           "\"BA-00999\",\"耳环\",\"A\",\"B\",\"红\",\"金\",\"亮\",\"3.0\"\r\n")));
     file.close();
-    const QStringList layout = {"// remark", "CLS", "TEXT 1,1,\"%BH% %MC%\"", "TEXT 1,2,\"%DJ%\"", "PRINT 1,1"};
-    const QString printer = dir.filePath("tsc");
+    const QStringList layout = {"// remark", "CLS", "TEXT 1,1,\"%BH% %MC%\"", "TEXT 1,2,\"%DJ%\"",
+                                "PRINT 1,1"};
+    PrinterPipe printer(dir.filePath("tsc"));
+    ASSERT_TRUE(printer.isOpen());
     QString error;
-    ASSERT_TRUE(tagwriter::printLabelFile(labels, layout, printer, &error)) << error.toStdString();
-    QFile printed(printer);
-    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
-    EXPECT_EQ(gbk::decode(printed.readAll()),
+    ASSERT_TRUE(tagwriter::printLabelFile(labels, layout, printer.path(), &error)) << error.toStdString();
+    EXPECT_EQ(gbk::decode(printer.received()),
               QStringLiteral("CLS\r\nTEXT 1,1,\"AB-00123 手链\"\r\nTEXT 1,2,\"12.5\"\r\nPRINT 1,1\r\n"
                              "CLS\r\nTEXT 1,1,\"BA-00999 耳环\"\r\nTEXT 1,2,\"3.0\"\r\nPRINT 1,1\r\n"));
 }

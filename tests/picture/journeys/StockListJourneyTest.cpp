@@ -94,18 +94,15 @@ TEST_F(StockListJourney, TheClerkLooksThroughExportsAndCleansTheStockList) {
     ASSERT_FALSE(recorder.documents().isEmpty());
     EXPECT_TRUE(recorder.documents().last().toLocalFile().endsWith("stock.csv"));
 
-    // The reorder alert: every record once, each low one with its own part.
+    // The reorder alert: only the low records, each with its own part.
     focus("DBGridEh12");
     chooseFromContextMenu(QStringLiteral("仓库报表/库存小于补货点的"));
     grid::DataGrid* alerts = stockGrid();
-    EXPECT_EQ(alerts->dataset()->rowCount(), 4);
-    int paired = 0;
-    for (int row = 0; row < alerts->dataset()->rowCount(); ++row)
-        if (!alerts->dataset()->value(row, "ljbh").isNull()) {
-            ++paired;
-            EXPECT_EQ(alerts->dataset()->value(row, "ljbh"), alerts->dataset()->value(row, "pjbh"));
-        }
-    EXPECT_EQ(paired, 2) << "P100 at 3 and 6 under its reorder point 8";
+    EXPECT_EQ(alerts->dataset()->rowCount(), 2) << "P100 at 3 and 6 under its reorder point 8";
+    for (int row = 0; row < alerts->dataset()->rowCount(); ++row) {
+        EXPECT_EQ(alerts->dataset()->value(row, "pjbh").toString().trimmed(), "P100");
+        EXPECT_EQ(alerts->dataset()->value(row, "ljbh"), alerts->dataset()->value(row, "pjbh"));
+    }
 
     // 删除当前 on a P100 row removes both of its colours.
     ASSERT_TRUE(alerts->dataset()->locate("pjbh", "P100"));

@@ -169,9 +169,42 @@ TEST_F(SearchWindowTest, TypedSqlIsJustText) {
     window.SearchField = "MINGC\" or 1=1 or \"CPBH";
     window.Edit1->setText("X");
     window.Button5->click();
-    EXPECT_EQ(notices, QStringList{FailedText});
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(window.SearchField)) << notices.first().toStdString();
     EXPECT_EQ(listed("CPBH"), QStringList{"Q2"});
     EXPECT_FALSE(window.failed());
+}
+
+// A failed search says what is wrong with it, never that it was empty: a date or number the field
+// cannot take names the typed value, an operator not among the window's own names the operator.
+// The window stays to be corrected.
+TEST_F(SearchWindowTest, FailedSearchSaysWhatIsWrong) {
+    addProduct("D1", "甲", 3);
+    const struct {
+        const char* field;
+        const char* op;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {"JLSJ", ">", "2026-13-45", "2026-13-45"},
+        {"JLSJ", ">", "昨天", "日期请写成"},
+        {"ZHUANSE", "=", "三个", "三个"},
+        {"ZHUANSE", "=>", "3", "条件“=>”无效"},
+    };
+    for (const auto& c : cases) {
+        // A failed search leaves the list closed; each case starts on the open list.
+        notices.clear();
+        target("bombiao", "select * from bombiao");
+        column(c.field, false, "");
+        window.ComboBox1->setCurrentText(QString::fromUtf8(c.op));
+        window.Edit1->setText(QString::fromUtf8(c.value));
+        window.Edit2->setText(QString::fromUtf8(c.value));
+        window.Image1->click();
+        ASSERT_EQ(notices.size(), 1) << c.field << ' ' << c.value;
+        EXPECT_NE(notices.first(), FailedText) << c.value;
+        EXPECT_TRUE(notices.first().contains(QString::fromUtf8(c.says))) << notices.first().toStdString();
+        EXPECT_FALSE(window.failed());
+    }
 }
 
 TEST_F(SearchWindowTest, AdvancedConditions) {

@@ -177,8 +177,8 @@ TEST_F(StockListTest, DeleteCurrentRemovesEveryColourOfThePartOnlyWithTheRightAn
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
-// Three parts with their own limits, five stock records: each low record is listed once, with its
-// own part; on the parts list each part comes with its own low records.
+// Three parts with their own limits, five stock records: only the records at or below their own
+// part's limit are listed, each once with its part; the parts list's alerts list the same pairs.
 TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
     exec("insert into ljxinxib(ljbh,ljmc,aqcl,bhd) values('K1','甲',5,10)");
     exec("insert into ljxinxib(ljbh,ljmc,aqcl,bhd) values('K2','乙',50,60)");
@@ -211,17 +211,23 @@ TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
     rights.pjkan = true;
     page.N152Click();
     EXPECT_EQ(pairs(page.stockList()), (QStringList{QStringLiteral("K1 红:K1"), QStringLiteral("K2 红:K2")}));
-    EXPECT_EQ(page.stockList().rowCount(), 5) << "every record once";
+    EXPECT_EQ(page.stockList().rowCount(), 2) << "only the low records";
     page.N153Click();
-    EXPECT_EQ(pairs(page.stockList()),
-              (QStringList{QStringLiteral("K1 红:K1"), QStringLiteral("K1 蓝:K1"), QStringLiteral("K2 红:K2"),
-                           QStringLiteral("K3 蓝:K3")}));
-    EXPECT_EQ(page.stockList().rowCount(), 5);
+    EXPECT_EQ(pairs(page.stockList()), (QStringList{QStringLiteral("K1 红:K1"), QStringLiteral("K1 蓝:K1"),
+                                                    QStringLiteral("K2 红:K2"), QStringLiteral("K3 蓝:K3")}));
+    EXPECT_EQ(page.stockList().rowCount(), 4) << "K3 红 is above its own part's limits";
 
     db::Dataset parts(data.IBTransaction1);
     ASSERT_TRUE(page.showAlerts(parts, WarehouseStore::partsAlertSql(WarehouseStore::AlertLimit::Reorder)));
     EXPECT_EQ(pairs(parts), pairs(page.stockList()));
     EXPECT_EQ(parts.rowCount(), 4) << "K1 twice, K2 and K3 once";
+
+    // Nothing low: the empty list is said, not left to look like a command that did nothing.
+    exec("update ljxinxib set aqcl=0, bhd=0");
+    TMDialoge::instance()->ShowNotice(QString());
+    page.N152Click();
+    EXPECT_EQ(page.stockList().rowCount(), 0);
+    EXPECT_EQ(TMDialoge::instance()->text(), QStringLiteral("没有库存在这一限值或以下的记录。"));
 }
 
 // The stock-adjustment access code: refused without both rights, kept as a hash.
