@@ -454,12 +454,24 @@ bool TDataModule7::AddWarehouse(const QString& name) {
 
 bool TDataModule7::DeleteWarehouse(const QString& name) {
     try {
-        run(IBSQL4func, "delete from CKSDTABLE where CKM = :name", {{"name", name}});
+        run(IBSQL4func,
+            "delete from CKSDTABLE where CKM = :name and not exists "
+            "(select 1 from TB_CPZKB where FB_CKH = CKSDTABLE.CKM and FB_SL > 0)",
+            {{"name", name}});
+        if (IBSQL4func.rowsAffected() != 1) {
+            IBTransaction3.commitRetaining();
+            return false;
+        }
     } catch (const db::Error&) {
         return false;
     }
     IBTransaction3.commitRetaining();
     return true;
+}
+
+qint64 TDataModule7::WarehouseStock(const QString& name) {
+    return qint64(SqlScalarFloat("select coalesce(sum(FB_SL), 0) from TB_CPZKB where FB_CKH = :name",
+                                 {{"name", name}}));
 }
 
 // --- Checks and lookups ---

@@ -135,7 +135,11 @@ public:
     bool AddProcessDefinition(const QString& name);
     bool DeleteProcessDefinition(const QString& name);
     bool AddWarehouse(const QString& name);
+    // A store that still holds finished goods (tb_cpzkb) is not deleted: its stock would leave
+    // every list.
     bool DeleteWarehouse(const QString& name);
+    // The pieces of finished goods the store holds.
+    qint64 WarehouseStock(const QString& name);
 
     // --- Checks and lookups ---
 

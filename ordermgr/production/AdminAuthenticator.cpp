@@ -25,6 +25,12 @@ bool AdminAuthenticator::loadKey() {
     }
 }
 
+std::optional<OfficeTag> AdminAuthenticator::officeTag() {
+    if (!loadKey())
+        return std::nullopt;
+    return OfficeTag::fromKey(key_);
+}
+
 QDateTime AdminAuthenticator::serverTime() {
     try {
         db::Statement statement(transaction_, "select current_timestamp from rdb$database");

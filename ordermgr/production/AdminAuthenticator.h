@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "OfficeKeyStore.h"
+#include "OfficeTag.h"
 
 namespace db {
 class Transaction;
@@ -38,6 +39,10 @@ public:
 
     // The payload and user of an authentic command; nullopt for anything else.
     std::optional<Verified> verify(int code, const QString& payload);
+
+    // The office's tag on the bus, from the office key; nullopt when the database fails (the
+    // reason is in lastError()).
+    std::optional<OfficeTag> officeTag();
 
     // The database server's time now; invalid when the database fails.
     QDateTime serverTime();

@@ -9,7 +9,7 @@ namespace ordermgr {
 
 bool BusSender::text(int code, const QString& payload, QString* text) {
     if (!isAdministratorCode(code)) {
-        *text = FormatMessageCode(code) + payload;
+        *text = FormatMessageCode(code) + officeTag_.mark(payload);
         return true;
     }
     if (!authenticator_) {
@@ -22,7 +22,7 @@ bool BusSender::text(int code, const QString& payload, QString* text) {
             QStringLiteral("code %1 could not be signed: %2").arg(code).arg(authenticator_->lastError());
         return false;
     }
-    *text = FormatMessageCode(code) + *signedPayload;
+    *text = FormatMessageCode(code) + officeTag_.mark(*signedPayload);
     return true;
 }
 

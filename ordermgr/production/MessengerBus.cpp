@@ -51,8 +51,15 @@ bool MessengerBus::fromSelf(const QString& address, bool own) const {
     return address == ownAddress_;
 }
 
-void MessengerBus::WMBusIncoming(int code, const lanpost::IncomingText& incoming) {
-    const SenderAndPayload text = SplitSender(incoming.text);
+void MessengerBus::WMBusIncoming(int code, const lanpost::IncomingText& received) {
+    // A text of another office (or of none) is dropped before anything reads it.
+    const SenderAndPayload marked = SplitSender(received.text);
+    const std::optional<QString> payload = sender_.officeTag().unmark(marked.payload);
+    if (!payload)
+        return;
+    const lanpost::IncomingText incoming{QLatin1Char('<') + marked.address + QLatin1Char('>') + *payload,
+                                         received.own};
+    const SenderAndPayload text{marked.address, *payload};
     // Until the own address is known, the copy's own online echo goes on to teach it.
     const bool learning = incoming.own && code == BUS_ONLINE && ownAddress_.isEmpty();
     if (!learning && fromSelf(text.address, incoming.own))
@@ -137,9 +144,9 @@ void MessengerBus::WMBusDispatch(int code, const lanpost::IncomingText& copy) {
 
     switch (code) {
     case BUS_ONLINE:
-        // Another workstation naming this copy's user neither takes the own address nor is
-        // listed.
-        if (payload == ownId || address.isEmpty())
+        // The same user logged in on another workstation is listed like anyone else: only the
+        // own address is this copy.
+        if (address.isEmpty())
             return;
         online_.upsert(payload, address);
         sender_.send(address, BUS_ONLINE_ACK, ownId);

@@ -19,16 +19,16 @@ class MessengerView;
 class OnlineList;
 struct SystemSettings;
 
-
 // The receive path of the bus inside the messenger window: every text the transport delivers
 // (WM_BUS_INCOMING) is split into sender and payload and acted on by code; chat and the
 // administrator's chat switches at once, the 2000 .. 2999 codes one message later through a copy
 // posted to the window itself (WM_BUS_DISPATCH). It keeps the online list, the own address and
 // the messenger flags.
 //
-// The own address is learnt only from a text the transport marks as this copy's own echo; texts
-// from it, and own echoes, are dropped. The administrator's codes count only when
-// AdminAuthenticator finds them authentic.
+// Only texts marked with the sender's office tag are read (OfficeTag). The own address is learnt
+// only from a text the transport marks as this copy's own echo; texts from it, and own echoes,
+// are dropped. The same user at another address is another workstation. The administrator's codes count only
+// when AdminAuthenticator finds them authentic.
 class MessengerBus {
 public:
     // The switches the administrator sets: public chat, private chat, file sending.
@@ -44,7 +44,7 @@ public:
     // Handles WM_BUS_INCOMING and WM_BUS_DISPATCH for the window the transport delivers to.
     void attach(QObject* window);
 
-    void WMBusIncoming(int code, const lanpost::IncomingText& incoming);
+    void WMBusIncoming(int code, const lanpost::IncomingText& received);
     void WMBusDispatch(int code, const lanpost::IncomingText& copy);
 
     // The name of the online entry with the address; "未知用户" when there is none, and that

@@ -382,7 +382,7 @@ void SuppliersPage::Label109Click() {
     const QString mail = Edit97->text().trimmed();
     if (mail.isEmpty())
         return;
-    if (!ui::openDocument(QUrl(QStringLiteral("mailto:") + mail)))
+    if (!ui::openDocument(QUrl(QStringLiteral("mailto:") + mail), ui::OpenFailure::LeftToCaller))
         notice(QStringLiteral("无法打开电邮地址：%1").arg(mail));
 }
 
@@ -394,7 +394,7 @@ void SuppliersPage::Label112Click() {
     // Only web addresses are opened from this field; a typed file or other scheme is not run.
     if (!url.isValid() ||
         (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) ||
-        !ui::openDocument(url))
+        !ui::openDocument(url, ui::OpenFailure::LeftToCaller))
         notice(QStringLiteral("无法打开网址：%1").arg(address));
 }
 

@@ -899,7 +899,8 @@ QString TemplateWorkbook::columnName(int column) {
 }
 
 bool openInSpreadsheetProgram(const QString& path) {
-    return ui::openFile(path);
+    // Its callers say in their own words that no spreadsheet program is there.
+    return ui::openFile(path, ui::OpenFailure::LeftToCaller);
 }
 
 } // namespace sheet

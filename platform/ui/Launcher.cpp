@@ -1,10 +1,12 @@
 #include "Launcher.h"
 
 #include "AppFolder.h"
+#include "Boxes.h"
 #include "Recorder.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -39,20 +41,43 @@ bool isOpenableScheme(const QUrl& url) {
     return url.isValid() && schemes.contains(url.scheme().toLower());
 }
 
-bool openDocument(const QUrl& url) {
+namespace {
+
+// Why the document did not open, for the user; empty when it opened.
+QString openingFailure(const QUrl& url) {
+    const QString shown = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     if (!isOpenableScheme(url))
-        return false;
-    if (Recorder* recorder = Recorder::current())
-        return recorder->recordDocument(url);
-    return QDesktopServices::openUrl(url);
+        return QStringLiteral("无法打开“%1”：只能打开文件、文件夹和网址。").arg(shown);
+    if (Recorder* recorder = Recorder::current()) {
+        if (recorder->recordDocument(url))
+            return {};
+    } else {
+        if (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))
+            return QStringLiteral("无法打开“%1”：文件不存在。").arg(shown);
+        if (QDesktopServices::openUrl(url))
+            return {};
+    }
+    return url.isLocalFile() ? QStringLiteral("无法打开文件“%1”：这台电脑上没有可以打开它的程序。").arg(shown)
+                             : QStringLiteral("无法打开“%1”：这台电脑上没有可以打开它的程序。").arg(shown);
 }
 
-bool openFile(const QString& path) {
+} // namespace
+
+bool openDocument(const QUrl& url, OpenFailure failure) {
+    const QString why = openingFailure(url);
+    if (why.isEmpty())
+        return true;
+    if (failure == OpenFailure::Said)
+        warning(why);
+    return false;
+}
+
+bool openFile(const QString& path, OpenFailure failure) {
     QString name = path;
     name.replace('\\', '/');
     if (!QFileInfo(name).isAbsolute())
         name = AppFolder::findFile(name);
-    return openDocument(QUrl::fromLocalFile(name));
+    return openDocument(QUrl::fromLocalFile(name), failure);
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "AdminAuthenticator.h"
 #include "login/LoginOffice.h"
 #include "login/ProgramOutput.h"
 
@@ -30,6 +31,20 @@ inline void makeSecondCopyHome(const QTemporaryDir& home, const QString& parentH
     ASSERT_TRUE(gbktextfile::replace(home.filePath("omrane.ini"), "[Lanpost]\nBindAddress=127.0.0.3\n"));
 }
 
+// The user the second copy logs in as: "worker" unless OMRANE_SECOND_USER names another.
+inline QString secondCopyUser() {
+    const QString user = qEnvironmentVariable("OMRANE_SECOND_USER");
+    return user.isEmpty() ? QStringLiteral("worker") : user;
+}
+
+// A bus payload as a copy of the office sends it: marked with the office's tag.
+inline QString officeTagged(LoginOffice& office, const QString& payload) {
+    const std::optional<ordermgr::OfficeTag> tag =
+        ordermgr::AdminAuthenticator(office.o.data.IBTransaction3).officeTag();
+    EXPECT_TRUE(tag && !tag->isEmpty());
+    return tag ? tag->mark(payload) : payload;
+}
+
 class LoopbackCopiesTest : public ::testing::Test {
 protected:
     // "boss" may use every page, "worker" the usual ones; both with the password "pw".
@@ -39,6 +54,8 @@ protected:
         ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
         office.addUser("worker", "pw");
     }
+
+    QString tagged(const QString& payload) { return officeTagged(office, payload); }
 
     void startPeer() {
         peer.start(QStringLiteral(LANPOST_PEER), {"127.0.0.4", QString::number(office.port)});

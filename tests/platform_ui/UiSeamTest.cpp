@@ -94,9 +94,13 @@ TEST_F(UiSeamTest, RecorderRecordsProgramStartsAndOpenedDocuments) {
     EXPECT_TRUE(ui::openFile("pp.htm"));
     EXPECT_TRUE(ui::openDocument(QUrl("https://example.com/a")));
     EXPECT_TRUE(ui::openDocument(QUrl("mailto:office@example.com")));
+    responder.onMessage("：只能打开文件、文件夹和网址。", ui::Button::Ok);
     for (const char* refused :
          {"javascript:alert(1)", "ftp://example.com/x", "smb://host/share", "", "calc.exe"})
         EXPECT_FALSE(ui::openDocument(QUrl(refused))) << refused;
+    ASSERT_EQ(responder.shown().size(), 6);
+    EXPECT_EQ(responder.shown().at(1).request.text,
+              "无法打开“javascript:alert(1)”：只能打开文件、文件夹和网址。");
     ASSERT_EQ(recorder.documents().size(), 3);
     EXPECT_EQ(recorder.documents().at(0), QUrl::fromLocalFile(home.path() + "/pp.htm"));
 
@@ -182,4 +186,28 @@ TEST_F(UiSeamTest, MessagesFromAnotherThreadRunOnTheTargetsThread) {
     ASSERT_TRUE(sender->wait(1000));
     EXPECT_EQ(result, 42);
     EXPECT_EQ(handlerThread, QThread::currentThread());
+}
+
+// A document that nothing opens is said with its path, unless the caller says it in its own words;
+// a file that is not there never reaches the desktop.
+TEST_F(UiSeamTest, DocumentThatCannotBeOpenedIsSaidWithItsPath) {
+    const QString missing = home.filePath("none.htm");
+    responder
+        .onMessage("无法打开“" + missing + "”：文件不存在。", ui::Button::Ok, ui::Responder::Match::Exact)
+        .once();
+    EXPECT_FALSE(ui::openFile("none.htm"));
+
+    QFile page(home.filePath("pp.htm"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    ui::Recorder recorder;
+    recorder.setStartsSucceed(false);
+    responder
+        .onMessage("无法打开文件“" + page.fileName() + "”：这台电脑上没有可以打开它的程序。", ui::Button::Ok,
+                   ui::Responder::Match::Exact)
+        .once();
+    EXPECT_FALSE(ui::openFile("pp.htm"));
+    EXPECT_FALSE(ui::openFile("pp.htm", ui::OpenFailure::LeftToCaller));
+    EXPECT_EQ(recorder.documents().size(), 2);
+    EXPECT_EQ(responder.shown().size(), 2);
 }

@@ -117,8 +117,14 @@ bool OrderProgram::enterProgram(const StepReport& step) {
 
     step(90, QStringLiteral("创建通讯端口……"));
     // Without the bus this copy would neither hear the others' changes nor be listed by them:
-    // the program ends before anyone is told that the user is online.
-    if (!registerMessenger()) {
+    // the program ends before anyone is told that the user is online. Without its office's tag
+    // it would hear every office on the network.
+    const std::optional<OfficeTag> tag = authenticator_->officeTag();
+    if (!tag)
+        qWarning("the office tag of the bus could not be read: %s", qPrintable(authenticator_->lastError()));
+    else
+        sender_->setOfficeTag(*tag);
+    if (!tag || !registerMessenger()) {
         ui::error(QStringLiteral("创建通讯端口失败。"), QStringLiteral("错误"), login_.get());
         return false;
     }

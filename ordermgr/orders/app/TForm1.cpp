@@ -553,7 +553,12 @@ void TForm1::N6Click() {
 }
 
 void TForm1::N7Click() {
-    ui::openFile(AppFolder::findFile(QStringLiteral("ordermgrhelp.chm")));
+    const QString help = AppFolder::findFile(QStringLiteral("ordermgrhelp.chm"));
+    if (!QFileInfo(help).isFile()) {
+        ui::warning(QStringLiteral("帮助文件ordermgrhelp.chm不存在。"), {}, this);
+        return;
+    }
+    ui::openFile(help);
 }
 
 TForm5& TForm1::processWindow() {

@@ -987,6 +987,11 @@ void TFOrm4::CheckBox1Click() {
 }
 
 void TFOrm4::CheckBox2Click() {
+    // Lines shown or typed while it was unticked have no pictures: ticked again, every line gets
+    // its own.
+    if (CheckBox2->isChecked())
+        for (int line = 1; line <= sheet_->lineCount(); ++line)
+            ErrorHandler::guard([&] { loadLinePicture(OrderEditorSheet::firstRowOfLine(line)); });
     if (settingsChanged)
         settingsChanged(CheckBox1->isChecked(), CheckBox2->isChecked());
 }

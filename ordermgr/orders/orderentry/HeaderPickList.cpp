@@ -205,6 +205,8 @@ void HeaderPickList::ApplyHeaderPick(int index) {
             sheet_.forcedConfirmation();
         else if (item == QStringLiteral("取消确认"))
             sheet_.cancelConfirmation();
+        // Showing the header again may have opened the list anew under the confirmation cell.
+        reset();
         return;
     default: {
         const auto [column, row] = cellOf(kind_);

@@ -306,6 +306,7 @@ QAction* OrderEntryPage::addItem(QMenu* menu, const char* name, const QString& c
     connect(action, &QAction::triggered, this, [this, command] {
         leaveEditor();
         (sheet_.get()->*command)();
+        closePickList();
     });
     return action;
 }
@@ -413,6 +414,14 @@ void OrderEntryPage::SpeedButton16Click() {
 
 void OrderEntryPage::Button27Click() {
     sheet_->auditCommand();
+    closePickList();
+}
+
+void OrderEntryPage::closePickList() {
+    // A command shows the header again, which may select the cell of an open list once more: the
+    // list would lie over the cells below it after the command is done.
+    pick_->reset();
+    showPickList();
 }
 
 void OrderEntryPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {

@@ -81,6 +81,8 @@ private:
                      void (OrderHeaderSheet::*command)());
     void showCells();
     void showPickList();
+    // Hides the pick list after a command of the header.
+    void closePickList();
     void leaveEditor();
     void addFilter(const char* name, const QString& caption, OrderListFilter filter);
     void notBuilt();

@@ -168,7 +168,7 @@ void OrderStatusPage::TabSheet4Show() {
     if (!main_.PageShowEnabled)
         return;
     main_.SetCurrentModule(Module);
-    GroupBox7->setTitle(QStringLiteral("查看（无）"));
+    GroupBox7->setTitle(QStringLiteral("查看"));
     Label12->hide();
     Label12->setProperty("tag", 0);
     ClearStatusGrid();

@@ -78,11 +78,12 @@ const QStringList Captions{QString(),
                            QStringLiteral("客户编号"),
                            QStringLiteral("状态")};
 
-// The stock of a part record of one colour (colourless stock is "").
+// The stock of a part record of one colour (colourless stock is ""), the same record a loaded line
+// shows: a stock record counts whether or not the part has its information row.
 const QString PartStockSql = QStringLiteral(
     "select LJXINXIB.SUXT, LJXINXIB.YANS, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.beiyong5, LJCKB.beiyong6 "
-    "from LJXINXIB left join LJCKB on LJCKB.PJBH = LJXINXIB.LJBH and coalesce(LJCKB.BLGDD, '') = :colour "
-    "where LJBH = :code");
+    "from RDB$DATABASE left join LJXINXIB on LJXINXIB.LJBH = :code "
+    "left join LJCKB on LJCKB.PJBH = :code and coalesce(LJCKB.BLGDD, '') = :colour");
 const QString StoreStockSql = QStringLiteral("select sum(FB_SL) from TB_CPZKB where FB_CPH = :code");
 const QString WithholdSql = QStringLiteral(
     "update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "

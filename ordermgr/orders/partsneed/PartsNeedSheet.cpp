@@ -48,7 +48,7 @@ bool PartsNeedSheet::OrderStockComparison(const QStringList& orders, PartsSource
         ui::error(QStringLiteral("无法写入文件 %1：%2").arg(path, error), {}, parent);
         return false;
     }
-    if (!ui::openFile(path))
+    if (!ui::openFile(path, ui::OpenFailure::LeftToCaller))
         ui::warning(QStringLiteral("对照表已保存为 %1，但无法打开它。").arg(path), {}, parent);
     return true;
 }

@@ -73,6 +73,7 @@ TbatForm6::TbatForm6(TPictureView& viewer, QWidget* parent) : QDialog(parent), v
 
     Label4 = new QLabel(this);
     Label4->setObjectName("Label4");
+    Label4->setWordWrap(true);
     layout->addWidget(Label4);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -144,6 +145,8 @@ void TbatForm6::Button1Click() {
         Button2->setText(QStringLiteral("关闭"));
         Button2->setEnabled(true);
     };
+    int written = 0;
+    QStringList skipped;
     for (int line = first; line <= last; ++line) {
         // The stop button disables itself when pressed during a run.
         if (!Button2->isEnabled()) {
@@ -154,18 +157,32 @@ void TbatForm6::Button1Click() {
         }
         Label4->setText(QStringLiteral("正在处理第 ") + QString::number(line) + QStringLiteral(" 个图片……"));
         QApplication::processEvents();
-        const bool written =
-            ui::ErrorReporter::guard([&] { viewer_.AnnotateLinePicture(line, relative, texts, !overwrite); });
-        if (!written) {
+        bool annotated = false;
+        const bool done = ui::ErrorReporter::guard(
+            [&] { annotated = viewer_.AnnotateLinePicture(line, relative, texts, !overwrite); });
+        if (!done) {
             // A picture that could not be written ends the run; the ones before it stay written.
             Label4->setText(QStringLiteral("操作被取消。已经处理了 ") + QString::number(line - first) +
                             QStringLiteral(" 个图片。"));
             finish();
             return;
         }
+        if (annotated)
+            ++written;
+        else
+            skipped << QString::number(line);
     }
-    Label4->setText(QStringLiteral("操作完成！"));
+    Label4->setText(doneText(written, skipped));
     finish();
+}
+
+QString TbatForm6::doneText(int written, const QStringList& skipped) {
+    QString text = written > 0 ? QStringLiteral("操作完成！写入了 %1 个图片。").arg(written)
+                               : QStringLiteral("没有写入任何图片。");
+    if (!skipped.isEmpty())
+        text += QStringLiteral("\n跳过了第 %1 行（编号不足15位或找不到图片）。")
+                    .arg(skipped.join(QStringLiteral("、")));
+    return text;
 }
 
 void TbatForm6::Button2Click() {

@@ -34,6 +34,8 @@ protected:
     void reject() override;
 
 private:
+    // What a finished run says: the pictures written and the lines passed over.
+    static QString doneText(int written, const QStringList& skipped);
     void ComboBox2Change();
     void ComboBox1Change(const QString& text);
 

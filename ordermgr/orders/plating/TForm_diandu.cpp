@@ -284,6 +284,8 @@ void TForm_diandu::Button9Click() {
     LoadPlatingDocument();
     loading_ = true;
     showLines(store_->orderLines(order));
+    // The order's lines bring part codes, whatever the document's own title of the column.
+    StringGrid1->setCell(platingcolumn::Part, 0, QStringLiteral("配件编号"));
     if (ComboBox1->currentText().isEmpty())
         ComboBox1->setEditText(order);
     loading_ = false;

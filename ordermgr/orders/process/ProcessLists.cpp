@@ -41,4 +41,8 @@ QString statusText(const QString& process, const QString& state) {
     return gbk::limit(process, 6) + state;
 }
 
+QString startMark() {
+    return QStringLiteral("$开始$");
+}
+
 } // namespace ordermgr::processlists

@@ -20,6 +20,9 @@ QString removed(const QString& list, const QString& process);
 // The last name of the list, empty for an empty list.
 QString last(const QString& list);
 
+// What a line's first process is handed over from: a mark, not a process of any list.
+QString startMark();
+
 // The order status of a step of the process: the longest run of whole characters of the name that
 // fits in six GBK bytes, followed by the state ("生产中", "已完成").
 QString statusText(const QString& process, const QString& state);

@@ -300,7 +300,10 @@ ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step) {
             tracking.setParam("order", step.order);
             tracking.setParam("code", code);
             tracking.setParam("dq", processlists::added({}, step.process));
-            tracking.setParam("wc", processlists::added({}, r.takenFrom));
+            // A supplement of a line's first process has completed nothing yet.
+            tracking.setParam("wc", r.takenFrom == processlists::startMark()
+                                        ? QString()
+                                        : processlists::added({}, r.takenFrom));
             tracking.setParam("yq", r.requirement);
             tracking.execute();
             db::Statement line(

@@ -35,7 +35,7 @@ namespace {
 const QString Module = QStringLiteral("工序管理");
 const QString Shipping = QStringLiteral("$发货");
 const QString Payment = QStringLiteral("$结帐");
-const QString FirstMark = QStringLiteral("$开始$");
+const QString FirstMark = processlists::startMark();
 
 QString n2(double value) {
     return displayformat::formatNumber(value, QStringLiteral("0.##"));
@@ -196,7 +196,11 @@ void TForm5::SetPreviousProcess(const QString& previous) {
 void TForm5::setProcessNames(const QStringList& names) {
     if (comboFilled_)
         return;
-    ComboBox1->addItems(names);
+    // Names beginning with "$" are the built-in stages (shipping, payment, piece wages): a line is
+    // never handed on to one of them as to a process.
+    for (const QString& name : names)
+        if (!name.startsWith(u'$'))
+            ComboBox1->addItem(name);
     comboFilled_ = true;
 }
 

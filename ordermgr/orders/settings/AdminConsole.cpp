@@ -133,7 +133,7 @@ void AdminConsole::help() {
         ui::warning(QStringLiteral("找不到使用说明文件 ") + usageFileName() + QStringLiteral("。"));
         return;
     }
-    if (!ui::openFile(path))
+    if (!ui::openFile(path, ui::OpenFailure::LeftToCaller))
         ui::warning(QStringLiteral("无法打开使用说明文件 ") + usageFileName() + QStringLiteral("。"));
 }
 

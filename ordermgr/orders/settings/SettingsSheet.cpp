@@ -188,6 +188,12 @@ bool SettingsSheet::deleteWarehouse(const QString& selected) {
         ui::information(QStringLiteral("请先选择一个仓库号。"));
         return false;
     }
+    if (const qint64 pieces = data_.WarehouseStock(selected); pieces > 0) {
+        ui::warning(QStringLiteral("仓库") + selected + QStringLiteral("中还有库存 ") +
+                    QString::number(pieces) +
+                    QStringLiteral(" 件，不能删除。请先把库存出库或调到其他仓库。"));
+        return false;
+    }
     if (!ui::askYesNo(QStringLiteral("真的要删除仓库名：") + selected + QStringLiteral("吗？")))
         return false;
     if (!data_.DeleteWarehouse(selected)) {

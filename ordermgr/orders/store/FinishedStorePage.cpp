@@ -33,6 +33,7 @@ namespace {
 const QString Module = QStringLiteral("$发货");
 const QString AllStores = QStringLiteral("全部仓库");
 const QString InvalidEntry = QStringLiteral("待入库数据有误，数量或者单价内包含非法字符。");
+const QString InvalidIssue = QStringLiteral("待出库数据有误，数量或者单价内包含非法字符。");
 const QString DefaultUnit = QStringLiteral("个");
 const QString ShortageMark = QStringLiteral("缺");
 
@@ -489,7 +490,7 @@ void FinishedStorePage::Button40Click() {
         return;
     const QList<StoreLine> lines = entryLines();
     if (!ValidateStoreGrid(lines)) {
-        ui::warning(InvalidEntry, QStringLiteral("出库"), this);
+        ui::warning(InvalidIssue, QStringLiteral("出库"), this);
         return;
     }
     const QString store = ComboBox3->currentText().trimmed();

@@ -237,7 +237,7 @@ void TForm21::BuildWorkOrders(int kind) {
         return;
     }
     // A desktop without a handler for web pages opens nothing: say where the work orders are.
-    if (!ui::openFile(path))
+    if (!ui::openFile(path, ui::OpenFailure::LeftToCaller))
         ui::warning(QStringLiteral("工艺单已保存为 %1，但无法打开它。").arg(path), {}, this);
 }
 

@@ -1,5 +1,6 @@
 #include "workorder/WorkOrderDocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <memory>
@@ -46,10 +47,17 @@ QStringList BuildWorkOrderDocument(TDataModule7& data, const QStringList& orders
 }
 
 QString SaveWorkOrderDocument(const QStringList& lines, QString* error) {
-    // Made on first use with the rights of its owner alone, and removed when the program ends.
+    // Made on first use with the rights of its owner alone, and removed as soon as the event loop
+    // ends: a program ended by a signal has only a few seconds before it is cut off, and may not
+    // get as far as destroying its statics.
     static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid())
+    if (!folder || !folder->isValid()) {
         folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/omrane-XXXXXX"));
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QObject::connect(
+                application, &QCoreApplication::aboutToQuit, application, [] { folder.reset(); },
+                Qt::SingleShotConnection);
+    }
     if (!folder->isValid()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(QDir::tempPath(), folder->errorString());

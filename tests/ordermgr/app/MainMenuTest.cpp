@@ -77,9 +77,17 @@ TEST_F(MainMenuTest, StartCatalogueProgram) {
 // Keys of the menu: F1 the help file, Ctrl+F the search of the page shown (not built yet) and
 // nothing elsewhere, F2 the messenger, the login side's entries through their services.
 TEST_F(MainMenuTest, KeysAndServices) {
+    // Without the help file F1 says so, as a missing outside program is said.
+    responder.onMessage("帮助文件ordermgrhelp.chm不存在。", ui::Button::Ok).once();
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    EXPECT_TRUE(recorder.documents().isEmpty());
+    ASSERT_EQ(responder.shown().size(), 1);
+    const QString help = AppFolder::findFile("ordermgrhelp.chm");
+    ASSERT_TRUE(touch(help));
     QTest::keyClick(form.get(), Qt::Key_F1);
     ASSERT_EQ(recorder.documents().size(), 1);
     EXPECT_TRUE(recorder.documents().first().toLocalFile().endsWith("/ordermgrhelp.chm"));
+    QFile::remove(help);
 
     ASSERT_EQ(form->FCurrentModule, 1);
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
@@ -89,7 +97,7 @@ TEST_F(MainMenuTest, KeysAndServices) {
     form->SetCurrentModule(4);
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_FALSE(search->isVisible());
-    EXPECT_TRUE(responder.shown().isEmpty());
+    EXPECT_EQ(responder.shown().size(), 1) << "only the missing help file was said";
     form->activateWindow();
 
     ASSERT_FALSE(messenger->isVisible());

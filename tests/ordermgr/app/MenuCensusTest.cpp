@@ -79,7 +79,8 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         {"N39", [] {}, [&] { return program->messenger()->isVisible(); }},
         {"N50", [] {}, shownAndClosed("TForm2")},
         {"N6", [&] { responder.onMessage("升级", ui::Button::Ok); }, noneBeyondBoxes},
-        {"N7", [] {}, noneBeyondBoxes},
+        {"N7", [&] { responder.onMessage("帮助文件ordermgrhelp.chm不存在。", ui::Button::Ok); },
+         noneBeyondBoxes},
         // The order-entry tab's menus, with no order shown yet.
         {"N11", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N12", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},

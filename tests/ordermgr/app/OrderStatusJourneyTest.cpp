@@ -26,7 +26,7 @@ TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
     auto* box = form->TabSheet4->findChild<QGroupBox*>("GroupBox7");
     auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_TRUE(box && grid);
-    EXPECT_EQ(box->title(), "查看（无）");
+    EXPECT_EQ(box->title(), "查看") << "no list chosen yet";
 
     clickButton(form->TabSheet4, "Button10");
     EXPECT_EQ(box->title(), "查看（生产中订单）");

@@ -49,6 +49,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     ASSERT_TRUE(note && note->isVisible());
     typeInto(note, "Edit3", "J1");
     clickButton(note, "Button9");
+    EXPECT_EQ(note->findChild<grid::StringGrid*>("StringGrid1")->cell(2, 0), "配件编号");
     typeInto(note, "ComboBox2", "HM");
     clickButton(note, "button1");
     clickButton(note, "Button6");

@@ -1,7 +1,9 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
+#include "ColumnTexts.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WindowMessages.h"
@@ -61,10 +63,22 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
     data.SqlExec(
         "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
     data.SqlExec("insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
+    data.SqlExec("insert into gxsdtable(gxm, scxh, sfll) values('抛光', 0, 0)");
     data.IBTransaction3.commitRetaining();
+    QStringList processes;
+    for (const QString& name : orders::ColumnTexts(data.IBTransaction3, "select gxm from gxsdtable"))
+        if (!name.startsWith('$'))
+            processes << name;
+    ASSERT_TRUE(processes.contains("抛光"));
 
-    openProcess("电镀", {}, false, [](TForm5* window) {
+    openProcess("电镀", {}, false, [&processes](TForm5* window) {
         EXPECT_EQ(window->windowTitle(), "电镀");
+        // The next process offered is a process, never one of the stages.
+        auto* next = window->findChild<QComboBox*>("ComboBox1");
+        QStringList offered;
+        for (int i = 0; i < next->count(); ++i)
+            offered << next->itemText(i);
+        EXPECT_EQ(offered, processes);
         EXPECT_EQ(window->StringGrid1->cell(1, 6), "40");
         click(window, "Button5");
     });

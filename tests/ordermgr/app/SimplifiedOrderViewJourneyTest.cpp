@@ -168,6 +168,45 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
+// A part whose stock record has no information row beside it: while the line is typed the view
+// shows that record's stock (50 blanks, 100 finished, 20 of them withheld elsewhere), as it does
+// once the line is saved and read again.
+TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    TDataModule7& data = form->data();
+    data.SqlExec(
+        "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('BB2', '古青', 100, 50, "
+        "0, 20)");
+    data.IBTransaction3.commitRetaining();
+    clickTab(TForm1::OrderEntryPage);
+    bool walked = false;
+    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        selectCell(grid, Customer, 1);
+        QTest::keyClick(view->ComboBox3, Qt::Key_Down);
+        settle();
+        typeIntoCell(grid, Code, 1, "bb2");
+        view->ListBox1->hide();
+        selectCell(grid, Colour, 1);
+        QTest::keyClick(view->ComboBox4, Qt::Key_Down);
+        settle();
+        ASSERT_EQ(grid->cell(Colour, 1), "古青");
+        typeIntoCell(grid, Quantity, 1, "10");
+        EXPECT_EQ(grid->cell(BlankStock, 1), "50");
+        EXPECT_EQ(grid->cell(BlankFree, 1), "40");
+        EXPECT_EQ(grid->cell(FinishedStock, 1), "100");
+        EXPECT_EQ(grid->cell(FinishedFree, 1), "80");
+
+        QTest::keyClick(grid, Qt::Key_F8);
+        settle();
+        EXPECT_FALSE(view->Button4->isEnabled());
+        view->close();
+        walked = true;
+    });
+    clickButton(form->TabSheet2, "Button45");
+    ASSERT_TRUE(walked);
+    EXPECT_EQ(stored("select beiyong5 from ljckb where pjbh = 'BB2' and blgdd = '古青'").toDouble(), 10.0);
+}
+
 // Every button of the view reaches its routine; none silently does nothing, and a button this
 // census does not know fails it.
 TEST_F(SimplifiedViewJourneyTest, ViewCensus) {

@@ -83,6 +83,25 @@ TEST(EditorLookupsScan, SetCodesOfAProcessNote) {
         EXPECT_EQ(EditorLookups::SetCodeForLookup(code), looked) << code.toStdString();
 }
 
+// A line typed while 同时显示图片 is unticked has no picture; ticked again, the line shows its
+// picture without the editor being opened again.
+TEST_F(EditingTest, PicturesComeBackWhenShowPicturesIsTickedAgain) {
+    addFeeRows();
+    addProduct(1, "ZZ-100", 3);
+    openWithDefaultFormulas();
+    addOrder("P1");
+    TFOrm4* editor = open("P1");
+    auto* pictures = editor->findChild<QCheckBox*>("CheckBox2");
+    ASSERT_TRUE(pictures->isChecked());
+    QTest::mouseClick(pictures, Qt::LeftButton);
+    ASSERT_FALSE(pictures->isChecked());
+    type(editor, 2, 1, "ZZ-100");
+    EXPECT_TRUE(gridOf(editor)->picture(1, 1).isNull());
+    QTest::mouseClick(pictures, Qt::LeftButton);
+    ASSERT_TRUE(pictures->isChecked());
+    EXPECT_FALSE(gridOf(editor)->picture(1, 1).isNull());
+}
+
 // Typing AB12 in the code column lists at most 25 catalogue codes containing it, refreshed after
 // each key; picking one fills price and unit, keeps the description typed and loads the picture.
 TEST_F(EditingTest, ProductListWhileTypingAndPicking) {

@@ -2,6 +2,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "AdminAuthenticator.h"
 #include "LoginOffice.h"
 #include "ProgramOutput.h"
 #include "Responder.h"
@@ -24,12 +25,15 @@ TEST(OnlineBroadcast, LoginAndReLoginAnnounceTheUserToAnotherCopy) {
     program.setQuit([] {});
     typeLogin(program.loginWindow(), "boss", "Secret1");
     ASSERT_EQ(program.loginWindow().result(), QDialog::Accepted);
-    EXPECT_EQ(heard.waitLine("got 2000"), "got 2000 0 <127.0.0.2>boss");
+    // Every text carries the office's tag in front of its payload.
+    const std::optional<OfficeTag> tag = AdminAuthenticator(office.o.data.IBTransaction3).officeTag();
+    ASSERT_TRUE(tag && tag->text().size() == 16);
+    EXPECT_EQ(heard.waitLine("got 2000"), "got 2000 0 <127.0.0.2>#" + tag->text() + "#boss");
 
     QTimer::singleShot(0, &program.loginWindow(), [&] { typeLogin(program.loginWindow(), "李明", "pw2"); });
     program.relogin();
-    EXPECT_EQ(heard.waitLine("got 2002"), "got 2002 0 <127.0.0.2>");
-    EXPECT_EQ(heard.waitLine("got 2000"), "got 2000 0 <127.0.0.2>李明");
+    EXPECT_EQ(heard.waitLine("got 2002"), "got 2002 0 <127.0.0.2>" + tag->mark(""));
+    EXPECT_EQ(heard.waitLine("got 2000"), "got 2000 0 <127.0.0.2>" + tag->mark("李明"));
 
     peer.write("quit\n");
     if (!peer.waitForFinished(3000))

@@ -1,5 +1,6 @@
 #include "OrderEntryFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -128,6 +129,30 @@ TEST_F(HeaderPickListTest, ConfirmationNeedsASavedOrderAndCustomerItemsSplit) {
     settle();
     EXPECT_EQ(cell(1, 1), "C1");
     EXPECT_EQ(cell(1, 2), "名C1");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// The confirmation list chosen from, and 审核 taken while it lies open: once the command and its
+// questions are done the list is gone from over the cells below it.
+TEST_F(HeaderPickListTest, ListClosesAfterConfirmationAndAudit) {
+    addCustomer("C1");
+    addOrder("A1");
+    openAs("li", AllRights);
+    selectCell(3, 7);
+    ASSERT_TRUE(pickShown());
+    responder.onMessage("是否确认订单？", ui::Button::Ok).once();
+    choose(0);
+    EXPECT_EQ(cell(3, 7), "客户确认");
+    EXPECT_FALSE(pickShown());
+
+    selectCell(1, 0);
+    selectCell(3, 7);
+    ASSERT_TRUE(pickShown());
+    responder.onMessage("通过审核吗？", ui::Button::Yes).once();
+    page->findChild<QAction*>("N56")->trigger();
+    settle();
+    EXPECT_EQ(page->findChild<QAction*>("N56")->text(), "取消审核") << "audited";
+    EXPECT_FALSE(pickShown());
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 

@@ -75,7 +75,8 @@ TEST_F(BatchTest, EachLineGetsItsOwnCode) {
         EXPECT_EQ(window->findChild<QPushButton*>("Button2")->text(), QStringLiteral("关闭"));
     });
     inCall = false;
-    EXPECT_EQ(label, QStringLiteral("操作完成！"));
+    EXPECT_EQ(label,
+              QStringLiteral("操作完成！写入了 2 个图片。\n跳过了第 2 行（编号不足15位或找不到图片）。"));
     EXPECT_EQ(QImage(file1), wanted1);
     EXPECT_EQ(QImage(file3), wanted3);
     ASSERT_EQ(reloads.size(), 2);
@@ -168,6 +169,25 @@ TEST_F(BatchTest, StopAfterTwoLines) {
     EXPECT_EQ(reloads.size(), 2);
     EXPECT_FALSE(running->isVisible());
     QTest::mouseClick(button("SpeedButton7"), Qt::LeftButton);
+}
+
+// Lines whose codes are all shorter than 15 characters have no picture to write: the run says
+// that nothing was written and which lines it passed over, and the pictures stay as they were.
+TEST_F(BatchTest, ShortCodesWriteNothingAndSaySo) {
+    addLine(Code1);
+    addLine(QStringLiteral("AB-1"));
+    addLine(QStringLiteral("AB-2"));
+    const QString file1 = writePicture(Code1 + ".jpg", QSize(200, 150));
+    const QString shortFile = writePicture(QStringLiteral("AB-1.jpg"), QSize(200, 150));
+    const QImage before = QImage(shortFile);
+    open(file1, 1);
+    writeAt(QPoint(10, 10), "s");
+    responder.onMessage(OverwriteQuestion, ui::Button::Yes);
+    batch([&](TbatForm6* window) { start(window, 2, 3); });
+    EXPECT_EQ(label, QStringLiteral("没有写入任何图片。\n跳过了第 2、3 行（编号不足15位或找不到图片）。"));
+    EXPECT_TRUE(reloads.isEmpty());
+    EXPECT_EQ(QImage(shortFile), before);
+    view->close();
 }
 
 // Without a text written first the batch only says so.

@@ -49,7 +49,7 @@ TEST_F(PlatingWindowTest, LoadOrderLinesSaveAndDeleteARow) {
     EXPECT_EQ(window->windowTitle(), "电镀录入单");
     EXPECT_FALSE(window->isModal());
     grid::StringGrid* grid = linesOf(window);
-    EXPECT_EQ(grid->cell(2, 0), "产品编号");
+    EXPECT_EQ(grid->cell(2, 0), "配件编号") << "载入 brings the order's part codes";
     EXPECT_EQ(grid->cell(4, 0), "发货数量");
     EXPECT_EQ(grid->rowHeight(0), 60);
     EXPECT_EQ(grid->cell(0, 3), "3");

@@ -179,6 +179,21 @@ TEST_F(ProcessTest, Skip) {
     EXPECT_EQ(form->result(), QDialog::Rejected);
 }
 
+// The supplement of a line's first process follows no process: its completed list is empty,
+// never the start mark.
+TEST_F(ProcessTest, SupplementOfTheFirstProcessHasCompletedNothing) {
+    open("电镀");
+    EXPECT_EQ(form->findChild<grid::StringGrid*>("StringGrid1")->cell(3, 0), "$开始$");
+    type(1, 11, "5");
+    ui::Responder answers;
+    answers.onMessage("员工计件信息没有输入", ui::Button::Yes).onMessage("已完成？", ui::Button::Yes);
+    form->Button1Click();
+    EXPECT_TRUE(answers.unexpected().isEmpty());
+    EXPECT_EQ(trimmed("select dqgx from m_gongxu where cpid='P1补'"), "电镀;");
+    EXPECT_EQ(trimmed("select coalesce(wcgx, '') from m_gongxu where cpid='P1补'"), "");
+    EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id='O1X补' and cpid='P1补'").toDouble(), 5);
+}
+
 // A supplement of 5 makes a tracking line product + "补" in the current process, after the
 // process handed over from, and an order line of 5; its process sheet is the product's.
 TEST_F(ProcessTest, SupplementAndItsProcessSheet) {

@@ -37,12 +37,14 @@ protected:
     LanpostPeer peer{PeerAddress, port};
 };
 
-TEST_F(BusLoopbackTest, OwnEchoSetsTheOwnAddressAndAForgedOnlineChangesNothing) {
-    // The other workstation claims this copy's user before this copy announced itself.
+// Only the transport's own echo teaches the own address. The same user logged in at another
+// address is another workstation: listed and answered, before and after the own address is known.
+TEST_F(BusLoopbackTest, OwnEchoSetsTheOwnAddressAndTheSameUserElsewhereIsListed) {
     peer.command("gb $2000$me");
-    EXPECT_EQ(peer.waitLine("got "), "got 2000 1 <127.0.0.3>me");
-    settle();
+    EXPECT_EQ(peer.waitLine("got 2000"), "got 2000 1 <127.0.0.3>me");
+    EXPECT_EQ(peer.waitLine("got 2001"), "got 2001 0 <127.0.0.2>me");
     EXPECT_EQ(copy.bus.ownAddress(), "");
+    EXPECT_EQ(copy.online.entries(), QStringList({"所有人", "me<127.0.0.3>"}));
 
     ASSERT_TRUE(sender.broadcast(BUS_ONLINE, "me"));
     EXPECT_EQ(peer.waitLine("got "), "got 2000 0 <127.0.0.2>me");
@@ -50,16 +52,19 @@ TEST_F(BusLoopbackTest, OwnEchoSetsTheOwnAddressAndAForgedOnlineChangesNothing) 
     EXPECT_EQ(copy.bus.ownAddress(), OwnAddress);
 
     peer.command("gb $2000$me");
-    EXPECT_EQ(peer.waitLine("got "), "got 2000 1 <127.0.0.3>me");
-    // The own echo of a chat text is dropped like every later text from the own address.
+    EXPECT_EQ(peer.waitLine("got 2000"), "got 2000 1 <127.0.0.3>me");
+    EXPECT_EQ(peer.waitLine("got 2001"), "got 2001 0 <127.0.0.2>me");
+    // The own echo of a chat text is dropped like every later text from the own address; the
+    // other workstation's chat is shown under the user's name.
     ASSERT_TRUE(sender.broadcast(BUS_PUBLIC_CHAT, "自己说的"));
-    EXPECT_EQ(peer.waitLine("got "), "got 1011 0 <127.0.0.2>自己说的");
+    EXPECT_EQ(peer.waitLine("got 1011"), "got 1011 0 <127.0.0.2>自己说的");
+    peer.command("gb $1011$另一台说的");
+    EXPECT_EQ(peer.waitLine("got 1011"), "got 1011 1 <127.0.0.3>另一台说的");
     settle();
 
     EXPECT_EQ(copy.bus.ownAddress(), OwnAddress);
-    EXPECT_EQ(copy.online.entries(), QStringList({"所有人"}));
-    EXPECT_TRUE(copy.view.publicPane.isEmpty());
-    EXPECT_EQ(peer.waitLine("got", 300), ""); // no answer went to the forger
+    EXPECT_EQ(copy.online.entries(), QStringList({"所有人", "me<127.0.0.3>"}));
+    EXPECT_EQ(copy.view.publicPane, QStringList({"me：另一台说的"}));
 }
 
 TEST_F(BusLoopbackTest, OnlineListAcrossTwoCopies) {

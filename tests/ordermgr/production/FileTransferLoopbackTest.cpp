@@ -58,7 +58,7 @@ TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
 
     OrderProgram program;
     program.setQuit([] {});
-    typeLogin(program.loginWindow(), "worker", "pw");
+    typeLogin(program.loginWindow(), secondCopyUser(), "pw");
     ASSERT_TRUE(program.mainWindow());
     reportLine("ready");
 
@@ -82,7 +82,7 @@ TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
 
 class FileTransferLoopbackTest : public LoopbackCopiesTest {
 protected:
-    void startReceiver(const QString& mode) {
+    void startReceiver(const QString& mode, const QList<QPair<QString, QString>>& variables = {}) {
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         office.setSetting(1114, "是");
         QTcpServer probe;
@@ -92,8 +92,9 @@ protected:
 
         ASSERT_NO_FATAL_FAILURE(startPeer());
 
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(ReceiverVariable, "FileReceivingCopy.AnswersOffersUntilTheTestEnds",
-                                                {{ModeVariable, mode}, {SaveVariable, saved()}}));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(
+            ReceiverVariable, "FileReceivingCopy.AnswersOffersUntilTheTestEnds",
+            QList<QPair<QString, QString>>{{ModeVariable, mode}, {SaveVariable, saved()}} + variables));
 
         program.setQuit([] {});
         typeLogin(program.loginWindow(), "boss", "pw");
@@ -177,6 +178,25 @@ TEST_F(FileTransferLoopbackTest, FilesArriveByteIdenticalAndTheWindowSaysSoOrClo
     EXPECT_EQ(responder.beeps(), 1);
 }
 
+// The same login on another workstation is listed and takes a file like any other user.
+TEST_F(FileTransferLoopbackTest, SameUserOnAnotherWorkstationReceivesAFile) {
+    startReceiver("accept", {{"OMRANE_SECOND_USER", "boss"}});
+    EXPECT_EQ(list->currentIndex().data().toString(), "boss<127.0.0.3>");
+    responder.onMessage("文件发送完成。", ui::Button::Ok);
+    TFormSendfile* window = openSendingWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "传文件给：boss");
+    window->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
+    const QByteArray bytes = offer(*window, 4096);
+    const QString done = secondOut.waitLine("接收完成，点击打开目录。", 20000);
+    EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window->findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
+    QFile file(saved());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == bytes);
+}
+
 // No at the question and a cancelled save dialog both answer with the refusal.
 void expectRefusal(FileTransferLoopbackTest& test, ui::Responder& responder, TFormSendfile* window) {
     (void)test;
@@ -216,7 +236,7 @@ TEST_F(FileTransferLoopbackTest, ForgedAcceptanceFromAThirdAddressStartsNothing)
     ProgramOutput forgerOut{forger, QProcess::StandardOutput};
     forger.start(QStringLiteral(LANPOST_PEER), {"127.0.0.5", QString::number(office.port)});
     ASSERT_EQ(forgerOut.waitLine("bound"), "bound 1");
-    peer.write("gb $2000$ghost\n");
+    peer.write(("gb $2000$" + tagged("ghost") + "\n").toUtf8());
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }, 5000));
     list->setCurrentIndex(list->model()->index(2, 0));
     ASSERT_EQ(list->currentIndex().data().toString(), "ghost<127.0.0.4>");
@@ -228,7 +248,8 @@ TEST_F(FileTransferLoopbackTest, ForgedAcceptanceFromAThirdAddressStartsNothing)
     const QStringList ids = messenger->pendingFileOffers();
     ASSERT_EQ(ids.size(), 1);
 
-    forger.write(QString("sd 127.0.0.2 %1 $2201$*%2*\n").arg(office.port).arg(ids.first()).toUtf8());
+    forger.write(
+        QString("sd 127.0.0.2 %1 $2201$%2\n").arg(office.port).arg(tagged("*" + ids.first() + "*")).toUtf8());
     EXPECT_EQ(forgerOut.waitLine("sent"), "sent 1");
     QTest::qWait(500);
     EXPECT_FALSE(window->sending());
@@ -236,7 +257,8 @@ TEST_F(FileTransferLoopbackTest, ForgedAcceptanceFromAThirdAddressStartsNothing)
     EXPECT_EQ(messenger->pendingFileOffers(), ids);
 
     // The workstation the offer went to is heard.
-    peer.write(QString("sd 127.0.0.2 %1 $2202$*%2*\n").arg(office.port).arg(ids.first()).toUtf8());
+    peer.write(
+        QString("sd 127.0.0.2 %1 $2202$%2\n").arg(office.port).arg(tagged("*" + ids.first() + "*")).toUtf8());
     expectRefusal(*this, responder, window);
     EXPECT_TRUE(messenger->pendingFileOffers().isEmpty());
     forger.write("quit\n");

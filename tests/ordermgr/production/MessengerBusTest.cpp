@@ -2,6 +2,7 @@
 
 #include "BusCodes.h"
 #include "BusFixture.h"
+#include "OfficeTag.h"
 #include "SystemSettings.h"
 
 using namespace ordermgr;
@@ -98,15 +99,16 @@ TEST_F(MessengerBusTest, LeavingUserKeepsTheSelectionOnTheSameEntry) {
 }
 
 TEST_F(MessengerBusTest, OwnAddressIsLearntFromTheOwnEchoOnly) {
-    // Another workstation naming this user, before and after the echo, changes nothing.
+    // Another workstation naming this user, before and after the echo, is that user elsewhere:
+    // listed and answered, never the own address.
     copy.deliverFrom("10.0.0.66", BUS_ONLINE, "me");
     EXPECT_EQ(copy.bus.ownAddress(), "");
     copy.deliver(BUS_ONLINE, "<10.0.0.5>me", true);
     EXPECT_EQ(copy.bus.ownAddress(), "10.0.0.5");
     copy.deliverFrom("10.0.0.66", BUS_ONLINE, "me");
     EXPECT_EQ(copy.bus.ownAddress(), "10.0.0.5");
-    EXPECT_EQ(copy.online.count(), 1);
-    EXPECT_TRUE(copy.takeSent().isEmpty());
+    EXPECT_EQ(copy.online.entries(), QStringList({"所有人", "me<10.0.0.66>"}));
+    EXPECT_EQ(copy.takeSent(), QStringList({"10.0.0.66 $2001$me", "10.0.0.66 $2001$me"}));
 
     // Texts from the own address, and own echoes from anywhere, are dropped unread.
     copy.deliverFrom("10.0.0.5", BUS_PUBLIC_CHAT, "自己");
@@ -114,7 +116,7 @@ TEST_F(MessengerBusTest, OwnAddressIsLearntFromTheOwnEchoOnly) {
     copy.deliver(BUS_PUBLIC_CHAT, "<10.0.1.5>自己", true);
     copy.deliver(BUS_ONLINE, "<10.0.1.5>me", true);
     EXPECT_TRUE(copy.view.publicPane.isEmpty());
-    EXPECT_EQ(copy.online.count(), 1);
+    EXPECT_EQ(copy.online.count(), 2);
     EXPECT_EQ(copy.bus.ownAddress(), "10.0.0.5");
     EXPECT_TRUE(copy.takeSent().isEmpty());
 
@@ -124,6 +126,36 @@ TEST_F(MessengerBusTest, OwnAddressIsLearntFromTheOwnEchoOnly) {
     fresh.deliver(BUS_PUBLIC_CHAT, "没有地址");
     fresh.deliverFrom("10.0.0.7", BUS_PUBLIC_CHAT, "有地址");
     EXPECT_EQ(fresh.view.publicPane, QStringList({"未知用户：有地址"}));
+}
+
+// A copy of an office marks what it sends with the office's tag and reads only texts so marked:
+// those of another office, or unmarked, are dropped before anything is listed, shown or answered.
+TEST_F(MessengerBusTest, TextsOfAnotherOfficeAreDropped) {
+    const OfficeTag ours = OfficeTag::fromKey(QByteArray(32, 'a'));
+    const OfficeTag theirs = OfficeTag::fromKey(QByteArray(32, 'b'));
+    ASSERT_EQ(ours.text().size(), 16);
+    EXPECT_NE(ours.text(), theirs.text());
+    EXPECT_EQ(ours.text(), OfficeTag::fromKey(QByteArray(32, 'a')).text());
+    copy.sender.setOfficeTag(ours);
+
+    copy.deliverFrom("10.0.0.2", BUS_ONLINE, theirs.mark("外人"));
+    copy.deliverFrom("10.0.0.3", BUS_ONLINE, "无标记");
+    copy.deliverFrom("10.0.0.3", BUS_ONLINE, "#" + ours.text() + "无标记");
+    copy.deliverFrom("10.0.0.4", BUS_PUBLIC_CHAT, theirs.mark("大家好"));
+    copy.deliverFrom("10.0.0.4", BUS_PRIVATE_CHAT, theirs.mark("悄悄话"));
+    copy.deliverFrom("10.0.0.4", BUS_PRODUCTION_MESSAGE, theirs.mark("A1完成"));
+    copy.deliverFrom("10.0.0.4", BUS_WHO_ARE_YOU, theirs.mark(""));
+    EXPECT_EQ(copy.online.count(), 1);
+    EXPECT_TRUE(copy.view.publicPane.isEmpty());
+    EXPECT_TRUE(copy.view.privatePane.isEmpty());
+    EXPECT_TRUE(copy.takeSent().isEmpty());
+
+    copy.deliverFrom("10.0.0.5", BUS_ONLINE, ours.mark("李明"));
+    copy.deliverFrom("10.0.0.5", BUS_PRIVATE_CHAT, ours.mark("在吗"));
+    copy.deliverFrom("10.0.0.5", BUS_PRODUCTION_MESSAGE, ours.mark("A2完成"));
+    EXPECT_EQ(copy.online.entries(), QStringList({"所有人", "李明<10.0.0.5>"}));
+    EXPECT_EQ(copy.view.privatePane, QStringList({"李明：在吗", "生产消息：A2完成"}));
+    EXPECT_EQ(copy.takeSent(), QStringList({"10.0.0.5 $2001$#" + ours.text() + "#me"}));
 }
 
 TEST_F(MessengerBusTest, FlagsComeFromTheSettingsAndUncheckedAdministratorCodesAreDropped) {

@@ -26,6 +26,8 @@ using namespace ordermgr;
 namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_MESSENGER_OF";
+// The bus port of the first copy, when the second copy is a copy of another office.
+const char* const OtherOfficeVariable = "OMRANE_SECOND_MESSENGER_OFFICE_PORT";
 
 // The worker's copy: logs in, reports "ready", every new line of its chat panes ("public <line>",
 // "private <line>"), every box shown ("box <text>") and the end ("quit"); it ends when the
@@ -35,7 +37,15 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
     if (parentHome.isEmpty())
         GTEST_SKIP() << "started only by the administrator's copy";
     QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
+    std::unique_ptr<LoginOffice> otherOffice;
+    if (qEnvironmentVariableIsSet(OtherOfficeVariable)) {
+        // Another office on the same network segment: databases of its own, the same bus port.
+        otherOffice = std::make_unique<LoginOffice>(QStringLiteral("127.0.0.3"));
+        otherOffice->setSetting(1201, qEnvironmentVariable(OtherOfficeVariable));
+        ASSERT_NO_FATAL_FAILURE(otherOffice->addUser("worker", "pw"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
+    }
 
     ui::Responder responder;
     responder.onMessage("关闭指令", ui::Button::Ok);
@@ -70,7 +80,7 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
         reportLine("quit");
         loop.quit();
     });
-    typeLogin(program.loginWindow(), "worker", "pw");
+    typeLogin(program.loginWindow(), secondCopyUser(), "pw");
     ASSERT_TRUE(program.mainWindow());
     reportAll();
     reportLine("ready");
@@ -87,11 +97,15 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         ASSERT_NO_FATAL_FAILURE(startPeer());
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ChatsUntilTheProgramEnds"));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ChatsUntilTheProgramEnds",
+                                                secondCopyVariables()));
     }
 
-    // The administrator logs in and shows the messenger (F2) once the worker is listed.
-    void logInAdministrator() {
+    virtual QList<QPair<QString, QString>> secondCopyVariables() { return {}; }
+
+    // The administrator logs in and shows the messenger (F2) once the second copy is listed as
+    // the entry given (none: the list is waited for a while and holds only 所有人).
+    void logInAdministrator(const QString& secondEntry = QStringLiteral("worker<127.0.0.3>")) {
         program.setQuit([] {});
         typeLogin(program.loginWindow(), "boss", "pw");
         form = program.mainWindow();
@@ -100,8 +114,13 @@ protected:
         messenger = program.messenger();
         ASSERT_TRUE(messenger && messenger->isVisible());
         list = messenger->findChild<QListView*>("ListBox1");
+        if (secondEntry.isEmpty()) {
+            QTest::qWait(1000);
+            EXPECT_EQ(list->model()->rowCount(), 1);
+            return;
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 2; }, 5000));
-        EXPECT_EQ(list->model()->index(1, 0).data().toString(), "worker<127.0.0.3>");
+        EXPECT_EQ(list->model()->index(1, 0).data().toString(), secondEntry);
     }
 
     void say(const QString& text) {
@@ -125,7 +144,7 @@ TEST_F(MessengerLoopbackTest, PublicChatReachesEveryCopyAndPrivateChatOnlyTheCho
     say("大家好");
     const QString heard = secondOut.waitLine("public ");
     EXPECT_TRUE(heard.endsWith(" boss：大家好")) << heard.toStdString();
-    EXPECT_EQ(peerOut.waitLine("got 1011"), "got 1011 0 <127.0.0.2>大家好");
+    EXPECT_EQ(peerOut.waitLine("got 1011"), "got 1011 0 <127.0.0.2>" + tagged("大家好"));
     EXPECT_TRUE(messenger->findChild<QTextEdit*>("RichEdit1")->toPlainText().endsWith(" 我对大家说：大家好"));
 
     choose(1);
@@ -173,6 +192,57 @@ TEST_F(MessengerLoopbackTest, AdministratorForbidsAndKicks) {
     EXPECT_EQ(secondOut.waitLine("quit"), "quit");
     EXPECT_TRUE(second.waitForFinished(10000)) << second.readAllStandardError().toStdString();
     EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// The same login on a second workstation is another entry of the list, reached by private chat;
+// only the own address is the own copy.
+class SameUserLoopbackTest : public MessengerLoopbackTest {
+protected:
+    QList<QPair<QString, QString>> secondCopyVariables() override { return {{"OMRANE_SECOND_USER", "boss"}}; }
+};
+
+TEST_F(SameUserLoopbackTest, OneUserOnTwoWorkstationsListsAndReachesTheOther) {
+    logInAdministrator(QStringLiteral("boss<127.0.0.3>"));
+    choose(1);
+    say("另一台");
+    const QString whispered = secondOut.waitLine("private ");
+    EXPECT_TRUE(whispered.endsWith(" boss：另一台")) << whispered.toStdString();
+    EXPECT_TRUE(secondOut.waitLine("private ", 300).isEmpty()) << "heard once";
+    EXPECT_EQ(list->model()->rowCount(), 2) << "the own copy is not listed";
+    EXPECT_TRUE(responder.shown().isEmpty());
+}
+
+// A copy of another office on the same port and segment: neither copy lists the other, and its
+// chat does not reach it. Texts of the third workstation count only with this office's tag.
+class OtherOfficeLoopbackTest : public MessengerLoopbackTest {
+protected:
+    QList<QPair<QString, QString>> secondCopyVariables() override {
+        return {{OtherOfficeVariable, QString::number(office.port)}};
+    }
+};
+
+TEST_F(OtherOfficeLoopbackTest, CopyOfAnotherOfficeIsNeitherListedNorHeard) {
+    logInAdministrator(QString());
+    say("大家好");
+    EXPECT_EQ(peerOut.waitLine("got 1011"), "got 1011 0 <127.0.0.2>" + tagged("大家好"));
+    EXPECT_TRUE(secondOut.waitLine("public ", 500).isEmpty());
+
+    const QString otherTag = "#0123456789abcdef#";
+    for (const QString& text : {QString("$2000$ghost"), "$2000$" + otherTag + "ghost",
+                                "$2600$" + otherTag + "订单A1完成", "$1011$" + otherTag + "外人"})
+        peer.write(("gb " + text + "\n").toUtf8());
+    peer.write(("gb $2600$" + tagged("订单A2完成") + "\n").toUtf8());
+    peer.write(("gb $2000$" + tagged("李明") + "\n").toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 2; }, 5000));
+    EXPECT_EQ(list->model()->index(1, 0).data().toString(), "李明<127.0.0.4>");
+    QTest::qWait(300);
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    const QString privatePane = messenger->findChild<QTextEdit*>("RichEdit2")->toPlainText();
+    EXPECT_TRUE(privatePane.contains("生产消息：订单A2完成")) << privatePane.toStdString();
+    EXPECT_FALSE(privatePane.contains("A1")) << privatePane.toStdString();
+    EXPECT_FALSE(messenger->findChild<QTextEdit*>("RichEdit1")->toPlainText().contains("外人"));
+    EXPECT_TRUE(secondOut.waitLine("private ", 300).isEmpty());
+    EXPECT_TRUE(secondOut.waitLine("public ", 100).isEmpty());
 }
 
 } // namespace

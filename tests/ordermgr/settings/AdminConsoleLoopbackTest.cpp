@@ -111,10 +111,10 @@ TEST_F(AdminConsoleLoopbackTest, NoticesAndRemoteClose) {
     command("SEND M[大家]");
     EXPECT_EQ(secondOut.waitLine("box"), "box 来自boss的消息：大家");
     const QString heard = peerOut.waitLine("got 2301");
-    EXPECT_TRUE(heard.startsWith("got 2301 0 <127.0.0.2>大家^boss^")) << heard.toStdString();
+    EXPECT_TRUE(heard.startsWith("got 2301 0 <127.0.0.2>" + tagged("大家^boss^"))) << heard.toStdString();
     EXPECT_TRUE(peerOut.waitLine("got 2301", 300).isEmpty()); // the addressed notice never came
 
-    peer.write("gb $2302$走吧\n");
+    peer.write(("gb $2302$" + tagged("走吧") + "\n").toUtf8());
     EXPECT_EQ(peerOut.waitLine("sent"), "sent 1");
     EXPECT_TRUE(secondOut.waitLine("quit", 1000).isEmpty());
     EXPECT_EQ(second.state(), QProcess::Running);
@@ -144,7 +144,7 @@ TEST_F(AdminConsoleLoopbackTest, ChangedRightsMakeTheOtherCopyLogInAgain) {
     EXPECT_EQ(secondOut.waitLine("login again"), "login again");
 
     QTest::qWait(500);
-    peer.write("gb $2141$worker\n");
+    peer.write(("gb $2141$" + tagged("worker") + "\n").toUtf8());
     EXPECT_EQ(peerOut.waitLine("sent"), "sent 1");
     EXPECT_TRUE(secondOut.waitLine("box", 1500).isEmpty());
     EXPECT_EQ(second.state(), QProcess::Running);

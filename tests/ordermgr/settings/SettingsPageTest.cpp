@@ -223,6 +223,39 @@ TEST_F(SettingsPageTest, WarehousesAddedAndDeleted) {
     EXPECT_EQ(stores->count(), 1);
 }
 
+// A store that still holds finished goods is not deleted: the box names its pieces, and both the
+// store and its stock stay. A store whose stock was all issued goes after its question.
+TEST_F(SettingsPageTest, StoreHoldingStockIsNotDeleted) {
+    office.exec("insert into CKSDTABLE(CKM, SCXH, SFLL) values('成品一', 0, 0)");
+    office.exec("insert into CKSDTABLE(CKM, SCXH, SFLL) values('成品二', 0, 0)");
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_ckh) values('P1', 30, '成品一')");
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_ckh) values('P2', 12, '成品一')");
+    office.exec("insert into tb_cpzkb(fb_cph, fb_sl, fb_ckh) values('P1', 0, '成品二')");
+    openAs({"浏览", "删除"});
+    auto* stores = control<QListWidget>("ListBox5");
+    const auto pick = [&](const QString& name) {
+        QTest::mouseClick(stores->viewport(), Qt::LeftButton, {},
+                          stores->visualItemRect(stores->findItems(name, Qt::MatchExactly).first()).center());
+    };
+
+    pick("成品一");
+    responder
+        .onMessage("仓库成品一中还有库存 42 件，不能删除。请先把库存出库或调到其他仓库。", ui::Button::Ok)
+        .once();
+    click("Button43");
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE where CKM = '成品一'").toInt(), 1);
+    EXPECT_EQ(office.value("select sum(fb_sl) from tb_cpzkb where fb_ckh = '成品一'").toInt(), 42);
+    EXPECT_EQ(stores->findItems("成品一", Qt::MatchExactly).size(), 1);
+    EXPECT_FALSE(responder.wasShown("真的要删除仓库名：成品一吗？"));
+
+    pick("成品二");
+    responder.onMessage("真的要删除仓库名：成品二吗？", ui::Button::Yes).once();
+    responder.onMessage("删除成功。", ui::Button::Ok).once();
+    click("Button43");
+    EXPECT_EQ(office.value("select count(*) from CKSDTABLE where CKM = '成品二'").toInt(), 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
 TEST_F(SettingsPageTest, WarehouseCommandsNeedTheirRights) {
     openAs({"浏览"});
     responder.onMessage("权限不足！不能添加", ui::Button::Ok).once();

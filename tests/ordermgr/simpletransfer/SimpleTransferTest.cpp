@@ -387,6 +387,17 @@ TEST_F(SimpleTransferTest, SheetsWrittenAndOpened) {
         "&nbsp;&nbsp;模板内产品编号：P9 数量：2<br></td></tr>"))
         << text.toStdString();
     EXPECT_EQ(recorder.documents().size(), 3);
+
+    // Where nothing opens the page, the box says where the sheet was written.
+    recorder.setStartsSucceed(false);
+    responder
+        .onMessage("无法打开文件“" + recorder.documents().last().toLocalFile() +
+                       "”：这台电脑上没有可以打开它的程序。",
+                   ui::Button::Ok)
+        .once();
+    window->Button1Click();
+    EXPECT_EQ(recorder.documents().size(), 4);
+    EXPECT_TRUE(responder.wasShown("pp.htm”：这台电脑上没有可以打开它的程序。"));
 }
 
 } // namespace

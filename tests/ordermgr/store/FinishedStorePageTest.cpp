@@ -186,7 +186,7 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
          "",
          "A",
          {{"P1", "0", "个", "9.5"}},
-         "待入库数据有误，数量或者单价内包含非法字符。",
+         "待出库数据有误，数量或者单价内包含非法字符。",
          {{"P1", "A", 15}},
          0,
          0,

@@ -1,19 +1,28 @@
 #include "workorder/TForm21.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include "Gbk.h"
 #include "Recorder.h"
 #include "Responder.h"
+#include "TerminationSignals.h"
 #include "WorkOrderOffice.h"
+#include "workorder/WorkOrderDocument.h"
 
 namespace {
 
@@ -179,6 +188,50 @@ TEST_F(TForm21Test, OrderIdWithQuote) {
     EXPECT_TRUE(page.contains("<h1>Q'1/C'2</h1>"));
     EXPECT_EQ(page.count("<tr class=line>"), 1);
     EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+const char* const SignalledCopyVariable = "OMRANE_SIGNALLED_WORK_ORDER_COPY";
+
+// A copy that has written a work-order page and runs until SIGTERM ends its event loop; it then
+// takes longer to close than the signal's grace time, as a copy detaching from a slow server
+// does, and is cut off.
+TEST(SignalledWorkOrderCopy, WritesAPageAndRunsUntilSignalled) {
+    if (qEnvironmentVariableIsEmpty(SignalledCopyVariable))
+        GTEST_SKIP() << "run by WorkOrderFolderOnSignal";
+    TerminationSignals::install();
+    QString error;
+    const QString page = SaveWorkOrderDocument({"<html></html>"}, &error);
+    ASSERT_FALSE(page.isEmpty()) << error.toStdString();
+    std::printf("folder %s\nready\n", qPrintable(QFileInfo(page).absolutePath()));
+    std::fflush(stdout);
+    QApplication::exec();
+    QThread::msleep(TerminationSignals::GraceMilliseconds + 3000);
+}
+
+// The temporary folder of the work-order pages goes as soon as the signal ends the event loop,
+// not only when the program gets as far as destroying its statics.
+TEST(WorkOrderFolderOnSignal, IsRemovedWhenSigtermEndsTheProgram) {
+    QProcess copy;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(SignalledCopyVariable, "1");
+    copy.setProcessEnvironment(environment);
+    copy.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignalledWorkOrderCopy.*"});
+    QString folder;
+    QByteArray output;
+    QElapsedTimer waited;
+    waited.start();
+    while (!output.contains("ready\n") && waited.elapsed() < 30000 && copy.waitForReadyRead(1000))
+        output += copy.readAllStandardOutput();
+    for (const QByteArray& line : output.split('\n'))
+        if (line.startsWith("folder "))
+            folder = QString::fromLocal8Bit(line.mid(7));
+    ASSERT_FALSE(folder.isEmpty()) << output.constData();
+    EXPECT_TRUE(QFileInfo(folder + "/velk_gyd.htm").isFile());
+
+    ASSERT_EQ(::kill(pid_t(copy.processId()), SIGTERM), 0);
+    ASSERT_TRUE(copy.waitForFinished(20000));
+    EXPECT_EQ(copy.exitCode(), TerminationSignals::exitCode(SIGTERM));
+    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 } // namespace
