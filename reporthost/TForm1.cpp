@@ -278,7 +278,11 @@ void TForm1::PrintPrepared() {
     }
     if (!pdf.isEmpty() && QFileInfo(pdf).isFile()) {
         lastPdf_ = pdf;
-        ui::openFile(pdf);
+        // A PDF asked for by the caller is only written. The user of a workstation without a
+        // printer has been told where the file is, so a viewer that does not come adds no box
+        // that would keep the host from ending.
+        if (qEnvironmentVariableIsEmpty("OMRANE_PRINT_TO_PDF"))
+            ui::openFile(pdf, ui::OpenFailure::LeftToCaller);
     }
 }
 

@@ -98,8 +98,9 @@ TEST_F(UiSeamTest, RecorderRecordsProgramStartsAndOpenedDocuments) {
     for (const char* refused :
          {"javascript:alert(1)", "ftp://example.com/x", "smb://host/share", "", "calc.exe"})
         EXPECT_FALSE(ui::openDocument(QUrl(refused))) << refused;
-    ASSERT_EQ(responder.shown().size(), 6);
-    EXPECT_EQ(responder.shown().at(1).request.text,
+    // One box for each refused address, none for what was opened.
+    ASSERT_EQ(responder.shown().size(), 5);
+    EXPECT_EQ(responder.shown().at(0).request.text,
               "无法打开“javascript:alert(1)”：只能打开文件、文件夹和网址。");
     ASSERT_EQ(recorder.documents().size(), 3);
     EXPECT_EQ(recorder.documents().at(0), QUrl::fromLocalFile(home.path() + "/pp.htm"));

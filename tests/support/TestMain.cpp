@@ -25,11 +25,13 @@ int main(int argc, char** argv) {
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screen));
     QApplication app(argc, argv);
-    QFile::remove(screen);
     ui::installChineseTranslations();
     ::testing::InitGoogleTest(&argc, argv);
     // A box that no rule of the test's responder answers fails the test.
     ui::Responder::setDefaultFailureHandler(
         [](const QString& message) { ADD_FAILURE() << message.toStdString(); });
-    return RUN_ALL_TESTS();
+    // Programs a test starts inherit the platform setting, so the screen's file stays until the end.
+    const int result = RUN_ALL_TESTS();
+    QFile::remove(screen);
+    return result;
 }

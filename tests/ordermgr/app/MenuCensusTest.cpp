@@ -1,3 +1,4 @@
+#include "AdminAuthenticator.h"
 #include "JourneyFixture.h"
 
 #include <QListView>
@@ -162,8 +163,11 @@ TEST_F(OrderJourneyTest, MessengerMenuCensus) {
     QUdpSocket other;
     ASSERT_TRUE(other.bind(QHostAddress("127.0.0.9"), quint16(program->data()->settings().UdpPort),
                            QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+    // Its text carries the office's tag, as every copy of the office sends it.
+    const std::optional<OfficeTag> tag = AdminAuthenticator(program->data()->IBTransaction3).officeTag();
+    ASSERT_TRUE(tag);
     ui::sendMessage(messenger, ui::WM_BUS_INCOMING, BUS_ONLINE_ACK,
-                    QVariant::fromValue(lanpost::IncomingText{"<127.0.0.9>clerk", false}));
+                    QVariant::fromValue(lanpost::IncomingText{"<127.0.0.9>" + tag->mark("clerk"), false}));
     settle();
     auto* list = messenger->findChild<QListView*>("ListBox1");
     ASSERT_EQ(list->model()->rowCount(), 2);

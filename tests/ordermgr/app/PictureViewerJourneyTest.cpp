@@ -140,7 +140,8 @@ TEST_F(PictureViewerJourneyTest, WriteSaveAndRepeatOverTheLines) {
             ASSERT_EQ(batch->windowTitle(), QStringLiteral("批量写字－设置"));
             batch->findChild<QComboBox*>("ComboBox1")->setCurrentText(QStringLiteral("{当前编号}"));
             QTest::mouseClick(batch->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-            EXPECT_EQ(batch->findChild<QLabel*>("Label4")->text(), QStringLiteral("操作完成！"));
+            EXPECT_TRUE(batch->findChild<QLabel*>("Label4")->text().startsWith(QStringLiteral("操作完成！写入了 3 个图片。")))
+                << batch->findChild<QLabel*>("Label4")->text().toStdString();
             for (int line = 0; line < 3; ++line) {
                 EXPECT_NE(QImage(cacheFile(line)), old[line]) << line;
                 EXPECT_EQ(linePicture(line), QImage(cacheFile(line))) << "shown at once: " << line;
@@ -178,7 +179,7 @@ TEST_F(PictureViewerJourneyTest, TheDefaultPictureIsNeverWrittenOn) {
         whenModal([&](QWidget* batch) {
             EXPECT_EQ(batch->findChild<QLineEdit*>("Edit2")->text(), "4");
             QTest::mouseClick(batch->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-            EXPECT_EQ(batch->findChild<QLabel*>("Label4")->text(), QStringLiteral("操作完成！"));
+            EXPECT_TRUE(batch->findChild<QLabel*>("Label4")->text().startsWith(QStringLiteral("操作完成！写入了")));
             QTest::mouseClick(batch->findChild<QPushButton*>("Button2"), Qt::LeftButton);
         });
         QTest::mouseClick(viewer->findChild<QToolButton*>("SpeedButton2"), Qt::LeftButton);

@@ -187,6 +187,8 @@ TEST_F(BatchTest, ShortCodesWriteNothingAndSaySo) {
     EXPECT_EQ(label, QStringLiteral("没有写入任何图片。\n跳过了第 2、3 行（编号不足15位或找不到图片）。"));
     EXPECT_TRUE(reloads.isEmpty());
     EXPECT_EQ(QImage(shortFile), before);
+    // The text written on the shown picture is left unsaved.
+    responder.onMessage(QStringLiteral("图片已经更改，是否保存一个副本？"), ui::Button::No);
     view->close();
 }
 
