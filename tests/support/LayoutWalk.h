@@ -281,4 +281,20 @@ private:
     QStringList findings_;
 };
 
+// Collects the command entries under actions into found, going into every sub-menu once.
+inline void collectEntries(const QList<QAction*>& actions, QList<QAction*>& found, QSet<QMenu*>& seen) {
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        if (QMenu* menu = action->menu()) {
+            if (!seen.contains(menu)) {
+                seen.insert(menu);
+                collectEntries(menu->actions(), found, seen);
+            }
+        } else if (!found.contains(action)) {
+            found << action;
+        }
+    }
+}
+
 } // namespace layoutwalk

@@ -41,20 +41,7 @@ protected:
     QList<QAction*> entries() const {
         QList<QAction*> found;
         QSet<QMenu*> seen;
-        std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
-            for (QAction* action : actions) {
-                if (action->isSeparator())
-                    continue;
-                if (QMenu* menu = action->menu()) {
-                    if (!seen.contains(menu)) {
-                        seen.insert(menu);
-                        walk(menu->actions());
-                    }
-                } else if (!found.contains(action)) {
-                    found << action;
-                }
-            }
-        };
+        auto walk = [&](const QList<QAction*>& actions) { layoutwalk::collectEntries(actions, found, seen); };
         walk(form->menuBar()->actions());
         return found;
     }
