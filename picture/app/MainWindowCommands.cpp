@@ -319,6 +319,7 @@ int MainWindowCommands::WorkSubArea() const {
 }
 
 CommandRouter::Outcome MainWindowCommands::runCommand(Command command) {
+    form_.dropPendingRecord();
     const CommandRouter::Outcome outcome = Router.run(command, form_.WorkArea, WorkSubArea());
     emit commandRun(command, outcome);
     return outcome;

@@ -418,6 +418,10 @@ void TForm1::Timer1Timer() {
     emit currentRecordShown(WorkArea);
 }
 
+void TForm1::dropPendingRecord() {
+    ScrollTicks = qMax(ScrollTicks, 3);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabSheet5->findChild<QWidget*>("GroupBox3") && GroupBox3WndProc(event))
         return true;

@@ -51,6 +51,9 @@ public:
 
     void N15Click();
     void Timer1Timer();
+    // A command ends the wait for the record the product or parts list stopped on: the command
+    // acts on the record shown, and what it shows (a copy's new code, a new record) stays.
+    void dropPendingRecord();
     void Timer2Timer();
 
     // Set-up steps of the start, each handed to the page or loader that owns it.

@@ -79,9 +79,11 @@ TEST_F(ProductsJourney, LinesCostsVariantCopyRenameLockAndDelete) {
                     "' and y.duse='金色'"),
               1);
 
-    // Copy and new makes a new code from the shown product; saved, both are there.
+    // Copy and new makes a new code from the shown product; saved, both are there. The save
+    // moved the list, and the record it stopped on is shown before the command, not over it.
     focus("Edit69");
     press(QKeySequence(Qt::Key_F3));
+    settle(400);
     const QString copy = shownCode();
     EXPECT_NE(copy, code);
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
