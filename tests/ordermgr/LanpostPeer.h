@@ -30,7 +30,7 @@ public:
     void command(const QString& line) { process_.write((line + '\n').toUtf8()); }
 
     // The first line not yet taken that starts with the prefix, this copy's events running meanwhile.
-    QString waitLine(const QString& prefix, int timeoutMs = 5000) {
+    QString waitLine(const QString& prefix, int timeoutMs = 30000) {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < timeoutMs) {

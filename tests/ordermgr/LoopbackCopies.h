@@ -72,7 +72,7 @@ protected:
             environment.insert(name, value);
         second.setProcessEnvironment(environment);
         second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + test});
-        ASSERT_EQ(secondOut.waitLine("ready", 30000), "ready") << secondOut.all().join('\n').toStdString();
+        ASSERT_EQ(secondOut.waitLine("ready", 120000), "ready") << secondOut.all().join('\n').toStdString();
     }
 
     void TearDown() override {

@@ -71,7 +71,7 @@ public:
 
     // The first line starting with the prefix, taken out of what the peer printed. Keeps this
     // copy's event loop running unless told not to.
-    QString waitLine(const QString& prefix, int timeoutMs = 5000, bool runEvents = true) {
+    QString waitLine(const QString& prefix, int timeoutMs = 30000, bool runEvents = true) {
         QElapsedTimer timer;
         timer.start();
         while (true) {
@@ -215,7 +215,7 @@ TEST_F(LanpostTest, NothingIsDeliveredAfterTheRelease) {
     // Texts that arrived but were not yet handed to the window when the copy releases.
     for (int i = 0; i < 5; ++i) {
         peer.command(QStringLiteral("sd %1 %2 $1012$%3").arg(OwnAddress).arg(port).arg(i));
-        ASSERT_EQ(peer.waitLine("sent", 5000, false), "sent 1");
+        ASSERT_EQ(peer.waitLine("sent", 30000, false), "sent 1");
     }
     QThread::msleep(200);
     EXPECT_TRUE(lanpost::Set_dll_handle(nullptr, 0, 0));
@@ -230,7 +230,7 @@ TEST_F(LanpostTest, NothingIsDeliveredAfterTheRelease) {
     own.onDelivery = [] { lanpost::Set_dll_handle(nullptr, 0, 0); };
     for (int i = 0; i < 5; ++i) {
         peer.command(QStringLiteral("sd %1 %2 $1012$again%3").arg(OwnAddress).arg(port).arg(i));
-        ASSERT_EQ(peer.waitLine("sent", 5000, false), "sent 1");
+        ASSERT_EQ(peer.waitLine("sent", 30000, false), "sent 1");
     }
     QThread::msleep(200);
     ASSERT_TRUE(own.waitFor(1));

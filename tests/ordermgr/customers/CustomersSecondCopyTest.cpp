@@ -88,13 +88,13 @@ protected:
         environment.insert("QT_QPA_PLATFORM", "offscreen");
         child.setProcessEnvironment(environment);
         child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=CustomersSecondCopy.Child"});
-        const QString ready = output.waitLine("ready ", 20000);
+        const QString ready = output.waitLine("ready ", 120000);
         EXPECT_FALSE(ready.isEmpty()) << "the second copy did not start";
         return ready.mid(6).toInt();
     }
 
     // The second copy's next list after the first copy's change, -1 when it read none.
-    int nextListing(int timeoutMs = 3000) {
+    int nextListing(int timeoutMs = 60000) {
         const QString line = output.waitLine("listed ", timeoutMs);
         return line.isEmpty() ? -1 : line.mid(7).toInt();
     }

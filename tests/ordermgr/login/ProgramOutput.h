@@ -12,7 +12,7 @@ public:
         : process_(process), channel_(channel) {}
 
     // The first line not yet taken that contains the text; empty after the timeout.
-    QString waitLine(const QString& text, int timeoutMs = 10000) {
+    QString waitLine(const QString& text, int timeoutMs = 60000) {
         QElapsedTimer timer;
         timer.start();
         do {

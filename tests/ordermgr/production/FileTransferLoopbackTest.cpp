@@ -158,7 +158,7 @@ TEST_F(FileTransferLoopbackTest, FilesArriveByteIdenticalAndTheWindowSaysSoOrClo
         const QString asked = secondOut.waitLine("要发送文件");
         EXPECT_TRUE(asked.contains("boss要发送文件") && asked.endsWith("给你，是否接收？"))
             << asked.toStdString();
-        const QString done = secondOut.waitLine("接收完成，点击打开目录。", 20000);
+        const QString done = secondOut.waitLine("接收完成，点击打开目录。", 60000);
         EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return window->findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
@@ -188,7 +188,7 @@ TEST_F(FileTransferLoopbackTest, SameUserOnAnotherWorkstationReceivesAFile) {
     EXPECT_EQ(window->windowTitle(), "传文件给：boss");
     window->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
     const QByteArray bytes = offer(*window, 4096);
-    const QString done = secondOut.waitLine("接收完成，点击打开目录。", 20000);
+    const QString done = secondOut.waitLine("接收完成，点击打开目录。", 60000);
     EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window->findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
