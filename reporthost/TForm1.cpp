@@ -3,6 +3,7 @@
 #include "Boxes.h"
 #include "CollectReportFiles.h"
 #include "DatasetModel.h"
+#include "FirmName.h"
 #include "Launcher.h"
 #include "MissingTemplate.h"
 #include "ParseReportRequest.h"
@@ -32,6 +33,8 @@ namespace reporthost {
 namespace {
 
 const QString NoReportCaption = QStringLiteral("无可用报表");
+// The report variable that holds the firm name; the office's templates print it on top.
+const QString FirmNameVariable = QStringLiteral("公司名称");
 
 } // namespace
 
@@ -258,6 +261,7 @@ bool TForm1::LoadAndPrepare(const QString& name) {
     }
     templatePath_ = path;
     ui::WaitCursor wait;
+    report_.setVariable(FirmNameVariable, firmname::read(data_.IBTransaction1));
     report_.prepare();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include "BandedReportBuilder.h"
 #include "Dataset.h"
+#include "FirmName.h"
 #include "ModuleText.h"
 #include "Report.h"
 #include "Statement.h"
@@ -101,7 +102,10 @@ void Tzhuangxiang::run(db::Dataset& query, db::Statement& statement) {
 
     const QString dataSet = text("Query1");
     report::BandedReportBuilder QuickRep1(dataSet);
-    QuickRep1.setPaper(210, 297).addTitle(title, 20).addTitleLine(subtitleText);
+    QuickRep1.setPaper(210, 297);
+    if (const QString firm = firmname::read(statement.transaction()); !firm.isEmpty())
+        QuickRep1.addTitle(firm, 14);
+    QuickRep1.addTitle(title, 20).addTitleLine(subtitleText);
     QuickRep1.addColumn({groupCaption(), g, 30})
         .addColumn({text("名称"), text("pjpm"), 50, Qt::AlignLeft, {}, true})
         .addColumn({text("库存单位"), text("kcdw"), 18})

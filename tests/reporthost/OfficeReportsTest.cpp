@@ -56,7 +56,8 @@ protected:
         main.open(office.mainParams());
         db::Transaction transaction(main);
         for (const char* sql :
-             {"insert into bombiao (id, cpbh, mingc, dalei, sming) values (1, 'B1', '胸针', '饰品', '镀金')",
+             {"insert into fuzuxinxi (name, text) values ('gsm', '甲饰品有限公司')",
+              "insert into bombiao (id, cpbh, mingc, dalei, sming) values (1, 'B1', '胸针', '饰品', '镀金')",
               "insert into pjyyb (lineid, id, cpbh, pjbh, pjmc, shul, guige, danjia, cben) values (1, 1, "
               "'B1', "
               "'PJ-78', '扣', 3, '10*2', 0.5, 1.5)",
@@ -123,17 +124,19 @@ protected:
 };
 
 TEST_F(OfficeReportsTest, EveryShippedTemplateShowsItsData) {
+    // Every document but the labels carries the office's firm name on top.
+    const QString firm = QStringLiteral("甲饰品有限公司");
     const struct {
         QString request;
         QStringList shown;
     } cases[] = {
-        {bomRequest("bom档案.fr3"), {"产品BOM档案", "B1", "胸针", "PJ-78", "焊接", "第 1 页，共 1 页"}},
-        {bomRequest("bom档案-1.fr3"), {"产品BOM成本表", "B1", "PJ-78", "1.50"}},
-        {bomRequest("bom档案-2.fr3"), {"产品工序表", "焊接", "牢固"}},
-        {bomRequest("bom档案-3.fr3"), {"产品图样与配件", "PJ-78"}},
-        {orderRequest("order.fr3"), {"订  单", "D1", "林小姐", "胸针五个", "10.00"}},
-        {orderRequest("order2.fr3"), {"D1", "胸针五个", "PJ-78", "焊接"}},
-        {processSheetRequest(), {"生产流程单", "D1", "B1", "PJ-78", "15", "焊接"}},
+        {bomRequest("bom档案.fr3"), {"产品BOM档案", "B1", "胸针", "PJ-78", "焊接", "第 1 页，共 1 页", firm}},
+        {bomRequest("bom档案-1.fr3"), {"产品BOM成本表", "B1", "PJ-78", "1.50", firm}},
+        {bomRequest("bom档案-2.fr3"), {"产品工序表", "焊接", "牢固", firm}},
+        {bomRequest("bom档案-3.fr3"), {"产品图样与配件", "PJ-78", firm}},
+        {orderRequest("order.fr3"), {"订  单", "D1", "林小姐", "胸针五个", "10.00", firm}},
+        {orderRequest("order2.fr3"), {"D1", "胸针五个", "PJ-78", "焊接", firm}},
+        {processSheetRequest(), {"生产流程单", "D1", "B1", "PJ-78", "15", "焊接", firm}},
         {labelRequest("激光打条码.fr3"), {"胸针", "戒指", "12.50", "8.00"}},
         {labelRequest("通用条码.fr3"), {"胸针", "戒指", "12.50"}},
     };

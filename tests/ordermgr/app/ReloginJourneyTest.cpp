@@ -1,6 +1,8 @@
 #include "JourneyFixture.h"
 
 #include <QAbstractButton>
+#include <QInputMethodEvent>
+#include <QListWidget>
 #include <QPlainTextEdit>
 
 #include "CellTyping.h"
@@ -10,6 +12,7 @@
 #include "TDataModule7.h"
 #include "editor/OrderEditors.h"
 #include "editor/TFOrm4.h"
+#include "process/TForm5.h"
 
 namespace {
 
@@ -124,6 +127,120 @@ protected:
     }
 
     int count(const QString& sql) { return stored(sql).toInt(); }
+
+    static void typeLine(QWidget* tab, const char* name, const QString& text) {
+        auto* edit = tab->findChild<QLineEdit*>(name);
+        ASSERT_TRUE(edit) << name;
+        edit->setFocus();
+        edit->clear();
+        QInputMethodEvent typing;
+        typing.setCommitString(text);
+        QApplication::sendEvent(edit, &typing);
+    }
+
+    // 用户管理: a clerk made by 添加用户 with 订单录入 浏览 ticked.
+    void addUser(const QString& name) {
+        clickTab(TForm1::UsersPage);
+        QWidget* users = form->TabSheet7;
+        typeLine(users, "Edit1", name);
+        typeLine(users, "Edit2", "pw");
+        typeLine(users, "Edit3", "pw");
+        responder.onMessage("创建用户成功！", ui::Button::Ok).once();
+        clickButton(users, "Button3");
+        EXPECT_TRUE(responder.wasShown("创建用户成功！"));
+    }
+
+    // 用户管理: a user chosen in the list, a right ticked in the grid, 更改权限→.
+    void changeRights(const QString& name, int column, int row) {
+        clickTab(TForm1::UsersPage);
+        QWidget* users = form->TabSheet7;
+        auto* list = users->findChild<QListWidget*>("ListBox3");
+        const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << name.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
+        settle();
+        auto* rights = users->findChild<grid::StringGrid*>("StringGrid13");
+        QTest::mouseClick(rights->viewport(), Qt::LeftButton, {},
+                          rights->viewport()->mapFrom(rights, rights->cellRect(column, row).center()));
+        settle();
+        responder.onMessage("确定更改此用户的权限？", ui::Button::Yes).once();
+        responder.onMessage("更改权限成功！", ui::Button::Ok).once();
+        clickButton(users, "Button11");
+        EXPECT_TRUE(responder.wasShown("更改权限成功！"));
+    }
+
+    // 系统设置: a process and a finished-goods store added.
+    void addProcessAndStore(const QString& process, const QString& store) {
+        clickTab(TForm1::SettingsPage);
+        responder.onInput("工序名称", process).once();
+        responder.onMessage("工序添加成功。", ui::Button::Ok).once();
+        clickButton(form->TabSheet8, "Button1");
+        responder.onInput("仓库名称", store).once();
+        responder.onMessage("仓库添加成功。", ui::Button::Ok).once();
+        clickButton(form->TabSheet8, "Button42");
+    }
+
+    // 计件工资: a worker's day typed and entered.
+    void enterPieceWork(const QString& worker) {
+        clickTab(TForm1::PieceRatePage);
+        auto* grid = form->TabSheet10->findChild<grid::StringGrid*>("StringGrid3");
+        ASSERT_TRUE(grid);
+        activate();
+        for (const auto& [column, text] : {std::pair{2, worker}, std::pair{3, QString("抛光")},
+                                           std::pair{4, QString("1.5")}, std::pair{5, QString("10")}})
+            typeIntoCell(grid, column, 1, text);
+        clickButton(form->TabSheet10, "Button31");
+    }
+
+    // 成品仓: a product typed, picked from the list and received into the chosen store.
+    void receiveFinished(const QString& store, const QString& quantity) {
+        clickTab(TForm1::FinishedStorePage);
+        QWidget* tab = form->TabSheet11;
+        auto* stores = tab->findChild<QComboBox*>("ComboBox3");
+        ASSERT_GE(stores->findText(store), 0) << store.toStdString();
+        stores->setCurrentIndex(stores->findText(store));
+        activate();
+        auto* grid = tab->findChild<grid::StringGrid*>("StringGrid7");
+        typeIntoCell(grid, 1, 1, "cp001");
+        auto* list = tab->findChild<QListWidget*>("ListBox7");
+        ASSERT_TRUE(list->isVisible());
+        QTest::keyClick(list, Qt::Key_Return);
+        settle();
+        typeIntoCell(grid, 2, 1, quantity);
+        responder.onMessage("是否入库到" + store + "?", ui::Button::Yes).once();
+        clickButton(tab, "Button37");
+    }
+
+    // 工序管理: the process chosen by keys, the order's line double-clicked, and in the process
+    // window 开始 (start) or 完成 (complete).
+    void bookProcess(const QString& process, const QString& order, bool start) {
+        clickTab(TForm1::ProcessPage);
+        auto* grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
+        auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
+        ASSERT_TRUE(grid && processes);
+        processes->setFocus();
+        QTest::keyClick(processes, Qt::Key_Home);
+        for (int i = 0; i < processes->count() && processes->currentText() != process; ++i)
+            QTest::keyClick(processes, Qt::Key_Down);
+        ASSERT_EQ(processes->currentText(), process);
+        settle();
+        int row = 1;
+        while (row < grid->rowCount() && grid->cell(1, row) != order)
+            ++row;
+        ASSERT_LT(row, grid->rowCount()) << order.toStdString();
+        bool booked = false;
+        whenModal([start, &booked](QWidget* modal) {
+            auto* window = qobject_cast<TForm5*>(modal);
+            ASSERT_TRUE(window);
+            clickButton(window, start ? "Button5" : "Button1");
+            booked = true;
+        });
+        const QRect cell = grid->visualRect(grid->cellModel()->indexOf(1, row));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        settle();
+        EXPECT_TRUE(booked);
+    }
 };
 
 TEST_F(ReloginJourneyTest, EveryTabSavesAfterLoggingInAgain) {
@@ -155,6 +272,61 @@ TEST_F(ReloginJourneyTest, EveryTabSavesAfterLoggingInAgain) {
         EXPECT_EQ(stored("select rctext from rcinfo where rckey = 'main' and rcinteger = 1").toString(),
                   "New Pearls " + n);
     }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// The tabs the first case does not walk: 用户管理, 系统设置's lists, 计件工资, 成品仓 and the
+// process tab with its process window, each used before the login again and after it.
+TEST_F(ReloginJourneyTest, UsersPieceWorkStoreAndProcessesSaveAfterLoggingInAgain) {
+    responder.onMessage("开始进入电镀工序", ui::Button::Yes)
+        .onMessage("员工计件信息没有输入", ui::Button::Yes)
+        .onMessage("工序已完成？", ui::Button::Yes);
+    TDataModule7& data = form->data();
+    data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
+    for (const QString order : {"W1", "W2"}) {
+        data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values(:o, 'C1', 'admin', '已转单')",
+                     {{"o", order}});
+        data.SqlExec(
+            "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values(:o, 'P1', 50, 10, 'PC')",
+            {{"o", order}});
+        data.SqlExec("insert into m_gongxu(ddid, cpid) values(:o, 'P1')", {{"o", order}});
+    }
+    data.IBTransaction3.commitRetaining();
+
+    addUser("店员一");
+    addProcessAndStore("电镀", "一号仓");
+    enterPieceWork("A01");
+    receiveFinished("一号仓", "10");
+    bookProcess("电镀", "W1", true);
+    ASSERT_EQ(count("select count(*) from musertable where userid = '店员一'"), 1);
+    ASSERT_EQ(count("select count(*) from tb_jjgz where fd_gh = 'A01'"), 1);
+    ASSERT_EQ(count("select fb_sl from tb_cpzkb where fb_cph = 'CP0012345678901' and fb_ckh = '一号仓'"), 10);
+    ASSERT_EQ(stored("select oddqzt from ordertable where odid = 'W1'").toString().trimmed(), "电镀生产中");
+
+    logInAgain();
+
+    addUser("店员二");
+    EXPECT_EQ(count("select count(*) from musertable where userid = '店员二'"), 1);
+    changeRights("店员一", 1, 2); // 订单录入 浏览
+    EXPECT_TRUE(
+        stored("select MCK from musertable where userid = '店员一'").toString().contains("订单录入;"));
+
+    addProcessAndStore("抛光", "二号仓");
+    EXPECT_EQ(count("select count(*) from gxsdtable where gxm = '抛光'"), 1);
+    EXPECT_EQ(count("select count(*) from cksdtable where ckm = '二号仓'"), 1);
+
+    enterPieceWork("A02");
+    EXPECT_EQ(count("select count(*) from tb_jjgz where fd_gh = 'A02' and fd_zj = 15"), 1);
+
+    receiveFinished("一号仓", "5");
+    receiveFinished("二号仓", "4");
+    EXPECT_EQ(count("select fb_sl from tb_cpzkb where fb_cph = 'CP0012345678901' and fb_ckh = '一号仓'"), 15);
+    EXPECT_EQ(count("select fb_sl from tb_cpzkb where fb_cph = 'CP0012345678901' and fb_ckh = '二号仓'"), 4);
+
+    bookProcess("电镀", "W1", false);
+    EXPECT_EQ(stored("select wcgx from m_gongxu where ddid = 'W1'").toString().trimmed(), "电镀;");
+    bookProcess("电镀", "W2", true);
+    EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'W2'").toString().trimmed(), "电镀生产中");
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 

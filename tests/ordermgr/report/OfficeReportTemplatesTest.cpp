@@ -2,6 +2,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ protected:
         officesetup::completeOffice(office.office.home(), office.office.mainParams());
         qputenv("OMRANE_PRINT_TO_PDF", office.path("out.pdf").toUtf8());
         office.exec("update rcinfo set rctext = '甲饰品有限公司' where rckey = 'main' and rcinteger = 1");
+        office.exec("update rcinfo set rctext = 'Jia Jewellery Co.' where rckey = 'main' and rcinteger = 9");
         office.exec("insert into customertable (cstid, cstnane, csttel) values ('C1', '林小姐', '0579-88')");
         office.exec(
             "insert into ordertable (odid, cstid, cstnane, odywy, odddyq, odjhrq) values ('D1', 'C1', "
@@ -101,6 +103,56 @@ TEST_F(OfficeReportTemplatesTest, EveryKindPrintsItsDataFromTheShippedTemplate) 
         form.close();
     }
     EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// 英文 renders every kind from the English templates a new office gets: English captions, the
+// company's English name, the same data, and the page prints.
+TEST_F(OfficeReportTemplatesTest, EveryKindRendersInEnglishFromTheShippedTemplate) {
+    const struct {
+        int kind;
+        const char* id;
+        QStringList shown;
+    } cases[] = {
+        {1, "C1", {"Customer Sheet", "Customer No.: C1", "林小姐", "0579-88"}},
+        {2, "D1", {"ORDER", "Order No.: D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"}},
+        {99, "D1", {"Order with Pictures", "RG-00101"}},
+        {202, "B1", {"Product Sheet", "Item No.: B1", "胸针"}},
+        {203, "B1", {"Bill of Materials (Transfer)", "B1", "PJ-78", "焊接"}},
+        {204, "B1", {"Bill of Materials (Order Status)", "B1", "PJ-78", "焊接"}},
+        {205, "B1", {"Product Sheet (Processes)", "胸针"}},
+        {401, "D1", {"Confirmed Order", "D1", "RG-00101"}},
+        {402, "D1", {"Transferred Order", "RG-00101", "PJ-77", "电镀"}},
+        {403, "D1", {"Order in Production", "RG-00101", "电镀"}},
+        {404, "D1", {"Order Ready to Ship", "RG-00101"}},
+        {405, "D1", {"Order Awaiting Settlement", "RG-00101"}},
+        {406, "D1", {"Order History", "RG-00101"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        QFile::remove(office.path("out.pdf"));
+        TForm11 form(office.data);
+        form.SetReportKind(c.kind);
+        form.SetReportId(c.id);
+        form.show();
+        const auto* view = form.findChild<htmlview::HtmlView*>("WebBrowser1");
+        ASSERT_TRUE(waitUntil([&] { return view->toPlainText().contains(c.id); }));
+        form.findChild<QToolButton*>("ToolButton2")->click();
+        const QString page = view->toPlainText();
+        for (const QString& value : c.shown + QStringList{"Jia Jewellery Co."})
+            EXPECT_TRUE(page.contains(value)) << value.toStdString() << "\n" << page.toStdString();
+        EXPECT_FALSE(page.contains('{')) << page.toStdString();
+        EXPECT_FALSE(page.contains("甲饰品有限公司")) << "the Chinese name on an English page";
+        form.findChild<QToolButton*>("ToolButton5")->click();
+        ASSERT_TRUE(waitUntil([&] { return !form.lastPrintedTo().isEmpty(); }));
+        // The PDF's text may space a title's words apart and join letters in ligatures.
+        const QString pdf = pdfText(office.path("out.pdf"))
+                                .normalized(QString::NormalizationForm_KC)
+                                .simplified()
+                                .remove(' ');
+        EXPECT_TRUE(pdf.contains(QString(c.shown.first()).remove(' '))) << pdf.toStdString();
+        form.close();
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 
 } // namespace
