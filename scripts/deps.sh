@@ -8,7 +8,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-declarative-dev qt6-multimedia-dev libgl-dev
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
-  libzint-dev libxlsxwriter-dev libzip-dev libsqlite3-dev
+  libzint-dev libxlsxwriter-dev libzip-dev libsqlite3-dev libssl-dev
   qt6-translations-l10n fonts-wqy-zenhei poppler-utils xvfb xauth
 )
 

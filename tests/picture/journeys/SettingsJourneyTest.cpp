@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "app/MainWindowLogin.h"
 #include "OfficeRows.h"
+#include "app/MainWindowLogin.h"
 #include "settings/SettingsLoader.h"
 
 using namespace picture;
@@ -23,7 +23,6 @@ protected:
         settle();
         activate();
     }
-
 
     void clickButtonCaptioned(const QString& caption) {
         QPushButton* found = nullptr;
@@ -182,6 +181,10 @@ TEST_F(SettingsJourney, TypeAheadListsOfferPartsAndANewPartLineTakesItsClassLoss
                   });
     logInAsAdministrator();
     showPage(QStringLiteral("配件资料"));
+    // Opening the list starts the record display's timer, which fills the fields with the list's
+    // current part a moment later; typed text would be overwritten by it on a slow machine.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form->Timer1->isActive() || form->ScrollTicks > 2; }, 30000))
+        << "the parts page did not show its current record";
 
     // Codes that begin with the typed text; names that contain it.
     focus("Edit44");
