@@ -102,6 +102,14 @@ const Fixture CutControls[] = {
     {"choice list", [](QWidget* w) { return comboOfWidth(w, 90); }},
     {"date-time in a grid", [](QWidget* w) { return tableWithDateTime(w, 80); }},
     {"date-time box", [](QWidget* w) { return dateOfWidth(w, 90); }},
+    {"grid without room for a line",
+     [](QWidget* w) {
+         auto* table = tableWithColumn(w, 160);
+         table->setObjectName(QStringLiteral("Subject"));
+         table->horizontalHeader()->setObjectName(QString());
+         table->setFixedHeight(table->horizontalHeader()->sizeHint().height() + 8);
+         return table;
+     }},
 };
 
 const Fixture FittingControls[] = {

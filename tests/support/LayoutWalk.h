@@ -259,6 +259,11 @@ private:
             return;
         }
         if (auto* table = qobject_cast<QTableView*>(widget)) {
+            // A grid squeezed by the rows above it until none of its lines shows.
+            if (table->verticalHeader() &&
+                table->viewport()->height() < table->verticalHeader()->defaultSectionSize())
+                fault(table,
+                      QStringLiteral("grid has no room for a line (%1 px)").arg(table->viewport()->height()));
             checkValues(table);
             return;
         }
