@@ -55,6 +55,14 @@ const QString NotANumberText = QStringLiteral("输入的不是有效的数字，
 constexpr int TemplatesLabelWidth = 39;
 constexpr int TemplatesLabelWidthShown = 327;
 
+// The caption beside a field of the product's header, in whichever of its two columns it stands.
+QWidget* captionOf(const QWidget* header, QWidget* field) {
+    for (QFormLayout* form : header->findChildren<QFormLayout*>())
+        if (QWidget* caption = form->labelForField(field))
+            return caption;
+    return nullptr;
+}
+
 QLineEdit* field(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -106,8 +114,7 @@ bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout());
-        if (watched == Edit40 || (form && watched == form->labelForField(Edit40))) {
+        if (watched == Edit40 || (watched && watched == captionOf(GroupBox7, Edit40))) {
             emit labelPriceDoubleClicked();
             return true;
         }
@@ -116,10 +123,22 @@ bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProductsPage::buildHeader() {
-    auto* form = new QFormLayout(GroupBox7);
-    // Eighteen rows over three grids: close rows keep the page within a 768-pixel screen.
-    form->setVerticalSpacing(1);
-    form->setContentsMargins(6, 2, 6, 2);
+    // Eighteen rows in two columns of close rows over three grids: the grids keep room for a few
+    // lines each on a 768-pixel screen.
+    auto* columns = new QHBoxLayout(GroupBox7);
+    columns->setContentsMargins(6, 2, 6, 2);
+    QFormLayout* halves[2];
+    for (QFormLayout*& half : halves) {
+        // Each column keeps half the width while the template hint hides rows of the first.
+        auto* holder = new QWidget(GroupBox7);
+        holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        half = new QFormLayout(holder);
+        half->setVerticalSpacing(1);
+        half->setContentsMargins(0, 0, 0, 0);
+        columns->addWidget(holder, 1);
+    }
+    QFormLayout* form = halves[0];
+    QFormLayout* second = halves[1];
     Edit69 = field(GroupBox7, "Edit69");
     Edit69->setMaxLength(18);
     Edit70 = field(GroupBox7, "Edit70");
@@ -163,15 +182,15 @@ void ProductsPage::buildHeader() {
     form->addRow(QStringLiteral("电镀："), ComboBox13);
     form->addRow(QStringLiteral("漆色："), ComboBox14);
     form->addRow(QStringLiteral("效果："), ComboBox15);
-    form->addRow(QStringLiteral("重量(克："), Edit78);
-    form->addRow(QStringLiteral("制费："), Edit75);
-    form->addRow(QStringLiteral("附加值："), Edit76);
-    form->addRow(QStringLiteral("总成本："), Edit77);
-    form->addRow(QStringLiteral("条码价："), Edit40);
-    form->addRow(QStringLiteral("日期："), Edit79);
-    form->addRow(QStringLiteral("创建者："), Edit80);
-    form->addRow(QStringLiteral("备注："), Edit81);
-    form->addRow(Label138);
+    second->addRow(QStringLiteral("重量(克："), Edit78);
+    second->addRow(QStringLiteral("制费："), Edit75);
+    second->addRow(QStringLiteral("附加值："), Edit76);
+    second->addRow(QStringLiteral("总成本："), Edit77);
+    second->addRow(QStringLiteral("条码价："), Edit40);
+    second->addRow(QStringLiteral("日期："), Edit79);
+    second->addRow(QStringLiteral("创建者："), Edit80);
+    second->addRow(QStringLiteral("备注："), Edit81);
+    second->addRow(Label138);
     Label16 = new QLabel(QStringLiteral("模板…"), GroupBox7);
     Label16->setObjectName("Label16");
     Label16->setToolTip(QStringLiteral("模板管理"));
@@ -193,7 +212,7 @@ void ProductsPage::buildHeader() {
     Edit71->installEventFilter(this);
     Label82->installEventFilter(this);
     Edit40->installEventFilter(this);
-    if (QWidget* caption = form->labelForField(Edit40))
+    if (QWidget* caption = second->labelForField(Edit40))
         caption->installEventFilter(this);
     // The editor holds the typed text before the cost routines read it.
     connect(Edit77, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -562,9 +581,8 @@ void ProductsPage::bomxianshi() {
     const bool costs = r.kkan;
     for (QWidget* w : {static_cast<QWidget*>(Edit76), static_cast<QWidget*>(Edit77)}) {
         w->setVisible(costs);
-        if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
-            if (QWidget* label = form->labelForField(w))
-                label->setVisible(costs);
+        if (QWidget* label = captionOf(GroupBox7, w))
+            label->setVisible(costs);
     }
     for (const QString& title :
          {QStringLiteral("单价(元)"), QStringLiteral("价格策略"), QStringLiteral("成本")})
@@ -1244,9 +1262,8 @@ void ProductsPage::ComboBox13Change() {
 void ProductsPage::Label16MouseEnter() {
     for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15}) {
         box->hide();
-        if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
-            if (QWidget* caption = form->labelForField(box))
-                caption->hide();
+        if (QWidget* caption = captionOf(GroupBox7, box))
+            caption->hide();
     }
     Label16->setFixedWidth(TemplatesLabelWidthShown);
     Label16->setAutoFillBackground(true);
@@ -1266,9 +1283,8 @@ void ProductsPage::Label16MouseLeave() {
     Label16->setPalette(QPalette());
     for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15}) {
         box->show();
-        if (auto* form = qobject_cast<QFormLayout*>(GroupBox7->layout()))
-            if (QWidget* caption = form->labelForField(box))
-                caption->show();
+        if (QWidget* caption = captionOf(GroupBox7, box))
+            caption->show();
     }
 }
 

@@ -192,7 +192,8 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     entry->addWidget(SupplierLabel, 0, 0);
     entry->addWidget(Edit87, 0, 1);
     entry->addWidget(ComboBox28, 0, 2);
-    entry->addWidget(Label16, 0, 3);
+    // Beside its list: the column below it holds the wide issue note.
+    entry->addWidget(Label16, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
     entry->addWidget(ComboBox16, 0, 4);
     entry->addWidget(Label17, 0, 5);
     entry->addWidget(ComboBox17, 0, 6);

@@ -2,14 +2,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -17,10 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
+#include <QTableView>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
@@ -150,6 +156,34 @@ private:
             fault(widget, QStringLiteral("\"%1\" needs %2 px, has %3").arg(text).arg(needed).arg(room));
     }
 
+    // The part of the widget its parents leave visible, in its own coordinates: a control placed
+    // partly beyond its parent's edge is cut there however wide it is itself. The clipping ends at
+    // a scroll area's viewport, whose content the user can scroll into view.
+    static QRect visiblePart(const QWidget* widget) {
+        QRect visible = widget->rect();
+        QPoint offset(0, 0);
+        for (const QWidget* child = widget; !child->isWindow();) {
+            const QWidget* parent = child->parentWidget();
+            if (!parent)
+                break;
+            offset += child->pos();
+            visible &= parent->rect().translated(-offset);
+            const auto* area = qobject_cast<const QAbstractScrollArea*>(parent->parentWidget());
+            if (area && area->viewport() == parent)
+                break;
+            child = parent;
+        }
+        return visible;
+    }
+    // The width left for a text that needs `height` pixels of the widget's height: none when its
+    // parents hide the line.
+    static int visibleWidth(const QWidget* widget, int needHeight) {
+        const QRect visible = visiblePart(widget);
+        if (visible.height() + Slack < std::min(needHeight, widget->height()))
+            return 0;
+        return visible.width();
+    }
+
     void checkMenu(QAction* action) {
         if (!action->isVisible() || action->isSeparator())
             return;
@@ -165,10 +199,12 @@ private:
             if (text.trimmed().isEmpty() || label->textFormat() == Qt::PlainText && label->text().isEmpty())
                 return;
             english(label, label->text());
+            const int lineHeight = label->fontMetrics().height();
+            const int hidden = label->width() - visibleWidth(label, lineHeight);
             const int room =
-                label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+                label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent()) - hidden;
             if (label->wordWrap())
-                cut(label, text, label->heightForWidth(label->width()), label->height());
+                cut(label, text, label->heightForWidth(label->width()), visiblePart(label).height());
             else
                 cut(label, text, widestLine(label->fontMetrics(), text), room);
             return;
@@ -182,14 +218,15 @@ private:
                 return;
             }
             english(button, button->text());
+            const int room = visibleWidth(button, button->fontMetrics().height());
             if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
-                cut(button, text, button->sizeHint().width(), button->width());
+                cut(button, text, button->sizeHint().width(), room);
             else if (auto* tool = qobject_cast<QToolButton*>(button)) {
                 if (tool->toolButtonStyle() != Qt::ToolButtonIconOnly && tool->icon().isNull())
-                    cut(button, text, widestLine(button->fontMetrics(), text) + 4, button->width());
+                    cut(button, text, widestLine(button->fontMetrics(), text) + 4, room);
             } else {
                 const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
-                cut(button, text, widestLine(button->fontMetrics(), text) + icon + 6, button->width());
+                cut(button, text, widestLine(button->fontMetrics(), text) + icon + 6, room);
             }
             return;
         }
@@ -199,13 +236,35 @@ private:
                 return;
             english(group, group->title());
             const int indicator = group->isCheckable() ? 20 : 0;
-            cut(group, title, group->fontMetrics().horizontalAdvance(title) + indicator + 8, group->width());
+            cut(group, title, group->fontMetrics().horizontalAdvance(title) + indicator + 8,
+                visibleWidth(group, group->fontMetrics().height()));
             return;
         }
         if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->isTabVisible(i))
-                    english(tabs, tabs->tabText(i));
+            checkTabs(tabs);
+            return;
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            checkCombo(combo);
+            return;
+        }
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(widget)) {
+            // A date, time or number box shows its whole value (the edit inside keeps two pixels
+            // each side).
+            const QLineEdit* edit = spin->findChild<QLineEdit*>();
+            const QString text = spin->text();
+            if (edit && !text.isEmpty())
+                cut(spin, text, spin->fontMetrics().horizontalAdvance(text) + 4,
+                    std::min(edit->width(), visibleWidth(edit, spin->fontMetrics().height())));
+            return;
+        }
+        if (auto* table = qobject_cast<QTableView*>(widget)) {
+            // A grid squeezed by the rows above it until none of its lines shows.
+            if (table->verticalHeader() &&
+                table->viewport()->height() < table->verticalHeader()->defaultSectionSize())
+                fault(table,
+                      QStringLiteral("grid has no room for a line (%1 px)").arg(table->viewport()->height()));
+            checkValues(table);
             return;
         }
         if (auto* header = qobject_cast<QHeaderView*>(widget)) {
@@ -230,6 +289,97 @@ private:
                 if (action->isVisible() && !action->isSeparator())
                     english(bar, action->text());
         }
+    }
+
+    // Each tab shows its whole caption, and every tab is in view without the bar's scroll arrows.
+    void checkTabs(QTabBar* tabs) {
+        const QRect visible = visiblePart(tabs);
+        bool scrolled = false;
+        for (QToolButton* arrow : tabs->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            scrolled = scrolled || arrow->isVisibleTo(tabs);
+        if (scrolled)
+            fault(tabs, QStringLiteral("tabs need scroll arrows"));
+        const int padding = tabs->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs) / 2;
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i))
+                continue;
+            const QString text = shownText(tabs->tabText(i));
+            english(tabs, tabs->tabText(i));
+            const QRect tab = tabs->tabRect(i).intersected(visible);
+            const int icon = tabs->tabIcon(i).isNull() ? 0 : tabs->iconSize().width() + 4;
+            int buttons = 0;
+            for (auto side : {QTabBar::LeftSide, QTabBar::RightSide})
+                if (QWidget* button = tabs->tabButton(i, side); button && button->isVisibleTo(tabs))
+                    buttons += button->width();
+            cut(tabs, text, widestLine(tabs->fontMetrics(), text) + icon + buttons + padding,
+                tab.isValid() ? tab.width() : 0);
+        }
+    }
+
+    // Dates, times and numbers have the width of their design: a column that shows one shows it
+    // whole, in the rows in view. Free text a user typed may run on beyond its column.
+    void checkValues(QTableView* table) {
+        static const QRegularExpression value(QStringLiteral("^[-+]?[0-9][0-9,.:/ %-]*$"));
+        const QAbstractItemModel* model = table->model();
+        if (!model)
+            return;
+        const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+        const int first = std::max(0, table->rowAt(0));
+        int last = table->rowAt(table->viewport()->height() - 1);
+        if (last < 0)
+            last = model->rowCount() - 1;
+        for (int row = first; row <= last; ++row) {
+            if (table->isRowHidden(row))
+                continue;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (table->isColumnHidden(column) || table->columnWidth(column) <= 0)
+                    continue;
+                const QModelIndex index = model->index(row, column);
+                const QString text = index.data(Qt::DisplayRole).toString().trimmed();
+                if (text.isEmpty() || !value.match(text).hasMatch())
+                    continue;
+                QFont font = table->font();
+                if (const QVariant cellFont = index.data(Qt::FontRole); cellFont.isValid())
+                    font = cellFont.value<QFont>();
+                const int span = table->columnSpan(row, column);
+                int room = 0;
+                for (int c = column; c < column + std::max(1, span); ++c)
+                    room += table->columnWidth(c);
+                if (QFontMetrics(font).horizontalAdvance(text) + 2 * margin > room + Slack) {
+                    fault(table, QStringLiteral("value \"%1\" in row %2, column %3 needs %4 px, has %5")
+                                     .arg(text)
+                                     .arg(row + 1)
+                                     .arg(column + 1)
+                                     .arg(QFontMetrics(font).horizontalAdvance(text) + 2 * margin)
+                                     .arg(room));
+                    return;
+                }
+            }
+        }
+    }
+
+    // A list of choices the program fills shows its widest choice in full in the closed box.
+    void checkCombo(QComboBox* combo) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const int room = std::min(field.width(), visibleWidth(combo, combo->fontMetrics().height()) -
+                                                     (combo->width() - field.width()));
+        QString widest;
+        int most = 0;
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString text = combo->itemText(i);
+            const int width = widestLine(combo->fontMetrics(), text);
+            if (width > most) {
+                most = width;
+                widest = text;
+            }
+        }
+        if (!widest.isEmpty())
+            cut(combo, widest, most, room);
     }
 
     QStringList allowed_;

@@ -1,6 +1,7 @@
 #include "customers/CustomersPage.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -49,6 +50,9 @@ CustomersPage::CustomersPage(TDataModule7& data, QWidget* parent)
     StringGrid1->setFixedColumns(0);
     for (int column = 0; column < CustomerSheet::Columns; ++column)
         StringGrid1->setColumnWidth(column, ColumnWidths[column]);
+    // The last column (addresses and the hint) takes the room that is left, so that the sheet
+    // needs no scrolling sideways on the small screen.
+    StringGrid1->horizontalHeader()->setSectionResizeMode(CustomerSheet::Columns - 1, QHeaderView::Stretch);
     StringGrid1->setFixedHeight(StringGrid1->defaultRowHeight() * (CustomerSheet::Rows + 1));
     StringGrid1->setEditRule(&CustomerSheet::mayEdit);
     StringGrid1->setKeyPressHandler([this](QChar& key) {

@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -58,6 +59,10 @@ SettingsPage::SettingsPage(TDataModule7& data, QWidget* parent)
     StringGrid6->setFixedColumns(0);
     for (int column = 0; column < SettingsSheet::Columns; ++column)
         StringGrid6->setColumnWidth(column, ColumnWidths[column]);
+    // Captions keep their width; the value columns share the room that is left, so that the sheet
+    // needs no scrolling sideways on either screen.
+    for (int column = 1; column < SettingsSheet::Columns; column += 2)
+        StringGrid6->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
     StringGrid6->setEditRule([](int column, int row) { return SettingsSheet::number(column, row) != 0; });
     StringGrid6->setKeyPressHandler([this](QChar&) { Button6->setEnabled(true); });
     connect(StringGrid6, &grid::StringGrid::editTextChanged, this, [this] {

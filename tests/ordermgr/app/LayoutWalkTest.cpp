@@ -61,8 +61,9 @@ protected:
     QStringList loginFindings;
 };
 
-// The login window, every page at the small screen's size, every window a menu entry opens, the
-// process and shipping windows of an order and the order editor docked beside the order list.
+// The login window, every page at the small screen's size, every window a menu entry or a page's
+// button opens, the process and shipping windows of an order and the order editor docked beside
+// the order list.
 TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     QStringList findings = loginFindings;
     orderInProduction();
@@ -140,6 +141,31 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
             if (window != form && window->isVisible())
                 window->close();
     }
+
+    // The windows the pages' own buttons open, with order W1 chosen where a page lists orders.
+    const std::pair<QWidget*, const char*> pageButtons[] = {
+        {form->TabSheet1, "BitBtn1"},  {form->TabSheet2, "BitBtn2"},  {form->TabSheet2, "Button45"},
+        {form->TabSheet2, "Button48"}, {form->TabSheet3, "Button46"}, {form->TabSheet3, "Button55"},
+        {form->TabSheet3, "Button57"}, {form->TabSheet5, "Button21"}, {form->TabSheet5, "Button19"},
+        {form->TabSheet4, "Button25"}, {form->TabSheet4, "Button29"}};
+    const int seenByMenus = watcher.seen().size();
+    for (const auto& [page, name] : pageButtons) {
+        clickTab(form->PageControl1->indexOf(page));
+        auto* button = page->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        if (!button) {
+            ADD_FAILURE() << "no button " << name;
+            continue;
+        }
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        QApplication::setActiveWindow(form);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != form && window->isVisible())
+                window->close();
+    }
+    EXPECT_GE(watcher.seen().size(), seenByMenus + 4) << watcher.seen().join('\n').toStdString();
     findings << watcher.findings();
     EXPECT_GE(watcher.seen().size(), 3) << watcher.seen().join('\n').toStdString();
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();

@@ -24,9 +24,15 @@ TEST_F(CustomersTest, FormGridLayoutAndEditing) {
     EXPECT_EQ(cells->rowCount(), 7);
     EXPECT_EQ(cells->fixedRows(), 1);
     EXPECT_EQ(cells->fixedColumns(), 0);
-    const int widths[] = {72, 128, 84, 168, 76, 892};
-    for (int column = 0; column < 6; ++column)
+    const int widths[] = {72, 128, 84, 168, 76};
+    int designed = 0;
+    for (int column = 0; column < 5; ++column) {
         EXPECT_EQ(cells->columnWidth(column), widths[column]) << column;
+        designed += widths[column];
+    }
+    // The last column takes the room that is left, the hint's width at least: no scrolling sideways.
+    EXPECT_EQ(cells->columnWidth(5), cells->viewport()->width() - designed);
+    EXPECT_GE(cells->columnWidth(5), cells->fontMetrics().horizontalAdvance(cell(5, 0)));
     EXPECT_EQ(cell(5, 0), "可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
     EXPECT_EQ(cell(0, 1), "客户编号：");
     EXPECT_EQ(cell(2, 3), "转记应收款：");

@@ -98,9 +98,12 @@ TEST_F(FaultsJourney, DatesCaptionsAndStatusLinesAsTheUserReadsThem) {
 
     showPage(QStringLiteral("产品资料"));
     auto* fee = find<QLineEdit>("Edit75");
-    auto* header = qobject_cast<QFormLayout*>(find<QGroupBox>("GroupBox7")->layout());
-    ASSERT_TRUE(fee && header);
-    EXPECT_EQ(qobject_cast<QLabel*>(header->labelForField(fee))->text(), QStringLiteral("制费："));
+    QLabel* feeCaption = nullptr;
+    for (QFormLayout* column : find<QGroupBox>("GroupBox7")->findChildren<QFormLayout*>())
+        if (auto* caption = qobject_cast<QLabel*>(column->labelForField(fee)))
+            feeCaption = caption;
+    ASSERT_TRUE(fee && feeCaption);
+    EXPECT_EQ(feeCaption->text(), QStringLiteral("制费："));
     focus("Edit69");
     press(QKeySequence(Qt::Key_F2));
     EXPECT_EQ(find<QLineEdit>("Edit79")->text(), QDate::currentDate().toString("yyyy-MM-dd"));

@@ -30,6 +30,11 @@ struct Place {
 const Place Places[] = {{"产品资料", "Edit69"},    {"产品资料", "DBGridEh8"},    {"配件资料", "Edit44"},
                         {"配件资料", "DBGridEh7"}, {"供应商信息", "DBGridEh15"}, {"配件仓库", "DBGridEh12"}};
 
+// Buttons of the pages that open a window of their own.
+const Place PageButtons[] = {{"配件资料", "Button14"},       {"配件仓库", "Button23"},
+                             {"配件仓库", "ReceiptsButton"}, {"配件仓库", "IssuesButton"},
+                             {"配件仓库", "Button32"},       {"配件仓库", "Button34"}};
+
 // Entries that end the session or the connection under the walk.
 const QStringList LeftOut = {"N10", "N11", "N7"};
 
@@ -73,8 +78,8 @@ protected:
     }
 };
 
-// The login page, every page at the small screen's size, and every window a menu entry opens
-// from the places a user stands.
+// The login page, every page at the small screen's size, every window a menu entry opens from the
+// places a user stands, and the windows the pages' buttons open.
 TEST_F(PictureLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     layoutwalk::Check check(PictureLatin);
     form->setGeometry(QRect(QPoint(0, 0), layoutwalk::SmallScreen));
@@ -127,6 +132,23 @@ TEST_F(PictureLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
                     window->close();
         }
     }
+
+    // The windows the pages' own buttons open.
+    const int seenByMenus = watcher.seen().size();
+    for (const Place& place : PageButtons) {
+        showPage(QString::fromUtf8(place.page));
+        settle(400);
+        auto* button = find<QAbstractButton>(place.focus);
+        if (!button || !button->isVisible() || !button->isEnabled())
+            continue;
+        activate();
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != form.get() && window != form->MDialoge && window->isVisible())
+                window->close();
+    }
+    EXPECT_GE(watcher.seen().size(), seenByMenus + 3) << watcher.seen().join('\n').toStdString();
     findings << watcher.findings();
     EXPECT_GE(watcher.seen().size(), 5) << watcher.seen().join('\n').toStdString();
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();

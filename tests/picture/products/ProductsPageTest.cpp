@@ -9,17 +9,17 @@
 #include <QListWidget>
 #include <QLocale>
 
-#include "products/BomLineStore.h"
-#include "commands/CommandRouter.h"
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "ImageBytes.h"
+#include "ProductsFixture.h"
+#include "Responder.h"
+#include "commands/CommandRouter.h"
+#include "products/BomLineStore.h"
 #include "products/ProductEditor.h"
 #include "products/ProductStore.h"
-#include "ProductsFixture.h"
 #include "products/ProductsPage.h"
-#include "Responder.h"
 
 using namespace picture;
 
@@ -69,7 +69,8 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     page.saveCommand();
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='AA-10001' and mingc='新戒指' and zhuanse<>0"),
               1);
-    EXPECT_EQ(page.editor().productList().fieldText("cpbh"), "AA-10001") << "the list moves to the saved product";
+    EXPECT_EQ(page.editor().productList().fieldText("cpbh"), "AA-10001")
+        << "the list moves to the saved product";
     EXPECT_EQ(value("select duse from bombiao where cpbh='AA-10001'").toString(), "无电镀");
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bduse' and text='无电镀'"), 1)
         << "a new list entry is kept";
@@ -407,9 +408,10 @@ TEST_F(ProductsPageTest, FormulaCycleIsShownInsteadOfZero) {
 
 // The header's captions as the user reads them.
 TEST_F(ProductsPageTest, ManufacturingFeeCaption) {
-    auto* form = qobject_cast<QFormLayout*>(page.findChild<QGroupBox*>("GroupBox7")->layout());
-    ASSERT_TRUE(form);
-    auto* caption = qobject_cast<QLabel*>(form->labelForField(page.findChild<QLineEdit*>("Edit75")));
+    QLabel* caption = nullptr;
+    for (QFormLayout* column : page.findChild<QGroupBox*>("GroupBox7")->findChildren<QFormLayout*>())
+        if (auto* label = qobject_cast<QLabel*>(column->labelForField(page.findChild<QLineEdit*>("Edit75"))))
+            caption = label;
     ASSERT_TRUE(caption);
     EXPECT_EQ(caption->text(), "制费：");
 }
