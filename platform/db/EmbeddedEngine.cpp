@@ -6,6 +6,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <ctime>
 #include <mutex>
 
 namespace db {
@@ -45,11 +46,23 @@ bool populate(const QString& dir) {
 
 QString prepared;
 
+// Every timestamp a statement decodes becomes a local QDateTime, which asks the C library for the
+// zone's offset. With TZ unset the library looks at /etc/localtime again on every such call (a file
+// status each time: about 5 us a value, most of the cost of listing 100,000 messages); naming the
+// same file in TZ lets it read the zone once. A TZ the user set is left as it is.
+void holdLocalZone() {
+    if (qEnvironmentVariableIsSet("TZ"))
+        return;
+    qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
+
 } // namespace
 
 void EmbeddedEngine::prepare() {
     static std::once_flag once;
     std::call_once(once, [] {
+        holdLocalZone();
         QString named = qEnvironmentVariable("FIREBIRD");
         if (!named.isEmpty()) {
             prepared = named;

@@ -49,8 +49,8 @@ bool ProductionMessageStore::fits(const QString& text) {
 QString ProductionMessageStore::lineText(const ProductionMessage& message, bool blanks) {
     const QString gap = blanks ? QStringLiteral("  ") : QString();
     return message.time.toString(TimeFormat) + gap + OrderLabel + message.order + gap + ProductLabel +
-           message.product + gap + ProcessLabel + message.process + gap + SenderLabel + message.sender +
-           gap + TextLabel + message.text;
+           message.product + gap + ProcessLabel + message.process + gap + SenderLabel + message.sender + gap +
+           TextLabel + message.text;
 }
 
 std::optional<ProductionMessage> ProductionMessageStore::parseLine(const QString& line) {
@@ -107,7 +107,7 @@ QList<ProductionMessage> ProductionMessageStore::list(const ProductionMessageFil
             query.execute();
             QList<ProductionMessage> messages;
             while (query.next())
-                messages << readMessage(query);
+                messages.push_back(readMessage(query));
             return messages;
         },
         db::Transaction::End::Commit);
@@ -129,12 +129,14 @@ QList<ManagerRow> ProductionMessageStore::managerRows(const QString& order, cons
                 query.close();
             };
             if (!process.isEmpty()) {
-                query.setSql(QStringLiteral("select ") + Columns +
-                             QStringLiteral(" from scinfo where SCDDH = :ddh and SCGX = :gx order by SCT, SCID"));
+                query.setSql(
+                    QStringLiteral("select ") + Columns +
+                    QStringLiteral(" from scinfo where SCDDH = :ddh and SCGX = :gx order by SCT, SCID"));
                 query.setParams({{"ddh", order}, {"gx", process}});
                 read([](const ProductionMessage& message) { return message.text; });
-                query.setSql(QStringLiteral("select ") + Columns +
-                             QStringLiteral(" from scinfo where SCDDH = :ddh and SCCP = :cp order by SCT, SCID"));
+                query.setSql(
+                    QStringLiteral("select ") + Columns +
+                    QStringLiteral(" from scinfo where SCDDH = :ddh and SCCP = :cp order by SCT, SCID"));
                 for (const QString& marker : {FromOrder, FromManager}) {
                     query.setParams({{"ddh", order}, {"cp", marker}});
                     read([&marker](const ProductionMessage& message) {

@@ -20,6 +20,14 @@ struct ProductionMessage {
     QString text;    // SCI
 };
 
+} // namespace ordermgr
+
+// Its members all move by their bytes, so a list of 100,000 messages grows without moving each
+// member of each message again on every growth.
+Q_DECLARE_TYPEINFO(ordermgr::ProductionMessage, Q_RELOCATABLE_TYPE);
+
+namespace ordermgr {
+
 // What the tab lists: the newest 100 or all, of every order or of one order or one product.
 struct ProductionMessageFilter {
     bool all = false;
