@@ -264,11 +264,20 @@ void TDataModule7::WriteSetting(const QString& key, const QString& rctext, const
 
 void TDataModule7::setFlag(int number, bool on) {
     switch (number) {
-    case 1111: settings_.TransferApprovalRequired = on; break;
-    case 1112: settings_.AllowPublicChat = on; break;
-    case 1113: settings_.AllowPrivateChat = on; break;
-    case 1114: settings_.AllowFileTransfer = on; break;
-    default: break;
+    case 1111:
+        settings_.TransferApprovalRequired = on;
+        break;
+    case 1112:
+        settings_.AllowPublicChat = on;
+        break;
+    case 1113:
+        settings_.AllowPrivateChat = on;
+        break;
+    case 1114:
+        settings_.AllowFileTransfer = on;
+        break;
+    default:
+        break;
     }
 }
 
@@ -363,61 +372,37 @@ void TDataModule7::DeleteCustomer(const QString& customerId) {
 }
 
 void TDataModule7::DeleteOrder(const QString& orderId) {
-    // The shared transaction may hold work of the caller that is not committed yet, so a failure
-    // goes back to this savepoint only.
-    db::Statement::executeImmediate(IBTransaction3, "savepoint delete_order");
-    try {
-        run(IBSQL4func, "delete from ordertable where odid = :id", {{"id", orderId}});
-        run(IBSQL4func, "delete from orderdtltable where id = :id", {{"id", orderId}});
-    } catch (const db::Error&) {
-        db::Statement::executeImmediate(IBTransaction3, "rollback to savepoint delete_order");
-        db::Statement::executeImmediate(IBTransaction3, "release savepoint delete_order only");
-        throw;
-    }
-    db::Statement::executeImmediate(IBTransaction3, "release savepoint delete_order only");
-    IBTransaction3.commitRetaining();
+    orderBook_.removeHeaderAndLines(orderId);
 }
 
 bool TDataModule7::DeleteOrderLines(const QString& orderId, const QString& productCode, bool allLines) {
     try {
-        if (allLines)
-            run(IBSQL4func, "delete from orderdtltable where id = :id", {{"id", orderId}});
-        else
-            run(IBSQL4func, "delete from orderdtltable where id = :id and cpid = :cpid",
-                {{"id", orderId}, {"cpid", productCode}});
+        orderBook_.removeLines(orderId, productCode, allLines);
     } catch (const db::Error&) {
         return false;
     }
-    IBTransaction3.commitRetaining();
     return true;
 }
 
 bool TDataModule7::DeletePlanRow(const QString& table, const QString& planKey, const QString& item) {
-    QString sql;
-    if (table.compare(QStringLiteral("ddcpgxtable"), Qt::CaseInsensitive) == 0)
-        sql = "delete from ddcpgxtable where ddcph = :key and gxm = :item";
-    else if (table.compare(QStringLiteral("ddsspj"), Qt::CaseInsensitive) == 0)
-        sql = "delete from ddsspj where ddcph = :key and pjbh = :item";
-    else
+    const bool parts = table.compare(QStringLiteral("ddsspj"), Qt::CaseInsensitive) == 0;
+    if (!parts && table.compare(QStringLiteral("ddcpgxtable"), Qt::CaseInsensitive) != 0)
         return false;
     try {
-        run(IBSQL4func, sql, {{"key", planKey}, {"item", item}});
+        orderBook_.removePlanRow(parts, planKey, item);
     } catch (const db::Error&) {
         return false;
     }
-    IBTransaction3.commitRetaining();
     return true;
 }
 
 bool TDataModule7::DeleteProcessTracking(const QString& orderId) {
-    run(IBSQL4func, "delete from M_gongxu where ddid = :id", {{"id", orderId}});
-    IBTransaction3.commitRetaining();
+    orderBook_.removeTracking(orderId, {}, true);
     return true;
 }
 
 void TDataModule7::MarkShippedOrPaid(int stage, const QString& orderId) {
-    run(IBSQL4func, "execute procedure setskandfh(:n, :id)", {{"n", stage}, {"id", orderId}});
-    IBTransaction3.commitRetaining();
+    orderBook_.run(orderId, [&](OrderBook::Unit& unit) { unit.finishStage(orderId, stage); });
 }
 
 bool TDataModule7::AddProcessDefinition(const QString& name) {

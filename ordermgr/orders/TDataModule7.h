@@ -10,6 +10,7 @@
 #include "Attachment.h"
 #include "ColourDictionary.h"
 #include "Dataset.h"
+#include "OrderBook.h"
 #include "PriceCoefficients.h"
 #include "Script.h"
 #include "Statement.h"
@@ -61,6 +62,10 @@ public:
     db::Dataset IBQuery4{IBTransaction3}; // piece-rate data
     db::Dataset IBQuery5{IBTransaction3}; // finished-goods data
     db::Script IBScript1{IBTransaction3};
+
+    // The one writer of the orders' rows and states, each command a unit of work of its own on
+    // the main connection.
+    OrderBook& orderBook() { return orderBook_; }
 
     // --- Connections, login, rights and settings ---
 
@@ -173,6 +178,7 @@ private:
     void IBDatabase1picIdleTimer();
     SystemSettings readSystemSettings();
 
+    OrderBook orderBook_{IBDatabase3ord};
     QString exeFolder_;
     QString lastConnectionError_;
     bool pictureDbOpen_ = false;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <cstdio>
 #include <mutex>
@@ -10,11 +11,16 @@
 
 namespace {
 
-// A digest of the schema scripts: template databases made from other scripts are never reused.
+// A digest of the schema scripts (those of main/ and picture/ included): template databases made
+// from other scripts are never reused.
 QString schemaDigest() {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    QDir schema(sourceSchemaFolder());
-    const QStringList names = schema.entryList(QDir::Files, QDir::Name);
+    const QDir schema(sourceSchemaFolder());
+    QStringList names;
+    QDirIterator files(schema.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        names << schema.relativeFilePath(files.next());
+    names.sort();
     for (const QString& name : names) {
         QFile file(schema.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
@@ -45,7 +51,8 @@ QString templateFolder() {
                                 sourceSchemaFolder());
         dbsetup::createDatabase(TestOffice::embeddedParams(making.path() + "/picture.fdb"),
                                 dbsetup::Kind::Picture, sourceSchemaFolder());
-        if (::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(folder).constData()) == 0)
+        if (::rename(QFile::encodeName(making.path()).constData(), QFile::encodeName(folder).constData()) ==
+            0)
             making.setAutoRemove(false);
     });
     return folder;

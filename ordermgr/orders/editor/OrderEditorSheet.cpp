@@ -105,6 +105,10 @@ int OrderEditorSheet::lineCount() const {
 
 void OrderEditorSheet::LoadOrderLines() {
     ui::WaitCursor hourglass;
+    // The count is read before the lines: a save by another workstation after this point is found
+    // at this editor's save.
+    shown_ =
+        query_ ? std::nullopt : std::optional<ShownOrder>(ShownOrder{orderId_, store_.changeCount(orderId_)});
     const std::vector<OrderLine> lines =
         query_ ? store_.find(*query_, QueryLineLimit) : store_.load(orderId_);
     // The whole grid is made at once: one change for a view to show, however long the order.
@@ -318,6 +322,19 @@ bool OrderEditorSheet::SaveOrder() {
     case Valid:
         try {
             SaveOrderLines();
+        } catch (const OrderRefused& refused) {
+            if (refused.reason() == OrderRefused::Reason::Changed) {
+                if (ui::question(refused.message() +
+                                     QStringLiteral("\n\n是否重新读取该订单？（本工作站未保存的修改将丢失）"),
+                                 SaveFailedCaption, ui::Buttons::YesNo,
+                                 ui::Icon::Warning) == ui::Button::Yes) {
+                    LoadOrderLines();
+                    setSaveEnabled(false);
+                }
+            } else {
+                ui::warning(refused.message(), SaveFailedCaption);
+            }
+            return false;
         } catch (const db::Error& error) {
             // A lost server ends the program through its error handler, which keeps the grid.
             if (error.isConnectionLost())
@@ -378,7 +395,10 @@ void OrderEditorSheet::SaveOrderLines() {
         lines.push_back(std::move(entry));
         rows.push_back(row);
     }
-    store_.save(orderId_, lines, pendingRemovals_, rights_.enter);
+    const std::optional<int> shown =
+        shown_ && shown_->order == orderId_ ? shown_->changeCount : std::optional<int>();
+    const int saved = store_.save(orderId_, lines, pendingRemovals_, rights_.enter, shown);
+    shown_ = ShownOrder{orderId_, saved};
     for (int row : rows)
         setCell(EditorColumns::Marker, row, QString());
     pendingRemovals_.clear();

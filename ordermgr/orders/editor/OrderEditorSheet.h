@@ -147,8 +147,15 @@ private:
     void setCell(int column, int row, const QString& text);
     int validateRow(int row, bool& deleteAll);
 
+    // The order the grid shows and its change count when it was read, which the save hands back.
+    struct ShownOrder {
+        QString order;
+        std::optional<int> changeCount;
+    };
+
     grid::StringGridModel& cells_;
     OrderLineStore& store_;
+    std::optional<ShownOrder> shown_;
     EditorColumns columns_;
     QString orderId_;
     std::optional<OrderLineQuery> query_;

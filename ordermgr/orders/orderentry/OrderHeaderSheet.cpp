@@ -397,6 +397,8 @@ void OrderHeaderSheet::M_show_ord() {
     ui::WaitCursor hourglass;
     const std::optional<QVariantMap> stored = store_.read(selectedOrder());
     const QVariantMap row = stored.value_or(QVariantMap());
+    shownOrder_ = selectedOrder();
+    shownCount_ = stored ? std::optional<int>(row.value("ODXGCS").toInt()) : std::nullopt;
     for (const ValueCell& value : ValueCells)
         cells_[value.column][value.row] = shown(row.value(QString::fromLatin1(value.field)), value.kind);
     if (!hasRight(u"录入"))
@@ -542,13 +544,33 @@ bool OrderHeaderSheet::save(bool controlHeld) {
     const bool keepTotal = !mayInsert;
     // A refused write (a number that exists, a text too long) is reported by the program's error
     // handler; the header keeps what was typed and "保存" stays on.
+    bool refused = false;
     const bool written = ErrorHandler::guard([&] {
-        if (isUpdate)
-            store_.update(number, record, keepTotal);
-        else
-            store_.insert(record);
+        try {
+            if (isUpdate) {
+                shownCount_ = store_.update(number, record, keepTotal,
+                                            shownOrder_ == number ? shownCount_ : std::optional<int>());
+            } else {
+                store_.insert(record);
+                shownCount_ = 0;
+            }
+            shownOrder_ = record.odid;
+        } catch (const OrderRefused& refusal) {
+            refused = true;
+            // Another workstation saved the order since it was shown here: the user decides whether
+            // to see theirs (losing what was typed here) or to keep the typing for a later look.
+            if (refusal.reason() == OrderRefused::Reason::Changed) {
+                if (ui::question(refusal.message() +
+                                     QStringLiteral("\n\n是否重新读取该订单？（本工作站未保存的修改将丢失）"),
+                                 QStringLiteral("保存失败"), ui::Buttons::YesNo,
+                                 ui::Icon::Warning) == ui::Button::Yes)
+                    M_show_ord();
+            } else {
+                ui::warning(refusal.message(), QStringLiteral("保存失败"));
+            }
+        }
     });
-    if (!written)
+    if (!written || refused)
         return false;
     saveEnabled_ = false;
     creating_ = false;

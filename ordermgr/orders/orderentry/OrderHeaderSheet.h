@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QString>
 #include <array>
@@ -162,6 +164,9 @@ private:
     bool saveEnabled_ = false;
     // The cells hold an order begun by 新建, not the selected one.
     bool creating_ = false;
+    // The order the header shows and its change count (ODXGCS) then, handed back at a save.
+    QString shownOrder_;
+    std::optional<int> shownCount_;
     bool detailEnabled_ = true;
     bool auditVisible_ = false;
     QString auditCaption_;

@@ -10,27 +10,6 @@ namespace ordermgr {
 
 namespace {
 
-const QString Fields = QStringLiteral(
-    "odid,cstid,cstnane,odhblx,odzk,oddj,odjhrq,odywy,odjytk,odfyfs,odcyr,odzdrq,odkdg,odshdz,odbdjy,"
-    "odddyq,BODID,odgdy,odkhodid,odfzid");
-const QString InsertSql =
-    "insert into ordertable(" + Fields +
-    ") values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8,:kh9,:kh10,:kh11,:kh12,:kh13,:kh14,:kh15,:kh16,"
-    ":kh17,:kh18,:kh19,:kh20)";
-
-QString updateSql(bool withTotal) {
-    return QStringLiteral("update ordertable set odid= :kh1,cstid= :kh2,cstnane= :kh3,odhblx= :kh4,"
-                          "odzk= :kh5,oddj= :kh6,odjhrq= :kh7,odywy= :kh8,odjytk= :kh9,odfyfs= :kh10,"
-                          "odcyr= :kh11,odzdrq= :kh12,odkdg= :kh13,odshdz= :kh14,") +
-           (withTotal ? QStringLiteral("odbdjy= :kh15,") : QString()) +
-           QStringLiteral("odddyq= :kh16,BODID= :kh17,odgdy= :kh18,odkhodid= :kh19,odfzid= :kh20 "
-                          "where odid= :key");
-}
-
-QVariant date(const QDate& value) {
-    return value.isValid() ? QVariant(value) : QVariant();
-}
-
 QString dateText(const QVariant& value) {
     return value.isNull() ? QString() : displayformat::formatDate(value.toDate());
 }
@@ -38,11 +17,9 @@ QString dateText(const QVariant& value) {
 } // namespace
 
 OrderStore::OrderStore(db::Transaction& transaction)
-    : transaction_(transaction),
+    : transaction_(transaction), book_(transaction.attachment()),
       read_(transaction, QStringLiteral("select * from ordertable where odid = :id")),
-      status_(transaction, QStringLiteral("select oddqzt from ordertable where odid = :id")),
-      insert_(transaction, InsertSql), update_(transaction, updateSql(true)),
-      updateKeepingTotal_(transaction, updateSql(false)) {}
+      status_(transaction, QStringLiteral("select oddqzt from ordertable where odid = :id")) {}
 
 bool OrderStore::isConfirmed(const QString& state) {
     const QString trimmed = orders::TrimRight(state);
@@ -55,9 +32,9 @@ void OrderStore::exec(db::Statement& statement, const QVariantMap& params) {
     statement.execute();
 }
 
-template <typename Work> bool OrderStore::unit(Work&& work) {
+template <typename Work> bool OrderStore::unit(const QString& order, Work&& work) {
     try {
-        transaction_.run(work);
+        book_.run(order, work);
         return true;
     } catch (const db::Error& error) {
         qWarning("order command failed: %s", qUtf8Printable(error.message()));
@@ -120,54 +97,30 @@ QList<OrderListEntry> OrderStore::list(const OrderListQuery& query) {
     return entries;
 }
 
-void OrderStore::bind(db::Statement& statement, const OrderRecord& order, bool withTotal) {
-    statement.setParam("kh1", order.odid);
-    statement.setParam("kh2", order.cstid);
-    statement.setParam("kh3", order.cstnane);
-    statement.setParam("kh4", order.odhblx);
-    statement.setParam("kh5", order.odzk);
-    statement.setParam("kh6", order.oddj);
-    statement.setParam("kh7", date(order.odjhrq));
-    statement.setParam("kh8", order.odywy);
-    statement.setParam("kh9", order.odjytk);
-    statement.setParam("kh10", order.odfyfs);
-    statement.setParam("kh11", order.odcyr);
-    statement.setParam("kh12", date(order.odzdrq));
-    statement.setParam("kh13", order.odkdg);
-    statement.setParam("kh14", order.odshdz);
-    if (withTotal)
-        statement.setParam("kh15", order.odbdjy);
-    statement.setParam("kh16", order.odddyq);
-    statement.setParam("kh17", order.BODID);
-    statement.setParam("kh18", order.odgdy);
-    statement.setParam("kh19", order.odkhodid);
-    statement.setParam("kh20", order.odfzid);
-}
-
 void OrderStore::insert(const OrderRecord& order) {
-    transaction_.run([&] {
-        bind(insert_, order, true);
-        insert_.execute();
-    });
+    book_.insertHeader(order);
 }
 
-void OrderStore::update(const QString& key, const OrderRecord& order, bool keepTotal) {
-    db::Statement& statement = keepTotal ? updateKeepingTotal_ : update_;
-    transaction_.run([&] {
-        bind(statement, order, !keepTotal);
-        statement.setParam("key", key);
-        statement.execute();
-    });
+int OrderStore::update(const QString& key, const OrderRecord& order, bool keepTotal,
+                       std::optional<int> shown) {
+    return book_.saveHeader(key, order, keepTotal, shown);
 }
 
-QString OrderStore::confirmation(const QString& order, QString* customer) {
-    db::Statement select(transaction_, QStringLiteral("select odqr, cstid from ordertable where odid = :id"));
+QString OrderStore::confirmation(db::Transaction& transaction, const QString& order, QString* customer) {
+    db::Statement select(transaction, QStringLiteral("select odqr, cstid from ordertable where odid = :id"));
     select.setParam("id", order);
     select.execute();
     if (!select.next())
         throw db::Error(QStringLiteral("order %1 not found").arg(order));
     *customer = select.value(1).toString();
     return select.value(0).toString();
+}
+
+bool OrderStore::exists(db::Transaction& transaction, const QString& order) {
+    db::Statement select(transaction, QStringLiteral("select odid from ordertable where odid = :id"));
+    select.setParam("id", order);
+    select.execute();
+    return select.next();
 }
 
 namespace {
@@ -183,26 +136,22 @@ void run(db::Transaction& transaction, const QString& sql, const QVariantMap& pa
 
 const QString CountSql =
     QStringLiteral("update customertable set csljxdcs = coalesce(csljxdcs, 0) %1 1 where cstid = :id");
-const QString ConfirmationSql = QStringLiteral("update ordertable set odqr = :state where odid = :id");
-
-// The audit mark of an order: who audited it (or that the audit was taken back), and when.
-void markAudit(db::Transaction& transaction, const QString& order, const QString& name) {
-    run(transaction,
-        QStringLiteral(
-            "update ordertable set odshname = :name, odshdate = current_timestamp where odid = :id"),
-        {{"name", name}, {"id", order}}, true);
+// A command on an order that is not there any more.
+void requireChanged(bool changed, const QString& order) {
+    if (!changed)
+        throw db::Error(QStringLiteral("order %1 not found").arg(order));
 }
 
 } // namespace
 
 bool OrderStore::confirm(const QString& order, const QString& state, const QString& user) {
-    return unit([&] {
+    return unit(order, [&](OrderBook::Unit& book) {
         QString customer;
-        const bool wasConfirmed = isConfirmed(confirmation(order, &customer));
-        run(transaction_, ConfirmationSql, {{"state", state}, {"id", order}}, true);
+        const bool wasConfirmed = isConfirmed(confirmation(book.transaction(), order, &customer));
+        requireChanged(book.setConfirmation(order, state), order);
         if (!wasConfirmed)
-            run(transaction_, CountSql.arg('+'), {{"id", customer}});
-        run(transaction_,
+            run(book.transaction(), CountSql.arg('+'), {{"id", customer}});
+        run(book.transaction(),
             QStringLiteral(
                 "insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values(:order,'',:source,:user,:text)"),
             {{"order", order},
@@ -213,60 +162,47 @@ bool OrderStore::confirm(const QString& order, const QString& state, const QStri
 }
 
 bool OrderStore::cancelConfirmation(const QString& order) {
-    return unit([&] {
+    return unit(order, [&](OrderBook::Unit& book) {
         QString customer;
-        const bool wasConfirmed = isConfirmed(confirmation(order, &customer));
-        run(transaction_, ConfirmationSql, {{"state", QStringLiteral("未确认")}, {"id", order}}, true);
+        const bool wasConfirmed = isConfirmed(confirmation(book.transaction(), order, &customer));
+        requireChanged(book.setConfirmation(order, QStringLiteral("未确认")), order);
         if (wasConfirmed)
-            run(transaction_, CountSql.arg('-'), {{"id", customer}});
+            run(book.transaction(), CountSql.arg('-'), {{"id", customer}});
     });
 }
 
 bool OrderStore::audit(const QString& order, const QString& auditor) {
-    return unit([&] { markAudit(transaction_, order, QStringLiteral("ADT ") + auditor); });
+    return unit(order, [&](OrderBook::Unit& book) {
+        requireChanged(book.setAudit(order, QStringLiteral("ADT ") + auditor), order);
+    });
 }
 
 bool OrderStore::cancelAudit(const QString& order) {
-    return unit([&] { markAudit(transaction_, order, QStringLiteral("取消审核")); });
+    return unit(order, [&](OrderBook::Unit& book) {
+        requireChanged(book.setAudit(order, QStringLiteral("取消审核")), order);
+    });
 }
 
 bool OrderStore::end(const QString& order) {
-    return unit([&] {
-        run(transaction_, QStringLiteral("update ordertable set oddqzt = :status where odid = :id"),
-            {{"status", QStringLiteral("结束")}, {"id", order}}, true);
+    return unit(order, [&](OrderBook::Unit& book) {
+        requireChanged(book.setState(order, OrderBook::EndedState), order);
     });
 }
 
 bool OrderStore::changeSalesman(const QString& order, const QString& salesman) {
-    return unit([&] {
-        run(transaction_, QStringLiteral("update ordertable set ODYWY = :ywy where odid = :id"),
-            {{"ywy", salesman}, {"id", order}}, true);
-    });
+    return unit(order,
+                [&](OrderBook::Unit& book) { requireChanged(book.setSalesman(order, salesman), order); });
 }
 
 OrderStore::Renamed OrderStore::rename(const QString& from, const QString& to) {
     bool taken = false;
-    const bool done = unit([&] {
-        if (exists(to)) {
-            taken = true;
+    const bool done = unit(from, [&](OrderBook::Unit& book) {
+        taken = exists(book.transaction(), to);
+        if (taken)
             return;
-        }
-        const QVariantMap numbers{{"from", from}, {"to", to}};
-        run(transaction_, QStringLiteral("update ordertable set odid = :to where odid = :from"), numbers,
-            true);
-        run(transaction_, QStringLiteral("update orderdtltable set id = :to where id = :from"), numbers);
-        // A plan key is the order number, ":" and the product code (with production's marks after).
-        const QVariantMap keys{
-            {"old", from + ':'}, {"new", to + ':'}, {"rest", static_cast<int>(from.size()) + 2}};
-        for (const char* table : {"DDSSPJ", "DDCPGXTABLE"})
-            run(transaction_,
-                QStringLiteral("update %1 set ddcph = cast(:new as varchar(60)) || "
-                               "substring(ddcph from cast(:rest as integer)) where ddcph starting with "
-                               "cast(:old as varchar(60))")
-                    .arg(QString::fromLatin1(table)),
-                keys);
-        run(transaction_, QStringLiteral("update M_GONGXU set ddid = :to where ddid = :from"), numbers);
-        run(transaction_, QStringLiteral("update scinfo set scddh = :to where scddh = :from"), numbers);
+        requireChanged(book.renumber(from, to), from);
+        run(book.transaction(), QStringLiteral("update scinfo set scddh = :to where scddh = :from"),
+            {{"from", from}, {"to", to}});
     });
     if (!done)
         return Renamed::Failed;
@@ -291,42 +227,29 @@ PartsOrderResult OrderStore::makePartsOrder(const QString& order, QString* error
     const QString parts = partsOrderNumber(order);
     PartsOrderResult result = PartsOrderResult::Made;
     try {
-        transaction_.run([&] {
-            if (!exists(order)) {
+        book_.run(order, [&](OrderBook::Unit& book) {
+            db::Transaction& transaction = book.transaction();
+            result = PartsOrderResult::Made;
+            if (!exists(transaction, order)) {
                 result = PartsOrderResult::NoOrder;
                 return;
             }
-            if (exists(parts)) {
+            if (exists(transaction, parts)) {
                 result = PartsOrderResult::Exists;
                 return;
             }
-            run(transaction_,
-                QStringLiteral(
-                    "insert into ordertable(odid,cstid,cstnane,odhblx,odzk,oddj,odjhrq,odywy,odzdrq,oddqzt,"
-                    "odqr,odbdjy,odddyq,odgdy) select cast(:parts as varchar(30)),cstid,cstnane,odhblx,odzk,"
-                    "oddj,odjhrq,odywy,odzdrq,oddqzt,odqr,odbdjy,odddyq,odgdy from ordertable where "
-                    "odid=:id"),
-                {{"parts", parts}, {"id", order}}, true);
+            requireChanged(book.copyHeader(order, parts), order);
             QList<QPair<QString, double>> products;
             {
-                db::Statement lines(transaction_,
+                db::Statement lines(transaction,
                                     QStringLiteral("select cpid,cpmc from orderdtltable where id=:id"));
                 lines.setParam("id", order);
                 lines.execute();
                 while (lines.next())
                     products.append({lines.value(0).toString(), lines.value(1).toDouble()});
             }
-            db::Statement bom(transaction_, QStringLiteral("select pjbh,pjmc,shul,danwei,danjia,msxx from "
-                                                           "pjyyb where cpbh=:code order by lineid"));
-            db::Statement count(transaction_, QStringLiteral("select count(cpid) from orderdtltable where "
-                                                             "id=:id and cpid=:part"));
-            db::Statement insert(
-                transaction_,
-                QStringLiteral("insert into orderdtltable(id,cpid,cpid2,cpmc,cpdw,cpdj,cpxj,wcsl,fhsl,fhcs,"
-                               "cpms)values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8,:kh9,:kh10,:kh11)"));
-            db::Statement add(transaction_,
-                              QStringLiteral("update orderdtltable set cpmc=cpmc+:kh1,cpxj=cpxj+:kh2 where "
-                                             "id=:id and cpid=:part"));
+            db::Statement bom(transaction, QStringLiteral("select pjbh,pjmc,shul,danwei,danjia,msxx from "
+                                                          "pjyyb where cpbh=:code order by lineid"));
             for (const auto& [code, quantity] : products) {
                 struct Part {
                     QString code;
@@ -339,27 +262,9 @@ PartsOrderResult OrderStore::makePartsOrder(const QString& order, QString* error
                     bill.append({bom.value(0).toString(), bom.value(1), bom.value(3), bom.value(5),
                                  bom.value(2).toDouble() * quantity, bom.value(4).toDouble()});
                 bom.close();
-                for (const Part& part : bill) {
-                    const double amount = part.quantity * part.price;
-                    exec(count, {{"id", parts}, {"part", part.code}});
-                    const bool listed = count.next() && count.value(0).toInt() > 0;
-                    count.close();
-                    if (listed)
-                        exec(add,
-                             {{"kh1", part.quantity}, {"kh2", amount}, {"id", parts}, {"part", part.code}});
-                    else
-                        exec(insert, {{"kh1", parts},
-                                      {"kh2", part.code},
-                                      {"kh3", fitted(part.name, 18)},
-                                      {"kh4", part.quantity},
-                                      {"kh5", fitted(part.unit, 4)},
-                                      {"kh6", part.price},
-                                      {"kh7", amount},
-                                      {"kh8", 0},
-                                      {"kh9", 0},
-                                      {"kh10", 0},
-                                      {"kh11", part.description}});
-                }
+                for (const Part& part : bill)
+                    book.addPartsLine(parts, part.code, fitted(part.name, 18), part.quantity,
+                                      fitted(part.unit, 4), part.price, part.description);
             }
         });
     } catch (const db::Error& failure) {

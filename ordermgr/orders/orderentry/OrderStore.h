@@ -13,32 +13,10 @@ namespace db {
 class Transaction;
 }
 
-namespace ordermgr {
+#include "OrderBook.h"
+#include "OrderRows.h"
 
-// The header values the order tab saves. The states (confirmation, audit, production status) are
-// written by their own commands, never by a save.
-struct OrderRecord {
-    QString odid;
-    QString cstid;
-    QString cstnane;
-    QString odhblx;
-    double odzk = 100;
-    double oddj = 0;
-    QDate odjhrq;
-    QString odywy;
-    QString odjytk;
-    QString odfyfs;
-    QString odcyr;
-    QDate odzdrq;
-    QString odkdg;
-    QString odshdz;
-    QString odbdjy;
-    QString odddyq;
-    QString BODID;
-    QString odgdy;
-    QString odkhodid;
-    QString odfzid;
-};
+namespace ordermgr {
 
 // A selection of the order list: a condition over ordertable (empty: every order) with its bound
 // values, newest first, at most limit rows (0: no limit).
@@ -58,10 +36,10 @@ struct OrderListEntry {
     QStringList columns;
 };
 
-// The one writer of ordertable, and of what the order commands change with it: the customer's
-// count of confirmed orders, the confirmation's production message, and the order number wherever
-// it keys the order's rows. Every value is bound; each command is one unit of work that commits
-// retaining, and a failing one leaves every table as it was.
+// The order tab's commands: the order rows they change are written by the order book, and with
+// them, in the same unit of work, the customer's count of confirmed orders, the confirmation's
+// production message and the order number of the production messages. Every value is bound; each
+// command is one unit of work with its own commit, and a failing one leaves every table as it was.
 class OrderStore {
 public:
     explicit OrderStore(db::Transaction& transaction);
@@ -83,9 +61,12 @@ public:
     // Database errors reach the caller with nothing written.
     void insert(const OrderRecord& order);
     // Writes over the row whose number is key; keepTotal leaves the stored order total as it is.
-    void update(const QString& key, const OrderRecord& order, bool keepTotal);
+    // With shown (ODXGCS as read when the header was shown) a header saved elsewhere meanwhile is
+    // refused with OrderRefused. Returns the new change count.
+    int update(const QString& key, const OrderRecord& order, bool keepTotal, std::optional<int> shown = {});
 
-    // The commands below return false on a database error, with nothing written.
+    // The commands below return false on a database error, with nothing written; an order that
+    // another workstation holds through every try throws OrderRefused.
 
     // Stores the confirmation state ("客户确认", "强制确认") with the production message
     // "订单已确认" from the user; the customer's count rises when the order was not confirmed.
@@ -106,17 +87,15 @@ public:
     static bool isConfirmed(const QString& state);
 
 private:
-    template <typename Work> bool unit(Work&& work);
-    void bind(db::Statement& statement, const OrderRecord& order, bool withTotal);
-    QString confirmation(const QString& order, QString* customer);
+    template <typename Work> bool unit(const QString& order, Work&& work);
+    static QString confirmation(db::Transaction& transaction, const QString& order, QString* customer);
+    static bool exists(db::Transaction& transaction, const QString& order);
     void exec(db::Statement& statement, const QVariantMap& params);
 
     db::Transaction& transaction_;
+    OrderBook book_;
     db::Statement read_;
     db::Statement status_;
-    db::Statement insert_;
-    db::Statement update_;
-    db::Statement updateKeepingTotal_;
 };
 
 } // namespace ordermgr

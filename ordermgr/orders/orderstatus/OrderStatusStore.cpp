@@ -183,21 +183,15 @@ void OrderStatusStore::readStageList(int tag, bool all, const std::function<void
 bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
     lastError_.clear();
     try {
-        const int changed = data_.IBTransaction3.run([&] {
-            db::Statement update(
-                data_.IBTransaction3,
-                QStringLiteral("update ordertable set ODDQZT = :status where odid = :order"));
-            update.setParams({{"status", status}, {"order", order}});
-            update.execute();
-            return update.rowsAffected();
-        });
-        if (changed > 0)
+        if (data_.orderBook().setState(order, status))
             return true;
         // Deleted meanwhile at another workstation.
         lastError_ = QStringLiteral("订单") + order + QStringLiteral("不存在。");
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("order status: %s", qUtf8Printable(error.message()));
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
     }
     return false;
 }
@@ -205,34 +199,15 @@ bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
 bool OrderStatusStore::deleteOrder(const QString& order) {
     lastError_.clear();
     try {
-        // A transaction of its own: whatever the shared transaction holds stays out of it.
-        db::Transaction transaction(data_.IBDatabase3ord);
-        transaction.run(
-            [&] {
-                const QVariantMap byOrder{{"order", order}};
-                // "01:" is the start of the plan keys of order 01 alone, not of 101 or A01.
-                const QVariantMap byKey{{"key", order + ':'}};
-                const QList<std::pair<QString, QVariantMap>> steps = {
-                    {QStringLiteral("delete from M_gongxu where ddid = :order"), byOrder},
-                    {QStringLiteral("delete from DDCPGXTABLE where DDCPH starting with :key"), byKey},
-                    {QStringLiteral("delete from DDSSPJ where DDCPH starting with :key"), byKey},
-                    {QStringLiteral("delete from ORDERDTLTABLE where id = :order or id = :supplement"),
-                     {{"order", order}, {"supplement", order + QStringLiteral("X补")}}},
-                    {QStringLiteral("delete from ORDERTABLE where ODID = :order"), byOrder},
-                };
-                for (const auto& [sql, params] : steps) {
-                    db::Statement statement(transaction, sql);
-                    statement.setParams(params);
-                    statement.execute();
-                }
-            },
-            db::Transaction::End::Commit);
+        data_.orderBook().remove(order);
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("order delete: %s", qUtf8Printable(error.message()));
-        return false;
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
     }
+    return false;
 }
 
 } // namespace ordermgr

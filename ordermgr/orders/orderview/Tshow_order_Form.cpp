@@ -85,10 +85,10 @@ const QString PartStockSql = QStringLiteral(
     "from RDB$DATABASE left join LJXINXIB on LJXINXIB.LJBH = :code "
     "left join LJCKB on LJCKB.PJBH = :code and coalesce(LJCKB.BLGDD, '') = :colour");
 const QString StoreStockSql = QStringLiteral("select sum(FB_SL) from TB_CPZKB where FB_CPH = :code");
-const QString WithholdSql = QStringLiteral(
-    "update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "
-    "BEIYONG6 = maxvalue(coalesce(BEIYONG6, 0) + :finished, 0) "
-    "where PJBH = :code and coalesce(BLGDD, '') = :colour");
+const QString WithholdSql =
+    QStringLiteral("update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "
+                   "BEIYONG6 = maxvalue(coalesce(BEIYONG6, 0) + :finished, 0) "
+                   "where PJBH = :code and coalesce(BLGDD, '') = :colour");
 
 } // namespace
 
@@ -248,9 +248,10 @@ Tshow_order_Form::Tshow_order_Form(TDataModule7& data, bool partsMode, QWidget* 
         if (column == Picture && row >= 1 && !StringGrid1->cell(Code, row).trimmed().isEmpty())
             picview::showCodePicture(this, data_, StringGrid1->cell(Code, row).trimmed());
     });
-    pictures_ = std::make_shared<grid::ThumbnailCache>([this, folders = PictureFolders::find()](const QString& code) {
-        return GetPictureFile(data_, code, false, folders);
-    });
+    pictures_ =
+        std::make_shared<grid::ThumbnailCache>([this, folders = PictureFolders::find()](const QString& code) {
+            return GetPictureFile(data_, code, false, folders);
+        });
     layout->addWidget(StringGrid1, 1);
 
     ComboBox3 = new QComboBox(StringGrid1->viewport());
@@ -285,10 +286,14 @@ Tshow_order_Form::Tshow_order_Form(TDataModule7& data, bool partsMode, QWidget* 
         if (Button4->isEnabled())
             Button4Click();
     });
-    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, [this] { AddRowsClick(); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F4), this), &QShortcut::activated, this, [this] { DeleteClick(); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this, [this] { CancelClick(); });
-    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this, [this] { ClearClick(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this,
+            [this] { AddRowsClick(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F4), this), &QShortcut::activated, this,
+            [this] { DeleteClick(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F11), this), &QShortcut::activated, this,
+            [this] { CancelClick(); });
+    connect(new QShortcut(QKeySequence(Qt::Key_F12), this), &QShortcut::activated, this,
+            [this] { ClearClick(); });
 
     // A database reached over the internet gets the lighter view.
     const bool remote = ReachedOverInternet(data_.IBDatabase3ord.params().database);
@@ -381,7 +386,9 @@ void Tshow_order_Form::applyColumnSettings() {
             continue;
         const QStringList fields = value.split(',');
         // A field counts only when a comma follows it.
-        const auto field = [&fields](int index) { return index < fields.size() - 1 ? fields.at(index) : QString(); };
+        const auto field = [&fields](int index) {
+            return index < fields.size() - 1 ? fields.at(index) : QString();
+        };
         if (field(0) != QStringLiteral("是")) {
             StringGrid1->setColumnWidth(column, 0);
             continue;
@@ -397,7 +404,8 @@ void Tshow_order_Form::applyColumnSettings() {
             StringGrid1->setCell(column, 0, caption);
     }
     if (!bad.isEmpty())
-        ui::warning(QStringLiteral("订单显示设置.txt 中以下设置不是整数，已按默认值显示：") + bad.join(QStringLiteral("，")),
+        ui::warning(QStringLiteral("订单显示设置.txt 中以下设置不是整数，已按默认值显示：") +
+                        bad.join(QStringLiteral("，")),
                     Caption, this);
 }
 
@@ -430,9 +438,10 @@ bool Tshow_order_Form::prepare(const QString& customer, const QString& order) {
 
 void Tshow_order_Form::RefreshCustomers() {
     const bool all = rightToManageCustomers();
-    db::Statement statement(data_.IBTransaction3,
-                            all ? QStringLiteral("select CSTID, CSTNANE from customertable")
-                                : QStringLiteral("select CSTID, CSTNANE from customertable where cstywy = :user"));
+    db::Statement statement(
+        data_.IBTransaction3,
+        all ? QStringLiteral("select CSTID, CSTNANE from customertable")
+            : QStringLiteral("select CSTID, CSTNANE from customertable where cstywy = :user"));
     if (!all)
         statement.setParam(QStringLiteral("user"), data_.CurrentUserId());
     statement.execute();
@@ -466,7 +475,8 @@ void Tshow_order_Form::ComboBox1Select() {
     statement.setParams(params);
     statement.execute();
     ComboBox2->clear();
-    ComboBox2->addItems({QStringLiteral("全部订单"), QStringLiteral("全部未确认订单"), QStringLiteral("全部已确认订单")});
+    ComboBox2->addItems(
+        {QStringLiteral("全部订单"), QStringLiteral("全部未确认订单"), QStringLiteral("全部已确认订单")});
     while (statement.next())
         ComboBox2->addItem(statement.value(0).toString().trimmed());
     statement.close();
@@ -477,8 +487,8 @@ void Tshow_order_Form::ComboBox2Select() {
     const bool everybody = ComboBox1->currentIndex() <= 0;
     const int entry = ComboBox2->currentIndex();
     if (everybody && entry == 0 &&
-        ui::question(QStringLiteral("您选择了全部客户全部订单，这可能会导致数据量过大显示缓慢，是否继续?"), Caption,
-                     ui::Buttons::YesNo, ui::Icon::Question, this) != ui::Button::Yes)
+        ui::question(QStringLiteral("您选择了全部客户全部订单，这可能会导致数据量过大显示缓慢，是否继续?"),
+                     Caption, ui::Buttons::YesNo, ui::Icon::Question, this) != ui::Button::Yes)
         return;
     QStringList conditions;
     QVariantMap params;
@@ -495,7 +505,9 @@ void Tshow_order_Form::ComboBox2Select() {
         else if (entry == 2)
             conditions << QStringLiteral("(ODQR = '客户确认' or ODQR = '强制确认')");
     }
-    LoadOrderLines(conditions.isEmpty() ? QString() : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")),
+    LoadOrderLines(conditions.isEmpty()
+                       ? QString()
+                       : QStringLiteral(" where ") + conditions.join(QStringLiteral(" and ")),
                    params);
 }
 
@@ -539,19 +551,23 @@ void Tshow_order_Form::Button1Click() {
 }
 
 QString Tshow_order_Form::loadSql(bool partsMode) {
-    QString sql = QStringLiteral(
-        "select ORDERTABLE.ODID, ORDERTABLE.CSTNANE, ORDERTABLE.ODZDRQ, ORDERTABLE.ODJHRQ, ORDERDTLTABLE.CPID, "
-        "ORDERDTLTABLE.CPMC, ORDERDTLTABLE.CPDW, ORDERDTLTABLE.CPID2, ORDERDTLTABLE.CPKHID, ORDERDTLTABLE.CPFZID, "
-        "ORDERDTLTABLE.CPMS, ORDERDTLTABLE.KUOZHAN5 as LINESTATE, ");
+    QString sql = QStringLiteral("select ORDERTABLE.ODID, ORDERTABLE.CSTNANE, ORDERTABLE.ODZDRQ, "
+                                 "ORDERTABLE.ODJHRQ, ORDERDTLTABLE.CPID, "
+                                 "ORDERDTLTABLE.CPMC, ORDERDTLTABLE.CPDW, ORDERDTLTABLE.CPID2, "
+                                 "ORDERDTLTABLE.CPKHID, ORDERDTLTABLE.CPFZID, "
+                                 "ORDERDTLTABLE.CPMS, ORDERDTLTABLE.KUOZHAN5 as LINESTATE, ");
     if (partsMode)
         sql += QStringLiteral(
-            "LJXINXIB.SUXT, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.BEIYONG5, LJCKB.BEIYONG6 from ORDERTABLE inner join "
+            "LJXINXIB.SUXT, LJCKB.SHUL, LJCKB.MPSHUL, LJCKB.BEIYONG5, LJCKB.BEIYONG6 from ORDERTABLE inner "
+            "join "
             "ORDERDTLTABLE on ORDERTABLE.odid = ORDERDTLTABLE.id left join LJXINXIB on LJXINXIB.LJBH = "
-            "ORDERDTLTABLE.CPID left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and coalesce(LJCKB.BLGDD, '') = "
+            "ORDERDTLTABLE.CPID left join LJCKB on LJCKB.PJBH = ORDERDTLTABLE.CPID and coalesce(LJCKB.BLGDD, "
+            "'') = "
             "coalesce(ORDERDTLTABLE.CPID2, '')");
     else
-        sql += QStringLiteral("(select sum(FB_SL) from TB_CPZKB where FB_CPH = ORDERDTLTABLE.CPID) as SHUL from "
-                              "ORDERTABLE inner join ORDERDTLTABLE on ORDERTABLE.odid = ORDERDTLTABLE.id");
+        sql +=
+            QStringLiteral("(select sum(FB_SL) from TB_CPZKB where FB_CPH = ORDERDTLTABLE.CPID) as SHUL from "
+                           "ORDERTABLE inner join ORDERDTLTABLE on ORDERTABLE.odid = ORDERDTLTABLE.id");
     return sql;
 }
 
@@ -632,8 +648,9 @@ void Tshow_order_Form::readStock(int row) {
     OrderViewRow& record = rows_[row];
     const QString code = StringGrid1->cell(Code, row).trimmed();
     if (partsMode_) {
-        const PartStock stock = data_.ReadPartStock(
-            PartStockSql, {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
+        const PartStock stock =
+            data_.ReadPartStock(PartStockSql, {{QStringLiteral("code"), code},
+                                               {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
         record.shul = stock.shul;
         record.mpshul = stock.mpshul;
         record.beiyong5 = stock.beiyong5;
@@ -751,9 +768,10 @@ void Tshow_order_Form::showHints(int row) {
         ListBox1->hide();
         return;
     }
-    db::Statement statement(data_.IBTransaction3,
-                            partsMode_ ? QStringLiteral("select first 25 LJBH from LJXINXIB where LJBH starting with :text")
-                                       : QStringLiteral("select first 25 CPBH from BOMBIAO where CPBH starting with :text"));
+    db::Statement statement(
+        data_.IBTransaction3,
+        partsMode_ ? QStringLiteral("select first 25 LJBH from LJXINXIB where LJBH starting with :text")
+                   : QStringLiteral("select first 25 CPBH from BOMBIAO where CPBH starting with :text"));
     statement.setParam(QStringLiteral("text"), text);
     statement.execute();
     bool itself = false;
@@ -819,7 +837,8 @@ void Tshow_order_Form::ChooseCustomer(int row, int index) {
     if (StringGrid1->cell(Order, 1).isEmpty()) {
         // The name and the date shown as yyyy-MM-dd less its separators and century: yyMMdd.
         StringGrid1->setCell(Order, 1,
-                             StringGrid1->cell(Customer, 1) + QDate::currentDate().toString(QStringLiteral("yyMMdd")));
+                             StringGrid1->cell(Customer, 1) +
+                                 QDate::currentDate().toString(QStringLiteral("yyMMdd")));
     }
 }
 
@@ -829,13 +848,20 @@ QString Tshow_order_Form::InheritedCell(int column, int row) const {
         text = StringGrid1->cell(column, r);
     if (text.isEmpty()) {
         switch (column) {
-        case Customer: return QStringLiteral("默认客户");
-        case Code: return QStringLiteral("默认编号");
-        case Quantity: return QStringLiteral("0");
-        case OrderDate: return dateText(QDate::currentDate());
-        case DeliveryDate: return dateText(QDate::currentDate().addDays(7));
-        case Order: return QStringLiteral("默认订单");
-        default: return text;
+        case Customer:
+            return QStringLiteral("默认客户");
+        case Code:
+            return QStringLiteral("默认编号");
+        case Quantity:
+            return QStringLiteral("0");
+        case OrderDate:
+            return dateText(QDate::currentDate());
+        case DeliveryDate:
+            return dateText(QDate::currentDate().addDays(7));
+        case Order:
+            return QStringLiteral("默认订单");
+        default:
+            return text;
         }
     }
     if (column == Quantity && !isNumber(text))
@@ -850,8 +876,9 @@ QString Tshow_order_Form::customerIdOfRow(int row) const {
                 return rows_.at(r).customerId;
             break;
         }
-    return data_.SqlScalarText(QStringLiteral("select CSTID from CUSTOMERTABLE where CSTNANE = :name"),
-                               {{QStringLiteral("name"), InheritedCell(Customer, row)}})
+    return data_
+        .SqlScalarText(QStringLiteral("select CSTID from CUSTOMERTABLE where CSTNANE = :name"),
+                       {{QStringLiteral("name"), InheritedCell(Customer, row)}})
         .trimmed();
 }
 
@@ -867,8 +894,8 @@ void Tshow_order_Form::DeleteClick() {
     const int row = StringGrid1->currentRow();
     if (row < 1)
         return;
-    if (ui::question(QStringLiteral("是否删除当前行数据？"), Caption, ui::Buttons::YesNo, ui::Icon::Question, this) !=
-        ui::Button::Yes)
+    if (ui::question(QStringLiteral("是否删除当前行数据？"), Caption, ui::Buttons::YesNo, ui::Icon::Question,
+                     this) != ui::Button::Yes)
         return;
     DeleteRow(row);
     for (int column = 1; column < Count; ++column)
@@ -883,7 +910,8 @@ bool Tshow_order_Form::Button4Click() {
         ++rowsWithCode;
         if (!isNumber(StringGrid1->cell(Quantity, row))) {
             StringGrid1->selectCell(Quantity, row);
-            ui::information(QStringLiteral("当前行的数字不是有效的数字。(数字内也不能夹杂空格)"), Caption, this);
+            ui::information(QStringLiteral("当前行的数字不是有效的数字。(数字内也不能夹杂空格)"), Caption,
+                            this);
             return false;
         }
     }
@@ -898,8 +926,9 @@ bool Tshow_order_Form::Button4Click() {
     }
     Button4->setEnabled(false);
     if (rowsWithCode != written)
-        ui::information(QStringLiteral("总计数据 ") + QString::number(rowsWithCode) + QStringLiteral(" 行，本次保存 ") +
-                            QString::number(written) + QStringLiteral(" 行"),
+        ui::information(QStringLiteral("总计数据 ") + QString::number(rowsWithCode) +
+                            QStringLiteral(" 行，本次保存 ") + QString::number(written) +
+                            QStringLiteral(" 行"),
                         Caption, this);
     return true;
 }
@@ -911,8 +940,8 @@ bool Tshow_order_Form::SaveRow(int row) {
     if (StringGrid1->cell(Code, row).trimmed().isEmpty()) {
         // A stored line whose code was erased goes as 删除 takes it, once the user agrees.
         if (record.kind == OrderViewRow::Kind::Changed && !record.storedCode.isEmpty() &&
-            ui::question(QStringLiteral("是否删除当前行数据？"), Caption, ui::Buttons::YesNo, ui::Icon::Question, this) ==
-                ui::Button::Yes)
+            ui::question(QStringLiteral("是否删除当前行数据？"), Caption, ui::Buttons::YesNo,
+                         ui::Icon::Question, this) == ui::Button::Yes)
             DeleteRow(row);
         return false;
     }
@@ -930,32 +959,26 @@ bool Tshow_order_Form::InsertRow(int row) {
     const OrderViewRow& record = rows_.at(row);
     const QString code = StringGrid1->cell(Code, row).trimmed();
     const QString quantity = InheritedCell(Quantity, row);
-    if (code.isEmpty() || (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
+    if (code.isEmpty() ||
+        (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
         return false;
     const QString order = InheritedCell(Order, row);
-    if (data_.SqlScalarText(QStringLiteral("select ODID from ORDERTABLE where ODID = :order"),
-                            {{QStringLiteral("order"), order}})
-            .isEmpty())
-        data_.SqlExec(QStringLiteral("insert into ORDERTABLE(ODID, CSTID, CSTNANE, ODZDRQ, ODJHRQ, ODYWY) "
-                                     "values(:hk1, :hk2, :hk3, :hk4, :hk5, :hk6)"),
-                      {{QStringLiteral("hk1"), order},
-                       {QStringLiteral("hk2"), customerIdOfRow(row)},
-                       {QStringLiteral("hk3"), InheritedCell(Customer, row)},
-                       {QStringLiteral("hk4"), QDate::currentDate()},
-                       {QStringLiteral("hk5"), QDate::fromString(InheritedCell(DeliveryDate, row), QStringLiteral("yyyy-MM-dd"))},
-                       {QStringLiteral("hk6"), data_.CurrentUserId()}});
-    data_.SqlExec(QStringLiteral("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpct, cpsh, cpms, "
-                                 "CPKHID, CPFZID, kuozhan5) values(:hk1, :hk2, :hk3, :hk4, :hk5, 0, 0, 0, 0, :hk10, "
-                                 ":hk11, :hk12, :hk13)"),
-                  {{QStringLiteral("hk1"), order},
-                   {QStringLiteral("hk2"), code},
-                   {QStringLiteral("hk3"), StringGrid1->cell(Colour, row)},
-                   {QStringLiteral("hk4"), quantity.toDouble()},
-                   {QStringLiteral("hk5"), StringGrid1->cell(Unit, row)},
-                   {QStringLiteral("hk10"), StringGrid1->cell(Remark, row)},
-                   {QStringLiteral("hk11"), StringGrid1->cell(CustomerNumber, row)},
-                   {QStringLiteral("hk12"), StringGrid1->cell(Plating, row)},
-                   {QStringLiteral("hk13"), StringGrid1->cell(State, row)}});
+    const QVariantMap values{{QStringLiteral("cpid"), code},
+                             {QStringLiteral("cpid2"), StringGrid1->cell(Colour, row)},
+                             {QStringLiteral("cpmc"), quantity.toDouble()},
+                             {QStringLiteral("cpdw"), StringGrid1->cell(Unit, row)},
+                             {QStringLiteral("cpms"), StringGrid1->cell(Remark, row)},
+                             {QStringLiteral("cpkhid"), StringGrid1->cell(CustomerNumber, row)},
+                             {QStringLiteral("cpfzid"), StringGrid1->cell(Plating, row)},
+                             {QStringLiteral("kuozhan5"), StringGrid1->cell(State, row)}};
+    data_.orderBook().run(order, [&](OrderBook::Unit& book) {
+        book.ensureViewHeader(
+            order, customerIdOfRow(row), InheritedCell(Customer, row),
+            QDate::fromString(InheritedCell(DeliveryDate, row), QStringLiteral("yyyy-MM-dd")),
+            data_.CurrentUserId());
+        book.countChange(order);
+        book.insertViewLine(order, values);
+    });
     ReserveStock(row);
     saved_ = true;
     return true;
@@ -965,23 +988,22 @@ bool Tshow_order_Form::UpdateRow(int row) {
     const OrderViewRow& record = rows_.at(row);
     const QString code = StringGrid1->cell(Code, row).trimmed();
     const QString quantity = InheritedCell(Quantity, row);
-    if (code.isEmpty() || (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
+    if (code.isEmpty() ||
+        (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
         return false;
-    // The price stays as the order editor set it; the amount follows the quantity at that price.
-    data_.SqlExec(
-        QStringLiteral("update orderdtltable set cpid = :kh0, cpid2 = :hk1, cpmc = :hk2, cpdw = :hk3, "
-                       "cpxj = :hk2 * cpdj, cpms = :hk7, CPKHID = :kh10, CPFZID = :kh11, kuozhan5 = :kh12 "
-                       "where id = :hk8 and cpid = :kh9"),
-        {{QStringLiteral("kh0"), code},
-         {QStringLiteral("hk1"), StringGrid1->cell(Colour, row)},
-         {QStringLiteral("hk2"), quantity.toDouble()},
-         {QStringLiteral("hk3"), StringGrid1->cell(Unit, row)},
-         {QStringLiteral("hk7"), StringGrid1->cell(Remark, row)},
-         {QStringLiteral("kh10"), StringGrid1->cell(CustomerNumber, row)},
-         {QStringLiteral("kh11"), StringGrid1->cell(Plating, row)},
-         {QStringLiteral("kh12"), StringGrid1->cell(State, row)},
-         {QStringLiteral("hk8"), InheritedCell(Order, row)},
-         {QStringLiteral("kh9"), record.storedCode}});
+    const QString order = InheritedCell(Order, row);
+    const QVariantMap values{{QStringLiteral("cpid"), code},
+                             {QStringLiteral("cpid2"), StringGrid1->cell(Colour, row)},
+                             {QStringLiteral("cpmc"), quantity.toDouble()},
+                             {QStringLiteral("cpdw"), StringGrid1->cell(Unit, row)},
+                             {QStringLiteral("cpms"), StringGrid1->cell(Remark, row)},
+                             {QStringLiteral("cpkhid"), StringGrid1->cell(CustomerNumber, row)},
+                             {QStringLiteral("cpfzid"), StringGrid1->cell(Plating, row)},
+                             {QStringLiteral("kuozhan5"), StringGrid1->cell(State, row)}};
+    data_.orderBook().run(order, [&](OrderBook::Unit& book) {
+        book.countChange(order);
+        book.updateViewLine(order, record.storedCode, values);
+    });
     ReserveStock(row);
     saved_ = true;
     return true;
@@ -1054,8 +1076,8 @@ void Tshow_order_Form::CancelClick() {
 }
 
 void Tshow_order_Form::ClearClick() {
-    if (ui::question(QStringLiteral("是否清空数据，数据不会删除。"), QStringLiteral("询问"), ui::Buttons::YesNo,
-                     ui::Icon::Question, this) != ui::Button::Yes)
+    if (ui::question(QStringLiteral("是否清空数据，数据不会删除。"), QStringLiteral("询问"),
+                     ui::Buttons::YesNo, ui::Icon::Question, this) != ui::Button::Yes)
         return;
     emptyRows();
 }
@@ -1077,10 +1099,13 @@ void Tshow_order_Form::clearWithheld(bool finished) {
     const QString code = row >= 1 ? StringGrid1->cell(Code, row).trimmed() : QString();
     if (code.isEmpty())
         return;
-    const QString sql = finished
-        ? QStringLiteral("update ljckb set beiyong6 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour")
-        : QStringLiteral("update ljckb set beiyong5 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour");
-    data_.SqlExec(sql, {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
+    const QString sql =
+        finished ? QStringLiteral(
+                       "update ljckb set beiyong6 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour")
+                 : QStringLiteral(
+                       "update ljckb set beiyong5 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour");
+    data_.SqlExec(
+        sql, {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
     if (finished) {
         StringGrid1->setCell(FinishedFree, row, StringGrid1->cell(FinishedStock, row));
         rows_[row].beiyong6 = 0;
@@ -1091,10 +1116,11 @@ void Tshow_order_Form::clearWithheld(bool finished) {
 }
 
 QString Tshow_order_Form::printText() const {
-    QString html = QStringLiteral(
-        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"><title>待做订单</title>"
-        "</head><body><p>待做订单</p><table border=1 cellspacing=0 bordercolor=#000000 "
-        "style=\"border-collapse:collapse\">");
+    QString html =
+        QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                       "charset=gb2312\"><title>待做订单</title>"
+                       "</head><body><p>待做订单</p><table border=1 cellspacing=0 bordercolor=#000000 "
+                       "style=\"border-collapse:collapse\">");
     QString previous;
     for (int row = 1; row < StringGrid1->rowCount(); ++row) {
         const QString code = StringGrid1->cell(Code, row);
@@ -1103,19 +1129,22 @@ QString Tshow_order_Form::printText() const {
         const QString order = InheritedCell(Order, row);
         if (order != previous) {
             previous = order;
-            html += QStringLiteral("<tr><td colspan=5><font color=red>订单号：") + order + QStringLiteral(" ; 客户名：") +
-                    InheritedCell(Customer, row) + QStringLiteral(" ; 订货日期：") + InheritedCell(OrderDate, row) +
-                    QStringLiteral(" ; 交货日期：") + InheritedCell(DeliveryDate, row) +
-                    QStringLiteral("</font></td></tr><tr><th>产品编号</th><th>数量</th><th>颜色</th><th>模具</th>"
-                                   "<th>备注</th></tr>");
+            html +=
+                QStringLiteral("<tr><td colspan=5><font color=red>订单号：") + order +
+                QStringLiteral(" ; 客户名：") + InheritedCell(Customer, row) +
+                QStringLiteral(" ; 订货日期：") + InheritedCell(OrderDate, row) +
+                QStringLiteral(" ; 交货日期：") + InheritedCell(DeliveryDate, row) +
+                QStringLiteral("</font></td></tr><tr><th>产品编号</th><th>数量</th><th>颜色</th><th>模具</th>"
+                               "<th>备注</th></tr>");
         }
         QString quantity = StringGrid1->cell(Quantity, row);
         double value = 0;
         if (CheckBoxCapitals->isChecked() && isNumber(quantity, &value))
             quantity += QStringLiteral(" (") + orders::AmountInCapitals(value) + ')';
-        html += QStringLiteral("<tr><td>") + code + QStringLiteral("</td><td>") + quantity + QStringLiteral("</td><td>") +
-                StringGrid1->cell(Colour, row) + QStringLiteral("</td><td>") + StringGrid1->cell(Mould, row) +
-                QStringLiteral("</td><td>") + StringGrid1->cell(Remark, row) + QStringLiteral("</td></tr>");
+        html += QStringLiteral("<tr><td>") + code + QStringLiteral("</td><td>") + quantity +
+                QStringLiteral("</td><td>") + StringGrid1->cell(Colour, row) + QStringLiteral("</td><td>") +
+                StringGrid1->cell(Mould, row) + QStringLiteral("</td><td>") + StringGrid1->cell(Remark, row) +
+                QStringLiteral("</td></tr>");
     }
     return html + QStringLiteral("</table></body></html>");
 }

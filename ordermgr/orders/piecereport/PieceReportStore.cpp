@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "DisplayFormat.h"
+#include "OrderBook.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -14,7 +15,7 @@ using ordermgr::orders::EvalPercentExpression;
 using ordermgr::orders::TrimRight;
 
 const QStringList& PieceReportStore::Columns() {
-    static const QStringList columns{"ddid", "cpid", "gj", "bds", "bs", "zps", "cps",
+    static const QStringList columns{"ddid", "cpid", "gj", "bds",  "bs", "zps", "cps",
                                      "bfs",  "xj",   "bz", "xxrq", "dj", "gx"};
     return columns;
 }
@@ -48,7 +49,9 @@ PieceLine lineOf(const localdb::Row& row) {
     return line;
 }
 
-qlonglong whole(const QVariant& value) { return qlonglong(std::llround(value.toDouble())); }
+qlonglong whole(const QVariant& value) {
+    return qlonglong(std::llround(value.toDouble()));
+}
 
 } // namespace
 
@@ -64,14 +67,17 @@ std::vector<PieceLine> PieceReportStore::lines(const QString& orderId, const QSt
 
 void PieceReportStore::fill(db::Dataset& dataset, const QString& orderId, const QString& process) {
     local_.fill(dataset,
-                QStringLiteral("select %1 from ddtable where ddid = ? and gx = ? order by rowid").arg(Columns().join(',')),
+                QStringLiteral("select %1 from ddtable where ddid = ? and gx = ? order by rowid")
+                    .arg(Columns().join(',')),
                 {orderId, process});
 }
 
-int PieceReportStore::copyFromServer(db::Transaction& server, const QString& orderId, const QString& process) {
+int PieceReportStore::copyFromServer(db::Transaction& server, const QString& orderId,
+                                     const QString& process) {
     const QString prefix = orderId + ':';
-    db::Statement read(server, QStringLiteral("select DDCPH, GXM, gj, BDCPS, bs, HGS, CBS, BFS, xxrq from DDCPGXTABLE "
-                                              "where DDCPH starting with :prefix and GXM = :gxm"));
+    db::Statement read(
+        server, QStringLiteral("select DDCPH, GXM, gj, BDCPS, bs, HGS, CBS, BFS, xxrq from DDCPGXTABLE "
+                               "where DDCPH starting with :prefix and GXM = :gxm"));
     read.setParam("prefix", prefix);
     read.setParam("gxm", process);
     read.execute();
@@ -83,12 +89,13 @@ int PieceReportStore::copyFromServer(db::Transaction& server, const QString& ord
                 continue;
             const double rate = read.value(2).toDouble();
             const QVariant left = read.value(8);
-            local_.exec(QStringLiteral("insert or replace into ddtable (ddid, cpid, gx, gj, bds, bs, zps, cps, bfs, "
-                                       "xj, xxrq, dj) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                        {orderId, key.mid(prefix.size()), read.value(1).toString().trimmed(), rate,
-                         whole(read.value(3)), whole(read.value(4)), whole(read.value(5)), whole(read.value(6)),
-                         whole(read.value(7)), read.value(5).toDouble() * rate,
-                         left.isNull() ? QVariant() : QVariant(left.toDate())});
+            local_.exec(
+                QStringLiteral("insert or replace into ddtable (ddid, cpid, gx, gj, bds, bs, zps, cps, bfs, "
+                               "xj, xxrq, dj) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                {orderId, key.mid(prefix.size()), read.value(1).toString().trimmed(), rate,
+                 whole(read.value(3)), whole(read.value(4)), whole(read.value(5)), whole(read.value(6)),
+                 whole(read.value(7)), read.value(5).toDouble() * rate,
+                 left.isNull() ? QVariant() : QVariant(left.toDate())});
             ++copied;
         }
     });
@@ -97,10 +104,11 @@ int PieceReportStore::copyFromServer(db::Transaction& server, const QString& ord
 }
 
 void PieceReportStore::save(const PieceLine& line) {
-    local_.exec(QStringLiteral("update ddtable set gj = ?, bds = ?, bs = ?, zps = ?, cps = ?, bfs = ?, xj = ?, "
-                               "bz = ?, xxrq = ?, dj = ? where ddid = ? and gx = ? and cpid = ?"),
-                {line.gj, line.bds, line.bs, line.zps, line.cps, line.bfs, line.xj, line.bz, line.xxrq, line.dj,
-                 line.ddid, line.gx, line.cpid});
+    local_.exec(
+        QStringLiteral("update ddtable set gj = ?, bds = ?, bs = ?, zps = ?, cps = ?, bfs = ?, xj = ?, "
+                       "bz = ?, xxrq = ?, dj = ? where ddid = ? and gx = ? and cpid = ?"),
+        {line.gj, line.bds, line.bs, line.zps, line.cps, line.bfs, line.xj, line.bz, line.xxrq, line.dj,
+         line.ddid, line.gx, line.cpid});
 }
 
 void PieceReportStore::remove(const QString& orderId, const QString& process, bool allProcesses) {
@@ -110,31 +118,19 @@ void PieceReportStore::remove(const QString& orderId, const QString& process, bo
         local_.exec(QStringLiteral("delete from ddtable where ddid = ? and gx = ?"), {orderId, process});
 }
 
-namespace {
-struct NotFound {};
-} // namespace
-
-QStringList PieceReportStore::submitRates(db::Transaction& server, const QString& orderId, const QString& process,
-                                          const std::vector<PieceLine>& lines) {
-    QStringList missing;
-    try {
-        server.run([&] {
-            db::Statement update(server, QStringLiteral("update DDCPGXTABLE set gj = :gj where DDCPH = :ddcph and "
-                                                        "GXM = :gxm"));
-            for (const PieceLine& line : lines) {
-                update.setParam("gj", line.gj);
-                update.setParam("ddcph", orderId + ':' + TrimRight(line.cpid));
-                update.setParam("gxm", process);
-                update.execute();
-                if (update.rowsAffected() < 1)
-                    missing << line.cpid;
-            }
-            if (!missing.isEmpty())
-                throw NotFound{};
-        });
-    } catch (const NotFound&) {
-    }
-    return missing;
+QStringList PieceReportStore::submitRates(db::Transaction& server, const QString& orderId,
+                                          const QString& process, const std::vector<PieceLine>& lines) {
+    QList<std::pair<QString, double>> rates;
+    for (const PieceLine& line : lines)
+        rates.append({TrimRight(line.cpid), line.gj});
+    const QStringList missing =
+        ordermgr::OrderBook(server.attachment()).setPieceRates(orderId, process, rates);
+    // The codes as the lines hold them.
+    QStringList named;
+    for (const PieceLine& line : lines)
+        if (missing.contains(TrimRight(line.cpid)))
+            named << line.cpid;
+    return named;
 }
 
 QString ReplaceFormulaTokens(const QString& formula, const std::function<QString(const QString&)>& value) {
@@ -157,7 +153,9 @@ QString ReplaceFormulaTokens(const QString& formula, const std::function<QString
 }
 
 QString FormulaTokenValue(const QString& token, PieceLine& line, const FormulaContext& context) {
-    const auto number = [](double value) { return displayformat::formatNumber(value, QStringLiteral("0.##")); };
+    const auto number = [](double value) {
+        return displayformat::formatNumber(value, QStringLiteral("0.##"));
+    };
     if (token == QStringLiteral("列2"))
         return number(line.gj);
     if (token == QStringLiteral("列11"))
@@ -179,13 +177,14 @@ QString FormulaTokenValue(const QString& token, PieceLine& line, const FormulaCo
 }
 
 double EvalSubtotalFormula(const QString& formula, PieceLine& line, const FormulaContext& context) {
-    const QString rewritten =
-        ReplaceFormulaTokens(formula, [&](const QString& token) { return FormulaTokenValue(token, line, context); });
+    const QString rewritten = ReplaceFormulaTokens(
+        formula, [&](const QString& token) { return FormulaTokenValue(token, line, context); });
     return EvalPercentExpression(rewritten).toDouble();
 }
 
 QString FormulaFilePath(const QString& folder, const QString& process) {
-    if (process.isEmpty() || process.contains('/') || process.contains('\\') || process.contains(QStringLiteral("..")))
+    if (process.isEmpty() || process.contains('/') || process.contains('\\') ||
+        process.contains(QStringLiteral("..")))
         return {};
     for (const QChar c : process)
         if (c.category() == QChar::Other_Control)

@@ -22,32 +22,19 @@ struct TooMuch {
 
 // Each line's own lists get the stage: into the current list, or moved to the completed list.
 // Only the lines named when products is given.
-void moveStage(TDataModule7& data, const QString& order, const QString& stage, bool final,
+void moveStage(OrderBook::Unit& book, const QString& order, const QString& stage, bool final,
                const QStringList* products = nullptr) {
-    db::Statement lines(data.IBTransaction3,
-                        QStringLiteral("select cpid,dqgx,wcgx from M_gongxu where ddid= :order with lock"));
-    lines.setParam("order", order);
-    lines.execute();
-    QList<QStringList> rows;
-    while (lines.next())
-        rows << QStringList{text(lines, "CPID"), text(lines, "DQGX"), text(lines, "WCGX")};
-    lines.close();
-    db::Statement update(data.IBTransaction3, QStringLiteral("update M_gongxu set dqgx= :dq, wcgx= :wc "
-                                                             "where ddid= :order and cpid= :product"));
-    for (const QStringList& row : rows) {
-        if (products && !products->contains(row.at(0)))
+    for (const auto& [product, lists] : book.lockedOrderLists(order)) {
+        if (products && !products->contains(product))
             continue;
-        const QString current =
-            final ? processlists::removed(row.at(1), stage) : processlists::added(row.at(1), stage);
-        const QString completed = final ? processlists::added(row.at(2), stage) : row.at(2);
-        if (current == row.at(1) && completed == row.at(2))
+        LineLists changed = lists;
+        changed.current =
+            final ? processlists::removed(lists.current, stage) : processlists::added(lists.current, stage);
+        if (final)
+            changed.completed = processlists::added(lists.completed, stage);
+        if (changed.current == lists.current && changed.completed == lists.completed)
             continue;
-        update.close();
-        update.setParam("dq", current);
-        update.setParam("wc", completed);
-        update.setParam("order", order);
-        update.setParam("product", row.at(0));
-        update.execute();
+        book.writeLists(order, product, changed);
     }
 }
 
@@ -112,55 +99,26 @@ StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
                                      const QList<Shipment>& shipments, bool final, bool setStartDate) {
     Outcome outcome;
     try {
-        data_.IBTransaction3.run([&] {
-            db::Statement check(
-                data_.IBTransaction3,
-                QStringLiteral("select fhsl, wcsl from ORDERDTLTABLE where id= :order and cpid= :product "
-                               "with lock"));
-            db::Statement book(
-                data_.IBTransaction3,
-                QStringLiteral("update ORDERDTLTABLE set fhsl= fhsl+ :n, fhcs= fhcs+1, "
-                               "zhfhrq= current_date, scfhs= :n where id= :order and cpid= :product"));
+        data_.orderBook().run(order, [&](OrderBook::Unit& book) {
             for (const Shipment& shipment : shipments) {
-                check.close();
-                check.setParam("order", order);
-                check.setParam("product", shipment.product);
-                check.execute();
-                if (!check.next() ||
-                    check.value(0).toDouble() + shipment.quantity > check.value(1).toDouble() + 1e-9)
+                const auto line = book.lockedShipping(order, shipment.product);
+                if (!line || line->first + shipment.quantity > line->second + 1e-9)
                     throw TooMuch{shipment.product};
-                check.close();
-                book.close();
-                book.setParam("n", shipment.quantity);
-                book.setParam("order", order);
-                book.setParam("product", shipment.product);
-                book.execute();
+                book.shipLine(order, shipment.product, shipment.quantity);
             }
             QStringList shipped;
             for (const Shipment& shipment : shipments)
                 shipped << shipment.product;
-            moveStage(data_, order, stage, final, final ? nullptr : &shipped);
-            if (final) {
-                db::Statement mark(data_.IBTransaction3,
-                                   QStringLiteral("execute procedure setskandfh(1, :order)"));
-                mark.setParam("order", order);
-                mark.execute();
-            } else {
-                db::Statement status(data_.IBTransaction3,
-                                     setStartDate
-                                         ? QStringLiteral("update ORDERTABLE set ODDQZT='发货进行中', "
-                                                          "ODSXRQ= current_date where ODID= :order")
-                                         : QStringLiteral("update ORDERTABLE set ODDQZT='发货进行中' "
-                                                          "where ODID= :order"));
-                status.setParam("order", order);
-                status.execute();
-            }
+            moveStage(book, order, stage, final, final ? nullptr : &shipped);
+            book.ship(order, final, setStartDate);
         });
         outcome.done = true;
     } catch (const TooMuch& too) {
         outcome.tooMuch = too.product;
     } catch (const db::Error& error) {
         outcome.error = error.message();
+    } catch (const OrderRefused& refusal) {
+        outcome.error = refusal.message();
     }
     return outcome;
 }
@@ -168,27 +126,16 @@ StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
 StageStore::Outcome StageStore::pay(const QString& order, const QString& stage, double amount, bool final) {
     Outcome outcome;
     try {
-        data_.IBTransaction3.run([&] {
-            db::Statement book(
-                data_.IBTransaction3,
-                final ? QStringLiteral("update ORDERTABLE set skcs= skcs+1, ysk= ysk+ :a, scsk= :a, "
-                                       "scskrq= current_date where ODID= :order")
-                      : QStringLiteral("update ORDERTABLE set ODDQZT='等待结帐', skcs= skcs+1, "
-                                       "ysk= ysk+ :a, scsk= :a, scskrq= current_date where ODID= :order"));
-            book.setParam("a", amount);
-            book.setParam("order", order);
-            book.execute();
-            if (final) {
-                db::Statement mark(data_.IBTransaction3,
-                                   QStringLiteral("execute procedure setskandfh(2, :order)"));
-                mark.setParam("order", order);
-                mark.execute();
-                moveStage(data_, order, stage, true);
-            }
+        data_.orderBook().run(order, [&](OrderBook::Unit& book) {
+            book.pay(order, amount, final);
+            if (final)
+                moveStage(book, order, stage, true);
         });
         outcome.done = true;
     } catch (const db::Error& error) {
         outcome.error = error.message();
+    } catch (const OrderRefused& refusal) {
+        outcome.error = refusal.message();
     }
     return outcome;
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "OrderRows.h"
+
 namespace ordermgr {
 
 class TDataModule7;
@@ -22,14 +24,8 @@ struct StageLine {
     QString unit;           // CPDW
 };
 
-// A shipment of one line: the product and the quantity of this shipment.
-struct Shipment {
-    QString product;
-    double quantity = 0;
-};
-
-// The one writer of the shipping and payment stages ("$发货", "$结帐") of an order. Each booking
-// is one unit of work on the main transaction; each line's own lists are read under a lock and
+// The shipping and payment stages ("$发货", "$结帐") of an order. Each booking is one command of
+// the order book (a unit of work of its own); each line's own lists are read under a lock and
 // changed there. Every value is bound.
 class StageStore {
 public:

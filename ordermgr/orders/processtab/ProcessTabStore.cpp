@@ -104,27 +104,24 @@ QList<ProcessTabStore::Row> ProcessTabStore::finishedLines(const QString& proces
 }
 
 bool ProcessTabStore::writeSkippedList(const QString& order, const QString& product, const QString& list) {
-    return data_.UpdateField(QStringLiteral("M_gongxu"), QStringLiteral("tg_gongxu"), QStringLiteral(":list"),
-                             QStringLiteral("ddid = :order and cpid = :product"),
-                             {{"list", list}, {"order", order}, {"product", product}});
+    try {
+        data_.orderBook().setSkippedList(order, product, list);
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
 }
 
 bool ProcessTabStore::deleteTracking(const QString& order, const QString& product, bool wholeOrder) {
     lastError_.clear();
     try {
-        data_.IBTransaction3.run([&] {
-            db::Statement remove(data_.IBTransaction3,
-                                 wholeOrder ? QStringLiteral("delete from M_gongxu where ddid = :order")
-                                            : QStringLiteral("delete from M_gongxu where ddid = :order and "
-                                                             "cpid = :product"));
-            remove.setParam(QStringLiteral("order"), order);
-            if (!wholeOrder)
-                remove.setParam(QStringLiteral("product"), product);
-            remove.execute();
-        });
+        data_.orderBook().removeTracking(order, product, wholeOrder);
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
+        return false;
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
         return false;
     }
 }

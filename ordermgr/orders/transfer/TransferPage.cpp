@@ -306,9 +306,15 @@ void TransferPage::Button47Click() {
     if (!ui::askYesNo(QStringLiteral("是否结束订单：") + order, QStringLiteral("提示"), ui::Icon::Question,
                       this))
         return;
-    if (!main_.data().UpdateField(QStringLiteral("ordertable"), QStringLiteral("oddqzt"),
-                                  QStringLiteral("'结束'"), QStringLiteral("odid = :id"),
-                                  {{QStringLiteral("id"), order}})) {
+    bool ended = false;
+    try {
+        ended = main_.data().orderBook().end(order);
+    } catch (const db::Error&) {
+    } catch (const OrderRefused& refusal) {
+        ui::error(refusal.message(), {}, this);
+        return;
+    }
+    if (!ended) {
         ui::error(QStringLiteral("结束订单失败，写入数据库出错。"), {}, this);
         return;
     }

@@ -41,18 +41,22 @@ TransferStore::TransferStore(TDataModule7& data)
                   QStringLiteral("select orderdtltable.*,(select sum(tb_cpzkb.fb_sl) from tb_cpzkb where "
                                  "tb_cpzkb.fb_cph=orderdtltable.cpid) as fb_sl from orderdtltable where "
                                  "id= :id order by intid")),
-      partsQuery_(data.IBTransaction3, QStringLiteral("select * from ddsspj where ddcph= :key order by pjbh")),
+      partsQuery_(data.IBTransaction3,
+                  QStringLiteral("select * from ddsspj where ddcph= :key order by pjbh")),
       processesQuery_(data.IBTransaction3,
                       QStringLiteral("select * from ddcpgxtable where ddcph= :key order by gxm")) {}
 
-template <typename Work> bool TransferStore::unit(Work&& work) {
+template <typename Work> bool TransferStore::unit(const QString& order, Work&& work) {
     lastError_.clear();
     try {
-        data_.IBTransaction3.run(work);
+        data_.orderBook().run(order, work);
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("transfer planning: %s", qUtf8Printable(error.message()));
+        return false;
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
         return false;
     }
 }
@@ -68,8 +72,11 @@ QList<QStringList> TransferStore::waitingOrders() {
     list.execute();
     QList<QStringList> rows;
     while (list.next())
-        rows << QStringList{text(list, "ODID"),           text(list, "CSTID"), dateText(list.value("ODJHRQ")),
-                            text(list, "ODYWY"),          dateText(list.value("ODZDRQ")),
+        rows << QStringList{text(list, "ODID"),
+                            text(list, "CSTID"),
+                            dateText(list.value("ODJHRQ")),
+                            text(list, "ODYWY"),
+                            dateText(list.value("ODZDRQ")),
                             text(list, "ODDDYQ")};
     list.close();
     data_.IBTransaction3.commitRetaining();
@@ -82,9 +89,14 @@ QList<QStringList> TransferStore::transferredOrders() {
     list.execute();
     QList<QStringList> rows;
     while (list.next())
-        rows << QStringList{text(list, "ODID"),  text(list, "CSTID"), dateText(list.value("ODJHRQ")),
-                            text(list, "ODYWY"), dateText(list.value("ODZDRQ")), text(list, "PJSH"),
-                            text(list, "GXSH"),  text(list, "ODDDYQ")};
+        rows << QStringList{text(list, "ODID"),
+                            text(list, "CSTID"),
+                            dateText(list.value("ODJHRQ")),
+                            text(list, "ODYWY"),
+                            dateText(list.value("ODZDRQ")),
+                            text(list, "PJSH"),
+                            text(list, "GXSH"),
+                            text(list, "ODDDYQ")};
     list.close();
     data_.IBTransaction3.commitRetaining();
     return rows;
@@ -121,13 +133,16 @@ QList<PlanRow> TransferStore::plan(PlanKind kind, const QString& key) {
     while (query.next()) {
         PlanRow row;
         if (kind == PlanKind::Parts)
-            row.cells = {text(query, "PJBH"),         text(query, "PJMC"),
-                         numberText(query.value("SL")), text(query, "DW"),
-                         QString::number(query.value("SHL").toInt()), text(query, "SUGX"),
+            row.cells = {text(query, "PJBH"),
+                         text(query, "PJMC"),
+                         numberText(query.value("SL")),
+                         text(query, "DW"),
+                         QString::number(query.value("SHL").toInt()),
+                         text(query, "SUGX"),
                          query.value("YQ").toString()};
         else
             row.cells = {text(query, "GXM"), text(query, "NYD"), numberText(query.value("BDCPS")),
-                         text(query, "DW"),  query.value("SCBYQ").toString()};
+                         text(query, "DW"), query.value("SCBYQ").toString()};
         rows << row;
     }
     query.close();
@@ -149,9 +164,12 @@ QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, doub
         PlanRow row;
         row.marker = QStringLiteral("new");
         if (kind == PlanKind::Parts)
-            row.cells = {text(query, "PJBH"),           text(query, "PJMC"),
-                         numberText(query.value("SHUL")), text(query, "DANWEI"),
-                         QString::number(query.value("SHAOL").toInt()), text(query, "LLGXU"),
+            row.cells = {text(query, "PJBH"),
+                         text(query, "PJMC"),
+                         numberText(query.value("SHUL")),
+                         text(query, "DANWEI"),
+                         QString::number(query.value("SHAOL").toInt()),
+                         text(query, "LLGXU"),
                          query.value("MSXX").toString()};
         else
             row.cells = {text(query, "GYMC"), QString(), numberText(quantity), unit,
@@ -166,47 +184,23 @@ QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, doub
 TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key, const QList<PlanRow>& rows) {
     SaveResult result;
     const bool parts = kind == PlanKind::Parts;
-    // The piece rate gj belongs to the piece-rate report: a new row starts at 0, an update
-    // leaves it alone.
-    db::Statement insert(data_.IBTransaction3,
-                         parts ? QStringLiteral("insert into ddsspj(ddcph,pjbh,sl,dw,dj,xj,blzt,qhse,yq,pjmc,shl,"
-                                                "sugx) values(:key,:code,:sl,:dw,0,0,0,0,:yq,:mc,:shl,:gx)")
-                               : QStringLiteral("insert into ddcpgxtable(ddcph,gxm,nyd,gj,bdcps,dw,scbyq) "
-                                                "values(:key,:code,:nyd,0,:sl,:dw,:yq)"));
-    db::Statement update(data_.IBTransaction3,
-                         parts ? QStringLiteral("update ddsspj set pjbh=:code,sl=:sl,dw=:dw,dj=0,xj=0,blzt=0,"
-                                                "qhse=0,yq=:yq,pjmc=:mc,shl=:shl,sugx=:gx where ddcph= :key "
-                                                "and pjbh= :marker")
-                               : QStringLiteral("update ddcpgxtable set gxm=:code,nyd=:nyd,bdcps=:sl,dw=:dw,"
-                                                "scbyq=:yq where ddcph= :key and gxm=:marker"));
     int current = -1;
-    const bool saved = unit([&] {
+    const bool saved = unit(key.section(QLatin1Char(':'), 0, 0), [&](OrderBook::Unit& book) {
         for (current = 0; current < rows.size(); ++current) {
             const PlanRow& row = rows.at(current);
             const QString code = orders::TrimRight(row.cells.value(0));
             if (code.trimmed().isEmpty() || row.marker.isEmpty())
                 continue;
-            const bool isNew = row.marker == QStringLiteral("new");
-            db::Statement& statement = isNew ? insert : update;
-            statement.close();
-            statement.setParam("key", key);
-            statement.setParam("code", code);
-            if (parts) {
-                statement.setParam("mc", row.cells.value(1));
-                statement.setParam("sl", number(row.cells.value(2)));
-                statement.setParam("dw", row.cells.value(3));
-                statement.setParam("shl", row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt());
-                statement.setParam("gx", row.cells.value(5));
-                statement.setParam("yq", row.cells.value(6));
-            } else {
-                statement.setParam("nyd", orders::TrimRight(row.cells.value(1)));
-                statement.setParam("sl", number(row.cells.value(2)));
-                statement.setParam("dw", row.cells.value(3));
-                statement.setParam("yq", row.cells.value(4));
-            }
-            if (!isNew)
-                statement.setParam("marker", orders::TrimRight(row.marker));
-            statement.execute();
+            const QString marker =
+                row.marker == QStringLiteral("new") ? QString() : orders::TrimRight(row.marker);
+            if (parts)
+                book.writePartsPlan(
+                    key, marker, code, row.cells.value(1), number(row.cells.value(2)), row.cells.value(3),
+                    row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt(),
+                    row.cells.value(5), row.cells.value(6));
+            else
+                book.writeProcessPlan(key, marker, code, orders::TrimRight(row.cells.value(1)),
+                                      number(row.cells.value(2)), row.cells.value(3), row.cells.value(4));
         }
         current = -1;
     });
@@ -219,24 +213,21 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
 }
 
 bool TransferStore::removeRow(PlanKind kind, const QString& key, const QString& item) {
-    return data_.DeletePlanRow(kind == PlanKind::Parts ? QStringLiteral("ddsspj") : QStringLiteral("ddcpgxtable"),
+    return data_.DeletePlanRow(kind == PlanKind::Parts ? QStringLiteral("ddsspj")
+                                                       : QStringLiteral("ddcpgxtable"),
                                key, orders::TrimRight(item));
 }
 
-TransferStore::MarkChange TransferStore::changeMark(const QString& order, const QString& code, int shown, int to,
-                                                    int* stored) {
+TransferStore::MarkChange TransferStore::changeMark(const QString& order, const QString& code, int shown,
+                                                    int to, int* stored) {
     bool moved = false;
-    const bool ok = unit([&] {
-        db::Statement update(data_.IBTransaction3,
-                             QStringLiteral("update orderdtltable set cpsh = :to where id = :id and cpid = :cp "
-                                            "and coalesce(cpsh, 0) = :shown"));
-        update.setParams({{"to", to}, {"id", order}, {"cp", code}, {"shown", shown}});
-        update.execute();
-        moved = update.rowsAffected() > 0;
+    const bool ok = unit(order, [&](OrderBook::Unit& book) {
+        moved = book.moveLineMark(order, code, shown, to);
         if (!moved && stored) {
-            db::Statement read(data_.IBTransaction3,
-                               QStringLiteral("select coalesce(cpsh, 0) from orderdtltable where id = :id and "
-                                              "cpid = :cp"));
+            db::Statement read(
+                book.transaction(),
+                QStringLiteral("select coalesce(cpsh, 0) from orderdtltable where id = :id and "
+                               "cpid = :cp"));
             read.setParams({{"id", order}, {"cp", code}});
             read.execute();
             *stored = read.next() ? read.value(0).toInt() : 0;
@@ -247,22 +238,14 @@ TransferStore::MarkChange TransferStore::changeMark(const QString& order, const 
     return moved ? MarkChange::Done : MarkChange::Changed;
 }
 
-TransferStore::Outcome TransferStore::transferUnit(const QString& order, const std::function<void()>& lineWrites) {
+TransferStore::Outcome TransferStore::transferUnit(const QString& order,
+                                                   const std::function<void(OrderBook::Unit&)>& lineWrites) {
     try {
-        const bool ok = unit([&] {
-            db::Statement state(data_.IBTransaction3,
-                                QStringLiteral("update ordertable set oddqzt='已转单' where odid = :id and "
-                                               "(oddqzt is null or oddqzt='' or oddqzt='未转单')"));
-            state.setParam("id", order);
-            state.execute();
-            if (state.rowsAffected() == 0)
+        const bool ok = unit(order, [&](OrderBook::Unit& book) {
+            if (!book.markTransferred(order))
                 throw StateChanged{};
-            db::Statement tracking(data_.IBTransaction3,
-                                   QStringLiteral("insert into M_gongxu(ddid,cpid,scbyq) select id,cpid,cpms "
-                                                  "from ORDERDTLTABLE where id = :id"));
-            tracking.setParam("id", order);
-            tracking.execute();
-            lineWrites();
+            book.startTracking(order);
+            lineWrites(book);
         });
         return ok ? Outcome::Done : Outcome::Failed;
     } catch (const StateChanged&) {
@@ -272,43 +255,26 @@ TransferStore::Outcome TransferStore::transferUnit(const QString& order, const s
 
 TransferStore::Outcome TransferStore::transfer(const QString& order,
                                                const QList<std::pair<QString, int>>& stockTaken) {
-    return transferUnit(order, [&] {
-        db::Statement stock(data_.IBTransaction3,
-                            QStringLiteral("update ORDERDTLTABLE set KUOZHAN9 = :n where id = :id and cpid = :cp"));
-        for (const auto& [code, count] : stockTaken) {
-            stock.close();
-            stock.setParams({{"n", count}, {"id", order}, {"cp", code}});
-            stock.execute();
-        }
+    return transferUnit(order, [&](OrderBook::Unit& book) {
+        for (const auto& [code, count] : stockTaken)
+            book.setTakenFromStock(order, code, count);
     });
 }
 
-TransferStore::Outcome TransferStore::transferWithCounts(const QString& order, const QList<ProductionCount>& counts) {
-    return transferUnit(order, [&] {
-        db::Statement write(data_.IBTransaction3,
-                            QStringLiteral("update ORDERDTLTABLE set KUOZHAN9 = :finished, kuozhan10 = :blanks "
-                                           "where id = :id and cpid = :cp"));
-        for (const ProductionCount& count : counts) {
-            write.close();
-            write.setParams({{"finished", count.finished}, {"blanks", count.blanks}, {"id", order}, {"cp", count.code}});
-            write.execute();
-        }
+TransferStore::Outcome TransferStore::transferWithCounts(const QString& order,
+                                                         const QList<ProductionCount>& counts) {
+    return transferUnit(order, [&](OrderBook::Unit& book) {
+        for (const ProductionCount& count : counts)
+            book.setProductionCounts(order, count.code, count.finished, count.blanks);
     });
 }
 
 TransferStore::Outcome TransferStore::cancel(const QString& order) {
     try {
-        const bool ok = unit([&] {
-            db::Statement state(data_.IBTransaction3,
-                                QStringLiteral("update ordertable set oddqzt='未转单' where odid = :id and "
-                                               "oddqzt='已转单'"));
-            state.setParam("id", order);
-            state.execute();
-            if (state.rowsAffected() == 0)
+        const bool ok = unit(order, [&](OrderBook::Unit& book) {
+            if (!book.markNotTransferred(order))
                 throw StateChanged{};
-            db::Statement tracking(data_.IBTransaction3, QStringLiteral("delete from M_gongxu where ddid = :id"));
-            tracking.setParam("id", order);
-            tracking.execute();
+            book.stopTracking(order);
         });
         return ok ? Outcome::Done : Outcome::Failed;
     } catch (const StateChanged&) {
@@ -329,11 +295,13 @@ QString transferRefusal(const UserRights& rights, TransferCommand command) {
                    ? QString()
                    : QStringLiteral("您没有“确认”的权限。“确认”需要“审核”权限。");
     case TransferCommand::Transfer:
-        return rights.has(Module, QStringLiteral("审核")) ? QString()
-                                                         : QStringLiteral("您没有转单的权限。转单需“审核”权限。");
+        return rights.has(Module, QStringLiteral("审核"))
+                   ? QString()
+                   : QStringLiteral("您没有转单的权限。转单需“审核”权限。");
     case TransferCommand::Cancel:
-        return rights.has(Module, QStringLiteral("管理")) ? QString()
-                                                         : QStringLiteral("您没有取消转单的权限。取消转单需管理权限。");
+        return rights.has(Module, QStringLiteral("管理"))
+                   ? QString()
+                   : QStringLiteral("您没有取消转单的权限。取消转单需管理权限。");
     }
     return {};
 }

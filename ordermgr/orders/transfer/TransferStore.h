@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "OrderBook.h"
 #include "Statement.h"
 
 namespace ordermgr {
@@ -37,7 +38,8 @@ enum class PlanKind { Parts, Processes };
 
 // The one writer of the plans of order lines (ddsspj, ddcpgxtable), of the lines' confirmation
 // marks and finished-stock counts, of the tracking rows (M_gongxu) and of an order's transfer
-// state. Every value is bound; each command is one unit of work on the main transaction.
+// state. Every value is bound; each command is one command of the order book, which writes them
+// (a unit of work of its own).
 class TransferStore {
 public:
     explicit TransferStore(TDataModule7& data);
@@ -88,9 +90,9 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
-    template <typename Work> bool unit(Work&& work);
+    template <typename Work> bool unit(const QString& order, Work&& work);
     // The state, the tracking rows and then the line writes, in one unit of work.
-    Outcome transferUnit(const QString& order, const std::function<void()>& lineWrites);
+    Outcome transferUnit(const QString& order, const std::function<void(OrderBook::Unit&)>& lineWrites);
 
     TDataModule7& data_;
     db::Statement linesQuery_;
