@@ -131,8 +131,11 @@ ReceiptResult PartsStock::receive(const ReceiptHeader& header, const QList<Recei
                 throw ReceiptError(0, NoSupplierText);
             result.number = header.supplierCode + QString::number(drawn.toLongLong());
 
-            db::Statement findStock(transaction, "select id,shul,danj,mpSHUL from ljckb where pjbh= :kh1 and "
-                                                 "coalesce(BLGDD,'')=:kh2 order by id rows 1");
+            // The record is read under a lock: the new quantities are worked out from what it holds,
+            // so a second workstation's receipt or issue in between must not be written over.
+            db::Statement findStock(transaction,
+                                    "select id,shul,danj,mpSHUL from ljckb where pjbh= :kh1 and "
+                                    "coalesce(BLGDD,'')=:kh2 order by id rows 1 for update with lock");
             db::Statement updateStock(transaction,
                                       "update ljckb set shul= :kh1,danj= :kh2,zong= :kh3,rksj=:kh4,rkbz=:kh5,"
                                       "mpSHUL=:kh6,BLGDD=:kh8 where id= :kh7");
