@@ -263,6 +263,7 @@ ReceiptResult PartsStock::receive(const ReceiptHeader& header, const QList<Recei
         throw ReceiptError(0, busy.message());
     } catch (const db::Error& error) {
         // What the receipt wrote is rolled back (or gone with its connection).
+        qWarning("parts receipt: %s", qUtf8Printable(error.message()));
         throw ReceiptError(currentRow, currentRow ? rowFailedText(currentRow)
                                                   : QStringLiteral("入库失败！") + error.message());
     }

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -138,6 +139,7 @@ int runLoad(int processes, int seconds, const QString& server, const QString& pa
     QList<Entry> journal;
     long conflicts = 0, retries = 0, givenUp = 0;
     QMap<QString, QMap<QString, int>> byKind;
+    QSet<QString> failures; // the database's words for a few of them
     for (const QString& path : journals)
         for (const Entry& entry : readJournal(path)) {
             if (entry.kind() == kind::Summary) {
@@ -147,6 +149,8 @@ int runLoad(int processes, int seconds, const QString& server, const QString& pa
                 continue;
             }
             ++byKind[entry.kind()][entry.outcome()];
+            if (entry.outcome() == outcome::Failed && failures.size() < 5)
+                failures.insert(entry.kind() + QStringLiteral(": ") + entry.text());
             journal << entry;
         }
 
@@ -194,6 +198,8 @@ int runLoad(int processes, int seconds, const QString& server, const QString& pa
               .arg(busy + failed)
               .arg(busy)
               .arg(failed));
+    for (const QString& failure : failures)
+        print(QStringLiteral("  failed: ") + failure);
     bool holds = allEnded && done > 0;
     for (const Check& check : checks) {
         print(QStringLiteral("check: %1: %2")
