@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything, starts a private Firebird
-# server on 127.0.0.1 for the remote tests, runs every test through CTest and stops the server.
+# server on 127.0.0.1 for the remote tests, runs every test through CTest and the short load run
+# (bench_load) and stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -18,4 +19,9 @@ ROOT="$PWD"
 trap 'bash "$ROOT/scripts/fbserver.sh" stop "$OMRANE_TEST_SERVER_ROOT"' EXIT
 
 cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600
+status=0
+ctest --output-on-failure -j "$(nproc)" --timeout 600 || status=$?
+# Many workstations on one server database: a short load run while the server still runs, which
+# fails on any broken check of the database afterwards (bench/README.md gives the long run).
+bench/bench_load --processes 6 --seconds 20 || status=1
+exit "$status"

@@ -22,6 +22,7 @@
 #include "Dataset.h"
 #include "GridPrinter.h"
 #include "Launcher.h"
+#include "StockUnit.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 #include "app/ErrorHandler.h"
@@ -467,7 +468,13 @@ void MainWindowCommands::registerOwnRoutines() {
                          ui::Icon::Warning) != ui::Button::Yes)
             return false;
         const int id = list->field(QStringLiteral("id")).toInt();
-        const bool marked = GenericDeletes(form_.data2->IBDatabase1).markStockRecordDeleted(id);
+        bool marked = false;
+        try {
+            marked = GenericDeletes(form_.data2->IBDatabase1).markStockRecordDeleted(id);
+        } catch (const stock::RecordBusy& busy) {
+            notice(busy.message());
+            return false;
+        }
         notice(marked ? QStringLiteral("删除成功") : QStringLiteral("该记录已经删除过了。"));
         showPageAgain(activationCodeOf(Page::Warehouse));
         return marked;
@@ -481,7 +488,12 @@ void MainWindowCommands::registerOwnRoutines() {
         QList<qint64> keys;
         for (const QString& id : ids)
             keys << id.toLongLong();
-        GenericDeletes(form_.data2->IBDatabase1).deleteStockRecords(keys);
+        try {
+            GenericDeletes(form_.data2->IBDatabase1).deleteStockRecords(keys);
+        } catch (const stock::RecordBusy& busy) {
+            notice(busy.message());
+            return false;
+        }
         stock->dataset()->close();
         notice(QStringLiteral("删除完毕。"));
         return true;

@@ -3,6 +3,7 @@
 #include <QVariant>
 
 #include "Attachment.h"
+#include "PartsStock.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -33,36 +34,11 @@ int deleteEach(db::Transaction& transaction, const QString& sql, const QList<Key
 GenericDeletes::GenericDeletes(db::Attachment& main) : main_(main) {}
 
 bool GenericDeletes::markStockRecordDeleted(int id) {
-    return inTransaction(main_, [id](db::Transaction& transaction) {
-        db::Statement read(transaction, QStringLiteral("select zong, gysbh from ljckb where id= :dd and "
-                                                       "ckbz is distinct from '删除'"));
-        read.setParams({{QStringLiteral("dd"), id}});
-        read.execute();
-        if (!read.next())
-            return false;
-        const QVariant value = read.value(0);
-        const QVariant supplier = read.value(1);
-        read.close();
-        db::Statement mark(transaction,
-                           QStringLiteral("update ljckb set ztai='出库',ckbz='删除' where id= :dd and "
-                                          "ckbz is distinct from '删除'"));
-        mark.setParams({{QStringLiteral("dd"), id}});
-        mark.execute();
-        if (mark.rowsAffected() == 0)
-            return false;
-        db::Statement unpaid(transaction,
-                             QStringLiteral("update gysbiao set wfk= wfk - :hh where gysbn= :hh2"));
-        unpaid.setParams({{QStringLiteral("hh"), value.isNull() ? QVariant(0.0) : value},
-                          {QStringLiteral("hh2"), supplier}});
-        unpaid.execute();
-        return true;
-    });
+    return stock::PartsStock(main_).markDeleted(id);
 }
 
 int GenericDeletes::deleteStockRecords(const QList<qint64>& ids) {
-    return inTransaction(main_, [&ids](db::Transaction& transaction) {
-        return deleteEach(transaction, QStringLiteral("delete from ljckb where id= :pj"), ids);
-    });
+    return stock::PartsStock(main_).deleteRecords(ids);
 }
 
 int GenericDeletes::deleteSuppliers(const QStringList& codes) {

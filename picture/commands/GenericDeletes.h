@@ -11,8 +11,9 @@ class Attachment;
 namespace picture {
 
 // The deletions the main window's generic delete commands run themselves (the stock list, and
-// delete-all of the parts, suppliers and shortage lists). Each call is one transaction of its
-// own: it commits at its end, or, on a failure, rolls back and leaves every row as it was.
+// delete-all of the parts, suppliers and shortage lists); the stock records through their owner
+// (stock::PartsStock). Each call is one transaction of its own: it commits at its end, or, on a
+// failure, rolls back and leaves every row as it was.
 class GenericDeletes {
 public:
     explicit GenericDeletes(db::Attachment& main);

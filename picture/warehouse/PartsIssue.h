@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "PartsStock.h"
+
 namespace db {
 class Attachment;
 class Transaction;
@@ -13,35 +15,16 @@ class Transaction;
 
 namespace picture {
 
-// One item of a multi-item issue as the issue dialog hands it back: part code, colour (empty
-// for none) and the quantity as typed.
-struct IssueItem {
-    QString code;
-    QString colour;
-    QString quantity;
-};
+// The items and outcomes of an issue belong to the parts stock's owner.
+using stock::Deduction;
+using stock::IssueHeader;
+using stock::IssueItem;
+using stock::ItemOutcome;
+using stock::WithheldRow;
 
 // The items of the issue dialog's text: per item code ";" colour "^" quantity "@". An item
 // without ";" is the code alone with no colour.
 QList<IssueItem> parseStockOutItems(const QString& text);
-
-// What every item of one issue shares.
-struct IssueHeader {
-    QString number;
-    int stockKind = 0; // picture::StockKind
-    QString applicant;
-    QString userName;
-    QString remark;
-    QDate date;
-};
-
-// How one item ended.
-struct ItemOutcome {
-    enum class Kind { Issued, Shortage, ZeroQuantity, InvalidQuantity, NoApplicant };
-    Kind kind = Kind::Issued;
-    double shortage = 0; // what was missing, for Shortage
-    QString message;     // the user's text for a refusal
-};
 
 // What a multi-item issue did: the items booked, the refusals (each naming its item) and the
 // error that ended it early, if one did.
@@ -52,19 +35,6 @@ struct IssueSummary {
     QString notice() const;
 };
 
-// A withheld quantity of a stock record the conversion may deduct.
-struct WithheldRow {
-    int id = 0;
-    QString code;
-    QString colour;
-    double stock = 0;
-    double withheld = 0;
-};
-struct Deduction {
-    WithheldRow row;
-    QString text; // as typed; "0" or empty: nothing to deduct
-};
-
 // Issues of parts and blanks out of the stock records (ljckb) into the issue records (ckckb),
 // the withheld-stock conversion and the shortage list (qlbiao). Each item is one transaction of
 // its own: its issue record and its stock change are booked together or not at all.
@@ -72,12 +42,10 @@ class PartsIssue {
 public:
     explicit PartsIssue(db::Attachment& mainDatabase);
 
-    // Tries of an item that meets a stock record another workstation holds.
-    static constexpr int MaxAttempts = 8;
     // A request up to this much above the stock takes the whole stock.
-    static constexpr double Tolerance = 0.005;
+    static constexpr double Tolerance = stock::PartsStock::Tolerance;
     // A kind left with less than this is empty.
-    static constexpr double EmptyQuantity = 0.0005;
+    static constexpr double EmptyQuantity = stock::PartsStock::EmptyQuantity;
 
     // The issue number of the day, drawn from the day's counter in a transaction of its own and
     // committed at once, so that a second workstation never gets it while this one's dialog is
@@ -85,8 +53,8 @@ public:
     QString drawIssueNumber(const QDate& day);
     static QString drawIssueNumber(db::Transaction& transaction, const QDate& day);
 
-    // Issues one item; a refusal changes nothing. Raises db::Error when the booking failed (then
-    // the item is left as it was).
+    // Issues one item; a refusal changes nothing. Raises db::Error when the booking failed, or
+    // stock::RecordBusy when another workstation kept the record (then the item is left as it was).
     ItemOutcome issueItem(const IssueHeader& header, const IssueItem& item);
     // Every item in order; a refused item is noted and the next one follows, an error ends the
     // issue with the items before it booked.

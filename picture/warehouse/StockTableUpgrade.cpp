@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "Attachment.h"
+#include "PartsStock.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -17,11 +18,16 @@ struct NewerColumn {
 
 // The columns newer than the first stock tables, as schema/main/130-ljckb.sql declares them.
 constexpr NewerColumn NewerColumns[] = {
-    {"MPSHUL", "DOUBLE PRECISION DEFAULT 0"},   {"MPDANJ", "DOUBLE PRECISION DEFAULT 0"},
-    {"BZGS", "INTEGER DEFAULT 0"},              {"MJYW", "INTEGER DEFAULT 0"},
-    {"BEIYONG1", "INTEGER"},                    {"BEIYONG2", "INTEGER"},
-    {"BEIYONG3", "INTEGER"},                    {"BEIYONG4", "INTEGER"},
-    {"BEIYONG5", "DOUBLE PRECISION DEFAULT 0"}, {"BEIYONG6", "DOUBLE PRECISION DEFAULT 0"},
+    {"MPSHUL", "DOUBLE PRECISION DEFAULT 0"},
+    {"MPDANJ", "DOUBLE PRECISION DEFAULT 0"},
+    {"BZGS", "INTEGER DEFAULT 0"},
+    {"MJYW", "INTEGER DEFAULT 0"},
+    {"BEIYONG1", "INTEGER"},
+    {"BEIYONG2", "INTEGER"},
+    {"BEIYONG3", "INTEGER"},
+    {"BEIYONG4", "INTEGER"},
+    {"BEIYONG5", "DOUBLE PRECISION DEFAULT 0"},
+    {"BEIYONG6", "DOUBLE PRECISION DEFAULT 0"},
     {"BEIYONG7", "DOUBLE PRECISION DEFAULT 0"},
 };
 
@@ -48,18 +54,15 @@ QStringList UpgradeStockTable(db::Attachment& database) {
         if (present.contains(QLatin1String(column.name)))
             continue;
         added << QLatin1String(column.name);
-        clauses << QStringLiteral("add %1 %2").arg(QLatin1String(column.name), QLatin1String(column.definition));
+        clauses
+            << QStringLiteral("add %1 %2").arg(QLatin1String(column.name), QLatin1String(column.definition));
     }
     if (!added.isEmpty()) {
         db::Transaction alter(database);
         alter.run([&] { db::Statement::executeImmediate(alter, "alter table LJCKB " + clauses.join(',')); },
                   db::Transaction::End::Commit);
     }
-    db::Transaction update(database);
-    update.run([&] {
-        db::Statement blanks(update, QStringLiteral("update LJCKB set mpSHUL=0 where mpSHUL is null"));
-        blanks.execute();
-    }, db::Transaction::End::Commit);
+    stock::PartsStock(database).fillMissingBlanks();
     return added;
 }
 

@@ -26,6 +26,7 @@
 #include "PasswordHash.h"
 #include "ReportModuleEntries.h"
 #include "ReportRequest.h"
+#include "StockUnit.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
 #include "app/ErrorHandler.h"
@@ -378,7 +379,12 @@ bool WarehousePage::Button15Click() {
         return false;
     if (!ui::askYesNo(QStringLiteral("是否删除当前？"), QStringLiteral("提示")))
         return false;
-    store_->deletePartStock(store_->ljxxQuery10.fieldText(QStringLiteral("pjbh")));
+    try {
+        store_->deletePartStock(store_->ljxxQuery10.fieldText(QStringLiteral("pjbh")));
+    } catch (const stock::RecordBusy& busy) {
+        ShowNotice(busy.message());
+        return false;
+    }
     reopenStockList();
     return true;
 }
@@ -833,10 +839,13 @@ bool WarehousePage::Button8Click(bool partOfIssue) {
     }
     const QList<IssueItem> items = parseStockOutItems(Edit122->text() + '^' + quantity + '@');
     ItemOutcome outcome;
-    {
+    try {
         ui::WaitCursor wait;
         PartsIssue issue(context_.data->IBDatabase1);
         outcome = issue.issueItem(issueHeader(StockKind), items.value(0));
+    } catch (const stock::RecordBusy& busy) {
+        ShowNotice(busy.message());
+        return false;
     }
     Edit122->setText(items.value(0).code);
     if (outcome.kind != ItemOutcome::Kind::Issued) {

@@ -25,12 +25,17 @@ class DataGridColumn;
 class ThumbnailCache;
 }
 
+namespace stock {
+struct IssueHeader;
+}
+
 namespace picture {
+
+using stock::IssueHeader;
 
 class CachedPictures;
 class ReceiptEntryGrid;
 class WarehouseStore;
-struct IssueHeader;
 
 
 // The parts warehouse page "配件仓库" (TabSheet11): the entry grid of receipts and returns, the

@@ -1,5 +1,6 @@
 #include "warehouse/WarehouseStore.h"
 
+#include "PartsStock.h"
 #include "ReportRequest.h"
 #include "Statement.h"
 #include "app/Tdata2.h"
@@ -65,12 +66,7 @@ void WarehouseStore::reopen() {
 }
 
 int WarehouseStore::deletePartStock(const QString& code) {
-    return data_.IBTransaction1.run([&] {
-        db::Statement remove(data_.IBTransaction1, QStringLiteral("delete from ljckb where pjbh=:code"));
-        remove.setParam(QStringLiteral("code"), code);
-        remove.execute();
-        return remove.rowsAffected();
-    });
+    return stock::PartsStock(data_.IBDatabase1).deletePart(code);
 }
 
 QString WarehouseStore::stockAlertSql(AlertLimit limit) {

@@ -42,7 +42,9 @@ bool Error::isConversionError() const {
 }
 
 bool Error::isLockConflict() const {
-    return hasCode(isc_lock_conflict) || hasCode(isc_update_conflict);
+    // A select "with lock" that meets another transaction's uncommitted change reports a read
+    // conflict: the same wait for the other workstation as an update's.
+    return hasCode(isc_lock_conflict) || hasCode(isc_update_conflict) || hasCode(isc_read_conflict);
 }
 
 Error errorFromStatus(const void* statusVector, const QString& statement) {

@@ -24,7 +24,9 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "PartsStock.h"
 #include "PlainRoutines.h"
+#include "StockUnit.h"
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "ThumbnailCache.h"
@@ -85,11 +87,6 @@ const QString PartStockSql = QStringLiteral(
     "from RDB$DATABASE left join LJXINXIB on LJXINXIB.LJBH = :code "
     "left join LJCKB on LJCKB.PJBH = :code and coalesce(LJCKB.BLGDD, '') = :colour");
 const QString StoreStockSql = QStringLiteral("select sum(FB_SL) from TB_CPZKB where FB_CPH = :code");
-const QString WithholdSql =
-    QStringLiteral("update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "
-                   "BEIYONG6 = maxvalue(coalesce(BEIYONG6, 0) + :finished, 0) "
-                   "where PJBH = :code and coalesce(BLGDD, '') = :colour");
-
 } // namespace
 
 Tshow_order_Form::Tshow_order_Form(TDataModule7& data, bool partsMode, QWidget* parent)
@@ -1017,22 +1014,29 @@ void Tshow_order_Form::ReserveStock(int row) {
     const bool finished = IsFinishedStockItem(code, colour);
     const double f = finished ? quantity : 0;
     const double b = finished ? 0 : quantity;
-    const auto withhold = [this](const QString& onCode, const QString& onColour, double blank, double fin) {
-        if (blank == 0 && fin == 0)
-            return;
-        data_.SqlExec(WithholdSql, {{QStringLiteral("blank"), blank},
-                                    {QStringLiteral("finished"), fin},
-                                    {QStringLiteral("code"), onCode},
-                                    {QStringLiteral("colour"), onColour}});
-    };
-    if (!record.storedCode.isEmpty() && (record.storedCode != code || record.storedColour != colour)) {
+    // The reservation changes of the line go together, or none when another workstation keeps
+    // the stock record.
+    QList<stock::Withholding> changes;
+    const bool moved =
+        !record.storedCode.isEmpty() && (record.storedCode != code || record.storedColour != colour);
+    if (moved) {
         // The line moved to another part or colour: its reservation moves with it.
-        withhold(record.storedCode, record.storedColour, -record.ownBlank, -record.ownFinished);
-        withhold(code, colour, b, f);
+        changes << stock::Withholding{record.storedCode, record.storedColour, -record.ownBlank,
+                                      -record.ownFinished}
+                << stock::Withholding{code, colour, b, f};
+    } else {
+        changes << stock::Withholding{code, colour, b - record.ownBlank, f - record.ownFinished};
+    }
+    try {
+        stock::PartsStock(data_.IBDatabase3ord).withhold(changes);
+    } catch (const stock::RecordBusy& busy) {
+        ui::warning(busy.message(), Caption, this);
+        return;
+    }
+    if (moved) {
         record.beiyong5 += float(b);
         record.beiyong6 += float(f);
     } else {
-        withhold(code, colour, b - record.ownBlank, f - record.ownFinished);
         record.beiyong5 += float(b - record.ownBlank);
         record.beiyong6 += float(f - record.ownFinished);
     }
@@ -1046,11 +1050,16 @@ void Tshow_order_Form::DeleteRow(int row) {
     OrderViewRow& record = rows_[row];
     if (record.kind != OrderViewRow::Kind::New && !record.storedCode.isEmpty()) {
         const QString order = InheritedCell(Order, row);
-        if (record.ownBlank > 0 || record.ownFinished > 0)
-            data_.SqlExec(WithholdSql, {{QStringLiteral("blank"), -double(record.ownBlank)},
-                                        {QStringLiteral("finished"), -double(record.ownFinished)},
-                                        {QStringLiteral("code"), record.storedCode},
-                                        {QStringLiteral("colour"), record.storedColour}});
+        if (record.ownBlank > 0 || record.ownFinished > 0) {
+            try {
+                stock::PartsStock(data_.IBDatabase3ord)
+                    .withhold({{record.storedCode, record.storedColour, -double(record.ownBlank),
+                                -double(record.ownFinished)}});
+            } catch (const stock::RecordBusy& busy) {
+                ui::warning(busy.message(), Caption, this);
+                return;
+            }
+        }
         data_.DeleteOrderLines(order, record.storedCode, false);
         appendDeletionLog(order + QStringLiteral("  ,  ") + record.storedCode + QStringLiteral("  ,  ") +
                           formatStock(record.ownBlank + record.ownFinished));
@@ -1099,13 +1108,12 @@ void Tshow_order_Form::clearWithheld(bool finished) {
     const QString code = row >= 1 ? StringGrid1->cell(Code, row).trimmed() : QString();
     if (code.isEmpty())
         return;
-    const QString sql =
-        finished ? QStringLiteral(
-                       "update ljckb set beiyong6 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour")
-                 : QStringLiteral(
-                       "update ljckb set beiyong5 = 0 where pjbh = :code and coalesce(BLGDD, '') = :colour");
-    data_.SqlExec(
-        sql, {{QStringLiteral("code"), code}, {QStringLiteral("colour"), StringGrid1->cell(Colour, row)}});
+    try {
+        stock::PartsStock(data_.IBDatabase3ord).clearWithheld(code, StringGrid1->cell(Colour, row), finished);
+    } catch (const stock::RecordBusy& busy) {
+        ui::warning(busy.message(), Caption, this);
+        return;
+    }
     if (finished) {
         StringGrid1->setCell(FinishedFree, row, StringGrid1->cell(FinishedStock, row));
         rows_[row].beiyong6 = 0;

@@ -1,13 +1,10 @@
 #include "store/FinishedStore.h"
 
-#include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <QThread>
-
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "PlainRoutines.h"
+#include "StockUnit.h"
 #include "TDataModule7.h"
 #include "Transaction.h"
 
@@ -15,8 +12,8 @@ namespace ordermgr {
 
 namespace {
 
-// How long a booking waits for another workstation's booking that holds the same rows.
-constexpr int LockWaitMilliseconds = 10000;
+// The record a booking holds while it draws its voucher number.
+const QString slipCounterText = QStringLiteral("成品出入库单号");
 
 // Thrown inside a booking when a product's stock does not cover an issue.
 struct Short {
@@ -52,15 +49,14 @@ QDateTime dayStart(const QDate& day) {
 // The voucher lines and stock changes of one side of a booking, on the booking's transaction.
 class Side {
 public:
-    Side(db::Transaction& transaction, bool receipt, const QString& store, const QString& order,
-         const QString& user)
-        : receipt_(receipt), store_(store), order_(order), user_(user),
-          line_(transaction,
+    Side(stock::Unit& unit, bool receipt, const QString& store, const QString& order, const QString& user)
+        : unit_(unit), receipt_(receipt), store_(store), order_(order), user_(user),
+          line_(unit.transaction,
                 receipt ? QStringLiteral("insert into tb_cpcrkb(fb_rkdh,fb_ddh,fb_cph,fb_sl,fb_dw,fb_dj,"
                                          "fb_ckh,fb_llr) values(:no,:ddh,:cph,:sl,:dw,:dj,:ckh,:llr)")
                         : QStringLiteral("insert into tb_cpcckb(fb_ckdh,fb_ddh,fb_cph,fb_sl,fb_dw,fb_dj,"
                                          "fb_ckh,fb_llr) values(:no,:ddh,:cph,:sl,:dw,:dj,:ckh,:llr)")),
-          change_(transaction,
+          change_(unit.transaction,
                   receipt ? QStringLiteral(
                                 "update tb_cpzkb set fb_sl=fb_sl+:sl,fb_dj=:dj,fb_zhrksj=current_timestamp,"
                                 "fb_rkczr=:llr where fb_cph=:cph and fb_ckh=:ckh")
@@ -69,11 +65,12 @@ public:
                           : QStringLiteral(
                                 "update tb_cpzkb set fb_sl=fb_sl-:sl,fb_dj=:dj,fb_zhcksj=current_timestamp,"
                                 "fb_ckczr=:llr where fb_cph=:cph and fb_ckh=:ckh and fb_sl>=:sl")),
-          first_(transaction,
+          first_(unit.transaction,
                  QStringLiteral("insert into tb_cpzkb(fb_cph,fb_sl,fb_dw,fb_dj,fb_ckh,fb_zhrksj,fb_rkczr) "
                                 "values(:cph,:sl,:dw,:dj,:ckh,current_timestamp,:llr)")) {}
 
     void book(const QString& number, const StoreLine& line) {
+        unit_.touching(QStringLiteral("成品库存 %1（仓库 %2）").arg(line.product, store_));
         line_.setParams({{"no", number},
                          {"ddh", order_},
                          {"cph", line.product},
@@ -104,6 +101,7 @@ public:
     }
 
 private:
+    stock::Unit& unit_;
     bool receipt_;
     QString store_;
     QString order_;
@@ -175,42 +173,42 @@ QMap<int, int> FinishedStore::shortages(const QString& store, const QList<StoreL
 }
 
 template <class Work> FinishedStore::Booking FinishedStore::book(Work&& work) {
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        Booking booking;
-        try {
-            db::Transaction transaction(data_.IBDatabase3ord);
-            transaction.run([&] { work(transaction, booking); }, db::Transaction::End::Commit);
-            booking.outcome = Outcome::Booked;
-            return booking;
-        } catch (const Short& shortOf) {
-            Booking refused;
-            refused.outcome = Outcome::Shortage;
-            refused.product = shortOf.product;
-            return refused;
-        } catch (const db::Error& error) {
-            // Another workstation's booking holds a stock row (or makes the same first one): once
-            // it commits, this booking runs again on what it left.
-            if ((error.isLockConflict() || error.isUniqueViolation()) &&
-                waited.elapsed() < LockWaitMilliseconds) {
-                QThread::msleep(5 + QRandomGenerator::global()->bounded(20));
-                continue;
-            }
-            qWarning("finished-goods booking: %s", qUtf8Printable(error.message()));
-            Booking failed;
-            failed.error = error.message();
-            return failed;
-        }
+    try {
+        // Two workstations making the same first stock row meet as a unique-key violation: once
+        // the other one commits, this booking runs again on what it left.
+        return stock::runUnit(
+            data_.IBDatabase3ord,
+            [&](stock::Unit& unit) {
+                Booking booking;
+                work(unit, booking);
+                booking.outcome = Outcome::Booked;
+                return booking;
+            },
+            true);
+    } catch (const Short& shortOf) {
+        Booking refused;
+        refused.outcome = Outcome::Shortage;
+        refused.product = shortOf.product;
+        return refused;
+    } catch (const stock::RecordBusy& busy) {
+        Booking failed;
+        failed.error = busy.message();
+        return failed;
+    } catch (const db::Error& error) {
+        qWarning("finished-goods booking: %s", qUtf8Printable(error.message()));
+        Booking failed;
+        failed.error = error.message();
+        return failed;
     }
 }
 
 FinishedStore::Booking FinishedStore::receive(const QString& store, const QString& order,
                                               const QList<StoreLine>& lines) {
     const QString user = data_.CurrentUserId();
-    return book([&](db::Transaction& transaction, Booking& booking) {
-        booking.receiptNo = data_.NextStoreSlipNo(true, transaction);
-        Side receipt(transaction, true, store, order, user);
+    return book([&](stock::Unit& unit, Booking& booking) {
+        unit.touching(slipCounterText);
+        booking.receiptNo = data_.NextStoreSlipNo(true, unit.transaction);
+        Side receipt(unit, true, store, order, user);
         for (const StoreLine& line : lines)
             receipt.book(booking.receiptNo, line);
     });
@@ -219,9 +217,10 @@ FinishedStore::Booking FinishedStore::receive(const QString& store, const QStrin
 FinishedStore::Booking FinishedStore::issue(const QString& store, const QString& order,
                                             const QList<StoreLine>& lines) {
     const QString user = data_.CurrentUserId();
-    return book([&](db::Transaction& transaction, Booking& booking) {
-        booking.issueNo = data_.NextStoreSlipNo(false, transaction);
-        Side issue(transaction, false, store, order, user);
+    return book([&](stock::Unit& unit, Booking& booking) {
+        unit.touching(slipCounterText);
+        booking.issueNo = data_.NextStoreSlipNo(false, unit.transaction);
+        Side issue(unit, false, store, order, user);
         for (const StoreLine& line : lines)
             issue.book(booking.issueNo, line);
     });
@@ -230,13 +229,15 @@ FinishedStore::Booking FinishedStore::issue(const QString& store, const QString&
 FinishedStore::Booking FinishedStore::transfer(const QString& source, const QString& target,
                                                const QString& order, const QList<StoreLine>& lines) {
     const QString user = data_.CurrentUserId();
-    return book([&](db::Transaction& transaction, Booking& booking) {
-        booking.issueNo = data_.NextStoreSlipNo(false, transaction);
-        Side issue(transaction, false, source, order, user);
+    return book([&](stock::Unit& unit, Booking& booking) {
+        unit.touching(slipCounterText);
+        booking.issueNo = data_.NextStoreSlipNo(false, unit.transaction);
+        Side issue(unit, false, source, order, user);
         for (const StoreLine& line : lines)
             issue.book(booking.issueNo, line);
-        booking.receiptNo = data_.NextStoreSlipNo(true, transaction);
-        Side receipt(transaction, true, target, order, user);
+        unit.touching(slipCounterText);
+        booking.receiptNo = data_.NextStoreSlipNo(true, unit.transaction);
+        Side receipt(unit, true, target, order, user);
         for (const StoreLine& line : lines)
             receipt.book(booking.receiptNo, line);
     });

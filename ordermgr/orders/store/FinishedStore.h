@@ -34,10 +34,12 @@ struct StoreProduct {
 };
 
 // The one writer of the finished-goods stores: the receipt and issue vouchers (tb_cpcrkb,
-// tb_cpcckb) and the stock (tb_cpzkb). Each booking is a transaction of its own on the main
+// tb_cpcckb) and the stock (tb_cpzkb). Each booking is a unit of work of its own on the main
 // connection, whatever the shared transaction holds: the voucher number, the voucher lines and the
-// stock changes commit together or not at all. An issue lowers only stock that is there, so that
-// neither two rows of one product nor two workstations at once take a stock below 0.
+// stock changes commit together or not at all. A booking that meets rows another workstation holds
+// runs again after a short wait; when that lasts it fails with a message naming the stock record. An issue
+// lowers only stock that is there, so that neither two rows of one product nor two workstations at once take
+// a stock below 0.
 class FinishedStore {
 public:
     explicit FinishedStore(TDataModule7& data);
