@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QRandomGenerator>
 #include <QString>
-#include <QThread>
 #include <atomic>
 #include <stdexcept>
 #include <type_traits>
 
 #include "DbError.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 
 namespace db {
 class Attachment;
@@ -55,37 +54,42 @@ private:
 // Tries of a command that meets records another workstation holds, before it gives up.
 constexpr int MaxAttempts = 8;
 
-// Runs work as one unit of work with its own commit. A lock conflict (and, when firstRowRace, a
-// unique-key violation of two workstations making the same first row) rolls the whole unit back
-// and runs it again after a short random wait; after MaxAttempts it throws RecordBusy naming the
-// record the unit was at. Every other failure rolls back and goes on to the caller.
+// Runs work as one unit of work with its own commit (db::runUnitOfWork). A lock conflict (and,
+// when firstRowRace, a unique-key violation of two workstations making the same first row) rolls
+// the whole unit back and runs it again after a short random wait; after MaxAttempts it throws
+// RecordBusy naming the record the unit was at. Every other failure rolls back and goes on to the
+// caller.
 template <class Work>
 auto runUnit(db::Attachment& attachment, Work&& work, bool firstRowRace = false)
     -> std::invoke_result_t<Work&, Unit&> {
-    for (int attempt = 1;; ++attempt) {
-        QString record;
-        try {
-            db::Transaction transaction(attachment);
-            Unit unit(transaction);
-            try {
-                return transaction.run([&] { return work(unit); }, db::Transaction::End::Commit);
-            } catch (...) {
-                record = unit.record();
-                throw;
-            }
-        } catch (const db::Error& error) {
-            if (!error.isLockConflict() && !(firstRowRace && error.isUniqueViolation()))
-                throw;
-            ++conflictCounters().conflicts;
-            if (attempt >= MaxAttempts) {
-                ++conflictCounters().givenUp;
-                throw RecordBusy(record);
-            }
-            ++conflictCounters().retries;
-        }
-        // The other workstation's command takes moments; waits of different lengths keep two
-        // retrying workstations from meeting again.
-        QThread::msleep(20 * attempt + QRandomGenerator::global()->bounded(40));
+    QString record;
+    db::RetryPolicy policy;
+    policy.attempts = MaxAttempts;
+    policy.retryUniqueViolation = firstRowRace;
+    policy.onRetry = [](int, const db::Error&) {
+        ++conflictCounters().conflicts;
+        ++conflictCounters().retries;
+    };
+    try {
+        return db::runUnitOfWork(
+            attachment,
+            [&](db::Transaction& transaction) {
+                Unit unit(transaction);
+                // The record the unit was at when it ended, also when the commit is what fails.
+                struct KeepRecord {
+                    QString& to;
+                    const Unit& unit;
+                    ~KeepRecord() { to = unit.record(); }
+                } keep{record, unit};
+                return work(unit);
+            },
+            policy);
+    } catch (const db::Error& error) {
+        if (!error.isLockConflict() && !(firstRowRace && error.isUniqueViolation()))
+            throw;
+        ++conflictCounters().conflicts;
+        ++conflictCounters().givenUp;
+        throw RecordBusy(record);
     }
 }
 

@@ -15,6 +15,9 @@ struct RetryPolicy {
     int attempts = 5;
     int shortestWaitMilliseconds = 20;
     int longestWaitMilliseconds = 200;
+    // A unique-key violation is tried again too: two workstations made the same first row at once,
+    // and the next try finds the other's row.
+    bool retryUniqueViolation = false;
     // Told of each conflict that is followed by another try (the attempt that failed, from 1).
     std::function<void(int attempt, const Error& conflict)> onRetry;
 };
@@ -39,7 +42,9 @@ auto runUnitOfWork(Attachment& attachment, Work&& work, const RetryPolicy& polic
             Transaction transaction(attachment);
             return transaction.run([&] { return work(transaction); }, Transaction::End::Commit);
         } catch (const Error& error) {
-            if (!error.isLockConflict() || attempt >= policy.attempts)
+            const bool retryable =
+                error.isLockConflict() || (policy.retryUniqueViolation && error.isUniqueViolation());
+            if (!retryable || attempt >= policy.attempts)
                 throw;
             if (policy.onRetry)
                 policy.onRetry(attempt, error);
