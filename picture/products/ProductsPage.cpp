@@ -201,6 +201,14 @@ void ProductsPage::buildHeader() {
     QFormLayout::ItemRole role;
     form->getWidgetPosition(ComboBox13, &platingRow, &role);
     form->insertRow(platingRow, Label16);
+    // The colour rows give way to the hint but keep their room, so that nothing moves under it.
+    for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15})
+        for (QWidget* widget : {static_cast<QWidget*>(box), form->labelForField(box)})
+            if (widget) {
+                QSizePolicy policy = widget->sizePolicy();
+                policy.setRetainSizeWhenHidden(true);
+                widget->setSizePolicy(policy);
+            }
     // A class or colour the user picks or types offers the save; the colours mark the variant key
     // as changed.
     for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15}) {
@@ -1265,7 +1273,10 @@ void ProductsPage::Label16MouseEnter() {
         if (QWidget* caption = captionOf(GroupBox7, box))
             caption->hide();
     }
-    Label16->setFixedWidth(TemplatesLabelWidthShown);
+    // The hint covers the colour rows within the left half, so the header keeps its columns.
+    const int halfWidth = Edit69->geometry().right() - Label16->geometry().left();
+    Label16->setFixedWidth(halfWidth > TemplatesLabelWidth ? qMin(TemplatesLabelWidthShown, halfWidth)
+                                                           : TemplatesLabelWidthShown);
     Label16->setAutoFillBackground(true);
     QPalette palette = Label16->palette();
     palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
