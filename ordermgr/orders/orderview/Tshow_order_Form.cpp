@@ -952,29 +952,35 @@ bool Tshow_order_Form::SaveRow(int row) {
     return written;
 }
 
-bool Tshow_order_Form::InsertRow(int row) {
+std::optional<QVariantMap> Tshow_order_Form::lineValues(int row) const {
     const OrderViewRow& record = rows_.at(row);
     const QString code = StringGrid1->cell(Code, row).trimmed();
     const QString quantity = InheritedCell(Quantity, row);
     if (code.isEmpty() ||
         (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
+        return std::nullopt;
+    return QVariantMap{{QStringLiteral("cpid"), code},
+                       {QStringLiteral("cpid2"), StringGrid1->cell(Colour, row)},
+                       {QStringLiteral("cpmc"), quantity.toDouble()},
+                       {QStringLiteral("cpdw"), StringGrid1->cell(Unit, row)},
+                       {QStringLiteral("cpms"), StringGrid1->cell(Remark, row)},
+                       {QStringLiteral("cpkhid"), StringGrid1->cell(CustomerNumber, row)},
+                       {QStringLiteral("cpfzid"), StringGrid1->cell(Plating, row)},
+                       {QStringLiteral("kuozhan5"), StringGrid1->cell(State, row)}};
+}
+
+bool Tshow_order_Form::InsertRow(int row) {
+    const std::optional<QVariantMap> values = lineValues(row);
+    if (!values)
         return false;
     const QString order = InheritedCell(Order, row);
-    const QVariantMap values{{QStringLiteral("cpid"), code},
-                             {QStringLiteral("cpid2"), StringGrid1->cell(Colour, row)},
-                             {QStringLiteral("cpmc"), quantity.toDouble()},
-                             {QStringLiteral("cpdw"), StringGrid1->cell(Unit, row)},
-                             {QStringLiteral("cpms"), StringGrid1->cell(Remark, row)},
-                             {QStringLiteral("cpkhid"), StringGrid1->cell(CustomerNumber, row)},
-                             {QStringLiteral("cpfzid"), StringGrid1->cell(Plating, row)},
-                             {QStringLiteral("kuozhan5"), StringGrid1->cell(State, row)}};
     data_.orderBook().run(order, [&](OrderBook::Unit& book) {
         book.ensureViewHeader(
             order, customerIdOfRow(row), InheritedCell(Customer, row),
             QDate::fromString(InheritedCell(DeliveryDate, row), QStringLiteral("yyyy-MM-dd")),
             data_.CurrentUserId());
         book.countChange(order);
-        book.insertViewLine(order, values);
+        book.insertViewLine(order, *values);
     });
     ReserveStock(row);
     saved_ = true;
@@ -983,23 +989,13 @@ bool Tshow_order_Form::InsertRow(int row) {
 
 bool Tshow_order_Form::UpdateRow(int row) {
     const OrderViewRow& record = rows_.at(row);
-    const QString code = StringGrid1->cell(Code, row).trimmed();
-    const QString quantity = InheritedCell(Quantity, row);
-    if (code.isEmpty() ||
-        (quantity == QStringLiteral("0") && record.ownBlank == 0 && record.ownFinished == 0))
+    const std::optional<QVariantMap> values = lineValues(row);
+    if (!values)
         return false;
     const QString order = InheritedCell(Order, row);
-    const QVariantMap values{{QStringLiteral("cpid"), code},
-                             {QStringLiteral("cpid2"), StringGrid1->cell(Colour, row)},
-                             {QStringLiteral("cpmc"), quantity.toDouble()},
-                             {QStringLiteral("cpdw"), StringGrid1->cell(Unit, row)},
-                             {QStringLiteral("cpms"), StringGrid1->cell(Remark, row)},
-                             {QStringLiteral("cpkhid"), StringGrid1->cell(CustomerNumber, row)},
-                             {QStringLiteral("cpfzid"), StringGrid1->cell(Plating, row)},
-                             {QStringLiteral("kuozhan5"), StringGrid1->cell(State, row)}};
     data_.orderBook().run(order, [&](OrderBook::Unit& book) {
         book.countChange(order);
-        book.updateViewLine(order, record.storedCode, values);
+        book.updateViewLine(order, record.storedCode, *values);
     });
     ReserveStock(row);
     saved_ = true;

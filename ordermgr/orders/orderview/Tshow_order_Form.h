@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDialog>
 #include <QList>
 #include <memory>
@@ -60,20 +62,23 @@ public:
     void UpdateAvailableCells(int row);
     void ShowStockCells(int row);
     void ChooseCustomer(int row, int index);
-    void AddRowsClick();    // 增加
-    void DeleteClick();     // 删除
-    bool Button4Click();    // 保存; false when refused
-    void CancelClick();     // 取消
-    void ClearClick();      // 清空
+    void AddRowsClick();       // 增加
+    void DeleteClick();        // 删除
+    bool Button4Click();       // 保存; false when refused
+    void CancelClick();        // 取消
+    void ClearClick();         // 清空
     void ClearBlanksClick();   // 清除毛胚预扣
     void ClearFinishedClick(); // 清除成品预扣
-    void PrintClick();      // 打印
-    void RefreshCustomers(); // 刷新客户
+    void PrintClick();         // 打印
+    void RefreshCustomers();   // 刷新客户
     QString printText() const;
 
     bool SaveRow(int row);
     bool InsertRow(int row);
     bool UpdateRow(int row);
+    // The stored line's values of a grid row; none for a row without a code, or with nothing
+    // ordered and nothing of its own withheld.
+    std::optional<QVariantMap> lineValues(int row) const;
     void DeleteRow(int row);
     void ReserveStock(int row);
 
