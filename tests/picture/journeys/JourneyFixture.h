@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -46,6 +49,10 @@ protected:
         // A journey that skips (no test server) ends here, as one that failed to prepare does.
         if (HasFatalFailure() || IsSkipped())
             return;
+        // What the program writes to the temporary folder (the flow sheet) is this case's own:
+        // cases run side by side and name their products alike.
+        QDir().mkpath(home() + "tmp");
+        qputenv("TMPDIR", QFile::encodeName(home() + "tmp"));
         startProgram();
     }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -13,6 +16,10 @@ class TemplatesFixture : public ProductsFixture {
 protected:
     void SetUp() override {
         ProductsFixture::SetUp();
+        // What the pages write to the temporary folder (the flow sheet) is this case's own: cases
+        // run side by side and name their products alike.
+        QDir().mkpath(office.path("tmp"));
+        qputenv("TMPDIR", QFile::encodeName(office.path("tmp")));
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     }
 
