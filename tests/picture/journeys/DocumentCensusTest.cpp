@@ -182,13 +182,8 @@ protected:
     }
 
     void addPicture(const QString& code) {
-        const InfIni ini = InfIni::read(home() + InfIni::fileName());
-        db::ConnectionParams params;
-        params.database = ini.value(QStringLiteral("svnamepic"));
-        params.user = ini.credential(QStringLiteral("usnamepic"));
-        params.password = ini.credential(QStringLiteral("uspwpic"));
         db::Attachment pictures;
-        pictures.open(params);
+        pictures.open(officeDatabase(QStringLiteral("pic")));
         db::Transaction transaction(pictures);
         db::Statement insert(transaction,
                              QStringLiteral("insert into tupianb(bianh, tupian) values(:c, :p)"));

@@ -40,16 +40,6 @@ void writeRows(const db::ConnectionParams& params, const QList<QPair<QString, QV
     attachment.close();
 }
 
-db::ConnectionParams officeDatabase(const QString& home, const QString& addressKey, const QString& userKey,
-                                    const QString& passwordKey) {
-    const InfIni ini = InfIni::read(home + InfIni::fileName());
-    db::ConnectionParams params;
-    params.database = ini.value(addressKey);
-    params.user = ini.credential(userKey);
-    params.password = ini.credential(passwordKey);
-    return params;
-}
-
 // The office the office tool makes, with a company name and, before the program starts, a
 // workstation whose locale writes short dates another way.
 class FaultsJourney : public JourneyTest {
@@ -71,7 +61,7 @@ protected:
 
     void prepareOffice() override {
         JourneyTest::prepareOffice();
-        writeRows(officeDatabase(home(), "svnamedata", "usnamedata", "uspwdata"),
+        writeRows(officeDatabase(QStringLiteral("data")),
                   {{"update fuzuxinxi set text = ? where name = 'gsm'", {QStringLiteral("甲饰品")}}});
     }
 
@@ -148,7 +138,7 @@ protected:
     void prepareOffice() override {
         FaultsJourney::prepareOffice();
         writeRows(
-            officeDatabase(home(), "svnamedata", "usnamedata", "uspwdata"),
+            officeDatabase(QStringLiteral("data")),
             {{"insert into fuzuxinxi(name,text) values('Velkexp', ?)", {QStringLiteral("Velk1=总成本+1")}},
              {"insert into fuzuxinxi(name,text) values('Velkexp', ?)", {QStringLiteral("Velk3=制造费+1")}},
              {"insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo,zong) "
@@ -180,16 +170,14 @@ protected:
             rows.append({QStringLiteral(
                              "insert into ljxinxib(ljbh,ljmc,suxs,jlrq) values(?,'件','开放',current_date)"),
                          QVariantList{QString::fromUtf8(part)}});
-        writeRows(officeDatabase(home(), "svnamedata", "usnamedata", "uspwdata"), rows);
+        writeRows(officeDatabase(QStringLiteral("data")), rows);
         QList<QPair<QString, QVariantList>> pictures;
         for (const char* code : {"D1", "L1", "L2"})
             pictures.append({QStringLiteral("insert into tupianb(bianh,tupian) values(?,?)"),
                              QVariantList{QString::fromUtf8(code), blueJpeg()}});
         writeRows(pictureDatabase(), pictures);
     }
-    db::ConnectionParams pictureDatabase() const {
-        return officeDatabase(home(), "svnamepic", "usnamepic", "uspwpic");
-    }
+    db::ConnectionParams pictureDatabase() const { return officeDatabase(QStringLiteral("pic")); }
     int pictures(const QString& code) {
         db::Attachment attachment;
         attachment.open(pictureDatabase());

@@ -24,14 +24,14 @@
 #include "Attachment.h"
 #include "InfIni.h"
 #include "OfficeSetup.h"
-#include "app/PictureStartup.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/PictureStartup.h"
+#include "app/TForm1.h"
+#include "app/TMDialoge.h"
 
 using namespace picture;
 
@@ -266,6 +266,16 @@ protected:
         checkTransaction_->commit();
     }
 
+    // The office's database of the kind ("data", "pic") as its inf.ini names it.
+    db::ConnectionParams officeDatabase(const QString& kind) const {
+        const InfIni ini = InfIni::read(home() + InfIni::fileName());
+        db::ConnectionParams params;
+        params.database = ini.value(QStringLiteral("svname") + kind);
+        params.user = ini.credential(QStringLiteral("usname") + kind);
+        params.password = ini.credential(QStringLiteral("uspw") + kind);
+        return params;
+    }
+
     ui::Responder responder;
     ui::Recorder recorder;
     officesetup::AdministratorLogin login;
@@ -274,13 +284,8 @@ protected:
 private:
     db::Statement& checks(const QString& sql) {
         if (!checkAttachment_) {
-            const InfIni ini = InfIni::read(home() + InfIni::fileName());
-            db::ConnectionParams params;
-            params.database = ini.value(QStringLiteral("svnamedata"));
-            params.user = ini.credential(QStringLiteral("usnamedata"));
-            params.password = ini.credential(QStringLiteral("uspwdata"));
             checkAttachment_ = std::make_unique<db::Attachment>();
-            checkAttachment_->open(params);
+            checkAttachment_->open(officeDatabase(QStringLiteral("data")));
         }
         // A fresh transaction per check sees what the program committed meanwhile.
         checks_.reset();

@@ -44,13 +44,8 @@ protected:
 
     // The stored picture of the code, read on an attachment of the test's own.
     QImage storedPicture(const QString& code) {
-        const InfIni ini = InfIni::read(home() + InfIni::fileName());
-        db::ConnectionParams params;
-        params.database = ini.value(QStringLiteral("svnamepic"));
-        params.user = ini.credential(QStringLiteral("usnamepic"));
-        params.password = ini.credential(QStringLiteral("uspwpic"));
         db::Attachment pictures;
-        pictures.open(params);
+        pictures.open(officeDatabase(QStringLiteral("pic")));
         db::Transaction read(pictures);
         db::Statement row(read, QStringLiteral("select tupian from tupianb where bianh=:c"));
         row.setParam(QStringLiteral("c"), code);
