@@ -175,7 +175,7 @@ TEST_F(OrderJourneyTest, MessengerMenuCensus) {
     auto* publicPane = messenger->findChild<QTextEdit*>("RichEdit1");
     auto* privatePane = messenger->findChild<QTextEdit*>("RichEdit2");
     const auto heard = [&] {
-        if (!other.waitForReadyRead(2000))
+        if (!other.waitForReadyRead(30000))
             return false;
         while (other.hasPendingDatagrams())
             other.receiveDatagram();

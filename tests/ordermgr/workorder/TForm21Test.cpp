@@ -220,8 +220,11 @@ TEST(WorkOrderFolderOnSignal, IsRemovedWhenSigtermEndsTheProgram) {
     QByteArray output;
     QElapsedTimer waited;
     waited.start();
-    while (!output.contains("ready\n") && waited.elapsed() < 30000 && copy.waitForReadyRead(1000))
+    // A loaded machine may take seconds to start the copy: only its end or the time stops the wait.
+    while (!output.contains("ready\n") && copy.state() != QProcess::NotRunning && waited.elapsed() < 60000) {
+        copy.waitForReadyRead(1000);
         output += copy.readAllStandardOutput();
+    }
     for (const QByteArray& line : output.split('\n'))
         if (line.startsWith("folder "))
             folder = QString::fromLocal8Bit(line.mid(7));
