@@ -231,8 +231,16 @@ TEST_F(ReportHostTest, PendingRowArrivingDuringTheWaitIsServed) {
     data.DataModuleCreate();
     TForm1 form(data);
     QSignalSpy served(&form, &TForm1::requestServed);
-    // 打印类型 5: the datasets are opened and the window stays.
-    QTimer::singleShot(350, [this] { addPendingRequest(7, 5); });
+    // 打印类型 5: the datasets are opened and the window stays. The row arrives once the host has
+    // read the table twice and found nothing, however slowly a loaded machine gets there.
+    QTimer arrival;
+    QObject::connect(&arrival, &QTimer::timeout, [&] {
+        if (form.tableReads() < 2)
+            return;
+        arrival.stop();
+        addPendingRequest(7, 5);
+    });
+    arrival.start(5);
 
     form.FormShow({""});
     ASSERT_TRUE(served.wait(10000));
