@@ -53,6 +53,8 @@ public:
 
 private:
     static constexpr int HousekeepingInterval = 200;
+    // What the file is written in: the socket's read buffer and the copy taken from it.
+    static constexpr qint64 PieceSize = 256 * 1024;
 
     struct Offer {
         QString address;
@@ -97,6 +99,9 @@ private:
             incoming->socket = socket;
             incoming->path = offers_.takeAt(match).path;
             incoming->idle.start();
+            // The socket holds at most one piece: what it reads lands in the same few buffers,
+            // warm in the cache, instead of a new block for everything the system had waiting.
+            socket->setReadBufferSize(PieceSize);
             incomings_.append(incoming);
             connect(socket, &QTcpSocket::readyRead, this, [this, incoming] { read(*incoming); });
             connect(socket, &QTcpSocket::disconnected, this, [this, incoming] {
@@ -137,8 +142,8 @@ private:
         }
         while (socket.bytesAvailable() > 0 && incoming.written < incoming.expected) {
             const qint64 wanted = qMin(socket.bytesAvailable(), incoming.expected - incoming.written);
-            if (buffer_.size() < wanted)
-                buffer_.resize(int(qMin<qint64>(wanted, 4 * 1024 * 1024)));
+            if (buffer_.size() < PieceSize)
+                buffer_.resize(int(PieceSize));
             const qint64 got = socket.read(buffer_.data(), qMin<qint64>(wanted, buffer_.size()));
             if (got <= 0)
                 break;
