@@ -32,7 +32,7 @@ constexpr int SendAttempts = 50;
 // at a time waits in the window's queue; what arrives meanwhile joins it.
 struct Inbox {
     QMutex mutex;
-    QList<ReceivedText> texts;
+    QList<QList<ReceivedText>> batches;
     bool queued = false;
 };
 
@@ -86,26 +86,25 @@ bool LanTransport::registerReceiver(QObject* receiver, int port) {
     QPointer<QObject> target(receiver);
     auto inbox = std::make_shared<Inbox>();
     auto deliverInbox = [delivering, target, inbox] {
-        QList<ReceivedText> texts;
+        QList<QList<ReceivedText>> batches;
         {
             QMutexLocker lock(&inbox->mutex);
-            texts = std::exchange(inbox->texts, {});
+            batches = std::exchange(inbox->batches, {});
             inbox->queued = false;
         }
-        for (const ReceivedText& received : std::as_const(texts)) {
-            if (!*delivering || !target)
-                return;
-            ui::sendMessage(target, ui::WM_BUS_INCOMING, received.code,
-                            QVariant::fromValue(IncomingText{received.text, received.own}));
+        for (const QList<ReceivedText>& batch : std::as_const(batches)) {
+            for (const ReceivedText& received : batch) {
+                if (!*delivering || !target)
+                    return;
+                ui::sendMessage(target, ui::WM_BUS_INCOMING, received.code,
+                                QVariant::fromValue(IncomingText{received.text, received.own}));
+            }
         }
     };
     auto deliver = [relay, inbox, deliverInbox](QList<ReceivedText> batch) {
         {
             QMutexLocker lock(&inbox->mutex);
-            if (inbox->texts.isEmpty())
-                inbox->texts = std::move(batch);
-            else
-                inbox->texts.append(std::move(batch));
+            inbox->batches.append(std::move(batch));
             if (std::exchange(inbox->queued, true))
                 return;
         }
