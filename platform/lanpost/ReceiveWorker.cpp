@@ -4,6 +4,7 @@
 #include "Gbk.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -26,6 +27,10 @@ constexpr int BatchSize = 256;
 // datagram read, so that an oversized one shows as such and is refused.
 constexpr int Slots = 32;
 constexpr int SlotSize = BusDatagram::MaxSize + 1;
+// After taking what was there, a socket rests this long before it is watched again: a burst is
+// then read a batch at a time instead of waking this thread for every datagram, at the cost of
+// a millisecond at most before the next text is seen.
+constexpr int RestMilliseconds = 1;
 
 } // namespace
 
@@ -72,7 +77,12 @@ bool ReceiveWorker::bindSocket(const QHostAddress& address, quint16 port, QStrin
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0)
         return fail(descriptor, "bind");
     auto* notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this, descriptor] { readPending(descriptor); });
+    connect(notifier, &QSocketNotifier::activated, this, [this, descriptor, notifier] {
+        readPending(descriptor);
+        notifier->setEnabled(false);
+        QTimer::singleShot(RestMilliseconds, Qt::PreciseTimer, notifier,
+                           [notifier] { notifier->setEnabled(true); });
+    });
     sockets_.append({descriptor, notifier});
     return true;
 }
