@@ -53,8 +53,12 @@ public:
 
 private:
     static constexpr int HousekeepingInterval = 200;
-    // What the file is written in: the socket's read buffer and the copy taken from it.
-    static constexpr qint64 PieceSize = 256 * 1024;
+    // What the socket may hold: what it reads lands in the same few buffers, warm in the cache,
+    // instead of a new block for everything the system had waiting.
+    static constexpr qint64 SocketBufferSize = 256 * 1024;
+    // What the file is written in. Larger writes make the system take larger blocks of fresh
+    // memory for the file's pages, which cost far more than the writes they save.
+    static constexpr qint64 PieceSize = 64 * 1024;
 
     struct Offer {
         QString address;
@@ -99,9 +103,7 @@ private:
             incoming->socket = socket;
             incoming->path = offers_.takeAt(match).path;
             incoming->idle.start();
-            // The socket holds at most one piece: what it reads lands in the same few buffers,
-            // warm in the cache, instead of a new block for everything the system had waiting.
-            socket->setReadBufferSize(PieceSize);
+            socket->setReadBufferSize(SocketBufferSize);
             incomings_.append(incoming);
             connect(socket, &QTcpSocket::readyRead, this, [this, incoming] { read(*incoming); });
             connect(socket, &QTcpSocket::disconnected, this, [this, incoming] {
