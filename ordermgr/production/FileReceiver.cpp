@@ -53,6 +53,12 @@ public:
 
 private:
     static constexpr int HousekeepingInterval = 200;
+    // What the socket may hold: what it reads lands in the same few buffers, warm in the cache,
+    // instead of a new block for everything the system had waiting.
+    static constexpr qint64 SocketBufferSize = 256 * 1024;
+    // What the file is written in. Larger writes make the system take larger blocks of fresh
+    // memory for the file's pages, which cost far more than the writes they save.
+    static constexpr qint64 PieceSize = 64 * 1024;
 
     struct Offer {
         QString address;
@@ -97,6 +103,7 @@ private:
             incoming->socket = socket;
             incoming->path = offers_.takeAt(match).path;
             incoming->idle.start();
+            socket->setReadBufferSize(SocketBufferSize);
             incomings_.append(incoming);
             connect(socket, &QTcpSocket::readyRead, this, [this, incoming] { read(*incoming); });
             connect(socket, &QTcpSocket::disconnected, this, [this, incoming] {
@@ -137,8 +144,8 @@ private:
         }
         while (socket.bytesAvailable() > 0 && incoming.written < incoming.expected) {
             const qint64 wanted = qMin(socket.bytesAvailable(), incoming.expected - incoming.written);
-            if (buffer_.size() < wanted)
-                buffer_.resize(int(qMin<qint64>(wanted, 4 * 1024 * 1024)));
+            if (buffer_.size() < PieceSize)
+                buffer_.resize(int(PieceSize));
             const qint64 got = socket.read(buffer_.data(), qMin<qint64>(wanted, buffer_.size()));
             if (got <= 0)
                 break;

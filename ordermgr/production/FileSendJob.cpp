@@ -10,10 +10,9 @@ namespace ordermgr {
 
 namespace {
 
-// Pieces read from the file; the wire carries no piece boundaries, so their size is ours.
-constexpr qint64 PieceSize = 64 * 1024;
-// What may wait in the socket's buffer before the next piece is read.
-constexpr qint64 BufferedLimit = 1024 * 1024;
+// Pieces read from the file; the wire carries no piece boundaries, so their size is ours. Small
+// enough to stay in the processor's cache between the file read and the socket write.
+constexpr qint64 PieceSize = 256 * 1024;
 constexpr int ProgressInterval = 100;
 constexpr int WaitSlice = 100;
 
@@ -37,7 +36,9 @@ void FileSendJob::run() {
     QTcpSocket socket;
     if (!bindAddress_.isEmpty())
         socket.bind(QHostAddress(bindAddress_));
-    socket.connectToHost(host_, quint16(port_));
+    // Unbuffered: a piece goes straight to the system's socket buffer, and only what it does not
+    // take at once is copied aside for the drain below.
+    socket.connectToHost(host_, quint16(port_), QIODevice::ReadWrite | QIODevice::Unbuffered);
     QElapsedTimer waited;
     waited.start();
     while (!socket.waitForConnected(WaitSlice)) {
@@ -95,7 +96,9 @@ void FileSendJob::run() {
         }
         socket.write(piece.constData(), read);
         position += read;
-        if (!drain(BufferedLimit)) {
+        // What the system did not take at once is handed over before the next piece is read, so
+        // that every piece goes from this one buffer to the system's.
+        if (!drain(0)) {
             fail(cancelled_ ? QStringLiteral("cancelled")
                             : QStringLiteral("the receiver stopped taking data"));
             return;

@@ -35,17 +35,21 @@ std::optional<int> BusDatagram::readCode(const char* text, qsizetype size, qsize
 QByteArray BusDatagram::write(quint64 runId, quint32 sequence, const QByteArray& gbkText) {
     if (gbkText.size() > MaxTextSize || !readCode(gbkText.constData(), gbkText.size()))
         return {};
-    QByteArray bytes(HeaderSize, '\0');
-    char* header = bytes.data();
-    memcpy(header, Magic, sizeof Magic);
-    header[4] = char(Version);
-    qToBigEndian(runId, header + 6);
-    qToBigEndian(sequence, header + 14);
-    bytes += gbkText;
+    QByteArray bytes(HeaderSize + gbkText.size(), Qt::Uninitialized);
+    writeHeader(bytes.data(), runId, sequence);
+    memcpy(bytes.data() + HeaderSize, gbkText.constData(), size_t(gbkText.size()));
     return bytes;
 }
 
-std::optional<BusDatagram> BusDatagram::read(const char* data, qsizetype size) {
+void BusDatagram::writeHeader(char* header, quint64 runId, quint32 sequence) {
+    memcpy(header, Magic, sizeof Magic);
+    header[4] = char(Version);
+    header[5] = 0;
+    qToBigEndian(runId, header + 6);
+    qToBigEndian(sequence, header + 14);
+}
+
+std::optional<BusDatagram::Undecoded> BusDatagram::readUndecoded(const char* data, qsizetype size) {
     if (size < HeaderSize || size > MaxSize || memcmp(data, Magic, sizeof Magic) != 0 ||
         quint8(data[4]) != Version)
         return std::nullopt;
@@ -55,11 +59,19 @@ std::optional<BusDatagram> BusDatagram::read(const char* data, qsizetype size) {
     const std::optional<int> code = readCode(text, textSize, &payloadStart);
     if (!code)
         return std::nullopt;
+    return Undecoded{qFromBigEndian<quint64>(data + 6), qFromBigEndian<quint32>(data + 14), *code,
+                     text + payloadStart, textSize - payloadStart};
+}
+
+std::optional<BusDatagram> BusDatagram::read(const char* data, qsizetype size) {
+    const std::optional<Undecoded> undecoded = readUndecoded(data, size);
+    if (!undecoded)
+        return std::nullopt;
     BusDatagram datagram;
-    datagram.runId = qFromBigEndian<quint64>(data + 6);
-    datagram.sequence = qFromBigEndian<quint32>(data + 14);
-    datagram.code = *code;
-    datagram.payload = gbk::decode(text + payloadStart, textSize - payloadStart);
+    datagram.runId = undecoded->runId;
+    datagram.sequence = undecoded->sequence;
+    datagram.code = undecoded->code;
+    datagram.payload = gbk::decode(undecoded->payload, undecoded->payloadSize);
     return datagram;
 }
 

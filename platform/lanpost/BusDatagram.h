@@ -30,8 +30,19 @@ struct BusDatagram {
     int code = 0;
     QString payload;
 
+    // A datagram checked but not decoded: the payload still GBK, inside the received bytes.
+    struct Undecoded {
+        quint64 runId = 0;
+        quint32 sequence = 0;
+        int code = 0;
+        const char* payload = nullptr;
+        qsizetype payloadSize = 0;
+    };
+
     // The datagram of a GBK text, or an empty array when the text is not a bus text or too long.
     static QByteArray write(quint64 runId, quint32 sequence, const QByteArray& gbkText);
+    // The header alone, into HeaderSize bytes at `header`; the GBK text follows it.
+    static void writeHeader(char* header, quint64 runId, quint32 sequence);
 
     // The datagram read back; nothing for a wrong header, an oversized datagram or a text that
     // does not start with "$" + a decimal code + "$".
@@ -39,6 +50,8 @@ struct BusDatagram {
     static std::optional<BusDatagram> read(const QByteArray& bytes) {
         return read(bytes.constData(), bytes.size());
     }
+    // The same checks, with the payload left undecoded in `data`.
+    static std::optional<Undecoded> readUndecoded(const char* data, qsizetype size);
 
     // The code of a GBK bus text and where its payload starts, or nothing when the text does not
     // start with "$" + a decimal code (one that fits an int) + "$".

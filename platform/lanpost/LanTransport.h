@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QThread;
 class QUdpSocket;
@@ -44,7 +45,7 @@ public:
     quint64 runId() const { return runId_; }
 
 private:
-    bool send(const QString& text, const QList<QHostAddress>& targets, quint16 port);
+    bool send(const QString& text, std::span<const QHostAddress> targets, quint16 port);
     bool fail(const QString& error);
 
     const quint64 runId_;
@@ -57,6 +58,11 @@ private:
     QObject* relay_ = nullptr;
     std::shared_ptr<bool> delivering_;
     std::unique_ptr<QUdpSocket> sendSocket_;
+    // The datagram being sent, its header written once per text in place.
+    QByteArray datagram_;
+    // The last address a text went to alone, read once for a run of texts to one copy.
+    QString lastTargetText_;
+    QHostAddress lastTarget_;
     QList<QHostAddress> interfaceTargets_;
     QElapsedTimer interfaceTargetsAge_;
     QString lastError_;

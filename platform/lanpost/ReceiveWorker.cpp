@@ -1,9 +1,18 @@
 #include "ReceiveWorker.h"
 
 #include "BusDatagram.h"
+#include "Gbk.h"
 
-#include <QUdpSocket>
-#include <QVariant>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace lanpost {
 
@@ -14,13 +23,23 @@ namespace {
 constexpr int ReceiveBufferBytes = 4 * 1024 * 1024;
 // Texts handed on at once, so that a long burst reaches the window while it still arrives.
 constexpr int BatchSize = 256;
+// Datagrams taken from the system in one call. Each slot holds one byte more than the largest
+// datagram read, so that an oversized one shows as such and is refused.
+constexpr int Slots = 32;
+constexpr int SlotSize = BusDatagram::MaxSize + 1;
+// After taking what was there, a socket rests this long before it is watched again: a burst is
+// then read a batch at a time instead of waking this thread for every datagram, at the cost of
+// a millisecond at most before the next text is seen.
+constexpr int RestMilliseconds = 1;
 
 } // namespace
 
 ReceiveWorker::ReceiveWorker(quint64 ownRunId, Deliver deliver)
-    : ownRunId_(ownRunId), deliver_(std::move(deliver)),
-      // Larger than any IPv4 datagram, so that an oversized one is seen whole and refused.
-      buffer_(65536, '\0') {}
+    : ownRunId_(ownRunId), deliver_(std::move(deliver)), buffer_(std::size_t(Slots) * SlotSize) {}
+
+ReceiveWorker::~ReceiveWorker() {
+    close();
+}
 
 bool ReceiveWorker::open(const BusEndpoints& endpoints, quint16 port, QString* error) {
     if (!endpoints.unicastBind.isNull() && !bindSocket(endpoints.unicastBind, port, error))
@@ -32,44 +51,97 @@ bool ReceiveWorker::open(const BusEndpoints& endpoints, quint16 port, QString* e
     return true;
 }
 
+// Shared as the other copies of this machine share it (SO_REUSEADDR on both sides); a socket
+// that holds the port without sharing it refuses the bind.
 bool ReceiveWorker::bindSocket(const QHostAddress& address, quint16 port, QString* error) {
-    auto* socket = new QUdpSocket(this);
-    if (!socket->bind(address, port, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
-        *error = QStringLiteral("cannot bind UDP %1:%2: %3")
+    const auto fail = [&](int descriptor, const char* step) {
+        *error = QStringLiteral("cannot bind UDP %1:%2: %3 failed: %4")
                      .arg(address.toString())
                      .arg(port)
-                     .arg(socket->errorString());
-        delete socket;
+                     .arg(QLatin1String(step), QString::fromLocal8Bit(std::strerror(errno)));
+        if (descriptor >= 0)
+            ::close(descriptor);
         return false;
-    }
-    socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(ReceiveBufferBytes));
-    connect(socket, &QUdpSocket::readyRead, this, [this, socket] { readPending(socket); });
-    sockets_.append(socket);
+    };
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return fail(descriptor, "socket");
+    const int on = 1;
+    if (::setsockopt(descriptor, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0)
+        return fail(descriptor, "SO_REUSEADDR");
+    ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &ReceiveBufferBytes, sizeof ReceiveBufferBytes);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(port);
+    bound.sin_addr.s_addr = htonl(address.toIPv4Address());
+    if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0)
+        return fail(descriptor, "bind");
+    auto* notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this, descriptor, notifier] {
+        readPending(descriptor);
+        notifier->setEnabled(false);
+        QTimer::singleShot(RestMilliseconds, Qt::PreciseTimer, notifier,
+                           [notifier] { notifier->setEnabled(true); });
+    });
+    sockets_.append({descriptor, notifier});
     return true;
 }
 
 void ReceiveWorker::close() {
-    qDeleteAll(sockets_);
+    for (const Socket& socket : std::as_const(sockets_)) {
+        delete socket.notifier;
+        ::close(socket.descriptor);
+    }
     sockets_.clear();
 }
 
-void ReceiveWorker::readPending(QUdpSocket* socket) {
+const QString& ReceiveWorker::senderText(quint32 address) {
+    if (lastSenderText_.isEmpty() || address != lastSender_) {
+        lastSender_ = address;
+        lastSenderText_ = QHostAddress(address).toString();
+    }
+    return lastSenderText_;
+}
+
+// Takes what the system holds, a batch of datagrams a call, until it has no more.
+void ReceiveWorker::readPending(int descriptor) {
+    mmsghdr headers[Slots];
+    iovec pieces[Slots];
+    sockaddr_in senders[Slots];
     QList<ReceivedText> batch;
-    while (socket->hasPendingDatagrams()) {
-        QHostAddress sender;
-        const qint64 size = socket->readDatagram(buffer_.data(), buffer_.size(), &sender);
-        if (size < 0)
-            break;
-        const std::optional<BusDatagram> datagram = BusDatagram::read(buffer_.constData(), size);
-        if (!datagram || !seen_.firstArrival(datagram->runId, datagram->sequence))
+    while (true) {
+        for (int i = 0; i < Slots; ++i) {
+            pieces[i] = {buffer_.data() + std::size_t(i) * SlotSize, SlotSize};
+            headers[i] = {};
+            headers[i].msg_hdr.msg_name = &senders[i];
+            headers[i].msg_hdr.msg_namelen = sizeof senders[i];
+            headers[i].msg_hdr.msg_iov = &pieces[i];
+            headers[i].msg_hdr.msg_iovlen = 1;
+        }
+        const int got = ::recvmmsg(descriptor, headers, Slots, MSG_DONTWAIT, nullptr);
+        if (got < 0 && errno == EINTR)
             continue;
-        bool isIPv4 = false;
-        const QHostAddress address(sender.toIPv4Address(&isIPv4));
-        const QString senderText = isIPv4 ? address.toString() : sender.toString();
-        batch.append(
-            {datagram->code, '<' + senderText + '>' + datagram->payload, datagram->runId == ownRunId_});
-        if (batch.size() >= BatchSize)
-            deliver_(std::exchange(batch, {}));
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got; ++i) {
+            const msghdr& header = headers[i].msg_hdr;
+            if ((header.msg_flags & MSG_TRUNC) || senders[i].sin_family != AF_INET)
+                continue;
+            const std::optional<BusDatagram::Undecoded> datagram = BusDatagram::readUndecoded(
+                static_cast<const char*>(pieces[i].iov_base), qsizetype(headers[i].msg_len));
+            if (!datagram || !seen_.firstArrival(datagram->runId, datagram->sequence))
+                continue;
+            const QString& sender = senderText(ntohl(senders[i].sin_addr.s_addr));
+            const QString payload = gbk::decode(datagram->payload, datagram->payloadSize);
+            QString text;
+            text.reserve(sender.size() + 2 + payload.size());
+            text.append(u'<').append(sender).append(u'>').append(payload);
+            batch.append({datagram->code, std::move(text), datagram->runId == ownRunId_});
+            if (batch.size() >= BatchSize)
+                deliver_(std::exchange(batch, {}));
+        }
+        if (got < Slots)
+            break;
     }
     if (!batch.isEmpty())
         deliver_(std::move(batch));

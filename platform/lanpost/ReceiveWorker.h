@@ -3,13 +3,13 @@
 #include "BusEndpoints.h"
 #include "SeenDatagrams.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
-class QUdpSocket;
+class QSocketNotifier;
 
 namespace lanpost {
 
@@ -27,6 +27,7 @@ public:
     using Deliver = std::function<void(QList<ReceivedText>)>;
 
     ReceiveWorker(quint64 ownRunId, Deliver deliver);
+    ~ReceiveWorker() override;
 
     // Binds the port on the endpoints' addresses, shared with other copies. Runs on the
     // worker's thread; false with the reason when an address cannot be bound.
@@ -34,14 +35,23 @@ public:
     void close();
 
 private:
+    struct Socket {
+        int descriptor = -1;
+        QSocketNotifier* notifier = nullptr;
+    };
+
     bool bindSocket(const QHostAddress& address, quint16 port, QString* error);
-    void readPending(QUdpSocket* socket);
+    void readPending(int descriptor);
+    const QString& senderText(quint32 address);
 
     const quint64 ownRunId_;
     const Deliver deliver_;
-    QList<QUdpSocket*> sockets_;
+    QList<Socket> sockets_;
     SeenDatagrams seen_;
-    QByteArray buffer_;
+    std::vector<char> buffer_;
+    // The last sender's address as text: a burst mostly comes from one copy.
+    quint32 lastSender_ = 0;
+    QString lastSenderText_;
 };
 
 } // namespace lanpost

@@ -121,7 +121,9 @@ void postMessage(QObject* target, int message, qintptr wParam, const QVariant& l
 }
 
 qintptr sendMessage(QObject* target, int message, qintptr wParam, const QVariant& lParam) {
-    auto send = std::make_shared<PendingSend>();
+    // Only a message from another thread needs something to wait on; on the target's own thread
+    // (the bus delivers every text this way) it is a plain call.
+    std::shared_ptr<PendingSend> send;
     {
         QMutexLocker lock(&registry().mutex);
         MessageHub* hub = registry().hubs.value(target);
@@ -131,6 +133,7 @@ qintptr sendMessage(QObject* target, int message, qintptr wParam, const QVariant
             lock.unlock();
             return hub->dispatch(message, wParam, lParam);
         }
+        send = std::make_shared<PendingSend>();
         QCoreApplication::postEvent(hub, new MessageEvent(message, wParam, lParam, send),
                                     Qt::HighEventPriority);
     }

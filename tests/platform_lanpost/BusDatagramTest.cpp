@@ -2,7 +2,10 @@
 #include "Gbk.h"
 #include "SeenDatagrams.h"
 
+#include <algorithm>
+#include <deque>
 #include <gtest/gtest.h>
+#include <random>
 
 using lanpost::BusDatagram;
 
@@ -92,6 +95,42 @@ TEST(SeenDatagramsTest, SecondArrivalIsRecognisedWhileRemembered) {
     EXPECT_TRUE(seen.firstArrival(1, 3)); // pushes out (1, 1)
     EXPECT_TRUE(seen.firstArrival(1, 1));
     EXPECT_FALSE(seen.firstArrival(1, 3));
+}
+
+// Long runs of texts from a few copies, broadcasts heard twice, and pairs coming back after they
+// were pushed out: the memory answers as a plain list of the latest pairs would, however its
+// index has been filled and emptied.
+TEST(SeenDatagramsTest, AnswersAsTheListOfTheLatestPairsOverLongRuns) {
+    for (const std::size_t capacity : {std::size_t(1), std::size_t(5), std::size_t(64), std::size_t(4096)}) {
+        SCOPED_TRACE(capacity);
+        lanpost::SeenDatagrams seen(capacity);
+        std::deque<std::pair<quint64, quint32>> latest;
+        std::mt19937 draw(static_cast<unsigned>(capacity));
+        quint32 sequences[3] = {0, 0, 0};
+        for (int i = 0; i < 50000; ++i) {
+            const int copy = int(draw() % 3);
+            quint64 runId = 0x1000 + quint64(copy) * 0x100000000ull;
+            quint32 sequence = 0;
+            switch (draw() % 4) {
+            case 0: // an old text again, maybe remembered, maybe not
+                sequence = sequences[copy] > 0 ? sequences[copy] - draw() % (2 * capacity + 2) : 0;
+                break;
+            case 1: // the last text again, as the second copy of a broadcast
+                sequence = sequences[copy];
+                break;
+            default:
+                sequence = ++sequences[copy];
+            }
+            const std::pair<quint64, quint32> pair{runId, sequence};
+            const bool expected = std::find(latest.begin(), latest.end(), pair) == latest.end();
+            ASSERT_EQ(seen.firstArrival(runId, sequence), expected) << "offer " << i;
+            if (expected) {
+                latest.push_back(pair);
+                if (latest.size() > capacity)
+                    latest.pop_front();
+            }
+        }
+    }
 }
 
 } // namespace

@@ -268,6 +268,29 @@ TEST_F(LanpostTest, MalformedAndRepeatedDatagramsAreDropped) {
     EXPECT_FALSE(own.received[0].own);
 }
 
+// A datagram far beyond the largest text (up to what UDP carries) is refused whole: neither its
+// first part nor anything after it in the same read is taken for a text.
+TEST_F(LanpostTest, DatagramsFarBeyondTheLargestTextAreDroppedWhole) {
+    Receiver own;
+    ASSERT_TRUE(registerAt(OwnAddress, own));
+
+    const quint64 otherRun = 0x0FEDCBA987654321ull;
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(QHostAddress(QStringLiteral("127.0.0.5")), 0));
+    for (const int size : {lanpost::BusDatagram::MaxSize * 2, 65000}) {
+        QByteArray huge = lanpost::BusDatagram::write(otherRun, quint32(size), "$1011$huge");
+        huge.append(size - huge.size(), 'x');
+        ASSERT_EQ(sender.writeDatagram(huge, QHostAddress(OwnAddress), port), huge.size());
+    }
+    const QByteArray good = lanpost::BusDatagram::write(otherRun, 1, "$1011$ok");
+    ASSERT_EQ(sender.writeDatagram(good, QHostAddress(OwnAddress), port), good.size());
+
+    ASSERT_TRUE(own.waitFor(1));
+    QTest::qWait(200);
+    ASSERT_EQ(own.received.size(), 1);
+    EXPECT_EQ(own.received[0].text, "<127.0.0.5>ok");
+}
+
 TEST_F(LanpostTest, TextsThatCannotGoAreRefusedNotCut) {
     Receiver own;
     EXPECT_FALSE(lanpost::GB_message(QStringLiteral("$2000$admin"))); // not registered
