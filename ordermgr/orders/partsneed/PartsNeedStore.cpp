@@ -154,18 +154,16 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
     }
 
     // A part is kept in one stock record per colour, and its stock is their sum; a part without
-    // records has none.
-    for (const QString& code : std::as_const(partCodes))
-        input.stock.insert(code, 0);
+    // records has none. One row a part: the index finds its records, and nothing is sorted.
     if (partCodes.isEmpty())
         return input;
     chooseKeys(partCodes);
-    db::Statement stock(
-        transaction_,
-        QStringLiteral("select l.pjbh, l.shul from CHOSEN_KEYS c join ljckb l on l.pjbh = c.ID"));
+    db::Statement stock(transaction_,
+                        QStringLiteral("select c.ID, (select sum(l.shul) from ljckb l where l.pjbh = c.ID) "
+                                       "from CHOSEN_KEYS c"));
     stock.execute();
     while (stock.next())
-        input.stock[text(stock, 0)] += number(stock, 1);
+        input.stock.insert(text(stock, 0), number(stock, 1));
     stock.close();
     return input;
 }
