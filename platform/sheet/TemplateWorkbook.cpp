@@ -298,6 +298,9 @@ struct TemplateWorkbook::Data {
     QString beforeData;  // the sheet up to the data, its start tag included
     QString afterData;   // from the data's end tag on
     std::map<int, Row> rows;
+    // The cells read with a formula: the only ones an insertion of rows rewrites. The rows' nodes
+    // keep their cells in place when they move, so the pointers stay good.
+    std::vector<Cell*> formulaCells;
     QStringList sharedStrings;
     QList<ColumnWidth> widths;
     double defaultWidth = 0; // characters; 0 when the sheet does not say
@@ -467,7 +470,11 @@ bool TemplateWorkbook::Data::readSheet(const QString& xml) {
             else
                 cell.text = value;
             cell.raw = xml.mid(before, reader.characterOffset() - before);
-            row->cells[column] = cell;
+            Cell& stored = row->cells[column];
+            const bool listed = !stored.formula.isEmpty(); // a cell read twice is listed once
+            stored = cell;
+            if (!listed && !stored.formula.isEmpty())
+                formulaCells.push_back(&stored);
         }
     }
     if (reader.hasError())
@@ -690,14 +697,13 @@ void TemplateWorkbook::insertRows(int at, int count) {
     if (at < 1 || count < 1 || d->sheetPart.isEmpty())
         return;
     // A cell's own reference is written when the sheet is; only formulas follow each insertion.
-    for (auto& [number, row] : d->rows)
-        for (auto& [column, cell] : row.cells) {
-            if (cell.formula.isEmpty())
-                continue;
-            if (!cell.changed)
-                cell.raw = shiftedCellElement(cell.raw, at, count);
-            cell.formula = shiftedReferences(cell.formula, at, count);
-        }
+    for (Data::Cell* cell : d->formulaCells) {
+        if (cell->formula.isEmpty())
+            continue;
+        if (!cell->changed)
+            cell->raw = shiftedCellElement(cell->raw, at, count);
+        cell->formula = shiftedReferences(cell->formula, at, count);
+    }
     // The rows from at on take their new numbers, the last first, so that no number is taken twice;
     // the nodes move with their cells as they are.
     std::vector<int> moving;
@@ -801,68 +807,76 @@ void TemplateWorkbook::Data::writePendingPictures() {
     if (pending.isEmpty())
         return;
     const QString relationshipsPart = relationshipsPartOf(drawingPart);
-    QString relationships = QString::fromUtf8(package.read(relationshipsPart));
+    QByteArray relationships = package.read(relationshipsPart);
     if (relationships.isEmpty())
         relationships =
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
                            "xmlns=\"%1\"></Relationships>")
-                .arg(RelationshipsNamespace);
+                .arg(RelationshipsNamespace)
+                .toUtf8();
     QSet<QString> ids;
-    for (const Relationship& relationship : readRelationships(relationships.toUtf8()))
+    for (const Relationship& relationship : readRelationships(relationships))
         ids.insert(relationship.id);
-    QString drawingXml = QString::fromUtf8(package.read(drawingPart));
+    QByteArray drawingXml = package.read(drawingPart);
     int shapeId = 1;
     static const QRegularExpression shapeIds(QStringLiteral("\\sid=\"(\\d+)\""));
-    auto it = shapeIds.globalMatch(drawingXml);
+    auto it = shapeIds.globalMatch(QString::fromUtf8(drawingXml));
     while (it.hasNext())
         shapeId = qMax(shapeId, it.next().captured(1).toInt() + 1);
-    QString elements, anchors;
+    // A document places hundreds of pictures: their elements are put together as UTF-8 once, each
+    // from its fixed pieces, and go into the two parts in one insertion each.
+    const QByteArray imageType = escaped(ImageType, true).toUtf8();
+    const QByteArray officeRelationships = OfficeRelationships.toUtf8();
+    QByteArray elements, anchors;
+    elements.reserve(pending.size() * 160);
+    anchors.reserve(pending.size() * 1100);
     int number = 1;
     for (const PendingPicture& picture : pending) {
         while (ids.contains(QStringLiteral("rId%1").arg(number)))
             ++number;
-        const QString id = QStringLiteral("rId%1").arg(number);
-        ids.insert(id);
+        const QByteArray id = "rId" + QByteArray::number(number);
+        ids.insert(QString::fromLatin1(id));
         elements +=
-            QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"%3\"/>")
-                .arg(id, escaped(ImageType, true),
-                     escaped(QStringLiteral("../media/") + QFileInfo(picture.media).fileName(), true));
+            "<Relationship Id=\"" + id + "\" Type=\"" + imageType + "\" Target=\"" +
+            escaped(QStringLiteral("../media/") + QFileInfo(picture.media).fileName(), true).toUtf8() +
+            "\"/>";
+        const QByteArray cx = QByteArray::number(picture.cx);
+        const QByteArray cy = QByteArray::number(picture.cy);
+        const QByteArray shape = QByteArray::number(shapeId++);
         // The anchor declares its own prefixes, whatever the drawing's root uses.
+        anchors += "<xdr:oneCellAnchor "
+                   "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                   "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"";
+        anchors += officeRelationships;
+        anchors += "\"><xdr:from><xdr:col>";
+        anchors += QByteArray::number(picture.column - 1);
+        anchors += "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>";
+        anchors += QByteArray::number(picture.row - 1);
+        anchors += "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"";
+        anchors += cx + "\" cy=\"" + cy;
+        anchors += "\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"";
+        anchors += shape + "\" name=\"Picture " + shape;
         anchors +=
-            QStringLiteral(
-                "<xdr:oneCellAnchor "
-                "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"%1\">"
-                "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</"
-                "xdr:row><xdr:rowOff>0</"
-                "xdr:rowOff>"
-                "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" "
-                "name=\"Picture %6\"/>"
-                "<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
-                "<a:blip "
-                "r:embed=\"%7\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
-                "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom "
-                "prst=\"rect\"><a:avLst/>"
-                "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>")
-                .arg(OfficeRelationships)
-                .arg(picture.column - 1)
-                .arg(picture.row - 1)
-                .arg(picture.cx)
-                .arg(picture.cy)
-                .arg(shapeId++)
-                .arg(id);
+            "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
+            "<a:blip r:embed=\"";
+        anchors += id;
+        anchors += "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
+                   "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"";
+        anchors += cx + "\" cy=\"" + cy;
+        anchors += "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
+                   "<xdr:clientData/></xdr:oneCellAnchor>";
     }
-    const qsizetype closeRelationships = relationships.lastIndexOf(QStringLiteral("</Relationships>"));
+    const qsizetype closeRelationships = relationships.lastIndexOf("</Relationships>");
     if (closeRelationships >= 0) {
         relationships.insert(closeRelationships, elements);
     } else {
         // An empty element: <Relationships .../>.
-        const qsizetype selfClosing = relationships.lastIndexOf(QStringLiteral("/>"));
-        relationships.replace(selfClosing, 2, '>' + elements + QStringLiteral("</Relationships>"));
+        const qsizetype selfClosing = relationships.lastIndexOf("/>");
+        relationships.replace(selfClosing, 2, '>' + elements + "</Relationships>");
     }
-    drawingXml.insert(drawingXml.lastIndexOf(QStringLiteral("</")), anchors);
-    package.write(relationshipsPart, relationships.toUtf8());
-    package.write(drawingPart, drawingXml.toUtf8());
+    drawingXml.insert(drawingXml.lastIndexOf("</"), anchors);
+    package.write(relationshipsPart, relationships);
+    package.write(drawingPart, drawingXml);
     pending.clear();
 }
 

@@ -17,6 +17,13 @@ QString zipErrorText(int code) {
     return text;
 }
 
+bool isCompressedAlready(const QString& part) {
+    for (const char* extension : {".jpeg", ".jpg", ".png", ".gif"})
+        if (part.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 } // namespace
 
 bool ZipPackage::open(const QString& path) {
@@ -111,10 +118,14 @@ bool ZipPackage::save() {
             ok = false;
             break;
         }
-        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) <
-            0) {
+        const zip_int64_t index =
+            zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(source);
             ok = false;
+        } else if (isCompressedAlready(it.key())) {
+            // Deflating a JPEG or PNG again costs time and saves nothing.
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
         }
     }
     if (!ok) {
