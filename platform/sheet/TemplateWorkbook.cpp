@@ -193,10 +193,24 @@ QString addRelationship(QByteArray& xml, const QString& type, const QString& tar
     return id;
 }
 
+// Rows inserted into the sheet: count rows before the row at.
+struct RowInsertion {
+    int at = 0;
+    int count = 0;
+};
+
+// A row number after the insertions, made one after the other.
+int shiftedRow(int row, const std::vector<RowInsertion>& insertions) {
+    for (const RowInsertion& insertion : insertions)
+        if (row >= insertion.at)
+            row += insertion.count;
+    return row;
+}
+
 // The cell references of a formula or a range list moved down by count rows from row at on.
 // References to other sheets ("Sheet2!A5") and names that look like references but are followed
 // by "(" (functions) are left alone.
-QString shiftedReferences(const QString& text, int at, int count) {
+QString shiftedReferences(const QString& text, const std::vector<RowInsertion>& insertions) {
     static const QRegularExpression reference(
         QStringLiteral("(?<![A-Za-z0-9_.!$'\"\\]])(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)(?![A-Za-z0-9_(!])"));
     QString out;
@@ -207,15 +221,19 @@ QString shiftedReferences(const QString& text, int at, int count) {
         const int row = match.captured(4).toInt();
         out += text.mid(from, match.capturedStart() - from);
         out += match.captured(1) + match.captured(2) + match.captured(3) +
-               QString::number(row >= at ? row + count : row);
+               QString::number(shiftedRow(row, insertions));
         from = match.capturedEnd();
     }
     return out + text.mid(from);
 }
 
+QString shiftedReferences(const QString& text, int at, int count) {
+    return shiftedReferences(text, std::vector<RowInsertion>{{at, count}});
+}
+
 // The values of the range attributes (ref, sqref) of an XML text moved down as shiftedReferences
 // does.
-QString shiftedRangeAttributes(const QString& xml, int at, int count) {
+QString shiftedRangeAttributes(const QString& xml, const std::vector<RowInsertion>& insertions) {
     static const QRegularExpression attribute(QStringLiteral("(\\s(?:ref|sqref)=\")([^\"]*)\""));
     QString out;
     qsizetype from = 0;
@@ -223,10 +241,14 @@ QString shiftedRangeAttributes(const QString& xml, int at, int count) {
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         out += xml.mid(from, match.capturedStart() - from);
-        out += match.captured(1) + shiftedReferences(match.captured(2), at, count) + '"';
+        out += match.captured(1) + shiftedReferences(match.captured(2), insertions) + '"';
         from = match.capturedEnd();
     }
     return out + xml.mid(from);
+}
+
+QString shiftedRangeAttributes(const QString& xml, int at, int count) {
+    return shiftedRangeAttributes(xml, std::vector<RowInsertion>{{at, count}});
 }
 
 // A cell element as read with its own reference (the r attribute of its start tag) replaced.
@@ -297,6 +319,10 @@ struct TemplateWorkbook::Data {
     QString sheetPrefix; // "x:" when the sheet's elements carry a prefix
     QString beforeData;  // the sheet up to the data, its start tag included
     QString afterData;   // from the data's end tag on
+    // Rows inserted since the ranges of beforeData and afterData last followed: a document inserts
+    // rows for every line, and the ranges follow all of them at once when the sheet is written.
+    std::vector<RowInsertion> rangesBehind;
+    QSet<QString> contentTypeExtensions; // extensions known to have their Default content type
     std::map<int, Row> rows;
     // The cells read with a formula: the only ones an insertion of rows rewrites. The rows' nodes
     // keep their cells in place when they move, so the pointers stay good.
@@ -529,10 +555,13 @@ QString TemplateWorkbook::Data::uniquePart(const QString& pattern) const {
 
 void TemplateWorkbook::Data::addContentType(const QString& extension, const QString& contentType,
                                             const QString& overridePart) {
+    if (!extension.isEmpty() && contentTypeExtensions.contains(extension.toLower()))
+        return;
     const QString part = QStringLiteral("[Content_Types].xml");
     QString types = QString::fromUtf8(package.read(part));
     QString element;
     if (!extension.isEmpty()) {
+        contentTypeExtensions.insert(extension.toLower());
         static const QRegularExpression defaults(QStringLiteral("<Default\\s[^>]*Extension=\"([^\"]*)\""));
         auto it = defaults.globalMatch(types);
         while (it.hasNext())
@@ -716,8 +745,7 @@ void TemplateWorkbook::insertRows(int at, int count) {
         d->rows.insert(std::move(node));
     }
     // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
-    d->beforeData = shiftedRangeAttributes(d->beforeData, at, count);
-    d->afterData = shiftedRangeAttributes(d->afterData, at, count);
+    d->rangesBehind.push_back({at, count});
     d->sheetChanged = true;
     for (Data::PendingPicture& picture : d->pending)
         if (picture.row >= at)
@@ -884,6 +912,11 @@ bool TemplateWorkbook::save() {
     if (d->sheetPart.isEmpty())
         return d->fail(QStringLiteral("no workbook is open"));
     d->writePendingPictures();
+    if (!d->rangesBehind.empty()) {
+        d->beforeData = shiftedRangeAttributes(d->beforeData, d->rangesBehind);
+        d->afterData = shiftedRangeAttributes(d->afterData, d->rangesBehind);
+        d->rangesBehind.clear();
+    }
     if (d->sheetChanged) {
         d->package.write(d->sheetPart, d->sheetXml().toUtf8());
         d->recalculateOnLoad();
