@@ -227,10 +227,6 @@ QString shiftedReferences(const QString& text, const std::vector<RowInsertion>& 
     return out + text.mid(from);
 }
 
-QString shiftedReferences(const QString& text, int at, int count) {
-    return shiftedReferences(text, std::vector<RowInsertion>{{at, count}});
-}
-
 // The values of the range attributes (ref, sqref) of an XML text moved down as shiftedReferences
 // does.
 QString shiftedRangeAttributes(const QString& xml, const std::vector<RowInsertion>& insertions) {
@@ -247,10 +243,6 @@ QString shiftedRangeAttributes(const QString& xml, const std::vector<RowInsertio
     return out + xml.mid(from);
 }
 
-QString shiftedRangeAttributes(const QString& xml, int at, int count) {
-    return shiftedRangeAttributes(xml, std::vector<RowInsertion>{{at, count}});
-}
-
 // A cell element as read with its own reference (the r attribute of its start tag) replaced.
 QString withOwnReference(const QString& raw, const QString& reference) {
     static const QRegularExpression own(QStringLiteral("^(<(?:\\w+:)?c\\s[^>]*?\\br=\")([^\"]*)\""));
@@ -263,7 +255,7 @@ QString withOwnReference(const QString& raw, const QString& reference) {
 }
 
 // A cell element as read, its formulas and its own reference moved as shiftedReferences does.
-QString shiftedCellElement(const QString& raw, int at, int count) {
+QString shiftedCellElement(const QString& raw, const std::vector<RowInsertion>& insertions) {
     static const QRegularExpression formula(QStringLiteral("(<(?:\\w+:)?f(?:\\s[^>]*)?>)([^<]*)(</)"));
     QString out;
     qsizetype from = 0;
@@ -271,8 +263,8 @@ QString shiftedCellElement(const QString& raw, int at, int count) {
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         out += raw.mid(from, match.capturedStart() - from);
-        out += shiftedRangeAttributes(match.captured(1), at, count) +
-               shiftedReferences(match.captured(2), at, count) + match.captured(3);
+        out += shiftedRangeAttributes(match.captured(1), insertions) +
+               shiftedReferences(match.captured(2), insertions) + match.captured(3);
         from = match.capturedEnd();
     }
     out += raw.mid(from);
@@ -281,7 +273,7 @@ QString shiftedCellElement(const QString& raw, int at, int count) {
     const QRegularExpressionMatch match = own.match(out);
     if (match.hasMatch())
         out.replace(match.capturedStart(2), match.capturedLength(2),
-                    shiftedReferences(match.captured(2), at, count));
+                    shiftedReferences(match.captured(2), insertions));
     return out;
 }
 
@@ -294,6 +286,7 @@ struct TemplateWorkbook::Data {
         QString text;    // what the cell shows
         QString formula; // its formula as read, without "="
         bool changed = false;
+        size_t insertionsFollowed = 0; // of Data::insertions, in raw and formula
     };
     struct Row {
         QXmlStreamAttributes attributes;
@@ -319,9 +312,11 @@ struct TemplateWorkbook::Data {
     QString sheetPrefix; // "x:" when the sheet's elements carry a prefix
     QString beforeData;  // the sheet up to the data, its start tag included
     QString afterData;   // from the data's end tag on
-    // Rows inserted since the ranges of beforeData and afterData last followed: a document inserts
-    // rows for every line, and the ranges follow all of them at once when the sheet is written.
-    std::vector<RowInsertion> rangesBehind;
+    // The rows inserted since the sheet was read. A document inserts rows for every line: the
+    // formulas and the ranges of beforeData and afterData follow all of them at once when they are
+    // next read or written, each keeping count of the insertions it follows already.
+    std::vector<RowInsertion> insertions;
+    size_t rangesFollowed = 0;
     QSet<QString> contentTypeExtensions; // extensions known to have their Default content type
     std::map<int, Row> rows;
     // The cells read with a formula: the only ones an insertion of rows rewrites. The rows' nodes
@@ -343,6 +338,11 @@ struct TemplateWorkbook::Data {
     bool readWorkbook();
     void readSharedStrings(const QString& part);
     bool readSheet(const QString& xml);
+    // The insertions a formula cell or the ranges do not follow yet.
+    std::vector<RowInsertion> insertionsAfter(size_t followed) const {
+        return {insertions.begin() + qsizetype(followed), insertions.end()};
+    }
+    void followInsertions();
     QString sheetXml() const;
     QString uniquePart(const QString& pattern) const;
     void addContentType(const QString& extension, const QString& contentType, const QString& overridePart);
@@ -641,6 +641,25 @@ void TemplateWorkbook::Data::recalculateOnLoad() {
     package.write(part, workbook.toUtf8());
 }
 
+void TemplateWorkbook::Data::followInsertions() {
+    for (Cell* cell : formulaCells) {
+        if (cell->formula.isEmpty() || cell->insertionsFollowed == insertions.size())
+            continue;
+        const std::vector<RowInsertion> behind = insertionsAfter(cell->insertionsFollowed);
+        if (!cell->changed)
+            cell->raw = shiftedCellElement(cell->raw, behind);
+        cell->formula = shiftedReferences(cell->formula, behind);
+        cell->insertionsFollowed = insertions.size();
+    }
+    // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
+    if (rangesFollowed < insertions.size()) {
+        const std::vector<RowInsertion> behind = insertionsAfter(rangesFollowed);
+        beforeData = shiftedRangeAttributes(beforeData, behind);
+        afterData = shiftedRangeAttributes(afterData, behind);
+        rangesFollowed = insertions.size();
+    }
+}
+
 TemplateWorkbook::TemplateWorkbook() : d(std::make_unique<Data>()) {}
 TemplateWorkbook::~TemplateWorkbook() = default;
 
@@ -719,20 +738,17 @@ QString TemplateWorkbook::cellFormula(int row, int column) const {
     const auto cellIt = rowIt->second.cells.find(column);
     if (cellIt == rowIt->second.cells.end() || cellIt->second.changed)
         return {};
-    return cellIt->second.formula;
+    const Data::Cell& cell = cellIt->second;
+    return cell.insertionsFollowed == d->insertions.size()
+               ? cell.formula
+               : shiftedReferences(cell.formula, d->insertionsAfter(cell.insertionsFollowed));
 }
 
 void TemplateWorkbook::insertRows(int at, int count) {
     if (at < 1 || count < 1 || d->sheetPart.isEmpty())
         return;
-    // A cell's own reference is written when the sheet is; only formulas follow each insertion.
-    for (Data::Cell* cell : d->formulaCells) {
-        if (cell->formula.isEmpty())
-            continue;
-        if (!cell->changed)
-            cell->raw = shiftedCellElement(cell->raw, at, count);
-        cell->formula = shiftedReferences(cell->formula, at, count);
-    }
+    // A cell's own reference is written when the sheet is; the formulas and ranges follow later.
+    d->insertions.push_back({at, count});
     // The rows from at on take their new numbers, the last first, so that no number is taken twice;
     // the nodes move with their cells as they are.
     std::vector<int> moving;
@@ -744,8 +760,6 @@ void TemplateWorkbook::insertRows(int at, int count) {
         setAttribute(node.mapped().attributes, QStringLiteral("r"), QString::number(node.key()));
         d->rows.insert(std::move(node));
     }
-    // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
-    d->rangesBehind.push_back({at, count});
     d->sheetChanged = true;
     for (Data::PendingPicture& picture : d->pending)
         if (picture.row >= at)
@@ -912,11 +926,7 @@ bool TemplateWorkbook::save() {
     if (d->sheetPart.isEmpty())
         return d->fail(QStringLiteral("no workbook is open"));
     d->writePendingPictures();
-    if (!d->rangesBehind.empty()) {
-        d->beforeData = shiftedRangeAttributes(d->beforeData, d->rangesBehind);
-        d->afterData = shiftedRangeAttributes(d->afterData, d->rangesBehind);
-        d->rangesBehind.clear();
-    }
+    d->followInsertions();
     if (d->sheetChanged) {
         d->package.write(d->sheetPart, d->sheetXml().toUtf8());
         d->recalculateOnLoad();
