@@ -277,6 +277,58 @@ QString shiftedCellElement(const QString& raw, const std::vector<RowInsertion>& 
     return out;
 }
 
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The format and size of a JPEG or PNG from its header, read here: a document places a picture for
+// every line, and an image reader looks for its format among all of Qt's image plugins each time.
+// False for anything else, which the image reader then looks at.
+bool pictureHeader(const QByteArray& bytes, QByteArray& format, QSize& size) {
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature)) {
+        if (bytes.size() < 24 || bytes.mid(12, 4) != "IHDR")
+            return false;
+        format = "png";
+        size = QSize(int(bigEndian(bytes, 16, 4)), int(bigEndian(bytes, 20, 4)));
+        return true;
+    }
+    if (bytes.size() < 4 || quint8(bytes.at(0)) != 0xFF || quint8(bytes.at(1)) != 0xD8)
+        return false;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (quint8(bytes.at(at)) != 0xFF)
+            return false;
+        const quint8 marker = quint8(bytes.at(at + 1));
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
+            at += 2;
+            continue;
+        }
+        const qsizetype length = qsizetype(bigEndian(bytes, at + 2, 2));
+        // A frame header, of any of the coding processes: precision, height, width.
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || at + 9 > bytes.size())
+                return false;
+            format = "jpeg";
+            size = QSize(int(bigEndian(bytes, at + 7, 2)), int(bigEndian(bytes, at + 5, 2)));
+            return true;
+        }
+        if (marker == 0xD9 || marker == 0xDA || length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
 } // namespace
 
 struct TemplateWorkbook::Data {
@@ -820,11 +872,15 @@ QList<TemplateWorkbook::Picture> TemplateWorkbook::pictures() const {
 }
 
 bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& picture, int width) {
-    QBuffer buffer;
-    buffer.setData(picture);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    const QSize size = reader.size();
+    QByteArray format;
+    QSize size;
+    if (!pictureHeader(picture, format, size)) {
+        QBuffer buffer;
+        buffer.setData(picture);
+        QImageReader reader(&buffer);
+        format = reader.format().toLower();
+        size = reader.size();
+    }
     if ((format != "jpeg" && format != "jpg" && format != "png") || size.isEmpty() || width <= 0 || row < 1 ||
         column < 1 || d->sheetPart.isEmpty())
         return false;
