@@ -26,6 +26,27 @@ double number(const db::Statement& statement, int column) {
     return statement.value(column).toDouble();
 }
 
+// The keys of CHOSEN_KEYS, its two statements prepared once for the three sets of a read.
+class ChosenKeys {
+public:
+    explicit ChosenKeys(db::Transaction& transaction)
+        : clear_(transaction, QStringLiteral("delete from CHOSEN_KEYS")),
+          insert_(transaction, QStringLiteral("insert into CHOSEN_KEYS (ID) values (:id)")) {}
+
+    // Puts the keys into the table in place of those there.
+    void choose(const QStringList& keys) {
+        clear_.execute();
+        for (const QString& key : keys) {
+            insert_.setParam(QStringLiteral("id"), key);
+            insert_.execute();
+        }
+    }
+
+private:
+    db::Statement clear_;
+    db::Statement insert_;
+};
+
 } // namespace
 
 PartsNeedStore::PartsNeedStore(db::Transaction& transaction) : transaction_(transaction) {}
@@ -47,16 +68,6 @@ QStringList PartsNeedStore::transferredOrders() {
     return orders;
 }
 
-void PartsNeedStore::chooseKeys(const QStringList& keys) {
-    db::Statement clear(transaction_, QStringLiteral("delete from CHOSEN_KEYS"));
-    clear.execute();
-    db::Statement insert(transaction_, QStringLiteral("insert into CHOSEN_KEYS (ID) values (:id)"));
-    for (const QString& key : keys) {
-        insert.setParam(QStringLiteral("id"), key);
-        insert.execute();
-    }
-}
-
 PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource source) {
     PartsNeedInput input;
     QStringList chosen;
@@ -69,7 +80,8 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
     }
     if (chosen.isEmpty())
         return input;
-    chooseKeys(chosen);
+    ChosenKeys keys(transaction_);
+    keys.choose(chosen);
 
     // The lines come in their order's line order once placed.
     struct Placed {
@@ -137,7 +149,7 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
                                            "p.ddcph = d.ID || ':' || trim(trailing from d.CPID)"));
         readParts(parts);
     } else {
-        chooseKeys(products);
+        keys.choose(products);
         db::Statement parts(
             transaction_,
             QStringLiteral("select '', p.cpbh, p.PJBH, p.SHUL, p.DANWEI, p.lineid from CHOSEN_KEYS c "
@@ -157,7 +169,7 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
     // records has none. One row a part: the index finds its records, and nothing is sorted.
     if (partCodes.isEmpty())
         return input;
-    chooseKeys(partCodes);
+    keys.choose(partCodes);
     db::Statement stock(transaction_,
                         QStringLiteral("select c.ID, (select sum(l.shul) from ljckb l where l.pjbh = c.ID) "
                                        "from CHOSEN_KEYS c"));

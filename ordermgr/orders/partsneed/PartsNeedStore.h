@@ -55,9 +55,6 @@ public:
     static QString partsKey(PartsSource source, const QString& order, const QString& product);
 
 private:
-    // Puts the keys into CHOSEN_KEYS in place of those there.
-    void chooseKeys(const QStringList& keys);
-
     db::Transaction& transaction_;
 };
 
