@@ -193,10 +193,24 @@ QString addRelationship(QByteArray& xml, const QString& type, const QString& tar
     return id;
 }
 
+// Rows inserted into the sheet: count rows before the row at.
+struct RowInsertion {
+    int at = 0;
+    int count = 0;
+};
+
+// A row number after the insertions, made one after the other.
+int shiftedRow(int row, const std::vector<RowInsertion>& insertions) {
+    for (const RowInsertion& insertion : insertions)
+        if (row >= insertion.at)
+            row += insertion.count;
+    return row;
+}
+
 // The cell references of a formula or a range list moved down by count rows from row at on.
 // References to other sheets ("Sheet2!A5") and names that look like references but are followed
 // by "(" (functions) are left alone.
-QString shiftedReferences(const QString& text, int at, int count) {
+QString shiftedReferences(const QString& text, const std::vector<RowInsertion>& insertions) {
     static const QRegularExpression reference(
         QStringLiteral("(?<![A-Za-z0-9_.!$'\"\\]])(\\$?)([A-Z]{1,3})(\\$?)([0-9]+)(?![A-Za-z0-9_(!])"));
     QString out;
@@ -207,7 +221,7 @@ QString shiftedReferences(const QString& text, int at, int count) {
         const int row = match.captured(4).toInt();
         out += text.mid(from, match.capturedStart() - from);
         out += match.captured(1) + match.captured(2) + match.captured(3) +
-               QString::number(row >= at ? row + count : row);
+               QString::number(shiftedRow(row, insertions));
         from = match.capturedEnd();
     }
     return out + text.mid(from);
@@ -215,7 +229,7 @@ QString shiftedReferences(const QString& text, int at, int count) {
 
 // The values of the range attributes (ref, sqref) of an XML text moved down as shiftedReferences
 // does.
-QString shiftedRangeAttributes(const QString& xml, int at, int count) {
+QString shiftedRangeAttributes(const QString& xml, const std::vector<RowInsertion>& insertions) {
     static const QRegularExpression attribute(QStringLiteral("(\\s(?:ref|sqref)=\")([^\"]*)\""));
     QString out;
     qsizetype from = 0;
@@ -223,7 +237,7 @@ QString shiftedRangeAttributes(const QString& xml, int at, int count) {
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         out += xml.mid(from, match.capturedStart() - from);
-        out += match.captured(1) + shiftedReferences(match.captured(2), at, count) + '"';
+        out += match.captured(1) + shiftedReferences(match.captured(2), insertions) + '"';
         from = match.capturedEnd();
     }
     return out + xml.mid(from);
@@ -241,7 +255,7 @@ QString withOwnReference(const QString& raw, const QString& reference) {
 }
 
 // A cell element as read, its formulas and its own reference moved as shiftedReferences does.
-QString shiftedCellElement(const QString& raw, int at, int count) {
+QString shiftedCellElement(const QString& raw, const std::vector<RowInsertion>& insertions) {
     static const QRegularExpression formula(QStringLiteral("(<(?:\\w+:)?f(?:\\s[^>]*)?>)([^<]*)(</)"));
     QString out;
     qsizetype from = 0;
@@ -249,8 +263,8 @@ QString shiftedCellElement(const QString& raw, int at, int count) {
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
         out += raw.mid(from, match.capturedStart() - from);
-        out += shiftedRangeAttributes(match.captured(1), at, count) +
-               shiftedReferences(match.captured(2), at, count) + match.captured(3);
+        out += shiftedRangeAttributes(match.captured(1), insertions) +
+               shiftedReferences(match.captured(2), insertions) + match.captured(3);
         from = match.capturedEnd();
     }
     out += raw.mid(from);
@@ -259,8 +273,60 @@ QString shiftedCellElement(const QString& raw, int at, int count) {
     const QRegularExpressionMatch match = own.match(out);
     if (match.hasMatch())
         out.replace(match.capturedStart(2), match.capturedLength(2),
-                    shiftedReferences(match.captured(2), at, count));
+                    shiftedReferences(match.captured(2), insertions));
     return out;
+}
+
+quint32 bigEndian(const QByteArray& bytes, qsizetype at, int length) {
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// The format and size of a JPEG or PNG from its header, read here: a document places a picture for
+// every line, and an image reader looks for its format among all of Qt's image plugins each time.
+// False for anything else, which the image reader then looks at.
+bool pictureHeader(const QByteArray& bytes, QByteArray& format, QSize& size) {
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (bytes.startsWith(pngSignature)) {
+        if (bytes.size() < 24 || bytes.mid(12, 4) != "IHDR")
+            return false;
+        format = "png";
+        size = QSize(int(bigEndian(bytes, 16, 4)), int(bigEndian(bytes, 20, 4)));
+        return true;
+    }
+    if (bytes.size() < 4 || quint8(bytes.at(0)) != 0xFF || quint8(bytes.at(1)) != 0xD8)
+        return false;
+    qsizetype at = 2;
+    while (at + 4 <= bytes.size()) {
+        if (quint8(bytes.at(at)) != 0xFF)
+            return false;
+        const quint8 marker = quint8(bytes.at(at + 1));
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) { // markers without a length
+            at += 2;
+            continue;
+        }
+        const qsizetype length = qsizetype(bigEndian(bytes, at + 2, 2));
+        // A frame header, of any of the coding processes: precision, height, width.
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 7 || at + 9 > bytes.size())
+                return false;
+            format = "jpeg";
+            size = QSize(int(bigEndian(bytes, at + 7, 2)), int(bigEndian(bytes, at + 5, 2)));
+            return true;
+        }
+        if (marker == 0xD9 || marker == 0xDA || length < 2)
+            return false;
+        at += 2 + length;
+    }
+    return false;
 }
 
 } // namespace
@@ -272,6 +338,7 @@ struct TemplateWorkbook::Data {
         QString text;    // what the cell shows
         QString formula; // its formula as read, without "="
         bool changed = false;
+        size_t insertionsFollowed = 0; // of Data::insertions, in raw and formula
     };
     struct Row {
         QXmlStreamAttributes attributes;
@@ -297,7 +364,16 @@ struct TemplateWorkbook::Data {
     QString sheetPrefix; // "x:" when the sheet's elements carry a prefix
     QString beforeData;  // the sheet up to the data, its start tag included
     QString afterData;   // from the data's end tag on
+    // The rows inserted since the sheet was read. A document inserts rows for every line: the
+    // formulas and the ranges of beforeData and afterData follow all of them at once when they are
+    // next read or written, each keeping count of the insertions it follows already.
+    std::vector<RowInsertion> insertions;
+    size_t rangesFollowed = 0;
+    QSet<QString> contentTypeExtensions; // extensions known to have their Default content type
     std::map<int, Row> rows;
+    // The cells read with a formula: the only ones an insertion of rows rewrites. The rows' nodes
+    // keep their cells in place when they move, so the pointers stay good.
+    std::vector<Cell*> formulaCells;
     QStringList sharedStrings;
     QList<ColumnWidth> widths;
     double defaultWidth = 0; // characters; 0 when the sheet does not say
@@ -314,6 +390,11 @@ struct TemplateWorkbook::Data {
     bool readWorkbook();
     void readSharedStrings(const QString& part);
     bool readSheet(const QString& xml);
+    // The insertions a formula cell or the ranges do not follow yet.
+    std::vector<RowInsertion> insertionsAfter(size_t followed) const {
+        return {insertions.begin() + qsizetype(followed), insertions.end()};
+    }
+    void followInsertions();
     QString sheetXml() const;
     QString uniquePart(const QString& pattern) const;
     void addContentType(const QString& extension, const QString& contentType, const QString& overridePart);
@@ -467,7 +548,11 @@ bool TemplateWorkbook::Data::readSheet(const QString& xml) {
             else
                 cell.text = value;
             cell.raw = xml.mid(before, reader.characterOffset() - before);
-            row->cells[column] = cell;
+            Cell& stored = row->cells[column];
+            const bool listed = !stored.formula.isEmpty(); // a cell read twice is listed once
+            stored = cell;
+            if (!listed && !stored.formula.isEmpty())
+                formulaCells.push_back(&stored);
         }
     }
     if (reader.hasError())
@@ -522,10 +607,13 @@ QString TemplateWorkbook::Data::uniquePart(const QString& pattern) const {
 
 void TemplateWorkbook::Data::addContentType(const QString& extension, const QString& contentType,
                                             const QString& overridePart) {
+    if (!extension.isEmpty() && contentTypeExtensions.contains(extension.toLower()))
+        return;
     const QString part = QStringLiteral("[Content_Types].xml");
     QString types = QString::fromUtf8(package.read(part));
     QString element;
     if (!extension.isEmpty()) {
+        contentTypeExtensions.insert(extension.toLower());
         static const QRegularExpression defaults(QStringLiteral("<Default\\s[^>]*Extension=\"([^\"]*)\""));
         auto it = defaults.globalMatch(types);
         while (it.hasNext())
@@ -603,6 +691,25 @@ void TemplateWorkbook::Data::recalculateOnLoad() {
         workbook.insert(at, '<' + end.captured(1) + QStringLiteral("calcPr fullCalcOnLoad=\"1\"/>"));
     }
     package.write(part, workbook.toUtf8());
+}
+
+void TemplateWorkbook::Data::followInsertions() {
+    for (Cell* cell : formulaCells) {
+        if (cell->formula.isEmpty() || cell->insertionsFollowed == insertions.size())
+            continue;
+        const std::vector<RowInsertion> behind = insertionsAfter(cell->insertionsFollowed);
+        if (!cell->changed)
+            cell->raw = shiftedCellElement(cell->raw, behind);
+        cell->formula = shiftedReferences(cell->formula, behind);
+        cell->insertionsFollowed = insertions.size();
+    }
+    // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
+    if (rangesFollowed < insertions.size()) {
+        const std::vector<RowInsertion> behind = insertionsAfter(rangesFollowed);
+        beforeData = shiftedRangeAttributes(beforeData, behind);
+        afterData = shiftedRangeAttributes(afterData, behind);
+        rangesFollowed = insertions.size();
+    }
 }
 
 TemplateWorkbook::TemplateWorkbook() : d(std::make_unique<Data>()) {}
@@ -683,21 +790,17 @@ QString TemplateWorkbook::cellFormula(int row, int column) const {
     const auto cellIt = rowIt->second.cells.find(column);
     if (cellIt == rowIt->second.cells.end() || cellIt->second.changed)
         return {};
-    return cellIt->second.formula;
+    const Data::Cell& cell = cellIt->second;
+    return cell.insertionsFollowed == d->insertions.size()
+               ? cell.formula
+               : shiftedReferences(cell.formula, d->insertionsAfter(cell.insertionsFollowed));
 }
 
 void TemplateWorkbook::insertRows(int at, int count) {
     if (at < 1 || count < 1 || d->sheetPart.isEmpty())
         return;
-    // A cell's own reference is written when the sheet is; only formulas follow each insertion.
-    for (auto& [number, row] : d->rows)
-        for (auto& [column, cell] : row.cells) {
-            if (cell.formula.isEmpty())
-                continue;
-            if (!cell.changed)
-                cell.raw = shiftedCellElement(cell.raw, at, count);
-            cell.formula = shiftedReferences(cell.formula, at, count);
-        }
+    // A cell's own reference is written when the sheet is; the formulas and ranges follow later.
+    d->insertions.push_back({at, count});
     // The rows from at on take their new numbers, the last first, so that no number is taken twice;
     // the nodes move with their cells as they are.
     std::vector<int> moving;
@@ -709,9 +812,6 @@ void TemplateWorkbook::insertRows(int at, int count) {
         setAttribute(node.mapped().attributes, QStringLiteral("r"), QString::number(node.key()));
         d->rows.insert(std::move(node));
     }
-    // Merged ranges, the used range and the like name their cells in ref and sqref attributes.
-    d->beforeData = shiftedRangeAttributes(d->beforeData, at, count);
-    d->afterData = shiftedRangeAttributes(d->afterData, at, count);
     d->sheetChanged = true;
     for (Data::PendingPicture& picture : d->pending)
         if (picture.row >= at)
@@ -772,11 +872,15 @@ QList<TemplateWorkbook::Picture> TemplateWorkbook::pictures() const {
 }
 
 bool TemplateWorkbook::placePicture(int row, int column, const QByteArray& picture, int width) {
-    QBuffer buffer;
-    buffer.setData(picture);
-    QImageReader reader(&buffer);
-    const QByteArray format = reader.format().toLower();
-    const QSize size = reader.size();
+    QByteArray format;
+    QSize size;
+    if (!pictureHeader(picture, format, size)) {
+        QBuffer buffer;
+        buffer.setData(picture);
+        QImageReader reader(&buffer);
+        format = reader.format().toLower();
+        size = reader.size();
+    }
     if ((format != "jpeg" && format != "jpg" && format != "png") || size.isEmpty() || width <= 0 || row < 1 ||
         column < 1 || d->sheetPart.isEmpty())
         return false;
@@ -801,68 +905,76 @@ void TemplateWorkbook::Data::writePendingPictures() {
     if (pending.isEmpty())
         return;
     const QString relationshipsPart = relationshipsPartOf(drawingPart);
-    QString relationships = QString::fromUtf8(package.read(relationshipsPart));
+    QByteArray relationships = package.read(relationshipsPart);
     if (relationships.isEmpty())
         relationships =
             QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
                            "xmlns=\"%1\"></Relationships>")
-                .arg(RelationshipsNamespace);
+                .arg(RelationshipsNamespace)
+                .toUtf8();
     QSet<QString> ids;
-    for (const Relationship& relationship : readRelationships(relationships.toUtf8()))
+    for (const Relationship& relationship : readRelationships(relationships))
         ids.insert(relationship.id);
-    QString drawingXml = QString::fromUtf8(package.read(drawingPart));
+    QByteArray drawingXml = package.read(drawingPart);
     int shapeId = 1;
     static const QRegularExpression shapeIds(QStringLiteral("\\sid=\"(\\d+)\""));
-    auto it = shapeIds.globalMatch(drawingXml);
+    auto it = shapeIds.globalMatch(QString::fromUtf8(drawingXml));
     while (it.hasNext())
         shapeId = qMax(shapeId, it.next().captured(1).toInt() + 1);
-    QString elements, anchors;
+    // A document places hundreds of pictures: their elements are put together as UTF-8 once, each
+    // from its fixed pieces, and go into the two parts in one insertion each.
+    const QByteArray imageType = escaped(ImageType, true).toUtf8();
+    const QByteArray officeRelationships = OfficeRelationships.toUtf8();
+    QByteArray elements, anchors;
+    elements.reserve(pending.size() * 160);
+    anchors.reserve(pending.size() * 1100);
     int number = 1;
     for (const PendingPicture& picture : pending) {
         while (ids.contains(QStringLiteral("rId%1").arg(number)))
             ++number;
-        const QString id = QStringLiteral("rId%1").arg(number);
-        ids.insert(id);
+        const QByteArray id = "rId" + QByteArray::number(number);
+        ids.insert(QString::fromLatin1(id));
         elements +=
-            QStringLiteral("<Relationship Id=\"%1\" Type=\"%2\" Target=\"%3\"/>")
-                .arg(id, escaped(ImageType, true),
-                     escaped(QStringLiteral("../media/") + QFileInfo(picture.media).fileName(), true));
+            "<Relationship Id=\"" + id + "\" Type=\"" + imageType + "\" Target=\"" +
+            escaped(QStringLiteral("../media/") + QFileInfo(picture.media).fileName(), true).toUtf8() +
+            "\"/>";
+        const QByteArray cx = QByteArray::number(picture.cx);
+        const QByteArray cy = QByteArray::number(picture.cy);
+        const QByteArray shape = QByteArray::number(shapeId++);
         // The anchor declares its own prefixes, whatever the drawing's root uses.
+        anchors += "<xdr:oneCellAnchor "
+                   "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                   "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"";
+        anchors += officeRelationships;
+        anchors += "\"><xdr:from><xdr:col>";
+        anchors += QByteArray::number(picture.column - 1);
+        anchors += "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>";
+        anchors += QByteArray::number(picture.row - 1);
+        anchors += "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext cx=\"";
+        anchors += cx + "\" cy=\"" + cy;
+        anchors += "\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"";
+        anchors += shape + "\" name=\"Picture " + shape;
         anchors +=
-            QStringLiteral(
-                "<xdr:oneCellAnchor "
-                "xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-                "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" xmlns:r=\"%1\">"
-                "<xdr:from><xdr:col>%2</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>%3</"
-                "xdr:row><xdr:rowOff>0</"
-                "xdr:rowOff>"
-                "</xdr:from><xdr:ext cx=\"%4\" cy=\"%5\"/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"%6\" "
-                "name=\"Picture %6\"/>"
-                "<xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
-                "<a:blip "
-                "r:embed=\"%7\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
-                "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"%4\" cy=\"%5\"/></a:xfrm><a:prstGeom "
-                "prst=\"rect\"><a:avLst/>"
-                "</a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/></xdr:oneCellAnchor>")
-                .arg(OfficeRelationships)
-                .arg(picture.column - 1)
-                .arg(picture.row - 1)
-                .arg(picture.cx)
-                .arg(picture.cy)
-                .arg(shapeId++)
-                .arg(id);
+            "\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr><xdr:blipFill>"
+            "<a:blip r:embed=\"";
+        anchors += id;
+        anchors += "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm>"
+                   "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"";
+        anchors += cx + "\" cy=\"" + cy;
+        anchors += "\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic>"
+                   "<xdr:clientData/></xdr:oneCellAnchor>";
     }
-    const qsizetype closeRelationships = relationships.lastIndexOf(QStringLiteral("</Relationships>"));
+    const qsizetype closeRelationships = relationships.lastIndexOf("</Relationships>");
     if (closeRelationships >= 0) {
         relationships.insert(closeRelationships, elements);
     } else {
         // An empty element: <Relationships .../>.
-        const qsizetype selfClosing = relationships.lastIndexOf(QStringLiteral("/>"));
-        relationships.replace(selfClosing, 2, '>' + elements + QStringLiteral("</Relationships>"));
+        const qsizetype selfClosing = relationships.lastIndexOf("/>");
+        relationships.replace(selfClosing, 2, '>' + elements + "</Relationships>");
     }
-    drawingXml.insert(drawingXml.lastIndexOf(QStringLiteral("</")), anchors);
-    package.write(relationshipsPart, relationships.toUtf8());
-    package.write(drawingPart, drawingXml.toUtf8());
+    drawingXml.insert(drawingXml.lastIndexOf("</"), anchors);
+    package.write(relationshipsPart, relationships);
+    package.write(drawingPart, drawingXml);
     pending.clear();
 }
 
@@ -870,6 +982,7 @@ bool TemplateWorkbook::save() {
     if (d->sheetPart.isEmpty())
         return d->fail(QStringLiteral("no workbook is open"));
     d->writePendingPictures();
+    d->followInsertions();
     if (d->sheetChanged) {
         d->package.write(d->sheetPart, d->sheetXml().toUtf8());
         d->recalculateOnLoad();

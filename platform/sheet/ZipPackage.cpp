@@ -1,6 +1,7 @@
 #include "ZipPackage.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <cstdlib>
 #include <cstring>
 #include <zip.h>
@@ -15,6 +16,13 @@ QString zipErrorText(int code) {
     const QString text = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
     return text;
+}
+
+bool isCompressedAlready(const QString& part) {
+    for (const char* extension : {".jpeg", ".jpg", ".png", ".gif"})
+        if (part.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 } // namespace
@@ -89,12 +97,31 @@ void ZipPackage::remove(const QString& part) {
 }
 
 bool ZipPackage::save() {
-    int code = 0;
-    zip_t* zip = zip_open(QFile::encodeName(path_).constData(), 0, &code);
-    if (!zip) {
-        error_ = QStringLiteral("%1: %2").arg(path_, zipErrorText(code));
+    // The package is rebuilt in memory and written in one go: built in the file, the library seeks
+    // back over every part's header once the part is written, which for hundreds of pictures costs
+    // more than the parts themselves. The file is replaced whole, so a failure leaves it as it was.
+    QFile in(path_);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error_ = QStringLiteral("%1: %2").arg(path_, in.errorString());
         return false;
     }
+    const QByteArray original = in.readAll();
+    in.close();
+    zip_error_t openError;
+    zip_error_init(&openError);
+    zip_source_t* buffer =
+        zip_source_buffer_create(original.constData(), zip_uint64_t(original.size()), 0, &openError);
+    zip_t* zip = buffer ? zip_open_from_source(buffer, 0, &openError) : nullptr;
+    if (!zip) {
+        error_ = QStringLiteral("%1: %2").arg(path_, QString::fromUtf8(zip_error_strerror(&openError)));
+        zip_error_fini(&openError);
+        if (buffer)
+            zip_source_free(buffer);
+        return false;
+    }
+    zip_error_fini(&openError);
+    // The buffer outlives the archive: the rebuilt package is read from it after the close.
+    zip_source_keep(buffer);
     bool ok = true;
     for (const QString& part : removed_) {
         const zip_int64_t index = zip_name_locate(zip, part.toUtf8().constData(), 0);
@@ -102,7 +129,7 @@ bool ZipPackage::save() {
             zip_delete(zip, zip_uint64_t(index));
     }
     for (auto it = changed_.cbegin(); it != changed_.cend() && ok; ++it) {
-        // The library reads the buffer when the file is closed, and frees it then.
+        // The library reads the buffer when the archive is closed, and frees it then.
         void* copy = std::malloc(size_t(qMax<qsizetype>(1, it.value().size())));
         std::memcpy(copy, it.value().constData(), size_t(it.value().size()));
         zip_source_t* source = zip_source_buffer(zip, copy, zip_uint64_t(it.value().size()), 1);
@@ -111,20 +138,43 @@ bool ZipPackage::save() {
             ok = false;
             break;
         }
-        if (zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) <
-            0) {
+        const zip_int64_t index =
+            zip_file_add(zip, it.key().toUtf8().constData(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+        if (index < 0) {
             zip_source_free(source);
             ok = false;
+        } else if (isCompressedAlready(it.key())) {
+            // Deflating a JPEG or PNG again costs time and saves nothing.
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        } else {
+            // zlib's own default level: the library's default is its slowest.
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, 6);
         }
     }
-    if (!ok) {
+    if (!ok || zip_close(zip) != 0) {
         error_ = QStringLiteral("%1: %2").arg(path_, QString::fromUtf8(zip_strerror(zip)));
         zip_discard(zip);
+        zip_source_free(buffer);
         return false;
     }
-    if (zip_close(zip) != 0) {
-        error_ = QStringLiteral("%1: %2").arg(path_, QString::fromUtf8(zip_strerror(zip)));
-        zip_discard(zip);
+    QByteArray rebuilt;
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) && zip_source_open(buffer) == 0) {
+        rebuilt.resize(qsizetype(stat.size));
+        const zip_int64_t got = zip_source_read(buffer, rebuilt.data(), stat.size);
+        if (got != zip_int64_t(stat.size))
+            rebuilt.clear();
+        zip_source_close(buffer);
+    }
+    zip_source_free(buffer);
+    if (rebuilt.isEmpty()) {
+        error_ = QStringLiteral("%1: the rebuilt package could not be read back").arg(path_);
+        return false;
+    }
+    QSaveFile out(path_);
+    if (!out.open(QIODevice::WriteOnly) || out.write(rebuilt) != rebuilt.size() || !out.commit()) {
+        error_ = QStringLiteral("%1: %2").arg(path_, out.errorString());
         return false;
     }
     parts_ = parts();

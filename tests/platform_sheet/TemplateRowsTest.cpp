@@ -95,4 +95,31 @@ TEST_F(TemplateRowsTest, ColumnWidthsInPixelsCharactersAndPoints) {
     }
 }
 
+// Insertions one after another, some below everything, one after the workbook was saved: the
+// formula as read between them and the merged range as written follow every one of them once.
+TEST_F(TemplateRowsTest, FormulasAndRangesFollowEveryInsertionAcrossSaves) {
+    sheettemplates::Template form;
+    form.cells = {{2, 2, "1"}, {9, 2, "8"}};
+    form.formulas = {{10, 2, "=SUM(B2:B9)"}};
+    form.merged = {{"A12:B12", "页脚"}};
+    openTemplate(form);
+
+    workbook.insertRows(5, 1);
+    EXPECT_EQ(workbook.cellFormula(11, 2), "SUM(B2:B10)");
+    workbook.insertRows(20, 2); // below every cell and range: nothing moves
+    workbook.insertRows(2, 1);
+    EXPECT_EQ(workbook.cellFormula(12, 2), "SUM(B3:B11)");
+    ASSERT_TRUE(workbook.save()) << workbook.error().toStdString();
+    workbook.insertRows(1, 1);
+    EXPECT_EQ(workbook.cellFormula(13, 2), "SUM(B4:B12)");
+
+    TemplateWorkbook again;
+    reopen(again);
+    EXPECT_EQ(again.cellFormula(13, 2), "SUM(B4:B12)");
+    EXPECT_EQ(again.cellText(15, 1), "页脚");
+    const QString sheetXml =
+        QString::fromUtf8(sheettemplates::part(path("filled.xlsx"), "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheetXml.contains("<mergeCell ref=\"A15:B15\"/>")) << sheetXml.toStdString();
+}
+
 } // namespace

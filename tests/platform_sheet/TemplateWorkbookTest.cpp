@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "Recorder.h"
@@ -118,6 +121,49 @@ TEST_F(TemplateWorkbookTest, PicturesAreAnchoredAtTheirCellAndScaledToTheWidth) 
     const QString types = QString::fromUtf8(sheettemplates::part(filled, "[Content_Types].xml"));
     EXPECT_TRUE(types.contains("Extension=\"png\""));
     EXPECT_TRUE(types.contains("/xl/drawings/drawing1.xml"));
+}
+
+// The proportions of every kind of picture a document places, read from its header: JPEGs as
+// saved plainly, progressively and with a comment segment before the frame, and PNGs; a picture
+// cut off before its size, and no picture at all, are refused.
+TEST_F(TemplateWorkbookTest, EachKindOfPictureKeepsItsProportions) {
+    const auto jpeg = [](QSize size, bool progressive, const QString& comment) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        if (!comment.isEmpty())
+            image.setText(QStringLiteral("Description"), comment);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(progressive);
+        writer.write(image);
+        return buffer.data();
+    };
+    const QByteArray plain = jpeg({30, 60}, false, {});
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        int width;
+        int height; // 0: refused
+    } cases[] = {
+        {"baseline JPEG", plain, 30, 60},
+        {"progressive JPEG with a comment", jpeg({50, 10}, true, QStringLiteral("样品")), 100, 20},
+        {"PNG", sheettemplates::pngBytes(40, 20), 80, 40},
+        {"JPEG cut off before its frame", plain.left(20), 30, 0},
+        {"no picture", QByteArray("no picture at all"), 30, 0},
+    };
+    openTemplate({{{1, 1, "{图片}"}}});
+    int placed = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(workbook.placePicture(1, 1, c.bytes, c.width), c.height > 0);
+        if (c.height == 0)
+            continue;
+        const auto pictures = workbook.pictures();
+        ASSERT_EQ(pictures.size(), ++placed);
+        EXPECT_EQ(pictures.last().width, c.width);
+        EXPECT_EQ(pictures.last().height, c.height);
+    }
 }
 
 TEST_F(TemplateWorkbookTest, APictureJoinsTheDrawingTheSheetHasAlready) {

@@ -90,6 +90,20 @@ QString resultName(const QString& templatePath) {
            QStringLiteral(".xlsx");
 }
 
+// The picture folders held for the time one document is filled.
+class FoldersForDocument {
+public:
+    explicit FoldersForDocument(std::optional<PictureFolders>& folders) : folders_(folders) {
+        folders_ = PictureFolders::find();
+    }
+    ~FoldersForDocument() { folders_.reset(); }
+    FoldersForDocument(const FoldersForDocument&) = delete;
+    FoldersForDocument& operator=(const FoldersForDocument&) = delete;
+
+private:
+    std::optional<PictureFolders>& folders_;
+};
+
 } // namespace
 
 OrderDocument::OrderDocument(TDataModule7& data, const OrderEditorSheet& sheet)
@@ -204,7 +218,7 @@ std::optional<QString> OrderDocument::lineValue(const QString& name, int line) c
 }
 
 QString OrderDocument::picturePath(const QString& code) const {
-    return GetPictureFile(data_, code);
+    return folders_ ? GetPictureFile(data_, code, false, *folders_) : GetPictureFile(data_, code);
 }
 
 QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QString& templatePath) {
@@ -230,6 +244,7 @@ QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QStri
     const qsizetype close = open > 0 ? text.indexOf(QLatin1Char('^'), open + 1) : -1;
     if (close > open) {
         const PlaceholderText detail(text.mid(open + 1, close - open - 1));
+        const FoldersForDocument folders(folders_);
         const EditorColumns& columns = sheet_.columns();
         QString copies;
         for (int line = 1; line <= sheet_.lineCount();) {
@@ -327,6 +342,7 @@ bool OrderDocument::RenderExcelOrderReport(const QString& orderId, const QString
 }
 
 void OrderDocument::fillOrderWorkbook(sheet::TemplateWorkbook& workbook) {
+    const FoldersForDocument folders(folders_);
     show(QStringLiteral("开始读取订单数据"));
     int detailRow = 1;
     int height = 1;
@@ -448,6 +464,7 @@ bool OrderDocument::RenderExcelProcessSheet(const QString& orderId, const QStrin
 }
 
 void OrderDocument::fillProcessSheet(sheet::TemplateWorkbook& workbook, int line, const QString& typedCode) {
+    const FoldersForDocument folders(folders_);
     const bool typed = line <= 0;
     const QString code = typed ? typedCode.trimmed() : lineCode(line);
     if (!typed && hasHeader_) {

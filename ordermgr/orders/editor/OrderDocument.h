@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "report/PictureFile.h"
+
 namespace sheet {
 class TemplateWorkbook;
 }
@@ -81,6 +83,8 @@ private:
     bool hasHeader_ = false;
     QString error_;
     QString resultPath_;
+    // The picture folders while a document is filled: found once for all its lines.
+    std::optional<PictureFolders> folders_;
 };
 
 } // namespace ordermgr

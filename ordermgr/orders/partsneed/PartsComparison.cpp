@@ -44,8 +44,14 @@ QString rightAligned(const QString& text, int width) {
 QList<ComparisonRow> rows(const QStringList& orders, const PartsNeedInput& input, PartsSource source,
                           bool withDescriptions) {
     QList<ComparisonRow> rows;
+    // Room for every header block and every part once, so the rows are never moved while they grow.
+    qsizetype lineCount = 0;
+    for (const auto& lines : input.lines)
+        lineCount += lines.size();
+    rows.reserve(3 * (orders.size() + lineCount) + input.stock.size());
     // Where each part is shown: a later product's need of it goes into that row.
     QHash<QString, qsizetype> firstRow;
+    firstRow.reserve(input.stock.size());
     const auto addParts = [&](const QString& key, double quantity) {
         for (const PartUse& part : input.parts.value(key)) {
             const double need = shown(part.perProduct * quantity);

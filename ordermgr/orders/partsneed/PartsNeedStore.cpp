@@ -11,23 +11,11 @@ namespace ordermgr {
 
 namespace {
 
-// The chosen orders reach the statements as one bound text, each number padded to the width of an
-// order number, taken apart on the server into the rows of `chosen`, which the lines are joined to
-// by their key. (A list of bound values in "in (...)" would be compared whole against every line
-// read.)
-constexpr int OrderWidth = 32; // the longest order number a plan key holds; a longer one names no order
-
-const QString ChosenOrders = QStringLiteral(
-    "with recursive chosen (n, id) as ("
-    " select 0, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from 1 for 32)) as "
-    "varchar(32))"
-    " from rdb$database"
-    " union all"
-    " select n + 1, cast(trim(trailing from substring(cast(:orders as varchar(16000)) from (n + 1) * 32 + 1"
-    " for 32)) as varchar(32))"
-    " from chosen where (n + 2) * 32 <= char_length(cast(:orders as varchar(16000)))), "
-    "chosen_lines as (select d.ID, d.CPID, d.CPMC, d.KUOZHAN9, d.CPMS, d.KUOZHAN6 from chosen c "
-    "join ORDERDTLTABLE d on d.ID = c.id) ");
+// The keys a read works over go into the temporary table CHOSEN_KEYS, one bound value an insert,
+// and the statements join their tables to it by index. The server sorts nothing: a DISTINCT or an
+// ORDER BY costs it more than reading the rows, so the products and parts each key set holds are
+// told apart here.
+constexpr int KeyWidth = 32; // the longest order number a plan key holds; a longer one names no order
 
 QString text(const db::Statement& statement, int column) {
     return orders::TrimRight(statement.value(column).toString());
@@ -37,6 +25,27 @@ QString text(const db::Statement& statement, int column) {
 double number(const db::Statement& statement, int column) {
     return statement.value(column).toDouble();
 }
+
+// The keys of CHOSEN_KEYS, its two statements prepared once for the three sets of a read.
+class ChosenKeys {
+public:
+    explicit ChosenKeys(db::Transaction& transaction)
+        : clear_(transaction, QStringLiteral("delete from CHOSEN_KEYS")),
+          insert_(transaction, QStringLiteral("insert into CHOSEN_KEYS (ID) values (:id)")) {}
+
+    // Puts the keys into the table in place of those there.
+    void choose(const QStringList& keys) {
+        clear_.execute();
+        for (const QString& key : keys) {
+            insert_.setParam(QStringLiteral("id"), key);
+            insert_.execute();
+        }
+    }
+
+private:
+    db::Statement clear_;
+    db::Statement insert_;
+};
 
 } // namespace
 
@@ -61,28 +70,20 @@ QStringList PartsNeedStore::transferredOrders() {
 
 PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource source) {
     PartsNeedInput input;
+    QStringList chosen;
     QSet<QString> seen;
-    QString round;
-    int inRound = 0;
     for (const QString& order : orders) {
-        if (order.size() > OrderWidth || seen.contains(order))
+        if (order.size() > KeyWidth || seen.contains(order))
             continue;
         seen.insert(order);
-        round += order.leftJustified(OrderWidth, QChar(' '));
-        if (++inRound == OrdersPerRound) {
-            readRound(round, source, input);
-            round.clear();
-            inRound = 0;
-        }
+        chosen << order;
     }
-    if (inRound > 0)
-        readRound(round, source, input);
-    return input;
-}
+    if (chosen.isEmpty())
+        return input;
+    ChosenKeys keys(transaction_);
+    keys.choose(chosen);
 
-void PartsNeedStore::readRound(const QString& chosen, PartsSource source, PartsNeedInput& input) {
-    // The server sorts none of these: its sort would carry every wide description along. The
-    // lines come in their order's line order and the parts in their stored order once placed.
+    // The lines come in their order's line order once placed.
     struct Placed {
         qint64 position;
         qsizetype arrival;
@@ -98,52 +99,63 @@ void PartsNeedStore::readRound(const QString& chosen, PartsSource source, PartsN
     };
 
     QHash<QString, QList<Placed>> linePlaces;
-    db::Statement lines(transaction_, ChosenOrders + QStringLiteral("select ID, CPID, CPMC, KUOZHAN9, CPMS, "
-                                                                    "KUOZHAN6 from chosen_lines"));
-    lines.setParam(QStringLiteral("orders"), chosen);
+    QStringList products;
+    QSet<QString> productSeen;
+    db::Statement lines(transaction_,
+                        QStringLiteral("select d.ID, d.CPID, d.CPMC, d.KUOZHAN9, d.CPMS, d.KUOZHAN6 "
+                                       "from CHOSEN_KEYS c join ORDERDTLTABLE d on d.ID = c.ID"));
     lines.execute();
     while (lines.next()) {
         const QString order = text(lines, 0);
+        const QString product = text(lines, 1);
         QList<NeedLine>& list = input.lines[order];
         linePlaces[order].append({lines.value(5).toLongLong(), list.size()});
-        list.append({text(lines, 1), number(lines, 2) - number(lines, 3), lines.value(4).toString()});
+        list.append({product, number(lines, 2) - number(lines, 3), lines.value(4).toString()});
+        if (!productSeen.contains(product)) {
+            productSeen.insert(product);
+            products << product;
+        }
     }
     lines.close();
     for (auto it = linePlaces.begin(); it != linePlaces.end(); ++it)
         byPosition(input.lines[it.key()], it.value());
 
-    // The parts of every line (the catalogue's once per product), each with its stock: a part is
-    // kept in one stock record per colour, and its stock is their sum.
-    const QString stock = QStringLiteral("(select sum(l.shul) from ljckb l where l.pjbh = p.pjbh)");
-    const QString partsSql =
-        source == PartsSource::Catalogue
-            ? QStringLiteral(", products as (select distinct CPID from chosen_lines) "
-                             "select '', x.CPID, p.PJBH, p.SHUL, p.DANWEI, p.lineid, ") +
-                  stock + QStringLiteral(" from products x join pjyyb p on p.cpbh = x.CPID")
-            : QStringLiteral("select d.ID, d.CPID, p.pjbh, p.sl, p.dw, 0, ") + stock +
-                  QStringLiteral(" from chosen_lines d join ddsspj p on p.ddcph = d.ID || ':' || "
-                                 "trim(trailing from d.CPID)");
-
-    // A product of an earlier round already has its parts.
-    QSet<QString> earlier;
-    for (auto it = input.parts.cbegin(); it != input.parts.cend(); ++it)
-        earlier.insert(it.key());
+    // The parts of every line (the catalogue's once per product): the plans by the chosen orders'
+    // lines, the catalogue by the lines' products.
     QHash<QString, QList<Placed>> partPlaces;
-    db::Statement parts(transaction_, ChosenOrders + partsSql);
-    parts.setParam(QStringLiteral("orders"), chosen);
-    parts.execute();
-    while (parts.next()) {
-        const QString key = partsKey(source, text(parts, 0), text(parts, 1));
-        if (earlier.contains(key))
-            continue;
-        QList<PartUse>& list = input.parts[key];
-        const QString code = text(parts, 2);
-        // The plans in the order of their part codes, the catalogue's in the order of its lines.
-        partPlaces[key].append({source == PartsSource::Plans ? 0 : parts.value(5).toLongLong(), list.size()});
-        list.append({code, number(parts, 3), text(parts, 4)});
-        input.stock.insert(code, number(parts, 6));
+    QStringList partCodes;
+    QSet<QString> partSeen;
+    const auto readParts = [&](db::Statement& parts) {
+        parts.execute();
+        while (parts.next()) {
+            const QString key = partsKey(source, text(parts, 0), text(parts, 1));
+            QList<PartUse>& list = input.parts[key];
+            const QString code = text(parts, 2);
+            // The plans in the order of their part codes, the catalogue's in the order of its lines.
+            partPlaces[key].append(
+                {source == PartsSource::Plans ? 0 : parts.value(5).toLongLong(), list.size()});
+            list.append({code, number(parts, 3), text(parts, 4)});
+            if (!partSeen.contains(code)) {
+                partSeen.insert(code);
+                partCodes << code;
+            }
+        }
+        parts.close();
+    };
+    if (source == PartsSource::Plans) {
+        db::Statement parts(transaction_,
+                            QStringLiteral("select d.ID, d.CPID, p.pjbh, p.sl, p.dw, 0 from CHOSEN_KEYS c "
+                                           "join ORDERDTLTABLE d on d.ID = c.ID join ddsspj p on "
+                                           "p.ddcph = d.ID || ':' || trim(trailing from d.CPID)"));
+        readParts(parts);
+    } else {
+        keys.choose(products);
+        db::Statement parts(
+            transaction_,
+            QStringLiteral("select '', p.cpbh, p.PJBH, p.SHUL, p.DANWEI, p.lineid from CHOSEN_KEYS c "
+                           "join pjyyb p on p.cpbh = c.ID"));
+        readParts(parts);
     }
-    parts.close();
     for (auto it = partPlaces.begin(); it != partPlaces.end(); ++it) {
         QList<PartUse>& list = input.parts[it.key()];
         if (source == PartsSource::Plans)
@@ -152,6 +164,20 @@ void PartsNeedStore::readRound(const QString& chosen, PartsSource source, PartsN
         else
             byPosition(list, it.value());
     }
+
+    // A part is kept in one stock record per colour, and its stock is their sum; a part without
+    // records has none. One row a part: the index finds its records, and nothing is sorted.
+    if (partCodes.isEmpty())
+        return input;
+    keys.choose(partCodes);
+    db::Statement stock(transaction_,
+                        QStringLiteral("select c.ID, (select sum(l.shul) from ljckb l where l.pjbh = c.ID) "
+                                       "from CHOSEN_KEYS c"));
+    stock.execute();
+    while (stock.next())
+        input.stock.insert(text(stock, 0), number(stock, 1));
+    stock.close();
+    return input;
 }
 
 } // namespace ordermgr

@@ -38,8 +38,9 @@ struct PartsNeedInput {
 };
 
 // The reads of the purchased-parts comparison: the transferred orders, and for the chosen orders
-// their lines, the parts of those lines and the stock of those parts. The orders are bound
-// parameter; the lines, parts and stock are one query each whatever the number of lines.
+// their lines, the parts of those lines and the stock of those parts. The orders, products and
+// parts are bound values put into the temporary table CHOSEN_KEYS; the lines, parts and stock are
+// one query each whatever the number of orders.
 class PartsNeedStore {
 public:
     explicit PartsNeedStore(db::Transaction& transaction);
@@ -53,14 +54,7 @@ public:
     // plans.
     static QString partsKey(PartsSource source, const QString& order, const QString& product);
 
-    // Orders bound in one statement at most (500 numbers of 32 characters fill its text); a longer
-    // selection is read in several rounds.
-    static constexpr int OrdersPerRound = 500;
-
 private:
-    // chosen: the orders as one text, each padded to the width of an order number.
-    void readRound(const QString& chosen, PartsSource source, PartsNeedInput& input);
-
     db::Transaction& transaction_;
 };
 

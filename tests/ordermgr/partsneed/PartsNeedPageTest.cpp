@@ -137,12 +137,12 @@ TEST_F(PartsNeedTest, ListAddedOrdersAndNoChoice) {
     EXPECT_EQ(listed(), (QStringList{"T1", "T2", "W1"}));
 }
 
-// More orders than one statement binds are read in rounds: a product in orders of different rounds
-// still has its parts once per line, and the stock is not counted twice.
-TEST_F(PartsNeedTest, ManyOrdersAreReadInRounds) {
+// Hundreds of orders, each line of the same product: the product still has its parts once per
+// line, and the stock is not counted twice.
+TEST_F(PartsNeedTest, ManyOrdersShareOneProduct) {
     addProduct("P1", {{"J1", 1, "PC"}});
     addStock("J1", "", 5);
-    const int orders = PartsNeedStore::OrdersPerRound + 2;
+    const int orders = 502;
     QStringList chosen;
     {
         db::Statement header(office.data.IBTransaction3,
