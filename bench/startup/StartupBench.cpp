@@ -1,7 +1,7 @@
 // The catalogue program from launch to its main window shown on an existing office, against a
 // bare Qt window that attaches the same two databases (the limit). Both run as whole processes
-// on the offscreen platform, alternately, five times each after one start of each to warm the
-// caches; the medians give the ratio.
+// on the offscreen platform, alternately and each going first in turn, five times each after one
+// start of each to warm the caches; the medians give the ratio.
 // Run: build/bench/bench_startup [runs]
 #include <QApplication>
 #include <QDateTime>
@@ -82,11 +82,19 @@ int main(int argc, char** argv) {
     const auto bare = [&] { failed |= launch(BARE_PROGRAM, bareArguments, bareEnvironment) < 0; };
     picture();
     bare();
-    // Timed from the launch of each process to the moment it reports its window shown.
+    // Timed from the launch of each process to the moment it reports its window shown. The two
+    // take turns at going first, so that neither always starts right after the other's exit
+    // (its files closed, its memory given back) and a load that comes or goes within a round
+    // falls on both alike.
     std::vector<double> pictureMs, bareMs;
     for (int i = 0; i < runs && !failed; ++i) {
-        pictureMs.push_back(launch(PICTURE_PROGRAM, {}, environment));
-        bareMs.push_back(launch(BARE_PROGRAM, bareArguments, bareEnvironment));
+        if (i % 2 == 0) {
+            pictureMs.push_back(launch(PICTURE_PROGRAM, {}, environment));
+            bareMs.push_back(launch(BARE_PROGRAM, bareArguments, bareEnvironment));
+        } else {
+            bareMs.push_back(launch(BARE_PROGRAM, bareArguments, bareEnvironment));
+            pictureMs.push_back(launch(PICTURE_PROGRAM, {}, environment));
+        }
         failed = pictureMs.back() < 0 || bareMs.back() < 0;
     }
     if (failed)

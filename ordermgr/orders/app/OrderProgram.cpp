@@ -15,23 +15,24 @@
 #include "app/SingleInstance.h"
 #include "app/StartupReport.h"
 #include "customers/CustomersPage.h"
-#include "orderentry/OrderEntryPage.h"
-#include "orderstatus/OrderStatusPage.h"
-#include "partsneed/PartsNeedPage.h"
-#include "processtab/ProcessTabPage.h"
-#include "piecerate/PieceRatePage.h"
-#include "prodmsg/ProductionMessagesPage.h"
-#include "transfer/TransferPage.h"
 #include "login/OnlineUpgrade.h"
 #include "login/TForm15.h"
 #include "login/TForm16.h"
 #include "login/TForm8.h"
+#include "orderentry/OrderEntryPage.h"
+#include "orderstatus/OrderStatusPage.h"
+#include "partsneed/PartsNeedPage.h"
+#include "piecerate/PieceRatePage.h"
+#include "processtab/ProcessTabPage.h"
+#include "prodmsg/ProductionMessagesPage.h"
 #include "reminder/Tddtx_Form.h"
 #include "settings/SettingsPage.h"
 #include "store/FinishedStorePage.h"
+#include "transfer/TransferPage.h"
 #include "users/UsersPage.h"
 
 #include <QCoreApplication>
+#include <functional>
 
 namespace ordermgr {
 
@@ -92,17 +93,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
     TDataModule7& data = *data_;
     if (!main_) {
         main_.reset(TForm1::create(data, services()));
-        CustomersPage::install(*main_);
-        OrderEntryPage::install(*main_);
-        TransferPage::install(*main_);
-        ProcessTabPage::install(*main_);
-        OrderStatusPage::install(*main_);
-        PartsNeedPage::install(*main_);
-        UsersPage::install(*main_);
-        SettingsPage::install(*main_);
-        FinishedStorePage::install(*main_);
-        PieceRatePage::install(*main_);
-        ProductionMessagesPage::install(*main_);
+        offerPages();
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));
@@ -136,14 +127,50 @@ bool OrderProgram::enterProgram(const StepReport& step) {
             leaveBus();
             return false;
         }
-        // The piece-rate entry grid starts with the times of this moment.
+        // The piece-rate entry grid starts with the times of this moment, also when it is made
+        // later.
+        enteredAt_ = QDateTime::currentDateTime();
         if (PieceRatePage* pieceRate = PieceRatePage::of(*main_))
-            pieceRate->Button33Click(false);
+            pieceRate->clearEntries(enteredAt_);
         main_->show();
         mainShown_ = true;
         startupreport::line("main window shown");
     }
     return true;
+}
+
+void OrderProgram::offerPages() {
+    TForm1& form = *main_;
+    const auto offer = [this, &form](int index, std::function<void()> install) {
+        form.setPageBuilder(index, [this, install = std::move(install)] {
+            install();
+            attachPagesToBus();
+        });
+    };
+    offer(TForm1::CustomersPage, [&form] { CustomersPage::install(form); });
+    offer(TForm1::OrderEntryPage, [&form] { OrderEntryPage::install(form); });
+    offer(TForm1::TransferPage, [&form] { TransferPage::install(form); });
+    // The transfer tab's receivers answer the bus while the process tab shows, and both tabs'
+    // receivers while the order-status tab shows: those tabs are made with it.
+    offer(TForm1::ProcessPage, [&form] {
+        form.buildPage(TForm1::TransferPage);
+        ProcessTabPage::install(form);
+    });
+    offer(TForm1::OrderStatusPage, [&form] {
+        form.buildPage(TForm1::TransferPage);
+        form.buildPage(TForm1::ProcessPage);
+        OrderStatusPage::install(form);
+    });
+    offer(TForm1::PurchasedPartsPage, [&form] { PartsNeedPage::install(form); });
+    offer(TForm1::UsersPage, [&form] { UsersPage::install(form); });
+    offer(TForm1::SettingsPage, [&form] { SettingsPage::install(form); });
+    offer(TForm1::FinishedStorePage, [&form] { FinishedStorePage::install(form); });
+    offer(TForm1::PieceRatePage, [this, &form] {
+        PieceRatePage* page = PieceRatePage::install(form);
+        if (enteredAt_.isValid())
+            page->clearEntries(enteredAt_);
+    });
+    offer(TForm1::ProductionMessagesPage, [&form] { ProductionMessagesPage::install(form); });
 }
 
 void OrderProgram::createMessenger() {
@@ -153,6 +180,13 @@ void OrderProgram::createMessenger() {
     sender_ = std::make_unique<BusSender>(*transport_, authenticator_.get());
     messenger_ = std::make_unique<TForm12>(*main_, *sender_, *authenticator_);
     main_->attachMessenger(*messenger_, *sender_);
+    attachPagesToBus();
+}
+
+void OrderProgram::attachPagesToBus() {
+    // Attaching a page again only registers the same receivers again.
+    if (!messenger_)
+        return;
     if (CustomersPage* customers = CustomersPage::of(*main_))
         customers->attachBus(messenger_->bus().dispatcher(), *sender_);
     if (OrderEntryPage* orders = OrderEntryPage::of(*main_))

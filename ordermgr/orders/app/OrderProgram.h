@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -62,7 +63,11 @@ public:
 
 private:
     MainWindowServices services();
+    // Offers the main window a builder for each page: a page is made when first shown.
+    void offerPages();
     void createMessenger();
+    // The bus of every page made so far; each page is attached again as it is made.
+    void attachPagesToBus();
     bool registerMessenger();
     void releaseMessaging();
     void leaveBus();
@@ -80,6 +85,8 @@ private:
     std::unique_ptr<TForm12> messenger_;
     bool registered_ = false;
     bool mainShown_ = false;
+    // When the first login showed the main window.
+    QDateTime enteredAt_;
     std::function<void()> quit_;
 };
 

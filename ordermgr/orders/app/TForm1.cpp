@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <stdexcept>
+#include <utility>
 
 #include "AppFolder.h"
 #include "Boxes.h"
@@ -101,9 +102,11 @@ void TForm1::buildPages() {
     PageControl1->setCurrentIndex(DesignedPage);
     setCentralWidget(PageControl1);
     pageShowHandlers_.resize(PageCount);
+    pageBuilders_.resize(PageCount);
 
     PageControl1->setChangingHandler([this](int target) { return PageControl1Changing(target); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        buildPage(index);
         if (!activatingByCode_)
             runPageShowHandler(index);
     });
@@ -188,6 +191,8 @@ void TForm1::ActivatePageNumber(int pageNumber) {
     activatingByCode_ = true;
     PageControl1->setCurrentIndex(index);
     activatingByCode_ = false;
+    // The page may have been the current one already, unmade.
+    buildPage(index);
 }
 
 int TForm1::activePageIndex() const {
@@ -223,10 +228,31 @@ void TForm1::setPageShowHandler(int index, std::function<void()> handler) {
         pageShowHandlers_[index] = std::move(handler);
 }
 
+void TForm1::setPageBuilder(int index, std::function<void()> builder) {
+    if (index >= 0 && index < pageBuilders_.size())
+        pageBuilders_[index] = std::move(builder);
+}
+
+void TForm1::buildPage(int index) {
+    if (index < 0 || index >= pageBuilders_.size() || !pageBuilders_.at(index))
+        return;
+    // Taken out first: a builder may build the pages it depends on, never itself again.
+    const std::function<void()> builder = std::exchange(pageBuilders_[index], nullptr);
+    builder();
+    // Widgets put into a sheet already on the screen would otherwise appear only after the next
+    // pass of the event loop.
+    QWidget* sheet = PageControl1->widget(index);
+    if (sheet && sheet->isVisible())
+        for (QWidget* content : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!content->isWindow() && !content->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                content->show();
+}
+
 void TForm1::runPageShowHandler(int index) {
     // Pages are not filled while the window is made, nor for a user who may not enter them.
     if (!PageShowEnabled || index < 0 || index >= pageShowHandlers_.size() || !mayEnterPage(index))
         return;
+    buildPage(index);
     const int module = mainpages::pages().at(index).module;
     if (module != 0)
         SetCurrentModule(module);

@@ -104,6 +104,11 @@ public:
     bool PageControl1Changing(int targetIndex);
     // Runs when a page becomes the active one (its OnShow); registered by the pages' features.
     void setPageShowHandler(int index, std::function<void()> handler);
+    // Makes the page's content (the feature's widgets in its sheet). The program offers a builder
+    // for every page and a page is made the first time it becomes the current one or buildPage
+    // asks for it: a login makes only the page it shows. A builder runs once.
+    void setPageBuilder(int index, std::function<void()> builder);
+    void buildPage(int index);
 
     // --- Personal settings (<user>.inf) and the workstation file 重定位.txt ---
 
@@ -232,6 +237,7 @@ private:
     TDataModule7& data_;
     MainWindowServices services_;
     QList<std::function<void()>> pageShowHandlers_;
+    QList<std::function<void()>> pageBuilders_;
     QList<QPointer<QObject>> orderEditors_;
     QPointer<TForm12> messenger_;
     BusSender* sender_ = nullptr;

@@ -214,12 +214,15 @@ void PieceRatePage::Button33Click(bool ask) {
     if (ask &&
         !ui::askYesNo(QStringLiteral("是否清空这些数据？"), QStringLiteral("询问"), ui::Icon::Question, this))
         return;
+    clearEntries(QDateTime::currentDateTime());
+}
+
+void PieceRatePage::clearEntries(const QDateTime& from) {
     StringGrid3->setRowCount(EntryRows);
     writeHeaders();
-    const QDateTime now = QDateTime::currentDateTime();
     for (int row = 1; row < StringGrid3->rowCount(); ++row) {
         StringGrid3->setCell(NumberColumn, row, QString::number(row));
-        StringGrid3->setCell(TimeColumn, row, PieceRateStore::timeText(now.addSecs(row)));
+        StringGrid3->setCell(TimeColumn, row, PieceRateStore::timeText(from.addSecs(row)));
         for (int column = WorkerColumn; column < EntryColumns; ++column)
             StringGrid3->setCell(column, row, QString());
     }

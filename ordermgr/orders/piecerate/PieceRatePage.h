@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QWidget>
 #include <memory>
@@ -59,6 +60,8 @@ public:
     void Button35Click();                // 查询
     void Button36Click();                // 导出到Excel…
     void Button32Click();                // 删除
+    // Empties the entry grid, its rows timed one second apart from the moment.
+    void clearEntries(const QDateTime& from);
 
 private:
     void writeHeaders();

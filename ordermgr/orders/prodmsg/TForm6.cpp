@@ -166,6 +166,8 @@ void TForm6::SpeedButton2Click() {
         }
     }
     appendRow(ManagerRow{message.time, message.order, message.product, message.sender, message.text});
+    // The messages tab tells the other copies, also when it has not been shown yet.
+    main_.buildPage(TForm1::ProductionMessagesPage);
     if (ProductionMessagesPage* page = ProductionMessagesPage::of(main_))
         page->messageAdded(message);
     Memo2->clear();

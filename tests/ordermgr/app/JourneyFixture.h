@@ -64,7 +64,9 @@ protected:
         login = officesetup::makeOffice(folder_.path(), sourceSchemaFolder()).administrator;
     }
     // The office's main database, as the checks open it.
-    virtual db::ConnectionParams mainDatabase() const { return TestOffice::embeddedParams(home() + "main.fdb"); }
+    virtual db::ConnectionParams mainDatabase() const {
+        return TestOffice::embeddedParams(home() + "main.fdb");
+    }
 
     // Files a journey puts into the office before the program starts.
     virtual void prepareOffice() {}
@@ -148,6 +150,15 @@ protected:
         ASSERT_TRUE(button->isEnabled()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
+    }
+
+    // A click on every tab in turn, then back on the one shown before: each page is made when
+    // first shown, so a walk over every page's widgets starts with it.
+    void visitEveryPage() {
+        const int shown = form->PageControl1->currentIndex();
+        for (int index = 0; index < form->PageControl1->count(); ++index)
+            clickTab(index);
+        clickTab(shown);
     }
 
     // A click on the order of that number in the order-entry tab's list, which must list it.

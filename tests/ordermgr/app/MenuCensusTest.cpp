@@ -18,6 +18,7 @@ namespace {
 // program) or says that its feature is not built yet. None silently does nothing, and an entry
 // this census does not know fails it.
 TEST_F(OrderJourneyTest, MenuCensus) {
+    visitEveryPage();
     struct Entry {
         const char* name;
         std::function<void()> prepare; // answers what the entry asks
@@ -106,7 +107,8 @@ TEST_F(OrderJourneyTest, MenuCensus) {
         {"N33", beforeFill, listFilled},
         {"N35", [] {}, shownAndClosed("TForm10")},
         {"N44", [&] { responder.onMessage("总共显示了0个订单。", ui::Button::Ok); }, noneBeyondBoxes},
-        {"N48", [&] { responder.onMessage("只有生产中的订单才能查看进度报表。", ui::Button::Ok); }, noneBeyondBoxes},
+        {"N48", [&] { responder.onMessage("只有生产中的订单才能查看进度报表。", ui::Button::Ok); },
+         noneBeyondBoxes},
         {"N64", [&] { responder.onMessage("请选择一个订单。", ui::Button::Ok); }, noneBeyondBoxes},
         {"N53", [&] { responder.onMessage("自定义报表不存在", ui::Button::Ok); }, noneBeyondBoxes},
         {"N37",
@@ -153,7 +155,6 @@ TEST_F(OrderJourneyTest, MenuCensus) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
-
 // Every item of the messenger's pop-up menu, with another workstation listed and chosen: each
 // reaches its routine (a box, a changed pane or font, a text on the bus to the chosen copy).
 TEST_F(OrderJourneyTest, MessengerMenuCensus) {
@@ -191,7 +192,8 @@ TEST_F(OrderJourneyTest, MessengerMenuCensus) {
     const QList<Entry> census{
         {"N1", [&] { responder.onColour("改变公共聊天背景色", std::nullopt); }, noneBeyondBoxes},
         {"N2", [&] { responder.onColour("改变私人聊天背景色", std::nullopt); }, noneBeyondBoxes},
-        {"N4", [&] { messenger->ShowPublicMessage("一句"); }, [&] { return publicPane->document()->isEmpty(); }},
+        {"N4", [&] { messenger->ShowPublicMessage("一句"); },
+         [&] { return publicPane->document()->isEmpty(); }},
         {"N5", [] {}, [&] { return privatePane->document()->isEmpty(); }},
         {"N7", [&] { responder.onFile("另存公共聊天记录", QString()); }, noneBeyondBoxes},
         {"N8", [&] { responder.onFile("另存私人聊天记录", QString()); }, noneBeyondBoxes},

@@ -28,7 +28,6 @@ protected:
         settle();
     }
 
-
     // A click on the cell, then the text typed into the edit box (what was there selected first).
     static void type(TFOrm4* editor, int column, int row, const QString& text) {
         grid::OrderLinesGrid* grid = editor->grid();
@@ -136,6 +135,7 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
         form->data().SqlExec("insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
                              "values(:id, :c, 'x', 1, 5, :s)",
                              {{"id", id}, {"c", code}, {"s", QString("说明") + code}});
+    clickTab(TForm1::OrderEntryPage);
     TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR3");
     ASSERT_TRUE(editor);
     settle();
@@ -174,7 +174,8 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     key(editor, QKeySequence("Ctrl+S"));
     EXPECT_FALSE(editor->saveEnabled());
     EXPECT_EQ(stored("select count(*) from orderdtltable where id = 'JR3'").toInt(), 2);
-    EXPECT_EQ(stored("select cpdw from orderdtltable where id = 'JR3' and cpid = 'NK002'").toString(), "Pcs.");
+    EXPECT_EQ(stored("select cpdw from orderdtltable where id = 'JR3' and cpid = 'NK002'").toString(),
+              "Pcs.");
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
@@ -184,6 +185,7 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
     addOrder("JR2");
     form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
                          "values('JR2', 'A1', 1, 'Pc', 1, 1)");
+    clickTab(TForm1::OrderEntryPage);
     TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR2");
     ASSERT_TRUE(editor);
     settle();
@@ -309,6 +311,7 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
                          "values('JR4', 'A1', 2, 'Pc', 1.5, 1)");
     form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
                          "values('JR4', 'A2', 3, 'Pc', 4, 6)");
+    clickTab(TForm1::OrderEntryPage);
     TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR4");
     ASSERT_TRUE(editor);
     settle();
