@@ -47,8 +47,7 @@ void StringGridModel::setGridColumnCount(int count) {
         columns_ = count;
         for (Row& row : rows_) {
             row.cells.resize(std::size_t(count));
-            if (row.looks)
-                row.looks->removeIf([count](auto entry) { return entry.key() >= count; });
+            std::erase_if(row.looks, [count](const auto& entry) { return entry.first >= count; });
             if (row.pictures) {
                 const auto before = row.pictures->size();
                 row.pictures->removeIf([count](auto entry) { return entry.key() >= count; });
@@ -175,12 +174,8 @@ void StringGridModel::moveGridColumn(int from, int to) {
         QString moving = std::move(row.cells[std::size_t(from)]);
         row.cells.erase(row.cells.begin() + from);
         row.cells.insert(row.cells.begin() + to, std::move(moving));
-        if (row.looks) {
-            QHash<int, CellLook> moved;
-            for (auto it = row.looks->cbegin(); it != row.looks->cend(); ++it)
-                moved.insert(newColumn(it.key()), it.value());
-            *row.looks = std::move(moved);
-        }
+        for (auto& entry : row.looks)
+            entry.first = newColumn(entry.first);
         if (row.pictures) {
             QHash<int, Picture> moved;
             for (auto it = row.pictures->cbegin(); it != row.pictures->cend(); ++it)
@@ -295,7 +290,7 @@ void StringGridModel::setSheet(const CellSheet& sheet) {
     setGridRowCount(sheet.rows);
     for (int row = 0; row < sheet.rows; ++row) {
         Row& target = rows_[std::size_t(row)];
-        target.looks.reset();
+        target.looks.clear();
         target.pictures.reset();
         const auto from = sheet.cells.begin() + std::ptrdiff_t(row) * sheet.columns;
         std::copy(from, from + sheet.columns, target.cells.begin());
@@ -379,13 +374,16 @@ void StringGridModel::setCellLook(int column, int row, const CellLook& look) {
     if (!inGrid(column, row))
         return;
     Row& target = rows_[std::size_t(row)];
+    const auto own = std::find_if(target.looks.begin(), target.looks.end(),
+                                  [column](const auto& entry) { return entry.first == column; });
     if (look.isPlain()) {
-        if (!target.looks || !target.looks->remove(column))
+        if (own == target.looks.end())
             return;
+        target.looks.erase(own);
+    } else if (own == target.looks.end()) {
+        target.looks.emplace_back(column, look);
     } else {
-        if (!target.looks)
-            target.looks = std::make_unique<QHash<int, CellLook>>();
-        target.looks->insert(column, look);
+        own->second = look;
     }
     if (cellBatches_ > 0)
         cellChanged(column, row);
@@ -434,9 +432,12 @@ void StringGridModel::setColumnPictures(int column, std::shared_ptr<ThumbnailCac
 }
 
 CellLook StringGridModel::cellLook(int column, int row) const {
-    if (!inGrid(column, row) || !rows_[std::size_t(row)].looks)
+    if (!inGrid(column, row))
         return {};
-    return rows_[std::size_t(row)].looks->value(column);
+    for (const auto& [lookColumn, look] : rows_[std::size_t(row)].looks)
+        if (lookColumn == column)
+            return look;
+    return {};
 }
 
 void StringGridModel::setPicture(int column, int row, const QImage& image) {

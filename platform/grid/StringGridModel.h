@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "CellLook.h"
@@ -119,7 +120,9 @@ private:
     };
     struct Row {
         std::vector<QString> cells;
-        std::unique_ptr<QHash<int, CellLook>> looks;
+        // A row's own looks by column: few a row, so a list, which costs far less to make
+        // for every row of a long grid than a hash.
+        std::vector<std::pair<int, CellLook>> looks;
         std::unique_ptr<QHash<int, Picture>> pictures;
     };
 

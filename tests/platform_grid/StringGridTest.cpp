@@ -392,6 +392,29 @@ TEST(StringGridModelTest, ABatchTellsItsChangesOnceAtItsEnd) {
     EXPECT_EQ(cells.count(), 1) << "after the batch each change is told again";
 }
 
+// A cell's own look is replaced by the next one set, removed by a plain one, and goes with its
+// column when the grid is cut; the row's other looks stay.
+TEST(StringGridModelTest, ACellsOwnLookIsReplacedRemovedAndCutWithItsColumn) {
+    grid::StringGridModel model;
+    model.setGridColumnCount(4);
+    model.setGridRowCount(3);
+    grid::CellLook red;
+    red.textColour = Qt::red;
+    grid::CellLook bold;
+    bold.bold = true;
+    model.setCellLook(1, 1, red);
+    model.setCellLook(3, 1, bold);
+    model.setCellLook(1, 1, bold);
+    EXPECT_TRUE(model.cellLook(1, 1).bold);
+    EXPECT_FALSE(model.cellLook(1, 1).textColour.isValid());
+    model.setCellLook(1, 1, {});
+    EXPECT_TRUE(model.cellLook(1, 1).isPlain());
+    EXPECT_TRUE(model.cellLook(3, 1).bold);
+    model.setGridColumnCount(3);
+    model.setGridColumnCount(4);
+    EXPECT_TRUE(model.cellLook(3, 1).isPlain());
+}
+
 // A sheet's merges are kept in order unless they overlap one kept before them, leave the sheet or
 // cover a single cell; the sheet drops the looks the rows had.
 TEST(StringGridModelTest, ASheetKeepsItsMergesThatDoNotOverlap) {
