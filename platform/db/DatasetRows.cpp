@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ibase.h>
+#include <mutex>
 
 #include "DbError.h"
 
@@ -55,7 +56,119 @@ int slotSize(const RawColumn& column) {
     return column.length;
 }
 
+// A dataset's first block is small, since most queries return a few rows; the blocks after it are
+// large and come from those kept.
+constexpr size_t kFirstBlockSize = 16 * 1024;
+constexpr size_t kBlockSize = 256 * 1024;
+// Blocks of closed datasets kept for the next ones: enough for a few hundred thousand rows, which
+// is as large as the program's lists get.
+constexpr size_t kKeptBlocks = 128;
+
+struct KeptBlocks {
+    std::mutex lock;
+    std::vector<char*> blocks;
+};
+
+// Never destroyed: datasets held by static objects may give their blocks back at exit.
+KeptBlocks& keptBlocks() {
+    static auto* kept = new KeptBlocks;
+    return *kept;
+}
+
+char* takeBlock() {
+    KeptBlocks& kept = keptBlocks();
+    {
+        std::lock_guard guard(kept.lock);
+        if (!kept.blocks.empty()) {
+            char* block = kept.blocks.back();
+            kept.blocks.pop_back();
+            return block;
+        }
+    }
+    return new char[kBlockSize];
+}
+
 } // namespace
+
+void DatasetRows::BlockRelease::operator()(char* block) const {
+    if (pooled) {
+        KeptBlocks& kept = keptBlocks();
+        std::lock_guard guard(kept.lock);
+        if (kept.blocks.size() < kKeptBlocks) {
+            kept.blocks.push_back(block);
+            return;
+        }
+    }
+    delete[] block;
+}
+
+// Row tables of at least this many rows are worth keeping, and at most this many of at most
+// this size are kept.
+constexpr size_t kKeptTableRows = 4096;
+constexpr size_t kKeptTableLargest = 512 * 1024;
+constexpr size_t kKeptTables = 4;
+
+struct DatasetRows::RowTable::Kept {
+    std::mutex lock;
+    std::vector<std::vector<Row>> tables;
+};
+
+DatasetRows::RowTable::Kept& DatasetRows::RowTable::kept() {
+    static auto* kept = new Kept;
+    return *kept;
+}
+
+DatasetRows::RowTable& DatasetRows::RowTable::operator=(RowTable&& other) noexcept {
+    if (this != &other) {
+        release();
+        rows_ = std::move(other.rows_);
+    }
+    return *this;
+}
+
+void DatasetRows::RowTable::assign(std::vector<Row> rows) {
+    release();
+    rows_ = std::move(rows);
+}
+
+void DatasetRows::RowTable::grow() {
+    if (rows_.size() < kKeptTableRows)
+        return;
+    std::vector<Row> larger;
+    {
+        Kept& k = kept();
+        std::lock_guard guard(k.lock);
+        auto best = k.tables.end();
+        for (auto it = k.tables.begin(); it != k.tables.end(); ++it)
+            if (it->capacity() > rows_.size() &&
+                (best == k.tables.end() || it->capacity() > best->capacity()))
+                best = it;
+        if (best == k.tables.end())
+            return;
+        larger = std::move(*best);
+        k.tables.erase(best);
+    }
+    larger.assign(rows_.begin(), rows_.end());
+    assign(std::move(larger));
+}
+
+void DatasetRows::RowTable::release() {
+    std::vector<Row> rows = std::move(rows_);
+    rows_ = {};
+    if (rows.capacity() < kKeptTableRows || rows.capacity() > kKeptTableLargest)
+        return;
+    rows.clear();
+    Kept& k = kept();
+    std::lock_guard guard(k.lock);
+    k.tables.push_back(std::move(rows));
+    if (k.tables.size() > kKeptTables) {
+        auto smallest = std::min_element(k.tables.begin(), k.tables.end(), [](const auto& a, const auto& b) {
+            return a.capacity() < b.capacity();
+        });
+        rows = std::move(*smallest); // freed outside the lock
+        k.tables.erase(smallest);
+    }
+}
 
 void DatasetRows::reset(const Statement& statement) {
     clear();
@@ -83,7 +196,7 @@ void DatasetRows::reorder(const std::vector<int>& order) {
     rows.reserve(order.size());
     for (int row : order)
         rows.push_back(rows_[size_t(row)]);
-    rows_ = std::move(rows);
+    rows_.assign(std::move(rows));
 }
 
 void DatasetRows::clear() {
@@ -99,16 +212,27 @@ void DatasetRows::clear() {
 
 void DatasetRows::append(Statement& statement) {
     const int count = columnCount();
+    // The row's cells are looked up once; a row has few columns.
+    constexpr int kCellsOnStack = 64;
+    RawCell onStack[kCellsOnStack];
+    std::vector<RawCell> onHeap;
+    RawCell* cells = onStack;
+    if (count > kCellsOnStack) {
+        onHeap.resize(size_t(count));
+        cells = onHeap.data();
+    }
     size_t textBytes = 0;
-    for (int c = 0; c < count; ++c)
+    for (int c = 0; c < count; ++c) {
+        cells[c] = statement.rawCell(c);
         if (columns_[size_t(c)].raw.isText())
-            textBytes += size_t(statement.rawCell(c).size);
+            textBytes += size_t(cells[c].size);
+    }
     char* record = allocate(size_t(fixedSize_) + textBytes);
     std::memset(record, 0, size_t(bitmapSize_));
     char* text = record + fixedSize_;
     for (int c = 0; c < count; ++c) {
         const Column& column = columns_[size_t(c)];
-        const RawCell cell = statement.rawCell(c);
+        const RawCell& cell = cells[c];
         if (!cell.data)
             record[c / 8] = char(record[c / 8] | (1 << (c % 8)));
         if (column.raw.isText()) {
@@ -140,10 +264,11 @@ int DatasetRows::appendValues(std::vector<QVariant> values) {
 // Records go into blocks of their own that are never moved or grown, so that a large result
 // costs no copying and no zero-filling; a record larger than a block gets a block of its size.
 char* DatasetRows::allocate(size_t size) {
-    constexpr size_t kBlockSize = 64 * 1024;
     if (size > blockFree_) {
-        const size_t blockSize = std::max(size, kBlockSize);
-        blocks_.emplace_back(new char[blockSize]);
+        const bool first = blocks_.empty() && size <= kFirstBlockSize;
+        const bool standard = !first && size <= kBlockSize;
+        const size_t blockSize = first ? kFirstBlockSize : (standard ? kBlockSize : size);
+        blocks_.emplace_back(standard ? takeBlock() : new char[blockSize], BlockRelease{standard});
         blockEnd_ = blocks_.back().get() + blockSize;
         blockFree_ = blockSize;
     }
@@ -153,7 +278,7 @@ char* DatasetRows::allocate(size_t size) {
 }
 
 void DatasetRows::remove(int row) {
-    rows_.erase(rows_.begin() + row);
+    rows_.erase(size_t(row));
 }
 
 RawCell DatasetRows::cell(const Row& row, int column) const {

@@ -47,8 +47,7 @@ void StringGridModel::setGridColumnCount(int count) {
         columns_ = count;
         for (Row& row : rows_) {
             row.cells.resize(std::size_t(count));
-            if (row.looks)
-                row.looks->removeIf([count](auto entry) { return entry.key() >= count; });
+            std::erase_if(row.looks, [count](const auto& entry) { return entry.first >= count; });
             if (row.pictures) {
                 const auto before = row.pictures->size();
                 row.pictures->removeIf([count](auto entry) { return entry.key() >= count; });
@@ -175,12 +174,8 @@ void StringGridModel::moveGridColumn(int from, int to) {
         QString moving = std::move(row.cells[std::size_t(from)]);
         row.cells.erase(row.cells.begin() + from);
         row.cells.insert(row.cells.begin() + to, std::move(moving));
-        if (row.looks) {
-            QHash<int, CellLook> moved;
-            for (auto it = row.looks->cbegin(); it != row.looks->cend(); ++it)
-                moved.insert(newColumn(it.key()), it.value());
-            *row.looks = std::move(moved);
-        }
+        for (auto& entry : row.looks)
+            entry.first = newColumn(entry.first);
         if (row.pictures) {
             QHash<int, Picture> moved;
             for (auto it = row.pictures->cbegin(); it != row.pictures->cend(); ++it)
@@ -258,7 +253,10 @@ void StringGridModel::setCell(int column, int row, const QString& text) {
     if (stored == text)
         return;
     stored = text;
-    cellChanged(column, row, {Qt::DisplayRole, Qt::EditRole});
+    if (cellBatches_ > 0)
+        cellChanged(column, row);
+    else
+        cellChanged(column, row, {Qt::DisplayRole, Qt::EditRole});
 }
 
 void StringGridModel::clearCells() {
@@ -292,17 +290,35 @@ void StringGridModel::setSheet(const CellSheet& sheet) {
     setGridRowCount(sheet.rows);
     for (int row = 0; row < sheet.rows; ++row) {
         Row& target = rows_[std::size_t(row)];
-        target = makeRow();
-        for (int column = 0; column < sheet.columns; ++column)
-            target.cells[std::size_t(column)] = sheet.cell(column, row);
+        target.looks.clear();
+        target.pictures.reset();
+        const auto from = sheet.cells.begin() + std::ptrdiff_t(row) * sheet.columns;
+        std::copy(from, from + sheet.columns, target.cells.begin());
     }
     pictureCount_ = 0;
-    for (const GridRect& merge : sheet.merges)
-        if (merge.cellCount() > 1 && merge.left >= 0 && merge.top >= 0 && merge.right < sheet.columns &&
-            merge.bottom < sheet.rows &&
-            !std::any_of(merges_.begin(), merges_.end(),
-                         [&merge](const GridRect& kept) { return kept.intersects(merge); }))
-            merges_.push_back(merge);
+    // A merge overlapping one kept before it is dropped; the cells the kept ones cover are marked
+    // so that a sheet of thousands of merges is not checked pair by pair.
+    std::vector<bool> merged;
+    for (const GridRect& merge : sheet.merges) {
+        if (merge.cellCount() <= 1 || merge.left < 0 || merge.top < 0 || merge.right >= sheet.columns ||
+            merge.bottom >= sheet.rows)
+            continue;
+        if (merged.empty())
+            merged.resize(sheet.cells.size());
+        const auto at = [&sheet](int column, int row) {
+            return std::size_t(row) * std::size_t(sheet.columns) + std::size_t(column);
+        };
+        bool free = true;
+        for (int row = merge.top; free && row <= merge.bottom; ++row)
+            for (int column = merge.left; free && column <= merge.right; ++column)
+                free = !merged[at(column, row)];
+        if (!free)
+            continue;
+        for (int row = merge.top; row <= merge.bottom; ++row)
+            for (int column = merge.left; column <= merge.right; ++column)
+                merged[at(column, row)] = true;
+        merges_.push_back(merge);
+    }
     allCellsChanged();
     emit mergesChanged();
 }
@@ -314,7 +330,38 @@ void StringGridModel::allCellsChanged() {
         emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
 }
 
+void StringGridModel::beginCellBatch() {
+    if (cellBatches_++ == 0) {
+        batchFirstRow_ = 0;
+        batchLastRow_ = -1;
+        batchTitles_ = false;
+    }
+}
+
+void StringGridModel::endCellBatch() {
+    if (cellBatches_ == 0 || --cellBatches_ > 0)
+        return;
+    if (batchTitles_ && columns_ > 0)
+        emit headerDataChanged(Qt::Horizontal, 0, columns_ - 1);
+    // Rows may have gone since they were changed.
+    const int first = std::max(batchFirstRow_, fixedRows_);
+    const int last = std::min(batchLastRow_, gridRowCount() - 1);
+    if (first <= last && columns_ > 0)
+        emit dataChanged(indexOf(0, first), indexOf(columns_ - 1, last));
+}
+
 void StringGridModel::cellChanged(int column, int row, const QList<int>& roles) {
+    if (cellBatches_ > 0) {
+        if (row < fixedRows_) {
+            batchTitles_ = true;
+        } else if (batchFirstRow_ > batchLastRow_) {
+            batchFirstRow_ = batchLastRow_ = row;
+        } else {
+            batchFirstRow_ = std::min(batchFirstRow_, row);
+            batchLastRow_ = std::max(batchLastRow_, row);
+        }
+        return;
+    }
     if (row < fixedRows_) {
         emit headerDataChanged(Qt::Horizontal, column, column);
         return;
@@ -327,15 +374,21 @@ void StringGridModel::setCellLook(int column, int row, const CellLook& look) {
     if (!inGrid(column, row))
         return;
     Row& target = rows_[std::size_t(row)];
+    const auto own = std::find_if(target.looks.begin(), target.looks.end(),
+                                  [column](const auto& entry) { return entry.first == column; });
     if (look.isPlain()) {
-        if (!target.looks || !target.looks->remove(column))
+        if (own == target.looks.end())
             return;
+        target.looks.erase(own);
+    } else if (own == target.looks.end()) {
+        target.looks.emplace_back(column, look);
     } else {
-        if (!target.looks)
-            target.looks = std::make_unique<QHash<int, CellLook>>();
-        target.looks->insert(column, look);
+        own->second = look;
     }
-    cellChanged(column, row, {Qt::ForegroundRole, Qt::FontRole});
+    if (cellBatches_ > 0)
+        cellChanged(column, row);
+    else
+        cellChanged(column, row, {Qt::ForegroundRole, Qt::FontRole});
 }
 
 void StringGridModel::setColumnLook(int column, const CellLook& look) {
@@ -379,9 +432,12 @@ void StringGridModel::setColumnPictures(int column, std::shared_ptr<ThumbnailCac
 }
 
 CellLook StringGridModel::cellLook(int column, int row) const {
-    if (!inGrid(column, row) || !rows_[std::size_t(row)].looks)
+    if (!inGrid(column, row))
         return {};
-    return rows_[std::size_t(row)].looks->value(column);
+    for (const auto& [lookColumn, look] : rows_[std::size_t(row)].looks)
+        if (lookColumn == column)
+            return look;
+    return {};
 }
 
 void StringGridModel::setPicture(int column, int row, const QImage& image) {

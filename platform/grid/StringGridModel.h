@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "CellLook.h"
@@ -90,6 +91,12 @@ public:
     const std::vector<GridRect>& merges() const { return merges_; }
     void clearMerges();
 
+    // Cell changes (texts and looks) between these two reach the views once, at the last end, as
+    // one change over the rows they touched: a page filling thousands of cells does not have its
+    // views handle each. They nest.
+    void beginCellBatch();
+    void endCellBatch();
+
     // Grid coordinates of a Qt index and back.
     QModelIndex indexOf(int column, int row) const;
     int gridRow(const QModelIndex& index) const { return index.row() + fixedRows_; }
@@ -113,7 +120,9 @@ private:
     };
     struct Row {
         std::vector<QString> cells;
-        std::unique_ptr<QHash<int, CellLook>> looks;
+        // A row's own looks by column: few a row, so a list, which costs far less to make
+        // for every row of a long grid than a hash.
+        std::vector<std::pair<int, CellLook>> looks;
         std::unique_ptr<QHash<int, Picture>> pictures;
     };
 
@@ -127,9 +136,26 @@ private:
     int fixedRows_ = 0;
     int fixedColumns_ = 0;
     int pictureCount_ = 0;
+    int cellBatches_ = 0;
+    // The grid rows a batch changed so far (first > last while none), and whether the title row.
+    int batchFirstRow_ = 0;
+    int batchLastRow_ = -1;
+    bool batchTitles_ = false;
     std::vector<GridRect> merges_;
     QHash<int, CellLook> columnLooks_;
     QHash<int, std::shared_ptr<ThumbnailCache>> columnPictures_;
+};
+
+// A batch of cell changes for the life of the object.
+class CellBatch {
+public:
+    explicit CellBatch(StringGridModel& model) : model_(model) { model_.beginCellBatch(); }
+    ~CellBatch() { model_.endCellBatch(); }
+    CellBatch(const CellBatch&) = delete;
+    CellBatch& operator=(const CellBatch&) = delete;
+
+private:
+    StringGridModel& model_;
 };
 
 } // namespace grid

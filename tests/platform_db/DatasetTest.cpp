@@ -118,7 +118,7 @@ TEST_F(DatasetTest, EveryTypeAndNullReadsAsTheStatementGivesIt) {
     EXPECT_FALSE(rightAligned(1, "n4"));
 }
 
-// Rows large and many enough to fill several storage blocks, one of them nearly a block itself.
+// Rows large and many enough to fill several storage blocks, some of them wide.
 TEST_F(DatasetTest, LargeResultsKeepEveryRowIntact) {
     db::Script(transaction)
         .run("create table big (id integer not null primary key, a varchar(8000), b varchar(8000), "
@@ -155,6 +155,63 @@ TEST_F(DatasetTest, LargeResultsKeepEveryRowIntact) {
     }
     EXPECT_TRUE(data.locate("k", QStringLiteral("甲2998")));
     EXPECT_EQ(data.currentRow(), 2998);
+}
+
+// The storage of a closed dataset serves the next one: datasets open side by side, closed, sorted
+// and opened again over one another's storage each keep their own rows.
+TEST_F(DatasetTest, StorageOfClosedDatasetsServesTheNextIntact) {
+    db::Script(transaction)
+        .run("create table many (id integer not null primary key, t varchar(60));"
+             "commit;");
+    db::Statement::executeImmediate(
+        transaction, "execute block as declare i integer = 0; begin while (i < 20000) do begin "
+                     "insert into many values (:i, '行' || :i || lpad('', mod(:i, 50), 'x')); "
+                     "i = i + 1; end end");
+    const auto text = [](int id) { return QStringLiteral("行%1").arg(id) + QString(id % 50, QChar('x')); };
+    const auto expectRows = [&](const db::Dataset& data, const std::vector<int>& ids, int idColumn) {
+        ASSERT_EQ(data.rowCount(), int(ids.size()));
+        for (int row = 0; row < data.rowCount(); ++row) {
+            const int id = ids[size_t(row)];
+            ASSERT_EQ(data.value(row, idColumn).toInt(), id) << "row " << row;
+            ASSERT_EQ(data.value(row, "t").toString(), text(id)) << "row " << row;
+        }
+    };
+    std::vector<int> ascending(20000);
+    for (int id = 0; id < 20000; ++id)
+        ascending[size_t(id)] = id;
+    const std::vector<int> descending(ascending.rbegin(), ascending.rend());
+    std::vector<int> thirds;
+    for (int id = 19998; id >= 0; id -= 3)
+        thirds.push_back(id);
+
+    db::Dataset first(transaction);
+    first.setSql("select id, t from many order by id");
+    first.open();
+    db::Dataset second(transaction);
+    second.setSql("select id, t from many order by id desc");
+    second.open();
+    expectRows(first, ascending, 0);
+    first.close();
+
+    db::Dataset third(transaction);
+    third.setSql("select t, id from many where mod(id, 3) = 0 order by id desc");
+    third.open();
+    first.open();
+    expectRows(second, descending, 0);
+    expectRows(third, thirds, 1);
+    expectRows(first, ascending, 0);
+
+    // Sorting hands the old row table back; the next dataset grows into it.
+    second.sortRows(0, true);
+    third.close();
+    db::Dataset fourth(transaction);
+    fourth.setSql("select id, t from many where id < 15000 order by id desc");
+    fourth.open();
+    expectRows(second, ascending, 0);
+    expectRows(fourth, std::vector<int>(descending.begin() + 5000, descending.end()), 0);
+    second.removeRow(0);
+    expectRows(second, std::vector<int>(ascending.begin() + 1, ascending.end()), 0);
+    expectRows(first, ascending, 0);
 }
 
 // Cells changed or rows added by the program sit beside the fetched ones and read back as set.

@@ -339,6 +339,111 @@ TEST(StringGridModelTest, ViewsAreToldOfEveryChangeAsItHappens) {
     EXPECT_TRUE(modelWarnings.isEmpty()) << modelWarnings.join("\n").toStdString();
 }
 
+// Changes made in a batch reach the views once at its end, as one change over every column of the
+// rows touched; the title row is told as a header change. Nested batches tell at the outer end,
+// and rows removed in the batch are not named.
+TEST(StringGridModelTest, ABatchTellsItsChangesOnceAtItsEnd) {
+    grid::StringGridModel model;
+    model.setGridColumnCount(4);
+    model.setGridRowCount(8);
+    model.setFixedRows(1);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy titles(&model, &QAbstractItemModel::headerDataChanged);
+    {
+        grid::CellBatch outer(model);
+        {
+            grid::CellBatch inner(model);
+            model.setCell(1, 5, "a");
+            grid::CellLook bold;
+            bold.bold = true;
+            model.setCellLook(2, 2, bold);
+            model.setCell(0, 0, "title");
+        }
+        model.setCell(3, 3, "b");
+        EXPECT_EQ(cells.count(), 0);
+        EXPECT_EQ(titles.count(), 0);
+        EXPECT_EQ(model.cell(1, 5), "a") << "the cells hold their texts at once";
+    }
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.at(0).at(0).toModelIndex(), model.indexOf(0, 2));
+    EXPECT_EQ(cells.at(0).at(1).toModelIndex(), model.indexOf(3, 5));
+    ASSERT_EQ(titles.count(), 1);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "title");
+
+    cells.clear();
+    {
+        grid::CellBatch batch(model);
+        model.setCell(1, 6, "c");
+        model.setCell(1, 7, "d");
+        model.setGridRowCount(7);
+    }
+    ASSERT_EQ(cells.count(), 1);
+    EXPECT_EQ(cells.at(0).at(1).toModelIndex(), model.indexOf(3, 6));
+
+    cells.clear();
+    {
+        grid::CellBatch batch(model);
+        model.setCell(1, 6, "e");
+        model.setGridRowCount(3);
+    }
+    EXPECT_EQ(cells.count(), 0);
+    model.setCell(1, 2, "f");
+    EXPECT_EQ(cells.count(), 1) << "after the batch each change is told again";
+}
+
+// A cell's own look is replaced by the next one set, removed by a plain one, and goes with its
+// column when the grid is cut; the row's other looks stay.
+TEST(StringGridModelTest, ACellsOwnLookIsReplacedRemovedAndCutWithItsColumn) {
+    grid::StringGridModel model;
+    model.setGridColumnCount(4);
+    model.setGridRowCount(3);
+    grid::CellLook red;
+    red.textColour = Qt::red;
+    grid::CellLook bold;
+    bold.bold = true;
+    model.setCellLook(1, 1, red);
+    model.setCellLook(3, 1, bold);
+    model.setCellLook(1, 1, bold);
+    EXPECT_TRUE(model.cellLook(1, 1).bold);
+    EXPECT_FALSE(model.cellLook(1, 1).textColour.isValid());
+    model.setCellLook(1, 1, {});
+    EXPECT_TRUE(model.cellLook(1, 1).isPlain());
+    EXPECT_TRUE(model.cellLook(3, 1).bold);
+    model.setGridColumnCount(3);
+    model.setGridColumnCount(4);
+    EXPECT_TRUE(model.cellLook(3, 1).isPlain());
+}
+
+// A sheet's merges are kept in order unless they overlap one kept before them, leave the sheet or
+// cover a single cell; the sheet drops the looks the rows had.
+TEST(StringGridModelTest, ASheetKeepsItsMergesThatDoNotOverlap) {
+    grid::StringGridModel model;
+    model.setGridColumnCount(3);
+    model.setGridRowCount(2);
+    grid::CellLook bold;
+    bold.bold = true;
+    model.setCellLook(1, 1, bold);
+    const std::vector<grid::GridRect> given{
+        {0, 1, 0, 3},  // kept
+        {0, 3, 1, 4},  // overlaps the first at (0, 3)
+        {1, 1, 2, 2},  // kept: touches the first but shares no cell
+        {2, 2, 2, 5},  // overlaps the one before
+        {2, 3, 2, 6},  // below the sheet's last row
+        {1, 4, 1, 4},  // a single cell
+        {1, 3, 2, 5},  // kept
+        {-1, 0, 0, 0}, // left of the sheet
+    };
+    model.setSheet(grid::CellSheet{3, 6, std::vector<QString>(18, "x"), given});
+    std::vector<std::tuple<int, int, int, int>> kept;
+    for (const grid::GridRect& merge : model.merges())
+        kept.emplace_back(merge.left, merge.top, merge.right, merge.bottom);
+    const std::vector<std::tuple<int, int, int, int>> expected{{0, 1, 0, 3}, {1, 1, 2, 2}, {1, 3, 2, 5}};
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(model.cellLook(1, 1).isPlain());
+    EXPECT_EQ(model.cell(2, 5), "x");
+}
+
 TEST_F(StringGridTest, ACellsLookIsDrawnFromItsRoles) {
     grid.setCellLook(0, 5, {Qt::red, false, 14});
     grid.setCellLook(2, 5, {{}, true, 0});

@@ -57,9 +57,15 @@ void OrderEditorSheet::setCell(int column, int row, const QString& text) {
 
 grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
     grid::CellSheet sheet;
+    fillEmptySheet(sheet, lines);
+    return sheet;
+}
+
+void OrderEditorSheet::fillEmptySheet(grid::CellSheet& sheet, int lines) const {
     sheet.columns = EditorColumns::ColumnCount;
     sheet.rows = 1 + RowsPerLine * std::max(lines, 1);
-    sheet.cells.resize(std::size_t(sheet.columns) * std::size_t(sheet.rows));
+    sheet.cells.assign(std::size_t(sheet.columns) * std::size_t(sheet.rows), QString());
+    sheet.merges.clear();
     QString captions[EditorColumns::Roles + 1] = {QStringLiteral("序号"),       QStringLiteral("图片"),
                                                   QStringLiteral("产品编号"),   QStringLiteral("电镀要求"),
                                                   QStringLiteral("数量"),       QStringLiteral("单位"),
@@ -79,7 +85,6 @@ grid::CellSheet OrderEditorSheet::emptySheet(int lines) const {
         for (int column : {int(EditorColumns::Number), columns_.picture(), columns_.description()})
             sheet.merges.push_back(grid::GridRect{column, first, column, first + RowsPerLine - 1});
     }
-    return sheet;
 }
 
 void OrderEditorSheet::mergeLine(int firstRow) {
@@ -112,7 +117,8 @@ void OrderEditorSheet::LoadOrderLines() {
     const std::vector<OrderLine> lines =
         query_ ? store_.find(*query_, QueryLineLimit) : store_.load(orderId_);
     // The whole grid is made at once: one change for a view to show, however long the order.
-    grid::CellSheet sheet = emptySheet(int(lines.size()));
+    grid::CellSheet sheet = std::move(loadSheet_);
+    fillEmptySheet(sheet, int(lines.size()));
     const auto put = [&sheet](int column, int row, const QString& text) {
         sheet.cells[std::size_t(row) * std::size_t(sheet.columns) + std::size_t(column)] = text;
     };
@@ -136,6 +142,9 @@ void OrderEditorSheet::LoadOrderLines() {
     cells_.setFixedRows(1);
     cells_.setFixedColumns(1);
     cells_.setSheet(sheet);
+    sheet.cells.clear(); // the texts are the grid's now
+    sheet.merges.clear();
+    loadSheet_ = std::move(sheet);
     if (loadLinePicture)
         for (int line = 1; line <= int(lines.size()); ++line)
             loadLinePicture(firstRowOfLine(line));

@@ -143,6 +143,7 @@ public:
 private:
     void mergeLine(int firstRow);
     grid::CellSheet emptySheet(int lines) const;
+    void fillEmptySheet(grid::CellSheet& sheet, int lines) const;
     QString cell(int column, int row) const;
     void setCell(int column, int row, const QString& text);
     int validateRow(int row, bool& deleteAll);
@@ -166,6 +167,9 @@ private:
     QStringList pendingRemovals_;
     QStringList undoStack_;
     QStringList history_;
+    // The sheet an order's lines are laid out in before they go to the grid at once; kept, empty,
+    // so that its storage serves every load.
+    grid::CellSheet loadSheet_;
 };
 
 } // namespace ordermgr

@@ -1,5 +1,7 @@
 #include "orderview/OrderViewRows.h"
 
+#include <cmath>
+
 #include <QRegularExpression>
 
 namespace ordermgr {
@@ -21,6 +23,9 @@ bool ReachedOverInternet(const QString& database) {
 }
 
 QString formatStock(double value) {
+    // Whole numbers, most counts, need no rounding and no trailing zeros cut.
+    if (value == std::trunc(value) && std::abs(value) < 1e15)
+        return QString::number(qint64(value));
     QString text = QString::number(value, 'f', 2);
     while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
         text.chop(1);
@@ -28,7 +33,8 @@ QString formatStock(double value) {
 }
 
 OrderViewQuery quantityCondition(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\s*(<=|>=|<>|<|=|>)\\s*(-?\\d+(?:\\.\\d+)?)\\s*$"));
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*(<=|>=|<>|<|=|>)\\s*(-?\\d+(?:\\.\\d+)?)\\s*$"));
     OrderViewQuery query;
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch()) {

@@ -28,6 +28,7 @@
 #include "PlainRoutines.h"
 #include "StockUnit.h"
 #include "StringGrid.h"
+#include "StringGridModel.h"
 #include "TDataModule7.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
@@ -44,10 +45,6 @@ const QString Caption = QStringLiteral("提示");
 
 QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QString cellDate(const QVariant& value) {
-    return value.isNull() ? QString() : dateText(value.toDate());
 }
 
 bool isNumber(const QString& text, double* value = nullptr) {
@@ -571,7 +568,13 @@ QString Tshow_order_Form::loadSql(bool partsMode) {
 void Tshow_order_Form::LoadOrderLines(const QString& condition, const QVariantMap& params) {
     ui::WaitCursor hourglass;
     loading_ = true;
-    emptyRows();
+    // The views hear of the cells once, when the lines are all in.
+    grid::CellBatch batch(*StringGrid1->cellModel());
+    // The rows are dropped and made again empty; their defaults are written after the lines.
+    const int rowsBefore = StringGrid1->rowCount();
+    StringGrid1->setRowCount(1);
+    StringGrid1->setRowCount(rowsBefore);
+    rows_.fill(OrderViewRow());
     QLabel counter(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint);
     counter.setMinimumWidth(200);
     counter.setAlignment(Qt::AlignCenter);
@@ -581,7 +584,17 @@ void Tshow_order_Form::LoadOrderLines(const QString& condition, const QVariantMa
     statement.setParams(params);
     statement.execute();
     const bool stockNow = !CheckBoxDelayStock->isChecked();
-    const int rowsBefore = StringGrid1->rowCount();
+    // The lines of an order share its dates: each date is written once.
+    QHash<qint64, QString> dateTexts;
+    const auto dateCell = [&dateTexts](const QVariant& value) {
+        if (value.isNull())
+            return QString();
+        const QDate date = value.toDate();
+        auto known = dateTexts.constFind(date.toJulianDay());
+        if (known == dateTexts.cend())
+            known = dateTexts.insert(date.toJulianDay(), dateText(date));
+        return *known;
+    };
     int row = 0;
     while (statement.next()) {
         ++row;
@@ -603,8 +616,8 @@ void Tshow_order_Form::LoadOrderLines(const QString& condition, const QVariantMa
         StringGrid1->setCell(Quantity, row, formatStock(quantity));
         StringGrid1->setCell(Unit, row, text(6));
         StringGrid1->setCell(Colour, row, colour);
-        StringGrid1->setCell(OrderDate, row, cellDate(statement.value(2)));
-        StringGrid1->setCell(DeliveryDate, row, cellDate(statement.value(3)));
+        StringGrid1->setCell(OrderDate, row, dateCell(statement.value(2)));
+        StringGrid1->setCell(DeliveryDate, row, dateCell(statement.value(3)));
         StringGrid1->setCell(Order, row, text(0));
         StringGrid1->setCell(CustomerCode, row, text(8));
         StringGrid1->setCell(Plating, row, text(9));

@@ -79,7 +79,7 @@ QList<SimpleTransferRow> SimpleTransferStore::lines(const QString& order,
             row[BlankStock] = QStringLiteral("0");
         }
         row[FinishedStock] = countText(linesQuery_.value(12).toDouble());
-        rows << row;
+        rows << std::move(row);
         if (rowRead)
             rowRead(int(rows.size()));
     }

@@ -136,6 +136,9 @@ void Tsimple_Form::FormShow() {
         for (const QString& order : orders_)
             LoadTransferLines(order);
     });
+    // The counter stays up from the first order to the last.
+    if (counter_)
+        counter_->hide();
     MergeAndCompact(loading_);
     // Stored counts stay; only lines not counted yet are worked out.
     const int bad = FillProductionNeeds(loading_, TrackBar1->value(), true);
@@ -176,7 +179,6 @@ void Tsimple_Form::LoadTransferLines(const QString& order) {
         throw;
     }
     data_.IBTransaction3.commitRetaining();
-    counter_->hide();
 }
 
 QString Tsimple_Form::rowName(int index) {
@@ -197,6 +199,7 @@ QList<SimpleTransferRow> Tsimple_Form::gridRows() const {
 }
 
 void Tsimple_Form::showRows(const QList<SimpleTransferRow>& rows) {
+    grid::CellBatch batch(*StringGrid1->cellModel());
     StringGrid1->cellModel()->clearCells();
     StringGrid1->setRowCount(std::max(2, int(rows.size()) + 1));
     writeCaptions();
@@ -325,8 +328,7 @@ void Tsimple_Form::Button3Click() {
 }
 
 void Tsimple_Form::runOnOrders(const std::function<TransferStore::Outcome(const QString&)>& step,
-                               bool transferred, const QString& notInStateText,
-                               const QString& failedText) {
+                               bool transferred, const QString& notInStateText, const QString& failedText) {
     QStringList notInState, failed;
     {
         ui::WaitCursor hourglass;
