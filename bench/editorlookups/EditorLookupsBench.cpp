@@ -1,20 +1,28 @@
 // The order editor's lookups over a catalogue of 20,000 products: the product list of a typed code
 // (the query and the pricing of the 25 rows listed) against the bare query of the same rows; and
 // opening an order of 150 lines with their pictures (the grid first, the pictures after it)
-// against the bare fetch of the same lines, all through platform/db.
+// against the bare fetch of the same lines with the same picture work: each line's product looked
+// up in the cache folder and the picture database, and each picture file the lines show (here the
+// default picture, as no product has one of its own) read and decoded once, all through
+// platform/db.
 // Run: build/bench/bench_editorlookups (QT_QPA_PLATFORM=offscreen)
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <cstdio>
 
 #include "../support/BenchRatio.h"
 #include "../support/OrdersBench.h"
 #include "CostFormulas.h"
 #include "OrderLinesGrid.h"
+#include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "editor/EditorLookups.h"
 #include "editor/TFOrm4.h"
+#include "report/PictureFile.h"
 
 using namespace ordermgr;
 
@@ -102,6 +110,34 @@ int main(int argc, char** argv) {
                         "select ID, CPID, CPID2, CPMC, CPDW, CPDJ, CPMS, CPKHID, CPFZID from orderdtltable "
                         "where id = 'B150' order by KUOZHAN6");
     const int pictureColumn = editor.sheet().columns().picture();
+    if (!data.UsePictureDatabase())
+        qFatal("no picture database");
+    const PictureFolders folders = PictureFolders::find();
+    db::Statement stored(data.IBTransaction1, "select tupian from tupianb where bianh = :code");
+    // The picture a line shows: its cached file, else the stored one (none here), else the default;
+    // each file read once.
+    QHash<QString, QImage> read;
+    const auto bareLinePicture = [&](const QString& code) {
+        const QString name = code.trimmed();
+        const QString cached = picturecache::cacheFileIn(folders.cache, name);
+        QString file = folders.defaultPicture;
+        if (!cached.isEmpty() && QFileInfo(cached).isFile()) {
+            file = cached;
+        } else {
+            stored.setParam("code", name);
+            stored.execute();
+            if (stored.next())
+                qFatal("a product has a stored picture");
+            stored.close();
+        }
+        auto image = read.constFind(file);
+        if (image == read.constEnd()) {
+            QImageReader reader(file);
+            reader.setAutoTransform(true);
+            image = read.insert(file, reader.read());
+        }
+        return *image;
+    };
     const double openRatio = benchratio::compare(
         "open an order of 150 lines with pictures",
         [&] {
@@ -112,11 +148,17 @@ int main(int argc, char** argv) {
                 QCoreApplication::processEvents();
         },
         [&] {
+            read.clear();
             fetch.execute();
             int rows = 0;
-            while (fetch.next())
-                rows += fetch.takeRow().size() > 0;
+            while (fetch.next()) {
+                const std::vector<QVariant> row = fetch.takeRow();
+                if (bareLinePicture(row.at(1).toString()).isNull())
+                    qFatal("no picture for line %d", rows + 1);
+                ++rows;
+            }
             fetch.close();
+            data.IBTransaction1.commitRetaining();
             if (rows != Lines)
                 qFatal("fetched %d rows", rows);
         },

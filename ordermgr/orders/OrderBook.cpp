@@ -100,6 +100,12 @@ OrderRefused OrderBook::busy(const QString& order) const {
 
 std::optional<int> OrderBook::changeCount(const QString& order) {
     db::Transaction transaction(attachment_, db::Transaction::Mode::ReadOnly);
+    const std::optional<int> count = changeCount(order, transaction);
+    transaction.commit();
+    return count;
+}
+
+std::optional<int> OrderBook::changeCount(const QString& order, db::Transaction& transaction) {
     db::Statement read(transaction, QStringLiteral("select ODXGCS from ordertable where odid = :id"));
     read.setParam("id", order);
     read.execute();
@@ -107,7 +113,6 @@ std::optional<int> OrderBook::changeCount(const QString& order) {
     if (read.next())
         count = read.value(0).toInt();
     read.close();
-    transaction.commit();
     return count;
 }
 

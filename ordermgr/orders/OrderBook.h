@@ -80,6 +80,9 @@ public:
     // The change count of the order as stored now (ODXGCS); nothing when there is no such order.
     // A window keeps it with what it shows and hands it back at its save.
     std::optional<int> changeCount(const QString& order);
+    // The same, read in a transaction the caller has open (every transaction reads committed
+    // rows), without starting one of its own.
+    static std::optional<int> changeCount(const QString& order, db::Transaction& transaction);
 
     // The named commands, each one unit of work.
 

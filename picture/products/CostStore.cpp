@@ -1,15 +1,18 @@
 #include "products/CostStore.h"
 
 #include <QVariantMap>
+#include <future>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
-#include "products/CostCalculator.h"
+#include "Attachment.h"
 #include "CostFormulas.h"
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "app/Tdata2.h"
+#include "products/CostCalculator.h"
 #include "settings/SettingsStore.h"
 
 namespace picture {
@@ -138,7 +141,6 @@ CostStore::RecalcResult
 CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
                              const std::function<void(int, int)>& progress) {
     RecalcResult result;
-    db::Transaction& t = data_.IBTransaction1;
     std::vector<ProductCostLines> products;
     try {
         products = allProductCostLines();
@@ -147,55 +149,103 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
         return result;
     }
     const int total = int(products.size());
-    db::Statement base(t, QStringLiteral("update bombiao set zong= :v where id= :id"));
-    db::Statement variant(
-        t, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
-    int done = 0;
+
+    // With the office's forced writes each unit's commit waits for every page it changed to reach
+    // the disk, which takes longer than working the unit out. So the units are written and
+    // committed on a connection of their own in a thread of their own, while this thread works
+    // out the next unit: nothing else touches that connection, and this thread touches no
+    // database until the run is over.
+    struct Change {
+        int id = 0;
+        int mask = 0; // 0: the base's net cost
+        double value = 0;
+    };
+    struct Unit {
+        std::vector<Change> changes;
+        int products = 0;
+    };
+    db::Attachment connection;
+    std::optional<db::Transaction> writer;
+    std::optional<db::Statement> base;
+    std::optional<db::Statement> variant;
     try {
-        for (const ProductCostLines& product : products) {
-            ProductNetCosts costs;
-            bool computed = true;
-            try {
-                costs = compute(product);
-            } catch (const std::exception& e) {
-                computed = false;
-                if (result.skipped++ == 0)
-                    result.formulaError = QString::fromUtf8(e.what());
-            }
-            if (computed) {
-                // A net cost is written only when it changes; the stored values are the same
-                // either way, and a large catalogue mostly keeps its costs.
-                for (size_t i = 0; i < product.variantMasks.size() && i < costs.variants.size(); ++i) {
-                    if (product.variantNetCosts.at(i) == double(costs.variants[i]))
-                        continue;
-                    variant.setParam(0, double(costs.variants[i]));
-                    variant.setParam(1, product.id);
-                    variant.setParam(2, product.variantMasks[i]);
-                    variant.execute();
-                }
-                // The base's column holds single precision.
-                if (float(product.netCost) != costs.base) {
-                    base.setParam(0, double(costs.base));
-                    base.setParam(1, product.id);
-                    base.execute();
-                }
-                ++result.products;
-            }
-            ++done;
-            if (done % RecalcCommitEvery == 0) {
-                t.commitRetaining();
-                result.committed = result.products;
-            }
-            if (progress)
-                progress(done, total);
-        }
-        t.commitRetaining();
-        result.committed = result.products;
+        connection.open(data_.IBDatabase1.params());
+        writer.emplace(connection);
+        base.emplace(*writer, QStringLiteral("update bombiao set zong= :v where id= :id"));
+        variant.emplace(
+            *writer, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
     } catch (const db::Error& e) {
-        t.rollbackRetaining();
-        result.products = result.committed;
         result.error = e.message();
+        return result;
     }
+    const auto write = [&](const Unit& unit) {
+        try {
+            for (const Change& change : unit.changes) {
+                db::Statement& update = change.mask ? *variant : *base;
+                update.setParam(0, change.value);
+                update.setParam(1, change.id);
+                if (change.mask)
+                    update.setParam(2, change.mask);
+                update.execute();
+            }
+            writer->commit();
+        } catch (const db::Error&) {
+            writer->rollback();
+            throw;
+        }
+    };
+    std::future<void> writing;
+    int writingProducts = 0;
+    // Waits for the unit being written; false, with the error kept, when it failed.
+    const auto written = [&] {
+        if (!writing.valid())
+            return true;
+        try {
+            writing.get();
+            result.committed += writingProducts;
+            return true;
+        } catch (const db::Error& e) {
+            result.error = e.message();
+            return false;
+        }
+    };
+
+    Unit unit;
+    int done = 0;
+    for (const ProductCostLines& product : products) {
+        ProductNetCosts costs;
+        bool computed = true;
+        try {
+            costs = compute(product);
+        } catch (const std::exception& e) {
+            computed = false;
+            if (result.skipped++ == 0)
+                result.formulaError = QString::fromUtf8(e.what());
+        }
+        if (computed) {
+            // A net cost is written only when it changes; the stored values are the same either
+            // way, and a large catalogue mostly keeps its costs.
+            for (size_t i = 0; i < product.variantMasks.size() && i < costs.variants.size(); ++i)
+                if (product.variantNetCosts.at(i) != double(costs.variants[i]))
+                    unit.changes.push_back({product.id, product.variantMasks[i], double(costs.variants[i])});
+            // The base's column holds single precision.
+            if (float(product.netCost) != costs.base)
+                unit.changes.push_back({product.id, 0, double(costs.base)});
+            ++unit.products;
+        }
+        ++done;
+        if (done % RecalcCommitEvery == 0 || done == total) {
+            if (!written())
+                break;
+            writingProducts = unit.products;
+            writing = std::async(std::launch::async, [&write, u = std::move(unit)] { write(u); });
+            unit = Unit{};
+        }
+        if (progress)
+            progress(done, total);
+    }
+    written();
+    result.products = result.committed;
     return result;
 }
 

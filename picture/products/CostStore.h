@@ -70,10 +70,11 @@ public:
     };
     // Reads every product with its lines and variants at once, stores the net costs compute gives
     // for each (a net cost that holds already is left as it is), and commits every
-    // RecalcCommitEvery products and at the end. A product whose
-    // compute throws is skipped; a database failure stops the run: the products committed before
-    // stay, the ones after the last commit are undone. progress hears the count done of the whole
-    // after each product.
+    // RecalcCommitEvery products and at the end, on a connection of its own while the next
+    // products are worked out. A product whose compute throws is skipped; a database failure
+    // stops the run: the products committed before stay, the ones after the last commit are
+    // undone. progress hears the count worked out of the whole after each product; compute and
+    // progress run on the calling thread.
     RecalcResult recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
                                    const std::function<void(int done, int total)>& progress = {});
     // Every product with its lines and variants, by id.

@@ -58,10 +58,14 @@ void OrderLinesGrid::mergeCells(int column, int row, int columnSpan, int rowSpan
     cellModel()->mergeCells(GridRect{column, row, column + columnSpan - 1, row + rowSpan - 1});
 }
 
-bool OrderLinesGrid::setPictureFromFile(int column, int row, const QString& path) {
+QImage OrderLinesGrid::readPicture(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    return reader.read();
+}
+
+bool OrderLinesGrid::setPictureFromFile(int column, int row, const QString& path) {
+    const QImage image = readPicture(path);
     if (image.isNull())
         return false;
     cellModel()->setPicture(column, row, image);

@@ -42,6 +42,8 @@ public:
     // A picture from a JPEG (or other image) file; false, with nothing changed, when the file
     // does not read as a picture.
     bool setPictureFromFile(int column, int row, const QString& path);
+    // The picture of a file as setPictureFromFile shows it; null when it does not read as one.
+    static QImage readPicture(const QString& path);
     void setPicture(int column, int row, const QImage& image) { cellModel()->setPicture(column, row, image); }
     void removePicture(int column, int row) { cellModel()->removePicture(column, row); }
     QImage picture(int column, int row) const { return cellModel()->picture(column, row); }

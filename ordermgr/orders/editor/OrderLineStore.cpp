@@ -77,7 +77,9 @@ QString OrderLineStore::confirmation(const QString& orderId) {
 }
 
 std::optional<int> OrderLineStore::changeCount(const QString& orderId) {
-    return book_.changeCount(orderId);
+    // In the editor's own transaction: a transaction of its own for one read cost the start and
+    // the commit, which the database writes through to the disk.
+    return OrderBook::changeCount(orderId, transaction_);
 }
 
 int OrderLineStore::save(const QString& orderId, const std::vector<LineToSave>& lines,

@@ -265,6 +265,7 @@ void TFOrm4::FormShow() {
     closeList();
     // The grid first; the line pictures fill in afterwards.
     deferredPictures_.clear();
+    endDeferredPictures();
     deferPictures_ = true;
     sheet_->LoadOrderLines();
     deferPictures_ = false;
@@ -319,7 +320,8 @@ void TFOrm4::Memo1Change() {
         return;
     const QString typed = Memo1->toPlainText();
     // The column's input limit holds for a line's first row; the other rows take any text.
-    const grid::InputLimit limit = firstRow(row) ? AdvStringGrid1->columnInputLimit(column) : grid::InputLimit{};
+    const grid::InputLimit limit =
+        firstRow(row) ? AdvStringGrid1->columnInputLimit(column) : grid::InputLimit{};
     const std::optional<QString> admitted = limit.admit(typed);
     if (admitted != typed) {
         // A text past the limit gives way to the cell's, which held it last; letters turn to
@@ -813,7 +815,8 @@ void TFOrm4::placeList() {
     const int left = std::max(0, std::min(below.x(), GroupBox1->width() - ListBox1->width()));
     const int top = below.y() + 2;
     // As high as its rows, short of running out of the group box; a few rows at least.
-    const int rowHeight = ListBox1->count() > 0 ? ListBox1->sizeHintForRow(0) : ListBox1->fontMetrics().height() + 2;
+    const int rowHeight =
+        ListBox1->count() > 0 ? ListBox1->sizeHintForRow(0) : ListBox1->fontMetrics().height() + 2;
     const int frame = 2 * ListBox1->frameWidth();
     const int rowsHigh = rowHeight * std::max(1, ListBox1->count()) + frame;
     const int room = std::max(GroupBox1->height() - top, rowHeight * 4 + frame);
@@ -1043,13 +1046,33 @@ void TFOrm4::loadLinePictureOf(int row, const QString& code) {
 }
 
 void TFOrm4::fillDeferredPictures() {
+    if (!deferredFolders_)
+        deferredFolders_ = PictureFolders::find();
     for (int done = 0; done < PicturesPerTurn && !deferredPictures_.isEmpty(); ++done) {
         const int row = deferredPictures_.takeFirst();
         if (row < AdvStringGrid1->rowCount())
-            ErrorHandler::guard([&] { loadLinePicture(row); });
+            ErrorHandler::guard([&] { loadDeferredPicture(row); });
     }
     if (deferredPictures_.isEmpty())
-        pictureTimer_.stop();
+        endDeferredPictures();
+}
+
+void TFOrm4::loadDeferredPicture(int row) {
+    const QString code = AdvStringGrid1->cell(sheet_->columns().code(), row);
+    if (!CheckBox2->isChecked() || code.size() <= 3)
+        return;
+    const QString path = GetPictureFile(data_, code, false, *deferredFolders_);
+    auto image = deferredImages_.constFind(path);
+    if (image == deferredImages_.constEnd())
+        image = deferredImages_.insert(path, grid::OrderLinesGrid::readPicture(path));
+    if (!image->isNull())
+        AdvStringGrid1->setPicture(sheet_->columns().picture(), row, *image);
+}
+
+void TFOrm4::endDeferredPictures() {
+    pictureTimer_.stop();
+    deferredFolders_.reset();
+    deferredImages_.clear();
 }
 
 qintptr TFOrm4::WMReloadLinePicture(qintptr wParam, const QVariant& lParam) {

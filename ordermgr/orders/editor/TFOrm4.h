@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -8,6 +10,7 @@
 
 #include "editor/EditorLookups.h"
 #include "editor/OrderEditorSheet.h"
+#include "report/PictureFile.h"
 
 class QAction;
 class QCheckBox;
@@ -157,6 +160,8 @@ private:
     void loadLinePicture(int row);
     void loadLinePictureOf(int row, const QString& code);
     void fillDeferredPictures();
+    void loadDeferredPicture(int row);
+    void endDeferredPictures();
     void showTotal();
     void showStock();
     bool firstRow(int row) const { return row >= 1 && row % OrderEditorSheet::RowsPerLine == 1; }
@@ -193,6 +198,10 @@ private:
     QTimer productListTimer_;
     QTimer pictureTimer_;
     QList<int> deferredPictures_;
+    // While the lines of an opened order get their pictures: the folders, found once, and each
+    // file's picture, read once however many lines show it.
+    std::optional<PictureFolders> deferredFolders_;
+    QHash<QString, QImage> deferredImages_;
     bool deferPictures_ = false;
     bool showingCell_ = false;
     bool closing_ = false;

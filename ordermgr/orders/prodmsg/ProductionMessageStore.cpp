@@ -19,16 +19,21 @@ const QString ProcessLabel = QStringLiteral("工序：");
 const QString SenderLabel = QStringLiteral("发送：");
 const QString TextLabel = QStringLiteral("消息：");
 
-ProductionMessage readMessage(db::Statement& query) {
+// The row's values in the order of Columns, as value(column) gives them.
+template <class Value> ProductionMessage readMessage(const Value& value) {
     ProductionMessage message;
-    message.id = query.value(0).toLongLong();
-    message.time = query.value(1).toDateTime();
-    message.order = query.value(2).toString();
-    message.process = query.value(3).toString();
-    message.product = query.value(4).toString();
-    message.sender = query.value(5).toString();
-    message.text = query.value(6).toString();
+    message.id = value(0).toLongLong();
+    message.time = value(1).toDateTime();
+    message.order = value(2).toString();
+    message.process = value(3).toString();
+    message.product = value(4).toString();
+    message.sender = value(5).toString();
+    message.text = value(6).toString();
     return message;
+}
+
+ProductionMessage readMessage(db::Statement& query) {
+    return readMessage([&query](int column) { return query.value(column); });
 }
 
 } // namespace
@@ -83,7 +88,7 @@ std::optional<ProductionMessage> ProductionMessageStore::parseLine(const QString
     return message;
 }
 
-QList<ProductionMessage> ProductionMessageStore::list(const ProductionMessageFilter& filter) {
+db::DatasetRows ProductionMessageStore::listRows(const ProductionMessageFilter& filter) {
     QString sql = QStringLiteral("select ") + Columns + QStringLiteral(" from scinfo");
     QStringList conditions;
     if (filter.order)
@@ -105,12 +110,26 @@ QList<ProductionMessage> ProductionMessageStore::list(const ProductionMessageFil
             if (filter.product)
                 query.setParam(QStringLiteral("cp"), *filter.product);
             query.execute();
-            QList<ProductionMessage> messages;
-            while (query.next())
-                messages.push_back(readMessage(query));
-            return messages;
+            db::DatasetRows rows;
+            rows.reset(query);
+            while (query.fetchRaw())
+                rows.append(query);
+            return rows;
         },
         db::Transaction::End::Commit);
+}
+
+ProductionMessage ProductionMessageStore::messageAt(const db::DatasetRows& rows, int row) {
+    return readMessage([&rows, row](int column) { return rows.value(row, column); });
+}
+
+QList<ProductionMessage> ProductionMessageStore::list(const ProductionMessageFilter& filter) {
+    const db::DatasetRows rows = listRows(filter);
+    QList<ProductionMessage> messages;
+    messages.reserve(rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        messages.push_back(messageAt(rows, row));
+    return messages;
 }
 
 QList<ManagerRow> ProductionMessageStore::managerRows(const QString& order, const QString& process) {

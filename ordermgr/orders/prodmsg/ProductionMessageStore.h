@@ -5,6 +5,8 @@
 #include <QString>
 #include <optional>
 
+#include "DatasetRows.h"
+
 namespace ordermgr {
 
 class TDataModule7;
@@ -66,6 +68,10 @@ public:
 
     // Newest first.
     QList<ProductionMessage> list(const ProductionMessageFilter& filter);
+    // The same rows as fetched, each made a message by messageAt() only when it is asked for: a
+    // list of every message shows a page of them.
+    db::DatasetRows listRows(const ProductionMessageFilter& filter);
+    static ProductionMessage messageAt(const db::DatasetRows& rows, int row);
     // The manager's rows: with a process, the messages of that process, then those of the order
     // header and those of the managers; without one, every message of the order.
     QList<ManagerRow> managerRows(const QString& order, const QString& process);

@@ -101,7 +101,7 @@ void ProductionMessagesPage::LoadProductionMessages(const ProductionMessageFilte
     ui::WaitCursor hourglass;
     lines_->clear();
     try {
-        lines_->reset(store_.list(filter));
+        lines_->reset(store_.listRows(filter));
     } catch (const db::Error& failure) {
         ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;

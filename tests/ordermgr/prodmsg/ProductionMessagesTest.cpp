@@ -164,6 +164,35 @@ TEST_F(ProductionMessagesTest, NewestHundredUntilAllAreAsked) {
     EXPECT_TRUE(lines().last().contains("订单号：O0  "));
 }
 
+// Listed lines are made from the fetched rows only when shown or selected: after a line came over
+// the bus on top and a listed one was deleted, each listed line still shows and acts on its own
+// message.
+TEST_F(ProductionMessagesTest, ListedLinesKeepTheirMessagesAsLinesComeAndGo) {
+    const QDateTime start = QDateTime::currentDateTime().addSecs(-600);
+    store("O1", "", "P1", "one", start);
+    store("O2", "", "P2", "two", start.addSecs(60));
+    store("O3", "", "P3", "three", start.addSecs(120));
+    store("O1", "", "P4", "four", start.addSecs(180));
+    page->Button22Click();
+    ASSERT_EQ(list->model()->rowCount(), 4);
+    page->messageReceived(start.addSecs(240).toString("yyyy-MM-dd hh:mm:ss") +
+                          "订单号：B1产品编号：P9工序：发送：u消息：bus");
+    responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
+    select(2); // O3
+    page->Button16Click();
+    ASSERT_EQ(stored(), 3);
+    const QStringList shown = lines();
+    ASSERT_EQ(shown.size(), 4);
+    EXPECT_TRUE(shown[0].contains("订单号：B1"));
+    EXPECT_TRUE(shown[1].contains("订单号：O1  产品编号：P4"));
+    EXPECT_TRUE(shown[2].contains("订单号：O2  产品编号：P2"));
+    EXPECT_TRUE(shown[3].contains("订单号：O1  产品编号：P1"));
+    select(3);
+    page->Button50Click(); // the product of O1's first message
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_TRUE(lines().first().contains("消息：one"));
+}
+
 // The filters and 发消息到订单 use the line's stored order and product; texts with quotes are
 // stored as typed; a text over 128 GBK bytes is refused in both places and nothing is stored.
 TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
