@@ -41,6 +41,8 @@ private:
         RawColumn raw;
         int slot = 0; // offset of its fixed-size part within a record
         int metaType = 0;
+        bool text = false;
+        bool blob = false;
     };
     struct Row {
         const char* record = nullptr; // null for rows held as values
@@ -60,6 +62,7 @@ private:
     std::vector<Row> rows_;
     std::vector<std::vector<QVariant>> values_;
     std::vector<QVariant> blobs_;
+    std::vector<RawCell> cells_; // the row being appended
 };
 
 } // namespace db
