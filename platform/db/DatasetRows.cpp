@@ -180,7 +180,9 @@ void DatasetRows::reset(const Statement& statement) {
         column.raw = statement.rawColumn(c);
         column.slot = fixedSize_;
         column.metaType = metaTypeOf(column.raw);
-        if (column.raw.isText())
+        column.text = column.raw.isText();
+        column.blob = column.raw.isBlob();
+        if (column.text)
             textColumns_.push_back(c);
         fixedSize_ += slotSize(column.raw);
     }
@@ -211,31 +213,22 @@ void DatasetRows::clear() {
 }
 
 void DatasetRows::append(Statement& statement) {
+    // The row's cells are taken from the statement once; a list of thousands of rows copies each
+    // of them with nothing but the copying left per cell.
+    statement.rawRow(cells_);
     const int count = columnCount();
-    // The row's cells are looked up once; a row has few columns.
-    constexpr int kCellsOnStack = 64;
-    RawCell onStack[kCellsOnStack];
-    std::vector<RawCell> onHeap;
-    RawCell* cells = onStack;
-    if (count > kCellsOnStack) {
-        onHeap.resize(size_t(count));
-        cells = onHeap.data();
-    }
     size_t textBytes = 0;
-    for (int c = 0; c < count; ++c) {
-        cells[c] = statement.rawCell(c);
-        if (columns_[size_t(c)].raw.isText())
-            textBytes += size_t(cells[c].size);
-    }
+    for (int c : textColumns_)
+        textBytes += size_t(cells_[size_t(c)].size);
     char* record = allocate(size_t(fixedSize_) + textBytes);
     std::memset(record, 0, size_t(bitmapSize_));
     char* text = record + fixedSize_;
     for (int c = 0; c < count; ++c) {
         const Column& column = columns_[size_t(c)];
-        const RawCell& cell = cells[c];
+        const RawCell cell = cells_[size_t(c)];
         if (!cell.data)
             record[c / 8] = char(record[c / 8] | (1 << (c % 8)));
-        if (column.raw.isText()) {
+        if (column.text) {
             const auto length = TextLength(cell.data ? cell.size : 0);
             std::memcpy(record + column.slot, &length, sizeof length);
             if (length)
@@ -243,7 +236,7 @@ void DatasetRows::append(Statement& statement) {
             text += length;
         } else if (!cell.data) {
             continue;
-        } else if (column.raw.isBlob()) {
+        } else if (column.blob) {
             const auto index = std::uint32_t(blobs_.size());
             blobs_.push_back(statement.cellValue(c));
             std::memcpy(record + column.slot, &index, sizeof index);

@@ -44,6 +44,8 @@ private:
         RawColumn raw;
         int slot = 0; // offset of its fixed-size part within a record
         int metaType = 0;
+        bool text = false;
+        bool blob = false;
     };
     struct Row {
         const char* record = nullptr; // null for rows held as values
@@ -98,6 +100,7 @@ private:
     RowTable rows_;
     std::vector<std::vector<QVariant>> values_;
     std::vector<QVariant> blobs_;
+    std::vector<RawCell> cells_; // the row being appended
 };
 
 } // namespace db

@@ -613,6 +613,13 @@ RawCell Statement::rawCell(int column) const {
     return d->rawCell(column);
 }
 
+void Statement::rawRow(std::vector<RawCell>& cells) const {
+    const int count = columnCount();
+    cells.resize(size_t(count));
+    for (int c = 0; c < count; ++c)
+        cells[size_t(c)] = d->rawCell(c);
+}
+
 QVariant Statement::cellValue(int column) {
     rawColumn(column);
     return d->convert(column);

@@ -79,6 +79,8 @@ public:
     bool fetchRaw();
     const RawColumn& rawColumn(int column) const;
     RawCell rawCell(int column) const;
+    // Every cell of the current raw row, as rawCell() gives them, in column order.
+    void rawRow(std::vector<RawCell>& cells) const;
     // The current raw row's cell as value() gives it; blobs are read here.
     QVariant cellValue(int column);
     // A cell of any type but a blob, decoded as value() gives it.

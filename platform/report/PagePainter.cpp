@@ -61,6 +61,33 @@ private:
     std::vector<Entry> entries_;
 };
 
+// The whole frames of a run of texts, drawn together after the texts: a table's cells draw one
+// path per pen instead of one stroked path each, which in a PDF is a saved state, a colour and a
+// fill apiece. A fill, a shape, a picture or a turned item draws them first, so that nothing is
+// stacked differently against them.
+class PagePainter::FrameBatch {
+public:
+    void add(QPainter& painter, const QPen& pen, const QRectF& rect) {
+        if (!rects_.isEmpty() && pen != pen_)
+            flush(painter);
+        pen_ = pen;
+        rects_.append(rect);
+    }
+
+    void flush(QPainter& painter) {
+        if (rects_.isEmpty())
+            return;
+        painter.setPen(pen_);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRects(rects_.constData(), int(rects_.size()));
+        rects_.clear();
+    }
+
+private:
+    QPen pen_;
+    QList<QRectF> rects_;
+};
+
 QPageSize PagePainter::pageSize(const PreparedPage& page, QPageSize::SizeMatchPolicy match) {
     const QSizeF millimetres(page.size.width() * 25.4 / PreparedReport::UnitsPerInch,
                              page.size.height() * 25.4 / PreparedReport::UnitsPerInch);
@@ -87,27 +114,32 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page) {
     const double deviceDpi = painter.device() ? painter.device()->logicalDpiY() : 96.0;
     const double fontScale = PreparedReport::UnitsPerInch / deviceDpi;
     FontCache fonts(painter.device(), fontScale);
+    FrameBatch frames;
     // Each item sets the pen, brush and font it draws with, so the page saves the painter's
     // state once; only a turned item needs its own.
     painter.save();
     for (const auto& item : page.items) {
         const bool turned = item.rotation % 360 != 0;
+        if (turned || item.kind != PreparedItem::Kind::Text || item.fill.isValid())
+            frames.flush(painter);
         if (turned)
             painter.save();
-        drawItem(painter, item, fontScale, &fonts);
+        drawItem(painter, item, fontScale, &fonts, turned ? nullptr : &frames);
         if (turned)
             painter.restore();
     }
+    frames.flush(painter);
     painter.restore();
 }
 
 void PagePainter::paintItem(QPainter& painter, const PreparedItem& item, double fontScale) {
     painter.save();
-    drawItem(painter, item, fontScale, nullptr);
+    drawItem(painter, item, fontScale, nullptr, nullptr);
     painter.restore();
 }
 
-void PagePainter::drawItem(QPainter& painter, const PreparedItem& item, double fontScale, FontCache* fonts) {
+void PagePainter::drawItem(QPainter& painter, const PreparedItem& item, double fontScale, FontCache* fonts,
+                           FrameBatch* frames) {
     if (item.rotation % 360 != 0) {
         const QPointF centre = item.rect.center();
         painter.translate(centre);
@@ -144,12 +176,17 @@ void PagePainter::drawItem(QPainter& painter, const PreparedItem& item, double f
                 painter.setClipping(false);
         }
         if (item.frameSides) {
-            painter.setPen(pen);
             const QRectF r = item.rect;
-            if (item.frameSides == 15) {
+            if (item.frameSides == 15 && frames) {
+                frames->add(painter, pen, r);
+            } else if (item.frameSides == 15) {
+                painter.setPen(pen);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(r);
             } else {
+                if (frames)
+                    frames->flush(painter);
+                painter.setPen(pen);
                 if (item.frameSides & PreparedItem::FrameLeft)
                     painter.drawLine(r.topLeft(), r.bottomLeft());
                 if (item.frameSides & PreparedItem::FrameRight)

@@ -26,7 +26,9 @@ public:
 
 private:
     class FontCache;
-    static void drawItem(QPainter& painter, const PreparedItem& item, double fontScale, FontCache* fonts);
+    class FrameBatch;
+    static void drawItem(QPainter& painter, const PreparedItem& item, double fontScale, FontCache* fonts,
+                         FrameBatch* frames);
 };
 
 } // namespace report

@@ -559,21 +559,21 @@ private:
     }
 
     PreparedItem textItem(const CompiledObject& object, const QString& text, const QRectF& rect) {
-        PreparedItem item;
-        item.kind = PreparedItem::Kind::Text;
-        item.rect = rect;
-        item.text = text;
-        item.font = object.font;
-        item.color = object.color;
-        item.alignment = object.alignment;
-        item.wordWrap = object.wordWrap;
-        item.gap = object.gap;
-        item.fill = object.fill;
-        item.frameSides = object.frameSides;
-        item.frameWidth = object.frameWidth;
-        item.frameColor = object.frameColor;
-        item.penStyle = object.penStyle;
-        return item;
+        // Built whole from the object: a default font first would cost a look at the
+        // application's font for every text of the report.
+        return PreparedItem{.kind = PreparedItem::Kind::Text,
+                            .rect = rect,
+                            .text = text,
+                            .font = object.font,
+                            .color = object.color,
+                            .alignment = object.alignment,
+                            .wordWrap = object.wordWrap,
+                            .gap = object.gap,
+                            .fill = object.fill,
+                            .frameSides = object.frameSides,
+                            .frameWidth = object.frameWidth,
+                            .frameColor = object.frameColor,
+                            .penStyle = object.penStyle};
     }
 
     double textHeight(const PreparedItem& item) {
@@ -727,8 +727,7 @@ private:
                     object.stretch == CompiledObject::Stretch::Actual && object.rotation == 0;
                 if (counting_ && !stretches) {
                     // Only its box counts: the band's height does not depend on its text.
-                    PreparedItem item;
-                    item.rect = turned(object.rect, object.rotation);
+                    PreparedItem item{.rect = turned(object.rect, object.rotation), .font = object.font};
                     item.rotation = object.rotation;
                     add(object, std::move(item));
                     break;

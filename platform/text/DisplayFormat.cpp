@@ -1,5 +1,6 @@
 #include "DisplayFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace displayformat {
@@ -55,17 +56,6 @@ MaskParts parseMask(const QString& mask) {
     return parts;
 }
 
-QString groupThousands(const QString& digits) {
-    QString out;
-    int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
-            out += ',';
-        out += digits.at(i);
-    }
-    return out;
-}
-
 } // namespace
 
 QString formatNumber(double value, const QString& mask) {
@@ -73,31 +63,48 @@ QString formatNumber(double value, const QString& mask) {
         return plainNumber(value);
     if (!std::isfinite(value))
         return QString::number(value);
-    MaskParts parts = parseMask(mask);
-    QString text = QString::number(std::fabs(value), 'f', parts.maxFrac);
-    bool negative = std::signbit(value);
-    QString intPart = text.section('.', 0, 0);
-    QString fracPart = text.section('.', 1, 1);
-    while (fracPart.size() > parts.minFrac && fracPart.endsWith('0'))
+    // Grids and reports format every cell through here: the text is put together in one string
+    // from views of the digits, with no piece of it copied on the way.
+    const MaskParts parts = parseMask(mask);
+    const QString text = QString::number(std::fabs(value), 'f', parts.maxFrac);
+    const qsizetype point = text.indexOf(u'.');
+    QStringView intPart = point < 0 ? QStringView(text) : QStringView(text).left(point);
+    QStringView fracPart = point < 0 ? QStringView() : QStringView(text).mid(point + 1);
+    while (fracPart.size() > parts.minFrac && fracPart.endsWith(u'0'))
         fracPart.chop(1);
-    if (intPart == "0" && parts.minInt == 0)
-        intPart.clear();
-    while (intPart.size() < parts.minInt)
-        intPart.prepend('0');
-    if (parts.grouping)
-        intPart = groupThousands(intPart);
-    QString number = intPart;
-    if (!fracPart.isEmpty())
-        number += '.' + fracPart;
-    if (number.isEmpty())
-        number = "0";
+    if (intPart == u"0" && parts.minInt == 0)
+        intPart = QStringView();
+    const qsizetype padding = std::max<qsizetype>(0, parts.minInt - intPart.size());
+    const qsizetype intDigits = padding + intPart.size();
+
+    QString number;
+    number.reserve(parts.prefix.size() + 1 + intDigits + intDigits / 3 + 1 + fracPart.size() +
+                   parts.suffix.size());
+    number += parts.prefix;
+    const bool negative = std::signbit(value);
+    if (negative)
+        number += u'-';
+    const qsizetype digitsFrom = number.size();
+    for (qsizetype i = 0; i < intDigits; ++i) {
+        if (parts.grouping && i > 0 && (intDigits - i) % 3 == 0)
+            number += u',';
+        number += i < padding ? QChar(u'0') : intPart.at(i - padding);
+    }
+    if (!fracPart.isEmpty()) {
+        number += u'.';
+        number += fracPart;
+    }
+    if (number.size() == digitsFrom)
+        number += u'0';
     bool allZero = true;
-    for (QChar c : number)
-        if (c.isDigit() && c != '0')
-            allZero = false;
-    if (negative && !allZero)
-        number.prepend('-');
-    return parts.prefix + number + parts.suffix;
+    for (qsizetype i = digitsFrom; i < number.size() && allZero; ++i) {
+        const char16_t c = number.at(i).unicode();
+        allZero = !(c >= u'1' && c <= u'9');
+    }
+    if (negative && allZero)
+        number.remove(digitsFrom - 1, 1);
+    number += parts.suffix;
+    return number;
 }
 
 QString plainNumber(double value) {
@@ -125,7 +132,24 @@ QString datePattern() {
 }
 
 QString formatDate(const QDate& date) {
-    return date.toString(datePattern());
+    // Lists format a date or two on every row: the years of four digits are written here, as the
+    // pattern writes them, without going through the locale's formatter.
+    int year = 0, month = 0, day = 0;
+    if (date.isValid())
+        date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(datePattern());
+    const char16_t text[] = {char16_t(u'0' + year / 1000),
+                             char16_t(u'0' + year / 100 % 10),
+                             char16_t(u'0' + year / 10 % 10),
+                             char16_t(u'0' + year % 10),
+                             u'-',
+                             char16_t(u'0' + month / 10),
+                             char16_t(u'0' + month % 10),
+                             u'-',
+                             char16_t(u'0' + day / 10),
+                             char16_t(u'0' + day % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QString formatDateTime(const QDateTime& dateTime) {

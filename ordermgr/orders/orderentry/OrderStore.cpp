@@ -81,16 +81,24 @@ QList<OrderListEntry> OrderStore::list(const OrderListQuery& query) {
               bodid = list.columnIndex("BODID"), odbdjy = list.columnIndex("ODBDJY"),
               odhblx = list.columnIndex("ODHBLX"), odywy = list.columnIndex("ODYWY"),
               js = list.columnIndex("J_S");
+    // The list shows eleven of the order's columns: the rows stay in the client's buffer and only
+    // those cells are decoded, not every column "ordertable.*" brings.
+    const auto text = [&list](int column) { return list.cellValue(column).toString(); };
     QList<OrderListEntry> entries;
-    while (list.next()) {
+    while (list.fetchRaw()) {
         OrderListEntry entry;
-        entry.odid = list.value(odid).toString();
-        entry.columns = {list.value(cstid).toString(),  dateText(list.value(odzdrq)),
-                         dateText(list.value(odjhrq)),  list.value(odqr).toString(),
-                         list.value(oddqzt).toString(), list.value(bodid).toString(),
-                         list.value(odbdjy).toString(), list.value(odhblx).toString(),
-                         list.value(odywy).toString(),  list.value(js).toString()};
-        entries << entry;
+        entry.odid = text(odid);
+        entry.columns = {text(cstid),
+                         dateText(list.cellValue(odzdrq)),
+                         dateText(list.cellValue(odjhrq)),
+                         text(odqr),
+                         text(oddqzt),
+                         text(bodid),
+                         text(odbdjy),
+                         text(odhblx),
+                         text(odywy),
+                         text(js)};
+        entries.append(std::move(entry));
     }
     list.close();
     transaction_.commitRetaining();

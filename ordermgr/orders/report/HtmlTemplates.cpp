@@ -74,8 +74,15 @@ struct MarkedBlock {
     qsizetype close = 0;
 
     QString inner(const QString& text) const { return text.mid(open + 1, close - open - 1); }
-    QString replacedBy(const QString& text, const QString& with) const {
-        return text.left(open) + with + text.mid(close + 1);
+    // Put together once at its full size: the filled block of a long order is most of the page,
+    // and each piece added to a copy would move all of it again.
+    QString replacedBy(const QString& text, QStringView with) const {
+        QString replaced;
+        replaced.reserve(text.size() - (close + 1 - open) + with.size());
+        replaced.append(QStringView(text).left(open));
+        replaced.append(with);
+        replaced.append(QStringView(text).mid(close + 1));
+        return replaced;
     }
 };
 
@@ -333,14 +340,14 @@ TemplateRows HtmlTemplates::fillMaster(QString& text, const QString& masterSql, 
     return master;
 }
 
-QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows, bool bom,
-                                 const QString& reportId, const QString& orderId, const QString& firstSubSql,
-                                 const QString& secondSubSql) {
+void HtmlTemplates::fillBlock(QString& out, const QString& block, const TemplateRows& rows, bool bom,
+                              const QString& reportId, const QString& orderId, const QString& firstSubSql,
+                              const QString& secondSubSql) {
     const int productColumn = rows.column(QStringLiteral("CPID"));
     Fields fields(*this, rows, bom);
     const PlaceholderText split(block);
     const std::vector<Field> blockFields = fields.forKeys(split.keys());
-    QString out;
+    out.reserve(out.size() + rows.rows().size() * (block.size() + block.size() / 2));
     for (const QVariantList& row : rows.rows()) {
         QString rowText = split.fill([&](int index) -> std::optional<QString> {
             const Field& field = blockFields[size_t(index)];
@@ -356,7 +363,6 @@ QString HtmlTemplates::fillBlock(const QString& block, const TemplateRows& rows,
         }
         out += rowText;
     }
-    return out;
 }
 
 namespace {
@@ -387,8 +393,13 @@ QString HtmlTemplates::RenderTemplate(const QString& templatePath, const QString
     if (!block)
         return text;
     const TemplateRows detail = source_.query(TemplateSource::Query::Detail, detailSql, params);
-    return block->replacedBy(
-        text, fillBlock(block->inner(text), detail, false, {}, orderId, firstSubSql, secondSubSql));
+    // The rows are filled straight into the page, between the text before and after the block:
+    // a long order's rows are most of the page and are not copied again.
+    QString page;
+    page.append(QStringView(text).left(block->open));
+    fillBlock(page, block->inner(text), detail, false, {}, orderId, firstSubSql, secondSubSql);
+    page.append(QStringView(text).mid(block->close + 1));
+    return page;
 }
 
 QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QString& reportId,
@@ -411,7 +422,8 @@ QString HtmlTemplates::RenderBomTemplate(const QString& templatePath, const QStr
             continue;
         }
         const TemplateRows rows = source_.query(TemplateSource::Query::Detail, sql, params);
-        const QString filled = fillBlock(block->inner(text), rows, true, reportId, {}, {}, {});
+        QString filled;
+        fillBlock(filled, block->inner(text), rows, true, reportId, {}, {}, {});
         text = block->replacedBy(text, filled);
         from = block->open + filled.size();
     }
@@ -454,8 +466,8 @@ void HtmlTemplates::fillSubSection(QString& rowText, const QString& sql, const Q
     }
 
     // The catalogue's rows are read on the statement of the work order's lines.
-    const TemplateRows rows = source_.query(
-        bom ? TemplateSource::Query::Detail : TemplateSource::Query::SubSection, sql, params);
+    const TemplateRows rows =
+        source_.query(bom ? TemplateSource::Query::Detail : TemplateSource::Query::SubSection, sql, params);
     const int amountColumn = rows.column(bom ? QStringLiteral("SHUL") : QStringLiteral("SL"));
     const int lossColumn = rows.column(bom ? QStringLiteral("SHAOL") : QStringLiteral("shl"));
     Fields fields(*this, rows, false, bom ? &bomKeys_ : &keys_);
@@ -479,9 +491,10 @@ void HtmlTemplates::fillSubSection(QString& rowText, const QString& sql, const Q
                 try {
                     result = orders::EvalPercentExpression(gbk::limit(expression, 256));
                 } catch (const ConversionError& e) {
-                    throw TemplateError(QStringLiteral("%1 %2: %3")
-                                            .arg(bom ? QStringLiteral("listbom.txt") : QStringLiteral("list.txt"),
-                                                 key, e.message()));
+                    throw TemplateError(
+                        QStringLiteral("%1 %2: %3")
+                            .arg(bom ? QStringLiteral("listbom.txt") : QStringLiteral("list.txt"), key,
+                                 e.message()));
                 }
                 if (loss)
                     result +=
@@ -542,7 +555,8 @@ int piecesPerUnit(const QString& unit) {
 
 } // namespace
 
-QString HtmlTemplates::fillWorkOrderMaster(QString& text, const QString& masterSql, const QVariantMap& params) {
+QString HtmlTemplates::fillWorkOrderMaster(QString& text, const QString& masterSql,
+                                           const QVariantMap& params) {
     const TemplateRows master = source_.query(TemplateSource::Query::Master, masterSql, params);
     const QVariantList* row = master.isEmpty() ? nullptr : &master.rows().first();
     QString orderId;
@@ -645,8 +659,9 @@ void HtmlTemplates::BuildWorkOrderBody(const QString& templatePath, const QStrin
                 product = lineText(QStringLiteral("CPID"));
             qint64 planned = 0;
             if (row)
-                planned = orders::RoundHalfEven(parsed.quantity ? factor * *parsed.quantity : ordered * factor) *
-                          piecesPerUnit(unit);
+                planned =
+                    orders::RoundHalfEven(parsed.quantity ? factor * *parsed.quantity : ordered * factor) *
+                    piecesPerUnit(unit);
             if (bom) {
                 QString code = parsed.code;
                 if (code.size() < 15)
@@ -662,8 +677,9 @@ void HtmlTemplates::BuildWorkOrderBody(const QString& templatePath, const QStrin
             } else if (!orderId.isEmpty() && !product.isEmpty()) {
                 const QVariantMap key{{PlanKeyParam, orderId + ':' + product}};
                 for (const QString& sql : {firstSubSql, secondSubSql})
-                    FillSubSection(rowText, sql.isEmpty() ? QString() : sql + QStringLiteral(" :") + PlanKeyParam,
-                                   key, allowance, loss, int(planned));
+                    FillSubSection(rowText,
+                                   sql.isEmpty() ? QString() : sql + QStringLiteral(" :") + PlanKeyParam, key,
+                                   allowance, loss, int(planned));
             }
         }
         rows += rowText;

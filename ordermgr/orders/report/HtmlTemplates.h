@@ -86,8 +86,9 @@ public:
     // reads "无数据"), for the quantity to make with the allowance in percent. params holds the
     // values the SQL texts name (":id"). Raises TemplateError as RenderTemplate does.
     void BuildWorkOrderBody(const QString& templatePath, const QString& masterSql, const QString& detailSql,
-                            const QString& firstSubSql, bool loss, QStringList& output, const QStringList& items,
-                            int allowance, const QString& secondSubSql, bool bom, const QVariantMap& params);
+                            const QString& firstSubSql, bool loss, QStringList& output,
+                            const QStringList& items, int allowance, const QString& secondSubSql, bool bom,
+                            const QVariantMap& params);
     // FillSubSection over the catalogue's part or process rows, with the keys of listbom.txt: the
     // part quantity SHUL, its loss percent SHAOL, a key that names no column its looked-up value.
     void FillSubSectionBom(QString& rowText, const QString& sql, const QVariantMap& params, double allowance,
@@ -143,7 +144,8 @@ private:
     void loadKeys();
     static QHash<QString, QString> readKeys(const QString& path);
     QString lookUp(const QString& key, const QHash<QString, QString>& keys) const;
-    Field field(const QString& key, const TemplateRows& rows, bool bom, const QHash<QString, QString>& keys) const;
+    Field field(const QString& key, const TemplateRows& rows, bool bom,
+                const QHash<QString, QString>& keys) const;
     // The sub-section of FillSubSection (bom false) or FillSubSectionBom.
     void fillSubSection(QString& rowText, const QString& sql, const QVariantMap& params, double allowance,
                         bool loss, int quantity, bool bom);
@@ -161,8 +163,10 @@ private:
     // has no row); the master's rows.
     TemplateRows fillMaster(QString& text, const QString& masterSql, const QVariantMap& params, bool bom,
                             const QString& reportId);
-    QString fillBlock(const QString& block, const TemplateRows& rows, bool bom, const QString& reportId,
-                      const QString& orderId, const QString& firstSubSql, const QString& secondSubSql);
+    // Appends the block filled once for each row to out.
+    void fillBlock(QString& out, const QString& block, const TemplateRows& rows, bool bom,
+                   const QString& reportId, const QString& orderId, const QString& firstSubSql,
+                   const QString& secondSubSql);
 
     TemplateSource& source_;
     QHash<QString, QString> keys_;
