@@ -80,3 +80,10 @@ function(omrane_shared_library_settings)
     endif()
   endforeach()
 endfunction()
+
+# omrane_unity_apart(<sources...>): sources of the calling folder's targets that compile alone,
+# outside the units of several files, because a helper of theirs has the name of another file's.
+function(omrane_unity_apart)
+  set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                              PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

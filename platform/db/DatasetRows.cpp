@@ -6,15 +6,12 @@
 #include <mutex>
 
 #include "DbError.h"
+#include "WireTypes.h"
 
 namespace db {
 
 namespace {
 
-#ifndef SQL_BOOLEAN
-constexpr short SQL_BOOLEAN = 32764;
-#endif
-constexpr short kCharsetOctets = 1;
 
 // A text's slot holds its byte length (a column holds at most 32767 bytes); the texts follow the
 // fixed-size part of the record in column order.

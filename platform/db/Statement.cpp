@@ -14,6 +14,7 @@
 #include "Gbk.h"
 #include "SqlParameters.h"
 #include "Transaction.h"
+#include "WireTypes.h"
 
 static_assert(sizeof(FB_API_HANDLE) == sizeof(unsigned int), "client handles are 32-bit here");
 
@@ -21,12 +22,8 @@ namespace db {
 
 namespace {
 
-constexpr short kCharsetOctets = 1;
 // "The attachment's character set": texts we bind are GBK as the connection says.
 constexpr short kCharsetDynamic = 127;
-#ifndef SQL_BOOLEAN
-constexpr short SQL_BOOLEAN = 32764;
-#endif
 
 XSQLDA* allocateDescriptor(int count) {
     count = std::max(count, 1);

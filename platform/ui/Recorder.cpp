@@ -3,19 +3,19 @@
 namespace ui {
 
 namespace {
-Recorder* installed = nullptr;
+Recorder* installedRecorder = nullptr;
 }
 
-Recorder::Recorder() : previous_(installed) {
-    installed = this;
+Recorder::Recorder() : previous_(installedRecorder) {
+    installedRecorder = this;
 }
 
 Recorder::~Recorder() {
-    installed = previous_;
+    installedRecorder = previous_;
 }
 
 Recorder* Recorder::current() {
-    return installed;
+    return installedRecorder;
 }
 
 bool Recorder::recordProgram(const QString& path, const QStringList& arguments) {

@@ -6,7 +6,7 @@ namespace ui {
 
 namespace {
 
-Responder* installed = nullptr;
+Responder* installedResponder = nullptr;
 
 std::function<void(const QString&)>& defaultFailureHandler() {
     static std::function<void(const QString&)> handler;
@@ -15,16 +15,16 @@ std::function<void(const QString&)>& defaultFailureHandler() {
 
 } // namespace
 
-Responder::Responder() : failureHandler_(defaultFailureHandler()), previous_(installed) {
-    installed = this;
+Responder::Responder() : failureHandler_(defaultFailureHandler()), previous_(installedResponder) {
+    installedResponder = this;
 }
 
 Responder::~Responder() {
-    installed = previous_;
+    installedResponder = previous_;
 }
 
 Responder* Responder::current() {
-    return installed;
+    return installedResponder;
 }
 
 void Responder::setDefaultFailureHandler(std::function<void(const QString&)> handler) {

@@ -16,10 +16,6 @@ namespace {
 
 constexpr double HandleSize = 6;
 
-QRectF rectOf(const TemplateNode& node) {
-    return QRectF(node.left(), node.top(), node.width(), node.height());
-}
-
 } // namespace
 
 DesignerCanvas::DesignerCanvas(DesignerDocument* document, QWidget* parent)

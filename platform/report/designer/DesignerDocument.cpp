@@ -56,10 +56,6 @@ bool isMemo(const TemplateNode& node) {
            node.className() == QLatin1String("TfrxDMPMemoView");
 }
 
-QRectF rectOf(const TemplateNode& node) {
-    return QRectF(node.left(), node.top(), node.width(), node.height());
-}
-
 void setRect(TemplateNode& node, const QRectF& rect) {
     node.setGeometry(rect.left(), rect.top(), rect.width(), rect.height());
 }
@@ -72,6 +68,10 @@ void detachAll(TemplateNode& node) {
 }
 
 } // namespace
+
+QRectF rectOf(const TemplateNode& node) {
+    return QRectF(node.left(), node.top(), node.width(), node.height());
+}
 
 DesignerDocument::DesignerDocument(QObject* parent) : QObject(parent) {
     state_.report = ReportTemplate::createEmpty();

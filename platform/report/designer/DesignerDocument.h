@@ -9,6 +9,9 @@
 
 namespace report {
 
+// The rectangle a node's geometry gives, in its band's coordinates.
+QRectF rectOf(const TemplateNode& node);
+
 // The template the designer edits, with everything the designer's commands do to it. Every
 // change is one step of the undo history, which keeps whole copies of the template (with the
 // page shown, the selection and the file name), so undo gives back exactly what was there.
