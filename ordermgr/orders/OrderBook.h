@@ -61,21 +61,7 @@ public:
     // One command on the order: work(Unit&) runs in a unit of work of its own and commits when it
     // returns. A lock conflict that outlasts the retries becomes OrderRefused(Busy); every other
     // failure reaches the caller as it is, with nothing written.
-    template <class Work> auto run(const QString& order, Work&& work) {
-        try {
-            return db::runUnitOfWork(
-                attachment_,
-                [&](db::Transaction& transaction) {
-                    Unit unit(transaction);
-                    return work(unit);
-                },
-                retry_);
-        } catch (const db::Error& error) {
-            if (!error.isLockConflict())
-                throw;
-            throw busy(order);
-        }
-    }
+    template <class Work> auto run(const QString& order, Work&& work);
 
     // The change count of the order as stored now (ODXGCS); nothing when there is no such order.
     // A window keeps it with what it shows and hands it back at its save.
@@ -221,5 +207,22 @@ private:
 
     db::Transaction& transaction_;
 };
+
+// Defined here, where a Unit is a complete type.
+template <class Work> auto OrderBook::run(const QString& order, Work&& work) {
+    try {
+        return db::runUnitOfWork(
+            attachment_,
+            [&](db::Transaction& transaction) {
+                Unit unit(transaction);
+                return work(unit);
+            },
+            retry_);
+    } catch (const db::Error& error) {
+        if (!error.isLockConflict())
+            throw;
+        throw busy(order);
+    }
+}
 
 } // namespace ordermgr

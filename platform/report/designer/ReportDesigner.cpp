@@ -333,7 +333,7 @@ void ReportDesigner::buildActions() {
     for (const auto& [name, className] : tools) {
         QAction* tool = addCommand(name, {});
         tool->setCheckable(true);
-        connect(tool, &QAction::toggled, this, [this, className](bool on) {
+        connect(tool, &QAction::toggled, this, [this, className = className](bool on) {
             if (on)
                 canvas_->setTool(className);
             else if (canvas_->tool() == className)
@@ -383,7 +383,7 @@ void ReportDesigner::buildActions() {
         {QStringLiteral("Same Width"), DesignerDocument::Alignment::SameWidth},
         {QStringLiteral("Same Height"), DesignerDocument::Alignment::SameHeight}};
     for (const auto& [name, alignment] : alignments)
-        addCommand(name, [doc, alignment] { doc->align(alignment); });
+        addCommand(name, [doc, alignment = alignment] { doc->align(alignment); });
 }
 
 void ReportDesigner::buildToolBars() {
