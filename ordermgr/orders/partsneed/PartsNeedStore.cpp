@@ -222,18 +222,34 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
     QStringList partCodes;
     QSet<QString> partSeen;
     const auto readParts = [&](db::Statement& parts, const KeySet* wanted) {
+        // The plans' rows start with the line's order, the catalogue's with the product; then the
+        // part, how many a product takes, the unit and the catalogue line's key.
+        const int product = source == PartsSource::Plans ? 1 : 0;
         const RawRow row(parts);
+        // A product's bill lines mostly follow one another: the product's lists are kept from the
+        // row before while its bytes are the same.
+        QByteArray lastProduct;
+        QList<PartUse>* list = nullptr;
+        QList<Placed>* places = nullptr;
         parts.execute();
         while (parts.fetchRaw()) {
-            if (wanted && !wanted->holds(parts, 1))
+            if (wanted && !wanted->holds(parts, product))
                 continue;
-            const QString key = partsKey(source, row.text(0), row.text(1));
-            QList<PartUse>& list = input.parts[key];
-            const QString code = row.text(2);
+            const db::RawCell productCell = parts.rawCell(product);
+            const bool same = source == PartsSource::Catalogue && list && productCell.data &&
+                              QByteArrayView(productCell.data, productCell.size) == lastProduct;
+            if (!same) {
+                const QString key = partsKey(source, product ? row.text(0) : QString(), row.text(product));
+                list = &input.parts[key];
+                places = &partPlaces[key];
+                lastProduct =
+                    productCell.data ? QByteArray(productCell.data, productCell.size) : QByteArray();
+            }
+            const QString code = row.text(product + 1);
             // The plans in the order of their part codes, the catalogue's in the order of its lines.
-            partPlaces[key].append(
-                {source == PartsSource::Plans ? 0 : row.value(5).toLongLong(), list.size()});
-            list.append({code, row.number(3), row.text(4)});
+            places->append(
+                {source == PartsSource::Plans ? 0 : row.value(product + 4).toLongLong(), list->size()});
+            list->append({code, row.number(product + 2), row.text(product + 3)});
             if (!partSeen.contains(code)) {
                 partSeen.insert(code);
                 partCodes << code;
@@ -243,23 +259,21 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
     };
     if (source == PartsSource::Plans) {
         db::Statement& parts =
-            statement(QStringLiteral("select d.ID, d.CPID, p.pjbh, p.sl, p.dw, 0 from CHOSEN_KEYS c "
+            statement(QStringLiteral("select d.ID, d.CPID, p.pjbh, p.sl, p.dw from CHOSEN_KEYS c "
                                      "join ORDERDTLTABLE d on d.ID = c.ID join ddsspj p on "
                                      "p.ddcph = d.ID || ':' || trim(trailing from d.CPID)"));
         readParts(parts, nullptr);
     } else if (!products.isEmpty()) {
         if (byPass("bombiao", products.size())) {
             const KeySet wanted(products);
-            db::Statement& parts =
-                statement(QStringLiteral("select '', cpbh, PJBH, SHUL, DANWEI, lineid from pjyyb"));
-            readParts(parts, &wanted);
+            readParts(statement(QStringLiteral("select cpbh, PJBH, SHUL, DANWEI, lineid from pjyyb")),
+                      &wanted);
         } else {
             keys.choose(products);
-            db::Statement parts(
-                transaction_,
-                QStringLiteral("select '', p.cpbh, p.PJBH, p.SHUL, p.DANWEI, p.lineid from CHOSEN_KEYS c "
-                               "join pjyyb p on p.cpbh = c.ID"));
-            readParts(parts, nullptr);
+            readParts(statement(QStringLiteral(
+                          "select p.cpbh, p.PJBH, p.SHUL, p.DANWEI, p.lineid from CHOSEN_KEYS c "
+                          "join pjyyb p on p.cpbh = c.ID")),
+                      nullptr);
         }
     }
     for (auto it = partPlaces.begin(); it != partPlaces.end(); ++it) {
