@@ -41,20 +41,32 @@ QByteArray comparedKey(const char* data, qsizetype size) {
     return QByteArray::fromRawData(data, size);
 }
 
-// The chosen keys of a pass, as the connection's bytes.
+// A chosen key as the connection's bytes, compared as the server compares it.
+QByteArray keyBytes(const QString& key) {
+    QByteArray encoded = gbk::encode(key);
+    encoded.truncate(comparedKey(encoded.constData(), encoded.size()).size());
+    return encoded;
+}
+
+// A text cell's bytes as a key, without a copy; a null cell is no key.
+std::optional<QByteArray> cellKey(const db::Statement& statement, int column) {
+    const db::RawCell cell = statement.rawCell(column);
+    if (!cell.data)
+        return std::nullopt;
+    return comparedKey(cell.data, cell.size);
+}
+
+// The chosen keys of a pass.
 class KeySet {
 public:
     explicit KeySet(const QStringList& keys) {
         bytes_.reserve(keys.size());
-        for (const QString& key : keys) {
-            QByteArray encoded = gbk::encode(key);
-            encoded.truncate(comparedKey(encoded.constData(), encoded.size()).size());
-            bytes_.insert(encoded);
-        }
+        for (const QString& key : keys)
+            bytes_.insert(keyBytes(key));
     }
     bool holds(const db::Statement& statement, int column) const {
-        const db::RawCell cell = statement.rawCell(column);
-        return cell.data && bytes_.contains(comparedKey(cell.data, cell.size));
+        const std::optional<QByteArray> key = cellKey(statement, column);
+        return key && bytes_.contains(*key);
     }
 
 private:
@@ -197,15 +209,25 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
                                                    "d.KUOZHAN6 from CHOSEN_KEYS c join ORDERDTLTABLE d "
                                                    "on d.ID = c.ID"));
         const RawRow line(lines);
+        // An order's lines mostly follow one another: its lists are kept from the row before
+        // while its bytes are the same.
+        QByteArray lastOrder;
+        QList<NeedLine>* list = nullptr;
+        QList<Placed>* places = nullptr;
         lines.execute();
         while (lines.fetchRaw()) {
             if (wanted && !wanted->holds(lines, 0))
                 continue;
-            const QString order = line.text(0);
+            const db::RawCell orderCell = lines.rawCell(0);
+            if (!list || QByteArrayView(orderCell.data, orderCell.size) != lastOrder) {
+                const QString order = line.text(0);
+                list = &input.lines[order];
+                places = &linePlaces[order];
+                lastOrder = QByteArray(orderCell.data, orderCell.size);
+            }
             const QString product = line.text(1);
-            QList<NeedLine>& list = input.lines[order];
-            linePlaces[order].append({line.value(5).toLongLong(), list.size()});
-            list.append({product, line.number(2) - line.number(3), line.value(4).toString()});
+            places->append({line.value(5).toLongLong(), list->size()});
+            list->append({product, line.number(2) - line.number(3), line.value(4).toString()});
             if (!productSeen.contains(product)) {
                 productSeen.insert(product);
                 products << product;
@@ -293,23 +315,26 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
         return input;
     input.stock.reserve(partCodes.size());
     if (byPass("ljxinxib", partCodes.size())) {
-        const KeySet wanted(partCodes);
-        QHash<QString, double> sums;
+        // Every chosen part starts at 0, so that a record of another part finds no sum.
+        QHash<QByteArray, double> sums;
         sums.reserve(partCodes.size());
+        for (const QString& code : partCodes)
+            sums.insert(keyBytes(code), 0);
         db::Statement& stock = statement(QStringLiteral("select pjbh, shul from ljckb"));
         const RawRow row(stock);
         stock.execute();
         while (stock.fetchRaw()) {
-            if (!wanted.holds(stock, 0))
+            const std::optional<QByteArray> part = cellKey(stock, 0);
+            const auto sum = part ? sums.find(*part) : sums.end();
+            if (sum == sums.end())
                 continue;
-            double& sum = sums[row.text(0)];
             const QVariant quantity = row.value(1);
             if (!quantity.isNull())
-                sum += quantity.toDouble();
+                *sum += quantity.toDouble();
         }
         stock.close();
         for (const QString& code : partCodes)
-            input.stock.insert(code, sums.value(code));
+            input.stock.insert(code, sums.value(keyBytes(code)));
         return input;
     }
     keys.choose(partCodes);
