@@ -39,7 +39,7 @@ bool PartsNeedSheet::OrderStockComparison(const QStringList& orders, PartsSource
         QByteArray bytes;
         for (const QString& line : lines)
             bytes += gbk::encode(line) + "\r\n";
-        if (gbktextfile::replace(path, bytes, &error))
+        if (gbktextfile::replace(path, bytes, &error, gbktextfile::Sync::NoWait))
             error.clear();
         else if (error.isEmpty())
             error = QStringLiteral("?");
