@@ -87,6 +87,28 @@ private:
     const db::Statement& statement_;
 };
 
+// Texts that repeat from row to row (products, part codes, units) decoded once each: the same
+// bytes give the same text.
+class DecodedTexts {
+public:
+    // The cell's text as RawRow::text gives it; *fresh tells whether its bytes came for the first time.
+    QString text(const db::Statement& statement, int column, bool* fresh = nullptr) {
+        const db::RawCell cell = statement.rawCell(column);
+        const QByteArray bytes = cell.data ? QByteArray::fromRawData(cell.data, cell.size) : QByteArray();
+        const auto known = texts_.constFind(bytes);
+        if (fresh)
+            *fresh = known == texts_.cend();
+        if (known != texts_.cend())
+            return *known;
+        const QString text = RawRow(statement).text(column);
+        texts_.insert(QByteArray(bytes.constData(), bytes.size()), text);
+        return text;
+    }
+
+private:
+    QHash<QByteArray, QString> texts_;
+};
+
 // Whether the table the statement counts holds at most `most` rows; the engine counts no further
 // than one past them.
 bool holdsAtMost(db::Statement& count, qsizetype most) {
@@ -209,6 +231,7 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
                                                    "d.KUOZHAN6 from CHOSEN_KEYS c join ORDERDTLTABLE d "
                                                    "on d.ID = c.ID"));
         const RawRow line(lines);
+        DecodedTexts productTexts;
         // An order's lines mostly follow one another: its lists are kept from the row before
         // while its bytes are the same.
         QByteArray lastOrder;
@@ -225,10 +248,11 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
                 places = &linePlaces[order];
                 lastOrder = QByteArray(orderCell.data, orderCell.size);
             }
-            const QString product = line.text(1);
+            bool freshProduct = false;
+            const QString product = productTexts.text(lines, 1, &freshProduct);
             places->append({line.value(5).toLongLong(), list->size()});
             list->append({product, line.number(2) - line.number(3), line.value(4).toString()});
-            if (!productSeen.contains(product)) {
+            if (freshProduct && !productSeen.contains(product)) {
                 productSeen.insert(product);
                 products << product;
             }
@@ -248,6 +272,8 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
         // part, how many a product takes, the unit and the catalogue line's key.
         const int product = source == PartsSource::Plans ? 1 : 0;
         const RawRow row(parts);
+        DecodedTexts codeTexts;
+        DecodedTexts unitTexts;
         // A product's bill lines mostly follow one another: the product's lists are kept from the
         // row before while its bytes are the same.
         QByteArray lastProduct;
@@ -267,12 +293,13 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
                 lastProduct =
                     productCell.data ? QByteArray(productCell.data, productCell.size) : QByteArray();
             }
-            const QString code = row.text(product + 1);
+            bool freshCode = false;
+            const QString code = codeTexts.text(parts, product + 1, &freshCode);
             // The plans in the order of their part codes, the catalogue's in the order of its lines.
             places->append(
                 {source == PartsSource::Plans ? 0 : row.value(product + 4).toLongLong(), list->size()});
-            list->append({code, row.number(product + 2), row.text(product + 3)});
-            if (!partSeen.contains(code)) {
+            list->append({code, row.number(product + 2), unitTexts.text(parts, product + 3)});
+            if (freshCode && !partSeen.contains(code)) {
                 partSeen.insert(code);
                 partCodes << code;
             }
