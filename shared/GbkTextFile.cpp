@@ -4,6 +4,10 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace gbktextfile {
 
@@ -18,17 +22,51 @@ std::optional<QStringList> readLines(const QString& path) {
     return lines;
 }
 
-bool replace(const QString& path, const QByteArray& bytes, QString* error) {
-    // Unbuffered, so that a short write shows here and the old file stays.
-    QSaveFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    for (qsizetype done = 0; written && done < bytes.size();) {
+namespace {
+
+bool writeAll(QFileDevice& file, const QByteArray& bytes) {
+    for (qsizetype done = 0; done < bytes.size();) {
         const qint64 chunk = file.write(bytes.constData() + done, bytes.size() - done);
-        written = chunk > 0;
+        if (chunk <= 0)
+            return false;
         done += chunk;
     }
-    if (written && file.commit())
-        return true;
+    return true;
+}
+
+} // namespace
+
+bool replace(const QString& path, const QByteArray& bytes, QString* error, Sync sync) {
+    if (sync == Sync::ToDisk) {
+        // Unbuffered, so that a short write shows here and the old file stays.
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) && file.commit())
+            return true;
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // Written beside the file and renamed over it, as above but without the wait for the disk. The
+    // new file keeps the old one's permissions; a new one may be read by all, as the others are.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (file.open() && writeAll(file, bytes)) {
+        const QFileDevice::Permissions permissions =
+            QFile::exists(path)
+                ? QFile::permissions(path)
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        file.close();
+        if (file.error() == QFileDevice::NoError && file.setPermissions(permissions)) {
+            if (::rename(QFile::encodeName(file.fileName()).constData(),
+                         QFile::encodeName(path).constData()) == 0) {
+                file.setAutoRemove(false);
+                return true;
+            }
+            if (error)
+                *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
     if (error)
         *error = file.errorString();
     return false;

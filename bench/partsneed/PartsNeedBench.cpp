@@ -37,6 +37,18 @@ QString partCode(int part) {
 
 void fill(TDataModule7& data) {
     db::Transaction& transaction = data.IBTransaction3;
+    // The catalogue's products and the parts master hold what the lines and bills name.
+    db::Statement product(transaction, "insert into bombiao(id, cpbh) values(:id, :c)");
+    for (int p = 0; p < Products; ++p) {
+        product.setParam("id", p + 1);
+        product.setParam("c", productCode(p));
+        product.execute();
+    }
+    db::Statement master(transaction, "insert into ljxinxib(ljbh) values(:p)");
+    for (int p = 0; p < Parts; ++p) {
+        master.setParam("p", partCode(p));
+        master.execute();
+    }
     db::Statement part(transaction,
                        "insert into pjyyb(id, cpbh, pjbh, shul, danwei) values(1, :c, :p, :n, 'PC')");
     for (int product = 0; product < Products; ++product)

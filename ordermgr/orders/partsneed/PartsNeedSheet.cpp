@@ -36,10 +36,18 @@ bool PartsNeedSheet::OrderStockComparison(const QStringList& orders, PartsSource
         data_.IBTransaction3.commitRetaining();
         const QStringList lines =
             partscomparison::lines(orders, partscomparison::rows(orders, input, source, withDescriptions));
-        QByteArray bytes;
+        // Room for every line once (a Chinese character takes two bytes), so the file's bytes are
+        // not moved while they grow.
+        qsizetype size = 0;
         for (const QString& line : lines)
-            bytes += gbk::encode(line) + "\r\n";
-        if (gbktextfile::replace(path, bytes, &error))
+            size += 2 * line.size() + 2;
+        QByteArray bytes;
+        bytes.reserve(size);
+        for (const QString& line : lines) {
+            bytes += gbk::encode(line);
+            bytes += "\r\n";
+        }
+        if (gbktextfile::replace(path, bytes, &error, gbktextfile::Sync::NoWait))
             error.clear();
         else if (error.isEmpty())
             error = QStringLiteral("?");

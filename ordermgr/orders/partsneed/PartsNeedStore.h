@@ -5,9 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
+#include <memory>
+
 namespace db {
+class Statement;
 class Transaction;
-}
+} // namespace db
 
 namespace ordermgr {
 
@@ -38,24 +42,34 @@ struct PartsNeedInput {
 };
 
 // The reads of the purchased-parts comparison: the transferred orders, and for the chosen orders
-// their lines, the parts of those lines and the stock of those parts. The orders, products and
-// parts are bound values put into the temporary table CHOSEN_KEYS; the lines, parts and stock are
-// one query each whatever the number of orders.
+// their lines, the parts of those lines and the stock of those parts, one query each whatever the
+// number of orders. Each table is read one of two ways: its rows of the chosen keys found by index
+// (the keys are bound values put into the temporary table CHOSEN_KEYS), or one pass over the whole
+// table keeping the rows of the chosen keys. Both give the same rows in the same order.
 class PartsNeedStore {
 public:
+    // How the lines, the catalogue's parts and the stock are read: the road chosen per table by
+    // how much of it the chosen keys take, or one road for all.
+    enum class Road { BySize, ByIndex, ByPass };
+
     explicit PartsNeedStore(db::Transaction& transaction);
+    ~PartsNeedStore();
 
     // The orders in production (oddqzt '已转单'), by number.
     QStringList transferredOrders();
 
-    PartsNeedInput read(const QStringList& orders, PartsSource source);
+    PartsNeedInput read(const QStringList& orders, PartsSource source, Road road = Road::BySize);
 
     // The key of a line's parts: the product for the catalogue, the order and the product for the
     // plans.
     static QString partsKey(PartsSource source, const QString& order, const QString& product);
 
 private:
+    // A statement of the reads, prepared on its first use and kept for the next read.
+    db::Statement& statement(const QString& sql);
+
     db::Transaction& transaction_;
+    std::map<QString, std::unique_ptr<db::Statement>> statements_;
 };
 
 } // namespace ordermgr
