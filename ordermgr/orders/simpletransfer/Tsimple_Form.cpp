@@ -158,6 +158,9 @@ void Tsimple_Form::LoadTransferLines(const QString& order) {
         counter_->setObjectName(QStringLiteral("ReadCounter"));
         counter_->setMinimumWidth(220);
         counter_->setAlignment(Qt::AlignCenter);
+        // Its size is that of the first count it shows, whenever it is shown again.
+        counter_->setText(QStringLiteral("已读数据：1 条"));
+        counter_->adjustSize();
     }
     const int before = int(loading_.size());
     const auto tell = [this, before](int read) {
@@ -166,7 +169,6 @@ void Tsimple_Form::LoadTransferLines(const QString& order) {
         if (row % 50 == 1) {
             counter_->setText(QStringLiteral("已读数据：") + QString::number(row) + QStringLiteral(" 条"));
             if (!counter_->isVisible()) {
-                counter_->adjustSize();
                 counter_->move(geometry().center() - counter_->rect().center());
                 counter_->show();
             }
@@ -215,10 +217,9 @@ void Tsimple_Form::refreshLook(int row) {
     if (row < 1)
         return;
     for (int column : {Blanks, Finished}) {
-        bool ok = false;
-        const double value = StringGrid1->cell(column, row).trimmed().toDouble(&ok);
+        double value = 0;
         grid::CellLook look;
-        look.bold = ok && value > 0;
+        look.bold = cellNumber(StringGrid1->cell(column, row), &value) && value > 0;
         StringGrid1->setCellLook(column, row, look);
     }
 }
