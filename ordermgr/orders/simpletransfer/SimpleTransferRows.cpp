@@ -127,6 +127,7 @@ int FillProductionNeeds(QList<SimpleTransferRow>& rows, int percent, bool onlyUn
         QString text;
     };
     QList<Change> changes;
+    changes.reserve(rows.size() * 2);
     for (int r = 0; r < rows.size(); ++r) {
         const SimpleTransferRow& row = rows.at(r);
         if (cellOf(row, Quantity).isEmpty())
