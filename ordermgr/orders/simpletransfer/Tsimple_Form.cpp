@@ -163,9 +163,11 @@ void Tsimple_Form::LoadTransferLines(const QString& order) {
         counter_->setObjectName(QStringLiteral("ReadCounter"));
         counter_->setMinimumWidth(220);
         counter_->setAlignment(Qt::AlignCenter);
-        // Its size is that of the first count it shows, whenever it is shown again.
+        // Its size is that of the first count it shows, whenever it is shown again: given once
+        // here, it is not worked out again at every show.
         counter_->setText(QStringLiteral("已读数据：1 条"));
         counter_->adjustSize();
+        counter_->resize(counter_->size());
     }
     const int before = int(loading_.size());
     const auto tell = [this, before](int read) {
