@@ -105,8 +105,17 @@ std::optional<int> OrderBook::changeCount(const QString& order) {
     return count;
 }
 
+QString OrderBook::changeCountSql() {
+    return QStringLiteral("select ODXGCS from ordertable where odid = :id");
+}
+
 std::optional<int> OrderBook::changeCount(const QString& order, db::Transaction& transaction) {
-    db::Statement read(transaction, QStringLiteral("select ODXGCS from ordertable where odid = :id"));
+    db::Statement read(transaction, changeCountSql());
+    return changeCount(order, read);
+}
+
+std::optional<int> OrderBook::changeCount(const QString& order, db::Statement& read) {
+    read.close();
     read.setParam("id", order);
     read.execute();
     std::optional<int> count;

@@ -10,6 +10,7 @@
 
 #include "DbError.h"
 #include "OrderRows.h"
+#include "Statement.h"
 #include "Transaction.h"
 #include "UnitOfWork.h"
 
@@ -69,6 +70,9 @@ public:
     // The same, read in a transaction the caller has open (every transaction reads committed
     // rows), without starting one of its own.
     static std::optional<int> changeCount(const QString& order, db::Transaction& transaction);
+    // The same on a statement of changeCountSql() that the caller keeps prepared.
+    static std::optional<int> changeCount(const QString& order, db::Statement& read);
+    static QString changeCountSql();
 
     // The named commands, each one unit of work.
 

@@ -13,7 +13,8 @@ const QString LineColumns = QStringLiteral("ID, CPID, CPID2, CPMC, CPDW, CPDJ, C
 OrderLineStore::OrderLineStore(db::Transaction& transaction)
     : transaction_(transaction), book_(transaction.attachment()),
       select_(transaction, "select " + LineColumns + " from orderdtltable where id = :id order by KUOZHAN6"),
-      codes_(transaction, "select CPID from orderdtltable where id = :id") {}
+      codes_(transaction, "select CPID from orderdtltable where id = :id"),
+      changeCount_(transaction, OrderBook::changeCountSql()) {}
 
 OrderLine OrderLineStore::readLine(db::Statement& statement) {
     OrderLine line;
@@ -78,8 +79,9 @@ QString OrderLineStore::confirmation(const QString& orderId) {
 
 std::optional<int> OrderLineStore::changeCount(const QString& orderId) {
     // In the editor's own transaction: a transaction of its own for one read cost the start and
-    // the commit, which the database writes through to the disk.
-    return OrderBook::changeCount(orderId, transaction_);
+    // the commit, which the database writes through to the disk. The statement stays prepared for
+    // the next open.
+    return OrderBook::changeCount(orderId, changeCount_);
 }
 
 int OrderLineStore::save(const QString& orderId, const std::vector<LineToSave>& lines,

@@ -60,6 +60,7 @@ private:
     OrderBook book_;
     db::Statement select_;
     db::Statement codes_;
+    db::Statement changeCount_;
 };
 
 } // namespace ordermgr

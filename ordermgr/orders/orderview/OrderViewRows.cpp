@@ -1,6 +1,7 @@
 #include "orderview/OrderViewRows.h"
 
 #include <cmath>
+#include <vector>
 
 #include <QRegularExpression>
 
@@ -22,10 +23,32 @@ bool ReachedOverInternet(const QString& database) {
     return false;
 }
 
+namespace {
+
+// The texts of the small whole counts, which most lines and stock records hold: made once and
+// shared, so that a list of thousands of counts makes no new text for them.
+constexpr int SharedCountTexts = 1000;
+
+const QString* sharedCountTexts() {
+    static const std::vector<QString> texts = [] {
+        std::vector<QString> made;
+        made.reserve(SharedCountTexts);
+        for (int count = 0; count < SharedCountTexts; ++count)
+            made.push_back(QString::number(count));
+        return made;
+    }();
+    return texts.data();
+}
+
+} // namespace
+
 QString formatStock(double value) {
     // Whole numbers, most counts, need no rounding and no trailing zeros cut.
-    if (value == std::trunc(value) && std::abs(value) < 1e15)
+    if (value == std::trunc(value) && std::abs(value) < 1e15) {
+        if (value >= 0 && value < SharedCountTexts)
+            return sharedCountTexts()[int(value)];
         return QString::number(qint64(value));
+    }
     QString text = QString::number(value, 'f', 2);
     while (text.contains('.') && (text.endsWith('0') || text.endsWith('.')))
         text.chop(1);

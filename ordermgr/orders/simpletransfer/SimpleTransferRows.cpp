@@ -11,7 +11,35 @@ namespace ordermgr {
 
 using namespace simplecol;
 
+namespace {
+
+// The counts of the grid are nearly always short whole numbers ("12", "-3", "0"), which are read
+// here without the general conversion; anything else goes through it.
+bool shortWholeNumber(const QString& cell, double* value) {
+    const qsizetype size = cell.size();
+    if (size == 0 || size > 15)
+        return false;
+    const QChar* at = cell.constData();
+    const bool negative = at[0] == u'-';
+    qsizetype i = negative ? 1 : 0;
+    if (i == size)
+        return false;
+    qint64 whole = 0;
+    for (; i < size; ++i) {
+        const char16_t digit = at[i].unicode();
+        if (digit < u'0' || digit > u'9')
+            return false;
+        whole = whole * 10 + (digit - u'0');
+    }
+    *value = negative ? -double(whole) : double(whole);
+    return true;
+}
+
+} // namespace
+
 bool cellNumber(const QString& cell, double* value) {
+    if (shortWholeNumber(cell, value))
+        return true;
     const QString text = cell.trimmed();
     if (text.isEmpty()) {
         *value = 0;
@@ -99,6 +127,7 @@ int FillProductionNeeds(QList<SimpleTransferRow>& rows, int percent, bool onlyUn
         QString text;
     };
     QList<Change> changes;
+    changes.reserve(rows.size() * 2);
     for (int r = 0; r < rows.size(); ++r) {
         const SimpleTransferRow& row = rows.at(r);
         if (cellOf(row, Quantity).isEmpty())

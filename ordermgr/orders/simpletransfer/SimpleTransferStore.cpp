@@ -55,30 +55,29 @@ QList<SimpleTransferRow> SimpleTransferStore::lines(const QString& order,
     linesQuery_.setParam(QStringLiteral("id"), order);
     linesQuery_.execute();
     QList<SimpleTransferRow> rows;
-    // The header's cells are the same on every line of the order.
-    SimpleTransferRow header;
-    while (linesQuery_.next()) {
-        if (header.isEmpty()) {
-            header = SimpleTransferRow(Count);
-            header[Order] = trimmed(linesQuery_, 0);
-            header[Customer] = trimmed(linesQuery_, 1);
-            header[OrderDate] = dateText(linesQuery_.value(2));
-            header[DeliveryDate] = dateText(linesQuery_.value(3));
+    // The rows are read as the client leaves them and only the cells the grid shows are decoded;
+    // the header's cells are the same on every line of the order and are decoded once.
+    const auto text = [this](int column) {
+        return orders::TrimRight(linesQuery_.cellValue(column).toString());
+    };
+    const auto count = [this](int column) { return countText(linesQuery_.cellValue(column).toDouble()); };
+    QString orderId, customer, orderDate, deliveryDate;
+    bool first = true;
+    while (linesQuery_.fetchRaw()) {
+        if (first) {
+            orderId = text(0);
+            customer = text(1);
+            orderDate = dateText(linesQuery_.cellValue(2));
+            deliveryDate = dateText(linesQuery_.cellValue(3));
+            first = false;
         }
-        SimpleTransferRow row = header;
-        row[Code] = trimmed(linesQuery_, 4);
-        row[Quantity] = countText(linesQuery_.value(5).toDouble());
-        row[Unit] = trimmed(linesQuery_, 6);
-        row[Colour] = trimmed(linesQuery_, 7);
-        row[Blanks] = countText(linesQuery_.value(8).toDouble());
-        row[Finished] = countText(linesQuery_.value(9).toDouble());
-        if (partsMode_) {
-            row[Mould] = trimmed(linesQuery_, 10);
-            row[BlankStock] = countText(linesQuery_.value(11).toDouble());
-        } else {
-            row[BlankStock] = QStringLiteral("0");
-        }
-        row[FinishedStock] = countText(linesQuery_.value(12).toDouble());
+        SimpleTransferRow row;
+        row.reserve(Count);
+        row << QString() << orderId << customer << orderDate << deliveryDate;
+        row << text(4) << count(5) << text(6) << text(7);
+        row << (partsMode_ ? text(10) : QString());
+        row << (partsMode_ ? count(11) : QStringLiteral("0"));
+        row << count(12) << count(8) << count(9);
         rows << std::move(row);
         if (rowRead)
             rowRead(int(rows.size()));

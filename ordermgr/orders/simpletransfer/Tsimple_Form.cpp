@@ -11,6 +11,7 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "CellLook.h"
+#include "CellSheet.h"
 #include "ErrorReporter.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
@@ -44,6 +45,18 @@ const QStringList PartsCaptions = {QString(),
                                    QStringLiteral("成品生产数")};
 
 constexpr int DefaultOverrun = 10;
+
+// The heading of a column: the finished-goods mode has no mould, blank stock or blanks.
+QString simpleTransferCaption(int column, bool partsMode) {
+    QString caption = PartsCaptions.at(column);
+    if (!partsMode) {
+        if (column == Mould || column == BlankStock || column == Blanks)
+            caption.clear();
+        else if (column == Finished)
+            caption = QStringLiteral("需生产数");
+    }
+    return caption;
+}
 
 } // namespace
 
@@ -114,16 +127,8 @@ void Tsimple_Form::showEvent(QShowEvent* event) {
 }
 
 void Tsimple_Form::writeCaptions() {
-    for (int column = 0; column < Count; ++column) {
-        QString caption = PartsCaptions.at(column);
-        if (!partsMode_) {
-            if (column == Mould || column == BlankStock || column == Blanks)
-                caption.clear();
-            else if (column == Finished)
-                caption = QStringLiteral("需生产数");
-        }
-        StringGrid1->setCell(column, 0, caption);
-    }
+    for (int column = 0; column < Count; ++column)
+        StringGrid1->setCell(column, 0, simpleTransferCaption(column, partsMode_));
 }
 
 void Tsimple_Form::FormShow() {
@@ -158,6 +163,11 @@ void Tsimple_Form::LoadTransferLines(const QString& order) {
         counter_->setObjectName(QStringLiteral("ReadCounter"));
         counter_->setMinimumWidth(220);
         counter_->setAlignment(Qt::AlignCenter);
+        // Its size is that of the first count it shows, whenever it is shown again: given once
+        // here, it is not worked out again at every show.
+        counter_->setText(QStringLiteral("已读数据：1 条"));
+        counter_->adjustSize();
+        counter_->resize(counter_->size());
     }
     const int before = int(loading_.size());
     const auto tell = [this, before](int read) {
@@ -166,7 +176,6 @@ void Tsimple_Form::LoadTransferLines(const QString& order) {
         if (row % 50 == 1) {
             counter_->setText(QStringLiteral("已读数据：") + QString::number(row) + QStringLiteral(" 条"));
             if (!counter_->isVisible()) {
-                counter_->adjustSize();
                 counter_->move(geometry().center() - counter_->rect().center());
                 counter_->show();
             }
@@ -199,26 +208,32 @@ QList<SimpleTransferRow> Tsimple_Form::gridRows() const {
 }
 
 void Tsimple_Form::showRows(const QList<SimpleTransferRow>& rows) {
-    grid::CellBatch batch(*StringGrid1->cellModel());
-    StringGrid1->cellModel()->clearCells();
-    StringGrid1->setRowCount(std::max(2, int(rows.size()) + 1));
-    writeCaptions();
+    // The whole grid is made at once, its cells' looks given after.
+    grid::CellSheet sheet;
+    sheet.columns = Count;
+    sheet.rows = std::max(2, int(rows.size()) + 1);
+    sheet.cells.resize(std::size_t(sheet.columns) * std::size_t(sheet.rows));
+    for (int column = 0; column < Count; ++column)
+        sheet.cells[std::size_t(column)] = simpleTransferCaption(column, partsMode_);
     for (int r = 0; r < rows.size(); ++r) {
-        for (int column = 0; column < Count && column < rows.at(r).size(); ++column)
-            if (!rows.at(r).at(column).isEmpty())
-                StringGrid1->setCell(column, r + 1, rows.at(r).at(column));
-        refreshLook(r + 1);
+        const SimpleTransferRow& row = rows.at(r);
+        const std::size_t first = std::size_t(r + 1) * std::size_t(Count);
+        for (int column = 0; column < Count && column < row.size(); ++column)
+            sheet.cells[first + std::size_t(column)] = row.at(column);
     }
+    grid::CellBatch batch(*StringGrid1->cellModel());
+    StringGrid1->cellModel()->setSheet(sheet);
+    for (int r = 0; r < rows.size(); ++r)
+        refreshLook(r + 1);
 }
 
 void Tsimple_Form::refreshLook(int row) {
     if (row < 1)
         return;
     for (int column : {Blanks, Finished}) {
-        bool ok = false;
-        const double value = StringGrid1->cell(column, row).trimmed().toDouble(&ok);
+        double value = 0;
         grid::CellLook look;
-        look.bold = ok && value > 0;
+        look.bold = cellNumber(StringGrid1->cell(column, row), &value) && value > 0;
         StringGrid1->setCellLook(column, row, look);
     }
 }

@@ -71,4 +71,44 @@ TEST(SimpleTransferRows, NoNumberChangesNothing) {
     EXPECT_EQ(rows, before);
 }
 
+// A cell reads as the general conversion of its trimmed text reads it, an empty one as 0, and a
+// count is written back as the same text: also where the short whole numbers take their own road.
+TEST(SimpleTransferRows, CellsReadAndCountsWrittenAsTheGeneralConversion) {
+    const QStringList cells{"0",
+                            "-0",
+                            "007",
+                            "12",
+                            "-3",
+                            " 5 ",
+                            "999",
+                            "1000",
+                            "-",
+                            "+4",
+                            "1.5",
+                            "-2.25",
+                            "1e3",
+                            "0x10",
+                            "12a",
+                            "１２",
+                            "",
+                            "   ",
+                            "123456789012345",
+                            "1234567890123456",
+                            "9999999999999999999"};
+    for (const QString& cell : cells) {
+        double value = -1;
+        const bool ok = cellNumber(cell, &value);
+        bool expectedOk = true;
+        const double expected = cell.trimmed().isEmpty() ? 0 : cell.trimmed().toDouble(&expectedOk);
+        EXPECT_EQ(ok, expectedOk) << cell.toStdString();
+        if (expectedOk)
+            EXPECT_EQ(value, expected) << cell.toStdString();
+    }
+    const std::pair<double, QString> counts[] = {
+        {0, "0"},     {-0.0, "0"},   {7, "7"},           {999, "999"},      {1000, "1000"},   {-3, "-3"},
+        {2.5, "2.5"}, {-0.004, "0"}, {123456, "123456"}, {1.005e3, "1005"}, {12.345, "12.35"}};
+    for (const auto& [count, text] : counts)
+        EXPECT_EQ(countText(count), text) << count;
+}
+
 } // namespace
