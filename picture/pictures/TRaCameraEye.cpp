@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "CaptureBackend.h"
-#include "VideoView.h"
+#include "CaptureModule.h"
+#include "ProgramModule.h"
 
 namespace picture {
 
@@ -14,10 +14,19 @@ namespace {
 
 constexpr int MinimumFrameHeight = 64;
 
+// The capture library, loaded at the first camera of the session; null when it cannot be.
+const capture::Module* captureModule() {
+    using ModuleEntry = const capture::Module* (*)();
+    const auto entry = reinterpret_cast<ModuleEntry>(
+        programmodule::entry(QStringLiteral(OMRANE_CAPTURE_LIBRARY), CaptureModuleEntry));
+    return entry ? entry() : nullptr;
+}
+
 } // namespace
 
 TRaCameraEye::TRaCameraEye(QObject* owner) : QObject(owner) {
-    driverLoaded_ = capture::backend().isAvailable();
+    capture_ = captureModule();
+    driverLoaded_ = capture_ && capture_->isAvailable();
     if (!driverLoaded_)
         ui::error(NoCaptureDriverText, QStringLiteral("出错"));
 }
@@ -39,7 +48,7 @@ bool TRaCameraEye::StartCapture() {
     started_ = false;
     if (!driverLoaded_ || !display_)
         return false;
-    window_ = new capture::VideoView(display_);
+    window_ = capture_->newLiveView(display_);
     window_->setObjectName("codebar cam");
     if (!display_->layout()) {
         auto* fill = new QVBoxLayout(display_);
@@ -49,10 +58,8 @@ bool TRaCameraEye::StartCapture() {
     window_->setGeometry(display_->rect());
     window_->show();
 
-    capture::Backend& backend = capture::backend();
-    if (const auto camera = capture::chosenCamera(backend))
-        source_ = backend.open(*camera);
-    if (source_ && source_->start(window_->videoSink()))
+    source_ = capture_->startChosenCamera(window_);
+    if (source_)
         started_ = waitForFrame();
     if (!started_ && source_) {
         source_->stop();
@@ -63,7 +70,7 @@ bool TRaCameraEye::StartCapture() {
 
 bool TRaCameraEye::waitForFrame() {
     const auto tallEnough = [this] {
-        return window_ && window_->currentFrame().height() > MinimumFrameHeight;
+        return window_ && capture_->currentFrame(window_).height() > MinimumFrameHeight;
     };
     if (tallEnough())
         return true;
@@ -71,7 +78,7 @@ bool TRaCameraEye::waitForFrame() {
     QTimer limit;
     limit.setSingleShot(true);
     connect(&limit, &QTimer::timeout, &wait, &QEventLoop::quit);
-    connect(window_, &capture::VideoView::frameArrived, &wait, [&] {
+    capture_->onFrame(window_, &wait, [&] {
         if (tallEnough())
             wait.quit();
     });
@@ -93,7 +100,7 @@ void TRaCameraEye::StopCapture() {
 bool TRaCameraEye::GrabToFile(const QString& path) const {
     if (!started_ || !window_)
         return false;
-    const QImage frame = window_->currentFrame();
+    const QImage frame = capture_->currentFrame(window_);
     return !frame.isNull() && frame.convertToFormat(QImage::Format_RGB888).save(path, "BMP");
 }
 

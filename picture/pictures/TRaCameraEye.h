@@ -3,19 +3,20 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 
-#include "VideoView.h"
-
 namespace capture {
-class FrameSource;
-}
+class Module;
+class RunningCamera;
+} // namespace capture
 
 namespace picture {
 
-// The camera of the grab form: it binds to the workstation's video capture when it is made and
-// shows the live picture of the chosen camera in a capture window inside its Display. One
-// capture window at a time. Nothing records video, so OnStartRecord and OnStopRecord never fire.
+// The camera of the grab form: it binds to the workstation's video capture when it is made (the
+// capture library is loaded then, not at the program's start) and shows the live picture of the
+// chosen camera in a capture window inside its Display. One capture window at a time. Nothing
+// records video, so OnStartRecord and OnStopRecord never fire.
 class TRaCameraEye : public QObject {
     Q_OBJECT
     Q_PROPERTY(QWidget* Display READ Display WRITE setDisplay)
@@ -49,11 +50,13 @@ signals:
 private:
     bool waitForFrame();
 
+    // Null when the capture library cannot be loaded.
+    const capture::Module* capture_ = nullptr;
     bool driverLoaded_ = false;
     bool started_ = false;
     QPointer<QWidget> display_;
-    QPointer<capture::VideoView> window_;
-    std::unique_ptr<capture::FrameSource> source_;
+    QPointer<QWidget> window_;
+    std::unique_ptr<capture::RunningCamera> source_;
 };
 
 inline const QString NoCaptureDriverText =

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QTcpSocket>
 
 #include <cerrno>
 #include <csignal>
@@ -11,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "ProgramModule.h"
 
 namespace rawprint {
 
@@ -38,27 +39,18 @@ bool fail(QString* error, const QString& text) {
     return false;
 }
 
-bool sendToNetwork(const QString& target, const NetworkTarget& where, const QByteArray& bytes,
-                   QString* error, int timeoutMs) {
-    QTcpSocket socket;
-    socket.connectToHost(where.host, where.port);
-    if (!socket.waitForConnected(timeoutMs))
-        return fail(error, QStringLiteral("打印机 %1 无法连接：%2").arg(target, socket.errorString()));
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        qint64 n = socket.write(bytes.constData() + written, bytes.size() - written);
-        if (n < 0)
-            return fail(error, QStringLiteral("打印机 %1 写入失败：%2").arg(target, socket.errorString()));
-        written += n;
-    }
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(timeoutMs))
-            return fail(error, QStringLiteral("打印机 %1 写入失败：%2").arg(target, socket.errorString()));
-    }
-    socket.disconnectFromHost();
-    if (socket.state() != QAbstractSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return true;
+// The socket library (and the libraries it brings) is loaded by the first job for a network
+// printer, not at the start of every program that can print labels.
+bool sendToNetwork(const QString& target, const NetworkTarget& where, const QByteArray& bytes, QString* error,
+                   int timeoutMs) {
+    using SendEntry = bool (*)(const QString& target, const QString& host, quint16 port,
+                               const QByteArray& bytes, QString* error, int timeoutMs);
+    QString missing;
+    const auto sendEntry = reinterpret_cast<SendEntry>(programmodule::entry(
+        QStringLiteral(OMRANE_RAWPRINT_NETWORK_MODULE), "omrane_rawprint_send_network", &missing));
+    if (!sendEntry)
+        return fail(error, QStringLiteral("打印机 %1 无法连接：%2").arg(target, missing));
+    return sendEntry(target, where.host, where.port, bytes, error, timeoutMs);
 }
 
 QString systemError(int code) {

@@ -1,10 +1,8 @@
 #include "ScriptSandbox.h"
 
-#include <QJSEngine>
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+
+#include "ProgramModule.h"
 
 namespace script {
 
@@ -12,62 +10,13 @@ namespace {
 
 std::atomic<long long> timeLimitMs{2000};
 
-// Stops the engine from another thread once the limit has passed; the engine's interrupt flag is
-// the only thread-safe way into a running evaluation.
-class Watchdog {
-public:
-    Watchdog(QJSEngine& engine, std::chrono::milliseconds limit)
-        : thread_([this, &engine, limit] {
-              std::unique_lock lock(mutex_);
-              if (!finishedSignal_.wait_for(lock, limit, [this] { return finished_; })) {
-                  fired_ = true;
-                  engine.setInterrupted(true);
-              }
-          }) {}
+using EvaluateEntry = void (*)(const QString& expression, long long limitMs, ScriptResult* out);
 
-    ~Watchdog() { stop(); }
-
-    // Returns whether the limit had passed before the evaluation finished.
-    bool stop() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        finishedSignal_.notify_one();
-        if (thread_.joinable())
-            thread_.join();
-        return fired_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable finishedSignal_;
-    bool finished_ = false;
-    std::atomic<bool> fired_{false};
-    std::thread thread_;
-};
-
-ScriptResult resultOf(const QJSValue& value) {
-    ScriptResult result;
-    if (value.isError()) {
-        result.type = ScriptResult::Type::Error;
-        result.text = value.toString();
-    } else if (value.isNumber()) {
-        result.type = ScriptResult::Type::Number;
-        result.number = value.toNumber();
-    } else if (value.isString()) {
-        result.type = ScriptResult::Type::Text;
-        result.text = value.toString();
-    } else if (value.isBool()) {
-        result.type = ScriptResult::Type::Boolean;
-        result.boolean = value.toBool();
-    } else if (value.isUndefined() || value.isNull()) {
-        result.type = ScriptResult::Type::Nothing;
-    } else {
-        result.type = ScriptResult::Type::Other;
-        result.text = value.toString();
-    }
-    return result;
+ScriptResult failure(const QString& text) {
+    ScriptResult failed;
+    failed.type = ScriptResult::Type::Error;
+    failed.text = text;
+    return failed;
 }
 
 } // namespace
@@ -85,27 +34,17 @@ ScriptResult Eval(const QString& expression) {
 }
 
 ScriptResult Eval(const QString& expression, std::chrono::milliseconds limit) {
-    if (limit.count() <= 0) {
-        ScriptResult timedOut;
-        timedOut.type = ScriptResult::Type::Error;
-        timedOut.text = QString("script evaluation of '%1' had no time left").arg(expression);
-        return timedOut;
-    }
-    // No installExtensions(): the global object holds the language's built-ins and nothing else.
-    QJSEngine engine;
+    if (limit.count() <= 0)
+        return failure(QString("script evaluation of '%1' had no time left").arg(expression));
+    // The engine and its libraries are loaded by the first expression that needs them: most
+    // sessions evaluate none.
+    QString error;
+    const auto evaluate = reinterpret_cast<EvaluateEntry>(
+        programmodule::entry(QStringLiteral(OMRANE_SCRIPT_ENGINE_MODULE), "omrane_script_evaluate", &error));
+    if (!evaluate)
+        return failure(QString("script evaluation of '%1' is not possible: %2").arg(expression, error));
     ScriptResult result;
-    {
-        Watchdog watchdog(engine, limit);
-        QJSValue value = engine.evaluate(expression);
-        if (watchdog.stop()) {
-            result.type = ScriptResult::Type::Error;
-            result.text = QString("script evaluation of '%1' did not finish within %2 ms")
-                              .arg(expression)
-                              .arg(limit.count());
-            return result;
-        }
-        result = resultOf(value);
-    }
+    evaluate(expression, limit.count(), &result);
     return result;
 }
 

@@ -6,7 +6,6 @@
 #include "Statement.h"
 #include "Transaction.h"
 
-#include <QHostInfo>
 #include <QSysInfo>
 
 namespace labels {
@@ -49,8 +48,9 @@ void LabelStore::EnsureCodePrintTable() {
     count.close();
     if (!exists) {
         db::Statement::executeImmediate(
-            transaction_, QStringLiteral("create table CODEPRINT_TMP(cpbh char(18),cpmc char(32),dl char(18),zl "
-                                         "char(18),qx char(18),dd char(18),zsxg char(18),dj char(18));"));
+            transaction_,
+            QStringLiteral("create table CODEPRINT_TMP(cpbh char(18),cpmc char(32),dl char(18),zl "
+                           "char(18),qx char(18),dd char(18),zsxg char(18),dj char(18));"));
         transaction_.commitRetaining();
     }
     db::Statement column(transaction_, QStringLiteral("select count(*) from rdb$relation_fields where "
@@ -68,7 +68,7 @@ void LabelStore::EnsureCodePrintTable() {
 
 int LabelStore::getdanweilv(const QString& unit) {
     static const QStringList dozens = {QStringLiteral("DZ."), QStringLiteral("Dz."), QStringLiteral("DZ"),
-                                       QStringLiteral("dz."), QStringLiteral("dz"), QStringLiteral("打")};
+                                       QStringLiteral("dz."), QStringLiteral("dz"),  QStringLiteral("打")};
     QString text = unit;
     while (!text.isEmpty() && text.back().isSpace())
         text.chop(1);
@@ -93,18 +93,20 @@ QList<LabelRow> LabelStore::orderRows(const QString& orderNumber) {
 }
 
 QStringList LabelStore::codesContaining(const QString& text) {
-    return productCodes(transaction_, QStringLiteral("select cpbh from bombiao where cpbh containing :t"), text);
+    return productCodes(transaction_, QStringLiteral("select cpbh from bombiao where cpbh containing :t"),
+                        text);
 }
 
 QStringList LabelStore::codesStartingWith(const QString& text) {
-    return productCodes(transaction_,
-                        QStringLiteral("select first 32 cpbh from bombiao where cpbh starting with :t"), text);
+    return productCodes(
+        transaction_, QStringLiteral("select first 32 cpbh from bombiao where cpbh starting with :t"), text);
 }
 
 std::optional<LabelStore::ProductPrice> LabelStore::productPrice(const QString& code, bool withStoredPrice) {
-    db::Statement select(transaction_, withStoredPrice
-                                           ? QStringLiteral("select zong,qtft,beiyong12 from bombiao where cpbh= :c")
-                                           : QStringLiteral("select zong,qtft from bombiao where cpbh= :c"));
+    db::Statement select(transaction_,
+                         withStoredPrice
+                             ? QStringLiteral("select zong,qtft,beiyong12 from bombiao where cpbh= :c")
+                             : QStringLiteral("select zong,qtft from bombiao where cpbh= :c"));
     select.setParam(QStringLiteral("c"), code);
     select.execute();
     if (!select.next())
@@ -143,7 +145,8 @@ LabelPriceSettings LabelStore::readPriceSettings(bool withManufacturingRate) {
     settings.labelCoefficient = ok ? value : 4;
     for (const QString& text : rows(QStringLiteral("bdlei"))) {
         const double c = rowCoefficient(text);
-        settings.classCoefficients[settingsnumbers::CoefficientKey(text)] = c == 0 ? settings.labelCoefficient : c;
+        settings.classCoefficients[settingsnumbers::CoefficientKey(text)] =
+            c == 0 ? settings.labelCoefficient : c;
     }
     for (const QString& text : rows(QStringLiteral("bomzilei"))) {
         const double c = rowCoefficient(text);
@@ -215,8 +218,9 @@ int LabelStore::jobRowCount(const QString& jobKey) {
 }
 
 QString workstationJobKey() {
-    const QString host = QHostInfo::localHostName();
-    return host.isEmpty() ? QSysInfo::machineHostName() : host;
+    // The host name as the network library would give it (it asks the same system call), without
+    // loading that library into every program that prints labels.
+    return QSysInfo::machineHostName();
 }
 
 } // namespace labels

@@ -1,6 +1,7 @@
 #include "ScriptSandbox.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using script::ScriptResult;
@@ -59,4 +60,23 @@ TEST(ScriptSandboxTest, EndlessScriptFailsAfterItsTimeLimit) {
         // Generous: only a stop that never comes should fail this.
         EXPECT_LT(clock.elapsed(), 10000);
     }
+}
+
+namespace {
+
+bool scriptEngineLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libomrane_script_engine.so");
+}
+
+} // namespace
+
+// The engine and its libraries come with the first evaluation, not with the program's start.
+TEST(ScriptSandboxTest, TheEngineIsLoadedByTheFirstEvaluation) {
+    if (scriptEngineLoaded())
+        GTEST_SKIP() << "an earlier case of this process evaluated (the test command runs each alone)";
+    const script::ScriptResult result = script::Eval(QStringLiteral("6*7"));
+    ASSERT_FALSE(result.failed()) << result.text.toStdString();
+    EXPECT_EQ(result.number, 42);
+    EXPECT_TRUE(scriptEngineLoaded());
 }

@@ -201,6 +201,19 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     EXPECT_TRUE(recorder.programs().isEmpty());
 }
 
+// The camera's capture and the script engine bring large libraries (multimedia, sound, Qml): the
+// start loads none of them, their first use does.
+TEST_F(StartupTest, ANormalStartLoadsNeitherTheCaptureNorTheScriptEngine) {
+    writeGoodInfIni();
+    auto form = startForm();
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray loaded = maps.readAll();
+    for (const char* library : {"libomrane_capture.so", "libQt6Multimedia.so", "libomrane_script_engine.so",
+                                "libQt6Qml.so", "libomrane_rawprint_network.so"})
+        EXPECT_FALSE(loaded.contains(library)) << library;
+}
+
 TEST_F(StartupTest, Cols1DatRoundTripsThroughExitAndStart) {
     writeGoodInfIni();
     addUsers({"a", "b"});
