@@ -111,23 +111,18 @@ bool LanTransport::registerReceiver(QObject* receiver, int port) {
         QMetaObject::invokeMethod(relay, deliverInbox, Qt::QueuedConnection);
     };
 
-    auto* thread = new QThread;
-    thread->setObjectName(QStringLiteral("lanpost receiver"));
     auto* worker = new ReceiveWorker(runId_, deliver);
-    worker->moveToThread(thread);
-    thread->start();
-    bool opened = false;
-    QMetaObject::invokeMethod(
-        worker, [&] { opened = worker->open(*endpoints, quint16(port), &error); },
-        Qt::BlockingQueuedConnection);
-    if (!opened) {
-        thread->quit();
-        thread->wait();
+    if (!worker->open(*endpoints, quint16(port), &error)) {
         delete worker;
-        delete thread;
         delete relay;
         return fail(error);
     }
+    auto* thread = new QThread;
+    thread->setObjectName(QStringLiteral("lanpost receiver"));
+    worker->moveToThread(thread);
+    thread->start();
+    QMetaObject::invokeMethod(
+        worker, [worker] { worker->watch(); }, Qt::QueuedConnection);
 
     thread_ = thread;
     worker_ = worker;

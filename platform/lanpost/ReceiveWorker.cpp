@@ -76,15 +76,24 @@ bool ReceiveWorker::bindSocket(const QHostAddress& address, quint16 port, QStrin
     bound.sin_addr.s_addr = htonl(address.toIPv4Address());
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0)
         return fail(descriptor, "bind");
-    auto* notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, [this, descriptor, notifier] {
-        readPending(descriptor);
-        notifier->setEnabled(false);
-        QTimer::singleShot(RestMilliseconds, Qt::PreciseTimer, notifier,
-                           [notifier] { notifier->setEnabled(true); });
-    });
-    sockets_.append({descriptor, notifier});
+    sockets_.append({descriptor, nullptr});
     return true;
+}
+
+void ReceiveWorker::watch() {
+    for (Socket& socket : sockets_) {
+        if (socket.notifier)
+            continue;
+        const int descriptor = socket.descriptor;
+        auto* notifier = new QSocketNotifier(qintptr(descriptor), QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, [this, descriptor, notifier] {
+            readPending(descriptor);
+            notifier->setEnabled(false);
+            QTimer::singleShot(RestMilliseconds, Qt::PreciseTimer, notifier,
+                               [notifier] { notifier->setEnabled(true); });
+        });
+        socket.notifier = notifier;
+    }
 }
 
 void ReceiveWorker::close() {

@@ -29,9 +29,13 @@ public:
     ReceiveWorker(quint64 ownRunId, Deliver deliver);
     ~ReceiveWorker() override;
 
-    // Binds the port on the endpoints' addresses, shared with other copies. Runs on the
-    // worker's thread; false with the reason when an address cannot be bound.
+    // Binds the port on the endpoints' addresses, shared with other copies; false with the
+    // reason when an address cannot be bound. Runs before the worker moves to its thread, so the
+    // registration does not wait for that thread to start: what arrives until watch() waits in
+    // the sockets.
     bool open(const BusEndpoints& endpoints, quint16 port, QString* error);
+    // Starts reading the bound sockets. Runs on the worker's thread.
+    void watch();
     void close();
 
 private:
