@@ -7,7 +7,8 @@
 #      design, so that only crashes, hangs and sanitizer reports fail;
 #   2. add <name> to OMRANE_FUZZ_TARGETS below, with OMRANE_FUZZ_<name>_SOURCES (the fuzzer and
 #      the sources it needs, relative to the repository root; the folders of these files are the
-#      include path) and OMRANE_FUZZ_<name>_LIBS (Qt targets from the system);
+#      include path), OMRANE_FUZZ_<name>_LIBS (Qt targets from the system) and, where the sources
+#      need them, OMRANE_FUZZ_<name>_DEFINES;
 #   3. put a few seed inputs into corpus/<name>/ (kept in git; runs write to a copy).
 # The test fuzz_<name> then builds with everything and runs for OMRANE_FUZZ_SECONDS.
 
@@ -18,13 +19,18 @@ set(OMRANE_FUZZ_cellfile_SOURCES
     platform/grid/CellFile.cpp)
 set(OMRANE_FUZZ_cellfile_LIBS Qt6::Core)
 
+# The script engine, a module the programs load, is compiled into the fuzzer (LinkedModules.cpp).
 set(OMRANE_FUZZ_formulas_SOURCES
     tests/fuzz/project/FormulasFuzzer.cpp
+    tests/fuzz/project/LinkedModules.cpp
     shared/CostFormulas.cpp
     shared/ExpressionEvaluator.cpp
+    platform/office/ProgramModule.h
     platform/script/ScriptSandbox.cpp
+    platform/script/ScriptEngine.cpp
     platform/text/DisplayFormat.cpp)
 set(OMRANE_FUZZ_formulas_LIBS Qt6::Core Qt6::Qml)
+set(OMRANE_FUZZ_formulas_DEFINES OMRANE_SCRIPT_ENGINE_MODULE="libomrane_script_engine.so")
 
 set(OMRANE_FUZZ_report_SOURCES
     tests/fuzz/project/ReportFuzzer.cpp
