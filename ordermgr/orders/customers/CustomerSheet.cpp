@@ -67,26 +67,10 @@ QString shown(const QVariant& value, Kind kind) {
 
 const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写备忘录");
 
-CustomerSheet::CustomerSheet(TDataModule7& data) : data_(data), store_(data.IBTransaction3) {}
+CustomerSheet::CustomerSheet(TDataModule7& data)
+    : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3) {}
 
 CustomerSheet::~CustomerSheet() = default;
-
-QString CustomerSheet::cell(int column, int row) const {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return {};
-    return cells_[column][row];
-}
-
-void CustomerSheet::setCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return;
-    cells_[column][row] = text;
-}
-
-void CustomerSheet::changed() {
-    if (changed_)
-        changed_();
-}
 
 void CustomerSheet::writeLabels() {
     for (const Label& label : Labels)
@@ -132,10 +116,7 @@ bool CustomerSheet::keyPress(int column, int row) {
     if (!data_.HasRight(RightsModule, QStringLiteral("录入")) &&
         !data_.HasRight(RightsModule, QStringLiteral("修改")))
         return false;
-    if (!saveEnabled_) {
-        saveEnabled_ = true;
-        changed();
-    }
+    enableSaveOnEdit();
     // The dates and the salesman are set by the program.
     return !(column == 1 && row >= 4 && row <= 6);
 }
@@ -226,7 +207,7 @@ bool CustomerSheet::save() {
     data_.IBQuery3.locate(QStringLiteral("CSTID"), record.cstid);
     M_show_cst();
     ui::information(QStringLiteral("保存成功！"));
-    broadcast(BUS_CUSTOMER_SAVED);
+    broadcast(BUS_CUSTOMER_SAVED, data_.CurrentUserId());
     return true;
 }
 
@@ -244,7 +225,7 @@ bool CustomerSheet::deleteCustomer() {
         return false;
     ui::information(QStringLiteral("删除成功。"));
     refresh();
-    broadcast(BUS_CUSTOMER_DELETED);
+    broadcast(BUS_CUSTOMER_DELETED, data_.CurrentUserId());
     return true;
 }
 
@@ -263,11 +244,6 @@ bool CustomerSheet::mayPrint(bool print) const {
         return true;
     ui::warning(print ? QStringLiteral("权限不足，不能打印。") : QStringLiteral("权限不足，不能打印预览。"));
     return false;
-}
-
-void CustomerSheet::broadcast(int code) {
-    if (sender_ && !sender_->broadcast(code, data_.CurrentUserId()))
-        qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
 }
 
 } // namespace ordermgr

@@ -146,22 +146,10 @@ const QString OrderHeaderSheet::MemoCellText = QStringLiteral("点击查看，�
 const QString OrderHeaderSheet::NotAuditedText = QStringLiteral("订单未审核");
 
 OrderHeaderSheet::OrderHeaderSheet(TDataModule7& data)
-    : data_(data), store_(data.IBTransaction3), list_(std::make_unique<OrderListModel>()),
-      auditCaption_(AuditCaption) {}
+    : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3),
+      list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
 
 OrderHeaderSheet::~OrderHeaderSheet() = default;
-
-QString OrderHeaderSheet::cell(int column, int row) const {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return {};
-    return cells_[column][row];
-}
-
-void OrderHeaderSheet::setCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return;
-    cells_[column][row] = text;
-}
 
 void OrderHeaderSheet::writeCell(int column, int row, const QString& text) {
     setCell(column, row, text);
@@ -171,11 +159,6 @@ void OrderHeaderSheet::writeCell(int column, int row, const QString& text) {
 void OrderHeaderSheet::markEdited() {
     saveEnabled_ = true;
     changed();
-}
-
-void OrderHeaderSheet::changed() {
-    if (changed_)
-        changed_();
 }
 
 bool OrderHeaderSheet::hasRight(const char16_t* right) const {
@@ -436,10 +419,7 @@ bool OrderHeaderSheet::mayEdit(int column, int row) {
 bool OrderHeaderSheet::keyPress(int, int) {
     if (!hasRight(u"录入") && !hasRight(u"修改"))
         return false;
-    if (!saveEnabled_) {
-        saveEnabled_ = true;
-        changed();
-    }
+    enableSaveOnEdit();
     return true;
 }
 
@@ -852,11 +832,6 @@ void OrderHeaderSheet::changeOrderNumber() {
     changed();
     ui::information(QStringLiteral("定单号已更改。"), QStringLiteral("更改完成"));
     broadcastRow(BUS_ORDER_UPDATED);
-}
-
-void OrderHeaderSheet::broadcast(int code, const QString& payload) {
-    if (sender_ && !sender_->broadcast(code, payload))
-        qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
 }
 
 void OrderHeaderSheet::broadcastRow(int code) {

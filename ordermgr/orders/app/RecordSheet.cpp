@@ -1,0 +1,40 @@
+#include "app/RecordSheet.h"
+
+#include "BusSender.h"
+
+namespace ordermgr {
+
+RecordSheet::RecordSheet(int columns, int rows) : cells_(columns, QStringList(rows)) {}
+
+RecordSheet::~RecordSheet() = default;
+
+QString RecordSheet::cell(int column, int row) const {
+    if (column < 0 || column >= cells_.size() || row < 0 || row >= cells_.at(column).size())
+        return {};
+    return cells_.at(column).at(row);
+}
+
+void RecordSheet::setCell(int column, int row, const QString& text) {
+    if (column < 0 || column >= cells_.size() || row < 0 || row >= cells_.at(column).size())
+        return;
+    cells_[column][row] = text;
+}
+
+void RecordSheet::changed() {
+    if (changed_)
+        changed_();
+}
+
+void RecordSheet::enableSaveOnEdit() {
+    if (saveEnabled_)
+        return;
+    saveEnabled_ = true;
+    changed();
+}
+
+void RecordSheet::broadcast(int code, const QString& payload) {
+    if (sender_ && !sender_->broadcast(code, payload))
+        qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
+}
+
+} // namespace ordermgr
