@@ -25,6 +25,11 @@ void RecordSheet::changed() {
         changed_();
 }
 
+void RecordSheet::writeLabelTexts(std::span<const RecordLabel> labels) {
+    for (const RecordLabel& label : labels)
+        cells_[label.column][label.row] = QString::fromUtf16(label.text);
+}
+
 void RecordSheet::enableSaveOnEdit() {
     if (saveEnabled_)
         return;

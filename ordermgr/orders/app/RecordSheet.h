@@ -4,10 +4,27 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <span>
 
 namespace ordermgr {
 
 class BusSender;
+
+// A fixed text of a record form: a label beside a value cell, or a hint.
+struct RecordLabel {
+    int column;
+    int row;
+    const char16_t* text;
+};
+
+// A cell of a record form that shows a column of the record, in the way its kind says (each form
+// has kinds of its own).
+template <class Kind> struct RecordValueCell {
+    int column;
+    int row;
+    const char* field;
+    Kind kind;
+};
 
 // What every record form of the program keeps beside its own commands: the form grid's cells
 // (column, row) as the window shows them, whether "保存" is on (from the first edit until the
@@ -31,6 +48,7 @@ protected:
     ~RecordSheet();
 
     void changed();
+    void writeLabelTexts(std::span<const RecordLabel> labels);
     // A key the user may type turns "保存" on.
     void enableSaveOnEdit();
     // The bus text to every copy; a text that could not be sent is logged.

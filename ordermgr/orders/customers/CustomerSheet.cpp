@@ -19,12 +19,7 @@ const QString RightsModule = QStringLiteral("客户管理");
 const QString Hint =
     QStringLiteral("可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
 
-struct Label {
-    int column;
-    int row;
-    const char16_t* text;
-};
-const Label Labels[] = {
+const RecordLabel Labels[] = {
     {0, 1, u"客户编号："}, {2, 1, u"公司名："},   {4, 1, u"电话/传真："},  {0, 2, u"客户名："},
     {2, 2, u"资信等级："}, {4, 2, u"电子邮件："}, {0, 3, u"移动电话："},   {2, 3, u"转记应收款："},
     {4, 3, u"网址："},     {0, 4, u"建档日期："}, {2, 4, u"累计交易额："}, {4, 4, u"公司地址："},
@@ -34,12 +29,7 @@ const Label Labels[] = {
 
 // The value cells and the columns they show.
 enum class Kind { Text, Date, Money };
-struct ValueCell {
-    int column;
-    int row;
-    const char* field;
-    Kind kind;
-};
+using ValueCell = RecordValueCell<Kind>;
 const ValueCell ValueCells[] = {
     {1, 1, "cstid", Kind::Text},     {3, 1, "cstcom", Kind::Text},   {5, 1, "csttel", Kind::Text},
     {1, 2, "cstnane", Kind::Text},   {3, 2, "cstzxdj", Kind::Text},  {5, 2, "cstmail", Kind::Text},
@@ -73,8 +63,7 @@ CustomerSheet::CustomerSheet(TDataModule7& data)
 CustomerSheet::~CustomerSheet() = default;
 
 void CustomerSheet::writeLabels() {
-    for (const Label& label : Labels)
-        cells_[label.column][label.row] = QString::fromUtf16(label.text);
+    writeLabelTexts(Labels);
     cells_[5][0] = Hint;
     changed();
 }

@@ -29,12 +29,7 @@ const QString CancelAuditCaption = QStringLiteral("取消审核");
 const QString NotScheduled = QStringLiteral("未安排生产");
 const QString HiddenTotal = QStringLiteral("隐藏");
 
-struct Label {
-    int column;
-    int row;
-    const char16_t* text;
-};
-const Label Labels[] = {
+const RecordLabel Labels[] = {
     {0, 0, u"订单编号："}, {0, 1, u"客户编号："},     {0, 2, u"客户姓名："},     {0, 3, u"货币类型："},
     {0, 4, u"折扣(％)："}, {0, 5, u"定金："},         {0, 6, u"交货日期："},     {0, 7, u"业务员："},
     {0, 8, u"跟单员："},   {2, 0, u"交易条款："},     {2, 1, u"发运方式："},     {2, 2, u"承运人："},
@@ -46,12 +41,7 @@ const Label Labels[] = {
 
 // The value cells filled from a column of ordertable, and how each shows it.
 enum class Kind { Trimmed, Raw, Discount, Money, Date, ProductionDate };
-struct ValueCell {
-    int column;
-    int row;
-    const char* field;
-    Kind kind;
-};
+using ValueCell = RecordValueCell<Kind>;
 const ValueCell ValueCells[] = {
     {1, 0, "ODID", Kind::Raw},
     {1, 1, "CSTID", Kind::Trimmed},
@@ -176,8 +166,7 @@ void OrderHeaderSheet::select(int row) {
 }
 
 void OrderHeaderSheet::writeLabels() {
-    for (const Label& label : Labels)
-        cells_[label.column][label.row] = QString::fromUtf16(label.text);
+    writeLabelTexts(Labels);
     cells_[5][6] = MessagesCellText;
     cells_[5][7] = MemoCellText;
 }

@@ -13,11 +13,6 @@ class QAbstractButton;
 class QCheckBox;
 class QLineEdit;
 
-namespace grid {
-class DataGrid;
-class StringGrid;
-} // namespace grid
-
 namespace ordermgr {
 
 class TDataModule7;

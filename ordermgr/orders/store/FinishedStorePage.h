@@ -14,11 +14,6 @@ class QLineEdit;
 class QListWidget;
 class QRadioButton;
 
-namespace grid {
-class DataGrid;
-class StringGrid;
-} // namespace grid
-
 namespace ordermgr {
 
 class TDataModule7;
