@@ -30,6 +30,12 @@ void RecordSheet::writeLabelTexts(std::span<const RecordLabel> labels) {
         cells_[label.column][label.row] = QString::fromUtf16(label.text);
 }
 
+void RecordSheet::clearValues() {
+    for (int column = 1; column < cells_.size(); column += 2)
+        for (QString& value : cells_[column])
+            value.clear();
+}
+
 void RecordSheet::enableSaveOnEdit() {
     if (saveEnabled_)
         return;

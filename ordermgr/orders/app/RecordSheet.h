@@ -49,6 +49,8 @@ protected:
 
     void changed();
     void writeLabelTexts(std::span<const RecordLabel> labels);
+    // Empties the value cells: the forms show a label column, then its values, side by side.
+    void clearValues();
     // A key the user may type turns "保存" on.
     void enableSaveOnEdit();
     // The bus text to every copy; a text that could not be sent is logged.

@@ -115,9 +115,7 @@ void CustomerSheet::newCustomer() {
         ui::error(QStringLiteral("操作失败，拒绝访问。"));
         return;
     }
-    for (int column : {1, 3, 5})
-        for (int row = 0; row < Rows; ++row)
-            cells_[column][row].clear();
+    clearValues();
     const QString today = displayformat::formatDate(QDate::currentDate());
     cells_[3][6] = MemoCellText;
     cells_[1][4] = today;

@@ -171,12 +171,6 @@ void OrderHeaderSheet::writeLabels() {
     cells_[5][7] = MemoCellText;
 }
 
-void OrderHeaderSheet::clearValues() {
-    for (int column : {1, 3, 5})
-        for (int row = 0; row < Rows; ++row)
-            cells_[column][row].clear();
-}
-
 void OrderHeaderSheet::TabSheet2Show() {
     // An unsaved header survives a change of tabs.
     if (saveEnabled_)

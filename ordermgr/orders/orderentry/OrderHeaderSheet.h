@@ -131,7 +131,6 @@ private:
     bool mayChangeOrder();
     bool inProduction() const;
     void confirm(const QString& state);
-    void clearValues();
     void writeLabels();
     QString supplementSummary(const QString& numbers);
     bool readRecord(OrderRecord& record, bool isNew) const;
