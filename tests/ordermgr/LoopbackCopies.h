@@ -1,12 +1,22 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 
 #include "AdminAuthenticator.h"
+#include "Responder.h"
+#include "TForm12.h"
+#include "app/OrderProgram.h"
+#include "app/TForm1.h"
 #include "login/LoginOffice.h"
 #include "login/ProgramOutput.h"
 
@@ -45,6 +55,97 @@ inline QString officeTagged(LoginOffice& office, const QString& payload) {
     return tag ? tag->mark(payload) : payload;
 }
 
+// Types the user's login (password "pw") and, when a page is given (TForm1::PageIndex), shows
+// that tab as a click on it would; the main window, or null when the login failed.
+inline ordermgr::TForm1* logInAndShow(ordermgr::OrderProgram& program, const QString& user,
+                                      std::optional<int> page = std::nullopt) {
+    typeLogin(program.loginWindow(), user, "pw");
+    ordermgr::TForm1* form = program.mainWindow();
+    if (form && page) {
+        form->ActivatePageNumber(*page + 1);
+        form->RefreshActivePage();
+    }
+    return form;
+}
+
+// The second copy's side: a test that runs only when the first copy starts it with its home in
+// the variable given. It makes its own home over the first copy's databases, logs in and then
+// watches what its user sees until the program quits or a minute has passed. Every box is
+// answered as its responder says; one it has no answer for is reported as "unexpected <box>".
+class SecondCopyTest : public ::testing::Test {
+protected:
+    explicit SecondCopyTest(const char* homeVariable) : homeVariable(homeVariable) {
+        responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
+    }
+
+    void SetUp() override {
+        const QString parentHome = qEnvironmentVariable(homeVariable);
+        if (parentHome.isEmpty())
+            GTEST_SKIP() << "started only by the first copy's test";
+        ASSERT_NO_FATAL_FAILURE(makeHome(parentHome));
+    }
+
+    // The program ends before the fixture's own members, which a test's office may be.
+    void TearDown() override { program.reset(); }
+
+    // The home this copy runs in; another office of its own overrides it.
+    virtual void makeHome(const QString& parentHome) { makeSecondCopyHome(home, parentHome); }
+
+    // Starts the program and logs the user in (see logInAndShow). When the program quits, the
+    // boxes left and reportAtQuit are reported, then "quit", and the watch ends.
+    ordermgr::TForm1* logIn(const QString& user, std::optional<int> page = std::nullopt) {
+        program = std::make_unique<ordermgr::OrderProgram>();
+        program->setQuit([this] {
+            reportBoxes();
+            if (reportAtQuit)
+                reportAtQuit();
+            reportLine("quit");
+            loop.quit();
+        });
+        return logInAndShow(*program, user, page);
+    }
+
+    // Reports "ready", then runs the watch every 20 ms until the program quits or a minute has
+    // passed.
+    void watchUntilTheEnd(const std::function<void()>& watch) {
+        reportLine("ready");
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, watch);
+        timer.start(20);
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    // "box <text>" for every box shown since the last call.
+    void reportBoxes() {
+        for (; reportedBoxes < responder.shown().size(); ++reportedBoxes)
+            reportLine("box " + responder.shown().at(reportedBoxes).request.text);
+    }
+
+    // "<what> <now>" when now differs from what was reported last under that name; the first
+    // time always.
+    void reportChange(const QString& what, const QString& now) {
+        const auto last = lastReported.find(what);
+        if (last != lastReported.end() && *last == now)
+            return;
+        reportLine(what + ' ' + now);
+        lastReported.insert(what, now);
+    }
+
+    const char* const homeVariable;
+    QTemporaryDir home;
+    ui::Responder responder;
+    std::unique_ptr<ordermgr::OrderProgram> program;
+    std::function<void()> reportAtQuit;
+    QEventLoop loop;
+
+private:
+    qsizetype reportedBoxes = 0;
+    QHash<QString, QString> lastReported;
+};
+
+// The administrator's side: this test program at 127.0.0.2, the second copy, the peer and their
+// ending.
 class LoopbackCopiesTest : public ::testing::Test {
 protected:
     // "boss" may use every page, "worker" the usual ones; both with the password "pw".
@@ -75,6 +176,17 @@ protected:
         ASSERT_EQ(secondOut.waitLine("ready", 120000), "ready") << secondOut.all().join('\n').toStdString();
     }
 
+    enum class Messenger { Hidden, AsItOpens };
+
+    // "boss" logs in to this copy (see logInAndShow); the messenger is hidden unless asked for.
+    void logInBoss(std::optional<int> page = std::nullopt, Messenger messenger = Messenger::Hidden) {
+        program.setQuit([] {});
+        form = logInAndShow(program, "boss", page);
+        ASSERT_TRUE(form);
+        if (messenger == Messenger::Hidden)
+            program.messenger()->hide();
+    }
+
     void TearDown() override {
         peer.write("quit\n");
         if (!peer.waitForFinished(3000))
@@ -90,4 +202,7 @@ protected:
     ProgramOutput peerOut{peer, QProcess::StandardOutput};
     QProcess second;
     ProgramOutput secondOut{second, QProcess::StandardOutput};
+    ui::Responder responder;
+    ordermgr::OrderProgram program;
+    ordermgr::TForm1* form = nullptr;
 };

@@ -19,12 +19,7 @@ const QString RightsModule = QStringLiteral("客户管理");
 const QString Hint =
     QStringLiteral("可以输入多个电话、电子邮件地址，之间请用逗号或分号隔开。注意：需用英文标点。");
 
-struct Label {
-    int column;
-    int row;
-    const char16_t* text;
-};
-const Label Labels[] = {
+const RecordLabel Labels[] = {
     {0, 1, u"客户编号："}, {2, 1, u"公司名："},   {4, 1, u"电话/传真："},  {0, 2, u"客户名："},
     {2, 2, u"资信等级："}, {4, 2, u"电子邮件："}, {0, 3, u"移动电话："},   {2, 3, u"转记应收款："},
     {4, 3, u"网址："},     {0, 4, u"建档日期："}, {2, 4, u"累计交易额："}, {4, 4, u"公司地址："},
@@ -34,12 +29,7 @@ const Label Labels[] = {
 
 // The value cells and the columns they show.
 enum class Kind { Text, Date, Money };
-struct ValueCell {
-    int column;
-    int row;
-    const char* field;
-    Kind kind;
-};
+using ValueCell = RecordValueCell<Kind>;
 const ValueCell ValueCells[] = {
     {1, 1, "cstid", Kind::Text},     {3, 1, "cstcom", Kind::Text},   {5, 1, "csttel", Kind::Text},
     {1, 2, "cstnane", Kind::Text},   {3, 2, "cstzxdj", Kind::Text},  {5, 2, "cstmail", Kind::Text},
@@ -67,30 +57,13 @@ QString shown(const QVariant& value, Kind kind) {
 
 const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写备忘录");
 
-CustomerSheet::CustomerSheet(TDataModule7& data) : data_(data), store_(data.IBTransaction3) {}
+CustomerSheet::CustomerSheet(TDataModule7& data)
+    : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3) {}
 
 CustomerSheet::~CustomerSheet() = default;
 
-QString CustomerSheet::cell(int column, int row) const {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return {};
-    return cells_[column][row];
-}
-
-void CustomerSheet::setCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return;
-    cells_[column][row] = text;
-}
-
-void CustomerSheet::changed() {
-    if (changed_)
-        changed_();
-}
-
 void CustomerSheet::writeLabels() {
-    for (const Label& label : Labels)
-        cells_[label.column][label.row] = QString::fromUtf16(label.text);
+    writeLabelTexts(Labels);
     cells_[5][0] = Hint;
     changed();
 }
@@ -132,10 +105,7 @@ bool CustomerSheet::keyPress(int column, int row) {
     if (!data_.HasRight(RightsModule, QStringLiteral("录入")) &&
         !data_.HasRight(RightsModule, QStringLiteral("修改")))
         return false;
-    if (!saveEnabled_) {
-        saveEnabled_ = true;
-        changed();
-    }
+    enableSaveOnEdit();
     // The dates and the salesman are set by the program.
     return !(column == 1 && row >= 4 && row <= 6);
 }
@@ -145,9 +115,7 @@ void CustomerSheet::newCustomer() {
         ui::error(QStringLiteral("操作失败，拒绝访问。"));
         return;
     }
-    for (int column : {1, 3, 5})
-        for (int row = 0; row < Rows; ++row)
-            cells_[column][row].clear();
+    clearValues();
     const QString today = displayformat::formatDate(QDate::currentDate());
     cells_[3][6] = MemoCellText;
     cells_[1][4] = today;
@@ -226,7 +194,7 @@ bool CustomerSheet::save() {
     data_.IBQuery3.locate(QStringLiteral("CSTID"), record.cstid);
     M_show_cst();
     ui::information(QStringLiteral("保存成功！"));
-    broadcast(BUS_CUSTOMER_SAVED);
+    broadcast(BUS_CUSTOMER_SAVED, data_.CurrentUserId());
     return true;
 }
 
@@ -244,7 +212,7 @@ bool CustomerSheet::deleteCustomer() {
         return false;
     ui::information(QStringLiteral("删除成功。"));
     refresh();
-    broadcast(BUS_CUSTOMER_DELETED);
+    broadcast(BUS_CUSTOMER_DELETED, data_.CurrentUserId());
     return true;
 }
 
@@ -263,11 +231,6 @@ bool CustomerSheet::mayPrint(bool print) const {
         return true;
     ui::warning(print ? QStringLiteral("权限不足，不能打印。") : QStringLiteral("权限不足，不能打印预览。"));
     return false;
-}
-
-void CustomerSheet::broadcast(int code) {
-    if (sender_ && !sender_->broadcast(code, data_.CurrentUserId()))
-        qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
 }
 
 } // namespace ordermgr

@@ -1,22 +1,19 @@
 #pragma once
 
 #include <QString>
-#include <array>
-#include <functional>
-#include <memory>
 
+#include "app/RecordSheet.h"
 #include "customers/CustomerStore.h"
 
 namespace ordermgr {
 
-class BusSender;
 class TDataModule7;
 
 // What the customers tab does, without its widgets: the form's cells (column, row) as the form
 // grid StringGrid1 shows them, the customer list in the data module's IBQuery3 whose current row is
 // the current customer, the rights of each command, the save and the delete with their messages,
 // and the bus texts that tell the other copies. The window shows the cells and calls in here.
-class CustomerSheet {
+class CustomerSheet : public RecordSheet {
 public:
     static constexpr int Columns = 6;
     static constexpr int Rows = 7;
@@ -25,16 +22,6 @@ public:
 
     explicit CustomerSheet(TDataModule7& data);
     ~CustomerSheet();
-
-    // The sender of the bus texts, once the messenger exists; none sends nothing.
-    void setSender(BusSender* sender) { sender_ = sender; }
-    // Runs after the cells or the state of "保存" changed, for the window to show them.
-    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
-
-    QString cell(int column, int row) const;
-    // A typed cell; the window hands every edit here.
-    void setCell(int column, int row, const QString& text);
-    bool saveEnabled() const { return saveEnabled_; }
 
     // The labels of rows 1 .. 6 and the hint of (5,0).
     void writeLabels();
@@ -62,17 +49,9 @@ public:
 
 private:
     bool readRecord(CustomerRecord& record) const;
-    void broadcast(int code);
-    void changed();
 
     TDataModule7& data_;
     CustomerStore store_;
-    BusSender* sender_ = nullptr;
-    std::function<void()> changed_;
-    std::array<std::array<QString, Rows>, Columns> cells_;
-    bool saveEnabled_ = false;
-    // The cells hold a customer begun by 新建, not the list's current one.
-    bool creating_ = false;
 };
 
 } // namespace ordermgr

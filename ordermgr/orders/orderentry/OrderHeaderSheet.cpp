@@ -29,12 +29,7 @@ const QString CancelAuditCaption = QStringLiteral("取消审核");
 const QString NotScheduled = QStringLiteral("未安排生产");
 const QString HiddenTotal = QStringLiteral("隐藏");
 
-struct Label {
-    int column;
-    int row;
-    const char16_t* text;
-};
-const Label Labels[] = {
+const RecordLabel Labels[] = {
     {0, 0, u"订单编号："}, {0, 1, u"客户编号："},     {0, 2, u"客户姓名："},     {0, 3, u"货币类型："},
     {0, 4, u"折扣(％)："}, {0, 5, u"定金："},         {0, 6, u"交货日期："},     {0, 7, u"业务员："},
     {0, 8, u"跟单员："},   {2, 0, u"交易条款："},     {2, 1, u"发运方式："},     {2, 2, u"承运人："},
@@ -46,12 +41,7 @@ const Label Labels[] = {
 
 // The value cells filled from a column of ordertable, and how each shows it.
 enum class Kind { Trimmed, Raw, Discount, Money, Date, ProductionDate };
-struct ValueCell {
-    int column;
-    int row;
-    const char* field;
-    Kind kind;
-};
+using ValueCell = RecordValueCell<Kind>;
 const ValueCell ValueCells[] = {
     {1, 0, "ODID", Kind::Raw},
     {1, 1, "CSTID", Kind::Trimmed},
@@ -146,22 +136,10 @@ const QString OrderHeaderSheet::MemoCellText = QStringLiteral("点击查看，�
 const QString OrderHeaderSheet::NotAuditedText = QStringLiteral("订单未审核");
 
 OrderHeaderSheet::OrderHeaderSheet(TDataModule7& data)
-    : data_(data), store_(data.IBTransaction3), list_(std::make_unique<OrderListModel>()),
-      auditCaption_(AuditCaption) {}
+    : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3),
+      list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
 
 OrderHeaderSheet::~OrderHeaderSheet() = default;
-
-QString OrderHeaderSheet::cell(int column, int row) const {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return {};
-    return cells_[column][row];
-}
-
-void OrderHeaderSheet::setCell(int column, int row, const QString& text) {
-    if (column < 0 || column >= Columns || row < 0 || row >= Rows)
-        return;
-    cells_[column][row] = text;
-}
 
 void OrderHeaderSheet::writeCell(int column, int row, const QString& text) {
     setCell(column, row, text);
@@ -171,11 +149,6 @@ void OrderHeaderSheet::writeCell(int column, int row, const QString& text) {
 void OrderHeaderSheet::markEdited() {
     saveEnabled_ = true;
     changed();
-}
-
-void OrderHeaderSheet::changed() {
-    if (changed_)
-        changed_();
 }
 
 bool OrderHeaderSheet::hasRight(const char16_t* right) const {
@@ -193,16 +166,9 @@ void OrderHeaderSheet::select(int row) {
 }
 
 void OrderHeaderSheet::writeLabels() {
-    for (const Label& label : Labels)
-        cells_[label.column][label.row] = QString::fromUtf16(label.text);
+    writeLabelTexts(Labels);
     cells_[5][6] = MessagesCellText;
     cells_[5][7] = MemoCellText;
-}
-
-void OrderHeaderSheet::clearValues() {
-    for (int column : {1, 3, 5})
-        for (int row = 0; row < Rows; ++row)
-            cells_[column][row].clear();
 }
 
 void OrderHeaderSheet::TabSheet2Show() {
@@ -436,10 +402,7 @@ bool OrderHeaderSheet::mayEdit(int column, int row) {
 bool OrderHeaderSheet::keyPress(int, int) {
     if (!hasRight(u"录入") && !hasRight(u"修改"))
         return false;
-    if (!saveEnabled_) {
-        saveEnabled_ = true;
-        changed();
-    }
+    enableSaveOnEdit();
     return true;
 }
 
@@ -852,11 +815,6 @@ void OrderHeaderSheet::changeOrderNumber() {
     changed();
     ui::information(QStringLiteral("定单号已更改。"), QStringLiteral("更改完成"));
     broadcastRow(BUS_ORDER_UPDATED);
-}
-
-void OrderHeaderSheet::broadcast(int code, const QString& payload) {
-    if (sender_ && !sender_->broadcast(code, payload))
-        qWarning("bus text %d not sent: %s", code, qUtf8Printable(sender_->lastError()));
 }
 
 void OrderHeaderSheet::broadcastRow(int code) {

@@ -4,10 +4,10 @@
 
 #include <QDate>
 #include <QString>
-#include <array>
 #include <functional>
 #include <memory>
 
+#include "app/RecordSheet.h"
 #include "orderentry/OrderListFilters.h"
 #include "orderentry/OrderStore.h"
 
@@ -15,7 +15,6 @@ class QWidget;
 
 namespace ordermgr {
 
-class BusSender;
 class OrderListModel;
 class TDataModule7;
 
@@ -23,7 +22,7 @@ class TDataModule7;
 // StringGrid2 shows them, the order list and its selected row, the rights of each command, the
 // commands with their questions and messages, and the bus texts that tell the other copies. The
 // window shows the cells and the list and calls in here.
-class OrderHeaderSheet {
+class OrderHeaderSheet : public RecordSheet {
 public:
     static constexpr int Columns = 6;
     static constexpr int Rows = 9;
@@ -36,10 +35,8 @@ public:
     explicit OrderHeaderSheet(TDataModule7& data);
     ~OrderHeaderSheet();
 
-    // The sender of the bus texts, once the messenger exists; none sends nothing.
-    void setSender(BusSender* sender) { sender_ = sender; }
-    // Runs after the cells, the buttons' states or the selection changed, for the window.
-    void setChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+    // The window is told (setChanged) also after the buttons' states or the selection changed.
+
     // Opens the order editor for an order (SpeedButton21Click); none says the editor is not there.
     void setOpenEditor(std::function<void(const QString&)> open) { openEditor_ = std::move(open); }
 
@@ -53,13 +50,10 @@ public:
     // Today's date for the week and month filters (tests fix it).
     void setToday(std::function<QDate()> today) { today_ = std::move(today); }
 
-    QString cell(int column, int row) const;
-    void setCell(int column, int row, const QString& text);
     // A value written by the pick list: the grid shows it.
     void writeCell(int column, int row, const QString& text);
     // The header was edited: "保存" goes on.
     void markEdited();
-    bool saveEnabled() const { return saveEnabled_; }
     bool detailEnabled() const { return detailEnabled_; }
     // Button27: its caption ("审核" / "取消审核") and whether it shows.
     QString auditCaption() const { return auditCaption_; }
@@ -137,21 +131,16 @@ private:
     bool mayChangeOrder();
     bool inProduction() const;
     void confirm(const QString& state);
-    void clearValues();
     void writeLabels();
     QString supplementSummary(const QString& numbers);
     bool readRecord(OrderRecord& record, bool isNew) const;
-    void broadcast(int code, const QString& payload);
     void broadcastRow(int code);
-    void changed();
 
     QWidget* boxParent() const;
 
     TDataModule7& data_;
     OrderStore store_;
     std::unique_ptr<OrderListModel> list_;
-    BusSender* sender_ = nullptr;
-    std::function<void()> changed_;
     std::function<void(const QString&)> openEditor_;
     std::function<QWidget*()> showingEditor_;
     std::function<void(const QString&)> closeEditorsOf_;
@@ -159,11 +148,7 @@ private:
     std::function<QDate()> today_;
     int sortColumn_ = 0;
     bool sortAscending_ = false;
-    std::array<std::array<QString, Rows>, Columns> cells_;
     int selected_ = -1;
-    bool saveEnabled_ = false;
-    // The cells hold an order begun by 新建, not the selected one.
-    bool creating_ = false;
     // The order the header shows and its change count (ODXGCS) then, handed back at a save.
     QString shownOrder_;
     std::optional<int> shownCount_;

@@ -18,7 +18,6 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
-#include "app/ExportGridToFile.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
 
@@ -27,21 +26,6 @@ namespace ordermgr {
 namespace {
 
 const QString Module = QStringLiteral("$计件工资");
-
-QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-    auto* date = new QDateEdit(parent);
-    date->setObjectName(name);
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return date;
-}
 
 int columnOf(PieceRateStore::Field field) {
     switch (field) {
@@ -72,35 +56,24 @@ PieceRatePage* PieceRatePage::of(const TForm1& form) {
 }
 
 PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
-    : QWidget(parent), data_(data), store_(std::make_unique<PieceRateStore>(data)) {
-    setObjectName("PieceRatePage");
-    auto* layout = new QVBoxLayout(this);
-
-    // The entry part.
-    auto* entry = new QGroupBox(QStringLiteral("计件录入"), this);
-    auto* entryLayout = new QVBoxLayout(entry);
-    entryLayout->addWidget(new QLabel(QStringLiteral("一般情况下，请在工序管理器内输入计件信息。"), entry));
-    StringGrid3 = new grid::StringGrid(entry);
-    StringGrid3->setObjectName("StringGrid3");
-    StringGrid3->setColumnCount(EntryColumns);
-    StringGrid3->setRowCount(EntryRows);
-    StringGrid3->setFixedRows(1);
-    StringGrid3->setFixedColumns(1);
-    StringGrid3->setColumnWidth(NumberColumn, 36);
-    StringGrid3->setColumnWidth(TimeColumn, 140);
-    StringGrid3->setColumnWidth(WorkerColumn, 80);
-    StringGrid3->setColumnWidth(ProcessColumn, 90);
+    : EntryAndQueryPage("PieceRatePage", QBoxLayout::TopToBottom, parent), data_(data),
+      store_(std::make_unique<PieceRateStore>(data)) {
+    QGroupBox* entry = addPart(QStringLiteral("计件录入"), 1);
+    partLayout(entry)->addWidget(
+        new QLabel(QStringLiteral("一般情况下，请在工序管理器内输入计件信息。"), entry));
+    addEntryGrid(entry, {"StringGrid3", EntryColumns, EntryRows, TimeColumn});
+    entryGrid->setColumnWidth(NumberColumn, 36);
+    entryGrid->setColumnWidth(TimeColumn, 140);
+    entryGrid->setColumnWidth(WorkerColumn, 80);
+    entryGrid->setColumnWidth(ProcessColumn, 90);
     for (int column : {RateColumn, QualifiedColumn, DefectsColumn, ScrapColumn, TotalColumn, AmountColumn})
-        StringGrid3->setColumnWidth(column, 60);
-    StringGrid3->setColumnWidth(OrderColumn, 100);
-    StringGrid3->setColumnWidth(ProductColumn, 130);
-    StringGrid3->setEditRule([](int column, int row) { return row >= 1 && column >= TimeColumn; });
-    StringGrid3->setKeyPressHandler([this](QChar& key) { entryKeyPress(key); });
+        entryGrid->setColumnWidth(column, 60);
+    entryGrid->setColumnWidth(OrderColumn, 100);
+    entryGrid->setColumnWidth(ProductColumn, 130);
     // The copies and sums follow each change of a cell's text, whether it came by key or by an
     // input method's commit (which brings no key release).
-    connect(StringGrid3, &grid::StringGrid::editTextChanged, this,
+    connect(entryGrid, &grid::StringGrid::editTextChanged, this,
             [this](int column, int row) { entryTextChanged(column, row); });
-    entryLayout->addWidget(StringGrid3, 1);
 
     auto* entryButtons = new QHBoxLayout;
     CheckBox10 = new QCheckBox(QStringLiteral("后续格同步输入"), entry);
@@ -114,19 +87,11 @@ PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
     connect(Button33, &QAbstractButton::clicked, this, [this] { Button33Click(true); });
     entryButtons->addWidget(Button31);
     entryButtons->addWidget(Button33);
-    entryLayout->addLayout(entryButtons);
-    layout->addWidget(entry, 1);
+    partLayout(entry)->addLayout(entryButtons);
 
-    // The query part.
-    auto* query = new QGroupBox(QStringLiteral("查询"), this);
-    auto* queryLayout = new QVBoxLayout(query);
-    auto* conditions = new QHBoxLayout;
-    DateTimePicker1 = makeDate(query, "DateTimePicker1");
-    DateTimePicker2 = makeDate(query, "DateTimePicker2");
-    conditions->addWidget(new QLabel(QStringLiteral("开始时间："), query));
-    conditions->addWidget(DateTimePicker1);
-    conditions->addWidget(new QLabel(QStringLiteral("结束时间："), query));
-    conditions->addWidget(DateTimePicker2);
+    QGroupBox* query = addPart(QStringLiteral("查询"), 1);
+    QHBoxLayout* conditions = addPeriod(query, "DateTimePicker1", QStringLiteral("开始时间："),
+                                        "DateTimePicker2", QStringLiteral("结束时间："));
     conditions->addWidget(new QLabel(QStringLiteral("工号或姓名："), query));
     Edit5 = new QLineEdit(query);
     Edit5->setObjectName("Edit5");
@@ -144,27 +109,22 @@ PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
     conditions->addWidget(Button36);
     conditions->addWidget(Button32);
     conditions->addStretch();
-    queryLayout->addLayout(conditions);
 
-    DBGridEh2 = new grid::DataGrid(query);
-    DBGridEh2->setObjectName("DBGridEh2");
-    DBGridEh2->setMultiRowSelect(true);
+    addResultGrid(query, "DBGridEh2");
     using Footer = grid::DataGridColumn::Footer;
-    DBGridEh2->addColumn("fd_sj", QStringLiteral("时间"), 130);
-    DBGridEh2->addColumn("fd_gh", QStringLiteral("工号"), 70)->setFooter(Footer::Count);
-    DBGridEh2->addColumn("fd_gx", QStringLiteral("工序"), 80);
-    DBGridEh2->addColumn("fd_gj", QStringLiteral("工价"), 60);
-    DBGridEh2->addColumn("fd_hgs", QStringLiteral("合格数"), 56)->setFooter(Footer::Sum);
-    DBGridEh2->addColumn("fd_cps", QStringLiteral("次品数"), 56)->setFooter(Footer::Sum);
-    DBGridEh2->addColumn("fd_bfs", QStringLiteral("报废数"), 56)->setFooter(Footer::Sum);
-    DBGridEh2->addColumn("fd_zs", QStringLiteral("总数"), 56);
-    DBGridEh2->addColumn("fd_zj", QStringLiteral("总钱"), 72)->setFooter(Footer::Sum);
-    DBGridEh2->addColumn("fd_cph", QStringLiteral("产品"), 120);
-    DBGridEh2->addColumn("fd_ddh", QStringLiteral("订单"), 90);
-    DBGridEh2->addColumn("fd_llsj", QStringLiteral("录入时间"), 130);
-    DBGridEh2->addColumn("fd_llr", QStringLiteral("录入人"), 64);
-    queryLayout->addWidget(DBGridEh2, 1);
-    layout->addWidget(query, 1);
+    resultGrid->addColumn("fd_sj", QStringLiteral("时间"), 130);
+    resultGrid->addColumn("fd_gh", QStringLiteral("工号"), 70)->setFooter(Footer::Count);
+    resultGrid->addColumn("fd_gx", QStringLiteral("工序"), 80);
+    resultGrid->addColumn("fd_gj", QStringLiteral("工价"), 60);
+    resultGrid->addColumn("fd_hgs", QStringLiteral("合格数"), 56)->setFooter(Footer::Sum);
+    resultGrid->addColumn("fd_cps", QStringLiteral("次品数"), 56)->setFooter(Footer::Sum);
+    resultGrid->addColumn("fd_bfs", QStringLiteral("报废数"), 56)->setFooter(Footer::Sum);
+    resultGrid->addColumn("fd_zs", QStringLiteral("总数"), 56);
+    resultGrid->addColumn("fd_zj", QStringLiteral("总钱"), 72)->setFooter(Footer::Sum);
+    resultGrid->addColumn("fd_cph", QStringLiteral("产品"), 120);
+    resultGrid->addColumn("fd_ddh", QStringLiteral("订单"), 90);
+    resultGrid->addColumn("fd_llsj", QStringLiteral("录入时间"), 130);
+    resultGrid->addColumn("fd_llr", QStringLiteral("录入人"), 64);
 
     Button33Click(false);
 }
@@ -172,20 +132,10 @@ PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
 PieceRatePage::~PieceRatePage() = default;
 
 void PieceRatePage::writeHeaders() {
-    const QStringList titles{QString(),
-                             QStringLiteral("时间"),
-                             QStringLiteral("工号\\姓名"),
-                             QStringLiteral("工序"),
-                             QStringLiteral("工价"),
-                             QStringLiteral("合格数"),
-                             QStringLiteral("次品数"),
-                             QStringLiteral("报废数"),
-                             QStringLiteral("总数"),
-                             QStringLiteral("订单号"),
-                             QStringLiteral("总钱"),
-                             QStringLiteral("产品编号")};
-    for (int column = 0; column < EntryColumns; ++column)
-        StringGrid3->setCell(column, 0, titles.at(column));
+    writeEntryTitles({QString(), QStringLiteral("时间"), QStringLiteral("工号\\姓名"), QStringLiteral("工序"),
+                      QStringLiteral("工价"), QStringLiteral("合格数"), QStringLiteral("次品数"),
+                      QStringLiteral("报废数"), QStringLiteral("总数"), QStringLiteral("订单号"),
+                      QStringLiteral("总钱"), QStringLiteral("产品编号")});
 }
 
 void PieceRatePage::setButtonsByRights() {
@@ -198,9 +148,8 @@ void PieceRatePage::setButtonsByRights() {
 
 void PieceRatePage::TabSheet10Show() {
     setButtonsByRights();
-    DBGridEh2->setDataset(&data_.IBQuery4);
-    DateTimePicker1->setDate(QDate::currentDate().addDays(-30));
-    DateTimePicker2->setDate(QDate::currentDate());
+    resultGrid->setDataset(&data_.IBQuery4);
+    showLastDays(30);
 }
 
 // --- The entry grid ---
@@ -211,20 +160,19 @@ QString PieceRatePage::rowTime(int row) const {
 }
 
 void PieceRatePage::Button33Click(bool ask) {
-    if (ask &&
-        !ui::askYesNo(QStringLiteral("是否清空这些数据？"), QStringLiteral("询问"), ui::Icon::Question, this))
+    if (ask && !askToClearEntries())
         return;
     clearEntries(QDateTime::currentDateTime());
 }
 
 void PieceRatePage::clearEntries(const QDateTime& from) {
-    StringGrid3->setRowCount(EntryRows);
+    entryGrid->setRowCount(EntryRows);
     writeHeaders();
-    for (int row = 1; row < StringGrid3->rowCount(); ++row) {
-        StringGrid3->setCell(NumberColumn, row, QString::number(row));
-        StringGrid3->setCell(TimeColumn, row, PieceRateStore::timeText(from.addSecs(row)));
+    for (int row = 1; row < entryGrid->rowCount(); ++row) {
+        entryGrid->setCell(NumberColumn, row, QString::number(row));
+        entryGrid->setCell(TimeColumn, row, PieceRateStore::timeText(from.addSecs(row)));
         for (int column = WorkerColumn; column < EntryColumns; ++column)
-            StringGrid3->setCell(column, row, QString());
+            entryGrid->setCell(column, row, QString());
     }
 }
 
@@ -232,66 +180,65 @@ void PieceRatePage::entryKeyPress(QChar& key) {
     if (key != QLatin1Char('\r'))
         return;
     key = QChar();
-    entryEnter(StringGrid3->currentColumn(), StringGrid3->currentRow());
+    entryEnter(entryGrid->currentColumn(), entryGrid->currentRow());
 }
 
 void PieceRatePage::entryEnter(int column, int row) {
     if (row < 1 || column < TimeColumn)
         return;
     if (column < EntryColumns - 1) {
-        StringGrid3->selectCell(column + 1, row);
+        entryGrid->selectCell(column + 1, row);
         return;
     }
-    if (row + 1 >= StringGrid3->rowCount()) {
-        const int added = StringGrid3->addRow();
-        StringGrid3->setCell(NumberColumn, added, QString::number(added));
+    if (row + 1 >= entryGrid->rowCount()) {
+        const int added = entryGrid->addRow();
+        entryGrid->setCell(NumberColumn, added, QString::number(added));
         // One second after the row above, as the rows made by 清空 are.
-        const QDateTime above = QDateTime::fromString(StringGrid3->cell(TimeColumn, row).trimmed(),
+        const QDateTime above = QDateTime::fromString(entryGrid->cell(TimeColumn, row).trimmed(),
                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-        StringGrid3->setCell(TimeColumn, added,
-                             above.isValid() ? PieceRateStore::timeText(above.addSecs(1)) : rowTime(added));
+        entryGrid->setCell(TimeColumn, added,
+                           above.isValid() ? PieceRateStore::timeText(above.addSecs(1)) : rowTime(added));
     }
-    StringGrid3->selectCell(WorkerColumn, row + 1);
+    entryGrid->selectCell(WorkerColumn, row + 1);
 }
 
 void PieceRatePage::entryTextChanged(int column, int row) {
     if (!CheckBox10->isChecked() || row < 1)
         return;
     if (column == ProcessColumn || column == RateColumn || column == OrderColumn || column == ProductColumn) {
-        const QString text = StringGrid3->cell(column, row);
-        for (int below = row + 1; below < StringGrid3->rowCount(); ++below)
-            StringGrid3->setCell(column, below, text);
+        const QString text = entryGrid->cell(column, row);
+        for (int below = row + 1; below < entryGrid->rowCount(); ++below)
+            entryGrid->setCell(column, below, text);
     }
     if (column < RateColumn || column > TotalColumn)
         return;
-    const int qualified = orders::StrToIntOrZero(StringGrid3->cell(QualifiedColumn, row).trimmed());
+    const int qualified = orders::StrToIntOrZero(entryGrid->cell(QualifiedColumn, row).trimmed());
     // A total being typed is left to the typist.
     if (column != TotalColumn) {
-        const int total = qualified +
-                          orders::StrToIntOrZero(StringGrid3->cell(DefectsColumn, row).trimmed()) +
-                          orders::StrToIntOrZero(StringGrid3->cell(ScrapColumn, row).trimmed());
-        StringGrid3->setCell(TotalColumn, row, QString::number(total));
+        const int total = qualified + orders::StrToIntOrZero(entryGrid->cell(DefectsColumn, row).trimmed()) +
+                          orders::StrToIntOrZero(entryGrid->cell(ScrapColumn, row).trimmed());
+        entryGrid->setCell(TotalColumn, row, QString::number(total));
     }
-    const double rate = orders::StrToFloatOrZero(StringGrid3->cell(RateColumn, row).trimmed());
-    StringGrid3->setCell(AmountColumn, row,
-                         displayformat::formatNumber(qualified * rate, QStringLiteral("0.00")));
+    const double rate = orders::StrToFloatOrZero(entryGrid->cell(RateColumn, row).trimmed());
+    entryGrid->setCell(AmountColumn, row,
+                       displayformat::formatNumber(qualified * rate, QStringLiteral("0.00")));
 }
 
 QList<PieceRateLine> PieceRatePage::entryLines() const {
     QList<PieceRateLine> lines;
-    for (int row = 1; row < StringGrid3->rowCount(); ++row) {
+    for (int row = 1; row < entryGrid->rowCount(); ++row) {
         PieceRateLine line;
         line.row = row;
-        line.time = StringGrid3->cell(TimeColumn, row);
-        line.worker = StringGrid3->cell(WorkerColumn, row);
-        line.process = StringGrid3->cell(ProcessColumn, row);
-        line.rate = StringGrid3->cell(RateColumn, row);
-        line.qualified = StringGrid3->cell(QualifiedColumn, row);
-        line.defects = StringGrid3->cell(DefectsColumn, row);
-        line.scrap = StringGrid3->cell(ScrapColumn, row);
-        line.total = StringGrid3->cell(TotalColumn, row);
-        line.order = StringGrid3->cell(OrderColumn, row);
-        line.product = StringGrid3->cell(ProductColumn, row);
+        line.time = entryGrid->cell(TimeColumn, row);
+        line.worker = entryGrid->cell(WorkerColumn, row);
+        line.process = entryGrid->cell(ProcessColumn, row);
+        line.rate = entryGrid->cell(RateColumn, row);
+        line.qualified = entryGrid->cell(QualifiedColumn, row);
+        line.defects = entryGrid->cell(DefectsColumn, row);
+        line.scrap = entryGrid->cell(ScrapColumn, row);
+        line.total = entryGrid->cell(TotalColumn, row);
+        line.order = entryGrid->cell(OrderColumn, row);
+        line.product = entryGrid->cell(ProductColumn, row);
         lines << line;
     }
     return lines;
@@ -307,8 +254,8 @@ void PieceRatePage::Button31Click() {
     PieceRateStore::Field field = PieceRateStore::Field::Time;
     const int bad = PieceRateStore::firstInvalid(lines, &reason, &field);
     if (bad >= 0) {
-        StringGrid3->setFocus();
-        StringGrid3->selectCell(columnOf(field), lines.at(bad).row);
+        entryGrid->setFocus();
+        entryGrid->selectCell(columnOf(field), lines.at(bad).row);
         ui::warning(reason + QStringLiteral("没有录入任何记录。"), QStringLiteral("录入"), this);
         return;
     }
@@ -343,8 +290,8 @@ void PieceRatePage::Button35Click() {
     if (!data_.HasRight(Module, QStringLiteral("浏览")))
         return;
     PieceRateQuery conditions;
-    conditions.from = DateTimePicker1->date();
-    conditions.to = DateTimePicker2->date();
+    conditions.from = periodStart->date();
+    conditions.to = periodEnd->date();
     conditions.worker = Edit5->text().trimmed();
     conditions.merged = CheckBox11->isChecked();
     showQuery(conditions);
@@ -353,8 +300,7 @@ void PieceRatePage::Button35Click() {
 void PieceRatePage::Button36Click() {
     if (!data_.HasRight(Module, QStringLiteral("浏览")))
         return;
-    if (!ExportGridToFile(*DBGridEh2, this))
-        ui::information(QStringLiteral("无数据"), {}, this);
+    exportResults();
 }
 
 void PieceRatePage::Button32Click() {

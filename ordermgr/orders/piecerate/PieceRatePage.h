@@ -6,17 +6,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/EntryAndQueryPage.h"
 #include "piecerate/PieceRateStore.h"
 
 class QAbstractButton;
 class QCheckBox;
-class QDateEdit;
 class QLineEdit;
-
-namespace grid {
-class DataGrid;
-class StringGrid;
-} // namespace grid
 
 namespace ordermgr {
 
@@ -26,7 +21,7 @@ class TForm1;
 // The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
 // StringGrid3 and booked, and the records of a period listed in DBGridEh2 (one row per record or
 // one summed row per worker), exported to a file or deleted. All rights are those of "$计件工资".
-class PieceRatePage : public QWidget {
+class PieceRatePage : public EntryAndQueryPage {
     Q_OBJECT
 public:
     static constexpr int EntryColumns = 12;
@@ -68,7 +63,7 @@ private:
     void setButtonsByRights();
     QString rowTime(int row) const;
     QList<PieceRateLine> entryLines() const;
-    void entryKeyPress(QChar& key);
+    void entryKeyPress(QChar& key) override;
     void entryEnter(int column, int row);
     void entryTextChanged(int column, int row);
     void showQuery(const PieceRateQuery& conditions);
@@ -77,18 +72,14 @@ private:
     std::unique_ptr<PieceRateStore> store_;
     // The conditions of the listing the result grid shows: what 删除 deletes.
     std::optional<PieceRateQuery> shown_;
-    grid::StringGrid* StringGrid3 = nullptr;
     QCheckBox* CheckBox10 = nullptr;
     QAbstractButton* Button31 = nullptr;
     QAbstractButton* Button33 = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QDateEdit* DateTimePicker2 = nullptr;
     QLineEdit* Edit5 = nullptr;
     QCheckBox* CheckBox11 = nullptr;
     QAbstractButton* Button35 = nullptr;
     QAbstractButton* Button36 = nullptr;
     QAbstractButton* Button32 = nullptr;
-    grid::DataGrid* DBGridEh2 = nullptr;
 };
 
 } // namespace ordermgr

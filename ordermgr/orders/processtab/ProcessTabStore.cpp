@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMap>
 
+#include "ColumnTexts.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "PlainRoutines.h"
@@ -49,12 +50,8 @@ ProcessTabStore::ProcessTabStore(TDataModule7& data) : data_(data) {}
 ProcessTabStore::~ProcessTabStore() = default;
 
 QStringList ProcessTabStore::processNames() {
-    db::Statement list(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE"));
-    list.execute();
-    QStringList names;
-    while (list.next())
-        names << orders::TrimRight(list.value(0).toString());
-    list.close();
+    const QStringList names =
+        orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE"));
     data_.IBTransaction3.commitRetaining();
     return names;
 }

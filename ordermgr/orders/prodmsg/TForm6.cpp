@@ -14,15 +14,14 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
+#include "app/OwnedWindows.h"
 #include "app/TForm1.h"
 #include "prodmsg/ProductionMessagesPage.h"
 
 namespace ordermgr {
 
 TForm6& TForm6::of(TForm1& main) {
-    if (auto* form = main.findChild<TForm6*>(QStringLiteral("TForm6"), Qt::FindDirectChildrenOnly))
-        return *form;
-    return *new TForm6(main, &main);
+    return ownedWindow<TForm6>(main, QStringLiteral("TForm6"), main, &main);
 }
 
 void TForm6::open(TForm1& main, const QString& caption, const QString& order, const QString& process,

@@ -10,6 +10,7 @@
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "TDataModule7.h"
+#include "app/OwnedWindows.h"
 #include "app/TForm1.h"
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
@@ -25,20 +26,13 @@ const QString EndDesign = QStringLiteral("2006-06-16");
 } // namespace
 
 TForm10& TForm10::of(TForm1& main) {
-    if (auto* form = main.findChild<TForm10*>(QStringLiteral("TForm10"), Qt::FindDirectChildrenOnly))
-        return *form;
-    return *new TForm10(main, &main);
+    return ownedWindow<TForm10>(main, QStringLiteral("TForm10"), main, &main);
 }
 
 TForm10& TForm10::open(TForm1& main, int mode) {
     TForm10& form = of(main);
     form.SetSearchMode(mode);
-    if (form.isVisible())
-        form.FormShow();
-    form.show();
-    form.raise();
-    form.activateWindow();
-    return form;
+    return showInFront(form);
 }
 
 TForm10::TForm10(TForm1& main, QWidget* parent) : QDialog(parent), main_(main), data_(main.data()) {

@@ -9,21 +9,14 @@
 
 #include "Boxes.h"
 #include "TDataModule7.h"
+#include "app/OwnedWindows.h"
 #include "app/PersonalSettings.h"
 #include "app/TForm1.h"
 
 namespace ordermgr {
 
 TForm19& TForm19::open(TForm1& main) {
-    auto* form = main.findChild<TForm19*>(QStringLiteral("TForm19"), Qt::FindDirectChildrenOnly);
-    if (!form)
-        form = new TForm19(main, &main);
-    if (form->isVisible())
-        form->FormShow();
-    form->show();
-    form->raise();
-    form->activateWindow();
-    return *form;
+    return showInFront(ownedWindow<TForm19>(main, QStringLiteral("TForm19"), main, &main));
 }
 
 TForm19::TForm19(TForm1& main, QWidget* parent) : QDialog(parent), main_(main) {

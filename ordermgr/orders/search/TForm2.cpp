@@ -15,6 +15,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "app/ErrorHandler.h"
+#include "app/OwnedWindows.h"
 #include "app/TForm1.h"
 
 namespace ordermgr {
@@ -24,9 +25,7 @@ const QString TForm2::EmptyRowHint = QStringLiteral(
     "另：备忘录只能添加删除，不能修改。");
 
 TForm2& TForm2::of(TForm1& main) {
-    if (auto* form = main.findChild<TForm2*>(QStringLiteral("TForm2"), Qt::FindDirectChildrenOnly))
-        return *form;
-    return *new TForm2(main, &main);
+    return ownedWindow<TForm2>(main, QStringLiteral("TForm2"), main, &main);
 }
 
 TForm2& TForm2::open(TForm1& main, const QString& caption, int kind, const QString& owner) {
@@ -34,12 +33,7 @@ TForm2& TForm2::open(TForm1& main, const QString& caption, int kind, const QStri
     form.setWindowTitle(caption);
     form.SetMemoKind(kind);
     form.SetOwner(owner, main.data().CurrentUserId());
-    if (form.isVisible())
-        form.FormShow();
-    form.show();
-    form.raise();
-    form.activateWindow();
-    return form;
+    return showInFront(form);
 }
 
 TForm2::TForm2(TForm1& main, QWidget* parent) : QDialog(parent), data_(main.data()), store_(main.data()) {

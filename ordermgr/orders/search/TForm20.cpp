@@ -6,17 +6,16 @@
 #include <QVBoxLayout>
 
 #include "WindowPlacement.h"
+#include "app/OwnedWindows.h"
 #include "app/TForm1.h"
 
 namespace ordermgr {
 
 TForm20& TForm20::open(TForm1& main) {
-    auto* form = main.findChild<TForm20*>(QStringLiteral("TForm20"), Qt::FindDirectChildrenOnly);
-    if (!form)
-        form = new TForm20(&main);
-    ui::showMaximised(form);
-    form->raise();
-    return *form;
+    TForm20& form = ownedWindow<TForm20>(main, QStringLiteral("TForm20"), &main);
+    ui::showMaximised(&form);
+    form.raise();
+    return form;
 }
 
 TForm20::TForm20(QWidget* parent) : QDialog(parent) {

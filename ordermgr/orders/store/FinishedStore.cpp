@@ -1,5 +1,6 @@
 #include "store/FinishedStore.h"
 
+#include "ColumnTexts.h"
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
@@ -121,12 +122,8 @@ FinishedStore::FinishedStore(TDataModule7& data)
 FinishedStore::~FinishedStore() = default;
 
 QStringList FinishedStore::warehouses() {
-    db::Statement list(data_.IBTransaction3, QStringLiteral("select CKM from CKSDTABLE"));
-    list.execute();
-    QStringList names;
-    while (list.next())
-        names << orders::TrimRight(list.value(0).toString());
-    list.close();
+    const QStringList names =
+        orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select CKM from CKSDTABLE"));
     data_.IBTransaction3.commitRetaining();
     return names;
 }

@@ -22,7 +22,6 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
-#include "app/ExportGridToFile.h"
 #include "app/TForm1.h"
 #include "app/TabPage.h"
 
@@ -44,26 +43,11 @@ constexpr int PriceColumn = 4;
 // The pick list floats this far under the bottom of the cell it was opened from.
 constexpr int PickListGap = 18;
 
-QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QComboBox* makeStoreList(QWidget* parent, const char* name) {
     auto* list = new QComboBox(parent);
     list->setObjectName(name);
     list->setMinimumWidth(120);
     return list;
-}
-
-QDateEdit* makeDate(QWidget* parent, const char* name) {
-    auto* date = new QDateEdit(parent);
-    date->setObjectName(name);
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return date;
 }
 
 } // namespace
@@ -78,27 +62,17 @@ FinishedStorePage* FinishedStorePage::of(const TForm1& form) {
 }
 
 FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
-    : QWidget(parent), data_(data), store_(std::make_unique<FinishedStore>(data)) {
-    setObjectName("FinishedStorePage");
-    auto* layout = new QHBoxLayout(this);
-
+    : EntryAndQueryPage("FinishedStorePage", QBoxLayout::LeftToRight, parent), data_(data),
+      store_(std::make_unique<FinishedStore>(data)) {
     // The entry part: the grid and the booking controls.
-    auto* entry = new QGroupBox(QStringLiteral("出入库"), this);
-    auto* entryLayout = new QVBoxLayout(entry);
-    StringGrid7 = new grid::StringGrid(entry);
-    StringGrid7->setObjectName("StringGrid7");
-    StringGrid7->setColumnCount(EntryColumns);
-    StringGrid7->setRowCount(EntryRows);
-    StringGrid7->setFixedRows(1);
-    StringGrid7->setFixedColumns(1);
-    StringGrid7->setColumnWidth(0, 48);
-    StringGrid7->setColumnWidth(ProductColumn, 150);
-    StringGrid7->setColumnWidth(QuantityColumn, 64);
-    StringGrid7->setColumnWidth(UnitColumn, 48);
-    StringGrid7->setColumnWidth(PriceColumn, 72);
-    StringGrid7->setEditRule([](int column, int row) { return row >= 1 && column >= ProductColumn; });
-    StringGrid7->setKeyPressHandler([this](QChar& key) { entryKeyPress(key); });
-    entryLayout->addWidget(StringGrid7, 1);
+    QGroupBox* entry = addPart(QStringLiteral("出入库"), 2);
+    QVBoxLayout* entryLayout = partLayout(entry);
+    addEntryGrid(entry, {"StringGrid7", EntryColumns, EntryRows, ProductColumn});
+    entryGrid->setColumnWidth(0, 48);
+    entryGrid->setColumnWidth(ProductColumn, 150);
+    entryGrid->setColumnWidth(QuantityColumn, 64);
+    entryGrid->setColumnWidth(UnitColumn, 48);
+    entryGrid->setColumnWidth(PriceColumn, 72);
 
     auto* orderRow = new QHBoxLayout;
     orderRow->addWidget(new QLabel(QStringLiteral("订单号："), entry));
@@ -149,20 +123,13 @@ FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
     bookRow->addStretch();
     bookRow->addWidget(Button44);
     entryLayout->addLayout(bookRow);
-    layout->addWidget(entry, 2);
 
     // The query part.
-    auto* query = new QGroupBox(QStringLiteral("查询"), this);
-    auto* queryLayout = new QVBoxLayout(query);
-    auto* dates = new QHBoxLayout;
-    DateTimePicker3 = makeDate(query, "DateTimePicker3");
-    DateTimePicker4 = makeDate(query, "DateTimePicker4");
-    dates->addWidget(new QLabel(QStringLiteral("开始日期："), query));
-    dates->addWidget(DateTimePicker3);
-    dates->addWidget(new QLabel(QStringLiteral("结束日期："), query));
-    dates->addWidget(DateTimePicker4);
-    dates->addStretch();
-    queryLayout->addLayout(dates);
+    QGroupBox* query = addPart(QStringLiteral("查询"), 3);
+    QVBoxLayout* queryLayout = partLayout(query);
+    addPeriod(query, "DateTimePicker3", QStringLiteral("开始日期："), "DateTimePicker4",
+              QStringLiteral("结束日期："))
+        ->addStretch();
 
     auto* kinds = new QHBoxLayout;
     RadioButton5 = new QRadioButton(QStringLiteral("查询在库"), query);
@@ -197,21 +164,17 @@ FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
     filter->addWidget(Button39);
     queryLayout->addLayout(filter);
 
-    DBGridEh3 = new grid::DataGrid(query);
-    DBGridEh3->setObjectName("DBGridEh3");
-    DBGridEh3->setMultiRowSelect(true);
-    DBGridEh3->addColumn("fb_cph", QStringLiteral("产品编号"), 130);
-    DBGridEh3->addColumn("fb_sl", QStringLiteral("数量"), 56);
-    DBGridEh3->addColumn("fb_dw", QStringLiteral("单位"), 40);
-    DBGridEh3->addColumn("fb_dj", QStringLiteral("单价"), 64);
-    DBGridEh3->addColumn("fb_zj", QStringLiteral("总价"), 72);
-    DBGridEh3->addColumn("fb_ckh", QStringLiteral("仓库号"), 80);
-    DBGridEh3->addColumn("fb_zhrksj", QStringLiteral("最后入库时间"), 130);
-    DBGridEh3->addColumn("fb_rkczr", QStringLiteral("入库人"), 64);
-    DBGridEh3->addColumn("fb_zhcksj", QStringLiteral("最后出库时间"), 130);
-    DBGridEh3->addColumn("fb_ckczr", QStringLiteral("出库人"), 64);
-    queryLayout->addWidget(DBGridEh3, 1);
-    layout->addWidget(query, 3);
+    addResultGrid(query, "DBGridEh3");
+    resultGrid->addColumn("fb_cph", QStringLiteral("产品编号"), 130);
+    resultGrid->addColumn("fb_sl", QStringLiteral("数量"), 56);
+    resultGrid->addColumn("fb_dw", QStringLiteral("单位"), 40);
+    resultGrid->addColumn("fb_dj", QStringLiteral("单价"), 64);
+    resultGrid->addColumn("fb_zj", QStringLiteral("总价"), 72);
+    resultGrid->addColumn("fb_ckh", QStringLiteral("仓库号"), 80);
+    resultGrid->addColumn("fb_zhrksj", QStringLiteral("最后入库时间"), 130);
+    resultGrid->addColumn("fb_rkczr", QStringLiteral("入库人"), 64);
+    resultGrid->addColumn("fb_zhcksj", QStringLiteral("最后出库时间"), 130);
+    resultGrid->addColumn("fb_ckczr", QStringLiteral("出库人"), 64);
 
     // The product pick list floats over the page under the cell it was opened from.
     ListBox7 = new QListWidget(this);
@@ -228,10 +191,8 @@ FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
 FinishedStorePage::~FinishedStorePage() = default;
 
 void FinishedStorePage::writeHeaders() {
-    const QStringList titles{QString(), QStringLiteral("产品编号"), QStringLiteral("数量"),
-                             QStringLiteral("单位"), QStringLiteral("单价")};
-    for (int column = 0; column < EntryColumns; ++column)
-        StringGrid7->setCell(column, 0, titles.at(column));
+    writeEntryTitles({QString(), QStringLiteral("产品编号"), QStringLiteral("数量"), QStringLiteral("单位"),
+                      QStringLiteral("单价")});
 }
 
 void FinishedStorePage::setButtonsByRights() {
@@ -244,9 +205,8 @@ void FinishedStorePage::setButtonsByRights() {
 }
 
 void FinishedStorePage::TabSheet11Show() {
-    DBGridEh3->setDataset(&data_.IBQuery5);
-    DateTimePicker3->setDate(QDate::currentDate().addDays(-3));
-    DateTimePicker4->setDate(QDate::currentDate());
+    resultGrid->setDataset(&data_.IBQuery5);
+    showLastDays(3);
     writeHeaders();
     setButtonsByRights();
     const QStringList stores = store_->warehouses();
@@ -284,7 +244,7 @@ void FinishedStorePage::RadioButton5Click() {
 void FinishedStorePage::entryKeyPress(QChar& key) {
     if (key == QLatin1Char('\r')) {
         key = QChar();
-        entryEnter(StringGrid7->currentColumn(), StringGrid7->currentRow());
+        entryEnter(entryGrid->currentColumn(), entryGrid->currentRow());
         return;
     }
     if (key.isLetter())
@@ -295,16 +255,16 @@ void FinishedStorePage::entryEnter(int column, int row) {
     if (row < 1 || column < ProductColumn)
         return;
     if (column == PriceColumn) {
-        if (row + 1 >= StringGrid7->rowCount()) {
-            StringGrid7->addRow();
-            StringGrid7->setCell(0, row + 1, QString::number(row + 1));
+        if (row + 1 >= entryGrid->rowCount()) {
+            entryGrid->addRow();
+            entryGrid->setCell(0, row + 1, QString::number(row + 1));
         }
-        StringGrid7->selectCell(ProductColumn, row + 1);
+        entryGrid->selectCell(ProductColumn, row + 1);
         return;
     }
     if (column == QuantityColumn)
-        StringGrid7->setCell(UnitColumn, row, DefaultUnit);
-    StringGrid7->selectCell(column + 1, row);
+        entryGrid->setCell(UnitColumn, row, DefaultUnit);
+    entryGrid->selectCell(column + 1, row);
     if (column == ProductColumn)
         showProductList(row);
 }
@@ -313,7 +273,7 @@ void FinishedStorePage::showProductList(int row) {
     QList<StoreProduct> products;
     {
         ui::WaitCursor hourglass;
-        products = store_->products(StringGrid7->cell(ProductColumn, row).trimmed());
+        products = store_->products(entryGrid->cell(ProductColumn, row).trimmed());
     }
     if (products.isEmpty()) {
         ui::information(QStringLiteral("该产品不存在."), {}, this);
@@ -325,8 +285,8 @@ void FinishedStorePage::showProductList(int row) {
         ListBox7->addItem(product.code + ' ' + QStringLiteral("%1").arg(price, -8) + product.colours);
     }
     ListBox7->setProperty("row", row);
-    const QRect cell = StringGrid7->cellRect(ProductColumn, row);
-    ListBox7->move(StringGrid7->mapTo(this, QPoint(cell.left(), cell.bottom() + PickListGap)));
+    const QRect cell = entryGrid->cellRect(ProductColumn, row);
+    ListBox7->move(entryGrid->mapTo(this, QPoint(cell.left(), cell.bottom() + PickListGap)));
     ListBox7->setCurrentRow(0);
     ListBox7->show();
     ListBox7->raise();
@@ -339,12 +299,12 @@ void FinishedStorePage::ListBox7Pick() {
         return;
     const int row = ListBox7->property("row").toInt();
     const QStringList fields = item->text().split(' ', Qt::SkipEmptyParts);
-    StringGrid7->setCell(ProductColumn, row, fields.value(0));
-    StringGrid7->setCell(PriceColumn, row, fields.value(1));
-    const QString above = row > 1 ? StringGrid7->cell(UnitColumn, row - 1).trimmed() : QString();
-    StringGrid7->setCell(UnitColumn, row, above.isEmpty() ? DefaultUnit : above);
+    entryGrid->setCell(ProductColumn, row, fields.value(0));
+    entryGrid->setCell(PriceColumn, row, fields.value(1));
+    const QString above = row > 1 ? entryGrid->cell(UnitColumn, row - 1).trimmed() : QString();
+    entryGrid->setCell(UnitColumn, row, above.isEmpty() ? DefaultUnit : above);
     ListBox7->hide();
-    StringGrid7->setFocus();
+    entryGrid->setFocus();
 }
 
 // --- The entry grid's rows ---
@@ -358,40 +318,39 @@ void FinishedStorePage::Button34Click() {
     const QList<StoreLine> lines = store_->orderLines(order);
     for (int index = 0; index < lines.size(); ++index) {
         const int row = index + 1;
-        if (row >= StringGrid7->rowCount())
-            StringGrid7->addRow();
+        if (row >= entryGrid->rowCount())
+            entryGrid->addRow();
         const StoreLine& line = lines.at(index);
-        StringGrid7->setCell(0, row, QString::number(row));
-        StringGrid7->setCell(ProductColumn, row, line.product);
-        StringGrid7->setCell(QuantityColumn, row, line.quantity);
-        StringGrid7->setCell(UnitColumn, row, line.unit);
-        StringGrid7->setCell(PriceColumn, row, line.price);
+        entryGrid->setCell(0, row, QString::number(row));
+        entryGrid->setCell(ProductColumn, row, line.product);
+        entryGrid->setCell(QuantityColumn, row, line.quantity);
+        entryGrid->setCell(UnitColumn, row, line.unit);
+        entryGrid->setCell(PriceColumn, row, line.price);
     }
 }
 
 void FinishedStorePage::Button44Click(bool ask) {
-    if (ask &&
-        !ui::askYesNo(QStringLiteral("是否清空这些数据？"), QStringLiteral("询问"), ui::Icon::Question, this))
+    if (ask && !askToClearEntries())
         return;
-    for (int row = 1; row < StringGrid7->rowCount(); ++row) {
-        StringGrid7->setCell(0, row, QString::number(row));
+    for (int row = 1; row < entryGrid->rowCount(); ++row) {
+        entryGrid->setCell(0, row, QString::number(row));
         for (int column = ProductColumn; column < EntryColumns; ++column)
-            StringGrid7->setCell(column, row, QString());
+            entryGrid->setCell(column, row, QString());
     }
     Edit6->clear();
 }
 
 QList<StoreLine> FinishedStorePage::entryLines() const {
     QList<StoreLine> lines;
-    for (int row = 1; row < StringGrid7->rowCount(); ++row) {
+    for (int row = 1; row < entryGrid->rowCount(); ++row) {
         StoreLine line;
         line.row = row;
-        line.product = StringGrid7->cell(ProductColumn, row).trimmed();
+        line.product = entryGrid->cell(ProductColumn, row).trimmed();
         if (line.product.isEmpty())
             continue;
-        line.quantity = StringGrid7->cell(QuantityColumn, row).trimmed();
-        line.unit = StringGrid7->cell(UnitColumn, row).trimmed();
-        line.price = StringGrid7->cell(PriceColumn, row).trimmed();
+        line.quantity = entryGrid->cell(QuantityColumn, row).trimmed();
+        line.unit = entryGrid->cell(UnitColumn, row).trimmed();
+        line.price = entryGrid->cell(PriceColumn, row).trimmed();
         lines << line;
     }
     return lines;
@@ -401,23 +360,23 @@ bool FinishedStorePage::ValidateStoreGrid(const QList<StoreLine>& lines) {
     const int bad = FinishedStore::firstInvalid(lines);
     if (bad < 0)
         return true;
-    StringGrid7->selectCell(QuantityColumn, lines.at(bad).row);
+    entryGrid->selectCell(QuantityColumn, lines.at(bad).row);
     return false;
 }
 
 void FinishedStorePage::clearMarks() {
-    for (int row = 1; row < StringGrid7->rowCount(); ++row)
-        StringGrid7->setCell(0, row, QString::number(row));
+    for (int row = 1; row < entryGrid->rowCount(); ++row)
+        entryGrid->setCell(0, row, QString::number(row));
 }
 
 bool FinishedStorePage::CheckStoreStock(const QString& store, const QList<StoreLine>& lines) {
     clearMarks();
     const QMap<int, int> shortages = store_->shortages(store, lines);
     for (auto it = shortages.cbegin(); it != shortages.cend(); ++it)
-        StringGrid7->setCell(0, lines.at(it.key()).row, ShortageMark + QString::number(it.value()));
+        entryGrid->setCell(0, lines.at(it.key()).row, ShortageMark + QString::number(it.value()));
     if (shortages.isEmpty())
         return true;
-    StringGrid7->selectCell(ProductColumn, lines.at(shortages.firstKey()).row);
+    entryGrid->selectCell(ProductColumn, lines.at(shortages.firstKey()).row);
     return false;
 }
 
@@ -539,17 +498,16 @@ void FinishedStorePage::Button38Click() {
         return;
     }
     ui::WaitCursor hourglass;
-    store_->openStock(data_.IBQuery5, DateTimePicker3->date(), DateTimePicker4->date(),
-                      Edit7->text().trimmed(), chosenQueryStore());
+    store_->openStock(data_.IBQuery5, periodStart->date(), periodEnd->date(), Edit7->text().trimmed(),
+                      chosenQueryStore());
 }
 
 void FinishedStorePage::StoreSlipReport(bool receipts) {
     QStringList lines;
     {
         ui::WaitCursor hourglass;
-        lines =
-            store_->slipReport(receipts, Edit7->text().trimmed(), chosenQueryStore(),
-                               ComboBox4->currentText(), DateTimePicker3->date(), DateTimePicker4->date());
+        lines = store_->slipReport(receipts, Edit7->text().trimmed(), chosenQueryStore(),
+                                   ComboBox4->currentText(), periodStart->date(), periodEnd->date());
     }
     const QString path = AppFolder::filePath(QStringLiteral("temp.txt"));
     QString error;
@@ -562,8 +520,7 @@ void FinishedStorePage::StoreSlipReport(bool receipts) {
 }
 
 void FinishedStorePage::Button39Click() {
-    if (!ExportGridToFile(*DBGridEh3, this))
-        ui::information(QStringLiteral("无数据"), {}, this);
+    exportResults();
 }
 
 } // namespace ordermgr

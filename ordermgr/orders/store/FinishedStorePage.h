@@ -4,20 +4,15 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/EntryAndQueryPage.h"
 #include "store/FinishedStore.h"
 
 class QAbstractButton;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
-
-namespace grid {
-class DataGrid;
-class StringGrid;
-} // namespace grid
 
 namespace ordermgr {
 
@@ -28,7 +23,7 @@ class TForm1;
 // (入库), issued out of it (出库) or transferred between two stores (调拨), and the query part that
 // lists the stock in DBGridEh3 or the receipt and issue vouchers as a text file. All rights are
 // those of the shipping stage "$发货".
-class FinishedStorePage : public QWidget {
+class FinishedStorePage : public EntryAndQueryPage {
     Q_OBJECT
 public:
     static constexpr int EntryColumns = 5;
@@ -62,7 +57,7 @@ private:
     // missing quantity and makes the first of them current; true when no row is short.
     bool CheckStoreStock(const QString& store, const QList<StoreLine>& lines);
     void clearMarks();
-    void entryKeyPress(QChar& key);
+    void entryKeyPress(QChar& key) override;
     void entryEnter(int column, int row);
     void showProductList(int row);
     void StoreSlipReport(bool receipts);
@@ -70,7 +65,6 @@ private:
 
     TDataModule7& data_;
     std::unique_ptr<FinishedStore> store_;
-    grid::StringGrid* StringGrid7 = nullptr;
     QLineEdit* Edit6 = nullptr;
     QRadioButton* RadioButton3 = nullptr;
     QRadioButton* RadioButton4 = nullptr;
@@ -83,8 +77,6 @@ private:
     QAbstractButton* Button34 = nullptr;
     QAbstractButton* Button44 = nullptr;
     QListWidget* ListBox7 = nullptr;
-    QDateEdit* DateTimePicker3 = nullptr;
-    QDateEdit* DateTimePicker4 = nullptr;
     QRadioButton* RadioButton5 = nullptr;
     QRadioButton* RadioButton6 = nullptr;
     QRadioButton* RadioButton7 = nullptr;
@@ -93,7 +85,6 @@ private:
     QLineEdit* Edit7 = nullptr;
     QAbstractButton* Button38 = nullptr;
     QAbstractButton* Button39 = nullptr;
-    grid::DataGrid* DBGridEh3 = nullptr;
 };
 
 } // namespace ordermgr

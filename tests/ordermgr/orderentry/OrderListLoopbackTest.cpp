@@ -27,48 +27,29 @@ namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_ORDER_LIST_OF";
 
+class SecondCopy : public SecondCopyTest {
+protected:
+    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
+};
+
 // The worker's copy: logs in, shows the order-entry tab, reports "ready", then "list " and its
 // rows ("number|确认|补单单号", joined by ";") whenever they change, and every box ("box <text>").
-TEST(SecondCopy, ShowsItsOrderList) {
-    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by the administrator's copy";
-    QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
-
-    ui::Responder responder;
+TEST_F(SecondCopy, ShowsItsOrderList) {
     responder.onMessage("", ui::Button::Ok);
-    OrderProgram program;
-    QEventLoop loop;
-    program.setQuit([&] { loop.quit(); });
-    typeLogin(program.loginWindow(), "worker", "pw");
-    TForm1* form = program.mainWindow();
+    TForm1* form = logIn("worker", TForm1::OrderEntryPage);
     ASSERT_TRUE(form);
-    form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
-    form->RefreshActivePage();
     auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
     ASSERT_TRUE(list);
-    reportLine("ready");
 
-    QString last = QStringLiteral("<nothing yet>");
-    qsizetype boxes = 0;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (; boxes < responder.shown().size(); ++boxes)
-            reportLine("box " + responder.shown().at(boxes).request.text);
+    watchUntilTheEnd([&] {
+        reportBoxes();
         QStringList rows;
         const QAbstractItemModel* model = list->model();
         for (int row = 0; row < model->rowCount(); ++row)
             rows << model->index(row, 0).data().toString() + '|' + model->index(row, 4).data().toString() +
                         '|' + model->index(row, 6).data().toString();
-        const QString now = rows.join(';');
-        if (now != last)
-            reportLine("list " + now);
-        last = now;
+        reportChange("list", rows.join(';'));
     });
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 class OrderListLoopbackTest : public LoopbackCopiesTest {
@@ -79,13 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsItsOrderList"));
         ASSERT_EQ(secondOut.waitLine("list"), "list ");
 
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        form = program.mainWindow();
-        ASSERT_TRUE(form);
-        program.messenger()->hide();
-        form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
-        form->RefreshActivePage();
+        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::OrderEntryPage));
         cells = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
         ASSERT_TRUE(cells);
     }
@@ -103,9 +78,6 @@ protected:
         typeIntoCell(cells, column, row, text);
     }
 
-    ui::Responder responder;
-    OrderProgram program;
-    TForm1* form = nullptr;
     grid::StringGrid* cells = nullptr;
 };
 

@@ -32,42 +32,22 @@ QStringList listedIn(const grid::StringGrid& grid) {
     return orders;
 }
 
+class SecondCopy : public SecondCopyTest {
+protected:
+    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
+};
+
 // The worker's copy: logs in, shows 已确认订单, reports "ready", then "list " and its order
 // numbers (joined by ";") whenever they change.
-TEST(SecondCopy, ShowsConfirmedOrders) {
-    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by the administrator's copy";
-    QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
-
-    ui::Responder responder;
+TEST_F(SecondCopy, ShowsConfirmedOrders) {
     responder.onMessage("", ui::Button::Ok);
-    OrderProgram program;
-    QEventLoop loop;
-    program.setQuit([&] { loop.quit(); });
-    typeLogin(program.loginWindow(), "worker", "pw");
-    TForm1* form = program.mainWindow();
+    TForm1* form = logIn("worker", TForm1::OrderStatusPage);
     ASSERT_TRUE(form);
-    form->ActivatePageNumber(TForm1::OrderStatusPage + 1);
-    form->RefreshActivePage();
     OrderStatusPage* page = OrderStatusPage::of(*form);
     ASSERT_TRUE(page);
     page->Button7Click();
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid4");
-    reportLine("ready");
-
-    QString last = QStringLiteral("<nothing yet>");
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        const QString now = listedIn(*grid).join(';');
-        if (now != last)
-            reportLine("list " + now);
-        last = now;
-    });
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
+    watchUntilTheEnd([&] { reportChange("list", listedIn(*grid).join(';')); });
 }
 
 class StatusLoopbackTest : public LoopbackCopiesTest {
@@ -79,20 +59,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsConfirmedOrders"));
         ASSERT_EQ(secondOut.waitLine("list"), "list C1");
 
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        form = program.mainWindow();
-        ASSERT_TRUE(form);
-        program.messenger()->hide();
-        form->ActivatePageNumber(TForm1::OrderStatusPage + 1);
-        form->RefreshActivePage();
+        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::OrderStatusPage));
         page = OrderStatusPage::of(*form);
         ASSERT_TRUE(page);
     }
 
-    ui::Responder responder;
-    OrderProgram program;
-    TForm1* form = nullptr;
     OrderStatusPage* page = nullptr;
 };
 

@@ -24,25 +24,17 @@ namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_PROCESS_TAB_OF";
 
+class SecondCopy : public SecondCopyTest {
+protected:
+    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
+};
+
 // The planner's copy: logs in, shows the process tab on 电镀, reports "ready", then "grid " and
 // its rows ("order/product|completed|current", joined by ";") whenever they change.
-TEST(SecondCopy, ShowsItsProcessGrid) {
-    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by the administrator's copy";
-    QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
-
-    ui::Responder responder;
+TEST_F(SecondCopy, ShowsItsProcessGrid) {
     responder.onMessage("", ui::Button::Ok);
-    OrderProgram program;
-    QEventLoop loop;
-    program.setQuit([&] { loop.quit(); });
-    typeLogin(program.loginWindow(), "planner", "pw");
-    TForm1* form = program.mainWindow();
+    TForm1* form = logIn("planner", TForm1::ProcessPage);
     ASSERT_TRUE(form);
-    form->ActivatePageNumber(TForm1::ProcessPage + 1);
-    form->RefreshActivePage();
     auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
     auto* grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
     ASSERT_TRUE(processes && grid);
@@ -51,23 +43,14 @@ TEST(SecondCopy, ShowsItsProcessGrid) {
     processes->setCurrentIndex(index);
     emit processes->activated(index);
 
-    QString last = QStringLiteral("<nothing yet>");
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    watchUntilTheEnd([&] {
         QStringList rows;
         for (int row = 1; row < grid->rowCount(); ++row)
             if (!grid->cell(1, row).isEmpty())
                 rows << grid->cell(1, row) + '/' + grid->cell(2, row) + '|' + grid->cell(6, row) + '|' +
                             grid->cell(7, row);
-        const QString now = rows.join(';');
-        if (now != last)
-            reportLine("grid " + now);
-        last = now;
+        reportChange("grid", rows.join(';'));
     });
-    reportLine("ready");
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 class ProcessTabLoopbackTest : public LoopbackCopiesTest {
@@ -87,11 +70,7 @@ protected:
         office.o.exec("insert into m_gongxu(ddid, cpid, dqgx) values('W1', 'P2', '组装;')");
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsItsProcessGrid"));
 
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        form = program.mainWindow();
-        ASSERT_TRUE(form);
-        program.messenger()->hide();
+        ASSERT_NO_FATAL_FAILURE(logInBoss());
     }
 
     // Completes the process of the line in the process window, as its opener on the tab would.
@@ -111,10 +90,6 @@ protected:
         window.Button1Click();
         window.hide();
     }
-
-    ui::Responder responder;
-    OrderProgram program;
-    TForm1* form = nullptr;
 };
 
 // Completing 电镀 in this copy takes the line off the other copy's 电镀 list; completing 组装 on the

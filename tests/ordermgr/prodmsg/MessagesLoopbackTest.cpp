@@ -25,48 +25,33 @@ namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_MESSAGES_OF";
 
+class SecondCopy : public SecondCopyTest {
+protected:
+    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
+};
+
 // The worker's copy: logs in, shows 生产消息, reports "ready", then "list " and the lines of
 // ListBox2 (joined by "|") and "pane " and the private pane's last line whenever they change.
-TEST(SecondCopy, ShowsProductionMessages) {
-    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by the administrator's copy";
-    QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
-
-    ui::Responder responder;
+TEST_F(SecondCopy, ShowsProductionMessages) {
     responder.onMessage("", ui::Button::Ok);
-    OrderProgram program;
-    QEventLoop loop;
-    program.setQuit([&] { loop.quit(); });
-    typeLogin(program.loginWindow(), "worker", "pw");
-    TForm1* form = program.mainWindow();
+    TForm1* form = logIn("worker", TForm1::ProductionMessagesPage);
     ASSERT_TRUE(form);
-    form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
-    form->RefreshActivePage();
     ProductionMessagesPage* page = ProductionMessagesPage::of(*form);
     ASSERT_TRUE(page);
-    auto* pane = program.messenger()->findChild<QTextEdit*>("RichEdit2");
+    auto* pane = program->messenger()->findChild<QTextEdit*>("RichEdit2");
     ASSERT_TRUE(pane);
-    reportLine("ready");
 
-    QString lastList = QStringLiteral("<nothing yet>"), lastPane = pane->toPlainText();
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
+    QString lastPane = pane->toPlainText();
+    watchUntilTheEnd([&] {
         QStringList lines;
         for (int row = 0; row < page->ListBox2->model()->rowCount(); ++row)
             lines << page->ListBox2->model()->index(row, 0).data().toString();
-        if (lines.join('|') != lastList)
-            reportLine("list " + lines.join('|'));
-        lastList = lines.join('|');
+        reportChange("list", lines.join('|'));
         const QString now = pane->toPlainText();
         if (now != lastPane)
             reportLine("pane " + now.trimmed().split('\n').last());
         lastPane = now;
     });
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 class MessagesLoopbackTest : public LoopbackCopiesTest {
@@ -76,20 +61,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsProductionMessages"));
         ASSERT_EQ(secondOut.waitLine("list").trimmed(), "list");
 
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        form = program.mainWindow();
-        ASSERT_TRUE(form);
-        program.messenger()->hide();
-        form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
-        form->RefreshActivePage();
+        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::ProductionMessagesPage));
         page = ProductionMessagesPage::of(*form);
         ASSERT_TRUE(page);
     }
 
-    ui::Responder responder;
-    OrderProgram program;
-    TForm1* form = nullptr;
     ProductionMessagesPage* page = nullptr;
 };
 

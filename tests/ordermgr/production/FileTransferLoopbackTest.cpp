@@ -40,44 +40,29 @@ const char* const ReceiverVariable = "OMRANE_FILE_RECEIVER_OF";
 const char* const ModeVariable = "OMRANE_FILE_RECEIVER_MODE";
 const char* const SaveVariable = "OMRANE_FILE_RECEIVER_SAVE";
 
+class FileReceivingCopy : public SecondCopyTest {
+protected:
+    FileReceivingCopy() : SecondCopyTest(ReceiverVariable) {}
+};
+
 // The receiver's copy: "accept" answers yes and saves where told, "cancel" answers yes and
 // cancels the save dialog, "refuse" answers no. It reports "ready", "box <text>" and
-// "private <line>"; it ends after a minute or when its standard input closes.
-TEST(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
-    const QString parentHome = qEnvironmentVariable(ReceiverVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by FileTransferLoopbackTest";
+// "private <line>"; it ends after a minute or when the program does.
+TEST_F(FileReceivingCopy, AnswersOffersUntilTheTestEnds) {
     const QString mode = qEnvironmentVariable(ModeVariable);
-    QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
-
-    ui::Responder responder;
     responder.onMessage("要发送文件", mode == "refuse" ? ui::Button::No : ui::Button::Yes);
     responder.onFile("保存文件", mode == "cancel" ? QString() : qEnvironmentVariable(SaveVariable));
-    responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
+    ASSERT_TRUE(logIn(secondCopyUser()));
 
-    OrderProgram program;
-    program.setQuit([] {});
-    typeLogin(program.loginWindow(), secondCopyUser(), "pw");
-    ASSERT_TRUE(program.mainWindow());
-    reportLine("ready");
-
-    QEventLoop loop;
-    qsizetype reportedBoxes = 0;
     int reportedLines = -1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        for (; reportedBoxes < responder.shown().size(); ++reportedBoxes)
-            reportLine("box " + responder.shown().at(reportedBoxes).request.text);
-        const QTextDocument* pane = program.messenger()->findChild<QTextEdit*>("RichEdit2")->document();
+    watchUntilTheEnd([&] {
+        reportBoxes();
+        const QTextDocument* pane = program->messenger()->findChild<QTextEdit*>("RichEdit2")->document();
         if (reportedLines < 0)
             reportedLines = pane->blockCount();
         for (; reportedLines < pane->blockCount(); ++reportedLines)
             reportLine("private " + pane->findBlockByNumber(reportedLines).text());
     });
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 class FileTransferLoopbackTest : public LoopbackCopiesTest {
@@ -96,10 +81,8 @@ protected:
             ReceiverVariable, "FileReceivingCopy.AnswersOffersUntilTheTestEnds",
             QList<QPair<QString, QString>>{{ModeVariable, mode}, {SaveVariable, saved()}} + variables));
 
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        ASSERT_TRUE(program.mainWindow());
-        program.mainWindow()->findChild<QAction*>("N39")->trigger();
+        ASSERT_NO_FATAL_FAILURE(logInBoss(std::nullopt, Messenger::AsItOpens));
+        form->findChild<QAction*>("N39")->trigger();
         messenger = program.messenger();
         list = messenger->findChild<QListView*>("ListBox1");
         ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 2; }, 5000));
@@ -138,8 +121,6 @@ protected:
     }
 
     QTemporaryDir folder;
-    ui::Responder responder;
-    OrderProgram program;
     TForm12* messenger = nullptr;
     QListView* list = nullptr;
 };

@@ -29,41 +29,35 @@ const char* const SecondCopyVariable = "OMRANE_SECOND_MESSENGER_OF";
 // The bus port of the first copy, when the second copy is a copy of another office.
 const char* const OtherOfficeVariable = "OMRANE_SECOND_MESSENGER_OFFICE_PORT";
 
-// The worker's copy: logs in, reports "ready", every new line of its chat panes ("public <line>",
-// "private <line>"), every box shown ("box <text>") and the end ("quit"); it ends when the
-// program does or after a minute.
-TEST(SecondCopy, ChatsUntilTheProgramEnds) {
-    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by the administrator's copy";
-    QTemporaryDir home;
-    std::unique_ptr<LoginOffice> otherOffice;
-    if (qEnvironmentVariableIsSet(OtherOfficeVariable)) {
+class SecondCopy : public SecondCopyTest {
+protected:
+    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
+
+    void makeHome(const QString& parentHome) override {
+        if (!qEnvironmentVariableIsSet(OtherOfficeVariable))
+            return SecondCopyTest::makeHome(parentHome);
         // Another office on the same network segment: databases of its own, the same bus port.
         otherOffice = std::make_unique<LoginOffice>(QStringLiteral("127.0.0.3"));
         otherOffice->setSetting(1201, qEnvironmentVariable(OtherOfficeVariable));
         ASSERT_NO_FATAL_FAILURE(otherOffice->addUser("worker", "pw"));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
     }
 
-    ui::Responder responder;
-    responder.onMessage("关闭指令", ui::Button::Ok);
-    responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
+    std::unique_ptr<LoginOffice> otherOffice;
+};
 
-    OrderProgram program;
-    QEventLoop loop;
-    qsizetype reportedBoxes = 0;
+// The worker's copy: logs in, reports "ready", every new line of its chat panes ("public <line>",
+// "private <line>"), every box shown ("box <text>") and the end ("quit"); it ends when the
+// program does or after a minute.
+TEST_F(SecondCopy, ChatsUntilTheProgramEnds) {
+    responder.onMessage("关闭指令", ui::Button::Ok);
     int reportedLines[2] = {-1, -1};
-    const auto reportAll = [&] {
-        for (; reportedBoxes < responder.shown().size(); ++reportedBoxes)
-            reportLine("box " + responder.shown().at(reportedBoxes).request.text);
-        if (!program.messenger())
+    const auto reportPanes = [&] {
+        if (!program->messenger())
             return;
         const char* panes[2] = {"RichEdit1", "RichEdit2"};
         const char* names[2] = {"public", "private"};
         for (int p = 0; p < 2; ++p) {
-            const QTextDocument* document = program.messenger()->findChild<QTextEdit*>(panes[p])->document();
+            const QTextDocument* document = program->messenger()->findChild<QTextEdit*>(panes[p])->document();
             if (reportedLines[p] < 0) // the lines before the login were not the user's chat
                 reportedLines[p] = document->isEmpty() ? 0 : document->blockCount();
             for (; reportedLines[p] < document->blockCount(); ++reportedLines[p]) {
@@ -75,21 +69,14 @@ TEST(SecondCopy, ChatsUntilTheProgramEnds) {
             }
         }
     };
-    program.setQuit([&] {
-        reportAll();
-        reportLine("quit");
-        loop.quit();
+    reportAtQuit = reportPanes;
+    ASSERT_TRUE(logIn(secondCopyUser()));
+    reportBoxes();
+    reportPanes();
+    watchUntilTheEnd([&] {
+        reportBoxes();
+        reportPanes();
     });
-    typeLogin(program.loginWindow(), secondCopyUser(), "pw");
-    ASSERT_TRUE(program.mainWindow());
-    reportAll();
-    reportLine("ready");
-
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, reportAll);
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 class MessengerLoopbackTest : public LoopbackCopiesTest {
@@ -106,10 +93,7 @@ protected:
     // The administrator logs in and shows the messenger (F2) once the second copy is listed as
     // the entry given (none: the list is waited for a while and holds only 所有人).
     void logInAdministrator(const QString& secondEntry = QStringLiteral("worker<127.0.0.3>")) {
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        form = program.mainWindow();
-        ASSERT_TRUE(form);
+        ASSERT_NO_FATAL_FAILURE(logInBoss(std::nullopt, Messenger::AsItOpens));
         form->findChild<QAction*>("N39")->trigger();
         messenger = program.messenger();
         ASSERT_TRUE(messenger && messenger->isVisible());
@@ -132,9 +116,6 @@ protected:
 
     void choose(int entry) { list->setCurrentIndex(list->model()->index(entry, 0)); }
 
-    ui::Responder responder;
-    OrderProgram program;
-    TForm1* form = nullptr;
     TForm12* messenger = nullptr;
     QListView* list = nullptr;
 };

@@ -28,48 +28,25 @@ namespace {
 
 const char* const SecondCopyVariable = "OMRANE_SECOND_COPY_OF";
 
+class SecondCopy : public SecondCopyTest {
+protected:
+    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
+};
+
 // The worker's copy: logs in, reports "ready", every box shown ("box <text>"), every new login
 // ("login again") and the end ("quit"), and ends when the program does or after a minute.
-TEST(SecondCopy, RunsUntilTheProgramEnds) {
-    const QString parentHome = qEnvironmentVariable(SecondCopyVariable);
-    if (parentHome.isEmpty())
-        GTEST_SKIP() << "started only by the administrator's copy";
-    QTemporaryDir home;
-    ASSERT_NO_FATAL_FAILURE(makeSecondCopyHome(home, parentHome));
-
-    ui::Responder responder;
+TEST_F(SecondCopy, RunsUntilTheProgramEnds) {
     responder.onMessage("来自", ui::Button::Ok)
         .onMessage("需要重新登陆", ui::Button::Ok)
         .onMessage("关闭指令", ui::Button::Ok);
-    responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
-
-    OrderProgram program;
-    QEventLoop loop;
-    qsizetype reported = 0;
-    const auto reportBoxes = [&] {
-        for (; reported < responder.shown().size(); ++reported)
-            reportLine("box " + responder.shown().at(reported).request.text);
-    };
-    program.setQuit([&] {
+    ASSERT_TRUE(logIn("worker"));
+    watchUntilTheEnd([&] {
         reportBoxes();
-        reportLine("quit");
-        loop.quit();
-    });
-    typeLogin(program.loginWindow(), "worker", "pw");
-    ASSERT_TRUE(program.mainWindow());
-    reportLine("ready");
-
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        reportBoxes();
-        if (QApplication::activeModalWidget() == &program.loginWindow()) {
+        if (QApplication::activeModalWidget() == &program->loginWindow()) {
             reportLine("login again");
-            typeLogin(program.loginWindow(), "worker", "pw");
+            typeLogin(program->loginWindow(), "worker", "pw");
         }
     });
-    watch.start(20);
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 class AdminConsoleLoopbackTest : public LoopbackCopiesTest {
@@ -79,12 +56,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startPeer());
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.RunsUntilTheProgramEnds"));
 
-        program.setQuit([] {});
-        typeLogin(program.loginWindow(), "boss", "pw");
-        form = program.mainWindow();
-        ASSERT_TRUE(form);
-        form->ActivatePageNumber(TForm1::SettingsPage + 1);
-        form->RefreshActivePage();
+        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::SettingsPage, Messenger::AsItOpens));
         // Both copies have heard each other's online notice.
         QTest::qWait(300);
     }
@@ -97,10 +69,6 @@ protected:
         QApplication::sendEvent(console, &typing);
         QMetaObject::invokeMethod(form->TabSheet8->findChild<QPushButton*>("Button18"), "click");
     }
-
-    ui::Responder responder;
-    OrderProgram program;
-    TForm1* form = nullptr;
 };
 
 // SEND M with an address reaches that copy only, without one every copy; SEND G<> ends the other
