@@ -1,9 +1,20 @@
 #include "products/CostStore.h"
 
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QVariantMap>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "Attachment.h"
@@ -92,159 +103,303 @@ CostStore::LineSums CostStore::ProductCostLines::sums(int mask) const {
     return LineSums{sumOf(processes), sumOf(parts)};
 }
 
-std::vector<CostStore::ProductCostLines> CostStore::allProductCostLines() {
-    db::Transaction& t = data_.IBTransaction1;
-    std::vector<ProductCostLines> products;
-    {
-        db::Statement s(t, QStringLiteral("select id,cpbh,zong,qtft from bombiao order by id"));
-        s.execute();
-        while (s.next()) {
-            ProductCostLines product;
-            product.id = s.value(0).toInt();
-            product.code = s.value(1).toString().trimmed();
-            product.netCost = s.value(2).toDouble();
-            product.addedValue = s.value(3).toDouble();
-            products.push_back(std::move(product));
-        }
+namespace {
+
+// One line of a product as the recalculation reads them in bulk: the product's id, the line's
+// order among the product's lines, its mask and its value (a part line's cost, a process line's
+// price, a variant's stored net cost).
+struct RecalcLineRow {
+    int id = 0;
+    int order = 0;
+    int mask = 0;
+    double value = 0;
+};
+
+std::vector<CostStore::ProductCostLines> readRecalcProducts(db::Transaction& t) {
+    std::vector<CostStore::ProductCostLines> products;
+    db::Statement s(t, QStringLiteral("select id,cpbh,zong,qtft from bombiao"));
+    s.execute();
+    while (s.next()) {
+        CostStore::ProductCostLines product;
+        product.id = s.value(0).toInt();
+        product.code = s.value(1).toString().trimmed();
+        product.netCost = s.value(2).toDouble();
+        product.addedValue = s.value(3).toDouble();
+        products.push_back(std::move(product));
     }
-    // Rows come ordered by product, so each belongs to the product found by walking along.
-    const auto readInto = [&](const QString& sql, auto add) {
-        db::Statement s(t, sql);
-        s.execute();
-        size_t at = 0;
-        while (s.next()) {
-            const int id = s.value(0).toInt();
-            while (at < products.size() && products[at].id < id)
-                ++at;
-            if (at < products.size() && products[at].id == id)
-                add(products[at], s);
-        }
-    };
-    readInto(QStringLiteral("select id,maskcode,cben from pjyyb order by id,lineid"),
-             [](ProductCostLines& p, db::Statement& s) {
-                 p.parts.push_back({s.value(1).toInt(), s.value(2).toDouble()});
-             });
-    readInto(QStringLiteral("select id,maskcode,gongjia from gyyyb order by id,lineid"),
-             [](ProductCostLines& p, db::Statement& s) {
-                 p.processes.push_back({s.value(1).toInt(), s.value(2).toDouble()});
-             });
-    readInto(QStringLiteral("select id,maskcode,jingchengben from bomyanse order by id,maskcode"),
-             [](ProductCostLines& p, db::Statement& s) {
-                 p.variantMasks.push_back(s.value(1).toInt());
-                 p.variantNetCosts.push_back(s.value(2).toDouble());
-             });
-    t.commitRetaining();
+    // Ordered here rather than by the server: its sort of the whole table cost more than the
+    // reading. Ids are unique.
+    std::sort(products.begin(), products.end(),
+              [](const CostStore::ProductCostLines& a, const CostStore::ProductCostLines& b) {
+                  return a.id < b.id;
+              });
     return products;
+}
+
+// The rows of sql (id, order, mask, value), ordered by product and then by order, which is
+// unique within a product.
+std::vector<RecalcLineRow> readRecalcLines(db::Transaction& t, const QString& sql) {
+    std::vector<RecalcLineRow> rows;
+    db::Statement s(t, sql);
+    s.execute();
+    while (s.next())
+        rows.push_back({s.value(0).toInt(), s.value(1).toInt(), s.value(2).toInt(), s.value(3).toDouble()});
+    std::sort(rows.begin(), rows.end(), [](const RecalcLineRow& a, const RecalcLineRow& b) {
+        return a.id != b.id ? a.id < b.id : a.order < b.order;
+    });
+    return rows;
+}
+
+// Hands each row to the product of its id; rows and products are ordered by product, so each
+// belongs to the product found by walking along. Rows of no product read are dropped.
+template <typename Add>
+void attachRecalcLines(std::vector<CostStore::ProductCostLines>& products,
+                       const std::vector<RecalcLineRow>& rows, Add add) {
+    size_t at = 0;
+    for (const RecalcLineRow& row : rows) {
+        while (at < products.size() && products[at].id < row.id)
+            ++at;
+        if (at < products.size() && products[at].id == row.id)
+            add(products[at], row);
+    }
+}
+
+// Every product with its part lines and process lines in line order and its variants by mask.
+std::vector<CostStore::ProductCostLines> readRecalcProductLines(db::Transaction& t) {
+    std::vector<CostStore::ProductCostLines> products = readRecalcProducts(t);
+    const std::vector<RecalcLineRow> parts =
+        readRecalcLines(t, QStringLiteral("select id,lineid,maskcode,cben from pjyyb"));
+    const std::vector<RecalcLineRow> processes =
+        readRecalcLines(t, QStringLiteral("select id,lineid,maskcode,gongjia from gyyyb"));
+    const std::vector<RecalcLineRow> variants =
+        readRecalcLines(t, QStringLiteral("select id,maskcode,maskcode,jingchengben from bomyanse"));
+    t.commitRetaining();
+    attachRecalcLines(products, parts, [](CostStore::ProductCostLines& p, const RecalcLineRow& row) {
+        p.parts.push_back({row.mask, row.value});
+    });
+    attachRecalcLines(products, processes, [](CostStore::ProductCostLines& p, const RecalcLineRow& row) {
+        p.processes.push_back({row.mask, row.value});
+    });
+    attachRecalcLines(products, variants, [](CostStore::ProductCostLines& p, const RecalcLineRow& row) {
+        p.variantMasks.push_back(row.mask);
+        p.variantNetCosts.push_back(row.value);
+    });
+    return products;
+}
+
+} // namespace
+
+std::vector<CostStore::ProductCostLines> CostStore::allProductCostLines() {
+    return readRecalcProductLines(data_.IBTransaction1);
 }
 
 CostStore::RecalcResult
 CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
                              const std::function<void(int, int)>& progress) {
     RecalcResult result;
+
+    // With the office's forced writes each unit's commit waits for every page it changed to reach
+    // the disk, one page after the other, which takes longer than working the unit out. So the
+    // units are written and committed on a connection of their own in a thread of their own, while
+    // the next units are worked out; nothing else touches that connection. It is opened while this
+    // thread reads. (Several such writers took longer than one: their commits wait for each other.)
+    struct Writer {
+        db::Attachment connection;
+        std::optional<db::Transaction> transaction;
+        std::optional<db::Statement> base;
+        std::optional<db::Statement> variant;
+    } writer;
     std::vector<ProductCostLines> products;
-    try {
-        products = allProductCostLines();
-    } catch (const db::Error& e) {
-        result.error = e.message();
-        return result;
+    {
+        std::future<void> opening =
+            std::async(std::launch::async, [&writer, params = data_.IBDatabase1.params()] {
+                writer.connection.open(params);
+                writer.transaction.emplace(writer.connection);
+                writer.base.emplace(*writer.transaction,
+                                    QStringLiteral("update bombiao set zong= :v where id= :id"));
+                writer.variant.emplace(
+                    *writer.transaction,
+                    QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
+            });
+        try {
+            products = readRecalcProductLines(data_.IBTransaction1);
+        } catch (const db::Error& e) {
+            result.error = e.message();
+        }
+        try {
+            opening.get();
+        } catch (const db::Error& e) {
+            if (result.error.isEmpty())
+                result.error = e.message();
+        }
+        if (!result.error.isEmpty())
+            return result;
     }
     const int total = int(products.size());
 
-    // With the office's forced writes each unit's commit waits for every page it changed to reach
-    // the disk, which takes longer than working the unit out. So the units are written and
-    // committed on a connection of their own in a thread of their own, while this thread works
-    // out the next unit: nothing else touches that connection, and this thread touches no
-    // database until the run is over.
     struct Change {
         int id = 0;
         int mask = 0; // 0: the base's net cost
         double value = 0;
     };
     struct Unit {
+        int first = 0; // index of its first product
+        int count = 0;
         std::vector<Change> changes;
-        int products = 0;
+        int computed = 0; // products whose net costs were worked out
+        int skipped = 0;
+        QString formulaError;
+        bool ready = false;
     };
-    db::Attachment connection;
-    std::optional<db::Transaction> writer;
-    std::optional<db::Statement> base;
-    std::optional<db::Statement> variant;
-    try {
-        connection.open(data_.IBDatabase1.params());
-        writer.emplace(connection);
-        base.emplace(*writer, QStringLiteral("update bombiao set zong= :v where id= :id"));
-        variant.emplace(
-            *writer, QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
-    } catch (const db::Error& e) {
-        result.error = e.message();
-        return result;
-    }
-    const auto write = [&](const Unit& unit) {
+    std::vector<Unit> units;
+    for (int first = 0; first < total; first += RecalcCommitEvery)
+        units.push_back(Unit{first, std::min(RecalcCommitEvery, total - first)});
+
+    // The units are worked out on worker threads, each taking the next unit not yet worked out.
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false;       // a unit failed: no further unit is written or worked out
+    std::exception_ptr unknown; // anything but a database or formula failure, raised at the end
+    std::atomic<int> nextToCompute = 0;
+    std::atomic<int> computedProducts = 0;
+    size_t nextToWrite = 0;
+
+    const auto computeUnits = [&] {
         try {
-            for (const Change& change : unit.changes) {
-                db::Statement& update = change.mask ? *variant : *base;
-                update.setParam(0, change.value);
-                update.setParam(1, change.id);
-                if (change.mask)
-                    update.setParam(2, change.mask);
-                update.execute();
+            for (;;) {
+                const int u = nextToCompute++;
+                if (u >= int(units.size()))
+                    return;
+                {
+                    const std::lock_guard lock(mutex);
+                    if (stopped)
+                        return;
+                }
+                Unit& unit = units[size_t(u)];
+                for (int i = unit.first; i < unit.first + unit.count; ++i) {
+                    const ProductCostLines& product = products[size_t(i)];
+                    ProductNetCosts costs;
+                    bool computed = true;
+                    try {
+                        costs = compute(product);
+                    } catch (const std::exception& e) {
+                        computed = false;
+                        if (unit.skipped++ == 0)
+                            unit.formulaError = QString::fromUtf8(e.what());
+                    }
+                    if (computed) {
+                        // A net cost is written only when it changes; the stored values are the
+                        // same either way, and a large catalogue mostly keeps its costs.
+                        for (size_t v = 0; v < product.variantMasks.size() && v < costs.variants.size(); ++v)
+                            if (product.variantNetCosts.at(v) != double(costs.variants[v]))
+                                unit.changes.push_back(
+                                    {product.id, product.variantMasks[v], double(costs.variants[v])});
+                        // The base's column holds single precision.
+                        if (float(product.netCost) != costs.base)
+                            unit.changes.push_back({product.id, 0, double(costs.base)});
+                        ++unit.computed;
+                    }
+                    computedProducts.fetch_add(1, std::memory_order_relaxed);
+                }
+                const std::lock_guard lock(mutex);
+                unit.ready = true;
+                changed.notify_all();
             }
-            writer->commit();
-        } catch (const db::Error&) {
-            writer->rollback();
-            throw;
-        }
-    };
-    std::future<void> writing;
-    int writingProducts = 0;
-    // Waits for the unit being written; false, with the error kept, when it failed.
-    const auto written = [&] {
-        if (!writing.valid())
-            return true;
-        try {
-            writing.get();
-            result.committed += writingProducts;
-            return true;
-        } catch (const db::Error& e) {
-            result.error = e.message();
-            return false;
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!unknown)
+                unknown = std::current_exception();
+            stopped = true;
+            changed.notify_all();
         }
     };
 
-    Unit unit;
-    int done = 0;
-    for (const ProductCostLines& product : products) {
-        ProductNetCosts costs;
-        bool computed = true;
-        try {
-            costs = compute(product);
-        } catch (const std::exception& e) {
-            computed = false;
-            if (result.skipped++ == 0)
-                result.formulaError = QString::fromUtf8(e.what());
+    // The writer takes the units in order as they are worked out, writes and commits each.
+    bool writing = true;
+    const auto writeUnits = [&] {
+        const auto leave = qScopeGuard([&] {
+            const std::lock_guard lock(mutex);
+            writing = false;
+            changed.notify_all();
+        });
+        for (;;) {
+            size_t u = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(
+                    lock, [&] { return stopped || nextToWrite >= units.size() || units[nextToWrite].ready; });
+                if (stopped || nextToWrite >= units.size())
+                    return;
+                u = nextToWrite++;
+            }
+            const Unit& unit = units[u];
+            try {
+                try {
+                    for (const Change& change : unit.changes) {
+                        db::Statement& update = change.mask ? *writer.variant : *writer.base;
+                        update.setParam(0, change.value);
+                        update.setParam(1, change.id);
+                        if (change.mask)
+                            update.setParam(2, change.mask);
+                        update.execute();
+                    }
+                    writer.transaction->commit();
+                } catch (const db::Error&) {
+                    writer.transaction->rollback();
+                    throw;
+                }
+                const std::lock_guard lock(mutex);
+                result.committed += unit.computed;
+            } catch (const db::Error& e) {
+                const std::lock_guard lock(mutex);
+                result.error = e.message();
+                stopped = true;
+                changed.notify_all();
+            } catch (...) {
+                const std::lock_guard lock(mutex);
+                if (!unknown)
+                    unknown = std::current_exception();
+                stopped = true;
+                changed.notify_all();
+            }
         }
-        if (computed) {
-            // A net cost is written only when it changes; the stored values are the same either
-            // way, and a large catalogue mostly keeps its costs.
-            for (size_t i = 0; i < product.variantMasks.size() && i < costs.variants.size(); ++i)
-                if (product.variantNetCosts.at(i) != double(costs.variants[i]))
-                    unit.changes.push_back({product.id, product.variantMasks[i], double(costs.variants[i])});
-            // The base's column holds single precision.
-            if (float(product.netCost) != costs.base)
-                unit.changes.push_back({product.id, 0, double(costs.base)});
-            ++unit.products;
+    };
+
+    const int calculators = std::clamp(int(std::thread::hardware_concurrency()) / 2, 1,
+                                       std::min(4, std::max(1, int(units.size()))));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < calculators; ++i)
+        threads.emplace_back(computeUnits);
+    threads.emplace_back(writeUnits);
+
+    // This thread reports the progress (the window's events go on there) until the writer is done.
+    int reported = 0;
+    {
+        std::unique_lock lock(mutex);
+        while (writing) {
+            changed.wait_for(lock, std::chrono::milliseconds(50));
+            const int done = computedProducts.load(std::memory_order_relaxed);
+            if (progress && done != reported) {
+                reported = done;
+                lock.unlock();
+                progress(done, total);
+                lock.lock();
+            }
         }
-        ++done;
-        if (done % RecalcCommitEvery == 0 || done == total) {
-            if (!written())
-                break;
-            writingProducts = unit.products;
-            writing = std::async(std::launch::async, [&write, u = std::move(unit)] { write(u); });
-            unit = Unit{};
-        }
-        if (progress)
-            progress(done, total);
     }
-    written();
+    for (std::thread& thread : threads)
+        thread.join();
+    if (unknown)
+        std::rethrow_exception(unknown);
+    const int done = computedProducts.load();
+    if (progress && done != reported)
+        progress(done, total);
+
+    for (const Unit& unit : units) {
+        if (unit.skipped > 0 && result.skipped == 0)
+            result.formulaError = unit.formulaError;
+        result.skipped += unit.skipped;
+    }
     result.products = result.committed;
     return result;
 }

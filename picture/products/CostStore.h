@@ -73,8 +73,9 @@ public:
     // RecalcCommitEvery products and at the end, on a connection of its own while the next
     // products are worked out. A product whose compute throws is skipped; a database failure
     // stops the run: the products committed before stay, the ones after the last commit are
-    // undone. progress hears the count worked out of the whole after each product; compute and
-    // progress run on the calling thread.
+    // undone. compute runs on worker threads, several products at once, so it may only read what
+    // stays unchanged during the run (no window, no database); progress runs on the calling
+    // thread and hears the count worked out of the whole as the work moves on and at its end.
     RecalcResult recalcAllProducts(const std::function<ProductNetCosts(const ProductCostLines&)>& compute,
                                    const std::function<void(int done, int total)>& progress = {});
     // Every product with its lines and variants, by id.

@@ -122,7 +122,8 @@ public:
     // The net costs that showing the product and recalculating it for all its variants stores:
     // the base from the lines that count for the base (with the total cost shown for its stored
     // net cost when they give none), each variant from its own lines. Formula errors reach the
-    // caller.
+    // caller. It reads only the settings and the formulas, so several threads may call it at once
+    // while neither changes.
     CostStore::ProductNetCosts recalculatedNetCosts(const CostStore::ProductCostLines& product) const;
     // Total cost and label price of a stored net cost. On a formula error both stay empty and the
     // error is returned the first time it occurs, so walking the list does not repeat it.
