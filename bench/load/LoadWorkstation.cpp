@@ -243,8 +243,9 @@ private:
             entry.line.description = QStringLiteral("负载 %1").arg(product);
             entry.position = position;
             position += 2;
-            const bool stored = std::any_of(order.lines.cbegin(), order.lines.cend(),
-                                            [&](const auto& line) { return line.first == product; });
+            const bool stored =
+                std::any_of(order.lines.cbegin(), order.lines.cend(),
+                            [&code = product](const auto& line) { return line.first == code; });
             entry.storedCode = stored ? product : QString();
             entry.changed = true;
             save.push_back(entry);
