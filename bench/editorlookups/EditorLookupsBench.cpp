@@ -21,7 +21,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "editor/EditorLookups.h"
-#include "editor/TFOrm4.h"
+#include "editor/OrderEditorWindow.h"
 #include "report/PictureFile.h"
 
 using namespace ordermgr;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         },
         "bench_editorlookups list", 7);
 
-    TFOrm4 editor(data);
+    OrderEditorWindow editor(data);
     editor.SetOrderId("B150");
     editor.setEditable(true);
     db::Statement fetch(data.IBTransaction3,

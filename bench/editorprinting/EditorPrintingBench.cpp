@@ -18,7 +18,7 @@
 #include "Statement.h"
 #include "TemplateWorkbook.h"
 #include "editor/OrderDocument.h"
-#include "editor/TFOrm4.h"
+#include "editor/OrderEditorWindow.h"
 
 using namespace ordermgr;
 
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (!sheettemplates::make(templatePath, form))
         qFatal("template");
 
-    TFOrm4 editor(data);
+    OrderEditorWindow editor(data);
     editor.SetOrderId("B500");
     editor.setEditable(true);
     editor.FormShow();

@@ -24,7 +24,7 @@
 #include "Transaction.h"
 #include "UserRights.h"
 #include "app/OrderProgram.h"
-#include "login/TForm8.h"
+#include "login/LoginDialog.h"
 
 using namespace ordermgr;
 
@@ -62,7 +62,7 @@ bool prepareOffice(TestOffice& office) {
 double login() {
     OrderProgram program;
     program.setQuit([] {});
-    TForm8& window = program.loginWindow();
+    LoginDialog& window = program.loginWindow();
     window.findChild<QComboBox*>("ComboBox1")->setEditText("admin");
     window.findChild<QLineEdit*>("Edit2")->setText("bench-pw");
     QElapsedTimer timer;

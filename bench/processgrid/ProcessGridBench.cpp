@@ -11,7 +11,7 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "processtab/ProcessTabPage.h"
 #include "processtab/ProcessTabStore.h"
 
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         !data.CheckLogin("boss", "pw"))
         qFatal("no manager to log in");
 
-    std::unique_ptr<TForm1> form(TForm1::create(data, {}));
+    std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProcessTabPage* page = ProcessTabPage::install(*form);
     form->PageShowEnabled = true;
     page->TabSheet5Show();

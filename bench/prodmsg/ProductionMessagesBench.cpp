@@ -9,7 +9,7 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         !data.CheckLogin("boss", "pw"))
         qFatal("no user to log in");
 
-    std::unique_ptr<TForm1> form(TForm1::create(data, {}));
+    std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
     form->PageShowEnabled = true;
     page->TabSheet9Show();

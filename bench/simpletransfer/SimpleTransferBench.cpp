@@ -11,8 +11,8 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
+#include "simpletransfer/SimpleTransferDialog.h"
 #include "simpletransfer/SimpleTransferStore.h"
-#include "simpletransfer/Tsimple_Form.h"
 
 using namespace ordermgr;
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         list += orders.last() + ';';
     }
     const int expectedRows = Shared + Orders * (LinesPerOrder - Shared);
-    Tsimple_Form window(data);
+    SimpleTransferDialog window(data);
     const double ratio = benchratio::compare(
         "40 orders of 50 lines loaded, merged and compacted into the simplified transfer window",
         [&] {

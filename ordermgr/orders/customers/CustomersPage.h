@@ -19,7 +19,7 @@ class BusDispatcher;
 class BusSender;
 class CustomerSheet;
 class TDataModule7;
-class TForm1;
+class OrderMainWindow;
 struct SearchCondition;
 
 // The customers tab "客户管理" (TabSheet1): the form grid StringGrid1 over one customer, the buttons,
@@ -29,9 +29,9 @@ class CustomersPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet1 and makes it the sheet's show handler.
-    static CustomersPage* install(TForm1& form);
+    static CustomersPage* install(OrderMainWindow& form);
     // The page install() put into the main window, null when none.
-    static CustomersPage* of(const TForm1& form);
+    static CustomersPage* of(const OrderMainWindow& form);
 
     CustomersPage(TDataModule7& data, QWidget* parent = nullptr);
     ~CustomersPage() override;

@@ -18,7 +18,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 
 namespace ordermgr {
@@ -47,11 +47,12 @@ int columnOf(PieceRateStore::Field field) {
 
 } // namespace
 
-PieceRatePage* PieceRatePage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet10, TForm1::PieceRatePage, &PieceRatePage::TabSheet10Show);
+PieceRatePage* PieceRatePage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet10, OrderMainWindow::PieceRatePage,
+                          &PieceRatePage::TabSheet10Show);
 }
 
-PieceRatePage* PieceRatePage::of(const TForm1& form) {
+PieceRatePage* PieceRatePage::of(const OrderMainWindow& form) {
     return tabPageOf<PieceRatePage>(form.TabSheet10);
 }
 

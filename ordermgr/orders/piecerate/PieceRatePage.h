@@ -16,7 +16,7 @@ class QLineEdit;
 namespace ordermgr {
 
 class TDataModule7;
-class TForm1;
+class OrderMainWindow;
 
 // The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
 // StringGrid3 and booked, and the records of a period listed in DBGridEh2 (one row per record or
@@ -43,8 +43,8 @@ public:
         ProductColumn,
     };
 
-    static PieceRatePage* install(TForm1& form);
-    static PieceRatePage* of(const TForm1& form);
+    static PieceRatePage* install(OrderMainWindow& form);
+    static PieceRatePage* of(const OrderMainWindow& form);
 
     explicit PieceRatePage(TDataModule7& data, QWidget* parent = nullptr);
     ~PieceRatePage() override;

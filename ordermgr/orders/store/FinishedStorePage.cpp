@@ -22,7 +22,7 @@
 #include "StringGrid.h"
 #include "TDataModule7.h"
 #include "WaitCursor.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 
 namespace ordermgr {
@@ -52,12 +52,12 @@ QComboBox* makeStoreList(QWidget* parent, const char* name) {
 
 } // namespace
 
-FinishedStorePage* FinishedStorePage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet11, TForm1::FinishedStorePage,
+FinishedStorePage* FinishedStorePage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet11, OrderMainWindow::FinishedStorePage,
                           &FinishedStorePage::TabSheet11Show);
 }
 
-FinishedStorePage* FinishedStorePage::of(const TForm1& form) {
+FinishedStorePage* FinishedStorePage::of(const OrderMainWindow& form) {
     return tabPageOf<FinishedStorePage>(form.TabSheet11);
 }
 

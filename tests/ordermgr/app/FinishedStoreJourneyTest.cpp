@@ -48,14 +48,14 @@ TEST_F(FinishedStoreJourneyTest, ReceiveTransferIssueAndList) {
         data.SqlExec("update fuzuxinxi set text = :t where name = :n", {{"n", name}, {"t", rate}});
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::SettingsPage);
+    clickTab(OrderMainWindow::SettingsPage);
     for (const QString store : {"一号仓", "二号仓"}) {
         responder.onInput("仓库名称", store).once();
         responder.onMessage("仓库添加成功。", ui::Button::Ok).once();
         clickButton(form->TabSheet8, "Button42");
     }
 
-    clickTab(TForm1::FinishedStorePage);
+    clickTab(OrderMainWindow::FinishedStorePage);
     EXPECT_EQ(form->TabSheet11->findChild<QComboBox*>("ComboBox3")->currentText(), "一号仓");
     typeRow(1, "cp001", "10");
     responder.onMessage("是否入库到一号仓?", ui::Button::Yes).once();

@@ -9,8 +9,8 @@
 
 #include "StringGrid.h"
 #include "TDataModule7.h"
-#include "process/TForm5.h"
-#include "process/TForm9.h"
+#include "process/ProcessStepDialog.h"
+#include "process/SettleAndShipDialog.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     }
 
     // The process window of a step and its shipping window.
-    TForm5& process = form->processWindow();
+    ProcessStepDialog& process = form->processWindow();
     process.SetOrderId("W1");
     process.SetProductId("P1");
     process.SetProcessName("$发货");

@@ -21,7 +21,7 @@ TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
     data.SqlExec("insert into M_gongxu(ddid, cpid) values('P1', 'X1')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(form->FCurrentModule, 4);
     auto* box = form->TabSheet4->findChild<QGroupBox*>("GroupBox7");
     auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");

@@ -19,7 +19,7 @@ TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     data.SqlExec("insert into ljckb(pjbh, blgdd, shul) values('J1', '', 200)");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::PurchasedPartsPage);
+    clickTab(OrderMainWindow::PurchasedPartsPage);
     EXPECT_EQ(form->FCurrentModule, 6);
     auto* orders = form->TabSheet6->findChild<QListWidget*>("ListBox4");
     ASSERT_TRUE(orders);

@@ -5,7 +5,7 @@
 
 #include "StringGrid.h"
 #include "TDataModule7.h"
-#include "prodmsg/TForm6.h"
+#include "prodmsg/ProductionMessageDialog.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::OrderStatusPage);
     clickButton(form->TabSheet4, "Button7");
     auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_EQ(grid->cell(1, 1), "C1");
@@ -27,7 +27,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     settle();
     QString title, row;
     whenModal([&](QWidget* modal) {
-        auto* manager = qobject_cast<TForm6*>(modal);
+        auto* manager = qobject_cast<ProductionMessageDialog*>(modal);
         ASSERT_TRUE(manager);
         title = manager->windowTitle();
         manager->Memo2->setFocus();
@@ -45,7 +45,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
             .toInt(),
         1);
 
-    clickTab(TForm1::ProductionMessagesPage);
+    clickTab(OrderMainWindow::ProductionMessagesPage);
     EXPECT_EQ(form->FCurrentModule, 9);
     auto* list = form->TabSheet9->findChild<QListView*>("ListBox2");
     ASSERT_TRUE(list);

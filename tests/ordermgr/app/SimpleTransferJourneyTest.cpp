@@ -7,7 +7,7 @@
 #include "StringGrid.h"
 #include "StringGridModel.h"
 #include "TDataModule7.h"
-#include "simpletransfer/Tsimple_Form.h"
+#include "simpletransfer/SimpleTransferDialog.h"
 #include "transfer/TransferPage.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
                  "'PC', '')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     clickCell("StringGrid11", 0, rowOf("StringGrid11", "J1"));
     clickCell("StringGrid11", 0, rowOf("StringGrid11", "J2"));
     EXPECT_EQ(list("StringGrid11")->cell(0, rowOf("StringGrid11", "J2")), "√");

@@ -6,16 +6,14 @@
 
 #include "StringGrid.h"
 #include "TDataModule7.h"
-#include "transfer/TForm3.h"
+#include "transfer/TransferDialog.h"
 #include "transfer/TransferPage.h"
 
 namespace {
 
 class TransferJourneyTest : public OrderJourneyTest {
 protected:
-    QVariant value(const QString& sql) {
-        return form->data().SqlScalarText(sql);
-    }
+    QVariant value(const QString& sql) { return form->data().SqlScalarText(sql); }
 };
 
 // The administrator opens the tab 转单, chooses the audited order in the waiting list with a
@@ -33,7 +31,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
                  "'PC', '说明')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     EXPECT_EQ(form->FCurrentModule, 3);
     auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
     ASSERT_TRUE(waiting);
@@ -43,7 +41,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     settle();
     clickButton(form->TabSheet3, "SpeedButton17");
 
-    TForm3* planning = TransferPage::of(*form)->form3();
+    TransferDialog* planning = TransferPage::of(*form)->form3();
     ASSERT_TRUE(planning && planning->isVisible());
     clickButton(planning, "SpeedButton2");
     clickButton(planning, "SpeedButton3");
@@ -85,14 +83,14 @@ TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/list.txt", QByteArray()));
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/listbom.txt", QByteArray()));
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
     ASSERT_TRUE(waiting);
     const QRect cell = waiting->visualRect(waiting->cellModel()->indexOf(1, 1));
     QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
     settle();
     clickButton(form->TabSheet3, "SpeedButton17");
-    TForm3* planning = TransferPage::of(*form)->form3();
+    TransferDialog* planning = TransferPage::of(*form)->form3();
     ASSERT_TRUE(planning && planning->isVisible());
 
     QStringList listed;

@@ -15,7 +15,7 @@
 #include "Transaction.h"
 #include "UserRights.h"
 #include "WindowMessages.h"
-#include "process/TForm5.h"
+#include "process/ProcessStepDialog.h"
 
 // What this copy broadcasts.
 struct SentTexts : ordermgr::BusTransport {
@@ -56,7 +56,7 @@ protected:
     SentTexts transport;
     std::unique_ptr<ordermgr::BusSender> sender;
     std::unique_ptr<QWidget> main;
-    std::unique_ptr<ordermgr::TForm5> form;
+    std::unique_ptr<ordermgr::ProcessStepDialog> form;
     QList<qintptr> steps;
 
     void SetUp() override {
@@ -75,7 +75,7 @@ protected:
             steps << step;
             return 0;
         });
-        form = std::make_unique<ordermgr::TForm5>(office.data, main.get());
+        form = std::make_unique<ordermgr::ProcessStepDialog>(office.data, main.get());
         form->setBus(sender.get());
         form->setProcessNames({"抛光", "电镀", "组装"});
     }

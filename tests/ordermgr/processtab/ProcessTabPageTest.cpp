@@ -38,7 +38,7 @@ protected:
         page->attachBus(messenger->bus().dispatcher(), *sender);
         grid = page->StringGrid5;
         form->show();
-        form->ActivatePageNumber(TForm1::ProcessPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::ProcessPage + 1);
         form->RefreshActivePage();
         settle();
     }
