@@ -39,7 +39,7 @@ QString code(int product) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     {
         db::Statement fee(data.IBTransaction3, "insert into fuzuxinxi(name, text) values(:n, :t)");
         for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"},

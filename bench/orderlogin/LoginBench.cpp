@@ -18,8 +18,8 @@
 #include "Attachment.h"
 #include "GbkTextFile.h"
 #include "InfIni.h"
+#include "OrderDataModule.h"
 #include "PasswordHash.h"
-#include "TDataModule7.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "UserRights.h"
@@ -44,7 +44,7 @@ bool prepareOffice(TestOffice& office) {
     QUdpSocket probe;
     probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
 
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(office.home());
     if (data.OpenDatabases(3) != 1) {
         std::fprintf(stderr, "cannot open the main database: %s\n", qPrintable(data.lastConnectionError()));

@@ -37,7 +37,7 @@ QString partCode(int part) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d orders of %d lines on %d parts in two colours...\n", Orders, LinesPerOrder, Parts);
     std::fflush(stdout);
     db::Statement::executeImmediate(

@@ -28,7 +28,7 @@ const QStringList Processes = {"开料", "抛光", "电镀", "二次电镀", "�
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d orders of %d tracked lines and %d plan keys of %d processes...\n", Orders,
                 LinesPerOrder, Keys, int(Processes.size()));
     std::fflush(stdout);

@@ -23,9 +23,9 @@
 #include "Launcher.h"
 #include "MessengerBus.h"
 #include "MessengerWindow.h"
+#include "OrderDataModule.h"
 #include "PictureCache.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "UserTable.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
@@ -56,13 +56,14 @@ QString pictureCachePath() {
 
 } // namespace
 
-OrderMainWindow* OrderMainWindow::create(TDataModule7& data, MainWindowServices services, QWidget* parent) {
+OrderMainWindow* OrderMainWindow::create(OrderDataModule& data, MainWindowServices services,
+                                         QWidget* parent) {
     auto* form = new OrderMainWindow(data, std::move(services), parent);
     form->FormCreate();
     return form;
 }
 
-OrderMainWindow::OrderMainWindow(TDataModule7& data, MainWindowServices services, QWidget* parent)
+OrderMainWindow::OrderMainWindow(OrderDataModule& data, MainWindowServices services, QWidget* parent)
     : QMainWindow(parent), data_(data), services_(std::move(services)),
       errorHandler_(std::make_unique<ErrorHandler>(&data)) {
     setObjectName("Form1");

@@ -26,7 +26,7 @@ namespace ordermgr {
 
 class BusSender;
 class ErrorHandler;
-class TDataModule7;
+class OrderDataModule;
 class MessengerWindow;
 class ProcessStepDialog;
 
@@ -76,11 +76,11 @@ public:
     // Builds the main window with every page, menu entry and key over the logged-in data module
     // (FormCreate included). Called by the login once the attempt passed the version gate; the
     // caller owns the window.
-    static OrderMainWindow* create(TDataModule7& data, MainWindowServices services,
+    static OrderMainWindow* create(OrderDataModule& data, MainWindowServices services,
                                    QWidget* parent = nullptr);
     ~OrderMainWindow() override;
 
-    TDataModule7& data() const { return data_; }
+    OrderDataModule& data() const { return data_; }
     // ApplicationEvents1: the handler of the errors that reach the message loop.
     ErrorHandler& errorHandler() const { return *errorHandler_; }
 
@@ -224,7 +224,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    OrderMainWindow(TDataModule7& data, MainWindowServices services, QWidget* parent);
+    OrderMainWindow(OrderDataModule& data, MainWindowServices services, QWidget* parent);
     void FormCreate();
     void buildPages();
     void buildMenu();
@@ -236,7 +236,7 @@ private:
     void startCatalogueProgram(bool thenExit);
     void endProgram();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     MainWindowServices services_;
     QList<std::function<void()>> pageShowHandlers_;
     QList<std::function<void()>> pageBuilders_;

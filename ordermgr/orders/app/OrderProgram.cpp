@@ -9,7 +9,7 @@
 #include "LanpostTransport.h"
 #include "MessengerBus.h"
 #include "MessengerWindow.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 #include "WorkstationSettings.h"
 #include "app/SingleInstance.h"
@@ -70,9 +70,9 @@ bool OrderProgram::login() {
     return login_->exec() == QDialog::Accepted;
 }
 
-TDataModule7& OrderProgram::dataModule() {
+OrderDataModule& OrderProgram::dataModule() {
     if (!data_) {
-        data_ = std::make_unique<TDataModule7>();
+        data_ = std::make_unique<OrderDataModule>();
         data_->SetExeFolder(AppFolder::path());
     }
     return *data_;
@@ -90,7 +90,7 @@ MainWindowServices OrderProgram::services() {
 }
 
 bool OrderProgram::enterProgram(const StepReport& step) {
-    TDataModule7& data = *data_;
+    OrderDataModule& data = *data_;
     if (!main_) {
         main_.reset(OrderMainWindow::create(data, services()));
         offerPages();
@@ -174,7 +174,7 @@ void OrderProgram::offerPages() {
 }
 
 void OrderProgram::createMessenger() {
-    TDataModule7& data = *data_;
+    OrderDataModule& data = *data_;
     transport_ = std::make_unique<LanpostTransport>(data.settings().UdpPort);
     authenticator_ = std::make_unique<AdminAuthenticator>(data.IBTransaction3);
     sender_ = std::make_unique<BusSender>(*transport_, authenticator_.get());

@@ -14,7 +14,7 @@ class AdminAuthenticator;
 class BusSender;
 class LanpostTransport;
 class SingleInstance;
-class TDataModule7;
+class OrderDataModule;
 class MessengerWindow;
 class LoginDialog;
 class OrderReminderWindow;
@@ -50,7 +50,7 @@ public:
     LoginDialog& loginWindow() { return *login_; }
     OrderReminderWindow& reminderWindow() { return *reminder_; }
     // Null until the first login attempt made it.
-    TDataModule7* data() const { return data_.get(); }
+    OrderDataModule* data() const { return data_.get(); }
     // Null until the first login went past the version gate.
     OrderMainWindow* mainWindow() const { return main_.get(); }
     MessengerWindow* messenger() const { return messenger_.get(); }
@@ -58,7 +58,7 @@ public:
     SingleInstance* instance() const { return instance_.get(); }
 
     // --- LoginHost ---
-    TDataModule7& dataModule() override;
+    OrderDataModule& dataModule() override;
     bool enterProgram(const StepReport& step) override;
 
 private:
@@ -77,7 +77,7 @@ private:
     std::unique_ptr<SingleInstance> instance_;
     std::unique_ptr<OrderReminderWindow> reminder_;
     std::unique_ptr<LoginDialog> login_;
-    std::unique_ptr<TDataModule7> data_;
+    std::unique_ptr<OrderDataModule> data_;
     std::unique_ptr<OrderMainWindow> main_;
     std::unique_ptr<LanpostTransport> transport_;
     std::unique_ptr<AdminAuthenticator> authenticator_;

@@ -9,8 +9,8 @@
 #include "BusDispatcher.h"
 #include "DataGrid.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "customers/CustomerSheet.h"
@@ -38,7 +38,7 @@ CustomersPage* CustomersPage::of(const OrderMainWindow& form) {
     return tabPageOf<CustomersPage>(form.TabSheet1);
 }
 
-CustomersPage::CustomersPage(TDataModule7& data, QWidget* parent)
+CustomersPage::CustomersPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<CustomerSheet>(data)) {
     setObjectName("CustomersPage");
     auto* layout = new QVBoxLayout(this);

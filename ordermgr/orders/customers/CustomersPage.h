@@ -18,7 +18,7 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class CustomerSheet;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 struct SearchCondition;
 
@@ -33,7 +33,7 @@ public:
     // The page install() put into the main window, null when none.
     static CustomersPage* of(const OrderMainWindow& form);
 
-    CustomersPage(TDataModule7& data, QWidget* parent = nullptr);
+    CustomersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~CustomersPage() override;
 
     // The bus, once the messenger exists: the texts after a save and a delete, and the receivers
@@ -65,7 +65,7 @@ private:
     void StringGrid1MouseDown(int column, int row);
     void notBuilt();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<CustomerSheet> sheet_;
     grid::StringGrid* StringGrid1;
     grid::DataGrid* DBGridEh1;

@@ -27,8 +27,8 @@
 #include "DisplayFormat.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
-#include "TDataModule7.h"
 #include "WindowMessages.h"
 #include "app/ErrorHandler.h"
 #include "editor/EditorPrintMenu.h"
@@ -50,7 +50,7 @@ constexpr int PicturesPerTurn = 8;
 
 } // namespace
 
-OrderEditorWindow::OrderEditorWindow(TDataModule7& data, QWidget* parent)
+OrderEditorWindow::OrderEditorWindow(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), store_(std::make_unique<OrderLineStore>(data.IBTransaction3)),
       lookups_(std::make_unique<EditorLookups>(data, data.IBTransaction3)) {
     setObjectName("TFOrm4");

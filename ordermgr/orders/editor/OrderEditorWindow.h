@@ -31,7 +31,7 @@ class OrderLinesGrid;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The order editor "订单编辑器": the lines of one order on the grid AdvStringGrid1, the edit box
 // of the current cell, the tool buttons 保存 .. 插入行 and the buttons "更改行列次序" and "关闭". What
@@ -44,7 +44,7 @@ public:
     static constexpr qintptr SaveBeforeExitQuery = 32;
 
     // FormCreate: the columns (cols.ini), the captions, one empty line.
-    explicit OrderEditorWindow(TDataModule7& data, QWidget* parent = nullptr);
+    explicit OrderEditorWindow(OrderDataModule& data, QWidget* parent = nullptr);
     ~OrderEditorWindow() override;
 
     void SetOrderId(const QString& orderId);
@@ -167,7 +167,7 @@ private:
     void showStock();
     bool firstRow(int row) const { return row >= 1 && row % OrderEditorSheet::RowsPerLine == 1; }
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<OrderLineStore> store_;
     std::unique_ptr<OrderEditorSheet> sheet_;
     std::function<void()> dockClosed_;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Boxes.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 #include "WindowPlacement.h"
 #include "app/ErrorHandler.h"
@@ -30,7 +30,7 @@ OrderEditors* OrderEditors::of(const OrderMainWindow& form) {
     return form.findChild<OrderEditors*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-OrderEditors::OrderEditors(OrderMainWindow& form, TDataModule7& data)
+OrderEditors::OrderEditors(OrderMainWindow& form, OrderDataModule& data)
     : QObject(&form), form_(form), data_(data), store_(data.IBTransaction3), end_([] { std::_Exit(0); }) {
     setObjectName("OrderEditors");
 }

@@ -12,7 +12,7 @@
 namespace ordermgr {
 
 class OrderHeaderSheet;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // The order editors of the main window: one window of its own per order (parented to the desktop,
@@ -26,7 +26,7 @@ public:
     static OrderEditors* install(OrderMainWindow& form, OrderHeaderSheet& orders);
     static OrderEditors* of(const OrderMainWindow& form);
 
-    OrderEditors(OrderMainWindow& form, TDataModule7& data);
+    OrderEditors(OrderMainWindow& form, OrderDataModule& data);
     ~OrderEditors() override;
 
     // "详细…": the editor holding the order comes to the front, otherwise a window of its own opens.
@@ -70,7 +70,7 @@ private:
     OrderEditorWindow* dock(QWidget* container, const QString& caption);
 
     OrderMainWindow& form_;
-    TDataModule7& data_;
+    OrderDataModule& data_;
     OrderLineStore store_;
     QList<QPointer<OrderEditorWindow>> windows_;
     QPointer<OrderEditorWindow> docked_;

@@ -1,7 +1,7 @@
 #include "login/ChangePasswordDialog.h"
 
 #include "Boxes.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -24,7 +24,7 @@ QLineEdit* passwordBox(QWidget* parent, const char* name) {
 
 } // namespace
 
-ChangePasswordDialog::ChangePasswordDialog(TDataModule7& data, QWidget* parent)
+ChangePasswordDialog::ChangePasswordDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent), data_(data) {
     setObjectName(QStringLiteral("TForm15"));
     setWindowTitle(Caption);

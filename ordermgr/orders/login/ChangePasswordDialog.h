@@ -8,14 +8,14 @@ class QPushButton;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // "更改密码": the logged-in user changes the own password, giving the old one (Edit1) and the
 // new one twice (Edit2, Edit3). Shown modally over the main window.
 class ChangePasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ChangePasswordDialog(TDataModule7& data, QWidget* parent = nullptr);
+    explicit ChangePasswordDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~ChangePasswordDialog() override;
 
     // "确认".
@@ -24,7 +24,7 @@ public:
     void Button2Click() { reject(); }
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     QLineEdit* Edit1;
     QLineEdit* Edit2;
     QLineEdit* Edit3;

@@ -1,7 +1,7 @@
 #include "login/LockScreenDialog.h"
 
 #include "Boxes.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 
 namespace ordermgr {
 
-LockScreenDialog::LockScreenDialog(TDataModule7& data, QWidget* parent)
+LockScreenDialog::LockScreenDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), data_(data) {
     setObjectName(QStringLiteral("TForm16"));
     setWindowTitle(QStringLiteral("解锁"));

@@ -9,14 +9,14 @@ class QPushButton;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The lock screen "解锁": stays over the main window until the logged-in user's password is
 // typed into Edit1; every other way of closing it is refused.
 class LockScreenDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit LockScreenDialog(TDataModule7& data, QWidget* parent = nullptr);
+    explicit LockScreenDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~LockScreenDialog() override;
 
     // "确定", and Enter in the password box.
@@ -30,7 +30,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     bool unlocked_ = false;
     QLabel* Label1;
     QLineEdit* Edit1;

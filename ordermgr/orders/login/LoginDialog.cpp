@@ -5,7 +5,7 @@
 #include "CostFormulas.h"
 #include "InfIni.h"
 #include "Launcher.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WaitCursor.h"
 #include "login/LoginHost.h"
 #include "login/LoginStore.h"
@@ -196,7 +196,7 @@ void LoginDialog::Button1Click() {
     }
 
     showStep(10, QStringLiteral("创建数据模块……"));
-    TDataModule7& data = host_.dataModule();
+    OrderDataModule& data = host_.dataModule();
 
     showStep(20, QStringLiteral("正在连接数据库……"));
     if (data.OpenDatabases(3) != 1) {

@@ -21,8 +21,8 @@
 #include "BusDispatcher.h"
 #include "Launcher.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WindowPlacement.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
@@ -74,7 +74,7 @@ OrderEntryPage* OrderEntryPage::of(const OrderMainWindow& form) {
     return tabPageOf<OrderEntryPage>(form.TabSheet2);
 }
 
-OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
+OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<OrderHeaderSheet>(data)),
       pick_(std::make_unique<HeaderPickList>(*sheet_, data)) {
     setObjectName("OrderEntryPage");

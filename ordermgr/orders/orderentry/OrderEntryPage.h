@@ -25,7 +25,7 @@ class BusSender;
 class HeaderPickList;
 class OrderEditors;
 class OrderHeaderSheet;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 struct OrderLineQuery;
 class OrderViewDialog;
@@ -42,7 +42,7 @@ public:
     // The page install() put into the main window, null when none.
     static OrderEntryPage* of(const OrderMainWindow& form);
 
-    explicit OrderEntryPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit OrderEntryPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~OrderEntryPage() override;
 
     // The bus, once the messenger exists: the texts of the order commands.
@@ -110,7 +110,7 @@ private:
     void SpeedButton16Click();
     void Button27Click();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     OrderMainWindow* form_ = nullptr;
     OrderEditors* editors_ = nullptr;
     std::unique_ptr<OrderHeaderSheet> sheet_;

@@ -12,9 +12,9 @@
 #include "BusDispatcher.h"
 #include "BusSender.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/GridSort.h"
 #include "app/OrderMainWindow.h"
@@ -368,7 +368,7 @@ void OrderStatusPage::Button29Click() {
         DecisionReportDialog::open(main_);
 }
 
-void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,
+void ShowProductionProgress(OrderDataModule& data, const QString& order, const QString& status,
                             QWidget* parent) {
     const QString shown = orders::TrimRight(status);
     if (shown.isEmpty() || shown == QStringLiteral("未转单") || shown == QStringLiteral("已转单")) {

@@ -18,7 +18,7 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // The tab "订单状态" (TabSheet4, module 4): the orders by the stage they have reached, one of six
@@ -79,7 +79,7 @@ private:
     bool hasRights(const QStringList& rights) const;
 
     OrderMainWindow& main_;
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<OrderStatusStore> store_;
     BusSender* sender_ = nullptr;
     grid::StringGrid* StringGrid4 = nullptr;
@@ -95,7 +95,7 @@ private:
 
 // "订单生产状况" of the order list: the production report (kind 403) of an order in production,
 // after the status the list shows for it; otherwise a warning.
-void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,
+void ShowProductionProgress(OrderDataModule& data, const QString& order, const QString& status,
                             QWidget* parent = nullptr);
 
 } // namespace ordermgr

@@ -24,12 +24,12 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "PartsStock.h"
 #include "PlainRoutines.h"
 #include "StockUnit.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
 #include "picview/PictureOpeners.h"
@@ -86,7 +86,7 @@ const QString PartStockSql = QStringLiteral(
 const QString StoreStockSql = QStringLiteral("select sum(FB_SL) from TB_CPZKB where FB_CPH = :code");
 } // namespace
 
-OrderViewDialog::OrderViewDialog(TDataModule7& data, bool partsMode, QWidget* parent)
+OrderViewDialog::OrderViewDialog(OrderDataModule& data, bool partsMode, QWidget* parent)
     : QDialog(parent), data_(data), partsMode_(partsMode) {
     setObjectName(QStringLiteral("Tshow_order_Form"));
     setWindowTitle(QStringLiteral("浏览订单明细 2.0"));

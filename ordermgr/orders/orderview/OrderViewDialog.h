@@ -24,7 +24,7 @@ class ThumbnailCache;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // "浏览订单明细 2.0": one editable grid with a row per order line of any number of orders, the
 // stock of each line's item beside it, and the stock withheld for the lines kept in step with
@@ -32,7 +32,7 @@ class TDataModule7;
 class OrderViewDialog : public QDialog {
     Q_OBJECT
 public:
-    OrderViewDialog(TDataModule7& data, bool partsMode, QWidget* parent = nullptr);
+    OrderViewDialog(OrderDataModule& data, bool partsMode, QWidget* parent = nullptr);
     ~OrderViewDialog() override;
 
     // Prepares the window for a showing: lists, settings, the opener's customer and order.
@@ -130,7 +130,7 @@ private:
     bool rightToManageCustomers() const;
     QString customerIdOfRow(int row) const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     bool partsMode_;
     bool saved_ = false;
     bool loading_ = false;

@@ -24,7 +24,7 @@ PartsNeedPage* PartsNeedPage::of(const OrderMainWindow& form) {
     return tabPageOf<PartsNeedPage>(form.TabSheet6);
 }
 
-PartsNeedPage::PartsNeedPage(TDataModule7& data, QWidget* parent)
+PartsNeedPage::PartsNeedPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), sheet_(std::make_unique<PartsNeedSheet>(data)) {
     setObjectName("PartsNeedPage");
     auto* layout = new QHBoxLayout(this);

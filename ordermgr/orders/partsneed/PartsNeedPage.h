@@ -11,7 +11,7 @@ class QRadioButton;
 namespace ordermgr {
 
 class PartsNeedSheet;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // The tab "外购件备料" (TabSheet6, module 6): the transferred orders in ListBox4 (several chosen
@@ -24,7 +24,7 @@ public:
     static PartsNeedPage* install(OrderMainWindow& form);
     static PartsNeedPage* of(const OrderMainWindow& form);
 
-    explicit PartsNeedPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit PartsNeedPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PartsNeedPage() override;
 
     void TabSheet6Show();

@@ -11,7 +11,7 @@ namespace ordermgr {
 
 namespace picview {
 
-void openLinePicture(OrderEditorWindow& editor, TDataModule7& data, int row) {
+void openLinePicture(OrderEditorWindow& editor, OrderDataModule& data, int row) {
     grid::OrderLinesGrid* grid = editor.grid();
     const EditorColumns columns = editor.sheet().columns();
     const int line = OrderEditorSheet::CurrentEditorLine(row);
@@ -35,7 +35,7 @@ void openLinePicture(OrderEditorWindow& editor, TDataModule7& data, int row) {
                                true);
 }
 
-bool showCodePicture(QWidget* opener, TDataModule7& data, const QString& code) {
+bool showCodePicture(QWidget* opener, OrderDataModule& data, const QString& code) {
     if (code.trimmed().isEmpty())
         return false;
     const QImage picture(GetPictureFile(data, code));

@@ -14,9 +14,9 @@
 #include "DataGridColumn.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
@@ -56,7 +56,7 @@ PieceRatePage* PieceRatePage::of(const OrderMainWindow& form) {
     return tabPageOf<PieceRatePage>(form.TabSheet10);
 }
 
-PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
+PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("PieceRatePage", QBoxLayout::TopToBottom, parent), data_(data),
       store_(std::make_unique<PieceRateStore>(data)) {
     QGroupBox* entry = addPart(QStringLiteral("计件录入"), 1);

@@ -15,7 +15,7 @@ class QLineEdit;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
@@ -46,7 +46,7 @@ public:
     static PieceRatePage* install(OrderMainWindow& form);
     static PieceRatePage* of(const OrderMainWindow& form);
 
-    explicit PieceRatePage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit PieceRatePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PieceRatePage() override;
 
     void TabSheet10Show();
@@ -68,7 +68,7 @@ private:
     void entryTextChanged(int column, int row);
     void showQuery(const PieceRateQuery& conditions);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<PieceRateStore> store_;
     // The conditions of the listing the result grid shows: what 删除 deletes.
     std::optional<PieceRateQuery> shown_;

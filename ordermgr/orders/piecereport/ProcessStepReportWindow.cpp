@@ -22,8 +22,8 @@
 #include "ErrorText.h"
 #include "Gbk.h"
 #include "GridPrinter.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/ExportGridToFile.h"
 
@@ -63,7 +63,7 @@ ProcessStepReportWindow* theWindow = nullptr;
 
 } // namespace
 
-ProcessStepReportWindow::ProcessStepReportWindow(ordermgr::TDataModule7& data, const QString& folder,
+ProcessStepReportWindow::ProcessStepReportWindow(ordermgr::OrderDataModule& data, const QString& folder,
                                                  QWidget* parent)
     : QWidget(parent, Qt::Window), data_(data), folder_(folder) {
     setObjectName("TGX_report_form");
@@ -137,7 +137,7 @@ ProcessStepReportWindow::~ProcessStepReportWindow() {
         theWindow = nullptr;
 }
 
-ProcessStepReportWindow* ProcessStepReportWindow::instance(ordermgr::TDataModule7& data,
+ProcessStepReportWindow* ProcessStepReportWindow::instance(ordermgr::OrderDataModule& data,
                                                            const QString& folder) {
     if (!theWindow) {
         theWindow = new ProcessStepReportWindow(data, folder);

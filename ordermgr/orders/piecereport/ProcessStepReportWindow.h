@@ -17,7 +17,7 @@ class DataGrid;
 class DataNavigator;
 } // namespace grid
 namespace ordermgr {
-class TDataModule7;
+class OrderDataModule;
 }
 
 // The piece-rate report of one order in one process (工序报表): the order's lines copied from the
@@ -29,11 +29,12 @@ public:
     // The posted message that loads the lines once the window has appeared.
     static constexpr int WM_PIECERATE_LOAD = 0x8F5C;
 
-    ProcessStepReportWindow(ordermgr::TDataModule7& data, const QString& folder, QWidget* parent = nullptr);
+    ProcessStepReportWindow(ordermgr::OrderDataModule& data, const QString& folder,
+                            QWidget* parent = nullptr);
     ~ProcessStepReportWindow() override;
 
     // The one window of the program, created on first use.
-    static ProcessStepReportWindow* instance(ordermgr::TDataModule7& data, const QString& folder);
+    static ProcessStepReportWindow* instance(ordermgr::OrderDataModule& data, const QString& folder);
 
     void SetOrderId(const QString& orderId);
     void SetProcessName(const QString& process);
@@ -73,7 +74,7 @@ private:
     piecereport::PieceLine lineAt(int row) const;
     bool allowed(const QString& right);
 
-    ordermgr::TDataModule7& data_;
+    ordermgr::OrderDataModule& data_;
     QString folder_;
     piecereport::PieceReportStore store_;
     QString orderId_;

@@ -13,8 +13,8 @@
 #include "AppFolder.h"
 #include "Boxes.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
 #include "plating/PlatingPrintPage.h"
@@ -32,7 +32,7 @@ constexpr int RowHeight = 60;
 
 } // namespace
 
-PlatingDocumentWindow::PlatingDocumentWindow(TDataModule7& data, PlatingKind kind, QWidget* parent)
+PlatingDocumentWindow::PlatingDocumentWindow(OrderDataModule& data, PlatingKind kind, QWidget* parent)
     : QWidget(parent), data_(data), kind_(kind), store_(std::make_unique<PlatingStore>(data, kind)) {
     setObjectName(kind == PlatingKind::ProductionList ? "TForm_shengchandan" : "TForm_diandu");
     setWindowTitle(kind == PlatingKind::ProductionList ? QStringLiteral("生产总单")

@@ -19,7 +19,7 @@ class ThumbnailCache;
 namespace ordermgr {
 
 class PlatingStore;
-class TDataModule7;
+class OrderDataModule;
 
 // "电镀录入单": a plating document of one kind, its header and the line grid StringGrid1. The
 // delivery note (object name TForm_diandu) and the production master list (TForm_shengchandan)
@@ -28,7 +28,7 @@ class TDataModule7;
 class PlatingDocumentWindow : public QWidget {
     Q_OBJECT
 public:
-    PlatingDocumentWindow(TDataModule7& data, PlatingKind kind, QWidget* parent = nullptr);
+    PlatingDocumentWindow(OrderDataModule& data, PlatingKind kind, QWidget* parent = nullptr);
     ~PlatingDocumentWindow() override;
 
     PlatingKind kind() const { return kind_; }
@@ -64,7 +64,7 @@ private:
     void showLines(const PlatingRows& rows);
     PlatingRows gridRows() const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     PlatingKind kind_;
     std::unique_ptr<PlatingStore> store_;
     QString number_;            // the document the window shows, as stored; empty: a new one

@@ -18,9 +18,9 @@
 #include "BusSender.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 #include "picview/PictureOpeners.h"
@@ -57,7 +57,7 @@ double orZero(const QString& cell) {
 
 } // namespace
 
-ProcessStepDialog::ProcessStepDialog(TDataModule7& data, QWidget* parent)
+ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent), data_(data), store_(data) {
     setObjectName("TForm5");
     setWindowTitle(QStringLiteral("工序管理器"));

@@ -21,7 +21,7 @@ class StringGrid;
 namespace ordermgr {
 
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 class SettleAndShipDialog;
 
 // "工序管理器": starts, skips or completes one process of one order line. The process grid
@@ -32,7 +32,7 @@ class SettleAndShipDialog;
 class ProcessStepDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ProcessStepDialog(TDataModule7& data, QWidget* parent = nullptr);
+    explicit ProcessStepDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~ProcessStepDialog() override;
 
     // The nine inputs of the opener.
@@ -113,7 +113,7 @@ private:
     QString v(int column, int row) const;
     void setV(int column, int row, const QString& text);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     ProcessStore store_;
     BusSender* sender_ = nullptr;
     QObject* mainWindow_ = nullptr;

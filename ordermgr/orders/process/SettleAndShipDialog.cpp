@@ -17,9 +17,9 @@
 #include "BusCodes.h"
 #include "BusSender.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "TemplateWorkbook.h"
 #include "WindowMessages.h"
 #include "WorkbookWriter.h"
@@ -69,7 +69,8 @@ QString SumGridColumn(const grid::StringGrid& grid, int column) {
     return n2(sum);
 }
 
-SettleAndShipDialog::SettleAndShipDialog(TDataModule7& data, QWidget* parent) : QDialog(parent), data_(data) {
+SettleAndShipDialog::SettleAndShipDialog(OrderDataModule& data, QWidget* parent)
+    : QDialog(parent), data_(data) {
     setObjectName("TForm9");
     setWindowTitle(QStringLiteral("结帐与发货"));
     auto* layout = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ class StringGrid;
 namespace ordermgr {
 
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 
 // The filled cells of a grid column added as whole multiples of 0.0001, formatted "0.##".
 QString SumGridColumn(const grid::StringGrid& grid, int column);
@@ -28,7 +28,7 @@ QString SumGridColumn(const grid::StringGrid& grid, int column);
 class SettleAndShipDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SettleAndShipDialog(TDataModule7& data, QWidget* parent = nullptr);
+    explicit SettleAndShipDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~SettleAndShipDialog() override;
 
     void SetStage(const QString& stage);
@@ -75,7 +75,7 @@ private:
     void bookPayment(bool final);
     void told(int step, int busCode, const QString& status);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     BusSender* sender_ = nullptr;
     QObject* mainWindow_ = nullptr;
     QString stage_, order_, openerCompleted_;

@@ -19,9 +19,9 @@
 #include "GbkTextFile.h"
 #include "Launcher.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 #include "app/ErrorHandler.h"
@@ -181,7 +181,7 @@ QString ProcessTabPage::chosenProcess() const {
 }
 
 bool ProcessTabPage::processAllowed(const QString& process) const {
-    const TDataModule7& data = main_.data();
+    const OrderDataModule& data = main_.data();
     return data.HasRight(process, Browse) || data.HasRight(AllProcesses, Browse);
 }
 
@@ -224,7 +224,7 @@ void ProcessTabPage::TabSheet5Show() {
     });
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setProperty("Tag", 0);
-    const TDataModule7& data = main_.data();
+    const OrderDataModule& data = main_.data();
     const bool payment = data.HasRight(PaymentStage, Browse) ||
                          data.HasRight(PaymentStage, QStringLiteral("录入")) ||
                          data.HasRight(PaymentStage, QStringLiteral("管理"));
@@ -317,7 +317,7 @@ void ProcessTabPage::openProcessWindow(bool mayReport) {
 }
 
 void ProcessTabPage::Button19Click() {
-    const TDataModule7& data = main_.data();
+    const OrderDataModule& data = main_.data();
     if (!data.HasRight(PaymentStage, Browse) && !data.HasRight(PaymentStage, QStringLiteral("录入")) &&
         !data.HasRight(PaymentStage, QStringLiteral("管理")))
         return;

@@ -15,7 +15,7 @@ class StringGrid;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // "消息管理器": the production messages of one order, or of one process of it, and a new one
@@ -59,7 +59,7 @@ private:
     void limitInput();
 
     OrderMainWindow& main_;
-    TDataModule7& data_;
+    OrderDataModule& data_;
     ProductionMessageStore store_;
     QString order_, process_, product_;
     int filled_ = 0; // rows of messages in the grid

@@ -13,7 +13,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "InputTextDialog.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WaitCursor.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"

@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The order-reminder window "订单提醒", made hidden at the program's start and living as long as
 // it; the order-entry tab shows it. "刷新" lists the orders due within the next two weeks.
@@ -20,7 +20,7 @@ public:
 
     // The reminder of the running program, null before it is made.
     static OrderReminderWindow* instance();
-    void setData(TDataModule7* data) { data_ = data; }
+    void setData(OrderDataModule* data) { data_ = data; }
 
     void Button1Click();
 
@@ -28,7 +28,7 @@ public:
     QPushButton* Button1 = nullptr;
 
 private:
-    TDataModule7* data_ = nullptr;
+    OrderDataModule* data_ = nullptr;
 };
 
 } // namespace ordermgr

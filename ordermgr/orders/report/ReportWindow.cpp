@@ -15,8 +15,8 @@
 #include "ErrorText.h"
 #include "HtmlView.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "PictureCache.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 #include "WindowPlacement.h"
@@ -49,7 +49,7 @@ bool isShowablePicture(const QString& path) {
 
 } // namespace
 
-ReportWindow::ReportWindow(TDataModule7& data, QWidget* parent) : QDialog(parent), data_(data) {
+ReportWindow::ReportWindow(OrderDataModule& data, QWidget* parent) : QDialog(parent), data_(data) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("报表"));
     auto* layout = new QVBoxLayout(this);
@@ -235,7 +235,7 @@ bool ReportWindow::WebBrowser1BeforeNavigate2(const QUrl& url) {
     return false;
 }
 
-void ShowReport(TDataModule7& data, int kind, const QString& reportId, bool autoPrint,
+void ShowReport(OrderDataModule& data, int kind, const QString& reportId, bool autoPrint,
                 const QString& templatePath, QWidget* parent) {
     ReportWindow window(data, parent);
     window.SetReportKind(kind);

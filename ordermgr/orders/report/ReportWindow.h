@@ -13,7 +13,7 @@ class HtmlView;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The report window "报表": a template of the report kind filled from the database and shown in
 // the HTML view, from which it is previewed, set up, printed, or edited as a template. Callers set
@@ -22,7 +22,7 @@ class TDataModule7;
 class ReportWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit ReportWindow(TDataModule7& data, QWidget* parent = nullptr);
+    explicit ReportWindow(OrderDataModule& data, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
     void SetReportKind(int kind) { ReportKind_ = kind; }
@@ -57,7 +57,7 @@ protected:
 private:
     QToolButton* addButton(const QString& name, const QString& caption, void (ReportWindow::*handler)());
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     htmlview::HtmlView* WebBrowser1;
     int ReportKind_ = 0;
     QString reportId_;
@@ -72,7 +72,7 @@ private:
 
 // Opens the report window for a kind and id, maximised and modal; the print and report commands
 // of the program's pages call this.
-void ShowReport(TDataModule7& data, int kind, const QString& reportId, bool autoPrint = false,
+void ShowReport(OrderDataModule& data, int kind, const QString& reportId, bool autoPrint = false,
                 const QString& templatePath = {}, QWidget* parent = nullptr);
 
 } // namespace ordermgr

@@ -9,7 +9,7 @@
 
 #include "Boxes.h"
 #include "DisplayFormat.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "app/OrderMainWindow.h"
 #include "app/OwnedWindows.h"
 #include "customers/CustomersPage.h"

@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 struct SearchRequest;
 
@@ -61,7 +61,7 @@ private:
     bool readRequest(SearchRequest& request);
 
     OrderMainWindow& main_;
-    TDataModule7& data_;
+    OrderDataModule& data_;
     int mode_ = Customers;
 };
 

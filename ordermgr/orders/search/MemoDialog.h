@@ -16,7 +16,7 @@ class StringGrid;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // "备忘录": the append-only memos of one owner (a customer, an order, or the user himself). Made
@@ -71,7 +71,7 @@ private:
     void putRow(int row, const Memo& memo);
     void limitInput();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     MemoStore store_;
     int kind_ = CustomerMemos;
     QString owner_;

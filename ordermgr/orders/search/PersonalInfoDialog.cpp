@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "app/OrderMainWindow.h"
 #include "app/OwnedWindows.h"
 #include "app/PersonalSettings.h"

@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "processtab/ProcessOrderSetting.h"
@@ -43,7 +43,7 @@ SettingsPage* SettingsPage::of(const OrderMainWindow& form) {
     return tabPageOf<SettingsPage>(form.TabSheet8);
 }
 
-SettingsPage::SettingsPage(TDataModule7& data, QWidget* parent)
+SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<SettingsSheet>(data)),
       console_(std::make_unique<AdminConsole>(data, nullptr)) {
     setObjectName("SettingsPage");

@@ -19,7 +19,7 @@ namespace ordermgr {
 class AdminConsole;
 class BusSender;
 class SettingsSheet;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // The settings tab "系统设置" (TabSheet8): the company grid StringGrid6 with 保存, the process list
@@ -31,7 +31,7 @@ public:
     static SettingsPage* install(OrderMainWindow& form);
     static SettingsPage* of(const OrderMainWindow& form);
 
-    explicit SettingsPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit SettingsPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     // The console's commands go out through the sender once the messenger exists.
@@ -51,7 +51,7 @@ private:
     void showProcesses();
     void showWarehouses();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<SettingsSheet> sheet_;
     std::unique_ptr<AdminConsole> console_;
     grid::StringGrid* StringGrid6;

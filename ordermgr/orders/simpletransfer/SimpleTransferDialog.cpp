@@ -16,9 +16,9 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "simpletransfer/SimpleTransferStore.h"
 #include "transfer/TransferStore.h"
@@ -60,7 +60,7 @@ QString simpleTransferCaption(int column, bool partsMode) {
 
 } // namespace
 
-SimpleTransferDialog::SimpleTransferDialog(TDataModule7& data, QWidget* parent)
+SimpleTransferDialog::SimpleTransferDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent), data_(data), transfers_(std::make_unique<TransferStore>(data)) {
     setObjectName(QStringLiteral("Tsimple_Form"));
     setWindowTitle(QStringLiteral("简易转单"));

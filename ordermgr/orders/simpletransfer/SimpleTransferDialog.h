@@ -21,7 +21,7 @@ class StringGrid;
 namespace ordermgr {
 
 class SimpleTransferStore;
-class TDataModule7;
+class OrderDataModule;
 
 // "简易转单": every line of several ticked orders in one grid, equal products merged, the blanks and
 // finished pieces to produce worked out with an overrun; sheets for production, parts and mould
@@ -29,7 +29,7 @@ class TDataModule7;
 class SimpleTransferDialog : public QDialog {
     Q_OBJECT
 public:
-    SimpleTransferDialog(TDataModule7& data, QWidget* parent = nullptr);
+    SimpleTransferDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~SimpleTransferDialog() override;
 
     // The orders of the next showing, each followed by ";", and the stock they are read against.
@@ -67,7 +67,7 @@ private:
     // The grid row (1-based) of a row index, for messages.
     static QString rowName(int index);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<TransferStore> transfers_;
     std::unique_ptr<SimpleTransferStore> store_;
     bool partsMode_ = false;

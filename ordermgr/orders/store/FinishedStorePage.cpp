@@ -19,8 +19,8 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
@@ -61,7 +61,7 @@ FinishedStorePage* FinishedStorePage::of(const OrderMainWindow& form) {
     return tabPageOf<FinishedStorePage>(form.TabSheet11);
 }
 
-FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
+FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("FinishedStorePage", QBoxLayout::LeftToRight, parent), data_(data),
       store_(std::make_unique<FinishedStore>(data)) {
     // The entry part: the grid and the booking controls.

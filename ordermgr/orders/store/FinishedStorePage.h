@@ -16,7 +16,7 @@ class QRadioButton;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 
 // The tab "成品仓" (TabSheet11): the entry grid StringGrid7 whose rows are received into a store
@@ -32,7 +32,7 @@ public:
     static FinishedStorePage* install(OrderMainWindow& form);
     static FinishedStorePage* of(const OrderMainWindow& form);
 
-    explicit FinishedStorePage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit FinishedStorePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~FinishedStorePage() override;
 
     void TabSheet11Show();
@@ -63,7 +63,7 @@ private:
     void StoreSlipReport(bool receipts);
     QString chosenQueryStore() const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<FinishedStore> store_;
     QLineEdit* Edit6 = nullptr;
     QRadioButton* RadioButton3 = nullptr;

@@ -20,9 +20,9 @@
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "picview/PictureOpeners.h"
 #include "report/PictureFile.h"
@@ -72,7 +72,7 @@ bool isInteger(const QString& text) {
 
 } // namespace
 
-TransferDialog::TransferDialog(TDataModule7& data, QWidget* parent)
+TransferDialog::TransferDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent), data_(data), store_(std::make_unique<TransferStore>(data)) {
     setObjectName("TForm3");
     setWindowTitle(QStringLiteral("转单操作"));

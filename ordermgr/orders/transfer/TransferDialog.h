@@ -23,7 +23,7 @@ class StringGrid;
 namespace ordermgr {
 
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 
 // "转单操作": plans, confirms, transfers and takes back the transfer of one order. The line grid
 // StringGrid1 (marks of the confirmed plans after the number, the editable "库存数"), the parts
@@ -32,7 +32,7 @@ class TDataModule7;
 class TransferDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TransferDialog(TDataModule7& data, QWidget* parent = nullptr);
+    explicit TransferDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~TransferDialog() override;
 
     // The bus the transfer and its cancelling are told on; none: nobody is told.
@@ -98,7 +98,7 @@ private:
     QString planKeyOfSelected() const;
     bool hasUnsavedPlans() const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<TransferStore> store_;
     BusSender* sender_ = nullptr;
     std::function<void(const QString&, bool)> moveListRow_;

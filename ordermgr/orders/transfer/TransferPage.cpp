@@ -8,9 +8,9 @@
 #include "Boxes.h"
 #include "BusCodes.h"
 #include "BusDispatcher.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
 #include "app/OrderMainWindow.h"
@@ -170,7 +170,7 @@ void TransferPage::openOrder(bool fromTransferred) {
     const int row = list->currentRow();
     if (row < 1 || list->cell(1, row).trimmed().isEmpty())
         return;
-    TDataModule7& data = main_.data();
+    OrderDataModule& data = main_.data();
     if (!form3_) {
         form3_ = new TransferDialog(data, &main_);
         form3_->setWindowFlag(Qt::Window);

@@ -14,7 +14,7 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 class TransferDialog;
 class PlatingDocumentWindow;

@@ -11,8 +11,8 @@
 #include "BusCodes.h"
 #include "BusDispatcher.h"
 #include "CellLook.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "users/UsersSheet.h"
@@ -41,7 +41,7 @@ UsersPage* UsersPage::of(const OrderMainWindow& form) {
     return tabPageOf<UsersPage>(form.TabSheet7);
 }
 
-UsersPage::UsersPage(TDataModule7& data, QWidget* parent)
+UsersPage::UsersPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), sheet_(std::make_unique<UsersSheet>(data)) {
     setObjectName("UsersPage");
     auto* layout = new QHBoxLayout(this);

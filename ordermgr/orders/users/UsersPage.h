@@ -15,7 +15,7 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 class OrderMainWindow;
 class UsersSheet;
 
@@ -29,7 +29,7 @@ public:
     static UsersPage* install(OrderMainWindow& form);
     static UsersPage* of(const OrderMainWindow& form);
 
-    explicit UsersPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit UsersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~UsersPage() override;
 
     // The bus, once the messenger exists: the notices the commands send, and the receivers of

@@ -16,7 +16,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Launcher.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WaitCursor.h"
 #include "report/HtmlTemplates.h"
 #include "workorder/WorkOrderDocument.h"
@@ -47,7 +47,7 @@ QGroupBox* choiceGroup(QWidget* parent, const QString& title, QRadioButton*& fir
 
 } // namespace
 
-WorkOrderDialog::WorkOrderDialog(TDataModule7& data, QWidget* parent)
+WorkOrderDialog::WorkOrderDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent), data_(data), store_(std::make_unique<WorkOrderStore>(data)) {
     setObjectName(QStringLiteral("TForm21"));
     setWindowTitle(QStringLiteral("工单"));
@@ -241,7 +241,7 @@ void WorkOrderDialog::BuildWorkOrders(int kind) {
         ui::warning(QStringLiteral("工艺单已保存为 %1，但无法打开它。").arg(path), {}, this);
 }
 
-void ShowWorkOrders(TDataModule7& data, const QString& order, QWidget* parent) {
+void ShowWorkOrders(OrderDataModule& data, const QString& order, QWidget* parent) {
     WorkOrderDialog window(data, parent);
     window.SetOrderId(order);
     window.exec();

@@ -14,7 +14,7 @@ class QSlider;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 class WorkOrderStore;
 
 // "工单": collects order lines (ListBox1), optionally splits a line into the effects its
@@ -23,7 +23,7 @@ class WorkOrderStore;
 class WorkOrderDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit WorkOrderDialog(TDataModule7& data, QWidget* parent = nullptr);
+    explicit WorkOrderDialog(OrderDataModule& data, QWidget* parent = nullptr);
     ~WorkOrderDialog() override;
 
     // The order ids to extract; the line list starts empty.
@@ -39,7 +39,7 @@ private:
     // The entries the kind works on; nothing after telling the user why there are none.
     std::optional<QStringList> entriesFor(int kind);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<WorkOrderStore> store_;
 
     QLineEdit* Edit2 = nullptr;
@@ -55,6 +55,6 @@ private:
 };
 
 // Opens the work-order form on the order, modally.
-void ShowWorkOrders(TDataModule7& data, const QString& order, QWidget* parent = nullptr);
+void ShowWorkOrders(OrderDataModule& data, const QString& order, QWidget* parent = nullptr);
 
 } // namespace ordermgr

@@ -6,9 +6,9 @@
 #include <QTreeView>
 
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "SheetTemplates.h"
-#include "TDataModule7.h"
 #include "TemplateWorkbook.h"
 #include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"

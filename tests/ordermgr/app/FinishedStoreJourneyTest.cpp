@@ -6,8 +6,8 @@
 #include "CellTyping.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ protected:
 // the tab 成品仓 into the first, transfers four into the second and issues them from there, lists
 // the stock and writes the receipt vouchers to temp.txt.
 TEST_F(FinishedStoreJourneyTest, ReceiveTransferIssueAndList) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
     for (const auto& [name, rate] :
          {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"}, {"shuiwufei", "17"}})

@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QSet>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "process/ProcessStepDialog.h"
 #include "process/SettleAndShipDialog.h"
 
@@ -48,7 +48,7 @@ protected:
 
     // An order W1 with line P1 in production, as the process journey has it.
     void orderInProduction() {
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec(
             "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
         data.SqlExec(

@@ -8,7 +8,7 @@
 
 #include "BusCodes.h"
 #include "IncomingText.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
 

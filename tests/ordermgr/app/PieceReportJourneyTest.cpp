@@ -10,8 +10,8 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "LocalDb.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ protected:
     QWidget* report = nullptr;
 
     void openReport() {
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec("insert into gxsdtable(gxm) values('电镀')");
         data.SqlExec("insert into m_gongxu(ddid, cpid, wcgx) values('A1', 'P1', '电镀;')");
         data.SqlExec(

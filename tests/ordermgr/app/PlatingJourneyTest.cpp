@@ -1,7 +1,7 @@
 #include "JourneyFixture.h"
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "plating/PlatingDocumentWindow.h"
 #include "transfer/TransferPage.h"
 
@@ -33,7 +33,7 @@ protected:
 // delivery note takes the order's lines with "载入", is saved, audited and printed to dd.htm.
 // "生产总单" opens the production master list of the same order, saved beside the delivery note.
 TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec(
         "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname, oddqzt) values('J1', 'C1', "
         "'admin', current_date, current_date, 'ADT:admin', '已转单')");

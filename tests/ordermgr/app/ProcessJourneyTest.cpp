@@ -4,8 +4,8 @@
 #include <QComboBox>
 
 #include "ColumnTexts.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WindowMessages.h"
 #include "process/ProcessStepDialog.h"
 #include "process/SettleAndShipDialog.h"
@@ -58,7 +58,7 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
         steps << step;
         return 0;
     });
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
     data.SqlExec(
         "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");

@@ -6,8 +6,8 @@
 #include <QComboBox>
 
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "process/ProcessStepDialog.h"
 #include "process/SettleAndShipDialog.h"
 
@@ -48,7 +48,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
         .onMessage("员工计件信息没有输入", ui::Button::Yes)
         .onMessage("工序已完成？", ui::Button::Yes)
         .onMessage(ui::NotBuiltText, ui::Button::Ok);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into gxsdtable(gxm) values('电镀')");
     data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
     data.SqlExec(

@@ -3,8 +3,8 @@
 #include <QListView>
 #include <QPlainTextEdit>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "prodmsg/ProductionMessageDialog.h"
 
 namespace {
@@ -14,7 +14,7 @@ namespace {
 TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
     data.IBTransaction3.commitRetaining();
 

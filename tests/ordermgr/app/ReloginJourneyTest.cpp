@@ -6,10 +6,10 @@
 #include <QPlainTextEdit>
 
 #include "CellTyping.h"
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
 #include "process/ProcessStepDialog.h"
@@ -281,7 +281,7 @@ TEST_F(ReloginJourneyTest, UsersPieceWorkStoreAndProcessesSaveAfterLoggingInAgai
     responder.onMessage("开始进入电镀工序", ui::Button::Yes)
         .onMessage("员工计件信息没有输入", ui::Button::Yes)
         .onMessage("工序已完成？", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
     for (const QString order : {"W1", "W2"}) {
         data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values(:o, 'C1', 'admin', '已转单')",

@@ -7,10 +7,10 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "PasswordHash.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/PersonalSettings.h"
 #include "customers/CustomersPage.h"
 #include "editor/OrderEditorWindow.h"
@@ -42,7 +42,7 @@ QStringList listed(OrderHeaderSheet& sheet) {
 TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage(LetterRefused, ui::Button::Ok).onMessage("不是有效的日期", ui::Button::Ok);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K1', 'O''Brien 饰品', "
                  "'a', current_date)");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K2', 'Brien', 'b', "
@@ -119,7 +119,7 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
 
 // A salesman's search of the customers finds his own customers only, the keyword bound as it is.
 TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'a')");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'b')");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K3', 'x'' or ''1''=''1', 'b')");
@@ -150,7 +150,7 @@ TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
 TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("确认删除当前记录?", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into customertable(cstid, cstnane) values('K1', '甲')");
     data.IBTransaction3.commitRetaining();
 
@@ -253,7 +253,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
 // though the keyword fits another salesman's too.
 TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into musertable(userid, mpasswords, userregdate, MCK, MSR) values('yw1', '" +
                  passwordhash::hash("Yw-pass1") + "', current_date, '客户管理;', '客户管理;')");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'yw1')");

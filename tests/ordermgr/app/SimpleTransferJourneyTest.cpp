@@ -4,9 +4,9 @@
 #include <QFile>
 
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "simpletransfer/SimpleTransferDialog.h"
 #include "transfer/TransferPage.h"
 
@@ -40,7 +40,7 @@ protected:
 // and transfers both orders. Ticked in the transferred list they are taken back the same way,
 // and "结束订单" ends one of them.
 TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     for (const char* order : {"J1", "J2"})
         data.SqlExec(
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odshname) values(:id, 'C1', "

@@ -8,8 +8,8 @@
 #include <tuple>
 
 #include "CellTyping.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
@@ -36,7 +36,7 @@ protected:
         OrderJourneyTest::SetUp();
         if (HasFatalFailure())
             return;
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec("insert into customertable(cstid, cstnane) values('C1', '甲')");
         data.SqlExec("insert into ljxinxib(ljbh, suxt) values('AA1', 'M-1')");
         data.SqlExec(
@@ -73,7 +73,7 @@ protected:
 
     // An order of customer C1 with lines of part, quantity and price, amounts at that price.
     void addOrder(const QString& id, const QList<std::tuple<QString, double, double>>& lines) {
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec(
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values(:id, 'C1', '甲', :u, "
             "current_date)",
@@ -176,7 +176,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
 // once the line is saved and read again.
 TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec(
         "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('BB2', '古青', 100, 50, "
         "0, 20)");
@@ -213,7 +213,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
 // Every button of the view reaches its routine; none silently does nothing, and a button this
 // census does not know fails it.
 TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V2', 'C1', '甲', :u, "
                  "current_date)",
                  {{"u", login.name}});
@@ -282,7 +282,7 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
 // 订单提醒 on the order-entry tab shows the reminder beside the main window; 刷新 lists the order
 // due tomorrow and not the one due today.
 TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R1', '甲', 'amy', :d, "
                  "'生产中')",
                  {{"d", QDate::currentDate().addDays(1)}});
@@ -315,7 +315,7 @@ protected:
 };
 
 TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V1', 'C1', '甲', :u, "
                  "current_date)",
                  {{"u", login.name}});

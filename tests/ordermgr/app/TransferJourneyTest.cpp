@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QListWidget>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "transfer/TransferDialog.h"
 #include "transfer/TransferPage.h"
 
@@ -21,7 +21,7 @@ protected:
 // transfers the order: it is listed as transferred, production has its tracking row and the
 // other copies are told.
 TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
                  "'扣', 2, 'PC')");
     data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
@@ -68,7 +68,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
 // lists its line, "整单综合列表" writes the work order of the catalogue's parts and processes and
 // the desktop opens it.
 TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
                  "'扣', 2, 'PC')");
     data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");

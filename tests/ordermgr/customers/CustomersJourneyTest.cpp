@@ -5,8 +5,8 @@
 
 #include "../app/CellTyping.h"
 #include "Dataset.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "Dataset.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/MainPages.h"
 
 // A second copy of the program on another workstation (127.0.0.4) of the same office: this test

@@ -28,7 +28,7 @@ protected:
         return editor;
     }
 
-    TDataModule7 otherStation;
+    OrderDataModule otherStation;
 };
 
 // Both editors show W1. The first saves; the second's save is refused with the message and writes

@@ -51,7 +51,7 @@ TEST_F(PasswordWindows, ChangePassword) {
         if (c.repeated != c.newPassword)
             EXPECT_EQ(text(form, "Edit2") + text(form, "Edit3"), ""); // both cleared
     }
-    TDataModule7 other;
+    OrderDataModule other;
     other.SetExeFolder(office.o.office.home());
     ASSERT_EQ(other.OpenDatabases(3), 1);
     EXPECT_FALSE(other.CheckLogin("boss", "Secret1"));

@@ -8,8 +8,8 @@
 #include <QTreeView>
 
 #include "../app/CellTyping.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 

@@ -34,7 +34,7 @@ struct SentTexts : ordermgr::BusTransport {
 struct OtherWorkstation {
     db::Attachment attachment;
     std::unique_ptr<db::Transaction> transaction;
-    explicit OtherWorkstation(ordermgr::TDataModule7& data) {
+    explicit OtherWorkstation(ordermgr::OrderDataModule& data) {
         attachment.open(data.IBDatabase3ord.params());
         transaction = std::make_unique<db::Transaction>(attachment);
     }

@@ -8,8 +8,8 @@
 
 #include "../app/MainWindowFixture.h"
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "processtab/ProcessTabPage.h"
 #include "settings/SettingsPage.h"
 #include "transfer/TransferPage.h"

@@ -52,7 +52,7 @@ struct Messenger {
         host.user = "7";
         form.attachHost(messengerHost, data.IBTransaction3);
     }
-    TDataModule7 data;
+    OrderDataModule data;
     FakeHost host;
     RecordingTransport transport;
     AdminAuthenticator authenticator{data.IBTransaction3};

@@ -127,7 +127,7 @@ protected:
     static inline QTemporaryDir* home_ = nullptr;
     ui::Responder responder;
     ui::Recorder recorder;
-    TDataModule7 data;
+    OrderDataModule data;
     FakeHost host;
     FakeMessengerHost messengerHost;
     RecordingTransport transport;

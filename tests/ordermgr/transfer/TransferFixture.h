@@ -149,7 +149,7 @@ struct OtherWorkstation {
     db::Attachment attachment;
     std::unique_ptr<db::Transaction> transaction;
 
-    explicit OtherWorkstation(TDataModule7& data) {
+    explicit OtherWorkstation(OrderDataModule& data) {
         attachment.open(data.IBDatabase3ord.params());
         transaction = std::make_unique<db::Transaction>(attachment);
     }

@@ -1,4 +1,4 @@
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 
 #include <QRegularExpression>
 
@@ -44,10 +44,11 @@ const QList<QPair<int, QString>>& companyInfoRows() {
 
 } // namespace
 
-TDataModule7::TDataModule7(QObject* parent) : QObject(parent) {
+OrderDataModule::OrderDataModule(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule7"));
     pictureIdleTimer_.setSingleShot(true);
     pictureIdleTimer_.setInterval(PictureIdleMilliseconds);
-    connect(&pictureIdleTimer_, &QTimer::timeout, this, &TDataModule7::IBDatabase1picIdleTimer);
+    connect(&pictureIdleTimer_, &QTimer::timeout, this, &OrderDataModule::IBDatabase1picIdleTimer);
     connect(&IBQuery4, &db::Dataset::afterOpen, this, [this] {
         setDisplayFormats(IBQuery4, {"fd_gj", "fd_zj"});
     });
@@ -56,7 +57,7 @@ TDataModule7::TDataModule7(QObject* parent) : QObject(parent) {
     });
 }
 
-TDataModule7::~TDataModule7() {
+OrderDataModule::~OrderDataModule() {
     // What the transactions hold was written by the program's own routines: keep it.
     releaseStatements(true);
     releaseStatements(false);
@@ -72,15 +73,15 @@ TDataModule7::~TDataModule7() {
 
 // --- Connections ---
 
-void TDataModule7::SetExeFolder(const QString& folder) {
+void OrderDataModule::SetExeFolder(const QString& folder) {
     exeFolder_ = folder.isEmpty() || folder.endsWith('/') ? folder : folder + '/';
 }
 
-QString TDataModule7::exeFolder() const {
+QString OrderDataModule::exeFolder() const {
     return exeFolder_.isEmpty() ? AppFolder::path() : exeFolder_;
 }
 
-void TDataModule7::releaseStatements(bool picture) {
+void OrderDataModule::releaseStatements(bool picture) {
     if (picture) {
         IBSQL1.setSql(QString());
         return;
@@ -91,7 +92,7 @@ void TDataModule7::releaseStatements(bool picture) {
         query->close();
 }
 
-int TDataModule7::OpenDatabases(int kind) {
+int OrderDataModule::OpenDatabases(int kind) {
     if (kind != 1 && kind != 3)
         return 0;
     const bool picture = kind == 1;
@@ -134,7 +135,7 @@ int TDataModule7::OpenDatabases(int kind) {
     return 1;
 }
 
-void TDataModule7::ClosePictureDatabase(int kind) {
+void OrderDataModule::ClosePictureDatabase(int kind) {
     if (kind == 0 || kind == 1) {
         pictureIdleTimer_.stop();
         releaseStatements(true);
@@ -150,7 +151,7 @@ void TDataModule7::ClosePictureDatabase(int kind) {
     pictureDbOpen_ = false;
 }
 
-bool TDataModule7::UsePictureDatabase() {
+bool OrderDataModule::UsePictureDatabase() {
     if (!IBDatabase1pic.isOpen() && OpenDatabases(1) != 1)
         return false;
     pictureDbOpen_ = true;
@@ -158,17 +159,17 @@ bool TDataModule7::UsePictureDatabase() {
     return true;
 }
 
-void TDataModule7::setPictureIdleInterval(int milliseconds) {
+void OrderDataModule::setPictureIdleInterval(int milliseconds) {
     pictureIdleTimer_.setInterval(milliseconds);
 }
 
-void TDataModule7::IBDatabase1picIdleTimer() {
+void OrderDataModule::IBDatabase1picIdleTimer() {
     ClosePictureDatabase(1);
 }
 
 // --- Login, users, settings ---
 
-bool TDataModule7::CheckLogin(const QString& user, const QString& password) {
+bool OrderDataModule::CheckLogin(const QString& user, const QString& password) {
     UserTable users(IBSQL4func);
     const std::optional<UserTable::Row> row = users.find(user);
     if (!row)
@@ -188,7 +189,7 @@ bool TDataModule7::CheckLogin(const QString& user, const QString& password) {
     return true;
 }
 
-SystemSettings TDataModule7::readSystemSettings() {
+SystemSettings OrderDataModule::readSystemSettings() {
     run(IBSQL4func, "select rcinteger, rctext, rcflag from rcinfo where rckey = 'main'", {});
     QList<SystemSettings::Row> rows;
     while (IBSQL4func.next())
@@ -204,16 +205,16 @@ SystemSettings TDataModule7::readSystemSettings() {
     return settings;
 }
 
-void TDataModule7::LoadSystemSettings() {
+void OrderDataModule::LoadSystemSettings() {
     settings_ = readSystemSettings();
 }
 
-bool TDataModule7::VerifyUserPassword(const QString& password) {
+bool OrderDataModule::VerifyUserPassword(const QString& password) {
     const std::optional<UserTable::Row> row = UserTable(IBSQL4func).find(currentUserId_);
     return row && UserTable::passwordMatches(row->storedPassword, password);
 }
 
-bool TDataModule7::AddUser(const QString& user, const QString& password, const QString& rightsText) {
+bool OrderDataModule::AddUser(const QString& user, const QString& password, const QString& rightsText) {
     try {
         UserTable(IBSQL4func).add(user, password, UserRights::fromRightsText(rightsText));
         IBTransaction3.commitRetaining();
@@ -223,7 +224,7 @@ bool TDataModule7::AddUser(const QString& user, const QString& password, const Q
     }
 }
 
-bool TDataModule7::DeleteUser(const QString& user) {
+bool OrderDataModule::DeleteUser(const QString& user) {
     bool done = false;
     try {
         done = UserTable(IBSQL4func).remove(user) > 0;
@@ -233,7 +234,7 @@ bool TDataModule7::DeleteUser(const QString& user) {
     return done;
 }
 
-bool TDataModule7::ChangePassword(const QString& user, const QString& newPassword) {
+bool OrderDataModule::ChangePassword(const QString& user, const QString& newPassword) {
     bool done = false;
     try {
         done = UserTable(IBSQL4func).setPassword(user, newPassword) > 0;
@@ -243,26 +244,26 @@ bool TDataModule7::ChangePassword(const QString& user, const QString& newPasswor
     return done;
 }
 
-bool TDataModule7::ChangeRights(const QString& user, const QString& rightsText) {
+bool OrderDataModule::ChangeRights(const QString& user, const QString& rightsText) {
     const bool done = UserTable(IBSQL4func).setRights(user, UserRights::fromRightsText(rightsText)) > 0;
     IBTransaction3.commitRetaining();
     return done;
 }
 
-QString TDataModule7::ReadRights(const QString& user) {
+QString OrderDataModule::ReadRights(const QString& user) {
     const std::optional<UserTable::Row> row = UserTable(IBSQL4func).find(user);
     return row ? row->rights.rightsText() : UserRights().rightsText();
 }
 
-void TDataModule7::WriteSetting(const QString& key, const QString& rctext, const QString& rcflag,
-                                int number) {
+void OrderDataModule::WriteSetting(const QString& key, const QString& rctext, const QString& rcflag,
+                                   int number) {
     run(IBSQL4func,
         "update rcinfo set rcflag = :rcflag, rctext = :rctext where rckey = :rckey and rcinteger = :n",
         {{"rcflag", rcflag}, {"rctext", rctext}, {"rckey", key}, {"n", number}});
     IBTransaction3.commitRetaining();
 }
 
-void TDataModule7::setFlag(int number, bool on) {
+void OrderDataModule::setFlag(int number, bool on) {
     switch (number) {
     case 1111:
         settings_.TransferApprovalRequired = on;
@@ -283,7 +284,7 @@ void TDataModule7::setFlag(int number, bool on) {
 
 // --- One-value queries ---
 
-void TDataModule7::run(db::Statement& statement, const QString& sql, const QVariantMap& params) {
+void OrderDataModule::run(db::Statement& statement, const QString& sql, const QVariantMap& params) {
     statement.close();
     statement.setSql(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -291,7 +292,7 @@ void TDataModule7::run(db::Statement& statement, const QString& sql, const QVari
     statement.execute();
 }
 
-int TDataModule7::SqlScalarInt(const QString& sql, const QVariantMap& params) {
+int OrderDataModule::SqlScalarInt(const QString& sql, const QVariantMap& params) {
     run(IBSQL4func, sql, params);
     const int value = IBSQL4func.next() ? IBSQL4func.value(0).toInt() : 0;
     IBSQL4func.close();
@@ -299,7 +300,7 @@ int TDataModule7::SqlScalarInt(const QString& sql, const QVariantMap& params) {
     return value;
 }
 
-QString TDataModule7::SqlScalarText(const QString& sql, const QVariantMap& params) {
+QString OrderDataModule::SqlScalarText(const QString& sql, const QVariantMap& params) {
     run(IBSQL4func, sql, params);
     const QString value = IBSQL4func.next() ? IBSQL4func.value(0).toString() : QString();
     IBSQL4func.close();
@@ -307,7 +308,7 @@ QString TDataModule7::SqlScalarText(const QString& sql, const QVariantMap& param
     return value;
 }
 
-double TDataModule7::SqlScalarFloat(const QString& sql, const QVariantMap& params) {
+double OrderDataModule::SqlScalarFloat(const QString& sql, const QVariantMap& params) {
     run(IBSQL2, sql, params);
     const double value = IBSQL2.next() ? IBSQL2.value(0).toDouble() : 0.0;
     IBSQL2.close();
@@ -315,20 +316,20 @@ double TDataModule7::SqlScalarFloat(const QString& sql, const QVariantMap& param
     return value;
 }
 
-bool TDataModule7::SqlHasRows(const QString& sql, const QVariantMap& params) {
+bool OrderDataModule::SqlHasRows(const QString& sql, const QVariantMap& params) {
     run(IBSQL4func, sql, params);
     const bool found = IBSQL4func.next();
     IBSQL4func.close();
     return found;
 }
 
-void TDataModule7::SqlExec(const QString& sql, const QVariantMap& params) {
+void OrderDataModule::SqlExec(const QString& sql, const QVariantMap& params) {
     run(IBSQL2, sql, params);
     IBSQL2.close();
     IBTransaction3.commitRetaining();
 }
 
-PartStock TDataModule7::ReadPartStock(const QString& sql, const QVariantMap& params) {
+PartStock OrderDataModule::ReadPartStock(const QString& sql, const QVariantMap& params) {
     run(IBSQL2, sql, params);
     PartStock stock;
     if (IBSQL2.next()) {
@@ -353,8 +354,8 @@ PartStock TDataModule7::ReadPartStock(const QString& sql, const QVariantMap& par
 
 // --- Statement routines ---
 
-bool TDataModule7::UpdateField(const QString& table, const QString& field, const QString& value,
-                               const QString& condition, const QVariantMap& params) {
+bool OrderDataModule::UpdateField(const QString& table, const QString& field, const QString& value,
+                                  const QString& condition, const QVariantMap& params) {
     requireName(table);
     requireName(field);
     try {
@@ -366,16 +367,16 @@ bool TDataModule7::UpdateField(const QString& table, const QString& field, const
     return true;
 }
 
-void TDataModule7::DeleteCustomer(const QString& customerId) {
+void OrderDataModule::DeleteCustomer(const QString& customerId) {
     run(IBSQL3, "delete from customertable where cstid = :id", {{"id", customerId}});
     IBTransaction3.commitRetaining();
 }
 
-void TDataModule7::DeleteOrder(const QString& orderId) {
+void OrderDataModule::DeleteOrder(const QString& orderId) {
     orderBook_.removeHeaderAndLines(orderId);
 }
 
-bool TDataModule7::DeleteOrderLines(const QString& orderId, const QString& productCode, bool allLines) {
+bool OrderDataModule::DeleteOrderLines(const QString& orderId, const QString& productCode, bool allLines) {
     try {
         orderBook_.removeLines(orderId, productCode, allLines);
     } catch (const db::Error&) {
@@ -384,7 +385,7 @@ bool TDataModule7::DeleteOrderLines(const QString& orderId, const QString& produ
     return true;
 }
 
-bool TDataModule7::DeletePlanRow(const QString& table, const QString& planKey, const QString& item) {
+bool OrderDataModule::DeletePlanRow(const QString& table, const QString& planKey, const QString& item) {
     const bool parts = table.compare(QStringLiteral("ddsspj"), Qt::CaseInsensitive) == 0;
     if (!parts && table.compare(QStringLiteral("ddcpgxtable"), Qt::CaseInsensitive) != 0)
         return false;
@@ -396,16 +397,16 @@ bool TDataModule7::DeletePlanRow(const QString& table, const QString& planKey, c
     return true;
 }
 
-bool TDataModule7::DeleteProcessTracking(const QString& orderId) {
+bool OrderDataModule::DeleteProcessTracking(const QString& orderId) {
     orderBook_.removeTracking(orderId, {}, true);
     return true;
 }
 
-void TDataModule7::MarkShippedOrPaid(int stage, const QString& orderId) {
+void OrderDataModule::MarkShippedOrPaid(int stage, const QString& orderId) {
     orderBook_.run(orderId, [&](OrderBook::Unit& unit) { unit.finishStage(orderId, stage); });
 }
 
-bool TDataModule7::AddProcessDefinition(const QString& name) {
+bool OrderDataModule::AddProcessDefinition(const QString& name) {
     try {
         run(IBSQL4func, "insert into GXSDTABLE(GXM,SCXH,SFLL) values(:kh1,:kh2,:kh3)",
             {{"kh1", name}, {"kh2", 0}, {"kh3", 0}});
@@ -416,7 +417,7 @@ bool TDataModule7::AddProcessDefinition(const QString& name) {
     return true;
 }
 
-bool TDataModule7::DeleteProcessDefinition(const QString& name) {
+bool OrderDataModule::DeleteProcessDefinition(const QString& name) {
     try {
         run(IBSQL4func, "delete from GXSDTABLE where GXM = :name", {{"name", name}});
     } catch (const db::Error&) {
@@ -426,7 +427,7 @@ bool TDataModule7::DeleteProcessDefinition(const QString& name) {
     return true;
 }
 
-bool TDataModule7::AddWarehouse(const QString& name) {
+bool OrderDataModule::AddWarehouse(const QString& name) {
     try {
         run(IBSQL4func, "insert into CKSDTABLE(CKM,SCXH,SFLL) values(:kh1,:kh2,:kh3)",
             {{"kh1", name}, {"kh2", 0}, {"kh3", 0}});
@@ -437,7 +438,7 @@ bool TDataModule7::AddWarehouse(const QString& name) {
     return true;
 }
 
-bool TDataModule7::DeleteWarehouse(const QString& name) {
+bool OrderDataModule::DeleteWarehouse(const QString& name) {
     try {
         run(IBSQL4func,
             "delete from CKSDTABLE where CKM = :name and not exists "
@@ -454,25 +455,25 @@ bool TDataModule7::DeleteWarehouse(const QString& name) {
     return true;
 }
 
-qint64 TDataModule7::WarehouseStock(const QString& name) {
+qint64 OrderDataModule::WarehouseStock(const QString& name) {
     return qint64(SqlScalarFloat("select coalesce(sum(FB_SL), 0) from TB_CPZKB where FB_CKH = :name",
                                  {{"name", name}}));
 }
 
 // --- Checks and lookups ---
 
-bool TDataModule7::CustomerExists(const QString& customerId) {
+bool OrderDataModule::CustomerExists(const QString& customerId) {
     return SqlHasRows("select CSTid from CUSTOMERTABLE where CSTID = :id", {{"id", customerId}});
 }
 
-bool TDataModule7::IsCustomerOfSalesman(const QString& customerId, const QString& user) {
+bool OrderDataModule::IsCustomerOfSalesman(const QString& customerId, const QString& user) {
     run(IBSQL4func, "select CSTYWY from CUSTOMERTABLE where CSTID = :id", {{"id", customerId}});
     const bool owned = IBSQL4func.next() && TrimRight(IBSQL4func.value(0).toString()) == user;
     IBSQL4func.close();
     return owned;
 }
 
-bool TDataModule7::IsOrderStopped(const QString& orderId) {
+bool OrderDataModule::IsOrderStopped(const QString& orderId) {
     run(IBSQL4func, "select ODDQZT from ORDERTABLE where ODID = :id", {{"id", orderId}});
     const bool stopped =
         IBSQL4func.next() && TrimRight(IBSQL4func.value(0).toString()) == QStringLiteral("停止");
@@ -480,7 +481,7 @@ bool TDataModule7::IsOrderStopped(const QString& orderId) {
     return stopped;
 }
 
-double TDataModule7::OrderTotal(const QString& orderId) {
+double OrderDataModule::OrderTotal(const QString& orderId) {
     run(IBSQL4func, "select sum(CPXJ) from ORDERDTLTABLE where id = :id", {{"id", orderId}});
     const double total = IBSQL4func.next() ? IBSQL4func.value(0).toDouble() : 0.0;
     IBSQL4func.close();
@@ -488,7 +489,7 @@ double TDataModule7::OrderTotal(const QString& orderId) {
     return total;
 }
 
-double TDataModule7::OrderLineUnitPrice(const QString& orderId, const QString& productCode) {
+double OrderDataModule::OrderLineUnitPrice(const QString& orderId, const QString& productCode) {
     run(IBSQL4func, "select CPDJ from ORDERDTLTABLE where id = :id and cpid = :cpid",
         {{"id", orderId}, {"cpid", productCode}});
     const double price = IBSQL4func.next() ? IBSQL4func.value(0).toDouble() : 0.01;
@@ -496,7 +497,7 @@ double TDataModule7::OrderLineUnitPrice(const QString& orderId, const QString& p
     return price;
 }
 
-float TDataModule7::PriceFromBom(const QString& productCode) {
+float OrderDataModule::PriceFromBom(const QString& productCode) {
     run(IBSQL2, "select qtft, zong from bombiao where cpbh = :cpbh", {{"cpbh", productCode}});
     if (!IBSQL2.next()) {
         IBSQL2.close();
@@ -508,14 +509,14 @@ float TDataModule7::PriceFromBom(const QString& productCode) {
     return PriceByCostFormula(productCode, netCost, addedValue);
 }
 
-QDate TDataModule7::GetServerDate() {
+QDate OrderDataModule::GetServerDate() {
     run(IBSQL4func, "select CURRENT_DATE as serverdate from rdb$database", {});
     const QDate date = IBSQL4func.next() ? IBSQL4func.value(0).toDate() : QDate();
     IBSQL4func.close();
     return date;
 }
 
-QString TDataModule7::CompanyInfoValue(const QString& templateKey) {
+QString OrderDataModule::CompanyInfoValue(const QString& templateKey) {
     if (!companyInfoLoaded_) {
         run(IBSQL4func, "select rcinteger, rctext from rcinfo where rckey = 'main'", {});
         QMap<int, QString> texts;
@@ -533,11 +534,11 @@ QString TDataModule7::CompanyInfoValue(const QString& templateKey) {
     return companyInfo_.value(gbk::limit(templateKey.mid(prefix.size()), 128));
 }
 
-QString TDataModule7::NextStoreSlipNo(bool receipt) {
+QString OrderDataModule::NextStoreSlipNo(bool receipt) {
     return NextStoreSlipNo(receipt, IBTransaction3);
 }
 
-QString TDataModule7::NextStoreSlipNo(bool receipt, db::Transaction& transaction) {
+QString OrderDataModule::NextStoreSlipNo(bool receipt, db::Transaction& transaction) {
     db::Statement query(transaction, QStringLiteral("select CURRENT_DATE from rdb$database"));
     query.execute();
     const QDate today = query.next() ? query.value(0).toDate() : QDate();
@@ -559,7 +560,7 @@ QString TDataModule7::NextStoreSlipNo(bool receipt, db::Transaction& transaction
     return SlipCounter::number(today, serial);
 }
 
-QString TDataModule7::ColourCodeToText(const QString& colourCode) {
+QString OrderDataModule::ColourCodeToText(const QString& colourCode) {
     if (colours_.isEmpty()) {
         colours_.load(IBSQL4BOM);
         IBTransaction3.commitRetaining();
@@ -567,7 +568,7 @@ QString TDataModule7::ColourCodeToText(const QString& colourCode) {
     return colours_.codeToText(colourCode);
 }
 
-float TDataModule7::PriceByCostFormula(const QString& productCode, float netCost, float addedValue) {
+float OrderDataModule::PriceByCostFormula(const QString& productCode, float netCost, float addedValue) {
     if (!coefficients_.isUsable()) {
         coefficients_.load(IBSQL4BOM);
         IBTransaction3.commitRetaining();

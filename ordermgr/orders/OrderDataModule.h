@@ -1,3 +1,4 @@
+// The data module of the order program (DataModule7): connections, login state and shared SQL.
 #pragma once
 
 #include <QDate>
@@ -37,13 +38,13 @@ struct PartStock {
 // Writes end with a commit that keeps the transaction open (commit retaining), unless a routine
 // says otherwise. Values reach the SQL as bound parameters; the routines that take SQL parts
 // (a table, a column, a condition) take the program's own text, never a typed value.
-class TDataModule7 : public QObject {
+class OrderDataModule : public QObject {
     Q_OBJECT
 public:
     static constexpr int PictureIdleMilliseconds = 60000;
 
-    explicit TDataModule7(QObject* parent = nullptr);
-    ~TDataModule7() override;
+    explicit OrderDataModule(QObject* parent = nullptr);
+    ~OrderDataModule() override;
 
     // Connections and their components.
     db::Attachment IBDatabase1pic; // picture database
