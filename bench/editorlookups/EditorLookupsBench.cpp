@@ -21,7 +21,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "editor/EditorLookups.h"
-#include "editor/TFOrm4.h"
+#include "editor/OrderEditorWindow.h"
 #include "report/PictureFile.h"
 
 using namespace ordermgr;
@@ -39,7 +39,7 @@ QString code(int product) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     {
         db::Statement fee(data.IBTransaction3, "insert into fuzuxinxi(name, text) values(:n, :t)");
         for (const auto& [name, rate] : {std::pair{"xiaosoufei", "10"},
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         },
         "bench_editorlookups list", 7);
 
-    TFOrm4 editor(data);
+    OrderEditorWindow editor(data);
     editor.SetOrderId("B150");
     editor.setEditable(true);
     db::Statement fetch(data.IBTransaction3,

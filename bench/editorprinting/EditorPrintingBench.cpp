@@ -18,7 +18,7 @@
 #include "Statement.h"
 #include "TemplateWorkbook.h"
 #include "editor/OrderDocument.h"
-#include "editor/TFOrm4.h"
+#include "editor/OrderEditorWindow.h"
 
 using namespace ordermgr;
 
@@ -35,7 +35,7 @@ QString code(int line) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     {
         db::Statement line(
             data.IBTransaction3,
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     if (!sheettemplates::make(templatePath, form))
         qFatal("template");
 
-    TFOrm4 editor(data);
+    OrderEditorWindow editor(data);
     editor.SetOrderId("B500");
     editor.setEditable(true);
     editor.FormShow();

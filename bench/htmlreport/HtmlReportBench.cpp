@@ -12,9 +12,9 @@
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "InfIni.h"
+#include "OrderDataModule.h"
 #include "PictureCache.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "TestOffice.h"
 #include "report/DataModuleTemplateSource.h"
 #include "report/HtmlTemplates.h"
@@ -35,7 +35,7 @@ const char* Template =
 
 struct Fixture {
     TestOffice office;
-    TDataModule7 data;
+    OrderDataModule data;
     QString templatePath;
 
     Fixture() {

@@ -11,9 +11,9 @@
 #include "DbError.h"
 #include "InfIni.h"
 #include "LoadJournal.h"
+#include "OrderDataModule.h"
 #include "PartsStock.h"
 #include "StockUnit.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 #include "editor/OrderLineStore.h"
 #include "orderentry/OrderStore.h"
@@ -40,7 +40,7 @@ struct OwnOrder {
 
 class Workstation {
 public:
-    Workstation(int index, TDataModule7& data, JournalWriter& journal)
+    Workstation(int index, OrderDataModule& data, JournalWriter& journal)
         : index_(index), data_(data), journal_(journal), parts_(data.IBDatabase3ord), finished_(data),
           orders_(data.IBTransaction3), lines_(data.IBTransaction3), transfers_(data), processes_(data),
           stages_(data) {}
@@ -398,7 +398,7 @@ private:
     }
 
     int index_;
-    TDataModule7& data_;
+    OrderDataModule& data_;
     JournalWriter& journal_;
     stock::PartsStock parts_;
     FinishedStore finished_;
@@ -430,7 +430,7 @@ int runWorkstation(int index, const db::ConnectionParams& main, qint64 untilMsec
         qWarning("workstation %d: inf.ini cannot be written", index);
         return 2;
     }
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(home.path() + '/');
     if (data.OpenDatabases(3) != 1) {
         qWarning("workstation %d: %s", index, qPrintable(data.lastConnectionError()));

@@ -27,7 +27,7 @@ QString code(int line) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     {
         db::Statement insert(
             data.IBTransaction3,

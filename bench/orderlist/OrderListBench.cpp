@@ -28,7 +28,7 @@ const char* const ListSql =
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d orders of 10 lines...\n", Orders);
     std::fflush(stdout);
     db::Statement::executeImmediate(

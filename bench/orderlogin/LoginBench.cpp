@@ -18,13 +18,13 @@
 #include "Attachment.h"
 #include "GbkTextFile.h"
 #include "InfIni.h"
+#include "OrderDataModule.h"
 #include "PasswordHash.h"
-#include "TDataModule7.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "UserRights.h"
 #include "app/OrderProgram.h"
-#include "login/TForm8.h"
+#include "login/LoginDialog.h"
 
 using namespace ordermgr;
 
@@ -44,7 +44,7 @@ bool prepareOffice(TestOffice& office) {
     QUdpSocket probe;
     probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
 
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(office.home());
     if (data.OpenDatabases(3) != 1) {
         std::fprintf(stderr, "cannot open the main database: %s\n", qPrintable(data.lastConnectionError()));
@@ -62,7 +62,7 @@ bool prepareOffice(TestOffice& office) {
 double login() {
     OrderProgram program;
     program.setQuit([] {});
-    TForm8& window = program.loginWindow();
+    LoginDialog& window = program.loginWindow();
     window.findChild<QComboBox*>("ComboBox1")->setEditText("admin");
     window.findChild<QLineEdit*>("Edit2")->setText("bench-pw");
     QElapsedTimer timer;

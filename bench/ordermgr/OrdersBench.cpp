@@ -7,8 +7,8 @@
 #include "../support/WidgetBench.h"
 #include "CostFormulas.h"
 #include "InfIni.h"
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "TestOffice.h"
 
 using namespace ordermgr;
@@ -19,7 +19,7 @@ constexpr int Codes = 10000;
 
 struct Fixture {
     TestOffice office;
-    TDataModule7 data;
+    OrderDataModule data;
     QStringList codes;
     std::vector<float> factors;
 

@@ -18,8 +18,8 @@
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
 #include "Transaction.h"
+#include "orderview/OrderViewDialog.h"
 #include "orderview/OrderViewRows.h"
-#include "orderview/Tshow_order_Form.h"
 
 using namespace ordermgr;
 
@@ -37,7 +37,7 @@ QString partCode(int part) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d orders of %d lines on %d parts in two colours...\n", Orders, LinesPerOrder, Parts);
     std::fflush(stdout);
     db::Statement::executeImmediate(
@@ -81,13 +81,13 @@ int main(int argc, char** argv) {
         picture.save(cache + partCode(i) + ".jpg", "JPEG", 85);
     }
 
-    Tshow_order_Form form(data, true);
+    OrderViewDialog form(data, true);
     form.CheckBoxDelayStock->setChecked(false);
     form.CheckBoxNoPictures->setChecked(false);
     form.resize(1400, 800);
     form.show();
     grid::StringGrid& grid = form.grid();
-    const long lines = ordersbench::bareRows(data, Tshow_order_Form::loadSql(true));
+    const long lines = ordersbench::bareRows(data, OrderViewDialog::loadSql(true));
     if (lines != Orders * LinesPerOrder)
         qFatal("the office holds %ld lines", lines);
     const auto load = [&] {
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
             qFatal("the grid does not hold the %ld lines with their stock", lines);
     };
     const auto bare = [&] {
-        if (ordersbench::bareRows(data, Tshow_order_Form::loadSql(true)) != lines)
+        if (ordersbench::bareRows(data, OrderViewDialog::loadSql(true)) != lines)
             qFatal("bare fetch failed");
     };
     load();

@@ -35,7 +35,7 @@ QString partCode(int part) {
     return QStringLiteral("J%1").arg(part, 6, 10, QChar('0'));
 }
 
-void fill(TDataModule7& data) {
+void fill(OrderDataModule& data) {
     db::Transaction& transaction = data.IBTransaction3;
     // The catalogue's products and the parts master hold what the lines and bills name.
     db::Statement product(transaction, "insert into bombiao(id, cpbh) values(:id, :c)");
@@ -89,7 +89,7 @@ void fill(TDataModule7& data) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     fill(data);
     ui::Recorder recorder; // temp.txt is written, not opened
 

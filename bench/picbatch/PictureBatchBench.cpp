@@ -13,9 +13,9 @@
 #include "Responder.h"
 #include "TextOnPicture.h"
 #include "WindowMessages.h"
+#include "picview/BatchLetteringDialog.h"
 #include "picview/PictureAnnotation.h"
-#include "picview/TPictureView.h"
-#include "picview/TbatForm6.h"
+#include "picview/PictureViewer.h"
 
 using namespace ordermgr;
 
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     lines.lineCount = [] { return Lines; };
     lines.pictureFile = [&](const QString& code) { return folder.filePath(code + ".jpg"); };
 
-    TPictureView view;
+    PictureViewer view;
     view.setPicture(original);
     view.setFileName(files.first());
     view.setLine(1);
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     view.closeTextBox();
     const QStringList entries = view.texts();
 
-    TbatForm6 batch(view, &view);
+    BatchLetteringDialog batch(view, &view);
     const auto subject = [&] {
         batch.prepare(entries, Lines);
         batch.Button1Click();

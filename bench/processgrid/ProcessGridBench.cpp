@@ -11,7 +11,7 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "processtab/ProcessTabPage.h"
 #include "processtab/ProcessTabStore.h"
 
@@ -28,7 +28,7 @@ const QStringList Processes = {"开料", "抛光", "电镀", "二次电镀", "�
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d orders of %d tracked lines and %d plan keys of %d processes...\n", Orders,
                 LinesPerOrder, Keys, int(Processes.size()));
     std::fflush(stdout);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         !data.CheckLogin("boss", "pw"))
         qFatal("no manager to log in");
 
-    std::unique_ptr<TForm1> form(TForm1::create(data, {}));
+    std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProcessTabPage* page = ProcessTabPage::install(*form);
     form->PageShowEnabled = true;
     page->TabSheet5Show();

@@ -9,7 +9,7 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
@@ -19,7 +19,7 @@ namespace {
 constexpr int Messages = 100000;
 
 // Every row fetched as the client leaves it, nothing converted.
-long bareRows(TDataModule7& data) {
+long bareRows(OrderDataModule& data) {
     return ordersbench::bareRows(
         data, "select SCID,SCT,SCDDH,SCGX,SCCP,SCFHR,SCI from scinfo order by SCT desc, SCID desc");
 }
@@ -28,7 +28,7 @@ long bareRows(TDataModule7& data) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d production messages...\n", Messages);
     std::fflush(stdout);
     db::Statement::executeImmediate(
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         !data.CheckLogin("boss", "pw"))
         qFatal("no user to log in");
 
-    std::unique_ptr<TForm1> form(TForm1::create(data, {}));
+    std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
     form->PageShowEnabled = true;
     page->TabSheet9Show();

@@ -11,8 +11,8 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
+#include "simpletransfer/SimpleTransferDialog.h"
 #include "simpletransfer/SimpleTransferStore.h"
-#include "simpletransfer/Tsimple_Form.h"
 
 using namespace ordermgr;
 
@@ -23,7 +23,7 @@ constexpr int LinesPerOrder = 50;
 constexpr int Shared = LinesPerOrder / 2;
 
 // Every row of the statement for each order, fetched as the client leaves it, nothing converted.
-long bareRows(TDataModule7& data, const QStringList& orders) {
+long bareRows(OrderDataModule& data, const QStringList& orders) {
     db::Statement statement(data.IBTransaction3, SimpleTransferStore::linesSql(true));
     long rows = 0;
     for (const QString& order : orders) {
@@ -38,7 +38,7 @@ long bareRows(TDataModule7& data, const QStringList& orders) {
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
-    TDataModule7& data = program.office.data;
+    OrderDataModule& data = program.office.data;
     std::printf("making %d orders of %d lines...\n", Orders, LinesPerOrder);
     std::fflush(stdout);
     db::Statement::executeImmediate(
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         list += orders.last() + ';';
     }
     const int expectedRows = Shared + Orders * (LinesPerOrder - Shared);
-    Tsimple_Form window(data);
+    SimpleTransferDialog window(data);
     const double ratio = benchratio::compare(
         "40 orders of 50 lines loaded, merged and compacted into the simplified transfer window",
         [&] {

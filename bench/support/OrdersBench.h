@@ -44,7 +44,7 @@ inline long fetchAll(db::Statement& statement) {
 }
 
 // The bare side of a ratio: one statement over the office's transaction, fetched and committed.
-inline long bareRows(TDataModule7& data, const QString& sql, const QVariantMap& params = {}) {
+inline long bareRows(OrderDataModule& data, const QString& sql, const QVariantMap& params = {}) {
     db::Statement statement(data.IBTransaction3, sql);
     statement.setParams(params);
     const long rows = fetchAll(statement);

@@ -13,10 +13,10 @@
 #include <optional>
 
 #include "AdminAuthenticator.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
-#include "TForm12.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 #include "login/LoginOffice.h"
 #include "login/ProgramOutput.h"
 
@@ -55,12 +55,12 @@ inline QString officeTagged(LoginOffice& office, const QString& payload) {
     return tag ? tag->mark(payload) : payload;
 }
 
-// Types the user's login (password "pw") and, when a page is given (TForm1::PageIndex), shows
+// Types the user's login (password "pw") and, when a page is given (OrderMainWindow::PageIndex), shows
 // that tab as a click on it would; the main window, or null when the login failed.
-inline ordermgr::TForm1* logInAndShow(ordermgr::OrderProgram& program, const QString& user,
-                                      std::optional<int> page = std::nullopt) {
+inline ordermgr::OrderMainWindow* logInAndShow(ordermgr::OrderProgram& program, const QString& user,
+                                               std::optional<int> page = std::nullopt) {
     typeLogin(program.loginWindow(), user, "pw");
-    ordermgr::TForm1* form = program.mainWindow();
+    ordermgr::OrderMainWindow* form = program.mainWindow();
     if (form && page) {
         form->ActivatePageNumber(*page + 1);
         form->RefreshActivePage();
@@ -93,7 +93,7 @@ protected:
 
     // Starts the program and logs the user in (see logInAndShow). When the program quits, the
     // boxes left and reportAtQuit are reported, then "quit", and the watch ends.
-    ordermgr::TForm1* logIn(const QString& user, std::optional<int> page = std::nullopt) {
+    ordermgr::OrderMainWindow* logIn(const QString& user, std::optional<int> page = std::nullopt) {
         program = std::make_unique<ordermgr::OrderProgram>();
         program->setQuit([this] {
             reportBoxes();
@@ -204,5 +204,5 @@ protected:
     ProgramOutput secondOut{second, QProcess::StandardOutput};
     ui::Responder responder;
     ordermgr::OrderProgram program;
-    ordermgr::TForm1* form = nullptr;
+    ordermgr::OrderMainWindow* form = nullptr;
 };

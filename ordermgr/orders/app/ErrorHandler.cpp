@@ -5,11 +5,11 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "ErrorText.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 
 namespace ordermgr {
 
-ErrorHandler::ErrorHandler(TDataModule7* data)
+ErrorHandler::ErrorHandler(OrderDataModule* data)
     : ui::ErrorReporter(errortext::messageOf, [] { std::_Exit(0); }), data_(data) {}
 
 bool ErrorHandler::answer(const std::exception& error) {

@@ -7,7 +7,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The order program's answer to the errors that reach the message loop
 // (ApplicationEvents1Exception). Database errors are told apart by their status codes: a lost
@@ -16,13 +16,13 @@ class TDataModule7;
 class ErrorHandler : public ui::ErrorReporter {
 public:
     // data: the data module whose main connection a lost connection drops; may be null.
-    explicit ErrorHandler(TDataModule7* data = nullptr);
+    explicit ErrorHandler(OrderDataModule* data = nullptr);
 
 protected:
     bool answer(const std::exception& error) override;
 
 private:
-    TDataModule7* data_;
+    OrderDataModule* data_;
 };
 
 inline const QString ConnectionLostText =

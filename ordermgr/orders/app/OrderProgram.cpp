@@ -8,24 +8,24 @@
 #include "Lanpost.h"
 #include "LanpostTransport.h"
 #include "MessengerBus.h"
-#include "TDataModule7.h"
-#include "TForm12.h"
+#include "MessengerWindow.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 #include "WorkstationSettings.h"
 #include "app/SingleInstance.h"
 #include "app/StartupReport.h"
 #include "customers/CustomersPage.h"
+#include "login/ChangePasswordDialog.h"
+#include "login/LockScreenDialog.h"
+#include "login/LoginDialog.h"
 #include "login/OnlineUpgrade.h"
-#include "login/TForm15.h"
-#include "login/TForm16.h"
-#include "login/TForm8.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderstatus/OrderStatusPage.h"
 #include "partsneed/PartsNeedPage.h"
 #include "piecerate/PieceRatePage.h"
 #include "processtab/ProcessTabPage.h"
 #include "prodmsg/ProductionMessagesPage.h"
-#include "reminder/Tddtx_Form.h"
+#include "reminder/OrderReminderWindow.h"
 #include "settings/SettingsPage.h"
 #include "store/FinishedStorePage.h"
 #include "transfer/TransferPage.h"
@@ -37,8 +37,8 @@
 namespace ordermgr {
 
 OrderProgram::OrderProgram() {
-    reminder_ = std::make_unique<Tddtx_Form>();
-    login_ = std::make_unique<TForm8>(*this);
+    reminder_ = std::make_unique<OrderReminderWindow>();
+    login_ = std::make_unique<LoginDialog>(*this);
 }
 
 OrderProgram::~OrderProgram() {
@@ -70,9 +70,9 @@ bool OrderProgram::login() {
     return login_->exec() == QDialog::Accepted;
 }
 
-TDataModule7& OrderProgram::dataModule() {
+OrderDataModule& OrderProgram::dataModule() {
     if (!data_) {
-        data_ = std::make_unique<TDataModule7>();
+        data_ = std::make_unique<OrderDataModule>();
         data_->SetExeFolder(AppFolder::path());
     }
     return *data_;
@@ -90,9 +90,9 @@ MainWindowServices OrderProgram::services() {
 }
 
 bool OrderProgram::enterProgram(const StepReport& step) {
-    TDataModule7& data = *data_;
+    OrderDataModule& data = *data_;
     if (!main_) {
-        main_.reset(TForm1::create(data, services()));
+        main_.reset(OrderMainWindow::create(data, services()));
         offerPages();
     }
 
@@ -140,45 +140,45 @@ bool OrderProgram::enterProgram(const StepReport& step) {
 }
 
 void OrderProgram::offerPages() {
-    TForm1& form = *main_;
+    OrderMainWindow& form = *main_;
     const auto offer = [this, &form](int index, std::function<void()> install) {
         form.setPageBuilder(index, [this, install = std::move(install)] {
             install();
             attachPagesToBus();
         });
     };
-    offer(TForm1::CustomersPage, [&form] { CustomersPage::install(form); });
-    offer(TForm1::OrderEntryPage, [&form] { OrderEntryPage::install(form); });
-    offer(TForm1::TransferPage, [&form] { TransferPage::install(form); });
+    offer(OrderMainWindow::CustomersPage, [&form] { CustomersPage::install(form); });
+    offer(OrderMainWindow::OrderEntryPage, [&form] { OrderEntryPage::install(form); });
+    offer(OrderMainWindow::TransferPage, [&form] { TransferPage::install(form); });
     // The transfer tab's receivers answer the bus while the process tab shows, and both tabs'
     // receivers while the order-status tab shows: those tabs are made with it.
-    offer(TForm1::ProcessPage, [&form] {
-        form.buildPage(TForm1::TransferPage);
+    offer(OrderMainWindow::ProcessPage, [&form] {
+        form.buildPage(OrderMainWindow::TransferPage);
         ProcessTabPage::install(form);
     });
-    offer(TForm1::OrderStatusPage, [&form] {
-        form.buildPage(TForm1::TransferPage);
-        form.buildPage(TForm1::ProcessPage);
+    offer(OrderMainWindow::OrderStatusPage, [&form] {
+        form.buildPage(OrderMainWindow::TransferPage);
+        form.buildPage(OrderMainWindow::ProcessPage);
         OrderStatusPage::install(form);
     });
-    offer(TForm1::PurchasedPartsPage, [&form] { PartsNeedPage::install(form); });
-    offer(TForm1::UsersPage, [&form] { UsersPage::install(form); });
-    offer(TForm1::SettingsPage, [&form] { SettingsPage::install(form); });
-    offer(TForm1::FinishedStorePage, [&form] { FinishedStorePage::install(form); });
-    offer(TForm1::PieceRatePage, [this, &form] {
+    offer(OrderMainWindow::PurchasedPartsPage, [&form] { PartsNeedPage::install(form); });
+    offer(OrderMainWindow::UsersPage, [&form] { UsersPage::install(form); });
+    offer(OrderMainWindow::SettingsPage, [&form] { SettingsPage::install(form); });
+    offer(OrderMainWindow::FinishedStorePage, [&form] { FinishedStorePage::install(form); });
+    offer(OrderMainWindow::PieceRatePage, [this, &form] {
         PieceRatePage* page = PieceRatePage::install(form);
         if (enteredAt_.isValid())
             page->clearEntries(enteredAt_);
     });
-    offer(TForm1::ProductionMessagesPage, [&form] { ProductionMessagesPage::install(form); });
+    offer(OrderMainWindow::ProductionMessagesPage, [&form] { ProductionMessagesPage::install(form); });
 }
 
 void OrderProgram::createMessenger() {
-    TDataModule7& data = *data_;
+    OrderDataModule& data = *data_;
     transport_ = std::make_unique<LanpostTransport>(data.settings().UdpPort);
     authenticator_ = std::make_unique<AdminAuthenticator>(data.IBTransaction3);
     sender_ = std::make_unique<BusSender>(*transport_, authenticator_.get());
-    messenger_ = std::make_unique<TForm12>(*main_, *sender_, *authenticator_);
+    messenger_ = std::make_unique<MessengerWindow>(*main_, *sender_, *authenticator_);
     main_->attachMessenger(*messenger_, *sender_);
     attachPagesToBus();
 }
@@ -257,7 +257,7 @@ void OrderProgram::relogin() {
 void OrderProgram::changePassword() {
     if (!data_)
         return;
-    TForm15 form(*data_, main_.get());
+    ChangePasswordDialog form(*data_, main_.get());
     form.exec();
 }
 
@@ -266,7 +266,7 @@ void OrderProgram::lockScreen() {
         return;
     if (messenger_)
         messenger_->close();
-    TForm16 form(*data_, main_.get());
+    LockScreenDialog form(*data_, main_.get());
     form.exec();
 }
 

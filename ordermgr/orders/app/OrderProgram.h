@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "login/LoginHost.h"
 
 namespace ordermgr {
@@ -14,10 +14,10 @@ class AdminAuthenticator;
 class BusSender;
 class LanpostTransport;
 class SingleInstance;
-class TDataModule7;
-class TForm12;
-class TForm8;
-class Tddtx_Form;
+class OrderDataModule;
+class MessengerWindow;
+class LoginDialog;
+class OrderReminderWindow;
 
 // The order program as one assembly: the single-instance check, the order-reminder and login
 // windows, and what the first login makes (the data module, the main window, the messenger with
@@ -34,12 +34,12 @@ public:
     // Shows the login window modally; true once a login went through (the main window shows).
     bool login();
 
-    // "换名登陆" (TForm1.N8Click) and the bus's re-login: leaves the bus, shows the login window
+    // "换名登陆" (OrderMainWindow.N8Click) and the bus's re-login: leaves the bus, shows the login window
     // again and switches to the new user's start page; a cancelled login ends the program.
     void relogin();
-    // "更改密码": TForm15 over the main window.
+    // "更改密码": ChangePasswordDialog over the main window.
     void changePassword();
-    // "锁定": the messenger hides and TForm16 holds the program until the password is typed.
+    // "锁定": the messenger hides and LockScreenDialog holds the program until the password is typed.
     void lockScreen();
     void startOnlineUpgrade() override;
 
@@ -47,18 +47,18 @@ public:
     // event loop. Tests replace it.
     void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
-    TForm8& loginWindow() { return *login_; }
-    Tddtx_Form& reminderWindow() { return *reminder_; }
+    LoginDialog& loginWindow() { return *login_; }
+    OrderReminderWindow& reminderWindow() { return *reminder_; }
     // Null until the first login attempt made it.
-    TDataModule7* data() const { return data_.get(); }
+    OrderDataModule* data() const { return data_.get(); }
     // Null until the first login went past the version gate.
-    TForm1* mainWindow() const { return main_.get(); }
-    TForm12* messenger() const { return messenger_.get(); }
+    OrderMainWindow* mainWindow() const { return main_.get(); }
+    MessengerWindow* messenger() const { return messenger_.get(); }
     BusSender* sender() const { return sender_.get(); }
     SingleInstance* instance() const { return instance_.get(); }
 
     // --- LoginHost ---
-    TDataModule7& dataModule() override;
+    OrderDataModule& dataModule() override;
     bool enterProgram(const StepReport& step) override;
 
 private:
@@ -75,14 +75,14 @@ private:
     void quit();
 
     std::unique_ptr<SingleInstance> instance_;
-    std::unique_ptr<Tddtx_Form> reminder_;
-    std::unique_ptr<TForm8> login_;
-    std::unique_ptr<TDataModule7> data_;
-    std::unique_ptr<TForm1> main_;
+    std::unique_ptr<OrderReminderWindow> reminder_;
+    std::unique_ptr<LoginDialog> login_;
+    std::unique_ptr<OrderDataModule> data_;
+    std::unique_ptr<OrderMainWindow> main_;
     std::unique_ptr<LanpostTransport> transport_;
     std::unique_ptr<AdminAuthenticator> authenticator_;
     std::unique_ptr<BusSender> sender_;
-    std::unique_ptr<TForm12> messenger_;
+    std::unique_ptr<MessengerWindow> messenger_;
     bool registered_ = false;
     bool mainShown_ = false;
     // When the first login showed the main window.

@@ -3,7 +3,7 @@
 #include "app/OrderProgram.h"
 #include "app/SingleInstance.h"
 #include "app/StartupReport.h"
-#include "login/TForm8.h"
+#include "login/LoginDialog.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -3,13 +3,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 
 namespace ordermgr {
 
 // Builds the page over the main window's data module into its tab sheet, filling the sheet, and
 // makes show the tab's show handler.
-template <class Page> Page* installTabPage(TForm1& form, QWidget* sheet, int index, void (Page::*show)()) {
+template <class Page>
+Page* installTabPage(OrderMainWindow& form, QWidget* sheet, int index, void (Page::*show)()) {
     auto* page = new Page(form.data(), sheet);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);

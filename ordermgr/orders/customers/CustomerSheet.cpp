@@ -7,8 +7,8 @@
 #include "BusSender.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 #include "app/ErrorHandler.h"
 
 namespace ordermgr {
@@ -57,7 +57,7 @@ QString shown(const QVariant& value, Kind kind) {
 
 const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写备忘录");
 
-CustomerSheet::CustomerSheet(TDataModule7& data)
+CustomerSheet::CustomerSheet(OrderDataModule& data)
     : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3) {}
 
 CustomerSheet::~CustomerSheet() = default;

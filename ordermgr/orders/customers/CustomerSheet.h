@@ -7,7 +7,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the customers tab does, without its widgets: the form's cells (column, row) as the form
 // grid StringGrid1 shows them, the customer list in the data module's IBQuery3 whose current row is
@@ -20,7 +20,7 @@ public:
     static constexpr int Module = 1;
     static const QString MemoCellText; // "单击此处读写备忘录"
 
-    explicit CustomerSheet(TDataModule7& data);
+    explicit CustomerSheet(OrderDataModule& data);
     ~CustomerSheet();
 
     // The labels of rows 1 .. 6 and the hint of (5,0).
@@ -50,7 +50,7 @@ public:
 private:
     bool readRecord(CustomerRecord& record) const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     CustomerStore store_;
 };
 

@@ -9,15 +9,15 @@
 #include "BusDispatcher.h"
 #include "DataGrid.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "customers/CustomerSheet.h"
-#include "report/TForm11.h"
+#include "report/ReportWindow.h"
+#include "search/FindDialog.h"
+#include "search/MemoDialog.h"
 #include "search/SearchQuery.h"
-#include "search/TForm10.h"
-#include "search/TForm2.h"
 
 namespace ordermgr {
 
@@ -29,15 +29,16 @@ constexpr int MemoRow = 6;
 
 } // namespace
 
-CustomersPage* CustomersPage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet1, TForm1::CustomersPage, &CustomersPage::TabSheet1Show);
+CustomersPage* CustomersPage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet1, OrderMainWindow::CustomersPage,
+                          &CustomersPage::TabSheet1Show);
 }
 
-CustomersPage* CustomersPage::of(const TForm1& form) {
+CustomersPage* CustomersPage::of(const OrderMainWindow& form) {
     return tabPageOf<CustomersPage>(form.TabSheet1);
 }
 
-CustomersPage::CustomersPage(TDataModule7& data, QWidget* parent)
+CustomersPage::CustomersPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<CustomerSheet>(data)) {
     setObjectName("CustomersPage");
     auto* layout = new QVBoxLayout(this);
@@ -192,8 +193,8 @@ void CustomersPage::notBuilt() {
 }
 
 void CustomersPage::BitBtn1Click() {
-    if (auto* form = qobject_cast<TForm1*>(window()))
-        TForm10::open(*form, TForm10::Customers);
+    if (auto* form = qobject_cast<OrderMainWindow*>(window()))
+        FindDialog::open(*form, FindDialog::Customers);
     else
         notBuilt();
 }
@@ -212,10 +213,10 @@ void CustomersPage::showSearch(const SearchCondition& search) {
 void CustomersPage::StringGrid1MouseDown(int column, int row) {
     if (column != MemoColumn || row != MemoRow)
         return;
-    auto* form = qobject_cast<TForm1*>(window());
+    auto* form = qobject_cast<OrderMainWindow*>(window());
     const QString customer = sheet_->cell(1, 1).trimmed();
     if (form && !customer.isEmpty())
-        TForm2::open(*form, QStringLiteral("客户备忘录"), TForm2::CustomerMemos, customer);
+        MemoDialog::open(*form, QStringLiteral("客户备忘录"), MemoDialog::CustomerMemos, customer);
 }
 
 } // namespace ordermgr

@@ -18,8 +18,8 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class CustomerSheet;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 struct SearchCondition;
 
 // The customers tab "客户管理" (TabSheet1): the form grid StringGrid1 over one customer, the buttons,
@@ -29,11 +29,11 @@ class CustomersPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet1 and makes it the sheet's show handler.
-    static CustomersPage* install(TForm1& form);
+    static CustomersPage* install(OrderMainWindow& form);
     // The page install() put into the main window, null when none.
-    static CustomersPage* of(const TForm1& form);
+    static CustomersPage* of(const OrderMainWindow& form);
 
-    CustomersPage(TDataModule7& data, QWidget* parent = nullptr);
+    CustomersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~CustomersPage() override;
 
     // The bus, once the messenger exists: the texts after a save and a delete, and the receivers
@@ -65,7 +65,7 @@ private:
     void StringGrid1MouseDown(int column, int row);
     void notBuilt();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<CustomerSheet> sheet_;
     grid::StringGrid* StringGrid1;
     grid::DataGrid* DBGridEh1;

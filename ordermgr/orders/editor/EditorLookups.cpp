@@ -1,8 +1,8 @@
 #include "editor/EditorLookups.h"
 
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -28,7 +28,7 @@ QString priceField(double price) {
 
 } // namespace
 
-EditorLookups::EditorLookups(TDataModule7& data, db::Transaction& transaction)
+EditorLookups::EditorLookups(OrderDataModule& data, db::Transaction& transaction)
     : data_(data),
       products_(transaction,
                 "select cpbh, qtft, zong, SMING from bombiao where cpbh CONTAINING :text rows 25"),

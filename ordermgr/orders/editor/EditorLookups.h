@@ -11,7 +11,7 @@ class Transaction;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the order editor looks up in the catalogue while a line is typed: the product list of a
 // typed code, the set codes named in a product's process notes, a line's price, the stock and
@@ -22,7 +22,7 @@ class EditorLookups {
 public:
     static constexpr int ListRows = 25;
 
-    EditorLookups(TDataModule7& data, db::Transaction& transaction);
+    EditorLookups(OrderDataModule& data, db::Transaction& transaction);
     ~EditorLookups();
 
     void setPartsMode(bool on) { partsMode_ = on; }
@@ -64,7 +64,7 @@ public:
 private:
     QString colourText(const QString& code);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     bool partsMode_ = false;
     db::Statement products_;
     db::Statement parts_;

@@ -15,7 +15,7 @@
 
 namespace ordermgr {
 
-EditorPrintMenu::EditorPrintMenu(QWidget& editor, TDataModule7& data, OrderEditorSheet& sheet)
+EditorPrintMenu::EditorPrintMenu(QWidget& editor, OrderDataModule& data, OrderEditorSheet& sheet)
     : QObject(&editor), printing_(std::make_unique<EditorPrinting>(data, sheet)) {
     setObjectName(QStringLiteral("EditorPrintMenu"));
 }
@@ -37,7 +37,7 @@ QAction* EditorPrintMenu::addItem(QMenu& menu, const char* name, const QString& 
     return action;
 }
 
-EditorPrintMenu* EditorPrintMenu::install(QWidget& editor, TDataModule7& data, OrderEditorSheet& sheet,
+EditorPrintMenu* EditorPrintMenu::install(QWidget& editor, OrderDataModule& data, OrderEditorSheet& sheet,
                                           grid::StringGrid& grid, QToolBar& toolBar, QAction& printButton,
                                           QWidget& bannerBox) {
     auto* self = new EditorPrintMenu(editor, data, sheet);

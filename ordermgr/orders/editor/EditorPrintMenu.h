@@ -17,7 +17,7 @@ namespace ordermgr {
 
 class EditorPrinting;
 class OrderEditorSheet;
-class TDataModule7;
+class OrderDataModule;
 
 // The order editor's print drop-down PopupMenu2 under its button 打印 (the button itself prints
 // 报价单), the custom entries of the template folders, and the banner Label3 that shows how far
@@ -26,7 +26,7 @@ class EditorPrintMenu : public QObject {
     Q_OBJECT
 public:
     // Builds the menu on the editor's button and the banner in the box under the grid.
-    static EditorPrintMenu* install(QWidget& editor, TDataModule7& data, OrderEditorSheet& sheet,
+    static EditorPrintMenu* install(QWidget& editor, OrderDataModule& data, OrderEditorSheet& sheet,
                                     grid::StringGrid& grid, QToolBar& toolBar, QAction& printButton,
                                     QWidget& bannerBox);
     ~EditorPrintMenu() override;
@@ -36,7 +36,7 @@ public:
     EditorPrinting& printing() const { return *printing_; }
 
 private:
-    EditorPrintMenu(QWidget& editor, TDataModule7& data, OrderEditorSheet& sheet);
+    EditorPrintMenu(QWidget& editor, OrderDataModule& data, OrderEditorSheet& sheet);
     // AddCustomPrintMenus: one entry per template of 打印模板/临时报表 and 打印模板/excel.
     void AddCustomPrintMenus(QMenu& pictureMenu, QMenu& excelMenu);
     QAction* addItem(QMenu& menu, const char* name, const QString& caption,

@@ -8,9 +8,9 @@
 #include "FormFields.h"
 #include "Launcher.h"
 #include "MissingTemplate.h"
+#include "OrderDataModule.h"
 #include "ReportRequest.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "TemplateWorkbook.h"
 #include "WaitCursor.h"
 #include "editor/OrderEditorSheet.h"
@@ -43,7 +43,7 @@ QStringList filesIn(const QString& folder, const QStringList& patterns) {
 
 } // namespace
 
-EditorPrinting::EditorPrinting(TDataModule7& data, OrderEditorSheet& sheet)
+EditorPrinting::EditorPrinting(OrderDataModule& data, OrderEditorSheet& sheet)
     : data_(data), sheet_(sheet), document_(data, sheet) {}
 
 void EditorPrinting::setBanner(std::function<void(const QString&)> banner) {

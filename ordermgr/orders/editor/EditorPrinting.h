@@ -9,7 +9,7 @@
 namespace ordermgr {
 
 class OrderEditorSheet;
-class TDataModule7;
+class OrderDataModule;
 
 // What the order editor's print menu does: report requests for the report host (the order, the
 // order with its parts and processes, process sheets), HTML documents from 打印模板/临时报表 and
@@ -17,7 +17,7 @@ class TDataModule7;
 // the menu asks it.
 class EditorPrinting {
 public:
-    EditorPrinting(TDataModule7& data, OrderEditorSheet& sheet);
+    EditorPrinting(OrderDataModule& data, OrderEditorSheet& sheet);
 
     // The progress texts of the editor's banner; an empty text hides it.
     void setBanner(std::function<void(const QString&)> banner);
@@ -81,7 +81,7 @@ private:
     void openTemplateFolder(const QString& folder);
     void banner(const QString& text) const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     OrderEditorSheet& sheet_;
     OrderDocument document_;
     std::function<void(const QString&)> banner_;

@@ -15,10 +15,10 @@
 #include "Gbk.h"
 #include "KeyValueFile.h"
 #include "MissingTemplate.h"
+#include "OrderDataModule.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
 #include "TemplateWorkbook.h"
 #include "app/PersonalSettings.h"
 #include "editor/OrderEditorSheet.h"
@@ -106,7 +106,7 @@ private:
 
 } // namespace
 
-OrderDocument::OrderDocument(TDataModule7& data, const OrderEditorSheet& sheet)
+OrderDocument::OrderDocument(OrderDataModule& data, const OrderEditorSheet& sheet)
     : data_(data), sheet_(sheet) {}
 
 void OrderDocument::show(const QString& text) const {

@@ -15,7 +15,7 @@ class TemplateWorkbook;
 namespace ordermgr {
 
 class OrderEditorSheet;
-class TDataModule7;
+class OrderDataModule;
 
 // The order documents the editor fills from templates: HTML pages opened in the browser and
 // spreadsheets (order documents and process sheets) opened with the spreadsheet program. The
@@ -23,7 +23,7 @@ class TDataModule7;
 // ORDERTABLE row, the placeholder table 打印模板/list.txt and the user's personal values.
 class OrderDocument {
 public:
-    OrderDocument(TDataModule7& data, const OrderEditorSheet& sheet);
+    OrderDocument(OrderDataModule& data, const OrderEditorSheet& sheet);
 
     // The progress texts of the editor's banner; an empty text hides it.
     std::function<void(const QString&)> banner;
@@ -75,7 +75,7 @@ private:
     QString picturePath(const QString& code) const;
     bool placePicture(sheet::TemplateWorkbook& workbook, int row, int column, const QString& code, int width);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     const OrderEditorSheet& sheet_;
     QHash<QString, QString> keys_; // list.txt, names in upper case
     QHash<QString, QString> personal_;

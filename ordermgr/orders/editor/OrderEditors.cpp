@@ -5,17 +5,17 @@
 #include <cstdlib>
 
 #include "Boxes.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 #include "WindowPlacement.h"
 #include "app/ErrorHandler.h"
-#include "app/TForm1.h"
-#include "editor/TFOrm4.h"
+#include "app/OrderMainWindow.h"
+#include "editor/OrderEditorWindow.h"
 #include "orderentry/OrderHeaderSheet.h"
 
 namespace ordermgr {
 
-OrderEditors* OrderEditors::install(TForm1& form, OrderHeaderSheet& orders) {
+OrderEditors* OrderEditors::install(OrderMainWindow& form, OrderHeaderSheet& orders) {
     auto* editors = new OrderEditors(form, form.data());
     orders.setOpenEditor([editors](const QString& orderId) { editors->openOwnWindow(orderId); });
     // A lost connection ends the program after its message; the editors keep their grids first.
@@ -26,18 +26,18 @@ OrderEditors* OrderEditors::install(TForm1& form, OrderHeaderSheet& orders) {
     return editors;
 }
 
-OrderEditors* OrderEditors::of(const TForm1& form) {
+OrderEditors* OrderEditors::of(const OrderMainWindow& form) {
     return form.findChild<OrderEditors*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-OrderEditors::OrderEditors(TForm1& form, TDataModule7& data)
+OrderEditors::OrderEditors(OrderMainWindow& form, OrderDataModule& data)
     : QObject(&form), form_(form), data_(data), store_(data.IBTransaction3), end_([] { std::_Exit(0); }) {
     setObjectName("OrderEditors");
 }
 
 OrderEditors::~OrderEditors() {
     // Windows of their own are not the main window's children; they go with it.
-    for (const QPointer<TFOrm4>& window : std::as_const(windows_))
+    for (const QPointer<OrderEditorWindow>& window : std::as_const(windows_))
         delete window.data();
 }
 
@@ -49,8 +49,8 @@ bool OrderEditors::editableFor(const QString& orderId) {
     return state.isEmpty() || state == QStringLiteral("未确认");
 }
 
-TFOrm4* OrderEditors::makeEditor(QWidget* parent) {
-    auto* editor = new TFOrm4(data_, parent);
+OrderEditorWindow* OrderEditors::makeEditor(QWidget* parent) {
+    auto* editor = new OrderEditorWindow(data_, parent);
     editor->setMainSettings(form_.RelocateToPartsStore, form_.ShowAmounts, form_.ShowPictures);
     editor->settingsChanged = [this](bool showAmounts, bool showPictures) {
         form_.ShowAmounts = showAmounts;
@@ -61,14 +61,14 @@ TFOrm4* OrderEditors::makeEditor(QWidget* parent) {
     return editor;
 }
 
-TFOrm4* OrderEditors::openOwnWindow(const QString& orderId) {
+OrderEditorWindow* OrderEditors::openOwnWindow(const QString& orderId) {
     if (orderId.trimmed().isEmpty()) {
         ui::information(QStringLiteral("请选择一个订单。"), QStringLiteral("选中"));
         return nullptr;
     }
     if (raiseHolderOf(orderId))
         return nullptr;
-    TFOrm4* editor = makeEditor(nullptr);
+    OrderEditorWindow* editor = makeEditor(nullptr);
     editor->SetOrderId(orderId);
     editor->setWindowTitle(editor->orderId() + QStringLiteral("-订单编辑器"));
     editor->setEditable(editableFor(editor->orderId()));
@@ -80,8 +80,9 @@ TFOrm4* OrderEditors::openOwnWindow(const QString& orderId) {
 
 bool OrderEditors::raiseHolderOf(const QString& orderId) {
     windows_.removeAll(nullptr);
-    for (const QPointer<TFOrm4>& window : std::as_const(windows_))
-        if (ui::sendMessage(window, ui::WM_ORDER_EDITOR_QUERY, TFOrm4::HoldsOrderQuery, orderId) == 1)
+    for (const QPointer<OrderEditorWindow>& window : std::as_const(windows_))
+        if (ui::sendMessage(window, ui::WM_ORDER_EDITOR_QUERY, OrderEditorWindow::HoldsOrderQuery, orderId) ==
+            1)
             return true;
     return false;
 }
@@ -90,11 +91,12 @@ bool OrderEditors::holds(const QString& orderId) {
     if (raiseHolderOf(orderId))
         return true;
     return docked_ && docked_->isVisible() &&
-           ui::sendMessage(docked_, ui::WM_ORDER_EDITOR_QUERY, TFOrm4::HoldsOrderQuery, orderId) == 1;
+           ui::sendMessage(docked_, ui::WM_ORDER_EDITOR_QUERY, OrderEditorWindow::HoldsOrderQuery, orderId) ==
+               1;
 }
 
 void OrderEditors::closeEditorsOf(const QString& orderId) {
-    for (TFOrm4* window : ownWindows())
+    for (OrderEditorWindow* window : ownWindows())
         if (window->orderId() == orderId)
             window->close();
     if (docked_ && docked_->isVisible() && docked_->orderId() == orderId)
@@ -102,14 +104,14 @@ void OrderEditors::closeEditorsOf(const QString& orderId) {
 }
 
 QWidget* OrderEditors::showing() const {
-    if (TFOrm4* window = current(); window && window->isVisible())
+    if (OrderEditorWindow* window = current(); window && window->isVisible())
         return window;
     if (docked_ && docked_->isVisible())
         return docked_.data();
     return nullptr;
 }
 
-TFOrm4* OrderEditors::dock(QWidget* container, const QString& caption) {
+OrderEditorWindow* OrderEditors::dock(QWidget* container, const QString& caption) {
     if (!docked_) {
         docked_ = makeEditor(container);
         docked_->setWindowFlags(Qt::Widget);
@@ -128,8 +130,8 @@ TFOrm4* OrderEditors::dock(QWidget* container, const QString& caption) {
     return docked_;
 }
 
-TFOrm4* OrderEditors::showDocked(QWidget* container, const QString& orderId) {
-    TFOrm4* editor = dock(container, orderId);
+OrderEditorWindow* OrderEditors::showDocked(QWidget* container, const QString& orderId) {
+    OrderEditorWindow* editor = dock(container, orderId);
     editor->setQuery(std::nullopt);
     editor->SetOrderId(orderId);
     editor->setEditable(editableFor(editor->orderId()));
@@ -137,9 +139,9 @@ TFOrm4* OrderEditors::showDocked(QWidget* container, const QString& orderId) {
     return editor;
 }
 
-TFOrm4* OrderEditors::showDockedQuery(QWidget* container, const OrderLineQuery& query,
-                                      const QString& caption) {
-    TFOrm4* editor = dock(container, caption);
+OrderEditorWindow* OrderEditors::showDockedQuery(QWidget* container, const OrderLineQuery& query,
+                                                 const QString& caption) {
+    OrderEditorWindow* editor = dock(container, caption);
     editor->setQuery(query);
     editor->setEditable(false);
     editor->FormShow();
@@ -151,27 +153,27 @@ void OrderEditors::hideDocked() {
         docked_->close();
 }
 
-TFOrm4* OrderEditors::current() const {
+OrderEditorWindow* OrderEditors::current() const {
     for (auto it = windows_.crbegin(); it != windows_.crend(); ++it)
         if (*it)
             return it->data();
     return nullptr;
 }
 
-QList<TFOrm4*> OrderEditors::ownWindows() const {
-    QList<TFOrm4*> windows;
-    for (const QPointer<TFOrm4>& window : windows_)
+QList<OrderEditorWindow*> OrderEditors::ownWindows() const {
+    QList<OrderEditorWindow*> windows;
+    for (const QPointer<OrderEditorWindow>& window : windows_)
         if (window)
             windows << window.data();
     return windows;
 }
 
 QStringList OrderEditors::keepUnsavedGrids() {
-    QList<TFOrm4*> editors = ownWindows();
+    QList<OrderEditorWindow*> editors = ownWindows();
     if (docked_)
         editors << docked_.data();
     QStringList paths;
-    for (TFOrm4* editor : editors) {
+    for (OrderEditorWindow* editor : editors) {
         const QString path = editor->keepUnsavedGrid(data_.exeFolder());
         if (!path.isEmpty())
             paths << path;

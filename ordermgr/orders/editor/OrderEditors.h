@@ -6,14 +6,14 @@
 #include <QString>
 #include <functional>
 
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderLineStore.h"
-#include "editor/TFOrm4.h"
 
 namespace ordermgr {
 
 class OrderHeaderSheet;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 
 // The order editors of the main window: one window of its own per order (parented to the desktop,
 // the most recent one the current editor) and the editor docked in a group box of the order tab.
@@ -23,15 +23,15 @@ class OrderEditors : public QObject {
     Q_OBJECT
 public:
     // Made a child of the main window; "详细…" of the order tab opens the editor of its order.
-    static OrderEditors* install(TForm1& form, OrderHeaderSheet& orders);
-    static OrderEditors* of(const TForm1& form);
+    static OrderEditors* install(OrderMainWindow& form, OrderHeaderSheet& orders);
+    static OrderEditors* of(const OrderMainWindow& form);
 
-    OrderEditors(TForm1& form, TDataModule7& data);
+    OrderEditors(OrderMainWindow& form, OrderDataModule& data);
     ~OrderEditors() override;
 
     // "详细…": the editor holding the order comes to the front, otherwise a window of its own opens.
     // Null when no order was chosen (the user is told) or one already held it.
-    TFOrm4* openOwnWindow(const QString& orderId);
+    OrderEditorWindow* openOwnWindow(const QString& orderId);
     // Asks each window of its own whether it holds the order; the first that does comes to the
     // front itself. True when one did.
     bool raiseHolderOf(const QString& orderId);
@@ -45,16 +45,17 @@ public:
     QWidget* showing() const;
     // The editor docked in the container, made once and reloaded by later calls: with an order
     // number, or with a query (read-only, its caption given).
-    TFOrm4* showDocked(QWidget* container, const QString& orderId);
-    TFOrm4* showDockedQuery(QWidget* container, const OrderLineQuery& query, const QString& caption);
+    OrderEditorWindow* showDocked(QWidget* container, const QString& orderId);
+    OrderEditorWindow* showDockedQuery(QWidget* container, const OrderLineQuery& query,
+                                       const QString& caption);
     void hideDocked();
     // Runs when the docked editor has closed itself (the tab then ends docked display).
     void setDockedClosed(std::function<void()> closed) { dockedClosed_ = std::move(closed); }
 
     // The most recently opened editor window; null when none is open.
-    TFOrm4* current() const;
-    QList<TFOrm4*> ownWindows() const;
-    TFOrm4* docked() const { return docked_; }
+    OrderEditorWindow* current() const;
+    QList<OrderEditorWindow*> ownWindows() const;
+    OrderEditorWindow* docked() const { return docked_; }
     // 录入 or 修改 on 订单录入, and the order not confirmed.
     bool editableFor(const QString& orderId);
 
@@ -65,14 +66,14 @@ public:
     void setEnd(std::function<void()> end) { end_ = std::move(end); }
 
 private:
-    TFOrm4* makeEditor(QWidget* parent);
-    TFOrm4* dock(QWidget* container, const QString& caption);
+    OrderEditorWindow* makeEditor(QWidget* parent);
+    OrderEditorWindow* dock(QWidget* container, const QString& caption);
 
-    TForm1& form_;
-    TDataModule7& data_;
+    OrderMainWindow& form_;
+    OrderDataModule& data_;
     OrderLineStore store_;
-    QList<QPointer<TFOrm4>> windows_;
-    QPointer<TFOrm4> docked_;
+    QList<QPointer<OrderEditorWindow>> windows_;
+    QPointer<OrderEditorWindow> docked_;
     std::function<void()> end_;
     std::function<void()> dockedClosed_;
 };

@@ -5,7 +5,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the login window asks of the program around it: the data module, and the steps after
 // the version gate that build the running program. The one assembly (app/OrderProgram) is it.
@@ -17,7 +17,7 @@ public:
     virtual ~LoginHost() = default;
 
     // The data module, made at the first attempt and given AppFolder.
-    virtual TDataModule7& dataModule() = 0;
+    virtual OrderDataModule& dataModule() = 0;
     // Once the attempt passed the version gate: the main window (made at the first login), the
     // user's personal settings, the messenger and its registration on the bus, the online
     // broadcast, and the main window shown. False when the program must end; the reason has been

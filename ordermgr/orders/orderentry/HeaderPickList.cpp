@@ -8,9 +8,9 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/ErrorHandler.h"
 #include "orderentry/OrderHeaderSheet.h"
@@ -51,7 +51,7 @@ QStringList readList(const QString& path) {
 
 const QString HeaderPickList::EditItem = QStringLiteral("编辑……");
 
-HeaderPickList::HeaderPickList(OrderHeaderSheet& sheet, TDataModule7& data) : sheet_(sheet), data_(data) {}
+HeaderPickList::HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data) : sheet_(sheet), data_(data) {}
 
 QString HeaderPickList::fileOf(int kind) const {
     for (const KindCell& entry : Kinds)

@@ -6,7 +6,7 @@
 namespace ordermgr {
 
 class OrderHeaderSheet;
-class TDataModule7;
+class OrderDataModule;
 
 // The floating pick list ListBox6 of the order header, without its widget: which cell it offers
 // values for (its kind), its items, and the small list files of the workstation behind the kinds
@@ -19,7 +19,7 @@ public:
     static constexpr int ConfirmationKind = 37;
     static const QString EditItem; // "编辑……"
 
-    HeaderPickList(OrderHeaderSheet& sheet, TDataModule7& data);
+    HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data);
 
     bool visible() const { return visible_; }
     int kind() const { return kind_; }
@@ -57,7 +57,7 @@ private:
     bool mayType() const;
 
     OrderHeaderSheet& sheet_;
-    TDataModule7& data_;
+    OrderDataModule& data_;
     QStringList items_;
     int kind_ = 0;
     bool visible_ = false;

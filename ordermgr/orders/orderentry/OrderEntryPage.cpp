@@ -21,22 +21,22 @@
 #include "BusDispatcher.h"
 #include "Launcher.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WindowPlacement.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "editor/OrderEditors.h"
 #include "orderentry/HeaderPickList.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 #include "orderstatus/OrderStatusPage.h"
-#include "orderview/Tshow_order_Form.h"
-#include "prodmsg/TForm6.h"
-#include "reminder/Tddtx_Form.h"
-#include "report/TForm11.h"
-#include "search/TForm10.h"
-#include "search/TForm2.h"
+#include "orderview/OrderViewDialog.h"
+#include "prodmsg/ProductionMessageDialog.h"
+#include "reminder/OrderReminderWindow.h"
+#include "report/ReportWindow.h"
+#include "search/FindDialog.h"
+#include "search/MemoDialog.h"
 
 namespace ordermgr {
 
@@ -46,8 +46,9 @@ constexpr int ColumnWidths[OrderHeaderSheet::Columns] = {62, 128, 86, 138, 88, 4
 
 } // namespace
 
-OrderEntryPage* OrderEntryPage::install(TForm1& form) {
-    auto* page = installTabPage(form, form.TabSheet2, TForm1::OrderEntryPage, &OrderEntryPage::TabSheet2Show);
+OrderEntryPage* OrderEntryPage::install(OrderMainWindow& form) {
+    auto* page =
+        installTabPage(form, form.TabSheet2, OrderMainWindow::OrderEntryPage, &OrderEntryPage::TabSheet2Show);
     form.SelectedOrderCaption = [page] { return page->sheet().selectedOrder(); };
     page->form_ = &form;
     page->editors_ = OrderEditors::install(form, page->sheet());
@@ -69,11 +70,11 @@ OrderEntryPage* OrderEntryPage::install(TForm1& form) {
     return page;
 }
 
-OrderEntryPage* OrderEntryPage::of(const TForm1& form) {
+OrderEntryPage* OrderEntryPage::of(const OrderMainWindow& form) {
     return tabPageOf<OrderEntryPage>(form.TabSheet2);
 }
 
-OrderEntryPage::OrderEntryPage(TDataModule7& data, QWidget* parent)
+OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<OrderHeaderSheet>(data)),
       pick_(std::make_unique<HeaderPickList>(*sheet_, data)) {
     setObjectName("OrderEntryPage");
@@ -457,7 +458,7 @@ void OrderEntryPage::notBuilt() {
 
 void OrderEntryPage::openSearch() {
     if (form_)
-        TForm10::open(*form_, TForm10::Orders);
+        FindDialog::open(*form_, FindDialog::Orders);
     else
         notBuilt();
 }
@@ -566,10 +567,11 @@ void OrderEntryPage::StringGrid2MouseDown(int column, int row) {
         return;
     if (row == 6) {
         if (form_ && !sheet_->selectedOrder().isEmpty())
-            TForm6::open(*form_, QStringLiteral("生产消息查看器"), sheet_->selectedOrder(), QString(),
-                         QStringLiteral("来自订单"));
+            ProductionMessageDialog::open(*form_, QStringLiteral("生产消息查看器"), sheet_->selectedOrder(),
+                                          QString(), QStringLiteral("来自订单"));
     } else if (form_ && !sheet_->selectedOrder().isEmpty()) {
-        TForm2::open(*form_, QStringLiteral("订单备忘录"), TForm2::OrderMemos, sheet_->selectedOrder());
+        MemoDialog::open(*form_, QStringLiteral("订单备忘录"), MemoDialog::OrderMemos,
+                         sheet_->selectedOrder());
     }
 }
 
@@ -709,7 +711,7 @@ void OrderEntryPage::Button45Click() {
         return;
     }
     if (!showOrder_)
-        showOrder_ = new Tshow_order_Form(data_, form_ && form_->RelocateToPartsStore, window());
+        showOrder_ = new OrderViewDialog(data_, form_ && form_->RelocateToPartsStore, window());
     showOrder_->prepare(sheet_->cell(1, 1), sheet_->cell(1, 0));
     // Maximised as it opens: a window already shown would not become modal.
     ui::maximise(showOrder_);
@@ -719,7 +721,7 @@ void OrderEntryPage::Button45Click() {
 }
 
 void OrderEntryPage::Button48Click() {
-    Tddtx_Form* reminder = Tddtx_Form::instance();
+    OrderReminderWindow* reminder = OrderReminderWindow::instance();
     if (!reminder)
         return;
     reminder->setData(&data_);

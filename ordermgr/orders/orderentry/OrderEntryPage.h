@@ -25,10 +25,10 @@ class BusSender;
 class HeaderPickList;
 class OrderEditors;
 class OrderHeaderSheet;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 struct OrderLineQuery;
-class Tshow_order_Form;
+class OrderViewDialog;
 
 // The order-entry tab "订单录入" (TabSheet2): the header grid StringGrid2 with its context menu
 // PopupMenu1, the tab's buttons, and the order list ListView1 over the sheet's list model with its
@@ -38,11 +38,11 @@ class OrderEntryPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet2 and makes it the sheet's show handler.
-    static OrderEntryPage* install(TForm1& form);
+    static OrderEntryPage* install(OrderMainWindow& form);
     // The page install() put into the main window, null when none.
-    static OrderEntryPage* of(const TForm1& form);
+    static OrderEntryPage* of(const OrderMainWindow& form);
 
-    explicit OrderEntryPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit OrderEntryPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~OrderEntryPage() override;
 
     // The bus, once the messenger exists: the texts of the order commands.
@@ -70,7 +70,7 @@ public:
     void Button45Click();
     // "订单提醒": the order reminder, not modal.
     void Button48Click();
-    Tshow_order_Form* simplifiedView() const { return showOrder_; }
+    OrderViewDialog* simplifiedView() const { return showOrder_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -110,8 +110,8 @@ private:
     void SpeedButton16Click();
     void Button27Click();
 
-    TDataModule7& data_;
-    TForm1* form_ = nullptr;
+    OrderDataModule& data_;
+    OrderMainWindow* form_ = nullptr;
     OrderEditors* editors_ = nullptr;
     std::unique_ptr<OrderHeaderSheet> sheet_;
     std::unique_ptr<HeaderPickList> pick_;
@@ -124,7 +124,7 @@ private:
     QMenu* N52 = nullptr;
     QPair<int, int> redLabel_{-1, -1};
     bool docked_ = false;
-    Tshow_order_Form* showOrder_ = nullptr;
+    OrderViewDialog* showOrder_ = nullptr;
     bool removingRows_ = false;
     grid::StringGrid* StringGrid2 = nullptr;
     QTreeView* ListView1 = nullptr;

@@ -12,8 +12,8 @@
 #include "DisplayFormat.h"
 #include "FormFields.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/ErrorHandler.h"
 #include "orderentry/OrderListModel.h"
@@ -135,7 +135,7 @@ const QString OrderHeaderSheet::MessagesCellText = QStringLiteral("点击查看�
 const QString OrderHeaderSheet::MemoCellText = QStringLiteral("点击查看，撰写备忘录");
 const QString OrderHeaderSheet::NotAuditedText = QStringLiteral("订单未审核");
 
-OrderHeaderSheet::OrderHeaderSheet(TDataModule7& data)
+OrderHeaderSheet::OrderHeaderSheet(OrderDataModule& data)
     : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3),
       list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
 

@@ -16,7 +16,7 @@ class QWidget;
 namespace ordermgr {
 
 class OrderListModel;
-class TDataModule7;
+class OrderDataModule;
 
 // What the order-entry tab does, without its widgets: the header grid's cells (column, row) as
 // StringGrid2 shows them, the order list and its selected row, the rights of each command, the
@@ -32,7 +32,7 @@ public:
     static const QString MemoCellText;     // "点击查看，撰写备忘录"
     static const QString NotAuditedText;   // "订单未审核"
 
-    explicit OrderHeaderSheet(TDataModule7& data);
+    explicit OrderHeaderSheet(OrderDataModule& data);
     ~OrderHeaderSheet();
 
     // The window is told (setChanged) also after the buttons' states or the selection changed.
@@ -138,7 +138,7 @@ private:
 
     QWidget* boxParent() const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     OrderStore store_;
     std::unique_ptr<OrderListModel> list_;
     std::function<void(const QString&)> openEditor_;

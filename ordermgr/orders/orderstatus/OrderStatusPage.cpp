@@ -12,16 +12,16 @@
 #include "BusDispatcher.h"
 #include "BusSender.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "app/GridSort.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
-#include "prodmsg/TForm6.h"
-#include "search/TForm20.h"
-#include "report/TForm11.h"
+#include "prodmsg/ProductionMessageDialog.h"
+#include "report/ReportWindow.h"
+#include "search/DecisionReportDialog.h"
 
 namespace ordermgr {
 
@@ -56,21 +56,21 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-OrderStatusPage* OrderStatusPage::install(TForm1& form) {
+OrderStatusPage* OrderStatusPage::install(OrderMainWindow& form) {
     auto* page = new OrderStatusPage(form, form.TabSheet4);
     auto* layout = new QVBoxLayout(form.TabSheet4);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    form.setPageShowHandler(TForm1::OrderStatusPage, [page] { page->TabSheet4Show(); });
+    form.setPageShowHandler(OrderMainWindow::OrderStatusPage, [page] { page->TabSheet4Show(); });
     form.RefreshStageListForStep = [page](int step) { page->RefreshStageListForStep(step); };
     return page;
 }
 
-OrderStatusPage* OrderStatusPage::of(const TForm1& form) {
+OrderStatusPage* OrderStatusPage::of(const OrderMainWindow& form) {
     return tabPageOf<OrderStatusPage>(form.TabSheet4);
 }
 
-OrderStatusPage::OrderStatusPage(TForm1& form, QWidget* parent)
+OrderStatusPage::OrderStatusPage(OrderMainWindow& form, QWidget* parent)
     : QWidget(parent), main_(form), data_(form.data()),
       store_(std::make_unique<OrderStatusStore>(form.data())) {
     setObjectName("OrderStatusPage");
@@ -359,15 +359,16 @@ void OrderStatusPage::Button26Click() {
 void OrderStatusPage::Button25Click() {
     const QString order = currentOrder();
     if (!order.isEmpty())
-        TForm6::open(main_, QStringLiteral("生产消息查看器"), order, QString(), QStringLiteral("来自主管"));
+        ProductionMessageDialog::open(main_, QStringLiteral("生产消息查看器"), order, QString(),
+                                      QStringLiteral("来自主管"));
 }
 
 void OrderStatusPage::Button29Click() {
     if (hasRights({Manage, Audit}))
-        TForm20::open(main_);
+        DecisionReportDialog::open(main_);
 }
 
-void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,
+void ShowProductionProgress(OrderDataModule& data, const QString& order, const QString& status,
                             QWidget* parent) {
     const QString shown = orders::TrimRight(status);
     if (shown.isEmpty() || shown == QStringLiteral("未转单") || shown == QStringLiteral("已转单")) {

@@ -18,8 +18,8 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 
 // The tab "订单状态" (TabSheet4, module 4): the orders by the stage they have reached, one of six
 // stage lists at a time in StringGrid4 (Button7 … Button14, the list shown marked by Label12 and
@@ -32,10 +32,10 @@ public:
     static constexpr int Module = 4;
     static constexpr int StartRows = 7;
 
-    static OrderStatusPage* install(TForm1& form);
-    static OrderStatusPage* of(const TForm1& form);
+    static OrderStatusPage* install(OrderMainWindow& form);
+    static OrderStatusPage* of(const OrderMainWindow& form);
 
-    OrderStatusPage(TForm1& form, QWidget* parent = nullptr);
+    OrderStatusPage(OrderMainWindow& form, QWidget* parent = nullptr);
     ~OrderStatusPage() override;
 
     // Receives 2123 while the tab is shown, and tells the others of a pause, a continuation or a
@@ -78,8 +78,8 @@ private:
     QString currentOrder() const;
     bool hasRights(const QStringList& rights) const;
 
-    TForm1& main_;
-    TDataModule7& data_;
+    OrderMainWindow& main_;
+    OrderDataModule& data_;
     std::unique_ptr<OrderStatusStore> store_;
     BusSender* sender_ = nullptr;
     grid::StringGrid* StringGrid4 = nullptr;
@@ -95,7 +95,7 @@ private:
 
 // "订单生产状况" of the order list: the production report (kind 403) of an order in production,
 // after the status the list shows for it; otherwise a warning.
-void ShowProductionProgress(TDataModule7& data, const QString& order, const QString& status,
+void ShowProductionProgress(OrderDataModule& data, const QString& order, const QString& status,
                             QWidget* parent = nullptr);
 
 } // namespace ordermgr

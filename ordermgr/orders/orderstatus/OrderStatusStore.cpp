@@ -4,9 +4,9 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {

@@ -6,7 +6,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The stage lists of the tab "订单状态" (1 已确认订单 … 6 历史订单): which orders each holds and what
 // its columns 2 to 5 show.
@@ -37,7 +37,7 @@ QList<int> listsForStep(int step);
 // transaction.
 class OrderStatusStore {
 public:
-    explicit OrderStatusStore(TDataModule7& data) : data_(data) {}
+    explicit OrderStatusStore(OrderDataModule& data) : data_(data) {}
 
     // Runs the stage list's statement (the list 6 of the latest 100 orders unless all is set) and
     // gives each order as its number and the cells of columns 2 to 5. Database errors reach the
@@ -57,7 +57,7 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     QString lastError_;
 };
 

@@ -1,14 +1,15 @@
 #include "orderview/OrderReminder.h"
 
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 
 namespace ordermgr {
 
-QStringList OrderReminderLines(TDataModule7& data) {
-    db::Statement statement(data.IBTransaction3,
-                            QStringLiteral("select ODID, CSTNANE, ODYWY, ODJHRQ, ODDQZT from ordertable "
-                                           "where (odjhrq - current_date > 0) and (odjhrq - current_date < 15)"));
+QStringList OrderReminderLines(OrderDataModule& data) {
+    db::Statement statement(
+        data.IBTransaction3,
+        QStringLiteral("select ODID, CSTNANE, ODYWY, ODJHRQ, ODDQZT from ordertable "
+                       "where (odjhrq - current_date > 0) and (odjhrq - current_date < 15)"));
     statement.execute();
     QStringList lines;
     const auto text = [&statement](int column) { return statement.value(column).toString().trimmed(); };

@@ -4,9 +4,9 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The lines of the order reminder: every order due in 1 to 14 days, of all salesmen.
-QStringList OrderReminderLines(TDataModule7& data);
+QStringList OrderReminderLines(OrderDataModule& data);
 
 } // namespace ordermgr

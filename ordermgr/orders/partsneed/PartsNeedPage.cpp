@@ -9,21 +9,22 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "partsneed/PartsNeedSheet.h"
 
 namespace ordermgr {
 
-PartsNeedPage* PartsNeedPage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet6, TForm1::PurchasedPartsPage, &PartsNeedPage::TabSheet6Show);
+PartsNeedPage* PartsNeedPage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet6, OrderMainWindow::PurchasedPartsPage,
+                          &PartsNeedPage::TabSheet6Show);
 }
 
-PartsNeedPage* PartsNeedPage::of(const TForm1& form) {
+PartsNeedPage* PartsNeedPage::of(const OrderMainWindow& form) {
     return tabPageOf<PartsNeedPage>(form.TabSheet6);
 }
 
-PartsNeedPage::PartsNeedPage(TDataModule7& data, QWidget* parent)
+PartsNeedPage::PartsNeedPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), sheet_(std::make_unique<PartsNeedSheet>(data)) {
     setObjectName("PartsNeedPage");
     auto* layout = new QHBoxLayout(this);

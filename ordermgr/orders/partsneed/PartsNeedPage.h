@@ -11,8 +11,8 @@ class QRadioButton;
 namespace ordermgr {
 
 class PartsNeedSheet;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 
 // The tab "外购件备料" (TabSheet6, module 6): the transferred orders in ListBox4 (several chosen
 // with Ctrl), where the parts come from (RadioButton1 "原始数据", RadioButton2 "转单数据"),
@@ -21,10 +21,10 @@ class PartsNeedPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet6 and makes it the sheet's show handler.
-    static PartsNeedPage* install(TForm1& form);
-    static PartsNeedPage* of(const TForm1& form);
+    static PartsNeedPage* install(OrderMainWindow& form);
+    static PartsNeedPage* of(const OrderMainWindow& form);
 
-    explicit PartsNeedPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit PartsNeedPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PartsNeedPage() override;
 
     void TabSheet6Show();

@@ -5,13 +5,13 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WaitCursor.h"
 #include "partsneed/PartsComparison.h"
 
 namespace ordermgr {
 
-PartsNeedSheet::PartsNeedSheet(TDataModule7& data) : data_(data), store_(data.IBTransaction3) {}
+PartsNeedSheet::PartsNeedSheet(OrderDataModule& data) : data_(data), store_(data.IBTransaction3) {}
 
 QStringList PartsNeedSheet::transferredOrders() {
     ui::WaitCursor hourglass;

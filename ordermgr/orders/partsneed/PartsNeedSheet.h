@@ -9,7 +9,7 @@ class QWidget;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the tab "外购件备料" does without its widgets: the list of transferred orders, and
 // "列配件请购单", which writes the comparison of the chosen orders' parts against the stock to
@@ -18,7 +18,7 @@ class PartsNeedSheet {
 public:
     static constexpr int Module = 6;
 
-    explicit PartsNeedSheet(TDataModule7& data);
+    explicit PartsNeedSheet(OrderDataModule& data);
 
     // The orders the tab lists when it shows.
     QStringList transferredOrders();
@@ -32,7 +32,7 @@ public:
     static QString outputPath();
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     PartsNeedStore store_;
 };
 

@@ -3,15 +3,15 @@
 #include <QImage>
 
 #include "OrderLinesGrid.h"
-#include "editor/TFOrm4.h"
-#include "picview/TPictureView.h"
+#include "editor/OrderEditorWindow.h"
+#include "picview/PictureViewer.h"
 #include "report/PictureFile.h"
 
 namespace ordermgr {
 
 namespace picview {
 
-void openLinePicture(TFOrm4& editor, TDataModule7& data, int row) {
+void openLinePicture(OrderEditorWindow& editor, OrderDataModule& data, int row) {
     grid::OrderLinesGrid* grid = editor.grid();
     const EditorColumns columns = editor.sheet().columns();
     const int line = OrderEditorSheet::CurrentEditorLine(row);
@@ -31,17 +31,17 @@ void openLinePicture(TFOrm4& editor, TDataModule7& data, int row) {
     lines.lineCount = [&editor] { return editor.sheet().lineCount(); };
     lines.columns = columns;
     lines.pictureFile = ownPicture;
-    TPictureView::showPicture(&editor, picture, ownPicture(grid->cell(columns.code(), first)), line, lines,
-                              true);
+    PictureViewer::showPicture(&editor, picture, ownPicture(grid->cell(columns.code(), first)), line, lines,
+                               true);
 }
 
-bool showCodePicture(QWidget* opener, TDataModule7& data, const QString& code) {
+bool showCodePicture(QWidget* opener, OrderDataModule& data, const QString& code) {
     if (code.trimmed().isEmpty())
         return false;
     const QImage picture(GetPictureFile(data, code));
     if (picture.isNull())
         return false;
-    TPictureView::showPicture(opener, picture);
+    PictureViewer::showPicture(opener, picture);
     return true;
 }
 

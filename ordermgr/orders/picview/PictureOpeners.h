@@ -6,8 +6,8 @@ class QWidget;
 
 namespace ordermgr {
 
-class TDataModule7;
-class TFOrm4;
+class OrderDataModule;
+class OrderEditorWindow;
 
 // The windows that open the picture viewer.
 namespace picview {
@@ -15,11 +15,11 @@ namespace picview {
 // The order editor's double click on a line picture: the picture the line shows, the cached file
 // of its product code and the line, with the text tools. A line without a picture opens nothing;
 // a line showing the default picture opens it with no file, so nothing writes over the default.
-void openLinePicture(TFOrm4& editor, TDataModule7& data, int row);
+void openLinePicture(OrderEditorWindow& editor, OrderDataModule& data, int row);
 
 // The picture of a product or reference code, only to look at (no file, no text tools); false when
 // the code is empty or its picture cannot be read.
-bool showCodePicture(QWidget* opener, TDataModule7& data, const QString& code);
+bool showCodePicture(QWidget* opener, OrderDataModule& data, const QString& code);
 
 } // namespace picview
 

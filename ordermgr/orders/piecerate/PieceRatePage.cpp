@@ -14,11 +14,11 @@
 #include "DataGridColumn.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 
 namespace ordermgr {
@@ -47,15 +47,16 @@ int columnOf(PieceRateStore::Field field) {
 
 } // namespace
 
-PieceRatePage* PieceRatePage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet10, TForm1::PieceRatePage, &PieceRatePage::TabSheet10Show);
+PieceRatePage* PieceRatePage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet10, OrderMainWindow::PieceRatePage,
+                          &PieceRatePage::TabSheet10Show);
 }
 
-PieceRatePage* PieceRatePage::of(const TForm1& form) {
+PieceRatePage* PieceRatePage::of(const OrderMainWindow& form) {
     return tabPageOf<PieceRatePage>(form.TabSheet10);
 }
 
-PieceRatePage::PieceRatePage(TDataModule7& data, QWidget* parent)
+PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("PieceRatePage", QBoxLayout::TopToBottom, parent), data_(data),
       store_(std::make_unique<PieceRateStore>(data)) {
     QGroupBox* entry = addPart(QStringLiteral("计件录入"), 1);

@@ -15,8 +15,8 @@ class QLineEdit;
 
 namespace ordermgr {
 
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 
 // The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
 // StringGrid3 and booked, and the records of a period listed in DBGridEh2 (one row per record or
@@ -43,10 +43,10 @@ public:
         ProductColumn,
     };
 
-    static PieceRatePage* install(TForm1& form);
-    static PieceRatePage* of(const TForm1& form);
+    static PieceRatePage* install(OrderMainWindow& form);
+    static PieceRatePage* of(const OrderMainWindow& form);
 
-    explicit PieceRatePage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit PieceRatePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PieceRatePage() override;
 
     void TabSheet10Show();
@@ -68,7 +68,7 @@ private:
     void entryTextChanged(int column, int row);
     void showQuery(const PieceRateQuery& conditions);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<PieceRateStore> store_;
     // The conditions of the listing the result grid shows: what 删除 deletes.
     std::optional<PieceRateQuery> shown_;

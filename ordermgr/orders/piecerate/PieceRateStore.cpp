@@ -2,8 +2,8 @@
 
 #include "Dataset.h"
 #include "DbError.h"
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -56,7 +56,7 @@ template <class Target> void bindPeriod(Target& target, const PieceRateQuery& co
 
 } // namespace
 
-PieceRateStore::PieceRateStore(TDataModule7& data) : data_(data) {}
+PieceRateStore::PieceRateStore(OrderDataModule& data) : data_(data) {}
 
 QString PieceRateStore::timeText(const QDateTime& time) {
     return time.toString(TimeFormat);

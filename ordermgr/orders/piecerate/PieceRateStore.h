@@ -11,7 +11,7 @@ class Dataset;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // One row of the piece-rate entry grid, as typed.
 struct PieceRateLine {
@@ -43,7 +43,7 @@ struct PieceRateQuery {
 // transaction holds.
 class PieceRateStore {
 public:
-    explicit PieceRateStore(TDataModule7& data);
+    explicit PieceRateStore(OrderDataModule& data);
 
     // Whether the row holds anything typed for a record: a worker or a count. The copied-down
     // process, rate, order and product alone do not make a record.
@@ -76,7 +76,7 @@ public:
     static QString timeText(const QDateTime& time);
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
 };
 
 } // namespace ordermgr

@@ -3,8 +3,8 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "FormFields.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -50,7 +50,7 @@ QVariant dateValue(const QString& cell) {
 
 } // namespace
 
-PlatingStore::PlatingStore(TDataModule7& data, PlatingKind kind)
+PlatingStore::PlatingStore(OrderDataModule& data, PlatingKind kind)
     : data_(data), kind_(kind),
       headerQuery_(data.IBTransaction3,
                    QStringLiteral("select * from DIANDUH where id=:id and DANJULEIXING=:kind")),

@@ -9,7 +9,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The stored header of a plating document.
 struct PlatingHeader {
@@ -24,7 +24,7 @@ struct PlatingHeader {
 // a save or an audit is one unit of work on the main transaction.
 class PlatingStore {
 public:
-    PlatingStore(TDataModule7& data, PlatingKind kind);
+    PlatingStore(OrderDataModule& data, PlatingKind kind);
 
     PlatingKind kind() const { return kind_; }
 
@@ -64,7 +64,7 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     PlatingKind kind_;
     db::Statement headerQuery_;
     db::Statement linesQuery_;

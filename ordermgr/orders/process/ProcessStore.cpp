@@ -1,9 +1,9 @@
 #include "process/ProcessStore.h"
 
 #include "DbError.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 #include "process/ProcessLists.h"
 
@@ -22,7 +22,7 @@ const QString LineCondition = QStringLiteral("ddid= :order and cpid= :product");
 
 } // namespace
 
-ProcessStore::ProcessStore(TDataModule7& data) : data_(data) {}
+ProcessStore::ProcessStore(OrderDataModule& data) : data_(data) {}
 
 template <typename Work> ProcessStore::Outcome ProcessStore::unit(const QString& order, Work&& work) {
     Outcome outcome;

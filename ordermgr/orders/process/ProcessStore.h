@@ -10,14 +10,14 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The steps of the process window: each step is one command of the order book (a unit of work of
 // its own), and the line's lists are read again under a lock inside it, so only this step's change
 // is applied to what is stored now. Every value is bound.
 class ProcessStore {
 public:
-    explicit ProcessStore(TDataModule7& data);
+    explicit ProcessStore(OrderDataModule& data);
 
     std::optional<LineLists> lists(const QString& order, const QString& product);
     // CPMC - KUOZHAN9 of the line and its unit; 0 when the line is missing.
@@ -45,7 +45,7 @@ private:
     template <typename Work> Outcome unit(const QString& order, Work&& work);
     static LineLists lockedLists(OrderBook::Unit& book, const QString& order, const QString& product);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
 };
 
 } // namespace ordermgr

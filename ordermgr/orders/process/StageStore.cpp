@@ -2,9 +2,9 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 #include "process/ProcessLists.h"
 
@@ -40,7 +40,7 @@ void moveStage(OrderBook::Unit& book, const QString& order, const QString& stage
 
 } // namespace
 
-StageStore::StageStore(TDataModule7& data) : data_(data) {}
+StageStore::StageStore(OrderDataModule& data) : data_(data) {}
 
 QList<StageLine> StageStore::lines(const QString& order) {
     db::Statement query(data_.IBTransaction3,

@@ -9,7 +9,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // A line of an order as the shipping and payment window shows it.
 struct StageLine {
@@ -29,7 +29,7 @@ struct StageLine {
 // changed there. Every value is bound.
 class StageStore {
 public:
-    explicit StageStore(TDataModule7& data);
+    explicit StageStore(OrderDataModule& data);
 
     QList<StageLine> lines(const QString& order);
     // The order summary of the payment stage (Label2).
@@ -51,7 +51,7 @@ public:
     Outcome pay(const QString& order, const QString& stage, double amount, bool final);
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
 };
 
 } // namespace ordermgr

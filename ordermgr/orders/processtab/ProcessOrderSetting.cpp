@@ -5,7 +5,7 @@
 
 namespace ordermgr {
 
-bool SaveProcessOrder(TDataModule7& data, const QString& text, QWidget* parent) {
+bool SaveProcessOrder(OrderDataModule& data, const QString& text, QWidget* parent) {
     if (text.contains(QStringLiteral("，"))) {
         ui::warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"), {}, parent);
         return false;

@@ -6,10 +6,10 @@ class QWidget;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // "保存工序排序" of the settings tab: stores the process order (the names in production order,
 // separated by ","), refusing the full-width comma, and says how it went. True when it was stored.
-bool SaveProcessOrder(TDataModule7& data, const QString& text, QWidget* parent);
+bool SaveProcessOrder(OrderDataModule& data, const QString& text, QWidget* parent);
 
 } // namespace ordermgr

@@ -19,17 +19,17 @@
 #include "GbkTextFile.h"
 #include "Launcher.h"
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 #include "app/ErrorHandler.h"
 #include "app/GridSort.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
+#include "piecereport/ProcessStepReportWindow.h"
 #include "process/ProcessLists.h"
-#include "piecereport/TGX_report_form.h"
-#include "process/TForm5.h"
+#include "process/ProcessStepDialog.h"
 #include "processtab/ProcessOrderSetting.h"
 
 namespace ordermgr {
@@ -63,18 +63,18 @@ QCheckBox* makeCheck(QWidget* parent, QHBoxLayout* row, const char* name, const 
 
 } // namespace
 
-ProcessTabPage* ProcessTabPage::install(TForm1& form) {
+ProcessTabPage* ProcessTabPage::install(OrderMainWindow& form) {
     auto* page = new ProcessTabPage(form, form.TabSheet5);
     auto* layout = new QVBoxLayout(form.TabSheet5);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    form.setPageShowHandler(TForm1::ProcessPage, [page] { page->TabSheet5Show(); });
-    // TForm1.WMWorkflowStep: the steps the process-step and the shipping window post.
+    form.setPageShowHandler(OrderMainWindow::ProcessPage, [page] { page->TabSheet5Show(); });
+    // OrderMainWindow.WMWorkflowStep: the steps the process-step and the shipping window post.
     ui::setMessageHandler(&form, ui::WM_WORKFLOW_STEP, [page](qintptr step, const QVariant&) {
         page->WMWorkflowStep(int(step));
         return qintptr(0);
     });
-    // TForm1.WMActivateApp: the desktop tells the application when it becomes the active one.
+    // OrderMainWindow.WMActivateApp: the desktop tells the application when it becomes the active one.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, page, [page](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             page->WMActivateApp();
@@ -82,11 +82,11 @@ ProcessTabPage* ProcessTabPage::install(TForm1& form) {
     return page;
 }
 
-ProcessTabPage* ProcessTabPage::of(const TForm1& form) {
+ProcessTabPage* ProcessTabPage::of(const OrderMainWindow& form) {
     return form.TabSheet5 ? form.TabSheet5->findChild<ProcessTabPage*>() : nullptr;
 }
 
-ProcessTabPage::ProcessTabPage(TForm1& form, QWidget* parent)
+ProcessTabPage::ProcessTabPage(OrderMainWindow& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(std::make_unique<ProcessTabStore>(form.data())) {
     setObjectName("ProcessTabPage");
     auto* layout = new QVBoxLayout(this);
@@ -181,7 +181,7 @@ QString ProcessTabPage::chosenProcess() const {
 }
 
 bool ProcessTabPage::processAllowed(const QString& process) const {
-    const TDataModule7& data = main_.data();
+    const OrderDataModule& data = main_.data();
     return data.HasRight(process, Browse) || data.HasRight(AllProcesses, Browse);
 }
 
@@ -224,7 +224,7 @@ void ProcessTabPage::TabSheet5Show() {
     });
     ComboBox1->setCurrentIndex(0);
     ComboBox1->setProperty("Tag", 0);
-    const TDataModule7& data = main_.data();
+    const OrderDataModule& data = main_.data();
     const bool payment = data.HasRight(PaymentStage, Browse) ||
                          data.HasRight(PaymentStage, QStringLiteral("录入")) ||
                          data.HasRight(PaymentStage, QStringLiteral("管理"));
@@ -297,7 +297,7 @@ void ProcessTabPage::openProcessWindow(bool mayReport) {
         clearRow(row);
         return;
     }
-    TForm5& window = main_.processWindow();
+    ProcessStepDialog& window = main_.processWindow();
     window.SetProcessName(process);
     if (order.isEmpty())
         return;
@@ -317,7 +317,7 @@ void ProcessTabPage::openProcessWindow(bool mayReport) {
 }
 
 void ProcessTabPage::Button19Click() {
-    const TDataModule7& data = main_.data();
+    const OrderDataModule& data = main_.data();
     if (!data.HasRight(PaymentStage, Browse) && !data.HasRight(PaymentStage, QStringLiteral("录入")) &&
         !data.HasRight(PaymentStage, QStringLiteral("管理")))
         return;
@@ -339,7 +339,8 @@ void ProcessTabPage::Button19Click() {
         return;
     }
     // The piece-rate report window of the line and process.
-    TGX_report_form* report = TGX_report_form::instance(main_.data(), main_.data().exeFolder());
+    ProcessStepReportWindow* report =
+        ProcessStepReportWindow::instance(main_.data(), main_.data().exeFolder());
     report->SetOrderId(orders::TrimRight(StringGrid5->cell(Order, row)));
     report->SetProcessName(chosenProcess());
     report->showReport();

@@ -18,7 +18,7 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TForm1;
+class OrderMainWindow;
 
 // The tab "工序管理" (TabSheet5, module 5): for the process chosen in ComboBox1, the order lines
 // still waiting for it or working on it (StringGrid5), or with "显示已完成工序" the lines that
@@ -53,10 +53,10 @@ public:
         PaymentDone
     };
 
-    static ProcessTabPage* install(TForm1& form);
-    static ProcessTabPage* of(const TForm1& form);
+    static ProcessTabPage* install(OrderMainWindow& form);
+    static ProcessTabPage* of(const OrderMainWindow& form);
 
-    ProcessTabPage(TForm1& form, QWidget* parent = nullptr);
+    ProcessTabPage(OrderMainWindow& form, QWidget* parent = nullptr);
     ~ProcessTabPage() override;
 
     // Receives 2501 .. 2508 and sends 2508.
@@ -75,12 +75,12 @@ public:
     // 保存工序排序 of the settings tab: the text of Edit8. True when it was stored.
     bool saveProcessOrder(const QString& text);
 
-    // TForm1.WMWorkflowStep: a step posted by the process-step or the shipping window.
+    // OrderMainWindow.WMWorkflowStep: a step posted by the process-step or the shipping window.
     void WMWorkflowStep(int step);
     // Applies a workflow step: data is process + "^" + order + "^" + product (steps 1 .. 3) or
     // stage + "^" + order (4 .. 7).
     void UpdateProcessView(const QString& data, int step);
-    // TForm1.WMActivateApp: the program became the active one.
+    // OrderMainWindow.WMActivateApp: the program became the active one.
     void WMActivateApp();
     // MoveTransferListRow while this tab is shown: the open lines are re-run now when the
     // program is active, else when it becomes active again.
@@ -114,7 +114,7 @@ private:
     void clearRow(int row);
     void find();
 
-    TForm1& main_;
+    OrderMainWindow& main_;
     std::unique_ptr<ProcessTabStore> store_;
     BusSender* sender_ = nullptr;
     QString keyWord_;

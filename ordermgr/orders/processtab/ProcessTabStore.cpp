@@ -6,9 +6,9 @@
 #include "ColumnTexts.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -45,7 +45,7 @@ QString ProcessTabStore::summarySql() {
         "on k.ddcph = g.ddcph group by g.ddcph, g.gxm order by g.ddcph");
 }
 
-ProcessTabStore::ProcessTabStore(TDataModule7& data) : data_(data) {}
+ProcessTabStore::ProcessTabStore(OrderDataModule& data) : data_(data) {}
 
 ProcessTabStore::~ProcessTabStore() = default;
 

@@ -12,7 +12,7 @@ class Statement;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the process tab "工序管理" reads and writes, without its widgets: the tracking rows of
 // M_gongxu for one process, the finished tracking rows it deletes, the production summary over
@@ -24,7 +24,7 @@ public:
     static constexpr int Columns = 9;
     using Row = QStringList;
 
-    explicit ProcessTabStore(TDataModule7& data);
+    explicit ProcessTabStore(OrderDataModule& data);
     ~ProcessTabStore();
 
     // The processes of the settings (GXSDTABLE), in the order the database gives them.
@@ -73,7 +73,7 @@ public:
 private:
     QList<Row> read(db::Statement& statement);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<db::Statement> open_;
     std::unique_ptr<db::Statement> openRecent_;
     std::unique_ptr<db::Statement> finished_;

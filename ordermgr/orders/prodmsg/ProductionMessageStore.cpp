@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -45,7 +45,7 @@ const QString ProductionMessageStore::FromOrder = QStringLiteral("来自订单")
 const QString ProductionMessageStore::FromManager = QStringLiteral("来自主管");
 const QString ProductionMessageStore::FromMessages = QStringLiteral("来自生产消息");
 
-ProductionMessageStore::ProductionMessageStore(TDataModule7& data) : data_(data) {}
+ProductionMessageStore::ProductionMessageStore(OrderDataModule& data) : data_(data) {}
 
 bool ProductionMessageStore::fits(const QString& text) {
     return gbk::byteLength(text) <= MaxTextBytes;

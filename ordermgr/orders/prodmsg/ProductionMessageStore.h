@@ -9,7 +9,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // One production message (a row of scinfo) with its key.
 struct ProductionMessage {
@@ -56,7 +56,7 @@ public:
     static const QString FromManager;  // "来自主管", the status tab and 发送消息
     static const QString FromMessages; // "来自生产消息", 发消息到订单
 
-    explicit ProductionMessageStore(TDataModule7& data);
+    explicit ProductionMessageStore(OrderDataModule& data);
 
     static bool fits(const QString& text);
 
@@ -90,7 +90,7 @@ public:
 private:
     int removeWhere(const QString& condition);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
 };
 
 } // namespace ordermgr

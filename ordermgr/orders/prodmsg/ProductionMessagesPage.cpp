@@ -13,12 +13,12 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "InputTextDialog.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WaitCursor.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
+#include "prodmsg/ProductionMessageDialog.h"
 #include "prodmsg/ProductionMessageList.h"
-#include "prodmsg/TForm6.h"
 
 namespace ordermgr {
 
@@ -36,20 +36,20 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 const QString ProductionMessagesPage::RightModule = QStringLiteral("生产消息");
 const QString ProductionMessagesPage::NoRightText = QStringLiteral("权限不足，需生产消息管理权限");
 
-ProductionMessagesPage* ProductionMessagesPage::install(TForm1& form) {
+ProductionMessagesPage* ProductionMessagesPage::install(OrderMainWindow& form) {
     auto* page = new ProductionMessagesPage(form, form.TabSheet9);
     auto* layout = new QVBoxLayout(form.TabSheet9);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    form.setPageShowHandler(TForm1::ProductionMessagesPage, [page] { page->TabSheet9Show(); });
+    form.setPageShowHandler(OrderMainWindow::ProductionMessagesPage, [page] { page->TabSheet9Show(); });
     return page;
 }
 
-ProductionMessagesPage* ProductionMessagesPage::of(const TForm1& form) {
+ProductionMessagesPage* ProductionMessagesPage::of(const OrderMainWindow& form) {
     return tabPageOf<ProductionMessagesPage>(form.TabSheet9);
 }
 
-ProductionMessagesPage::ProductionMessagesPage(TForm1& form, QWidget* parent)
+ProductionMessagesPage::ProductionMessagesPage(OrderMainWindow& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(form.data()) {
     setObjectName("ProductionMessagesPage");
     auto* layout = new QVBoxLayout(this);
@@ -150,8 +150,8 @@ void ProductionMessagesPage::Button21Click() {
     const ProductionMessage* message = selected();
     if (!message)
         return;
-    TForm6::open(main_, QStringLiteral("生产消息查看器"), message->order, QString(),
-                 ProductionMessageStore::FromManager);
+    ProductionMessageDialog::open(main_, QStringLiteral("生产消息查看器"), message->order, QString(),
+                                  ProductionMessageStore::FromManager);
 }
 
 void ProductionMessagesPage::Button56Click() {

@@ -1,13 +1,13 @@
 #include "report/DataModuleTemplateSource.h"
 
 #include "DbError.h"
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "report/PictureFile.h"
 
 namespace ordermgr {
 
-DataModuleTemplateSource::DataModuleTemplateSource(TDataModule7& data, bool refreshPictures)
+DataModuleTemplateSource::DataModuleTemplateSource(OrderDataModule& data, bool refreshPictures)
     : data_(data), refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
 
 TemplateRows DataModuleTemplateSource::query(Query statement, const QString& sql, const QVariantMap& params) {

@@ -7,7 +7,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // Templates filled from the data module: master and detail rows on IBSQL2, sub-sections on IBSQL3
 // (prepared once for all rows of a page), pictures through GetPictureFile, the main transaction
@@ -15,7 +15,7 @@ class TDataModule7;
 class DataModuleTemplateSource : public TemplateSource {
 public:
     // refreshPictures: fetch every picture from the server again (Ctrl held).
-    explicit DataModuleTemplateSource(TDataModule7& data, bool refreshPictures = false);
+    explicit DataModuleTemplateSource(OrderDataModule& data, bool refreshPictures = false);
 
     TemplateRows query(Query statement, const QString& sql, const QVariantMap& params) override;
     QString companyInfo(const QString& value) override;
@@ -24,7 +24,7 @@ public:
     void finish() override;
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     bool refreshPictures_;
     PictureFolders folders_;
     QHash<QString, QString> pictures_;

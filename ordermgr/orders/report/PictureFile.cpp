@@ -3,8 +3,8 @@
 #include <QFileInfo>
 
 #include "DbError.h"
+#include "OrderDataModule.h"
 #include "PictureCache.h"
-#include "TDataModule7.h"
 #include "report/HtmlTemplates.h"
 
 namespace ordermgr {
@@ -13,11 +13,12 @@ PictureFolders PictureFolders::find() {
     return {picturecache::folder(), HtmlTemplates::defaultPicturePath()};
 }
 
-QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh) {
+QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh) {
     return GetPictureFile(data, code, refresh, PictureFolders::find());
 }
 
-QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh, const PictureFolders& folders) {
+QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
+                       const PictureFolders& folders) {
     const QString name = code.trimmed();
     const QString& defaultPicture = folders.defaultPicture;
     if (name.isEmpty() || name == QLatin1String("default"))

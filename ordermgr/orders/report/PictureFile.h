@@ -4,7 +4,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // The picture file of a product or part code for every window that shows or prints one: the
 // cached copy in temp, fetched from tupianb when it is not cached yet or when refresh is set
@@ -12,7 +12,7 @@ class TDataModule7;
 // 打印模板/default.jpg: an empty code, "default", a code that names no cache file, no stored
 // picture, a stored one under 100 bytes, and an unreachable picture database with nothing
 // cached all give the default picture.
-QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh = false);
+QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh = false);
 
 // The folders GetPictureFile looks in, found once for the many pictures of a page.
 struct PictureFolders {
@@ -20,6 +20,7 @@ struct PictureFolders {
     QString defaultPicture; // 打印模板/default.jpg
     static PictureFolders find();
 };
-QString GetPictureFile(TDataModule7& data, const QString& code, bool refresh, const PictureFolders& folders);
+QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
+                       const PictureFolders& folders);
 
 } // namespace ordermgr

@@ -1,7 +1,7 @@
 #include "search/MemoStore.h"
 
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -26,15 +26,16 @@ QList<Memo> MemoStore::list(int kind, const QString& owner) {
     db::Transaction transaction(data_.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
     return transaction.run(
         [&] {
-            db::Statement query(transaction,
-                                QStringLiteral("select MEMOID, ID, M_DATETIME, MEMO, ZUOZHE, SUXING from ") +
-                                    table(kind) + QStringLiteral(" where ID = :id order by M_DATETIME, MEMOID"));
+            db::Statement query(
+                transaction, QStringLiteral("select MEMOID, ID, M_DATETIME, MEMO, ZUOZHE, SUXING from ") +
+                                 table(kind) + QStringLiteral(" where ID = :id order by M_DATETIME, MEMOID"));
             query.setParam("id", owner);
             query.execute();
             QList<Memo> memos;
             while (query.next())
-                memos << Memo{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toDateTime(),
-                              query.value(3).toString(), query.value(4).toString(), query.value(5).toInt()};
+                memos << Memo{query.value(0).toLongLong(), query.value(1).toString(),
+                              query.value(2).toDateTime(), query.value(3).toString(),
+                              query.value(4).toString(),   query.value(5).toInt()};
             return memos;
         },
         db::Transaction::End::Commit);
@@ -46,10 +47,12 @@ Memo MemoStore::add(int kind, const QString& owner, const QString& text, const Q
     db::Transaction transaction(data_.IBDatabase3ord);
     transaction.run(
         [&] {
-            db::Statement insert(transaction, QStringLiteral("insert into ") + table(kind) +
-                                                  QStringLiteral("(ID,M_DATETIME,MEMO,ZUOZHE,SUXING) "
-                                                                 "values(:kh1,:kh2,:kh3,:kh4,:kh5) returning MEMOID"));
-            insert.setParams({{"kh1", owner}, {"kh2", memo.time}, {"kh3", memo.text}, {"kh4", author}, {"kh5", 0}});
+            db::Statement insert(transaction,
+                                 QStringLiteral("insert into ") + table(kind) +
+                                     QStringLiteral("(ID,M_DATETIME,MEMO,ZUOZHE,SUXING) "
+                                                    "values(:kh1,:kh2,:kh3,:kh4,:kh5) returning MEMOID"));
+            insert.setParams(
+                {{"kh1", owner}, {"kh2", memo.time}, {"kh3", memo.text}, {"kh4", author}, {"kh5", 0}});
             insert.execute();
             if (insert.next())
                 memo.key = insert.value(0).toLongLong();
@@ -62,8 +65,8 @@ bool MemoStore::remove(int kind, qint64 key) {
     db::Transaction transaction(data_.IBDatabase3ord);
     return transaction.run(
         [&] {
-            db::Statement remove(transaction,
-                                 QStringLiteral("delete from ") + table(kind) + QStringLiteral(" where MEMOID = :key"));
+            db::Statement remove(transaction, QStringLiteral("delete from ") + table(kind) +
+                                                  QStringLiteral(" where MEMOID = :key"));
             remove.setParam("key", key);
             remove.execute();
             return remove.rowsAffected() > 0;

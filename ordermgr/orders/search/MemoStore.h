@@ -6,7 +6,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // One memo: its key from the database, the owner, the time of writing, the text, the author and
 // the flags.
@@ -25,7 +25,7 @@ class MemoStore {
 public:
     static constexpr int MaxLength = 256;
 
-    explicit MemoStore(TDataModule7& data) : data_(data) {}
+    explicit MemoStore(OrderDataModule& data) : data_(data) {}
 
     QList<Memo> list(int kind, const QString& owner);
     // Stores the text with the current time; the stored memo with its key comes back.
@@ -37,7 +37,7 @@ public:
     static QString joinedLines(const QString& text);
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
 };
 
 } // namespace ordermgr

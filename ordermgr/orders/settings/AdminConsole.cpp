@@ -10,7 +10,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Launcher.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 
 namespace ordermgr {
 

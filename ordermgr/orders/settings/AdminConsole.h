@@ -5,7 +5,7 @@
 namespace ordermgr {
 
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 
 // The administrator's one-line console of the settings tab:
 //   ? or ？                      the usage text glinfo.txt of the program folder
@@ -33,7 +33,7 @@ public:
 
     static QString usageFileName() { return QStringLiteral("glinfo.txt"); }
 
-    AdminConsole(TDataModule7& data, BusSender* sender) : data_(data), sender_(sender) {}
+    AdminConsole(OrderDataModule& data, BusSender* sender) : data_(data), sender_(sender) {}
     void setSender(BusSender* sender) { sender_ = sender; }
 
     // Button18Click: runs the line, its rights check and messages included. Returns whether the
@@ -45,7 +45,7 @@ private:
     void set(const Line& line);
     void send(const Line& line);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     BusSender* sender_;
 };
 

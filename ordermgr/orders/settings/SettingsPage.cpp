@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "processtab/ProcessOrderSetting.h"
 #include "settings/AdminConsole.h"
@@ -35,15 +35,15 @@ const char16_t* const FlagCaptions[SettingsSheet::FlagCount] = {u"工序必须�
 
 } // namespace
 
-SettingsPage* SettingsPage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet8, TForm1::SettingsPage, &SettingsPage::TabSheet8Show);
+SettingsPage* SettingsPage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet8, OrderMainWindow::SettingsPage, &SettingsPage::TabSheet8Show);
 }
 
-SettingsPage* SettingsPage::of(const TForm1& form) {
+SettingsPage* SettingsPage::of(const OrderMainWindow& form) {
     return tabPageOf<SettingsPage>(form.TabSheet8);
 }
 
-SettingsPage::SettingsPage(TDataModule7& data, QWidget* parent)
+SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<SettingsSheet>(data)),
       console_(std::make_unique<AdminConsole>(data, nullptr)) {
     setObjectName("SettingsPage");

@@ -19,19 +19,19 @@ namespace ordermgr {
 class AdminConsole;
 class BusSender;
 class SettingsSheet;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 
 // The settings tab "系统设置" (TabSheet8): the company grid StringGrid6 with 保存, the process list
-// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order Edit8 with 保存工序排序, the
-// flag boxes and the administrator console Edit4 with 发送管理消息.
+// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order Edit8 with
+// 保存工序排序, the flag boxes and the administrator console Edit4 with 发送管理消息.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    static SettingsPage* install(TForm1& form);
-    static SettingsPage* of(const TForm1& form);
+    static SettingsPage* install(OrderMainWindow& form);
+    static SettingsPage* of(const OrderMainWindow& form);
 
-    explicit SettingsPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit SettingsPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~SettingsPage() override;
 
     // The console's commands go out through the sender once the messenger exists.
@@ -51,7 +51,7 @@ private:
     void showProcesses();
     void showWarehouses();
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<SettingsSheet> sheet_;
     std::unique_ptr<AdminConsole> console_;
     grid::StringGrid* StringGrid6;

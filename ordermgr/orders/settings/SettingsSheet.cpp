@@ -5,9 +5,9 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "settings/CompanyInfoStore.h"
 

@@ -6,7 +6,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the settings tab "系统设置" does, without its widgets: the company information, the
 // process list, the warehouses and the process order it shows, and the shared flags.
@@ -30,7 +30,7 @@ public:
     // The longest store name in GBK bytes.
     static constexpr int WarehouseNameBytes = 18;
 
-    explicit SettingsSheet(TDataModule7& data) : data_(data) {}
+    explicit SettingsSheet(OrderDataModule& data) : data_(data) {}
 
     // The data part of TabSheet8Show.
     void load();
@@ -57,7 +57,7 @@ public:
     bool switchFlag(int number, bool on);
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     QMap<int, QString> companyInfo_;
     QStringList processes_;
     QStringList warehouses_;

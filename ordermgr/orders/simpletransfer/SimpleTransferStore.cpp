@@ -1,8 +1,8 @@
 #include "simpletransfer/SimpleTransferStore.h"
 
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 
 namespace ordermgr {
 
@@ -20,7 +20,7 @@ QString trimmed(const db::Statement& statement, int column) {
 
 } // namespace
 
-SimpleTransferStore::SimpleTransferStore(TDataModule7& data, bool partsMode)
+SimpleTransferStore::SimpleTransferStore(OrderDataModule& data, bool partsMode)
     : data_(data), partsMode_(partsMode), linesQuery_(data.IBTransaction3, linesSql(partsMode)),
       partsQuery_(data.IBTransaction3, QStringLiteral("select pjbh, shul from pjyyb where cpbh = :code")),
       templatesOfProduct_(data.IBTransaction3,

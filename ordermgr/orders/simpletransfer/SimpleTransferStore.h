@@ -11,13 +11,13 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the simplified transfer reads: the lines of the orders with their stock, the products'
 // parts and templates. Every value is bound and each statement is prepared once and reused.
 class SimpleTransferStore {
 public:
-    SimpleTransferStore(TDataModule7& data, bool partsMode);
+    SimpleTransferStore(OrderDataModule& data, bool partsMode);
 
     // The statement of an order's lines with their stock (:id the order): in parts mode the part
     // record of the line's colour with its mould, blank and qualified stock, else the finished
@@ -34,7 +34,7 @@ public:
     QMap<QString, QList<ProductTemplate>> templates(const QStringList& codes);
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     bool partsMode_;
     int rowsRead_ = 0;
     db::Statement linesQuery_;

@@ -4,9 +4,9 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StockUnit.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 
 namespace ordermgr {
@@ -114,7 +114,7 @@ private:
 
 } // namespace
 
-FinishedStore::FinishedStore(TDataModule7& data)
+FinishedStore::FinishedStore(OrderDataModule& data)
     : data_(data),
       stockQuery_(data.IBTransaction3,
                   QStringLiteral("select fb_sl from tb_cpzkb where fb_cph=:cph and fb_ckh=:ckh")) {}

@@ -15,7 +15,7 @@ class Transaction;
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // One row of the entry grid with a product, as typed.
 struct StoreLine {
@@ -42,7 +42,7 @@ struct StoreProduct {
 // a stock below 0.
 class FinishedStore {
 public:
-    explicit FinishedStore(TDataModule7& data);
+    explicit FinishedStore(OrderDataModule& data);
     ~FinishedStore();
 
     // The store names of CKSDTABLE, right-trimmed.
@@ -92,7 +92,7 @@ private:
     template <class Work> Booking book(Work&& work);
     int stockOf(const QString& product, const QString& store);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     db::Statement stockQuery_;
 };
 

@@ -19,10 +19,10 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 
 namespace ordermgr {
@@ -52,16 +52,16 @@ QComboBox* makeStoreList(QWidget* parent, const char* name) {
 
 } // namespace
 
-FinishedStorePage* FinishedStorePage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet11, TForm1::FinishedStorePage,
+FinishedStorePage* FinishedStorePage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet11, OrderMainWindow::FinishedStorePage,
                           &FinishedStorePage::TabSheet11Show);
 }
 
-FinishedStorePage* FinishedStorePage::of(const TForm1& form) {
+FinishedStorePage* FinishedStorePage::of(const OrderMainWindow& form) {
     return tabPageOf<FinishedStorePage>(form.TabSheet11);
 }
 
-FinishedStorePage::FinishedStorePage(TDataModule7& data, QWidget* parent)
+FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("FinishedStorePage", QBoxLayout::LeftToRight, parent), data_(data),
       store_(std::make_unique<FinishedStore>(data)) {
     // The entry part: the grid and the booking controls.

@@ -16,8 +16,8 @@ class QRadioButton;
 
 namespace ordermgr {
 
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 
 // The tab "成品仓" (TabSheet11): the entry grid StringGrid7 whose rows are received into a store
 // (入库), issued out of it (出库) or transferred between two stores (调拨), and the query part that
@@ -29,10 +29,10 @@ public:
     static constexpr int EntryColumns = 5;
     static constexpr int EntryRows = 101; // the title row and 100 rows
 
-    static FinishedStorePage* install(TForm1& form);
-    static FinishedStorePage* of(const TForm1& form);
+    static FinishedStorePage* install(OrderMainWindow& form);
+    static FinishedStorePage* of(const OrderMainWindow& form);
 
-    explicit FinishedStorePage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit FinishedStorePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~FinishedStorePage() override;
 
     void TabSheet11Show();
@@ -63,7 +63,7 @@ private:
     void StoreSlipReport(bool receipts);
     QString chosenQueryStore() const;
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     std::unique_ptr<FinishedStore> store_;
     QLineEdit* Edit6 = nullptr;
     QRadioButton* RadioButton3 = nullptr;

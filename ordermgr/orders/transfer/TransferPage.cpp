@@ -8,19 +8,19 @@
 #include "Boxes.h"
 #include "BusCodes.h"
 #include "BusDispatcher.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "orderstatus/OrderStatusPage.h"
-#include "plating/TForm_diandu.h"
+#include "plating/PlatingDocumentWindow.h"
 #include "processtab/ProcessTabPage.h"
-#include "simpletransfer/Tsimple_Form.h"
-#include "transfer/TForm3.h"
+#include "simpletransfer/SimpleTransferDialog.h"
+#include "transfer/TransferDialog.h"
 #include "transfer/TransferStore.h"
-#include "workorder/TForm21.h"
+#include "workorder/WorkOrderDialog.h"
 
 namespace ordermgr {
 
@@ -52,20 +52,20 @@ grid::StringGrid* makeList(QWidget* parent, const char* name, int columns) {
 
 } // namespace
 
-TransferPage* TransferPage::install(TForm1& form) {
+TransferPage* TransferPage::install(OrderMainWindow& form) {
     auto* page = new TransferPage(form, form.TabSheet3);
     auto* layout = new QVBoxLayout(form.TabSheet3);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(page);
-    form.setPageShowHandler(TForm1::TransferPage, [page] { page->TabSheet3Show(); });
+    form.setPageShowHandler(OrderMainWindow::TransferPage, [page] { page->TabSheet3Show(); });
     return page;
 }
 
-TransferPage* TransferPage::of(const TForm1& form) {
+TransferPage* TransferPage::of(const OrderMainWindow& form) {
     return form.TabSheet3 ? form.TabSheet3->findChild<TransferPage*>() : nullptr;
 }
 
-TransferPage::TransferPage(TForm1& form, QWidget* parent)
+TransferPage::TransferPage(OrderMainWindow& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(std::make_unique<TransferStore>(form.data())) {
     setObjectName("TransferPage");
     auto* layout = new QVBoxLayout(this);
@@ -118,7 +118,7 @@ TransferPage::TransferPage(TForm1& form, QWidget* parent)
 
 TransferPage::~TransferPage() = default;
 
-TForm3* TransferPage::form3() const {
+TransferDialog* TransferPage::form3() const {
     return form3_;
 }
 
@@ -170,9 +170,9 @@ void TransferPage::openOrder(bool fromTransferred) {
     const int row = list->currentRow();
     if (row < 1 || list->cell(1, row).trimmed().isEmpty())
         return;
-    TDataModule7& data = main_.data();
+    OrderDataModule& data = main_.data();
     if (!form3_) {
-        form3_ = new TForm3(data, &main_);
+        form3_ = new TransferDialog(data, &main_);
         form3_->setWindowFlag(Qt::Window);
         form3_->setBus(sender_);
         form3_->setMoveListRow(
@@ -200,11 +200,11 @@ void TransferPage::openOrder(bool fromTransferred) {
     form3_->activateWindow();
 }
 
-TForm_diandu* TransferPage::platingWindow() const {
+PlatingDocumentWindow* TransferPage::platingWindow() const {
     return plating_;
 }
 
-TForm_diandu* TransferPage::productionListWindow() const {
+PlatingDocumentWindow* TransferPage::productionListWindow() const {
     return productionList_;
 }
 
@@ -216,11 +216,11 @@ void TransferPage::Button57Click() {
     openPlating(productionList_, true);
 }
 
-void TransferPage::openPlating(QPointer<TForm_diandu>& window, bool productionList) {
+void TransferPage::openPlating(QPointer<PlatingDocumentWindow>& window, bool productionList) {
     const int row = StringGrid12->currentRow();
     const QString order = row >= 1 ? orders::TrimRight(StringGrid12->cell(1, row)).trimmed() : QString();
     if (!window) {
-        window = new TForm_diandu(
+        window = new PlatingDocumentWindow(
             main_.data(), productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote, &main_);
         window->setWindowFlag(Qt::Window);
     }
@@ -266,7 +266,7 @@ void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
         from->setCell(column, source, QString());
 }
 
-Tsimple_Form* TransferPage::simpleForm() const {
+SimpleTransferDialog* TransferPage::simpleForm() const {
     return simpleForm_;
 }
 
@@ -288,7 +288,7 @@ void TransferPage::Button46Click() {
         return;
     }
     if (!simpleForm_) {
-        simpleForm_ = new Tsimple_Form(main_.data(), &main_);
+        simpleForm_ = new SimpleTransferDialog(main_.data(), &main_);
         simpleForm_->setMoveListRow(
             [this](const QString& order, bool transferred) { MoveTransferListRow(order, transferred); });
     }

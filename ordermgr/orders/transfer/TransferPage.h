@@ -14,23 +14,23 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TDataModule7;
-class TForm1;
-class TForm3;
-class TForm_diandu;
+class OrderDataModule;
+class OrderMainWindow;
+class TransferDialog;
+class PlatingDocumentWindow;
 class TransferStore;
-class Tsimple_Form;
+class SimpleTransferDialog;
 
 // The tab "转单" (TabSheet3, module 3): the audited orders waiting for transfer (StringGrid11)
 // and the transferred ones (StringGrid12); "一个定单转单" or a double click opens the planning
-// form TForm3 on the current order of the list last entered.
+// form TransferDialog on the current order of the list last entered.
 class TransferPage : public QWidget {
     Q_OBJECT
 public:
-    static TransferPage* install(TForm1& form);
-    static TransferPage* of(const TForm1& form);
+    static TransferPage* install(OrderMainWindow& form);
+    static TransferPage* of(const OrderMainWindow& form);
 
-    TransferPage(TForm1& form, QWidget* parent = nullptr);
+    TransferPage(OrderMainWindow& form, QWidget* parent = nullptr);
     ~TransferPage() override;
 
     // Receives 2130 and 2131 while module 3 is shown, and tells them after a transfer or its
@@ -44,7 +44,7 @@ public:
     void MoveTransferListRow(const QString& order, bool transferred);
 
     // The planning form once opened, null before.
-    TForm3* form3() const;
+    TransferDialog* form3() const;
 
     // "多个订单转单": the ticked orders of the list last entered in the simplified transfer window.
     void Button46Click();
@@ -53,29 +53,29 @@ public:
     // "结束订单": ends the current order of the list last entered.
     void Button47Click();
     // The simplified transfer window once opened, null before.
-    Tsimple_Form* simpleForm() const;
+    SimpleTransferDialog* simpleForm() const;
 
     // "电镀送货单" and "生产总单": the plating delivery note and the production master list of the
     // current transferred order (StringGrid12), each window made on first use.
     void Button55Click();
     void Button57Click();
     // The plating windows once opened, null before.
-    TForm_diandu* platingWindow() const;
-    TForm_diandu* productionListWindow() const;
+    PlatingDocumentWindow* platingWindow() const;
+    PlatingDocumentWindow* productionListWindow() const;
 
 private:
     void fill(grid::StringGrid* list, const QList<QStringList>& rows);
     void writeHeaders();
     void openOrder(bool fromTransferred);
-    void openPlating(QPointer<TForm_diandu>& window, bool productionList);
+    void openPlating(QPointer<PlatingDocumentWindow>& window, bool productionList);
 
-    TForm1& main_;
+    OrderMainWindow& main_;
     std::unique_ptr<TransferStore> store_;
     BusSender* sender_ = nullptr;
-    QPointer<TForm3> form3_;
-    QPointer<Tsimple_Form> simpleForm_;
-    QPointer<TForm_diandu> plating_;
-    QPointer<TForm_diandu> productionList_;
+    QPointer<TransferDialog> form3_;
+    QPointer<SimpleTransferDialog> simpleForm_;
+    QPointer<PlatingDocumentWindow> plating_;
+    QPointer<PlatingDocumentWindow> productionList_;
     bool lastInTransferred_ = false;
     grid::StringGrid* StringGrid11 = nullptr;
     grid::StringGrid* StringGrid12 = nullptr;

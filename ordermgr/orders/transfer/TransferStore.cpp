@@ -2,8 +2,8 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 #include "Transaction.h"
 #include "UserRights.h"
 
@@ -35,7 +35,7 @@ struct StateChanged {};
 
 } // namespace
 
-TransferStore::TransferStore(TDataModule7& data)
+TransferStore::TransferStore(OrderDataModule& data)
     : data_(data),
       linesQuery_(data.IBTransaction3,
                   QStringLiteral("select orderdtltable.*,(select sum(tb_cpzkb.fb_sl) from tb_cpzkb where "

@@ -11,7 +11,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // One line of an order as transfer planning shows it.
 struct TransferLine {
@@ -42,7 +42,7 @@ enum class PlanKind { Parts, Processes };
 // (a unit of work of its own).
 class TransferStore {
 public:
-    explicit TransferStore(TDataModule7& data);
+    explicit TransferStore(OrderDataModule& data);
 
     // The audited orders waiting for transfer: odid, cstid, odjhrq, odywy, odzdrq, odddyq.
     QList<QStringList> waitingOrders();
@@ -94,7 +94,7 @@ private:
     // The state, the tracking rows and then the line writes, in one unit of work.
     Outcome transferUnit(const QString& order, const std::function<void(OrderBook::Unit&)>& lineWrites);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     db::Statement linesQuery_;
     db::Statement partsQuery_;
     db::Statement processesQuery_;

@@ -11,9 +11,9 @@
 #include "BusCodes.h"
 #include "BusDispatcher.h"
 #include "CellLook.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 #include "app/TabPage.h"
 #include "users/UsersSheet.h"
 
@@ -33,15 +33,15 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 
 } // namespace
 
-UsersPage* UsersPage::install(TForm1& form) {
-    return installTabPage(form, form.TabSheet7, TForm1::UsersPage, &UsersPage::TabSheet7Show);
+UsersPage* UsersPage::install(OrderMainWindow& form) {
+    return installTabPage(form, form.TabSheet7, OrderMainWindow::UsersPage, &UsersPage::TabSheet7Show);
 }
 
-UsersPage* UsersPage::of(const TForm1& form) {
+UsersPage* UsersPage::of(const OrderMainWindow& form) {
     return tabPageOf<UsersPage>(form.TabSheet7);
 }
 
-UsersPage::UsersPage(TDataModule7& data, QWidget* parent)
+UsersPage::UsersPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), sheet_(std::make_unique<UsersSheet>(data)) {
     setObjectName("UsersPage");
     auto* layout = new QHBoxLayout(this);

@@ -15,8 +15,8 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class TDataModule7;
-class TForm1;
+class OrderDataModule;
+class OrderMainWindow;
 class UsersSheet;
 
 // The users tab "用户管理" (TabSheet7): the rights grid StringGrid13, the user list ListBox3, the
@@ -26,10 +26,10 @@ class UsersPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet7 and makes it the sheet's show handler.
-    static UsersPage* install(TForm1& form);
-    static UsersPage* of(const TForm1& form);
+    static UsersPage* install(OrderMainWindow& form);
+    static UsersPage* of(const OrderMainWindow& form);
 
-    explicit UsersPage(TDataModule7& data, QWidget* parent = nullptr);
+    explicit UsersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~UsersPage() override;
 
     // The bus, once the messenger exists: the notices the commands send, and the receivers of

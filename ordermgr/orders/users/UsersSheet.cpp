@@ -6,9 +6,9 @@
 #include "BusCodes.h"
 #include "BusSender.h"
 #include "ColumnTexts.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "UserTable.h"
 
 namespace ordermgr {

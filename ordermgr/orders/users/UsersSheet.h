@@ -8,7 +8,7 @@
 namespace ordermgr {
 
 class BusSender;
-class TDataModule7;
+class OrderDataModule;
 
 // What the users tab "用户管理" does, without its widgets: the user list and the rights grid, and
 // the commands that create and delete users and change their rights or passwords, each with its
@@ -29,7 +29,7 @@ public:
         Failed,
     };
 
-    explicit UsersSheet(TDataModule7& data) : data_(data) {}
+    explicit UsersSheet(OrderDataModule& data) : data_(data) {}
 
     // Where the notices of created, changed and deleted users go; none until the bus exists.
     void setSender(BusSender* sender) { sender_ = sender; }
@@ -62,7 +62,7 @@ private:
     bool userExists(const QString& user);
     void notify(int code, const QString& user);
 
-    TDataModule7& data_;
+    OrderDataModule& data_;
     BusSender* sender_ = nullptr;
     QStringList users_;
     RightsGrid grid_;

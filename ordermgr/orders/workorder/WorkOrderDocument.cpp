@@ -8,7 +8,7 @@
 #include "AppFolder.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "report/DataModuleTemplateSource.h"
 #include "report/HtmlTemplates.h"
 #include "workorder/WorkOrderEntries.h"
@@ -26,8 +26,8 @@ const QString PlanProcesses = QStringLiteral("select * from DDCPGXTABLE where DD
 
 } // namespace
 
-QStringList BuildWorkOrderDocument(TDataModule7& data, const QStringList& orders, const QStringList& entries,
-                                   const WorkOrderOptions& options) {
+QStringList BuildWorkOrderDocument(OrderDataModule& data, const QStringList& orders,
+                                   const QStringList& entries, const WorkOrderOptions& options) {
     QStringList lines{
         QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"),
         QStringLiteral(

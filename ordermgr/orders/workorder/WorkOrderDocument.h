@@ -5,7 +5,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // How the work orders are made: the data source (the catalogue's bill of materials, or the
 // order's transfer plans), the loss of each part counted in, and the allowance in percent.
@@ -20,8 +20,8 @@ struct WorkOrderOptions {
 // The document "工艺单打印": one work-order body per order, from the template
 // 打印模板/中文/工艺单.htm, for the items the entries name for it. Raises TemplateError or
 // db::Error when a template or query fails.
-QStringList BuildWorkOrderDocument(TDataModule7& data, const QStringList& orders, const QStringList& entries,
-                                   const WorkOrderOptions& options);
+QStringList BuildWorkOrderDocument(OrderDataModule& data, const QStringList& orders,
+                                   const QStringList& entries, const WorkOrderOptions& options);
 
 // Writes the document as velk_gyd.htm (GBK) into a folder of this user's own, made once per run
 // inside the temporary folder and readable by nobody else; its path, or empty with the error.

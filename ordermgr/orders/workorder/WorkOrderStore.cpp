@@ -1,12 +1,12 @@
 #include "workorder/WorkOrderStore.h"
 
 #include "DbError.h"
+#include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "TDataModule7.h"
 
 namespace ordermgr {
 
-WorkOrderStore::WorkOrderStore(TDataModule7& data)
+WorkOrderStore::WorkOrderStore(OrderDataModule& data)
     : data_(data),
       codesQuery_(data.IBTransaction3,
                   QStringLiteral("select CPID,CPMC from ORDERDTLTABLE where ID = :id order by intid")),

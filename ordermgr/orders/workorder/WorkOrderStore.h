@@ -8,7 +8,7 @@
 
 namespace ordermgr {
 
-class TDataModule7;
+class OrderDataModule;
 
 // What the effect split reads of an order line.
 struct EffectLine {
@@ -21,7 +21,7 @@ struct EffectLine {
 // product. Every value is bound; the reads are committed (retaining) when a command is done.
 class WorkOrderStore {
 public:
-    explicit WorkOrderStore(TDataModule7& data);
+    explicit WorkOrderStore(OrderDataModule& data);
 
     // The product codes of the order's lines, in the order's line order.
     QStringList productCodes(const QString& order);
@@ -30,7 +30,7 @@ public:
     void commit();
 
 private:
-    TDataModule7& data_;
+    OrderDataModule& data_;
     db::Statement codesQuery_;
     db::Statement lineQuery_;
 };

@@ -32,7 +32,7 @@ protected:
         logIn("clerk", {"订单录入"});
         makeWindow();
         attachBus();
-        form->StartModule = TForm1::OrderEntryPage;
+        form->StartModule = OrderMainWindow::OrderEntryPage;
     }
 
     bool closeWindow() {

@@ -6,12 +6,12 @@
 #include <QTreeView>
 
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "SheetTemplates.h"
-#include "TDataModule7.h"
 #include "TemplateWorkbook.h"
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
-#include "editor/TFOrm4.h"
 
 namespace {
 
@@ -22,9 +22,8 @@ class EditorPrintingJourneyTest : public OrderJourneyTest {
 protected:
     QWidget* sheet() const { return form->TabSheet2; }
 
-
     // The entry of the print menu reached through its submenus by captions.
-    static void chooseFromMenu(TFOrm4* editor, const QStringList& path) {
+    static void chooseFromMenu(OrderEditorWindow* editor, const QStringList& path) {
         QMenu* menu = editor->findChild<QMenu*>("PopupMenu2");
         ASSERT_TRUE(menu);
         for (int step = 0; step < path.size(); ++step) {
@@ -63,11 +62,11 @@ TEST_F(EditorPrintingJourneyTest, QuotationOrderDocumentAndProcessSheet) {
                          {{"y", login.name}});
     form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
                          "values('JP1', 'AB1', 2.5, 'Pc', 4, 1)");
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(sheet(), "SpeedButton10");
     clickOrder("JP1");
     clickButton(sheet(), "SpeedButton21");
-    TFOrm4* editor = OrderEditors::of(*form)->current();
+    OrderEditorWindow* editor = OrderEditors::of(*form)->current();
     ASSERT_TRUE(editor);
 
     editor->activateWindow();

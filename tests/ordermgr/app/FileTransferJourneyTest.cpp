@@ -3,7 +3,7 @@
 #include <QListView>
 #include <QPushButton>
 
-#include "TForm12.h"
+#include "MessengerWindow.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ namespace {
 TEST_F(OrderJourneyTest, MessengerSendsFilesToOneUserOnly) {
     QTest::keyClick(form, Qt::Key_F2);
     settle();
-    TForm12* messenger = program->messenger();
+    MessengerWindow* messenger = program->messenger();
     ASSERT_TRUE(messenger->isVisible());
     ASSERT_EQ(messenger->findChild<QListView*>("ListBox1")->model()->rowCount(), 1);
     responder.onMessage("只能向单个用户发送文件。", ui::Button::Ok);

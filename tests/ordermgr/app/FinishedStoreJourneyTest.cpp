@@ -6,8 +6,8 @@
 #include "CellTyping.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -41,21 +41,21 @@ protected:
 // the tab 成品仓 into the first, transfers four into the second and issues them from there, lists
 // the stock and writes the receipt vouchers to temp.txt.
 TEST_F(FinishedStoreJourneyTest, ReceiveTransferIssueAndList) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
     for (const auto& [name, rate] :
          {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"}, {"shuiwufei", "17"}})
         data.SqlExec("update fuzuxinxi set text = :t where name = :n", {{"n", name}, {"t", rate}});
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::SettingsPage);
+    clickTab(OrderMainWindow::SettingsPage);
     for (const QString store : {"一号仓", "二号仓"}) {
         responder.onInput("仓库名称", store).once();
         responder.onMessage("仓库添加成功。", ui::Button::Ok).once();
         clickButton(form->TabSheet8, "Button42");
     }
 
-    clickTab(TForm1::FinishedStorePage);
+    clickTab(OrderMainWindow::FinishedStorePage);
     EXPECT_EQ(form->TabSheet11->findChild<QComboBox*>("ComboBox3")->currentText(), "一号仓");
     typeRow(1, "cp001", "10");
     responder.onMessage("是否入库到一号仓?", ui::Button::Yes).once();

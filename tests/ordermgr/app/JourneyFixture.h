@@ -22,16 +22,16 @@
 #include "GatedPageControl.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
+#include "MessengerWindow.h"
 #include "OfficeSetup.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "TForm12.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
 #include "app/OrderStartup.h"
-#include "app/TForm1.h"
 
 using namespace ordermgr;
 
@@ -201,6 +201,6 @@ protected:
     ui::Responder responder;
     ui::Recorder recorder;
     std::unique_ptr<OrderProgram> program;
-    TForm1* form = nullptr;
+    OrderMainWindow* form = nullptr;
     int quits = 0;
 };

@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QSet>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "process/TForm5.h"
-#include "process/TForm9.h"
+#include "process/ProcessStepDialog.h"
+#include "process/SettleAndShipDialog.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ protected:
 
     // An order W1 with line P1 in production, as the process journey has it.
     void orderInProduction() {
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec(
             "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
         data.SqlExec(
@@ -100,7 +100,7 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     }
 
     // The process window of a step and its shipping window.
-    TForm5& process = form->processWindow();
+    ProcessStepDialog& process = form->processWindow();
     process.SetOrderId("W1");
     process.SetProductId("P1");
     process.SetProcessName("$发货");

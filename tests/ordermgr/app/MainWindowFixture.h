@@ -7,10 +7,10 @@
 
 #include "../orders/OrdersOffice.h"
 #include "../production/BusFixture.h"
+#include "MessengerWindow.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "TForm12.h"
-#include "app/TForm1.h"
+#include "app/OrderMainWindow.h"
 
 // The main window over a test office's data module, logged in as a user of the test's own. The
 // login side is stood in for: the services count their calls, and the bus goes to a recording
@@ -23,8 +23,8 @@ protected:
     RecordingTransport transport;
     std::unique_ptr<AdminAuthenticator> authenticator;
     std::unique_ptr<BusSender> sender;
-    std::unique_ptr<TForm1> form;
-    std::unique_ptr<TForm12> messenger;
+    std::unique_ptr<OrderMainWindow> form;
+    std::unique_ptr<MessengerWindow> messenger;
     int relogins = 0, upgrades = 0, releases = 0, quits = 0;
 
     void SetUp() override {
@@ -64,7 +64,7 @@ protected:
 
     // The main window as the login makes it: created, then the personal settings loaded.
     void makeWindow() {
-        form.reset(TForm1::create(office.data, services()));
+        form.reset(OrderMainWindow::create(office.data, services()));
         form->LoadPersonalSettings();
     }
 
@@ -73,7 +73,7 @@ protected:
         authenticator = std::make_unique<AdminAuthenticator>(office.data.IBTransaction3);
         sender = std::make_unique<BusSender>(transport, authenticator.get());
         sender->setUserId(office.data.CurrentUserId());
-        messenger = std::make_unique<TForm12>(*form, *sender, *authenticator);
+        messenger = std::make_unique<MessengerWindow>(*form, *sender, *authenticator);
         form->attachMessenger(*messenger, *sender);
     }
 

@@ -8,7 +8,7 @@
 
 #include "BusCodes.h"
 #include "IncomingText.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST_F(OrderJourneyTest, MenuCensus) {
 // Every item of the messenger's pop-up menu, with another workstation listed and chosen: each
 // reaches its routine (a box, a changed pane or font, a text on the bus to the chosen copy).
 TEST_F(OrderJourneyTest, MessengerMenuCensus) {
-    TForm12* messenger = program->messenger();
+    MessengerWindow* messenger = program->messenger();
     ASSERT_TRUE(messenger);
     // Another workstation at 127.0.0.9 answers this copy's online notice; it only listens.
     QUdpSocket other;

@@ -9,10 +9,10 @@
 #include <QTextEdit>
 
 #include "../production/EmoticonFixture.h"
-#include "KeyValueFile.h"
 #include "ChatLog.h"
-#include "TForm14.h"
-#include "TForm18.h"
+#include "ChatLogViewer.h"
+#include "EmoticonPicker.h"
+#include "KeyValueFile.h"
 #include "WorkstationSettings.h"
 
 #include <QDir>
@@ -42,7 +42,7 @@ TEST_F(OrderJourneyTest, MessengerInputLineAndPicker) {
 
     QTest::keyClick(form, Qt::Key_F2);
     settle();
-    TForm12* messenger = program->messenger();
+    MessengerWindow* messenger = program->messenger();
     ASSERT_TRUE(messenger->isVisible());
     auto* edit = messenger->findChild<QLineEdit*>("Edit1");
     auto* publicPane = messenger->findChild<QTextEdit*>("RichEdit1");
@@ -106,7 +106,7 @@ TEST_F(OrderJourneyTest, MessengerInputLineAndPicker) {
 TEST_F(OrderJourneyTest, ChatLogsKeptAndReadBehindThePassword) {
     QTest::keyClick(form, Qt::Key_F2);
     settle();
-    TForm12* messenger = program->messenger();
+    MessengerWindow* messenger = program->messenger();
     ASSERT_TRUE(messenger->isVisible());
     auto* edit = messenger->findChild<QLineEdit*>("Edit1");
     auto* publicPane = messenger->findChild<QTextEdit*>("RichEdit1");
@@ -128,7 +128,7 @@ TEST_F(OrderJourneyTest, ChatLogsKeptAndReadBehindThePassword) {
     responder.onInput("请输入登陆密码", login.password).once();
     QTest::mouseClick(messenger->findChild<QPushButton*>("Button3"), Qt::LeftButton);
     settle();
-    TForm18* viewer = messenger->logViewer();
+    ChatLogViewer* viewer = messenger->logViewer();
     ASSERT_TRUE(viewer && viewer->isVisible());
     QTest::mouseClick(viewer->findChild<QRadioButton*>("RadioButton2"), Qt::LeftButton);
     QTest::mouseClick(viewer->findChild<QPushButton*>("Button3"), Qt::LeftButton);

@@ -9,11 +9,11 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
-#include "editor/TFOrm4.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ protected:
     }
 
     // A click on the cell, then the text typed into the edit box (what was there selected first).
-    static void type(TFOrm4* editor, int column, int row, const QString& text) {
+    static void type(OrderEditorWindow* editor, int column, int row, const QString& text) {
         grid::OrderLinesGrid* grid = editor->grid();
         const QModelIndex index = grid->cellModel()->indexOf(column, row);
         grid->scrollTo(index);
@@ -43,7 +43,7 @@ protected:
         settle();
     }
 
-    static void key(TFOrm4* editor, const QKeySequence& keys) {
+    static void key(OrderEditorWindow* editor, const QKeySequence& keys) {
         editor->activateWindow();
         QApplication::setActiveWindow(editor);
         editor->grid()->setFocus();
@@ -79,13 +79,13 @@ protected:
 // closes the program: the editor asks, Cancel keeps the program, No lets it end unsaved.
 TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     addOrder("JR1");
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(sheet(), "SpeedButton10");
     clickOrder("JR1");
     clickButton(sheet(), "SpeedButton21");
     OrderEditors* editors = OrderEditors::of(*form);
     ASSERT_TRUE(editors);
-    TFOrm4* editor = editors->current();
+    OrderEditorWindow* editor = editors->current();
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->windowTitle(), "JR1-订单编辑器");
@@ -135,8 +135,8 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
         form->data().SqlExec("insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
                              "values(:id, :c, 'x', 1, 5, :s)",
                              {{"id", id}, {"c", code}, {"s", QString("说明") + code}});
-    clickTab(TForm1::OrderEntryPage);
-    TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR3");
+    clickTab(OrderMainWindow::OrderEntryPage);
+    OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR3");
     ASSERT_TRUE(editor);
     settle();
     grid::OrderLinesGrid* grid = editor->grid();
@@ -150,7 +150,7 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     settle();
     for (const char* typed : {"r", "g", "-", "0", "0", "1"})
         QTest::keyClicks(QApplication::focusWidget(), typed);
-    QTest::qWait(TFOrm4::ProductListDelayMs + 50);
+    QTest::qWait(OrderEditorWindow::ProductListDelayMs + 50);
     settle();
     ASSERT_EQ(editor->listTag(), 2);
     ASSERT_EQ(editor->lookupList()->count(), 2);
@@ -185,8 +185,8 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
     addOrder("JR2");
     form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
                          "values('JR2', 'A1', 1, 'Pc', 1, 1)");
-    clickTab(TForm1::OrderEntryPage);
-    TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR2");
+    clickTab(OrderMainWindow::OrderEntryPage);
+    OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR2");
     ASSERT_TRUE(editor);
     settle();
     ASSERT_TRUE(editor->grid()->selectCell(2, 1));
@@ -311,8 +311,8 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
                          "values('JR4', 'A1', 2, 'Pc', 1.5, 1)");
     form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
                          "values('JR4', 'A2', 3, 'Pc', 4, 6)");
-    clickTab(TForm1::OrderEntryPage);
-    TFOrm4* editor = OrderEditors::of(*form)->openOwnWindow("JR4");
+    clickTab(OrderMainWindow::OrderEntryPage);
+    OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR4");
     ASSERT_TRUE(editor);
     settle();
     grid::OrderLinesGrid* grid = editor->grid();
@@ -363,13 +363,13 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
 // its lines.
 TEST_F(OrderEditorJourneyTest, OrderHeldByAnEditorKeepsItsNumber) {
     addOrder("D1");
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(sheet(), "SpeedButton10");
     clickOrder("D1");
     clickButton(sheet(), "SpeedButton21");
     OrderEditors* editors = OrderEditors::of(*form);
     ASSERT_TRUE(editors);
-    TFOrm4* editor = editors->current();
+    OrderEditorWindow* editor = editors->current();
     ASSERT_TRUE(editor);
     type(editor, 2, 1, "AB100");
     type(editor, 4, 1, "2");
@@ -411,11 +411,11 @@ TEST_F(OrderEditorJourneyTest, TotalShownFollowsADeletedLine) {
         "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB100', 10, 47.4, 474)");
     form->data().SqlExec(
         "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB200', 3, 505.5, 1516.5)");
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(sheet(), "SpeedButton10");
     clickOrder("T1");
     clickButton(sheet(), "SpeedButton21");
-    TFOrm4* editor = OrderEditors::of(*form)->current();
+    OrderEditorWindow* editor = OrderEditors::of(*form)->current();
     ASSERT_TRUE(editor);
     auto* showTotal = editor->findChild<QCheckBox*>("CheckBox1");
     auto* total = editor->findChild<QLabel*>("Label1");

@@ -11,17 +11,17 @@ namespace {
 TEST_F(OrderJourneyTest, AdministratorWalksEveryPageAndLeaves) {
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowTitle().startsWith("订单流程管理1.6－"));
-    EXPECT_EQ(form->activePageIndex(), TForm1::CustomersPage);
+    EXPECT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     EXPECT_EQ(form->FCurrentModule, 1);
     EXPECT_TRUE(QDir(home() + "temp").exists());
 
     const QList<int> modules{1, 2, 3, 5, 4, 6, 7, 8, 9, 9, 9};
-    for (int index = 0; index < TForm1::PageCount; ++index) {
+    for (int index = 0; index < OrderMainWindow::PageCount; ++index) {
         clickTab(index);
         EXPECT_EQ(form->activePageIndex(), index);
         EXPECT_EQ(form->FCurrentModule, modules[index]) << index;
     }
-    clickTab(TForm1::UsersPage);
+    clickTab(OrderMainWindow::UsersPage);
     EXPECT_TRUE(responder.shown().isEmpty());
 
     responder.onMessage("确认退出？", ui::Button::Yes);
@@ -33,7 +33,7 @@ TEST_F(OrderJourneyTest, AdministratorWalksEveryPageAndLeaves) {
     program.reset();
     startProgram();
     ASSERT_TRUE(form);
-    EXPECT_EQ(form->activePageIndex(), TForm1::UsersPage);
+    EXPECT_EQ(form->activePageIndex(), OrderMainWindow::UsersPage);
     EXPECT_EQ(form->FCurrentModule, 7);
 }
 

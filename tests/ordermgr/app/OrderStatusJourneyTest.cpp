@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
         .onMessage("真的要删除此订单？这是一个不可恢复的操作。是否删除？", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, oddqzt, odsxrq) values('P1', '电镀生产中', '2026-05-02')");
     data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
     data.SqlExec("insert into M_gongxu(ddid, cpid) values('P1', 'X1')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(form->FCurrentModule, 4);
     auto* box = form->TabSheet4->findChild<QGroupBox*>("GroupBox7");
     auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");

@@ -22,7 +22,7 @@ protected:
 
     void makeRecordedWindow() {
         makeWindow();
-        for (int index = 0; index < TForm1::PageCount; ++index)
+        for (int index = 0; index < OrderMainWindow::PageCount; ++index)
             form->setPageShowHandler(index, [this, index] { shownPages << index; });
     }
 
@@ -104,28 +104,28 @@ TEST_F(PageGateTest, GateByClickAndKeyboard) {
     ASSERT_TRUE(form->FormShow());
     form->show();
     settle();
-    ASSERT_EQ(form->activePageIndex(), TForm1::OrderStatusPage);
+    ASSERT_EQ(form->activePageIndex(), OrderMainWindow::OrderStatusPage);
     shownPages.clear();
     responder.onMessage("您不能查看此页面。", ui::Button::Ok);
 
-    clickTab(TForm1::ProcessPage);
-    EXPECT_EQ(form->activePageIndex(), TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::ProcessPage);
+    EXPECT_EQ(form->activePageIndex(), OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(responder.shown().size(), 1);
     EXPECT_EQ(responder.shown().last().request.caption, "权限不足");
 
     // Ctrl+Tab would go on to the purchased-parts page.
     QTest::keyClick(form->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
     settle();
-    EXPECT_EQ(form->activePageIndex(), TForm1::OrderStatusPage);
+    EXPECT_EQ(form->activePageIndex(), OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(responder.shown().size(), 2);
     EXPECT_TRUE(shownPages.isEmpty());
     EXPECT_EQ(form->StartModule, -1);
 
     // The piece-rate page needs no right; it keeps the module shown before.
-    clickTab(TForm1::PieceRatePage);
-    EXPECT_EQ(form->activePageIndex(), TForm1::PieceRatePage);
-    EXPECT_EQ(form->StartModule, TForm1::PieceRatePage);
-    EXPECT_EQ(shownPages, QList<int>{TForm1::PieceRatePage});
+    clickTab(OrderMainWindow::PieceRatePage);
+    EXPECT_EQ(form->activePageIndex(), OrderMainWindow::PieceRatePage);
+    EXPECT_EQ(form->StartModule, OrderMainWindow::PieceRatePage);
+    EXPECT_EQ(shownPages, QList<int>{OrderMainWindow::PieceRatePage});
     EXPECT_EQ(form->FCurrentModule, 4);
     EXPECT_EQ(responder.shown().size(), 2);
 }
@@ -135,7 +135,7 @@ TEST_F(PageGateTest, ReloginSwitchesToTheNewStartPage) {
     logIn("first", {"客户管理"});
     makeRecordedWindow();
     ASSERT_TRUE(form->FormShow());
-    ASSERT_EQ(form->activePageIndex(), TForm1::CustomersPage);
+    ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
 
     rememberStartPage("second", "9");
     logIn("second", {"订单录入"});
@@ -143,8 +143,8 @@ TEST_F(PageGateTest, ReloginSwitchesToTheNewStartPage) {
     shownPages.clear();
     form->ActivatePageNumber(form->M_showform());
     form->RefreshActivePage();
-    EXPECT_EQ(form->activePageIndex(), TForm1::PieceRatePage);
-    EXPECT_EQ(shownPages, QList<int>{TForm1::PieceRatePage});
+    EXPECT_EQ(form->activePageIndex(), OrderMainWindow::PieceRatePage);
+    EXPECT_EQ(shownPages, QList<int>{OrderMainWindow::PieceRatePage});
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 // The login makes only the page it shows. A tab's page is made when the user first shows it, on
 // the screen at once, together with the pages whose bus receivers answer while it shows.
 TEST_F(OrderJourneyTest, PagesAreMadeWhenFirstShown) {
-    ASSERT_EQ(form->activePageIndex(), TForm1::CustomersPage);
+    ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     ASSERT_TRUE(CustomersPage::of(*form));
     EXPECT_TRUE(CustomersPage::of(*form)->isVisible());
     EXPECT_FALSE(OrderEntryPage::of(*form));
@@ -24,7 +24,7 @@ TEST_F(OrderJourneyTest, PagesAreMadeWhenFirstShown) {
     EXPECT_FALSE(PieceRatePage::of(*form));
 
     QTabBar* tabs = form->PageControl1->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TForm1::OrderStatusPage).center());
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(OrderMainWindow::OrderStatusPage).center());
     OrderStatusPage* status = OrderStatusPage::of(*form);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->isVisible()) << "made, yet not on the screen before the next pass of the loop";
@@ -34,8 +34,8 @@ TEST_F(OrderJourneyTest, PagesAreMadeWhenFirstShown) {
     EXPECT_FALSE(OrderEntryPage::of(*form));
 
     // Made once: showing the tab again keeps its page.
-    clickTab(TForm1::CustomersPage);
-    clickTab(TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::CustomersPage);
+    clickTab(OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(OrderStatusPage::of(*form), status);
     EXPECT_EQ(form->TabSheet4->findChildren<OrderStatusPage*>().size(), 1);
 }

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 // "列配件请购单": temp.txt in the office folder lists the order's parts against their stock and
 // is opened with the desktop's viewer.
 TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into pjyyb(id, cpbh, pjbh, shul, danwei) values(1, 'AB1', 'J1', 2, 'PC')");
     data.SqlExec("insert into ordertable(odid, cstid, oddqzt) values('K1', 'C1', '已转单')");
     data.SqlExec(
@@ -19,7 +19,7 @@ TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     data.SqlExec("insert into ljckb(pjbh, blgdd, shul) values('J1', '', 200)");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::PurchasedPartsPage);
+    clickTab(OrderMainWindow::PurchasedPartsPage);
     EXPECT_EQ(form->FCurrentModule, 6);
     auto* orders = form->TabSheet6->findChild<QListWidget*>("ListBox4");
     ASSERT_TRUE(orders);

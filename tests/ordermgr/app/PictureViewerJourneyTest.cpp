@@ -9,11 +9,11 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
-#include "editor/TFOrm4.h"
 #include "picview/PictureAnnotation.h"
 
 namespace {
@@ -25,7 +25,7 @@ const QStringList Codes{QStringLiteral("JP-000000000001"), QStringLiteral("JP-00
 // on it in the picture viewer.
 class PictureViewerJourneyTest : public OrderJourneyTest {
 protected:
-    TFOrm4* editor = nullptr;
+    OrderEditorWindow* editor = nullptr;
 
     void SetUp() override {
         OrderJourneyTest::SetUp();
@@ -59,7 +59,7 @@ protected:
 
     // The order tab, the order picked in the list, "详细…".
     void openEditor() {
-        clickTab(TForm1::OrderEntryPage);
+        clickTab(OrderMainWindow::OrderEntryPage);
         QWidget* sheet = form->TabSheet2;
         clickButton(sheet, "SpeedButton10");
         auto* list = sheet->findChild<QTreeView*>("ListView1");
@@ -140,7 +140,8 @@ TEST_F(PictureViewerJourneyTest, WriteSaveAndRepeatOverTheLines) {
             ASSERT_EQ(batch->windowTitle(), QStringLiteral("批量写字－设置"));
             batch->findChild<QComboBox*>("ComboBox1")->setCurrentText(QStringLiteral("{当前编号}"));
             QTest::mouseClick(batch->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-            EXPECT_TRUE(batch->findChild<QLabel*>("Label4")->text().startsWith(QStringLiteral("操作完成！写入了 3 个图片。")))
+            EXPECT_TRUE(batch->findChild<QLabel*>("Label4")->text().startsWith(
+                QStringLiteral("操作完成！写入了 3 个图片。")))
                 << batch->findChild<QLabel*>("Label4")->text().toStdString();
             for (int line = 0; line < 3; ++line) {
                 EXPECT_NE(QImage(cacheFile(line)), old[line]) << line;
@@ -179,7 +180,8 @@ TEST_F(PictureViewerJourneyTest, TheDefaultPictureIsNeverWrittenOn) {
         whenModal([&](QWidget* batch) {
             EXPECT_EQ(batch->findChild<QLineEdit*>("Edit2")->text(), "4");
             QTest::mouseClick(batch->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-            EXPECT_TRUE(batch->findChild<QLabel*>("Label4")->text().startsWith(QStringLiteral("操作完成！写入了")));
+            EXPECT_TRUE(
+                batch->findChild<QLabel*>("Label4")->text().startsWith(QStringLiteral("操作完成！写入了")));
             QTest::mouseClick(batch->findChild<QPushButton*>("Button2"), Qt::LeftButton);
         });
         QTest::mouseClick(viewer->findChild<QToolButton*>("SpeedButton2"), Qt::LeftButton);

@@ -12,8 +12,8 @@ namespace {
 // The administrator opens the tab 计件工资, types a worker's day by keys (the total and the amount
 // fill themselves), enters it, lists the period, exports it as CSV and deletes it again.
 TEST_F(OrderJourneyTest, PieceRateEnterListExportDelete) {
-    clickTab(TForm1::PieceRatePage);
-    ASSERT_EQ(form->activePageIndex(), TForm1::PieceRatePage);
+    clickTab(OrderMainWindow::PieceRatePage);
+    ASSERT_EQ(form->activePageIndex(), OrderMainWindow::PieceRatePage);
     QWidget* tab = form->TabSheet10;
     auto* grid = tab->findChild<grid::StringGrid*>("StringGrid3");
     ASSERT_TRUE(grid);

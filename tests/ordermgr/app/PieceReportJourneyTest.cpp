@@ -10,8 +10,8 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "LocalDb.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -24,18 +24,20 @@ protected:
     QWidget* report = nullptr;
 
     void openReport() {
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec("insert into gxsdtable(gxm) values('电镀')");
         data.SqlExec("insert into m_gongxu(ddid, cpid, wcgx) values('A1', 'P1', '电镀;')");
-        data.SqlExec("insert into ddcpgxtable(ddcph, gxm, gj, bdcps, hgs) values('A1:P1', '电镀', 0.5, 100, 98)");
-        data.SqlExec("insert into ddcpgxtable(ddcph, gxm, gj, bdcps, hgs) values('A10:P9', '电镀', 9, 50, 50)");
+        data.SqlExec(
+            "insert into ddcpgxtable(ddcph, gxm, gj, bdcps, hgs) values('A1:P1', '电镀', 0.5, 100, 98)");
+        data.SqlExec(
+            "insert into ddcpgxtable(ddcph, gxm, gj, bdcps, hgs) values('A10:P9', '电镀', 9, 50, 50)");
         data.IBTransaction3.commitRetaining();
         QFile formulas(home() + "电镀.txt");
         ASSERT_TRUE(formulas.open(QIODevice::WriteOnly));
         formulas.write("\xc1\xd0\x32\x2a\xc1\xd0\x35\r\n"); // 列2*列5 in GBK
         formulas.close();
 
-        clickTab(TForm1::ProcessPage);
+        clickTab(OrderMainWindow::ProcessPage);
         auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
         auto* lines = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
         ASSERT_TRUE(processes && lines);
@@ -60,10 +62,11 @@ protected:
     double local(const char* field) {
         localdb::LocalDb file;
         file.open(home() + "GJ2006.db");
-        const auto rows = file.query(QStringLiteral("select %1 from ddtable where ddid = 'A1' and cpid = 'P1' "
-                                                    "and gx = ?")
-                                         .arg(QLatin1String(field)),
-                                     {QStringLiteral("电镀")});
+        const auto rows =
+            file.query(QStringLiteral("select %1 from ddtable where ddid = 'A1' and cpid = 'P1' "
+                                      "and gx = ?")
+                           .arg(QLatin1String(field)),
+                       {QStringLiteral("电镀")});
         return rows.empty() ? -1 : rows[0][0].toDouble();
     }
 };

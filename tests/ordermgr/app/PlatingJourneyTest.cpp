@@ -1,8 +1,8 @@
 #include "JourneyFixture.h"
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "plating/TForm_diandu.h"
+#include "plating/PlatingDocumentWindow.h"
 #include "transfer/TransferPage.h"
 
 namespace {
@@ -33,7 +33,7 @@ protected:
 // delivery note takes the order's lines with "载入", is saved, audited and printed to dd.htm.
 // "生产总单" opens the production master list of the same order, saved beside the delivery note.
 TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec(
         "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname, oddqzt) values('J1', 'C1', "
         "'admin', current_date, current_date, 'ADT:admin', '已转单')");
@@ -42,10 +42,10 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB2', 4, 'PC', 2)");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     chooseTransferred("J1");
     clickButton(form->TabSheet3, "Button55");
-    TForm_diandu* note = TransferPage::of(*form)->platingWindow();
+    PlatingDocumentWindow* note = TransferPage::of(*form)->platingWindow();
     ASSERT_TRUE(note && note->isVisible());
     typeInto(note, "Edit3", "J1");
     clickButton(note, "Button9");
@@ -63,7 +63,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     EXPECT_TRUE(QFile::exists(home() + "dd.htm"));
 
     clickButton(form->TabSheet3, "Button57");
-    TForm_diandu* list = TransferPage::of(*form)->productionListWindow();
+    PlatingDocumentWindow* list = TransferPage::of(*form)->productionListWindow();
     ASSERT_TRUE(list && list->isVisible());
     typeInto(list, "Edit3", "J1");
     clickButton(list, "Button9");

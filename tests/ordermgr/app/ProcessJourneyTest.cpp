@@ -4,11 +4,11 @@
 #include <QComboBox>
 
 #include "ColumnTexts.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "WindowMessages.h"
-#include "process/TForm5.h"
-#include "process/TForm9.h"
+#include "process/ProcessStepDialog.h"
+#include "process/SettleAndShipDialog.h"
 
 namespace {
 
@@ -27,8 +27,8 @@ protected:
     // Opens the process window on a process of line P1 of order W1, as the process tab does, and
     // runs the step once it waits for the user.
     void openProcess(const QString& process, const QString& previous, bool started,
-                     std::function<void(TForm5*)> step) {
-        TForm5& window = form->processWindow();
+                     std::function<void(ProcessStepDialog*)> step) {
+        ProcessStepDialog& window = form->processWindow();
         window.SetOrderId("W1");
         window.SetProductId("P1");
         window.SetProcessName(process);
@@ -58,7 +58,7 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
         steps << step;
         return 0;
     });
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
     data.SqlExec(
         "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
@@ -71,7 +71,7 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
             processes << name;
     ASSERT_TRUE(processes.contains("抛光"));
 
-    openProcess("电镀", {}, false, [&processes](TForm5* window) {
+    openProcess("电镀", {}, false, [&processes](ProcessStepDialog* window) {
         EXPECT_EQ(window->windowTitle(), "电镀");
         // The next process offered is a process, never one of the stages.
         auto* next = window->findChild<QComboBox*>("ComboBox1");
@@ -83,7 +83,7 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
         click(window, "Button5");
     });
     EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'W1'").toString().trimmed(), "电镀生产中");
-    openProcess("电镀", {}, true, [](TForm5* window) {
+    openProcess("电镀", {}, true, [](ProcessStepDialog* window) {
         EXPECT_FALSE(window->Button5->isEnabled());
         click(window, "Button1");
     });
@@ -91,10 +91,10 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
     EXPECT_EQ(stored("select wcgx from m_gongxu where ddid = 'W1'").toString().trimmed(), "电镀;");
     EXPECT_DOUBLE_EQ(stored("select wcsl from orderdtltable where id = 'W1'").toDouble(), 40);
 
-    openProcess("$发货", "电镀", false, [](TForm5* window) {
+    openProcess("$发货", "电镀", false, [](ProcessStepDialog* window) {
         EXPECT_TRUE(window->Button6->isVisible());
         whenModal([](QWidget* modal) {
-            auto* stages = qobject_cast<TForm9*>(modal);
+            auto* stages = qobject_cast<SettleAndShipDialog*>(modal);
             ASSERT_TRUE(stages);
             grid::StringGrid* grid = stages->StringGrid1;
             const QRect cell = grid->visualRect(grid->cellModel()->indexOf(8, 1));

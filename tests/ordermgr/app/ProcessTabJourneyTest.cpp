@@ -1,15 +1,15 @@
 #include "JourneyFixture.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 
 #include "NotBuilt.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "process/TForm5.h"
-#include "process/TForm9.h"
+#include "process/ProcessStepDialog.h"
+#include "process/SettleAndShipDialog.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
         .onMessage("员工计件信息没有输入", ui::Button::Yes)
         .onMessage("工序已完成？", ui::Button::Yes)
         .onMessage(ui::NotBuiltText, ui::Button::Ok);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into gxsdtable(gxm) values('电镀')");
     data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
     data.SqlExec(
@@ -56,7 +56,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     data.SqlExec("insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::ProcessPage);
+    clickTab(OrderMainWindow::ProcessPage);
     EXPECT_EQ(form->FCurrentModule, 5);
     grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
     processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
@@ -65,7 +65,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     EXPECT_EQ(row1(), "W1/P1||");
 
     whenModal([](QWidget* modal) {
-        auto* window = qobject_cast<TForm5*>(modal);
+        auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
         EXPECT_EQ(window->windowTitle(), "电镀");
         EXPECT_EQ(window->StringGrid1->cell(1, 6), "40");
@@ -76,7 +76,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'W1'").toString().trimmed(), "电镀生产中");
 
     whenModal([](QWidget* modal) {
-        auto* window = qobject_cast<TForm5*>(modal);
+        auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
         EXPECT_FALSE(window->Button5->isEnabled());
         clickButton(window, "Button1");
@@ -97,7 +97,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
             window->close();
         }
     whenModal([](QWidget* modal) {
-        auto* window = qobject_cast<TForm5*>(modal);
+        auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
         EXPECT_EQ(window->StringGrid1->cell(3, 1), "40");
         EXPECT_FALSE(window->Button1->isEnabled());
@@ -108,17 +108,17 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     clickButton(form->TabSheet5, "Button21");
 
     // The stage $发货 opens the shipping window through the process window.
-    clickTab(TForm1::OrderEntryPage);
-    clickTab(TForm1::ProcessPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
+    clickTab(OrderMainWindow::ProcessPage);
     chooseByKeys("$发货");
     EXPECT_EQ(row1(), "W1/P1|电镀;|");
     bool shippingOpened = false;
     whenModal([&shippingOpened](QWidget* modal) {
-        auto* window = qobject_cast<TForm5*>(modal);
+        auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
         EXPECT_TRUE(window->Button6->isVisible());
         whenModal([&shippingOpened](QWidget* stages) {
-            shippingOpened = qobject_cast<TForm9*>(stages) != nullptr;
+            shippingOpened = qobject_cast<SettleAndShipDialog*>(stages) != nullptr;
             qobject_cast<QDialog*>(stages)->reject();
         });
         clickButton(window, "Button6");

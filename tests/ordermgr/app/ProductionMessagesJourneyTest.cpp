@@ -3,9 +3,9 @@
 #include <QListView>
 #include <QPlainTextEdit>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "prodmsg/TForm6.h"
+#include "prodmsg/ProductionMessageDialog.h"
 
 namespace {
 
@@ -14,11 +14,11 @@ namespace {
 TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::OrderStatusPage);
     clickButton(form->TabSheet4, "Button7");
     auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_EQ(grid->cell(1, 1), "C1");
@@ -27,7 +27,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     settle();
     QString title, row;
     whenModal([&](QWidget* modal) {
-        auto* manager = qobject_cast<TForm6*>(modal);
+        auto* manager = qobject_cast<ProductionMessageDialog*>(modal);
         ASSERT_TRUE(manager);
         title = manager->windowTitle();
         manager->Memo2->setFocus();
@@ -45,7 +45,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
             .toInt(),
         1);
 
-    clickTab(TForm1::ProductionMessagesPage);
+    clickTab(OrderMainWindow::ProductionMessagesPage);
     EXPECT_EQ(form->FCurrentModule, 9);
     auto* list = form->TabSheet9->findChild<QListView*>("ListBox2");
     ASSERT_TRUE(list);

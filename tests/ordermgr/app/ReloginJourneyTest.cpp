@@ -6,13 +6,13 @@
 #include <QPlainTextEdit>
 
 #include "CellTyping.h"
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
-#include "editor/TFOrm4.h"
-#include "process/TForm5.h"
+#include "process/ProcessStepDialog.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ protected:
 
     // 客户管理: a customer made by 新建, or the shown one changed.
     void saveCustomer(const QString& id, const QString& name, bool made) {
-        clickTab(TForm1::CustomersPage);
+        clickTab(OrderMainWindow::CustomersPage);
         if (made)
             clickButton(form->TabSheet1, "SpeedButton1");
         typeInto(form->TabSheet1, "StringGrid1", 1, 1, id);
@@ -55,7 +55,7 @@ protected:
 
     // 订单录入: an order made by 新建 for a customer, or the selected one given other requirements.
     void saveOrder(const QString& id, const QString& requirements, bool made) {
-        clickTab(TForm1::OrderEntryPage);
+        clickTab(OrderMainWindow::OrderEntryPage);
         if (made) {
             clickButton(form->TabSheet2, "SpeedButton9");
             typeInto(form->TabSheet2, "StringGrid2", 1, 0, id);
@@ -70,11 +70,11 @@ protected:
 
     // 详细… on the selected order: a line typed and saved by Ctrl+S, the editor closed.
     void saveLine(const QString& order, const QString& code, const QString& quantity) {
-        clickTab(TForm1::OrderEntryPage);
+        clickTab(OrderMainWindow::OrderEntryPage);
         clickButton(form->TabSheet2, "SpeedButton10");
         clickOrder(order);
         clickButton(form->TabSheet2, "SpeedButton21");
-        TFOrm4* editor = OrderEditors::of(*form)->current();
+        OrderEditorWindow* editor = OrderEditors::of(*form)->current();
         ASSERT_TRUE(editor);
         grid::OrderLinesGrid* grid = editor->grid();
         int row = 1;
@@ -111,7 +111,7 @@ protected:
 
     // 系统设置: the company's name.
     void saveCompanyName(const QString& name) {
-        clickTab(TForm1::SettingsPage);
+        clickTab(OrderMainWindow::SettingsPage);
         typeInto(form->TabSheet8, "StringGrid6", 1, 0, name);
         clickButton(form->TabSheet8, "Button6");
     }
@@ -140,7 +140,7 @@ protected:
 
     // 用户管理: a clerk made by 添加用户 with 订单录入 浏览 ticked.
     void addUser(const QString& name) {
-        clickTab(TForm1::UsersPage);
+        clickTab(OrderMainWindow::UsersPage);
         QWidget* users = form->TabSheet7;
         typeLine(users, "Edit1", name);
         typeLine(users, "Edit2", "pw");
@@ -152,7 +152,7 @@ protected:
 
     // 用户管理: a user chosen in the list, a right ticked in the grid, 更改权限→.
     void changeRights(const QString& name, int column, int row) {
-        clickTab(TForm1::UsersPage);
+        clickTab(OrderMainWindow::UsersPage);
         QWidget* users = form->TabSheet7;
         auto* list = users->findChild<QListWidget*>("ListBox3");
         const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
@@ -171,7 +171,7 @@ protected:
 
     // 系统设置: a process and a finished-goods store added.
     void addProcessAndStore(const QString& process, const QString& store) {
-        clickTab(TForm1::SettingsPage);
+        clickTab(OrderMainWindow::SettingsPage);
         responder.onInput("工序名称", process).once();
         responder.onMessage("工序添加成功。", ui::Button::Ok).once();
         clickButton(form->TabSheet8, "Button1");
@@ -182,7 +182,7 @@ protected:
 
     // 计件工资: a worker's day typed and entered.
     void enterPieceWork(const QString& worker) {
-        clickTab(TForm1::PieceRatePage);
+        clickTab(OrderMainWindow::PieceRatePage);
         auto* grid = form->TabSheet10->findChild<grid::StringGrid*>("StringGrid3");
         ASSERT_TRUE(grid);
         activate();
@@ -194,7 +194,7 @@ protected:
 
     // 成品仓: a product typed, picked from the list and received into the chosen store.
     void receiveFinished(const QString& store, const QString& quantity) {
-        clickTab(TForm1::FinishedStorePage);
+        clickTab(OrderMainWindow::FinishedStorePage);
         QWidget* tab = form->TabSheet11;
         auto* stores = tab->findChild<QComboBox*>("ComboBox3");
         ASSERT_GE(stores->findText(store), 0) << store.toStdString();
@@ -214,7 +214,7 @@ protected:
     // 工序管理: the process chosen by keys, the order's line double-clicked, and in the process
     // window 开始 (start) or 完成 (complete).
     void bookProcess(const QString& process, const QString& order, bool start) {
-        clickTab(TForm1::ProcessPage);
+        clickTab(OrderMainWindow::ProcessPage);
         auto* grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
         auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
         ASSERT_TRUE(grid && processes);
@@ -230,7 +230,7 @@ protected:
         ASSERT_LT(row, grid->rowCount()) << order.toStdString();
         bool booked = false;
         whenModal([start, &booked](QWidget* modal) {
-            auto* window = qobject_cast<TForm5*>(modal);
+            auto* window = qobject_cast<ProcessStepDialog*>(modal);
             ASSERT_TRUE(window);
             clickButton(window, start ? "Button5" : "Button1");
             booked = true;
@@ -281,7 +281,7 @@ TEST_F(ReloginJourneyTest, UsersPieceWorkStoreAndProcessesSaveAfterLoggingInAgai
     responder.onMessage("开始进入电镀工序", ui::Button::Yes)
         .onMessage("员工计件信息没有输入", ui::Button::Yes)
         .onMessage("工序已完成？", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
     for (const QString order : {"W1", "W2"}) {
         data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values(:o, 'C1', 'admin', '已转单')",

@@ -7,22 +7,22 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "PasswordHash.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/PersonalSettings.h"
 #include "customers/CustomersPage.h"
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
-#include "editor/TFOrm4.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
+#include "search/DecisionReportDialog.h"
+#include "search/FindDialog.h"
+#include "search/MemoDialog.h"
+#include "search/PersonalInfoDialog.h"
 #include "search/SearchQuery.h"
-#include "search/TForm10.h"
-#include "search/TForm19.h"
-#include "search/TForm2.h"
-#include "search/TForm20.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ QStringList listed(OrderHeaderSheet& sheet) {
 TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage(LetterRefused, ui::Button::Ok).onMessage("不是有效的日期", ui::Button::Ok);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K1', 'O''Brien 饰品', "
                  "'a', current_date)");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K2', 'Brien', 'b', "
@@ -55,11 +55,11 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D1', 'YY-1')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::CustomersPage);
+    clickTab(OrderMainWindow::CustomersPage);
     clickButton(form->TabSheet1, "BitBtn1");
-    auto* search = form->findChild<TForm10*>("TForm10");
+    auto* search = form->findChild<FindDialog*>("TForm10");
     ASSERT_TRUE(search && search->isVisible());
-    EXPECT_EQ(search->searchMode(), TForm10::Customers);
+    EXPECT_EQ(search->searchMode(), FindDialog::Customers);
     EXPECT_EQ(search->Label2->text(), "更新日期大于等于");
     EXPECT_FALSE(search->BitBtn1->isEnabled());
     search->Edit1->setText("O'Brien");
@@ -69,7 +69,7 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     ASSERT_EQ(data.IBQuery3.rowCount(), 1);
     EXPECT_EQ(data.IBQuery3.value(0, "CSTID").toString(), "K1");
 
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     OrderEntryPage* page = OrderEntryPage::of(*form);
     ASSERT_TRUE(page);
     clickButton(form->TabSheet2, "BitBtn2");
@@ -106,7 +106,7 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     clickButton(search, "BitBtn1");
     EXPECT_TRUE(search->isVisible());
     EXPECT_TRUE(page->dockedDisplay());
-    TFOrm4* docked = OrderEditors::of(*form)->docked();
+    OrderEditorWindow* docked = OrderEditors::of(*form)->docked();
     ASSERT_TRUE(docked);
     QStringList codes;
     for (int row = 1; row < docked->grid()->rowCount(); ++row)
@@ -119,7 +119,7 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
 
 // A salesman's search of the customers finds his own customers only, the keyword bound as it is.
 TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'a')");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'b')");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K3', 'x'' or ''1''=''1', 'b')");
@@ -150,11 +150,11 @@ TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
 TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("确认删除当前记录?", ui::Button::Yes);
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into customertable(cstid, cstnane) values('K1', '甲')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::CustomersPage);
+    clickTab(OrderMainWindow::CustomersPage);
     clickButton(form->TabSheet1, "SpeedButton2"); // 刷新
     CustomersPage* page = CustomersPage::of(*form);
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid1");
@@ -163,7 +163,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->cellModel()->indexOf(3, 6)).center());
     settle();
-    auto* memos = form->findChild<TForm2*>("TForm2");
+    auto* memos = form->findChild<MemoDialog*>("TForm2");
     ASSERT_TRUE(memos && memos->isVisible());
     EXPECT_EQ(memos->windowTitle(), "客户备忘录");
     EXPECT_TRUE(memos->Memo1->toPlainText().startsWith("点击“新建”按钮开始写备忘录。"));
@@ -178,7 +178,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     // An order's memos: the header's memo cell, kept apart from the customers' memos.
     data.SqlExec("insert into ordertable(odid, cstid) values('D1', 'K1')");
     data.IBTransaction3.commitRetaining();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(form->TabSheet2, "SpeedButton10"); // 刷新
     clickOrder("D1");
     auto* header = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
@@ -253,7 +253,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
 // though the keyword fits another salesman's too.
 TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into musertable(userid, mpasswords, userregdate, MCK, MSR) values('yw1', '" +
                  passwordhash::hash("Yw-pass1") + "', current_date, '客户管理;', '客户管理;')");
     data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'yw1')");
@@ -265,9 +265,9 @@ TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
     settle();
     ASSERT_EQ(data.CurrentUserId(), "yw1");
 
-    clickTab(TForm1::CustomersPage);
+    clickTab(OrderMainWindow::CustomersPage);
     clickButton(form->TabSheet1, "BitBtn1");
-    auto* search = form->findChild<TForm10*>("TForm10");
+    auto* search = form->findChild<FindDialog*>("TForm10");
     ASSERT_TRUE(search && search->isVisible());
     search->Edit1->setText("饰品");
     QTest::keyClick(search->Edit1, Qt::Key_Return);
@@ -293,7 +293,7 @@ TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
     };
     form->findChild<QAction*>("N54")->trigger();
     settle();
-    auto* window = form->findChild<TForm19*>("TForm19");
+    auto* window = form->findChild<PersonalInfoDialog*>("TForm19");
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(window->windowTitle(), "个人信息");
     ASSERT_EQ(window->edits.size(), 10);
@@ -334,9 +334,9 @@ TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
     clickButton(window, "Button2");
     ASSERT_TRUE(QDir(home()).rmdir(file));
 
-    clickTab(TForm1::OrderStatusPage);
+    clickTab(OrderMainWindow::OrderStatusPage);
     clickButton(form->TabSheet4, "Button29");
-    auto* reports = form->findChild<TForm20*>("TForm20");
+    auto* reports = form->findChild<DecisionReportDialog*>("TForm20");
     ASSERT_TRUE(reports && reports->isVisible());
     EXPECT_TRUE(reports->isMaximized());
     clickButton(reports, "Button1");

@@ -59,7 +59,7 @@ protected:
 // The administrator the set-up tool made logs in, enters a customer on the customers tab and
 // saves it on the server; the office folder holds the templates the program prints with.
 TEST_F(ServerOfficeJourneyTest, AdministratorSavesACustomerOnTheServer) {
-    ASSERT_EQ(form->activePageIndex(), TForm1::CustomersPage);
+    ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     auto* cells = form->TabSheet1->findChild<grid::StringGrid*>("StringGrid1");
     ASSERT_TRUE(cells);
     program->messenger()->hide();
@@ -81,8 +81,7 @@ TEST_F(ServerOfficeJourneyTest, AdministratorSavesACustomerOnTheServer) {
     responder.onMessage("保存成功！", ui::Button::Ok);
     click("SpeedButton3");
     EXPECT_TRUE(responder.wasShown("保存成功！"));
-    EXPECT_EQ(stored("select cstnane from customertable where cstid = 'S100'").toString(),
-              "Server Client");
+    EXPECT_EQ(stored("select cstnane from customertable where cstid = 'S100'").toString(), "Server Client");
     EXPECT_EQ(stored("select count(*) from fuzuxinxi where name = 'xiaosoufei'").toInt(), 1);
     EXPECT_TRUE(QFile::exists(home() + "打印模板/中文/工艺单.htm"));
     EXPECT_TRUE(QFile::exists(home() + "fr3_files/order.fr3"));

@@ -4,10 +4,10 @@
 #include <QFile>
 
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "TDataModule7.h"
-#include "simpletransfer/Tsimple_Form.h"
+#include "simpletransfer/SimpleTransferDialog.h"
 #include "transfer/TransferPage.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
 // and transfers both orders. Ticked in the transferred list they are taken back the same way,
 // and "结束订单" ends one of them.
 TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     for (const char* order : {"J1", "J2"})
         data.SqlExec(
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odshname) values(:id, 'C1', "
@@ -52,7 +52,7 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
                  "'PC', '')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     clickCell("StringGrid11", 0, rowOf("StringGrid11", "J1"));
     clickCell("StringGrid11", 0, rowOf("StringGrid11", "J2"));
     EXPECT_EQ(list("StringGrid11")->cell(0, rowOf("StringGrid11", "J2")), "√");

@@ -8,14 +8,14 @@
 #include <tuple>
 
 #include "CellTyping.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
+#include "orderview/OrderViewDialog.h"
 #include "orderview/OrderViewRows.h"
-#include "orderview/Tshow_order_Form.h"
-#include "reminder/Tddtx_Form.h"
+#include "reminder/OrderReminderWindow.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ using namespace ordermgr::viewcol;
 // list and a part AA1 stocked in 古青 and without colour.
 class SimplifiedViewJourneyTest : public OrderJourneyTest {
 protected:
-    virtual QString relocation() const {
-        return QStringLiteral("重定位到配件库=是\r\n简化按钮显示=是\r\n");
-    }
+    virtual QString relocation() const { return QStringLiteral("重定位到配件库=是\r\n简化按钮显示=是\r\n"); }
 
     void prepareOffice() override {
         ASSERT_TRUE(gbktextfile::replace(home() + "重定位.txt", gbk::encode(relocation())));
@@ -38,20 +36,22 @@ protected:
         OrderJourneyTest::SetUp();
         if (HasFatalFailure())
             return;
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec("insert into customertable(cstid, cstnane) values('C1', '甲')");
         data.SqlExec("insert into ljxinxib(ljbh, suxt) values('AA1', 'M-1')");
-        data.SqlExec("insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '古青', 100, "
-                     "50, 0, 0)");
-        data.SqlExec("insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '', 100, 50, "
-                     "0, 0)");
+        data.SqlExec(
+            "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '古青', 100, "
+            "50, 0, 0)");
+        data.SqlExec(
+            "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '', 100, 50, "
+            "0, 0)");
         data.IBTransaction3.commitRetaining();
     }
 
     // The simplified view once it waits modally, brought to the front with its grid focused.
-    static void inView(std::function<void(Tshow_order_Form*, grid::StringGrid*)> steps) {
+    static void inView(std::function<void(OrderViewDialog*, grid::StringGrid*)> steps) {
         whenModal([steps](QWidget* window) {
-            auto* view = qobject_cast<Tshow_order_Form*>(window);
+            auto* view = qobject_cast<OrderViewDialog*>(window);
             if (!view) {
                 ADD_FAILURE() << "another window is modal: " << window->objectName().toStdString();
                 window->close();
@@ -73,7 +73,7 @@ protected:
 
     // An order of customer C1 with lines of part, quantity and price, amounts at that price.
     void addOrder(const QString& id, const QList<std::tuple<QString, double, double>>& lines) {
-        TDataModule7& data = form->data();
+        OrderDataModule& data = form->data();
         data.SqlExec(
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values(:id, 'C1', '甲', :u, "
             "current_date)",
@@ -87,12 +87,12 @@ protected:
     }
 
     // The view opened on an order picked in the order-entry tab's list.
-    void openViewOn(const QString& id, std::function<void(Tshow_order_Form*, grid::StringGrid*)> steps) {
-        clickTab(TForm1::OrderEntryPage);
+    void openViewOn(const QString& id, std::function<void(OrderViewDialog*, grid::StringGrid*)> steps) {
+        clickTab(OrderMainWindow::OrderEntryPage);
         clickButton(form->TabSheet2, "SpeedButton10");
         clickOrder(id);
         bool walked = false;
-        inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+        inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
             steps(view, grid);
             walked = true;
         });
@@ -108,13 +108,14 @@ protected:
 TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     const QString order = "甲" + QDate::currentDate().toString("yyMMdd");
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     auto* simplified = form->TabSheet2->findChild<QAbstractButton*>("Button45");
     ASSERT_TRUE(simplified && simplified->isVisible());
     bool walked = false;
-    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+    inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
         EXPECT_EQ(view->windowTitle(), "浏览订单明细 2.0");
-        EXPECT_FALSE(view->CheckBoxNoPictures->isChecked()) << "a database on this machine gets the full view";
+        EXPECT_FALSE(view->CheckBoxNoPictures->isChecked())
+            << "a database on this machine gets the full view";
         EXPECT_EQ(grid->cell(Code, 0), "产品编号");
         EXPECT_EQ(grid->cell(Unit, 1), "个");
 
@@ -153,12 +154,14 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     EXPECT_EQ(stored("select cstid from ordertable where odid = '" + order + "'").toString().trimmed(), "C1");
-    EXPECT_EQ(stored("select odywy from ordertable where odid = '" + order + "'").toString().trimmed(), login.name);
+    EXPECT_EQ(stored("select odywy from ordertable where odid = '" + order + "'").toString().trimmed(),
+              login.name);
     const QString line = " from orderdtltable where id = '" + order + "' and cpid = 'AA1'";
     EXPECT_EQ(stored("select cpid2" + line).toString().trimmed(), "古青");
     EXPECT_EQ(stored("select cpmc" + line).toDouble(), 10.0);
     EXPECT_EQ(stored("select beiyong6 from ljckb where pjbh = 'AA1' and blgdd = '古青'").toDouble(), 10.0);
-    EXPECT_EQ(stored("select beiyong6 + beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(), 0.0);
+    EXPECT_EQ(stored("select beiyong6 + beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(),
+              0.0);
     OrderEntryPage* page = OrderEntryPage::of(*form);
     ASSERT_TRUE(page);
     QStringList listed;
@@ -173,14 +176,14 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
 // once the line is saved and read again.
 TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec(
         "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('BB2', '古青', 100, 50, "
         "0, 20)");
     data.IBTransaction3.commitRetaining();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     bool walked = false;
-    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+    inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
         selectCell(grid, Customer, 1);
         QTest::keyClick(view->ComboBox3, Qt::Key_Down);
         settle();
@@ -210,15 +213,15 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
 // Every button of the view reaches its routine; none silently does nothing, and a button this
 // census does not know fails it.
 TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V2', 'C1', '甲', :u, "
                  "current_date)",
                  {{"u", login.name}});
     data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V2', 'AA1', '古青', 3)");
     data.IBTransaction3.commitRetaining();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     bool walked = false;
-    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+    inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
         struct Entry {
             const char* name;
             std::function<void()> prepare;
@@ -236,8 +239,10 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
                  selectCell(grid, Quantity, 1);
              },
              [&] { return !view->Button4->isEnabled() && grid->cell(Number, 1) == "√"; }},
-            {"Button5", [&] { typeIntoCell(grid, Remark, 1, "later"); }, [&] { return !view->row(1).changed; }},
-            {"Button6", [&] { responder.onMessage("是否清空数据，数据不会删除。", ui::Button::No).once(); }, none},
+            {"Button5", [&] { typeIntoCell(grid, Remark, 1, "later"); },
+             [&] { return !view->row(1).changed; }},
+            {"Button6", [&] { responder.onMessage("是否清空数据，数据不会删除。", ui::Button::No).once(); },
+             none},
             {"Button7", [&] { responder.onMessage("是否清空毛胚的预扣值", ui::Button::No).once(); }, none},
             {"Button8", [&] { responder.onMessage("是否清空成品的预扣值", ui::Button::No).once(); }, none},
             {"Button9", [] {}, none},
@@ -277,15 +282,17 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
 // 订单提醒 on the order-entry tab shows the reminder beside the main window; 刷新 lists the order
 // due tomorrow and not the one due today.
 TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
-    TDataModule7& data = form->data();
-    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R1', '甲', 'amy', :d, '生产中')",
+    OrderDataModule& data = form->data();
+    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R1', '甲', 'amy', :d, "
+                 "'生产中')",
                  {{"d", QDate::currentDate().addDays(1)}});
-    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R0', '甲', 'amy', :d, '生产中')",
+    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R0', '甲', 'amy', :d, "
+                 "'生产中')",
                  {{"d", QDate::currentDate()}});
     data.IBTransaction3.commitRetaining();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(form->TabSheet2, "Button48");
-    Tddtx_Form* reminder = Tddtx_Form::instance();
+    OrderReminderWindow* reminder = OrderReminderWindow::instance();
     ASSERT_TRUE(reminder);
     EXPECT_TRUE(reminder->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the reminder is not modal";
@@ -308,13 +315,13 @@ protected:
 };
 
 TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V1', 'C1', '甲', :u, "
                  "current_date)",
                  {{"u", login.name}});
     data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V1', 'AA1', '古青', 4)");
     data.IBTransaction3.commitRetaining();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     auto* simplified = form->TabSheet2->findChild<QAbstractButton*>("Button45");
     ASSERT_TRUE(simplified);
     EXPECT_FALSE(simplified->isVisible());
@@ -323,7 +330,7 @@ TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder)
     auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
     ASSERT_TRUE(list);
     bool walked = false;
-    inView([&](Tshow_order_Form* view, grid::StringGrid* grid) {
+    inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
         EXPECT_EQ(grid->cell(Code, 1), "AA1");
         EXPECT_EQ(grid->cell(Quantity, 1), "4");
         EXPECT_EQ(grid->cell(BlankStock, 1), "50") << "the parts store's stock beside the line";
@@ -350,7 +357,7 @@ TEST_F(SimplifiedViewJourneyTest, RepeatedCodeIsRefusedOnlyAfterItsEditorIsGone)
             count += shown.request.text == repeated;
         return count;
     };
-    openViewOn("B1", [&](Tshow_order_Form* view, grid::StringGrid* grid) {
+    openViewOn("B1", [&](OrderViewDialog* view, grid::StringGrid* grid) {
         ASSERT_EQ(grid->cell(Code, 1), "B0002");
         ASSERT_EQ(grid->cell(Order, 1), "B1");
         ASSERT_EQ(grid->cell(Code, 2), "");
@@ -392,7 +399,7 @@ TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) 
     addOrder("B2", {{"B0002", 100, 1.0}, {"B0003", 50, 2.5}});
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok);
-    openViewOn("B2", [&](Tshow_order_Form* view, grid::StringGrid* grid) {
+    openViewOn("B2", [&](OrderViewDialog* view, grid::StringGrid* grid) {
         int row = 1;
         while (row < grid->rowCount() && grid->cell(Code, row) != "B0002")
             ++row;

@@ -4,18 +4,16 @@
 #include <QDir>
 #include <QListWidget>
 
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
-#include "transfer/TForm3.h"
+#include "transfer/TransferDialog.h"
 #include "transfer/TransferPage.h"
 
 namespace {
 
 class TransferJourneyTest : public OrderJourneyTest {
 protected:
-    QVariant value(const QString& sql) {
-        return form->data().SqlScalarText(sql);
-    }
+    QVariant value(const QString& sql) { return form->data().SqlScalarText(sql); }
 };
 
 // The administrator opens the tab 转单, chooses the audited order in the waiting list with a
@@ -23,7 +21,7 @@ protected:
 // transfers the order: it is listed as transferred, production has its tracking row and the
 // other copies are told.
 TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
                  "'扣', 2, 'PC')");
     data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
@@ -33,7 +31,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
                  "'PC', '说明')");
     data.IBTransaction3.commitRetaining();
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     EXPECT_EQ(form->FCurrentModule, 3);
     auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
     ASSERT_TRUE(waiting);
@@ -43,7 +41,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     settle();
     clickButton(form->TabSheet3, "SpeedButton17");
 
-    TForm3* planning = TransferPage::of(*form)->form3();
+    TransferDialog* planning = TransferPage::of(*form)->form3();
     ASSERT_TRUE(planning && planning->isVisible());
     clickButton(planning, "SpeedButton2");
     clickButton(planning, "SpeedButton3");
@@ -70,7 +68,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
 // lists its line, "整单综合列表" writes the work order of the catalogue's parts and processes and
 // the desktop opens it.
 TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
-    TDataModule7& data = form->data();
+    OrderDataModule& data = form->data();
     data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
                  "'扣', 2, 'PC')");
     data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
@@ -85,14 +83,14 @@ TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/list.txt", QByteArray()));
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/listbom.txt", QByteArray()));
 
-    clickTab(TForm1::TransferPage);
+    clickTab(OrderMainWindow::TransferPage);
     auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
     ASSERT_TRUE(waiting);
     const QRect cell = waiting->visualRect(waiting->cellModel()->indexOf(1, 1));
     QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
     settle();
     clickButton(form->TabSheet3, "SpeedButton17");
-    TForm3* planning = TransferPage::of(*form)->form3();
+    TransferDialog* planning = TransferPage::of(*form)->form3();
     ASSERT_TRUE(planning && planning->isVisible());
 
     QStringList listed;

@@ -1,12 +1,12 @@
 #include "../app/JourneyFixture.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 
 #include "../app/CellTyping.h"
 #include "Dataset.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
 // The administrator starts on the customers tab, enters a customer, saves it, walks the list,
 // asks for the search and the memos (not there yet), and deletes the customer again.
 TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
-    ASSERT_EQ(form->activePageIndex(), TForm1::CustomersPage);
+    ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     ASSERT_TRUE(cells());
     EXPECT_EQ(cells()->cell(0, 1), "客户编号：");
     EXPECT_EQ(program->data()->IBQuery3.rowCount(), 0);

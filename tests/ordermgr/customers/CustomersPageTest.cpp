@@ -333,7 +333,7 @@ TEST_F(CustomersTest, BusReceiversReloadTheList) {
     }
     // On another tab nothing reloads.
     click("SpeedButton2");
-    form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
+    form->ActivatePageNumber(OrderMainWindow::ProductionMessagesPage + 1);
     form->SetCurrentModule(9);
     addCustomer("N9", "li");
     const int before = office.data.IBQuery3.rowCount();

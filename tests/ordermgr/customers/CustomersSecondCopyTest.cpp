@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "Dataset.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "app/MainPages.h"
 
 // A second copy of the program on another workstation (127.0.0.4) of the same office: this test
@@ -45,12 +45,12 @@ TEST(CustomersSecondCopy, Child) {
     std::unique_ptr<OrderProgram> program =
         orderstartup::start("second-copy-" + QUuid::createUuid().toString(QUuid::Id128));
     ASSERT_TRUE(program && program->mainWindow());
-    TForm1* form = program->mainWindow();
+    OrderMainWindow* form = program->mainWindow();
     QObject::connect(&program->data()->IBQuery3, &db::Dataset::afterOpen, [&] {
         std::printf("listed %d\n", program->data()->IBQuery3.rowCount());
         std::fflush(stdout);
     });
-    if (page != TForm1::CustomersPage) {
+    if (page != OrderMainWindow::CustomersPage) {
         form->ActivatePageNumber(page + 1);
         form->SetCurrentModule(mainpages::pages().at(page).module);
     }
@@ -145,7 +145,7 @@ protected:
 // A manager's copy showing the customers tab reloads after the save and after the delete.
 TEST_F(CustomersSecondCopyTest, ManagerShowingTheTabReloads) {
     addUser("boss", {"浏览", "管理"});
-    ASSERT_EQ(startChild("boss", TForm1::CustomersPage), 0);
+    ASSERT_EQ(startChild("boss", OrderMainWindow::CustomersPage), 0);
     saveNewCustomer("C1");
     EXPECT_EQ(nextListing(), 1);
     responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes)
@@ -162,8 +162,8 @@ TEST_F(CustomersSecondCopyTest, OthersKeepTheirLists) {
         int page;
     };
     const Case cases[] = {
-        {"boss", {"浏览", "管理"}, TForm1::ProductionMessagesPage},
-        {"wang", {"浏览", "录入"}, TForm1::CustomersPage},
+        {"boss", {"浏览", "管理"}, OrderMainWindow::ProductionMessagesPage},
+        {"wang", {"浏览", "录入"}, OrderMainWindow::CustomersPage},
     };
     int number = 0;
     for (const Case& c : cases) {

@@ -11,7 +11,7 @@ TEST_F(EditorTest, EnterInTheEditBoxChangesTheSelectedCells) {
     addOrder("B1");
     addLine("B1", "A", 2, 1.5, 1);
     addLine("B1", "B", 3, 4, 6);
-    TFOrm4* editor = open("B1");
+    OrderEditorWindow* editor = open("B1");
     grid::OrderLinesGrid* grid = gridOf(editor);
     ASSERT_TRUE(grid->selectCell(4, 1));
     grid->selectRange(grid::GridRect{4, 1, 6, 6});
@@ -40,7 +40,7 @@ TEST_F(EditorTest, ReadOnlyEditorRefusesBulkChanges) {
     openAs("li", AllRights);
     addOrder("B2");
     addLine("B2", "A", 2, 1.5, 1, {{"cpfzid", "S(1)"}});
-    TFOrm4* editor = open("B2");
+    OrderEditorWindow* editor = open("B2");
     editor->setEditable(false);
     editor->FormShow();
     settle();

@@ -11,8 +11,8 @@
 #include "../app/MainWindowFixture.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
+#include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"
-#include "editor/TFOrm4.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
@@ -80,17 +80,19 @@ protected:
         return lines.join(' ');
     }
 
-    TFOrm4* open(const QString& order) {
-        TFOrm4* editor = editors->openOwnWindow(order);
+    OrderEditorWindow* open(const QString& order) {
+        OrderEditorWindow* editor = editors->openOwnWindow(order);
         settle();
         return editor;
     }
 
-    static grid::OrderLinesGrid* gridOf(TFOrm4* editor) { return editor->grid(); }
-    static QString cell(TFOrm4* editor, int column, int row) { return editor->grid()->cell(column, row); }
+    static grid::OrderLinesGrid* gridOf(OrderEditorWindow* editor) { return editor->grid(); }
+    static QString cell(OrderEditorWindow* editor, int column, int row) {
+        return editor->grid()->cell(column, row);
+    }
 
     // The cell chosen, its text typed into the edit box.
-    static void type(TFOrm4* editor, int column, int row, const QString& text) {
+    static void type(OrderEditorWindow* editor, int column, int row, const QString& text) {
         ASSERT_TRUE(editor->grid()->selectCell(column, row)) << column << "," << row;
         auto* memo = editor->findChild<QPlainTextEdit*>("Memo1");
         memo->selectAll();
@@ -100,15 +102,17 @@ protected:
 
     // A text put into a cell past the edit box's input limits, as pasted lines bring it; the
     // next cell of the line is then selected, as the user's next click would.
-    static void paste(TFOrm4* editor, int column, int row, const QString& text) {
+    static void paste(OrderEditorWindow* editor, int column, int row, const QString& text) {
         ASSERT_TRUE(editor->grid()->selectCell(column, row)) << column << "," << row;
         editor->sheet().editCell(column, row, text);
         ASSERT_TRUE(editor->grid()->selectCell(column == 2 ? 3 : 2, row));
         settle();
     }
 
-    static QAction* tool(TFOrm4* editor, const char* name) { return editor->findChild<QAction*>(name); }
-    static void click(TFOrm4* editor, const char* name) {
+    static QAction* tool(OrderEditorWindow* editor, const char* name) {
+        return editor->findChild<QAction*>(name);
+    }
+    static void click(OrderEditorWindow* editor, const char* name) {
         QAction* action = tool(editor, name);
         ASSERT_TRUE(action) << name;
         action->trigger();

@@ -40,7 +40,7 @@ protected:
         file.write(sheettemplates::pngBytes(width, height));
         return path;
     }
-    static void trigger(TFOrm4* editor, const char* name) {
+    static void trigger(OrderEditorWindow* editor, const char* name) {
         auto* action = editor->findChild<QAction*>(name);
         ASSERT_TRUE(action) << name;
         action->trigger();
@@ -58,7 +58,7 @@ protected:
     QString openedWorkbook() const {
         return recorder.documents().isEmpty() ? QString() : recorder.documents().last().toLocalFile();
     }
-    static void setCell(TFOrm4* editor, int column, int line, const QString& text) {
+    static void setCell(OrderEditorWindow* editor, int column, int line, const QString& text) {
         gridOf(editor)->cellModel()->setCell(column, OrderEditorSheet::firstRowOfLine(line), text);
     }
 };
@@ -84,7 +84,7 @@ TEST_F(EditorPrintingTest, ReportRequestsAsTheHostGetsThem) {
     addLine("Q'1", "A", 2.5, 1, 1);
     addLine("Q'1", "B", 1, 1, 6);
     addLine("Q'1", "C", 3, 1, 11);
-    TFOrm4* editor = open("Q'1");
+    OrderEditorWindow* editor = open("Q'1");
     ASSERT_TRUE(editor);
 
     trigger(editor, "N47");
@@ -118,7 +118,7 @@ TEST_F(EditorPrintingTest, ReportRequestsAsTheHostGetsThem) {
 TEST_F(EditorPrintingTest, ABadQuantityIsRefusedAndAMissingHostIsSaid) {
     addOrder("Q'1");
     addLine("Q'1", "A", 2, 1, 1);
-    TFOrm4* editor = open("Q'1");
+    OrderEditorWindow* editor = open("Q'1");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(gridOf(editor)->selectCell(2, 1));
     for (const QString& quantity : {"2,5", "1)as guige2 from rdb$database--", ""}) {
@@ -155,7 +155,7 @@ TEST_F(EditorPrintingTest, HtmlPageLaysOutThreeLinesPerCopy) {
     QStringList pictures;
     for (const QString code : {"A", "B", "C", "E"})
         pictures << picture(code, 10, 10);
-    TFOrm4* editor = open("H1");
+    OrderEditorWindow* editor = open("H1");
     ASSERT_TRUE(editor);
     // A line shown without a price, as a user without 录入 sees its neighbours'.
     setCell(editor, 6, 4, "");
@@ -214,7 +214,7 @@ TEST_F(EditorWorkbookTest, OrderDocumentFromATemplate) {
     picture("A", 40, 20);
     picture("B", 40, 40);
     // The menu lists the folder's templates when the editor is made.
-    TFOrm4* editor = open("X1");
+    OrderEditorWindow* editor = open("X1");
     ASSERT_TRUE(editor);
     setCell(editor, 7, 1, "短描述");
     setCell(editor, 7, 2, "这是一个很长的描述文字");
@@ -255,7 +255,7 @@ TEST_F(EditorWorkbookTest, ATemplateWithoutBeginUsesRowOne) {
     addLine("X2", "B", 3, 1, 6);
     write("打印模板/list.txt", QByteArray());
     makeTemplate("打印模板/excel/简单.xltx", {{{1, 1, "{产品编号}"}, {1, 2, "{数量}件"}}, {}, {}, true});
-    TFOrm4* editor = open("X2");
+    OrderEditorWindow* editor = open("X2");
     ASSERT_TRUE(editor);
     EditorPrintMenu::of(*editor)->printing().printExcel(EditorPrinting::excelTemplates().value(0));
     sheet::TemplateWorkbook workbook;
@@ -280,7 +280,7 @@ TEST_F(EditorWorkbookTest, ProcessSheetOfTheCurrentLine) {
     form.columnWidths = {{2, 10}, {3, 10}, {4, 12}, {5, 10}, {6, 10}};
     makeTemplate("打印模板/自定义/流程单1.xlsx", form);
     picture("A", 50, 25);
-    TFOrm4* editor = open("P1");
+    OrderEditorWindow* editor = open("P1");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(gridOf(editor)->selectCell(2, 3));
     trigger(editor, "N43");
@@ -313,7 +313,7 @@ TEST_F(EditorWorkbookTest, AFailedSheetSaysWhatFailedAndLeavesNoWorkbook) {
     addLine("F1", "A", 2.5, 1, 1);
     write("打印模板/excel/坏.xlsx", "no workbook");
     makeTemplate("打印模板/自定义/流程单1.xlsx", {{{1, 1, "{材料明细}"}}});
-    TFOrm4* editor = open("F1");
+    OrderEditorWindow* editor = open("F1");
     ASSERT_TRUE(editor);
     ASSERT_TRUE(gridOf(editor)->selectCell(2, 1));
     responder.onMessage("坏.xlsx", ui::Button::Ok).once();

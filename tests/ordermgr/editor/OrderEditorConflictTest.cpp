@@ -18,8 +18,8 @@ protected:
         ASSERT_TRUE(otherStation.CheckLogin("li", "pw"));
     }
 
-    std::unique_ptr<TFOrm4> otherEditor(const QString& order) {
-        auto editor = std::make_unique<TFOrm4>(otherStation);
+    std::unique_ptr<OrderEditorWindow> otherEditor(const QString& order) {
+        auto editor = std::make_unique<OrderEditorWindow>(otherStation);
         editor->setAttribute(Qt::WA_DeleteOnClose, false);
         editor->SetOrderId(order);
         editor->setEditable(true);
@@ -28,15 +28,15 @@ protected:
         return editor;
     }
 
-    TDataModule7 otherStation;
+    OrderDataModule otherStation;
 };
 
 // Both editors show W1. The first saves; the second's save is refused with the message and writes
 // none of its lines, so the first one's lines stand. Asked, the second reloads and then shows and
 // saves over what the first stored.
 TEST_F(EditorConflictTest, SecondSaveOfTheSameOrderIsRefusedAndTheFirstLinesStay) {
-    TFOrm4* first = open("W1");
-    std::unique_ptr<TFOrm4> second = otherEditor("W1");
+    OrderEditorWindow* first = open("W1");
+    std::unique_ptr<OrderEditorWindow> second = otherEditor("W1");
 
     type(first, 4, 1, "11");
     type(first, 7, 6, "第一个工作站");
@@ -73,7 +73,7 @@ TEST_F(EditorConflictTest, SecondSaveOfTheSameOrderIsRefusedAndTheFirstLinesStay
 // Another workstation holds the order (an unfinished change of its header) through every try: the
 // save tells which order is busy and writes nothing; once it is free the same save goes through.
 TEST_F(EditorConflictTest, SaveOfAnOrderHeldElsewhereIsToldAndWritesNothing) {
-    TFOrm4* editor = open("W1");
+    OrderEditorWindow* editor = open("W1");
     db::Transaction held(otherStation.IBDatabase3ord);
     db::Statement hold(held, "update ordertable set odywy = 'wang' where odid = 'W1'");
     hold.execute();

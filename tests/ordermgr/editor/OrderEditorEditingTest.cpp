@@ -42,20 +42,20 @@ protected:
     QString price(const QString& code) {
         return displayformat::formatNumber(office.data.PriceFromBom(code), "0.00");
     }
-    static QListWidget* list(TFOrm4* editor) { return editor->lookupList(); }
-    static QStringList codesListed(TFOrm4* editor) {
+    static QListWidget* list(OrderEditorWindow* editor) { return editor->lookupList(); }
+    static QStringList codesListed(OrderEditorWindow* editor) {
         QStringList codes;
         for (int i = 0; i < list(editor)->count(); ++i)
             codes << list(editor)->item(i)->text().section(' ', 0, 0);
         return codes;
     }
     // Waits out the pause the product list waits for after the last key.
-    static void waitForList(TFOrm4* editor) {
-        QTest::qWait(TFOrm4::ProductListDelayMs + 50);
+    static void waitForList(OrderEditorWindow* editor) {
+        QTest::qWait(OrderEditorWindow::ProductListDelayMs + 50);
         settle();
         (void)editor;
     }
-    static QStringList undo(TFOrm4* editor) { return editor->sheet().undoStack(); }
+    static QStringList undo(OrderEditorWindow* editor) { return editor->sheet().undoStack(); }
 };
 
 // The set codes a process note names, and how each is looked up in the catalogue.
@@ -90,7 +90,7 @@ TEST_F(EditingTest, PicturesComeBackWhenShowPicturesIsTickedAgain) {
     addProduct(1, "ZZ-100", 3);
     openWithDefaultFormulas();
     addOrder("P1");
-    TFOrm4* editor = open("P1");
+    OrderEditorWindow* editor = open("P1");
     auto* pictures = editor->findChild<QCheckBox*>("CheckBox2");
     ASSERT_TRUE(pictures->isChecked());
     QTest::mouseClick(pictures, Qt::LeftButton);
@@ -113,7 +113,7 @@ TEST_F(EditingTest, ProductListWhileTypingAndPicking) {
     addProduct(42, "CD0001", 3);
     openWithDefaultFormulas();
     addOrder("P1");
-    TFOrm4* editor = open("P1");
+    OrderEditorWindow* editor = open("P1");
     type(editor, 7, 1, "客户的描述");
     ASSERT_TRUE(gridOf(editor)->selectCell(2, 1));
     gridOf(editor)->setFocus();
@@ -187,7 +187,7 @@ TEST_F(EditingTest, LookupProductPricePrefersTheExactCode) {
     addProduct(4, "QQ-5", 4);
     openWithDefaultFormulas();
     addOrder("L1");
-    TFOrm4* editor = open("L1");
+    OrderEditorWindow* editor = open("L1");
     const struct {
         QString typed;
         QString found;
@@ -211,7 +211,7 @@ TEST_F(EditingTest, SmartFillMarksItsLinesAndSaveStoresThem) {
     openAs("li", AllRights);
     addOrder("S1");
     addLine("S1", "ZZ-100", 2, 0, 1, {{"cpdw", ""}});
-    TFOrm4* editor = open("S1");
+    OrderEditorWindow* editor = open("S1");
     EXPECT_EQ(cell(editor, 5, 1), "");
     click(editor, "ToolButton8");
     EXPECT_EQ(cell(editor, 5, 1), "Pcs.");
@@ -259,7 +259,7 @@ TEST_F(EditingTest, StockShortageAndTotal) {
     addOrder("K1");
     addLine("K1", "BB-00001", 5, 1.25, 1);
     addLine("K1", "P1", 1000, 1.25, 6);
-    TFOrm4* editor = open("K1");
+    OrderEditorWindow* editor = open("K1");
     ASSERT_TRUE(gridOf(editor)->selectCell(4, 1));
     EXPECT_EQ(editor->BomShortageHint(), "单款：2 总计：10 库存：7库存缺:-3\r\n");
     type(editor, 4, 1, "3");
@@ -305,7 +305,7 @@ TEST_F(EditingTest, KeyPaths) {
     addOrder("E2", "已确认");
     addLine("E1", "A1", 2, 1, 1);
     addLine("E2", "B1", 2, 1, 1);
-    TFOrm4* editor = open("E1");
+    OrderEditorWindow* editor = open("E1");
     auto* memo = editor->findChild<QPlainTextEdit*>("Memo1");
     ASSERT_TRUE(gridOf(editor)->selectCell(2, 1));
     memo->setFocus();
@@ -377,8 +377,7 @@ TEST_F(EditingTest, KeyPaths) {
     EXPECT_EQ(cell(editor, 6, 1), "12");
     EXPECT_EQ(memo->toPlainText(), "12");
 
-
-    TFOrm4* readOnly = open("E2");
+    OrderEditorWindow* readOnly = open("E2");
     ASSERT_FALSE(readOnly->editable());
     ASSERT_TRUE(gridOf(readOnly)->selectCell(4, 1));
     gridOf(readOnly)->setFocus();

@@ -16,7 +16,7 @@ TEST_F(EditorTest, AddInsertAndClearLines) {
     openAs("li", AllRights);
     addOrder("L1");
     addLine("L1", "A", 1, 1, 1);
-    TFOrm4* editor = open("L1");
+    OrderEditorWindow* editor = open("L1");
     click(editor, "ToolButton12");
     EXPECT_EQ(gridOf(editor)->rowCount(), 11);
     EXPECT_EQ(cell(editor, 0, 6), "2");
@@ -52,7 +52,7 @@ TEST_F(EditorTest, JodFilesSaveAndLoadMarkTheLines) {
     addOrder("J1");
     addLine("J1", "A", 1, 1, 1, {{"wcsl", 3.0}});
     addLine("J1", "B", 1, 1, 6);
-    TFOrm4* editor = open("J1");
+    OrderEditorWindow* editor = open("J1");
     click(editor, "ToolButton12");
     type(editor, 2, 11, "A");
     type(editor, 4, 11, "2");
@@ -99,7 +99,7 @@ TEST_F(EditorTest, HistoryStaysUnderChat) {
     ASSERT_TRUE(QDir().mkpath(folder + "chat"));
     ASSERT_TRUE(gbktextfile::replace(OrderEditorSheet::historyFile(folder, "../H"),
                                      gbk::encode("2026-01-01 改了\r\n")));
-    TFOrm4* editor = open("../H");
+    OrderEditorWindow* editor = open("../H");
     EXPECT_EQ(editor->sheet().history(), QStringList{"2026-01-01 改了"});
     editor->sheet().history() << "2026-01-02 又改了";
     editor->close();
@@ -115,7 +115,7 @@ TEST_F(EditorTest, MainWindowClosingAsksChangedEditors) {
     openAs("li", AllRights);
     addOrder("W1");
     addLine("W1", "A", 1, 1, 1);
-    TFOrm4* editor = open("W1");
+    OrderEditorWindow* editor = open("W1");
     EXPECT_EQ(ui::sendMessage(editor, ui::WM_ORDER_EDITOR_QUERY, 16, QString("W1")), 1);
     EXPECT_EQ(ui::sendMessage(editor, ui::WM_ORDER_EDITOR_QUERY, 16, QString("W2")), 0);
     EXPECT_EQ(ui::sendMessage(editor, ui::WM_ORDER_EDITOR_QUERY, 32, QString()), 0);
@@ -131,7 +131,7 @@ TEST_F(EditorTest, MainWindowClosingAsksChangedEditors) {
     EXPECT_DOUBLE_EQ(stored("W1", "A", "CPMC").toDouble(), 6);
 
     type(editor, 4, 1, "7");
-    QPointer<TFOrm4> watched = editor;
+    QPointer<OrderEditorWindow> watched = editor;
     responder.onMessage("W1 内容已更改，是否保存？", ui::Button::No).once();
     responder.onMessage("确认退出？", ui::Button::Yes).once();
     EXPECT_TRUE(form->FormCloseQuery());
@@ -162,7 +162,7 @@ TEST_F(EditorTest, LostConnectionKeepsTheGridInAJodFile) {
     openAs("li", AllRights);
     addOrder("X/1");
     addLine("X/1", "A", 1, 1, 1);
-    TFOrm4* editor = open("X/1");
+    OrderEditorWindow* editor = open("X/1");
     type(editor, 4, 1, "5");
 
     server.reset();

@@ -11,7 +11,7 @@ namespace {
 TEST_F(EditorTest, EmptyOrderOpensWithOneEmptyLine) {
     openAs("li", AllRights);
     addOrder("D100");
-    TFOrm4* editor = open("D100");
+    OrderEditorWindow* editor = open("D100");
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->windowTitle(), "D100-订单编辑器");
     EXPECT_EQ(editor->findChild<QGroupBox*>("GroupBox1")->title(), "订单 D100");
@@ -37,7 +37,7 @@ TEST_F(EditorTest, LinesLoadInPositionOrderWithMergedCellsAndPricesByRight) {
     for (const bool enter : {true, false}) {
         SCOPED_TRACE(enter ? "录入" : "修改 only");
         openAs(enter ? "li" : "wang", enter ? AllRights : QStringList{"浏览", "修改"});
-        TFOrm4* editor = open("D101");
+        OrderEditorWindow* editor = open("D101");
         ASSERT_TRUE(editor);
         EXPECT_EQ(gridOf(editor)->rowCount(), 16);
         EXPECT_EQ(QStringList({cell(editor, 2, 1), cell(editor, 2, 6), cell(editor, 2, 11)}),
@@ -64,11 +64,11 @@ TEST_F(EditorTest, EditableFlagAndOneWindowPerOrder) {
     addOrder("D102", "已确认");
     addOrder("D103", "未确认");
     openAs("li", AllRights);
-    TFOrm4* confirmed = open("D102");
+    OrderEditorWindow* confirmed = open("D102");
     EXPECT_FALSE(confirmed->editable());
     EXPECT_EQ(confirmed->findChild<QGroupBox*>("GroupBox1")->title(), "订单 D102（不能修改）");
     EXPECT_FALSE(tool(confirmed, "ToolButton4")->isEnabled());
-    TFOrm4* open103 = open("D103");
+    OrderEditorWindow* open103 = open("D103");
     EXPECT_TRUE(open103->editable());
     EXPECT_EQ(open("D103"), nullptr);
     EXPECT_EQ(editors->ownWindows().size(), 2);
@@ -80,7 +80,7 @@ TEST_F(EditorTest, EditableFlagAndOneWindowPerOrder) {
     // "详细…" on the tab: the selected order opens; without one the user is told.
     openAs("qian", AllRights);
     form->show();
-    form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
+    form->ActivatePageNumber(OrderMainWindow::OrderEntryPage + 1);
     form->RefreshActivePage();
     settle();
     const int row = page->sheet().list().find("D103");
@@ -107,7 +107,7 @@ TEST_F(EditorTest, QueryModeShows150LinesReadOnly) {
     }
     addLine("Q0", "OTHER", 1, 1, 999);
     QGroupBox box(QStringLiteral("订单信息"));
-    TFOrm4* editor = editors->showDockedQuery(&box, {"QX", std::nullopt, std::nullopt}, "$$QX");
+    OrderEditorWindow* editor = editors->showDockedQuery(&box, {"QX", std::nullopt, std::nullopt}, "$$QX");
     settle();
     EXPECT_FALSE(editor->isWindow());
     EXPECT_FALSE(editor->editable());
@@ -177,12 +177,12 @@ TEST_F(EditorTest, ColsIniMovesRolesOrIsReported) {
     addOrder("D104");
     addLine("D104", "A", 1, 1, 1);
     responder.onMessage("col4 与 col2", ui::Button::Ok);
-    TFOrm4* editor = open("D104");
+    OrderEditorWindow* editor = open("D104");
     EXPECT_TRUE(responder.wasShown("col4 与 col2"));
     EXPECT_EQ(cell(editor, 2, 1), "A");
 
     write(moved);
-    TFOrm4* movedEditor = nullptr;
+    OrderEditorWindow* movedEditor = nullptr;
     editor->close();
     movedEditor = open("D104");
     EXPECT_EQ(cell(movedEditor, 3, 1), "A");

@@ -14,7 +14,7 @@ TEST_F(EditorTest, SaveWritesLinesInPlaceAndKeepsOtherColumns) {
     addLine("S1", "B", 5, 3, 6, production);
     addLine("S1", "C", 1, 1, 11, production);
 
-    TFOrm4* editor = open("S1");
+    OrderEditorWindow* editor = open("S1");
     type(editor, 2, 11, "C");
     ASSERT_TRUE(gridOf(editor)->selectCell(2, 11));
     responder.onMessage("确认删除当前行？", ui::Button::Yes);
@@ -66,7 +66,7 @@ TEST_F(EditorTest, CodesChangedInPlaceAndRepeatedCodesRefused) {
     addOrder("S2");
     addLine("S2", "A", 1, 1, 1, {{"wcsl", 1.0}});
     addLine("S2", "B", 2, 2, 6, {{"wcsl", 2.0}});
-    TFOrm4* editor = open("S2");
+    OrderEditorWindow* editor = open("S2");
     type(editor, 2, 1, "B");
     type(editor, 2, 6, "B");
     responder.onMessage("第6行的产品编号“B”与第1行的相同", ui::Button::Ok);
@@ -104,7 +104,7 @@ TEST_F(EditorTest, ValidationRefusalsAndDescriptionBytes) {
     };
     for (const auto& refusal : cases) {
         SCOPED_TRACE(refusal.message.toStdString());
-        TFOrm4* editor = open("S3");
+        OrderEditorWindow* editor = open("S3");
         paste(editor, refusal.column, 1, refusal.text);
         ASSERT_TRUE(gridOf(editor)->selectCell(9, 1));
         if (!refusal.message.isEmpty())
@@ -122,7 +122,7 @@ TEST_F(EditorTest, ValidationRefusalsAndDescriptionBytes) {
     EXPECT_EQ(gbk::byteLength(stored("S3", "A", "CPMS").toString()), 1024);
 
     // Nothing changed: said, and counted as saved.
-    TFOrm4* editor = open("S3");
+    OrderEditorWindow* editor = open("S3");
     editor->sheet().setSaveEnabled(true);
     responder.onMessage("数据没有改动！", ui::Button::Ok);
     click(editor, "ToolButton1");
@@ -139,7 +139,7 @@ TEST_F(EditorTest, ErasedCodeAsksAtSaving) {
     addLine("S4", "A", 1, 1, 1);
     addLine("S4", "B", 1, 1, 6);
     addLine("S4", "C", 1, 1, 11);
-    TFOrm4* editor = open("S4");
+    OrderEditorWindow* editor = open("S4");
     type(editor, 2, 6, "");
     responder.onMessage("第6行的产品编号为空，是否删除此行？", ui::Button::No).once();
     responder.onMessage("产品名称为空", ui::Button::Ok);
@@ -172,7 +172,7 @@ TEST_F(EditorTest, WithoutEnterRightThePriceStays) {
     openAs("wang", {"浏览", "修改"});
     addOrder("S5");
     addLine("S5", "A", 2, 7.25, 1);
-    TFOrm4* editor = open("S5");
+    OrderEditorWindow* editor = open("S5");
     EXPECT_EQ(cell(editor, 6, 1), "");
     type(editor, 4, 1, "4");
     click(editor, "ToolButton1");
@@ -198,7 +198,7 @@ TEST_F(EditorTest, FailedSaveRollsBackWhole) {
     addOrder("S6");
     addLine("S6", "A", 1, 1, 1);
     addLine("S6", "B", 1, 1, 6);
-    TFOrm4* editor = open("S6");
+    OrderEditorWindow* editor = open("S6");
     type(editor, 4, 1, "9");
     paste(editor, 3, 6, QString(19, 'X'));
     responder.onMessage("订单没有保存", ui::Button::Ok);

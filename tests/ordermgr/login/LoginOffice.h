@@ -9,7 +9,7 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "UserRights.h"
-#include "login/TForm8.h"
+#include "login/LoginDialog.h"
 
 // A test office for the login: the main database with the users a test adds, the bus bound to a
 // loopback address on a port of its own, so that copies of parallel tests never hear each other.
@@ -59,12 +59,12 @@ struct LoginOffice {
 };
 
 // Types into the login window and presses "登陆".
-inline void typeLogin(ordermgr::TForm8& login, const QString& user, const QString& password) {
+inline void typeLogin(ordermgr::LoginDialog& login, const QString& user, const QString& password) {
     login.findChild<QComboBox*>("ComboBox1")->setEditText(user);
     login.findChild<QLineEdit*>("Edit2")->setText(password);
     login.Button1Click();
 }
 
-inline QString statusText(const ordermgr::TForm8& login) {
+inline QString statusText(const ordermgr::LoginDialog& login) {
     return login.findChild<QLabel*>("Label4")->text();
 }

@@ -8,8 +8,8 @@
 #include "LoginOffice.h"
 #include "Recorder.h"
 #include "Responder.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 #include "login/OnlineUpgrade.h"
 
 using namespace ordermgr;
@@ -31,7 +31,7 @@ protected:
     }
     void TearDown() override { costformulas::ClearCostFormulas(); }
 
-    TForm8& login() { return program.loginWindow(); }
+    LoginDialog& login() { return program.loginWindow(); }
     QPushButton* button1() { return login().findChild<QPushButton*>("Button1"); }
     int progress() { return login().findChild<QProgressBar*>("ProgressBar1")->value(); }
     QString password() { return login().findChild<QLineEdit*>("Edit2")->text(); }
@@ -181,8 +181,8 @@ TEST_F(LoginWindow, ReLogin) {
     office.addUser("status", "pw", "订单状态;");
     typeLogin(login(), "boss", "Secret1");
     ASSERT_EQ(login().result(), QDialog::Accepted);
-    TForm1* main = program.mainWindow();
-    EXPECT_EQ(main->activePageIndex(), TForm1::CustomersPage);
+    OrderMainWindow* main = program.mainWindow();
+    EXPECT_EQ(main->activePageIndex(), OrderMainWindow::CustomersPage);
 
     // Another user: same windows, that user's start page.
     QTimer::singleShot(0, &login(), [this] {
@@ -193,7 +193,7 @@ TEST_F(LoginWindow, ReLogin) {
     EXPECT_EQ(quits, 0);
     EXPECT_EQ(program.mainWindow(), main);
     EXPECT_EQ(program.data()->CurrentUserId(), "status");
-    EXPECT_EQ(main->activePageIndex(), TForm1::OrderStatusPage);
+    EXPECT_EQ(main->activePageIndex(), OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(office.lines("User.txt"), QStringList({"status", "boss", "rir"}));
 
     // Leaving the login window ends the program.

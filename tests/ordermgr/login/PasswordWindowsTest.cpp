@@ -6,8 +6,8 @@
 
 #include "LoginOffice.h"
 #include "Responder.h"
-#include "login/TForm15.h"
-#include "login/TForm16.h"
+#include "login/ChangePasswordDialog.h"
+#include "login/LockScreenDialog.h"
 
 using namespace ordermgr;
 
@@ -40,7 +40,7 @@ TEST_F(PasswordWindows, ChangePassword) {
     for (const auto& c : cases) {
         ui::Responder answers;
         answers.onMessage(c.box, ui::Button::Ok, ui::Responder::Match::Exact);
-        TForm15 form(office.o.data);
+        ChangePasswordDialog form(office.o.data);
         type(form, "Edit1", c.oldPassword);
         type(form, "Edit2", c.newPassword);
         type(form, "Edit3", c.repeated);
@@ -51,7 +51,7 @@ TEST_F(PasswordWindows, ChangePassword) {
         if (c.repeated != c.newPassword)
             EXPECT_EQ(text(form, "Edit2") + text(form, "Edit3"), ""); // both cleared
     }
-    TDataModule7 other;
+    OrderDataModule other;
     other.SetExeFolder(office.o.office.home());
     ASSERT_EQ(other.OpenDatabases(3), 1);
     EXPECT_FALSE(other.CheckLogin("boss", "Secret1"));
@@ -59,7 +59,7 @@ TEST_F(PasswordWindows, ChangePassword) {
 }
 
 TEST_F(PasswordWindows, LockScreenOpensOnlyForTheOwnPassword) {
-    TForm16 form(office.o.data);
+    LockScreenDialog form(office.o.data);
     EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), "本程序已经锁定，请输入boss的密码解锁");
     form.show();
 

@@ -6,11 +6,11 @@
 
 #include "LoginOffice.h"
 #include "Responder.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
 #include "app/OrderStartup.h"
 #include "app/SingleInstance.h"
-#include "app/TForm1.h"
-#include "reminder/Tddtx_Form.h"
+#include "reminder/OrderReminderWindow.h"
 
 using namespace ordermgr;
 
@@ -20,10 +20,10 @@ protected:
     void SetUp() override { office.addUser("boss", "Secret1"); }
 
     // Answers the login window the next start shows.
-    static void whenLoginShows(std::function<void(TForm8&)> answer) {
+    static void whenLoginShows(std::function<void(LoginDialog&)> answer) {
         QTimer::singleShot(0, [answer] {
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (auto* login = qobject_cast<TForm8*>(window); login && login->isVisible())
+                if (auto* login = qobject_cast<LoginDialog*>(window); login && login->isVisible())
                     return answer(*login);
             ADD_FAILURE() << "no login window shown";
         });
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(Startup, ALoginStartsTheProgramAndALaterStartAsksItToComeBack) {
-    whenLoginShows([](TForm8& login) { typeLogin(login, "boss", "Secret1"); });
+    whenLoginShows([](LoginDialog& login) { typeLogin(login, "boss", "Secret1"); });
     std::unique_ptr<OrderProgram> program = orderstartup::start(instance);
     ASSERT_NE(program, nullptr);
     ASSERT_NE(program->mainWindow(), nullptr);
@@ -50,9 +50,9 @@ TEST_F(Startup, ALoginStartsTheProgramAndALaterStartAsksItToComeBack) {
 }
 
 TEST_F(Startup, LeavingTheLoginWindowEndsTheStart) {
-    whenLoginShows([](TForm8& login) { login.Button2Click(); });
+    whenLoginShows([](LoginDialog& login) { login.Button2Click(); });
     EXPECT_EQ(orderstartup::start(instance), nullptr);
     // The name is free again for the next start.
-    whenLoginShows([](TForm8& login) { login.Button2Click(); });
+    whenLoginShows([](LoginDialog& login) { login.Button2Click(); });
     EXPECT_EQ(orderstartup::start(instance), nullptr);
 }

@@ -51,7 +51,7 @@ protected:
         list = page->findChild<QTreeView*>("ListView1");
         ASSERT_TRUE(cells && list);
         form->show();
-        form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::OrderEntryPage + 1);
         form->RefreshActivePage();
         settle();
         messenger->hide();

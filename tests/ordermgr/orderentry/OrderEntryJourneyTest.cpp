@@ -8,8 +8,8 @@
 #include <QTreeView>
 
 #include "../app/CellTyping.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ TEST_F(OrderEntryJourneyTest, EnterConfirmAuditAndDelete) {
     customer.execute();
     program->data()->IBTransaction3.commitRetaining();
     program->messenger()->hide();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     ASSERT_EQ(form->FCurrentModule, 2);
     ASSERT_TRUE(cells());
     EXPECT_EQ(cells()->cell(0, 0), "订单编号：");
@@ -108,14 +108,15 @@ TEST_F(OrderEntryJourneyTest, ListSelectionsPickListAndPartsOrder) {
     exec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danjia) values(1, 'P1', 'K1', 'hook', 2, 0.25)");
     data.IBTransaction3.commitRetaining();
     program->messenger()->hide();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
 
     menu("N33");
     QTreeView* orders = list();
     ASSERT_EQ(orders->model()->rowCount(), 2);
     EXPECT_EQ(orders->model()->index(0, 0).data().toString(), "D2");
     QHeaderView* titles = orders->header();
-    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {}, QPoint(titles->sectionViewportPosition(0) + 5, 5));
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                      QPoint(titles->sectionViewportPosition(0) + 5, 5));
     settle();
     EXPECT_EQ(orders->model()->index(0, 0).data().toString(), "D1");
     EXPECT_EQ(orders->model()->index(0, 10).data().toString(), "1");
@@ -167,7 +168,7 @@ TEST_F(OrderEntryJourneyTest, NewOrderWithTheSelectedNumberIsRefused) {
         "'air', 'gold plated')",
         {{"y", login.name}});
     program->messenger()->hide();
-    clickTab(TForm1::OrderEntryPage);
+    clickTab(OrderMainWindow::OrderEntryPage);
     click("SpeedButton10");
     clickOrder("A1");
     ASSERT_EQ(cells()->cell(1, 0), "A1");

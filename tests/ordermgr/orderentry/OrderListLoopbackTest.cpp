@@ -10,11 +10,11 @@
 
 #include "../LoopbackCopies.h"
 #include "../app/CellTyping.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
 #include "StringGrid.h"
-#include "TForm12.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 
 using namespace ordermgr;
 
@@ -36,7 +36,7 @@ protected:
 // rows ("number|确认|补单单号", joined by ";") whenever they change, and every box ("box <text>").
 TEST_F(SecondCopy, ShowsItsOrderList) {
     responder.onMessage("", ui::Button::Ok);
-    TForm1* form = logIn("worker", TForm1::OrderEntryPage);
+    OrderMainWindow* form = logIn("worker", OrderMainWindow::OrderEntryPage);
     ASSERT_TRUE(form);
     auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
     ASSERT_TRUE(list);
@@ -60,7 +60,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsItsOrderList"));
         ASSERT_EQ(secondOut.waitLine("list"), "list ");
 
-        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::OrderEntryPage));
+        ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::OrderEntryPage));
         cells = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
         ASSERT_TRUE(cells);
     }

@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include "BusDispatcher.h"
-#include "TForm12.h"
+#include "MessengerWindow.h"
 
 // The order list of the order-entry tab: the selections of its menu over a test office's orders,
 // the line counts, sorting by a column, and the receivers of the order codes of the bus as the
@@ -55,7 +55,7 @@ protected:
         cells = page->findChild<grid::StringGrid*>("StringGrid2");
         list = page->findChild<QTreeView*>("ListView1");
         form->show();
-        form->ActivatePageNumber(TForm1::OrderEntryPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::OrderEntryPage + 1);
         form->RefreshActivePage();
         settle();
         messenger->hide();

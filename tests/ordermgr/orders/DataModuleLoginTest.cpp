@@ -53,7 +53,7 @@ TEST_F(DataModuleLogin, PasswordsAsStoredByEveryVersion) {
         {"BOSS", "Secret1", false},
     };
     for (const auto& c : cases) {
-        TDataModule7 data;
+        OrderDataModule data;
         data.SetExeFolder(o.office.home());
         ASSERT_EQ(data.OpenDatabases(3), 1);
         EXPECT_EQ(data.CheckLogin(c.user, c.typed), c.accepted)
@@ -168,7 +168,7 @@ TEST_F(DataModuleLogin, MissingCredentialIsAFailedConnection) {
     const QString ini = o.office.path("inf.ini");
     ASSERT_TRUE(InfIni::write(
         ini, {{"svname", o.office.path("main.fdb")}, {"usname", InfIni::encipherCredential("SYSDBA")}}));
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(o.office.home());
     EXPECT_EQ(data.OpenDatabases(3), 0);
     EXPECT_FALSE(data.IBDatabase3ord.isOpen());

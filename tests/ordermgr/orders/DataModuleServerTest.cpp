@@ -44,7 +44,7 @@ TEST_F(DataModuleServer, LoginOnTheServerAndRewrittenCredentials) {
     ASSERT_TRUE(writeOrdersInfIni(ini, serverAddress(file), office.path("picture.fdb"), "SYSDBA",
                                   TestOffice::serverPassword()));
 
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(office.home());
     ASSERT_EQ(data.OpenDatabases(3), 1) << data.lastConnectionError().toStdString();
     ASSERT_TRUE(data.AddUser("boss", "Secret1", "客户管理;!!!!!!!!!!!!!!"));
@@ -82,7 +82,7 @@ void bookReceipts(const QString& file, const QString& workstation) {
     QTemporaryDir home;
     ASSERT_TRUE(writeOrdersInfIni(home.path() + "/inf.ini", serverAddress(file), home.path() + "/picture.fdb",
                                   "SYSDBA", TestOffice::serverPassword()));
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(home.path());
     ASSERT_EQ(data.OpenDatabases(3), 1) << data.lastConnectionError().toStdString();
     for (int i = 0; i < SlipsPerProcess; ++i) {

@@ -3,8 +3,8 @@
 #include <QVariantMap>
 
 #include "InfIni.h"
+#include "OrderDataModule.h"
 #include "Statement.h"
-#include "TDataModule7.h"
 #include "TestOffice.h"
 
 using namespace ordermgr;
@@ -20,7 +20,7 @@ inline bool writeOrdersInfIni(const QString& path, const QString& mainAddress, c
 // A test office whose data module has the main database open.
 struct OrdersOffice {
     TestOffice office;
-    TDataModule7 data;
+    OrderDataModule data;
 
     OrdersOffice() {
         writeOrdersInfIni(office.path("inf.ini"), office.path("main.fdb"), office.path("picture.fdb"));

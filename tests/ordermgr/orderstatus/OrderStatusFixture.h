@@ -14,7 +14,7 @@
 #include "StringGrid.h"
 #include "UserRights.h"
 #include "orderstatus/OrderStatusPage.h"
-#include "report/TForm11.h"
+#include "report/ReportWindow.h"
 
 // The tab 订单状态 in the main window over a test office, logged in as a user with the rights given
 // per module, shown as the active page; the orders are made by each test.
@@ -51,7 +51,7 @@ protected:
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         form->show();
-        form->ActivatePageNumber(TForm1::OrderStatusPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::OrderStatusPage + 1);
         form->RefreshActivePage();
         settle();
         messenger->hide();
@@ -135,7 +135,7 @@ protected:
         QList<int> kinds;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (auto* report = qobject_cast<TForm11*>(QApplication::activeModalWidget())) {
+            if (auto* report = qobject_cast<ReportWindow*>(QApplication::activeModalWidget())) {
                 kinds << report->ReportKind();
                 report->close();
             }

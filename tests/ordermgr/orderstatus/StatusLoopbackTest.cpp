@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
 #include "StringGrid.h"
-#include "TForm12.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 #include "orderstatus/OrderStatusPage.h"
 
 using namespace ordermgr;
@@ -41,7 +41,7 @@ protected:
 // numbers (joined by ";") whenever they change.
 TEST_F(SecondCopy, ShowsConfirmedOrders) {
     responder.onMessage("", ui::Button::Ok);
-    TForm1* form = logIn("worker", TForm1::OrderStatusPage);
+    OrderMainWindow* form = logIn("worker", OrderMainWindow::OrderStatusPage);
     ASSERT_TRUE(form);
     OrderStatusPage* page = OrderStatusPage::of(*form);
     ASSERT_TRUE(page);
@@ -59,7 +59,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsConfirmedOrders"));
         ASSERT_EQ(secondOut.waitLine("list"), "list C1");
 
-        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::OrderStatusPage));
+        ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::OrderStatusPage));
         page = OrderStatusPage::of(*form);
         ASSERT_TRUE(page);
     }

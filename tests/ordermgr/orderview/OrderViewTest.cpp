@@ -20,9 +20,9 @@
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
 #include "orderview/OrderReminder.h"
-#include "orderview/Tshow_order_Form.h"
-#include "picview/TPictureView.h"
-#include "reminder/Tddtx_Form.h"
+#include "orderview/OrderViewDialog.h"
+#include "picview/PictureViewer.h"
+#include "reminder/OrderReminderWindow.h"
 
 using namespace ordermgr;
 using namespace ordermgr::viewcol;
@@ -35,9 +35,9 @@ TEST(OrderViewRows, FinishedStockItems) {
         const char* colour;
         bool finished;
     } cases[] = {
-        {"AA10", "古青", true},   {"aa10", "古青", true},   {"AA10", "银色", false}, {"A", "古青", false},
-        {"S12", "银抹黑", true},  {"m12", "银抹黑", true},  {"X12", "银抹黑", false}, {"S12", "古青", false},
-        {"AA", "古青", true},     {"", "银抹黑", false},
+        {"AA10", "古青", true},  {"aa10", "古青", true},  {"AA10", "银色", false},  {"A", "古青", false},
+        {"S12", "银抹黑", true}, {"m12", "银抹黑", true}, {"X12", "银抹黑", false}, {"S12", "古青", false},
+        {"AA", "古青", true},    {"", "银抹黑", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsFinishedStockItem(QString::fromUtf8(c.code), QString::fromUtf8(c.colour)), c.finished)
@@ -50,11 +50,16 @@ TEST(OrderViewRows, QuantitySearchTakesAComparisonAndANumberOnly) {
         const char* condition; // empty when refused
         double value;
     } cases[] = {
-        {"<5", "ORDERDTLTABLE.cpmc < :qty", 5},      {"<= 5", "ORDERDTLTABLE.cpmc <= :qty", 5},
-        {"=10", "ORDERDTLTABLE.cpmc = :qty", 10},    {">=2.5", "ORDERDTLTABLE.cpmc >= :qty", 2.5},
-        {">0", "ORDERDTLTABLE.cpmc > :qty", 0},      {"<>3", "ORDERDTLTABLE.cpmc <> :qty", 3},
-        {"=1 or 1=1", "", 0},                        {">5; delete from ordertable", "", 0},
-        {"=>5", "", 0},                              {"<", "", 0},
+        {"<5", "ORDERDTLTABLE.cpmc < :qty", 5},
+        {"<= 5", "ORDERDTLTABLE.cpmc <= :qty", 5},
+        {"=10", "ORDERDTLTABLE.cpmc = :qty", 10},
+        {">=2.5", "ORDERDTLTABLE.cpmc >= :qty", 2.5},
+        {">0", "ORDERDTLTABLE.cpmc > :qty", 0},
+        {"<>3", "ORDERDTLTABLE.cpmc <> :qty", 3},
+        {"=1 or 1=1", "", 0},
+        {">5; delete from ordertable", "", 0},
+        {"=>5", "", 0},
+        {"<", "", 0},
     };
     for (const auto& c : cases) {
         const OrderViewQuery query = quantityCondition(QString::fromUtf8(c.text));
@@ -70,10 +75,14 @@ TEST(OrderViewRows, DatabaseOnTheInternetGetsTheLighterView) {
         const char* database;
         bool remote;
     } cases[] = {
-        {"db.example.com:/data/main.fdb", true}, {"office.example.net/3050:main", true},
-        {"erp.example.com.cn:d:\\data\\main.fdb", true}, {"SHOP.EXAMPLE.CN:/main.fdb", true},
-        {"192.168.1.5:/data/main.fdb", false},    {"/home/office/main.fdb", false},
-        {"server:/data/company.fdb", false},      {"", false},
+        {"db.example.com:/data/main.fdb", true},
+        {"office.example.net/3050:main", true},
+        {"erp.example.com.cn:d:\\data\\main.fdb", true},
+        {"SHOP.EXAMPLE.CN:/main.fdb", true},
+        {"192.168.1.5:/data/main.fdb", false},
+        {"/home/office/main.fdb", false},
+        {"server:/data/company.fdb", false},
+        {"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReachedOverInternet(QString::fromLatin1(c.database)), c.remote) << c.database;
@@ -95,19 +104,23 @@ protected:
         addStock("B2", "", 20, 30);
         addStock("P1", "", 20, 30);
         addStock("P2", "", 20, 30);
-        form = std::make_unique<Tshow_order_Form>(o.data, true);
+        form = std::make_unique<OrderViewDialog>(o.data, true);
         form->CheckBoxDelayStock->setChecked(false);
         form->CheckBoxNoHints->setChecked(true);
     }
 
     void addStock(const QString& part, const QString& colour, double shul, double mpshul) {
-        o.exec("insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values(:p, :c, :s, :m, 0, 0)",
-               {{"p", part}, {"c", colour}, {"s", shul}, {"m", mpshul}});
+        o.exec(
+            "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values(:p, :c, :s, :m, 0, 0)",
+            {{"p", part}, {"c", colour}, {"s", shul}, {"m", mpshul}});
     }
     // Withheld blanks and qualified parts of a part's record of one colour.
     QPair<double, double> withheld(const QString& part, const QString& colour = {}) {
-        return {o.value("select beiyong5 from ljckb where pjbh = :p and blgdd = :c", {{"p", part}, {"c", colour}}).toDouble(),
-                o.value("select beiyong6 from ljckb where pjbh = :p and blgdd = :c", {{"p", part}, {"c", colour}}).toDouble()};
+        return {
+            o.value("select beiyong5 from ljckb where pjbh = :p and blgdd = :c", {{"p", part}, {"c", colour}})
+                .toDouble(),
+            o.value("select beiyong6 from ljckb where pjbh = :p and blgdd = :c", {{"p", part}, {"c", colour}})
+                .toDouble()};
     }
     int count(const QString& sql, const QVariantMap& params = {}) { return o.value(sql, params).toInt(); }
     grid::StringGrid& grid() { return form->grid(); }
@@ -122,7 +135,7 @@ protected:
 
     OrdersOffice o;
     ui::Responder responder;
-    std::unique_ptr<Tshow_order_Form> form;
+    std::unique_ptr<OrderViewDialog> form;
 };
 
 // A block of new lines needs customer, order and dates on its first row only: one header with
@@ -132,7 +145,8 @@ TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
     form->ComboBox3->addItem("甲", "C1");
     form->ComboBox3->addItem("甲", "C2");
     form->ChooseCustomer(1, 1);
-    EXPECT_EQ(grid().cell(Order, 1), "甲" + QDate::currentDate().toString("yyMMdd")) << "the proposed order number";
+    EXPECT_EQ(grid().cell(Order, 1), "甲" + QDate::currentDate().toString("yyMMdd"))
+        << "the proposed order number";
     type(Order, 1, "O1");
     type(Code, 1, "AA1");
     type(Colour, 1, "古青");
@@ -367,7 +381,7 @@ TEST_F(OrderView, PictureColumnDrawsEachFileOnceAtItsScale) {
 
     QImage opened;
     QTimer::singleShot(0, [&opened] {
-        if (auto* viewer = qobject_cast<TPictureView*>(QApplication::activeModalWidget())) {
+        if (auto* viewer = qobject_cast<PictureViewer*>(QApplication::activeModalWidget())) {
             opened = viewer->picture();
             viewer->close();
         }
@@ -517,7 +531,7 @@ TEST_F(OrderView, ProductModeShowsTheStockOfAllStores) {
     o.exec("insert into tb_cpzkb(fb_cph, fb_ckh, fb_sl) values('X1', 'B', 7)");
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('OP', 'C1', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc) values('OP', 'X1', 2)");
-    form = std::make_unique<Tshow_order_Form>(o.data, false);
+    form = std::make_unique<OrderViewDialog>(o.data, false);
     form->CheckBoxDelayStock->setChecked(false);
     form->CheckBoxNoHints->setChecked(true);
     loadOrder("OP");
@@ -529,17 +543,19 @@ TEST_F(OrderView, ProductModeShowsTheStockOfAllStores) {
 
 TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
     for (const auto& [order, days] : {std::pair{"D0", 0}, {"D1", 1}, {"D14", 14}, {"D15", 15}})
-        o.exec("insert into ordertable(odid, cstid, cstnane, odywy, odjhrq, oddqzt) values(:o, 'C1', '甲', 'amy', "
+        o.exec("insert into ordertable(odid, cstid, cstnane, odywy, odjhrq, oddqzt) values(:o, 'C1', '甲', "
+               "'amy', "
                ":d, '生产中')",
                {{"o", QString::fromLatin1(order)}, {"d", QDate::currentDate().addDays(days)}});
-    Tddtx_Form reminder;
+    OrderReminderWindow reminder;
     EXPECT_EQ(reminder.Memo1->toPlainText(), "Memo1");
     reminder.setData(&o.data);
     reminder.Button1Click();
     const QStringList lines = reminder.Memo1->toPlainText().split('\n');
     ASSERT_EQ(lines.size(), 2) << reminder.Memo1->toPlainText().toStdString();
     EXPECT_TRUE(lines.join(' ').contains("订单号：D1客户名：甲业务员：amy交货日期：" +
-                                         QDate::currentDate().addDays(1).toString("yyyy-MM-dd") + "当前状态：生产中"));
+                                         QDate::currentDate().addDays(1).toString("yyyy-MM-dd") +
+                                         "当前状态：生产中"));
     EXPECT_TRUE(lines.join(' ').contains("订单号：D14"));
 }
 

@@ -33,7 +33,7 @@ protected:
         makeWindow();
         page = PartsNeedPage::install(*form);
         form->show();
-        form->ActivatePageNumber(TForm1::PurchasedPartsPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::PurchasedPartsPage + 1);
         form->RefreshActivePage();
         settle();
     }

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "picview/TbatForm6.h"
+#include "picview/BatchLetteringDialog.h"
 
 namespace {
 
@@ -22,10 +22,10 @@ class BatchTest : public ViewerTest {
 protected:
     QString label;
 
-    void batch(const std::function<void(TbatForm6*)>& step) {
+    void batch(const std::function<void(BatchLetteringDialog*)>& step) {
         bool ran = false;
         QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<TbatForm6*>(QApplication::activeModalWidget());
+            auto* window = qobject_cast<BatchLetteringDialog*>(QApplication::activeModalWidget());
             if (!window) {
                 ADD_FAILURE() << "the batch window did not open";
                 return;
@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    static void start(TbatForm6* window, int first, int last) {
+    static void start(BatchLetteringDialog* window, int first, int last) {
         window->findChild<QLineEdit*>("Edit1")->setText(QString::number(first));
         window->findChild<QLineEdit*>("Edit2")->setText(QString::number(last));
         window->findChild<QPushButton*>("Button1")->click();
@@ -62,7 +62,7 @@ TEST_F(BatchTest, EachLineGetsItsOwnCode) {
     writeAt(QPoint(40, 40), "x");
     responder.onMessage(OverwriteQuestion, ui::Button::Yes);
     inCall = true;
-    batch([&](TbatForm6* window) {
+    batch([&](BatchLetteringDialog* window) {
         EXPECT_EQ(window->windowTitle(), QStringLiteral("批量写字－设置"));
         EXPECT_EQ(window->findChild<QLineEdit*>("Edit2")->text(), "3") << "the editor's number of lines";
         EXPECT_EQ(window->findChild<QPushButton*>("Button2")->text(), QStringLiteral("取消"));
@@ -116,7 +116,7 @@ TEST_F(BatchTest, RelativeAndAbsolutePositionsOnTwoSizes) {
         view->image()->move(0, 0);
         writeAt(QPoint(50, 30), "T");
         responder.onMessage(CopyQuestion, ui::Button::Yes).once();
-        batch([&](TbatForm6* window) {
+        batch([&](BatchLetteringDialog* window) {
             window->findChild<QRadioButton*>(c.mode)->setChecked(true);
             window->findChild<QRadioButton*>("RadioButton3")->setChecked(true);
             start(window, 1, 2);
@@ -142,7 +142,7 @@ TEST_F(BatchTest, StopAfterTwoLines) {
     open(path(Code1 + ".jpg"), 1);
     writeAt(QPoint(10, 10), "s");
     responder.onMessage(OverwriteQuestion, ui::Button::Yes);
-    TbatForm6* running = nullptr;
+    BatchLetteringDialog* running = nullptr;
     afterReload = [&](int count) {
         if (count == 1) {
             running->close();
@@ -151,7 +151,7 @@ TEST_F(BatchTest, StopAfterTwoLines) {
         if (count == 2)
             QTest::mouseClick(running->findChild<QPushButton*>("Button2"), Qt::LeftButton);
     };
-    batch([&](TbatForm6* window) {
+    batch([&](BatchLetteringDialog* window) {
         running = window;
         start(window, 1, 3);
         EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
@@ -164,7 +164,7 @@ TEST_F(BatchTest, StopAfterTwoLines) {
             QTest::mouseClick(running->findChild<QPushButton*>("Button2"), Qt::LeftButton);
     };
     reloads.clear();
-    batch([&](TbatForm6* window) { start(window, 1, 3); });
+    batch([&](BatchLetteringDialog* window) { start(window, 1, 3); });
     EXPECT_EQ(label, QStringLiteral("操作被取消。已经处理了 2 个图片。"));
     EXPECT_EQ(reloads.size(), 2);
     EXPECT_FALSE(running->isVisible());
@@ -183,7 +183,7 @@ TEST_F(BatchTest, ShortCodesWriteNothingAndSaySo) {
     open(file1, 1);
     writeAt(QPoint(10, 10), "s");
     responder.onMessage(OverwriteQuestion, ui::Button::Yes);
-    batch([&](TbatForm6* window) { start(window, 2, 3); });
+    batch([&](BatchLetteringDialog* window) { start(window, 2, 3); });
     EXPECT_EQ(label, QStringLiteral("没有写入任何图片。\n跳过了第 2、3 行（编号不足15位或找不到图片）。"));
     EXPECT_TRUE(reloads.isEmpty());
     EXPECT_EQ(QImage(shortFile), before);

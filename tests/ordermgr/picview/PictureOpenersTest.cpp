@@ -10,7 +10,7 @@
 #include "Responder.h"
 #include "picview/PictureAnnotation.h"
 #include "picview/PictureOpeners.h"
-#include "picview/TPictureView.h"
+#include "picview/PictureViewer.h"
 
 using namespace ordermgr;
 
@@ -30,7 +30,7 @@ TEST(PictureOpeners, ACodePictureOpensOnlyToLook) {
 
     bool shown = false;
     QTimer::singleShot(0, [&] {
-        auto* viewer = qobject_cast<TPictureView*>(QApplication::activeModalWidget());
+        auto* viewer = qobject_cast<PictureViewer*>(QApplication::activeModalWidget());
         ASSERT_TRUE(viewer);
         shown = true;
         EXPECT_EQ(viewer->picture().size(), QSize(300, 200));

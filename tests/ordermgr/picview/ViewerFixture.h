@@ -17,7 +17,7 @@
 #include "TextOnPicture.h"
 #include "WindowMessages.h"
 #include "picview/PictureAnnotation.h"
-#include "picview/TPictureView.h"
+#include "picview/PictureViewer.h"
 
 using namespace ordermgr;
 
@@ -39,7 +39,7 @@ protected:
     QList<Reload> reloads;
     bool inCall = false;
     std::function<void(int count)> afterReload;
-    std::unique_ptr<TPictureView> view;
+    std::unique_ptr<PictureViewer> view;
 
     void SetUp() override {
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
@@ -52,7 +52,7 @@ protected:
                     afterReload(int(reloads.size()));
                 return qintptr(1);
             });
-        view = std::make_unique<TPictureView>();
+        view = std::make_unique<PictureViewer>();
         view->resize(1000, 760);
     }
 

@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(grid);
         form->show();
         QApplication::setActiveWindow(form.get());
-        form->ActivatePageNumber(TForm1::PieceRatePage + 1);
+        form->ActivatePageNumber(OrderMainWindow::PieceRatePage + 1);
         form->RefreshActivePage();
         settle();
     }

@@ -5,8 +5,8 @@
 
 #include "../app/CellTyping.h"
 #include "../transfer/TransferFixture.h"
+#include "plating/PlatingDocumentWindow.h"
 #include "plating/PlatingStore.h"
-#include "plating/TForm_diandu.h"
 
 // The tab 转单 of a user with every right, and the plating windows its buttons open on a
 // transferred order.
@@ -29,7 +29,7 @@ protected:
     }
 
     // Chooses the order in the transferred list and clicks the button (Button55 or Button57).
-    TForm_diandu* openFromTab(const char* button, const QString& order) {
+    PlatingDocumentWindow* openFromTab(const char* button, const QString& order) {
         page->TabSheet3Show();
         grid::StringGrid* transferred = list("StringGrid12");
         const int row = rowOf("StringGrid12", order);
@@ -46,20 +46,20 @@ protected:
         return QString(button) == "Button57" ? page->productionListWindow() : page->platingWindow();
     }
 
-    static grid::StringGrid* linesOf(TForm_diandu* window) {
+    static grid::StringGrid* linesOf(PlatingDocumentWindow* window) {
         return window->findChild<grid::StringGrid*>("StringGrid1");
     }
-    static QAbstractButton* buttonOf(TForm_diandu* window, const char* name) {
+    static QAbstractButton* buttonOf(PlatingDocumentWindow* window, const char* name) {
         return window->findChild<QAbstractButton*>(name);
     }
-    static void click(TForm_diandu* window, const char* name) {
+    static void click(PlatingDocumentWindow* window, const char* name) {
         QAbstractButton* target = buttonOf(window, name);
         ASSERT_TRUE(target) << name;
         ASSERT_TRUE(target->isEnabled()) << name;
         QTest::mouseClick(target, Qt::LeftButton);
         settle();
     }
-    static void typeText(TForm_diandu* window, const char* name, const QString& text) {
+    static void typeText(PlatingDocumentWindow* window, const char* name, const QString& text) {
         auto* edit = window->findChild<QLineEdit*>(name);
         if (auto* combo = window->findChild<QComboBox*>(name))
             edit = combo->lineEdit();
@@ -79,7 +79,7 @@ protected:
         settle();
     }
     // The cells of a grid row, columns 1 to 13.
-    static QStringList rowCells(TForm_diandu* window, int row) {
+    static QStringList rowCells(PlatingDocumentWindow* window, int row) {
         QStringList cells;
         for (int column = 1; column < platingcolumn::Count; ++column)
             cells << linesOf(window)->cell(column, row);

@@ -21,8 +21,8 @@ protected:
     }
 
     // The delivery note of T1 opened from the tab with the order's lines loaded by 载入.
-    TForm_diandu* loadedNote() {
-        TForm_diandu* window = openFromTab("Button55", "T1");
+    PlatingDocumentWindow* loadedNote() {
+        PlatingDocumentWindow* window = openFromTab("Button55", "T1");
         EXPECT_TRUE(window);
         if (!window)
             return nullptr;
@@ -43,7 +43,7 @@ protected:
 // order's three lines (流程单 T11, T12, T13) and saving stores them under the number. Deleting row
 // 2 of 3 leaves rows 1 and 2 filled and an empty row 3, which the next save skips.
 TEST_F(PlatingWindowTest, LoadOrderLinesSaveAndDeleteARow) {
-    TForm_diandu* window = loadedNote();
+    PlatingDocumentWindow* window = loadedNote();
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(window->objectName(), "TForm_diandu");
     EXPECT_EQ(window->windowTitle(), "电镀录入单");
@@ -96,7 +96,7 @@ TEST_F(PlatingWindowTest, LoadOrderLinesSaveAndDeleteARow) {
 // A part code without quantity sent and a quantity with a letter block the save with their
 // messages and move to their cells; nothing is stored.
 TEST_F(PlatingWindowTest, BadLinesBlockTheSaveAtTheirCell) {
-    TForm_diandu* window = loadedNote();
+    PlatingDocumentWindow* window = loadedNote();
     ASSERT_TRUE(window);
     grid::StringGrid* grid = linesOf(window);
     typeIntoCell(grid, Sent, 2, "");
@@ -120,7 +120,7 @@ TEST_F(PlatingWindowTest, BadLinesBlockTheSaveAtTheirCell) {
 // After 审核 the caption reads 取消审核: the row commands, typing and saving are refused, also
 // once the window is opened again; 取消审核 opens the document again.
 TEST_F(PlatingWindowTest, AuditedDocumentRefusesChanges) {
-    TForm_diandu* window = loadedNote();
+    PlatingDocumentWindow* window = loadedNote();
     ASSERT_TRUE(window);
     click(window, "button1");
     click(window, "Button6");
@@ -148,7 +148,7 @@ TEST_F(PlatingWindowTest, AuditedDocumentRefusesChanges) {
 
     window->close();
     settle();
-    TForm_diandu* again = openFromTab("Button55", "T1");
+    PlatingDocumentWindow* again = openFromTab("Button55", "T1");
     ASSERT_EQ(again, window);
     EXPECT_TRUE(again->isVisible());
     EXPECT_EQ(buttonOf(again, "Button6")->text(), "取消审核");
@@ -167,12 +167,12 @@ TEST_F(PlatingWindowTest, AuditedDocumentRefusesChanges) {
 // documents saved in turn both read back intact. A save that fails in the database (the remark of
 // line 5 too long) names the row and leaves the stored list.
 TEST_F(PlatingWindowTest, ProductionListIsADocumentOfItsOwn) {
-    TForm_diandu* note = loadedNote();
+    PlatingDocumentWindow* note = loadedNote();
     ASSERT_TRUE(note);
     typeText(note, "ComboBox2", "华美电镀");
     click(note, "button1");
 
-    TForm_diandu* list = openFromTab("Button57", "T1");
+    PlatingDocumentWindow* list = openFromTab("Button57", "T1");
     ASSERT_TRUE(list && list->isVisible());
     ASSERT_NE(list, note);
     EXPECT_EQ(list->objectName(), "TForm_shengchandan");
@@ -206,7 +206,7 @@ TEST_F(PlatingWindowTest, ProductionListIsADocumentOfItsOwn) {
 // line, its remark in the 备注 column and the cached picture of its part, and opens it.
 TEST_F(PlatingWindowTest, PrintPreviewWritesTheList) {
     ASSERT_TRUE(picturecache::store("P1", imageBytes({64, 48}, Qt::red, "JPEG")));
-    TForm_diandu* window = loadedNote();
+    PlatingDocumentWindow* window = loadedNote();
     ASSERT_TRUE(window);
     linesOf(window)->selectCell(2, 2);
     responder.onMessage("是否删除第2行", ui::Button::Yes);
@@ -251,11 +251,11 @@ namespace {
 // one are neither shown nor saved under the second number.
 TEST_F(PlatingWindowTest, OpeningAnotherOrderShowsItsDocument) {
     addTransferredOrder("T2", {{"Q1", "5", ""}});
-    TForm_diandu* window = loadedNote();
+    PlatingDocumentWindow* window = loadedNote();
     ASSERT_TRUE(window);
     click(window, "button1");
 
-    TForm_diandu* again = openFromTab("Button55", "T2");
+    PlatingDocumentWindow* again = openFromTab("Button55", "T2");
     ASSERT_EQ(again, window);
     EXPECT_EQ(window->documentNumber(), "T2");
     EXPECT_EQ(linesOf(window)->rowCount(), 2);

@@ -15,7 +15,7 @@
 #include "Transaction.h"
 #include "UserRights.h"
 #include "WindowMessages.h"
-#include "process/TForm5.h"
+#include "process/ProcessStepDialog.h"
 
 // What this copy broadcasts.
 struct SentTexts : ordermgr::BusTransport {
@@ -34,7 +34,7 @@ struct SentTexts : ordermgr::BusTransport {
 struct OtherWorkstation {
     db::Attachment attachment;
     std::unique_ptr<db::Transaction> transaction;
-    explicit OtherWorkstation(ordermgr::TDataModule7& data) {
+    explicit OtherWorkstation(ordermgr::OrderDataModule& data) {
         attachment.open(data.IBDatabase3ord.params());
         transaction = std::make_unique<db::Transaction>(attachment);
     }
@@ -56,7 +56,7 @@ protected:
     SentTexts transport;
     std::unique_ptr<ordermgr::BusSender> sender;
     std::unique_ptr<QWidget> main;
-    std::unique_ptr<ordermgr::TForm5> form;
+    std::unique_ptr<ordermgr::ProcessStepDialog> form;
     QList<qintptr> steps;
 
     void SetUp() override {
@@ -75,7 +75,7 @@ protected:
             steps << step;
             return 0;
         });
-        form = std::make_unique<ordermgr::TForm5>(office.data, main.get());
+        form = std::make_unique<ordermgr::ProcessStepDialog>(office.data, main.get());
         form->setBus(sender.get());
         form->setProcessNames({"抛光", "电镀", "组装"});
     }

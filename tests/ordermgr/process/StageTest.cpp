@@ -6,7 +6,7 @@
 #include "ProcessFixture.h"
 #include "TemplateWorkbook.h"
 #include "ZipPackage.h"
-#include "process/TForm9.h"
+#include "process/SettleAndShipDialog.h"
 
 using namespace ordermgr;
 
@@ -16,7 +16,7 @@ namespace {
 // shipped, price 1.5), each with lists of its own; the shipping and payment window over it.
 class StageTest : public ProcessTest {
 protected:
-    std::unique_ptr<TForm9> stages;
+    std::unique_ptr<SettleAndShipDialog> stages;
 
     void SetUp() override {
         ProcessTest::SetUp();
@@ -24,7 +24,7 @@ protected:
         office.exec("update m_gongxu set dqgx='包装;', wcgx='电镀;' where cpid='P1'");
         addLine("P2", 10, 0, "组装;");
         office.exec("update orderdtltable set wcsl=10, cpdj=1.5 where cpid='P2'");
-        stages = std::make_unique<TForm9>(office.data, main.get());
+        stages = std::make_unique<SettleAndShipDialog>(office.data, main.get());
         stages->setBus(sender.get());
     }
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
 #include "StringGrid.h"
-#include "TForm12.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
-#include "process/TForm5.h"
+#include "process/ProcessStepDialog.h"
 
 using namespace ordermgr;
 
@@ -33,7 +33,7 @@ protected:
 // its rows ("order/product|completed|current", joined by ";") whenever they change.
 TEST_F(SecondCopy, ShowsItsProcessGrid) {
     responder.onMessage("", ui::Button::Ok);
-    TForm1* form = logIn("planner", TForm1::ProcessPage);
+    OrderMainWindow* form = logIn("planner", OrderMainWindow::ProcessPage);
     ASSERT_TRUE(form);
     auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
     auto* grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
@@ -75,7 +75,7 @@ protected:
 
     // Completes the process of the line in the process window, as its opener on the tab would.
     void complete(const QString& process, const QString& product) {
-        TForm5& window = form->processWindow();
+        ProcessStepDialog& window = form->processWindow();
         window.SetOrderId("W1");
         window.SetProductId(product);
         window.SetProcessName(process);

@@ -8,8 +8,8 @@
 
 #include "../app/MainWindowFixture.h"
 #include "Gbk.h"
+#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "TDataModule7.h"
 #include "processtab/ProcessTabPage.h"
 #include "settings/SettingsPage.h"
 #include "transfer/TransferPage.h"
@@ -38,7 +38,7 @@ protected:
         page->attachBus(messenger->bus().dispatcher(), *sender);
         grid = page->StringGrid5;
         form->show();
-        form->ActivatePageNumber(TForm1::ProcessPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::ProcessPage + 1);
         form->RefreshActivePage();
         settle();
     }

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
-#include "TForm12.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
+#include "prodmsg/ProductionMessageDialog.h"
 #include "prodmsg/ProductionMessagesPage.h"
-#include "prodmsg/TForm6.h"
 
 using namespace ordermgr;
 
@@ -34,7 +34,7 @@ protected:
 // ListBox2 (joined by "|") and "pane " and the private pane's last line whenever they change.
 TEST_F(SecondCopy, ShowsProductionMessages) {
     responder.onMessage("", ui::Button::Ok);
-    TForm1* form = logIn("worker", TForm1::ProductionMessagesPage);
+    OrderMainWindow* form = logIn("worker", OrderMainWindow::ProductionMessagesPage);
     ASSERT_TRUE(form);
     ProductionMessagesPage* page = ProductionMessagesPage::of(*form);
     ASSERT_TRUE(page);
@@ -61,7 +61,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsProductionMessages"));
         ASSERT_EQ(secondOut.waitLine("list").trimmed(), "list");
 
-        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::ProductionMessagesPage));
+        ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::ProductionMessagesPage));
         page = ProductionMessagesPage::of(*form);
         ASSERT_TRUE(page);
     }
@@ -72,7 +72,7 @@ protected:
 // A message added in the administrator's manager reaches the worker's private pane and list; a
 // delete here makes the worker's copy list the messages again.
 TEST_F(MessagesLoopbackTest, AddedAndDeletedMessagesReachTheOtherCopy) {
-    TForm6& manager = TForm6::of(*form);
+    ProductionMessageDialog& manager = ProductionMessageDialog::of(*form);
     manager.SetOrderId("W1");
     manager.SetProcessName("电镀");
     manager.SetProductId("P1");

@@ -9,9 +9,9 @@
 #include "BusText.h"
 #include "StringGrid.h"
 #include "UserRights.h"
+#include "prodmsg/ProductionMessageDialog.h"
 #include "prodmsg/ProductionMessageStore.h"
 #include "prodmsg/ProductionMessagesPage.h"
-#include "prodmsg/TForm6.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ protected:
         page->attachBus(messenger->bus().dispatcher(), *sender);
         list = page->ListBox2;
         form->show();
-        form->ActivatePageNumber(TForm1::ProductionMessagesPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::ProductionMessagesPage + 1);
         form->RefreshActivePage();
         settle();
         messenger->hide();
@@ -70,8 +70,8 @@ protected:
     }
 
     // The manager as an opener leaves it, shown without its modal loop.
-    TForm6& manager(const QString& order, const QString& process, const QString& product) {
-        TForm6& form6 = TForm6::of(*form);
+    ProductionMessageDialog& manager(const QString& order, const QString& process, const QString& product) {
+        ProductionMessageDialog& form6 = ProductionMessageDialog::of(*form);
         form6.SetOrderId(order);
         form6.SetProcessName(process);
         form6.SetProductId(product);
@@ -79,7 +79,7 @@ protected:
         return form6;
     }
     // The manager's rows below the titles: "order|product|sender|message".
-    static QStringList rowsOf(const TForm6& form6) {
+    static QStringList rowsOf(const ProductionMessageDialog& form6) {
         QStringList rows;
         for (int row = 1; row < form6.StringGrid1->rowCount(); ++row)
             if (!form6.StringGrid1->cell(0, row).isEmpty())
@@ -88,7 +88,7 @@ protected:
                             .join('|');
         return rows;
     }
-    void add(TForm6& form6, const QString& text) {
+    void add(ProductionMessageDialog& form6, const QString& text) {
         form6.Memo2->setPlainText(text);
         form6.SpeedButton2Click();
     }
@@ -122,7 +122,7 @@ protected:
 // A message added for 电镀 shows in the order's manager with its process and in the process view
 // with its product; messages of the order header and the managers show in every process view.
 TEST_F(ProductionMessagesTest, ManagerViewsOfOrderAndProcess) {
-    TForm6& plating = manager("W1", "电镀", "P1");
+    ProductionMessageDialog& plating = manager("W1", "电镀", "P1");
     add(plating, "颜色偏暗");
     EXPECT_TRUE(plating.Memo2->toPlainText().isEmpty());
     EXPECT_EQ(rowsOf(plating), QStringList{"W1|P1|clerk|颜色偏暗"});
@@ -135,7 +135,7 @@ TEST_F(ProductionMessagesTest, ManagerViewsOfOrderAndProcess) {
     EXPECT_EQ(lines().value(0), line);
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGE), QStringList{line});
 
-    TForm6& header = manager("W1", "", Store::FromOrder);
+    ProductionMessageDialog& header = manager("W1", "", Store::FromOrder);
     add(header, "客户催货");
     store("W1", "", Store::FromManager, "加急");
     store("W2", "电镀", "P1", "别的订单");
@@ -215,7 +215,7 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     select(0);
     responder.onInput("输入内容", tooLong).once();
     page->Button56Click();
-    TForm6& form6 = manager("O2", "", Store::FromManager);
+    ProductionMessageDialog& form6 = manager("O2", "", Store::FromManager);
     form6.Memo2->setPlainText(tooLong);
     EXPECT_EQ(form6.Memo2->toPlainText(), tooLong.left(64)) << "the input holds 128 bytes";
     form6.Memo2->blockSignals(true);

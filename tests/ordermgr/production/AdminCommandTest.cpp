@@ -136,7 +136,7 @@ TEST_F(AdminCommandTest, SenderSignsAdministratorCodesWithTheSharedOfficeKey) {
     EXPECT_EQ(office.value("select count(*) from OFFICEKEY").toInt(), 1);
 
     // Another workstation reads the key the first one made and accepts the command once.
-    TDataModule7 otherData;
+    OrderDataModule otherData;
     otherData.SetExeFolder(office.office.home());
     ASSERT_EQ(otherData.OpenDatabases(3), 1);
     AdminAuthenticator other(otherData.IBTransaction3);

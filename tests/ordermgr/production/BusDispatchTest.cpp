@@ -27,7 +27,7 @@ protected:
                 });
     }
 
-    TDataModule7 data;
+    OrderDataModule data;
     BusCopy copy{data};
     QStringList reached;
 };

@@ -14,7 +14,7 @@
 #include "MessengerBus.h"
 #include "MessengerView.h"
 #include "OnlineList.h"
-#include "TDataModule7.h"
+#include "OrderDataModule.h"
 #include "WindowMessages.h"
 
 using namespace ordermgr;
@@ -66,7 +66,7 @@ struct BusCopy {
     MessengerBus bus{host, view, online, sender, authenticator};
     QObject window;
 
-    explicit BusCopy(TDataModule7& data, BusTransport* out = nullptr)
+    explicit BusCopy(OrderDataModule& data, BusTransport* out = nullptr)
         : authenticator(data.IBTransaction3), sender(out ? *out : transport, &authenticator) {
         sender.setUserId(host.user);
         bus.attach(&window);

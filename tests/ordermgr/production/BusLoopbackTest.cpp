@@ -30,7 +30,7 @@ protected:
     static void settle() { QTest::qWait(300); }
 
     quint16 port = LanpostPeer::freePort();
-    TDataModule7 data;
+    OrderDataModule data;
     LanpostTransport transport{port};
     BusCopy copy{data, &transport};
     BusSender& sender = copy.sender;

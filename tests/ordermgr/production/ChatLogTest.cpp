@@ -14,11 +14,11 @@
 
 #include "BusFixture.h"
 #include "ChatLog.h"
+#include "ChatLogViewer.h"
 #include "Gbk.h"
 #include "MessengerHost.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
-#include "TForm12.h"
-#include "TForm18.h"
 #include "WorkstationSettings.h"
 
 #include <ostream>
@@ -52,12 +52,12 @@ struct Messenger {
         host.user = "7";
         form.attachHost(messengerHost, data.IBTransaction3);
     }
-    TDataModule7 data;
+    OrderDataModule data;
     FakeHost host;
     RecordingTransport transport;
     AdminAuthenticator authenticator{data.IBTransaction3};
     BusSender sender{transport, &authenticator};
-    TForm12 form{host, sender, authenticator};
+    MessengerWindow form{host, sender, authenticator};
     QTextEdit* publicPane = form.findChild<QTextEdit*>("RichEdit1");
     QTextEdit* privatePane = form.findChild<QTextEdit*>("RichEdit2");
 };
@@ -158,8 +158,9 @@ TEST_F(ChatLogTest, LogWrittenWithAKeySettingReadsBackOnlyWithIt) {
         const char* value;
         quint16 key;
     };
-    for (const KeyCase& c : {KeyCase{"", DefaultChatLogKey}, KeyCase{"4660", 0x1234}, KeyCase{"0x1234", 0x1234},
-                             KeyCase{"65536", DefaultChatLogKey}, KeyCase{"abc", DefaultChatLogKey}}) {
+    for (const KeyCase& c :
+         {KeyCase{"", DefaultChatLogKey}, KeyCase{"4660", 0x1234}, KeyCase{"0x1234", 0x1234},
+          KeyCase{"65536", DefaultChatLogKey}, KeyCase{"abc", DefaultChatLogKey}}) {
         setKey(c.value);
         EXPECT_EQ(ChatLogKey(WorkstationSettings(folder() + "omrane.ini")), c.key) << c.value;
     }
@@ -181,9 +182,9 @@ TEST_F(ChatLogTest, UserIdsNeverNameAFileOutsideTheChatFolder) {
         const char* id;
         const char* file;
     };
-    const IdCase cases[] = {{"7", "PRV7.cht"},          {"../../x", "PRV%2E%2E%2F%2E%2E%2Fx.cht"},
-                            {"a/b", "PRVa%2Fb.cht"},     {"a\\b", "PRVa%5Cb.cht"},
-                            {"..", "PRV%2E%2E.cht"},     {"50%", "PRV50%25.cht"},
+    const IdCase cases[] = {{"7", "PRV7.cht"},       {"../../x", "PRV%2E%2E%2F%2E%2E%2Fx.cht"},
+                            {"a/b", "PRVa%2Fb.cht"}, {"a\\b", "PRVa%5Cb.cht"},
+                            {"..", "PRV%2E%2E.cht"}, {"50%", "PRV50%25.cht"},
                             {"a.b", "PRVa.b.cht"}};
     for (const IdCase& c : cases) {
         SCOPED_TRACE(c.id);
@@ -245,7 +246,7 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
 
     responder.onInput("请输入登陆密码", "secret").once();
     messenger.form.Button3Click();
-    TForm18* viewer = messenger.form.logViewer();
+    ChatLogViewer* viewer = messenger.form.logViewer();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_FALSE(viewer->isModal());
@@ -264,7 +265,9 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
     EXPECT_TRUE(viewer->findChild<QRadioButton*>("RadioButton1")->isChecked());
 
     const QStringList all = numbered(120);
-    auto shows = [&](int first, int end) { return memo->toPlainText() == all.mid(first, end - first).join('\n'); };
+    auto shows = [&](int first, int end) {
+        return memo->toPlainText() == all.mid(first, end - first).join('\n');
+    };
     QTest::mouseClick(load, Qt::LeftButton);
     EXPECT_TRUE(shows(70, 120));
     EXPECT_TRUE(before->isEnabled() && after->isEnabled() && exportAll->isEnabled());
@@ -288,7 +291,8 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({"again.txt", "all.txt"}));
     QFile exported(out.path() + "/again.txt");
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
-    EXPECT_EQ(gbk::decode(exported.readAll()), all.join("\r\n") + "\r\n") << "exported in GBK like every text file of the office";
+    EXPECT_EQ(gbk::decode(exported.readAll()), all.join("\r\n") + "\r\n")
+        << "exported in GBK like every text file of the office";
 
     // The public log is missing: the viewer says so and its buttons stay disabled.
     QTest::mouseClick(publicLog, Qt::LeftButton);

@@ -8,8 +8,8 @@
 #include "../orders/OrdersOffice.h"
 #include "BusFixture.h"
 #include "MessengerHost.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
-#include "TForm12.h"
 
 #include <ostream>
 
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(office.openMain()) << office.data.lastConnectionError().toStdString();
         responder.setFailureHandler([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
-        form = std::make_unique<TForm12>(host, sender, authenticator);
+        form = std::make_unique<MessengerWindow>(host, sender, authenticator);
         form->attachHost(messengerHost, office.data.IBTransaction3);
         form->SetChatSuspended(true);
         host.rights.insert("转单/浏览");
@@ -72,7 +72,7 @@ protected:
     RecordingTransport transport;
     AdminAuthenticator authenticator{office.data.IBTransaction3};
     BusSender sender{transport, &authenticator};
-    std::unique_ptr<TForm12> form;
+    std::unique_ptr<MessengerWindow> form;
 };
 
 TEST_F(ChatSearchTest, FiveKeyCharactersSearchAndShowEachCodeAsALink) {

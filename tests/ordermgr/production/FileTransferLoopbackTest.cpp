@@ -18,13 +18,13 @@
 #include "../LoopbackCopies.h"
 #include "BusCodes.h"
 #include "MessengerBus.h"
+#include "MessengerWindow.h"
 #include "RandomBytes.h"
 #include "Responder.h"
+#include "SendFileWindow.h"
 #include "SystemSettings.h"
-#include "TForm12.h"
-#include "TFormSendfile.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 
 using namespace ordermgr;
 
@@ -91,7 +91,7 @@ protected:
 
     void TearDown() override {
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (qobject_cast<TFormSendfile*>(window))
+            if (qobject_cast<SendFileWindow*>(window))
                 delete window;
         LoopbackCopiesTest::TearDown();
     }
@@ -99,16 +99,16 @@ protected:
     QString saved() const { return folder.filePath("saved.bin"); }
 
     // "传文件…" on the selected user: the sending window.
-    TFormSendfile* openSendingWindow() {
+    SendFileWindow* openSendingWindow() {
         messenger->findChild<QPushButton*>("Button2")->click();
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* sending = qobject_cast<TFormSendfile*>(window); sending && sending->isVisible())
+            if (auto* sending = qobject_cast<SendFileWindow*>(window); sending && sending->isVisible())
                 return sending;
         return nullptr;
     }
 
     // Offers a file of the size from the sending window.
-    QByteArray offer(TFormSendfile& window, qsizetype size) {
+    QByteArray offer(SendFileWindow& window, qsizetype size) {
         const QByteArray bytes = randomBytes(size);
         const QString source = folder.filePath(QString("source-%1.bin").arg(size));
         QFile file(source);
@@ -121,14 +121,14 @@ protected:
     }
 
     QTemporaryDir folder;
-    TForm12* messenger = nullptr;
+    MessengerWindow* messenger = nullptr;
     QListView* list = nullptr;
 };
 
 TEST_F(FileTransferLoopbackTest, FilesArriveByteIdenticalAndTheWindowSaysSoOrCloses) {
     startReceiver("accept");
     responder.onMessage("文件发送完成。", ui::Button::Ok);
-    QPointer<TFormSendfile> window = openSendingWindow();
+    QPointer<SendFileWindow> window = openSendingWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "传文件给：worker");
     window->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
@@ -164,7 +164,7 @@ TEST_F(FileTransferLoopbackTest, SameUserOnAnotherWorkstationReceivesAFile) {
     startReceiver("accept", {{"OMRANE_SECOND_USER", "boss"}});
     EXPECT_EQ(list->currentIndex().data().toString(), "boss<127.0.0.3>");
     responder.onMessage("文件发送完成。", ui::Button::Ok);
-    TFormSendfile* window = openSendingWindow();
+    SendFileWindow* window = openSendingWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "传文件给：boss");
     window->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
@@ -179,7 +179,7 @@ TEST_F(FileTransferLoopbackTest, SameUserOnAnotherWorkstationReceivesAFile) {
 }
 
 // No at the question and a cancelled save dialog both answer with the refusal.
-void expectRefusal(FileTransferLoopbackTest& test, ui::Responder& responder, TFormSendfile* window) {
+void expectRefusal(FileTransferLoopbackTest& test, ui::Responder& responder, SendFileWindow* window) {
     (void)test;
     ASSERT_TRUE(window);
     ASSERT_TRUE(QTest::qWaitFor([&] { return responder.wasShown("对方拒绝接收文件。"); }, 10000));
@@ -190,7 +190,7 @@ void expectRefusal(FileTransferLoopbackTest& test, ui::Responder& responder, TFo
 TEST_F(FileTransferLoopbackTest, RefusedOfferEnablesTheButtonAgain) {
     startReceiver("refuse");
     responder.onMessage("对方拒绝接收文件。", ui::Button::Ok);
-    TFormSendfile* window = openSendingWindow();
+    SendFileWindow* window = openSendingWindow();
     ASSERT_TRUE(window);
     offer(*window, 10);
     expectRefusal(*this, responder, window);
@@ -200,7 +200,7 @@ TEST_F(FileTransferLoopbackTest, RefusedOfferEnablesTheButtonAgain) {
 TEST_F(FileTransferLoopbackTest, CancelledSaveDialogSendsTheRefusal) {
     startReceiver("cancel");
     responder.onMessage("对方拒绝接收文件。", ui::Button::Ok);
-    TFormSendfile* window = openSendingWindow();
+    SendFileWindow* window = openSendingWindow();
     ASSERT_TRUE(window);
     offer(*window, 10);
     EXPECT_FALSE(secondOut.waitLine("box ").isEmpty());
@@ -222,7 +222,7 @@ TEST_F(FileTransferLoopbackTest, ForgedAcceptanceFromAThirdAddressStartsNothing)
     list->setCurrentIndex(list->model()->index(2, 0));
     ASSERT_EQ(list->currentIndex().data().toString(), "ghost<127.0.0.4>");
     responder.onMessage("对方拒绝接收文件。", ui::Button::Ok);
-    TFormSendfile* window = openSendingWindow();
+    SendFileWindow* window = openSendingWindow();
     ASSERT_TRUE(window);
     offer(*window, 10);
     ASSERT_FALSE(peerOut.waitLine("got 2200").isEmpty());

@@ -13,7 +13,7 @@ namespace {
 
 class MessengerBusTest : public ::testing::Test {
 protected:
-    TDataModule7 data; // never opened: administrator codes cannot be checked and are dropped
+    OrderDataModule data; // never opened: administrator codes cannot be checked and are dropped
     BusCopy copy{data};
 };
 
@@ -80,7 +80,7 @@ TEST_F(MessengerBusTest, LeavingUserKeepsTheSelectionOnTheSameEntry) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.leaving.toStdString() + " selected " + std::to_string(c.selectedBefore));
-        TDataModule7 data;
+        OrderDataModule data;
         BusCopy copy(data);
         for (int i = 1; i <= 3; ++i)
             copy.deliverFrom("10.0.0." + QString::number(i), BUS_ONLINE_ACK, "用户" + QString::number(i));
@@ -121,7 +121,7 @@ TEST_F(MessengerBusTest, OwnAddressIsLearntFromTheOwnEchoOnly) {
     EXPECT_TRUE(copy.takeSent().isEmpty());
 
     // Still empty, the own address drops only texts without a sender.
-    TDataModule7 otherData;
+    OrderDataModule otherData;
     BusCopy fresh(otherData);
     fresh.deliver(BUS_PUBLIC_CHAT, "没有地址");
     fresh.deliverFrom("10.0.0.7", BUS_PUBLIC_CHAT, "有地址");

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
+#include "MessengerWindow.h"
 #include "Responder.h"
-#include "TForm12.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 
 using namespace ordermgr;
 
@@ -116,7 +116,7 @@ protected:
 
     void choose(int entry) { list->setCurrentIndex(list->model()->index(entry, 0)); }
 
-    TForm12* messenger = nullptr;
+    MessengerWindow* messenger = nullptr;
     QListView* list = nullptr;
 };
 

@@ -12,7 +12,7 @@
 #include "ReportOffice.h"
 #include "Responder.h"
 #include "report/ReportKinds.h"
-#include "report/TForm11.h"
+#include "report/ReportWindow.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ TEST_F(OfficeReportTemplatesTest, EveryKindPrintsItsDataFromTheShippedTemplate) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         QFile::remove(office.path("out.pdf"));
-        TForm11 form(office.data);
+        ReportWindow form(office.data);
         form.SetReportKind(c.kind);
         form.SetReportId(c.id);
         form.SetAutoPrint(true);
@@ -130,7 +130,7 @@ TEST_F(OfficeReportTemplatesTest, EveryKindRendersInEnglishFromTheShippedTemplat
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         QFile::remove(office.path("out.pdf"));
-        TForm11 form(office.data);
+        ReportWindow form(office.data);
         form.SetReportKind(c.kind);
         form.SetReportId(c.id);
         form.show();

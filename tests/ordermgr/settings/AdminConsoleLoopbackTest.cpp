@@ -13,8 +13,8 @@
 #include "../LoopbackCopies.h"
 #include "Responder.h"
 #include "StringGrid.h"
+#include "app/OrderMainWindow.h"
 #include "app/OrderProgram.h"
-#include "app/TForm1.h"
 #include "users/UsersPage.h"
 
 using namespace ordermgr;
@@ -56,7 +56,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startPeer());
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.RunsUntilTheProgramEnds"));
 
-        ASSERT_NO_FATAL_FAILURE(logInBoss(TForm1::SettingsPage, Messenger::AsItOpens));
+        ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::SettingsPage, Messenger::AsItOpens));
         // Both copies have heard each other's online notice.
         QTest::qWait(300);
     }
@@ -96,7 +96,7 @@ TEST_F(AdminConsoleLoopbackTest, NoticesAndRemoteClose) {
 // The worker's copy logs in again when the administrator changes its rights on the users tab; a
 // later 2141 naming it while its row is as that login found it changes nothing.
 TEST_F(AdminConsoleLoopbackTest, ChangedRightsMakeTheOtherCopyLogInAgain) {
-    form->ActivatePageNumber(TForm1::UsersPage + 1);
+    form->ActivatePageNumber(OrderMainWindow::UsersPage + 1);
     form->RefreshActivePage();
     auto* users = form->TabSheet7->findChild<QListWidget*>("ListBox3");
     const QList<QListWidgetItem*> worker = users->findItems("worker", Qt::MatchExactly);

@@ -40,7 +40,7 @@ protected:
         console = page->findChild<QLineEdit*>("Edit4");
         ASSERT_TRUE(grid && processes && console);
         form->show();
-        form->ActivatePageNumber(TForm1::SettingsPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::SettingsPage + 1);
         form->RefreshActivePage();
         QApplication::setActiveWindow(form.get());
         settle();

@@ -6,7 +6,7 @@
 #include "Gbk.h"
 #include "PlainRoutines.h"
 #include "StringGridModel.h"
-#include "simpletransfer/Tsimple_Form.h"
+#include "simpletransfer/SimpleTransferDialog.h"
 
 namespace {
 
@@ -14,7 +14,7 @@ using namespace ordermgr::simplecol;
 
 class SimpleTransferTest : public TransferTest {
 protected:
-    std::unique_ptr<Tsimple_Form> window;
+    std::unique_ptr<SimpleTransferDialog> window;
 
     void TearDown() override {
         window.reset();
@@ -33,8 +33,8 @@ protected:
 
     // The window over the orders as the tab hands them, opened without the tab; what it transfers
     // or takes back moves in the tab's lists.
-    Tsimple_Form& openWindow(const QString& list, bool partsMode = true, int overrun = 10) {
-        window = std::make_unique<Tsimple_Form>(office.data);
+    SimpleTransferDialog& openWindow(const QString& list, bool partsMode = true, int overrun = 10) {
+        window = std::make_unique<SimpleTransferDialog>(office.data);
         window->setMoveListRow([this](const QString& order, bool transferred) {
             if (page)
                 page->MoveTransferListRow(order, transferred);
@@ -178,7 +178,7 @@ TEST_F(SimpleTransferTest, TickOpenAndTransferFromTheTab) {
     QStringList shown;
     bool maximised = false;
     QTimer::singleShot(0, [&] {
-        Tsimple_Form* simple = page->simpleForm();
+        SimpleTransferDialog* simple = page->simpleForm();
         if (!simple)
             return;
         maximised = simple->windowState() & Qt::WindowMaximized;

@@ -45,7 +45,7 @@ protected:
         grid = page->findChild<grid::StringGrid*>("StringGrid7");
         ASSERT_TRUE(grid);
         form->show();
-        form->ActivatePageNumber(TForm1::FinishedStorePage + 1);
+        form->ActivatePageNumber(OrderMainWindow::FinishedStorePage + 1);
         form->RefreshActivePage();
         settle();
     }

@@ -28,7 +28,7 @@ QStringList issueAtTheSameMoment(const QString& file, qint64 moment) {
     QTemporaryDir home;
     EXPECT_TRUE(writeOrdersInfIni(home.path() + "/inf.ini", TestOffice::serverAddress() + ":" + file,
                                   home.path() + "/picture.fdb", "SYSDBA", TestOffice::serverPassword()));
-    TDataModule7 data;
+    OrderDataModule data;
     data.SetExeFolder(home.path());
     if (data.OpenDatabases(3) != 1) {
         ADD_FAILURE() << data.lastConnectionError().toStdString();

@@ -17,7 +17,7 @@
 #include "StringGrid.h"
 #include "Transaction.h"
 #include "UserRights.h"
-#include "transfer/TForm3.h"
+#include "transfer/TransferDialog.h"
 #include "transfer/TransferPage.h"
 #include "transfer/TransferStore.h"
 
@@ -40,7 +40,7 @@ protected:
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         form->show();
-        form->ActivatePageNumber(TForm1::TransferPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::TransferPage + 1);
         form->RefreshActivePage();
         settle();
         messenger->hide();
@@ -54,7 +54,8 @@ protected:
     }
 
     // A catalogue product with its part lines (code, quantity) and processes.
-    void addProduct(const QString& code, const QList<std::pair<QString, int>>& parts, const QStringList& processes) {
+    void addProduct(const QString& code, const QList<std::pair<QString, int>>& parts,
+                    const QStringList& processes) {
         static int id = 100;
         ++id;
         for (const auto& [part, quantity] : parts)
@@ -75,15 +76,19 @@ protected:
         for (const QStringList& line : lines)
             office.exec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms, cpsh) "
                         "values(:id, :cp, :cp2, :n, 'PC', '说明', 0)",
-                        {{"id", order}, {"cp", line.value(0)}, {"cp2", line.value(1)}, {"n", line.value(2).toDouble()}});
+                        {{"id", order},
+                         {"cp", line.value(0)},
+                         {"cp2", line.value(1)},
+                         {"n", line.value(2).toDouble()}});
     }
 
     int count(const QString& sql, const QVariantMap& params = {}) {
         return office.value("select count(*) from " + sql, params).toInt();
     }
     int mark(const QString& order, const QString& code) {
-        return office.value("select cpsh from orderdtltable where id = :id and cpid = :cp",
-                            {{"id", order}, {"cp", code}})
+        return office
+            .value("select cpsh from orderdtltable where id = :id and cpid = :cp",
+                   {{"id", order}, {"cp", code}})
             .toInt();
     }
     QString state(const QString& order) {
@@ -100,7 +105,7 @@ protected:
     }
 
     // Opens the planning form on the order by a double click in its list.
-    TForm3* openOrder(const QString& order, const char* listName = "StringGrid11") {
+    TransferDialog* openOrder(const QString& order, const char* listName = "StringGrid11") {
         grid::StringGrid* grid = list(listName);
         const int row = rowOf(listName, order);
         EXPECT_GE(row, 1) << order.toStdString();
@@ -112,7 +117,7 @@ protected:
         return page->form3();
     }
 
-    TForm3* form3() const { return page->form3(); }
+    TransferDialog* form3() const { return page->form3(); }
     grid::StringGrid* grid3(const char* name) const { return form3()->findChild<grid::StringGrid*>(name); }
     QAbstractButton* button3(const char* name) const { return form3()->findChild<QAbstractButton*>(name); }
     void click3(const char* name) {
@@ -144,7 +149,7 @@ struct OtherWorkstation {
     db::Attachment attachment;
     std::unique_ptr<db::Transaction> transaction;
 
-    explicit OtherWorkstation(TDataModule7& data) {
+    explicit OtherWorkstation(OrderDataModule& data) {
         attachment.open(data.IBDatabase3ord.params());
         transaction = std::make_unique<db::Transaction>(attachment);
     }

@@ -39,12 +39,13 @@ TEST_F(TransferFormTest, ImportSaveAndConfirmPlans) {
     EXPECT_GE(rowOf("StringGrid12", "T1"), 1);
     EXPECT_EQ(form->FCurrentModule, 3);
 
-    TForm3* f = openOrder("A1");
+    TransferDialog* f = openOrder("A1");
     ASSERT_TRUE(f && f->isVisible());
     EXPECT_EQ(f->windowTitle(), "转单操作");
     EXPECT_EQ(lines()->cell(1, 1), "AB1234567890123");
     EXPECT_EQ(lines()->cell(0, 2), "2");
-    EXPECT_TRUE(f->findChild<QPlainTextEdit*>("Memo1")->toPlainText().startsWith("订单号：A1\n订单要求：要求A1"));
+    EXPECT_TRUE(
+        f->findChild<QPlainTextEdit*>("Memo1")->toPlainText().startsWith("订单号：A1\n订单要求：要求A1"));
     EXPECT_FALSE(button3("Button1")->isEnabled());
 
     click3("SpeedButton2");
@@ -252,7 +253,7 @@ TEST_F(TransferFormTest, TransferAndCancel) {
     addOrder("A3", {{"P1", "", "10"}, {"P2", "", "5"}, {"P3", "", "5"}, {"P4", "", "5"}, {"P5", "", "5"}});
     office.exec("update orderdtltable set cpsh = 11 where id = 'A3'");
     openAs("li");
-    TForm3* f = openOrder("A3");
+    TransferDialog* f = openOrder("A3");
     const char* stock[] = {"0", "abc", "5", "1.5", "-2"};
     for (int row = 1; row <= 5; ++row)
         lines()->setCell(7, row, stock[row - 1]);
@@ -294,7 +295,8 @@ TEST_F(TransferFormTest, TransferRacedByAnotherWorkstation) {
     openOrder("A1");
     OtherWorkstation other(office.data);
     other.exec("update ordertable set oddqzt = '已转单' where odid = 'A1'");
-    responder.onMessage("工序或配件没有全部确认", ui::Button::Ok).onMessage("本次转单没有执行", ui::Button::Ok);
+    responder.onMessage("工序或配件没有全部确认", ui::Button::Ok)
+        .onMessage("本次转单没有执行", ui::Button::Ok);
     click3("SpeedButton17");
     EXPECT_EQ(count("M_gongxu"), 0);
     EXPECT_TRUE(form3()->isVisible());

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
-    clickTab(TForm1::UsersPage);
+    clickTab(OrderMainWindow::UsersPage);
     QWidget* users = form->TabSheet7;
     auto* grid = on<grid::StringGrid>(users, "StringGrid13");
     ASSERT_TRUE(grid);
@@ -54,7 +54,7 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
         stored("select MCK || '|' || MSR || '|' || MGL from musertable where userid = '店员'").toString(),
         "订单录入;|订单录入;|");
 
-    clickTab(TForm1::SettingsPage);
+    clickTab(OrderMainWindow::SettingsPage);
     QWidget* settings = form->TabSheet8;
     responder.onInput("工序名称", "电镀");
     responder.onMessage("工序添加成功。", ui::Button::Ok);
@@ -83,7 +83,7 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
     EXPECT_TRUE(console->text().isEmpty());
 
     // The new process is a row of the rights grid when the users tab shows again.
-    clickTab(TForm1::UsersPage);
+    clickTab(OrderMainWindow::UsersPage);
     EXPECT_EQ(grid->cell(0, grid->rowCount() - 1), "电镀");
 }
 
@@ -121,7 +121,7 @@ protected:
 };
 
 TEST_F(AdministratorDeletionJourneyTest, TheLoggedInUserAndTheLastSettingsManagerStay) {
-    clickTab(TForm1::UsersPage);
+    clickTab(OrderMainWindow::UsersPage);
     responder.onMessage("不能删除当前登录的用户。", ui::Button::Ok).once();
     deleteChosen(login.name);
     EXPECT_TRUE(responder.wasShown("不能删除当前登录的用户。"));

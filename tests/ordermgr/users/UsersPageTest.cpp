@@ -48,7 +48,7 @@ protected:
         repeated = page->findChild<QLineEdit*>("Edit3");
         ASSERT_TRUE(grid && users && name && password && repeated);
         form->show();
-        form->ActivatePageNumber(TForm1::UsersPage + 1);
+        form->ActivatePageNumber(OrderMainWindow::UsersPage + 1);
         form->RefreshActivePage();
         QApplication::setActiveWindow(form.get());
         settle();
@@ -270,13 +270,13 @@ TEST_F(UsersPageTest, UserWithoutTicksOpensNoPage) {
 TEST_F(UsersPageTest, ProcessAddedOnTheSettingsTabBecomesARow) {
     openAs({"浏览", "录入"});
     EXPECT_EQ(rowOf("电镀"), -1);
-    form->ActivatePageNumber(TForm1::SettingsPage + 1);
+    form->ActivatePageNumber(OrderMainWindow::SettingsPage + 1);
     form->RefreshActivePage();
     responder.onInput("工序名称", "电镀");
     responder.onMessage("工序添加成功。", ui::Button::Ok);
     QTest::mouseClick(form->TabSheet8->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     settle();
-    form->ActivatePageNumber(TForm1::UsersPage + 1);
+    form->ActivatePageNumber(OrderMainWindow::UsersPage + 1);
     form->RefreshActivePage();
     EXPECT_EQ(rowOf("电镀"), 14);
 }

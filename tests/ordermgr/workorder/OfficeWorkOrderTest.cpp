@@ -1,4 +1,4 @@
-#include "workorder/TForm21.h"
+#include "workorder/WorkOrderDialog.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -38,7 +38,7 @@ protected:
         office.exec("insert into pjyyb (lineid, id, cpbh, pjbh, shul) values (1, 1, :c, 'PART-1', 2)",
                     {{"c", Ring}});
         office.exec("insert into gyyyb (lineid, id, cpbh, gymc) values (1, 1, :c, 'PLATING')", {{"c", Ring}});
-        form = std::make_unique<TForm21>(office.data);
+        form = std::make_unique<WorkOrderDialog>(office.data);
         form->SetOrderId("W1");
         click("Button2");
     }
@@ -58,7 +58,7 @@ protected:
     WorkOrderOffice office;
     ui::Responder responder;
     ui::Recorder recorder;
-    std::unique_ptr<TForm21> form;
+    std::unique_ptr<WorkOrderDialog> form;
 };
 
 // Each of the five build buttons makes its work order from the shipped template: the company, the

@@ -1,0 +1,256 @@
+// 订单流程管理 (the main window).
+#pragma once
+
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "BusHost.h"
+#include "MessengerHost.h"
+
+class QAction;
+class QMenu;
+
+namespace grid {
+class StringGrid;
+}
+namespace ui {
+class GatedPageControl;
+}
+
+namespace ordermgr {
+
+class BusSender;
+class ErrorHandler;
+class OrderDataModule;
+class MessengerWindow;
+class ProcessStepDialog;
+
+// What the main window asks of the start-up and login side (login/). The one assembly fills it;
+// an empty entry does nothing.
+struct MainWindowServices {
+    // "换名登陆": the re-login sequence. It ends the program itself when the login is cancelled,
+    // and afterwards shows the new user's start page (M_showform, ActivatePageNumber,
+    // RefreshActivePage).
+    std::function<void()> relogin;
+    // "更改密码": the change-password window ChangePasswordDialog.
+    std::function<void()> changePassword;
+    // "锁定": the lock screen LockScreenDialog.
+    std::function<void()> lockScreen;
+    // "在线升级……" and an administrator's remote upgrade: StartOnlineUpgrade.
+    std::function<void()> startOnlineUpgrade;
+    // Releases the messaging registration (Set_dll_handle with no window).
+    std::function<void()> releaseMessaging;
+    // Ends the application after the exit path has run; quits the event loop when empty.
+    std::function<void()> quit;
+};
+
+// The main window of the order program: the page control PageControl1 with its eleven pages, the
+// page gate, the main menu, the personal settings of the user, and the close and exit sequences.
+// The content of each page is its feature's; the shell decides which page opens and who may
+// enter which page.
+class OrderMainWindow : public QMainWindow, public BusHost, public MessengerHost {
+    Q_OBJECT
+public:
+    // Page indexes of PageControl1, in tab order.
+    enum PageIndex {
+        CustomersPage = 0,      // TabSheet1 "客户管理"
+        OrderEntryPage,         // TabSheet2 "订单录入"
+        TransferPage,           // TabSheet3 "转单"
+        ProcessPage,            // TabSheet5 "工序管理"
+        OrderStatusPage,        // TabSheet4 "订单状态"
+        PurchasedPartsPage,     // TabSheet6 "外购件备料"
+        UsersPage,              // TabSheet7 "用户管理"
+        SettingsPage,           // TabSheet8 "系统设置"
+        ProductionMessagesPage, // TabSheet9 "生产消息"
+        PieceRatePage,          // TabSheet10 "计件工资"
+        FinishedStorePage,      // TabSheet11 "成品仓"
+        PageCount
+    };
+    static constexpr int DesignedPage = OrderEntryPage;
+
+    // Builds the main window with every page, menu entry and key over the logged-in data module
+    // (FormCreate included). Called by the login once the attempt passed the version gate; the
+    // caller owns the window.
+    static OrderMainWindow* create(OrderDataModule& data, MainWindowServices services,
+                                   QWidget* parent = nullptr);
+    ~OrderMainWindow() override;
+
+    OrderDataModule& data() const { return data_; }
+    // ApplicationEvents1: the handler of the errors that reach the message loop.
+    ErrorHandler& errorHandler() const { return *errorHandler_; }
+
+    // --- Start page and page gate ---
+
+    // The page number (index + 1) the user starts on, 0 when the user may open no page; sets
+    // StartModule to -1 when it points at a page the user may not enter.
+    int M_showform();
+    // FormShow: the start page of the first login, RefreshActivePage, the temp folder. False when
+    // the user may open no page: the warning has been shown and the program ends.
+    bool FormShow();
+    // Makes page number - 1 the active page without the gate (a login); 0 leaves no page active.
+    void ActivatePageNumber(int pageNumber);
+    // The index of the active page, -1 when none is (a user without any page after a re-login).
+    int activePageIndex() const;
+    // Enables the page show handlers, maximises the window, runs the show handler of the active
+    // page and sets the captions.
+    void RefreshActivePage();
+    void SetCurrentModule(int module) { FCurrentModule = module; }
+    // Whether the logged-in user may enter the page (pages 9 and 10 need no right).
+    bool mayEnterPage(int index) const;
+    // The gate of PageControl1: true lets the change to the page happen.
+    bool PageControl1Changing(int targetIndex);
+    // Runs when a page becomes the active one (its OnShow); registered by the pages' features.
+    void setPageShowHandler(int index, std::function<void()> handler);
+    // Makes the page's content (the feature's widgets in its sheet). The program offers a builder
+    // for every page and a page is made the first time it becomes the current one or buildPage
+    // asks for it: a login makes only the page it shows. A builder runs once.
+    void setPageBuilder(int index, std::function<void()> builder);
+    void buildPage(int index);
+
+    // --- Personal settings (<user>.inf) and the workstation file 重定位.txt ---
+
+    // Runs at every login: also notes the user's row as the login found it, so that a notice of
+    // a changed or deleted user is checked against it.
+    void LoadPersonalSettings();
+    // False when the file could not be written (reported to the developer's log).
+    bool SavePersonalSettings();
+    void ReadRelocationFile();
+
+    // --- Messaging ---
+
+    // The messenger window and the bus sender, once the login made them: registers the program's
+    // bus receivers (2141, 2142 naming the own user, 2302, 2303) and the messenger menu entries.
+    void attachMessenger(MessengerWindow& messenger, BusSender& sender);
+    // WM_RESTORE_INSTANCE: a second start asks the running copy to come back.
+    void WMRestoreInstance();
+
+    // --- Process steps ---
+
+    // The process-step window, made on first use and owned by this window: it tells this window
+    // of each step (WM_WORKFLOW_STEP) and the bus; its hand-over choice lists the processes of
+    // the settings.
+    ProcessStepDialog& processWindow();
+    // The order-status tab's answer to a workflow step while it is shown (module 4): re-runs the
+    // stage list the step concerns. Set by that tab; the process tab's UpdateProcessView calls it.
+    std::function<void(int step)> RefreshStageListForStep;
+
+    // --- Close and exit ---
+
+    // FormCloseQuery: the open order editors, then "确认退出？". True when the window may close.
+    bool FormCloseQuery();
+    void FormClose();
+    // "退出" and an administrator's remote close: asks the open order editors (a veto keeps the
+    // program), then leaves the bus and ends the application without the exit question.
+    bool Exit();
+    // The order editors (OrderEditorWindow) that close and exit ask with WM_ORDER_EDITOR_QUERY.
+    void addOrderEditor(QObject* editor);
+    // The caption of the selected item of the order list, sent with the close query.
+    std::function<QString()> SelectedOrderCaption;
+
+    // --- Menu handlers ---
+
+    void N8Click();
+    void N42Click();
+    void N54Click();
+    void N14Click();
+    void N16Click();
+    void N2Click() { Exit(); }
+    void N45Click();
+    void N4Click();
+    void N40Click();
+    void N39Click();
+    void N50Click();
+    void N6Click();
+    void N7Click();
+
+    // --- BusHost ---
+
+    int currentModule() const override { return FCurrentModule; }
+    QString currentUserId() const override;
+    bool hasRight(const QString& module, const QString& right) const override;
+    QWidget* mainWindow() const override { return const_cast<OrderMainWindow*>(this); }
+    bool ownUserChanged(int code) const override;
+
+    // --- MessengerHost ---
+
+    bool showMessengerSetting() const override { return ShowMessenger; }
+    void setShowMessengerSetting(bool show) override;
+    bool messengerOnTopSetting() const override { return MessengerOnTop; }
+    void setMessengerOnTopSetting(bool onTop) override;
+    bool reportWindowShowing() const override;
+    void showProductReport(int kind, const QString& code) override;
+    int fileTransferPort() const override;
+    bool closeAfterFileSendSetting() const override { return CloseAfterFileSend; }
+    void setCloseAfterFileSendSetting(bool close) override;
+    bool verifyUserPassword(const QString& password) override;
+
+    // --- Shell state ---
+
+    int FCurrentModule = 0;
+    int StartModule = -1;
+    int ClickedPage = -1;
+    bool PageShowEnabled = false;
+    bool RelocateToPartsStore = false;
+    // "简化按钮显示" of 重定位.txt: whether the order entry shows its button "简化" (Button45).
+    bool SimplifiedButtonVisible = true;
+    bool ShowPictures = true;
+    bool ShowAmounts = false;
+    bool ShowMessenger = true;
+    bool MessengerOnTop = false;
+    bool CloseAfterFileSend = true;
+
+    ui::GatedPageControl* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QWidget* TabSheet2 = nullptr;
+    QWidget* TabSheet3 = nullptr;
+    QWidget* TabSheet5 = nullptr;
+    QWidget* TabSheet4 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QWidget* TabSheet7 = nullptr;
+    QWidget* TabSheet8 = nullptr;
+    QWidget* TabSheet9 = nullptr;
+    QWidget* TabSheet10 = nullptr;
+    QWidget* TabSheet11 = nullptr;
+    QMenu* MainMenu1File = nullptr;
+    QAction* N45 = nullptr; // hidden, reached by Ctrl+F
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    OrderMainWindow(OrderDataModule& data, MainWindowServices services, QWidget* parent);
+    void FormCreate();
+    void buildPages();
+    void buildMenu();
+    void runPageShowHandler(int index);
+    // Asks every open order editor to save before the program ends; false when one vetoed.
+    bool askOrderEditors();
+    // Broadcasts BUS_OFFLINE, releases the registration and ends the chat.
+    void leaveMessaging();
+    void startCatalogueProgram(bool thenExit);
+    void endProgram();
+
+    OrderDataModule& data_;
+    MainWindowServices services_;
+    QList<std::function<void()>> pageShowHandlers_;
+    QList<std::function<void()>> pageBuilders_;
+    QList<QPointer<QObject>> orderEditors_;
+    QPointer<MessengerWindow> messenger_;
+    BusSender* sender_ = nullptr;
+    ProcessStepDialog* form5_ = nullptr;
+    std::unique_ptr<ErrorHandler> errorHandler_;
+    // The user's row as the last login found it.
+    QString ownPassword_;
+    std::array<QString, 7> ownRights_;
+    bool shown_ = false;
+    bool exiting_ = false;
+    bool activatingByCode_ = false;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,211 @@
+// 订单编辑器 (the order editor).
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "editor/EditorLookups.h"
+#include "editor/OrderEditorSheet.h"
+#include "report/PictureFile.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QGroupBox;
+class QPlainTextEdit;
+class QPushButton;
+class QToolBar;
+
+namespace grid {
+class OrderLinesGrid;
+}
+
+namespace ordermgr {
+
+class OrderDataModule;
+
+// The order editor "订单编辑器": the lines of one order on the grid AdvStringGrid1, the edit box
+// of the current cell, the tool buttons 保存 .. 插入行 and the buttons "更改行列次序" and "关闭". What
+// the commands do is the OrderEditorSheet's; this window shows its grid and hands it the clicks,
+// keys and answers. It answers WM_ORDER_EDITOR_QUERY for the main window.
+class OrderEditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr qintptr HoldsOrderQuery = 16;
+    static constexpr qintptr SaveBeforeExitQuery = 32;
+
+    // FormCreate: the columns (cols.ini), the captions, one empty line.
+    explicit OrderEditorWindow(OrderDataModule& data, QWidget* parent = nullptr);
+    ~OrderEditorWindow() override;
+
+    void SetOrderId(const QString& orderId);
+    QString orderId() const { return sheet_->orderId(); }
+    // Query mode (read-only): the lines of every order that match.
+    void setQuery(std::optional<OrderLineQuery> query);
+    void setEditable(bool editable);
+    bool editable() const { return sheet_->editable(); }
+    // The main window's settings the editor follows: parts mode (重定位到配件库), and the personal
+    // settings 显示金额 and 显示图片, which the editor's boxes change through settingsChanged.
+    void setMainSettings(bool partsMode, bool showAmounts, bool showPictures);
+    std::function<void(bool showAmounts, bool showPictures)> settingsChanged;
+    // A docked editor hides its dock when it closes.
+    void setDockClosed(std::function<void()> closed) { dockClosed_ = std::move(closed); }
+
+    // Shows the order's lines (also the reload of a docked editor).
+    void FormShow();
+    bool SaveOrder();
+    qintptr WMOrderEditorQuery(qintptr wParam, const QVariant& lParam);
+    // WM_RELOAD_LINE_PICTURE (wParam 16) from the picture viewer; lParam {"line", "file"}: the
+    // line's picture emptied and loaded from the file.
+    qintptr WMReloadLinePicture(qintptr wParam, const QVariant& lParam);
+    // A grid with unsaved changes written to a .jod file in the folder; its path, or empty when
+    // nothing waited or the file could not be written.
+    QString keepUnsavedGrid(const QString& folder);
+
+    OrderEditorSheet& sheet() const { return *sheet_; }
+    grid::OrderLinesGrid* grid() const { return AdvStringGrid1; }
+    bool saveEnabled() const { return sheet_->saveEnabled(); }
+
+    // The commands of the tool buttons.
+    void ToolButton1Click();  // 保存
+    void ToolButton2Click();  // 删除
+    void ToolButton4Click();  // 载入
+    void ToolButton5Click();  // 另存
+    void ToolButton12Click(); // 增加行
+    void ToolButton13Click(); // 插入行
+    void Button1Click();      // 关闭
+    void Button2Click();      // 更改行列次序
+    void ToolButton8Click();  // 智能填充
+    void N16Click();          // 查找……
+    void N17Click();          // 替换……
+    void CheckBox1Click();    // 显示总金额
+    void CheckBox2Click();    // 同时显示图片
+    void CheckBox3Click();    // 显示库存
+    // Bulk changes, set prices, undo, history and the clipboard of cells.
+    void ToolButton7Click();                  // 批量修改 (and 修改选中部分)
+    void SetPricesClick(const QString& name); // the set-price items of PopupMenu3 (N32 .. N30)
+    void N40Click();                          // 上一步
+    void N38Click();                          // 历史……
+    void EditCopy1Execute();
+    void EditCut1Execute();
+    void EditPaste1Execute();
+    QMenu* bulkChangeMenu() const { return PopupMenu3; }
+    QListWidget* historyList() const { return ListBox2; }
+
+    // The product list (tag 2) or the set-code list (tag 1) floating over the grid; 0 when closed.
+    int listTag() const;
+    QListWidget* lookupList() const { return ListBox1; }
+    // The product list is asked this long after the last key typed in the code column.
+    static constexpr int ProductListDelayMs = 200;
+    // The BOM shortage text of the current line.
+    QString BomShortageHint();
+    EditorLookups& lookups() const { return *lookups_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* addTool(const char* name, const QString& caption, const QKeySequence& key,
+                     void (OrderEditorWindow::*handler)());
+    void FormCreate();
+    bool FormCloseQuery();
+    void FormClose();
+    void showCurrentCell();
+    void Memo1Change();
+    void updateButtons();
+    void fillUnitDropDown();
+    void addCustomPrintMenus();
+    void notBuilt();
+    void buildBulkChangeMenu();
+    void runBulkChange(const QString& text);
+    // After a command changed cells: the edit box, the total and the buttons follow the grid.
+    void gridChanged();
+    void showHistory();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The grid's events.
+    bool mayEditInPlace(int column, int row) const;
+    void advstringgrid1SelectCell();
+    void advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void AdvStringGrid1KeyPress(QChar& key);
+    void advstringgrid1KeyUp(int key);
+    void advstringgrid1MouseDown(int column, int row);
+    void AdvStringGrid1DblClickCell(int column, int row);
+    void advstringgrid1SetEditText(int column, int row);
+    // The edit box's events; true when the key was handled.
+    bool Memo1KeyPress(QKeyEvent* event);
+    bool Memo1KeyDown(QKeyEvent* event);
+    void Memo1Enter();
+
+    void goToLine(int line, int column);
+    // From the row's line to the next one's first row, appending a line when the row is among the
+    // last six rows of the grid (or at its end when atEndOnly).
+    void nextLine(int row, int column, bool atEndOnly);
+    void closeList();
+    void placeList();
+    void scheduleProductList();
+    void showProductList();
+    void showSetCodeList();
+    void pickFromList();
+    void pickProduct(const QString& entry);
+    void pickSetCodes();
+    void loadLinePicture(int row);
+    void loadLinePictureOf(int row, const QString& code);
+    void fillDeferredPictures();
+    void loadDeferredPicture(int row);
+    void endDeferredPictures();
+    void showTotal();
+    void showStock();
+    bool firstRow(int row) const { return row >= 1 && row % OrderEditorSheet::RowsPerLine == 1; }
+
+    OrderDataModule& data_;
+    std::unique_ptr<OrderLineStore> store_;
+    std::unique_ptr<OrderEditorSheet> sheet_;
+    std::function<void()> dockClosed_;
+    QToolBar* ToolBar1 = nullptr;
+    QAction* ToolButton1 = nullptr;
+    QAction* ToolButton2 = nullptr;
+    QAction* ToolButton4 = nullptr;
+    QAction* ToolButton5 = nullptr;
+    QAction* ToolButton8 = nullptr;
+    QAction* ToolButton12 = nullptr;
+    QAction* ToolButton13 = nullptr;
+    QAction* BulkChangeButton = nullptr;
+    QAction* PrintButton = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    grid::OrderLinesGrid* AdvStringGrid1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QAction* N16 = nullptr;
+    QAction* N17 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QCheckBox* CheckBox2 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QMenu* PopupMenu3 = nullptr;
+    QAction* N40 = nullptr;
+    QListWidget* ListBox2 = nullptr;
+    std::unique_ptr<EditorLookups> lookups_;
+    QTimer productListTimer_;
+    QTimer pictureTimer_;
+    QList<int> deferredPictures_;
+    // While the lines of an opened order get their pictures: the folders, found once, and each
+    // file's picture, read once however many lines show it.
+    std::optional<PictureFolders> deferredFolders_;
+    QHash<QString, QImage> deferredImages_;
+    bool deferPictures_ = false;
+    bool showingCell_ = false;
+    bool closing_ = false;
+};
+
+} // namespace ordermgr

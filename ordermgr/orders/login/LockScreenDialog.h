@@ -1,0 +1,40 @@
+// 解锁 (the lock screen).
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace ordermgr {
+
+class OrderDataModule;
+
+// The lock screen "解锁": stays over the main window until the logged-in user's password is
+// typed into Edit1; every other way of closing it is refused.
+class LockScreenDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit LockScreenDialog(OrderDataModule& data, QWidget* parent = nullptr);
+    ~LockScreenDialog() override;
+
+    // "确定", and Enter in the password box.
+    void Button1Click();
+    bool unlocked() const { return unlocked_; }
+
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    OrderDataModule& data_;
+    bool unlocked_ = false;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QPushButton* Button1;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,269 @@
+#include "login/LoginDialog.h"
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "CostFormulas.h"
+#include "InfIni.h"
+#include "Launcher.h"
+#include "OrderDataModule.h"
+#include "WaitCursor.h"
+#include "login/LoginHost.h"
+#include "login/LoginStore.h"
+#include "login/RecentUsers.h"
+#include "login/VersionGate.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ordermgr {
+
+namespace {
+
+const QString FirstUseCaption = QStringLiteral("初次使用？");
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+bool isEnter(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
+
+LoginDialog::LoginDialog(LoginHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+    setObjectName(QStringLiteral("TForm8"));
+    setWindowTitle(QStringLiteral("登陆"));
+
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setEchoMode(QLineEdit::Password);
+    Button1 = button(this, "Button1", QStringLiteral("登陆"));
+    Button2 = button(this, "Button2", QStringLiteral("退出"));
+    Button3 = button(this, "Button3", QStringLiteral("获取密码"));
+    Button4 = button(this, "Button4", QStringLiteral("重设服务器地址"));
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    Label4 = new QLabel(QStringLiteral("1.5.0 版 请先登陆"), this);
+    Label4->setObjectName(QStringLiteral("Label4"));
+
+    auto* fields = new QGridLayout;
+    fields->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
+    fields->addWidget(ComboBox1, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
+    fields->addWidget(Edit2, 1, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    buttons->addStretch(1);
+    buttons->addWidget(Button3);
+    buttons->addWidget(Button4);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(ProgressBar1);
+    layout->addWidget(Label4);
+    layout->addLayout(buttons);
+
+    connect(Button1, &QPushButton::clicked, this, &LoginDialog::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &LoginDialog::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &LoginDialog::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &LoginDialog::Button4Click);
+    ComboBox1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+    FormCreate();
+}
+
+LoginDialog::~LoginDialog() = default;
+
+void LoginDialog::FormCreate() {
+    ComboBox1->addItems(RecentUsers::load(AppFolder::findFile(RecentUsers::fileName())));
+    if (ComboBox1->count() > 0)
+        ComboBox1->setCurrentIndex(0);
+}
+
+void LoginDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (ComboBox1->count() > 0)
+        Edit2->setFocus();
+}
+
+bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (isEnter(event)) {
+        if (watched == ComboBox1) {
+            if (ComboBox1->currentText().isEmpty())
+                return false;
+            Edit2->setFocus();
+            return true;
+        }
+        if (watched == Edit2) {
+            Button1Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+QStringList LoginDialog::recentUsers() const {
+    QStringList names;
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        names.append(ComboBox1->itemText(i));
+    return names;
+}
+
+void LoginDialog::setStatusText(const QString& text) {
+    Label4->setText(text);
+}
+
+void LoginDialog::showStep(int progress, const QString& status) {
+    ProgressBar1->setValue(progress);
+    Label4->setText(status);
+    // The window repaints between the steps; the disabled button keeps a second attempt out.
+    QCoreApplication::processEvents();
+}
+
+void LoginDialog::readyForNextAttempt() {
+    Button1->setEnabled(true);
+    ProgressBar1->setValue(0);
+}
+
+bool LoginDialog::startSetupTool() {
+    const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/serverset");
+    return ui::startProgram(tool);
+}
+
+void LoginDialog::endProgram() {
+    endRequested_ = true;
+    reject();
+}
+
+void LoginDialog::Button1Click() {
+    // Enter in the password box arrives here too; an attempt under way, or one that ended the
+    // program, leaves the button disabled and nothing starts.
+    if (!Button1->isEnabled())
+        return;
+    const QString user = ComboBox1->currentText();
+    const QString password = Edit2->text();
+    if (user.isEmpty() || password.isEmpty()) {
+        ui::information(QStringLiteral("需要输入用户名和密码才能登陆\r\n"
+                                       "如果您不知道用户名和密码，请咨询网络管理员\r\n"
+                                       "或在光盘包装，软件的使用教程等地方查找初始化用户名和密码。"),
+                        FirstUseCaption, this);
+        return;
+    }
+
+    Button1->setEnabled(false);
+    ui::WaitCursor wait;
+    LoginCompleted = false;
+    endRequested_ = false;
+    Label4->setText(QStringLiteral("载入服务器信息……"));
+    bool attemptOver = false;
+    // Whatever a step throws (a database gone in the middle), the window is ready for the next
+    // attempt before the error reaches the program's handler.
+    struct Ready {
+        LoginDialog* form;
+        bool* over;
+        ~Ready() {
+            if (!*over)
+                form->readyForNextAttempt();
+        }
+    } ready{this, &attemptOver};
+
+    if (!QFile::exists(AppFolder::findFile(InfIni::fileName()))) {
+        startSetupTool();
+        Label4->setText(QStringLiteral("服务器信息不存在，请先配置。"));
+        return;
+    }
+
+    showStep(10, QStringLiteral("创建数据模块……"));
+    OrderDataModule& data = host_.dataModule();
+
+    showStep(20, QStringLiteral("正在连接数据库……"));
+    if (data.OpenDatabases(3) != 1) {
+        ui::error(QStringLiteral("连接数据库失败，请检查网络设置或者重新配置服务器地址。"), {}, this);
+        Label4->setText(QStringLiteral("连接失败，请检测网络设置。"));
+        startSetupTool();
+        return;
+    }
+
+    showStep(30, QStringLiteral("验证用户名和密码……"));
+    if (!data.CheckLogin(user, password)) {
+        ui::warning(QStringLiteral("用户名或密码错误，您无法登陆。"), {}, this);
+        Label4->setText(QStringLiteral("密码错误。"));
+        Edit2->selectAll();
+        Edit2->setFocus();
+        return;
+    }
+
+    costformulas::LoadStoredFormulas(LoginStore(data.IBTransaction3).costFormulaRows());
+    rememberUser(user);
+
+    if (NeedsUpgrade(data.settings().RequiredClientVersion)) {
+        ui::information(QStringLiteral("您的软件当前版本过低，需要先升级才能运行。"),
+                        QStringLiteral("需要升级"), this);
+        host_.startOnlineUpgrade();
+        attemptOver = true; // the button stays disabled: the program ends
+        endProgram();
+        return;
+    }
+
+    Edit2->clear();
+    LoginCompleted = true;
+    showStep(60, QStringLiteral("创建主模块……"));
+    if (!host_.enterProgram([this](int progress, const QString& status) { showStep(progress, status); })) {
+        attemptOver = true;
+        endProgram();
+        return;
+    }
+    accept();
+}
+
+void LoginDialog::rememberUser(const QString& user) {
+    const RecentUsers::Update update = RecentUsers::afterLogin(recentUsers(), user);
+    if (!update.changed)
+        return;
+    if (update.names.size() > ComboBox1->count())
+        showStep(40, QStringLiteral("正在保存用户配置……"));
+    ComboBox1->clear();
+    ComboBox1->addItems(update.names);
+    ComboBox1->setCurrentIndex(0);
+    QString error;
+    if (!RecentUsers::save(AppFolder::findFile(RecentUsers::fileName()), update.names, &error))
+        qWarning("User.txt not written: %s", qPrintable(error));
+    showStep(50, QStringLiteral("用户配置保存完成。"));
+}
+
+void LoginDialog::Button2Click() {
+    reject();
+}
+
+void LoginDialog::Button3Click() {
+    ui::information(QStringLiteral("请在光盘包装，软件的使用教程等地方查找初始用户名和密码。"),
+                    FirstUseCaption, this);
+}
+
+void LoginDialog::Button4Click() {
+    startSetupTool();
+}
+
+} // namespace ordermgr

@@ -1,0 +1,71 @@
+// 登陆 (the login window).
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace ordermgr {
+
+class LoginHost;
+
+// The login window "登陆": the recent users (User.txt) in ComboBox1, the password box Edit2, the
+// steps of a login in ProgressBar1 and Label4. It lives for the whole run and serves the
+// re-login too. Accepted once a login went through; rejected by "退出" and when the program has
+// to end (endRequested()).
+class LoginDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit LoginDialog(LoginHost& host, QWidget* parent = nullptr);
+    ~LoginDialog() override;
+
+    // "登陆": the whole login sequence.
+    void Button1Click();
+    // "退出".
+    void Button2Click();
+    // "获取密码".
+    void Button3Click();
+    // "重设服务器地址": the set-up tool rewrites inf.ini; the next attempt reads it.
+    void Button4Click();
+
+    // Cleared by each attempt, set once it passed the version gate.
+    bool LoginCompleted = false;
+    // Set when the login ended because the program has to end (too old a client, a failed
+    // registration, a user without any page).
+    bool endRequested() const { return endRequested_; }
+
+    void setStatusText(const QString& text);
+    QStringList recentUsers() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void showStep(int progress, const QString& status);
+    // The attempt failed: the button and the progress are back for the next one.
+    void readyForNextAttempt();
+    bool startSetupTool();
+    void rememberUser(const QString& user);
+    void endProgram();
+
+    LoginHost& host_;
+    bool endRequested_ = false;
+
+    QComboBox* ComboBox1;
+    QLineEdit* Edit2;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button4;
+    QProgressBar* ProgressBar1;
+    QLabel* Label4;
+};
+
+} // namespace ordermgr

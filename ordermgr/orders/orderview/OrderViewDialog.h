@@ -1,0 +1,145 @@
+// 浏览订单明细 2.0 (the order view).
+#pragma once
+
+#include <optional>
+
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+#include "orderview/OrderViewRows.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace grid {
+class StringGrid;
+class ThumbnailCache;
+} // namespace grid
+
+namespace ordermgr {
+
+class OrderDataModule;
+
+// "浏览订单明细 2.0": one editable grid with a row per order line of any number of orders, the
+// stock of each line's item beside it, and the stock withheld for the lines kept in step with
+// what is saved.
+class OrderViewDialog : public QDialog {
+    Q_OBJECT
+public:
+    OrderViewDialog(OrderDataModule& data, bool partsMode, QWidget* parent = nullptr);
+    ~OrderViewDialog() override;
+
+    // Prepares the window for a showing: lists, settings, the opener's customer and order.
+    // False when the preparation stopped on a missing or bad file (reported).
+    bool prepare(const QString& customer, const QString& order);
+    // Whether a row was written during this showing.
+    bool saved() const { return saved_; }
+
+    grid::StringGrid& grid() const { return *StringGrid1; }
+    const OrderViewRow& row(int row) const { return rows_.at(row); }
+
+    // Inherited cell text: the cell, else the nearest non-empty one above, else the default.
+    QString InheritedCell(int column, int row) const;
+
+    void ComboBox1Select();
+    void ComboBox2Select();
+    void Button1Click(); // 搜索
+    void LoadOrderLines(const QString& condition, const QVariantMap& params);
+    // The load's statement before its condition: the lines with their headers and, in parts mode,
+    // the stock record of each line's part and colour.
+    static QString loadSql(bool partsMode);
+    void SelectRow(int row);
+    // The edit handling after a cell's text changed.
+    void CellEdited(int column, int row);
+    // A code that an earlier line of the same order has is cleared and the user told; true then.
+    // Never called while a cell editor is open.
+    bool RefuseRepeatedCode(int row);
+    void UpdateAvailableCells(int row);
+    void ShowStockCells(int row);
+    void ChooseCustomer(int row, int index);
+    void AddRowsClick();       // 增加
+    void DeleteClick();        // 删除
+    bool Button4Click();       // 保存; false when refused
+    void CancelClick();        // 取消
+    void ClearClick();         // 清空
+    void ClearBlanksClick();   // 清除毛胚预扣
+    void ClearFinishedClick(); // 清除成品预扣
+    void PrintClick();         // 打印
+    void RefreshCustomers();   // 刷新客户
+    QString printText() const;
+
+    bool SaveRow(int row);
+    bool InsertRow(int row);
+    bool UpdateRow(int row);
+    // The stored line's values of a grid row; none for a row without a code, or with nothing
+    // ordered and nothing of its own withheld.
+    std::optional<QVariantMap> lineValues(int row) const;
+    void DeleteRow(int row);
+    void ReserveStock(int row);
+
+    QCheckBox* CheckBoxNoPictures = nullptr;
+    QCheckBox* CheckBoxNoHints = nullptr;
+    QCheckBox* CheckBoxDelayStock = nullptr;
+    QCheckBox* CheckBoxCapitals = nullptr;
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QComboBox* ComboBox3 = nullptr;
+    QComboBox* ComboBox4 = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QRadioButton* RadioByOrder = nullptr;
+    QRadioButton* RadioByProduct = nullptr;
+    QCheckBox* CheckAnyDate = nullptr;
+    QCheckBox* CheckOrderDate = nullptr;
+    QCheckBox* CheckDeliveryDate = nullptr;
+    QDateEdit* DateTimePicker1 = nullptr;
+    QPushButton* Button4 = nullptr;
+    QListWidget* ListBox1 = nullptr;
+
+public slots:
+    // Esc asks the closing question too.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // 清除毛胚预扣 / 清除成品预扣: the current row's withheld blanks or finished goods set to 0 on
+    // its colour's stock record, after the question.
+    void clearWithheld(bool finished);
+    void growRecords(int rows);
+    void setRowDefaults(int row);
+    void emptyRows();
+    void applyColumnSettings();
+    bool readColours();
+    void readStock(int row);
+    void setOwnFromQuantity(int row);
+    void markChanged(int row);
+    void showHints(int row);
+    void takeHint(const QString& code);
+    void placeDropDown();
+    void appendDeletionLog(const QString& line);
+    // "当前订单没有保存，是否保存" while 保存 is enabled; false when the window stays.
+    bool mayClose();
+    bool rightToManageCustomers() const;
+    QString customerIdOfRow(int row) const;
+
+    OrderDataModule& data_;
+    bool partsMode_;
+    bool saved_ = false;
+    bool loading_ = false;
+    QString codeBefore_;
+    // Rows whose code is checked once no cell editor is open.
+    QList<int> codeChecksDue_;
+    QList<OrderViewRow> rows_;
+    grid::StringGrid* StringGrid1 = nullptr;
+    std::shared_ptr<grid::ThumbnailCache> pictures_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,34 @@
+// 订单提醒 (the order reminder window).
+#pragma once
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace ordermgr {
+
+class OrderDataModule;
+
+// The order-reminder window "订单提醒", made hidden at the program's start and living as long as
+// it; the order-entry tab shows it. "刷新" lists the orders due within the next two weeks.
+class OrderReminderWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit OrderReminderWindow(QWidget* parent = nullptr);
+    ~OrderReminderWindow() override;
+
+    // The reminder of the running program, null before it is made.
+    static OrderReminderWindow* instance();
+    void setData(OrderDataModule* data) { data_ = data; }
+
+    void Button1Click();
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+private:
+    OrderDataModule* data_ = nullptr;
+};
+
+} // namespace ordermgr

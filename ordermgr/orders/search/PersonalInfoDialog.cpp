@@ -1,0 +1,85 @@
+#include "search/PersonalInfoDialog.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "Boxes.h"
+#include "OrderDataModule.h"
+#include "app/OrderMainWindow.h"
+#include "app/OwnedWindows.h"
+#include "app/PersonalSettings.h"
+
+namespace ordermgr {
+
+PersonalInfoDialog& PersonalInfoDialog::open(OrderMainWindow& main) {
+    return showInFront(ownedWindow<PersonalInfoDialog>(main, QStringLiteral("TForm19"), main, &main));
+}
+
+PersonalInfoDialog::PersonalInfoDialog(OrderMainWindow& main, QWidget* parent)
+    : QDialog(parent), main_(main) {
+    setObjectName(QStringLiteral("TForm19"));
+    setWindowTitle(QStringLiteral("个人信息"));
+    auto* fields = new QFormLayout;
+    for (qsizetype index = 0; index < PersonalInformation::Keys.size(); ++index) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
+        edit->setMinimumWidth(240);
+        fields->addRow(PersonalInformation::Keys.at(index), edit);
+        edits << edit;
+    }
+    Button1 = new QPushButton(QStringLiteral("保存"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2 = new QPushButton(QStringLiteral("放弃"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button1, &QAbstractButton::clicked, this, &PersonalInfoDialog::Button1Click);
+    connect(Button2, &QAbstractButton::clicked, this, &PersonalInfoDialog::Button2Click);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+}
+
+QString PersonalInfoDialog::settingsPath() const {
+    return PersonalSettings::filePath(main_.data().CurrentUserId());
+}
+
+void PersonalInfoDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void PersonalInfoDialog::FormShow() {
+    PersonalInformation information;
+    information.load(settingsPath());
+    for (qsizetype index = 0; index < edits.size(); ++index)
+        edits.at(index)->setText(information.Values.value(index));
+    edits.first()->setFocus();
+}
+
+void PersonalInfoDialog::Button1Click() {
+    // The file is read again here, so what the main window wrote meanwhile stays.
+    PersonalInformation information;
+    for (qsizetype index = 0; index < edits.size(); ++index)
+        information.Values[index] = edits.at(index)->text();
+    QString error;
+    if (!information.save(settingsPath(), &error)) {
+        ui::error(QStringLiteral("个人信息没有保存：") + error, QStringLiteral("错误"), this);
+        return;
+    }
+    close();
+}
+
+void PersonalInfoDialog::Button2Click() {
+    close();
+}
+
+} // namespace ordermgr

@@ -1,0 +1,41 @@
+// 个人信息 (the personal information dialog).
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace ordermgr {
+
+class OrderMainWindow;
+
+// "个人信息": the user's ten personal texts, kept in his personal settings file. Made on first use,
+// owned by the main window and kept; shown without blocking the main window.
+class PersonalInfoDialog : public QDialog {
+    Q_OBJECT
+public:
+    static PersonalInfoDialog& open(OrderMainWindow& main);
+
+    PersonalInfoDialog(OrderMainWindow& main, QWidget* parent);
+
+    void FormShow();
+    void Button1Click(); // 保存
+    void Button2Click(); // 放弃
+
+    // Edit1 .. Edit10, one per personal text in the order of PersonalInformation::Keys.
+    QList<QLineEdit*> edits;
+    QAbstractButton* Button1 = nullptr;
+    QAbstractButton* Button2 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QString settingsPath() const;
+
+    OrderMainWindow& main_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,667 @@
+#include "MessengerWindow.h"
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "BusCodes.h"
+#include "BusHost.h"
+#include "BusSender.h"
+#include "ChatCommands.h"
+#include "ChatLog.h"
+#include "ChatLogViewer.h"
+#include "ChatText.h"
+#include "EmoticonMovies.h"
+#include "EmoticonPicker.h"
+#include "FileReceiver.h"
+#include "InputTextDialog.h"
+#include "LanpostSettings.h"
+#include "Launcher.h"
+#include "MessengerBus.h"
+#include "MessengerHost.h"
+#include "OnlineList.h"
+#include "OwnerModality.h"
+#include "ProductCodeSearch.h"
+#include "RichMessagePane.h"
+#include "RtfDocument.h"
+#include "SendFileWindow.h"
+#include "WaitCursor.h"
+#include "WindowMessages.h"
+#include "WorkstationSettings.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace ordermgr {
+
+namespace {
+
+constexpr int MaxInputLength = 900;
+constexpr int FileReceivedEvent = 8001;
+// The picker opens this far above the group of the input line.
+constexpr int PickerLift = 236;
+
+QString DateTimeText() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+// The name of a path of either system: what follows its last "/" or "\".
+QString FileNameOfPath(const QString& path) {
+    const qsizetype slash = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(slash + 1);
+}
+
+} // namespace
+
+MessengerWindow::MessengerWindow(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator,
+                                 QWidget* parent)
+    : QWidget(parent, Qt::Window), online_(std::make_unique<OnlineList>()), sender_(sender),
+      receiver_(new FileReceiver(this)), busHost_(host) {
+    setObjectName(QStringLiteral("TForm12"));
+    setWindowTitle(QStringLiteral("通讯"));
+    bus_ = std::make_unique<MessengerBus>(host, *this, *online_, sender, authenticator);
+    commands_ = std::make_unique<ChatCommands>(host, *this, *bus_, *online_, sender);
+    commands_->setBoxParent(this);
+    movies_ = new EmoticonMovies(this);
+    modality_ = new OwnerModality(this);
+
+    RichEdit1 = new RichMessagePane(*movies_, this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setToolTip(QStringLiteral("公共会议消息显示"));
+    RichEdit2 = new RichMessagePane(*movies_, this);
+    RichEdit2->setObjectName(QStringLiteral("RichEdit2"));
+    RichEdit2->setToolTip(QStringLiteral("部门和私人消息显示"));
+    ListBox1 = new QListView(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setToolTip(QStringLiteral("在线员工"));
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setModel(online_.get());
+
+    GroupBox1 = new QGroupBox(this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Label1 = new QLabel(GroupBox1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(QStringLiteral("字体和颜色"), GroupBox1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setToolTip(QStringLiteral("左键点击更改字体，右键点击恢复。"));
+    Label2->setCursor(Qt::PointingHandCursor);
+    Label3 = new QLabel(QStringLiteral("插入动画"), GroupBox1);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setCursor(Qt::PointingHandCursor);
+    Edit1 = new QLineEdit(GroupBox1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setMaxLength(MaxInputLength);
+    Edit1->setToolTip(QStringLiteral("输入“F:产品编号”可以直接搜索产品。"));
+    Button1 = new QPushButton(QStringLiteral("发送消息"), GroupBox1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setToolTip(QStringLiteral("按 回车(ENTER) 键发送消息"));
+    Button2 = new QPushButton(QStringLiteral("传文件…"), GroupBox1);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button3 = new QPushButton(QStringLiteral("…"), GroupBox1);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button3->setToolTip(QStringLiteral("查看聊天记录"));
+    CheckBox1 = new QCheckBox(QStringLiteral("窗口总在最前"), GroupBox1);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    CheckBox2 = new QCheckBox(QStringLiteral("消息提示"), GroupBox1);
+    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
+    CheckBox2->setChecked(true);
+
+    auto* labels = new QHBoxLayout;
+    labels->addWidget(Label1, 1);
+    labels->addWidget(Label2);
+    labels->addWidget(Label3);
+    labels->addWidget(CheckBox1);
+    labels->addWidget(CheckBox2);
+    auto* input = new QHBoxLayout;
+    input->addWidget(Edit1, 1);
+    input->addWidget(Button1);
+    input->addWidget(Button2);
+    input->addWidget(Button3);
+    auto* group = new QVBoxLayout(GroupBox1);
+    group->addLayout(labels);
+    group->addLayout(input);
+
+    auto* panes = new QVBoxLayout;
+    panes->addWidget(RichEdit1, 1);
+    panes->addWidget(RichEdit2, 2);
+    auto* top = new QHBoxLayout;
+    top->addLayout(panes, 3);
+    top->addWidget(ListBox1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addWidget(GroupBox1);
+    resize(640, 520);
+
+    buildPopupMenu();
+
+    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.row() != online_->selected())
+                    online_->select(current.row());
+            });
+    connect(online_.get(), &OnlineList::selectedChanged, this, &MessengerWindow::onlineSelectionChanged);
+    connect(Button1, &QPushButton::clicked, this, &MessengerWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &MessengerWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &MessengerWindow::Button3Click);
+    connect(Edit1, &QLineEdit::returnPressed, this, &MessengerWindow::Button1Click);
+    connect(CheckBox1, &QCheckBox::clicked, this, &MessengerWindow::CheckBox1Click);
+    connect(CheckBox2, &QCheckBox::clicked, this, &MessengerWindow::CheckBox2Click);
+    connect(RichEdit1, &RichMessagePane::linkPressed, this, &MessengerWindow::linkPressed);
+    connect(RichEdit2, &RichMessagePane::linkPressed, this, &MessengerWindow::linkPressed);
+    Edit1->installEventFilter(this);
+    Label2->installEventFilter(this);
+    Label3->installEventFilter(this);
+    ListBox1->installEventFilter(this);
+
+    ui::setMessageHandler(this, ui::WM_MESSENGER_EVENT, [this](qintptr wParam, const QVariant& lParam) {
+        WMMessengerEvent(int(wParam), lParam.toInt());
+        return qintptr(0);
+    });
+    bus_->attach(this);
+
+    BusDispatcher& dispatcher = bus_->dispatcher();
+    dispatcher.registerReceiver(BUS_FILE_OFFER, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOffered(event); });
+    dispatcher.registerReceiver(BUS_FILE_ACCEPT, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOfferAnswered(event, 1); });
+    dispatcher.registerReceiver(BUS_FILE_REFUSE, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOfferAnswered(event, 0); });
+    dispatcher.registerReceiver(BUS_FILE_REPLY_OTHER, BusDispatcher::ProgramModule,
+                                [this](const BusEvent& event) { fileOfferAnswered(event, 2); });
+    connect(receiver_, &FileReceiver::receiving, this, [this](const QString& path) {
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收中……"));
+    });
+    connect(receiver_, &FileReceiver::received, this, &MessengerWindow::fileReceived);
+    connect(receiver_, &FileReceiver::failed, this, [this](const QString& path, const QString& reason) {
+        qWarning("file %s not received: %s", qUtf8Printable(path), qUtf8Printable(reason));
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
+    });
+    connect(receiver_, &FileReceiver::lapsed, this, [this](const QString& path) {
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
+    });
+
+    RichEdit2->appendPlainLine(GreetingLine(QDate::currentDate()));
+}
+
+MessengerWindow::~MessengerWindow() = default;
+
+void MessengerWindow::attachHost(MessengerHost& host, db::Transaction& transaction) {
+    host_ = &host;
+    commands_->setMessengerHost(&host);
+    search_ = std::make_unique<ProductCodeSearch>(transaction);
+    commands_->setProductSearch(search_.get());
+    CheckBox2->setChecked(host.showMessengerSetting());
+    CheckBox1->setChecked(host.messengerOnTopSetting());
+}
+
+void MessengerWindow::buildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    connect(addItem("N1", QStringLiteral("改变公共聊天背景色")), &QAction::triggered, this,
+            [this] { chooseBackground(RichEdit1, QStringLiteral("改变公共聊天背景色")); });
+    connect(addItem("N2", QStringLiteral("改变私人聊天背景色")), &QAction::triggered, this,
+            [this] { chooseBackground(RichEdit2, QStringLiteral("改变私人聊天背景色")); });
+    PopupMenu1->addSeparator();
+    // The lines of a pane go to its chat log before it is cleared.
+    connect(addItem("N4", QStringLiteral("清空公共聊天内容")), &QAction::triggered, this,
+            &MessengerWindow::N4Click);
+    connect(addItem("N5", QStringLiteral("清空私人聊天内容")), &QAction::triggered, this,
+            &MessengerWindow::N5Click);
+    PopupMenu1->addSeparator();
+    connect(addItem("N7", QStringLiteral("另存公共聊天记录")), &QAction::triggered, this,
+            &MessengerWindow::N7Click);
+    connect(addItem("N8", QStringLiteral("另存私人聊天记录")), &QAction::triggered, this,
+            &MessengerWindow::N8Click);
+    PopupMenu1->addSeparator();
+    connect(addItem("N17", QStringLiteral("恢复默认字体")), &QAction::triggered, this,
+            &MessengerWindow::N17Click);
+    PopupMenu1->addSeparator();
+    N10 = addItem("N10", QStringLiteral("禁止公共发言"));
+    N11 = addItem("N11", QStringLiteral("禁止私人发言"));
+    N12 = addItem("N12", QStringLiteral("踢出"));
+    PopupMenu1->addSeparator();
+    N14 = addItem("N14", QStringLiteral("允许公共发言"));
+    N15 = addItem("N15", QStringLiteral("允许私人发言"));
+    connect(N10, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_FORBID_PUBLIC_CHAT); });
+    connect(N11, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_FORBID_PRIVATE_CHAT); });
+    connect(N14, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_ALLOW_PUBLIC_CHAT); });
+    connect(N15, &QAction::triggered, this,
+            [this] { commands_->sendAdministratorSwitch(BUS_ALLOW_PRIVATE_CHAT); });
+    connect(N12, &QAction::triggered, this, [this] { commands_->kickSelected(); });
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &MessengerWindow::PopupMenu1Popup);
+
+    for (QWidget* owner : {static_cast<QWidget*>(RichEdit1), static_cast<QWidget*>(RichEdit2),
+                           static_cast<QWidget*>(ListBox1)}) {
+        owner->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(owner, &QWidget::customContextMenuRequested, this,
+                [this, owner](const QPoint& point) { PopupMenu1->popup(owner->mapToGlobal(point)); });
+    }
+}
+
+QAction* MessengerWindow::addItem(const char* name, const QString& caption) {
+    QAction* action = PopupMenu1->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+void MessengerWindow::PopupMenu1Popup() {
+    const int selected = online_->selected();
+    const bool user = selected >= 1 && selected < online_->count();
+    const QList<QAction*> items{N10, N11, N12, N14, N15};
+    for (QAction* item : items)
+        item->setVisible(user);
+    if (!user)
+        return;
+    const bool allowed = commands_->mayAdminister();
+    for (QAction* item : items)
+        item->setEnabled(allowed);
+    if (!allowed)
+        return;
+    const QString name = online_->OnlineEntryName(selected);
+    N10->setText(QStringLiteral("禁止") + name + QStringLiteral("公共发言"));
+    N11->setText(QStringLiteral("禁止") + name + QStringLiteral("私人发言"));
+    N12->setText(QStringLiteral("踢出") + name);
+    N14->setText(QStringLiteral("允许") + name + QStringLiteral("公共发言"));
+    N15->setText(QStringLiteral("允许") + name + QStringLiteral("私人发言"));
+}
+
+// --- Chat logs ---
+
+RichMessagePane* MessengerWindow::chatPane(int pane) const {
+    return pane == int(ChatPane::Public) ? RichEdit1 : RichEdit2;
+}
+
+bool MessengerWindow::WriteChatLog(int pane) {
+    const ChatLog log(AppFolder::path(), busHost_.currentUserId(), ChatLogKey(WorkstationSettings()));
+    QString error;
+    if (log.append(pane == int(ChatPane::Public) ? ChatPane::Public : ChatPane::Private,
+                   PaneLines(*chatPane(pane)->document()), &error))
+        return true;
+    ui::error(QStringLiteral("聊天记录写入失败：") + error, QStringLiteral("错误"), this);
+    return false;
+}
+
+void MessengerWindow::clearPane(int pane) {
+    if (WriteChatLog(pane))
+        chatPane(pane)->clear();
+}
+
+void MessengerWindow::SaveAndClearChat() {
+    clearPane(int(ChatPane::Public));
+    clearPane(int(ChatPane::Private));
+}
+
+void MessengerWindow::N4Click() {
+    clearPane(int(ChatPane::Public));
+}
+
+void MessengerWindow::N5Click() {
+    clearPane(int(ChatPane::Private));
+}
+
+void MessengerWindow::N7Click() {
+    savePaneAsRtf(int(ChatPane::Public));
+}
+
+void MessengerWindow::N8Click() {
+    savePaneAsRtf(int(ChatPane::Private));
+}
+
+void MessengerWindow::savePaneAsRtf(int pane) {
+    const QString folder = AppFolder::path();
+    const QString offered = folder + QStringLiteral("chat/") + ChatFileStamp(folder) + QStringLiteral(".rtf");
+    const QString name = ui::saveFileName(pane == int(ChatPane::Public) ? QStringLiteral("另存公共聊天记录")
+                                                                        : QStringLiteral("另存私人聊天记录"),
+                                          QStringLiteral("RTF文件(*.rtf)|*.rtf"), offered, nullptr, this);
+    if (name.isEmpty())
+        return;
+    QString error;
+    if (!report::RtfDocument::write(*chatPane(pane)->document(), name, &error))
+        ui::error(QStringLiteral("保存失败：") + name + QStringLiteral("：") + error, QStringLiteral("错误"),
+                  this);
+}
+
+void MessengerWindow::Button3Click() {
+    const auto password =
+        ui::InputTextDialog(QStringLiteral("密码"), QStringLiteral("请输入登陆密码：    "), {}, true, this);
+    if (!password || password->isEmpty())
+        return;
+    if (!host_ || !host_->verifyUserPassword(*password)) {
+        ui::error(QStringLiteral("密码错误，您不能查看该聊天记录"), QStringLiteral("密码错误"), this);
+        return;
+    }
+    if (!viewer_)
+        viewer_ = std::make_unique<ChatLogViewer>(AppFolder::path(), ChatLogKey(WorkstationSettings()));
+    viewer_->SetLogOwner(busHost_.currentUserId());
+    viewer_->show();
+    viewer_->raise();
+    viewer_->activateWindow();
+}
+
+// --- Showing ---
+
+void MessengerWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (online_->selected() < 0) {
+        online_->select(0);
+        Label1->setText(QStringLiteral("对所有人说"));
+    }
+    if (host_) {
+        CheckBox2->setChecked(host_->showMessengerSetting());
+        CheckBox1->setChecked(host_->messengerOnTopSetting());
+    }
+    if (CheckBox1->isChecked() && !(windowFlags() & Qt::WindowStaysOnTopHint))
+        // Not while the window is being shown: changing the hint shows it again.
+        QTimer::singleShot(0, this, [this] { setTopmost(CheckBox1->isChecked()); });
+    updateAnimations();
+}
+
+void MessengerWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    updateAnimations();
+}
+
+void MessengerWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        updateAnimations();
+}
+
+void MessengerWindow::updateAnimations() {
+    movies_->setRunning(isVisible() && !isMinimized());
+}
+
+void MessengerWindow::setTopmost(bool topmost) {
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == topmost)
+        return;
+    const QRect place = geometry();
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+    setGeometry(place);
+    if (visible)
+        show();
+}
+
+void MessengerWindow::CheckBox1Click() {
+    const bool topmost = CheckBox1->isChecked();
+    // Written first: the window is shown again with the new hint and takes the setting then.
+    if (host_)
+        host_->setMessengerOnTopSetting(topmost);
+    setTopmost(topmost);
+}
+
+void MessengerWindow::CheckBox2Click() {
+    if (host_)
+        host_->setShowMessengerSetting(CheckBox2->isChecked());
+}
+
+void MessengerWindow::onlineSelectionChanged(int index) {
+    if (index < 0)
+        return;
+    ListBox1->setCurrentIndex(online_->index(index));
+    Label1->setText(QStringLiteral("对") + online_->OnlineEntryName(index) + QStringLiteral("说："));
+}
+
+// --- Panes ---
+
+void MessengerWindow::ShowPublicMessage(const QString& text) {
+    RichEdit1->AppendRichMessage(text);
+    notify();
+}
+
+void MessengerWindow::ShowPrivateMessage(const QString& text) {
+    RichEdit2->AppendRichMessage(text);
+    notify();
+}
+
+void MessengerWindow::AppendPrivateLine(const QString& text) {
+    RichEdit2->appendPlainLine(text);
+}
+
+void MessengerWindow::notify() {
+    if (suspended_ || CheckBox1->isChecked() || !CheckBox2->isChecked())
+        return;
+    if (!isVisible()) {
+        // Shown on the taskbar without taking the focus from the window the user works in.
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        showMinimized();
+        setAttribute(Qt::WA_ShowWithoutActivating, false);
+        QApplication::alert(this);
+    } else if (!isActiveWindow()) {
+        QApplication::alert(this);
+    }
+}
+
+void MessengerWindow::ShowSentPicture(const QString& file) {
+    QImageReader reader(file, QByteArray("jpeg"));
+    RichEdit2->insertPicture(reader.read());
+}
+
+void MessengerWindow::ShowReceivedPicture(const QString& file) {
+    if (QFileInfo(file).suffix().toUpper() == QLatin1String("JPG"))
+        ShowSentPicture(file);
+}
+
+void MessengerWindow::chooseBackground(RichMessagePane* pane, const QString& caption) {
+    const std::optional<QColor> colour =
+        ui::chooseColour(pane->palette().color(QPalette::Base), caption, this);
+    if (!colour)
+        return;
+    QPalette palette = pane->palette();
+    palette.setColor(QPalette::Base, *colour);
+    pane->setPalette(palette);
+}
+
+void MessengerWindow::linkPressed(const QString& link) {
+    if (link.contains(QLatin1String("LINK:"), Qt::CaseInsensitive)) {
+        commands_->OpenProductLink(link);
+        return;
+    }
+    const QUrl target = link.contains(QLatin1String("FILE:"), Qt::CaseInsensitive) ? FolderOfFileLink(link)
+                                                                                   : WebLinkUrl(link);
+    if (!target.isEmpty())
+        ui::openDocument(target);
+}
+
+// --- Input line ---
+
+void MessengerWindow::Button1Click() {
+    if (commands_->Button1Click(Edit1->text(), chosenFont_, fontChosen_))
+        Edit1->clear();
+}
+
+void MessengerWindow::WMMessengerEvent(int wParam, int lParam) {
+    // The file server's news comes with file transfer between workstations.
+    if (lParam == FileReceivedEvent)
+        return;
+    if (wParam < 1 || wParam > 90)
+        return;
+    // As an edit of the user's, undoable and past the filter of typed characters.
+    Edit1->insert(EmoticonCode(wParam));
+}
+
+void MessengerWindow::Label2Click() {
+    const std::optional<QFont> font =
+        ui::chooseFont(QFont(QStringLiteral("宋体"), 10), QStringLiteral("字体和颜色"), this);
+    if (!font)
+        return;
+    // The font dialog has no colour of its own: the colour is asked after it.
+    const std::optional<QColor> colour =
+        ui::chooseColour(chosenFont_.colour, QStringLiteral("字体颜色"), this);
+    chosenFont_.font = *font;
+    if (colour)
+        chosenFont_.colour = *colour;
+    QPalette palette = Edit1->palette();
+    palette.setColor(QPalette::Text, chosenFont_.colour);
+    Edit1->setPalette(palette);
+    Edit1->setFont(*font);
+    QPalette labelPalette = Label2->palette();
+    labelPalette.setColor(QPalette::WindowText, chosenFont_.colour);
+    Label2->setPalette(labelPalette);
+    Label2->setFont(*font);
+    fontChosen_ = true;
+}
+
+void MessengerWindow::N17Click() {
+    Label2->setFont(ListBox1->font());
+    Label2->setPalette(ListBox1->palette());
+    Edit1->setFont(ListBox1->font());
+    Edit1->setPalette(ListBox1->palette());
+    chosenFont_ = MessageFont{};
+    fontChosen_ = false;
+}
+
+EmoticonPicker* MessengerWindow::picker() const {
+    return picker_;
+}
+
+void MessengerWindow::Label3Click() {
+    if (!picker_) {
+        ui::WaitCursor hourglass;
+        const QString file = AppFolder::findFile(QStringLiteral("gif/gif.bmp"));
+        const QPixmap picture(file);
+        if (picture.isNull()) {
+            ui::warning(QStringLiteral("找不到表情图片：") + file, QStringLiteral("插入动画"), this);
+            return;
+        }
+        picker_ = new EmoticonPicker(picture, this);
+    }
+    picker_->move(pos().x() + Label3->mapTo(this, QPoint()).x(), pos().y() + GroupBox1->y() - PickerLift);
+    picker_->show();
+    picker_->activateWindow();
+}
+
+bool MessengerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+        // Brackets and braces are the codes of emoticons and fonts: typed, they are dropped.
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.size() == 1 && QStringLiteral("[]{}").contains(typed.at(0)))
+            return true;
+    } else if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton)
+            Label2Click();
+        else if (mouse->button() == Qt::RightButton)
+            N17Click();
+        return true;
+    } else if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            Label3Click();
+        return true;
+    } else if (watched == ListBox1 && event->type() == QEvent::FocusOut) {
+        if (online_->selected() < 0)
+            online_->select(0);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- File transfer ---
+
+void MessengerWindow::Button2Click() {
+    if (!bus_->flags().fileTransfer) {
+        ui::warning(QStringLiteral("管理员禁止了文件传送功能。"), QStringLiteral("禁止"), this);
+        return;
+    }
+    const int selected = online_->selected();
+    if (selected < 1 || selected >= online_->count()) {
+        ui::warning(QStringLiteral("只能向单个用户发送文件。"), QStringLiteral("文件发送"), this);
+        return;
+    }
+    auto* window = new SendFileWindow(*this);
+    window->SetPort(fileTransferPort());
+    window->SetTargetAddress(online_->OnlineEntryAddress(selected));
+    const QString name = online_->OnlineEntryName(selected);
+    window->SetTargetName(name);
+    window->setWindowTitle(QStringLiteral("传文件给：") + name);
+    window->show();
+}
+
+QString MessengerWindow::offerFile(QObject* window, const QString& address, const QString& path) {
+    const QString id = fileOffers_.add(window, address);
+    sender_.send(address, BUS_FILE_OFFER, FileOfferBook::idField(id) + path);
+    return id;
+}
+
+void MessengerWindow::withdrawFileOffer(const QString& id) {
+    fileOffers_.remove(id);
+}
+
+void MessengerWindow::fileOffered(const BusEvent& event) {
+    const QString id = FileOfferBook::idOf(event.payload);
+    const QString path = FileOfferBook::pathOf(event.payload);
+    if (event.address.isEmpty())
+        return;
+    const QString answer = FileOfferBook::idField(id);
+    if (ui::askYesNo(bus_->LookupOnlineName(event.address) + QStringLiteral("要发送文件") + path +
+                         QStringLiteral("给你，是否接收？"),
+                     QStringLiteral("文件接收"), ui::Icon::Question, this)) {
+        const QString target = ui::saveFileName(QStringLiteral("保存文件"), QStringLiteral("全部文件|*.*"),
+                                                FileNameOfPath(path), nullptr, this);
+        if (!target.isEmpty() && SetPendingReceivePath(event.address, target)) {
+            sender_.send(event.address, BUS_FILE_ACCEPT, answer);
+            return;
+        }
+    }
+    sender_.send(event.address, BUS_FILE_REFUSE, answer);
+}
+
+void MessengerWindow::fileOfferAnswered(const BusEvent& event, int reply) {
+    // Only the copy the offer went to can answer it, and only once.
+    QObject* window = fileOffers_.take(FileOfferBook::idOf(event.payload), event.address);
+    if (window)
+        ui::postMessage(window, ui::WM_FILE_OFFER_REPLY, reply);
+}
+
+bool MessengerWindow::SetPendingReceivePath(const QString& address, const QString& path) {
+    receiver_->setPort(fileTransferPort());
+    receiver_->setBindAddress(fileTransferBindAddress());
+    QString error;
+    if (receiver_->accept(address, path, &error))
+        return true;
+    qWarning("the file port %d cannot be listened on: %s", fileTransferPort(), qUtf8Printable(error));
+    AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
+    return false;
+}
+
+void MessengerWindow::fileReceived(const QString& path) {
+    AppendPrivateLine(DateTimeText() + QStringLiteral(" FILE:") + path +
+                      QStringLiteral(" 接收完成，点击打开目录。"));
+    ShowReceivedPicture(path);
+}
+
+QString MessengerWindow::fileTransferBindAddress() const {
+    return WorkstationSettings()
+        .value(lanpost::LanpostSettings::section(), QStringLiteral("BindAddress"))
+        .trimmed();
+}
+
+int MessengerWindow::fileTransferPort() const {
+    return host_ ? host_->fileTransferPort() : SystemSettings().TcpFilePort;
+}
+
+bool MessengerWindow::closeAfterFileSend() const {
+    return host_ ? host_->closeAfterFileSendSetting() : true;
+}
+
+void MessengerWindow::setCloseAfterFileSend(bool close) {
+    if (host_)
+        host_->setCloseAfterFileSendSetting(close);
+}
+
+} // namespace ordermgr
