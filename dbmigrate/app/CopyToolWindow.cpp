@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "CopyToolWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -69,7 +69,7 @@ QLabel* label(const QString& name, QWidget* parent) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+CopyToolWindow::CopyToolWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("数据库迁移"));
 
@@ -114,10 +114,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     editRow->addWidget(Button5);
     grid->addLayout(editRow, 5, 0, 1, 2);
 
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(Button1, &QPushButton::clicked, this, &CopyToolWindow::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &CopyToolWindow::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &CopyToolWindow::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &CopyToolWindow::Button4Click);
     connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             ListBox1Click();
@@ -128,17 +128,17 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     });
 }
 
-TForm1::~TForm1() = default;
+CopyToolWindow::~CopyToolWindow() = default;
 
-void TForm1::Button1Click() {
+void CopyToolWindow::Button1Click() {
     openDatabase(IBDatabase1, ListBox1, Button1->text());
 }
 
-void TForm1::Button2Click() {
+void CopyToolWindow::Button2Click() {
     openDatabase(IBDatabase2, ListBox2, Button2->text());
 }
 
-void TForm1::openDatabase(MigrationDatabase& database, QListWidget* list, const QString& caption) {
+void CopyToolWindow::openDatabase(MigrationDatabase& database, QListWidget* list, const QString& caption) {
     const QString file = ui::openFileName(caption, {}, {}, this);
     if (file.isEmpty())
         return;
@@ -163,7 +163,7 @@ void TForm1::openDatabase(MigrationDatabase& database, QListWidget* list, const 
         ui::error(failure, QStringLiteral("错误"), this);
 }
 
-void TForm1::ListBox1Click() {
+void CopyToolWindow::ListBox1Click() {
     const QString table = selectedName(ListBox1);
     if (table.isEmpty())
         return;
@@ -175,11 +175,11 @@ void TForm1::ListBox1Click() {
     showRowCount(IBDatabase1, ListBox1, Label4);
 }
 
-void TForm1::ListBox2Click() {
+void CopyToolWindow::ListBox2Click() {
     showRowCount(IBDatabase2, ListBox2, Label5);
 }
 
-void TForm1::showRowCount(MigrationDatabase& database, QListWidget* list, QLabel* label) {
+void CopyToolWindow::showRowCount(MigrationDatabase& database, QListWidget* list, QLabel* label) {
     const QString table = selectedName(list);
     if (table.isEmpty())
         return;
@@ -190,11 +190,11 @@ void TForm1::showRowCount(MigrationDatabase& database, QListWidget* list, QLabel
     }
 }
 
-void TForm1::Button4Click() {
+void CopyToolWindow::Button4Click() {
     removeSelected(ListBox1);
 }
 
-void TForm1::Button3Click() {
+void CopyToolWindow::Button3Click() {
     const QString table = selectedName(ListBox1);
     if (table.isEmpty()) {
         ui::information(QStringLiteral("请先选择源数据库。"), {}, this);
@@ -231,7 +231,7 @@ void TForm1::Button3Click() {
     ui::information(QStringLiteral("迁移完成"), kPrompt, this);
 }
 
-QString TForm1::copySelectedTable(const QString& table, bool& refused) {
+QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
     ui::WaitCursor wait;
     Button3->setEnabled(false);
     QString failure;
@@ -276,7 +276,7 @@ QString TForm1::copySelectedTable(const QString& table, bool& refused) {
     return failure;
 }
 
-void TForm1::showProgress(qint64 rows) {
+void CopyToolWindow::showProgress(qint64 rows) {
     ProgressBar1->setValue(int(std::min<qint64>(rows, ProgressBar1->maximum())));
     // The window is drawn while the copy runs; a click is not taken then, since it could close
     // a connection the copy is using.

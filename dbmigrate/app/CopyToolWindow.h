@@ -1,3 +1,4 @@
+// 数据库迁移 (the copy tool's main window).
 #pragma once
 
 #include <QWidget>
@@ -15,11 +16,11 @@ namespace dbmigrate {
 
 // The main window "数据库迁移": the source database with its tables on the left, the target on
 // the right, and the copy of the table selected on both sides.
-class TForm1 : public QWidget {
+class CopyToolWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit CopyToolWindow(QWidget* parent = nullptr);
+    ~CopyToolWindow() override;
 
     // The handlers of the buttons and lists, as the controls call them.
     void Button1Click(); // 打开源数据库

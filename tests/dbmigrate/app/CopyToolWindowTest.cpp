@@ -6,11 +6,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "CopyToolWindow.h"
 #include "DatabaseSetup.h"
 #include "ForcedWrites.h"
 #include "OldLayout.h"
 #include "Responder.h"
-#include "TForm1.h"
 #include "TestOffice.h"
 
 using oldlayout::Connection;
@@ -24,7 +24,7 @@ QStringList names(const QListWidget* list) {
     return names;
 }
 
-class TForm1Test : public ::testing::Test {
+class CopyToolWindowTest : public ::testing::Test {
 protected:
     template <class T> T* control(const char* name) {
         T* found = form.findChild<T*>(name);
@@ -64,10 +64,10 @@ protected:
     bool sourceMade = (oldlayout::createSource(sourceParams), true);
     Connection oldData{sourceParams};
     Connection newData{office.mainParams()};
-    dbmigrate::TForm1 form;
+    dbmigrate::CopyToolWindow form;
 };
 
-TEST_F(TForm1Test, OpenedDatabasesListTheirTablesAndAClickCountsRows) {
+TEST_F(CopyToolWindowTest, OpenedDatabasesListTheirTablesAndAClickCountsRows) {
     oldData.exec("insert into LJCKB(pjbh) values('P1')");
     oldData.exec("insert into LJCKB(pjbh) values('P2')");
     openBoth();
@@ -88,7 +88,7 @@ TEST_F(TForm1Test, OpenedDatabasesListTheirTablesAndAClickCountsRows) {
     EXPECT_EQ(names(sourceList()), (QStringList{"BOMBIAO", "PJYYB", "GYYYB", "LJCKB", "CKRKB"}));
 }
 
-TEST_F(TForm1Test, ProductsAreCopiedBeforeTheirLines) {
+TEST_F(CopyToolWindowTest, ProductsAreCopiedBeforeTheirLines) {
     oldData.exec("insert into BOMBIAO(cpbh, mingc) values('C1', '耳环')");
     oldData.exec("insert into PJYYB values(0, 'C1', 'P1', '珠子', 2)");
     openBoth();
@@ -110,7 +110,7 @@ TEST_F(TForm1Test, ProductsAreCopiedBeforeTheirLines) {
     EXPECT_TRUE(control<QPushButton>("Button3")->isEnabled());
 }
 
-TEST_F(TForm1Test, TheCopyAsksBeforeItStarts) {
+TEST_F(CopyToolWindowTest, TheCopyAsksBeforeItStarts) {
     oldData.script("CREATE TABLE OLDONLY (x INTEGER); commit;");
     oldData.exec("insert into BOMBIAO(cpbh) values('C1')");
     openBoth();
@@ -138,7 +138,7 @@ TEST_F(TForm1Test, TheCopyAsksBeforeItStarts) {
     EXPECT_TRUE(names(sourceList()).contains("BOMBIAO"));
 }
 
-TEST_F(TForm1Test, AnEmptyTableLeavesBothLists) {
+TEST_F(CopyToolWindowTest, AnEmptyTableLeavesBothLists) {
     openBoth();
     copy("CKRKB");
     EXPECT_FALSE(names(sourceList()).contains("CKRKB"));
@@ -147,7 +147,7 @@ TEST_F(TForm1Test, AnEmptyTableLeavesBothLists) {
 }
 
 // A failure says where and how far the copy got, and leaves the window working.
-TEST_F(TForm1Test, AFailedCopyIsReportedAndTheWindowWorksOn) {
+TEST_F(CopyToolWindowTest, AFailedCopyIsReportedAndTheWindowWorksOn) {
     oldlayout::addStockRecords(oldData, 250, 150);
     oldData.exec("insert into BOMBIAO(cpbh) values('C1')");
     openBoth();
@@ -172,7 +172,7 @@ TEST_F(TForm1Test, AFailedCopyIsReportedAndTheWindowWorksOn) {
 
 // The copy switches the target's forced writes off while it runs; they are as they were afterwards,
 // after a copy and after a failed one.
-TEST_F(TForm1Test, TheTargetKeepsItsForcedWrites) {
+TEST_F(CopyToolWindowTest, TheTargetKeepsItsForcedWrites) {
     oldlayout::addStockRecords(oldData, 250, 150);
     oldData.exec("insert into BOMBIAO(cpbh) values('C1')");
     const auto forcedWrites = [&] {
@@ -202,7 +202,7 @@ TEST_F(TForm1Test, TheTargetKeepsItsForcedWrites) {
 
 // "删除" takes a table off the source list without copying it; the lines then still need their
 // products in the target.
-TEST_F(TForm1Test, LinesWithoutTheirProductsInTheTargetAreNotCopied) {
+TEST_F(CopyToolWindowTest, LinesWithoutTheirProductsInTheTargetAreNotCopied) {
     oldData.exec("insert into BOMBIAO(cpbh) values('C1')");
     oldData.exec("insert into PJYYB values(0, 'C1', 'P1', null, 1)");
     openBoth();
@@ -220,7 +220,7 @@ TEST_F(TForm1Test, LinesWithoutTheirProductsInTheTargetAreNotCopied) {
 }
 
 // Databases on a server, opened as SYSDBA with the administrator's password of omrane.ini.
-TEST_F(TForm1Test, CopiesBetweenDatabasesOnAServer) {
+TEST_F(CopyToolWindowTest, CopiesBetweenDatabasesOnAServer) {
     if (TestOffice::serverAddress().isEmpty())
         GTEST_SKIP() << "no test server (scripts/test.sh starts one)";
     QTemporaryDir folder;

@@ -1,3 +1,4 @@
+// DataModule3 (the report host's data module).
 #pragma once
 
 #include "Attachment.h"
@@ -12,7 +13,7 @@ namespace reporthost {
 
 // The report host's connections and report datasets. Both transactions are read-only: the host
 // runs the callers' SELECT texts as they stand, so they can read but never change a database.
-class TDataModule3 : public QObject {
+class ReportHostDataModule : public QObject {
     Q_OBJECT
 public:
     struct ReportDataset {
@@ -20,8 +21,8 @@ public:
         db::Dataset* dataset;
     };
 
-    explicit TDataModule3(QObject* parent = nullptr);
-    ~TDataModule3() override;
+    explicit ReportHostDataModule(QObject* parent = nullptr);
+    ~ReportHostDataModule() override;
 
     // Reads inf.ini (svname, svnamepic) and connects both databases. Throws std::runtime_error
     // when inf.ini is missing; a failed connection shows its box and leaves the module

@@ -1,3 +1,4 @@
+// Zorvex报表设计器-0826 (the report host's main window).
 #pragma once
 
 #include "Report.h"
@@ -18,17 +19,17 @@ class ReportDesigner;
 
 namespace reporthost {
 
-class TDataModule3;
+class ReportHostDataModule;
 class ReportTableFallback;
 
 // The report host's main window: takes the request, runs its SELECT texts into the report
 // datasets and prints, previews or designs the template; without a request it lists the
 // templates of fr3_files for the user to choose.
-class TForm1 : public QMainWindow {
+class ReportHostWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(TDataModule3& data, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit ReportHostWindow(ReportHostDataModule& data, QWidget* parent = nullptr);
+    ~ReportHostWindow() override;
 
     // Takes the request from the first argument or, when there is none or it is empty, from
     // reportinfoh, and serves it. Emits requestServed() when done (later, on the table path).
@@ -84,7 +85,7 @@ private:
     void finishServing();
     void emitClosed();
 
-    TDataModule3& data_;
+    ReportHostDataModule& data_;
     report::Report report_;
     ReportRequestFields request_;
     std::unique_ptr<ReportTableFallback> fallback_;

@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "ReportHostWindow.h"
 
 #include "Boxes.h"
 #include "CollectReportFiles.h"
@@ -8,9 +8,9 @@
 #include "MissingTemplate.h"
 #include "ParseReportRequest.h"
 #include "ReportDesigner.h"
+#include "ReportHostDataModule.h"
 #include "ReportHostErrors.h"
 #include "ReportTableFallback.h"
-#include "TDataModule3.h"
 #include "TemplateFolder.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
@@ -38,7 +38,9 @@ const QString FirmNameVariable = QStringLiteral("公司名称");
 
 } // namespace
 
-TForm1::TForm1(TDataModule3& data, QWidget* parent) : QMainWindow(parent), data_(data) {
+ReportHostWindow::ReportHostWindow(ReportHostDataModule& data, QWidget* parent)
+    : QMainWindow(parent), data_(data) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zorvex报表设计器-0826"));
 
     PageControl1 = new QTabWidget(this);
@@ -93,9 +95,9 @@ TForm1::TForm1(TDataModule3& data, QWidget* parent) : QMainWindow(parent), data_
     });
 }
 
-TForm1::~TForm1() = default;
+ReportHostWindow::~ReportHostWindow() = default;
 
-void TForm1::buildMenu() {
+void ReportHostWindow::buildMenu() {
     const QStringList titles{QStringLiteral("文件"), QStringLiteral("编辑"), QStringLiteral("报表"),
                              QStringLiteral("视图"), QStringLiteral("帮助")};
     for (const QString& title : titles)
@@ -107,15 +109,15 @@ void TForm1::buildMenu() {
     menuBar()->setVisible(false);
 }
 
-QString TForm1::reportFolder() {
+QString ReportHostWindow::reportFolder() {
     return report::TemplateFolder::path();
 }
 
-int TForm1::tableReads() const {
+int ReportHostWindow::tableReads() const {
     return fallback_ ? fallback_->reads() : 0;
 }
 
-void TForm1::FormShow(const QStringList& arguments) {
+void ReportHostWindow::FormShow(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
         ServeRequest(ParseReportRequest(arguments.first(), QGuiApplication::queryKeyboardModifiers()));
         return;
@@ -129,7 +131,7 @@ void TForm1::FormShow(const QStringList& arguments) {
     fallback_->start();
 }
 
-void TForm1::ServeRequest(const ReportRequestFields& request) {
+void ReportHostWindow::ServeRequest(const ReportRequestFields& request) {
     request_ = request;
     const bool handled = RunGuarded([this] {
         if (request_.combination == 0) {
@@ -160,10 +162,10 @@ void TForm1::ServeRequest(const ReportRequestFields& request) {
     emit requestServed();
 }
 
-bool TForm1::OpenReportDatasets() {
-    const QList<TDataModule3::ReportDataset> datasets = data_.reportDatasets();
+bool ReportHostWindow::OpenReportDatasets() {
+    const QList<ReportHostDataModule::ReportDataset> datasets = data_.reportDatasets();
     report::DataSetList& sets = report_.dataSets();
-    for (const TDataModule3::ReportDataset& named : datasets) {
+    for (const ReportHostDataModule::ReportDataset& named : datasets) {
         db::Dataset* dataset = named.dataset;
         sets.addModel(named.name, dataset->model());
         const QString select = request_.select(named.name);
@@ -179,7 +181,7 @@ bool TForm1::OpenReportDatasets() {
     return true;
 }
 
-void TForm1::FillReportList() {
+void ReportHostWindow::FillReportList() {
     QStringList names;
     CollectReportFiles(reportFolder(), names);
     CheckListBox1->clear();
@@ -190,7 +192,7 @@ void TForm1::FillReportList() {
     }
 }
 
-QString TForm1::SelectedReportName() const {
+QString ReportHostWindow::SelectedReportName() const {
     QStringList entries;
     QList<bool> ticked;
     for (int i = 0; i < CheckListBox1->count(); ++i) {
@@ -200,15 +202,15 @@ QString TForm1::SelectedReportName() const {
     return reporthost::SelectedReportName(request_.templateName, entries, ticked);
 }
 
-void TForm1::Button1Click() {
+void ReportHostWindow::Button1Click() {
     PrintOrPreview(Output::Preview);
 }
 
-void TForm1::Button2Click() {
+void ReportHostWindow::Button2Click() {
     PrintOrPreview(Output::Print);
 }
 
-void TForm1::PrintOrPreview(Output output) {
+void ReportHostWindow::PrintOrPreview(Output output) {
     QString name = request_.templateName;
     if (name.isEmpty()) {
         if (CheckListBox1->count() == 0) {
@@ -238,7 +240,7 @@ void TForm1::PrintOrPreview(Output output) {
     finishServing();
 }
 
-bool TForm1::LoadAndPrepare(const QString& name) {
+bool ReportHostWindow::LoadAndPrepare(const QString& name) {
     // The list shows bare names, also of templates in sub-folders; those are found there.
     const std::optional<QString> found = report::TemplateFolder::find(reportFolder(), name);
     if (!found) {
@@ -266,11 +268,11 @@ bool TForm1::LoadAndPrepare(const QString& name) {
     return true;
 }
 
-void TForm1::PreviewPrepared() {
+void ReportHostWindow::PreviewPrepared() {
     report_.showPreview(isVisible() ? this : nullptr);
 }
 
-void TForm1::PrintPrepared() {
+void ReportHostWindow::PrintPrepared() {
     // A workstation without a printer gets a PDF in the office's pdf folder; the user is told
     // where it is before the host ends, and the desktop's viewer is asked to open it.
     const QString name = request_.templateName.isEmpty() ? SelectedReportName() : request_.templateName;
@@ -290,14 +292,14 @@ void TForm1::PrintPrepared() {
     }
 }
 
-void TForm1::Button3Click() {
+void ReportHostWindow::Button3Click() {
     const QString name = SelectedReportName();
     if (!name.isEmpty())
         LoadAndPrepare(name);
     PageControl1->setCurrentWidget(DesignerSheet);
 }
 
-void TForm1::DesignerSheetShow() {
+void ReportHostWindow::DesignerSheetShow() {
     // The template chosen last is the one designed; Save writes back to its file.
     if (!templatePath_.isEmpty() && templatePath_ != designedPath_) {
         designedPath_ = templatePath_;
@@ -314,19 +316,19 @@ void TForm1::DesignerSheetShow() {
     menuBar()->setVisible(true);
 }
 
-void TForm1::finishServing() {
+void ReportHostWindow::finishServing() {
     close();
     emitClosed();
 }
 
-void TForm1::emitClosed() {
+void ReportHostWindow::emitClosed() {
     if (closed_)
         return;
     closed_ = true;
     emit hostClosed();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void ReportHostWindow::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emitClosed();

@@ -1,4 +1,4 @@
-#include "TDataModule3.h"
+#include "ReportHostDataModule.h"
 
 #include "AppFolder.h"
 #include "Boxes.h"
@@ -18,21 +18,23 @@ const QString ConnectFailedText = QStringLiteral("数据库连接出错,请重�
 
 db::ConnectionParams reportConnection(const QString& database) {
     db::ConnectionParams params;
-    params.database = TDataModule3::ReportDatabaseName(database, AppFolder::path());
+    params.database = ReportHostDataModule::ReportDatabaseName(database, AppFolder::path());
     params.user = QStringLiteral("SYSDBA");
-    params.password = TDataModule3::adminPassword();
+    params.password = ReportHostDataModule::adminPassword();
     return params;
 }
 
 } // namespace
 
-TDataModule3::TDataModule3(QObject* parent) : QObject(parent) {}
+ReportHostDataModule::ReportHostDataModule(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("DataModule3"));
+}
 
 // Members end in reverse order: datasets, then the transactions (rolled back), then the
 // connections.
-TDataModule3::~TDataModule3() = default;
+ReportHostDataModule::~ReportHostDataModule() = default;
 
-QString TDataModule3::ReportDatabaseName(const QString& value, const QString& appFolder) {
+QString ReportHostDataModule::ReportDatabaseName(const QString& value, const QString& appFolder) {
     if (value.contains(':') || QFileInfo(value).isAbsolute())
         return value;
     QString folder = appFolder;
@@ -41,12 +43,12 @@ QString TDataModule3::ReportDatabaseName(const QString& value, const QString& ap
     return QStringLiteral("127.0.0.1:") + folder + value;
 }
 
-QString TDataModule3::adminPassword() {
+QString ReportHostDataModule::adminPassword() {
     return WorkstationSettings().value(QStringLiteral("ReportHost"), QStringLiteral("AdminPassword"),
                                        QStringLiteral("quillbaro"));
 }
 
-void TDataModule3::DataModuleCreate() {
+void ReportHostDataModule::DataModuleCreate() {
     const InfIni ini = InfIni::read();
     if (!ini.exists())
         throw std::runtime_error(QStringLiteral("找不到设置文件 %1").arg(InfIni::filePath()).toStdString());
@@ -55,7 +57,7 @@ void TDataModule3::DataModuleCreate() {
     ConnectReportDatabases();
 }
 
-bool TDataModule3::ConnectReportDatabases() {
+bool ReportHostDataModule::ConnectReportDatabases() {
     try {
         IBDatabase1.open(mainParams_);
         IBTransaction1.start();
@@ -68,7 +70,7 @@ bool TDataModule3::ConnectReportDatabases() {
     }
 }
 
-QList<TDataModule3::ReportDataset> TDataModule3::reportDatasets() {
+QList<ReportHostDataModule::ReportDataset> ReportHostDataModule::reportDatasets() {
     return {{QStringLiteral("表头"), &adobiaotou}, {QStringLiteral("表体"), &ADObiaoti},
             {QStringLiteral("孙体"), &ADODsunti},  {QStringLiteral("图片"), &ADOpic},
             {QStringLiteral("视图"), &ADOshitu},   {QStringLiteral("视图2"), &ADOshitu2},
