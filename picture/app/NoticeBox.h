@@ -1,3 +1,4 @@
+// 对话框 (the notice box).
 #pragma once
 
 #include <QPoint>
@@ -11,13 +12,13 @@ namespace picture {
 // The notice box: a small frameless window on top of the others that shows one text and closes
 // itself after 29 seconds, so the user can go on working while it shows. Created once and reused
 // for every notice. A new notice while one shows replaces the text; the countdown goes on.
-class TMDialoge : public QWidget {
+class NoticeBox : public QWidget {
     Q_OBJECT
 public:
-    explicit TMDialoge(QWidget* parent = nullptr);
+    explicit NoticeBox(QWidget* parent = nullptr);
 
     // The notice box of the program: the first one made, or a new one when none lives.
-    static TMDialoge* instance();
+    static NoticeBox* instance();
 
     // Sets the text, starts the countdown unless it runs, shows the window; returns at once.
     void ShowNotice(const QString& text);

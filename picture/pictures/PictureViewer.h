@@ -1,3 +1,4 @@
+// PictureView (the picture viewer).
 #pragma once
 
 #include <QDialog>
@@ -13,10 +14,10 @@ namespace picture {
 // The picture viewer: one picture on black, the window maximised. The mouse wheel zooms, a double
 // click closes, Ctrl+S runs the main window's "另存简+单价". Its context menu is the main
 // window's picture menu.
-class TPictureView : public QDialog {
+class PictureViewer : public QDialog {
     Q_OBJECT
 public:
-    explicit TPictureView(QWidget* parent = nullptr);
+    explicit PictureViewer(QWidget* parent = nullptr);
 
     // Loads the picture and sizes the image to it.
     void setPicture(const QImage& picture);
@@ -25,7 +26,7 @@ public:
     // Opens the picture in a viewer of its own, modally, and releases the viewer afterwards.
     // save runs on Ctrl+S; menu may be null. opened sees the viewer once it is made.
     static void showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
-                            const std::function<void(TPictureView*)>& opened = {});
+                            const std::function<void(PictureViewer*)>& opened = {});
 
     QLabel* Image1;
     QAction* SaveEntry; // "保存", Ctrl+S, in no menu

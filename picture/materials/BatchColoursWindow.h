@@ -1,3 +1,4 @@
+// 批量添加颜色 (the batch colours window).
 #pragma once
 
 #include <QWidget>
@@ -16,10 +17,10 @@ namespace picture {
 
 // The window "批量添加颜色": the colours to create and, in mode "多个编号", the suffix of each
 // colour's part code, one per line beside it. Not modal.
-class Tpl_add_Form : public QWidget {
+class BatchColoursWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tpl_add_Form(QWidget* parent = nullptr);
+    explicit BatchColoursWindow(QWidget* parent = nullptr);
 
     // Empties the lists and, when the colour file does not exist, copies the colours into both;
     // then loads the saved lists from the files that exist.

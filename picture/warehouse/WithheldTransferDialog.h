@@ -1,3 +1,4 @@
+// 预扣转存 (the withheld parts transfer dialog).
 #pragma once
 
 #include <QDialog>
@@ -11,10 +12,10 @@ namespace picture {
 
 // "预扣转存": the parts withheld for orders, each with the quantity to deduct from its withheld and
 // stock quantities (preset to the withheld value); 确定 converts them into issued stock.
-class Tykbc_Form : public QDialog {
+class WithheldTransferDialog : public QDialog {
     Q_OBJECT
 public:
-    Tykbc_Form(PartsIssue& issue, QWidget* parent = nullptr);
+    WithheldTransferDialog(PartsIssue& issue, QWidget* parent = nullptr);
 
     // Fills the grid from the stock records with withheld parts.
     void FormShow();

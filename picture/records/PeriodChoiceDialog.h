@@ -1,3 +1,4 @@
+// 选择时间 (the period dialog of the receipt and issue lists).
 #pragma once
 
 #include <QDialog>
@@ -18,13 +19,14 @@ namespace picture {
 
 // The window "选择时间": the period and the buttons of the receipt and issue lists, each written
 // as rir.htm and opened.
-class Ttimeoption : public QDialog {
+class PeriodChoiceDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { Receipts, Issues };
 
     // The lists run in the transaction; the buttons of the other kind are disabled.
-    Ttimeoption(db::Transaction& transaction, Kind kind, const QDate& today, QWidget* parent = nullptr);
+    PeriodChoiceDialog(db::Transaction& transaction, Kind kind, const QDate& today,
+                       QWidget* parent = nullptr);
 
     // Makes the list, writes and opens rir.htm and closes the window; an end before the start is
     // refused with a message (the class summaries close the window even then).

@@ -1,3 +1,4 @@
+// 抓图 (the camera grab window).
 #pragma once
 
 #include <QDialog>
@@ -8,16 +9,16 @@ class QPushButton;
 
 namespace picture {
 
-class TRaCameraEye;
+class LiveCamera;
 
 // The grab form "抓图": the live picture of the camera in Panel1 and the button that takes the
 // current frame as the pending picture. Made once, shown modeless and on top; the camera runs
 // from its first showing until it is closed.
-class TForm_cam : public QDialog {
+class CameraGrabWindow : public QDialog {
     Q_OBJECT
 public:
     // loadPicture: LoadPictureFile of the main window, for the grabbed JPEG.
-    TForm_cam(QWidget* parent, std::function<void(const QString&)> loadPicture);
+    CameraGrabWindow(QWidget* parent, std::function<void(const QString&)> loadPicture);
 
     void FormShow();
     void FormClose();
@@ -28,7 +29,7 @@ public:
     int Tag = 0;
     QWidget* Panel1;
     QPushButton *Button1, *Button2, *Button3; // "开始", "停止" (both hidden), "抓图"
-    QPointer<TRaCameraEye> RaCameraEye1;
+    QPointer<LiveCamera> RaCameraEye1;
 
 protected:
     void showEvent(QShowEvent* event) override;

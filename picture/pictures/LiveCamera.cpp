@@ -1,4 +1,4 @@
-#include "pictures/TRaCameraEye.h"
+#include "pictures/LiveCamera.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -24,25 +24,26 @@ const capture::Module* captureModule() {
 
 } // namespace
 
-TRaCameraEye::TRaCameraEye(QObject* owner) : QObject(owner) {
+LiveCamera::LiveCamera(QObject* owner) : QObject(owner) {
+    setObjectName(QStringLiteral("RaCameraEye1"));
     capture_ = captureModule();
     driverLoaded_ = capture_ && capture_->isAvailable();
     if (!driverLoaded_)
         ui::error(NoCaptureDriverText, QStringLiteral("出错"));
 }
 
-TRaCameraEye::~TRaCameraEye() {
+LiveCamera::~LiveCamera() {
     if (source_ || window_)
         StopCapture();
 }
 
-void TRaCameraEye::setDisplay(QWidget* display) {
+void LiveCamera::setDisplay(QWidget* display) {
     display_ = display;
     StartCapture();
     emit OnStart(this);
 }
 
-bool TRaCameraEye::StartCapture() {
+bool LiveCamera::StartCapture() {
     if (source_ || window_)
         StopCapture();
     started_ = false;
@@ -68,7 +69,7 @@ bool TRaCameraEye::StartCapture() {
     return started_;
 }
 
-bool TRaCameraEye::waitForFrame() {
+bool LiveCamera::waitForFrame() {
     const auto tallEnough = [this] {
         return window_ && capture_->currentFrame(window_).height() > MinimumFrameHeight;
     };
@@ -87,7 +88,7 @@ bool TRaCameraEye::waitForFrame() {
     return tallEnough();
 }
 
-void TRaCameraEye::StopCapture() {
+void LiveCamera::StopCapture() {
     if (source_) {
         source_->stop();
         source_.reset();
@@ -97,7 +98,7 @@ void TRaCameraEye::StopCapture() {
     emit OnStop(this);
 }
 
-bool TRaCameraEye::GrabToFile(const QString& path) const {
+bool LiveCamera::GrabToFile(const QString& path) const {
     if (!started_ || !window_)
         return false;
     const QImage frame = capture_->currentFrame(window_);

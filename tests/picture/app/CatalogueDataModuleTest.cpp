@@ -4,15 +4,15 @@
 #include <functional>
 
 #include "DbError.h"
-#include "app/Tdata2.h"
-#include "settings/SettingsStore.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "settings/SettingsStore.h"
 
 using namespace picture;
 
 namespace {
 
-class Tdata2Test : public ::testing::Test {
+class CatalogueDataModuleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         data.connectMain(office.mainParams());
@@ -37,10 +37,10 @@ protected:
     }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
 };
 
-TEST_F(Tdata2Test, FirstValueOfAQueryWithoutRowsIsZeroOrEmpty) {
+TEST_F(CatalogueDataModuleTest, FirstValueOfAQueryWithoutRowsIsZeroOrEmpty) {
     EXPECT_EQ(data.get_first_integer("select xyed from gysbiao where gysbn='none'"), 0);
     EXPECT_EQ(data.get_first_string("select gysgsm from gysbiao where gysbn='none'"), QString());
     exec("insert into gysbiao(gysbn,gysgsm,xyed) values('G1','甲公司',1000)");
@@ -49,7 +49,7 @@ TEST_F(Tdata2Test, FirstValueOfAQueryWithoutRowsIsZeroOrEmpty) {
               "甲公司");
 }
 
-TEST_F(Tdata2Test, AveragePriceOfAPart) {
+TEST_F(CatalogueDataModuleTest, AveragePriceOfAPart) {
     addStock("P1", 4, 10);
     addStock("P1", 6, 20);
     addStock("P1", 100, 1000, "出库"); // marked as deleted: not in stock
@@ -61,7 +61,7 @@ TEST_F(Tdata2Test, AveragePriceOfAPart) {
     EXPECT_FLOAT_EQ(data.GetLiaojianNewPrice("P1' or '1'='1"), -1.0f) << "the code is a value, never SQL";
 }
 
-TEST_F(Tdata2Test, VariantMaskIsTheLowestFreeBit) {
+TEST_F(CatalogueDataModuleTest, VariantMaskIsTheLowestFreeBit) {
     struct Case {
         const char* name;
         QList<int> masks;
@@ -84,14 +84,14 @@ TEST_F(Tdata2Test, VariantMaskIsTheLowestFreeBit) {
     }
 }
 
-TEST_F(Tdata2Test, ThirtyVariantsFillEveryMaskBit) {
+TEST_F(CatalogueDataModuleTest, ThirtyVariantsFillEveryMaskBit) {
     for (int bit = 1; bit <= 30; ++bit)
         exec("insert into bomyanse(ID,DUSE,MASKCODE) values(7,:d,:m)",
              {{"d", QString::number(bit)}, {"m", 1 << bit}});
     EXPECT_THROW(data.NextVariantMask(7), picture::DataModuleError);
 }
 
-TEST_F(Tdata2Test, IssueNumbersFollowTheDaysCounterAfterTheSlipsItFinds) {
+TEST_F(CatalogueDataModuleTest, IssueNumbersFollowTheDaysCounterAfterTheSlipsItFinds) {
     const QDate day(2024, 3, 9);
     // Two slips of the day written before the counter knew the day (one of two items), one the
     // day before.
@@ -104,7 +104,7 @@ TEST_F(Tdata2Test, IssueNumbersFollowTheDaysCounterAfterTheSlipsItFinds) {
     EXPECT_EQ(data.createcukuId(day.addDays(1)), "202403100001");
 }
 
-TEST_F(Tdata2Test, IssueBookingLowersWithheldQuantitiesNeverBelowZero) {
+TEST_F(CatalogueDataModuleTest, IssueBookingLowersWithheldQuantitiesNeverBelowZero) {
     exec("insert into ljckb(id,pjbh,shul,mpSHUL,beiyong5,beiyong6) values(1,'P',10,4,3,8)");
     exec("insert into ljckb(id,pjbh,shul,mpSHUL,beiyong5,beiyong6) values(2,'Q',10,4,1,2)");
     data.genggaiyitiaojilu(1, 2.0f, 5.0f, 1.0f);
@@ -119,7 +119,7 @@ TEST_F(Tdata2Test, IssueBookingLowersWithheldQuantitiesNeverBelowZero) {
                 << "record " << id << " " << columns[c];
 }
 
-TEST_F(Tdata2Test, ReceiptCounterOfASupplier) {
+TEST_F(CatalogueDataModuleTest, ReceiptCounterOfASupplier) {
     const QString code = "O'B";
     exec("insert into gysbiao(gysbn,xyed) values(:c,1000)", {{"c", code}});
     EXPECT_EQ(data.MyGetrklsh(code), 1000);
@@ -128,7 +128,7 @@ TEST_F(Tdata2Test, ReceiptCounterOfASupplier) {
     EXPECT_EQ(data.MyGetrklsh("none"), 0);
 }
 
-TEST_F(Tdata2Test, DeletingRows) {
+TEST_F(CatalogueDataModuleTest, DeletingRows) {
     exec("insert into fuzuxinxi(name,text) values('yse','it''s red')");
     exec("insert into fuzuxinxi(name,text) values('yse','blue')");
     SettingsStore(data).shancufuzhuxinxi("yse", "it's red");
@@ -154,7 +154,7 @@ TEST_F(Tdata2Test, DeletingRows) {
     EXPECT_EQ(data.IBSQL5.value(0).toInt(), 0);
 }
 
-TEST_F(Tdata2Test, IdsAndTables) {
+TEST_F(CatalogueDataModuleTest, IdsAndTables) {
     const int first = data.NextId();
     EXPECT_EQ(data.NextId(), first + 1);
 
@@ -168,12 +168,12 @@ TEST_F(Tdata2Test, IdsAndTables) {
     EXPECT_THROW(data.Sv_error_msg(), picture::DataModuleError);
 }
 
-TEST(Tdata2Types, OnlyPlainStringsAreStrings) {
+TEST(CatalogueDataModuleTypes, OnlyPlainStringsAreStrings) {
     using picture::FieldDataType;
     for (FieldDataType type :
          {FieldDataType::FixedChar, FieldDataType::WideString, FieldDataType::Memo, FieldDataType::Integer})
-        EXPECT_FALSE(Tdata2::Sv_is_string(type));
-    EXPECT_TRUE(Tdata2::Sv_is_string(FieldDataType::String));
+        EXPECT_FALSE(CatalogueDataModule::Sv_is_string(type));
+    EXPECT_TRUE(CatalogueDataModule::Sv_is_string(FieldDataType::String));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+// Omrane 6.1.1 (the catalogue's main window).
 #pragma once
 
 #include <QMainWindow>
@@ -5,9 +6,9 @@
 #include <QStringList>
 #include <memory>
 
+#include "GatedPageControl.h"
 #include "app/ConnectionSettings.h"
 #include "app/PageTable.h"
-#include "GatedPageControl.h"
 
 class QAction;
 class QTabWidget;
@@ -24,20 +25,20 @@ class SuppliersPage;
 class WarehousePage;
 class SettingsLoader;
 class SettingsPage;
-class TMDialoge;
-class Tdata2;
-class Tshowwindow;
+class NoticeBox;
+class CatalogueDataModule;
+class StartupSplash;
 class MainWindowCommands;
 
 // The main window of the catalogue program: the six pages, the floating toolbar, the timers,
 // and the start and end of the program's work with the databases.
-class TForm1 : public QMainWindow {
+class CatalogueMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Creates the window (FormCreate), then the notice box and the data module, showing each
     // step on the splash (which may be null).
-    static std::unique_ptr<TForm1> create(Tshowwindow* splash);
-    ~TForm1() override;
+    static std::unique_ptr<CatalogueMainWindow> create(StartupSplash* splash);
+    ~CatalogueMainWindow() override;
 
     // Connects the databases and loads what the login page needs. False when the program must
     // end: the failure has been reported and the set-up tool started.
@@ -109,8 +110,8 @@ public:
     QAction* N15;
     QTimer* Timer1; // 100 ms record display after scrolling
     QTimer* Timer2; // 2 s idle check
-    TMDialoge* MDialoge = nullptr;
-    Tdata2* data2 = nullptr;
+    NoticeBox* MDialoge = nullptr;
+    CatalogueDataModule* data2 = nullptr;
     // The login side: login page, page gates, standby and the error handler's reconnect.
     MainWindowLogin* Login = nullptr;
     // The settings, lookup lists, coefficients and rates loaded at start.
@@ -127,7 +128,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit TForm1(Tshowwindow* splash);
+    explicit CatalogueMainWindow(StartupSplash* splash);
     void FormCreate();
     void step(const QString& text);
     void LoadWarehouseLayout();
@@ -137,7 +138,7 @@ private:
     void startSetupTool();
     void reportStartupProblems();
 
-    QPointer<Tshowwindow> splash_;
+    QPointer<StartupSplash> splash_;
     QString settingsError_;
     bool closingWithoutQuestion_ = false;
 };

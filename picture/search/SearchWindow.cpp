@@ -1,4 +1,4 @@
-#include "search/TForm3.h"
+#include "search/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -47,7 +47,7 @@ QComboBox* operatorBox(QWidget* parent, const char* name, const QStringList& ent
 
 } // namespace
 
-TForm3::TForm3(QWidget* parent) : QDialog(parent) {
+SearchWindow::SearchWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("Form3");
     setWindowTitle(QStringLiteral("查找"));
 
@@ -129,7 +129,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { run([this] { Button2Click(); }); });
     connect(Button3, &QPushButton::clicked, this, [this] { run([this] { Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, &TForm3::Button4Click);
+    connect(Button4, &QPushButton::clicked, this, &SearchWindow::Button4Click);
     // The keyboard path of the advanced mode: and/or, field, operator, keyword.
     connect(ComboBox3, &QComboBox::activated, ComboBox5, [this] { ComboBox5->setFocus(); });
     connect(ComboBox5, &QComboBox::activated, ComboBox4, [this] { ComboBox4->setFocus(); });
@@ -141,7 +141,7 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent) {
     resize(560, SimpleHeight);
 }
 
-void TForm3::prepareKeywordMode() {
+void SearchWindow::prepareKeywordMode() {
     Label1->setText(search::KeywordCaption);
     Button5->setEnabled(true);
     ComboBox1->hide();
@@ -152,7 +152,7 @@ void TForm3::prepareKeywordMode() {
     resize(width(), SimpleHeight);
 }
 
-void TForm3::prepareColumnMode(const QString& title, bool fixedText, const QString& shownText) {
+void SearchWindow::prepareColumnMode(const QString& title, bool fixedText, const QString& shownText) {
     Label1->setText(title);
     ComboBox1->show();
     if (fixedText) {
@@ -174,20 +174,20 @@ void TForm3::prepareColumnMode(const QString& title, bool fixedText, const QStri
     resize(width(), SimpleHeight);
 }
 
-search::SearchBuilder TForm3::builder() const {
+search::SearchBuilder SearchWindow::builder() const {
     if (!SearchDataset)
         throw search::SearchRefused("no list to search", QStringLiteral("没有可查询的列表。"));
     return search::SearchBuilder(SearchTable, SearchDataset->fieldNames());
 }
 
-void TForm3::show(const search::Query& query) {
+void SearchWindow::show(const search::Query& query) {
     searchedValues_.clear();
     for (const QVariant& value : query.params)
         searchedValues_ << value.toString();
     search::showResult(*SearchDataset, query, recordDisplay);
 }
 
-void TForm3::Image1Click() {
+void SearchWindow::Image1Click() {
     if (keywordMode()) {
         Button5Click();
         return;
@@ -199,18 +199,19 @@ void TForm3::Image1Click() {
     hide();
 }
 
-void TForm3::Button5Click() {
+void SearchWindow::Button5Click() {
     if (CheckBox1->isChecked() && Edit1->text().size() < 8)
         Edit1->setText(search::Sv_autoBL(Edit1->text()));
     const search::SearchBuilder searching = builder();
     if (keywordMode())
-        show(searching.keyword(search::textFieldsOf(SearchDataset->transaction(), SearchTable), Edit1->text()));
+        show(searching.keyword(search::textFieldsOf(SearchDataset->transaction(), SearchTable),
+                               Edit1->text()));
     else
         show(searching.fuzzy(SearchField, Edit1->text()));
     hide();
 }
 
-void TForm3::Button1Click() {
+void SearchWindow::Button1Click() {
     resize(width(), SimpleHeight * 3);
     GroupBox1->show();
     ComboBox5->clear();
@@ -223,13 +224,13 @@ void TForm3::Button1Click() {
     Edit3->setText(Edit1->text());
 }
 
-void TForm3::Button2Click() {
+void SearchWindow::Button2Click() {
     if (Edit3->text().isEmpty()) {
         ui::information(search::EmptyKeywordText, {}, this);
         return;
     }
-    const search::Condition condition{ComboBox3->currentText(), ComboBox5->currentText(), ComboBox4->currentText(),
-                                      Edit3->text()};
+    const search::Condition condition{ComboBox3->currentText(), ComboBox5->currentText(),
+                                      ComboBox4->currentText(), Edit3->text()};
     if (conditions_.contains(condition)) {
         ui::information(search::DuplicateConditionText, {}, this);
         return;
@@ -240,18 +241,18 @@ void TForm3::Button2Click() {
     ListBox1->addItem(condition.text());
 }
 
-void TForm3::Button3Click() {
+void SearchWindow::Button3Click() {
     if (conditions_.isEmpty())
         return;
     show(builder().advanced(conditions_));
 }
 
-void TForm3::Button4Click() {
+void SearchWindow::Button4Click() {
     conditions_.clear();
     ListBox1->clear();
 }
 
-void TForm3::run(const std::function<void()>& work) {
+void SearchWindow::run(const std::function<void()>& work) {
     try {
         work();
     } catch (const db::Error& error) {
@@ -272,7 +273,7 @@ void TForm3::run(const std::function<void()>& work) {
     }
 }
 
-void TForm3::operatorBoxLeft(QComboBox* box) {
+void SearchWindow::operatorBoxLeft(QComboBox* box) {
     if (!box->currentText().trimmed().isEmpty())
         return;
     ui::information(search::EmptyOperatorText, {}, this);
@@ -280,7 +281,7 @@ void TForm3::operatorBoxLeft(QComboBox* box) {
     box->setFocus();
 }
 
-bool TForm3::eventFilter(QObject* watched, QEvent* event) {
+bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QComboBox*>(watched);
     if (box && event->type() == QEvent::FocusOut && box != ComboBox5)
         operatorBoxLeft(box);
@@ -304,13 +305,13 @@ bool TForm3::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm3::mousePressEvent(QMouseEvent* event) {
+void SearchWindow::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
         dragStart_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
     QDialog::mousePressEvent(event);
 }
 
-void TForm3::mouseMoveEvent(QMouseEvent* event) {
+void SearchWindow::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton)
         move(event->globalPosition().toPoint() - dragStart_);
     QDialog::mouseMoveEvent(event);

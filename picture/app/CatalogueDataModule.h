@@ -1,3 +1,4 @@
+// data2 (the catalogue's data module).
 #pragma once
 
 #include <QDate>
@@ -23,7 +24,6 @@ public:
     QString message() const { return QString::fromStdString(what()); }
 };
 
-
 // The database object of the catalogue program: both connections with one transaction each, the
 // reusable statements and the SQL helpers that need no window. It knows no window or page: the
 // pages connect to the lists they show. Writes end with a commit that keeps the transaction
@@ -32,11 +32,11 @@ public:
 // Each statement is reused: a helper sets its text (closing what ran before) and executes it.
 // Values from users and lists reach the SQL as bound parameters; only the helpers that take a
 // whole SQL text run the text they are given.
-class Tdata2 : public QObject {
+class CatalogueDataModule : public QObject {
     Q_OBJECT
 public:
-    explicit Tdata2(QObject* parent = nullptr);
-    ~Tdata2() override;
+    explicit CatalogueDataModule(QObject* parent = nullptr);
+    ~CatalogueDataModule() override;
 
     // Connecting and disconnecting, as start-up, login and standby do it.
     void connectMain(const db::ConnectionParams& params);

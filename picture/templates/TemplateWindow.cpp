@@ -1,4 +1,4 @@
-#include "templates/Tmuban_Form.h"
+#include "templates/TemplateWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +27,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
 
 } // namespace
 
-Tmuban_Form::Tmuban_Form(TemplateStore& store, QWidget* parent) : QWidget(parent, Qt::Window), store_(store) {
+TemplateWindow::TemplateWindow(TemplateStore& store, QWidget* parent)
+    : QWidget(parent, Qt::Window), store_(store) {
     setObjectName("muban_Form");
     setWindowTitle(QStringLiteral("模板编辑"));
     resize(760, 520);
@@ -103,16 +104,16 @@ Tmuban_Form::Tmuban_Form(TemplateStore& store, QWidget* parent) : QWidget(parent
     connect(DBGridEh1, &QAbstractItemView::clicked, this, [this] { run([this] { DBGridEh1MouseUp(); }); });
 }
 
-void Tmuban_Form::run(const std::function<void()>& work) {
+void TemplateWindow::run(const std::function<void()>& work) {
     picture::ErrorHandler::guard(work);
 }
 
-void Tmuban_Form::showEvent(QShowEvent* event) {
+void TemplateWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     run([this] { FormShow(); });
 }
 
-void Tmuban_Form::FormShow() {
+void TemplateWindow::FormShow() {
     const QStringList headings{QStringLiteral("名称"), QStringLiteral("压模师"), QStringLiteral("打版师"),
                                QStringLiteral("备注")};
     for (int column = 0; column < headings.size(); ++column)
@@ -122,21 +123,21 @@ void Tmuban_Form::FormShow() {
     store_.openList(TemplateStore::ListKind::Newest);
 }
 
-void Tmuban_Form::Button4Click() {
+void TemplateWindow::Button4Click() {
     store_.openList(TemplateStore::ListKind::All);
 }
 
-void Tmuban_Form::Button5Click() {
+void TemplateWindow::Button5Click() {
     store_.openList(TemplateStore::ListKind::Search, Edit1->text());
 }
 
-void Tmuban_Form::clearLines() {
+void TemplateWindow::clearLines() {
     for (int row = 1; row < StringGrid2->rowCount(); ++row)
         for (int column = 0; column < StringGrid2->columnCount(); ++column)
             StringGrid2->setCell(column, row, QString());
 }
 
-void Tmuban_Form::DBGridEh1MouseUp() {
+void TemplateWindow::DBGridEh1MouseUp() {
     db::Dataset& list = store_.list();
     if (!list.isOpen() || list.currentRow() < 0)
         return;
@@ -155,7 +156,7 @@ void Tmuban_Form::DBGridEh1MouseUp() {
     }
 }
 
-std::optional<QList<TemplateStore::Line>> Tmuban_Form::readLines() {
+std::optional<QList<TemplateStore::Line>> TemplateWindow::readLines() {
     QList<TemplateStore::Line> lines;
     for (int row = 1; row < StringGrid2->rowCount(); ++row) {
         const QString code = StringGrid2->cell(0, row).trimmed();
@@ -171,7 +172,7 @@ std::optional<QList<TemplateStore::Line>> Tmuban_Form::readLines() {
     return lines;
 }
 
-void Tmuban_Form::Button6Click() {
+void TemplateWindow::Button6Click() {
     const TemplateStore::Header header{StringGrid1->cell(0, 1).trimmed(), StringGrid1->cell(1, 1).trimmed(),
                                        StringGrid1->cell(2, 1).trimmed(), StringGrid1->cell(3, 1).trimmed()};
     if (header.name.isEmpty()) {
@@ -187,7 +188,7 @@ void Tmuban_Form::Button6Click() {
     store_.openList(TemplateStore::ListKind::Newest);
 }
 
-void Tmuban_Form::Button1Click() {
+void TemplateWindow::Button1Click() {
     if (shownTemplateId_ == 0)
         return;
     if (!ui::askYesNo(QStringLiteral("是否修改模版明细？"), QStringLiteral("提示"), ui::Icon::Question, this))
@@ -199,7 +200,7 @@ void Tmuban_Form::Button1Click() {
     store_.list().refresh();
 }
 
-void Tmuban_Form::Button2Click() {
+void TemplateWindow::Button2Click() {
     if (shownTemplateId_ == 0)
         return;
     if (!ui::askYesNo(QStringLiteral("是否删除当前模板（包括里面的产品）"), QStringLiteral("提示"),
@@ -213,7 +214,7 @@ void Tmuban_Form::Button2Click() {
     store_.list().refresh();
 }
 
-void Tmuban_Form::Button3Click() {
+void TemplateWindow::Button3Click() {
     const int row = StringGrid2->currentRow();
     const QString code = row >= 1 ? StringGrid2->cell(0, row).trimmed() : QString();
     if (!ui::askYesNo(QStringLiteral("是否删除此模版内的当前产品") + code, QStringLiteral("提示"),

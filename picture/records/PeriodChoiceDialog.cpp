@@ -1,4 +1,4 @@
-#include "records/Ttimeoption.h"
+#include "records/PeriodChoiceDialog.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -26,7 +26,8 @@ bool isSummary(List list) {
 
 } // namespace
 
-Ttimeoption::Ttimeoption(db::Transaction& transaction, Kind kind, const QDate& today, QWidget* parent)
+PeriodChoiceDialog::PeriodChoiceDialog(db::Transaction& transaction, Kind kind, const QDate& today,
+                                       QWidget* parent)
     : QDialog(parent), transaction_(transaction) {
     setObjectName("timeoption");
     setWindowTitle(QStringLiteral("选择时间"));
@@ -138,14 +139,14 @@ Ttimeoption::Ttimeoption(db::Transaction& transaction, Kind kind, const QDate& t
         });
 }
 
-void Ttimeoption::PopupMenu1Popup() {
+void PeriodChoiceDialog::PopupMenu1Popup() {
     for (QAction* issue : IssueItems)
         issue->setEnabled(Button5->isEnabled());
     for (QAction* receipt : ReceiptItems)
         receipt->setEnabled(Button1->isEnabled());
 }
 
-void Ttimeoption::makeList(periodreports::List list) {
+void PeriodChoiceDialog::makeList(periodreports::List list) {
     ErrorHandler::guard([&] {
         const QDate start = DateTimePicker1->date();
         const QDate end = DateTimePicker2->date();

@@ -1,3 +1,4 @@
+// 正在启动…… (the start-up splash).
 #pragma once
 
 #include <QPainterPath>
@@ -8,13 +9,13 @@ namespace picture {
 
 // The start-up splash: borderless, centred, blue and half transparent, shaped like its own
 // text, so that only the letters show. Each start-up step adds one to its counter and redraws.
-class Tshowwindow : public QWidget {
+class StartupSplash : public QWidget {
     Q_OBJECT
 public:
     // Steps counted for the per-cent figure; a normal start has 13, so it never reaches 100.
     static constexpr int PlannedSteps = 15;
 
-    explicit Tshowwindow(QWidget* parent = nullptr);
+    explicit StartupSplash(QWidget* parent = nullptr);
 
     void ShowStartupStep(const QString& text);
 

@@ -1,4 +1,4 @@
-#include "app/Tshowwindow.h"
+#include "app/StartupSplash.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -23,7 +23,7 @@ void addTextAt(QPainterPath& path, int x, int y, const QFont& font, const QStrin
 
 } // namespace
 
-Tshowwindow::Tshowwindow(QWidget* parent)
+StartupSplash::StartupSplash(QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
     setObjectName("showwindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -31,11 +31,11 @@ Tshowwindow::Tshowwindow(QWidget* parent)
     ShowStartupStep(QStringLiteral("正在启动……"));
 }
 
-QString Tshowwindow::progressText() const {
+QString StartupSplash::progressText() const {
     return QString::number(steps_ * 100 / PlannedSteps) + QStringLiteral("％ ") + lastStep_;
 }
 
-void Tshowwindow::ShowStartupStep(const QString& text) {
+void StartupSplash::ShowStartupStep(const QString& text) {
     ++steps_;
     lastStep_ = text;
     reshape();
@@ -43,7 +43,7 @@ void Tshowwindow::ShowStartupStep(const QString& text) {
         repaint();
 }
 
-void Tshowwindow::reshape() {
+void StartupSplash::reshape() {
     QPainterPath path;
     addTextAt(path, 10, 10, splashFont(120), QStringLiteral("Omrane"));
     addTextAt(path, 130, 180, splashFont(25), progressText());
@@ -64,7 +64,7 @@ void Tshowwindow::reshape() {
     setMask(mask);
 }
 
-void Tshowwindow::paintEvent(QPaintEvent*) {
+void StartupSplash::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::blue);
 }

@@ -1,3 +1,4 @@
+// 查找 (the search window).
 #pragma once
 
 #include <QDialog>
@@ -21,10 +22,10 @@ namespace picture {
 // The search window "查找": filters the list of the products, suppliers, parts or warehouse page
 // by a keyword in every text column, by one column with an operator, or by combined conditions.
 // It is made on first use and kept; it hides after a search.
-class TForm3 : public QDialog {
+class SearchWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit SearchWindow(QWidget* parent = nullptr);
 
     // The searched list, its table and, opened from a column title, the column's field.
     QPointer<db::Dataset> SearchDataset;

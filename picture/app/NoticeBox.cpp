@@ -1,4 +1,4 @@
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,7 +17,7 @@ namespace {
 constexpr int CountdownSeconds = 29;
 
 // The notice box the program made first (the main window makes it at start).
-QPointer<TMDialoge> theNoticeBox;
+QPointer<NoticeBox> theNoticeBox;
 
 QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QString& text, const QString& colour,
                   int pixelSize) {
@@ -33,7 +33,7 @@ QLabel* makeLabel(QWidget* parent, const QRect& geometry, const QString& text, c
 
 } // namespace
 
-TMDialoge::TMDialoge(QWidget* parent)
+NoticeBox::NoticeBox(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName("MDialoge");
     if (!theNoticeBox)
@@ -64,19 +64,19 @@ TMDialoge::TMDialoge(QWidget* parent)
     Label3->installEventFilter(this);
 
     Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &TMDialoge::Timer1Timer);
+    connect(&Timer1, &QTimer::timeout, this, &NoticeBox::Timer1Timer);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TMDialoge* TMDialoge::instance() {
+NoticeBox* NoticeBox::instance() {
     if (!theNoticeBox)
-        new TMDialoge;
+        new NoticeBox;
     return theNoticeBox;
 }
 
-void TMDialoge::ShowNotice(const QString& text) {
+void NoticeBox::ShowNotice(const QString& text) {
     Label1->setText(text);
     // The countdown is not restarted by a notice that comes while one shows.
     if (!Timer1.isActive())
@@ -91,15 +91,15 @@ void TMDialoge::ShowNotice(const QString& text) {
     emit noticeShown(text);
 }
 
-QString TMDialoge::text() const {
+QString NoticeBox::text() const {
     return Label1->text();
 }
 
-QString TMDialoge::secondsText() const {
+QString NoticeBox::secondsText() const {
     return Label2->text();
 }
 
-void TMDialoge::Timer1Timer() {
+void NoticeBox::Timer1Timer() {
     if (counter_ == 0)
         counter_ = CountdownSeconds;
     --counter_;
@@ -108,7 +108,7 @@ void TMDialoge::Timer1Timer() {
         close();
 }
 
-void TMDialoge::closeEvent(QCloseEvent* event) {
+void NoticeBox::closeEvent(QCloseEvent* event) {
     counter_ = CountdownSeconds;
     Label2->setText(QString::number(CountdownSeconds));
     Timer1.stop();
@@ -116,7 +116,7 @@ void TMDialoge::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TMDialoge::keyPressEvent(QKeyEvent* event) {
+void NoticeBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         close();
         return;
@@ -124,7 +124,7 @@ void TMDialoge::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-bool TMDialoge::eventFilter(QObject* watched, QEvent* event) {
+bool NoticeBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Label4) {
         if (event->type() == QEvent::Enter)
             Label4->setStyleSheet("color: red; background: transparent;");
@@ -165,7 +165,7 @@ bool TMDialoge::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ShowNotice(const QString& text) {
-    TMDialoge::instance()->ShowNotice(text);
+    NoticeBox::instance()->ShowNotice(text);
 }
 
 } // namespace picture

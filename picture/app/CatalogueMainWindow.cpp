@@ -1,4 +1,4 @@
-#include "app/TForm1.h"
+#include "app/CatalogueMainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -29,17 +29,17 @@
 #include "KeyValueFile.h"
 #include "Launcher.h"
 #include "WindowPlacement.h"
+#include "app/CatalogueDataModule.h"
 #include "app/ContextMenuSetup.h"
 #include "app/CostAndVariantSetup.h"
 #include "app/LookupBoxSetup.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
+#include "app/NoticeBox.h"
 #include "app/RecordsSetup.h"
+#include "app/StartupSplash.h"
 #include "app/StockToolsSetup.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "app/TemplatesSetup.h"
-#include "app/Tshowwindow.h"
 #include "labels/LabelOpeners.h"
 #include "login/LoginPage.h"
 #include "materials/MaterialPageContext.h"
@@ -73,13 +73,13 @@ QString cols1Path() {
 
 } // namespace
 
-std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
-    std::unique_ptr<TForm1> form(new TForm1(splash));
+std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* splash) {
+    std::unique_ptr<CatalogueMainWindow> form(new CatalogueMainWindow(splash));
     // The template, withheld-stock and batch colour forms are made by the parts that build them.
     form->step(QStringLiteral("创建消息模块"));
-    form->MDialoge = new TMDialoge(form.get());
+    form->MDialoge = new NoticeBox(form.get());
     form->step(QStringLiteral("创建数据模块"));
-    form->data2 = new Tdata2(form.get());
+    form->data2 = new CatalogueDataModule(form.get());
     form->Settings = new SettingsLoader(*form->data2, form.get());
     form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
     form->TabSheet10->CompanyPanel->setLoader(form->Settings);
@@ -107,7 +107,7 @@ std::unique_ptr<TForm1> TForm1::create(Tshowwindow* splash) {
     return form;
 }
 
-TForm1::TForm1(Tshowwindow* splash) : splash_(splash) {
+CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash) {
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
 
@@ -133,38 +133,38 @@ TForm1::TForm1(Tshowwindow* splash) : splash_(splash) {
     N15 = extras->addAction(QStringLiteral("显示快捷工具栏"));
     N15->setObjectName("N15");
     N15->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-    connect(N15, &QAction::triggered, this, &TForm1::N15Click);
+    connect(N15, &QAction::triggered, this, &CatalogueMainWindow::N15Click);
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connect(Timer1, &QTimer::timeout, this, &CatalogueMainWindow::Timer1Timer);
     Timer2 = new QTimer(this);
     Timer2->setInterval(2000);
-    connect(Timer2, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(Timer2, &QTimer::timeout, this, &CatalogueMainWindow::Timer2Timer);
 
-    connect(TabSheet1->BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
-    connect(TabSheet1->mimaEdit1, &QLineEdit::returnPressed, this, &TForm1::mimaEdit1KeyPress);
-    connect(TabSheet1->ComboBox7, &QComboBox::activated, this, &TForm1::ComboBox7Select);
-    connect(TabSheet1->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    connect(TabSheet1->BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-    connect(TabSheet1->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(TabSheet1->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(TabSheet1->BitBtn1, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn1Click);
+    connect(TabSheet1->mimaEdit1, &QLineEdit::returnPressed, this, &CatalogueMainWindow::mimaEdit1KeyPress);
+    connect(TabSheet1->ComboBox7, &QComboBox::activated, this, &CatalogueMainWindow::ComboBox7Select);
+    connect(TabSheet1->Button1, &QPushButton::clicked, this, &CatalogueMainWindow::Button1Click);
+    connect(TabSheet1->BitBtn2, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn2Click);
+    connect(TabSheet1->Button2, &QPushButton::clicked, this, &CatalogueMainWindow::Button2Click);
+    connect(TabSheet1->Button3, &QPushButton::clicked, this, &CatalogueMainWindow::Button3Click);
 
     FormCreate();
 }
 
-TForm1::~TForm1() {
+CatalogueMainWindow::~CatalogueMainWindow() {
     delete ToolBar1;
     delete data2;
     data2 = nullptr;
 }
 
-void TForm1::step(const QString& text) {
+void CatalogueMainWindow::step(const QString& text) {
     if (splash_)
         splash_->ShowStartupStep(text);
 }
 
-void TForm1::FormCreate() {
+void CatalogueMainWindow::FormCreate() {
     // Several copies may run on one workstation at once: nothing here limits the program to one.
     step(QStringLiteral("加载配置文件"));
     AppFolder = ::AppFolder::path();
@@ -187,13 +187,13 @@ void TForm1::FormCreate() {
     TabSheet5->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
 }
 
-void TForm1::LoadWarehouseLayout() {
+void CatalogueMainWindow::LoadWarehouseLayout() {
     const QString path = ::AppFolder::findFile(QStringLiteral("配件仓设置.txt"));
     for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *TabSheet11))
         StartupProblems << QStringLiteral("配件仓设置.txt %1").arg(problem);
 }
 
-bool TForm1::FormShow() {
+bool CatalogueMainWindow::FormShow() {
     if (!settingsError_.isEmpty()) {
         // Connecting with half-read settings would only fail later and less clearly.
         ui::error(QStringLiteral("inf.ini 中的数据库连接设置无法读取（%1），请重新设置服务器。")
@@ -281,7 +281,7 @@ bool TForm1::FormShow() {
     return true;
 }
 
-void TForm1::loadLoginPicture() {
+void CatalogueMainWindow::loadLoginPicture() {
     const int digit = QRandomGenerator::global()->bounded(10);
     const QString path = ::AppFolder::findFile(QStringLiteral("0608%1.jpg").arg(digit));
     if (!QFile::exists(path))
@@ -291,28 +291,28 @@ void TForm1::loadLoginPicture() {
         TabSheet1->Image5->setPixmap(picture);
 }
 
-void TForm1::startSetupTool() {
+void CatalogueMainWindow::startSetupTool() {
     // The programs of the system lie together in the program's own folder.
     const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/serverset");
     if (!ui::startProgram(tool))
         ui::error(QStringLiteral("无法启动服务器设置程序：%1").arg(tool), {}, this);
 }
 
-void TForm1::reportStartupProblems() {
+void CatalogueMainWindow::reportStartupProblems() {
     if (StartupProblems.isEmpty())
         return;
     MDialoge->ShowNotice(QStringLiteral("以下设置有误，已按默认值处理：\n") + StartupProblems.join('\n'));
 }
 
-int TForm1::startPageIndex() const {
+int CatalogueMainWindow::startPageIndex() const {
     return TabSheet1->ComboBox7->property(StartPageProperty).toInt();
 }
 
-void TForm1::setStartPageIndex(int index) {
+void CatalogueMainWindow::setStartPageIndex(int index) {
     TabSheet1->ComboBox7->setProperty(StartPageProperty, index);
 }
 
-void TForm1::applyCols1() {
+void CatalogueMainWindow::applyCols1() {
     const QString fileName = QStringLiteral("cols1.dat");
     const KeyValueFile file = KeyValueFile::read(cols1Path());
     const auto number = [&](const QString& key, int blankValue, int low, int high) {
@@ -344,7 +344,7 @@ void TForm1::applyCols1() {
     ToolbarLeft = number(QStringLiteral("toolleft"), ToolbarBlankPosition, INT_MIN, INT_MAX);
 }
 
-void TForm1::writeCols1() {
+void CatalogueMainWindow::writeCols1() {
     KeyValueFile file;
     file.set(QStringLiteral("user_index"), LoginName);
     file.set(QStringLiteral("checkbox18"),
@@ -364,7 +364,7 @@ void TForm1::writeCols1() {
         ui::warning(QStringLiteral("无法保存界面设置：%1").arg(error), {}, this);
 }
 
-bool TForm1::FormCloseQuery() {
+bool CatalogueMainWindow::FormCloseQuery() {
     ui::beep();
     if (ui::question(QStringLiteral("真的要退出Omrane？"), QStringLiteral("询问"), ui::Buttons::YesNo,
                      ui::Icon::Question, this) != ui::Button::Yes)
@@ -375,7 +375,7 @@ bool TForm1::FormCloseQuery() {
     return true;
 }
 
-void TForm1::FormClose() {
+void CatalogueMainWindow::FormClose() {
     Timer1->stop();
     Timer2->stop();
     ToolBar1->hide();
@@ -383,12 +383,12 @@ void TForm1::FormClose() {
     data2 = nullptr;
 }
 
-void TForm1::closeWithoutQuestion() {
+void CatalogueMainWindow::closeWithoutQuestion() {
     closingWithoutQuestion_ = true;
     close();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void CatalogueMainWindow::closeEvent(QCloseEvent* event) {
     if (!closingWithoutQuestion_ && !FormCloseQuery()) {
         event->ignore();
         return;
@@ -397,7 +397,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm1::N15Click() {
+void CatalogueMainWindow::N15Click() {
     if (TabSheet1->BitBtn1->isEnabled()) {
         ui::warning(QStringLiteral("请先登陆。"), {}, this);
         return;
@@ -405,7 +405,7 @@ void TForm1::N15Click() {
     ToolBar1->show();
 }
 
-void TForm1::Timer1Timer() {
+void CatalogueMainWindow::Timer1Timer() {
     const int before = ScrollTicks++;
     if (before != 2)
         return;
@@ -418,22 +418,22 @@ void TForm1::Timer1Timer() {
     emit currentRecordShown(WorkArea);
 }
 
-void TForm1::dropPendingRecord() {
+void CatalogueMainWindow::dropPendingRecord() {
     ScrollTicks = qMax(ScrollTicks, 3);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool CatalogueMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == TabSheet5->findChild<QWidget*>("GroupBox3") && GroupBox3WndProc(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::Timer2Timer() {
+void CatalogueMainWindow::Timer2Timer() {
     Login->Timer2Timer();
 }
 
 // False when the program must end for the updater.
-bool TForm1::jiazaifuzuxinxi() {
+bool CatalogueMainWindow::jiazaifuzuxinxi() {
     Settings->RemoteServerMode = RemoteServerMode;
     Settings->step = [this](const QString& text) { step(text); };
     if (!Settings->jiazaifuzuxinxi())
@@ -442,11 +442,11 @@ bool TForm1::jiazaifuzuxinxi() {
     return true;
 }
 
-void TForm1::bomxianshi() {
+void CatalogueMainWindow::bomxianshi() {
     TabSheet5->bomxianshi();
 }
 
-void TForm1::attachMaterialPages() {
+void CatalogueMainWindow::attachMaterialPages() {
     MaterialPageContext context;
     context.data = data2;
     context.settings = Settings;
@@ -459,7 +459,7 @@ void TForm1::attachMaterialPages() {
     TabSheet11->attach(context);
 }
 
-void TForm1::connectRecordDisplay() {
+void CatalogueMainWindow::connectRecordDisplay() {
     // The product and parts lists restart the pause after which the record is shown (Timer1);
     // the supplier and stock lists show their record at once.
     // A list that a page or the search reopens with the record display off keeps the shown record.
@@ -479,18 +479,18 @@ void TForm1::connectRecordDisplay() {
     });
 }
 
-void TForm1::peijianxinxixianshi() {
+void CatalogueMainWindow::peijianxinxixianshi() {
     TabSheet7->peijianxinxixianshi();
 }
 
-void TForm1::gysxinxixianshi() {
+void CatalogueMainWindow::gysxinxixianshi() {
     TabSheet6->gysxinxixianshi();
 }
 
 // The variant box widens while the mouse is over it (the header gives way) and goes back once the
 // mouse has left the widened box. The variant list stays where it is: the mouse reaches the box on
 // its way to the list, and a list hidden then would leave the click to the picture beneath.
-bool TForm1::GroupBox3WndProc(QEvent* event) {
+bool CatalogueMainWindow::GroupBox3WndProc(QEvent* event) {
     constexpr int WideWidth = 593;
     auto* box = TabSheet5->findChild<QWidget*>("GroupBox3");
     if (!box)
@@ -506,28 +506,28 @@ bool TForm1::GroupBox3WndProc(QEvent* event) {
     return false;
 }
 
-void TForm1::BitBtn1Click() {
+void CatalogueMainWindow::BitBtn1Click() {
     Login->BitBtn1Click();
 }
-void TForm1::Button1Click() {
+void CatalogueMainWindow::Button1Click() {
     Login->Button1Click();
 }
-void TForm1::Button2Click() {
+void CatalogueMainWindow::Button2Click() {
     Login->Button2Click();
 }
-void TForm1::Button3Click() {
+void CatalogueMainWindow::Button3Click() {
     Login->Button3Click();
 }
 
-void TForm1::mimaEdit1KeyPress() {
+void CatalogueMainWindow::mimaEdit1KeyPress() {
     BitBtn1Click();
 }
 
-void TForm1::ComboBox7Select() {
+void CatalogueMainWindow::ComboBox7Select() {
     TabSheet1->mimaEdit1->setFocus();
 }
 
-void TForm1::BitBtn2Click() {
+void CatalogueMainWindow::BitBtn2Click() {
     close();
 }
 

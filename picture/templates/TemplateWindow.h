@@ -1,3 +1,4 @@
+// 模板编辑 (the template window).
 #pragma once
 
 #include <QWidget>
@@ -20,10 +21,10 @@ namespace picture {
 // The template window "模板编辑": the template list (the 10 newest, all, or found by a product
 // code or name) and the editing grids of one template, its header (名称, 压模师, 打版师, 备注) and
 // its lines (产品编号, 内含数量). Not modal; made once and shown again.
-class Tmuban_Form : public QWidget {
+class TemplateWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Tmuban_Form(TemplateStore& store, QWidget* parent = nullptr);
+    explicit TemplateWindow(TemplateStore& store, QWidget* parent = nullptr);
 
     void FormShow();
     void Button4Click(); // "显示全部"

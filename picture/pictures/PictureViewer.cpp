@@ -1,4 +1,4 @@
-#include "pictures/TPictureView.h"
+#include "pictures/PictureViewer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,7 +13,7 @@
 
 namespace picture {
 
-TPictureView::TPictureView(QWidget* parent) : QDialog(parent) {
+PictureViewer::PictureViewer(QWidget* parent) : QDialog(parent) {
     setObjectName("PictureView");
     setWindowTitle(QStringLiteral("PictureView"));
     setAutoFillBackground(true);
@@ -48,15 +48,15 @@ TPictureView::TPictureView(QWidget* parent) : QDialog(parent) {
     });
 }
 
-void TPictureView::setPicture(const QImage& picture) {
+void PictureViewer::setPicture(const QImage& picture) {
     picture_ = picture;
     Image1->setPixmap(QPixmap::fromImage(picture));
     Image1->resize(picture.size());
 }
 
-void TPictureView::showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
-                               const std::function<void(TPictureView*)>& opened) {
-    TPictureView view;
+void PictureViewer::showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
+                                const std::function<void(PictureViewer*)>& opened) {
+    PictureViewer view;
     view.setPicture(picture);
     view.setPictureMenu(menu);
     view.onSave = std::move(save);
@@ -66,23 +66,23 @@ void TPictureView::showPicture(const QImage& picture, QMenu* menu, std::function
     view.exec();
 }
 
-void TPictureView::centre() {
+void PictureViewer::centre() {
     Image1->setGeometry(picturezoom::centred(Image1->size(), size()));
 }
 
-void TPictureView::showEvent(QShowEvent* event) {
+void PictureViewer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centre();
 }
 
-void TPictureView::resizeEvent(QResizeEvent* event) {
+void PictureViewer::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     // The maximised size may come after the showing; until the user zooms the picture stays centred.
     if (!zoomed_)
         centre();
 }
 
-void TPictureView::wheelEvent(QWheelEvent* event) {
+void PictureViewer::wheelEvent(QWheelEvent* event) {
     const int turn = event->angleDelta().y();
     if (turn == 0)
         return;
@@ -93,11 +93,11 @@ void TPictureView::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-void TPictureView::mouseDoubleClickEvent(QMouseEvent*) {
+void PictureViewer::mouseDoubleClickEvent(QMouseEvent*) {
     close();
 }
 
-bool TPictureView::eventFilter(QObject* watched, QEvent* event) {
+bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
         close();
         return true;

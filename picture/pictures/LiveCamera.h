@@ -1,3 +1,4 @@
+// RaCameraEye1 (the live camera of the camera grab window).
 #pragma once
 
 #include <QImage>
@@ -17,13 +18,13 @@ namespace picture {
 // capture library is loaded then, not at the program's start) and shows the live picture of the
 // chosen camera in a capture window inside its Display. One capture window at a time. Nothing
 // records video, so OnStartRecord and OnStopRecord never fire.
-class TRaCameraEye : public QObject {
+class LiveCamera : public QObject {
     Q_OBJECT
     Q_PROPERTY(QWidget* Display READ Display WRITE setDisplay)
 public:
     // Without video capture on the workstation the user is told, and no camera starts.
-    explicit TRaCameraEye(QObject* owner);
-    ~TRaCameraEye() override;
+    explicit LiveCamera(QObject* owner);
+    ~LiveCamera() override;
 
     QWidget* Display() const { return display_; }
     // Starts the capture in the display; OnStart fires each time, also when the start failed.
@@ -42,10 +43,10 @@ public:
     static constexpr int StartWaitMilliseconds = 3000;
 
 signals:
-    void OnStart(picture::TRaCameraEye* sender);
-    void OnStop(picture::TRaCameraEye* sender);
-    void OnStartRecord(picture::TRaCameraEye* sender);
-    void OnStopRecord(picture::TRaCameraEye* sender);
+    void OnStart(picture::LiveCamera* sender);
+    void OnStop(picture::LiveCamera* sender);
+    void OnStartRecord(picture::LiveCamera* sender);
+    void OnStopRecord(picture::LiveCamera* sender);
 
 private:
     bool waitForFrame();

@@ -1,4 +1,4 @@
-#include "materials/Tpl_add_Form.h"
+#include "materials/BatchColoursWindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -29,7 +29,7 @@ QString suffixFilePath() {
 
 } // namespace
 
-Tpl_add_Form::Tpl_add_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
+BatchColoursWindow::BatchColoursWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("pl_add_Form");
     setWindowTitle(QStringLiteral("批量添加颜色"));
     ListBox1 = new QListWidget(this);
@@ -75,7 +75,7 @@ Tpl_add_Form::Tpl_add_Form(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1MouseUp(); });
 }
 
-void Tpl_add_Form::prepare(const QStringList& colours) {
+void BatchColoursWindow::prepare(const QStringList& colours) {
     ListBox1->clear();
     Memo1->clear();
     ListBox1->addItems(colours);
@@ -91,36 +91,36 @@ void Tpl_add_Form::prepare(const QStringList& colours) {
     }
 }
 
-BatchPartCreation::Mode Tpl_add_Form::mode() const {
+BatchPartCreation::Mode BatchColoursWindow::mode() const {
     return SeparateCodes->isChecked() ? BatchPartCreation::Mode::SeparateCodes
                                       : BatchPartCreation::Mode::SingleCode;
 }
 
-void Tpl_add_Form::setMode(BatchPartCreation::Mode mode) {
+void BatchColoursWindow::setMode(BatchPartCreation::Mode mode) {
     (mode == BatchPartCreation::Mode::SeparateCodes ? SeparateCodes : SingleCode)->setChecked(true);
 }
 
-void Tpl_add_Form::modeChanged() {
+void BatchColoursWindow::modeChanged() {
     const bool separate = SeparateCodes->isChecked();
     Memo1->setVisible(separate);
     SuffixCaption->setVisible(separate);
 }
 
-QStringList Tpl_add_Form::colours() const {
+QStringList BatchColoursWindow::colours() const {
     QStringList colours;
     for (int i = 0; i < ListBox1->count(); ++i)
         colours << ListBox1->item(i)->text();
     return colours;
 }
 
-QStringList Tpl_add_Form::suffixes() const {
+QStringList BatchColoursWindow::suffixes() const {
     QStringList lines = Memo1->toPlainText().split('\n');
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     return lines;
 }
 
-BatchPartCreation::Report Tpl_add_Form::Button1Click() {
+BatchPartCreation::Report BatchColoursWindow::Button1Click() {
     const QStringList colourLines = colours();
     const QStringList suffixLines = suffixes();
     if (mode() == BatchPartCreation::Mode::SeparateCodes && colourLines.size() != suffixLines.size()) {
@@ -140,7 +140,7 @@ BatchPartCreation::Report Tpl_add_Form::Button1Click() {
     return report;
 }
 
-void Tpl_add_Form::Button2Click() {
+void BatchColoursWindow::Button2Click() {
     const int index = ListBox1->currentRow();
     if (index < 0)
         return;
@@ -152,13 +152,13 @@ void Tpl_add_Form::Button2Click() {
     }
 }
 
-void Tpl_add_Form::Memo1Click() {
+void BatchColoursWindow::Memo1Click() {
     const int line = Memo1->textCursor().blockNumber();
     if (line >= 0 && line < ListBox1->count())
         ListBox1->setCurrentRow(line);
 }
 
-void Tpl_add_Form::CheckBox1MouseUp() {
+void BatchColoursWindow::CheckBox1MouseUp() {
     if (CheckBox1->isChecked()) {
         BatchPartCreation::writeLines(colourFilePath(), colours());
         if (mode() == BatchPartCreation::Mode::SeparateCodes)
@@ -171,7 +171,7 @@ void Tpl_add_Form::CheckBox1MouseUp() {
     }
 }
 
-bool Tpl_add_Form::eventFilter(QObject* watched, QEvent* event) {
+bool BatchColoursWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonRelease)
         Memo1Click();
     return QWidget::eventFilter(watched, event);

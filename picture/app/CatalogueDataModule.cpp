@@ -1,4 +1,4 @@
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 
 #include <QDateTime>
 
@@ -15,10 +15,11 @@ constexpr int HighestVariantBit = 30;
 
 } // namespace
 
-Tdata2::Tdata2(QObject* parent) : QObject(parent) {
+CatalogueDataModule::CatalogueDataModule(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("data2"));
 }
 
-Tdata2::~Tdata2() {
+CatalogueDataModule::~CatalogueDataModule() {
     // Closing the module keeps what was written: a transaction still open is committed, never
     // silently rolled back.
     for (db::Transaction* transaction : {&IBTransaction1, &IBTransaction2}) {
@@ -31,22 +32,22 @@ Tdata2::~Tdata2() {
     }
 }
 
-void Tdata2::connectMain(const db::ConnectionParams& params) {
+void CatalogueDataModule::connectMain(const db::ConnectionParams& params) {
     IBDatabase1.open(params);
     IBTransaction1.start();
 }
 
-void Tdata2::connectPicture(const db::ConnectionParams& params) {
+void CatalogueDataModule::connectPicture(const db::ConnectionParams& params) {
     pictureConnection_ = params;
     IBDatabase2.open(params);
     IBTransaction2.start();
 }
 
-void Tdata2::setPictureConnection(const db::ConnectionParams& params) {
+void CatalogueDataModule::setPictureConnection(const db::ConnectionParams& params) {
     pictureConnection_ = params;
 }
 
-bool Tdata2::openPictureDatabase() {
+bool CatalogueDataModule::openPictureDatabase() {
     if (IBDatabase2.isOpen())
         return true;
     if (pictureConnection_.database.isEmpty())
@@ -67,27 +68,27 @@ bool Tdata2::openPictureDatabase() {
     return true;
 }
 
-void Tdata2::releaseMainStatements() {
+void CatalogueDataModule::releaseMainStatements() {
     for (db::Statement* statement : {&IBSQL1, &IBSQL2, &IBSQL3, &IBSQL4})
         statement->setSql(QString());
     biaobiaoIBQuery.close();
 }
 
-void Tdata2::disconnectMain() {
+void CatalogueDataModule::disconnectMain() {
     releaseMainStatements();
     if (IBTransaction1.isActive())
         IBTransaction1.commit();
     IBDatabase1.close();
 }
 
-void Tdata2::disconnectPicture() {
+void CatalogueDataModule::disconnectPicture() {
     IBSQL5.setSql(QString());
     if (IBTransaction2.isActive())
         IBTransaction2.commit();
     IBDatabase2.close();
 }
 
-void Tdata2::run(db::Statement& statement, const QString& sql, const QVariantMap& params) {
+void CatalogueDataModule::run(db::Statement& statement, const QString& sql, const QVariantMap& params) {
     statement.close();
     statement.setSql(sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it)
@@ -95,38 +96,38 @@ void Tdata2::run(db::Statement& statement, const QString& sql, const QVariantMap
     statement.execute();
 }
 
-int Tdata2::get_first_integer(const QString& sql, const QVariantMap& params) {
+int CatalogueDataModule::get_first_integer(const QString& sql, const QVariantMap& params) {
     run(IBSQL4, sql, params);
     if (!IBSQL4.next())
         return 0;
     return IBSQL4.value(0).toInt();
 }
 
-QString Tdata2::get_first_string(const QString& sql, const QVariantMap& params) {
+QString CatalogueDataModule::get_first_string(const QString& sql, const QVariantMap& params) {
     run(IBSQL4, sql, params);
     if (!IBSQL4.next())
         return QString();
     return IBSQL4.value(0).toString();
 }
 
-void Tdata2::Sv_run_sql(const QString& sql, const QVariantMap& params) {
+void CatalogueDataModule::Sv_run_sql(const QString& sql, const QVariantMap& params) {
     run(IBSQL4, sql, params);
     IBTransaction1.commitRetaining();
 }
 
-void Tdata2::Sv_error_msg() {
+void CatalogueDataModule::Sv_error_msg() {
     throw picture::DataModuleError(QStringLiteral("数据不存在。"));
 }
 
-bool Tdata2::Sv_query_locate(const QString& column, const QString& value, db::Dataset& query) {
+bool CatalogueDataModule::Sv_query_locate(const QString& column, const QString& value, db::Dataset& query) {
     return query.locate(column, value, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
 }
 
-bool Tdata2::Sv_is_string(picture::FieldDataType type) {
+bool CatalogueDataModule::Sv_is_string(picture::FieldDataType type) {
     return type == picture::FieldDataType::String;
 }
 
-void Tdata2::shancudangqian(db::Dataset& query, const QString& table, const QString& keyColumn) {
+void CatalogueDataModule::shancudangqian(db::Dataset& query, const QString& table, const QString& keyColumn) {
     // Table and key column are names the program itself passes; the value is bound.
     const QVariant key = query.field(keyColumn);
     if (table.compare(QStringLiteral("tupianb"), Qt::CaseInsensitive) == 0) {
@@ -137,7 +138,7 @@ void Tdata2::shancudangqian(db::Dataset& query, const QString& table, const QStr
     IBTransaction1.commitRetaining();
 }
 
-float Tdata2::GetLiaojianNewPrice(const QString& partCode) {
+float CatalogueDataModule::GetLiaojianNewPrice(const QString& partCode) {
     run(IBSQL3, "select sum(shul) as shul,sum(zong) as zong from ljckbview where pjbh= :kh1",
         {{"kh1", partCode}});
     if (!IBSQL3.next())
@@ -148,16 +149,17 @@ float Tdata2::GetLiaojianNewPrice(const QString& partCode) {
     return float(IBSQL3.value(1).toDouble() / quantity);
 }
 
-void Tdata2::genggaiyitiaojilu(int stockRecordId, float unitPrice, float quantity, float blankQuantity) {
+void CatalogueDataModule::genggaiyitiaojilu(int stockRecordId, float unitPrice, float quantity,
+                                            float blankQuantity) {
     PartsIssue::updateStockRecord(IBTransaction1, stockRecordId, unitPrice, quantity, blankQuantity);
     IBTransaction1.commitRetaining();
 }
 
-QString Tdata2::createcukuId() {
+QString CatalogueDataModule::createcukuId() {
     return createcukuId(QDate::currentDate());
 }
 
-QString Tdata2::createcukuId(const QDate& today) {
+QString CatalogueDataModule::createcukuId(const QDate& today) {
     // The day's counter is raised and committed at once: the number is this workstation's while
     // its issue dialog is open, and another workstation drawing meanwhile gets the next one.
     const QString number = PartsIssue::drawIssueNumber(IBTransaction1, today);
@@ -165,19 +167,19 @@ QString Tdata2::createcukuId(const QDate& today) {
     return number;
 }
 
-int Tdata2::MyGetrklsh(const QString& supplierCode) {
+int CatalogueDataModule::MyGetrklsh(const QString& supplierCode) {
     run(IBSQL2, "select xyed from gysbiao where gysbn= :kh1", {{"kh1", supplierCode}});
     if (!IBSQL2.next())
         return 0;
     return IBSQL2.value(0).toInt();
 }
 
-void Tdata2::writerrklsh(const QString& supplierCode) {
+void CatalogueDataModule::writerrklsh(const QString& supplierCode) {
     run(IBSQL3, "update gysbiao set xyed= xyed + 1 where gysbn= :kh1", {{"kh1", supplierCode}});
     IBTransaction1.commitRetaining();
 }
 
-int Tdata2::NextVariantMask(int productId) {
+int CatalogueDataModule::NextVariantMask(int productId) {
     // Masks of deleted variants come free again; counting the variants would hand out a bit that
     // a remaining variant still holds.
     run(IBSQL4, "select maskcode from bomyanse where id= :kh1", {{"kh1", productId}});
@@ -191,27 +193,28 @@ int Tdata2::NextVariantMask(int productId) {
     throw picture::DataModuleError(QStringLiteral("该产品已有%1个颜色，不能再添加。").arg(HighestVariantBit));
 }
 
-int Tdata2::NextId() {
+int CatalogueDataModule::NextId() {
     int id = get_first_integer(QStringLiteral("select gen_id(newid,1) from RDB$DATABASE rows 1"));
     IBTransaction1.commitRetaining();
     return id;
 }
 
-bool Tdata2::Sv_exist_table(const QString& table) {
+bool CatalogueDataModule::Sv_exist_table(const QString& table) {
     return get_first_integer(
                QStringLiteral("select count(*) from RDB$RELATIONS where "
                               "upper(trim(RDB$RELATION_NAME)) = upper(trim(cast(:kh1 as varchar(63))))"),
                {{"kh1", table}}) > 0;
 }
 
-void Tdata2::Sv_create_CWRZBIAO() {
+void CatalogueDataModule::Sv_create_CWRZBIAO() {
     Sv_run_sql(
         QStringLiteral("create table CWRZBIAO(rqsj timestamp,czlx char(4),dxiang char(18),jine float default "
                        "0,yue float default 0,czz char(12),hji char(64))"));
 }
 
-void Tdata2::Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, double amount, double balance,
-                                  const QString& operatorName, const QString& note) {
+void CatalogueDataModule::Sv_writerTo_CWRZBIAO(const QString& kind, const QString& target, double amount,
+                                               double balance, const QString& operatorName,
+                                               const QString& note) {
     run(IBSQL4,
         "insert into cwrzbiao(rqsj,czlx,dxiang,jine,yue,czz,hji) values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7)",
         {{"kh1", QDateTime::currentDateTime()},

@@ -1,4 +1,4 @@
-#include "pictures/TForm_cam.h"
+#include "pictures/CameraGrabWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include "PictureCache.h"
 #include "WaitCursor.h"
 #include "app/ErrorHandler.h"
-#include "pictures/TRaCameraEye.h"
+#include "pictures/LiveCamera.h"
 
 namespace picture {
 
@@ -23,7 +23,7 @@ constexpr int ShownTag = 8;
 
 } // namespace
 
-TForm_cam::TForm_cam(QWidget* parent, std::function<void(const QString&)> loadPicture)
+CameraGrabWindow::CameraGrabWindow(QWidget* parent, std::function<void(const QString&)> loadPicture)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint), loadPicture_(std::move(loadPicture)) {
     setObjectName("Form_cam");
     setWindowTitle(QStringLiteral("抓图"));
@@ -58,40 +58,40 @@ TForm_cam::TForm_cam(QWidget* parent, std::function<void(const QString&)> loadPi
     layout->addLayout(buttons);
 }
 
-void TForm_cam::showEvent(QShowEvent* event) {
+void CameraGrabWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
 }
 
-void TForm_cam::hideEvent(QHideEvent* event) {
+void CameraGrabWindow::hideEvent(QHideEvent* event) {
     // Closed by its button, by Escape or by the program: a minimised form keeps its camera.
     if (!event->spontaneous())
         FormClose();
     QDialog::hideEvent(event);
 }
 
-void TForm_cam::FormShow() {
+void CameraGrabWindow::FormShow() {
     if (Tag != 0)
         return;
     Tag = ShownTag;
     startCamera();
 }
 
-void TForm_cam::FormClose() {
+void CameraGrabWindow::FormClose() {
     if (RaCameraEye1)
         RaCameraEye1->StopCapture();
     Tag = 0;
 }
 
-void TForm_cam::startCamera() {
+void CameraGrabWindow::startCamera() {
     if (!RaCameraEye1)
-        RaCameraEye1 = new TRaCameraEye(this);
+        RaCameraEye1 = new LiveCamera(this);
     RaCameraEye1->setDisplay(Panel1);
     if (!RaCameraEye1->started())
         ui::information(NoCameraText, {}, this);
 }
 
-void TForm_cam::Button3Click() {
+void CameraGrabWindow::Button3Click() {
     ui::WaitCursor wait;
     const QString folder = picturecache::folder();
     QDir().mkpath(folder);
