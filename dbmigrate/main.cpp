@@ -1,7 +1,7 @@
 #include <QApplication>
 
+#include "CopyToolWindow.h"
 #include "QtTranslations.h"
-#include "TForm1.h"
 #include "TerminationSignals.h"
 
 int main(int argc, char** argv) {
@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ui::installChineseTranslations();
     QApplication::setApplicationName(QStringLiteral("数据库迁移"));
-    dbmigrate::TForm1 form;
+    dbmigrate::CopyToolWindow form;
     form.show();
     return app.exec();
 }

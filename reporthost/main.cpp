@@ -1,6 +1,6 @@
+#include "ReportHostDataModule.h"
 #include "ReportHostErrors.h"
-#include "TDataModule3.h"
-#include "TForm1.h"
+#include "ReportHostWindow.h"
 #include "TerminationSignals.h"
 
 #include "QtTranslations.h"
@@ -13,13 +13,13 @@ int main(int argc, char** argv) {
     ui::installChineseTranslations();
     QApplication::setApplicationName(QStringLiteral("Zorvex报表设计器"));
 
-    reporthost::TDataModule3 data;
-    reporthost::TForm1 form(data);
+    reporthost::ReportHostDataModule data;
+    reporthost::ReportHostWindow form(data);
     // A missing inf.ini is reported and the host goes on unconnected; the first SELECT then says
     // what fails.
     reporthost::RunGuarded([&data] { data.DataModuleCreate(); });
 
-    QObject::connect(&form, &reporthost::TForm1::hostClosed, &app, &QCoreApplication::quit,
+    QObject::connect(&form, &reporthost::ReportHostWindow::hostClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const QStringList arguments = app.arguments().mid(1);
     // Served once the event loop runs, so that the end of a print or preview can end it.

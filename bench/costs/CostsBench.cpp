@@ -16,7 +16,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "products/CostCalculator.h"
 #include "products/CostStore.h"
 #include "products/ProductEditor.h"
@@ -30,7 +30,7 @@ constexpr int Products = 20000;
 
 struct Fixture {
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     SettingsLoader settings{data};
     ProductEditor editor;
 

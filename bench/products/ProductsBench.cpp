@@ -17,7 +17,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
 
@@ -29,7 +29,7 @@ constexpr int Products = 20000;
 
 struct Fixture {
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     ProductsPage page;
 
     Fixture() {

@@ -3,15 +3,15 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/CatalogueMainWindow.h"
 #include "app/MainWindowCommands.h"
 #include "materials/PartsPage.h"
 #include "products/ProductsPage.h"
 #include "warehouse/WarehousePage.h"
-#include "app/TForm1.h"
 
 namespace picture {
 
-void setUpContextMenuEntries(TForm1& form) {
+void setUpContextMenuEntries(CatalogueMainWindow& form) {
     MainWindowCommands& commands = *form.Commands;
 
     auto* prices = new QMenu(&form);
@@ -46,7 +46,8 @@ void setUpContextMenuEntries(TForm1& form) {
     // The withheld-stock conversion of the parts warehouse.
     QAction* N158 = commands.PopupMenu1->addAction(QStringLiteral("预扣转存"));
     N158->setObjectName("N158");
-    QObject::connect(N158, &QAction::triggered, form.TabSheet11, [page = form.TabSheet11] { page->N158Click(); });
+    QObject::connect(N158, &QAction::triggered, form.TabSheet11,
+                     [page = form.TabSheet11] { page->N158Click(); });
 }
 
 } // namespace picture

@@ -2,11 +2,11 @@
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 // Gives the entries of the context menu that belong to the products and parts pages their
 // routines and submenus: the stock price hints of a part line, renaming, the parts page's price
 // adjustments.
-void setUpContextMenuEntries(TForm1& form);
+void setUpContextMenuEntries(CatalogueMainWindow& form);
 
 } // namespace picture

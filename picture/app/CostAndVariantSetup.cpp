@@ -5,18 +5,18 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include "app/CatalogueMainWindow.h"
 #include "app/FieldHandlers.h"
-#include "products/CostCommands.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
 #include "materials/PartsPage.h"
+#include "products/CostCommands.h"
 #include "products/ProductsPage.h"
-#include "app/TForm1.h"
 #include "products/VariantCommands.h"
 
 namespace picture {
 
-void setUpCostsAndVariants(TForm1& form) {
+void setUpCostsAndVariants(CatalogueMainWindow& form) {
     const auto rights = [window = &form] {
         const auto* login = window->findChild<MainWindowLogin*>();
         return login ? login->rights() : picture::UserRights{};
@@ -41,7 +41,8 @@ void setUpCostsAndVariants(TForm1& form) {
     auto* shareMenu = new QMenu(&form);
     shareMenu->setObjectName("ShareMenu");
     variants->addMenuItems(shareMenu, [window = &form] {
-        return window->PageControl1->currentWidget() == window->TabSheet5 ? window->Commands->WorkSubArea() : 0;
+        return window->PageControl1->currentWidget() == window->TabSheet5 ? window->Commands->WorkSubArea()
+                                                                          : 0;
     });
     commands.Share->setMenu(shareMenu);
 }

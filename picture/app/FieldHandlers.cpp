@@ -14,10 +14,10 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
 #include "materials/PartsPage.h"
 #include "products/CostCommands.h"
 #include "products/ProductEditor.h"
@@ -31,12 +31,11 @@ namespace {
 
 enum FilterKind { Whole = 1, Decimal = 2, PartCode = 3 };
 
-const char* const WholeFields[] = {"Edit50", "Edit57", "Edit58", "Edit59", "Edit60", "Edit74",
+const char* const WholeFields[] = {"Edit50",  "Edit57",  "Edit58",  "Edit59",  "Edit60", "Edit74",
                                    "Edit112", "Edit113", "Edit114", "Edit115", "Edit83", "Edit85"};
-const char* const DecimalFields[] = {"Edit47", "Edit61", "Edit62",  "Edit63",  "Edit64",  "Edit65",
-                                     "Edit140", "Edit76", "Edit72",  "Edit78",  "Edit77",  "Edit40",
-                                     "Edit88", "Edit128", "Edit129", "Edit130", "Edit131", "Edit132",
-                                     "Edit123"};
+const char* const DecimalFields[] = {
+    "Edit47", "Edit61", "Edit62", "Edit63",  "Edit64",  "Edit65",  "Edit140", "Edit76",  "Edit72", "Edit78",
+    "Edit77", "Edit40", "Edit88", "Edit128", "Edit129", "Edit130", "Edit131", "Edit132", "Edit123"};
 
 const char* const FilterProperty = "fieldFilter";
 // Fields whose Enter key, focus or clicks have a handler here.
@@ -59,7 +58,8 @@ bool swallowedUnless(const QKeyEvent* key, const QString& allowed) {
 
 } // namespace
 
-FieldHandlers::FieldHandlers(TForm1& form, CostCommands* costs) : QObject(&form), form_(form), costs_(costs) {
+FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
+    : QObject(&form), form_(form), costs_(costs) {
     for (const char* name : WholeFields)
         filter(name, Whole);
     for (const char* name : DecimalFields)
@@ -351,7 +351,7 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-void setUpFieldHandlers(TForm1& form, CostCommands* costs) {
+void setUpFieldHandlers(CatalogueMainWindow& form, CostCommands* costs) {
     new FieldHandlers(form, costs);
 }
 

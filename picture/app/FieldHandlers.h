@@ -13,7 +13,7 @@ class DataGrid;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 class CostCommands;
 
 // The small handlers of the main window's fields that no page owns: the key filters of the number
@@ -24,7 +24,7 @@ class CostCommands;
 class FieldHandlers : public QObject {
     Q_OBJECT
 public:
-    FieldHandlers(TForm1& form, CostCommands* costs);
+    FieldHandlers(CatalogueMainWindow& form, CostCommands* costs);
 
     // Key filters: true when the key is swallowed.
     static bool Edit8eyPress(const QKeyEvent* key);   // digits, "-", backspace
@@ -53,7 +53,7 @@ private:
     void watch(const char* name);
     void dropDownProcesses();
 
-    TForm1& form_;
+    CatalogueMainWindow& form_;
     QPointer<CostCommands> costs_;
     int shownPage_ = -1;
     // The process list was dropped down for the part line's process field.
@@ -65,9 +65,9 @@ inline const QString ProductsStatusText =
 inline const QString WorkingTimeHintText = QStringLiteral("工时仅供参考，不与工价相乘");
 
 inline const QString PartCodeTooLongText = QStringLiteral("不能多于18个！");
-inline const QString NewPartQuestionText = QStringLiteral(
-    "您要建一个新的物料主档吗，推荐按 F2 键来新建，这样能自动添加日期和初始化一些数据。");
+inline const QString NewPartQuestionText =
+    QStringLiteral("您要建一个新的物料主档吗，推荐按 F2 键来新建，这样能自动添加日期和初始化一些数据。");
 
-void setUpFieldHandlers(TForm1& form, CostCommands* costs);
+void setUpFieldHandlers(CatalogueMainWindow& form, CostCommands* costs);
 
 } // namespace picture

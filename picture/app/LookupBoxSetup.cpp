@@ -7,17 +7,17 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "products/CostCommands.h"
-#include "settings/LookupBoxEditor.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
-#include "products/PartLinePicker.h"
+#include "app/NoticeBox.h"
 #include "materials/PartsPage.h"
+#include "products/CostCommands.h"
+#include "products/PartLinePicker.h"
 #include "products/ProductsPage.h"
+#include "settings/LookupBoxEditor.h"
 #include "settings/SettingsLoader.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "settings/TypeAheadList.h"
 
 namespace picture {
@@ -44,7 +44,7 @@ void addBoxMenu(QComboBox* box, LookupBoxEditor* editor, const QString& addCapti
 
 } // namespace
 
-void setUpLookupBoxes(TForm1& form) {
+void setUpLookupBoxes(CatalogueMainWindow& form) {
     SettingsLoader* settings = form.Settings;
     if (!settings)
         return;

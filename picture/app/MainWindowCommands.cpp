@@ -25,12 +25,12 @@
 #include "StockUnit.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowLogin.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "commands/GenericDeletes.h"
 #include "login/LoginPage.h"
 #include "login/UserAdministration.h"
@@ -103,7 +103,7 @@ const QString StatisticsSeparator = QStringLiteral("statistics");
 
 } // namespace
 
-MainWindowCommands::MainWindowCommands(TForm1& form, std::function<picture::UserRights()> rights,
+MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<picture::UserRights()> rights,
                                        std::function<void(const QString&)> notice)
     : QObject(&form), Router(rights, [this](const QString& text) { this->notice(text); }), form_(form),
       rights_(std::move(rights)), notice_(std::move(notice)) {

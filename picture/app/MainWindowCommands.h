@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <functional>
 
+#include "app/WorkArea.h"
 #include "commands/CommandRouter.h"
 #include "login/UserRights.h"
-#include "app/WorkArea.h"
 
 class QAction;
 class QComboBox;
@@ -22,7 +22,7 @@ class DataGrid;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 // The generic commands of the main window: the menu items, keys, toolbar buttons and context
 // menu PopupMenu1 of new, copy and new, save, delete, delete all, preview, print and search,
@@ -34,7 +34,7 @@ class MainWindowCommands : public QObject {
 public:
     // rights: the logged-in user's rights. notice: where results and refusals go (the notice box
     // when empty).
-    MainWindowCommands(TForm1& form, std::function<picture::UserRights()> rights,
+    MainWindowCommands(CatalogueMainWindow& form, std::function<picture::UserRights()> rights,
                        std::function<void(const QString&)> notice = {});
     ~MainWindowCommands() override;
 
@@ -118,7 +118,7 @@ private:
     QStringList listColumn(grid::DataGrid* grid, const QString& field) const;
     bool askTwice(const QString& first);
 
-    TForm1& form_;
+    CatalogueMainWindow& form_;
     std::function<picture::UserRights()> rights_;
     std::function<void(const QString&)> notice_;
     QHash<int, QPointer<grid::DataGrid>> grids_;

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "GatedPageControl.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "login/LoginPage.h"
-#include "app/TForm1.h"
-#include "app/Tdata2.h"
 
 namespace picture {
 
@@ -27,7 +27,7 @@ db::ConnectionParams params(const QString& database, const QString& user, const 
 
 } // namespace
 
-MainWindowHost::MainWindowHost(TForm1& form, std::function<void()> loadLoginPicture)
+MainWindowHost::MainWindowHost(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
     : form_(form), loadLoginPicture_(std::move(loadLoginPicture)) {
     GroupBox13 = new QGroupBox(&form);
     GroupBox13->setObjectName("GroupBox13");
@@ -85,7 +85,7 @@ bool MainWindowHost::mainDatabaseOpen() const {
 }
 
 void MainWindowHost::abandonConnections() {
-    Tdata2& data = *form_.data2;
+    CatalogueDataModule& data = *form_.data2;
     for (db::Statement* statement : {&data.IBSQL1, &data.IBSQL2, &data.IBSQL3, &data.IBSQL4, &data.IBSQL5})
         statement->setSql(QString());
     data.IBTransaction1.abandon();

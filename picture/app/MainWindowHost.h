@@ -10,14 +10,14 @@ class QLabel;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 // The main window and its data module as the idle check and the error handler use them: the
 // connections, the shown page, the standby panel GroupBox13 and the login picture.
 class MainWindowHost : public picture::StandbyHost, public picture::ErrorHost {
 public:
     // loadLoginPicture puts a new random login picture in place (the main window's own routine).
-    MainWindowHost(TForm1& form, std::function<void()> loadLoginPicture);
+    MainWindowHost(CatalogueMainWindow& form, std::function<void()> loadLoginPicture);
 
     // The main database alone, as the login needs it in remote server mode.
     void connectMainDatabase();
@@ -47,7 +47,7 @@ public:
     QLabel* Label48;
 
 private:
-    TForm1& form_;
+    CatalogueMainWindow& form_;
     std::function<void()> loadLoginPicture_;
 };
 

@@ -12,10 +12,10 @@
 #include "GatedPageControl.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "login/LoginPage.h"
 #include "login/UserAdministration.h"
 #include "materials/PartsPage.h"
@@ -34,7 +34,7 @@ const QString ConfirmCaption = QStringLiteral("确认");
 
 } // namespace
 
-MainWindowLogin::MainWindowLogin(TForm1& form, std::function<void()> loadLoginPicture)
+MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
     : QObject(&form), Service(form.data2->IBTransaction1), Host(form, std::move(loadLoginPicture)),
       Standby(Host, form.Timer2), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });

@@ -6,24 +6,24 @@
 
 #include "app/ErrorHandler.h"
 #include "app/IdleStandby.h"
-#include "login/LoginService.h"
 #include "app/MainWindowHost.h"
+#include "login/LoginService.h"
 
 class QLabel;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 class UserAdministration;
 
 // The login side of the main window: the login page commands, the page gates with the page
 // activation message, the settings page's user administration, the idle check and the error
-// handler, attached to a TForm1 whose data module exists. The window's handlers call in here.
+// handler, attached to a CatalogueMainWindow whose data module exists. The window's handlers call in here.
 class MainWindowLogin : public QObject {
     Q_OBJECT
 public:
     // loadLoginPicture: the window's routine that shows a new random login picture.
-    MainWindowLogin(TForm1& form, std::function<void()> loadLoginPicture);
+    MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture);
     ~MainWindowLogin() override;
 
     void BitBtn1Click();
@@ -64,7 +64,7 @@ signals:
 private:
     void notice(const QString& text);
 
-    TForm1& form_;
+    CatalogueMainWindow& form_;
 };
 
 } // namespace picture

@@ -11,25 +11,25 @@
 #include "Boxes.h"
 #include "InfIni.h"
 #include "Launcher.h"
-#include "app/TForm1.h"
-#include "app/Tshowwindow.h"
+#include "app/CatalogueMainWindow.h"
+#include "app/StartupSplash.h"
 
 namespace picture {
 
 namespace picturestartup {
 
-std::unique_ptr<TForm1> start() {
+std::unique_ptr<CatalogueMainWindow> start() {
     if (!QFile::exists(InfIni::filePath())) {
         const QString tool = QCoreApplication::applicationDirPath() + QStringLiteral("/serverset");
         if (!ui::startProgram(tool))
             ui::error(QStringLiteral("找不到 inf.ini，也无法启动服务器设置程序：%1").arg(tool));
         return nullptr;
     }
-    auto* splash = new Tshowwindow;
+    auto* splash = new StartupSplash;
     splash->show();
     splash->repaint();
     QCoreApplication::processEvents();
-    std::unique_ptr<TForm1> form = TForm1::create(splash);
+    std::unique_ptr<CatalogueMainWindow> form = CatalogueMainWindow::create(splash);
     if (!form->FormShow()) {
         delete splash;
         return nullptr;
@@ -40,7 +40,7 @@ std::unique_ptr<TForm1> start() {
 int run() {
     QElapsedTimer sinceStart;
     sinceStart.start();
-    std::unique_ptr<TForm1> form = start();
+    std::unique_ptr<CatalogueMainWindow> form = start();
     if (!form)
         return 0;
     form->show();

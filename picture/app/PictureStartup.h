@@ -4,14 +4,14 @@
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 namespace picturestartup {
 
 // The start of the catalogue program up to the main window: without inf.ini only the set-up
 // tool is started; otherwise the splash, the main window and its data module are made and the
 // databases connected. Returns the main window ready to show, or null when the program ends.
-std::unique_ptr<TForm1> start();
+std::unique_ptr<CatalogueMainWindow> start();
 
 // start(), then shows the main window and runs the message loop; the program's exit code.
 // With OMRANE_REPORT_STARTUP=1 the moment the window is shown is written to the standard error.

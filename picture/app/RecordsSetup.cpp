@@ -9,21 +9,21 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "WaitCursor.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PartsPage.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
+#include "records/PeriodChoiceDialog.h"
 #include "records/RecordPrintPage.h"
 #include "records/ReportPage.h"
 #include "records/StockCard.h"
-#include "records/Ttimeoption.h"
 #include "records/VoucherLookup.h"
 #include "settings/SettingsLoader.h"
 #include "suppliers/SuppliersPage.h"
@@ -34,12 +34,12 @@ namespace picture {
 
 namespace {
 
-int viewLevel(const TForm1& form) {
+int viewLevel(const CatalogueMainWindow& form) {
     return form.Settings ? form.Settings->ViewLevel : 0;
 }
 
 // The field of the stock list's current row, trailing blanks removed; empty without a row.
-QString stockRowField(TForm1& form, const QString& field) {
+QString stockRowField(CatalogueMainWindow& form, const QString& field) {
     db::Dataset& list = form.TabSheet11->stockList();
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0 || list.fieldIndex(field) < 0)
         return {};
@@ -49,13 +49,13 @@ QString stockRowField(TForm1& form, const QString& field) {
     return text;
 }
 
-void openPeriodWindow(TForm1& form, Ttimeoption::Kind kind) {
+void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) {
     if (viewLevel(form) < 3)
         form.data2->Sv_error_msg();
-    Ttimeoption window(form.data2->IBTransaction1, kind, QDate::currentDate(), &form);
+    PeriodChoiceDialog window(form.data2->IBTransaction1, kind, QDate::currentDate(), &form);
     window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
     WarehousePage& warehouse = *form.TabSheet11;
-    if (kind == Ttimeoption::Kind::Issues)
+    if (kind == PeriodChoiceDialog::Kind::Issues)
         window.ReportParty = warehouse.ComboBox17->currentText();
     else
         window.ReportParty = !warehouse.Edit87->text().isEmpty()
@@ -68,7 +68,7 @@ QString comboText(const QComboBox* box) {
     return box->currentText();
 }
 
-recordprint::Product shownProduct(TForm1& form) {
+recordprint::Product shownProduct(CatalogueMainWindow& form) {
     ProductEditor& editor = form.TabSheet5->editor();
     recordprint::Product product;
     product.code = editor.shownCode();
@@ -119,7 +119,7 @@ recordprint::Supplier shownSupplier(const SuppliersPage& page) {
     return s;
 }
 
-recordprint::Part shownPart(TForm1& form) {
+recordprint::Part shownPart(CatalogueMainWindow& form) {
     const PartsPage& page = *form.TabSheet7;
     recordprint::Part p;
     p.code = page.Edit44->text().trimmed();
@@ -150,15 +150,15 @@ recordprint::Part shownPart(TForm1& form) {
 
 } // namespace
 
-void N117Click(TForm1& form) {
-    openPeriodWindow(form, Ttimeoption::Kind::Receipts);
+void N117Click(CatalogueMainWindow& form) {
+    openPeriodWindow(form, PeriodChoiceDialog::Kind::Receipts);
 }
 
-void N59Click(TForm1& form) {
-    openPeriodWindow(form, Ttimeoption::Kind::Issues);
+void N59Click(CatalogueMainWindow& form) {
+    openPeriodWindow(form, PeriodChoiceDialog::Kind::Issues);
 }
 
-void N129Click(TForm1& form) {
+void N129Click(CatalogueMainWindow& form) {
     QString code = stockRowField(form, QStringLiteral("pjbh"));
     if (code.isEmpty()) {
         code = ui::inputText(QStringLiteral("输入编号"), QStringLiteral("请输入一个配件编号：    "))
@@ -199,7 +199,7 @@ void N129Click(TForm1& form) {
     reportpage::writeAndOpen(QStringLiteral("ka.htm"), stockcard::pageLines(card, startText, endText, code));
 }
 
-void Button32Click(TForm1& form) {
+void Button32Click(CatalogueMainWindow& form) {
     WarehousePage& warehouse = *form.TabSheet11;
     const ReceiptEntryGrid& grid = *warehouse.StringGrid2;
     for (int row = 1; row <= grid.dataRows(); ++row)
@@ -220,7 +220,7 @@ void Button32Click(TForm1& form) {
     reportpage::writeAndOpen(QStringLiteral("chaxun.txt"), *lines);
 }
 
-void N55Click(TForm1& form) {
+void N55Click(CatalogueMainWindow& form) {
     QStringList lines = recordprint::head();
     const int area = form.WorkArea;
     // The hourglass once the quantity is typed.
@@ -249,9 +249,9 @@ void N55Click(TForm1& form) {
     reportpage::writeAndOpen(QStringLiteral("h.htm"), lines);
 }
 
-void setUpRecords(TForm1& form) {
+void setUpRecords(CatalogueMainWindow& form) {
     MainWindowCommands& commands = *form.Commands;
-    const auto guarded = [window = &form](void (*routine)(TForm1&)) {
+    const auto guarded = [window = &form](void (*routine)(CatalogueMainWindow&)) {
         return [window, routine] { ErrorHandler::guard([&] { routine(*window); }); };
     };
 

@@ -8,12 +8,12 @@
 
 #include "DataGrid.h"
 #include "GridExport.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "materials/PartsPage.h"
 #include "settings/SettingsLoader.h"
 #include "warehouse/StockTableUpgrade.h"
@@ -34,7 +34,7 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 
 } // namespace
 
-void N131Click(TForm1& form) {
+void N131Click(CatalogueMainWindow& form) {
     const int area = form.WorkArea;
     const int sub = form.Commands->WorkSubArea();
     if (area == workAreaOf(Page::Settings) && sub == 2) {
@@ -48,7 +48,7 @@ void N131Click(TForm1& form) {
     grid::gridexport::exportWithDialog(list->shownTable(), &form);
 }
 
-void setUpStockTools(TForm1& form) {
+void setUpStockTools(CatalogueMainWindow& form) {
     MainWindowCommands& commands = *form.Commands;
     WarehousePage* warehouse = form.TabSheet11;
 
@@ -68,20 +68,24 @@ void setUpStockTools(TForm1& form) {
                                  });
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
-        addEntry(reports, QStringLiteral("库存小于安全存量的"), "N152", [warehouse] { warehouse->N152Click(); });
-        addEntry(reports, QStringLiteral("库存小于补货点的"), "N153", [warehouse] { warehouse->N153Click(); });
+        addEntry(reports, QStringLiteral("库存小于安全存量的"), "N152",
+                 [warehouse] { warehouse->N152Click(); });
+        addEntry(reports, QStringLiteral("库存小于补货点的"), "N153",
+                 [warehouse] { warehouse->N153Click(); });
     }
     if (QMenu* tools = form.findChild<QMenu*>(QStringLiteral("StockToolsEntryMenu")))
         addEntry(tools, QStringLiteral("设库存调整认证码"), "N87", [warehouse] { warehouse->N87Click(); });
-    addEntry(commands.PopupMenu1, QStringLiteral("导出数据……"), "N131", [window = &form] { N131Click(*window); });
+    addEntry(commands.PopupMenu1, QStringLiteral("导出数据……"), "N131",
+             [window = &form] { N131Click(*window); });
 
     auto* panel = new QLabel(&form);
     panel->setObjectName("StatusBar1Panel5");
     form.statusBar()->addPermanentWidget(panel);
-    QObject::connect(warehouse, &WarehousePage::activated, &form, [window = &form, panel](const QString& text) {
-        window->ToolBar1->hide();
-        panel->setText(text);
-    });
+    QObject::connect(warehouse, &WarehousePage::activated, &form,
+                     [window = &form, panel](const QString& text) {
+                         window->ToolBar1->hide();
+                         panel->setText(text);
+                     });
 
     if (form.Settings)
         form.Settings->upgradeStockTable = [data = form.data2] { UpgradeStockTable(data->IBDatabase1); };

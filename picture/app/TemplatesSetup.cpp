@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QMenu>
 
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
-#include "app/TForm1.h"
 #include "products/ProductsPage.h"
 #include "templates/BomDocuments.h"
 #include "templates/ProductLists.h"
@@ -26,7 +26,7 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 
 } // namespace
 
-void setUpTemplatesAndLists(TForm1& form) {
+void setUpTemplatesAndLists(CatalogueMainWindow& form) {
     ProductsPage& page = *form.TabSheet5;
     auto* templates = new ProductTemplates(*form.data2, &form, &form);
     // The hint is read while the mouse moves; a failing read is reported like any command's.

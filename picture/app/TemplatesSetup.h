@@ -2,10 +2,10 @@
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 // Gives the products page its template window and hint, and the context menu its product list
 // subsets, counts, flow sheet and BOM report entries.
-void setUpTemplatesAndLists(TForm1& form);
+void setUpTemplatesAndLists(CatalogueMainWindow& form);
 
 } // namespace picture

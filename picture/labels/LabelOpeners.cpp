@@ -2,11 +2,11 @@
 
 #include "Boxes.h"
 #include "TForm_codebar.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
-#include "app/TForm1.h"
-#include "app/Tdata2.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,7 +14,7 @@
 
 namespace picture {
 
-LabelOpeners::LabelOpeners(TForm1& form) : QObject(&form), form_(form) {
+LabelOpeners::LabelOpeners(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("LabelOpeners");
     LabelMenu = new QMenu(QStringLiteral("条码"), &form_);
     LabelMenu->setObjectName("LabelMenu");
@@ -60,7 +60,7 @@ void LabelOpeners::open(labels::LabelPrinter printer) {
     codebar_->exec();
 }
 
-void setUpLabelOpeners(TForm1& form) {
+void setUpLabelOpeners(CatalogueMainWindow& form) {
     auto* openers = new LabelOpeners(form);
     // The context menu's Zebra entry opens the same form.
     if (form.Commands)

@@ -13,7 +13,7 @@ enum class LabelPrinter;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 // The main window's openers of the barcode label form: the menu "条码" with an entry per printer
 // kind, and the context menu's Zebra entry. Each asks for a login first, makes the form once and
@@ -21,7 +21,7 @@ class TForm1;
 class LabelOpeners : public QObject {
     Q_OBJECT
 public:
-    explicit LabelOpeners(TForm1& form);
+    explicit LabelOpeners(CatalogueMainWindow& form);
 
     void N100Click();
     void SC1Click();
@@ -34,10 +34,10 @@ public:
 private:
     void open(labels::LabelPrinter printer);
 
-    TForm1& form_;
+    CatalogueMainWindow& form_;
     QPointer<labels::TForm_codebar> codebar_;
 };
 
-void setUpLabelOpeners(TForm1& form);
+void setUpLabelOpeners(CatalogueMainWindow& form);
 
 } // namespace picture

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/ErrorHandler.h"
+#include "app/NoticeBox.h"
 #include "login/LoginService.h"
-#include "app/TMDialoge.h"
 
 namespace picture {
 

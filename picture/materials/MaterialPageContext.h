@@ -8,12 +8,12 @@
 namespace picture {
 
 class SettingsLoader;
-class Tdata2;
+class CatalogueDataModule;
 
 // What the parts and suppliers pages need of the main window: the data module, the loaded
 // settings, the logged-in user and rights, and the record display switch of the lists.
 struct MaterialPageContext {
-    Tdata2* data = nullptr;
+    CatalogueDataModule* data = nullptr;
     SettingsLoader* settings = nullptr; // may be null: no lookup lists, no company name
     std::function<QString()> loginName;
     std::function<picture::UserRights()> rights;

@@ -5,26 +5,26 @@
 
 #include "PictureCache.h"
 #include "Statement.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "materials/PictureStore.h"
 
 namespace picture {
 
 namespace materialpicture {
 
-QByteArray read(Tdata2& data, const QString& code) {
+QByteArray read(CatalogueDataModule& data, const QString& code) {
     return Reader(data).read(code);
 }
 
-bool store(Tdata2& data, const QString& code, const QString& file) {
+bool store(CatalogueDataModule& data, const QString& code, const QString& file) {
     return PictureStore(data).store(code, file);
 }
 
-void remove(Tdata2& data, const QStringList& codes) {
+void remove(CatalogueDataModule& data, const QStringList& codes) {
     PictureStore(data).remove(codes);
 }
 
-QString CachePicture(Tdata2& data, const QString& code) {
+QString CachePicture(CatalogueDataModule& data, const QString& code) {
     const QString path = picturecache::cacheFile(code);
     if (path.isEmpty())
         return {};
@@ -34,7 +34,7 @@ QString CachePicture(Tdata2& data, const QString& code) {
     return picturecache::store(code, read(data, code)) ? path : QString();
 }
 
-Reader::Reader(Tdata2& data) : data_(data) {}
+Reader::Reader(CatalogueDataModule& data) : data_(data) {}
 
 Reader::~Reader() = default;
 

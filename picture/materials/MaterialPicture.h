@@ -11,7 +11,7 @@ class Statement;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The picture of a product or part in tupianb (picture database) as it is read, and its copy in
 // the picture cache (PictureCache of shared/). PictureStore writes the table.
@@ -19,25 +19,25 @@ namespace materialpicture {
 
 // The stored picture bytes of the code; empty when there is none. The picture database is opened
 // when it is closed; a connection that fails raises db::Error.
-QByteArray read(Tdata2& data, const QString& code);
+QByteArray read(CatalogueDataModule& data, const QString& code);
 // Writers kept for the products page and store: they go to PictureStore, the one writer of tupianb.
-bool store(Tdata2& data, const QString& code, const QString& file);
-void remove(Tdata2& data, const QStringList& codes);
+bool store(CatalogueDataModule& data, const QString& code, const QString& file);
+void remove(CatalogueDataModule& data, const QStringList& codes);
 
 // CachePicture: makes sure the picture cache holds the code's picture, fetching it from tupianb
 // when its file is missing. The cache file, or empty when the code has no picture or names no
 // file.
-QString CachePicture(Tdata2& data, const QString& code);
+QString CachePicture(CatalogueDataModule& data, const QString& code);
 
 // Reads the pictures of many codes with one prepared statement, in the picture transaction.
 class Reader {
 public:
-    explicit Reader(Tdata2& data);
+    explicit Reader(CatalogueDataModule& data);
     ~Reader();
     QByteArray read(const QString& code);
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     std::unique_ptr<db::Statement> row_;
 };
 

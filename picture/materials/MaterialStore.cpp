@@ -5,12 +5,12 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "materials/PictureStore.h"
 
 namespace picture {
 
-MaterialStore::MaterialStore(Tdata2& data) : data_(data) {}
+MaterialStore::MaterialStore(CatalogueDataModule& data) : data_(data) {}
 
 std::optional<MaterialRecord> MaterialStore::load(const QString& code) {
     db::Statement row(data_.IBTransaction1, QStringLiteral("select * from ljxinxib where ljbh=:code"));

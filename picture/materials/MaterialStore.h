@@ -17,14 +17,14 @@ class Dataset;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The parts master ljxinxib and the further colours ljyanse, on the database object's main
 // transaction. Every value reaches the SQL as a bound parameter. Each write is one unit of work:
 // committed when it went through, rolled back (nothing half written) when it failed.
 class MaterialStore {
 public:
-    explicit MaterialStore(Tdata2& data);
+    explicit MaterialStore(CatalogueDataModule& data);
 
     std::optional<MaterialRecord> load(const QString& code);
 
@@ -91,7 +91,7 @@ private:
     bool writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour);
     void writeNewColour(const QString& code, const MaterialColour& colour);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

@@ -32,17 +32,17 @@
 #include "PictureCache.h"
 #include "Progress.h"
 #include "WaitCursor.h"
+#include "app/CatalogueDataModule.h"
 #include "app/ErrorHandler.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/NoticeBox.h"
 #include "commands/CommandRouter.h"
+#include "materials/BatchColoursWindow.h"
 #include "materials/BatchPartCreation.h"
 #include "materials/MaterialPicture.h"
 #include "materials/MaterialStore.h"
 #include "materials/MaterialUnits.h"
 #include "materials/PictureStore.h"
 #include "materials/StockUnitEditor.h"
-#include "materials/Tpl_add_Form.h"
 #include "pictures/ShownPicture.h"
 #include "settings/SettingsLoader.h"
 #include "settings/SettingsStore.h"
@@ -499,7 +499,7 @@ MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& c
 }
 
 bool PartsPage::wuliaozhudangbaocun() {
-    Tdata2& data = *context_.data;
+    CatalogueDataModule& data = *context_.data;
     const QString code = Edit44->text().trimmed();
     if (code.isEmpty()) {
         ui::error(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
@@ -854,7 +854,7 @@ void PartsPage::N102Click() {
 void PartsPage::Button14Click() {
     ui::information(QStringLiteral("批量添加是以当前资料为模版的，所以请修改好当前资料。"), {}, this);
     if (!BatchForm) {
-        BatchForm = new Tpl_add_Form(this);
+        BatchForm = new BatchColoursWindow(this);
         BatchForm->callbacks.exists = [this](const QString& code) {
             return MaterialStore(*context_.data).exists(code);
         };

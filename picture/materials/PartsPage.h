@@ -26,7 +26,7 @@ class DataGrid;
 
 namespace picture {
 
-class Tpl_add_Form;
+class BatchColoursWindow;
 class CommandRouter;
 
 // The parts page "配件资料" (TabSheet7): the parts master with its colours, units, prices, lock,
@@ -119,7 +119,7 @@ public:
     QPushButton* Button14; // batch creation
     grid::DataGrid* DBGridEh7;
     QPointer<QListWidget> PartNumberList; // the supplier's numbers to bind, made on first use
-    QPointer<Tpl_add_Form> BatchForm;
+    QPointer<BatchColoursWindow> BatchForm;
     // "配件资料调整更新……": the class price commands and the default loss (N119, N120, N124, N78).
     QMenu* PartsAdjustMenu;
 

@@ -6,12 +6,12 @@
 #include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "materials/MaterialPicture.h"
 
 namespace picture {
 
-PictureStore::PictureStore(Tdata2& data) : data_(data) {}
+PictureStore::PictureStore(CatalogueDataModule& data) : data_(data) {}
 
 bool PictureStore::store(const QString& code, const QString& file) {
     QFile source(file);
@@ -56,7 +56,8 @@ bool PictureStore::rename(const QString& oldCode, const QString& newCode) {
     db::Transaction pictures(data_.IBDatabase2);
     pictures.run(
         [&] {
-            db::Statement rename(pictures, QStringLiteral("update tupianb set bianh= :new where bianh= :old"));
+            db::Statement rename(pictures,
+                                 QStringLiteral("update tupianb set bianh= :new where bianh= :old"));
             rename.setParams({{QStringLiteral("new"), newCode}, {QStringLiteral("old"), oldCode}});
             rename.execute();
         },

@@ -5,7 +5,7 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The pictures of products and parts in tupianb (picture database), by product or part code, with
 // their copies in the picture cache (picturecache::store). The one writer of the table. The
@@ -13,7 +13,7 @@ class Tdata2;
 // without a known connection nothing is written.
 class PictureStore {
 public:
-    explicit PictureStore(Tdata2& data);
+    explicit PictureStore(CatalogueDataModule& data);
 
     // Stores the picture file's bytes under the code, replacing one stored before, commits, and
     // refreshes the cache. False when the file cannot be read or holds no picture.
@@ -26,7 +26,7 @@ public:
     bool rename(const QString& oldCode, const QString& newCode);
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

@@ -8,7 +8,7 @@
 
 namespace picture {
 
-CachedPictures::CachedPictures(Tdata2& data) : data_(data) {}
+CachedPictures::CachedPictures(CatalogueDataModule& data) : data_(data) {}
 
 CachedPictures::~CachedPictures() = default;
 

@@ -5,7 +5,7 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 namespace materialpicture {
 class Reader;
@@ -17,7 +17,7 @@ class Reader;
 // list. The grid's thumbnail cache asks once per code and remembers codes without picture.
 class CachedPictures {
 public:
-    explicit CachedPictures(Tdata2& data);
+    explicit CachedPictures(CatalogueDataModule& data);
     ~CachedPictures();
 
     // The code's cache file; empty when the code has no picture or names no file.
@@ -26,7 +26,7 @@ public:
     int queries() const { return queries_; }
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     std::unique_ptr<materialpicture::Reader> reader_;
     QString folder_;
     int queries_ = 0;

@@ -17,21 +17,21 @@
 #include "Launcher.h"
 #include "PictureCache.h"
 #include "WaitCursor.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PartsPage.h"
 #include "materials/PictureStore.h"
+#include "pictures/CameraGrabWindow.h"
 #include "pictures/PictureExport.h"
 #include "pictures/PictureFiles.h"
 #include "pictures/PictureText.h"
+#include "pictures/PictureViewer.h"
 #include "pictures/ShownPicture.h"
-#include "pictures/TForm_cam.h"
-#include "pictures/TPictureView.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
 
@@ -52,7 +52,7 @@ std::runtime_error failure(const QString& text) {
 
 } // namespace
 
-PictureMenu::PictureMenu(TForm1& form) : QObject(&form), form_(form) {
+PictureMenu::PictureMenu(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("PictureMenu");
     PopupMenu4 = new QMenu(&form_);
     PopupMenu4->setObjectName("PopupMenu4");
@@ -196,7 +196,7 @@ void PictureMenu::LoadPictureFile(const QString& file) {
 
 void PictureMenu::N97Click() {
     if (!Form_cam)
-        Form_cam = new TForm_cam(&form_, [this](const QString& file) { LoadPictureFile(file); });
+        Form_cam = new CameraGrabWindow(&form_, [this](const QString& file) { LoadPictureFile(file); });
     Form_cam->show();
     Form_cam->raise();
     Form_cam->activateWindow();
@@ -206,8 +206,8 @@ void PictureMenu::openViewer(QLabel* picture) {
     const QImage shown = shownpicture::picture(picture);
     if (shown.isNull())
         return;
-    TPictureView::showPicture(
-        shown, PopupMenu4, [this] { N104Click(); }, [this](TPictureView* view) { PictureView = view; });
+    PictureViewer::showPicture(
+        shown, PopupMenu4, [this] { N104Click(); }, [this](PictureViewer* view) { PictureView = view; });
 }
 
 void PictureMenu::N37Click() {
@@ -355,7 +355,7 @@ void PictureMenu::N144Click() {
     ui::WaitCursor wait;
     form_.RecordDisplayEnabled = withPrices;
     struct RecordDisplayOn {
-        TForm1& form;
+        CatalogueMainWindow& form;
         ~RecordDisplayOn() { form.RecordDisplayEnabled = true; }
     } restore{form_};
     db::Dataset* list = nullptr;
@@ -452,7 +452,7 @@ bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-PictureMenu* setUpPictureMenu(TForm1& form) {
+PictureMenu* setUpPictureMenu(CatalogueMainWindow& form) {
     auto* menu = new PictureMenu(form);
     if (MainWindowCommands* commands = form.Commands) {
         commands->SaveProductPictureWithText = [menu] { menu->N34Click(); };

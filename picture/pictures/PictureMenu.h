@@ -16,9 +16,9 @@ class Dataset;
 
 namespace picture {
 
-class TForm1;
-class TForm_cam;
-class TPictureView;
+class CatalogueMainWindow;
+class CameraGrabWindow;
+class PictureViewer;
 
 // The picture menu PopupMenu4 of the main window (also its main menu entry "图片" and the context
 // menu of the pages' pictures Image3 and Image2): loading a picture from a file or the camera,
@@ -28,7 +28,7 @@ class TPictureView;
 class PictureMenu : public QObject {
     Q_OBJECT
 public:
-    explicit PictureMenu(TForm1& form);
+    explicit PictureMenu(CatalogueMainWindow& form);
     ~PictureMenu() override;
 
     void N99Click();  // main menu "图片"
@@ -58,9 +58,9 @@ public:
     QAction *N112, *N33, *N97, *N37, *N32, *N145, *N148, *N147, *N39, *N103, *N104, *N144, *N63, *Import;
     // The text box written onto the shown picture.
     QLineEdit* Edit42;
-    QPointer<TForm_cam> Form_cam;
+    QPointer<CameraGrabWindow> Form_cam;
     // The viewer while it is open.
-    QPointer<TPictureView> PictureView;
+    QPointer<PictureViewer> PictureView;
     // The last right-click on a page's picture, from the picture's top left.
     QPoint RightClickPoint;
 
@@ -84,7 +84,7 @@ private:
     void openViewer(QLabel* image);
     void notice(const QString& text) const;
 
-    TForm1& form_;
+    CatalogueMainWindow& form_;
     QPointer<QLabel> textImage_;
     bool textShown_ = false;
     bool dragging_ = false;
@@ -93,6 +93,6 @@ private:
 };
 
 // Builds the picture menu and gives the main window's entries "图片" and "另存－全" their routines.
-PictureMenu* setUpPictureMenu(TForm1& form);
+PictureMenu* setUpPictureMenu(CatalogueMainWindow& form);
 
 } // namespace picture

@@ -6,7 +6,7 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 
 namespace picture {
 

@@ -12,14 +12,14 @@ class Dataset;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The part lines (pjyyb) and process lines (gyyyb) of a product's bill of materials. A line is
 // found by its own key lineid, never by the part code or process name it holds, so a product
 // may use one part in several lines. Every write commits at once.
 class BomLineStore {
 public:
-    explicit BomLineStore(Tdata2& data) : data_(data) {}
+    explicit BomLineStore(CatalogueDataModule& data) : data_(data) {}
 
     // Every variant of the product.
     static constexpr int AllVariants = 2147483647;
@@ -110,7 +110,7 @@ private:
     // Writes the values (column → value) into the line of the table.
     void writeLine(const QString& table, int lineId, const QVariantMap& values);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

@@ -9,8 +9,8 @@
 #include "Dataset.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "products/CostCalculator.h"
 #include "products/FormulaEditor.h"
 #include "products/ProductEditor.h"
@@ -39,7 +39,7 @@ QString shortDecimals(float value) {
 
 } // namespace
 
-CostCommands::CostCommands(ProductsPage& page, Tdata2& data, SettingsLoader* settings,
+CostCommands::CostCommands(ProductsPage& page, CatalogueDataModule& data, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), settings_(settings), rights_(std::move(rights)),
       store_(data) {

@@ -16,7 +16,7 @@ class CostCalculator;
 class ProductEditor;
 class ProductsPage;
 class SettingsLoader;
-class Tdata2;
+class CatalogueDataModule;
 
 // The cost routines of the products page: the costs shown from the lines and the formulas, the
 // net costs stored for the product and its variants, the typed total cost and label price, the
@@ -25,7 +25,7 @@ class Tdata2;
 class CostCommands : public QObject {
     Q_OBJECT
 public:
-    CostCommands(ProductsPage& page, Tdata2& data, SettingsLoader* settings,
+    CostCommands(ProductsPage& page, CatalogueDataModule& data, SettingsLoader* settings,
                  std::function<picture::UserRights()> rights, QObject* parent = nullptr);
     ~CostCommands() override;
 

@@ -22,7 +22,7 @@
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "products/CostCalculator.h"
 #include "settings/SettingsStore.h"
 

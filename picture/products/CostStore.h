@@ -9,14 +9,14 @@
 namespace picture {
 
 class CostCalculator;
-class Tdata2;
+class CatalogueDataModule;
 
 // What the cost routines read and store: the net costs of products and their variants, the
 // coefficients and formulas kept in the settings table, and the bulk refreshes of part lines.
 // Values always reach the SQL as bound parameters.
 class CostStore {
 public:
-    explicit CostStore(Tdata2& data) : data_(data) {}
+    explicit CostStore(CatalogueDataModule& data) : data_(data) {}
 
     struct LineSums {
         float labour = 0;
@@ -118,7 +118,7 @@ public:
     static constexpr int PushCommitEvery = 10;
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

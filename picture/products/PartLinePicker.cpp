@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "WaitCursor.h"
 #include "app/ErrorHandler.h"
+#include "app/NoticeBox.h"
 #include "settings/LookupTexts.h"
 #include "settings/SettingsStore.h"
-#include "app/TMDialoge.h"
-#include "WaitCursor.h"
 
 namespace picture {
 

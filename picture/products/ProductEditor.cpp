@@ -6,7 +6,7 @@
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "products/BomLineStore.h"
 #include "products/CostStore.h"
 #include "products/ProductStore.h"
@@ -50,7 +50,7 @@ ProductEditor::ProductEditor(QObject* parent) : QObject(parent) {}
 
 ProductEditor::~ProductEditor() = default;
 
-void ProductEditor::attach(Tdata2& data, SettingsLoader* settings,
+void ProductEditor::attach(CatalogueDataModule& data, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, std::function<QString()> loginName) {
     data_ = &data;
     settings_ = settings;

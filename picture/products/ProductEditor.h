@@ -21,7 +21,7 @@ namespace picture {
 class BomLineStore;
 class ProductStore;
 class SettingsLoader;
-class Tdata2;
+class CatalogueDataModule;
 class VariantStore;
 
 // The product the products page shows, without its window: the product list and the shown
@@ -40,11 +40,11 @@ public:
     ~ProductEditor() override;
 
     // Connects the editor to the database object, the loaded settings (may be null) and the user.
-    void attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
-                std::function<QString()> loginName);
+    void attach(CatalogueDataModule& data, SettingsLoader* settings,
+                std::function<picture::UserRights()> rights, std::function<QString()> loginName);
     void setRights(std::function<picture::UserRights()> rights) { rights_ = std::move(rights); }
     bool isAttached() const { return data_ != nullptr; }
-    Tdata2& data() const { return *data_; }
+    CatalogueDataModule& data() const { return *data_; }
     SettingsLoader* settings() const { return settings_; }
     picture::UserRights rights() const;
     QString loginName() const;
@@ -146,7 +146,7 @@ signals:
     void newLinesShared(bool shared);
 
 private:
-    Tdata2* data_ = nullptr;
+    CatalogueDataModule* data_ = nullptr;
     SettingsLoader* settings_ = nullptr;
     std::function<picture::UserRights()> rights_;
     std::function<QString()> loginName_;

@@ -4,7 +4,7 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PictureStore.h"
 

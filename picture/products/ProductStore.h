@@ -9,14 +9,14 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The product rows: codes, insert and update, lock, rename and delete (pictures: materialpicture). Every
 // write commits at once; rename and delete run in one transaction each, so they happen completely or not at
 // all.
 class ProductStore {
 public:
-    explicit ProductStore(Tdata2& data) : data_(data) {}
+    explicit ProductStore(CatalogueDataModule& data) : data_(data) {}
 
     static inline const QString Locked = QStringLiteral("锁定");
     static inline const QString Open = QStringLiteral("开放");
@@ -55,7 +55,7 @@ public:
 private:
     std::optional<ProductRecord> productWhere(const QString& column, const QVariant& key);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

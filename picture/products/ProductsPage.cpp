@@ -31,8 +31,8 @@
 #include "PictureCache.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "commands/CommandRouter.h"
 #include "materials/MaterialPicture.h"
 #include "pictures/ShownPicture.h"
@@ -387,8 +387,8 @@ void ProductsPage::buildLines() {
     });
 }
 
-void ProductsPage::attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
-                          std::function<QString()> loginName) {
+void ProductsPage::attach(CatalogueDataModule& data, SettingsLoader* settings,
+                          std::function<picture::UserRights()> rights, std::function<QString()> loginName) {
     data_ = &data;
     settings_ = settings;
     editor_->attach(data, settings, std::move(rights), std::move(loginName));

@@ -25,7 +25,7 @@ namespace picture {
 class CommandRouter;
 class ProductEditor;
 class SettingsLoader;
-class Tdata2;
+class CatalogueDataModule;
 
 // The products page "产品资料" (TabSheet5): the product list, the shown product's header, its
 // picture, its variants and its bill of materials (part and process lines). The shown product's
@@ -39,8 +39,8 @@ public:
     ~ProductsPage() override;
 
     // Connects the page to the database object, the loaded settings (may be null) and the user.
-    void attach(Tdata2& data, SettingsLoader* settings, std::function<picture::UserRights()> rights,
-                std::function<QString()> loginName);
+    void attach(CatalogueDataModule& data, SettingsLoader* settings,
+                std::function<picture::UserRights()> rights, std::function<QString()> loginName);
 
     // The logged-in user's rights, once the login side exists.
     void setRights(std::function<picture::UserRights()> rights);
@@ -157,7 +157,7 @@ private:
     void newBomName();
     void addMissingLookups();
 
-    Tdata2* data_ = nullptr;
+    CatalogueDataModule* data_ = nullptr;
     SettingsLoader* settings_ = nullptr;
     ProductEditor* editor_;
     // The header's controls by column: what a save reads, and where the editor's texts are shown.

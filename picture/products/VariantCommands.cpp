@@ -8,8 +8,8 @@
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "WaitCursor.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "products/CostCalculator.h"
 #include "products/CostCommands.h"
 #include "products/ProductEditor.h"
@@ -39,7 +39,7 @@ Questions questionsOf(int command) {
 
 } // namespace
 
-VariantCommands::VariantCommands(ProductsPage& page, Tdata2& data, CostCommands& costs,
+VariantCommands::VariantCommands(ProductsPage& page, CatalogueDataModule& data, CostCommands& costs,
                                  std::function<picture::UserRights()> rights,
                                  std::function<QString()> loginName, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), costs_(costs), rights_(std::move(rights)),

@@ -14,7 +14,7 @@ namespace picture {
 class CostCommands;
 class ProductEditor;
 class ProductsPage;
-class Tdata2;
+class CatalogueDataModule;
 
 // The colour variants on the products page: choosing one in the variant list, adding and
 // changing them from the product save, the "共享"/"独占" box pairs for new lines, and the
@@ -22,7 +22,7 @@ class Tdata2;
 class VariantCommands : public QObject {
     Q_OBJECT
 public:
-    VariantCommands(ProductsPage& page, Tdata2& data, CostCommands& costs,
+    VariantCommands(ProductsPage& page, CatalogueDataModule& data, CostCommands& costs,
                     std::function<picture::UserRights()> rights, std::function<QString()> loginName,
                     QObject* parent = nullptr);
 

@@ -4,7 +4,7 @@
 
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 
 namespace picture {
 

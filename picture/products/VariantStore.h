@@ -8,14 +8,14 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The colour variants of products (bomyanse) and the variant masks of their part and process
 // lines. A line counts for a variant when the server function bitand of the two masks is 1; the
 // base variant is the product row itself with mask 1. Every write commits at once.
 class VariantStore {
 public:
-    explicit VariantStore(Tdata2& data) : data_(data) {}
+    explicit VariantStore(CatalogueDataModule& data) : data_(data) {}
 
     // A line mask that counts for every variant.
     static constexpr int AllVariants = 2147483647;
@@ -55,7 +55,7 @@ public:
     static QStringList SplitVariantKey(const QString& item);
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

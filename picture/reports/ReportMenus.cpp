@@ -12,12 +12,12 @@
 #include "Dataset.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/NoticeBox.h"
 #include "reports/ReportModules.h"
 #include "reports/ReportTemplateStore.h"
 #include "warehouse/WarehousePage.h"
@@ -34,7 +34,7 @@ const QString TemplateFolder = QStringLiteral("fr3_files");
 
 } // namespace
 
-ReportMenus::ReportMenus(TForm1& form) : QObject(&form), form_(form) {
+ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("ReportMenus");
     modules_ = new ReportModules(*form.data2, &form, [this](const QString& text) { notice(text); });
     addModuleEntries();

@@ -8,7 +8,7 @@ class QMenu;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 class ReportModules;
 
 // The entries of the main window that call modules, start programs and keep the office's report
@@ -17,7 +17,7 @@ class ReportModules;
 class ReportMenus : public QObject {
     Q_OBJECT
 public:
-    explicit ReportMenus(TForm1& form);
+    explicit ReportMenus(CatalogueMainWindow& form);
     ~ReportMenus() override;
 
     void N9Click();   // about (sorvanedll)
@@ -49,7 +49,7 @@ private:
     void notice(const QString& text);
     void startOrderProgram(bool endThisOne);
 
-    TForm1& form_;
+    CatalogueMainWindow& form_;
     ReportModules* modules_;
 };
 

@@ -4,7 +4,7 @@
 
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "reports/ModuleLibrary.h"
 
 namespace picture {
@@ -36,7 +36,8 @@ const QList<ReportModules::MenuRow>& ReportModules::menuTable() {
     return rows;
 }
 
-ReportModules::ReportModules(Tdata2& data, QWidget* window, std::function<void(const QString&)> notice)
+ReportModules::ReportModules(CatalogueDataModule& data, QWidget* window,
+                             std::function<void(const QString&)> notice)
     : data_(data), window_(window), notice_(std::move(notice)) {}
 
 void ReportModules::diaoyongdllbaobiao(const QString& a, const QString& b, const QString& c, const QString& d,

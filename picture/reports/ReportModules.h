@@ -8,7 +8,7 @@ class QWidget;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The calls of the report modules and the outside modules from the main window: the loader
 // diaoyongdllbaobiao, the rows of the stock menus that call a module, and the about box and
@@ -31,7 +31,7 @@ public:
     static const QList<MenuRow>& menuTable();
 
     // window: the parent of the modules' windows. notice: where refusals go.
-    ReportModules(Tdata2& data, QWidget* window, std::function<void(const QString&)> notice);
+    ReportModules(CatalogueDataModule& data, QWidget* window, std::function<void(const QString&)> notice);
 
     // Loads the module, calls its entry (showreport; consigncost when A is "consigncost";
     // workticket.so with the picture statement as well) and unloads it. An error raised inside
@@ -48,7 +48,7 @@ public:
     static constexpr const char* MissingEntryText = "定位函数错误！";
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     QWidget* window_;
     std::function<void(const QString&)> notice_;
 };

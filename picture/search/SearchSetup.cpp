@@ -7,20 +7,20 @@
 #include "Dataset.h"
 #include "ErrorReporter.h"
 #include "Transaction.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/MainWindowCommands.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/NoticeBox.h"
 #include "materials/PartsPage.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
-#include "search/TForm3.h"
+#include "search/SearchWindow.h"
 #include "suppliers/SuppliersPage.h"
 #include "warehouse/WarehousePage.h"
 
 namespace picture {
 
-SearchOpener::SearchOpener(TForm1& form) : QObject(&form), form_(form) {}
+SearchOpener::SearchOpener(CatalogueMainWindow& form) : QObject(&form), form_(form) {}
 
 void SearchOpener::chaxunchuanchan(int workArea) {
     if (workArea == workarea::Products) {
@@ -38,9 +38,9 @@ void SearchOpener::chaxunchuanchan(int workArea) {
     }
 }
 
-TForm3& SearchOpener::made() {
+SearchWindow& SearchOpener::made() {
     if (!Form3) {
-        Form3 = new TForm3(&form_);
+        Form3 = new SearchWindow(&form_);
         Form3->recordDisplay = [window = &form_](bool enabled) { window->RecordDisplayEnabled = enabled; };
         Form3->notice = [window = &form_](const QString& text) {
             if (window->MDialoge)
@@ -53,7 +53,7 @@ TForm3& SearchOpener::made() {
 }
 
 void SearchOpener::showModal() {
-    TForm3& window = *Form3;
+    SearchWindow& window = *Form3;
     window.SearchDataset = dataset_;
     window.SearchTable = table_;
     window.exec();
@@ -70,7 +70,7 @@ void SearchOpener::showModal() {
 
 void SearchOpener::ToolButton7Click() {
     chaxunchuanchan(form_.WorkArea);
-    TForm3& window = made();
+    SearchWindow& window = made();
     window.prepareKeywordMode();
     window.SearchField.clear();
     showModal();
@@ -83,7 +83,7 @@ void SearchOpener::khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn*
     db::Dataset* list = grid->dataset();
     if (list)
         dataset_ = list;
-    TForm3& window = made();
+    SearchWindow& window = made();
     bool fixedText = false;
     QString shown;
     if (list && list->isOpen()) {
@@ -99,14 +99,15 @@ void SearchOpener::khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn*
     showModal();
 }
 
-void setUpSearch(TForm1& form) {
+void setUpSearch(CatalogueMainWindow& form) {
     auto* opener = new SearchOpener(form);
     opener->setObjectName("SearchOpener");
     if (form.Commands) {
         constexpr int Any = CommandRouter::AnySubArea;
         for (int area : {workarea::Products, workarea::Suppliers, workarea::Parts, workarea::Warehouse,
                          workarea::Settings})
-            form.Commands->Router.setRoutine(area, Any, Command::Search, [opener] { opener->ToolButton7Click(); });
+            form.Commands->Router.setRoutine(area, Any, Command::Search,
+                                             [opener] { opener->ToolButton7Click(); });
     }
     for (const char* name : {"DBGridEh7", "DBGridEh10", "DBGridEh15", "DBGridEh12"}) {
         auto* list = form.findChild<grid::DataGrid*>(QLatin1String(name));

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "search/TForm3.h"
+#include "search/SearchWindow.h"
 
 namespace db {
 class Dataset;
@@ -16,14 +16,14 @@ class DataGridColumn;
 
 namespace picture {
 
-class TForm1;
+class CatalogueMainWindow;
 
 // The main window's side of the search window: the search target of the work area, the
 // toolbar's keyword search (also the main menu "搜索") and the column search of a list title.
 class SearchOpener : public QObject {
     Q_OBJECT
 public:
-    explicit SearchOpener(TForm1& form);
+    explicit SearchOpener(CatalogueMainWindow& form);
 
     // Sets the target of the work area; other work areas leave the previous one.
     void chaxunchuanchan(int workArea);
@@ -32,19 +32,19 @@ public:
     // The column search from a title of a list.
     void khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn* column);
 
-    TForm3* window() const { return Form3; }
+    SearchWindow* window() const { return Form3; }
 
 private:
-    TForm3& made();
+    SearchWindow& made();
     void showModal();
 
-    TForm1& form_;
-    QPointer<TForm3> Form3;
+    CatalogueMainWindow& form_;
+    QPointer<SearchWindow> Form3;
     QPointer<db::Dataset> dataset_;
     QString table_;
 };
 
 // Gives the program its search: the router's search routes and the title clicks of the lists.
-void setUpSearch(TForm1& form);
+void setUpSearch(CatalogueMainWindow& form);
 
 } // namespace picture

@@ -8,7 +8,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
 #include "settings/SettingsStore.h"
 
 namespace picture {

@@ -6,7 +6,7 @@
 #include "DisplayFormat.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "settings/SettingsTexts.h"
 #include "suppliers/SupplierStore.h"
 
@@ -32,7 +32,8 @@ private:
     SettingsLoader& loader_;
 };
 
-SettingsLoader::SettingsLoader(Tdata2& data, QObject* parent) : QObject(parent), data_(data), store_(data) {}
+SettingsLoader::SettingsLoader(CatalogueDataModule& data, QObject* parent)
+    : QObject(parent), data_(data), store_(data) {}
 
 void SettingsLoader::showStep(const QString& text) {
     if (step)

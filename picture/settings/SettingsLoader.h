@@ -13,7 +13,7 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The settings, lookup lists and stored formulas the catalogue program loads from the settings
 // table at start, and the version gate through which an administrator makes every workstation
@@ -39,7 +39,7 @@ public:
         QString currentAccount;      // hdzh
     };
 
-    explicit SettingsLoader(Tdata2& data, QObject* parent = nullptr);
+    explicit SettingsLoader(CatalogueDataModule& data, QObject* parent = nullptr);
 
     SettingsStore& store() { return store_; }
 
@@ -118,7 +118,7 @@ private:
     void commitRetaining();
     QStringList* loadedList(const QString& listName);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     SettingsStore store_;
     QStringList problems_;
     int loadDepth_ = 0;

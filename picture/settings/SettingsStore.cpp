@@ -3,12 +3,12 @@
 #include "ConversionError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "settings/SettingsTexts.h"
 
 namespace picture {
 
-SettingsStore::SettingsStore(Tdata2& data) : data_(data) {}
+SettingsStore::SettingsStore(CatalogueDataModule& data) : data_(data) {}
 
 db::Transaction& SettingsStore::transaction() {
     return data_.IBTransaction1;

@@ -14,7 +14,7 @@ class Transaction;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The settings table fuzuxinxi of the main database: (name, text) rows, where a list is the set
 // of rows sharing one name (in the order the server returns them) and a setting the single row of
@@ -25,7 +25,7 @@ public:
     // One setting of the company information: its row name and its text.
     using SettingValue = QPair<QString, QString>;
 
-    explicit SettingsStore(Tdata2& data);
+    explicit SettingsStore(CatalogueDataModule& data);
 
     // Adds the row unless the list holds the text already; true when it was added.
     bool tianjiafuzhuxinxi(const QString& name, const QString& text);
@@ -62,7 +62,7 @@ private:
     void insert(const QString& name, const QString& text);
     void storeSetting(const QString& name, const QString& text);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

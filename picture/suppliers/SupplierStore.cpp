@@ -5,7 +5,7 @@
 #include "Dataset.h"
 #include "RecordColumns.h"
 #include "Statement.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 
 namespace picture {
 
@@ -32,7 +32,7 @@ QString withoutTrailingBlanks(QString text) {
 
 } // namespace
 
-SupplierStore::SupplierStore(Tdata2& data) : data_(data) {}
+SupplierStore::SupplierStore(CatalogueDataModule& data) : data_(data) {}
 
 std::optional<SupplierRecord> SupplierStore::load(const QString& code) {
     db::Statement row(data_.IBTransaction1, QStringLiteral("select * from gysbiao where gysbn=:code"));

@@ -14,7 +14,7 @@ class Dataset;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the database object's
 // main transaction. Every value reaches the SQL as a bound parameter; each write is one unit of
@@ -30,7 +30,7 @@ public:
         QString number;       // gyslh
     };
 
-    explicit SupplierStore(Tdata2& data);
+    explicit SupplierStore(CatalogueDataModule& data);
 
     std::optional<SupplierRecord> load(const QString& code);
 
@@ -68,7 +68,7 @@ private:
     // The part numbers matching condition, a fixed SQL text whose :c is bound to key.
     QList<PartNumber> partNumbersWhere(const QString& condition, const QString& key);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

@@ -12,16 +12,16 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "commands/CommandRouter.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "app/ErrorHandler.h"
 #include "Launcher.h"
+#include "WaitCursor.h"
+#include "app/CatalogueDataModule.h"
+#include "app/ErrorHandler.h"
+#include "app/NoticeBox.h"
+#include "commands/CommandRouter.h"
 #include "suppliers/ShortageStore.h"
 #include "suppliers/SupplierStore.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
-#include "WaitCursor.h"
 
 namespace picture {
 
@@ -77,8 +77,11 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
 
     DBGridEh13 = new grid::DataGrid(this);
     DBGridEh13->setObjectName("DBGridEh13");
-    const std::pair<const char*, const char*> shortageColumns[] = {
-        {"ljbh", "配件编号"}, {"ljmc", "配件名称"}, {"qlsl", "欠料数量"}, {"djrq", "登记日期"}, {"bz", "备注"}};
+    const std::pair<const char*, const char*> shortageColumns[] = {{"ljbh", "配件编号"},
+                                                                   {"ljmc", "配件名称"},
+                                                                   {"qlsl", "欠料数量"},
+                                                                   {"djrq", "登记日期"},
+                                                                   {"bz", "备注"}};
     for (const auto& [field, title] : shortageColumns)
         DBGridEh13->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
 
@@ -191,8 +194,8 @@ bool SuppliersPage::deleteCurrentShortage() {
     if (!list.isOpen() || list.currentRow() < 0)
         return false;
     const QString partCode = list.fieldText(QStringLiteral("ljbh"));
-    if (ui::question(QStringLiteral("真的要删除当前记录？"), {}, ui::Buttons::YesNo, ui::Icon::Warning, this) !=
-        ui::Button::Yes)
+    if (ui::question(QStringLiteral("真的要删除当前记录？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
+                     this) != ui::Button::Yes)
         return false;
     ShortageStore(context_.data->IBDatabase1).remove(partCode);
     openShortageList();
@@ -314,7 +317,8 @@ void SuppliersPage::registerCommands(picture::CommandRouter& router) {
     });
     router.setCheckedRoutine(Suppliers, 3, Command::DeleteCurrent,
                              [this] { return deleteCurrentSupplier(); });
-    router.setCheckedRoutine(Suppliers, 1, Command::DeleteCurrent, [this] { return deleteCurrentShortage(); });
+    router.setCheckedRoutine(Suppliers, 1, Command::DeleteCurrent,
+                             [this] { return deleteCurrentShortage(); });
 }
 
 void SuppliersPage::copySupplier() {

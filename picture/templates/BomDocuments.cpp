@@ -14,8 +14,8 @@
 #include "PictureCache.h"
 #include "ReportRequest.h"
 #include "TemplateWorkbook.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "materials/MaterialPicture.h"
 #include "products/ProductEditor.h"
 
@@ -29,7 +29,7 @@ const QString FlowSheetTemplate = QStringLiteral("打印模板/自定义/流程�
 
 } // namespace
 
-BomDocuments::BomDocuments(Tdata2& data, ProductEditor& editor, QObject* parent)
+BomDocuments::BomDocuments(CatalogueDataModule& data, ProductEditor& editor, QObject* parent)
     : QObject(parent), data_(data), editor_(editor) {}
 
 QString BomDocuments::bomTemplate(int format) {

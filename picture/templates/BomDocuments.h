@@ -11,7 +11,7 @@ class TemplateWorkbook;
 namespace picture {
 
 class ProductEditor;
-class Tdata2;
+class CatalogueDataModule;
 
 // The shown product's documents: the flow sheet filled from the office's spreadsheet template and
 // opened with the desktop's spreadsheet program, and the bill-of-materials report requests handed
@@ -19,7 +19,7 @@ class Tdata2;
 class BomDocuments : public QObject {
     Q_OBJECT
 public:
-    BomDocuments(Tdata2& data, ProductEditor& editor, QObject* parent = nullptr);
+    BomDocuments(CatalogueDataModule& data, ProductEditor& editor, QObject* parent = nullptr);
 
     // The report templates: bom档案.fr3 (format 0) and bom档案-1 .. -3.fr3 (formats 1 to 3).
     static QString bomTemplate(int format);
@@ -53,7 +53,7 @@ public:
     static QString flowSheetPath(const QString& code);
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     ProductEditor& editor_;
 };
 

@@ -5,14 +5,14 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Statement.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "products/ProductEditor.h"
 
 namespace picture {
 
-ProductLists::ProductLists(Tdata2& data, ProductEditor& editor, std::function<picture::UserRights()> rights,
-                           QObject* parent)
+ProductLists::ProductLists(CatalogueDataModule& data, ProductEditor& editor,
+                           std::function<picture::UserRights()> rights, QObject* parent)
     : QObject(parent), data_(data), editor_(editor), rights_(std::move(rights)) {}
 
 void ProductLists::say(const QString& text) {

@@ -10,7 +10,7 @@
 namespace picture {
 
 class ProductEditor;
-class Tdata2;
+class CatalogueDataModule;
 
 // The subsets of the product list the context menu offers (all, the 20 newest or oldest by update
 // or creation, a range chosen by number, the last 7 or 30 days) and the counts of products and
@@ -18,8 +18,8 @@ class Tdata2;
 class ProductLists : public QObject {
     Q_OBJECT
 public:
-    ProductLists(Tdata2& data, ProductEditor& editor, std::function<picture::UserRights()> rights,
-                 QObject* parent = nullptr);
+    ProductLists(CatalogueDataModule& data, ProductEditor& editor,
+                 std::function<picture::UserRights()> rights, QObject* parent = nullptr);
 
     // Where the list's hint goes, and the record display that stays off while the list reopens.
     std::function<void(const QString&)> listHint;
@@ -66,7 +66,7 @@ private:
     void showStatistics(const std::function<QString()>& text);
     void say(const QString& text);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     ProductEditor& editor_;
     std::function<picture::UserRights()> rights_;
 };

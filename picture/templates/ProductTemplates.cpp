@@ -1,11 +1,11 @@
 #include "templates/ProductTemplates.h"
 
 #include "templates/TemplateStore.h"
-#include "templates/Tmuban_Form.h"
+#include "templates/TemplateWindow.h"
 
 namespace picture {
 
-ProductTemplates::ProductTemplates(Tdata2& data, QWidget* window, QObject* parent)
+ProductTemplates::ProductTemplates(CatalogueDataModule& data, QWidget* window, QObject* parent)
     : QObject(parent), store_(std::make_unique<TemplateStore>(data)), window_(window) {}
 
 ProductTemplates::~ProductTemplates() {
@@ -14,7 +14,7 @@ ProductTemplates::~ProductTemplates() {
 
 void ProductTemplates::Label16Click() {
     if (!form_)
-        form_ = new Tmuban_Form(*store_, window_);
+        form_ = new TemplateWindow(*store_, window_);
     form_->show();
     form_->raise();
     form_->activateWindow();

@@ -6,9 +6,9 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 class TemplateStore;
-class Tmuban_Form;
+class TemplateWindow;
 
 // The product templates of the products page: the template window, made on first use and shown
 // again (not modal), and the hint of the label "模板…" that names the templates holding a product.
@@ -16,7 +16,7 @@ class ProductTemplates : public QObject {
     Q_OBJECT
 public:
     // window: the window the template window belongs to.
-    ProductTemplates(Tdata2& data, QWidget* window, QObject* parent = nullptr);
+    ProductTemplates(CatalogueDataModule& data, QWidget* window, QObject* parent = nullptr);
     ~ProductTemplates() override;
 
     TemplateStore& store() { return *store_; }
@@ -27,7 +27,7 @@ public:
 private:
     std::unique_ptr<TemplateStore> store_;
     QPointer<QWidget> window_;
-    QPointer<Tmuban_Form> form_;
+    QPointer<TemplateWindow> form_;
 };
 
 } // namespace picture

@@ -2,7 +2,7 @@
 
 #include "Dataset.h"
 #include "Statement.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 
 namespace picture {
 
@@ -15,7 +15,7 @@ const QString InsertLineSql = QStringLiteral("insert into MUBANMINGXI(ID,CPBH,SL
 
 } // namespace
 
-TemplateStore::TemplateStore(Tdata2& data) : data_(data) {}
+TemplateStore::TemplateStore(CatalogueDataModule& data) : data_(data) {}
 
 TemplateStore::~TemplateStore() = default;
 

@@ -11,13 +11,13 @@ class Dataset;
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // The product templates (MUBAN) and their lines (MUBANMINGXI): named sets of product codes with
 // quantities. This store is the one writer of both tables; each command is one unit of work.
 class TemplateStore {
 public:
-    explicit TemplateStore(Tdata2& data);
+    explicit TemplateStore(CatalogueDataModule& data);
     ~TemplateStore();
 
     struct Header {
@@ -56,7 +56,7 @@ public:
 private:
     void insertLines(int templateId, const QList<Line>& lines);
 
-    Tdata2& data_;
+    CatalogueDataModule& data_;
     std::unique_ptr<db::Dataset> list_;
 };
 

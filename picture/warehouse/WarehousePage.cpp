@@ -29,11 +29,11 @@
 #include "StockUnit.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
+#include "app/CatalogueDataModule.h"
 #include "app/ErrorHandler.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/NoticeBox.h"
 #include "pictures/CachedPictures.h"
-#include "pictures/TPictureView.h"
+#include "pictures/PictureViewer.h"
 #include "reports/ModuleLibrary.h"
 #include "settings/LookupBoxEditor.h"
 #include "settings/SettingsLoader.h"
@@ -41,8 +41,8 @@
 #include "suppliers/SupplierPinyin.h"
 #include "warehouse/PartsIssue.h"
 #include "warehouse/ReceiptEntryGrid.h"
-#include "warehouse/Tykbc_Form.h"
 #include "warehouse/WarehouseStore.h"
+#include "warehouse/WithheldTransferDialog.h"
 
 namespace picture {
 
@@ -471,7 +471,7 @@ void WarehousePage::DBGridEh12DblClick(const QModelIndex& index) {
     QImage picture(file);
     if (picture.isNull())
         return;
-    TPictureView::showPicture(picture, nullptr, {});
+    PictureViewer::showPicture(picture, nullptr, {});
 }
 
 QString WarehousePage::stockPictureFile(const QString& code) {
@@ -746,7 +746,7 @@ QString WarehousePage::applicantText() const {
 }
 
 std::optional<QString> WarehousePage::StockOutDllCall(int stockKind) {
-    Tdata2& data = *context_.data;
+    CatalogueDataModule& data = *context_.data;
     const QByteArray warehouse = gbk::encode(ComboBox16->currentText());
     const QByteArray applicant = gbk::encode(applicantText());
     const QByteArray user = gbk::encode(context_.user());
@@ -865,7 +865,7 @@ void WarehousePage::N158Click() {
         return;
     }
     PartsIssue issue(context_.data->IBDatabase1);
-    Tykbc_Form form(issue, window());
+    WithheldTransferDialog form(issue, window());
     form.FormShow();
     if (form.exec() == QDialog::Accepted) {
         reopenStockList();

@@ -3,7 +3,7 @@
 #include "PartsStock.h"
 #include "ReportRequest.h"
 #include "Statement.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "suppliers/SupplierStore.h"
 
 namespace picture {
@@ -28,8 +28,7 @@ void setStockFormats(db::Dataset& list) {
 
 } // namespace
 
-WarehouseStore::WarehouseStore(Tdata2& data)
-    : ljxxQuery10(data.IBTransaction1), data_(data) {
+WarehouseStore::WarehouseStore(CatalogueDataModule& data) : ljxxQuery10(data.IBTransaction1), data_(data) {
     QObject::connect(&ljxxQuery10, &db::Dataset::afterOpen, &ljxxQuery10,
                      [this] { setStockFormats(ljxxQuery10); });
 }
@@ -43,8 +42,10 @@ void WarehouseStore::openReceiptsOf(const QDate& day) {
 
 void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, bool onlyWarehouse) {
     ljxxQuery10.close();
-    ljxxQuery10.setSql(StockListSql + (onlyWarehouse ? QStringLiteral(" where ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
-                                                     : QStringLiteral(" where ljckb.rksj=:rk")));
+    ljxxQuery10.setSql(StockListSql +
+                       (onlyWarehouse
+                            ? QStringLiteral(" where ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
+                            : QStringLiteral(" where ljckb.rksj=:rk")));
     ljxxQuery10.setParam("rk", day);
     if (onlyWarehouse)
         ljxxQuery10.setParam("ckh", warehouse);
@@ -54,7 +55,8 @@ void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, 
 
 void WarehouseStore::openAll(const QString& warehouse, bool onlyWarehouse) {
     ljxxQuery10.close();
-    ljxxQuery10.setSql(onlyWarehouse ? StockListSql + QStringLiteral(" where ckh=") + WarehouseParam : StockListSql);
+    ljxxQuery10.setSql(onlyWarehouse ? StockListSql + QStringLiteral(" where ckh=") + WarehouseParam
+                                     : StockListSql);
     if (onlyWarehouse)
         ljxxQuery10.setParam("ckh", warehouse);
     ljxxQuery10.open();

@@ -9,14 +9,14 @@
 
 namespace picture {
 
-class Tdata2;
+class CatalogueDataModule;
 
 // What the parts warehouse page reads: the stock list it shows (ljxxQuery10), the parts and
 // suppliers of its entry grid and supplier picker, and the views of the receipt form. Values
 // reach the SQL as bound parameters.
 class WarehouseStore {
 public:
-    explicit WarehouseStore(Tdata2& data);
+    explicit WarehouseStore(CatalogueDataModule& data);
 
     // The stock records with their part's validity, mould, packing and weight.
     db::Dataset ljxxQuery10;
@@ -70,7 +70,7 @@ public:
     static QStringList emptyReceiptViews();
 
 private:
-    Tdata2& data_;
+    CatalogueDataModule& data_;
 };
 
 } // namespace picture

@@ -20,7 +20,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "reports/ReportModules.h"
 
 namespace {
@@ -251,7 +251,7 @@ TEST_F(CatSummaryTest, TheProgramCallsTheLoadedModuleFiftyTimes) {
     stock("P1", "铜扣", 1, 100, "A", "A1", 1);
     transaction.commit();
     QFile::copy(CatSummary, office.path("catsummary.so"));
-    picture::Tdata2 data;
+    picture::CatalogueDataModule data;
     data.connectMain(office.mainParams());
     QStringList notices;
     picture::ReportModules modules(data, &window, [&](const QString& text) { notices << text; });

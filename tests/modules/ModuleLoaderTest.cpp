@@ -6,7 +6,7 @@
 
 #include "DbError.h"
 #include "ErrorReporter.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "reports/ModuleLibrary.h"
 #include "reports/ReportModules.h"
 
@@ -67,7 +67,7 @@ protected:
 
     QTemporaryDir office;
     QByteArray previousHome_;
-    picture::Tdata2 data;
+    picture::CatalogueDataModule data;
     QWidget window;
     QStringList notices;
     picture::ReportModules modules{data, &window, [this](const QString& text) { notices << text; }};

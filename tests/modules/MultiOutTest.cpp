@@ -17,8 +17,8 @@
 #include "Responder.h"
 #include "StringGrid.h"
 #include "TestOffice.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "warehouse/PartsIssue.h"
 #include "warehouse/WarehousePage.h"
 
@@ -45,7 +45,7 @@ protected:
         };
         page.attach(context);
         page.ComboBox17->setEditText(QStringLiteral("李四"));
-        TMDialoge::instance()->ShowNotice(QString());
+        NoticeBox::instance()->ShowNotice(QString());
     }
 
     void exec(const QString& sql) { data.Sv_run_sql(sql); }
@@ -55,7 +55,7 @@ protected:
         data.IBSQL4.execute();
         return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
     }
-    QString notice() const { return TMDialoge::instance()->text(); }
+    QString notice() const { return NoticeBox::instance()->text(); }
 
     // Runs the issue; user works the dialog once it shows, then anything still open is closed.
     bool issue(const std::function<void(QDialog&)>& user, int kind = QualifiedParts) {
@@ -79,7 +79,9 @@ protected:
         return booked;
     }
 
-    static grid::StringGrid& gridOf(QDialog& dialog) { return *dialog.findChild<grid::StringGrid*>("StringGrid1"); }
+    static grid::StringGrid& gridOf(QDialog& dialog) {
+        return *dialog.findChild<grid::StringGrid*>("StringGrid1");
+    }
     static void enter(grid::StringGrid& grid, int column, int row, const QString& text) {
         grid.selectCell(column, row);
         grid.setCell(column, row, text);
@@ -88,7 +90,7 @@ protected:
     static void click(QDialog& dialog, const char* name) { dialog.findChild<QPushButton*>(name)->click(); }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     ui::Responder responder;
     WarehousePage page;
 };

@@ -1,11 +1,11 @@
 #include "Attachment.h"
 #include "InfIni.h"
 #include "OfficeSetup.h"
+#include "ReportHostDataModule.h"
+#include "ReportHostWindow.h"
 #include "ReportRequest.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "TDataModule3.h"
-#include "TForm1.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 
@@ -142,9 +142,9 @@ TEST_F(OfficeReportsTest, EveryShippedTemplateShowsItsData) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request.toStdString());
-        TDataModule3 data;
+        ReportHostDataModule data;
         data.DataModuleCreate();
-        TForm1 form(data);
+        ReportHostWindow form(data);
         ui::Responder responder;
         PreviewCloser closer;
         form.FormShow({c.request});

@@ -6,10 +6,10 @@
 #include "InfIni.h"
 #include "LayoutWalk.h"
 #include "QtTranslations.h"
+#include "ReportHostDataModule.h"
+#include "ReportHostWindow.h"
 #include "ReportRequest.h"
 #include "Responder.h"
-#include "TDataModule3.h"
-#include "TForm1.h"
 #include "TestOffice.h"
 
 using namespace reporthost;
@@ -60,18 +60,18 @@ TEST_F(ReportHostLayoutWalk, DesignerAndPreviewFitTheSmallScreenInChinese) {
     layoutwalk::Check check(HostLatin);
     QStringList findings;
     {
-        TDataModule3 data;
+        ReportHostDataModule data;
         data.DataModuleCreate();
-        TForm1 form(data);
+        ReportHostWindow form(data);
         form.FormShow({request(ReportRequest::PrintType::Design)});
         QCoreApplication::processEvents();
         EXPECT_EQ(form.size(), layoutwalk::SmallScreen) << "the host opens at the screen's size";
         findings << check(&form);
     }
     {
-        TDataModule3 data;
+        ReportHostDataModule data;
         data.DataModuleCreate();
-        TForm1 form(data);
+        ReportHostWindow form(data);
         layoutwalk::WindowWatcher watcher(check);
         watcher.leaveAlone(&form);
         form.FormShow({request(ReportRequest::PrintType::Preview)});

@@ -1,7 +1,7 @@
 #include "CollectReportFiles.h"
+#include "ReportHostDataModule.h"
 #include "ReportHostErrors.h"
 #include "Responder.h"
-#include "TDataModule3.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +67,9 @@ TEST(ReportHostRoutinesTest, DatabaseNamesOfInfIni) {
         {"/srv/main.fdb", "/srv/main.fdb"},
     };
     for (const auto& [value, expected] : cases)
-        EXPECT_EQ(TDataModule3::ReportDatabaseName(value, folder), expected) << value.toStdString();
-    EXPECT_EQ(TDataModule3::ReportDatabaseName("main.fdb", "/opt/office"), "127.0.0.1:/opt/office/main.fdb");
+        EXPECT_EQ(ReportHostDataModule::ReportDatabaseName(value, folder), expected) << value.toStdString();
+    EXPECT_EQ(ReportHostDataModule::ReportDatabaseName("main.fdb", "/opt/office"),
+              "127.0.0.1:/opt/office/main.fdb");
 }
 
 TEST(ReportHostRoutinesTest, MissingServerFunctionGetsTheVersionWarning) {
@@ -91,12 +92,12 @@ TEST(ReportHostRoutinesTest, AdminPasswordComesFromTheWorkstationSettings) {
     const QByteArray previous = qgetenv("OMRANE_HOME");
     qputenv("OMRANE_HOME", QFile::encodeName(home.path()));
 
-    EXPECT_EQ(TDataModule3::adminPassword(), "quillbaro");
+    EXPECT_EQ(ReportHostDataModule::adminPassword(), "quillbaro");
     QFile settings(home.filePath("omrane.ini"));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write("[ReportHost]\nAdminPassword=s3cret,9\n");
     settings.close();
-    EXPECT_EQ(TDataModule3::adminPassword(), "s3cret,9");
+    EXPECT_EQ(ReportHostDataModule::adminPassword(), "s3cret,9");
 
     qputenv("OMRANE_HOME", previous);
 }

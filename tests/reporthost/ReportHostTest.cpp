@@ -5,12 +5,12 @@
 #include "InfIni.h"
 #include "Recorder.h"
 #include "ReportDesigner.h"
+#include "ReportHostDataModule.h"
+#include "ReportHostWindow.h"
 #include "ReportRequest.h"
 #include "Responder.h"
 #include "Script.h"
 #include "Statement.h"
-#include "TDataModule3.h"
-#include "TForm1.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 
@@ -140,7 +140,7 @@ protected:
         transaction.commit();
     }
 
-    static QString reportTexts(TForm1& form) {
+    static QString reportTexts(ReportHostWindow& form) {
         QStringList texts;
         for (const report::PreparedPage& page : form.report().prepared().pages)
             texts << page.texts();
@@ -154,10 +154,10 @@ protected:
 } // namespace
 
 TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
-    QSignalSpy closed(&form, &TForm1::hostClosed);
+    ReportHostWindow form(data);
+    QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
     ModalCloser closer;
 
     form.FormShow({orderRequest(ReportRequest::PrintType::Preview)});
@@ -179,13 +179,13 @@ TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
 TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here; the PDF stand-in is not used";
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
+    ReportHostWindow form(data);
     ui::Recorder recorder;
     ui::Responder responder;
     responder.onMessage(QStringLiteral("没有安装打印机"), ui::Button::Ok);
-    QSignalSpy closed(&form, &TForm1::hostClosed);
+    QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
 
     form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
 
@@ -206,10 +206,10 @@ TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
 }
 
 TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
-    QSignalSpy served(&form, &TForm1::requestServed);
+    ReportHostWindow form(data);
+    QSignalSpy served(&form, &ReportHostWindow::requestServed);
     QElapsedTimer clock;
     clock.start();
 
@@ -227,10 +227,10 @@ TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
 }
 
 TEST_F(ReportHostTest, PendingRowArrivingDuringTheWaitIsServed) {
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
-    QSignalSpy served(&form, &TForm1::requestServed);
+    ReportHostWindow form(data);
+    QSignalSpy served(&form, &ReportHostWindow::requestServed);
     // 打印类型 5: the datasets are opened and the window stays. The row arrives once the host has
     // read the table twice and found nothing, however slowly a loaded machine gets there.
     QTimer arrival;
@@ -263,9 +263,9 @@ TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
     const QStringList before = orderRows();
     for (const QString& select : attempts) {
         SCOPED_TRACE(select.toStdString());
-        TDataModule3 data;
+        ReportHostDataModule data;
         data.DataModuleCreate();
-        TForm1 form(data);
+        ReportHostWindow form(data);
         ui::Responder responder;
         responder.onMessage("read-only", ui::Button::Ok);
         ReportRequest request("order.fr3", ReportRequest::PrintType::Preview);
@@ -281,12 +281,12 @@ TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
 }
 
 TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
+    ReportHostWindow form(data);
     ui::Responder responder;
     responder.onMessage("报表文件不存在", ui::Button::Ok);
-    QSignalSpy closed(&form, &TForm1::hostClosed);
+    QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
     ReportRequest request("gone.fr3", ReportRequest::PrintType::Preview);
     request.setView(1, "select * from rh_order");
 
@@ -298,9 +298,9 @@ TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
 }
 
 TEST_F(ReportHostTest, ListButtonsAskForATemplateFirst) {
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
+    ReportHostWindow form(data);
     ui::Responder responder;
     responder.onMessage("请先选择报表", ui::Button::Ok);
     form.ServeRequest(ReportRequestFields());
@@ -320,10 +320,10 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
     ui::Responder responder;
     responder.onMessage("数据库连接出错,请重新连接!", ui::Button::Ok)
         .onMessage("closed connection", ui::Button::Ok);
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
-    QSignalSpy closed(&form, &TForm1::hostClosed);
+    ReportHostWindow form(data);
+    QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
 
     form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
 
@@ -335,9 +335,9 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
 }
 
 TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
+    ReportHostWindow form(data);
 
     form.FormShow({orderRequest(ReportRequest::PrintType::Design)});
 
@@ -362,9 +362,9 @@ TEST_F(ReportHostTest, TemplateOfASubFolderChosenFromTheListIsPreviewed) {
     ASSERT_TRUE(marked.open(QIODevice::WriteOnly));
     marked.write(QByteArray(OrderTemplate).replace("客户：", "旧单客户："));
     marked.close();
-    TDataModule3 data;
+    ReportHostDataModule data;
     data.DataModuleCreate();
-    TForm1 form(data);
+    ReportHostWindow form(data);
     ModalCloser closer;
     form.ServeRequest(ReportRequestFields());
     const QList<QListWidgetItem*> items = form.CheckListBox1->findItems("order2.fr3", Qt::MatchExactly);
@@ -393,12 +393,12 @@ TEST_F(ReportHostTest, RequestedTemplateNamesStayInsideTheTemplateFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TDataModule3 data;
+        ReportHostDataModule data;
         data.DataModuleCreate();
-        TForm1 form(data);
+        ReportHostWindow form(data);
         ui::Responder responder;
         responder.onMessage("fr3_files", ui::Button::Ok);
-        QSignalSpy closed(&form, &TForm1::hostClosed);
+        QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
         ModalCloser closer;
         ReportRequest request(QString::fromUtf8(c.name), ReportRequest::PrintType::Preview);
         request.setView(1, "select * from rh_order where odid='D100'");

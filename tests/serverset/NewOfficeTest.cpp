@@ -20,8 +20,8 @@
 #include "TemplateWorkbook.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/CatalogueDataModule.h"
 #include "app/ConnectionSettings.h"
-#include "app/Tdata2.h"
 #include "login/LoginService.h"
 #include <QCheckBox>
 
@@ -94,7 +94,7 @@ bool catalogueLogsIn(const QString& infIniPath, const QString& user, const QStri
     main.database = connection.MainDatabasePath;
     main.user = connection.MainUser;
     main.password = connection.MainPassword;
-    picture::Tdata2 data;
+    picture::CatalogueDataModule data;
     data.connectMain(main);
     picture::LoginService login(data.IBTransaction1);
     return login.login(user, password).done;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ConnectionSettings.h"
 #include "InfIni.h"
+#include "app/CatalogueDataModule.h"
+#include "app/ConnectionSettings.h"
 #include "login/LoginService.h"
-#include "app/Tdata2.h"
 
 using namespace picture;
 
@@ -22,7 +22,7 @@ inline void expectPictureLogsIn(const QString& infIniPath) {
     picture.database = connection.PictureDatabasePath;
     picture.user = connection.PictureUser;
     picture.password = connection.PicturePassword;
-    Tdata2 data;
+    CatalogueDataModule data;
     data.connectMain(main);
     data.connectPicture(picture);
     EXPECT_TRUE(data.IBDatabase2.isOpen());

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "CopyToolWindow.h"
 #include "LayoutWalk.h"
 #include "QtTranslations.h"
 #include "Responder.h"
-#include "TForm1.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ TEST(CopyToolLayoutWalk, TheWindowFitsTheSmallScreenInChinese) {
     ASSERT_TRUE(ui::installChineseTranslations())
         << "Qt's Chinese translations are not installed (qt6-translations-l10n) in "
         << ui::qtTranslationsFolder().toStdString();
-    dbmigrate::TForm1 form;
+    dbmigrate::CopyToolWindow form;
     form.show();
     QCoreApplication::processEvents();
     const QStringList findings = layoutwalk::Check({"Firebird", "fdb", "gdb"})(&form);

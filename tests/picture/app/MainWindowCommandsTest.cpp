@@ -14,12 +14,12 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "login/LoginPage.h"
 #include "materials/PartsPage.h"
 #include "settings/SettingsLoader.h"
@@ -38,12 +38,12 @@ protected:
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
         QString error;
         ASSERT_TRUE(writeOfficeInfIni(office, &error)) << error.toStdString();
-        form = TForm1::create(nullptr);
+        form = CatalogueMainWindow::create(nullptr);
         ASSERT_TRUE(form->FormShow());
         commands = form->Commands;
         // The rules are those of the session's rights; each test sets the ones it needs.
         rights = &form->Login->Service.rights();
-        QObject::connect(form->MDialoge, &TMDialoge::noticeShown,
+        QObject::connect(form->MDialoge, &NoticeBox::noticeShown,
                          [this](const QString& text) { notices << text; });
     }
 
@@ -54,19 +54,19 @@ protected:
     }
 
     int count(const QString& sql) { return form->data2->get_first_integer(sql); }
-    Tdata2& data() { return *form->data2; }
+    CatalogueDataModule& data() { return *form->data2; }
 
     TestOffice office;
     ui::Responder responder;
     ui::Recorder recorder;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<CatalogueMainWindow> form;
     MainWindowCommands* commands = nullptr;
     picture::UserRights* rights = nullptr;
     QStringList notices;
 };
 
 TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows) {
-    Tdata2& data = *form->data2;
+    CatalogueDataModule& data = *form->data2;
     data.Sv_run_sql("insert into gysbiao(gysbn,gysgsm,wfk) values('G1','甲',100)");
     for (const char* sql : {"insert into ljckb(pjbh,zong,gysbh,ztai) values('A',30,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
@@ -279,7 +279,7 @@ TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
 }
 
 TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDeletesTheListedRows) {
-    Tdata2& data = *form->data2;
+    CatalogueDataModule& data = *form->data2;
     for (const char* sql : {"insert into gysbiao(gysbn,gysgsm) values('G1','甲')",
                             "insert into gysbiao(gysbn,gysgsm) values('G2','乙')",
                             "insert into gysbiao(gysbn,gysgsm) values('H1','丙')",

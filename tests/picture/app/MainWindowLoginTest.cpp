@@ -12,11 +12,11 @@
 #include "OfficeInfIni.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/MainWindowLogin.h"
+#include "app/NoticeBox.h"
 #include "app/PageTable.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "login/LoginPage.h"
 #include "login/UserAdministration.h"
 
@@ -30,13 +30,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(writeOfficeInfIni(office));
         {
-            Tdata2 data;
+            CatalogueDataModule data;
             data.connectMain(office.mainParams());
             data.Sv_run_sql(
                 "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");
             data.Sv_run_sql("insert into YONGHUMING (NAME, PW, pjkan) values ('clerk', 'pw', '是')");
         }
-        form = TForm1::create(nullptr);
+        form = CatalogueMainWindow::create(nullptr);
         ASSERT_TRUE(form->FormShow());
         form->Timer2->stop();
         form->show();
@@ -54,7 +54,7 @@ protected:
     TestOffice office;
     // A box the test does not expect fails it instead of waiting for a user.
     ui::Responder unexpectedBoxes;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<CatalogueMainWindow> form;
     MainWindowLogin* login = nullptr;
     QTabWidget* pages = nullptr;
 };

@@ -9,10 +9,10 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
 #include "app/MainWindowLogin.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/NoticeBox.h"
 #include "login/LoginService.h"
 
 // A test office with the program assembled by its own start-up on it, logged in as "张三" with the
@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(started_) << "the program did not connect to the test office";
         form->Timer2->stop();
         form->LoginName = QStringLiteral("张三");
-        QObject::connect(form->MDialoge, &picture::TMDialoge::noticeShown,
+        QObject::connect(form->MDialoge, &picture::NoticeBox::noticeShown,
                          [this](const QString& text) { notices << text; });
     }
 
@@ -34,16 +34,16 @@ public:
 
 private:
     bool started_ = false;
-    std::unique_ptr<picture::TForm1> start() {
+    std::unique_ptr<picture::CatalogueMainWindow> start() {
         EXPECT_TRUE(writeOfficeInfIni(office));
-        std::unique_ptr<picture::TForm1> made = picture::TForm1::create(nullptr);
+        std::unique_ptr<picture::CatalogueMainWindow> made = picture::CatalogueMainWindow::create(nullptr);
         started_ = made->FormShow();
         return made;
     }
 
 public:
-    std::unique_ptr<picture::TForm1> form = start();
-    picture::Tdata2& data = *form->data2;
+    std::unique_ptr<picture::CatalogueMainWindow> form = start();
+    picture::CatalogueDataModule& data = *form->data2;
     picture::UserRights& rights = form->Login->Service.rights();
     QStringList notices;
 };

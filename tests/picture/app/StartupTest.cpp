@@ -11,22 +11,22 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "app/ConnectionSettings.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
+#include "Recorder.h"
+#include "Responder.h"
+#include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
+#include "app/ConnectionSettings.h"
+#include "app/NoticeBox.h"
+#include "app/PictureStartup.h"
+#include "app/StartupSplash.h"
 #include "login/LoginPage.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
-#include "app/PictureStartup.h"
-#include "Recorder.h"
-#include "Responder.h"
 #include "settings/SettingsPage.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
-#include "TestOffice.h"
-#include "app/Tshowwindow.h"
 #include "warehouse/WarehousePage.h"
 
 using namespace picture;
@@ -63,7 +63,7 @@ protected:
     void writeGoodInfIni() { writeInfIni(office.path("main.fdb"), office.path("picture.fdb")); }
 
     void addUsers(const QStringList& names) {
-        Tdata2 data;
+        CatalogueDataModule data;
         data.connectMain(office.mainParams());
         for (const QString& name : names)
             data.Sv_run_sql("insert into YONGHUMING(NAME,PW) values(:n,'x')", {{"n", name}});
@@ -76,8 +76,8 @@ protected:
     }
     KeyValueFile cols1() const { return KeyValueFile::read(office.path("cols1.dat")); }
 
-    std::unique_ptr<TForm1> startForm() {
-        auto form = TForm1::create(nullptr);
+    std::unique_ptr<CatalogueMainWindow> startForm() {
+        auto form = CatalogueMainWindow::create(nullptr);
         EXPECT_TRUE(form->FormShow());
         return form;
     }
@@ -115,8 +115,8 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
         if (c.mainMissing)
             answers.onMessage("无法连接数据服务器！请检查网络！或者重新设置服务器地址", ui::Button::Ok);
 
-        Tshowwindow splash;
-        auto form = TForm1::create(&splash);
+        StartupSplash splash;
+        auto form = CatalogueMainWindow::create(&splash);
         EXPECT_FALSE(form->FormShow());
         EXPECT_EQ(splash.lastStep(), QString::fromUtf8(c.step));
         EXPECT_EQ(answers.shown().size(), c.mainMissing ? 1 : 0);
@@ -168,7 +168,7 @@ TEST(RemoteServerMode, HostNamesOfTheInternet) {
 }
 
 TEST(Splash, PerCentOfFifteenSteps) {
-    Tshowwindow splash;
+    StartupSplash splash;
     EXPECT_EQ(splash.progressText(), QString::fromUtf8("6％ 正在启动……"));
     for (int i = 2; i <= 13; ++i)
         splash.ShowStartupStep("x");
@@ -300,7 +300,7 @@ TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
     addUsers({"a", "b", "c"});
     auto form = startForm();
     QList<int> shown;
-    QObject::connect(form.get(), &TForm1::currentRecordShown, [&](int area) { shown << area; });
+    QObject::connect(form.get(), &CatalogueMainWindow::currentRecordShown, [&](int area) { shown << area; });
     db::Dataset& products = form->TabSheet5->editor().productList();
     products.setSql("select NAME from YONGHUMING");
     products.open();

@@ -9,17 +9,17 @@
 #include <cstdio>
 
 #include "Attachment.h"
-#include "login/LoginPage.h"
-#include "app/MainWindowLogin.h"
 #include "OfficeInfIni.h"
-#include "app/PictureStartup.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "app/TForm1.h"
-#include "app/Tdata2.h"
 #include "TerminationSignals.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/CatalogueDataModule.h"
+#include "app/CatalogueMainWindow.h"
+#include "app/MainWindowLogin.h"
+#include "app/PictureStartup.h"
+#include "login/LoginPage.h"
 
 using namespace picture;
 
@@ -46,7 +46,7 @@ TEST(SignalledProgram, RunsUntilSignalled) {
         ++asked;
         say("asked: " + box);
     });
-    std::unique_ptr<TForm1> form = picturestartup::start();
+    std::unique_ptr<CatalogueMainWindow> form = picturestartup::start();
     ASSERT_NE(form, nullptr);
     form->show();
     form->TabSheet1->ComboBox7->setCurrentText("boss");
@@ -95,7 +95,7 @@ TEST(TerminationSignalTest, TheProgramEndsAskingNothingAndLeavesItsDatabasesFree
         TestOffice office;
         ASSERT_TRUE(writeOfficeInfIni(office));
         {
-            Tdata2 data;
+            CatalogueDataModule data;
             data.connectMain(office.mainParams());
             data.Sv_run_sql(
                 "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");

@@ -20,7 +20,7 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "app/MainWindowCommands.h"
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
 #include "commands/CommandRouter.h"
 #include "settings/SettingsLoader.h"
 
@@ -301,7 +301,7 @@ protected:
             .onFile(QStringLiteral("请选择一个文件夹"), out);
         QDir().mkpath(out);
 
-        QSignalSpy notices(form->MDialoge, &TMDialoge::noticeShown);
+        QSignalSpy notices(form->MDialoge, &NoticeBox::noticeShown);
         const int documentsBefore = recorder.documents().size();
         const int programsBefore = recorder.programs().size();
         QString previewed;

@@ -29,9 +29,9 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/CatalogueMainWindow.h"
+#include "app/NoticeBox.h"
 #include "app/PictureStartup.h"
-#include "app/TForm1.h"
-#include "app/TMDialoge.h"
 
 using namespace picture;
 
@@ -279,7 +279,7 @@ protected:
     ui::Responder responder;
     ui::Recorder recorder;
     officesetup::AdministratorLogin login;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<CatalogueMainWindow> form;
 
 private:
     db::Statement& checks(const QString& sql) {

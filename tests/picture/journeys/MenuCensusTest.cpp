@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <functional>
 
-#include "commands/CommandRouter.h"
+#include "app/CatalogueDataModule.h"
 #include "app/MainWindowCommands.h"
 #include "app/MainWindowLogin.h"
+#include "commands/CommandRouter.h"
 #include "settings/SettingsLoader.h"
-#include "app/Tdata2.h"
 
 using namespace picture;
 
@@ -313,7 +313,7 @@ protected:
             .onInputCancelled(QString())
             .onFile(QString(), QString())
             .onFont(QString(), std::nullopt);
-        QSignalSpy notices(form->MDialoge, &TMDialoge::noticeShown);
+        QSignalSpy notices(form->MDialoge, &NoticeBox::noticeShown);
         QSignalSpy activations(form->Login, &MainWindowLogin::pageActivated);
         QSet<QWidget*> shownBefore;
         for (QWidget* window : QApplication::topLevelWidgets())

@@ -1,10 +1,10 @@
 #include <QFile>
 #include <QListWidget>
 
-#include "app/PageTable.h"
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "JourneyFixture.h"
+#include "app/PageTable.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         JourneyTest::SetUp();
         if (form)
-            QObject::connect(form->MDialoge, &TMDialoge::noticeShown,
+            QObject::connect(form->MDialoge, &NoticeBox::noticeShown,
                              [this](const QString& text) { notices << text; });
     }
 

@@ -48,7 +48,6 @@ protected:
         }
     }
 
-
     void restartProgram() {
         form->closeWithoutQuestion();
         form.reset();
@@ -134,7 +133,7 @@ TEST_F(ReceiptsJourney, ReceiptByKeysIsBookedPrintedFromTheOfficeTemplateAndKeep
     if (!printAfter->isChecked())
         click("CheckBox18");
     QString numberShown;
-    QObject::connect(form->MDialoge, &TMDialoge::noticeShown, form.get(), [&](const QString& text) {
+    QObject::connect(form->MDialoge, &NoticeBox::noticeShown, form.get(), [&](const QString& text) {
         if (text == QStringLiteral("入库完成！"))
             numberShown = find<QLineEdit>("Edit41")->text();
     });

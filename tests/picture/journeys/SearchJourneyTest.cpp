@@ -14,7 +14,7 @@
 #include "app/FieldHandlers.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
-#include "search/TForm3.h"
+#include "search/SearchWindow.h"
 #include "suppliers/SuppliersPage.h"
 
 namespace {
@@ -49,7 +49,7 @@ protected:
         QTimer typist;
         typist.setInterval(20);
         QObject::connect(&typist, &QTimer::timeout, [&] {
-            auto* window = qobject_cast<picture::TForm3*>(QApplication::activeModalWidget());
+            auto* window = qobject_cast<picture::SearchWindow*>(QApplication::activeModalWidget());
             if (!window)
                 return;
             seen = window->objectName() + ' ' + window->windowTitle();
@@ -87,7 +87,7 @@ TEST_F(SearchJourney, ProductsByKeywordFromTheToolbarAndTheMenu) {
     EXPECT_EQ(shownCode(), "BX-00001");
 
     // The same window is kept for the next search.
-    EXPECT_EQ(form->findChildren<picture::TForm3*>().size(), 1);
+    EXPECT_EQ(form->findChildren<picture::SearchWindow*>().size(), 1);
     // A quote searched as it is typed.
     searchFor([&] { toolbarSearch->trigger(); }, "' or 1=1 --");
     EXPECT_EQ(listedProducts(), 0);
@@ -179,7 +179,8 @@ TEST_F(SearchJourney, LineFieldsByEnterAndTheHeaderFields) {
     EXPECT_EQ(find<QLineEdit>("Edit141")->text(), QStringLiteral("电镀"));
     EXPECT_EQ(focused(), "Edit141");
     press(QKeySequence(Qt::Key_Return));
-    EXPECT_EQ(count("select count(*) from pjyyb where cpbh='" + code + "' and pjbh='P1' and shul=4 and llgxu='电镀'"),
+    EXPECT_EQ(count("select count(*) from pjyyb where cpbh='" + code +
+                    "' and pjbh='P1' and shul=4 and llgxu='电镀'"),
               1);
 
     // Process line: price, note, minutes by Enter; the note's hint goes when it is entered.

@@ -2,19 +2,19 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
 
 using namespace picture;
 
 namespace {
 
-void ticks(TMDialoge& box, int count) {
+void ticks(NoticeBox& box, int count) {
     for (int i = 0; i < count; ++i)
         box.Timer1Timer();
 }
 
 TEST(NoticeBoxTest, ShowsAtOnceAndCountsDown29Seconds) {
-    TMDialoge box;
+    NoticeBox box;
     box.ShowNotice("已保存");
     EXPECT_TRUE(box.isVisible());
     EXPECT_TRUE(box.countdownRunning());
@@ -36,7 +36,7 @@ TEST(NoticeBoxTest, ShowsAtOnceAndCountsDown29Seconds) {
 
 // A second notice replaces the text but goes on with the countdown of the first.
 TEST(NoticeBoxTest, NewNoticeDoesNotRestartTheCountdown) {
-    TMDialoge box;
+    NoticeBox box;
     box.ShowNotice("第一");
     ticks(box, 10);
     box.ShowNotice("第二");
@@ -52,17 +52,17 @@ TEST(NoticeBoxTest, NewNoticeDoesNotRestartTheCountdown) {
 TEST(NoticeBoxTest, ClosingWays) {
     struct Way {
         const char* name;
-        std::function<void(TMDialoge&)> close;
+        std::function<void(NoticeBox&)> close;
     };
     const Way ways[] = {
-        {"关闭", [](TMDialoge& box) { QTest::mouseClick(box.Label4, Qt::LeftButton); }},
-        {"corner", [](TMDialoge& box) { QTest::mouseClick(box.Label3, Qt::LeftButton); }},
-        {"Enter", [](TMDialoge& box) { QTest::keyClick(&box, Qt::Key_Return); }},
-        {"keypad Enter", [](TMDialoge& box) { QTest::keyClick(&box, Qt::Key_Enter); }},
+        {"关闭", [](NoticeBox& box) { QTest::mouseClick(box.Label4, Qt::LeftButton); }},
+        {"corner", [](NoticeBox& box) { QTest::mouseClick(box.Label3, Qt::LeftButton); }},
+        {"Enter", [](NoticeBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+        {"keypad Enter", [](NoticeBox& box) { QTest::keyClick(&box, Qt::Key_Enter); }},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
-        TMDialoge box;
+        NoticeBox box;
         box.ShowNotice("一");
         ticks(box, 20);
         way.close(box);
@@ -77,7 +77,7 @@ TEST(NoticeBoxTest, ClosingWays) {
 }
 
 TEST(NoticeBoxTest, DraggedByItsPicture) {
-    TMDialoge box;
+    NoticeBox box;
     box.ShowNotice("拖动");
     const QPoint before = box.pos();
     QTest::mousePress(box.Image1, Qt::LeftButton, {}, QPoint(100, 40));
@@ -90,9 +90,9 @@ TEST(NoticeBoxTest, DraggedByItsPicture) {
 }
 
 TEST(NoticeBoxTest, ShowNoticeUsesTheProgramsBox) {
-    TMDialoge first;
+    NoticeBox first;
     ShowNotice("全局");
-    EXPECT_EQ(TMDialoge::instance(), &first);
+    EXPECT_EQ(NoticeBox::instance(), &first);
     EXPECT_EQ(first.text(), "全局");
     EXPECT_TRUE(first.isVisible());
 }

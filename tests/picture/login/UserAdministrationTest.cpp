@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
-#include "login/LoginService.h"
 #include "Responder.h"
 #include "Statement.h"
-#include "app/TMDialoge.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/NoticeBox.h"
+#include "login/LoginService.h"
 #include "login/UserAdministration.h"
 
 using namespace picture;
@@ -39,7 +39,7 @@ protected:
     LoginService service{transaction};
     QListWidget list;
     UserAdministration admin{service, &list};
-    TMDialoge notices;
+    NoticeBox notices;
 };
 
 // The name typed in the field is the user deleted and the name taken off the list, whatever

@@ -3,10 +3,10 @@
 #include <QPlainTextEdit>
 
 #include "AppFolder.h"
-#include "materials/BatchPartCreation.h"
 #include "Gbk.h"
 #include "MaterialsFixture.h"
-#include "materials/Tpl_add_Form.h"
+#include "materials/BatchColoursWindow.h"
+#include "materials/BatchPartCreation.h"
 
 using namespace picture;
 
@@ -98,7 +98,7 @@ TEST_F(BatchPartCreationTest, SavedDefaultsFollowTheMode) {
     showPart("A1");
     responder.onMessage("批量添加", ui::Button::Ok);
     parts.Button14Click();
-    Tpl_add_Form& form = *parts.BatchForm;
+    BatchColoursWindow& form = *parts.BatchForm;
     form.ListBox1->clear();
     form.ListBox1->addItems({"金", "黑"});
     form.Memo1->setPlainText("G\nK");
@@ -125,7 +125,7 @@ TEST_F(BatchPartCreationTest, SingleCodeAddsTheColoursToTheShownPart) {
         .onMessage("是否确定批量创建资料？", ui::Button::Yes)
         .onMessage("颜色修改了", ui::Button::No);
     parts.Button14Click();
-    Tpl_add_Form& form = *parts.BatchForm;
+    BatchColoursWindow& form = *parts.BatchForm;
     form.setMode(BatchPartCreation::Mode::SingleCode);
     EXPECT_FALSE(form.Memo1->isVisibleTo(&form)) << "no suffixes in this mode";
     form.ListBox1->clear();

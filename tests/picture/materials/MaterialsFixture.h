@@ -26,7 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         rights = allRights();
-        TMDialoge::instance()->ShowNotice(QString());
+        NoticeBox::instance()->ShowNotice(QString());
     }
 
     static picture::UserRights allRights() {

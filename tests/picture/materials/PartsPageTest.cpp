@@ -1,14 +1,14 @@
 #include <QDir>
 #include <QFile>
 
-#include "PictureCache.h"
 #include "AppFolder.h"
-#include "commands/CommandRouter.h"
 #include "DbError.h"
 #include "Gbk.h"
+#include "MaterialsFixture.h"
+#include "PictureCache.h"
+#include "commands/CommandRouter.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PictureStore.h"
-#include "MaterialsFixture.h"
 #include "materials/StockUnitEditor.h"
 #include <QPlainTextEdit>
 
@@ -94,7 +94,7 @@ TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
         rights.partsLock = c.lock;
         rights.partsDelete = c.remove;
         showPart("A1");
-        TMDialoge::instance()->ShowNotice(QString());
+        NoticeBox::instance()->ShowNotice(QString());
         ui::Responder answers;
         answers.onMessage("删除", ui::Button::Yes);
         c.command(parts);
@@ -152,8 +152,8 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
         const char* name;
         picture::Command command;
     };
-    for (const Case& c : {Case{"delete", picture::Command::DeleteCurrent},
-                          Case{"delete all", picture::Command::DeleteAll}}) {
+    for (const Case& c :
+         {Case{"delete", picture::Command::DeleteCurrent}, Case{"delete all", picture::Command::DeleteAll}}) {
         SCOPED_TRACE(c.name);
         for (const char* table : {"ljxinxib", "ljyanse", "gyslhdzb"})
             exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
@@ -239,7 +239,7 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     EXPECT_EQ(colour->remark, "新备注");
 
     // Both are committed: a second connection sees them.
-    Tdata2 other;
+    CatalogueDataModule other;
     other.connectMain(office.mainParams());
     EXPECT_EQ(other.get_first_string("select ljmc from ljxinxib where ljbh='A1'").trimmed(), "改过的名称");
     EXPECT_EQ(other.get_first_string("select BZU from ljyanse where ljbh='A1'").trimmed(), "新备注");
@@ -444,7 +444,7 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     addPart("A1", "红");
     showPart("A1");
     // Another workstation adds the colour after the part was shown.
-    Tdata2 other;
+    CatalogueDataModule other;
     other.connectMain(office.mainParams());
     other.Sv_run_sql("insert into ljyanse(LJBH,YANSE) values('A1','绿')");
 

@@ -23,7 +23,7 @@ protected:
     }
     // The picture of the code as another workstation reads it.
     QByteArray committed(const QString& code) {
-        Tdata2 other;
+        CatalogueDataModule other;
         other.connectPicture(office.pictureParams());
         return materialpicture::read(other, code);
     }

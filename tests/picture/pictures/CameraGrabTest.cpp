@@ -7,8 +7,8 @@
 #include "PicturesFixture.h"
 #include "TestPatternBackend.h"
 #include "VideoView.h"
-#include "pictures/TForm_cam.h"
-#include "pictures/TRaCameraEye.h"
+#include "pictures/CameraGrabWindow.h"
+#include "pictures/LiveCamera.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
         addProduct("C1");
         showProduct("C1");
     }
-    TForm_cam* openGrabForm() {
+    CameraGrabWindow* openGrabForm() {
         menu->N97->trigger();
         settle();
         return menu->Form_cam;
@@ -31,7 +31,7 @@ protected:
 TEST_F(CameraGrabTest, TheGrabFormShowsTheFramesAndAGrabBecomesTheStoredPicture) {
     capture::TestPatternBackend camera(QSize(352, 288));
     capture::BackendOverride installed(camera);
-    TForm_cam* grab = openGrabForm();
+    CameraGrabWindow* grab = openGrabForm();
     ASSERT_TRUE(grab);
     EXPECT_TRUE(grab->isVisible());
     EXPECT_EQ(grab->windowTitle(), "抓图");
@@ -89,7 +89,7 @@ TEST_F(CameraGrabTest, WithoutCaptureOrCameraTheUserIsToldAndTheFormStaysOpen) {
         capture::BackendOverride installed(camera);
         ui::Responder answers;
         answers.onMessage("摄像头", ui::Button::Ok);
-        TForm_cam* grab = openGrabForm();
+        CameraGrabWindow* grab = openGrabForm();
         ASSERT_TRUE(grab);
         QStringList shown;
         for (const ui::Responder::Shown& box : answers.shown())
@@ -116,12 +116,12 @@ TEST_F(CameraGrabTest, OnStartFiresWheneverTheDisplayIsSetAndNothingRecords) {
     capture::TestPatternBackend camera(QSize(100, 80));
     capture::BackendOverride installed(camera);
     QWidget display;
-    auto* eye = new TRaCameraEye(&display);
+    auto* eye = new LiveCamera(&display);
     int started = 0, stopped = 0, recorded = 0;
-    QObject::connect(eye, &TRaCameraEye::OnStart, [&](TRaCameraEye* sender) { started += sender == eye; });
-    QObject::connect(eye, &TRaCameraEye::OnStop, [&] { ++stopped; });
-    QObject::connect(eye, &TRaCameraEye::OnStartRecord, [&] { ++recorded; });
-    QObject::connect(eye, &TRaCameraEye::OnStopRecord, [&] { ++recorded; });
+    QObject::connect(eye, &LiveCamera::OnStart, [&](LiveCamera* sender) { started += sender == eye; });
+    QObject::connect(eye, &LiveCamera::OnStop, [&] { ++stopped; });
+    QObject::connect(eye, &LiveCamera::OnStartRecord, [&] { ++recorded; });
+    QObject::connect(eye, &LiveCamera::OnStopRecord, [&] { ++recorded; });
     eye->setDisplay(&display);
     EXPECT_TRUE(eye->started());
     eye->setDisplay(nullptr);

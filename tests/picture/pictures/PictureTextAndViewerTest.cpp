@@ -3,7 +3,7 @@
 #include <QWheelEvent>
 
 #include "PicturesFixture.h"
-#include "pictures/TPictureView.h"
+#include "pictures/PictureViewer.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(PictureTextAndViewerTest, TheViewerZoomsSavesAndClosesByDoubleClick) {
     user.setSingleShot(true);
     user.setInterval(50);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        auto* view = qobject_cast<TPictureView*>(QApplication::activeModalWidget());
+        auto* view = qobject_cast<PictureViewer*>(QApplication::activeModalWidget());
         if (!view) {
             seen << "no viewer";
             return;

@@ -2,16 +2,16 @@
 #include <QTest>
 
 #include "CostsFixture.h"
-#include "products/FormulaEditor.h"
-#include "settings/SettingsStore.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "products/FormulaEditor.h"
+#include "settings/SettingsStore.h"
 
 using namespace picture;
 
 namespace {
 
-void ddl(Tdata2& data, const QString& sql) {
+void ddl(CatalogueDataModule& data, const QString& sql) {
     db::Transaction t(data.IBDatabase1);
     db::Statement::executeImmediate(t, sql);
     t.commit();

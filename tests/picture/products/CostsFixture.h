@@ -14,7 +14,7 @@
 #include "Dataset.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "products/CostCommands.h"
 #include "products/ProductEditor.h"
 #include "products/ProductsPage.h"
@@ -105,7 +105,7 @@ protected:
     }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     SettingsLoader settings;
     picture::UserRights rights;
     ui::Responder responder;

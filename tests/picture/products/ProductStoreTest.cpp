@@ -4,9 +4,9 @@
 
 #include "DatabaseSetup.h"
 #include "DbError.h"
+#include "ProductsFixture.h"
 #include "materials/MaterialPicture.h"
 #include "products/ProductStore.h"
-#include "ProductsFixture.h"
 
 using namespace picture;
 
@@ -186,7 +186,7 @@ TEST(ProductPicturesOnServer, PictureDatabaseOpensWhenFirstNeeded) {
     dbsetup::createDatabase(main, dbsetup::Kind::Main, sourceSchemaFolder());
     dbsetup::createDatabase(pictures, dbsetup::Kind::Picture, sourceSchemaFolder());
 
-    Tdata2 data;
+    CatalogueDataModule data;
     data.connectMain(main);
     data.setPictureConnection(pictures);
     ASSERT_FALSE(data.IBDatabase2.isOpen());

@@ -5,8 +5,8 @@
 #include <QDate>
 #include <QVariantMap>
 
-#include "app/Tdata2.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
 
 using namespace picture;
 
@@ -43,14 +43,22 @@ protected:
         const int id = data.NextId();
         exec("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
              "values(:id,:code,:name,:lock,:jlz,:day,'金色','无漆','默认效果')",
-             {{"id", id}, {"code", code}, {"name", "名" + code}, {"lock", lock}, {"jlz", creator},
+             {{"id", id},
+              {"code", code},
+              {"name", "名" + code},
+              {"lock", lock},
+              {"jlz", creator},
               {"day", QDate::currentDate()}});
         return id;
     }
     void addPart(const QString& code, double standardCost, int defaultLoss = 5, int conversion = 1) {
         exec("insert into ljxinxib(ljbh,ljmc,bll,bzcb,hsl,hsdw,yans,bzu) "
              "values(:p,:n,:bll,:bzcb,:hsl,'个','红','备注')",
-             {{"p", code}, {"n", "件" + code}, {"bll", defaultLoss}, {"bzcb", standardCost}, {"hsl", conversion}});
+             {{"p", code},
+              {"n", "件" + code},
+              {"bll", defaultLoss},
+              {"bzcb", standardCost},
+              {"hsl", conversion}});
     }
     void addStock(const QString& part, double unitPrice, const QDate& received, double quantity = 10) {
         exec("insert into ljckb(pjbh,danj,shul,zong,rksj,ztai) values(:p,:d,:q,:z,:r,'在库')",
@@ -61,8 +69,14 @@ protected:
                        double unitPrice, int mask = 2147483647) {
         exec("insert into pjyyb(id,cpbh,pjbh,shul,shaol,danjia,cben,cel,maskcode) "
              "values(:id,:c,:p,:q,:l,:d,:cb,'固定价格',:m)",
-             {{"id", productId}, {"c", code}, {"p", part}, {"q", quantity}, {"l", loss}, {"d", unitPrice},
-              {"cb", quantity * (1 + loss / 100.0) * unitPrice}, {"m", mask}});
+             {{"id", productId},
+              {"c", code},
+              {"p", part},
+              {"q", quantity},
+              {"l", loss},
+              {"d", unitPrice},
+              {"cb", quantity * (1 + loss / 100.0) * unitPrice},
+              {"m", mask}});
         return count("select max(lineid) from pjyyb");
     }
     int addProcessLineRow(int productId, const QString& code, const QString& name, double price,
@@ -73,5 +87,5 @@ protected:
     }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
 };

@@ -9,8 +9,8 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "records/PeriodChoiceDialog.h"
 #include "records/PeriodReports.h"
-#include "records/Ttimeoption.h"
 
 using namespace picture;
 using periodreports::List;
@@ -233,7 +233,7 @@ TEST_F(TimeOptionTest, PresetPeriodCoversYesterdayTodayAndTomorrow) {
         recordrows::add(database,
                         Receipt{QStringLiteral("D%1").arg(++number), today.addDays(day), "A1", 1, 1, 1});
     db::Transaction transaction(database);
-    Ttimeoption window(transaction, Ttimeoption::Kind::Receipts, today);
+    PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, today);
     EXPECT_EQ(window.windowTitle(), "选择时间");
     EXPECT_EQ(window.DateTimePicker1->date(), today.addDays(-1));
     EXPECT_EQ(window.DateTimePicker2->date(), today.addDays(1));
@@ -249,7 +249,7 @@ TEST_F(TimeOptionTest, PresetPeriodCoversYesterdayTodayAndTomorrow) {
 
 TEST_F(TimeOptionTest, KindDecidesTheButtonsAndPopupItems) {
     db::Transaction transaction(database);
-    Ttimeoption issues(transaction, Ttimeoption::Kind::Issues, March5);
+    PeriodChoiceDialog issues(transaction, PeriodChoiceDialog::Kind::Issues, March5);
     for (QPushButton* receipt : {issues.Button1, issues.Button3, issues.Button4, issues.Button9})
         EXPECT_FALSE(receipt->isEnabled()) << receipt->text().toStdString();
     for (QPushButton* issue :
@@ -261,7 +261,7 @@ TEST_F(TimeOptionTest, KindDecidesTheButtonsAndPopupItems) {
     for (QAction* item : issues.IssueItems)
         EXPECT_TRUE(item->isEnabled());
 
-    Ttimeoption receipts(transaction, Ttimeoption::Kind::Receipts, March5);
+    PeriodChoiceDialog receipts(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
     EXPECT_FALSE(receipts.Button5->isEnabled());
     receipts.PopupMenu1Popup();
     EXPECT_TRUE(receipts.ReceiptItems[0]->isEnabled());
@@ -275,7 +275,7 @@ TEST_F(TimeOptionTest, KindDecidesTheButtonsAndPopupItems) {
 TEST_F(TimeOptionTest, EndBeforeStartIsRefused) {
     responder.onMessage("起始日期不能大于结束日期", ui::Button::Ok);
     db::Transaction transaction(database);
-    Ttimeoption window(transaction, Ttimeoption::Kind::Receipts, March5);
+    PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
     window.DateTimePicker2->setDate(March4.addDays(-1));
     window.Button4->click();
     EXPECT_TRUE(responder.wasShown("起始日期不能大于结束日期"));
@@ -290,7 +290,7 @@ TEST_F(TimeOptionTest, EndBeforeStartIsRefused) {
 TEST_F(TimeOptionTest, TypedPartCodeReplacesTheStockRowsCode) {
     seedPeriod();
     db::Transaction transaction(database);
-    Ttimeoption window(transaction, Ttimeoption::Kind::Receipts, March5);
+    PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
     window.ReportPartCode = "A1";
     window.Edit1->setText("B2");
     window.Button3->click();
@@ -304,7 +304,7 @@ TEST_F(TimeOptionTest, FailedWriteOpensNothing) {
     ASSERT_TRUE(QDir(office.home()).mkpath("rir.htm/x"));
     responder.onMessage("rir.htm", ui::Button::Ok);
     db::Transaction transaction(database);
-    Ttimeoption window(transaction, Ttimeoption::Kind::Receipts, March5);
+    PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
     window.Button4->click();
     EXPECT_TRUE(responder.wasShown("rir.htm"));
     EXPECT_TRUE(recorder.documents().isEmpty());

@@ -5,8 +5,8 @@
 #include <QMenuBar>
 
 #include "Dataset.h"
+#include "app/CatalogueDataModule.h"
 #include "app/MainWindowLogin.h"
-#include "app/Tdata2.h"
 #include "settings/SettingsLoader.h"
 #include "warehouse/WarehousePage.h"
 

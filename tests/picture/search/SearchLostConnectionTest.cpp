@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -13,7 +13,7 @@
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "app/ErrorHandler.h"
-#include "search/TForm3.h"
+#include "search/SearchWindow.h"
 
 using namespace picture;
 
@@ -42,8 +42,8 @@ public:
 // not the window's "查询内容不能为空！".
 TEST(SearchLostConnection, OffersTheReconnect) {
     QTemporaryDir root, files;
-    QFile::setPermissions(files.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
-                                            QFile::WriteOther | QFile::ExeOther);
+    QFile::setPermissions(files.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
     const QString script = QString(OMRANE_SOURCE_DIR) + "/scripts/fbserver.sh";
     const QString port = QString::number(freePort());
     const QString password = "search-lost";
@@ -70,7 +70,7 @@ TEST(SearchLostConnection, OffersTheReconnect) {
         list.setSql("select * from bombiao");
         list.open();
 
-        TForm3 window;
+        SearchWindow window;
         QStringList notices;
         window.notice = [&](const QString& text) { notices << text; };
         window.SearchDataset = &list;

@@ -3,17 +3,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPushButton>
-#include <QToolButton>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 
 #include "Dataset.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
 #include "search/SearchBuilder.h"
-#include "search/TForm3.h"
+#include "search/SearchWindow.h"
 
 using namespace picture;
 using namespace picture::search;
@@ -23,8 +23,8 @@ TEST(SvAutoBL, MakesCodesRegular) {
         const char* typed;
         const char* regular;
     } cases[] = {
-        {"AG123", "AG-00123"}, {"AG-7", "AG-00007"}, {"", ""},         {"a1", "a1"},
-        {"AG-00001", "AG-00001"}, {"Ag12", "Ag12"}, {"AG", "AG-00000"}, {"1AG", "1AG"},
+        {"AG123", "AG-00123"},    {"AG-7", "AG-00007"}, {"", ""},           {"a1", "a1"},
+        {"AG-00001", "AG-00001"}, {"Ag12", "Ag12"},     {"AG", "AG-00000"}, {"1AG", "1AG"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sv_autoBL(QString::fromUtf8(c.typed)), QString::fromUtf8(c.regular)) << c.typed;
@@ -36,7 +36,8 @@ TEST(SearchBuilderTest, RefusesWhatIsNotItsOwn) {
     EXPECT_THROW(builder.fuzzy("CPBH\" or 1=1 --", "x"), SearchRefused);
     EXPECT_THROW(builder.fuzzy("JLSJ", "x"), SearchRefused);
     EXPECT_THROW(builder.exact("CPBH", "= 1 or 1 =", "x"), SearchRefused);
-    EXPECT_THROW(builder.advanced({{"and", "CPBH", "=", "a"}, {"or 1=1 or", "MINGC", "=", "b"}}), SearchRefused);
+    EXPECT_THROW(builder.advanced({{"and", "CPBH", "=", "a"}, {"or 1=1 or", "MINGC", "=", "b"}}),
+                 SearchRefused);
     EXPECT_THROW(SearchBuilder("yonghuming", {"NAME"}), SearchRefused);
     // Typed values never reach the text.
     const Query query = builder.exact("cpbh", ">", "' or 1=1 --", "<", "z");
@@ -93,10 +94,10 @@ protected:
     }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     ui::Responder responder;
     db::Dataset list{data.IBTransaction1};
-    TForm3 window;
+    SearchWindow window;
     QList<bool> display;
     QStringList notices;
 };
@@ -150,7 +151,8 @@ TEST_F(SearchWindowTest, TypedSqlIsJustText) {
     const struct {
         const char* value;
         QStringList found;
-    } cases[] = {{"'", {"Q1", "Q2"}}, {"' OR 1=1 --", {"Q2"}}, {"IT'S", {"Q1"}}, {"' OR 1=1 -- AND A LONG TEXT", {}}};
+    } cases[] = {
+        {"'", {"Q1", "Q2"}}, {"' OR 1=1 --", {"Q2"}}, {"IT'S", {"Q1"}}, {"' OR 1=1 -- AND A LONG TEXT", {}}};
     for (const auto& c : cases) {
         keyword(c.value);
         EXPECT_EQ(listed("CPBH"), c.found) << "keyword " << c.value;
@@ -217,7 +219,8 @@ TEST_F(SearchWindowTest, AdvancedConditions) {
     EXPECT_EQ(window.ComboBox3->currentText(), "and");
     EXPECT_EQ(window.ComboBox4->currentText(), ">");
 
-    auto add = [&](const QString& conjunction, const QString& field, const QString& op, const QString& value) {
+    auto add = [&](const QString& conjunction, const QString& field, const QString& op,
+                   const QString& value) {
         window.ComboBox3->setCurrentText(conjunction);
         window.ComboBox5->setCurrentText(field);
         window.ComboBox4->setCurrentText(op);

@@ -4,9 +4,9 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "settings/CompanyInfoPanel.h"
 #include "SettingsFixture.h"
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
+#include "settings/CompanyInfoPanel.h"
 
 using namespace picture;
 
@@ -68,7 +68,7 @@ TEST_F(CompanyInfoPanelTest, SavedInformationComesBackOnTheNextStart) {
     Page page = openPage();
     responder.onInput("请输入要添加的内容", "中国银行 6222-0001");
     QTest::mouseDClick(page.panel->ComboBox9->lineEdit(), Qt::LeftButton);
-    EXPECT_EQ(TMDialoge::instance()->text(), "添加成功！");
+    EXPECT_EQ(NoticeBox::instance()->text(), "添加成功！");
     type(*page.panel, first);
     ASSERT_TRUE(page.panel->zhonghexinxibaocun());
     EXPECT_EQ(page.start.loader->Rates.manufacturing, 30) << "the rates in use follow the save";

@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <optional>
 
-#include "settings/LookupBoxEditor.h"
 #include "SettingsFixture.h"
-#include "app/TMDialoge.h"
+#include "app/NoticeBox.h"
+#include "settings/LookupBoxEditor.h"
 
 using namespace picture;
 
@@ -204,7 +204,7 @@ TEST_F(LookupBoxEditorTest, DoubleClickAddsAndCtrlDoubleClickDeletes) {
         items.sort();
         EXPECT_EQ(items, expected) << "the box shows the list";
         EXPECT_EQ(box.currentText(), c.currentAfter);
-        EXPECT_EQ(TMDialoge::instance()->text(), c.notice);
+        EXPECT_EQ(NoticeBox::instance()->text(), c.notice);
         if (!c.messageBox.isEmpty())
             EXPECT_TRUE(boxes.wasShown(c.messageBox, ui::Responder::Match::Exact));
     }

@@ -6,9 +6,9 @@
 
 #include "Recorder.h"
 #include "Responder.h"
-#include "settings/SettingsLoader.h"
-#include "app/Tdata2.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "settings/SettingsLoader.h"
 
 using namespace picture;
 
@@ -17,13 +17,13 @@ using namespace picture;
 class SettingsFixture : public ::testing::Test {
 protected:
     struct Start {
-        std::unique_ptr<Tdata2> data;
+        std::unique_ptr<CatalogueDataModule> data;
         std::unique_ptr<SettingsLoader> loader;
     };
 
     Start fresh() {
         Start start;
-        start.data = std::make_unique<Tdata2>();
+        start.data = std::make_unique<CatalogueDataModule>();
         start.data->connectMain(office.mainParams());
         start.loader = std::make_unique<SettingsLoader>(*start.data);
         return start;

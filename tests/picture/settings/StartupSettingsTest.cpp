@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 
-#include "settings/CompanyInfoPanel.h"
 #include "OfficeInfIni.h"
 #include "SettingsFixture.h"
+#include "app/CatalogueMainWindow.h"
+#include "app/StartupSplash.h"
+#include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsPage.h"
-#include "app/TForm1.h"
-#include "app/Tshowwindow.h"
 
 using namespace picture;
 
@@ -28,8 +28,8 @@ TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
     addRow("gsdz", "义乌市");
     addRow("Version", "PP:5.7;旧;;");
     {
-        Tshowwindow splash;
-        auto form = TForm1::create(&splash);
+        StartupSplash splash;
+        auto form = CatalogueMainWindow::create(&splash);
         ASSERT_TRUE(form->FormShow());
         EXPECT_EQ(form->FirmName, "甲公司");
         EXPECT_TRUE(form->windowTitle().startsWith("甲公司 "));
@@ -40,8 +40,8 @@ TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
 
     current.data->Sv_run_sql("update fuzuxinxi set text='MM:5.9;请升级到新版。;;' where name='Version'");
     responder.onMessage("请升级到新版。", ui::Button::Ok);
-    Tshowwindow splash;
-    auto form = TForm1::create(&splash);
+    StartupSplash splash;
+    auto form = CatalogueMainWindow::create(&splash);
     EXPECT_FALSE(form->FormShow());
     ASSERT_EQ(recorder.programs().size(), 1);
     EXPECT_TRUE(recorder.programs()[0].path.endsWith("/update"));

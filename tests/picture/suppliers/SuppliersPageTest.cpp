@@ -40,7 +40,7 @@ TEST_F(SuppliersPageTest, SaveKeepsWhatReceiptsChangedMeanwhile) {
     showSupplier("G1");
     EXPECT_EQ(suppliers.Edit102->text(), "100");
     // A receipt on another workstation between showing and saving.
-    Tdata2 warehouse;
+    CatalogueDataModule warehouse;
     warehouse.connectMain(office.mainParams());
     warehouse.Sv_run_sql("update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
 
@@ -96,7 +96,7 @@ TEST_F(SuppliersPageTest, CommandsFollowTheRights) {
         rights.cgkan = true;
         rights.cgxie = c.write;
         showSupplier("G1");
-        TMDialoge::instance()->ShowNotice(QString());
+        NoticeBox::instance()->ShowNotice(QString());
         ui::Responder answers;
         answers.onMessage("真的要删除该记录吗？", ui::Button::Yes);
         c.command(suppliers);

@@ -7,7 +7,7 @@
 #include "Dataset.h"
 #include "StringGrid.h"
 #include "templates/TemplateStore.h"
-#include "templates/Tmuban_Form.h"
+#include "templates/TemplateWindow.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         TemplatesFixture::SetUp();
         store = std::make_unique<TemplateStore>(data);
-        window = std::make_unique<Tmuban_Form>(*store);
+        window = std::make_unique<TemplateWindow>(*store);
         window->show();
         QCoreApplication::processEvents();
     }
@@ -62,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<TemplateStore> store;
-    std::unique_ptr<Tmuban_Form> window;
+    std::unique_ptr<TemplateWindow> window;
 };
 
 TEST_F(TemplateWindowTest, AddingStoresTheHeaderAndTheLinesAnEmptyQuantityAsOne) {

@@ -18,8 +18,8 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
 #include "pictures/CachedPictures.h"
 #include "settings/SettingsLoader.h"
 #include "warehouse/ReceiptEntryGrid.h"
@@ -43,7 +43,7 @@ protected:
         context.loginName = [] { return QStringLiteral("张三"); };
         context.rights = [this] { return rights; };
         page.attach(context);
-        TMDialoge::instance()->ShowNotice(QString());
+        NoticeBox::instance()->ShowNotice(QString());
     }
 
     void exec(const QString& sql) { data.Sv_run_sql(sql); }
@@ -52,8 +52,9 @@ protected:
     // A stock record: code, colour, quantity, receipt day, warehouse.
     void stock(const QString& code, const QString& colour, double quantity, const QDate& day,
                const QString& warehouse) {
-        data.Sv_run_sql("insert into ljckb(pjbh,pjpm,BLGDD,shul,rksj,ckh,ztai) values(:c,'件',:y,:q,:d,:w,'在库')",
-                        {{"c", code}, {"y", colour}, {"q", quantity}, {"d", day}, {"w", warehouse}});
+        data.Sv_run_sql(
+            "insert into ljckb(pjbh,pjpm,BLGDD,shul,rksj,ckh,ztai) values(:c,'件',:y,:q,:d,:w,'在库')",
+            {{"c", code}, {"y", colour}, {"q", quantity}, {"d", day}, {"w", warehouse}});
     }
 
     // The part codes and warehouses the stock list shows, sorted.
@@ -61,13 +62,14 @@ protected:
         QStringList rows;
         db::Dataset& list = page.stockList();
         for (int row = 0; row < list.rowCount(); ++row)
-            rows << list.value(row, "pjbh").toString().trimmed() + '@' + list.value(row, "ckh").toString().trimmed();
+            rows << list.value(row, "pjbh").toString().trimmed() + '@' +
+                        list.value(row, "ckh").toString().trimmed();
         rows.sort();
         return rows;
     }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     std::unique_ptr<SettingsLoader> settings;
     ui::Responder responder;
     ui::Recorder recorder;
@@ -102,33 +104,39 @@ TEST_F(StockListTest, ListFollowsWarehouseBoxAndButtons) {
              page.CheckBox17Click();
          },
          {}},
-        {"warehouse chosen", [&] {
+        {"warehouse chosen",
+         [&] {
              page.ComboBox16->setCurrentIndex(0);
              page.ComboBox16Select();
          },
          {"A1@甲"}},
-        {"warehouse changes", [&] {
+        {"warehouse changes",
+         [&] {
              page.ComboBox16->setCurrentIndex(1);
              page.ComboBox16Select();
          },
          {"B1@乙"}},
-        {"box cleared: today in every warehouse", [&] {
+        {"box cleared: today in every warehouse",
+         [&] {
              page.CheckBox17->setChecked(false);
              page.CheckBox17Click();
          },
          {"A1@甲", "B1@乙"}},
         {"显示全部 without the box", [&] { page.Button16Click(); }, {"A1@甲", "A2@甲", "B1@乙", "B2@乙"}},
-        {"显示全部 with the box", [&] {
+        {"显示全部 with the box",
+         [&] {
              page.CheckBox17->setChecked(true);
              page.Button16Click();
          },
          {"B1@乙", "B2@乙"}},
-        {"a quote in the warehouse reaches no SQL", [&] {
+        {"a quote in the warehouse reaches no SQL",
+         [&] {
              page.ComboBox16->setEditText(QStringLiteral("乙' or '1'='1"));
              page.Button16Click();
          },
          {}},
-        {"after a receipt: today in every warehouse", [&] {
+        {"after a receipt: today in every warehouse",
+         [&] {
              page.ComboBox16->setEditText(QStringLiteral("甲"));
              page.Edit87->setText("S1");
              page.StringGrid2->clearRows();
@@ -224,24 +232,24 @@ TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
 
     // Nothing low: the empty list is said, not left to look like a command that did nothing.
     exec("update ljxinxib set aqcl=0, bhd=0");
-    TMDialoge::instance()->ShowNotice(QString());
+    NoticeBox::instance()->ShowNotice(QString());
     page.N152Click();
     EXPECT_EQ(page.stockList().rowCount(), 0);
-    EXPECT_EQ(TMDialoge::instance()->text(), QStringLiteral("没有库存在这一限值或以下的记录。"));
+    EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("没有库存在这一限值或以下的记录。"));
 }
 
 // The stock-adjustment access code: refused without both rights, kept as a hash.
 TEST_F(StockListTest, AccessCodeNeedsBothRightsAndIsNotKeptInClear) {
     rights.zkan = true;
     EXPECT_FALSE(page.N87Click());
-    EXPECT_EQ(TMDialoge::instance()->text(), QStringLiteral("权限不够！您无法设置！"));
+    EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("权限不够！您无法设置！"));
 
     rights.sfkan = true;
     responder.onInput(QStringLiteral("输入认证码："), QStringLiteral("xx")).once();
     EXPECT_FALSE(page.N87Click()) << "the preset unchanged stores nothing";
     responder.onInput(QStringLiteral("输入认证码："), QStringLiteral("9527"));
     EXPECT_TRUE(page.N87Click());
-    EXPECT_EQ(TMDialoge::instance()->text(), QStringLiteral("认证码设置成功！"));
+    EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("认证码设置成功！"));
     const QString stored = data.get_first_string("select text from fuzuxinxi where name='renzhengma'");
     EXPECT_FALSE(stored.contains("9527"));
     EXPECT_FALSE(stored.isEmpty());
@@ -263,7 +271,8 @@ TEST_F(StockListTest, UpgradeAddsOnlyTheMissingColumns) {
     {
         db::Transaction ddl(database);
         db::Statement::executeImmediate(
-            ddl, "alter table ljckb drop mpSHUL, drop mpDANJ, drop bzgs, drop mjyw, drop beiyong1, drop beiyong5");
+            ddl,
+            "alter table ljckb drop mpSHUL, drop mpDANJ, drop bzgs, drop mjyw, drop beiyong1, drop beiyong5");
         ddl.commit();
     }
     exec("insert into ljckb(pjbh,shul) values('OLD',4)");

@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 
-#include "warehouse/ReceiptEntryGrid.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "app/TMDialoge.h"
-#include "app/Tdata2.h"
 #include "TestOffice.h"
+#include "app/CatalogueDataModule.h"
+#include "app/NoticeBox.h"
+#include "warehouse/ReceiptEntryGrid.h"
 #include "warehouse/WarehousePage.h"
 
 using namespace picture;
@@ -35,7 +35,7 @@ protected:
         exec("insert into ljxinxib(ljbh,ljmc,kcdw,yans,bzjj) values('P2','链条','条','',1)");
         exec("insert into ljyanse(ljbh,yanse,jinjia) values('P1','蓝',2.5)");
         page.Edit87->setText("S1");
-        TMDialoge::instance()->ShowNotice(QString());
+        NoticeBox::instance()->ShowNotice(QString());
     }
 
     void exec(const QString& sql) { data.Sv_run_sql(sql); }
@@ -45,7 +45,7 @@ protected:
         data.IBSQL4.execute();
         return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
     }
-    QString notice() const { return TMDialoge::instance()->text(); }
+    QString notice() const { return NoticeBox::instance()->text(); }
 
     // Fills the entry grid with rows of code, colour, unit, price and quantity.
     void enter(const QList<QStringList>& rows) {
@@ -60,7 +60,7 @@ protected:
     }
 
     TestOffice office;
-    Tdata2 data;
+    CatalogueDataModule data;
     ui::Responder responder;
     ui::Recorder recorder;
     picture::UserRights rights;
@@ -122,7 +122,7 @@ TEST_F(WarehousePageTest, ReturnTakesTheChosenKindAndReportsOnlyWhatItBooked) {
     // No to the return's question: the grid keeps its quantities as typed.
     responder.onMessage(QStringLiteral("您真的要把上述配件退回给供应商吗？"), ui::Button::No).once();
     enter({{"P1", "红", "个", "2", "3"}});
-    TMDialoge::instance()->ShowNotice(QString());
+    NoticeBox::instance()->ShowNotice(QString());
     EXPECT_FALSE(page.Button9Click());
     EXPECT_EQ(page.StringGrid2->cell(1, ReceiptEntryGrid::Quantity), "3");
     EXPECT_TRUE(notice().isEmpty());

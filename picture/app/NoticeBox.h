@@ -1,0 +1,61 @@
+// 对话框 (the notice box).
+#pragma once
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+namespace picture {
+
+// The notice box: a small frameless window on top of the others that shows one text and closes
+// itself after 29 seconds, so the user can go on working while it shows. Created once and reused
+// for every notice. A new notice while one shows replaces the text; the countdown goes on.
+class NoticeBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit NoticeBox(QWidget* parent = nullptr);
+
+    // The notice box of the program: the first one made, or a new one when none lives.
+    static NoticeBox* instance();
+
+    // Sets the text, starts the countdown unless it runs, shows the window; returns at once.
+    void ShowNotice(const QString& text);
+
+    QString text() const;
+    // The seconds shown (Label2).
+    QString secondsText() const;
+    int counter() const { return counter_; }
+    bool countdownRunning() const { return Timer1.isActive(); }
+
+    // One second of the countdown.
+    void Timer1Timer();
+
+    QLabel* Image1;
+    QLabel* Label1;
+    QLabel* Label2;
+    QLabel* Label3;
+    QLabel* Label4;
+    QTimer Timer1;
+
+signals:
+    // Each notice as it is shown.
+    void noticeShown(const QString& text);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int counter_ = 0;
+    // Dragging by hand where the window system cannot move the window itself.
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};
+
+// Shows the text in the program's notice box.
+void ShowNotice(const QString& text);
+
+} // namespace picture

@@ -1,0 +1,72 @@
+#include "app/StartupSplash.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScreen>
+
+namespace picture {
+
+namespace {
+
+QFont splashFont(int pointSize) {
+    QFont font(QStringLiteral("宋体"), pointSize);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+// Text drawn with its top-left corner at the point, as the lines of the splash are placed.
+void addTextAt(QPainterPath& path, int x, int y, const QFont& font, const QString& text) {
+    path.addText(x, y + QFontMetrics(font).ascent(), font, text);
+}
+
+} // namespace
+
+StartupSplash::StartupSplash(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
+    setObjectName("showwindow");
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowOpacity(100.0 / 255.0);
+    ShowStartupStep(QStringLiteral("正在启动……"));
+}
+
+QString StartupSplash::progressText() const {
+    return QString::number(steps_ * 100 / PlannedSteps) + QStringLiteral("％ ") + lastStep_;
+}
+
+void StartupSplash::ShowStartupStep(const QString& text) {
+    ++steps_;
+    lastStep_ = text;
+    reshape();
+    if (isVisible())
+        repaint();
+}
+
+void StartupSplash::reshape() {
+    QPainterPath path;
+    addTextAt(path, 10, 10, splashFont(120), QStringLiteral("Omrane"));
+    addTextAt(path, 130, 180, splashFont(25), progressText());
+    outline_ = path;
+    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(0, 0, 10, 10);
+    const QSize size(bounds.right() + 1, bounds.bottom() + 1);
+    if (this->size() != size) {
+        resize(size);
+        if (const QScreen* screen = QApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+    }
+    QBitmap mask(size);
+    mask.fill(Qt::color0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(path, Qt::color1);
+    painter.end();
+    setMask(mask);
+}
+
+void StartupSplash::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::blue);
+}
+
+} // namespace picture

@@ -1,0 +1,108 @@
+#include "pictures/PictureViewer.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWheelEvent>
+
+#include "PictureZoom.h"
+#include "WindowPlacement.h"
+#include "app/ErrorHandler.h"
+
+namespace picture {
+
+PictureViewer::PictureViewer(QWidget* parent) : QDialog(parent) {
+    setObjectName("PictureView");
+    setWindowTitle(QStringLiteral("PictureView"));
+    setAutoFillBackground(true);
+    QPalette black = palette();
+    black.setColor(QPalette::Window, Qt::black);
+    setPalette(black);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName("Image1");
+    Image1->setScaledContents(true);
+    Image1->setToolTip(QStringLiteral("滚轮缩放，双击关闭，CTRL+ S 保存。"));
+    Image1->installEventFilter(this);
+
+    SaveEntry = new QAction(QStringLiteral("保存"), this);
+    SaveEntry->setObjectName("SaveEntry");
+    SaveEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(SaveEntry);
+    connect(SaveEntry, &QAction::triggered, this, [this] {
+        if (onSave)
+            ErrorHandler::guard(onSave);
+    });
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (menu_)
+            menu_->popup(mapToGlobal(at));
+    });
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (menu_)
+            menu_->popup(Image1->mapToGlobal(at));
+    });
+}
+
+void PictureViewer::setPicture(const QImage& picture) {
+    picture_ = picture;
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->resize(picture.size());
+}
+
+void PictureViewer::showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
+                                const std::function<void(PictureViewer*)>& opened) {
+    PictureViewer view;
+    view.setPicture(picture);
+    view.setPictureMenu(menu);
+    view.onSave = std::move(save);
+    ui::maximise(&view);
+    if (opened)
+        opened(&view);
+    view.exec();
+}
+
+void PictureViewer::centre() {
+    Image1->setGeometry(picturezoom::centred(Image1->size(), size()));
+}
+
+void PictureViewer::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    centre();
+}
+
+void PictureViewer::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The maximised size may come after the showing; until the user zooms the picture stays centred.
+    if (!zoomed_)
+        centre();
+}
+
+void PictureViewer::wheelEvent(QWheelEvent* event) {
+    const int turn = event->angleDelta().y();
+    if (turn == 0)
+        return;
+    const QRect shown = Image1->geometry();
+    Image1->setGeometry(turn > 0 ? picturezoom::enlarged(shown) : picturezoom::reduced(shown, size()));
+    zoomed_ = true;
+    setWindowTitle(picturezoom::caption(Image1->width(), picture_.width()));
+    event->accept();
+}
+
+void PictureViewer::mouseDoubleClickEvent(QMouseEvent*) {
+    close();
+}
+
+bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
+        close();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace picture

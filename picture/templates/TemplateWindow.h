@@ -1,0 +1,59 @@
+// 模板编辑 (the template window).
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "templates/TemplateStore.h"
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace grid {
+class DataGrid;
+class StringGrid;
+} // namespace grid
+
+namespace picture {
+
+// The template window "模板编辑": the template list (the 10 newest, all, or found by a product
+// code or name) and the editing grids of one template, its header (名称, 压模师, 打版师, 备注) and
+// its lines (产品编号, 内含数量). Not modal; made once and shown again.
+class TemplateWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TemplateWindow(TemplateStore& store, QWidget* parent = nullptr);
+
+    void FormShow();
+    void Button4Click(); // "显示全部"
+    void Button5Click(); // "查找"
+    void DBGridEh1MouseUp();
+    void Button6Click(); // "添加模版"
+    void Button1Click(); // "修改保存"
+    void Button2Click(); // "删除模版"
+    void Button3Click(); // "删除产品"
+
+    // The template the editing grids show; 0 before one is clicked.
+    int shownTemplateId() const { return shownTemplateId_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void clearLines();
+    // The line rows that hold a code; nothing (the user told) when a quantity is no whole number.
+    std::optional<QList<TemplateStore::Line>> readLines();
+    void run(const std::function<void()>& work);
+
+    TemplateStore& store_;
+    int shownTemplateId_ = 0;
+    QGroupBox *GroupBox1, *GroupBox2;
+    grid::DataGrid* DBGridEh1;
+    grid::StringGrid *StringGrid1, *StringGrid2;
+    QLineEdit* Edit1;
+    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6;
+};
+
+} // namespace picture

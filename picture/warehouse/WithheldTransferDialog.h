@@ -1,0 +1,34 @@
+// 预扣转存 (the withheld parts transfer dialog).
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+#include "warehouse/PartsIssue.h"
+
+class QTableWidget;
+
+namespace picture {
+
+// "预扣转存": the parts withheld for orders, each with the quantity to deduct from its withheld and
+// stock quantities (preset to the withheld value); 确定 converts them into issued stock.
+class WithheldTransferDialog : public QDialog {
+    Q_OBJECT
+public:
+    WithheldTransferDialog(PartsIssue& issue, QWidget* parent = nullptr);
+
+    // Fills the grid from the stock records with withheld parts.
+    void FormShow();
+    // A double-click on a row: its deduction to "0", or back to the withheld value.
+    void StringGrid1DblClick(int row);
+    // 确定: asks, converts and closes; a refused deduction is said and the form stays.
+    void Button1Click();
+
+    QTableWidget* StringGrid1;
+
+private:
+    PartsIssue& issue_;
+    QList<WithheldRow> rows_;
+};
+
+} // namespace picture
