@@ -31,9 +31,9 @@
 #include "WindowMessages.h"
 #include "WindowPlacement.h"
 #include "app/ClearFolder.h"
-#include "app/ErrorHandler.h"
 #include "app/MainPages.h"
-#include "app/PersonalSettings.h"
+#include "common/ErrorHandler.h"
+#include "common/PersonalSettings.h"
 #include "process/ProcessStepDialog.h"
 #include "prodmsg/ProductionMessageDialog.h"
 #include "report/ReportWindow.h"
@@ -402,6 +402,17 @@ void OrderMainWindow::leaveMessaging() {
         sender_->broadcast(BUS_OFFLINE);
     if (services_.releaseMessaging)
         services_.releaseMessaging();
+}
+
+QWidget* OrderMainWindow::pageSheet(int index) const {
+    return PageControl1 && index >= 0 && index < PageControl1->count() ? PageControl1->widget(index)
+                                                                       : nullptr;
+}
+
+void OrderMainWindow::setViewSettings(bool showAmounts, bool showPictures) {
+    ShowAmounts = showAmounts;
+    ShowPictures = showPictures;
+    SavePersonalSettings();
 }
 
 // --- Close and exit ---

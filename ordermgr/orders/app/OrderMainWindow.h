@@ -11,6 +11,7 @@
 
 #include "BusHost.h"
 #include "MessengerHost.h"
+#include "common/PageHost.h"
 
 class QAction;
 class QMenu;
@@ -53,24 +54,9 @@ struct MainWindowServices {
 // page gate, the main menu, the personal settings of the user, and the close and exit sequences.
 // The content of each page is its feature's; the shell decides which page opens and who may
 // enter which page.
-class OrderMainWindow : public QMainWindow, public BusHost, public MessengerHost {
+class OrderMainWindow : public QMainWindow, public PageHost, public BusHost, public MessengerHost {
     Q_OBJECT
 public:
-    // Page indexes of PageControl1, in tab order.
-    enum PageIndex {
-        CustomersPage = 0,      // TabSheet1 "客户管理"
-        OrderEntryPage,         // TabSheet2 "订单录入"
-        TransferPage,           // TabSheet3 "转单"
-        ProcessPage,            // TabSheet5 "工序管理"
-        OrderStatusPage,        // TabSheet4 "订单状态"
-        PurchasedPartsPage,     // TabSheet6 "外购件备料"
-        UsersPage,              // TabSheet7 "用户管理"
-        SettingsPage,           // TabSheet8 "系统设置"
-        ProductionMessagesPage, // TabSheet9 "生产消息"
-        PieceRatePage,          // TabSheet10 "计件工资"
-        FinishedStorePage,      // TabSheet11 "成品仓"
-        PageCount
-    };
     static constexpr int DesignedPage = OrderEntryPage;
 
     // Builds the main window with every page, menu entry and key over the logged-in data module
@@ -80,9 +66,29 @@ public:
                                    QWidget* parent = nullptr);
     ~OrderMainWindow() override;
 
-    OrderDataModule& data() const { return data_; }
+    // --- PageHost ---
+
+    OrderDataModule& data() const override { return data_; }
     // ApplicationEvents1: the handler of the errors that reach the message loop.
-    ErrorHandler& errorHandler() const { return *errorHandler_; }
+    ErrorHandler& errorHandler() const override { return *errorHandler_; }
+    QWidget& hostWindow() const override { return const_cast<OrderMainWindow&>(*this); }
+    QWidget* pageSheet(int index) const override;
+    bool pageShowEnabled() const override { return PageShowEnabled; }
+    bool relocateToPartsStore() const override { return RelocateToPartsStore; }
+    bool simplifiedButtonVisible() const override { return SimplifiedButtonVisible; }
+    bool showAmounts() const override { return ShowAmounts; }
+    bool showPictures() const override { return ShowPictures; }
+    void setViewSettings(bool showAmounts, bool showPictures) override;
+    void setStageListRefresher(std::function<void(int step)> refresher) override {
+        RefreshStageListForStep = std::move(refresher);
+    }
+    void refreshStageList(int step) override {
+        if (RefreshStageListForStep)
+            RefreshStageListForStep(step);
+    }
+    void setSelectedOrderCaption(std::function<QString()> caption) override {
+        SelectedOrderCaption = std::move(caption);
+    }
 
     // --- Start page and page gate ---
 
@@ -99,18 +105,18 @@ public:
     // Enables the page show handlers, maximises the window, runs the show handler of the active
     // page and sets the captions.
     void RefreshActivePage();
-    void SetCurrentModule(int module) { FCurrentModule = module; }
+    void SetCurrentModule(int module) override { FCurrentModule = module; }
     // Whether the logged-in user may enter the page (pages 9 and 10 need no right).
     bool mayEnterPage(int index) const;
     // The gate of PageControl1: true lets the change to the page happen.
     bool PageControl1Changing(int targetIndex);
     // Runs when a page becomes the active one (its OnShow); registered by the pages' features.
-    void setPageShowHandler(int index, std::function<void()> handler);
+    void setPageShowHandler(int index, std::function<void()> handler) override;
     // Makes the page's content (the feature's widgets in its sheet). The program offers a builder
     // for every page and a page is made the first time it becomes the current one or buildPage
     // asks for it: a login makes only the page it shows. A builder runs once.
     void setPageBuilder(int index, std::function<void()> builder);
-    void buildPage(int index);
+    void buildPage(int index) override;
 
     // --- Personal settings (<user>.inf) and the workstation file 重定位.txt ---
 
@@ -134,7 +140,7 @@ public:
     // The process-step window, made on first use and owned by this window: it tells this window
     // of each step (WM_WORKFLOW_STEP) and the bus; its hand-over choice lists the processes of
     // the settings.
-    ProcessStepDialog& processWindow();
+    ProcessStepDialog& processWindow() override;
     // The order-status tab's answer to a workflow step while it is shown (module 4): re-runs the
     // stage list the step concerns. Set by that tab; the process tab's UpdateProcessView calls it.
     std::function<void(int step)> RefreshStageListForStep;
@@ -148,7 +154,7 @@ public:
     // program), then leaves the bus and ends the application without the exit question.
     bool Exit();
     // The order editors (OrderEditorWindow) that close and exit ask with WM_ORDER_EDITOR_QUERY.
-    void addOrderEditor(QObject* editor);
+    void addOrderEditor(QObject* editor) override;
     // The caption of the selected item of the order list, sent with the close query.
     std::function<QString()> SelectedOrderCaption;
 

@@ -9,7 +9,7 @@
 #include "DisplayFormat.h"
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 
 namespace ordermgr {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/RecordSheet.h"
+#include "common/RecordSheet.h"
 #include "customers/CustomerStore.h"
 
 namespace ordermgr {

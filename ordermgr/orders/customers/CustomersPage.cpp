@@ -11,8 +11,8 @@
 #include "NotBuilt.h"
 #include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "customers/CustomerSheet.h"
 #include "report/ReportWindow.h"
 #include "search/FindDialog.h"
@@ -29,13 +29,12 @@ constexpr int MemoRow = 6;
 
 } // namespace
 
-CustomersPage* CustomersPage::install(OrderMainWindow& form) {
-    return installTabPage(form, form.TabSheet1, OrderMainWindow::CustomersPage,
-                          &CustomersPage::TabSheet1Show);
+CustomersPage* CustomersPage::install(PageHost& form) {
+    return installTabPage(form, PageHost::CustomersPage, &CustomersPage::TabSheet1Show);
 }
 
-CustomersPage* CustomersPage::of(const OrderMainWindow& form) {
-    return tabPageOf<CustomersPage>(form.TabSheet1);
+CustomersPage* CustomersPage::of(const PageHost& form) {
+    return tabPageOf<CustomersPage>(form, PageHost::CustomersPage);
 }
 
 CustomersPage::CustomersPage(OrderDataModule& data, QWidget* parent)
@@ -193,7 +192,7 @@ void CustomersPage::notBuilt() {
 }
 
 void CustomersPage::BitBtn1Click() {
-    if (auto* form = qobject_cast<OrderMainWindow*>(window()))
+    if (auto* form = dynamic_cast<PageHost*>(window()))
         FindDialog::open(*form, FindDialog::Customers);
     else
         notBuilt();
@@ -213,7 +212,7 @@ void CustomersPage::showSearch(const SearchCondition& search) {
 void CustomersPage::StringGrid1MouseDown(int column, int row) {
     if (column != MemoColumn || row != MemoRow)
         return;
-    auto* form = qobject_cast<OrderMainWindow*>(window());
+    auto* form = dynamic_cast<PageHost*>(window());
     const QString customer = sheet_->cell(1, 1).trimmed();
     if (form && !customer.isEmpty())
         MemoDialog::open(*form, QStringLiteral("客户备忘录"), MemoDialog::CustomerMemos, customer);

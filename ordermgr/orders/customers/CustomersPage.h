@@ -19,7 +19,7 @@ class BusDispatcher;
 class BusSender;
 class CustomerSheet;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 struct SearchCondition;
 
 // The customers tab "客户管理" (TabSheet1): the form grid StringGrid1 over one customer, the buttons,
@@ -29,9 +29,9 @@ class CustomersPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet1 and makes it the sheet's show handler.
-    static CustomersPage* install(OrderMainWindow& form);
+    static CustomersPage* install(PageHost& form);
     // The page install() put into the main window, null when none.
-    static CustomersPage* of(const OrderMainWindow& form);
+    static CustomersPage* of(const PageHost& form);
 
     CustomersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~CustomersPage() override;

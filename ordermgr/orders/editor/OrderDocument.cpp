@@ -20,7 +20,7 @@
 #include "Statement.h"
 #include "StringGridModel.h"
 #include "TemplateWorkbook.h"
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 #include "editor/OrderEditorSheet.h"
 #include "report/HtmlTemplates.h"
 #include "report/PictureFile.h"

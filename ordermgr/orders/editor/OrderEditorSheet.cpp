@@ -14,7 +14,7 @@
 #include "GbkTextFile.h"
 #include "StringGridModel.h"
 #include "WaitCursor.h"
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 
 namespace ordermgr {
 

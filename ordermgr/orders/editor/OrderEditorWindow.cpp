@@ -30,7 +30,7 @@
 #include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "WindowMessages.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 #include "editor/EditorPrintMenu.h"
 #include "picview/PictureOpeners.h"
 #include "report/PictureFile.h"

@@ -15,7 +15,7 @@
 
 #include "InputTextDialog.h"
 #include "OrderLinesGrid.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 #include "editor/BatchModify.h"
 #include "editor/EditorClipboard.h"
 #include "editor/EditorUndo.h"

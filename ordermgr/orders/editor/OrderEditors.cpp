@@ -8,14 +8,14 @@
 #include "OrderDataModule.h"
 #include "WindowMessages.h"
 #include "WindowPlacement.h"
-#include "app/ErrorHandler.h"
-#include "app/OrderMainWindow.h"
+#include "common/ErrorHandler.h"
+#include "common/PageHost.h"
 #include "editor/OrderEditorWindow.h"
 #include "orderentry/OrderHeaderSheet.h"
 
 namespace ordermgr {
 
-OrderEditors* OrderEditors::install(OrderMainWindow& form, OrderHeaderSheet& orders) {
+OrderEditors* OrderEditors::install(PageHost& form, OrderHeaderSheet& orders) {
     auto* editors = new OrderEditors(form, form.data());
     orders.setOpenEditor([editors](const QString& orderId) { editors->openOwnWindow(orderId); });
     // A lost connection ends the program after its message; the editors keep their grids first.
@@ -26,12 +26,13 @@ OrderEditors* OrderEditors::install(OrderMainWindow& form, OrderHeaderSheet& ord
     return editors;
 }
 
-OrderEditors* OrderEditors::of(const OrderMainWindow& form) {
-    return form.findChild<OrderEditors*>(QString(), Qt::FindDirectChildrenOnly);
+OrderEditors* OrderEditors::of(const PageHost& form) {
+    return form.hostWindow().findChild<OrderEditors*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-OrderEditors::OrderEditors(OrderMainWindow& form, OrderDataModule& data)
-    : QObject(&form), form_(form), data_(data), store_(data.IBTransaction3), end_([] { std::_Exit(0); }) {
+OrderEditors::OrderEditors(PageHost& form, OrderDataModule& data)
+    : QObject(&form.hostWindow()), form_(form), data_(data), store_(data.IBTransaction3),
+      end_([] { std::_Exit(0); }) {
     setObjectName("OrderEditors");
 }
 
@@ -51,11 +52,9 @@ bool OrderEditors::editableFor(const QString& orderId) {
 
 OrderEditorWindow* OrderEditors::makeEditor(QWidget* parent) {
     auto* editor = new OrderEditorWindow(data_, parent);
-    editor->setMainSettings(form_.RelocateToPartsStore, form_.ShowAmounts, form_.ShowPictures);
+    editor->setMainSettings(form_.relocateToPartsStore(), form_.showAmounts(), form_.showPictures());
     editor->settingsChanged = [this](bool showAmounts, bool showPictures) {
-        form_.ShowAmounts = showAmounts;
-        form_.ShowPictures = showPictures;
-        form_.SavePersonalSettings();
+        form_.setViewSettings(showAmounts, showPictures);
     };
     form_.addOrderEditor(editor);
     return editor;

@@ -13,7 +13,7 @@ namespace ordermgr {
 
 class OrderHeaderSheet;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // The order editors of the main window: one window of its own per order (parented to the desktop,
 // the most recent one the current editor) and the editor docked in a group box of the order tab.
@@ -23,10 +23,10 @@ class OrderEditors : public QObject {
     Q_OBJECT
 public:
     // Made a child of the main window; "详细…" of the order tab opens the editor of its order.
-    static OrderEditors* install(OrderMainWindow& form, OrderHeaderSheet& orders);
-    static OrderEditors* of(const OrderMainWindow& form);
+    static OrderEditors* install(PageHost& form, OrderHeaderSheet& orders);
+    static OrderEditors* of(const PageHost& form);
 
-    OrderEditors(OrderMainWindow& form, OrderDataModule& data);
+    OrderEditors(PageHost& form, OrderDataModule& data);
     ~OrderEditors() override;
 
     // "详细…": the editor holding the order comes to the front, otherwise a window of its own opens.
@@ -69,7 +69,7 @@ private:
     OrderEditorWindow* makeEditor(QWidget* parent);
     OrderEditorWindow* dock(QWidget* container, const QString& caption);
 
-    OrderMainWindow& form_;
+    PageHost& form_;
     OrderDataModule& data_;
     OrderLineStore store_;
     QList<QPointer<OrderEditorWindow>> windows_;

@@ -12,7 +12,7 @@
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "WaitCursor.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 #include "orderentry/OrderHeaderSheet.h"
 
 namespace ordermgr {

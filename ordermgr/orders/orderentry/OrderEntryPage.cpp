@@ -24,8 +24,8 @@
 #include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "WindowPlacement.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "editor/OrderEditors.h"
 #include "orderentry/HeaderPickList.h"
 #include "orderentry/OrderHeaderSheet.h"
@@ -46,10 +46,9 @@ constexpr int ColumnWidths[OrderHeaderSheet::Columns] = {62, 128, 86, 138, 88, 4
 
 } // namespace
 
-OrderEntryPage* OrderEntryPage::install(OrderMainWindow& form) {
-    auto* page =
-        installTabPage(form, form.TabSheet2, OrderMainWindow::OrderEntryPage, &OrderEntryPage::TabSheet2Show);
-    form.SelectedOrderCaption = [page] { return page->sheet().selectedOrder(); };
+OrderEntryPage* OrderEntryPage::install(PageHost& form) {
+    auto* page = installTabPage(form, PageHost::OrderEntryPage, &OrderEntryPage::TabSheet2Show);
+    form.setSelectedOrderCaption([page] { return page->sheet().selectedOrder(); });
     page->form_ = &form;
     page->editors_ = OrderEditors::install(form, page->sheet());
     OrderEditors* editors = page->editors_;
@@ -65,13 +64,13 @@ OrderEntryPage* OrderEntryPage::install(OrderMainWindow& form) {
     page->BuildCustomReportMenu();
     // 重定位.txt may hide "简化".
     QWidget* simplified = page->findChild<QWidget*>(QStringLiteral("Button45"));
-    if (simplified && !form.SimplifiedButtonVisible)
+    if (simplified && !form.simplifiedButtonVisible())
         simplified->hide();
     return page;
 }
 
-OrderEntryPage* OrderEntryPage::of(const OrderMainWindow& form) {
-    return tabPageOf<OrderEntryPage>(form.TabSheet2);
+OrderEntryPage* OrderEntryPage::of(const PageHost& form) {
+    return tabPageOf<OrderEntryPage>(form, PageHost::OrderEntryPage);
 }
 
 OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
@@ -576,7 +575,7 @@ void OrderEntryPage::StringGrid2MouseDown(int column, int row) {
 }
 
 void OrderEntryPage::ListView1DblClick() {
-    if (form_ && form_->RelocateToPartsStore)
+    if (form_ && form_->relocateToPartsStore())
         Button45Click();
     else
         SpeedButton21Click();
@@ -711,7 +710,7 @@ void OrderEntryPage::Button45Click() {
         return;
     }
     if (!showOrder_)
-        showOrder_ = new OrderViewDialog(data_, form_ && form_->RelocateToPartsStore, window());
+        showOrder_ = new OrderViewDialog(data_, form_ && form_->relocateToPartsStore(), window());
     showOrder_->prepare(sheet_->cell(1, 1), sheet_->cell(1, 0));
     // Maximised as it opens: a window already shown would not become modal.
     ui::maximise(showOrder_);

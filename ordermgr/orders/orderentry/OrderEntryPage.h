@@ -26,7 +26,7 @@ class HeaderPickList;
 class OrderEditors;
 class OrderHeaderSheet;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 struct OrderLineQuery;
 class OrderViewDialog;
 
@@ -38,9 +38,9 @@ class OrderEntryPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet2 and makes it the sheet's show handler.
-    static OrderEntryPage* install(OrderMainWindow& form);
+    static OrderEntryPage* install(PageHost& form);
     // The page install() put into the main window, null when none.
-    static OrderEntryPage* of(const OrderMainWindow& form);
+    static OrderEntryPage* of(const PageHost& form);
 
     explicit OrderEntryPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~OrderEntryPage() override;
@@ -111,7 +111,7 @@ private:
     void Button27Click();
 
     OrderDataModule& data_;
-    OrderMainWindow* form_ = nullptr;
+    PageHost* form_ = nullptr;
     OrderEditors* editors_ = nullptr;
     std::unique_ptr<OrderHeaderSheet> sheet_;
     std::unique_ptr<HeaderPickList> pick_;

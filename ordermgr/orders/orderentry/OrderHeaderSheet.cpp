@@ -15,7 +15,7 @@
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "WaitCursor.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 #include "orderentry/OrderListModel.h"
 
 namespace ordermgr {

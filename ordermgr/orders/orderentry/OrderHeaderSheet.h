@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/RecordSheet.h"
+#include "common/RecordSheet.h"
 #include "orderentry/OrderListFilters.h"
 #include "orderentry/OrderStore.h"
 

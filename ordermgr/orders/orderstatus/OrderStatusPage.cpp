@@ -16,9 +16,9 @@
 #include "PlainRoutines.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
-#include "app/GridSort.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/GridSort.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "prodmsg/ProductionMessageDialog.h"
 #include "report/ReportWindow.h"
 #include "search/DecisionReportDialog.h"
@@ -56,21 +56,19 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 
 } // namespace
 
-OrderStatusPage* OrderStatusPage::install(OrderMainWindow& form) {
-    auto* page = new OrderStatusPage(form, form.TabSheet4);
-    auto* layout = new QVBoxLayout(form.TabSheet4);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(OrderMainWindow::OrderStatusPage, [page] { page->TabSheet4Show(); });
-    form.RefreshStageListForStep = [page](int step) { page->RefreshStageListForStep(step); };
+OrderStatusPage* OrderStatusPage::install(PageHost& form) {
+    QWidget* sheet = form.pageSheet(PageHost::OrderStatusPage);
+    auto* page = fillSheet(sheet, new OrderStatusPage(form, sheet));
+    form.setPageShowHandler(PageHost::OrderStatusPage, [page] { page->TabSheet4Show(); });
+    form.setStageListRefresher([page](int step) { page->RefreshStageListForStep(step); });
     return page;
 }
 
-OrderStatusPage* OrderStatusPage::of(const OrderMainWindow& form) {
-    return tabPageOf<OrderStatusPage>(form.TabSheet4);
+OrderStatusPage* OrderStatusPage::of(const PageHost& form) {
+    return tabPageOf<OrderStatusPage>(form, PageHost::OrderStatusPage);
 }
 
-OrderStatusPage::OrderStatusPage(OrderMainWindow& form, QWidget* parent)
+OrderStatusPage::OrderStatusPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), data_(form.data()),
       store_(std::make_unique<OrderStatusStore>(form.data())) {
     setObjectName("OrderStatusPage");
@@ -165,7 +163,7 @@ void OrderStatusPage::writeHeaders(const QStringList& headers) {
 }
 
 void OrderStatusPage::TabSheet4Show() {
-    if (!main_.PageShowEnabled)
+    if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
     GroupBox7->setTitle(QStringLiteral("查看"));
@@ -295,7 +293,7 @@ void OrderStatusPage::ShowStageReport(int kind) {
         ui::warning(QStringLiteral("权限不足，不能打印预览。"), {}, this);
         return;
     }
-    ShowReport(data_, kind, currentOrder(), false, {}, &main_);
+    ShowReport(data_, kind, currentOrder(), false, {}, &main_.hostWindow());
 }
 
 void OrderStatusPage::Button28Click() {

@@ -19,7 +19,7 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // The tab "订单状态" (TabSheet4, module 4): the orders by the stage they have reached, one of six
 // stage lists at a time in StringGrid4 (Button7 … Button14, the list shown marked by Label12 and
@@ -32,10 +32,10 @@ public:
     static constexpr int Module = 4;
     static constexpr int StartRows = 7;
 
-    static OrderStatusPage* install(OrderMainWindow& form);
-    static OrderStatusPage* of(const OrderMainWindow& form);
+    static OrderStatusPage* install(PageHost& form);
+    static OrderStatusPage* of(const PageHost& form);
 
-    OrderStatusPage(OrderMainWindow& form, QWidget* parent = nullptr);
+    OrderStatusPage(PageHost& form, QWidget* parent = nullptr);
     ~OrderStatusPage() override;
 
     // Receives 2123 while the tab is shown, and tells the others of a pause, a continuation or a
@@ -78,7 +78,7 @@ private:
     QString currentOrder() const;
     bool hasRights(const QStringList& rights) const;
 
-    OrderMainWindow& main_;
+    PageHost& main_;
     OrderDataModule& data_;
     std::unique_ptr<OrderStatusStore> store_;
     BusSender* sender_ = nullptr;

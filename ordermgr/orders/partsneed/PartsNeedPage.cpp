@@ -9,19 +9,18 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "partsneed/PartsNeedSheet.h"
 
 namespace ordermgr {
 
-PartsNeedPage* PartsNeedPage::install(OrderMainWindow& form) {
-    return installTabPage(form, form.TabSheet6, OrderMainWindow::PurchasedPartsPage,
-                          &PartsNeedPage::TabSheet6Show);
+PartsNeedPage* PartsNeedPage::install(PageHost& form) {
+    return installTabPage(form, PageHost::PurchasedPartsPage, &PartsNeedPage::TabSheet6Show);
 }
 
-PartsNeedPage* PartsNeedPage::of(const OrderMainWindow& form) {
-    return tabPageOf<PartsNeedPage>(form.TabSheet6);
+PartsNeedPage* PartsNeedPage::of(const PageHost& form) {
+    return tabPageOf<PartsNeedPage>(form, PageHost::PurchasedPartsPage);
 }
 
 PartsNeedPage::PartsNeedPage(OrderDataModule& data, QWidget* parent)

@@ -12,7 +12,7 @@ namespace ordermgr {
 
 class PartsNeedSheet;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // The tab "外购件备料" (TabSheet6, module 6): the transferred orders in ListBox4 (several chosen
 // with Ctrl), where the parts come from (RadioButton1 "原始数据", RadioButton2 "转单数据"),
@@ -21,8 +21,8 @@ class PartsNeedPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet6 and makes it the sheet's show handler.
-    static PartsNeedPage* install(OrderMainWindow& form);
-    static PartsNeedPage* of(const OrderMainWindow& form);
+    static PartsNeedPage* install(PageHost& form);
+    static PartsNeedPage* of(const PageHost& form);
 
     explicit PartsNeedPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PartsNeedPage() override;

@@ -18,8 +18,8 @@
 #include "PlainRoutines.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 
 namespace ordermgr {
 
@@ -47,13 +47,12 @@ int columnOf(PieceRateStore::Field field) {
 
 } // namespace
 
-PieceRatePage* PieceRatePage::install(OrderMainWindow& form) {
-    return installTabPage(form, form.TabSheet10, OrderMainWindow::PieceRatePage,
-                          &PieceRatePage::TabSheet10Show);
+PieceRatePage* PieceRatePage::install(PageHost& form) {
+    return installTabPage(form, PageHost::PieceRatePage, &PieceRatePage::TabSheet10Show);
 }
 
-PieceRatePage* PieceRatePage::of(const OrderMainWindow& form) {
-    return tabPageOf<PieceRatePage>(form.TabSheet10);
+PieceRatePage* PieceRatePage::of(const PageHost& form) {
+    return tabPageOf<PieceRatePage>(form, PageHost::PieceRatePage);
 }
 
 PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)

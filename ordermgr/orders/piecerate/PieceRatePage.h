@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/EntryAndQueryPage.h"
+#include "common/EntryAndQueryPage.h"
 #include "piecerate/PieceRateStore.h"
 
 class QAbstractButton;
@@ -16,7 +16,7 @@ class QLineEdit;
 namespace ordermgr {
 
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
 // StringGrid3 and booked, and the records of a period listed in DBGridEh2 (one row per record or
@@ -43,8 +43,8 @@ public:
         ProductColumn,
     };
 
-    static PieceRatePage* install(OrderMainWindow& form);
-    static PieceRatePage* of(const OrderMainWindow& form);
+    static PieceRatePage* install(PageHost& form);
+    static PieceRatePage* of(const PageHost& form);
 
     explicit PieceRatePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PieceRatePage() override;

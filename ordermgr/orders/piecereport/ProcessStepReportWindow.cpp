@@ -25,7 +25,7 @@
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "WaitCursor.h"
-#include "app/ExportGridToFile.h"
+#include "common/ExportGridToFile.h"
 
 using namespace piecereport;
 

@@ -24,9 +24,10 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "app/ErrorHandler.h"
-#include "app/GridSort.h"
-#include "app/OrderMainWindow.h"
+#include "common/ErrorHandler.h"
+#include "common/GridSort.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "piecereport/ProcessStepReportWindow.h"
 #include "process/ProcessLists.h"
 #include "process/ProcessStepDialog.h"
@@ -63,14 +64,12 @@ QCheckBox* makeCheck(QWidget* parent, QHBoxLayout* row, const char* name, const 
 
 } // namespace
 
-ProcessTabPage* ProcessTabPage::install(OrderMainWindow& form) {
-    auto* page = new ProcessTabPage(form, form.TabSheet5);
-    auto* layout = new QVBoxLayout(form.TabSheet5);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(OrderMainWindow::ProcessPage, [page] { page->TabSheet5Show(); });
+ProcessTabPage* ProcessTabPage::install(PageHost& form) {
+    QWidget* sheet = form.pageSheet(PageHost::ProcessPage);
+    auto* page = fillSheet(sheet, new ProcessTabPage(form, sheet));
+    form.setPageShowHandler(PageHost::ProcessPage, [page] { page->TabSheet5Show(); });
     // OrderMainWindow.WMWorkflowStep: the steps the process-step and the shipping window post.
-    ui::setMessageHandler(&form, ui::WM_WORKFLOW_STEP, [page](qintptr step, const QVariant&) {
+    ui::setMessageHandler(&form.hostWindow(), ui::WM_WORKFLOW_STEP, [page](qintptr step, const QVariant&) {
         page->WMWorkflowStep(int(step));
         return qintptr(0);
     });
@@ -82,11 +81,11 @@ ProcessTabPage* ProcessTabPage::install(OrderMainWindow& form) {
     return page;
 }
 
-ProcessTabPage* ProcessTabPage::of(const OrderMainWindow& form) {
-    return form.TabSheet5 ? form.TabSheet5->findChild<ProcessTabPage*>() : nullptr;
+ProcessTabPage* ProcessTabPage::of(const PageHost& form) {
+    return tabPageOf<ProcessTabPage>(form, PageHost::ProcessPage);
 }
 
-ProcessTabPage::ProcessTabPage(OrderMainWindow& form, QWidget* parent)
+ProcessTabPage::ProcessTabPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(std::make_unique<ProcessTabStore>(form.data())) {
     setObjectName("ProcessTabPage");
     auto* layout = new QVBoxLayout(this);
@@ -211,7 +210,7 @@ void ProcessTabPage::fill(const QList<ProcessTabStore::Row>& rows) {
 }
 
 void ProcessTabPage::TabSheet5Show() {
-    if (!main_.PageShowEnabled)
+    if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
     writeHeaders();
@@ -490,10 +489,9 @@ int ProcessTabPage::findRow(const QString& order, const QString& product) const 
 
 void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
     ui::WaitCursor hourglass;
-    if (main_.FCurrentModule == 4) {
+    if (main_.currentModule() == 4) {
         // The order-status tab re-runs the stage list the step concerns.
-        if (main_.RefreshStageListForStep)
-            main_.RefreshStageListForStep(step);
+        main_.refreshStageList(step);
         return;
     }
     const QStringList parts = data.split('^');
@@ -548,7 +546,7 @@ void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
 }
 
 void ProcessTabPage::WMActivateApp() {
-    if (main_.FCurrentModule != Module || ComboBox1->property("Tag").toInt() != 1)
+    if (main_.currentModule() != Module || ComboBox1->property("Tag").toInt() != 1)
         return;
     ComboBox1->setProperty("Tag", 0);
     ComboBox1Select();

@@ -18,7 +18,7 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class OrderMainWindow;
+class PageHost;
 
 // The tab "工序管理" (TabSheet5, module 5): for the process chosen in ComboBox1, the order lines
 // still waiting for it or working on it (StringGrid5), or with "显示已完成工序" the lines that
@@ -53,10 +53,10 @@ public:
         PaymentDone
     };
 
-    static ProcessTabPage* install(OrderMainWindow& form);
-    static ProcessTabPage* of(const OrderMainWindow& form);
+    static ProcessTabPage* install(PageHost& form);
+    static ProcessTabPage* of(const PageHost& form);
 
-    ProcessTabPage(OrderMainWindow& form, QWidget* parent = nullptr);
+    ProcessTabPage(PageHost& form, QWidget* parent = nullptr);
     ~ProcessTabPage() override;
 
     // Receives 2501 .. 2508 and sends 2508.
@@ -114,7 +114,7 @@ private:
     void clearRow(int row);
     void find();
 
-    OrderMainWindow& main_;
+    PageHost& main_;
     std::unique_ptr<ProcessTabStore> store_;
     BusSender* sender_ = nullptr;
     QString keyWord_;

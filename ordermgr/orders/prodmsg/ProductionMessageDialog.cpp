@@ -14,17 +14,18 @@
 #include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
-#include "app/OrderMainWindow.h"
-#include "app/OwnedWindows.h"
+#include "common/OwnedWindows.h"
+#include "common/PageHost.h"
 #include "prodmsg/ProductionMessagesPage.h"
 
 namespace ordermgr {
 
-ProductionMessageDialog& ProductionMessageDialog::of(OrderMainWindow& main) {
-    return ownedWindow<ProductionMessageDialog>(main, QStringLiteral("TForm6"), main, &main);
+ProductionMessageDialog& ProductionMessageDialog::of(PageHost& main) {
+    return ownedWindow<ProductionMessageDialog>(main.hostWindow(), QStringLiteral("TForm6"), main,
+                                                &main.hostWindow());
 }
 
-void ProductionMessageDialog::open(OrderMainWindow& main, const QString& caption, const QString& order,
+void ProductionMessageDialog::open(PageHost& main, const QString& caption, const QString& order,
                                    const QString& process, const QString& product) {
     ProductionMessageDialog& form = of(main);
     form.setWindowTitle(caption);
@@ -34,7 +35,7 @@ void ProductionMessageDialog::open(OrderMainWindow& main, const QString& caption
     form.exec();
 }
 
-ProductionMessageDialog::ProductionMessageDialog(OrderMainWindow& main, QWidget* parent)
+ProductionMessageDialog::ProductionMessageDialog(PageHost& main, QWidget* parent)
     : QDialog(parent), main_(main), data_(main.data()), store_(main.data()) {
     setObjectName("TForm6");
     setWindowTitle(QStringLiteral("消息管理器"));
@@ -166,7 +167,7 @@ void ProductionMessageDialog::SpeedButton2Click() {
     }
     appendRow(ManagerRow{message.time, message.order, message.product, message.sender, message.text});
     // The messages tab tells the other copies, also when it has not been shown yet.
-    main_.buildPage(OrderMainWindow::ProductionMessagesPage);
+    main_.buildPage(PageHost::ProductionMessagesPage);
     if (ProductionMessagesPage* page = ProductionMessagesPage::of(main_))
         page->messageAdded(message);
     Memo2->clear();

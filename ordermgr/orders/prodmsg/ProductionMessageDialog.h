@@ -16,7 +16,7 @@ class StringGrid;
 namespace ordermgr {
 
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // "消息管理器": the production messages of one order, or of one process of it, and a new one
 // added. Made on first use, owned by the main window and kept until the program ends; the opener
@@ -28,12 +28,12 @@ public:
     static constexpr int Columns = 5;
 
     // The main window's manager, made on first use.
-    static ProductionMessageDialog& of(OrderMainWindow& main);
+    static ProductionMessageDialog& of(PageHost& main);
     // Sets the opener's values and the caption and shows the manager modally.
-    static void open(OrderMainWindow& main, const QString& caption, const QString& order,
-                     const QString& process, const QString& product);
+    static void open(PageHost& main, const QString& caption, const QString& order, const QString& process,
+                     const QString& product);
 
-    ProductionMessageDialog(OrderMainWindow& main, QWidget* parent);
+    ProductionMessageDialog(PageHost& main, QWidget* parent);
     ~ProductionMessageDialog() override;
 
     void SetOrderId(const QString& order) { order_ = order; }
@@ -58,7 +58,7 @@ private:
     void appendRow(const ManagerRow& row);
     void limitInput();
 
-    OrderMainWindow& main_;
+    PageHost& main_;
     OrderDataModule& data_;
     ProductionMessageStore store_;
     QString order_, process_, product_;

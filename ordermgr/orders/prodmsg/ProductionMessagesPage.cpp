@@ -15,8 +15,8 @@
 #include "InputTextDialog.h"
 #include "OrderDataModule.h"
 #include "WaitCursor.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "prodmsg/ProductionMessageDialog.h"
 #include "prodmsg/ProductionMessageList.h"
 
@@ -36,20 +36,18 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 const QString ProductionMessagesPage::RightModule = QStringLiteral("生产消息");
 const QString ProductionMessagesPage::NoRightText = QStringLiteral("权限不足，需生产消息管理权限");
 
-ProductionMessagesPage* ProductionMessagesPage::install(OrderMainWindow& form) {
-    auto* page = new ProductionMessagesPage(form, form.TabSheet9);
-    auto* layout = new QVBoxLayout(form.TabSheet9);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(OrderMainWindow::ProductionMessagesPage, [page] { page->TabSheet9Show(); });
+ProductionMessagesPage* ProductionMessagesPage::install(PageHost& form) {
+    QWidget* sheet = form.pageSheet(PageHost::ProductionMessagesPage);
+    auto* page = fillSheet(sheet, new ProductionMessagesPage(form, sheet));
+    form.setPageShowHandler(PageHost::ProductionMessagesPage, [page] { page->TabSheet9Show(); });
     return page;
 }
 
-ProductionMessagesPage* ProductionMessagesPage::of(const OrderMainWindow& form) {
-    return tabPageOf<ProductionMessagesPage>(form.TabSheet9);
+ProductionMessagesPage* ProductionMessagesPage::of(const PageHost& form) {
+    return tabPageOf<ProductionMessagesPage>(form, PageHost::ProductionMessagesPage);
 }
 
-ProductionMessagesPage::ProductionMessagesPage(OrderMainWindow& form, QWidget* parent)
+ProductionMessagesPage::ProductionMessagesPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(form.data()) {
     setObjectName("ProductionMessagesPage");
     auto* layout = new QVBoxLayout(this);
@@ -91,7 +89,7 @@ void ProductionMessagesPage::attachBus(BusDispatcher& dispatcher, BusSender& sen
 }
 
 void ProductionMessagesPage::TabSheet9Show() {
-    if (!main_.PageShowEnabled)
+    if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
     LoadProductionMessages();

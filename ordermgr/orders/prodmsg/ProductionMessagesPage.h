@@ -13,7 +13,7 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class ProductionMessageList;
-class OrderMainWindow;
+class PageHost;
 
 // The tab "生产消息" (TabSheet9, module 9): the production messages of all orders in ListBox2,
 // newest first, the newest 100 or all, those of the selected line's order or product; a message
@@ -26,10 +26,10 @@ public:
     static const QString RightModule; // "生产消息"
     static const QString NoRightText;
 
-    static ProductionMessagesPage* install(OrderMainWindow& form);
-    static ProductionMessagesPage* of(const OrderMainWindow& form);
+    static ProductionMessagesPage* install(PageHost& form);
+    static ProductionMessagesPage* of(const PageHost& form);
 
-    ProductionMessagesPage(OrderMainWindow& form, QWidget* parent = nullptr);
+    ProductionMessagesPage(PageHost& form, QWidget* parent = nullptr);
     ~ProductionMessagesPage() override;
 
     // Receives 2600 and 2601 while the tab is shown, and tells the others of what is added here
@@ -64,7 +64,7 @@ private:
     bool mayDelete();
     void told();
 
-    OrderMainWindow& main_;
+    PageHost& main_;
     ProductionMessageStore store_;
     BusSender* sender_ = nullptr;
     ProductionMessageList* lines_ = nullptr;

@@ -6,13 +6,14 @@
 #include <QVBoxLayout>
 
 #include "WindowPlacement.h"
-#include "app/OrderMainWindow.h"
-#include "app/OwnedWindows.h"
+#include "common/OwnedWindows.h"
+#include "common/PageHost.h"
 
 namespace ordermgr {
 
-DecisionReportDialog& DecisionReportDialog::open(OrderMainWindow& main) {
-    DecisionReportDialog& form = ownedWindow<DecisionReportDialog>(main, QStringLiteral("TForm20"), &main);
+DecisionReportDialog& DecisionReportDialog::open(PageHost& main) {
+    DecisionReportDialog& form =
+        ownedWindow<DecisionReportDialog>(main.hostWindow(), QStringLiteral("TForm20"), &main.hostWindow());
     ui::showMaximised(&form);
     form.raise();
     return form;

@@ -7,14 +7,14 @@ class QTextEdit;
 
 namespace ordermgr {
 
-class OrderMainWindow;
+class PageHost;
 
 // The decision reports: each button shows what its analysis would tell; no data is read. Made on
 // first use, owned by the main window and kept; shown maximised and modal.
 class DecisionReportDialog : public QDialog {
     Q_OBJECT
 public:
-    static DecisionReportDialog& open(OrderMainWindow& main);
+    static DecisionReportDialog& open(PageHost& main);
 
     explicit DecisionReportDialog(QWidget* parent);
 

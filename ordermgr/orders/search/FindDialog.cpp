@@ -10,8 +10,8 @@
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "OrderDataModule.h"
-#include "app/OrderMainWindow.h"
-#include "app/OwnedWindows.h"
+#include "common/OwnedWindows.h"
+#include "common/PageHost.h"
 #include "customers/CustomersPage.h"
 #include "orderentry/OrderEntryPage.h"
 #include "orderentry/OrderHeaderSheet.h"
@@ -25,18 +25,17 @@ const QString EndDesign = QStringLiteral("2006-06-16");
 
 } // namespace
 
-FindDialog& FindDialog::of(OrderMainWindow& main) {
-    return ownedWindow<FindDialog>(main, QStringLiteral("TForm10"), main, &main);
+FindDialog& FindDialog::of(PageHost& main) {
+    return ownedWindow<FindDialog>(main.hostWindow(), QStringLiteral("TForm10"), main, &main.hostWindow());
 }
 
-FindDialog& FindDialog::open(OrderMainWindow& main, int mode) {
+FindDialog& FindDialog::open(PageHost& main, int mode) {
     FindDialog& form = of(main);
     form.SetSearchMode(mode);
     return showInFront(form);
 }
 
-FindDialog::FindDialog(OrderMainWindow& main, QWidget* parent)
-    : QDialog(parent), main_(main), data_(main.data()) {
+FindDialog::FindDialog(PageHost& main, QWidget* parent) : QDialog(parent), main_(main), data_(main.data()) {
     setObjectName("TForm10");
     setWindowTitle(QStringLiteral("查找对话框"));
     setWindowModality(Qt::ApplicationModal);

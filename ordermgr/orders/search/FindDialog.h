@@ -11,7 +11,7 @@ class QLineEdit;
 namespace ordermgr {
 
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 struct SearchRequest;
 
 // "查找对话框": a keyword, optionally limited to dates, over the customers (mode 1) or the orders
@@ -25,11 +25,11 @@ public:
     static constexpr int Orders = 2;
 
     // The main window's search window, made on first use.
-    static FindDialog& of(OrderMainWindow& main);
+    static FindDialog& of(PageHost& main);
     // Sets the mode and shows the window.
-    static FindDialog& open(OrderMainWindow& main, int mode);
+    static FindDialog& open(PageHost& main, int mode);
 
-    FindDialog(OrderMainWindow& main, QWidget* parent);
+    FindDialog(PageHost& main, QWidget* parent);
 
     void SetSearchMode(int mode) { mode_ = mode; }
     int searchMode() const { return mode_; }
@@ -60,7 +60,7 @@ protected:
 private:
     bool readRequest(SearchRequest& request);
 
-    OrderMainWindow& main_;
+    PageHost& main_;
     OrderDataModule& data_;
     int mode_ = Customers;
 };

@@ -14,9 +14,9 @@
 #include "Gbk.h"
 #include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "app/ErrorHandler.h"
-#include "app/OrderMainWindow.h"
-#include "app/OwnedWindows.h"
+#include "common/ErrorHandler.h"
+#include "common/OwnedWindows.h"
+#include "common/PageHost.h"
 
 namespace ordermgr {
 
@@ -24,11 +24,11 @@ const QString MemoDialog::EmptyRowHint = QStringLiteral(
     "点击“新建”按钮开始写备忘录。注意，此备忘录只做工作用，相关领导皆可查阅。请勿在此记录私人信息。\r\n"
     "另：备忘录只能添加删除，不能修改。");
 
-MemoDialog& MemoDialog::of(OrderMainWindow& main) {
-    return ownedWindow<MemoDialog>(main, QStringLiteral("TForm2"), main, &main);
+MemoDialog& MemoDialog::of(PageHost& main) {
+    return ownedWindow<MemoDialog>(main.hostWindow(), QStringLiteral("TForm2"), main, &main.hostWindow());
 }
 
-MemoDialog& MemoDialog::open(OrderMainWindow& main, const QString& caption, int kind, const QString& owner) {
+MemoDialog& MemoDialog::open(PageHost& main, const QString& caption, int kind, const QString& owner) {
     MemoDialog& form = of(main);
     form.setWindowTitle(caption);
     form.SetMemoKind(kind);
@@ -36,7 +36,7 @@ MemoDialog& MemoDialog::open(OrderMainWindow& main, const QString& caption, int 
     return showInFront(form);
 }
 
-MemoDialog::MemoDialog(OrderMainWindow& main, QWidget* parent)
+MemoDialog::MemoDialog(PageHost& main, QWidget* parent)
     : QDialog(parent), data_(main.data()), store_(main.data()) {
     setObjectName("TForm2");
     setWindowTitle(QStringLiteral("备忘录"));

@@ -17,7 +17,7 @@ class StringGrid;
 namespace ordermgr {
 
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // "备忘录": the append-only memos of one owner (a customer, an order, or the user himself). Made
 // on first use, owned by the main window and kept; the opener sets the caption, the kind and the
@@ -30,11 +30,11 @@ public:
     static constexpr int Columns = 6;
     static const QString EmptyRowHint;
 
-    static MemoDialog& of(OrderMainWindow& main);
+    static MemoDialog& of(PageHost& main);
     // Sets the caption, the kind, the owner and the user as author, and shows the window.
-    static MemoDialog& open(OrderMainWindow& main, const QString& caption, int kind, const QString& owner);
+    static MemoDialog& open(PageHost& main, const QString& caption, int kind, const QString& owner);
 
-    MemoDialog(OrderMainWindow& main, QWidget* parent);
+    MemoDialog(PageHost& main, QWidget* parent);
 
     void SetMemoKind(int kind) { kind_ = kind; }
     void SetOwner(const QString& owner, const QString& author) {

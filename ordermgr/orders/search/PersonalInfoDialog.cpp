@@ -9,18 +9,18 @@
 
 #include "Boxes.h"
 #include "OrderDataModule.h"
-#include "app/OrderMainWindow.h"
-#include "app/OwnedWindows.h"
-#include "app/PersonalSettings.h"
+#include "common/OwnedWindows.h"
+#include "common/PageHost.h"
+#include "common/PersonalSettings.h"
 
 namespace ordermgr {
 
-PersonalInfoDialog& PersonalInfoDialog::open(OrderMainWindow& main) {
-    return showInFront(ownedWindow<PersonalInfoDialog>(main, QStringLiteral("TForm19"), main, &main));
+PersonalInfoDialog& PersonalInfoDialog::open(PageHost& main) {
+    return showInFront(ownedWindow<PersonalInfoDialog>(main.hostWindow(), QStringLiteral("TForm19"), main,
+                                                       &main.hostWindow()));
 }
 
-PersonalInfoDialog::PersonalInfoDialog(OrderMainWindow& main, QWidget* parent)
-    : QDialog(parent), main_(main) {
+PersonalInfoDialog::PersonalInfoDialog(PageHost& main, QWidget* parent) : QDialog(parent), main_(main) {
     setObjectName(QStringLiteral("TForm19"));
     setWindowTitle(QStringLiteral("个人信息"));
     auto* fields = new QFormLayout;

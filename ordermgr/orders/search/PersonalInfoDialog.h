@@ -9,16 +9,16 @@ class QLineEdit;
 
 namespace ordermgr {
 
-class OrderMainWindow;
+class PageHost;
 
 // "个人信息": the user's ten personal texts, kept in his personal settings file. Made on first use,
 // owned by the main window and kept; shown without blocking the main window.
 class PersonalInfoDialog : public QDialog {
     Q_OBJECT
 public:
-    static PersonalInfoDialog& open(OrderMainWindow& main);
+    static PersonalInfoDialog& open(PageHost& main);
 
-    PersonalInfoDialog(OrderMainWindow& main, QWidget* parent);
+    PersonalInfoDialog(PageHost& main, QWidget* parent);
 
     void FormShow();
     void Button1Click(); // 保存
@@ -35,7 +35,7 @@ protected:
 private:
     QString settingsPath() const;
 
-    OrderMainWindow& main_;
+    PageHost& main_;
 };
 
 } // namespace ordermgr

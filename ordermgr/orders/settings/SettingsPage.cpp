@@ -13,8 +13,8 @@
 
 #include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "processtab/ProcessOrderSetting.h"
 #include "settings/AdminConsole.h"
 #include "settings/SettingsSheet.h"
@@ -35,12 +35,12 @@ const char16_t* const FlagCaptions[SettingsSheet::FlagCount] = {u"工序必须�
 
 } // namespace
 
-SettingsPage* SettingsPage::install(OrderMainWindow& form) {
-    return installTabPage(form, form.TabSheet8, OrderMainWindow::SettingsPage, &SettingsPage::TabSheet8Show);
+SettingsPage* SettingsPage::install(PageHost& form) {
+    return installTabPage(form, PageHost::SettingsPage, &SettingsPage::TabSheet8Show);
 }
 
-SettingsPage* SettingsPage::of(const OrderMainWindow& form) {
-    return tabPageOf<SettingsPage>(form.TabSheet8);
+SettingsPage* SettingsPage::of(const PageHost& form) {
+    return tabPageOf<SettingsPage>(form, PageHost::SettingsPage);
 }
 
 SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)

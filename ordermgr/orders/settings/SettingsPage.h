@@ -20,7 +20,7 @@ class AdminConsole;
 class BusSender;
 class SettingsSheet;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // The settings tab "系统设置" (TabSheet8): the company grid StringGrid6 with 保存, the process list
 // with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order Edit8 with
@@ -28,8 +28,8 @@ class OrderMainWindow;
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    static SettingsPage* install(OrderMainWindow& form);
-    static SettingsPage* of(const OrderMainWindow& form);
+    static SettingsPage* install(PageHost& form);
+    static SettingsPage* of(const PageHost& form);
 
     explicit SettingsPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~SettingsPage() override;

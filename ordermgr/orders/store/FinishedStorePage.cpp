@@ -22,8 +22,8 @@
 #include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 
 namespace ordermgr {
 
@@ -52,13 +52,12 @@ QComboBox* makeStoreList(QWidget* parent, const char* name) {
 
 } // namespace
 
-FinishedStorePage* FinishedStorePage::install(OrderMainWindow& form) {
-    return installTabPage(form, form.TabSheet11, OrderMainWindow::FinishedStorePage,
-                          &FinishedStorePage::TabSheet11Show);
+FinishedStorePage* FinishedStorePage::install(PageHost& form) {
+    return installTabPage(form, PageHost::FinishedStorePage, &FinishedStorePage::TabSheet11Show);
 }
 
-FinishedStorePage* FinishedStorePage::of(const OrderMainWindow& form) {
-    return tabPageOf<FinishedStorePage>(form.TabSheet11);
+FinishedStorePage* FinishedStorePage::of(const PageHost& form) {
+    return tabPageOf<FinishedStorePage>(form, PageHost::FinishedStorePage);
 }
 
 FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)

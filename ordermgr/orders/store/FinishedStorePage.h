@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/EntryAndQueryPage.h"
+#include "common/EntryAndQueryPage.h"
 #include "store/FinishedStore.h"
 
 class QAbstractButton;
@@ -17,7 +17,7 @@ class QRadioButton;
 namespace ordermgr {
 
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 
 // The tab "成品仓" (TabSheet11): the entry grid StringGrid7 whose rows are received into a store
 // (入库), issued out of it (出库) or transferred between two stores (调拨), and the query part that
@@ -29,8 +29,8 @@ public:
     static constexpr int EntryColumns = 5;
     static constexpr int EntryRows = 101; // the title row and 100 rows
 
-    static FinishedStorePage* install(OrderMainWindow& form);
-    static FinishedStorePage* of(const OrderMainWindow& form);
+    static FinishedStorePage* install(PageHost& form);
+    static FinishedStorePage* of(const PageHost& form);
 
     explicit FinishedStorePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~FinishedStorePage() override;

@@ -13,7 +13,8 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
-#include "app/OrderMainWindow.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "orderstatus/OrderStatusPage.h"
 #include "plating/PlatingDocumentWindow.h"
 #include "processtab/ProcessTabPage.h"
@@ -52,20 +53,18 @@ grid::StringGrid* makeList(QWidget* parent, const char* name, int columns) {
 
 } // namespace
 
-TransferPage* TransferPage::install(OrderMainWindow& form) {
-    auto* page = new TransferPage(form, form.TabSheet3);
-    auto* layout = new QVBoxLayout(form.TabSheet3);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(page);
-    form.setPageShowHandler(OrderMainWindow::TransferPage, [page] { page->TabSheet3Show(); });
+TransferPage* TransferPage::install(PageHost& form) {
+    QWidget* sheet = form.pageSheet(PageHost::TransferPage);
+    auto* page = fillSheet(sheet, new TransferPage(form, sheet));
+    form.setPageShowHandler(PageHost::TransferPage, [page] { page->TabSheet3Show(); });
     return page;
 }
 
-TransferPage* TransferPage::of(const OrderMainWindow& form) {
-    return form.TabSheet3 ? form.TabSheet3->findChild<TransferPage*>() : nullptr;
+TransferPage* TransferPage::of(const PageHost& form) {
+    return tabPageOf<TransferPage>(form, PageHost::TransferPage);
 }
 
-TransferPage::TransferPage(OrderMainWindow& form, QWidget* parent)
+TransferPage::TransferPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(std::make_unique<TransferStore>(form.data())) {
     setObjectName("TransferPage");
     auto* layout = new QVBoxLayout(this);
@@ -153,7 +152,7 @@ void TransferPage::fill(grid::StringGrid* list, const QList<QStringList>& rows) 
 }
 
 void TransferPage::TabSheet3Show() {
-    if (!main_.PageShowEnabled)
+    if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(TransferModule);
     ui::WaitCursor wait;
@@ -172,7 +171,7 @@ void TransferPage::openOrder(bool fromTransferred) {
         return;
     OrderDataModule& data = main_.data();
     if (!form3_) {
-        form3_ = new TransferDialog(data, &main_);
+        form3_ = new TransferDialog(data, &main_.hostWindow());
         form3_->setWindowFlag(Qt::Window);
         form3_->setBus(sender_);
         form3_->setMoveListRow(
@@ -221,7 +220,8 @@ void TransferPage::openPlating(QPointer<PlatingDocumentWindow>& window, bool pro
     const QString order = row >= 1 ? orders::TrimRight(StringGrid12->cell(1, row)).trimmed() : QString();
     if (!window) {
         window = new PlatingDocumentWindow(
-            main_.data(), productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote, &main_);
+            main_.data(), productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote,
+            &main_.hostWindow());
         window->setWindowFlag(Qt::Window);
     }
     window->openDocument(order);
@@ -229,7 +229,7 @@ void TransferPage::openPlating(QPointer<PlatingDocumentWindow>& window, bool pro
 
 void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
     // The process and order-status tabs re-run their own lists; this tab moves the row.
-    const int module = main_.FCurrentModule;
+    const int module = main_.currentModule();
     if (module == 4) {
         if (OrderStatusPage* status = OrderStatusPage::of(main_))
             status->RefreshTransferListsIfShown();
@@ -237,7 +237,7 @@ void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
     }
     if (module == 5) {
         if (ProcessTabPage* processes = ProcessTabPage::of(main_))
-            processes->TransferListChanged(main_.isActiveWindow());
+            processes->TransferListChanged(main_.hostWindow().isActiveWindow());
         return;
     }
     grid::StringGrid* from = transferred ? StringGrid11 : StringGrid12;
@@ -288,11 +288,11 @@ void TransferPage::Button46Click() {
         return;
     }
     if (!simpleForm_) {
-        simpleForm_ = new SimpleTransferDialog(main_.data(), &main_);
+        simpleForm_ = new SimpleTransferDialog(main_.data(), &main_.hostWindow());
         simpleForm_->setMoveListRow(
             [this](const QString& order, bool transferred) { MoveTransferListRow(order, transferred); });
     }
-    simpleForm_->setOrderList(orders, main_.RelocateToPartsStore);
+    simpleForm_->setOrderList(orders, main_.relocateToPartsStore());
     ui::maximise(simpleForm_);
     simpleForm_->exec();
 }

@@ -15,7 +15,7 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 class TransferDialog;
 class PlatingDocumentWindow;
 class TransferStore;
@@ -27,10 +27,10 @@ class SimpleTransferDialog;
 class TransferPage : public QWidget {
     Q_OBJECT
 public:
-    static TransferPage* install(OrderMainWindow& form);
-    static TransferPage* of(const OrderMainWindow& form);
+    static TransferPage* install(PageHost& form);
+    static TransferPage* of(const PageHost& form);
 
-    TransferPage(OrderMainWindow& form, QWidget* parent = nullptr);
+    TransferPage(PageHost& form, QWidget* parent = nullptr);
     ~TransferPage() override;
 
     // Receives 2130 and 2131 while module 3 is shown, and tells them after a transfer or its
@@ -69,7 +69,7 @@ private:
     void openOrder(bool fromTransferred);
     void openPlating(QPointer<PlatingDocumentWindow>& window, bool productionList);
 
-    OrderMainWindow& main_;
+    PageHost& main_;
     std::unique_ptr<TransferStore> store_;
     BusSender* sender_ = nullptr;
     QPointer<TransferDialog> form3_;

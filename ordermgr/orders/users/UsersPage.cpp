@@ -13,8 +13,8 @@
 #include "CellLook.h"
 #include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "app/OrderMainWindow.h"
-#include "app/TabPage.h"
+#include "common/PageHost.h"
+#include "common/TabPage.h"
 #include "users/UsersSheet.h"
 
 namespace ordermgr {
@@ -33,12 +33,12 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 
 } // namespace
 
-UsersPage* UsersPage::install(OrderMainWindow& form) {
-    return installTabPage(form, form.TabSheet7, OrderMainWindow::UsersPage, &UsersPage::TabSheet7Show);
+UsersPage* UsersPage::install(PageHost& form) {
+    return installTabPage(form, PageHost::UsersPage, &UsersPage::TabSheet7Show);
 }
 
-UsersPage* UsersPage::of(const OrderMainWindow& form) {
-    return tabPageOf<UsersPage>(form.TabSheet7);
+UsersPage* UsersPage::of(const PageHost& form) {
+    return tabPageOf<UsersPage>(form, PageHost::UsersPage);
 }
 
 UsersPage::UsersPage(OrderDataModule& data, QWidget* parent)

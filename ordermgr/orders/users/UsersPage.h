@@ -16,7 +16,7 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class OrderDataModule;
-class OrderMainWindow;
+class PageHost;
 class UsersSheet;
 
 // The users tab "用户管理" (TabSheet7): the rights grid StringGrid13, the user list ListBox3, the
@@ -26,8 +26,8 @@ class UsersPage : public QWidget {
     Q_OBJECT
 public:
     // Builds the page into the main window's TabSheet7 and makes it the sheet's show handler.
-    static UsersPage* install(OrderMainWindow& form);
-    static UsersPage* of(const OrderMainWindow& form);
+    static UsersPage* install(PageHost& form);
+    static UsersPage* of(const PageHost& form);
 
     explicit UsersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~UsersPage() override;

@@ -6,7 +6,7 @@
 #include "BusCodes.h"
 #include "KeyValueFile.h"
 #include "WindowMessages.h"
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 
 namespace {
 

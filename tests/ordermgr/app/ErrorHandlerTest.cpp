@@ -8,7 +8,7 @@
 #include "DbError.h"
 #include "PrivateServer.h"
 #include "Responder.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 
 using namespace ordermgr;
 

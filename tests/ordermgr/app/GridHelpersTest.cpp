@@ -7,7 +7,7 @@
 #include "Responder.h"
 #include "StringGrid.h"
 #include "app/ClearFolder.h"
-#include "app/GridSort.h"
+#include "common/GridSort.h"
 
 using namespace ordermgr;
 

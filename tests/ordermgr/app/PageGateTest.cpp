@@ -5,7 +5,7 @@
 
 #include "GatedPageControl.h"
 #include "KeyValueFile.h"
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 
 namespace {
 

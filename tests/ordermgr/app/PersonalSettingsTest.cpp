@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "Gbk.h"
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 #include <QTemporaryDir>
 
 using namespace ordermgr;

@@ -11,7 +11,7 @@
 #include "OrderLinesGrid.h"
 #include "PasswordHash.h"
 #include "StringGrid.h"
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 #include "customers/CustomersPage.h"
 #include "editor/OrderEditorWindow.h"
 #include "editor/OrderEditors.h"

@@ -12,7 +12,7 @@
 #include "Dataset.h"
 #include "MessengerBus.h"
 #include "StringGrid.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 #include "customers/CustomersPage.h"
 
 // The customers tab in the main window over a test office, logged in as a user with the given

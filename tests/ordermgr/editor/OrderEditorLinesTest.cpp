@@ -6,7 +6,7 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "PrivateServer.h"
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 
 namespace {
 

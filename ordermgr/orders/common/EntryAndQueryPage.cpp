@@ -1,4 +1,4 @@
-#include "app/EntryAndQueryPage.h"
+#include "common/EntryAndQueryPage.h"
 
 #include <QDate>
 #include <QDateEdit>
@@ -9,7 +9,7 @@
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "StringGrid.h"
-#include "app/ExportGridToFile.h"
+#include "common/ExportGridToFile.h"
 
 namespace ordermgr {
 

@@ -1,4 +1,4 @@
-#include "app/RecordSheet.h"
+#include "common/RecordSheet.h"
 
 #include "BusSender.h"
 

@@ -1,4 +1,4 @@
-#include "app/PersonalSettings.h"
+#include "common/PersonalSettings.h"
 
 #include "AppFolder.h"
 #include "KeyValueFile.h"

@@ -1,4 +1,4 @@
-#include "app/ExportGridToFile.h"
+#include "common/ExportGridToFile.h"
 
 #include "Boxes.h"
 #include "DataGrid.h"

@@ -1,4 +1,4 @@
-#include "app/ErrorHandler.h"
+#include "common/ErrorHandler.h"
 
 #include <cstdlib>
 
