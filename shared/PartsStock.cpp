@@ -5,7 +5,7 @@
 
 #include "Attachment.h"
 #include "DbError.h"
-#include "FormFields.h"
+#include "FieldNumbers.h"
 #include "Gbk.h"
 #include "Statement.h"
 #include "StockUnit.h"

@@ -7,7 +7,7 @@
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
 #include "Statement.h"
-#include "TForm_codebar.h"
+#include "BarcodeLabelDialog.h"
 
 namespace {
 
@@ -42,12 +42,12 @@ extern "C" int showreport(QWidget* window, const char*, const char* b, const cha
     try {
         labels::CodebarOptions options;
         options.moduleBuild = true;
-        labels::TForm_codebar form(statement->transaction(), options, window);
+        labels::BarcodeLabelDialog form(statement->transaction(), options, window);
         form.choosePrinter(printerFor(text));
         // A printer word is no order number; looking it up would only report a missing order.
         if (!text.isEmpty() && text != QStringLiteral("rir") && !isPrinterWord(text)) {
             form.setOrderNumber(text);
-            QTimer::singleShot(0, &form, [&form] { form.dingdanxianshi(); });
+            QTimer::singleShot(0, &form, [&form] { form.loadOrderLines(); });
         }
         return form.exec() == QDialog::Accepted ? ResultOk : ResultCancel;
     } catch (const std::exception& error) {

@@ -1,7 +1,7 @@
 #include "labels/LabelOpeners.h"
 
 #include "Boxes.h"
-#include "TForm_codebar.h"
+#include "BarcodeLabelDialog.h"
 #include "app/CatalogueDataModule.h"
 #include "app/CatalogueMainWindow.h"
 #include "app/ErrorHandler.h"
@@ -55,7 +55,7 @@ void LabelOpeners::open(labels::LabelPrinter printer) {
         return;
     }
     if (!codebar_)
-        codebar_ = new labels::TForm_codebar(form_.data2->IBTransaction1, {}, &form_);
+        codebar_ = new labels::BarcodeLabelDialog(form_.data2->IBTransaction1, {}, &form_);
     codebar_->choosePrinter(printer);
     codebar_->exec();
 }

@@ -7,7 +7,7 @@ class QAction;
 class QMenu;
 
 namespace labels {
-class TForm_codebar;
+class BarcodeLabelDialog;
 enum class LabelPrinter;
 } // namespace labels
 
@@ -35,7 +35,7 @@ private:
     void open(labels::LabelPrinter printer);
 
     CatalogueMainWindow& form_;
-    QPointer<labels::TForm_codebar> codebar_;
+    QPointer<labels::BarcodeLabelDialog> codebar_;
 };
 
 void setUpLabelOpeners(CatalogueMainWindow& form);

@@ -5,7 +5,7 @@
 #include "Responder.h"
 #include "Statement.h"
 #include "StringGrid.h"
-#include "TForm_codebar.h"
+#include "BarcodeLabelDialog.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 
@@ -19,7 +19,7 @@
 
 using labels::LabelPrinter;
 using labels::LabelRow;
-using labels::TForm_codebar;
+using labels::BarcodeLabelDialog;
 
 namespace {
 
@@ -42,7 +42,7 @@ protected:
         orderLine("D2026-001", "AB-00123", 3, "DZ ", 24.0);
         orderLine("D2026-001", "AC-00200", 2, "PCS", 5.5);
         transaction.commitRetaining();
-        form = std::make_unique<TForm_codebar>(transaction);
+        form = std::make_unique<BarcodeLabelDialog>(transaction);
         form->setZebraPause(0);
         form->show();
     }
@@ -85,12 +85,12 @@ protected:
     ui::Recorder recorder;
     db::Attachment main;
     db::Transaction transaction{main};
-    std::unique_ptr<TForm_codebar> form;
+    std::unique_ptr<BarcodeLabelDialog> form;
 };
 
 TEST_F(LabelFormTest, OrderLinesBecomeLabelRowsInPieces) {
     form->setOrderNumber("D2026-001");
-    form->dingdanxianshi();
+    form->loadOrderLines();
     const QList<LabelRow> rows = form->rows();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].code, "AB-00123");
@@ -103,7 +103,7 @@ TEST_F(LabelFormTest, OrderLinesBecomeLabelRowsInPieces) {
     // A number typed to break out of its literal finds nothing and changes nothing.
     responder.onMessage(QStringLiteral("该订单不存在"), ui::Button::Ok);
     form->setOrderNumber("x' or '1'='1");
-    form->dingdanxianshi();
+    form->loadOrderLines();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("该订单不存在或订单内没有相应的物品！")));
     EXPECT_EQ(form->rows().size(), 1);
     EXPECT_TRUE(form->rows()[0].code.isEmpty());
@@ -136,7 +136,7 @@ TEST_F(LabelFormTest, LaserJobsOfTwoWorkstationsStaySeparate) {
 
     form->choosePrinter(LabelPrinter::Laser);
     form->setRows({{"AB-00123", "12.5", "5"}});
-    form->Button2Click();
+    form->printAllRows();
     EXPECT_EQ(jobRows(form->jobKey()), 5);
     EXPECT_EQ(jobRows("other"), 2);
     ASSERT_EQ(recorder.programs().size(), 1);
@@ -149,7 +149,7 @@ TEST_F(LabelFormTest, LaserJobsOfTwoWorkstationsStaySeparate) {
 
     // The next print replaces this workstation's rows only.
     form->setRows({{"AC-00200", "3.0", "1"}});
-    form->Button2Click();
+    form->printAllRows();
     EXPECT_EQ(jobRows(form->jobKey()), 1);
     EXPECT_EQ(jobRows("other"), 2);
 }
@@ -158,13 +158,13 @@ TEST_F(LabelFormTest, EveryRowIsCheckedBeforeAnyPriceIsStored) {
     form->choosePrinter(LabelPrinter::General);
     responder.onMessage(QStringLiteral("行的数量或价格无效"), ui::Button::Ok);
     form->setRows({{"AB-00123", "15", "2"}, {"AC-00200", "8", "0"}});
-    form->Button2Click();
+    form->printAllRows();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("第：2 行的数量或价格无效！请更正。")));
     EXPECT_FALSE(storedPrice("AB-00123").isValid());
     EXPECT_TRUE(recorder.programs().isEmpty());
 
     form->setRows({{"AB-00123", "15", "2"}, {"AC-00200", "8.5", "1"}});
-    form->Button2Click();
+    form->printAllRows();
     EXPECT_DOUBLE_EQ(storedPrice("AB-00123").toDouble(), 15);
     EXPECT_FALSE(storedPrice("AC-00200").isValid());
     EXPECT_EQ(jobRows(form->jobKey()), 3);
@@ -173,8 +173,8 @@ TEST_F(LabelFormTest, EveryRowIsCheckedBeforeAnyPriceIsStored) {
 TEST_F(LabelFormTest, TscFileHasALinePerLabel) {
     form->choosePrinter(LabelPrinter::Tsc);
     form->setRows({{"AB-00123", "12.5", "2"}, {"BA-00999", "3.0", "1"}});
-    form->Button2Click();
-    QFile file(TForm_codebar::tscFilePath());
+    form->printAllRows();
+    QFile file(BarcodeLabelDialog::tscFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray line1 = gbk::encode(QStringLiteral("\"AB-00123\",\"手链\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"));
     const QByteArray line2 = gbk::encode(QStringLiteral("\"BA-00999\",\"耳环\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"3.0\"\r\n"));
@@ -193,7 +193,7 @@ TEST_F(LabelFormTest, ZebraRowsGoToThePortOneJobEach) {
     ini.close();
     responder.onMessage(QStringLiteral("第：2 行的条码"), ui::Button::Ok);
     form->setRows({{"AB-00123", "12.5", "10"}, {"AB-0012X", "1.0", "1"}});
-    form->Button2Click();
+    form->printAllRows();
     EXPECT_EQ(printer.received().toStdString(),
               std::string("^XA\r\n^FDAB-00123|0020012301254|4^FS\r\n^XZ\r\n"));
     EXPECT_TRUE(responder.wasShown(QStringLiteral("第：2 行的条码")));
@@ -214,7 +214,7 @@ TEST_F(LabelFormTest, ZebraWithoutPrinterSaysThePortAndKeepsTheRows) {
         ini.close();
         responder.onMessage(port, ui::Button::Ok).once();
         form->setRows({{"AB-00123", "12.5", "10"}, {"BA-00999", "3.0", "1"}});
-        form->Button2Click();
+        form->printAllRows();
         EXPECT_TRUE(responder.wasShown(port)) << port.toStdString();
         EXPECT_EQ(form->rows().size(), 2) << "the rows stay to print again";
         EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();

@@ -1,3 +1,4 @@
+// 打印条码 V 2.0 (the barcode label dialog).
 #pragma once
 
 #include "LabelStore.h"
@@ -32,25 +33,25 @@ struct CodebarOptions {
 // The barcode label form "打印条码 V 2.0": label rows typed or taken from an order, printed on
 // the Zebra printer (raw jobs), the TSC printer (tagwriter with the label file) or through the
 // report host (laser and general label templates reading CODEPRINT_TMP).
-class TForm_codebar : public QDialog {
+class BarcodeLabelDialog : public QDialog {
     Q_OBJECT
 public:
     // Reads the Zebra template codemob.mob of the office folder; throws std::runtime_error naming
     // the file when it cannot be read.
-    TForm_codebar(db::Transaction& transaction, CodebarOptions options = {}, QWidget* parent = nullptr);
-    ~TForm_codebar() override;
+    BarcodeLabelDialog(db::Transaction& transaction, CodebarOptions options = {}, QWidget* parent = nullptr);
+    ~BarcodeLabelDialog() override;
 
     void choosePrinter(LabelPrinter printer);
     LabelPrinter printer() const;
-    // The order number field; loading its lines is dingdanxianshi.
+    // The order number field; loading its lines is loadOrderLines.
     void setOrderNumber(const QString& number);
 
     // What the form does, reachable by its controls and by callers.
-    void dingdanxianshi();
-    void shuaxinbiaoqian();
-    void mohushousuo(const QString& code);
-    void Button2Click();
-    void Button3Click();
+    void loadOrderLines();
+    void refreshLabelCount();
+    void takeListedCode(const QString& code);
+    void printAllRows();
+    void designLabel();
     void printSelectedRow();
     void printAndRemoveFirstRow();
     void deleteSelectedRow();
@@ -95,20 +96,20 @@ private:
     int zebraPause_ = 1000;
     bool printing_ = false;
 
-    grid::StringGrid* Stringgrid1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QSlider* TrackBar1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
+    grid::StringGrid* labelGrid_ = nullptr;
+    QLineEdit* orderNumberEdit_ = nullptr;
+    QPushButton* loadOrderButton_ = nullptr;
+    QLineEdit* compensationEdit_ = nullptr;
+    QSlider* compensationSlider_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QListWidget* codeList_ = nullptr;
+    QRadioButton* zebraButton_ = nullptr;
+    QRadioButton* tscButton_ = nullptr;
+    QRadioButton* laserButton_ = nullptr;
+    QRadioButton* generalPrinterButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
+    QPushButton* designButton_ = nullptr;
+    QMenu* gridMenu_ = nullptr;
 };
 
 } // namespace labels

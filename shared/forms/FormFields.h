@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FieldNumbers.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <initializer_list>
@@ -9,15 +11,9 @@
 class QLineEdit;
 class QObject;
 
-// Numbers typed into a record's fields. An empty field counts as 0; anything else that is no
-// number raises ConversionError naming the text and the field, so a save stops before it writes
-// instead of storing 0. The program's error handler shows the message in a box.
+// The line-edit forms of the number readers of FieldNumbers.h.
 namespace fieldnumbers {
 
-// A typed number (C locale, blanks around it ignored); nothing when the text holds no finite number.
-std::optional<double> parseNumber(const QString& text);
-double readNumber(const QString& text, const QString& caption);
-int readInteger(const QString& text, const QString& caption);
 double readNumber(const QLineEdit* edit, const QString& caption);
 int readInteger(const QLineEdit* edit, const QString& caption);
 
