@@ -1,9 +1,12 @@
+// 时段分类汇总 (the period dialog of the stock category summary).
 #pragma once
 
 #include <QDate>
 #include <QDialog>
 #include <QString>
-#include <QVariantMap>
+#include <optional>
+
+#include "CategorySummaryQuery.h"
 
 class QDateEdit;
 class QLineEdit;
@@ -12,30 +15,26 @@ class QRadioButton;
 namespace catsummary {
 
 // The period dialog "时段分类汇总": stock older than a number of days, or received in a period.
-// 确定 gives the condition on ljckbview (dates bound as parameters) and the subtitle's addition;
-// closing the dialog otherwise leaves no condition.
-class TForm1 : public QDialog {
+// 确定 gives the period and the subtitle's addition; closing the dialog otherwise leaves no period.
+class PeriodDialog : public QDialog {
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit PeriodDialog(QWidget* parent = nullptr);
 
-    void Button1Click();
+    void confirm();
 
-    bool hasCondition() const { return !condition_.isEmpty(); }
-    const QString& condition() const { return condition_; }
-    const QVariantMap& parameters() const { return parameters_; }
+    const std::optional<StockPeriod>& period() const { return period_; }
     const QString& subtitle() const { return subtitle_; }
 
 private:
     void modeChanged();
 
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QLineEdit* Edit1;
-    QDateEdit* DateTimePicker1;
-    QDateEdit* DateTimePicker2;
+    QRadioButton* ageButton_;
+    QRadioButton* periodButton_;
+    QLineEdit* daysEdit_;
+    QDateEdit* fromDate_;
+    QDateEdit* toDate_;
     QDate today_ = QDate::currentDate();
-    QString condition_;
-    QVariantMap parameters_;
+    std::optional<StockPeriod> period_;
     QString subtitle_;
 };
 

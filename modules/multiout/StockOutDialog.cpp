@@ -1,4 +1,4 @@
-#include "TForm1.h"
+#include "StockOutDialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,12 +13,11 @@
 
 #include "Boxes.h"
 #include "DisplayFormat.h"
-#include "StringGrid.h"
-#include "Statement.h"
-#include "Transaction.h"
-#include "Tzhuangxiang.h"
-#include "WaitCursor.h"
 #include "FormFields.h"
+#include "StockOutQueries.h"
+#include "StockOutSlip.h"
+#include "StringGrid.h"
+#include "WaitCursor.h"
 
 namespace multiout {
 
@@ -45,103 +44,106 @@ QPushButton* button(const char* caption, const char* name, QWidget* parent, cons
 
 } // namespace
 
-TForm1::TForm1(QWidget* owner, const IssueCall& call, db::Transaction& transaction)
-    : QDialog(owner), call_(call), transaction_(transaction) {
+StockOutDialog::StockOutDialog(QWidget* owner, const IssueCall& call, db::Transaction& transaction)
+    : QDialog(owner), call_(call),
+      queries_(std::make_unique<StockOutQueries>(transaction, call.stockKind != 0)) {
     setObjectName(T("TForm1"));
     const QString kindCaption = blanks() ? T("毛胚出库") : T("配件出库");
     setWindowTitle(kindCaption);
     resize(760, 520);
 
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName(T("StringGrid1"));
-    StringGrid1->setGridHint(T("请在输入配件编号后按回车键来确认。"));
-    StringGrid1->setColumnCount(6);
-    StringGrid1->setRowCount(6);
-    StringGrid1->setFixedRows(1);
+    partGrid_ = new grid::StringGrid(this);
+    partGrid_->setObjectName(T("StringGrid1"));
+    partGrid_->setGridHint(T("请在输入配件编号后按回车键来确认。"));
+    partGrid_->setColumnCount(6);
+    partGrid_->setRowCount(6);
+    partGrid_->setFixedRows(1);
     const char* titles[] = {"配件编号", "配件名称", "单位", "存量", "颜色", "出库数量"};
     const int widths[] = {120, 160, 60, 80, 80, 90};
     for (int column = 0; column < 6; ++column) {
-        StringGrid1->setCell(column, 0, T(titles[column]));
-        StringGrid1->setColumnWidth(column, widths[column]);
+        partGrid_->setCell(column, 0, T(titles[column]));
+        partGrid_->setColumnWidth(column, widths[column]);
     }
-    StringGrid1->setEditRule([](int column, int row) { return row > 0 && (column == Code || column == Quantity); });
+    partGrid_->setEditRule(
+        [](int column, int row) { return row > 0 && (column == Code || column == Quantity); });
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(T("ListBox1"));
-    ListBox1->hide();
-    ListBox1->installEventFilter(this);
+    codeLookup_ = new QListWidget(this);
+    codeLookup_->setObjectName(T("ListBox1"));
+    codeLookup_->hide();
+    codeLookup_->installEventFilter(this);
 
-    Button1 = button(blanks() ? "毛胚出库" : "配件出库", "Button1", this);
-    Button2 = button("取消", "Button2", this);
-    Button3 = button("打印", "Button3", this);
-    Button3->setEnabled(false);
-    Button4 = button("打印并出库", "Button4", this);
-    Button5 = button("增加空行", "Button5", this, "增加空白行，或者可在输入数量后按回车来增加空行");
-    Button6 = button("按单出库", "Button6", this, "可以输入订单或者产品编号来读取其配件信息");
+    issueButton_ = button(blanks() ? "毛胚出库" : "配件出库", "Button1", this);
+    clearButton_ = button("取消", "Button2", this);
+    printButton_ = button("打印", "Button3", this);
+    printButton_->setEnabled(false);
+    printAndIssueButton_ = button("打印并出库", "Button4", this);
+    addRowButton_ = button("增加空行", "Button5", this, "增加空白行，或者可在输入数量后按回车来增加空行");
+    byOrderButton_ = button("按单出库", "Button6", this, "可以输入订单或者产品编号来读取其配件信息");
 
-    GroupBox1 = new QGroupBox(T("产品列表"), this);
-    GroupBox1->setObjectName(T("GroupBox1"));
-    CheckListBox1 = new QListWidget(GroupBox1);
-    CheckListBox1->setObjectName(T("CheckListBox1"));
-    CheckListBox1->installEventFilter(this);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(T("Edit1"));
-    Edit1->setToolTip(T("输入产品或订单编号"));
-    auto* Button7 = button("添加产品", "Button7", GroupBox1);
-    auto* Button8 = button("添加订单", "Button8", GroupBox1);
-    auto* Button9 = button("确定", "Button9", GroupBox1);
-    auto* Button10 = button("关闭", "Button10", GroupBox1);
-    auto* Button11 = button("清空", "Button11", GroupBox1);
-    auto* Button12 = button("全选", "Button12", GroupBox1);
-    auto* Button13 = button("全不选", "Button13", GroupBox1);
-    auto* Button14 = button("反选", "Button14", GroupBox1);
-    auto* panel = new QVBoxLayout(GroupBox1);
-    panel->addWidget(Edit1);
+    productPanel_ = new QGroupBox(T("产品列表"), this);
+    productPanel_->setObjectName(T("GroupBox1"));
+    productList_ = new QListWidget(productPanel_);
+    productList_->setObjectName(T("CheckListBox1"));
+    productList_->installEventFilter(this);
+    productNumberEdit_ = new QLineEdit(productPanel_);
+    productNumberEdit_->setObjectName(T("Edit1"));
+    productNumberEdit_->setToolTip(T("输入产品或订单编号"));
+    auto* addProductButton = button("添加产品", "Button7", productPanel_);
+    auto* addOrderButton = button("添加订单", "Button8", productPanel_);
+    auto* confirmButton = button("确定", "Button9", productPanel_);
+    auto* closePanelButton = button("关闭", "Button10", productPanel_);
+    auto* clearProductsButton = button("清空", "Button11", productPanel_);
+    auto* tickAllButton = button("全选", "Button12", productPanel_);
+    auto* tickNoneButton = button("全不选", "Button13", productPanel_);
+    auto* invertTicksButton = button("反选", "Button14", productPanel_);
+    auto* panel = new QVBoxLayout(productPanel_);
+    panel->addWidget(productNumberEdit_);
     auto* adds = new QHBoxLayout;
-    adds->addWidget(Button7);
-    adds->addWidget(Button8);
+    adds->addWidget(addProductButton);
+    adds->addWidget(addOrderButton);
     panel->addLayout(adds);
-    panel->addWidget(CheckListBox1);
+    panel->addWidget(productList_);
     auto* ticks = new QHBoxLayout;
-    for (QPushButton* b : {Button12, Button13, Button14, Button11})
+    for (QPushButton* b : {tickAllButton, tickNoneButton, invertTicksButton, clearProductsButton})
         ticks->addWidget(b);
     panel->addLayout(ticks);
     auto* ends = new QHBoxLayout;
-    ends->addWidget(Button9);
-    ends->addWidget(Button10);
+    ends->addWidget(confirmButton);
+    ends->addWidget(closePanelButton);
     panel->addLayout(ends);
-    GroupBox1->setFixedWidth(250);
-    GroupBox1->hide();
+    productPanel_->setFixedWidth(250);
+    productPanel_->hide();
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {Button5, Button6, Button3, Button4, Button1, Button2})
+    for (QPushButton* b :
+         {addRowButton_, byOrderButton_, printButton_, printAndIssueButton_, issueButton_, clearButton_})
         buttons->addWidget(b);
     auto* top = new QHBoxLayout;
-    top->addWidget(StringGrid1, 1);
-    top->addWidget(GroupBox1);
+    top->addWidget(partGrid_, 1);
+    top->addWidget(productPanel_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    StringGrid1->setKeyDownHandler([this](int& key, Qt::KeyboardModifiers) {
-        if (key == Qt::Key_Down && !ListBox1->isHidden() && ListBox1->count() > 0) {
-            ListBox1->setFocus();
-            ListBox1->setCurrentRow(ListBox1->count() > 1 ? 1 : 0);
+    partGrid_->setKeyDownHandler([this](int& key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Down && !codeLookup_->isHidden() && codeLookup_->count() > 0) {
+            codeLookup_->setFocus();
+            codeLookup_->setCurrentRow(codeLookup_->count() > 1 ? 1 : 0);
             key = 0;
         }
     });
-    StringGrid1->setKeyPressHandler([this](QChar& key) {
-        const int column = StringGrid1->currentColumn();
-        const int row = StringGrid1->currentRow();
+    partGrid_->setKeyPressHandler([this](QChar& key) {
+        const int column = partGrid_->currentColumn();
+        const int row = partGrid_->currentRow();
         if (row < 1)
             return;
         if (column == Code) {
             if (key == QChar('\r')) {
                 key = QChar();
-                FillPartRow();
+                fillPartRow();
                 return;
             }
-            if (!StringGrid1->cell(Stock, row).isEmpty()) {
+            if (!partGrid_->cell(Stock, row).isEmpty()) {
                 if (ui::askYesNo(T("您要清空这一行，重新输入吗？"), {}, ui::Icon::Question, this))
                     clearRow(row);
                 else
@@ -158,168 +160,155 @@ TForm1::TForm1(QWidget* owner, const IssueCall& call, db::Transaction& transacti
             key = QChar();
         }
     });
-    connect(StringGrid1, &grid::StringGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
+    connect(partGrid_, &grid::StringGrid::keyUp, this, [this](int key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
             return;
         lookUp();
     });
-    connect(StringGrid1, &grid::StringGrid::mouseDown, this, [this] { ListBox1->hide(); });
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { FillPartRow(); });
+    connect(partGrid_, &grid::StringGrid::mouseDown, this, [this] { codeLookup_->hide(); });
+    connect(codeLookup_, &QListWidget::itemClicked, this, [this] { fillPartRow(); });
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(Button6, &QPushButton::clicked, this, [this] { GroupBox1->show(); });
-    connect(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
-    connect(Edit1, &QLineEdit::returnPressed, this, [this] { Button7Click(); });
-    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
-    connect(Button10, &QPushButton::clicked, GroupBox1, &QWidget::hide);
-    connect(Button11, &QPushButton::clicked, this, [this] {
+    connect(issueButton_, &QPushButton::clicked, this, [this] { issue(); });
+    connect(clearButton_, &QPushButton::clicked, this, [this] { clearList(); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { printSlip(); });
+    connect(printAndIssueButton_, &QPushButton::clicked, this, [this] { printAndIssue(); });
+    connect(addRowButton_, &QPushButton::clicked, this, [this] { addEmptyRow(); });
+    connect(byOrderButton_, &QPushButton::clicked, this, [this] { productPanel_->show(); });
+    connect(addProductButton, &QPushButton::clicked, this, [this] { addProduct(); });
+    connect(productNumberEdit_, &QLineEdit::returnPressed, this, [this] { addProduct(); });
+    connect(addOrderButton, &QPushButton::clicked, this, [this] { addOrder(); });
+    connect(confirmButton, &QPushButton::clicked, this, [this] { addTickedProducts(); });
+    connect(closePanelButton, &QPushButton::clicked, productPanel_, &QWidget::hide);
+    connect(clearProductsButton, &QPushButton::clicked, this, [this] {
         if (ui::askYesNo(T("是否清空列表?"), T("询问"), ui::Icon::Question, this))
-            CheckListBox1->clear();
+            productList_->clear();
     });
-    connect(Button12, &QPushButton::clicked, this, [this] { setTicks(1); });
-    connect(Button13, &QPushButton::clicked, this, [this] { setTicks(0); });
-    connect(Button14, &QPushButton::clicked, this, [this] { setTicks(2); });
-    connect(CheckListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    connect(tickAllButton, &QPushButton::clicked, this, [this] { setTicks(1); });
+    connect(tickNoneButton, &QPushButton::clicked, this, [this] { setTicks(0); });
+    connect(invertTicksButton, &QPushButton::clicked, this, [this] { setTicks(2); });
+    connect(productList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         const std::optional<QString> answer = ui::inputText(T("数量 "), T("请输入新数量   "), {}, this);
         if (answer && !answer->isEmpty())
             item->setText(item->text().section(':', 0, 0) + ':' + *answer);
     });
-    StringGrid1->selectCell(Code, 1);
+    partGrid_->selectCell(Code, 1);
 }
 
-TForm1::~TForm1() = default;
+StockOutDialog::~StockOutDialog() = default;
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool StockOutDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (watched == ListBox1) {
+    if (watched == codeLookup_) {
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)
             return false;
-        FillPartRow();
+        fillPartRow();
         return true;
     }
-    if (watched == CheckListBox1 && key->key() == Qt::Key_Delete && CheckListBox1->currentItem()) {
+    if (watched == productList_ && key->key() == Qt::Key_Delete && productList_->currentItem()) {
         if (ui::askYesNo(T("是否删除该产品？"), T("询问"), ui::Icon::Question, this))
-            delete CheckListBox1->takeItem(CheckListBox1->currentRow());
+            delete productList_->takeItem(productList_->currentRow());
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TForm1::clearRow(int row) {
+void StockOutDialog::clearRow(int row) {
     for (int column = 0; column < 6; ++column)
-        StringGrid1->setCell(column, row, {});
+        partGrid_->setCell(column, row, {});
 }
 
-void TForm1::moveTo(int column, int row) {
-    while (row >= StringGrid1->rowCount())
-        StringGrid1->addRow();
-    StringGrid1->selectCell(column, row);
-    StringGrid1->setFocus();
+void StockOutDialog::moveTo(int column, int row) {
+    while (row >= partGrid_->rowCount())
+        partGrid_->addRow();
+    partGrid_->selectCell(column, row);
+    partGrid_->setFocus();
 }
 
-void TForm1::lookUp() {
-    const int column = StringGrid1->currentColumn();
-    const int row = StringGrid1->currentRow();
-    const QString typed = row > 0 ? StringGrid1->cell(column, row).trimmed() : QString();
+void StockOutDialog::lookUp() {
+    const int column = partGrid_->currentColumn();
+    const int row = partGrid_->currentRow();
+    const QString typed = row > 0 ? partGrid_->cell(column, row).trimmed() : QString();
     if (column != Code || typed.isEmpty()) {
-        ListBox1->hide();
+        codeLookup_->hide();
         return;
     }
-    db::Statement IBSQL1(transaction_, T("select pjbh from ljckb where pjbh starting with :kh1 rows 25"));
-    IBSQL1.setParam(T("kh1"), typed);
-    IBSQL1.execute();
-    QStringList codes;
-    while (IBSQL1.next())
-        codes.append(IBSQL1.value(0).toString().trimmed());
-    IBSQL1.close();
+    const QStringList codes = queries_->codesStartingWith(typed);
     if (codes.isEmpty()) {
-        ListBox1->hide();
+        codeLookup_->hide();
         return;
     }
-    ListBox1->clear();
-    ListBox1->addItems(codes);
-    ListBox1->setCurrentRow(0);
-    const QRect cell = StringGrid1->cellRect(Code, row);
-    const QPoint below = StringGrid1->viewport()->mapTo(this, cell.bottomLeft());
-    ListBox1->setGeometry(below.x(), below.y() + 1, 180, 120);
-    ListBox1->show();
-    ListBox1->raise();
+    codeLookup_->clear();
+    codeLookup_->addItems(codes);
+    codeLookup_->setCurrentRow(0);
+    const QRect cell = partGrid_->cellRect(Code, row);
+    const QPoint below = partGrid_->viewport()->mapTo(this, cell.bottomLeft());
+    codeLookup_->setGeometry(below.x(), below.y() + 1, 180, 120);
+    codeLookup_->show();
+    codeLookup_->raise();
 }
 
-void TForm1::FillPartRow() {
-    const int row = std::max(1, StringGrid1->currentRow());
-    if (!ListBox1->isHidden() && ListBox1->currentItem())
-        StringGrid1->setCell(Code, row, ListBox1->currentItem()->text());
-    ListBox1->hide();
-    const QString code = StringGrid1->cell(Code, row).trimmed();
+void StockOutDialog::fillPartRow() {
+    const int row = std::max(1, partGrid_->currentRow());
+    if (!codeLookup_->isHidden() && codeLookup_->currentItem())
+        partGrid_->setCell(Code, row, codeLookup_->currentItem()->text());
+    codeLookup_->hide();
+    const QString code = partGrid_->cell(Code, row).trimmed();
     if (code.isEmpty())
         return;
-    const QString colour = StringGrid1->cell(Colour, row);
-    for (int other = 1; other < StringGrid1->rowCount(); ++other)
-        if (other != row && StringGrid1->cell(Code, other).trimmed() == code &&
-            StringGrid1->cell(Colour, other) == colour) {
+    const QString colour = partGrid_->cell(Colour, row);
+    for (int other = 1; other < partGrid_->rowCount(); ++other)
+        if (other != row && partGrid_->cell(Code, other).trimmed() == code &&
+            partGrid_->cell(Colour, other) == colour) {
             ui::information(T("该配件编号已经存在列表中了，请勿重复输入。"), {}, this);
-            StringGrid1->setCell(Code, row, {});
+            partGrid_->setCell(Code, row, {});
             return;
         }
     ui::WaitCursor hourglass;
-    db::Statement IBSQL1(transaction_,
-                         T("select pjbh,pjpm,kcdw,shul,mpshul,coalesce(blgdd,'') from ljckb where pjbh= :kh1 "
-                           "order by blgdd,id"));
-    IBSQL1.setParam(T("kh1"), code);
-    IBSQL1.execute();
+    const QList<PartStock> records = queries_->partRecords(code);
     bool first = true;
-    bool found = false;
-    while (IBSQL1.next()) {
-        found = true;
-        const QString recordColour = IBSQL1.value(5).toString();
+    for (const PartStock& record : records) {
         // The first colour takes the typed row; further colours go to rows of their own, so that
         // no row typed before is overwritten.
         int target = row;
         if (!first) {
-            target = FindOrAddPartRow(code, recordColour);
-            if (!StringGrid1->cell(Stock, target).isEmpty())
+            target = findOrAddPartRow(code, record.colour);
+            if (!partGrid_->cell(Stock, target).isEmpty())
                 continue; // that part and colour is listed already
         }
         first = false;
-        StringGrid1->setCell(Code, target, IBSQL1.value(0).toString().trimmed());
-        StringGrid1->setCell(Name, target, IBSQL1.value(1).toString().trimmed());
-        StringGrid1->setCell(Unit, target, IBSQL1.value(2).toString().trimmed());
-        StringGrid1->setCell(Stock, target, quantityText(IBSQL1.value(blanks() ? 4 : 3).toDouble()));
-        StringGrid1->setCell(Colour, target, recordColour);
+        partGrid_->setCell(Code, target, record.code);
+        partGrid_->setCell(Name, target, record.name);
+        partGrid_->setCell(Unit, target, record.unit);
+        partGrid_->setCell(Stock, target, quantityText(record.stock));
+        partGrid_->setCell(Colour, target, record.colour);
     }
-    IBSQL1.close();
+    const bool found = !records.isEmpty();
     if (!found) {
         ui::information(T("仓库查无此货！注意：需输入完整编号，且区分大小写。"), {}, this);
         return;
     }
-    if (row == StringGrid1->rowCount() - 1)
+    if (row == partGrid_->rowCount() - 1)
         for (int i = 0; i < 5; ++i)
-            StringGrid1->addRow();
+            partGrid_->addRow();
     moveTo(Quantity, row);
 }
 
-int TForm1::FindOrAddPartRow(const QString& code, const QString& colour) {
+int StockOutDialog::findOrAddPartRow(const QString& code, const QString& colour) {
     for (int row = 1;; ++row) {
-        if (row >= StringGrid1->rowCount())
+        if (row >= partGrid_->rowCount())
             for (int i = 0; i < 10; ++i)
-                StringGrid1->addRow();
-        const QString rowCode = StringGrid1->cell(Code, row).trimmed();
-        if (rowCode.isEmpty() || (rowCode == code && StringGrid1->cell(Colour, row) == colour))
+                partGrid_->addRow();
+        const QString rowCode = partGrid_->cell(Code, row).trimmed();
+        if (rowCode.isEmpty() || (rowCode == code && partGrid_->cell(Colour, row) == colour))
             return row;
     }
 }
 
-void TForm1::quantityEnter(int row) {
-    const QString stock = StringGrid1->cell(Stock, row).trimmed();
-    const QString quantity = StringGrid1->cell(Quantity, row).trimmed();
+void StockOutDialog::quantityEnter(int row) {
+    const QString stock = partGrid_->cell(Stock, row).trimmed();
+    const QString quantity = partGrid_->cell(Quantity, row).trimmed();
     if (stock.isEmpty() || quantity.isEmpty()) {
         moveTo(Quantity, row + 1);
         return;
@@ -327,7 +316,8 @@ void TForm1::quantityEnter(int row) {
     const std::optional<double> s = fieldnumbers::parseNumber(stock);
     const std::optional<double> q = fieldnumbers::parseNumber(quantity);
     if (!s || !q) {
-        ui::information(T("第：") + QString::number(row) + T(" 行使用了无效数字或者出库数量为空，请检查。"), {}, this);
+        ui::information(T("第：") + QString::number(row) + T(" 行使用了无效数字或者出库数量为空，请检查。"),
+                        {}, this);
         return;
     }
     if (*s >= *q)
@@ -336,15 +326,16 @@ void TForm1::quantityEnter(int row) {
         ui::information(T("库存数量不足，请适当减少出库数量！"), {}, this);
 }
 
-bool TForm1::checkRows() {
-    for (int row = 1; row < StringGrid1->rowCount(); ++row) {
-        if (StringGrid1->cell(Code, row).trimmed().isEmpty())
+bool StockOutDialog::checkRows() {
+    for (int row = 1; row < partGrid_->rowCount(); ++row) {
+        if (partGrid_->cell(Code, row).trimmed().isEmpty())
             continue;
-        const std::optional<double> s = fieldnumbers::parseNumber(StringGrid1->cell(Stock, row));
-        const std::optional<double> q = fieldnumbers::parseNumber(StringGrid1->cell(Quantity, row));
+        const std::optional<double> s = fieldnumbers::parseNumber(partGrid_->cell(Stock, row));
+        const std::optional<double> q = fieldnumbers::parseNumber(partGrid_->cell(Quantity, row));
         if (!s || !q) {
-            ui::information(T("第：") + QString::number(row) + T(" 行使用了无效数字或者出库数量为空，请检查。"), {},
-                            this);
+            ui::information(T("第：") + QString::number(row) +
+                                T(" 行使用了无效数字或者出库数量为空，请检查。"),
+                            {}, this);
             return false;
         }
         if (*q > *s) {
@@ -355,54 +346,55 @@ bool TForm1::checkRows() {
     return true;
 }
 
-void TForm1::Button1Click(bool fromPrint) {
-    if (!fromPrint && !ui::askYesNo(blanks() ? T("确认要把这些毛胚出库吗？") : T("确认要把这些配件出库吗？"), {},
-                                    ui::Icon::Question, this))
+void StockOutDialog::issue(bool fromPrint) {
+    if (!fromPrint && !ui::askYesNo(blanks() ? T("确认要把这些毛胚出库吗？") : T("确认要把这些配件出库吗？"),
+                                    {}, ui::Icon::Question, this))
         return;
     if (!checkRows())
         return;
     QString items;
-    for (int row = 1; row < StringGrid1->rowCount(); ++row) {
-        const QString code = StringGrid1->cell(Code, row).trimmed();
+    for (int row = 1; row < partGrid_->rowCount(); ++row) {
+        const QString code = partGrid_->cell(Code, row).trimmed();
         if (code.isEmpty())
             continue;
-        items += code + ';' + StringGrid1->cell(Colour, row) + '^' + StringGrid1->cell(Quantity, row).trimmed() + '@';
+        items +=
+            code + ';' + partGrid_->cell(Colour, row) + '^' + partGrid_->cell(Quantity, row).trimmed() + '@';
     }
     stockOutItems_ = items;
     accept();
 }
 
-void TForm1::Button2Click() {
-    StringGrid1->setRowCount(2);
+void StockOutDialog::clearList() {
+    partGrid_->setRowCount(2);
     clearRow(1);
-    ListBox1->hide();
+    codeLookup_->hide();
     moveTo(Code, 1);
 }
 
-void TForm1::Button3Click() {
-    QList<Tzhuangxiang::Line> lines;
-    for (int row = 1; row < StringGrid1->rowCount(); ++row)
-        if (!StringGrid1->cell(Code, row).trimmed().isEmpty())
-            lines.append({StringGrid1->cell(Code, row).trimmed(), StringGrid1->cell(Name, row),
-                          StringGrid1->cell(Unit, row), StringGrid1->cell(Quantity, row).trimmed()});
-    Tzhuangxiang::print(T("出库操作：") + call_.operatorName + T("  到达：") + call_.destination,
+void StockOutDialog::printSlip() {
+    QList<StockOutSlip::Line> lines;
+    for (int row = 1; row < partGrid_->rowCount(); ++row)
+        if (!partGrid_->cell(Code, row).trimmed().isEmpty())
+            lines.append({partGrid_->cell(Code, row).trimmed(), partGrid_->cell(Name, row),
+                          partGrid_->cell(Unit, row), partGrid_->cell(Quantity, row).trimmed()});
+    StockOutSlip::print(T("出库操作：") + call_.operatorName + T("  到达：") + call_.destination,
                         T("单号：") + call_.documentNumber, lines, this);
 }
 
-void TForm1::Button4Click() {
+void StockOutDialog::printAndIssue() {
     // Only a list that may be issued is printed: the slip shows what leaves the warehouse.
     if (!checkRows())
         return;
-    Button3Click();
-    Button1Click(true);
+    printSlip();
+    issue(true);
 }
 
-void TForm1::Button5Click() {
-    StringGrid1->addRow();
+void StockOutDialog::addEmptyRow() {
+    partGrid_->addRow();
 }
 
-void TForm1::Button7Click() {
-    const QString product = Edit1->text().trimmed();
+void StockOutDialog::addProduct() {
+    const QString product = productNumberEdit_->text().trimmed();
     if (product.isEmpty()) {
         ui::information(T("请输入产品编号"), T("询问"), this);
         return;
@@ -410,69 +402,54 @@ void TForm1::Button7Click() {
     const std::optional<QString> answer = ui::inputText(T("数量 "), T("请输入数量"), T("1"), this);
     if (!answer || answer->isEmpty())
         return;
-    auto* item = new QListWidgetItem(product + ':' + *answer, CheckListBox1);
+    auto* item = new QListWidgetItem(product + ':' + *answer, productList_);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Checked);
 }
 
-void TForm1::Button8Click() {
-    db::Statement IBSQL1(transaction_, T("select CPID,CPMC from ORDERDTLTABLE where ID = :kh1"));
-    IBSQL1.setParam(T("kh1"), Edit1->text().trimmed());
-    IBSQL1.execute();
+void StockOutDialog::addOrder() {
     int added = 0;
-    while (IBSQL1.next()) {
-        auto* item = new QListWidgetItem(
-            IBSQL1.value(0).toString().trimmed() + ':' + quantityText(IBSQL1.value(1).toDouble()), CheckListBox1);
+    for (const OrderProductLine& line : queries_->orderLines(productNumberEdit_->text().trimmed())) {
+        auto* item = new QListWidgetItem(line.product + ':' + quantityText(line.quantity), productList_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Checked);
         ++added;
     }
-    IBSQL1.close();
     if (added == 0)
         ui::information(T("该订单不存在或者订单内产品为空。"), T("提示"), this);
     else
-        Edit1->clear();
+        productNumberEdit_->clear();
 }
 
-void TForm1::Button9Click() {
+void StockOutDialog::addTickedProducts() {
     ui::WaitCursor hourglass;
-    // The stock of a line is the issued kind's, over every record of that part and colour.
-    db::Statement IBSQL1(
-        transaction_,
-        T("select PJBH,SHUL,PJMC,DANWEI,coalesce(YANSE,''),(select sum(") + (blanks() ? T("mpshul") : T("shul")) +
-            T(") from ljckb where pjbh=pjyyb.pjbh and coalesce(blgdd,'')=coalesce(pjyyb.yanse,'')) from pjyyb "
-              "where cpbh = :kh1 and MASKCODE=2147483647 order by lineid"));
     QList<QListWidgetItem*> done;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        QListWidgetItem* item = CheckListBox1->item(i);
+    for (int i = 0; i < productList_->count(); ++i) {
+        QListWidgetItem* item = productList_->item(i);
         if (item->checkState() != Qt::Checked)
             continue;
         const QString product = item->text().section(':', 0, 0);
         const double n = fieldnumbers::parseNumber(item->text().section(':', 1).left(8)).value_or(0);
-        IBSQL1.setParam(T("kh1"), product);
-        IBSQL1.execute();
-        while (IBSQL1.next()) {
-            const QString code = IBSQL1.value(0).toString().trimmed();
-            const QString colour = IBSQL1.value(4).toString();
-            const int row = FindOrAddPartRow(code, colour);
-            const double already = fieldnumbers::parseNumber(StringGrid1->cell(Quantity, row)).value_or(0);
-            StringGrid1->setCell(Code, row, code);
-            StringGrid1->setCell(Name, row, IBSQL1.value(2).toString().trimmed());
-            StringGrid1->setCell(Unit, row, IBSQL1.value(3).toString().trimmed());
-            StringGrid1->setCell(Stock, row, quantityText(IBSQL1.value(5).toDouble()));
-            StringGrid1->setCell(Colour, row, colour);
-            StringGrid1->setCell(Quantity, row, quantityText(already + IBSQL1.value(1).toDouble() * n));
+        // The stock of a line is the issued kind's, over every record of that part and colour.
+        for (const ProductPart& part : queries_->productParts(product)) {
+            const int row = findOrAddPartRow(part.code, part.colour);
+            const double already = fieldnumbers::parseNumber(partGrid_->cell(Quantity, row)).value_or(0);
+            partGrid_->setCell(Code, row, part.code);
+            partGrid_->setCell(Name, row, part.name);
+            partGrid_->setCell(Unit, row, part.unit);
+            partGrid_->setCell(Stock, row, quantityText(part.stock));
+            partGrid_->setCell(Colour, row, part.colour);
+            partGrid_->setCell(Quantity, row, quantityText(already + part.perProduct * n));
         }
-        IBSQL1.close();
         done.append(item);
     }
     qDeleteAll(done);
-    GroupBox1->hide();
+    productPanel_->hide();
 }
 
-void TForm1::setTicks(int how) {
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        QListWidgetItem* item = CheckListBox1->item(i);
+void StockOutDialog::setTicks(int how) {
+    for (int i = 0; i < productList_->count(); ++i) {
+        QListWidgetItem* item = productList_->item(i);
         const bool on = how == 2 ? item->checkState() != Qt::Checked : how == 1;
         item->setCheckState(on ? Qt::Checked : Qt::Unchecked);
     }

@@ -1,7 +1,9 @@
+// 配件出库 / 毛胚出库 (the multi-item stock-out dialog).
 #pragma once
 
 #include <QDialog>
 #include <QString>
+#include <memory>
 
 class QCheckBox;
 class QGroupBox;
@@ -10,15 +12,16 @@ class QListWidget;
 class QPushButton;
 
 namespace db {
-class Statement;
 class Transaction;
-} // namespace db
+}
 
 namespace grid {
 class StringGrid;
 }
 
 namespace multiout {
+
+class StockOutQueries;
 
 // What the caller hands the dialog for one issue.
 struct IssueCall {
@@ -30,28 +33,28 @@ struct IssueCall {
 
 // The multi-item issue dialog "配件出库" / "毛胚出库": the parts of one issue, typed with a lookup
 // or expanded from products and orders, checked against the stock and handed back as one text
-// (StockOutItems). It reads on the lent transaction and writes nothing.
-class TForm1 : public QDialog {
+// (stockOutItems). It reads on the lent transaction and writes nothing.
+class StockOutDialog : public QDialog {
 public:
     enum Column { Code, Name, Unit, Stock, Colour, Quantity };
 
-    TForm1(QWidget* owner, const IssueCall& call, db::Transaction& transaction);
-    ~TForm1() override;
+    StockOutDialog(QWidget* owner, const IssueCall& call, db::Transaction& transaction);
+    ~StockOutDialog() override;
 
     // Per item code ";" colour "^" quantity "@"; empty unless 出库 closed the dialog.
-    const QString& StockOutItems() const { return stockOutItems_; }
+    const QString& stockOutItems() const { return stockOutItems_; }
 
-    void FillPartRow();
+    void fillPartRow();
     // The row of the part and colour, else the first empty row (the grid grows by 10 rows).
-    int FindOrAddPartRow(const QString& code, const QString& colour);
-    void Button1Click(bool fromPrint = false); // 出库
-    void Button2Click();                       // 取消: one empty line
-    void Button3Click();                       // 打印
-    void Button4Click();                       // 打印并出库
-    void Button5Click();                       // 增加空行
-    void Button7Click();                       // 添加产品
-    void Button8Click();                       // 添加订单
-    void Button9Click();                       // 确定: the ticked products' parts into the grid
+    int findOrAddPartRow(const QString& code, const QString& colour);
+    void issue(bool fromPrint = false); // 出库
+    void clearList();                   // 取消: one empty line
+    void printSlip();                   // 打印
+    void printAndIssue();               // 打印并出库
+    void addEmptyRow();                 // 增加空行
+    void addProduct();                  // 添加产品
+    void addOrder();                    // 添加订单
+    void addTickedProducts();           // 确定: the ticked products' parts into the grid
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,20 +69,20 @@ private:
     void setTicks(int how); // 0 none, 1 all, 2 invert
 
     IssueCall call_;
-    db::Transaction& transaction_;
+    std::unique_ptr<StockOutQueries> queries_;
     QString stockOutItems_;
 
-    grid::StringGrid* StringGrid1;
-    QListWidget* ListBox1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QPushButton* Button6;
-    QGroupBox* GroupBox1;
-    QListWidget* CheckListBox1;
-    QLineEdit* Edit1;
+    grid::StringGrid* partGrid_;
+    QListWidget* codeLookup_;
+    QPushButton* issueButton_;
+    QPushButton* clearButton_;
+    QPushButton* printButton_;
+    QPushButton* printAndIssueButton_;
+    QPushButton* addRowButton_;
+    QPushButton* byOrderButton_;
+    QGroupBox* productPanel_;
+    QListWidget* productList_;
+    QLineEdit* productNumberEdit_;
 };
 
 } // namespace multiout
