@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
                      Qt::QueuedConnection);
     const QStringList arguments = app.arguments().mid(1);
     // Served once the event loop runs, so that the end of a print or preview can end it.
-    QTimer::singleShot(0, &form, [&form, arguments] { form.FormShow(arguments); });
+    QTimer::singleShot(0, &form, [&form, arguments] { form.serveStartRequest(arguments); });
     return app.exec();
 }

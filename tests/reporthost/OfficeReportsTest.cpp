@@ -147,7 +147,7 @@ TEST_F(OfficeReportsTest, EveryShippedTemplateShowsItsData) {
         ReportHostWindow form(data);
         ui::Responder responder;
         PreviewCloser closer;
-        form.FormShow({c.request});
+        form.serveStartRequest({c.request});
         EXPECT_TRUE(responder.shown().isEmpty()) << responder.shown().first().request.text.toStdString();
         QStringList texts;
         for (const report::PreparedPage& page : form.report().prepared().pages)
