@@ -48,7 +48,7 @@ QString ReportHostDataModule::adminPassword() {
                                        QStringLiteral("quillbaro"));
 }
 
-void ReportHostDataModule::DataModuleCreate() {
+void ReportHostDataModule::openFromInfIni() {
     const InfIni ini = InfIni::read();
     if (!ini.exists())
         throw std::runtime_error(QStringLiteral("找不到设置文件 %1").arg(InfIni::filePath()).toStdString());

@@ -27,7 +27,7 @@ public:
     // Reads inf.ini (svname, svnamepic) and connects both databases. Throws std::runtime_error
     // when inf.ini is missing; a failed connection shows its box and leaves the module
     // unconnected.
-    void DataModuleCreate();
+    void openFromInfIni();
     // Connects main then picture database; false after showing the box of a failure.
     bool ConnectReportDatabases();
 

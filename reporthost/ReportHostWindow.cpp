@@ -135,7 +135,7 @@ void ReportHostWindow::serveStartRequest(const QStringList& arguments) {
     fallback_ = std::make_unique<ReportTableFallback>(data_.requestTable);
     connect(fallback_.get(), &ReportTableFallback::finished, this, [this] {
         if (!fallback_->error().isEmpty())
-            ApplicationEvents1Exception(fallback_->error());
+            ShowUnhandledError(fallback_->error());
         ServeRequest(fallback_->fields());
     });
     fallback_->start();

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     reporthost::ReportHostWindow form(data);
     // A missing inf.ini is reported and the host goes on unconnected; the first SELECT then says
     // what fails.
-    reporthost::RunGuarded([&data] { data.DataModuleCreate(); });
+    reporthost::RunGuarded([&data] { data.openFromInfIni(); });
 
     QObject::connect(&form, &reporthost::ReportHostWindow::hostClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

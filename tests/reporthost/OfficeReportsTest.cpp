@@ -143,7 +143,7 @@ TEST_F(OfficeReportsTest, EveryShippedTemplateShowsItsData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request.toStdString());
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         ui::Responder responder;
         PreviewCloser closer;

@@ -61,7 +61,7 @@ TEST_F(ReportHostLayoutWalk, DesignerAndPreviewFitTheSmallScreenInChinese) {
     QStringList findings;
     {
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         form.serveStartRequest({request(ReportRequest::PrintType::Design)});
         QCoreApplication::processEvents();
@@ -70,7 +70,7 @@ TEST_F(ReportHostLayoutWalk, DesignerAndPreviewFitTheSmallScreenInChinese) {
     }
     {
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         layoutwalk::WindowWatcher watcher(check);
         watcher.leaveAlone(&form);

@@ -155,7 +155,7 @@ protected:
 
 TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
     ModalCloser closer;
@@ -180,7 +180,7 @@ TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here; the PDF stand-in is not used";
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ui::Recorder recorder;
     ui::Responder responder;
@@ -207,7 +207,7 @@ TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
 
 TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy served(&form, &ReportHostWindow::requestServed);
     QElapsedTimer clock;
@@ -228,7 +228,7 @@ TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
 
 TEST_F(ReportHostTest, PendingRowArrivingDuringTheWaitIsServed) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy served(&form, &ReportHostWindow::requestServed);
     // 打印类型 5: the datasets are opened and the window stays. The row arrives once the host has
@@ -264,7 +264,7 @@ TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
     for (const QString& select : attempts) {
         SCOPED_TRACE(select.toStdString());
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         ui::Responder responder;
         responder.onMessage("read-only", ui::Button::Ok);
@@ -282,7 +282,7 @@ TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
 
 TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ui::Responder responder;
     responder.onMessage("报表文件不存在", ui::Button::Ok);
@@ -299,7 +299,7 @@ TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
 
 TEST_F(ReportHostTest, ListButtonsAskForATemplateFirst) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ui::Responder responder;
     responder.onMessage("请先选择报表", ui::Button::Ok);
@@ -321,7 +321,7 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
     responder.onMessage("数据库连接出错,请重新连接!", ui::Button::Ok)
         .onMessage("closed connection", ui::Button::Ok);
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
 
@@ -336,7 +336,7 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
 
 TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
 
     form.serveStartRequest({orderRequest(ReportRequest::PrintType::Design)});
@@ -363,7 +363,7 @@ TEST_F(ReportHostTest, TemplateOfASubFolderChosenFromTheListIsPreviewed) {
     marked.write(QByteArray(OrderTemplate).replace("客户：", "旧单客户："));
     marked.close();
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ModalCloser closer;
     form.ServeRequest(ReportRequestFields());
@@ -395,7 +395,7 @@ TEST_F(ReportHostTest, RequestedTemplateNamesStayInsideTheTemplateFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         ui::Responder responder;
         responder.onMessage("fr3_files", ui::Button::Ok);
