@@ -48,7 +48,7 @@ QString ReportHostDataModule::adminPassword() {
                                        QStringLiteral("quillbaro"));
 }
 
-void ReportHostDataModule::DataModuleCreate() {
+void ReportHostDataModule::openFromInfIni() {
     const InfIni ini = InfIni::read();
     if (!ini.exists())
         throw std::runtime_error(QStringLiteral("找不到设置文件 %1").arg(InfIni::filePath()).toStdString());
@@ -59,10 +59,10 @@ void ReportHostDataModule::DataModuleCreate() {
 
 bool ReportHostDataModule::ConnectReportDatabases() {
     try {
-        IBDatabase1.open(mainParams_);
-        IBTransaction1.start();
-        IBDatabase2.open(pictureParams_);
-        IBTransaction2.start();
+        mainDatabase.open(mainParams_);
+        mainTransaction.start();
+        pictureDatabase.open(pictureParams_);
+        pictureTransaction.start();
         return true;
     } catch (const db::Error& error) {
         ui::warning(ConnectFailedText + '\n' + errortext::databaseFailure(error), QStringLiteral("注意"));
@@ -71,11 +71,11 @@ bool ReportHostDataModule::ConnectReportDatabases() {
 }
 
 QList<ReportHostDataModule::ReportDataset> ReportHostDataModule::reportDatasets() {
-    return {{QStringLiteral("表头"), &adobiaotou}, {QStringLiteral("表体"), &ADObiaoti},
-            {QStringLiteral("孙体"), &ADODsunti},  {QStringLiteral("图片"), &ADOpic},
-            {QStringLiteral("视图"), &ADOshitu},   {QStringLiteral("视图2"), &ADOshitu2},
-            {QStringLiteral("视图3"), &ADOshitu3}, {QStringLiteral("视图4"), &ADOshitu4},
-            {QStringLiteral("视图5"), &ADOshitu5}};
+    return {{QStringLiteral("表头"), &headerData},  {QStringLiteral("表体"), &bodyData},
+            {QStringLiteral("孙体"), &subBodyData}, {QStringLiteral("图片"), &pictureData},
+            {QStringLiteral("视图"), &viewData},    {QStringLiteral("视图2"), &viewData2},
+            {QStringLiteral("视图3"), &viewData3},  {QStringLiteral("视图4"), &viewData4},
+            {QStringLiteral("视图5"), &viewData5}};
 }
 
 } // namespace reporthost

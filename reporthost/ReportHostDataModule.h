@@ -27,7 +27,7 @@ public:
     // Reads inf.ini (svname, svnamepic) and connects both databases. Throws std::runtime_error
     // when inf.ini is missing; a failed connection shows its box and leaves the module
     // unconnected.
-    void DataModuleCreate();
+    void openFromInfIni();
     // Connects main then picture database; false after showing the box of a failure.
     bool ConnectReportDatabases();
 
@@ -40,21 +40,21 @@ public:
     // The nine report datasets in the order they are opened: 表头 表体 孙体 图片 视图 视图2..视图5.
     QList<ReportDataset> reportDatasets();
 
-    db::Attachment IBDatabase1; // main database
-    db::Attachment IBDatabase2; // picture database
-    db::Transaction IBTransaction1{IBDatabase1, db::Transaction::Mode::ReadOnly};
-    db::Transaction IBTransaction2{IBDatabase2, db::Transaction::Mode::ReadOnly};
+    db::Attachment mainDatabase;    // main database
+    db::Attachment pictureDatabase; // picture database
+    db::Transaction mainTransaction{mainDatabase, db::Transaction::Mode::ReadOnly};
+    db::Transaction pictureTransaction{pictureDatabase, db::Transaction::Mode::ReadOnly};
 
-    db::Dataset adobiaotou{IBTransaction1}; // 表头
-    db::Dataset ADObiaoti{IBTransaction1};  // 表体
-    db::Dataset ADODsunti{IBTransaction1};  // 孙体
-    db::Dataset ADOpic{IBTransaction2};     // 图片
-    db::Dataset ADOshitu{IBTransaction1};   // 视图
-    db::Dataset ADOshitu2{IBTransaction1};
-    db::Dataset ADOshitu3{IBTransaction1};
-    db::Dataset ADOshitu4{IBTransaction1};
-    db::Dataset ADOshitu5{IBTransaction1};
-    db::Dataset ADOtmp{IBTransaction1}; // reads reportinfoh
+    db::Dataset headerData{mainTransaction};     // 表头
+    db::Dataset bodyData{mainTransaction};       // 表体
+    db::Dataset subBodyData{mainTransaction};    // 孙体
+    db::Dataset pictureData{pictureTransaction}; // 图片
+    db::Dataset viewData{mainTransaction};       // 视图
+    db::Dataset viewData2{mainTransaction};
+    db::Dataset viewData3{mainTransaction};
+    db::Dataset viewData4{mainTransaction};
+    db::Dataset viewData5{mainTransaction};
+    db::Dataset requestTable{mainTransaction}; // reads reportinfoh
 
 private:
     db::ConnectionParams mainParams_;

@@ -7,7 +7,7 @@
 
 namespace reporthost {
 
-void ApplicationEvents1Exception(const QString& message) {
+void ShowUnhandledError(const QString& message) {
     if (message.contains(QStringLiteral("GUIGEYUNSUAN"))) {
         ui::warning(QStringLiteral(
             "数据库版本与当前软件版本不一致，GUIGEYUNSUAN函数不存在，请联系软件供应商修正此问题。"));
@@ -27,7 +27,7 @@ bool RunGuarded(const std::function<void()>& handler) {
         handler();
         return true;
     } catch (const std::exception& error) {
-        ApplicationEvents1Exception(ExceptionMessage(error));
+        ShowUnhandledError(ExceptionMessage(error));
     }
     return false;
 }

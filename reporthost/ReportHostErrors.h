@@ -8,12 +8,12 @@ namespace reporthost {
 
 // Every error the host does not handle where it arises ends here: a missing GUIGEYUNSUAN
 // server function gets the version warning, anything else shows its own message.
-void ApplicationEvents1Exception(const QString& message);
+void ShowUnhandledError(const QString& message);
 
 // The message of a caught exception (the database's own text for a database error).
 QString ExceptionMessage(const std::exception& error);
 
-// Runs the handler; an exception it throws goes to ApplicationEvents1Exception. False then.
+// Runs the handler; an exception it throws goes to ShowUnhandledError. False then.
 bool RunGuarded(const std::function<void()>& handler);
 
 } // namespace reporthost

@@ -3,6 +3,7 @@
 #include "Boxes.h"
 #include "CollectReportFiles.h"
 #include "DatasetModel.h"
+#include "DesignerDocument.h"
 #include "FirmName.h"
 #include "Launcher.h"
 #include "MissingTemplate.h"
@@ -43,48 +44,57 @@ ReportHostWindow::ReportHostWindow(ReportHostDataModule& data, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Zorvex报表设计器-0826"));
 
-    PageControl1 = new QTabWidget(this);
-    DesignerSheet = new QWidget;
-    auto* designerLayout = new QVBoxLayout(DesignerSheet);
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("PageControl1"));
+    designerSheet_ = new QWidget;
+    designerSheet_->setObjectName(QStringLiteral("designerSheet"));
+    auto* designerLayout = new QVBoxLayout(designerSheet_);
     designerLayout->setContentsMargins(0, 0, 0, 0);
-    Designer = new report::ReportDesigner(DesignerSheet);
-    Designer->setWindowFlags(Qt::Widget);
-    designerLayout->addWidget(Designer);
+    designer_ = new report::ReportDesigner(designerSheet_);
+    designer_->setWindowFlags(Qt::Widget);
+    designerLayout->addWidget(designer_);
 
-    TabSheet1 = new QWidget;
-    Label1 = new QLabel(QStringLiteral("仅预览选中的报表，如需预览设计中的报表，请点设计界面的预览按钮"),
-                        TabSheet1);
-    Label1->setWordWrap(true);
-    Button1 = new QPushButton(QStringLiteral("预览"), TabSheet1);
-    Button2 = new QPushButton(QStringLiteral("打印"), TabSheet1);
-    Button3 = new QPushButton(QStringLiteral("设计"), TabSheet1);
-    CheckListBox1 = new QListWidget(TabSheet1);
+    printSheet_ = new QWidget;
+    printSheet_->setObjectName(QStringLiteral("TabSheet1"));
+    previewHint_ = new QLabel(
+        QStringLiteral("仅预览选中的报表，如需预览设计中的报表，请点设计界面的预览按钮"), printSheet_);
+    previewHint_->setObjectName(QStringLiteral("Label1"));
+    previewHint_->setWordWrap(true);
+    previewButton_ = new QPushButton(QStringLiteral("预览"), printSheet_);
+    printButton_ = new QPushButton(QStringLiteral("打印"), printSheet_);
+    designButton_ = new QPushButton(QStringLiteral("设计"), printSheet_);
+    reportList_ = new QListWidget(printSheet_);
+    previewButton_->setObjectName(QStringLiteral("Button1"));
+    printButton_->setObjectName(QStringLiteral("Button2"));
+    designButton_->setObjectName(QStringLiteral("Button3"));
+    reportList_->setObjectName(QStringLiteral("CheckListBox1"));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(previewButton_);
+    buttons->addWidget(printButton_);
+    buttons->addWidget(designButton_);
     buttons->addStretch();
-    auto* printLayout = new QVBoxLayout(TabSheet1);
-    printLayout->addWidget(Label1);
+    auto* printLayout = new QVBoxLayout(printSheet_);
+    printLayout->addWidget(previewHint_);
     printLayout->addLayout(buttons);
-    printLayout->addWidget(CheckListBox1);
+    printLayout->addWidget(reportList_);
 
-    PageControl1->addTab(DesignerSheet, QStringLiteral("报表设计"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("打印"));
-    PageControl1->setCurrentWidget(TabSheet1);
-    setCentralWidget(PageControl1);
+    pages_->addTab(designerSheet_, QStringLiteral("报表设计"));
+    pages_->addTab(printSheet_, QStringLiteral("打印"));
+    pages_->setCurrentWidget(printSheet_);
+    setCentralWidget(pages_);
     buildMenu();
 
     resize(900, 600);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(Button1, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { RunGuarded([this] { Button3Click(); }); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl1->currentWidget() == DesignerSheet)
-            DesignerSheetShow();
+    connect(previewButton_, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { previewSelected(); }); });
+    connect(printButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { printSelected(); }); });
+    connect(designButton_, &QPushButton::clicked, this, [this] { RunGuarded([this] { designSelected(); }); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        if (pages_->currentWidget() == designerSheet_)
+            prepareDesigner();
     });
 
     // The report script may ask getfirstint(sql); the host answers 0 and runs nothing.
@@ -117,15 +127,15 @@ int ReportHostWindow::tableReads() const {
     return fallback_ ? fallback_->reads() : 0;
 }
 
-void ReportHostWindow::FormShow(const QStringList& arguments) {
+void ReportHostWindow::serveStartRequest(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.first().isEmpty()) {
         ServeRequest(ParseReportRequest(arguments.first(), QGuiApplication::queryKeyboardModifiers()));
         return;
     }
-    fallback_ = std::make_unique<ReportTableFallback>(data_.ADOtmp);
+    fallback_ = std::make_unique<ReportTableFallback>(data_.requestTable);
     connect(fallback_.get(), &ReportTableFallback::finished, this, [this] {
         if (!fallback_->error().isEmpty())
-            ApplicationEvents1Exception(fallback_->error());
+            ShowUnhandledError(fallback_->error());
         ServeRequest(fallback_->fields());
     });
     fallback_->start();
@@ -150,7 +160,7 @@ void ReportHostWindow::ServeRequest(const ReportRequestFields& request) {
         case 2:
             FillReportList();
             show();
-            Button3Click();
+            designSelected();
             break;
         default:
             show();
@@ -184,9 +194,9 @@ bool ReportHostWindow::OpenReportDatasets() {
 void ReportHostWindow::FillReportList() {
     QStringList names;
     CollectReportFiles(reportFolder(), names);
-    CheckListBox1->clear();
+    reportList_->clear();
     for (const QString& name : names) {
-        auto* item = new QListWidgetItem(name, CheckListBox1);
+        auto* item = new QListWidgetItem(name, reportList_);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -195,25 +205,25 @@ void ReportHostWindow::FillReportList() {
 QString ReportHostWindow::SelectedReportName() const {
     QStringList entries;
     QList<bool> ticked;
-    for (int i = 0; i < CheckListBox1->count(); ++i) {
-        entries << CheckListBox1->item(i)->text();
-        ticked << (CheckListBox1->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < reportList_->count(); ++i) {
+        entries << reportList_->item(i)->text();
+        ticked << (reportList_->item(i)->checkState() == Qt::Checked);
     }
     return reporthost::SelectedReportName(request_.templateName, entries, ticked);
 }
 
-void ReportHostWindow::Button1Click() {
+void ReportHostWindow::previewSelected() {
     PrintOrPreview(Output::Preview);
 }
 
-void ReportHostWindow::Button2Click() {
+void ReportHostWindow::printSelected() {
     PrintOrPreview(Output::Print);
 }
 
 void ReportHostWindow::PrintOrPreview(Output output) {
     QString name = request_.templateName;
     if (name.isEmpty()) {
-        if (CheckListBox1->count() == 0) {
+        if (reportList_->count() == 0) {
             show();
             ui::warning(output == Output::Preview ? QStringLiteral("请先设计报表，目前没有可预览的报表文件")
                                                   : QStringLiteral("请先设计报表，目前没有可打印的报表文件"),
@@ -263,7 +273,7 @@ bool ReportHostWindow::LoadAndPrepare(const QString& name) {
     }
     templatePath_ = path;
     ui::WaitCursor wait;
-    report_.setVariable(FirmNameVariable, firmname::read(data_.IBTransaction1));
+    report_.setVariable(FirmNameVariable, firmname::read(data_.mainTransaction));
     report_.prepare();
     return true;
 }
@@ -292,26 +302,34 @@ void ReportHostWindow::PrintPrepared() {
     }
 }
 
-void ReportHostWindow::Button3Click() {
+bool ReportHostWindow::showsDesigner() const {
+    return pages_->currentWidget() == designerSheet_;
+}
+
+QString ReportHostWindow::designedFile() const {
+    return designer_->document()->fileName();
+}
+
+void ReportHostWindow::designSelected() {
     const QString name = SelectedReportName();
     if (!name.isEmpty())
         LoadAndPrepare(name);
-    PageControl1->setCurrentWidget(DesignerSheet);
+    pages_->setCurrentWidget(designerSheet_);
 }
 
-void ReportHostWindow::DesignerSheetShow() {
+void ReportHostWindow::prepareDesigner() {
     // The template chosen last is the one designed; Save writes back to its file.
     if (!templatePath_.isEmpty() && templatePath_ != designedPath_) {
         designedPath_ = templatePath_;
-        Designer->setReportTemplate(report_.reportTemplate(), templatePath_);
+        designer_->setReportTemplate(report_.reportTemplate(), templatePath_);
     }
     if (designerShown_)
         return;
     designerShown_ = true;
     ui::WaitCursor wait;
-    Designer->setDataSets(&report_.dataSets());
-    Designer->setFunctions(&report_.functions());
-    Designer->bindDesignerMenu(menuBar());
+    designer_->setDataSets(&report_.dataSets());
+    designer_->setFunctions(&report_.functions());
+    designer_->bindDesignerMenu(menuBar());
     ui::showMaximised(this);
     menuBar()->setVisible(true);
 }

@@ -33,15 +33,15 @@ public:
 
     // Takes the request from the first argument or, when there is none or it is empty, from
     // reportinfoh, and serves it. Emits requestServed() when done (later, on the table path).
-    void FormShow(const QStringList& arguments);
+    void serveStartRequest(const QStringList& arguments);
     // Runs the SELECT texts and acts by 打印类型; 打印组合 0 shows the template list.
     void ServeRequest(const ReportRequestFields& request);
 
     void FillReportList();
     QString SelectedReportName() const;
-    void Button1Click(); // 预览
-    void Button2Click(); // 打印
-    void Button3Click(); // 设计
+    void previewSelected(); // 预览
+    void printSelected();   // 打印
+    void designSelected();  // 设计
 
     const ReportRequestFields& request() const { return request_; }
     report::Report& report() { return report_; }
@@ -53,15 +53,10 @@ public:
     // The folder of the templates: fr3_files in AppFolder.
     static QString reportFolder();
 
-    QTabWidget* PageControl1;
-    QWidget* DesignerSheet;
-    report::ReportDesigner* Designer;
-    QWidget* TabSheet1;
-    QLabel* Label1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QListWidget* CheckListBox1;
+    // Whether the designer's page is the one shown.
+    bool showsDesigner() const;
+    // The file of the template in the designer.
+    QString designedFile() const;
 
 signals:
     void requestServed();
@@ -75,7 +70,7 @@ private:
     enum class Output { Preview, Print };
 
     void buildMenu();
-    void DesignerSheetShow();
+    void prepareDesigner();
     bool OpenReportDatasets();
     void PrintOrPreview(Output output);
     // Loads the template of fr3_files and prepares it; false after telling the user why not.
@@ -95,6 +90,16 @@ private:
     QString templatePath_;
     QString designedPath_;
     bool closed_ = false;
+
+    QTabWidget* pages_;
+    QWidget* designerSheet_;
+    report::ReportDesigner* designer_;
+    QWidget* printSheet_;
+    QLabel* previewHint_;
+    QPushButton* previewButton_;
+    QPushButton* printButton_;
+    QPushButton* designButton_;
+    QListWidget* reportList_;
 };
 
 } // namespace reporthost

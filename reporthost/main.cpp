@@ -17,12 +17,12 @@ int main(int argc, char** argv) {
     reporthost::ReportHostWindow form(data);
     // A missing inf.ini is reported and the host goes on unconnected; the first SELECT then says
     // what fails.
-    reporthost::RunGuarded([&data] { data.DataModuleCreate(); });
+    reporthost::RunGuarded([&data] { data.openFromInfIni(); });
 
     QObject::connect(&form, &reporthost::ReportHostWindow::hostClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     const QStringList arguments = app.arguments().mid(1);
     // Served once the event loop runs, so that the end of a print or preview can end it.
-    QTimer::singleShot(0, &form, [&form, arguments] { form.FormShow(arguments); });
+    QTimer::singleShot(0, &form, [&form, arguments] { form.serveStartRequest(arguments); });
     return app.exec();
 }

@@ -73,69 +73,69 @@ CopyToolWindow::CopyToolWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("数据库迁移"));
 
-    Button1 = button(QStringLiteral("Button1"), QStringLiteral("打开源数据库"), this);
-    Button2 = button(QStringLiteral("Button2"), QStringLiteral("打开目标数据库"), this);
-    Button3 = button(QStringLiteral("Button3"), QStringLiteral("开始迁移"), this);
-    Button4 = button(QStringLiteral("Button4"), QStringLiteral("删除"), this);
-    Button5 = button(QStringLiteral("Button5"), QStringLiteral("命令"), this);
-    ListBox1 = listBox(QStringLiteral("ListBox1"), this);
-    ListBox2 = listBox(QStringLiteral("ListBox2"), this);
-    Label4 = label(QStringLiteral("Label4"), this);
-    Label5 = label(QStringLiteral("Label5"), this);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("跳过重复数据"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    openSourceButton_ = button(QStringLiteral("Button1"), QStringLiteral("打开源数据库"), this);
+    openTargetButton_ = button(QStringLiteral("Button2"), QStringLiteral("打开目标数据库"), this);
+    copyButton_ = button(QStringLiteral("Button3"), QStringLiteral("开始迁移"), this);
+    removeButton_ = button(QStringLiteral("Button4"), QStringLiteral("删除"), this);
+    commandButton_ = button(QStringLiteral("Button5"), QStringLiteral("命令"), this);
+    sourceTables_ = listBox(QStringLiteral("ListBox1"), this);
+    targetTables_ = listBox(QStringLiteral("ListBox2"), this);
+    sourceRowCount_ = label(QStringLiteral("Label4"), this);
+    targetRowCount_ = label(QStringLiteral("Label5"), this);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    skipDuplicatesBox_ = new QCheckBox(QStringLiteral("跳过重复数据"), this);
+    skipDuplicatesBox_->setObjectName(QStringLiteral("CheckBox1"));
+    commandEdit_ = new QLineEdit(this);
+    commandEdit_->setObjectName(QStringLiteral("Edit1"));
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Button1, 0, 0);
-    grid->addWidget(Button2, 0, 1);
-    grid->addWidget(ListBox1, 1, 0);
-    grid->addWidget(ListBox2, 1, 1);
-    grid->addWidget(Label4, 2, 0);
-    grid->addWidget(Label5, 2, 1);
+    grid->addWidget(openSourceButton_, 0, 0);
+    grid->addWidget(openTargetButton_, 0, 1);
+    grid->addWidget(sourceTables_, 1, 0);
+    grid->addWidget(targetTables_, 1, 1);
+    grid->addWidget(sourceRowCount_, 2, 0);
+    grid->addWidget(targetRowCount_, 2, 1);
     auto* progressRow = new QHBoxLayout;
     progressRow->addWidget(new QLabel(QStringLiteral("进度："), this));
-    progressRow->addWidget(ProgressBar1, 1);
+    progressRow->addWidget(progressBar_, 1);
     grid->addLayout(progressRow, 3, 0, 1, 2);
     auto* commandRow = new QHBoxLayout;
-    commandRow->addWidget(Button3);
-    commandRow->addWidget(Button4);
-    commandRow->addWidget(CheckBox1);
+    commandRow->addWidget(copyButton_);
+    commandRow->addWidget(removeButton_);
+    commandRow->addWidget(skipDuplicatesBox_);
     commandRow->addStretch(1);
     grid->addLayout(commandRow, 4, 0, 1, 2);
     auto* editRow = new QHBoxLayout;
-    editRow->addWidget(Edit1, 1);
-    editRow->addWidget(Button5);
+    editRow->addWidget(commandEdit_, 1);
+    editRow->addWidget(commandButton_);
     grid->addLayout(editRow, 5, 0, 1, 2);
 
-    connect(Button1, &QPushButton::clicked, this, &CopyToolWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &CopyToolWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &CopyToolWindow::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &CopyToolWindow::Button4Click);
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(openSourceButton_, &QPushButton::clicked, this, &CopyToolWindow::openSource);
+    connect(openTargetButton_, &QPushButton::clicked, this, &CopyToolWindow::openTarget);
+    connect(copyButton_, &QPushButton::clicked, this, &CopyToolWindow::migrateSelectedTable);
+    connect(removeButton_, &QPushButton::clicked, this, &CopyToolWindow::removeSourceTable);
+    connect(sourceTables_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            ListBox1Click();
+            showSourceRowCount();
     });
-    connect(ListBox2, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(targetTables_, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
-            ListBox2Click();
+            showTargetRowCount();
     });
 }
 
 CopyToolWindow::~CopyToolWindow() = default;
 
-void CopyToolWindow::Button1Click() {
-    openDatabase(IBDatabase1, ListBox1, Button1->text());
+void CopyToolWindow::openSource() {
+    openDatabase(source_, sourceTables_, openSourceButton_->text());
 }
 
-void CopyToolWindow::Button2Click() {
-    openDatabase(IBDatabase2, ListBox2, Button2->text());
+void CopyToolWindow::openTarget() {
+    openDatabase(target_, targetTables_, openTargetButton_->text());
 }
 
 void CopyToolWindow::openDatabase(MigrationDatabase& database, QListWidget* list, const QString& caption) {
@@ -163,20 +163,20 @@ void CopyToolWindow::openDatabase(MigrationDatabase& database, QListWidget* list
         ui::error(failure, QStringLiteral("错误"), this);
 }
 
-void CopyToolWindow::ListBox1Click() {
-    const QString table = selectedName(ListBox1);
+void CopyToolWindow::showSourceRowCount() {
+    const QString table = selectedName(sourceTables_);
     if (table.isEmpty())
         return;
-    const QList<QListWidgetItem*> same = ListBox2->findItems(table, Qt::MatchExactly);
+    const QList<QListWidgetItem*> same = targetTables_->findItems(table, Qt::MatchExactly);
     if (!same.isEmpty()) {
-        const QSignalBlocker quiet(ListBox2);
-        ListBox2->setCurrentItem(same.first());
+        const QSignalBlocker quiet(targetTables_);
+        targetTables_->setCurrentItem(same.first());
     }
-    showRowCount(IBDatabase1, ListBox1, Label4);
+    showRowCount(source_, sourceTables_, sourceRowCount_);
 }
 
-void CopyToolWindow::ListBox2Click() {
-    showRowCount(IBDatabase2, ListBox2, Label5);
+void CopyToolWindow::showTargetRowCount() {
+    showRowCount(target_, targetTables_, targetRowCount_);
 }
 
 void CopyToolWindow::showRowCount(MigrationDatabase& database, QListWidget* list, QLabel* label) {
@@ -190,17 +190,17 @@ void CopyToolWindow::showRowCount(MigrationDatabase& database, QListWidget* list
     }
 }
 
-void CopyToolWindow::Button4Click() {
-    removeSelected(ListBox1);
+void CopyToolWindow::removeSourceTable() {
+    removeSelected(sourceTables_);
 }
 
-void CopyToolWindow::Button3Click() {
-    const QString table = selectedName(ListBox1);
+void CopyToolWindow::migrateSelectedTable() {
+    const QString table = selectedName(sourceTables_);
     if (table.isEmpty()) {
         ui::information(QStringLiteral("请先选择源数据库。"), {}, this);
         return;
     }
-    const QString targetTable = selectedName(ListBox2);
+    const QString targetTable = selectedName(targetTables_);
     if (targetTable.isEmpty()) {
         ui::information(QStringLiteral("请再选择目标数据库。"), {}, this);
         return;
@@ -210,7 +210,7 @@ void CopyToolWindow::Button3Click() {
         return;
     // Products go first: the line tables find their products' new ids in the target.
     if ((table == QLatin1String("PJYYB") || table == QLatin1String("GYYYB")) &&
-        !ListBox1->findItems(QStringLiteral("BOMBIAO"), Qt::MatchExactly).isEmpty()) {
+        !sourceTables_->findItems(QStringLiteral("BOMBIAO"), Qt::MatchExactly).isEmpty()) {
         ui::information(QStringLiteral("请先迁移BOMBIAO"), kPrompt, this);
         return;
     }
@@ -226,19 +226,19 @@ void CopyToolWindow::Button3Click() {
             ui::error(failure, QStringLiteral("错误"), this);
         return;
     }
-    removeSelected(ListBox1);
-    removeSelected(ListBox2);
+    removeSelected(sourceTables_);
+    removeSelected(targetTables_);
     ui::information(QStringLiteral("迁移完成"), kPrompt, this);
 }
 
 QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
     ui::WaitCursor wait;
-    Button3->setEnabled(false);
+    copyButton_->setEnabled(false);
     QString failure;
     try {
-        const qint64 rows = IBDatabase1.rowCount(table);
-        ProgressBar1->setRange(0, int(std::min<qint64>(rows, std::numeric_limits<int>::max())));
-        ProgressBar1->setValue(0);
+        const qint64 rows = source_.rowCount(table);
+        progressBar_->setRange(0, int(std::min<qint64>(rows, std::numeric_limits<int>::max())));
+        progressBar_->setValue(0);
         if (rows > 0) {
             QElapsedTimer shown;
             shown.start();
@@ -246,11 +246,11 @@ QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
             // setting it attached with, so the target is attached again for the copy and after it.
             bool switched = false;
             {
-                const ForcedWritesOff fastCommits(IBDatabase2.attachment().params());
+                const ForcedWritesOff fastCommits(target_.attachment().params());
                 switched = fastCommits.switched();
                 if (switched)
-                    IBDatabase2.open(IBDatabase2.database());
-                copyTable(IBDatabase1.transaction(), IBDatabase2.transaction(), table,
+                    target_.open(target_.database());
+                copyTable(source_.transaction(), target_.transaction(), table,
                           [this, &shown, rows](qint64 copied) {
                               if (copied < rows && shown.elapsed() < kProgressIntervalMs)
                                   return;
@@ -259,10 +259,10 @@ QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
                           });
             }
             if (switched)
-                IBDatabase2.open(IBDatabase2.database());
+                target_.open(target_.database());
         } else {
-            IBDatabase1.transaction().commitRetaining();
-            IBDatabase2.transaction().commitRetaining();
+            source_.transaction().commitRetaining();
+            target_.transaction().commitRetaining();
         }
     } catch (const CopyRefused& e) {
         refused = true;
@@ -272,12 +272,12 @@ QString CopyToolWindow::copySelectedTable(const QString& table, bool& refused) {
     } catch (const std::exception& e) {
         failure = failureText(e);
     }
-    Button3->setEnabled(true);
+    copyButton_->setEnabled(true);
     return failure;
 }
 
 void CopyToolWindow::showProgress(qint64 rows) {
-    ProgressBar1->setValue(int(std::min<qint64>(rows, ProgressBar1->maximum())));
+    progressBar_->setValue(int(std::min<qint64>(rows, progressBar_->maximum())));
     // The window is drawn while the copy runs; a click is not taken then, since it could close
     // a connection the copy is using.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -23,12 +23,12 @@ public:
     ~CopyToolWindow() override;
 
     // The handlers of the buttons and lists, as the controls call them.
-    void Button1Click(); // 打开源数据库
-    void Button2Click(); // 打开目标数据库
-    void Button3Click(); // 开始迁移
-    void Button4Click(); // 删除
-    void ListBox1Click();
-    void ListBox2Click();
+    void openSource();           // 打开源数据库
+    void openTarget();           // 打开目标数据库
+    void migrateSelectedTable(); // 开始迁移
+    void removeSourceTable();    // 删除
+    void showSourceRowCount();
+    void showTargetRowCount();
 
 private:
     void openDatabase(MigrationDatabase& database, QListWidget* list, const QString& caption);
@@ -38,23 +38,23 @@ private:
     // Moves the bar and lets the window draw itself.
     void showProgress(qint64 rows);
 
-    // The source (IBDatabase1 with IBTransaction1) and the target (IBDatabase2 with IBTransaction2).
-    MigrationDatabase IBDatabase1;
-    MigrationDatabase IBDatabase2;
+    // The source and the target database.
+    MigrationDatabase source_;
+    MigrationDatabase target_;
 
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QLabel* Label4;
-    QLabel* Label5;
-    QProgressBar* ProgressBar1;
+    QPushButton* openSourceButton_;
+    QPushButton* openTargetButton_;
+    QPushButton* copyButton_;
+    QPushButton* removeButton_;
+    QListWidget* sourceTables_;
+    QListWidget* targetTables_;
+    QLabel* sourceRowCount_;
+    QLabel* targetRowCount_;
+    QProgressBar* progressBar_;
     // On the form, without effect.
-    QCheckBox* CheckBox1;
-    QPushButton* Button5;
-    QLineEdit* Edit1;
+    QCheckBox* skipDuplicatesBox_;
+    QPushButton* commandButton_;
+    QLineEdit* commandEdit_;
 };
 
 } // namespace dbmigrate

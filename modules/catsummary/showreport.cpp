@@ -1,7 +1,7 @@
 #include <QByteArray>
 
+#include "CategorySummaryReport.h"
 #include "ReportModuleEntries.h"
-#include "Tzhuangxiang.h"
 
 namespace {
 
@@ -16,11 +16,11 @@ bool isSet(const char* flag) {
 // Always 1.
 extern "C" int showreport(QWidget* window, const char* a, const char* b, const char* c, const char*,
                           db::Dataset* query, db::Statement* statement) {
-    using catsummary::Tzhuangxiang;
-    const Tzhuangxiang::Grouping grouping = isSet(b)   ? Tzhuangxiang::Grouping::Class
-                                            : isSet(c) ? Tzhuangxiang::Grouping::Subclass
-                                                       : Tzhuangxiang::Grouping::Part;
-    Tzhuangxiang form(window, grouping, isSet(a));
+    using catsummary::CategorySummaryReport;
+    const CategorySummaryReport::Grouping grouping = isSet(b)   ? CategorySummaryReport::Grouping::Class
+                                                     : isSet(c) ? CategorySummaryReport::Grouping::Subclass
+                                                                : CategorySummaryReport::Grouping::Part;
+    CategorySummaryReport form(window, grouping, isSet(a));
     if (query && statement)
         form.run(*query, *statement);
     return 1;

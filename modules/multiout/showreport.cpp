@@ -5,7 +5,7 @@
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
 #include "Statement.h"
-#include "TForm1.h"
+#include "StockOutDialog.h"
 
 namespace {
 
@@ -18,9 +18,9 @@ QString text(const char* gbkText) {
 // The entry the catalogue program calls for a multi-item issue. *result receives the items to
 // issue, allocated with malloc (the caller frees them), or null when nothing is to be issued.
 // The warehouse and the query are not used; the dialog reads on the statement's transaction.
-extern "C" void showreport(char** result, QWidget* window, int stockKind, const char*, const char* destination,
-                           const char* operatorName, const char* documentNumber, db::Dataset*,
-                           db::Statement* statement) {
+extern "C" void showreport(char** result, QWidget* window, int stockKind, const char*,
+                           const char* destination, const char* operatorName, const char* documentNumber,
+                           db::Dataset*, db::Statement* statement) {
     if (!result)
         return;
     *result = nullptr;
@@ -33,9 +33,9 @@ extern "C" void showreport(char** result, QWidget* window, int stockKind, const 
     call.documentNumber = text(documentNumber);
     QByteArray items;
     {
-        multiout::TForm1 form(window, call, statement->transaction());
+        multiout::StockOutDialog form(window, call, statement->transaction());
         form.exec();
-        items = gbk::encode(form.StockOutItems());
+        items = gbk::encode(form.stockOutItems());
     }
     if (items.isEmpty())
         return;

@@ -1,11 +1,9 @@
 #include "BusDispatcher.h"
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusHost.h"
 #include "BusText.h"
 #include "MessengerView.h"
-#include "WaitCursor.h"
 
 namespace ordermgr {
 
@@ -88,7 +86,7 @@ bool BusDispatcher::holds(const Rule& rule, const BusEvent& event) const {
 }
 
 bool BusDispatcher::DispatchBusEvent(const BusEvent& event) {
-    ui::WaitCursor hourglass;
+    const std::unique_ptr<MessengerView::Busy> hourglass = view_.busy();
     if (event.code == BUS_PRODUCTION_MESSAGE)
         view_.ShowPrivateMessage(QStringLiteral("生产消息：") + event.payload);
 
@@ -101,10 +99,10 @@ bool BusDispatcher::DispatchBusEvent(const BusEvent& event) {
             // The own user was changed or deleted elsewhere: the chat stops and the user logs in
             // again.
             view_.closeMessenger();
-            ui::warning(event.code == BUS_USER_CHANGED
-                            ? QStringLiteral("您的权限或密码已经被更改，需要重新登陆。")
-                            : QStringLiteral("您的当前用户名已经被删除，需要重新登陆。"),
-                        {}, host_.mainWindow());
+            view_.warn(event.code == BUS_USER_CHANGED
+                           ? QStringLiteral("您的权限或密码已经被更改，需要重新登陆。")
+                           : QStringLiteral("您的当前用户名已经被删除，需要重新登陆。"),
+                       {}, MessengerView::BoxOwner::MainWindow);
         }
         taken = callReceiver(rule.module, event) || taken;
     }

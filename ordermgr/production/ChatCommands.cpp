@@ -1,6 +1,5 @@
 #include "ChatCommands.h"
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusHost.h"
 #include "BusSender.h"
@@ -15,7 +14,6 @@
 #include "OnlineList.h"
 #include "PlainRoutines.h"
 #include "ProductCodeSearch.h"
-#include "WaitCursor.h"
 
 #include <array>
 #include <stdexcept>
@@ -41,7 +39,7 @@ int ChatCommands::selectedUser() const {
     return selected >= 1 && selected < online_.count() ? selected : 0;
 }
 
-bool ChatCommands::Button1Click(const QString& input, const MessageFont& font, bool chosenFont) {
+bool ChatCommands::sendInput(const QString& input, const MessageFont& font, bool chosenFont) {
     if (input.isEmpty())
         return false;
     if (input.endsWith(QLatin1Char('='))) {
@@ -55,9 +53,9 @@ bool ChatCommands::Button1Click(const QString& input, const MessageFont& font, b
             date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
         if (!date.isValid()) {
             // Kept in the input line, to be put right.
-            ui::warning(QStringLiteral("“") + text +
-                            QStringLiteral("”不是日期，请按“D:年-月-日”输入，例如 D:2009-01-26。"),
-                        QStringLiteral("日期有误"), boxParent_);
+            view_.warn(QStringLiteral("“") + text +
+                           QStringLiteral("”不是日期，请按“D:年-月-日”输入，例如 D:2009-01-26。"),
+                       QStringLiteral("日期有误"), MessengerView::BoxOwner::Messenger);
             return false;
         }
         view_.AppendPrivateLine(text + QStringLiteral("相应的农历为：") + YearStemName(date) +
@@ -66,8 +64,8 @@ bool ChatCommands::Button1Click(const QString& input, const MessageFont& font, b
     }
     if (input.startsWith(QLatin1String("F:"), Qt::CaseInsensitive)) {
         if (input.size() < 7) {
-            ui::warning(QStringLiteral("为防止返回太多的结果，请至少输入5位以上关键字。"),
-                        QStringLiteral("关键字太少"), boxParent_);
+            view_.warn(QStringLiteral("为防止返回太多的结果，请至少输入5位以上关键字。"),
+                       QStringLiteral("关键字太少"), MessengerView::BoxOwner::Messenger);
             return false;
         }
         SearchProductsIfAllowed(input.mid(2, 18));
@@ -91,7 +89,8 @@ void ChatCommands::chat(const QString& text) {
     const int user = selectedUser();
     if (user >= 1) {
         if (!bus_.flags().privateChat) {
-            ui::warning(QStringLiteral("管理员禁止了你的私人聊天。"), ChatForbidden, boxParent_);
+            view_.warn(QStringLiteral("管理员禁止了你的私人聊天。"), ChatForbidden,
+                       MessengerView::BoxOwner::Messenger);
             return;
         }
         sender_.send(online_.OnlineEntryAddress(user), BUS_PRIVATE_CHAT, text);
@@ -100,7 +99,7 @@ void ChatCommands::chat(const QString& text) {
         return;
     }
     if (!bus_.flags().publicChat) {
-        ui::warning(QStringLiteral("管理员禁止公共发言。"), ChatForbidden, boxParent_);
+        view_.warn(QStringLiteral("管理员禁止公共发言。"), ChatForbidden, MessengerView::BoxOwner::Messenger);
         return;
     }
     sender_.broadcast(BUS_PUBLIC_CHAT, text);
@@ -135,12 +134,12 @@ void ChatCommands::SearchProductCodes(const QString& key) {
         return;
     QStringList codes;
     try {
-        ui::WaitCursor hourglass;
+        const std::unique_ptr<MessengerView::Busy> hourglass = view_.busy();
         codes = search_->SearchProductCodes(key);
     } catch (const db::Error& error) {
         qWarning("The product search failed: %s", qUtf8Printable(error.message()));
-        ui::warning(QStringLiteral("搜索产品失败：") + errortext::databaseFailure(error),
-                    QStringLiteral("搜索"), boxParent_);
+        view_.warn(QStringLiteral("搜索产品失败：") + errortext::databaseFailure(error),
+                   QStringLiteral("搜索"), MessengerView::BoxOwner::Messenger);
         return;
     }
     QString lines;
@@ -155,8 +154,8 @@ void ChatCommands::SearchProductCodes(const QString& key) {
 
 void ChatCommands::OpenProductLink(const QString& link) {
     if (messengerHost_ && messengerHost_->reportWindowShowing()) {
-        ui::information(QStringLiteral("一个报表已经在显示中，请先关闭后再进行此操作。"),
-                        QStringLiteral("报表已存在"), boxParent_);
+        view_.inform(QStringLiteral("一个报表已经在显示中，请先关闭后再进行此操作。"),
+                     QStringLiteral("报表已存在"), MessengerView::BoxOwner::Messenger);
         return;
     }
     const qsizetype colon = link.indexOf(QLatin1Char(':'));
@@ -181,7 +180,8 @@ void ChatCommands::sendAdministratorSwitch(int code) {
         return;
     if (!sender_.send(online_.OnlineEntryAddress(user), code, NoReason)) {
         qWarning("The administrator's code %d was not sent: %s", code, qUtf8Printable(sender_.lastError()));
-        ui::warning(QStringLiteral("指令未能发出。"), QStringLiteral("管理"), boxParent_);
+        view_.warn(QStringLiteral("指令未能发出。"), QStringLiteral("管理"),
+                   MessengerView::BoxOwner::Messenger);
     }
 }
 
@@ -191,12 +191,12 @@ void ChatCommands::kickSelected() {
         return;
     const QString name = online_.OnlineEntryName(user);
     const QString address = online_.OnlineEntryAddress(user);
-    if (!ui::askYesNo(QStringLiteral("真的踢出") + name + QStringLiteral("吗？"), QStringLiteral("踢人"),
-                      ui::Icon::Question, boxParent_))
+    if (!view_.confirm(QStringLiteral("真的踢出") + name + QStringLiteral("吗？"), QStringLiteral("踢人")))
         return;
     if (!sender_.send(address, BUS_REMOTE_CLOSE, NoReason)) {
         qWarning("The remote close was not sent: %s", qUtf8Printable(sender_.lastError()));
-        ui::warning(QStringLiteral("指令未能发出。"), QStringLiteral("踢人"), boxParent_);
+        view_.warn(QStringLiteral("指令未能发出。"), QStringLiteral("踢人"),
+                   MessengerView::BoxOwner::Messenger);
     }
 }
 

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace ordermgr {
 
 class BusHost;
@@ -17,19 +15,17 @@ struct MessageFont;
 
 // What the messenger's input line and menus do, without the window: sending chat (1011 to
 // everybody, 1012 to the chosen user), the inputs "=" (a sum), "D:" (a lunar date) and "F:" (a
-// product search), product links, and the administrator's items. Boxes go through the ui seam
-// over the window given.
+// product search), product links, and the administrator's items. Boxes are the view's.
 class ChatCommands {
 public:
     ChatCommands(BusHost& host, MessengerView& view, MessengerBus& bus, OnlineList& online,
                  BusSender& sender);
 
-    void setBoxParent(QWidget* parent) { boxParent_ = parent; }
     void setMessengerHost(MessengerHost* host) { messengerHost_ = host; }
     void setProductSearch(ProductCodeSearch* search) { search_ = search; }
 
-    // Button1Click and Enter: acts on the input; true when the input line is to be cleared.
-    bool Button1Click(const QString& input, const MessageFont& font, bool chosenFont);
+    // "发送消息" and Enter: acts on the input; true when the input line is to be cleared.
+    bool sendInput(const QString& input, const MessageFont& font, bool chosenFont);
 
     void SearchProductsIfAllowed(const QString& key);
     void SearchProductCodes(const QString& key);
@@ -37,9 +33,9 @@ public:
 
     // Whether the user may use the administrator's items (系统设置 管理).
     bool mayAdminister() const;
-    // N10, N11, N14, N15: the code (1101 .. 1104) with "没有说明。" to the selected user.
+    // 禁止/允许 公共/私人发言: the code (1101 .. 1104) with "没有说明。" to the selected user.
     void sendAdministratorSwitch(int code);
-    // N12: after the question, the remote close (2302) to the selected user.
+    // 踢出: after the question, the remote close (2302) to the selected user.
     void kickSelected();
 
 private:
@@ -57,7 +53,6 @@ private:
     BusSender& sender_;
     MessengerHost* messengerHost_ = nullptr;
     ProductCodeSearch* search_ = nullptr;
-    QWidget* boxParent_ = nullptr;
 };
 
 } // namespace ordermgr

@@ -21,45 +21,45 @@ ChatLogViewer::ChatLogViewer(const QString& officeFolder, quint16 key, QWidget* 
     : QWidget(parent, Qt::Window), folder_(officeFolder), key_(key) {
     setObjectName(QStringLiteral("TForm18"));
     setWindowTitle(QStringLiteral("查看聊天记录"));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    RadioGroup1 = new QGroupBox(QStringLiteral("查看类型"), this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioButton1 = new QRadioButton(QStringLiteral("私人聊天记录"), RadioGroup1);
-    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-    RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("公共聊天记录"), RadioGroup1);
-    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    Button3 = new QPushButton(QStringLiteral("载入……"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button1 = new QPushButton(QStringLiteral("显示前%1条").arg(ChatLogPager::PageSize), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("显示后%1条").arg(ChatLogPager::PageSize), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button4 = new QPushButton(QStringLiteral("导出全部聊天记录"), this);
-    Button4->setObjectName(QStringLiteral("Button4"));
+    logText_ = new QPlainTextEdit(this);
+    logText_->setObjectName(QStringLiteral("Memo1"));
+    logText_->setReadOnly(true);
+    kindGroup_ = new QGroupBox(QStringLiteral("查看类型"), this);
+    kindGroup_->setObjectName(QStringLiteral("RadioGroup1"));
+    privateLogButton_ = new QRadioButton(QStringLiteral("私人聊天记录"), kindGroup_);
+    privateLogButton_->setObjectName(QStringLiteral("RadioButton1"));
+    privateLogButton_->setChecked(true);
+    publicLogButton_ = new QRadioButton(QStringLiteral("公共聊天记录"), kindGroup_);
+    publicLogButton_->setObjectName(QStringLiteral("RadioButton2"));
+    loadButton_ = new QPushButton(QStringLiteral("载入……"), this);
+    loadButton_->setObjectName(QStringLiteral("Button3"));
+    previousButton_ = new QPushButton(QStringLiteral("显示前%1条").arg(ChatLogPager::PageSize), this);
+    previousButton_->setObjectName(QStringLiteral("Button1"));
+    nextButton_ = new QPushButton(QStringLiteral("显示后%1条").arg(ChatLogPager::PageSize), this);
+    nextButton_->setObjectName(QStringLiteral("Button2"));
+    exportButton_ = new QPushButton(QStringLiteral("导出全部聊天记录"), this);
+    exportButton_->setObjectName(QStringLiteral("Button4"));
 
-    auto* radios = new QHBoxLayout(RadioGroup1);
-    radios->addWidget(RadioButton1);
-    radios->addWidget(RadioButton2);
+    auto* radios = new QHBoxLayout(kindGroup_);
+    radios->addWidget(privateLogButton_);
+    radios->addWidget(publicLogButton_);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(RadioGroup1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button4);
+    buttons->addWidget(kindGroup_);
+    buttons->addWidget(loadButton_);
+    buttons->addWidget(previousButton_);
+    buttons->addWidget(nextButton_);
+    buttons->addWidget(exportButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Memo1, 1);
+    layout->addWidget(logText_, 1);
     layout->addLayout(buttons);
     resize(600, 460);
 
-    connect(RadioButton1, &QRadioButton::clicked, this, &ChatLogViewer::reset);
-    connect(RadioButton2, &QRadioButton::clicked, this, &ChatLogViewer::reset);
-    connect(Button1, &QPushButton::clicked, this, &ChatLogViewer::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ChatLogViewer::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &ChatLogViewer::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &ChatLogViewer::Button4Click);
+    connect(privateLogButton_, &QRadioButton::clicked, this, &ChatLogViewer::reset);
+    connect(publicLogButton_, &QRadioButton::clicked, this, &ChatLogViewer::reset);
+    connect(previousButton_, &QPushButton::clicked, this, &ChatLogViewer::showPreviousPage);
+    connect(nextButton_, &QPushButton::clicked, this, &ChatLogViewer::showNextPage);
+    connect(loadButton_, &QPushButton::clicked, this, &ChatLogViewer::loadLog);
+    connect(exportButton_, &QPushButton::clicked, this, &ChatLogViewer::exportLog);
     reset();
 }
 
@@ -70,16 +70,16 @@ void ChatLogViewer::SetLogOwner(const QString& userId) {
 }
 
 ChatPane ChatLogViewer::chosenPane() const {
-    return RadioButton2->isChecked() ? ChatPane::Public : ChatPane::Private;
+    return publicLogButton_->isChecked() ? ChatPane::Public : ChatPane::Private;
 }
 
 void ChatLogViewer::reset() {
-    Memo1->clear();
+    logText_->clear();
     lines_.clear();
     pager_ = ChatLogPager();
-    Button1->setEnabled(false);
-    Button2->setEnabled(false);
-    Button4->setEnabled(false);
+    previousButton_->setEnabled(false);
+    nextButton_->setEnabled(false);
+    exportButton_->setEnabled(false);
 }
 
 void ChatLogViewer::showPage(const ChatLogPager::Page& page) {
@@ -87,11 +87,11 @@ void ChatLogViewer::showPage(const ChatLogPager::Page& page) {
     QStringList shown;
     for (int i = page.first; i < page.end; ++i)
         shown.append(log.decipher(lines_.at(i)));
-    Memo1->setPlainText(shown.join(QLatin1Char('\n')));
-    Memo1->moveCursor(QTextCursor::End);
+    logText_->setPlainText(shown.join(QLatin1Char('\n')));
+    logText_->moveCursor(QTextCursor::End);
 }
 
-void ChatLogViewer::Button3Click() {
+void ChatLogViewer::loadLog() {
     reset();
     QString error;
     const auto lines = ChatLog(folder_, owner_, key_).load(chosenPane(), &error);
@@ -104,22 +104,22 @@ void ChatLogViewer::Button3Click() {
     lines_ = *lines;
     pager_ = ChatLogPager(int(lines_.size()));
     showPage(pager_.current());
-    Button1->setEnabled(true);
-    Button2->setEnabled(true);
-    Button4->setEnabled(true);
+    previousButton_->setEnabled(true);
+    nextButton_->setEnabled(true);
+    exportButton_->setEnabled(true);
 }
 
-void ChatLogViewer::Button1Click() {
+void ChatLogViewer::showPreviousPage() {
     if (const auto page = pager_.previous())
         showPage(*page);
 }
 
-void ChatLogViewer::Button2Click() {
+void ChatLogViewer::showNextPage() {
     if (const auto page = pager_.next())
         showPage(*page);
 }
 
-void ChatLogViewer::Button4Click() {
+void ChatLogViewer::exportLog() {
     QString name = ui::saveFileName(QStringLiteral("导出全部聊天记录"),
                                     QStringLiteral("文本文件(*.txt)|*.TXT"), {}, nullptr, this);
     if (name.isEmpty())

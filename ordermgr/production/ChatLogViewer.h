@@ -14,10 +14,10 @@ class QRadioButton;
 
 namespace ordermgr {
 
-// The chat log viewer "查看聊天记录": the private (RadioButton1, the default) or public
-// (RadioButton2) log of its owner, loaded with Button3 "载入……" and shown in Memo1 fifty lines at
-// a time (Button1 the page before, Button2 the page after), and exported whole as a text file
-// with Button4. Not modal; the messenger makes one and shows it again.
+// The chat log viewer "查看聊天记录": the private (the default) or public log of its owner, loaded
+// with "载入……" and shown fifty lines at a time ("显示前50条" the page before, "显示后50条" the page
+// after), and exported whole as a text file with "导出全部聊天记录". Not modal; the messenger makes
+// one and shows it again.
 class ChatLogViewer : public QWidget {
     Q_OBJECT
 public:
@@ -28,10 +28,10 @@ public:
     void SetLogOwner(const QString& userId);
     QString logOwner() const { return owner_; }
 
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
+    void showPreviousPage();
+    void showNextPage();
+    void loadLog();
+    void exportLog();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -47,14 +47,14 @@ private:
     QString owner_;
     QList<QByteArray> lines_;
     ChatLogPager pager_;
-    QPlainTextEdit* Memo1;
-    QGroupBox* RadioGroup1;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button4;
+    QPlainTextEdit* logText_;
+    QGroupBox* kindGroup_;
+    QRadioButton* privateLogButton_;
+    QRadioButton* publicLogButton_;
+    QPushButton* previousButton_;
+    QPushButton* nextButton_;
+    QPushButton* loadButton_;
+    QPushButton* exportButton_;
 };
 
 } // namespace ordermgr

@@ -26,10 +26,10 @@ void EmoticonPicker::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
-    Image1MouseDown(point.x(), point.y());
+    pickAt(point.x(), point.y());
 }
 
-void EmoticonPicker::Image1MouseDown(int x, int y) {
+void EmoticonPicker::pickAt(int x, int y) {
     if (messenger_)
         ui::postMessage(messenger_, ui::WM_MESSENGER_EVENT, EmoticonAt(x, y));
     close();

@@ -16,7 +16,7 @@ public:
     EmoticonPicker(const QPixmap& picture, QWidget* messenger);
 
     // The press at (x, y) of the picture.
-    void Image1MouseDown(int x, int y);
+    void pickAt(int x, int y);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,6 @@
 #include "MessengerBus.h"
 
 #include "AdminAuthenticator.h"
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusHost.h"
 #include "BusSender.h"
@@ -191,16 +190,16 @@ void MessengerBus::administratorCommand(int code, const QString& address, const 
     const BusEvent event{code, verified->body, address};
     switch (code) {
     case BUS_ADMIN_NOTICE:
-        ui::information(QStringLiteral("来自") + LookupOnlineName(address) + QStringLiteral("的消息：") +
-                            verified->body,
-                        QStringLiteral("管理员消息"), host_.mainWindow());
+        view_.inform(QStringLiteral("来自") + LookupOnlineName(address) + QStringLiteral("的消息：") +
+                         verified->body,
+                     QStringLiteral("管理员消息"), MessengerView::BoxOwner::MainWindow);
         return;
     case BUS_REMOTE_CLOSE: {
         const QString name = LookupOnlineName(address);
         view_.closeMessenger();
-        ui::error(QStringLiteral("收到") + name + QStringLiteral("的关闭指令，程序将立即关闭。理由：") +
-                      verified->body,
-                  QStringLiteral("程序关闭"), host_.mainWindow());
+        view_.fail(QStringLiteral("收到") + name + QStringLiteral("的关闭指令，程序将立即关闭。理由：") +
+                       verified->body,
+                   QStringLiteral("程序关闭"), MessengerView::BoxOwner::MainWindow);
         dispatcher_.callReceiver(BusDispatcher::ProgramModule, event);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace ordermgr {
 
@@ -14,6 +15,22 @@ public:
     // A line of the private pane as it stands: no time, font or emoticons (results and hints).
     virtual void AppendPrivateLine(const QString& text) { ShowPrivateMessage(text); }
     virtual void closeMessenger() = 0;
+
+    // The boxes of the bus and the chat commands: over the messenger, or over the program's main
+    // window for news that concern the whole program.
+    enum class BoxOwner { Messenger, MainWindow };
+    virtual void inform(const QString& text, const QString& caption, BoxOwner owner) = 0;
+    virtual void warn(const QString& text, const QString& caption, BoxOwner owner) = 0;
+    virtual void fail(const QString& text, const QString& caption, BoxOwner owner) = 0;
+    // A yes/no question over the messenger; true for yes.
+    virtual bool confirm(const QString& text, const QString& caption) = 0;
+
+    // Shows that the program is busy for as long as the returned object lives (may be null).
+    class Busy {
+    public:
+        virtual ~Busy() = default;
+    };
+    virtual std::unique_ptr<Busy> busy() = 0;
 };
 
 } // namespace ordermgr

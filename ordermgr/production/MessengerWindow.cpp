@@ -74,97 +74,96 @@ MessengerWindow::MessengerWindow(BusHost& host, BusSender& sender, AdminAuthenti
     setWindowTitle(QStringLiteral("通讯"));
     bus_ = std::make_unique<MessengerBus>(host, *this, *online_, sender, authenticator);
     commands_ = std::make_unique<ChatCommands>(host, *this, *bus_, *online_, sender);
-    commands_->setBoxParent(this);
     movies_ = new EmoticonMovies(this);
     modality_ = new OwnerModality(this);
 
-    RichEdit1 = new RichMessagePane(*movies_, this);
-    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
-    RichEdit1->setToolTip(QStringLiteral("公共会议消息显示"));
-    RichEdit2 = new RichMessagePane(*movies_, this);
-    RichEdit2->setObjectName(QStringLiteral("RichEdit2"));
-    RichEdit2->setToolTip(QStringLiteral("部门和私人消息显示"));
-    ListBox1 = new QListView(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setToolTip(QStringLiteral("在线员工"));
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setModel(online_.get());
+    publicPane_ = new RichMessagePane(*movies_, this);
+    publicPane_->setObjectName(QStringLiteral("RichEdit1"));
+    publicPane_->setToolTip(QStringLiteral("公共会议消息显示"));
+    privatePane_ = new RichMessagePane(*movies_, this);
+    privatePane_->setObjectName(QStringLiteral("RichEdit2"));
+    privatePane_->setToolTip(QStringLiteral("部门和私人消息显示"));
+    onlineView_ = new QListView(this);
+    onlineView_->setObjectName(QStringLiteral("ListBox1"));
+    onlineView_->setToolTip(QStringLiteral("在线员工"));
+    onlineView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    onlineView_->setModel(online_.get());
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Label1 = new QLabel(GroupBox1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label2 = new QLabel(QStringLiteral("字体和颜色"), GroupBox1);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setToolTip(QStringLiteral("左键点击更改字体，右键点击恢复。"));
-    Label2->setCursor(Qt::PointingHandCursor);
-    Label3 = new QLabel(QStringLiteral("插入动画"), GroupBox1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setCursor(Qt::PointingHandCursor);
-    Edit1 = new QLineEdit(GroupBox1);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(MaxInputLength);
-    Edit1->setToolTip(QStringLiteral("输入“F:产品编号”可以直接搜索产品。"));
-    Button1 = new QPushButton(QStringLiteral("发送消息"), GroupBox1);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("按 回车(ENTER) 键发送消息"));
-    Button2 = new QPushButton(QStringLiteral("传文件…"), GroupBox1);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button3 = new QPushButton(QStringLiteral("…"), GroupBox1);
-    Button3->setObjectName(QStringLiteral("Button3"));
-    Button3->setToolTip(QStringLiteral("查看聊天记录"));
-    CheckBox1 = new QCheckBox(QStringLiteral("窗口总在最前"), GroupBox1);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox2 = new QCheckBox(QStringLiteral("消息提示"), GroupBox1);
-    CheckBox2->setObjectName(QStringLiteral("CheckBox2"));
-    CheckBox2->setChecked(true);
+    inputGroup_ = new QGroupBox(this);
+    inputGroup_->setObjectName(QStringLiteral("GroupBox1"));
+    chatTargetLabel_ = new QLabel(inputGroup_);
+    chatTargetLabel_->setObjectName(QStringLiteral("Label1"));
+    fontLabel_ = new QLabel(QStringLiteral("字体和颜色"), inputGroup_);
+    fontLabel_->setObjectName(QStringLiteral("Label2"));
+    fontLabel_->setToolTip(QStringLiteral("左键点击更改字体，右键点击恢复。"));
+    fontLabel_->setCursor(Qt::PointingHandCursor);
+    emoticonLabel_ = new QLabel(QStringLiteral("插入动画"), inputGroup_);
+    emoticonLabel_->setObjectName(QStringLiteral("Label3"));
+    emoticonLabel_->setCursor(Qt::PointingHandCursor);
+    inputLine_ = new QLineEdit(inputGroup_);
+    inputLine_->setObjectName(QStringLiteral("Edit1"));
+    inputLine_->setMaxLength(MaxInputLength);
+    inputLine_->setToolTip(QStringLiteral("输入“F:产品编号”可以直接搜索产品。"));
+    sendButton_ = new QPushButton(QStringLiteral("发送消息"), inputGroup_);
+    sendButton_->setObjectName(QStringLiteral("Button1"));
+    sendButton_->setToolTip(QStringLiteral("按 回车(ENTER) 键发送消息"));
+    sendFileButton_ = new QPushButton(QStringLiteral("传文件…"), inputGroup_);
+    sendFileButton_->setObjectName(QStringLiteral("Button2"));
+    chatLogButton_ = new QPushButton(QStringLiteral("…"), inputGroup_);
+    chatLogButton_->setObjectName(QStringLiteral("Button3"));
+    chatLogButton_->setToolTip(QStringLiteral("查看聊天记录"));
+    topmostBox_ = new QCheckBox(QStringLiteral("窗口总在最前"), inputGroup_);
+    topmostBox_->setObjectName(QStringLiteral("CheckBox1"));
+    notifyBox_ = new QCheckBox(QStringLiteral("消息提示"), inputGroup_);
+    notifyBox_->setObjectName(QStringLiteral("CheckBox2"));
+    notifyBox_->setChecked(true);
 
     auto* labels = new QHBoxLayout;
-    labels->addWidget(Label1, 1);
-    labels->addWidget(Label2);
-    labels->addWidget(Label3);
-    labels->addWidget(CheckBox1);
-    labels->addWidget(CheckBox2);
+    labels->addWidget(chatTargetLabel_, 1);
+    labels->addWidget(fontLabel_);
+    labels->addWidget(emoticonLabel_);
+    labels->addWidget(topmostBox_);
+    labels->addWidget(notifyBox_);
     auto* input = new QHBoxLayout;
-    input->addWidget(Edit1, 1);
-    input->addWidget(Button1);
-    input->addWidget(Button2);
-    input->addWidget(Button3);
-    auto* group = new QVBoxLayout(GroupBox1);
+    input->addWidget(inputLine_, 1);
+    input->addWidget(sendButton_);
+    input->addWidget(sendFileButton_);
+    input->addWidget(chatLogButton_);
+    auto* group = new QVBoxLayout(inputGroup_);
     group->addLayout(labels);
     group->addLayout(input);
 
     auto* panes = new QVBoxLayout;
-    panes->addWidget(RichEdit1, 1);
-    panes->addWidget(RichEdit2, 2);
+    panes->addWidget(publicPane_, 1);
+    panes->addWidget(privatePane_, 2);
     auto* top = new QHBoxLayout;
     top->addLayout(panes, 3);
-    top->addWidget(ListBox1, 1);
+    top->addWidget(onlineView_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(GroupBox1);
+    layout->addWidget(inputGroup_);
     resize(640, 520);
 
     buildPopupMenu();
 
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(onlineView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.row() != online_->selected())
                     online_->select(current.row());
             });
     connect(online_.get(), &OnlineList::selectedChanged, this, &MessengerWindow::onlineSelectionChanged);
-    connect(Button1, &QPushButton::clicked, this, &MessengerWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &MessengerWindow::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &MessengerWindow::Button3Click);
-    connect(Edit1, &QLineEdit::returnPressed, this, &MessengerWindow::Button1Click);
-    connect(CheckBox1, &QCheckBox::clicked, this, &MessengerWindow::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &MessengerWindow::CheckBox2Click);
-    connect(RichEdit1, &RichMessagePane::linkPressed, this, &MessengerWindow::linkPressed);
-    connect(RichEdit2, &RichMessagePane::linkPressed, this, &MessengerWindow::linkPressed);
-    Edit1->installEventFilter(this);
-    Label2->installEventFilter(this);
-    Label3->installEventFilter(this);
-    ListBox1->installEventFilter(this);
+    connect(sendButton_, &QPushButton::clicked, this, &MessengerWindow::sendInput);
+    connect(sendFileButton_, &QPushButton::clicked, this, &MessengerWindow::sendFile);
+    connect(chatLogButton_, &QPushButton::clicked, this, &MessengerWindow::showChatLog);
+    connect(inputLine_, &QLineEdit::returnPressed, this, &MessengerWindow::sendInput);
+    connect(topmostBox_, &QCheckBox::clicked, this, &MessengerWindow::toggleTopmost);
+    connect(notifyBox_, &QCheckBox::clicked, this, &MessengerWindow::toggleNotification);
+    connect(publicPane_, &RichMessagePane::linkPressed, this, &MessengerWindow::linkPressed);
+    connect(privatePane_, &RichMessagePane::linkPressed, this, &MessengerWindow::linkPressed);
+    inputLine_->installEventFilter(this);
+    fontLabel_->installEventFilter(this);
+    emoticonLabel_->installEventFilter(this);
+    onlineView_->installEventFilter(this);
 
     ui::setMessageHandler(this, ui::WM_MESSENGER_EVENT, [this](qintptr wParam, const QVariant& lParam) {
         WMMessengerEvent(int(wParam), lParam.toInt());
@@ -193,7 +192,7 @@ MessengerWindow::MessengerWindow(BusHost& host, BusSender& sender, AdminAuthenti
         AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));
     });
 
-    RichEdit2->appendPlainLine(GreetingLine(QDate::currentDate()));
+    privatePane_->appendPlainLine(GreetingLine(QDate::currentDate()));
 }
 
 MessengerWindow::~MessengerWindow() = default;
@@ -203,67 +202,68 @@ void MessengerWindow::attachHost(MessengerHost& host, db::Transaction& transacti
     commands_->setMessengerHost(&host);
     search_ = std::make_unique<ProductCodeSearch>(transaction);
     commands_->setProductSearch(search_.get());
-    CheckBox2->setChecked(host.showMessengerSetting());
-    CheckBox1->setChecked(host.messengerOnTopSetting());
+    notifyBox_->setChecked(host.showMessengerSetting());
+    topmostBox_->setChecked(host.messengerOnTopSetting());
 }
 
 void MessengerWindow::buildPopupMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    paneMenu_ = new QMenu(this);
+    paneMenu_->setObjectName(QStringLiteral("PopupMenu1"));
     connect(addItem("N1", QStringLiteral("改变公共聊天背景色")), &QAction::triggered, this,
-            [this] { chooseBackground(RichEdit1, QStringLiteral("改变公共聊天背景色")); });
+            [this] { chooseBackground(publicPane_, QStringLiteral("改变公共聊天背景色")); });
     connect(addItem("N2", QStringLiteral("改变私人聊天背景色")), &QAction::triggered, this,
-            [this] { chooseBackground(RichEdit2, QStringLiteral("改变私人聊天背景色")); });
-    PopupMenu1->addSeparator();
+            [this] { chooseBackground(privatePane_, QStringLiteral("改变私人聊天背景色")); });
+    paneMenu_->addSeparator();
     // The lines of a pane go to its chat log before it is cleared.
     connect(addItem("N4", QStringLiteral("清空公共聊天内容")), &QAction::triggered, this,
-            &MessengerWindow::N4Click);
+            &MessengerWindow::clearPublicChat);
     connect(addItem("N5", QStringLiteral("清空私人聊天内容")), &QAction::triggered, this,
-            &MessengerWindow::N5Click);
-    PopupMenu1->addSeparator();
+            &MessengerWindow::clearPrivateChat);
+    paneMenu_->addSeparator();
     connect(addItem("N7", QStringLiteral("另存公共聊天记录")), &QAction::triggered, this,
-            &MessengerWindow::N7Click);
+            &MessengerWindow::savePublicChat);
     connect(addItem("N8", QStringLiteral("另存私人聊天记录")), &QAction::triggered, this,
-            &MessengerWindow::N8Click);
-    PopupMenu1->addSeparator();
+            &MessengerWindow::savePrivateChat);
+    paneMenu_->addSeparator();
     connect(addItem("N17", QStringLiteral("恢复默认字体")), &QAction::triggered, this,
-            &MessengerWindow::N17Click);
-    PopupMenu1->addSeparator();
-    N10 = addItem("N10", QStringLiteral("禁止公共发言"));
-    N11 = addItem("N11", QStringLiteral("禁止私人发言"));
-    N12 = addItem("N12", QStringLiteral("踢出"));
-    PopupMenu1->addSeparator();
-    N14 = addItem("N14", QStringLiteral("允许公共发言"));
-    N15 = addItem("N15", QStringLiteral("允许私人发言"));
-    connect(N10, &QAction::triggered, this,
+            &MessengerWindow::restoreDefaultFont);
+    paneMenu_->addSeparator();
+    forbidPublicItem_ = addItem("N10", QStringLiteral("禁止公共发言"));
+    forbidPrivateItem_ = addItem("N11", QStringLiteral("禁止私人发言"));
+    kickItem_ = addItem("N12", QStringLiteral("踢出"));
+    paneMenu_->addSeparator();
+    allowPublicItem_ = addItem("N14", QStringLiteral("允许公共发言"));
+    allowPrivateItem_ = addItem("N15", QStringLiteral("允许私人发言"));
+    connect(forbidPublicItem_, &QAction::triggered, this,
             [this] { commands_->sendAdministratorSwitch(BUS_FORBID_PUBLIC_CHAT); });
-    connect(N11, &QAction::triggered, this,
+    connect(forbidPrivateItem_, &QAction::triggered, this,
             [this] { commands_->sendAdministratorSwitch(BUS_FORBID_PRIVATE_CHAT); });
-    connect(N14, &QAction::triggered, this,
+    connect(allowPublicItem_, &QAction::triggered, this,
             [this] { commands_->sendAdministratorSwitch(BUS_ALLOW_PUBLIC_CHAT); });
-    connect(N15, &QAction::triggered, this,
+    connect(allowPrivateItem_, &QAction::triggered, this,
             [this] { commands_->sendAdministratorSwitch(BUS_ALLOW_PRIVATE_CHAT); });
-    connect(N12, &QAction::triggered, this, [this] { commands_->kickSelected(); });
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &MessengerWindow::PopupMenu1Popup);
+    connect(kickItem_, &QAction::triggered, this, [this] { commands_->kickSelected(); });
+    connect(paneMenu_, &QMenu::aboutToShow, this, &MessengerWindow::prepareAdministratorItems);
 
-    for (QWidget* owner : {static_cast<QWidget*>(RichEdit1), static_cast<QWidget*>(RichEdit2),
-                           static_cast<QWidget*>(ListBox1)}) {
+    for (QWidget* owner : {static_cast<QWidget*>(publicPane_), static_cast<QWidget*>(privatePane_),
+                           static_cast<QWidget*>(onlineView_)}) {
         owner->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(owner, &QWidget::customContextMenuRequested, this,
-                [this, owner](const QPoint& point) { PopupMenu1->popup(owner->mapToGlobal(point)); });
+                [this, owner](const QPoint& point) { paneMenu_->popup(owner->mapToGlobal(point)); });
     }
 }
 
 QAction* MessengerWindow::addItem(const char* name, const QString& caption) {
-    QAction* action = PopupMenu1->addAction(caption);
+    QAction* action = paneMenu_->addAction(caption);
     action->setObjectName(QLatin1String(name));
     return action;
 }
 
-void MessengerWindow::PopupMenu1Popup() {
+void MessengerWindow::prepareAdministratorItems() {
     const int selected = online_->selected();
     const bool user = selected >= 1 && selected < online_->count();
-    const QList<QAction*> items{N10, N11, N12, N14, N15};
+    const QList<QAction*> items{forbidPublicItem_, forbidPrivateItem_, kickItem_, allowPublicItem_,
+                                allowPrivateItem_};
     for (QAction* item : items)
         item->setVisible(user);
     if (!user)
@@ -274,17 +274,17 @@ void MessengerWindow::PopupMenu1Popup() {
     if (!allowed)
         return;
     const QString name = online_->OnlineEntryName(selected);
-    N10->setText(QStringLiteral("禁止") + name + QStringLiteral("公共发言"));
-    N11->setText(QStringLiteral("禁止") + name + QStringLiteral("私人发言"));
-    N12->setText(QStringLiteral("踢出") + name);
-    N14->setText(QStringLiteral("允许") + name + QStringLiteral("公共发言"));
-    N15->setText(QStringLiteral("允许") + name + QStringLiteral("私人发言"));
+    forbidPublicItem_->setText(QStringLiteral("禁止") + name + QStringLiteral("公共发言"));
+    forbidPrivateItem_->setText(QStringLiteral("禁止") + name + QStringLiteral("私人发言"));
+    kickItem_->setText(QStringLiteral("踢出") + name);
+    allowPublicItem_->setText(QStringLiteral("允许") + name + QStringLiteral("公共发言"));
+    allowPrivateItem_->setText(QStringLiteral("允许") + name + QStringLiteral("私人发言"));
 }
 
 // --- Chat logs ---
 
 RichMessagePane* MessengerWindow::chatPane(int pane) const {
-    return pane == int(ChatPane::Public) ? RichEdit1 : RichEdit2;
+    return pane == int(ChatPane::Public) ? publicPane_ : privatePane_;
 }
 
 bool MessengerWindow::WriteChatLog(int pane) {
@@ -307,19 +307,19 @@ void MessengerWindow::SaveAndClearChat() {
     clearPane(int(ChatPane::Private));
 }
 
-void MessengerWindow::N4Click() {
+void MessengerWindow::clearPublicChat() {
     clearPane(int(ChatPane::Public));
 }
 
-void MessengerWindow::N5Click() {
+void MessengerWindow::clearPrivateChat() {
     clearPane(int(ChatPane::Private));
 }
 
-void MessengerWindow::N7Click() {
+void MessengerWindow::savePublicChat() {
     savePaneAsRtf(int(ChatPane::Public));
 }
 
-void MessengerWindow::N8Click() {
+void MessengerWindow::savePrivateChat() {
     savePaneAsRtf(int(ChatPane::Private));
 }
 
@@ -337,7 +337,7 @@ void MessengerWindow::savePaneAsRtf(int pane) {
                   this);
 }
 
-void MessengerWindow::Button3Click() {
+void MessengerWindow::showChatLog() {
     const auto password =
         ui::InputTextDialog(QStringLiteral("密码"), QStringLiteral("请输入登陆密码：    "), {}, true, this);
     if (!password || password->isEmpty())
@@ -360,15 +360,15 @@ void MessengerWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (online_->selected() < 0) {
         online_->select(0);
-        Label1->setText(QStringLiteral("对所有人说"));
+        chatTargetLabel_->setText(QStringLiteral("对所有人说"));
     }
     if (host_) {
-        CheckBox2->setChecked(host_->showMessengerSetting());
-        CheckBox1->setChecked(host_->messengerOnTopSetting());
+        notifyBox_->setChecked(host_->showMessengerSetting());
+        topmostBox_->setChecked(host_->messengerOnTopSetting());
     }
-    if (CheckBox1->isChecked() && !(windowFlags() & Qt::WindowStaysOnTopHint))
+    if (topmostBox_->isChecked() && !(windowFlags() & Qt::WindowStaysOnTopHint))
         // Not while the window is being shown: changing the hint shows it again.
-        QTimer::singleShot(0, this, [this] { setTopmost(CheckBox1->isChecked()); });
+        QTimer::singleShot(0, this, [this] { setTopmost(topmostBox_->isChecked()); });
     updateAnimations();
 }
 
@@ -398,44 +398,72 @@ void MessengerWindow::setTopmost(bool topmost) {
         show();
 }
 
-void MessengerWindow::CheckBox1Click() {
-    const bool topmost = CheckBox1->isChecked();
+void MessengerWindow::toggleTopmost() {
+    const bool topmost = topmostBox_->isChecked();
     // Written first: the window is shown again with the new hint and takes the setting then.
     if (host_)
         host_->setMessengerOnTopSetting(topmost);
     setTopmost(topmost);
 }
 
-void MessengerWindow::CheckBox2Click() {
+void MessengerWindow::toggleNotification() {
     if (host_)
-        host_->setShowMessengerSetting(CheckBox2->isChecked());
+        host_->setShowMessengerSetting(notifyBox_->isChecked());
 }
 
 void MessengerWindow::onlineSelectionChanged(int index) {
     if (index < 0)
         return;
-    ListBox1->setCurrentIndex(online_->index(index));
-    Label1->setText(QStringLiteral("对") + online_->OnlineEntryName(index) + QStringLiteral("说："));
+    onlineView_->setCurrentIndex(online_->index(index));
+    chatTargetLabel_->setText(QStringLiteral("对") + online_->OnlineEntryName(index) +
+                              QStringLiteral("说："));
 }
 
 // --- Panes ---
 
 void MessengerWindow::ShowPublicMessage(const QString& text) {
-    RichEdit1->AppendRichMessage(text);
+    publicPane_->AppendRichMessage(text);
     notify();
 }
 
 void MessengerWindow::ShowPrivateMessage(const QString& text) {
-    RichEdit2->AppendRichMessage(text);
+    privatePane_->AppendRichMessage(text);
     notify();
 }
 
 void MessengerWindow::AppendPrivateLine(const QString& text) {
-    RichEdit2->appendPlainLine(text);
+    privatePane_->appendPlainLine(text);
+}
+
+QWidget* MessengerWindow::boxOwner(BoxOwner owner) const {
+    return owner == BoxOwner::MainWindow ? busHost_.mainWindow() : const_cast<MessengerWindow*>(this);
+}
+
+void MessengerWindow::inform(const QString& text, const QString& caption, BoxOwner owner) {
+    ui::information(text, caption, boxOwner(owner));
+}
+
+void MessengerWindow::warn(const QString& text, const QString& caption, BoxOwner owner) {
+    ui::warning(text, caption, boxOwner(owner));
+}
+
+void MessengerWindow::fail(const QString& text, const QString& caption, BoxOwner owner) {
+    ui::error(text, caption, boxOwner(owner));
+}
+
+bool MessengerWindow::confirm(const QString& text, const QString& caption) {
+    return ui::askYesNo(text, caption, ui::Icon::Question, this);
+}
+
+std::unique_ptr<MessengerView::Busy> MessengerWindow::busy() {
+    struct Hourglass : Busy {
+        ui::WaitCursor cursor;
+    };
+    return std::make_unique<Hourglass>();
 }
 
 void MessengerWindow::notify() {
-    if (suspended_ || CheckBox1->isChecked() || !CheckBox2->isChecked())
+    if (suspended_ || topmostBox_->isChecked() || !notifyBox_->isChecked())
         return;
     if (!isVisible()) {
         // Shown on the taskbar without taking the focus from the window the user works in.
@@ -450,7 +478,7 @@ void MessengerWindow::notify() {
 
 void MessengerWindow::ShowSentPicture(const QString& file) {
     QImageReader reader(file, QByteArray("jpeg"));
-    RichEdit2->insertPicture(reader.read());
+    privatePane_->insertPicture(reader.read());
 }
 
 void MessengerWindow::ShowReceivedPicture(const QString& file) {
@@ -481,9 +509,9 @@ void MessengerWindow::linkPressed(const QString& link) {
 
 // --- Input line ---
 
-void MessengerWindow::Button1Click() {
-    if (commands_->Button1Click(Edit1->text(), chosenFont_, fontChosen_))
-        Edit1->clear();
+void MessengerWindow::sendInput() {
+    if (commands_->sendInput(inputLine_->text(), chosenFont_, fontChosen_))
+        inputLine_->clear();
 }
 
 void MessengerWindow::WMMessengerEvent(int wParam, int lParam) {
@@ -493,10 +521,10 @@ void MessengerWindow::WMMessengerEvent(int wParam, int lParam) {
     if (wParam < 1 || wParam > 90)
         return;
     // As an edit of the user's, undoable and past the filter of typed characters.
-    Edit1->insert(EmoticonCode(wParam));
+    inputLine_->insert(EmoticonCode(wParam));
 }
 
-void MessengerWindow::Label2Click() {
+void MessengerWindow::chooseInputFont() {
     const std::optional<QFont> font =
         ui::chooseFont(QFont(QStringLiteral("宋体"), 10), QStringLiteral("字体和颜色"), this);
     if (!font)
@@ -507,22 +535,22 @@ void MessengerWindow::Label2Click() {
     chosenFont_.font = *font;
     if (colour)
         chosenFont_.colour = *colour;
-    QPalette palette = Edit1->palette();
+    QPalette palette = inputLine_->palette();
     palette.setColor(QPalette::Text, chosenFont_.colour);
-    Edit1->setPalette(palette);
-    Edit1->setFont(*font);
-    QPalette labelPalette = Label2->palette();
+    inputLine_->setPalette(palette);
+    inputLine_->setFont(*font);
+    QPalette labelPalette = fontLabel_->palette();
     labelPalette.setColor(QPalette::WindowText, chosenFont_.colour);
-    Label2->setPalette(labelPalette);
-    Label2->setFont(*font);
+    fontLabel_->setPalette(labelPalette);
+    fontLabel_->setFont(*font);
     fontChosen_ = true;
 }
 
-void MessengerWindow::N17Click() {
-    Label2->setFont(ListBox1->font());
-    Label2->setPalette(ListBox1->palette());
-    Edit1->setFont(ListBox1->font());
-    Edit1->setPalette(ListBox1->palette());
+void MessengerWindow::restoreDefaultFont() {
+    fontLabel_->setFont(onlineView_->font());
+    fontLabel_->setPalette(onlineView_->palette());
+    inputLine_->setFont(onlineView_->font());
+    inputLine_->setPalette(onlineView_->palette());
     chosenFont_ = MessageFont{};
     fontChosen_ = false;
 }
@@ -531,7 +559,7 @@ EmoticonPicker* MessengerWindow::picker() const {
     return picker_;
 }
 
-void MessengerWindow::Label3Click() {
+void MessengerWindow::openEmoticonPicker() {
     if (!picker_) {
         ui::WaitCursor hourglass;
         const QString file = AppFolder::findFile(QStringLiteral("gif/gif.bmp"));
@@ -542,29 +570,30 @@ void MessengerWindow::Label3Click() {
         }
         picker_ = new EmoticonPicker(picture, this);
     }
-    picker_->move(pos().x() + Label3->mapTo(this, QPoint()).x(), pos().y() + GroupBox1->y() - PickerLift);
+    picker_->move(pos().x() + emoticonLabel_->mapTo(this, QPoint()).x(),
+                  pos().y() + inputGroup_->y() - PickerLift);
     picker_->show();
     picker_->activateWindow();
 }
 
 bool MessengerWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if (watched == inputLine_ && event->type() == QEvent::KeyPress) {
         // Brackets and braces are the codes of emoticons and fonts: typed, they are dropped.
         const QString typed = static_cast<QKeyEvent*>(event)->text();
         if (typed.size() == 1 && QStringLiteral("[]{}").contains(typed.at(0)))
             return true;
-    } else if (watched == Label2 && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == fontLabel_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)
-            Label2Click();
+            chooseInputFont();
         else if (mouse->button() == Qt::RightButton)
-            N17Click();
+            restoreDefaultFont();
         return true;
-    } else if (watched == Label3 && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == emoticonLabel_ && event->type() == QEvent::MouseButtonRelease) {
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            Label3Click();
+            openEmoticonPicker();
         return true;
-    } else if (watched == ListBox1 && event->type() == QEvent::FocusOut) {
+    } else if (watched == onlineView_ && event->type() == QEvent::FocusOut) {
         if (online_->selected() < 0)
             online_->select(0);
     }
@@ -573,7 +602,7 @@ bool MessengerWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // --- File transfer ---
 
-void MessengerWindow::Button2Click() {
+void MessengerWindow::sendFile() {
     if (!bus_->flags().fileTransfer) {
         ui::warning(QStringLiteral("管理员禁止了文件传送功能。"), QStringLiteral("禁止"), this);
         return;

@@ -40,12 +40,12 @@ class RichMessagePane;
 class EmoticonPicker;
 class ChatLogViewer;
 
-// The messenger window "通讯", a top-level window of its own: the public pane RichEdit1, the
-// private pane RichEdit2, the online list ListBox1, and the group GroupBox1 with the chat-target
-// label Label1, the font label Label2, the emoticon label Label3, the input line Edit1, the send
-// button Button1 and the tick boxes CheckBox1 (topmost) and CheckBox2 (notification); the pop-up
-// menu PopupMenu1 of the panes and the list. It is the window the bus transport delivers to; what
-// it does with a text is MessengerBus's, what its input and menus do is ChatCommands's.
+// The messenger window "通讯", a top-level window of its own: the public pane (RichEdit1), the
+// private pane (RichEdit2), the online list (ListBox1), and the input group (GroupBox1) with the
+// chat-target label, the font label "字体和颜色", the emoticon label "插入动画", the input line, the
+// buttons "发送消息", "传文件…" and "…" and the tick boxes "窗口总在最前" and "消息提示"; the pop-up
+// menu (PopupMenu1) of the panes and the list. It is the window the bus transport delivers to;
+// what it does with a text is MessengerBus's, what its input and menus do is ChatCommands's.
 class MessengerWindow : public QWidget, public MessengerView {
     Q_OBJECT
 public:
@@ -65,6 +65,11 @@ public:
     void ShowPrivateMessage(const QString& text) override;
     void AppendPrivateLine(const QString& text) override;
     void closeMessenger() override { close(); }
+    void inform(const QString& text, const QString& caption, BoxOwner owner) override;
+    void warn(const QString& text, const QString& caption, BoxOwner owner) override;
+    void fail(const QString& text, const QString& caption, BoxOwner owner) override;
+    bool confirm(const QString& text, const QString& caption) override;
+    std::unique_ptr<Busy> busy() override;
 
     // While set (the program is locked) no message shows the window or flashes it.
     void SetChatSuspended(bool suspended) { suspended_ = suspended; }
@@ -77,21 +82,21 @@ public:
 
     // --- Handlers ---
 
-    void Button1Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void Label2Click();
-    void Label3Click();
-    // N17 and a right-button release on Label2: the online list's font again.
-    void N17Click();
+    void sendInput();
+    void toggleTopmost();
+    void toggleNotification();
+    void chooseInputFont();
+    void openEmoticonPicker();
+    // 恢复默认字体 and a right-button release on the font label: the online list's font again.
+    void restoreDefaultFont();
     // Sets the administrator's items for the selection, as the menu does when it opens.
-    void PopupMenu1Popup();
-    // WM_MESSENGER_EVENT: an emoticon number (the code replaces the selection of Edit1).
+    void prepareAdministratorItems();
+    // WM_MESSENGER_EVENT: an emoticon number (the code replaces the selection of inputLine_).
     void WMMessengerEvent(int wParam, int lParam);
     // A press on a link word of a pane.
     void linkPressed(const QString& link);
 
-    // The picker, once Label3 made it.
+    // The picker, once "插入动画" made it.
     EmoticonPicker* picker() const;
 
     // --- Chat logs ---
@@ -103,19 +108,19 @@ public:
     // be written is kept. Called on a new login, on exit and when the main window closes.
     void SaveAndClearChat();
     // 清空公共聊天内容 / 清空私人聊天内容: the pane to its log, then cleared.
-    void N4Click();
-    void N5Click();
+    void clearPublicChat();
+    void clearPrivateChat();
     // 另存公共聊天记录 / 另存私人聊天记录: the pane as an RTF file.
-    void N7Click();
-    void N8Click();
+    void savePublicChat();
+    void savePrivateChat();
     // "…": the login password again, then the log viewer.
-    void Button3Click();
+    void showChatLog();
     ChatLogViewer* logViewer() const { return viewer_.get(); }
 
     // --- File transfer ---
 
     // "传文件…": a sending window for the selected user.
-    void Button2Click();
+    void sendFile();
     // Offers the file of the sending window to the address (2200); the offer's id.
     QString offerFile(QObject* window, const QString& address, const QString& path);
     void withdrawFileOffer(const QString& id);
@@ -149,6 +154,7 @@ private:
     void fileOfferAnswered(const BusEvent& event, int reply);
     void fileReceived(const QString& path);
     RichMessagePane* chatPane(int pane) const;
+    QWidget* boxOwner(BoxOwner owner) const;
     void clearPane(int pane);
     void savePaneAsRtf(int pane);
 
@@ -159,27 +165,27 @@ private:
     EmoticonMovies* movies_;
     OwnerModality* modality_;
     MessengerHost* host_ = nullptr;
-    RichMessagePane* RichEdit1;
-    RichMessagePane* RichEdit2;
-    QListView* ListBox1;
-    QGroupBox* GroupBox1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLineEdit* Edit1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QCheckBox* CheckBox1;
-    QCheckBox* CheckBox2;
-    QMenu* PopupMenu1;
-    QAction* N10 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N12 = nullptr;
-    QAction* N14 = nullptr;
-    QAction* N15 = nullptr;
+    RichMessagePane* publicPane_;
+    RichMessagePane* privatePane_;
+    QListView* onlineView_;
+    QGroupBox* inputGroup_;
+    QLabel* chatTargetLabel_;
+    QLabel* fontLabel_;
+    QLabel* emoticonLabel_;
+    QLineEdit* inputLine_;
+    QPushButton* sendButton_;
+    QPushButton* sendFileButton_;
+    QPushButton* chatLogButton_;
+    QCheckBox* topmostBox_;
+    QCheckBox* notifyBox_;
+    QMenu* paneMenu_;
+    QAction* forbidPublicItem_ = nullptr;
+    QAction* forbidPrivateItem_ = nullptr;
+    QAction* kickItem_ = nullptr;
+    QAction* allowPublicItem_ = nullptr;
+    QAction* allowPrivateItem_ = nullptr;
     QPointer<EmoticonPicker> picker_;
-    // The font chosen with Label2, and whether it is in use (Label2's tag).
+    // The font chosen with fontLabel_, and whether it is in use (fontLabel_'s tag).
     MessageFont chosenFont_;
     bool fontChosen_ = false;
     bool suspended_ = false;

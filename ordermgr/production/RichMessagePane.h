@@ -1,3 +1,4 @@
+// 通讯 (a chat pane of the messenger window).
 #pragma once
 
 #include <QString>

@@ -38,35 +38,35 @@ SendFileWindow::SendFileWindow(MessengerWindow& messenger)
     setObjectName(QStringLiteral("TFormSendfile"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("发送文件"));
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    Button1 = new QPushButton(QStringLiteral("发送文件"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("关闭"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    CheckBox1 = new QCheckBox(QStringLiteral("文件发完后自动关闭"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setChecked(messenger.closeAfterFileSend());
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("Label1"));
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    sendButton_ = new QPushButton(QStringLiteral("发送文件"), this);
+    sendButton_->setObjectName(QStringLiteral("Button1"));
+    closeButton_ = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton_->setObjectName(QStringLiteral("Button2"));
+    closeWhenDoneBox_ = new QCheckBox(QStringLiteral("文件发完后自动关闭"), this);
+    closeWhenDoneBox_->setObjectName(QStringLiteral("CheckBox1"));
+    closeWhenDoneBox_->setChecked(messenger.closeAfterFileSend());
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1, 1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(closeWhenDoneBox_, 1);
+    buttons->addWidget(sendButton_);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
-    layout->addWidget(ProgressBar1);
+    layout->addWidget(statusLabel_);
+    layout->addWidget(progressBar_);
     layout->addLayout(buttons);
     resize(360, 120);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    connect(Button1, &QPushButton::clicked, this, &SendFileWindow::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &QWidget::close);
-    connect(CheckBox1, &QCheckBox::clicked, this, [this](bool checked) {
+    connect(sendButton_, &QPushButton::clicked, this, &SendFileWindow::chooseAndOfferFile);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeWhenDoneBox_, &QCheckBox::clicked, this, [this](bool checked) {
         if (messenger_)
             messenger_->setCloseAfterFileSend(checked);
     });
@@ -86,7 +86,7 @@ SendFileWindow::~SendFileWindow() {
         messenger_->withdrawFileOffer(offerId_);
 }
 
-void SendFileWindow::Button1Click() {
+void SendFileWindow::chooseAndOfferFile() {
     if (!messenger_)
         return;
     const QString path = ui::openFileName(QStringLiteral("打开"), QStringLiteral("全部文件|*.*"), {}, this);
@@ -98,11 +98,11 @@ void SendFileWindow::Button1Click() {
         return;
     }
     path_ = path;
-    Label1->setText(QStringLiteral("等待对方接收"));
+    statusLabel_->setText(QStringLiteral("等待对方接收"));
     if (!offerId_.isEmpty())
         messenger_->withdrawFileOffer(offerId_);
     offerId_ = messenger_->offerFile(this, peerAddress_, path);
-    Button1->setEnabled(false);
+    sendButton_->setEnabled(false);
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("JPG"))
         messenger_->ShowSentPicture(path);
 }
@@ -114,8 +114,8 @@ void SendFileWindow::WMFileOfferReply(int reply) {
     } else if (reply == 0) {
         offerId_.clear();
         ui::warning(QStringLiteral("对方拒绝接收文件。"), QStringLiteral("拒绝接收"), this);
-        Label1->setText(QStringLiteral("停止"));
-        Button1->setEnabled(true);
+        statusLabel_->setText(QStringLiteral("停止"));
+        sendButton_->setEnabled(true);
     }
 }
 
@@ -158,30 +158,30 @@ void SendFileWindow::stopJob() {
 void SendFileWindow::WMSendProgress(int code, qint64 value) {
     switch (code) {
     case ProgressStopped:
-        Label1->setText(QStringLiteral("停止"));
+        statusLabel_->setText(QStringLiteral("停止"));
         break;
     case ProgressSendingOff:
         sending_ = false;
         break;
     case ProgressButtonOn:
-        Button1->setEnabled(true);
+        sendButton_->setEnabled(true);
         break;
     case ProgressMaximum:
         progressShift_ = 0;
         while ((value >> progressShift_) > std::numeric_limits<int>::max())
             ++progressShift_;
-        ProgressBar1->setRange(0, int(qMax<qint64>(1, value >> progressShift_)));
-        ProgressBar1->setValue(0);
+        progressBar_->setRange(0, int(qMax<qint64>(1, value >> progressShift_)));
+        progressBar_->setValue(0);
         break;
     case ProgressPosition:
-        ProgressBar1->setValue(int(value >> progressShift_));
+        progressBar_->setValue(int(value >> progressShift_));
         break;
     case ProgressDone:
         sending_ = false;
-        ProgressBar1->setValue(ProgressBar1->maximum());
-        Button1->setEnabled(true);
-        Label1->setText(QStringLiteral("文件发送完成。"));
-        if (CheckBox1->isChecked()) {
+        progressBar_->setValue(progressBar_->maximum());
+        sendButton_->setEnabled(true);
+        statusLabel_->setText(QStringLiteral("文件发送完成。"));
+        if (closeWhenDoneBox_->isChecked()) {
             ui::beep();
             close();
         } else {

@@ -14,8 +14,8 @@ namespace ordermgr {
 class FileSendJob;
 class MessengerWindow;
 
-// The window "发送文件" of one file sent to one user: the status Label1, ProgressBar1, Button1
-// "发送文件", Button2 "关闭" and CheckBox1 "文件发完后自动关闭", which mirrors the user's personal
+// The window "发送文件" of one file sent to one user: the status line, the progress bar, the buttons
+// "发送文件" and "关闭" and the tick box "文件发完后自动关闭", which mirrors the user's personal
 // setting. A top-level window of its own; several may be open at once. The file goes on a job of
 // its own (FileSendJob) once the peer accepted the offer; closing the window stops it.
 class SendFileWindow : public QWidget {
@@ -28,17 +28,18 @@ public:
     void SetTargetAddress(const QString& address) { peerAddress_ = address; }
     void SetTargetName(const QString& name) { peerName_ = name; }
 
-    void Button1Click();
+    // "发送文件": the file is chosen and offered to the user (2200).
+    void chooseAndOfferFile();
     // WM_FILE_OFFER_REPLY: 1 accepted, 0 refused, anything else nothing.
     void WMFileOfferReply(int reply);
-    // WM_SEND_PROGRESS: 1 status "停止", 2 sending off, 3 Button1 enabled, 4 maximum, 5 position,
+    // WM_SEND_PROGRESS: 1 status "停止", 2 sending off, 3 "发送文件" enabled, 4 maximum, 5 position,
     // 6 done.
     void WMSendProgress(int code, qint64 value);
 
     bool sending() const { return sending_; }
 
 protected:
-    // FormCloseQuery: while sending, the user confirms; closing stops the transfer.
+    // While sending, the user confirms; closing stops the transfer.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -47,11 +48,11 @@ private:
 
     // The messenger may go first when the program ends.
     QPointer<MessengerWindow> messenger_;
-    QLabel* Label1;
-    QProgressBar* ProgressBar1;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QCheckBox* CheckBox1;
+    QLabel* statusLabel_;
+    QProgressBar* progressBar_;
+    QPushButton* sendButton_;
+    QPushButton* closeButton_;
+    QCheckBox* closeWhenDoneBox_;
     QString peerAddress_;
     QString peerName_;
     int port_ = 0;

@@ -15,8 +15,10 @@
 #include <functional>
 
 #include "Responder.h"
+#include "Statement.h"
 #include "StringGrid.h"
 #include "TestOffice.h"
+#include "Transaction.h"
 #include "app/CatalogueDataModule.h"
 #include "app/NoticeBox.h"
 #include "warehouse/PartsIssue.h"
@@ -48,12 +50,16 @@ protected:
         NoticeBox::instance()->ShowNotice(QString());
     }
 
-    void exec(const QString& sql) { data.Sv_run_sql(sql); }
+    // Rows and checks on the main transaction, committed as the program commits its own.
+    void exec(const QString& sql) {
+        db::Statement statement(data.IBTransaction1, sql);
+        statement.execute();
+        data.IBTransaction1.commitRetaining();
+    }
     double value(const QString& sql) {
-        data.IBSQL4.close();
-        data.IBSQL4.setSql(sql);
-        data.IBSQL4.execute();
-        return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
+        db::Statement statement(data.IBTransaction1, sql);
+        statement.execute();
+        return statement.next() ? statement.value(0).toDouble() : -1;
     }
     QString notice() const { return NoticeBox::instance()->text(); }
 

@@ -143,11 +143,11 @@ TEST_F(OfficeReportsTest, EveryShippedTemplateShowsItsData) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.request.toStdString());
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         ui::Responder responder;
         PreviewCloser closer;
-        form.FormShow({c.request});
+        form.serveStartRequest({c.request});
         EXPECT_TRUE(responder.shown().isEmpty()) << responder.shown().first().request.text.toStdString();
         QStringList texts;
         for (const report::PreparedPage& page : form.report().prepared().pages)

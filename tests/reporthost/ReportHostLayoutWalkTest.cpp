@@ -61,20 +61,20 @@ TEST_F(ReportHostLayoutWalk, DesignerAndPreviewFitTheSmallScreenInChinese) {
     QStringList findings;
     {
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
-        form.FormShow({request(ReportRequest::PrintType::Design)});
+        form.serveStartRequest({request(ReportRequest::PrintType::Design)});
         QCoreApplication::processEvents();
         EXPECT_EQ(form.size(), layoutwalk::SmallScreen) << "the host opens at the screen's size";
         findings << check(&form);
     }
     {
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         layoutwalk::WindowWatcher watcher(check);
         watcher.leaveAlone(&form);
-        form.FormShow({request(ReportRequest::PrintType::Preview)});
+        form.serveStartRequest({request(ReportRequest::PrintType::Preview)});
         QCoreApplication::processEvents();
         EXPECT_FALSE(watcher.seen().isEmpty()) << "no preview window";
         findings << watcher.findings();

@@ -155,12 +155,12 @@ protected:
 
 TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
     ModalCloser closer;
 
-    form.FormShow({orderRequest(ReportRequest::PrintType::Preview)});
+    form.serveStartRequest({orderRequest(ReportRequest::PrintType::Preview)});
 
     EXPECT_EQ(closer.closed(), 1);
     EXPECT_EQ(closed.count(), 1);
@@ -170,7 +170,7 @@ TEST_F(ReportHostTest, PreviewRendersTheRowsOfBothDatasets) {
     EXPECT_TRUE(texts.contains("款号 NK-2 数量 30")) << texts.toStdString();
     // The host answers getfirstint with 0 and runs no SQL.
     EXPECT_TRUE(texts.contains("行数 0")) << texts.toStdString();
-    EXPECT_FALSE(data.ADOshitu3.isOpen());
+    EXPECT_FALSE(data.viewData3.isOpen());
     EXPECT_FALSE(form.report().dataSets().isEnabled("视图3"));
 }
 
@@ -180,14 +180,14 @@ TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
     if (!QPrinterInfo::defaultPrinter().isNull())
         GTEST_SKIP() << "a printer is installed here; the PDF stand-in is not used";
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ui::Recorder recorder;
     ui::Responder responder;
     responder.onMessage(QStringLiteral("没有安装打印机"), ui::Button::Ok);
     QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
 
-    form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
+    form.serveStartRequest({orderRequest(ReportRequest::PrintType::Print)});
 
     EXPECT_EQ(closed.count(), 1);
     ASSERT_FALSE(form.lastPdf().isEmpty());
@@ -207,13 +207,13 @@ TEST_F(ReportHostTest, PrintWithoutPrinterWritesAndOpensAPdf) {
 
 TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy served(&form, &ReportHostWindow::requestServed);
     QElapsedTimer clock;
     clock.start();
 
-    form.FormShow({});
+    form.serveStartRequest({});
     EXPECT_FALSE(form.isVisible()); // nothing shown while waiting
     ASSERT_TRUE(served.wait(10000));
 
@@ -221,14 +221,14 @@ TEST_F(ReportHostTest, WithoutRequestWaitsForAPendingRowThenListsTemplates) {
     EXPECT_GE(clock.elapsed(), 3000);
     EXPECT_TRUE(form.isVisible());
     QStringList listed;
-    for (int i = 0; i < form.CheckListBox1->count(); ++i)
-        listed << form.CheckListBox1->item(i)->text();
+    for (int i = 0; i < form.findChild<QListWidget*>("CheckListBox1")->count(); ++i)
+        listed << form.findChild<QListWidget*>("CheckListBox1")->item(i)->text();
     EXPECT_EQ(listed, (QStringList{"order2.fr3", "order.fr3"}));
 }
 
 TEST_F(ReportHostTest, PendingRowArrivingDuringTheWaitIsServed) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy served(&form, &ReportHostWindow::requestServed);
     // 打印类型 5: the datasets are opened and the window stays. The row arrives once the host has
@@ -242,15 +242,15 @@ TEST_F(ReportHostTest, PendingRowArrivingDuringTheWaitIsServed) {
     });
     arrival.start(5);
 
-    form.FormShow({""});
+    form.serveStartRequest({""});
     ASSERT_TRUE(served.wait(10000));
 
     EXPECT_GT(form.tableReads(), 2);
     EXPECT_LT(form.tableReads(), 31);
     EXPECT_EQ(form.request().templateName, "order.fr3");
     EXPECT_EQ(form.request().combination, 7);
-    EXPECT_EQ(data.ADOshitu.rowCount(), 1);
-    EXPECT_EQ(data.ADOshitu2.rowCount(), 2);
+    EXPECT_EQ(data.viewData.rowCount(), 1);
+    EXPECT_EQ(data.viewData2.rowCount(), 2);
     EXPECT_TRUE(form.isVisible());
 }
 
@@ -264,14 +264,14 @@ TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
     for (const QString& select : attempts) {
         SCOPED_TRACE(select.toStdString());
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         ui::Responder responder;
         responder.onMessage("read-only", ui::Button::Ok);
         ReportRequest request("order.fr3", ReportRequest::PrintType::Preview);
         request.setView(1, select);
 
-        form.FormShow({request.text()});
+        form.serveStartRequest({request.text()});
 
         EXPECT_TRUE(responder.wasShown("read-only"));
         EXPECT_TRUE(form.isVisible()); // nothing printed, the window stays
@@ -282,7 +282,7 @@ TEST_F(ReportHostTest, RequestThatTriesToWriteChangesNothing) {
 
 TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ui::Responder responder;
     responder.onMessage("报表文件不存在", ui::Button::Ok);
@@ -290,7 +290,7 @@ TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
     ReportRequest request("gone.fr3", ReportRequest::PrintType::Preview);
     request.setView(1, "select * from rh_order");
 
-    form.FormShow({request.text()});
+    form.serveStartRequest({request.text()});
 
     EXPECT_TRUE(responder.wasShown("gone.fr3"));
     EXPECT_EQ(closed.count(), 0);
@@ -299,18 +299,18 @@ TEST_F(ReportHostTest, MissingTemplateIsReportedNotPrinted) {
 
 TEST_F(ReportHostTest, ListButtonsAskForATemplateFirst) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ui::Responder responder;
     responder.onMessage("请先选择报表", ui::Button::Ok);
     form.ServeRequest(ReportRequestFields());
-    ASSERT_EQ(form.CheckListBox1->count(), 2);
+    ASSERT_EQ(form.findChild<QListWidget*>("CheckListBox1")->count(), 2);
 
-    form.Button1Click();
+    form.previewSelected();
 
     EXPECT_TRUE(responder.wasShown("请先选择报表，目前没有选中报表文件"));
-    form.Button3Click();
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.DesignerSheet);
+    form.designSelected();
+    EXPECT_TRUE(form.showsDesigner());
     EXPECT_TRUE(form.menuBar()->isVisible());
 }
 
@@ -321,11 +321,11 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
     responder.onMessage("数据库连接出错,请重新连接!", ui::Button::Ok)
         .onMessage("closed connection", ui::Button::Ok);
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     QSignalSpy closed(&form, &ReportHostWindow::hostClosed);
 
-    form.FormShow({orderRequest(ReportRequest::PrintType::Print)});
+    form.serveStartRequest({orderRequest(ReportRequest::PrintType::Print)});
 
     ASSERT_EQ(responder.shown().size(), 2);
     EXPECT_EQ(responder.shown()[0].request.caption, "注意");
@@ -336,12 +336,12 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
 
 TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
 
-    form.FormShow({orderRequest(ReportRequest::PrintType::Design)});
+    form.serveStartRequest({orderRequest(ReportRequest::PrintType::Design)});
 
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.DesignerSheet);
+    EXPECT_TRUE(form.showsDesigner());
     QStringList menuActions;
     for (QAction* menu : form.menuBar()->actions())
         for (QAction* action : menu->menu() ? menu->menu()->actions() : QList<QAction*>())
@@ -350,7 +350,7 @@ TEST_F(ReportHostTest, DesignRequestOpensTheTemplateInTheDesigner) {
         EXPECT_TRUE(menuActions.contains(report::ReportDesigner::caption(name))) << name;
     EXPECT_TRUE(menuActions.contains(QStringLiteral("退出")));
     // The template of the request is the one being designed, and Save writes back to it.
-    EXPECT_EQ(form.Designer->document()->fileName(), office.path("fr3_files/order.fr3"));
+    EXPECT_EQ(form.designedFile(), office.path("fr3_files/order.fr3"));
 }
 
 namespace {
@@ -363,15 +363,16 @@ TEST_F(ReportHostTest, TemplateOfASubFolderChosenFromTheListIsPreviewed) {
     marked.write(QByteArray(OrderTemplate).replace("客户：", "旧单客户："));
     marked.close();
     ReportHostDataModule data;
-    data.DataModuleCreate();
+    data.openFromInfIni();
     ReportHostWindow form(data);
     ModalCloser closer;
     form.ServeRequest(ReportRequestFields());
-    const QList<QListWidgetItem*> items = form.CheckListBox1->findItems("order2.fr3", Qt::MatchExactly);
+    const QList<QListWidgetItem*> items =
+        form.findChild<QListWidget*>("CheckListBox1")->findItems("order2.fr3", Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
     items.first()->setCheckState(Qt::Checked);
 
-    form.Button1Click();
+    form.previewSelected();
 
     EXPECT_EQ(closer.closed(), 1);
     const QString texts = reportTexts(form);
@@ -394,7 +395,7 @@ TEST_F(ReportHostTest, RequestedTemplateNamesStayInsideTheTemplateFolder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ReportHostDataModule data;
-        data.DataModuleCreate();
+        data.openFromInfIni();
         ReportHostWindow form(data);
         ui::Responder responder;
         responder.onMessage("fr3_files", ui::Button::Ok);
@@ -403,7 +404,7 @@ TEST_F(ReportHostTest, RequestedTemplateNamesStayInsideTheTemplateFolder) {
         ReportRequest request(QString::fromUtf8(c.name), ReportRequest::PrintType::Preview);
         request.setView(1, "select * from rh_order where odid='D100'");
 
-        form.FormShow({request.text()});
+        form.serveStartRequest({request.text()});
 
         EXPECT_EQ(closed.count(), c.served ? 1 : 0);
         EXPECT_EQ(responder.shown().size(), c.served ? 0 : 1);

@@ -218,7 +218,7 @@ TEST_F(OrderJourneyTest, MessengerMenuCensus) {
     known.sort();
     EXPECT_EQ(actual, known) << "the census and the menu differ";
 
-    messenger->PopupMenu1Popup();
+    messenger->prepareAdministratorItems();
     for (const Entry& entry : census) {
         SCOPED_TRACE(entry.name);
         auto* action = messenger->findChild<QAction*>(entry.name);

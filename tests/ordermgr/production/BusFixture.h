@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include "AdminAuthenticator.h"
+#include "Boxes.h"
 #include "BusHost.h"
 #include "BusSender.h"
 #include "BusTransport.h"
@@ -37,6 +38,16 @@ struct RecordingView : MessengerView {
     void ShowPublicMessage(const QString& text) override { publicPane.append(text); }
     void ShowPrivateMessage(const QString& text) override { privatePane.append(text); }
     void closeMessenger() override { ++closed; }
+    // The boxes as the messenger shows them, without a window to own them.
+    void inform(const QString& text, const QString& caption, BoxOwner) override {
+        ui::information(text, caption);
+    }
+    void warn(const QString& text, const QString& caption, BoxOwner) override { ui::warning(text, caption); }
+    void fail(const QString& text, const QString& caption, BoxOwner) override { ui::error(text, caption); }
+    bool confirm(const QString& text, const QString& caption) override {
+        return ui::askYesNo(text, caption, ui::Icon::Question);
+    }
+    std::unique_ptr<Busy> busy() override { return nullptr; }
 };
 
 // Every text that went out: "* text" for a broadcast, "address text" for one address.

@@ -135,8 +135,8 @@ TEST_F(ChatLogTest, PanesClearedAtExitGrowTwoLogsAcrossRuns) {
     messenger.publicPane->append("");
     const qint64 publicSize = QFileInfo(folder() + "chat/PBL7.cht").size();
     const qint64 privateSize = QFileInfo(folder() + "chat/PRV7.cht").size();
-    messenger.form.N4Click();
-    messenger.form.N5Click();
+    messenger.form.clearPublicChat();
+    messenger.form.clearPrivateChat();
     messenger.form.SaveAndClearChat();
     EXPECT_EQ(QFileInfo(folder() + "chat/PBL7.cht").size(), publicSize);
     EXPECT_EQ(QFileInfo(folder() + "chat/PRV7.cht").size(), privateSize);
@@ -144,7 +144,7 @@ TEST_F(ChatLogTest, PanesClearedAtExitGrowTwoLogsAcrossRuns) {
     // N5 writes the private pane, then clears it; the public pane stays.
     messenger.privatePane->append("只写私人");
     messenger.publicPane->append("公共留下");
-    messenger.form.N5Click();
+    messenger.form.clearPrivateChat();
     EXPECT_TRUE(messenger.privatePane->toPlainText().isEmpty());
     EXPECT_TRUE(messenger.publicPane->toPlainText().contains("公共留下"));
     EXPECT_EQ(read(ChatPane::Private, log()).last(), "只写私人");
@@ -232,10 +232,10 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
     Messenger messenger(messengerHost);
 
     responder.onInputCancelled("请输入登陆密码").once();
-    messenger.form.Button3Click();
+    messenger.form.showChatLog();
     responder.onInput("请输入登陆密码", "wrong").once();
     responder.onMessage("密码错误，您不能查看该聊天记录", ui::Button::Ok).once();
-    messenger.form.Button3Click();
+    messenger.form.showChatLog();
     EXPECT_EQ(messenger.form.logViewer(), nullptr);
     EXPECT_EQ(messengerHost.asked, QStringList{"wrong"});
     ASSERT_EQ(responder.shown().size(), 3);
@@ -245,7 +245,7 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
     EXPECT_EQ(responder.shown().at(2).request.caption, "密码错误");
 
     responder.onInput("请输入登陆密码", "secret").once();
-    messenger.form.Button3Click();
+    messenger.form.showChatLog();
     ChatLogViewer* viewer = messenger.form.logViewer();
     ASSERT_TRUE(viewer);
     EXPECT_TRUE(viewer->isVisible());
@@ -304,7 +304,7 @@ TEST_F(ChatLogTest, ViewerBehindThePasswordPagesAndExports) {
 
     // Asked again, the same viewer shows.
     responder.onInput("请输入登陆密码", "secret").once();
-    messenger.form.Button3Click();
+    messenger.form.showChatLog();
     EXPECT_EQ(messenger.form.logViewer(), viewer);
 }
 
@@ -375,7 +375,7 @@ TEST_F(ChatLogTest, PaneSavedAsRtfHoldsItsText) {
     EXPECT_TRUE(QFileInfo(folder() + "chat").isDir());
 
     responder.onFile("另存公共聊天记录", folder() + "saved.rtf").once();
-    messenger.form.N7Click();
+    messenger.form.savePublicChat();
     ASSERT_EQ(responder.shown().size(), 1);
     EXPECT_TRUE(responder.shown().at(0).request.preset.startsWith(folder() + "chat/"));
     EXPECT_TRUE(responder.shown().at(0).request.preset.endsWith(".rtf"));

@@ -120,6 +120,18 @@ protected:
         return bytes;
     }
 
+    // The receiving copy reports the file saved, the sending window says it is sent, and the saved
+    // file holds the bytes offered.
+    void expectArrived(SendFileWindow& window, const QByteArray& bytes) {
+        const QString done = secondOut.waitLine("接收完成，点击打开目录。", 60000);
+        EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
+        QFile file(saved());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll() == bytes);
+    }
+
     QTemporaryDir folder;
     MessengerWindow* messenger = nullptr;
     QListView* list = nullptr;
@@ -139,13 +151,9 @@ TEST_F(FileTransferLoopbackTest, FilesArriveByteIdenticalAndTheWindowSaysSoOrClo
         const QString asked = secondOut.waitLine("要发送文件");
         EXPECT_TRUE(asked.contains("boss要发送文件") && asked.endsWith("给你，是否接收？"))
             << asked.toStdString();
-        const QString done = secondOut.waitLine("接收完成，点击打开目录。", 60000);
-        EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window->findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
-        QFile file(saved());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_TRUE(file.readAll() == bytes);
+        expectArrived(*window, bytes);
+        if (HasFatalFailure())
+            return;
         EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
     }
     EXPECT_EQ(responder.shown().size(), 6); // three files chosen, three told done
@@ -169,13 +177,7 @@ TEST_F(FileTransferLoopbackTest, SameUserOnAnotherWorkstationReceivesAFile) {
     EXPECT_EQ(window->windowTitle(), "传文件给：boss");
     window->findChild<QCheckBox*>("CheckBox1")->setChecked(false);
     const QByteArray bytes = offer(*window, 4096);
-    const QString done = secondOut.waitLine("接收完成，点击打开目录。", 60000);
-    EXPECT_TRUE(done.contains(" FILE:" + saved())) << secondOut.all().join('\n').toStdString();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window->findChild<QLabel*>("Label1")->text() == "文件发送完成。"; }, 10000));
-    QFile file(saved());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll() == bytes);
+    expectArrived(*window, bytes);
 }
 
 // No at the question and a cancelled save dialog both answer with the refusal.

@@ -158,7 +158,7 @@ TEST_F(MessengerLoopbackTest, ForbiddenChatWarnsAndSendsNothing) {
 TEST_F(MessengerLoopbackTest, AdministratorForbidsAndKicks) {
     logInAdministrator();
     choose(1);
-    messenger->PopupMenu1Popup();
+    messenger->prepareAdministratorItems();
     auto* forbid = messenger->findChild<QAction*>("N10");
     ASSERT_TRUE(forbid->isVisible() && forbid->isEnabled());
     EXPECT_EQ(forbid->text(), "禁止worker公共发言");

@@ -272,7 +272,7 @@ TEST_F(MessengerWindowTest, PickerInsertsTheCodeOfTheCellPressed) {
         edit->clear();
         QTest::mouseClick(label, Qt::LeftButton);
         ASSERT_EQ(form.picker(), picker); // made once
-        picker->Image1MouseDown(press.x, press.y);
+        picker->pickAt(press.x, press.y);
         QCoreApplication::processEvents();
         EXPECT_EQ(edit->text(), press.code) << press.x << "," << press.y;
         EXPECT_FALSE(picker->isVisible());
@@ -365,19 +365,19 @@ TEST_F(MessengerWindowTest, AdministratorItemsFollowTheSelectionAndTheRight) {
     const auto item = [this](const char* name) { return form.findChild<QAction*>(name); };
     const QList<const char*> adminItems{"N10", "N11", "N12", "N14", "N15"};
 
-    form.PopupMenu1Popup();
+    form.prepareAdministratorItems();
     for (const char* name : adminItems)
         EXPECT_FALSE(item(name)->isVisible()) << name;
 
     list->setCurrentIndex(list->model()->index(1, 0));
-    form.PopupMenu1Popup();
+    form.prepareAdministratorItems();
     for (const char* name : adminItems) {
         EXPECT_TRUE(item(name)->isVisible()) << name;
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     }
 
     host.rights.insert("系统设置/管理");
-    form.PopupMenu1Popup();
+    form.prepareAdministratorItems();
     EXPECT_TRUE(item("N10")->isEnabled());
     EXPECT_EQ(item("N10")->text(), "禁止李明公共发言");
     EXPECT_EQ(item("N11")->text(), "禁止李明私人发言");

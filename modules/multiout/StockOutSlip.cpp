@@ -1,4 +1,4 @@
-#include "Tzhuangxiang.h"
+#include "StockOutSlip.h"
 
 #include <memory>
 
@@ -17,7 +17,7 @@ QString T(const char* utf8) {
 
 } // namespace
 
-bool Tzhuangxiang::print(const QString& QRLabel4, const QString& QRLabel6, const QList<Line>& lines,
+bool StockOutSlip::print(const QString& operatorLine, const QString& numberLine, const QList<Line>& lines,
                          QWidget* owner) {
     const QStringList fields{T("code"), T("name"), T("unit"), T("quantity")};
     auto rows = std::make_shared<report::TableDataSource>(fields);
@@ -26,7 +26,7 @@ bool Tzhuangxiang::print(const QString& QRLabel4, const QString& QRLabel6, const
 
     const QString dataSet = T("Query1");
     report::BandedReportBuilder slip(dataSet);
-    slip.setPaper(210, 297).addTitle(T("出库清单"), 18).addTitleLine(QRLabel4).addTitleLine(QRLabel6);
+    slip.setPaper(210, 297).addTitle(T("出库清单"), 18).addTitleLine(operatorLine).addTitleLine(numberLine);
     slip.addColumn({T("配件编号"), T("code"), 40, Qt::AlignLeft, {}, true})
         .addColumn({T("配件名称"), T("name"), 70, Qt::AlignLeft, {}, true})
         .addColumn({T("单位"), T("unit"), 25, Qt::AlignLeft, {}, true})

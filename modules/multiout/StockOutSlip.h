@@ -1,3 +1,4 @@
+// 出库清单 (the issue slip of the stock-out dialog).
 #pragma once
 
 #include <QList>
@@ -9,7 +10,7 @@ namespace multiout {
 
 // The issue slip "出库清单": the operator and destination, the issue number, and the code, name,
 // unit and quantity of every listed part; printed straight to the default printer.
-class Tzhuangxiang {
+class StockOutSlip {
 public:
     struct Line {
         QString code;
@@ -17,8 +18,9 @@ public:
         QString unit;
         QString quantity;
     };
-    // QRLabel4 and QRLabel6 are the two header lines. false when printing failed (said to the user).
-    static bool print(const QString& QRLabel4, const QString& QRLabel6, const QList<Line>& lines, QWidget* owner);
+    // operatorLine and numberLine are the two header lines. false when printing failed (said to the user).
+    static bool print(const QString& operatorLine, const QString& numberLine, const QList<Line>& lines,
+                      QWidget* owner);
 };
 
 } // namespace multiout
