@@ -294,9 +294,8 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         Qt::QueuedConnection);
     qApp->installEventFilter(this);
 
-    Router.setLockCheck(workarea::Parts, [this] {
-        return form_.TabSheet7 && form_.TabSheet7->Edit56->text().trimmed() == QStringLiteral("锁定");
-    });
+    Router.setLockCheck(workarea::Parts,
+                        [this] { return form_.TabSheet7 && form_.TabSheet7->shownPartLocked(); });
     registerOwnRoutines();
 }
 
@@ -667,7 +666,7 @@ void MainWindowCommands::DetachGrids() {
 void MainWindowCommands::N80Click() {
     form_.RecordDisplayEnabled = false;
     if (form_.TabSheet7)
-        form_.TabSheet7->N80Click();
+        form_.TabSheet7->showAllParts();
     form_.RecordDisplayEnabled = true;
     N80->setVisible(false);
 }
@@ -691,12 +690,12 @@ void MainWindowCommands::ComboBox28Select(const QComboBox* choice, QLineEdit* co
 
 void MainWindowCommands::Label109Click() {
     if (form_.TabSheet6)
-        form_.TabSheet6->Label109Click();
+        form_.TabSheet6->writeMail();
 }
 
 void MainWindowCommands::Label112Click() {
     if (form_.TabSheet6)
-        form_.TabSheet6->Label112Click();
+        form_.TabSheet6->openWebAddress();
 }
 
 } // namespace picture

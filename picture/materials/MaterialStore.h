@@ -1,3 +1,4 @@
+// 配件资料: the parts master (ljxinxib).
 #pragma once
 
 #include <QList>

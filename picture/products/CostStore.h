@@ -1,3 +1,4 @@
+// 产品资料: the stored costs and cost settings of products.
 #pragma once
 
 #include <QString>

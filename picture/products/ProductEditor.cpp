@@ -57,9 +57,9 @@ void ProductEditor::attach(CatalogueDataModule& data, SettingsLoader* settings,
     rights_ = std::move(rights);
     loginName_ = std::move(loginName);
     products_ = std::make_unique<ProductStore>(data);
-    lines_ = std::make_unique<BomLineStore>(data);
+    lines_ = std::make_unique<BomLineStore>(data.IBTransaction1);
     costs_ = std::make_unique<CostStore>(data);
-    variants_ = std::make_unique<VariantStore>(data);
+    variants_ = std::make_unique<VariantStore>(data.IBTransaction1);
     cpxxQuery5_ = std::make_unique<db::Dataset>(data.IBTransaction1);
     pjyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
     gyyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);

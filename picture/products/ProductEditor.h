@@ -1,3 +1,4 @@
+// 产品资料: the shown product's state behind the products page.
 #pragma once
 
 #include <QHash>

@@ -1,3 +1,4 @@
+// 产品资料: the product table (bombiao).
 #pragma once
 
 #include <QDateTime>

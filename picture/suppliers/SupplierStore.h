@@ -1,3 +1,4 @@
+// 供应商信息: the supplier master (gysbiao) and the suppliers' part numbers.
 #pragma once
 
 #include <QList>

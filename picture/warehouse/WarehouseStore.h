@@ -1,3 +1,4 @@
+// 配件仓库: the stock list and its records.
 #pragma once
 
 #include <QDate>

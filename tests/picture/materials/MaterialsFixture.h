@@ -16,6 +16,14 @@
 
 using namespace picture;
 
+// A control of a page or window, found by its object name as the user's documents name it.
+template <class Control> Control* control(const QObject& owner, const char* name) {
+    auto* found = owner.findChild<Control*>(QLatin1String(name));
+    if (!found)
+        ADD_FAILURE() << "no control " << name << " in " << owner.objectName().toStdString();
+    return found;
+}
+
 // A test office with the program assembled by its own start-up on it; the tests reach the parts
 // and suppliers pages through the program's pages, router and menu entries. The user's rights
 // are the session's, which each test sets in rights.

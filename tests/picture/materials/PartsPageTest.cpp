@@ -20,13 +20,13 @@ class PartsPageTest : public MaterialsFixture {};
 
 TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     choose(&MainWindowCommands::N16, 7, 1);
-    parts.Edit44->setText("P-1");
-    parts.Edit45->setText("扣子");
-    parts.ComboBox2->setCurrentText("公斤");
-    parts.ComboBox2Select();
-    parts.Edit61->setText("12");
-    parts.Edit62->setText("0.05");
-    parts.ComboBox3->setCurrentText("金色");
+    control<QLineEdit>(parts, "Edit44")->setText("P-1");
+    control<QLineEdit>(parts, "Edit45")->setText("扣子");
+    control<QComboBox>(parts, "ComboBox2")->setCurrentText("公斤");
+    parts.chooseStockUnit();
+    control<QLineEdit>(parts, "Edit61")->setText("12");
+    control<QLineEdit>(parts, "Edit62")->setText("0.05");
+    control<QComboBox>(parts, "ComboBox3")->setCurrentText("金色");
     choose(&MainWindowCommands::N22, 7, 1);
 
     const std::optional<MaterialRecord> saved = MaterialStore(data).load("P-1");
@@ -64,11 +64,11 @@ TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
         return f.text("select suxs from ljxinxib where ljbh='A1'") == "锁定";
     };
     const auto save = [this](PartsPage& p) {
-        p.Edit45->setText("新名");
+        control<QLineEdit>(p, "Edit45")->setText("新名");
         choose(&MainWindowCommands::N22, 7, 1);
     };
     const auto remove = [this](PartsPage&) { choose(&MainWindowCommands::N18, 7, 2); };
-    const auto toggleLock = [](PartsPage& p) { p.Edit56DblClick(); };
+    const auto toggleLock = [](PartsPage& p) { p.toggleLock(); };
     const Case cases[] = {
         {"save", true, false, false, "开放", save, "", renamed},
         {"save without the write right", false, false, false, "开放", save,
@@ -219,14 +219,14 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     MaterialStore store(data);
     store.insertColour("A1", {"蓝", 7, 3, "旧"});
     showPart("A1");
-    ASSERT_EQ(parts.ListBox6->count(), 2);
-    parts.ListBox6->setCurrentRow(1);
-    parts.ListBox6Click();
-    EXPECT_EQ(parts.ComboBox3->currentText(), "蓝");
+    ASSERT_EQ(control<QListWidget>(parts, "ListBox6")->count(), 2);
+    control<QListWidget>(parts, "ListBox6")->setCurrentRow(1);
+    parts.showChosenColour();
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox3")->currentText(), "蓝");
 
-    parts.Edit45->setText("改过的名称");
-    parts.Edit47->setText("8");
-    parts.Edit52->setText("新备注");
+    control<QLineEdit>(parts, "Edit45")->setText("改过的名称");
+    control<QLineEdit>(parts, "Edit47")->setText("8");
+    control<QLineEdit>(parts, "Edit52")->setText("新备注");
     ASSERT_TRUE(parts.wuliaozhudangbaocun());
 
     const std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
@@ -263,7 +263,7 @@ TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
         showPart("A1");
         ui::Responder answers;
         answers.onMessage("颜色修改了", c.answer);
-        parts.ComboBox3->setCurrentText("绿");
+        control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
         parts.wuliaozhudangbaocun();
         EXPECT_EQ(text("select yans from ljxinxib where ljbh='A1'"), QString::fromUtf8(c.partColour));
         EXPECT_EQ(MaterialStore(data).colourNames("A1"), c.colourRows);
@@ -279,7 +279,7 @@ TEST_F(PartsPageTest, ClassPriceAdjustmentKeepsTheCostIdentityBothWays) {
     const auto adjust = [&](const char* typed) {
         ui::Responder answers;
         answers.onMessage("您要进行价格调整吗？", ui::Button::Yes).onInput("百分比", typed);
-        parts.N119Click();
+        parts.adjustClassPrices();
     };
     adjust("+10%");
     std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
@@ -296,7 +296,7 @@ TEST_F(PartsPageTest, ClassPriceAdjustmentKeepsTheCostIdentityBothWays) {
     refused.onMessage("您要进行价格调整吗？", ui::Button::Yes)
         .onInput("百分比", "10")
         .onMessage("有效的条件参数", ui::Button::Ok);
-    parts.N119Click();
+    parts.adjustClassPrices();
     EXPECT_TRUE(refused.wasShown("您输入的不是一个有效的条件参数。该操作失败。"));
 }
 
@@ -340,7 +340,7 @@ TEST_F(PartsPageTest, ValuesReachTheDatabaseAsValues) {
     addPart(code);
     addPart("B1");
     showPart(code);
-    parts.Edit45->setText("新名");
+    control<QLineEdit>(parts, "Edit45")->setText("新名");
     choose(&MainWindowCommands::N22, 7, 1);
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='B1'"), "名称B1");
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh=:c", {{"c", code}}), "新名");
@@ -358,8 +358,8 @@ TEST_F(PartsPageTest, UnitListFileIsReadAndWrittenInGbk) {
     file.close();
     parts.loadUnits();
     QStringList items;
-    for (int i = 0; i < parts.ComboBox2->count(); ++i)
-        items << parts.ComboBox2->itemText(i);
+    for (int i = 0; i < control<QComboBox>(parts, "ComboBox2")->count(); ++i)
+        items << control<QComboBox>(parts, "ComboBox2")->itemText(i);
     EXPECT_EQ(items, QStringList({"双", "公斤", "打", "编辑……"}));
 
     ASSERT_TRUE(materialunits::writeUnitList(path, {"米", "箱"}));
@@ -387,21 +387,21 @@ TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     showPart("A1");
 
     responder.onInput("新的编号", "B1").once();
-    parts.N102Click();
+    parts.renamePart();
     EXPECT_TRUE(notice().contains("已经存在")) << "a code in use is refused";
     EXPECT_TRUE(MaterialStore(data).exists("A1"));
 
     responder.onInput("新的编号", "A2").once();
-    parts.N102Click();
+    parts.renamePart();
     EXPECT_EQ(notice(), "修改成功！");
     EXPECT_FALSE(MaterialStore(data).exists("A1"));
     EXPECT_EQ(MaterialStore(data).colourNames("A2"), QStringList({"蓝"}));
     EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-1'"), "A2");
     EXPECT_EQ(materialpicture::read(data, "A2").size(), 300);
-    EXPECT_EQ(parts.Edit44->text(), "A2");
+    EXPECT_EQ(control<QLineEdit>(parts, "Edit44")->text(), "A2");
 
     rights.partsWrite = false;
-    parts.N102Click();
+    parts.renamePart();
     EXPECT_EQ(notice(), "您没有此权限或资料已经锁定！该操作被取消。");
 }
 
@@ -414,13 +414,13 @@ TEST_F(PartsPageTest, DefaultLossOfAClass) {
     showPart("A1");
     const auto loss = [&] { return text("select text from fuzuxinxi where name='配件SH'"); };
     responder.onMessage("该大类的损耗还没有绑定默认值", ui::Button::Yes).onInput("输入损耗", "3").once();
-    parts.N78Click();
+    parts.setClassDefaultLoss();
     EXPECT_EQ(loss(), "3");
     responder.onMessage("的默认损耗为：3", ui::Button::Cancel).onInput("输入系数", "5").once();
-    parts.N78Click();
+    parts.setClassDefaultLoss();
     EXPECT_EQ(loss(), "5");
     responder.onMessage("的默认损耗为：5", ui::Button::Cancel).onInput("输入系数", "0").once();
-    parts.N78Click();
+    parts.setClassDefaultLoss();
     EXPECT_EQ(loss(), "5") << "0 changes nothing";
 }
 
@@ -428,12 +428,12 @@ TEST_F(PartsPageTest, StockUnitEditorWritesTheList) {
     const QString path = office.path("kucundanwei.txt");
     StockUnitEditor editor(path);
     EXPECT_EQ(editor.units(), materialunits::defaultUnits()) << "without a file the usual units are offered";
-    editor.Memo->setPlainText("双\n\n 打 \n");
+    editor.findChild<QPlainTextEdit*>()->setPlainText("双\n\n 打 \n");
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(materialunits::readUnitList(path), QStringList({"双", "打"}));
     parts.loadUnits();
-    EXPECT_EQ(parts.ComboBox2->itemText(1), "打");
-    EXPECT_EQ(parts.ComboBox2->itemText(2), "编辑……");
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox2")->itemText(1), "打");
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox2")->itemText(2), "编辑……");
 }
 
 } // namespace
@@ -449,8 +449,8 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     other.Sv_run_sql("insert into ljyanse(LJBH,YANSE) values('A1','绿')");
 
     responder.onMessage("颜色修改了", ui::Button::No);
-    parts.Edit45->setText("新名");
-    parts.ComboBox3->setCurrentText("绿");
+    control<QLineEdit>(parts, "Edit45")->setText("新名");
+    control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
     EXPECT_THROW(parts.wuliaozhudangbaocun(), db::Error);
     data.IBTransaction1.commitRetaining();
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1'"), "名称A1");

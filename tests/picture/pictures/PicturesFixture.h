@@ -10,8 +10,8 @@
 
 #include "../app/ProgramFixture.h"
 #include "DataGrid.h"
-#include "ImageBytes.h"
 #include "Dataset.h"
+#include "ImageBytes.h"
 #include "app/MainWindowCommands.h"
 #include "app/PageTable.h"
 #include "materials/MaterialRecord.h"
@@ -56,7 +56,9 @@ protected:
     }
 
     // A JPEG of the size, in one colour.
-    static QByteArray jpeg(QSize size, QColor colour = Qt::white) { return imageBytes(size, colour, "JPEG", 95); }
+    static QByteArray jpeg(QSize size, QColor colour = Qt::white) {
+        return imageBytes(size, colour, "JPEG", 95);
+    }
     void storePicture(const QString& code, const QByteArray& bytes) {
         data.openPictureDatabase();
         db::Statement insert(data.IBTransaction2, "insert into tupianb(bianh,tupian) values(:c,:p)");
@@ -119,6 +121,7 @@ protected:
     PartsPage& parts() { return *form->TabSheet7; }
     QLabel* image(const char* name) { return form->findChild<QLabel*>(QLatin1String(name)); }
     QLineEdit* edit(const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); }
+    QAction* entry(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
 public:

@@ -101,7 +101,7 @@ protected:
     // Selects the variant list's item as a click does.
     void selectVariant(int index) {
         page.findChild<QListWidget*>("ListBox7")->setCurrentRow(index);
-        variants.ListBox7Click();
+        variants.showChosenVariant();
     }
 
     TestOffice office;
