@@ -36,6 +36,7 @@
 #include "login/UserAdministration.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
+#include "materials/PictureStore.h"
 #include "products/ProductsPage.h"
 #include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsLoader.h"
@@ -504,7 +505,8 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
             return false;
-        MaterialStore(*form_.data2).removeAll(codes);
+        PictureStore pictures(*form_.data2);
+        MaterialStore(form_.data2->IBTransaction1).removeAll(codes, pictures);
         parts->dataset()->close();
         notice(QStringLiteral("删除完毕了。"));
         return true;

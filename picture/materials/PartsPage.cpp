@@ -398,7 +398,7 @@ void PartsPage::peijianxinxixianshi() {
         return;
     const bool suppliersShown = supplierCaption_->text() != HiddenSupplierCaption;
     const std::optional<MaterialStore::ShownPart> found =
-        MaterialStore(*context_.data).shownPart(code, suppliersShown);
+        MaterialStore(context_.data->IBTransaction1).shownPart(code, suppliersShown);
     if (!found)
         return;
     const MaterialRecord& r = found->record;
@@ -570,7 +570,7 @@ bool PartsPage::wuliaozhudangbaocun() {
     }
 
     // The part row and its colour row are written together, or neither is.
-    MaterialStore(data).save(record, isNew, colourRow, PartColourKey);
+    MaterialStore(data.IBTransaction1).save(record, isNew, colourRow, PartColourKey);
     if (!PendingPicturePath.isEmpty())
         PictureStore(data).store(code, PendingPicturePath);
 
@@ -629,7 +629,8 @@ bool PartsPage::deleteCurrentPart() {
     bool removed = false;
     if (ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {}, ui::Buttons::YesNo,
                      ui::Icon::Warning, this) == ui::Button::Yes) {
-        removed = MaterialStore(*context_.data).remove(code);
+        PictureStore pictures(*context_.data);
+        removed = MaterialStore(context_.data->IBTransaction1).remove(code, pictures);
     }
     ActivatePartsPage();
     return removed;
@@ -714,7 +715,7 @@ void PartsPage::showChosenColour() {
         return;
     const QString code = codeEdit_->text().trimmed();
     if (index == 0) {
-        const std::optional<MaterialRecord> part = MaterialStore(*context_.data).load(code);
+        const std::optional<MaterialRecord> part = MaterialStore(context_.data->IBTransaction1).load(code);
         if (!part)
             return;
         colourBox_->setCurrentText(part->yans);
@@ -723,7 +724,7 @@ void PartsPage::showChosenColour() {
         remarkEdit_->setText(part->bzu);
     } else {
         const std::optional<MaterialColour> colour =
-            MaterialStore(*context_.data).colour(code, coloursList_->currentItem()->text());
+            MaterialStore(context_.data->IBTransaction1).colour(code, coloursList_->currentItem()->text());
         if (!colour)
             return;
         colourBox_->setCurrentText(colour->colour);
@@ -762,7 +763,7 @@ void PartsPage::tiaojiejiage(const QString& column, const QString& value) {
     case materialunits::AdjustmentParse::Ok:
         break;
     }
-    MaterialStore(*context_.data).adjustClassPrices(column, value, adjustment);
+    MaterialStore(context_.data->IBTransaction1).adjustClassPrices(column, value, adjustment);
     reopenListAt(codeEdit_->text().trimmed());
     peijianxinxixianshi();
     notice(QStringLiteral("调节完成！"));
@@ -790,7 +791,7 @@ void PartsPage::refreshClassPricesFromStock() {
         ui::Progress progress(QStringLiteral("对比并调价"), QStringLiteral("已处理配件%1个，共%2个"), 0,
                               this);
         report =
-            MaterialStore(*context_.data)
+            MaterialStore(context_.data->IBTransaction1)
                 .pricesFromWarehouse(classBox_->currentText().trimmed(), [&progress](int done, int total) {
                     if (progress.maximum() != total)
                         progress.setMaximum(total);
@@ -840,7 +841,7 @@ void PartsPage::MP_lockwl(const QString& state) {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
-    MaterialStore(*context_.data).setLock(code, state);
+    MaterialStore(context_.data->IBTransaction1).setLock(code, state);
 }
 
 void PartsPage::toggleLock() {
@@ -866,7 +867,8 @@ void PartsPage::renamePart() {
             .trimmed();
     if (newCode.isEmpty() || newCode == oldCode)
         return;
-    if (!MaterialStore(*context_.data).rename(oldCode, newCode)) {
+    PictureStore pictures(*context_.data);
+    if (!MaterialStore(context_.data->IBTransaction1).rename(oldCode, newCode, pictures)) {
         notice(QStringLiteral("编号 %1 已经存在，该操作被取消。").arg(newCode));
         return;
     }
@@ -880,7 +882,7 @@ void PartsPage::openBatchCreation() {
     if (!batchWindow_) {
         batchWindow_ = new BatchColoursWindow(this);
         batchWindow_->callbacks.exists = [this](const QString& code) {
-            return MaterialStore(*context_.data).exists(code);
+            return MaterialStore(context_.data->IBTransaction1).exists(code);
         };
         batchWindow_->callbacks.save = [this](const QString& code, const QString& colour) {
             codeEdit_->setText(code);
@@ -903,7 +905,7 @@ void PartsPage::openBatchCreation() {
 void PartsPage::chooseSupplierCompany() {
     companyChoiceBox_->clear();
     companyChoiceBox_->addItem(QStringLiteral("未指定"));
-    companyChoiceBox_->addItems(SupplierStore(*context_.data).companies());
+    companyChoiceBox_->addItems(SupplierStore(context_.data->IBTransaction1).companies());
     companyChoiceBox_->show();
     companyChoiceBox_->showPopup();
 }
@@ -916,7 +918,7 @@ void PartsPage::bindChosenCompany() {
     if (ui::question(QStringLiteral("您确定%1能提供这配件吗？").arg(company), {}, ui::Buttons::OkCancel,
                      ui::Icon::Warning, this) != ui::Button::Ok)
         return;
-    const QStringList codes = SupplierStore(*context_.data).codesOfCompany(company);
+    const QStringList codes = SupplierStore(context_.data->IBTransaction1).codesOfCompany(company);
     if (codes.size() > 1) {
         notice(QStringLiteral("提示：公司名相同的供应商已经存在，操作被取消。您可以通过双击供应商编号框来输入"
                               "一个编号即可解决此问题。"));
@@ -942,7 +944,8 @@ void PartsPage::bindSupplierCode(const QString& code) {
         notice(QStringLiteral("该内容已经存在！"));
         return;
     }
-    const QList<SupplierStore::PartNumber> numbers = SupplierStore(*context_.data).partNumbersOf(code);
+    const QList<SupplierStore::PartNumber> numbers =
+        SupplierStore(context_.data->IBTransaction1).partNumbersOf(code);
     if (numbers.isEmpty()) {
         notice(QStringLiteral("错误，该供应商没有提供料号！！请咨询采购人员！"));
         return;
@@ -977,7 +980,7 @@ void PartsPage::liaohaoshuangji(QListWidgetItem* item) {
     if (partNumberList_->row(item) == 0)
         return;
     const QString number = item->text();
-    SupplierStore(*context_.data)
+    SupplierStore(context_.data->IBTransaction1)
         .bindPartNumber(codeEdit_->text().trimmed(), number, supplierCodeBox_->currentText().trimmed());
     supplierPartNumberBox_->addItem(number);
     supplierPartNumberBox_->setCurrentText(number);

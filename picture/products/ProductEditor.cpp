@@ -60,13 +60,13 @@ void ProductEditor::attach(CatalogueDataModule& data, SettingsLoader* settings,
     lines_ = std::make_unique<BomLineStore>(data.IBTransaction1);
     costs_ = std::make_unique<CostStore>(data);
     variants_ = std::make_unique<VariantStore>(data.IBTransaction1);
-    cpxxQuery5_ = std::make_unique<db::Dataset>(data.IBTransaction1);
-    pjyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
-    gyyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
-    showNumbersBy(*cpxxQuery5_, {{"zong", "#0.00"}});
-    showNumbersBy(*pjyyQuery_, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
-    showNumbersBy(*gyyyQuery_, {{"gongjia", "#0.0000"}});
-    connect(cpxxQuery5_.get(), &db::Dataset::afterScroll, this, [this] {
+    productList_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    partLines_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    processLines_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    showNumbersBy(*productList_, {{"zong", "#0.00"}});
+    showNumbersBy(*partLines_, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
+    showNumbersBy(*processLines_, {{"gongjia", "#0.0000"}});
+    connect(productList_.get(), &db::Dataset::afterScroll, this, [this] {
         if (!reopening_)
             emit productListScrolled();
     });
@@ -81,27 +81,27 @@ QString ProductEditor::loginName() const {
 }
 
 db::Dataset& ProductEditor::productList() {
-    return *cpxxQuery5_;
+    return *productList_;
 }
 
 db::Dataset& ProductEditor::partLines() {
-    return *pjyyQuery_;
+    return *partLines_;
 }
 
 db::Dataset& ProductEditor::processLines() {
-    return *gyyyQuery_;
+    return *processLines_;
 }
 
 const db::Dataset& ProductEditor::productList() const {
-    return *cpxxQuery5_;
+    return *productList_;
 }
 
 const db::Dataset& ProductEditor::partLines() const {
-    return *pjyyQuery_;
+    return *partLines_;
 }
 
 const db::Dataset& ProductEditor::processLines() const {
-    return *gyyyQuery_;
+    return *processLines_;
 }
 
 void ProductEditor::openRecentProducts(bool remote) {

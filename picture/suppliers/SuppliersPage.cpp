@@ -250,7 +250,7 @@ void SuppliersPage::ActivateSuppliersPage() {
 
 void SuppliersPage::gysxinxixianshi() {
     const QString code = currentListCode();
-    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(*context_.data).load(code);
+    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
     if (!shown_)
         return;
     const SupplierRecord& r = *shown_;
@@ -291,7 +291,7 @@ bool SuppliersPage::gongyingsbaocun() {
     const SupplierRecord edited = recordFromFields();
     const std::optional<SupplierRecord> shown =
         shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
-    SupplierStore(*context_.data).save(edited, shown);
+    SupplierStore(context_.data->IBTransaction1).save(edited, shown);
     reopenListAt(edited.gysbn);
     setSaveEnabled(false);
     return true;
@@ -332,7 +332,7 @@ bool SuppliersPage::deleteCurrentSupplier() {
     bool removed = false;
     if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
                                         ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes)
-        removed = SupplierStore(*context_.data).remove(code);
+        removed = SupplierStore(context_.data->IBTransaction1).remove(code);
     ActivateSuppliersPage();
     return removed;
 }
@@ -349,7 +349,7 @@ void SuppliersPage::searchCommand(const QString& keyword) {
 }
 
 void SuppliersPage::editGoodsNumbers(bool ctrlHeld) {
-    SupplierStore store(*context_.data);
+    SupplierStore store(context_.data->IBTransaction1);
     const QString supplier = codeEdit_->text().trimmed();
     if (!ctrlHeld) {
         const QString number =

@@ -319,7 +319,7 @@ void WarehousePage::attach(const MaterialPageContext& context) {
     if (!context_.rights)
         context_.rights = std::move(rights);
     if (context_.data) {
-        store_ = std::make_unique<WarehouseStore>(*context_.data);
+        store_ = std::make_unique<WarehouseStore>(context_.data->IBTransaction1);
         pictures_ = std::make_unique<CachedPictures>(*context_.data);
         thumbnails_->setResolver(
             [pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
@@ -384,7 +384,7 @@ void WarehousePage::openTodaysReceipts() {
     context_.recordDisplay(false);
     store_->openReceiptsOf(QDate::currentDate());
     context_.recordDisplay(true);
-    stockGrid_->setDataset(&store_->ljxxQuery10);
+    stockGrid_->setDataset(&store_->stockList);
 }
 
 void WarehousePage::openTodaysList() {
@@ -394,7 +394,7 @@ void WarehousePage::openTodaysList() {
     store_->openReceiptsOf(QDate::currentDate(), warehouseBox_->currentText(),
                            currentWarehouseOnlyBox_->isChecked());
     context_.recordDisplay(true);
-    stockGrid_->setDataset(&store_->ljxxQuery10);
+    stockGrid_->setDataset(&store_->stockList);
 }
 
 void WarehousePage::showAllStock() {
@@ -404,7 +404,7 @@ void WarehousePage::showAllStock() {
     context_.recordDisplay(false);
     store_->openAll(warehouseBox_->currentText(), currentWarehouseOnlyBox_->isChecked());
     context_.recordDisplay(true);
-    stockGrid_->setDataset(&store_->ljxxQuery10);
+    stockGrid_->setDataset(&store_->stockList);
 }
 
 bool WarehousePage::deleteCurrentStock() {
@@ -412,13 +412,13 @@ bool WarehousePage::deleteCurrentStock() {
         ui::information(QStringLiteral("权限不足，需要管理员权限"));
         return false;
     }
-    if (!store_ || !store_->ljxxQuery10.isOpen() || store_->ljxxQuery10.currentRow() < 0 ||
-        store_->ljxxQuery10.fieldIndex(QStringLiteral("pjbh")) < 0)
+    if (!store_ || !store_->stockList.isOpen() || store_->stockList.currentRow() < 0 ||
+        store_->stockList.fieldIndex(QStringLiteral("pjbh")) < 0)
         return false;
     if (!ui::askYesNo(QStringLiteral("是否删除当前？"), QStringLiteral("提示")))
         return false;
     try {
-        store_->deletePartStock(store_->ljxxQuery10.fieldText(QStringLiteral("pjbh")));
+        store_->deletePartStock(store_->stockList.fieldText(QStringLiteral("pjbh")));
     } catch (const stock::RecordBusy& busy) {
         ShowNotice(busy.message());
         return false;
@@ -454,8 +454,8 @@ void WarehousePage::showReorderAlerts() {
 void WarehousePage::runStockAlerts(int limit) {
     if (!store_)
         return;
-    if (showAlerts(store_->ljxxQuery10, WarehouseStore::stockAlertSql(WarehouseStore::AlertLimit(limit))))
-        stockGrid_->setDataset(&store_->ljxxQuery10);
+    if (showAlerts(store_->stockList, WarehouseStore::stockAlertSql(WarehouseStore::AlertLimit(limit))))
+        stockGrid_->setDataset(&store_->stockList);
 }
 
 bool WarehousePage::showAlerts(db::Dataset& list, const QString& sql) {
@@ -500,9 +500,9 @@ void WarehousePage::stockCellClicked(const grid::DataGridColumn* column) {
 
 void WarehousePage::stockGridDoubleClicked(const QModelIndex& index) {
     const grid::DataGridColumn* column = stockGrid_->column(index.column());
-    if (!index.isValid() || !column || !column->pictures() || !store_ || !store_->ljxxQuery10.isOpen())
+    if (!index.isValid() || !column || !column->pictures() || !store_ || !store_->stockList.isOpen())
         return;
-    const QString code = store_->ljxxQuery10.value(index.row(), QStringLiteral("pjbh")).toString();
+    const QString code = store_->stockList.value(index.row(), QStringLiteral("pjbh")).toString();
     const QString file = stockPictureFile(code);
     if (file.isEmpty())
         return;
@@ -517,13 +517,13 @@ QString WarehousePage::stockPictureFile(const QString& code) {
 }
 
 db::Dataset& WarehousePage::stockList() {
-    return store_->ljxxQuery10;
+    return store_->stockList;
 }
 
 void WarehousePage::showStockItem() {
     if (!store_)
         return;
-    const db::Dataset& list = store_->ljxxQuery10;
+    const db::Dataset& list = store_->stockList;
     if (list.currentRow() >= 0 && list.fieldIndex(QStringLiteral("pjbh")) >= 0)
         issueItemEdit_->setText(list.fieldText(QStringLiteral("pjbh")).trimmed());
 }
@@ -770,10 +770,10 @@ bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
 // Parts issues.
 
 void WarehousePage::reopenStockList() {
-    if (!store_ || !store_->ljxxQuery10.isOpen())
+    if (!store_ || !store_->stockList.isOpen())
         return;
     context_.recordDisplay(false);
-    store_->ljxxQuery10.refresh();
+    store_->stockList.refresh();
     context_.recordDisplay(true);
 }
 
@@ -783,7 +783,10 @@ QString WarehousePage::applicantText() const {
 }
 
 std::optional<QString> WarehousePage::runIssueModule(int stockKind) {
-    CatalogueDataModule& data = *context_.data;
+    // The module gets a dataset and a statement of the main transaction to work with, its own for
+    // this call.
+    db::Dataset lentDataset(context_.data->IBTransaction1);
+    db::Statement lentStatement(context_.data->IBTransaction1);
     const QByteArray warehouse = gbk::encode(warehouseBox_->currentText());
     const QByteArray applicant = gbk::encode(applicantText());
     const QByteArray user = gbk::encode(context_.user());
@@ -794,7 +797,7 @@ std::optional<QString> WarehousePage::runIssueModule(int stockKind) {
             char* result = nullptr;
             reinterpret_cast<StockOutEntry>(address)(&result, window(), stockKind, warehouse.constData(),
                                                      applicant.constData(), user.constData(),
-                                                     number.constData(), &data.biaobiaoIBQuery, &data.IBSQL3);
+                                                     number.constData(), &lentDataset, &lentStatement);
             if (result) {
                 items = gbk::decode(QByteArray(result));
                 std::free(result);

@@ -138,7 +138,7 @@ TEST_F(BatchPartCreationTest, SingleCodeAddsTheColoursToTheShownPart) {
     control<QPlainTextEdit>(form, "Memo1")->clear();
     const BatchPartCreation::Report report = form.createParts();
     EXPECT_EQ(report.created, QStringList({"金", "黑"}));
-    EXPECT_EQ(MaterialStore(data).colourNames("A1"), QStringList({"金", "黑"}));
+    EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A1"), QStringList({"金", "黑"}));
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
     EXPECT_EQ(text("select yans from ljxinxib"), "红");
 }

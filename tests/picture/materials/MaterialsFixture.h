@@ -83,7 +83,7 @@ protected:
         record.zliang = 5;
         record.suxs = lock;
         record.jlrq = QDate::currentDate();
-        MaterialStore store(data);
+        MaterialStore store(data.IBTransaction1);
         store.insert(record);
     }
 

@@ -29,7 +29,7 @@ TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     control<QComboBox>(parts, "ComboBox3")->setCurrentText("金色");
     choose(&MainWindowCommands::N22, 7, 1);
 
-    const std::optional<MaterialRecord> saved = MaterialStore(data).load("P-1");
+    const std::optional<MaterialRecord> saved = MaterialStore(data.IBTransaction1).load("P-1");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->ljmc, "扣子");
     EXPECT_EQ(saved->kcdw, "公斤");
@@ -131,7 +131,8 @@ TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
         addPart(code);
         ASSERT_TRUE(PictureStore(data).store(code, file));
     }
-    EXPECT_EQ(MaterialStore(data).removeAll({"A1", "A2"}), 2);
+    PictureStore pictures(data);
+    EXPECT_EQ(MaterialStore(data.IBTransaction1).removeAll({"A1", "A2"}, pictures), 2);
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
     EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
     EXPECT_TRUE(materialpicture::read(data, "A2").isEmpty());
@@ -159,7 +160,7 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
             exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         for (const char* code : {"A1", "KEEP"}) {
             addPart(code);
-            MaterialStore(data).insertColour(code, {"蓝", 1, 1, ""});
+            MaterialStore(data.IBTransaction1).insertColour(code, {"蓝", 1, 1, ""});
             exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲',:n,:c)",
                  {{"n", QStringLiteral("N-") + code}, {"c", code}});
             ASSERT_TRUE(PictureStore(data).store(code, file));
@@ -175,12 +176,12 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
         answers.onMessage("删除", ui::Button::Yes).onMessage("不可逆转", ui::Button::Yes);
         form->Commands->Router.run(c.command, 7, 2);
 
-        EXPECT_FALSE(MaterialStore(data).exists("A1"));
-        EXPECT_TRUE(MaterialStore(data).colourNames("A1").isEmpty());
+        EXPECT_FALSE(MaterialStore(data.IBTransaction1).exists("A1"));
+        EXPECT_TRUE(MaterialStore(data.IBTransaction1).colourNames("A1").isEmpty());
         EXPECT_EQ(count("select count(*) from gyslhdzb where gyslh='N-A1' and wfbh is null"), 1);
         EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
-        EXPECT_TRUE(MaterialStore(data).exists("KEEP"));
-        EXPECT_EQ(MaterialStore(data).colourNames("KEEP"), QStringList({"蓝"}));
+        EXPECT_TRUE(MaterialStore(data.IBTransaction1).exists("KEEP"));
+        EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("KEEP"), QStringList({"蓝"}));
         EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-KEEP'"), "KEEP");
         EXPECT_EQ(materialpicture::read(data, "KEEP").size(), 300);
     }
@@ -216,7 +217,7 @@ TEST_F(PartsPageTest, SubclassAndPriceHints) {
 
 TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     addPart("A1", "红");
-    MaterialStore store(data);
+    MaterialStore store(data.IBTransaction1);
     store.insertColour("A1", {"蓝", 7, 3, "旧"});
     showPart("A1");
     ASSERT_EQ(control<QListWidget>(parts, "ListBox6")->count(), 2);
@@ -229,11 +230,11 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     control<QLineEdit>(parts, "Edit52")->setText("新备注");
     ASSERT_TRUE(parts.wuliaozhudangbaocun());
 
-    const std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
+    const std::optional<MaterialRecord> part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_EQ(part->ljmc, "改过的名称") << "the part's own edits are saved";
     EXPECT_EQ(part->yans, "红") << "the part row keeps its colour";
     EXPECT_DOUBLE_EQ(part->zliang, 5) << "and its weight";
-    const std::optional<MaterialColour> colour = MaterialStore(data).colour("A1", "蓝");
+    const std::optional<MaterialColour> colour = MaterialStore(data.IBTransaction1).colour("A1", "蓝");
     ASSERT_TRUE(colour);
     EXPECT_DOUBLE_EQ(colour->weight, 8);
     EXPECT_EQ(colour->remark, "新备注");
@@ -266,7 +267,7 @@ TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
         control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
         parts.wuliaozhudangbaocun();
         EXPECT_EQ(text("select yans from ljxinxib where ljbh='A1'"), QString::fromUtf8(c.partColour));
-        EXPECT_EQ(MaterialStore(data).colourNames("A1"), c.colourRows);
+        EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A1"), c.colourRows);
     }
 }
 
@@ -282,15 +283,16 @@ TEST_F(PartsPageTest, ClassPriceAdjustmentKeepsTheCostIdentityBothWays) {
         parts.adjustClassPrices();
     };
     adjust("+10%");
-    std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
+    std::optional<MaterialRecord> part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_NEAR(part->bzcb, 7.7, 1e-9);
     EXPECT_NEAR(part->rgf, 1.7, 1e-9);
     EXPECT_EQ(notice(), "调节完成！");
     adjust("-10%");
-    part = MaterialStore(data).load("A1");
+    part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_NEAR(part->bzcb, 7, 1e-9);
     EXPECT_NEAR(part->rgf, 1, 1e-9) << "bzcb = bzjj/hsl + rgf + zfei + jgf still holds";
-    EXPECT_NEAR(MaterialStore(data).load("B1")->bzcb, 9, 1e-9) << "another class is left alone";
+    EXPECT_NEAR(MaterialStore(data.IBTransaction1).load("B1")->bzcb, 9, 1e-9)
+        << "another class is left alone";
 
     ui::Responder refused;
     refused.onMessage("您要进行价格调整吗？", ui::Button::Yes)
@@ -309,14 +311,17 @@ TEST_F(PartsPageTest, PricesFromTheWarehouse) {
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A1','个',4,'2025-01-01')");
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A2','箱',5,'2026-01-01')");
     std::vector<std::pair<int, int>> counts;
-    const QStringList report = MaterialStore(data).pricesFromWarehouse(
-        "配件", [&counts](int done, int total) { counts.emplace_back(done, total); });
+    const QStringList report =
+        MaterialStore(data.IBTransaction1).pricesFromWarehouse("配件", [&counts](int done, int total) {
+            counts.emplace_back(done, total);
+        });
     ASSERT_FALSE(counts.empty()) << "the progress hears of the parts";
     EXPECT_EQ(counts.back(), std::make_pair(3, 3)) << "the whole class is gone through";
-    const std::optional<MaterialRecord> a1 = MaterialStore(data).load("A1");
+    const std::optional<MaterialRecord> a1 = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_NEAR(a1->bzjj, 5.5, 1e-9) << "the latest receipt plus 10 %";
     EXPECT_NEAR(a1->bzcb, 0.55 + 1, 1e-9) << "the fees stay in the standard cost";
-    EXPECT_DOUBLE_EQ(MaterialStore(data).load("A2")->bzjj, 2) << "another unit is not adjusted";
+    EXPECT_DOUBLE_EQ(MaterialStore(data.IBTransaction1).load("A2")->bzjj, 2)
+        << "another unit is not adjusted";
     EXPECT_TRUE(report.filter("A2").first().endsWith("仓库保存单位与物料主档入库单位不一致，调整失败。"));
     EXPECT_TRUE(report.filter("A3").first().endsWith("仓库无此货；"));
     EXPECT_TRUE(report.filter("A1").first().endsWith("调整成功！"));
@@ -375,7 +380,7 @@ namespace {
 TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     addPart("A1");
     addPart("B1");
-    MaterialStore store(data);
+    MaterialStore store(data.IBTransaction1);
     store.insertColour("A1", {"蓝", 1, 1, ""});
     exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲','N-1','A1')");
     const QString file = office.path("a1.jpg");
@@ -389,13 +394,13 @@ TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     responder.onInput("新的编号", "B1").once();
     parts.renamePart();
     EXPECT_TRUE(notice().contains("已经存在")) << "a code in use is refused";
-    EXPECT_TRUE(MaterialStore(data).exists("A1"));
+    EXPECT_TRUE(MaterialStore(data.IBTransaction1).exists("A1"));
 
     responder.onInput("新的编号", "A2").once();
     parts.renamePart();
     EXPECT_EQ(notice(), "修改成功！");
-    EXPECT_FALSE(MaterialStore(data).exists("A1"));
-    EXPECT_EQ(MaterialStore(data).colourNames("A2"), QStringList({"蓝"}));
+    EXPECT_FALSE(MaterialStore(data.IBTransaction1).exists("A1"));
+    EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A2"), QStringList({"蓝"}));
     EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-1'"), "A2");
     EXPECT_EQ(materialpicture::read(data, "A2").size(), 300);
     EXPECT_EQ(control<QLineEdit>(parts, "Edit44")->text(), "A2");

@@ -105,7 +105,7 @@ protected:
         record.bzcb = standardCost;
         record.suxs = lock;
         record.jlrq = QDate::currentDate();
-        MaterialStore(data).insert(record);
+        MaterialStore(data.IBTransaction1).insert(record);
     }
     // The parts page in view with the whole list open and the part shown.
     void showPart(const QString& code) {

@@ -173,7 +173,7 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     addSupplier("G1", "同名公司");
     addSupplier("G2", "同名公司");
     addSupplier("G3", "丙公司");
-    SupplierStore store(data);
+    SupplierStore store(data.IBTransaction1);
     store.addPartNumber("G1", "同名公司", "N-1");
     store.addPartNumber("G3", "丙公司", "C-7");
     showPart("A1");
@@ -214,7 +214,7 @@ TEST_F(SuppliersPageTest, PickerEntriesByCodeWithoutTrailingBlanks) {
     addSupplier("G2  ", "乙公司 ");
     addSupplier("G1", " 甲公司");
     const QStringList expected{" 甲公司 ^ G1", "乙公司 ^ G2"};
-    EXPECT_EQ(SupplierStore(data).pickerEntries(), expected);
+    EXPECT_EQ(SupplierStore(data.IBTransaction1).pickerEntries(), expected);
     ASSERT_TRUE(form->Settings);
     form->Settings->LoadWarehouseLookups();
     EXPECT_EQ(form->Settings->SupplierEntries, expected);
