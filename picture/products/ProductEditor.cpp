@@ -105,18 +105,11 @@ const db::Dataset& ProductEditor::processLines() const {
 }
 
 void ProductEditor::openRecentProducts(bool remote) {
-    db::Dataset& list = productList();
-    list.close();
-    list.setSql(remote ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
-                       : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
-    list.open();
+    ProductStore::openNewest(productList(), remote ? 2 : 20);
 }
 
 void ProductEditor::openAllProducts() {
-    db::Dataset& list = productList();
-    list.close();
-    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
-    list.open();
+    ProductStore::openAll(productList());
 }
 
 QString ProductEditor::listCode() const {
@@ -135,7 +128,7 @@ void ProductEditor::reopenProductListAt(const QString& code) {
     list.close();
     list.open();
     if (!list.locate(QStringLiteral("cpbh"), code))
-        data_->Sv_query_locate(QStringLiteral("cpbh"), code, list);
+        list.locate(QStringLiteral("cpbh"), code, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
 }
 
 void ProductEditor::openLines() {

@@ -1,5 +1,5 @@
 #include "products/ProductStore.h"
-
+#include "Dataset.h"
 #include "DbError.h"
 #include "RecordColumns.h"
 #include "Statement.h"
@@ -195,6 +195,18 @@ QDateTime ProductStore::fromDosDateTime(qint32 value) {
     const quint32 clock = v & 0xFFFF;
     return QDateTime(QDate(int(date >> 9) + 1980, int(date >> 5 & 0xF), int(date & 0x1F)),
                      QTime(int(clock >> 11), int(clock >> 5 & 0x3F), int(clock & 0x1F) * 2));
+}
+
+void ProductStore::openNewest(db::Dataset& list, int rows) {
+    list.close();
+    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc rows 1 to %1").arg(rows));
+    list.open();
+}
+
+void ProductStore::openAll(db::Dataset& list) {
+    list.close();
+    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
+    list.open();
 }
 
 } // namespace picture

@@ -73,6 +73,30 @@ QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
+struct LineColumn {
+    const char* field;
+    const char* title;
+    int width;
+};
+
+// A group of lines: the row of inputs for a new line over the grid of the product's lines.
+grid::DataGrid* lineSection(QWidget* box, std::initializer_list<QWidget*> inputs, const char* gridName,
+                            const QString& hint, std::initializer_list<LineColumn> columns) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 2, 0, 0);
+    auto* inputRow = new QHBoxLayout;
+    for (QWidget* input : inputs)
+        inputRow->addWidget(input);
+    layout->addLayout(inputRow);
+    auto* lines = new grid::DataGrid(box);
+    lines->setObjectName(gridName);
+    lines->setToolTip(hint);
+    for (const LineColumn& column : columns)
+        lines->addColumn(column.field, QString::fromUtf8(column.title), column.width);
+    layout->addWidget(lines);
+    return lines;
+}
+
 } // namespace
 
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
@@ -257,9 +281,6 @@ void ProductsPage::buildLines() {
     layout()->addWidget(splitter);
 
     auto* partsBox = new QWidget(splitter);
-    auto* partsLayout = new QVBoxLayout(partsBox);
-    partsLayout->setContentsMargins(0, 2, 0, 0);
-    auto* partInputs = new QHBoxLayout;
     partCodeEdit_ = field(partsBox, "Edit82");
     partCodeEdit_->setPlaceholderText(QStringLiteral("配件编号"));
     partLossEdit_ = field(partsBox, "Edit74");
@@ -274,30 +295,22 @@ void ProductsPage::buildLines() {
     partOwnBox_ = new QCheckBox(QStringLiteral("独占"), partsBox);
     addPartButton_ = new QPushButton(QStringLiteral("添加配件"), partsBox);
     addPartButton_->setObjectName("BitBtn7");
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{partCodeEdit_, partLossEdit_, partQuantityEdit_, drawingProcessEdit_,
-                                         partSpecificationEdit_, partSharedBox_, partOwnBox_, addPartButton_})
-        partInputs->addWidget(w);
-    partsLayout->addLayout(partInputs);
-    partLinesGrid_ = new grid::DataGrid(partsBox);
-    partLinesGrid_->setObjectName("DBGridEh8");
-    partLinesGrid_->setToolTip(QStringLiteral("所用的配件列表，双击鼠标可放大缩小。"));
-    partLinesGrid_->addColumn("PJBH", QStringLiteral("配件编号"), 90);
-    partLinesGrid_->addColumn("PJMC", QStringLiteral("配件名称"), 110);
-    partLinesGrid_->addColumn("SHUL", QStringLiteral("单件用量"), 64);
-    partLinesGrid_->addColumn("DANWEI", QStringLiteral("单位"), 40);
-    partLinesGrid_->addColumn("SHAOL", QStringLiteral("损耗率％"), 60);
-    partLinesGrid_->addColumn("DANJIA", QStringLiteral("单价(元)"), 70);
-    partLinesGrid_->addColumn("CEL", QStringLiteral("价格策略"), 70);
-    partLinesGrid_->addColumn("CBEN", QStringLiteral("成本"), 70);
-    partLinesGrid_->addColumn("LLGXU", QStringLiteral("领料工序"), 60);
-    partLinesGrid_->addColumn("MSXX", QStringLiteral("描述信息"), 200);
-    partsLayout->addWidget(partLinesGrid_);
+    partLinesGrid_ = lineSection(partsBox,
+                                 {partCodeEdit_, partLossEdit_, partQuantityEdit_, drawingProcessEdit_,
+                                  partSpecificationEdit_, partSharedBox_, partOwnBox_, addPartButton_},
+                                 "DBGridEh8", QStringLiteral("所用的配件列表，双击鼠标可放大缩小。"),
+                                 {{"PJBH", "配件编号", 90},
+                                  {"PJMC", "配件名称", 110},
+                                  {"SHUL", "单件用量", 64},
+                                  {"DANWEI", "单位", 40},
+                                  {"SHAOL", "损耗率％", 60},
+                                  {"DANJIA", "单价(元)", 70},
+                                  {"CEL", "价格策略", 70},
+                                  {"CBEN", "成本", 70},
+                                  {"LLGXU", "领料工序", 60},
+                                  {"MSXX", "描述信息", 200}});
 
     auto* processBox = new QWidget(splitter);
-    auto* processLayout = new QVBoxLayout(processBox);
-    processLayout->setContentsMargins(0, 2, 0, 0);
-    auto* processInputs = new QHBoxLayout;
     processNameBox_ = new QComboBox(processBox);
     processNameBox_->setObjectName("ComboBox6");
     processNameBox_->setEditable(true);
@@ -312,19 +325,14 @@ void ProductsPage::buildLines() {
     processOwnBox_ = new QCheckBox(QStringLiteral("独占"), processBox);
     addProcessButton_ = new QPushButton(QStringLiteral("添加工序"), processBox);
     addProcessButton_->setObjectName("BitBtn6");
-    for (QWidget* w : std::initializer_list<QWidget*>{processNameBox_, piecePriceEdit_, processNoteEdit_,
-                                                      processMinutesEdit_, processSharedBox_, processOwnBox_,
-                                                      addProcessButton_})
-        processInputs->addWidget(w);
-    processLayout->addLayout(processInputs);
-    processLinesGrid_ = new grid::DataGrid(processBox);
-    processLinesGrid_->setObjectName("DBGridEh9");
-    processLinesGrid_->setToolTip(QStringLiteral("所用的流程列表，双击鼠标可放大缩小。"));
-    processLinesGrid_->addColumn("GYMC", QStringLiteral("工序名称"), 120);
-    processLinesGrid_->addColumn("GXSJ", QStringLiteral("工时(分)"), 60);
-    processLinesGrid_->addColumn("GONGJIA", QStringLiteral("工价(元)"), 70);
-    processLinesGrid_->addColumn("GYZY", QStringLiteral("注意事项"), 200);
-    processLayout->addWidget(processLinesGrid_);
+    processLinesGrid_ = lineSection(processBox,
+                                    {processNameBox_, piecePriceEdit_, processNoteEdit_, processMinutesEdit_,
+                                     processSharedBox_, processOwnBox_, addProcessButton_},
+                                    "DBGridEh9", QStringLiteral("所用的流程列表，双击鼠标可放大缩小。"),
+                                    {{"GYMC", "工序名称", 120},
+                                     {"GXSJ", "工时(分)", 60},
+                                     {"GONGJIA", "工价(元)", 70},
+                                     {"GYZY", "注意事项", 200}});
     // The grids give way down to a title and a row; the splitter shares what the screen has.
     for (QWidget* grid : {static_cast<QWidget*>(partLinesGrid_), static_cast<QWidget*>(processLinesGrid_)})
         grid->setMinimumHeight(2 * grid->fontMetrics().height() + 16);
@@ -931,6 +939,16 @@ void ProductsPage::afterLineChange(bool allVariants) {
         RecalcProductCost(allVariants);
 }
 
+bool ProductsPage::saveShownFirst(const QString& code) {
+    if (code == listCode())
+        return true;
+    if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
+        return false;
+    bombaocun();
+    bomxianshi();
+    return true;
+}
+
 void ProductsPage::addPartLine() {
     if (!lineGuards(OtherUsersProductText))
         return;
@@ -945,12 +963,8 @@ void ProductsPage::addPartLine() {
         partCodeEdit_->setFocus();
         return;
     }
-    if (code != listCode()) {
-        if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
-            return;
-        bombaocun();
-        bomxianshi();
-    }
+    if (!saveShownFirst(code))
+        return;
     addPartButton_->setEnabled(false);
     BomLineStore::PartLine line;
     line.productId = editor_->CurrentProductId;
@@ -983,12 +997,8 @@ void ProductsPage::addProcessLine() {
         codeEdit_->setFocus();
         return;
     }
-    if (code != listCode()) {
-        if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
-            return;
-        bombaocun();
-        bomxianshi();
-    }
+    if (!saveShownFirst(code))
+        return;
     const BomLineStore::ProcessLine line{editor_->CurrentProductId,
                                          code,
                                          processNameBox_->currentText().trimmed(),

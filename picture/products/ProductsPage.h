@@ -150,6 +150,9 @@ private:
     void showField(const QString& column, const QString& text);
     void showVariants(const QStringList& items, int current);
     void afterLineChange(bool allVariants);
+    // A line is added to the product the list shows: one shown but not the list's is saved first,
+    // when the user agrees; false when the user declined.
+    bool saveShownFirst(const QString& code);
     // Reopens the product list at the code; when the list's row is another product than the page
     // shows, the page shows it at once.
     void reopenListAt(const QString& code);
