@@ -27,11 +27,11 @@ PictureViewer::PictureViewer(QWidget* parent) : QDialog(parent) {
     pictureLabel_->setToolTip(QStringLiteral("滚轮缩放，双击关闭，CTRL+ S 保存。"));
     pictureLabel_->installEventFilter(this);
 
-    SaveEntry = new QAction(QStringLiteral("保存"), this);
-    SaveEntry->setObjectName("SaveEntry");
-    SaveEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addAction(SaveEntry);
-    connect(SaveEntry, &QAction::triggered, this, [this] {
+    saveEntry_ = new QAction(QStringLiteral("保存"), this);
+    saveEntry_->setObjectName("SaveEntry");
+    saveEntry_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(saveEntry_);
+    connect(saveEntry_, &QAction::triggered, this, [this] {
         if (onSave)
             ErrorHandler::guard(onSave);
     });

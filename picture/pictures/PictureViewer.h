@@ -28,7 +28,6 @@ public:
     static void showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
                             const std::function<void(PictureViewer*)>& opened = {});
 
-    QAction* SaveEntry; // "保存", Ctrl+S, in no menu
     std::function<void()> onSave;
 
 protected:
@@ -45,6 +44,7 @@ private:
     QMenu* menu_ = nullptr;
     bool zoomed_ = false;
     QLabel* pictureLabel_;
+    QAction* saveEntry_; // "保存", Ctrl+S, in no menu
 };
 
 } // namespace picture

@@ -24,6 +24,7 @@
 #include "Transaction.h"
 #include "app/CatalogueDataModule.h"
 #include "products/CostCalculator.h"
+#include "products/ProductTables.h"
 #include "settings/SettingsStore.h"
 
 namespace picture {
@@ -45,23 +46,26 @@ CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
 }
 
 void CostStore::storeBaseNetCost(int productId, float netCost) {
-    data_.Sv_run_sql(QStringLiteral("update bombiao set zong= :v where id= :id"),
-                     {{"v", double(netCost)}, {"id", productId}});
+    producttables::execute(data_.IBTransaction1, QStringLiteral("update bombiao set zong= :v where id= :id"),
+                           {{"v", double(netCost)}, {"id", productId}});
 }
 
 void CostStore::storeVariantNetCost(int productId, const QStringList& key, float netCost) {
-    data_.Sv_run_sql(QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d and "
-                                    "qise= :q and xiaoguo= :x"),
-                     {{"v", double(netCost)},
-                      {"id", productId},
-                      {"d", key.value(0)},
-                      {"q", key.value(1)},
-                      {"x", key.value(2)}});
+    producttables::execute(
+        data_.IBTransaction1,
+        QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d and "
+                       "qise= :q and xiaoguo= :x"),
+        {{"v", double(netCost)},
+         {"id", productId},
+         {"d", key.value(0)},
+         {"q", key.value(1)},
+         {"x", key.value(2)}});
 }
 
 int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalculator& costs) {
-    const int baseMask = data_.get_first_integer(QStringLiteral("select maskcode from bombiao where id= :id"),
-                                                 {{"id", productId}});
+    const int baseMask = producttables::firstInteger(
+        data_.IBTransaction1, QStringLiteral("select maskcode from bombiao where id= :id"),
+        {{"id", productId}});
     std::vector<int> variantMasks;
     db::Transaction& t = data_.IBTransaction1;
     {

@@ -28,4 +28,13 @@ inline int firstInteger(db::Transaction& transaction, const QString& sql, const 
     return statement.next() ? statement.value(0).toInt() : 0;
 }
 
+// The first column of the first row as text, empty when there is none; nothing is committed.
+inline QString firstText(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
+    db::Statement statement(transaction, sql);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        statement.setParam(it.key(), it.value());
+    statement.execute();
+    return statement.next() ? statement.value(0).toString() : QString();
+}
+
 } // namespace picture::producttables

@@ -830,7 +830,8 @@ bool WarehousePage::issueItems(int stockKind) {
         ShowNotice(QStringLiteral("该报表模块不存在！"));
         return false;
     }
-    documentNumberEdit_->setText(context_.data->createcukuId());
+    documentNumberEdit_->setText(
+        PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
     const std::optional<QString> items = runIssueModule(stockKind);
     if (!items || items->isEmpty())
         return false;
@@ -875,7 +876,8 @@ bool WarehousePage::issueSingleItem(bool partOfIssue) {
     if (!partOfIssue) {
         if (!ui::askYesNo(QStringLiteral("确定出库操作？")))
             return false;
-        documentNumberEdit_->setText(context_.data->createcukuId());
+        documentNumberEdit_->setText(
+            PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
     }
     const QList<IssueItem> items = parseStockOutItems(issueItemEdit_->text() + '^' + quantity + '@');
     ItemOutcome outcome;

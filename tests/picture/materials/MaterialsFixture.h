@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "../app/ProgramFixture.h"
+#include "TestSql.h"
 #include "app/MainWindowCommands.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
@@ -59,12 +60,14 @@ public:
     // The last notice shown, empty when none.
     QString notice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
-    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) {
+        testsql::exec(data.IBTransaction1, sql, params);
+    }
     QString text(const QString& sql, const QVariantMap& params = {}) {
-        return data.get_first_string(sql, params).trimmed();
+        return testsql::value(data.IBTransaction1, sql, params).toString().trimmed();
     }
     int count(const QString& sql, const QVariantMap& params = {}) {
-        return data.get_first_integer(sql, params);
+        return testsql::value(data.IBTransaction1, sql, params).toInt();
     }
 
 protected:

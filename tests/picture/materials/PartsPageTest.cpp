@@ -242,8 +242,13 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     // Both are committed: a second connection sees them.
     CatalogueDataModule other;
     other.connectMain(office.mainParams());
-    EXPECT_EQ(other.get_first_string("select ljmc from ljxinxib where ljbh='A1'").trimmed(), "改过的名称");
-    EXPECT_EQ(other.get_first_string("select BZU from ljyanse where ljbh='A1'").trimmed(), "新备注");
+    EXPECT_EQ(testsql::value(other.IBTransaction1, "select ljmc from ljxinxib where ljbh='A1'")
+                  .toString()
+                  .trimmed(),
+              "改过的名称");
+    EXPECT_EQ(
+        testsql::value(other.IBTransaction1, "select BZU from ljyanse where ljbh='A1'").toString().trimmed(),
+        "新备注");
 }
 
 TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
@@ -451,7 +456,7 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     // Another workstation adds the colour after the part was shown.
     CatalogueDataModule other;
     other.connectMain(office.mainParams());
-    other.Sv_run_sql("insert into ljyanse(LJBH,YANSE) values('A1','绿')");
+    testsql::exec(other.IBTransaction1, "insert into ljyanse(LJBH,YANSE) values('A1','绿')");
 
     responder.onMessage("颜色修改了", ui::Button::No);
     control<QLineEdit>(parts, "Edit45")->setText("新名");

@@ -12,6 +12,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "ImageBytes.h"
+#include "TestSql.h"
 #include "app/MainWindowCommands.h"
 #include "app/PageTable.h"
 #include "materials/MaterialRecord.h"
@@ -78,9 +79,13 @@ protected:
     }
 
     void addProduct(const QString& code, const QString& lock = QStringLiteral("开放")) {
-        data.Sv_run_sql("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
-                        "values(:id,:code,:name,:lock,'张三',current_date,'金色','无漆','默认效果')",
-                        {{"id", data.NextId()}, {"code", code}, {"name", "名" + code}, {"lock", lock}});
+        testsql::exec(data.IBTransaction1,
+                      "insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
+                      "values(:id,:code,:name,:lock,'张三',current_date,'金色','无漆','默认效果')",
+                      {{"id", testsql::nextId(data.IBTransaction1)},
+                       {"code", code},
+                       {"name", "名" + code},
+                       {"lock", lock}});
     }
     // The products page in view with the product shown.
     void showProduct(const QString& code) {

@@ -102,12 +102,10 @@ TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
     EXPECT_FALSE(page.editor().PendingPicturePath.isEmpty());
     page.saveCommand();
     EXPECT_TRUE(page.editor().PendingPicturePath.isEmpty());
-    data.IBSQL5.close();
-    data.IBSQL5.setSql("select tupian from tupianb where bianh='PIC1C'");
-    data.IBSQL5.execute();
-    ASSERT_TRUE(data.IBSQL5.next());
-    const QImage grey = QImage::fromData(data.IBSQL5.value(0).toByteArray(), "JPEG");
-    data.IBSQL5.close();
+    const QVariant stored =
+        testsql::value(data.IBTransaction2, "select tupian from tupianb where bianh='PIC1C'");
+    ASSERT_TRUE(stored.isValid());
+    const QImage grey = QImage::fromData(stored.toByteArray(), "JPEG");
     ASSERT_FALSE(grey.isNull());
     const QColor middle = grey.pixelColor(grey.width() / 2, grey.height() / 2);
     EXPECT_NEAR(middle.red(), middle.blue(), 2);

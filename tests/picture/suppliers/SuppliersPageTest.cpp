@@ -42,7 +42,8 @@ TEST_F(SuppliersPageTest, SaveKeepsWhatReceiptsChangedMeanwhile) {
     // A receipt on another workstation between showing and saving.
     CatalogueDataModule warehouse;
     warehouse.connectMain(office.mainParams());
-    warehouse.Sv_run_sql("update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
+    testsql::exec(warehouse.IBTransaction1,
+                  "update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
 
     control<QLineEdit>(suppliers, "Edit90")->setText("李四");
     choose(&MainWindowCommands::N22, 6, 2);

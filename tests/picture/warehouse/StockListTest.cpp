@@ -18,6 +18,7 @@
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "app/CatalogueDataModule.h"
 #include "app/NoticeBox.h"
@@ -47,13 +48,14 @@ protected:
         NoticeBox::instance()->ShowNotice(QString());
     }
 
-    void exec(const QString& sql) { data.Sv_run_sql(sql); }
-    int count(const QString& sql) { return data.get_first_integer(sql); }
+    void exec(const QString& sql) { testsql::exec(data.IBTransaction1, sql); }
+    int count(const QString& sql) { return testsql::value(data.IBTransaction1, sql).toInt(); }
 
     // A stock record: code, colour, quantity, receipt day, warehouse.
     void stock(const QString& code, const QString& colour, double quantity, const QDate& day,
                const QString& warehouse) {
-        data.Sv_run_sql(
+        testsql::exec(
+            data.IBTransaction1,
             "insert into ljckb(pjbh,pjpm,BLGDD,shul,rksj,ckh,ztai) values(:c,'件',:y,:q,:d,:w,'在库')",
             {{"c", code}, {"y", colour}, {"q", quantity}, {"d", day}, {"w", warehouse}});
     }
@@ -252,7 +254,8 @@ TEST_F(StockListTest, AccessCodeNeedsBothRightsAndIsNotKeptInClear) {
     responder.onInput(QStringLiteral("输入认证码："), QStringLiteral("9527"));
     EXPECT_TRUE(page.setAdjustmentCode());
     EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("认证码设置成功！"));
-    const QString stored = data.get_first_string("select text from fuzuxinxi where name='renzhengma'");
+    const QString stored =
+        testsql::value(data.IBTransaction1, "select text from fuzuxinxi where name='renzhengma'").toString();
     EXPECT_FALSE(stored.contains("9527"));
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='renzhengma'"), 1);

@@ -12,6 +12,7 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "app/CatalogueDataModule.h"
 #include "app/NoticeBox.h"
 #include "warehouse/ReceiptEntryGrid.h"
@@ -39,12 +40,10 @@ protected:
         NoticeBox::instance()->ShowNotice(QString());
     }
 
-    void exec(const QString& sql) { data.Sv_run_sql(sql); }
+    void exec(const QString& sql) { testsql::exec(data.IBTransaction1, sql); }
     double value(const QString& sql) {
-        data.IBSQL4.close();
-        data.IBSQL4.setSql(sql);
-        data.IBSQL4.execute();
-        return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
+        const QVariant v = testsql::value(data.IBTransaction1, sql);
+        return v.isValid() ? v.toDouble() : -1;
     }
     QString notice() const { return NoticeBox::instance()->text(); }
 
