@@ -58,7 +58,7 @@ void ProductEditor::attach(CatalogueDataModule& data, SettingsLoader* settings,
     loginName_ = std::move(loginName);
     products_ = std::make_unique<ProductStore>(data);
     lines_ = std::make_unique<BomLineStore>(data.IBTransaction1);
-    costs_ = std::make_unique<CostStore>(data);
+    costs_ = std::make_unique<CostStore>(data.IBTransaction1, SettingsStore(data));
     variants_ = std::make_unique<VariantStore>(data.IBTransaction1);
     productList_ = std::make_unique<db::Dataset>(data.IBTransaction1);
     partLines_ = std::make_unique<db::Dataset>(data.IBTransaction1);

@@ -128,7 +128,7 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
     EXPECT_FALSE(FormulaEditor::check(defaults));
 
     exec("insert into fuzuxinxi(name,text) values('Velkexp','Velk3=1')");
-    CostStore store(data);
+    CostStore store(data.IBTransaction1, SettingsStore(data));
     FormulaEditor editor(store);
     editor.findChild<QLineEdit*>("Formula3")->setText("总成本");
     responder.onMessage("总成本公式内不能含有", ui::Button::Ok);
@@ -145,7 +145,7 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
 // A formula typed into the editor comes back whole from the store at the next load: the editor
 // takes no more characters than the load keeps.
 TEST_F(BulkPriceTest, TypedFormulaLoadsBackWhole) {
-    CostStore store(data);
+    CostStore store(data.IBTransaction1, SettingsStore(data));
     FormulaEditor editor(store);
     const QString typed = QString("1+").repeated(120) + "1";
     QLineEdit* third = editor.findChild<QLineEdit*>("Formula3");
