@@ -83,7 +83,7 @@ struct Fixture {
 
 void BM_PushStandardCostsOverTwentyThousandProducts(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
-    CostStore store(f.data);
+    CostStore store(f.data.IBTransaction1, SettingsStore(f.data));
     int lines = 0;
     double cost = 1;
     for (auto _ : state) {
@@ -103,7 +103,7 @@ BENCHMARK(BM_PushStandardCostsOverTwentyThousandProducts)->Unit(benchmark::kMill
 
 void BM_RecalcThirtyVariants(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
-    CostStore store(f.data);
+    CostStore store(f.data.IBTransaction1, SettingsStore(f.data));
     costformulas::LoadStoredFormulas({});
     const CostCalculator costs(FeeRates{30, 5, 5, 5, 5}, 3, 3);
     for (auto _ : state)

@@ -337,7 +337,7 @@ void CatalogueMainWindow::applyCols1() {
 
     const QString printAfterReceipt = file.value(QStringLiteral("checkbox18")).trimmed();
     if (!printAfterReceipt.isEmpty())
-        TabSheet11->CheckBox18->setChecked(printAfterReceipt == QStringLiteral("yes"));
+        TabSheet11->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
 
     setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, PageControl1->count() - 1));
     ToolbarTop = number(QStringLiteral("tooltop"), ToolbarBlankPosition, INT_MIN, INT_MAX);
@@ -348,7 +348,7 @@ void CatalogueMainWindow::writeCols1() {
     KeyValueFile file;
     file.set(QStringLiteral("user_index"), LoginName);
     file.set(QStringLiteral("checkbox18"),
-             TabSheet11->CheckBox18->isChecked() ? QStringLiteral("yes") : QStringLiteral("no"));
+             TabSheet11->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
     const int page = PageControl1->currentIndex();
     file.set(QStringLiteral("ActivePageIndex"),
              QString::number(page == pageIndex(Page::Login) ? startPageIndex() : page));

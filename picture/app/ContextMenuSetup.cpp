@@ -36,18 +36,18 @@ void setUpContextMenuEntries(CatalogueMainWindow& form) {
     // Renaming follows the page in view: a product on the products page, a part on the parts page.
     commands.setEntryRoutine(commands.N102, [window = &form] {
         if (window->WorkArea == workAreaOf(Page::Products))
-            window->TabSheet5->N102Click();
+            window->TabSheet5->renameProduct();
         else if (window->WorkArea == workAreaOf(Page::Parts))
-            window->TabSheet7->N102Click();
+            window->TabSheet7->renamePart();
     });
-    if (form.TabSheet7->PartsAdjustMenu)
-        commands.N54->setMenu(form.TabSheet7->PartsAdjustMenu);
+    if (form.TabSheet7->adjustMenu())
+        commands.N54->setMenu(form.TabSheet7->adjustMenu());
 
     // The withheld-stock conversion of the parts warehouse.
     QAction* N158 = commands.PopupMenu1->addAction(QStringLiteral("预扣转存"));
     N158->setObjectName("N158");
     QObject::connect(N158, &QAction::triggered, form.TabSheet11,
-                     [page = form.TabSheet11] { page->N158Click(); });
+                     [page = form.TabSheet11] { page->convertWithheldStock(); });
 }
 
 } // namespace picture

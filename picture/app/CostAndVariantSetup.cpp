@@ -31,12 +31,12 @@ void setUpCostsAndVariants(CatalogueMainWindow& form) {
         return;
     // The context menu holds the entries; their commands are built here.
     MainWindowCommands& commands = *form.Commands;
-    commands.setEntryRoutine(commands.RecalcPrices, [costs] { costs->N127Click(); });
+    commands.setEntryRoutine(commands.RecalcPrices, [costs] { costs->recalcShownProduct(); });
     auto* bomMenu = new QMenu(&form);
     bomMenu->setObjectName("ViewBomMenu");
     costs->addMenuItems(
-        bomMenu, [window = &form] { return window->TabSheet7->ComboBox4->currentText(); },
-        [window = &form] { return window->TabSheet7->ComboBox5->currentText(); });
+        bomMenu, [window = &form] { return window->TabSheet7->shownClass(); },
+        [window = &form] { return window->TabSheet7->shownSubclass(); });
     commands.ViewBom->setMenu(bomMenu);
     auto* shareMenu = new QMenu(&form);
     shareMenu->setObjectName("ShareMenu");

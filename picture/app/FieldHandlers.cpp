@@ -172,7 +172,7 @@ void FieldHandlers::Edit76Change() {
     if (added->text() == QStringLiteral("-") || !costs_)
         return;
     // Code and total cost are checked by the barcode price's own computation.
-    costs_->Edit77KeyUp();
+    costs_->applyTypedTotalCost();
 }
 
 void FieldHandlers::Edit69Enter() {
@@ -203,14 +203,14 @@ bool FieldHandlers::lineFieldEnter(QObject* field) {
         dropDownProcesses();
     } else if (name == QStringLiteral("Edit141")) {
         if (page)
-            ErrorHandler::guard([page] { page->BitBtn7Click(); });
+            ErrorHandler::guard([page] { page->addPartLine(); });
     } else if (name == QStringLiteral("Edit123")) {
         focus("Edit84");
     } else if (name == QStringLiteral("Edit84")) {
         focus("Edit85");
     } else if (name == QStringLiteral("Edit85")) {
         if (page)
-            ErrorHandler::guard([page] { page->BitBtn6Click(); });
+            ErrorHandler::guard([page] { page->addProcessLine(); });
     } else {
         return false;
     }

@@ -55,22 +55,24 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
     };
 
     PartsPage& parts = *form.TabSheet7;
+    const auto partBox = [&parts](const char* name) { return parts.findChild<QComboBox*>(name); };
+    const auto partEdit = [&parts](const char* name) { return parts.findChild<QLineEdit*>(name); };
     LookupBoxEditor* classes = LookupBoxEditor::install(
-        parts.ComboBox4, [] { return LookupBox::of(LookupBox::PartClass); }, store, productWrite,
+        partBox("ComboBox4"), [] { return LookupBox::of(LookupBox::PartClass); }, store, productWrite,
         [settings](const QStringList& items) { settings->PartClasses = items; });
     LookupBoxEditor* subclasses = LookupBoxEditor::install(
-        parts.ComboBox5,
-        [partClass = parts.ComboBox4] {
+        partBox("ComboBox5"),
+        [partClass = partBox("ComboBox4")] {
             return LookupBox::of(LookupBox::PartSubclass, partClass->currentText().trimmed());
         },
         store, productWrite);
     LookupBoxEditor::install(
-        parts.ComboBox3, [] { return LookupBox::of(LookupBox::PartColour); }, store, {},
+        partBox("ComboBox3"), [] { return LookupBox::of(LookupBox::PartColour); }, store, {},
         [settings](const QStringList& items) { settings->PartColours = items; });
-    parts.ComboBox3->setToolTip(QStringLiteral("双击鼠标添加新颜色到备选列表"));
-    addBoxMenu(parts.ComboBox4, classes, QStringLiteral("添加大类"), "AddPartClassEntry",
+    partBox("ComboBox3")->setToolTip(QStringLiteral("双击鼠标添加新颜色到备选列表"));
+    addBoxMenu(partBox("ComboBox4"), classes, QStringLiteral("添加大类"), "AddPartClassEntry",
                "DeletePartClassEntry");
-    addBoxMenu(parts.ComboBox5, subclasses, QStringLiteral("添加子类"), "AddPartSubclassEntry",
+    addBoxMenu(partBox("ComboBox5"), subclasses, QStringLiteral("添加子类"), "AddPartSubclassEntry",
                "DeletePartSubclassEntry");
 
     ProductsPage& products = *form.TabSheet5;
@@ -114,9 +116,9 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
         return window->data2 ? &window->data2->IBTransaction1 : nullptr;
     };
     auto* typeAhead = new TypeAheadList(transaction, &form);
-    typeAhead->attach(parts.Edit44, lookuptexts::PartCode, parts.Edit45, &parts);
-    typeAhead->attach(parts.Edit45, lookuptexts::PartName, parts.Edit46, &parts);
-    typeAhead->attach(parts.Edit46, lookuptexts::PartSpecification, parts.Edit47, &parts);
+    typeAhead->attach(partEdit("Edit44"), lookuptexts::PartCode, partEdit("Edit45"), &parts);
+    typeAhead->attach(partEdit("Edit45"), lookuptexts::PartName, partEdit("Edit46"), &parts);
+    typeAhead->attach(partEdit("Edit46"), lookuptexts::PartSpecification, partEdit("Edit47"), &parts);
     typeAhead->attach(productEdit("Edit69"), lookuptexts::ProductCode, productEdit("Edit70"), &products);
     typeAhead->attach(productEdit("Edit70"), lookuptexts::ProductName, productEdit("Edit76"), &products);
     typeAhead->hideOnClick(products.findChild<QWidget*>("GroupBox7"));

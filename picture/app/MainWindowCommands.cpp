@@ -36,6 +36,7 @@
 #include "login/UserAdministration.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
+#include "materials/PictureStore.h"
 #include "products/ProductsPage.h"
 #include "settings/CompanyInfoPanel.h"
 #include "settings/SettingsLoader.h"
@@ -294,9 +295,8 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         Qt::QueuedConnection);
     qApp->installEventFilter(this);
 
-    Router.setLockCheck(workarea::Parts, [this] {
-        return form_.TabSheet7 && form_.TabSheet7->Edit56->text().trimmed() == QStringLiteral("锁定");
-    });
+    Router.setLockCheck(workarea::Parts,
+                        [this] { return form_.TabSheet7 && form_.TabSheet7->shownPartLocked(); });
     registerOwnRoutines();
 }
 
@@ -505,7 +505,8 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
             return false;
-        MaterialStore(*form_.data2).removeAll(codes);
+        PictureStore pictures(*form_.data2);
+        MaterialStore(form_.data2->IBTransaction1).removeAll(codes, pictures);
         parts->dataset()->close();
         notice(QStringLiteral("删除完毕了。"));
         return true;
@@ -667,7 +668,7 @@ void MainWindowCommands::DetachGrids() {
 void MainWindowCommands::N80Click() {
     form_.RecordDisplayEnabled = false;
     if (form_.TabSheet7)
-        form_.TabSheet7->N80Click();
+        form_.TabSheet7->showAllParts();
     form_.RecordDisplayEnabled = true;
     N80->setVisible(false);
 }
@@ -691,12 +692,12 @@ void MainWindowCommands::ComboBox28Select(const QComboBox* choice, QLineEdit* co
 
 void MainWindowCommands::Label109Click() {
     if (form_.TabSheet6)
-        form_.TabSheet6->Label109Click();
+        form_.TabSheet6->writeMail();
 }
 
 void MainWindowCommands::Label112Click() {
     if (form_.TabSheet6)
-        form_.TabSheet6->Label112Click();
+        form_.TabSheet6->openWebAddress();
 }
 
 } // namespace picture

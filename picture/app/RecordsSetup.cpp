@@ -56,16 +56,12 @@ void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) 
     window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
     WarehousePage& warehouse = *form.TabSheet11;
     if (kind == PeriodChoiceDialog::Kind::Issues)
-        window.ReportParty = warehouse.ComboBox17->currentText();
+        window.ReportParty = warehouse.applicantBoxText();
     else
-        window.ReportParty = !warehouse.Edit87->text().isEmpty()
-                                 ? warehouse.Edit87->text()
+        window.ReportParty = !warehouse.supplierCode().isEmpty()
+                                 ? warehouse.supplierCode()
                                  : stockRowField(form, QStringLiteral("gysbh"));
     window.exec();
-}
-
-QString comboText(const QComboBox* box) {
-    return box->currentText();
 }
 
 recordprint::Product shownProduct(CatalogueMainWindow& form) {
@@ -102,48 +98,11 @@ recordprint::Product shownProduct(CatalogueMainWindow& form) {
 }
 
 recordprint::Supplier shownSupplier(const SuppliersPage& page) {
-    recordprint::Supplier s;
-    s.code = page.Edit89->text();
-    s.contact = page.Edit90->text();
-    s.company = page.Edit91->text();
-    s.country = page.Edit98->text();
-    s.mobile = page.Edit94->text();
-    s.telephone = page.Edit95->text();
-    s.mail = page.Edit97->text();
-    s.fax = page.Edit96->text();
-    s.web = page.Edit100->text();
-    s.address = page.Edit99->text();
-    s.bank = page.Edit108->text();
-    s.goods = comboText(page.edit92);
-    s.remark = page.Edit93->text();
-    return s;
+    return page.printableSupplier();
 }
 
 recordprint::Part shownPart(CatalogueMainWindow& form) {
-    const PartsPage& page = *form.TabSheet7;
-    recordprint::Part p;
-    p.code = page.Edit44->text().trimmed();
-    p.name = page.Edit45->text();
-    p.specification = page.Edit46->text();
-    p.category = comboText(page.ComboBox4);
-    p.subcategory = comboText(page.ComboBox5);
-    p.weight = page.Edit47->text();
-    p.stockUnit = comboText(page.ComboBox2);
-    p.usageUnit = page.Edit53->text();
-    p.conversion = page.Edit49->text();
-    p.colour = comboText(page.ComboBox3);
-    p.attribute1 = page.Edit54->text();
-    p.attribute2 = page.Edit55->text();
-    p.defectRate = page.Edit50->text();
-    p.receiptPrice = page.Edit61->text();
-    p.adjustedPrice = page.Edit62->text();
-    p.unitCost = page.Edit65->text();
-    p.grade = page.Edit66->text();
-    p.supplier = comboText(page.edit48);
-    p.supplierCode = comboText(page.ComboBox18);
-    p.supplierNumber = comboText(page.edit51);
-    p.batch = page.Edit60->text();
-    p.remark = page.Edit52->text();
+    recordprint::Part p = form.TabSheet7->printablePart();
     p.picture = materialpicture::CachePicture(*form.data2, p.code);
     return p;
 }
@@ -201,13 +160,11 @@ void N129Click(CatalogueMainWindow& form) {
 
 void Button32Click(CatalogueMainWindow& form) {
     WarehousePage& warehouse = *form.TabSheet11;
-    const ReceiptEntryGrid& grid = *warehouse.StringGrid2;
-    for (int row = 1; row <= grid.dataRows(); ++row)
-        if (!grid.cell(row, ReceiptEntryGrid::Code).trimmed().isEmpty()) {
-            ShowNotice(voucherlookup::UnbookedRowText);
-            return;
-        }
-    const QString number = warehouse.Edit41->text();
+    if (warehouse.hasUnbookedEntries()) {
+        ShowNotice(voucherlookup::UnbookedRowText);
+        return;
+    }
+    const QString number = warehouse.documentNumber();
     if (number.isEmpty()) {
         ShowNotice(voucherlookup::NoNumberText);
         return;
@@ -279,11 +236,10 @@ void setUpRecords(CatalogueMainWindow& form) {
     commands.PopupMenu1->insertMenu(commands.N80, printMenu);
 
     WarehousePage& warehouse = *form.TabSheet11;
-    QObject::connect(warehouse.ReceiptsButton, &QPushButton::clicked, &form, guarded(&N117Click));
-    QObject::connect(warehouse.IssuesButton, &QPushButton::clicked, &form, guarded(&N59Click));
-    QObject::connect(warehouse.Button32, &QPushButton::clicked, &form, guarded(&Button32Click));
-    QObject::connect(warehouse.Button34, &QPushButton::clicked, &form, guarded(&N129Click));
-    QObject::connect(warehouse.Edit41, &QLineEdit::returnPressed, &form, guarded(&Button32Click));
+    QObject::connect(&warehouse, &WarehousePage::receiptsListRequested, &form, guarded(&N117Click));
+    QObject::connect(&warehouse, &WarehousePage::issuesListRequested, &form, guarded(&N59Click));
+    QObject::connect(&warehouse, &WarehousePage::documentLookupRequested, &form, guarded(&Button32Click));
+    QObject::connect(&warehouse, &WarehousePage::stockCardRequested, &form, guarded(&N129Click));
 }
 
 } // namespace picture

@@ -64,17 +64,18 @@ void setUpStockTools(CatalogueMainWindow& form) {
                                      // lists of the page.
                                      if (window->TabSheet11->showAlerts(window->TabSheet7->partsList(),
                                                                         WarehouseStore::partsAlertSql(limit)))
-                                         window->TabSheet7->DBGridEh7->setToolTip(caption);
+                                         window->TabSheet7->setPartsListHint(caption);
                                  });
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
         addEntry(reports, QStringLiteral("库存小于安全存量的"), "N152",
-                 [warehouse] { warehouse->N152Click(); });
+                 [warehouse] { warehouse->showSafetyStockAlerts(); });
         addEntry(reports, QStringLiteral("库存小于补货点的"), "N153",
-                 [warehouse] { warehouse->N153Click(); });
+                 [warehouse] { warehouse->showReorderAlerts(); });
     }
     if (QMenu* tools = form.findChild<QMenu*>(QStringLiteral("StockToolsEntryMenu")))
-        addEntry(tools, QStringLiteral("设库存调整认证码"), "N87", [warehouse] { warehouse->N87Click(); });
+        addEntry(tools, QStringLiteral("设库存调整认证码"), "N87",
+                 [warehouse] { warehouse->setAdjustmentCode(); });
     addEntry(commands.PopupMenu1, QStringLiteral("导出数据……"), "N131",
              [window = &form] { N131Click(*window); });
 

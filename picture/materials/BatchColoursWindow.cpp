@@ -32,95 +32,96 @@ QString suffixFilePath() {
 BatchColoursWindow::BatchColoursWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName("pl_add_Form");
     setWindowTitle(QStringLiteral("批量添加颜色"));
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName("ListBox1");
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setToolTip(QStringLiteral("颜色添加到多个编号时用的附加于配件编号上的后缀"));
-    Memo1->viewport()->installEventFilter(this);
-    SuffixCaption = new QLabel(QStringLiteral("对应后缀"), this);
-    SeparateCodes = new QRadioButton(QStringLiteral("多个编号"), this);
-    SeparateCodes->setObjectName("SeparateCodes");
-    SeparateCodes->setToolTip(QStringLiteral("每个颜色会创建单独的配件编号。"));
-    SeparateCodes->setChecked(true);
-    SingleCode = new QRadioButton(QStringLiteral("单一编号"), this);
-    SingleCode->setObjectName("SingleCode");
-    SingleCode->setToolTip(QStringLiteral("在当前编号上加入多个颜色。"));
-    CheckBox1 = new QCheckBox(QStringLiteral("保存为默认值"), this);
-    CheckBox1->setObjectName("CheckBox1");
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("删除->"), this);
-    Button2->setObjectName("Button2");
+    colourList_ = new QListWidget(this);
+    colourList_->setObjectName("ListBox1");
+    suffixEdit_ = new QPlainTextEdit(this);
+    suffixEdit_->setObjectName("Memo1");
+    suffixEdit_->setToolTip(QStringLiteral("颜色添加到多个编号时用的附加于配件编号上的后缀"));
+    suffixEdit_->viewport()->installEventFilter(this);
+    suffixCaption_ = new QLabel(QStringLiteral("对应后缀"), this);
+    separateCodesButton_ = new QRadioButton(QStringLiteral("多个编号"), this);
+    separateCodesButton_->setObjectName("SeparateCodes");
+    separateCodesButton_->setToolTip(QStringLiteral("每个颜色会创建单独的配件编号。"));
+    separateCodesButton_->setChecked(true);
+    singleCodeButton_ = new QRadioButton(QStringLiteral("单一编号"), this);
+    singleCodeButton_->setObjectName("SingleCode");
+    singleCodeButton_->setToolTip(QStringLiteral("在当前编号上加入多个颜色。"));
+    saveDefaultsBox_ = new QCheckBox(QStringLiteral("保存为默认值"), this);
+    saveDefaultsBox_->setObjectName("CheckBox1");
+    confirmButton_ = new QPushButton(QStringLiteral("确定"), this);
+    confirmButton_->setObjectName("Button1");
+    removeButton_ = new QPushButton(QStringLiteral("删除->"), this);
+    removeButton_->setObjectName("Button2");
     auto* note = new QLabel(
         QStringLiteral("添加颜色请在配件资料那里双击颜色选择框，对应的后缀内容里最好不要包含中文。"), this);
     note->setWordWrap(true);
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("颜色"), this), 0, 0);
-    layout->addWidget(SuffixCaption, 0, 2);
-    layout->addWidget(ListBox1, 1, 0);
-    layout->addWidget(Button2, 1, 1);
-    layout->addWidget(Memo1, 1, 2);
-    layout->addWidget(SeparateCodes, 2, 0);
-    layout->addWidget(SingleCode, 2, 2);
-    layout->addWidget(CheckBox1, 3, 0);
-    layout->addWidget(Button1, 3, 2);
+    layout->addWidget(suffixCaption_, 0, 2);
+    layout->addWidget(colourList_, 1, 0);
+    layout->addWidget(removeButton_, 1, 1);
+    layout->addWidget(suffixEdit_, 1, 2);
+    layout->addWidget(separateCodesButton_, 2, 0);
+    layout->addWidget(singleCodeButton_, 2, 2);
+    layout->addWidget(saveDefaultsBox_, 3, 0);
+    layout->addWidget(confirmButton_, 3, 2);
     layout->addWidget(note, 4, 0, 1, 3);
 
-    connect(SeparateCodes, &QRadioButton::toggled, this, [this] { modeChanged(); });
-    connect(Button1, &QPushButton::clicked, this,
-            [this] { picture::ErrorHandler::guard([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(CheckBox1, &QCheckBox::clicked, this, [this] { CheckBox1MouseUp(); });
+    connect(separateCodesButton_, &QRadioButton::toggled, this, [this] { modeChanged(); });
+    connect(confirmButton_, &QPushButton::clicked, this,
+            [this] { picture::ErrorHandler::guard([this] { createParts(); }); });
+    connect(removeButton_, &QPushButton::clicked, this, [this] { removeSelectedColour(); });
+    connect(saveDefaultsBox_, &QCheckBox::clicked, this, [this] { saveDefaults(); });
 }
 
 void BatchColoursWindow::prepare(const QStringList& colours) {
-    ListBox1->clear();
-    Memo1->clear();
-    ListBox1->addItems(colours);
-    Memo1->setPlainText(colours.join('\n'));
+    colourList_->clear();
+    suffixEdit_->clear();
+    colourList_->addItems(colours);
+    suffixEdit_->setPlainText(colours.join('\n'));
     if (QFile::exists(suffixFilePath())) {
-        Memo1->setPlainText(BatchPartCreation::readLines(suffixFilePath()).join('\n'));
-        CheckBox1->setChecked(true);
+        suffixEdit_->setPlainText(BatchPartCreation::readLines(suffixFilePath()).join('\n'));
+        saveDefaultsBox_->setChecked(true);
     }
     if (QFile::exists(colourFilePath())) {
-        ListBox1->clear();
-        ListBox1->addItems(BatchPartCreation::readLines(colourFilePath()));
-        CheckBox1->setChecked(true);
+        colourList_->clear();
+        colourList_->addItems(BatchPartCreation::readLines(colourFilePath()));
+        saveDefaultsBox_->setChecked(true);
     }
 }
 
 BatchPartCreation::Mode BatchColoursWindow::mode() const {
-    return SeparateCodes->isChecked() ? BatchPartCreation::Mode::SeparateCodes
-                                      : BatchPartCreation::Mode::SingleCode;
+    return separateCodesButton_->isChecked() ? BatchPartCreation::Mode::SeparateCodes
+                                             : BatchPartCreation::Mode::SingleCode;
 }
 
 void BatchColoursWindow::setMode(BatchPartCreation::Mode mode) {
-    (mode == BatchPartCreation::Mode::SeparateCodes ? SeparateCodes : SingleCode)->setChecked(true);
+    (mode == BatchPartCreation::Mode::SeparateCodes ? separateCodesButton_ : singleCodeButton_)
+        ->setChecked(true);
 }
 
 void BatchColoursWindow::modeChanged() {
-    const bool separate = SeparateCodes->isChecked();
-    Memo1->setVisible(separate);
-    SuffixCaption->setVisible(separate);
+    const bool separate = separateCodesButton_->isChecked();
+    suffixEdit_->setVisible(separate);
+    suffixCaption_->setVisible(separate);
 }
 
 QStringList BatchColoursWindow::colours() const {
     QStringList colours;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        colours << ListBox1->item(i)->text();
+    for (int i = 0; i < colourList_->count(); ++i)
+        colours << colourList_->item(i)->text();
     return colours;
 }
 
 QStringList BatchColoursWindow::suffixes() const {
-    QStringList lines = Memo1->toPlainText().split('\n');
+    QStringList lines = suffixEdit_->toPlainText().split('\n');
     while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
         lines.removeLast();
     return lines;
 }
 
-BatchPartCreation::Report BatchColoursWindow::Button1Click() {
+BatchPartCreation::Report BatchColoursWindow::createParts() {
     const QStringList colourLines = colours();
     const QStringList suffixLines = suffixes();
     if (mode() == BatchPartCreation::Mode::SeparateCodes && colourLines.size() != suffixLines.size()) {
@@ -140,26 +141,26 @@ BatchPartCreation::Report BatchColoursWindow::Button1Click() {
     return report;
 }
 
-void BatchColoursWindow::Button2Click() {
-    const int index = ListBox1->currentRow();
+void BatchColoursWindow::removeSelectedColour() {
+    const int index = colourList_->currentRow();
     if (index < 0)
         return;
-    delete ListBox1->takeItem(index);
-    QStringList lines = Memo1->toPlainText().split('\n');
+    delete colourList_->takeItem(index);
+    QStringList lines = suffixEdit_->toPlainText().split('\n');
     if (index < lines.size()) {
         lines.removeAt(index);
-        Memo1->setPlainText(lines.join('\n'));
+        suffixEdit_->setPlainText(lines.join('\n'));
     }
 }
 
-void BatchColoursWindow::Memo1Click() {
-    const int line = Memo1->textCursor().blockNumber();
-    if (line >= 0 && line < ListBox1->count())
-        ListBox1->setCurrentRow(line);
+void BatchColoursWindow::selectColourOfSuffixLine() {
+    const int line = suffixEdit_->textCursor().blockNumber();
+    if (line >= 0 && line < colourList_->count())
+        colourList_->setCurrentRow(line);
 }
 
-void BatchColoursWindow::CheckBox1MouseUp() {
-    if (CheckBox1->isChecked()) {
+void BatchColoursWindow::saveDefaults() {
+    if (saveDefaultsBox_->isChecked()) {
         BatchPartCreation::writeLines(colourFilePath(), colours());
         if (mode() == BatchPartCreation::Mode::SeparateCodes)
             BatchPartCreation::writeLines(suffixFilePath(), suffixes());
@@ -172,8 +173,8 @@ void BatchColoursWindow::CheckBox1MouseUp() {
 }
 
 bool BatchColoursWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1->viewport() && event->type() == QEvent::MouseButtonRelease)
-        Memo1Click();
+    if (watched == suffixEdit_->viewport() && event->type() == QEvent::MouseButtonRelease)
+        selectColourOfSuffixLine();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -26,12 +26,12 @@ public:
     // then loads the saved lists from the files that exist.
     void prepare(const QStringList& colours);
     // "确定"; the report of the run (nothing when refused or not confirmed).
-    BatchPartCreation::Report Button1Click();
+    BatchPartCreation::Report createParts();
     // "删除->": the selected colour and the suffix line of the same index.
-    void Button2Click();
+    void removeSelectedColour();
     // "保存为默认值" released.
-    void CheckBox1MouseUp();
-    void Memo1Click();
+    void saveDefaults();
+    void selectColourOfSuffixLine();
     BatchPartCreation::Mode mode() const;
     void setMode(BatchPartCreation::Mode mode);
     QStringList suffixes() const;
@@ -40,20 +40,20 @@ public:
     BatchPartCreation::Callbacks callbacks;
     std::function<QString()> baseCode;
 
-    QListWidget* ListBox1;
-    QPlainTextEdit* Memo1;
-    QLabel* SuffixCaption;
-    QRadioButton* SeparateCodes; // "多个编号"
-    QRadioButton* SingleCode;    // "单一编号"
-    QCheckBox* CheckBox1;        // "保存为默认值"
-    QPushButton* Button1;        // "确定"
-    QPushButton* Button2;        // "删除->"
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void modeChanged();
+
+    QListWidget* colourList_;
+    QPlainTextEdit* suffixEdit_;
+    QLabel* suffixCaption_;
+    QRadioButton* separateCodesButton_; // "多个编号"
+    QRadioButton* singleCodeButton_;    // "单一编号"
+    QCheckBox* saveDefaultsBox_;        // "保存为默认值"
+    QPushButton* confirmButton_;        // "确定"
+    QPushButton* removeButton_;         // "删除->"
 };
 
 } // namespace picture

@@ -1,3 +1,4 @@
+// 批量添加颜色: the parts a batch run creates.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 配件资料 and 配件仓库: what the material pages are attached to.
 #pragma once
 
 #include <QString>

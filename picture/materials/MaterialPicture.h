@@ -1,3 +1,4 @@
+// 配件资料 and 产品资料: the stored pictures of parts and products.
 #pragma once
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// 配件资料: a part row (ljxinxib).
 #pragma once
 
 #include <QDate>

@@ -5,15 +5,14 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
 #include "materials/PictureStore.h"
 
 namespace picture {
 
-MaterialStore::MaterialStore(CatalogueDataModule& data) : data_(data) {}
+MaterialStore::MaterialStore(db::Transaction& transaction) : transaction_(transaction) {}
 
 std::optional<MaterialRecord> MaterialStore::load(const QString& code) {
-    db::Statement row(data_.IBTransaction1, QStringLiteral("select * from ljxinxib where ljbh=:code"));
+    db::Statement row(transaction_, QStringLiteral("select * from ljxinxib where ljbh=:code"));
     row.setParams({{QStringLiteral("code"), code}});
     row.execute();
     if (!row.next())
@@ -22,40 +21,40 @@ std::optional<MaterialRecord> MaterialStore::load(const QString& code) {
 }
 
 std::optional<MaterialStore::ShownPart> MaterialStore::shownPart(const QString& code, bool withBindings) {
-    return data_.IBTransaction1.run([&]() -> std::optional<ShownPart> {
+    return transaction_.run([&]() -> std::optional<ShownPart> {
         std::optional<MaterialRecord> record = load(code);
         if (!record)
             return std::nullopt;
         ShownPart part{*record, colourNames(code), {}};
         if (withBindings)
-            part.bindings = SupplierStore(data_).bindingsOfPart(code);
+            part.bindings = SupplierStore(transaction_).bindingsOfPart(code);
         return part;
     });
 }
 
 bool MaterialStore::exists(const QString& code) {
-    db::Statement row(data_.IBTransaction1, QStringLiteral("select count(*) from ljxinxib where ljbh=:code"));
+    db::Statement row(transaction_, QStringLiteral("select count(*) from ljxinxib where ljbh=:code"));
     row.setParams({{QStringLiteral("code"), code}});
     row.execute();
     return row.next() && row.value(0).toInt() > 0;
 }
 
 void MaterialStore::insert(const MaterialRecord& record) {
-    data_.IBTransaction1.run([&] {
+    transaction_.run([&] {
         const QVariantMap values = record.values();
-        db::Statement insert(data_.IBTransaction1, insertSql(QStringLiteral("ljxinxib"), values));
+        db::Statement insert(transaction_, insertSql(QStringLiteral("ljxinxib"), values));
         insert.setParams(values);
         insert.execute();
     });
 }
 
 void MaterialStore::update(const QString& key, const MaterialRecord& record) {
-    data_.IBTransaction1.run([&] { writePart(key, record); });
+    transaction_.run([&] { writePart(key, record); });
 }
 
 void MaterialStore::writePart(const QString& key, const MaterialRecord& record) {
     QVariantMap values = record.values();
-    db::Statement update(data_.IBTransaction1,
+    db::Statement update(transaction_,
                          updateSql(QStringLiteral("ljxinxib"), values, QStringLiteral("ljbh=:oldcode")));
     values.insert(QStringLiteral("oldcode"), key);
     update.setParams(values);
@@ -72,7 +71,7 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
         update(record.ljbh, record);
         return;
     }
-    data_.IBTransaction1.run([&] {
+    transaction_.run([&] {
         MaterialRecord partRow = record;
         if (const std::optional<MaterialRecord> stored = load(record.ljbh)) {
             partRow.yans = stored->yans;
@@ -91,8 +90,8 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
     });
 }
 
-int MaterialStore::removeAll(const QStringList& codes) {
-    db::Transaction& main = data_.IBTransaction1;
+int MaterialStore::removeAll(const QStringList& codes, PictureStore& pictures) {
+    db::Transaction& main = transaction_;
     const int removed = main.run([&] {
         db::Statement part(main, QStringLiteral("delete from ljxinxib where ljbh=:code"));
         db::Statement colours(main, QStringLiteral("delete from ljyanse where LJBH=:code"));
@@ -108,17 +107,17 @@ int MaterialStore::removeAll(const QStringList& codes) {
         return deleted;
     });
     // Only once the parts are gone: a failed delete keeps every part with its picture.
-    PictureStore(data_).remove(codes);
+    pictures.remove(codes);
     return removed;
 }
 
-bool MaterialStore::remove(const QString& code) {
-    return removeAll({code}) > 0;
+bool MaterialStore::remove(const QString& code, PictureStore& pictures) {
+    return removeAll({code}, pictures) > 0;
 }
 
 void MaterialStore::setLock(const QString& code, const QString& state) {
-    data_.IBTransaction1.run([&] {
-        db::Statement lock(data_.IBTransaction1,
+    transaction_.run([&] {
+        db::Statement lock(transaction_,
                            QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
         lock.setParams({{QStringLiteral("state"), state}, {QStringLiteral("code"), code}});
         lock.execute();
@@ -126,7 +125,7 @@ void MaterialStore::setLock(const QString& code, const QString& state) {
 }
 
 QStringList MaterialStore::colourNames(const QString& code) {
-    db::Statement rows(data_.IBTransaction1, QStringLiteral("select YANSE from ljyanse where ljbh=:code"));
+    db::Statement rows(transaction_, QStringLiteral("select YANSE from ljyanse where ljbh=:code"));
     rows.setParams({{QStringLiteral("code"), code}});
     rows.execute();
     QStringList names;
@@ -137,7 +136,7 @@ QStringList MaterialStore::colourNames(const QString& code) {
 
 std::optional<MaterialColour> MaterialStore::colour(const QString& code, const QString& colourName) {
     db::Statement row(
-        data_.IBTransaction1,
+        transaction_,
         QStringLiteral("select YANSE,DANZONG,JINJIA,BZU from ljyanse where ljbh=:code and YANSE=:c"));
     row.setParams({{QStringLiteral("code"), code}, {QStringLiteral("c"), colourName}});
     row.execute();
@@ -149,15 +148,15 @@ std::optional<MaterialColour> MaterialStore::colour(const QString& code, const Q
 
 bool MaterialStore::updateColour(const QString& code, const QString& keyColour,
                                  const MaterialColour& colour) {
-    return data_.IBTransaction1.run([&] { return writeColour(code, keyColour, colour); });
+    return transaction_.run([&] { return writeColour(code, keyColour, colour); });
 }
 
 void MaterialStore::insertColour(const QString& code, const MaterialColour& colour) {
-    data_.IBTransaction1.run([&] { writeNewColour(code, colour); });
+    transaction_.run([&] { writeNewColour(code, colour); });
 }
 
 bool MaterialStore::writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour) {
-    db::Statement statement(data_.IBTransaction1,
+    db::Statement statement(transaction_,
                             QStringLiteral("update ljyanse set YANSE=:c,DANZONG=:w,JINJIA=:p,BZU=:r "
                                            "where ljbh=:code and YANSE=:key"));
     statement.setParams({{QStringLiteral("c"), colour.colour},
@@ -172,7 +171,7 @@ bool MaterialStore::writeColour(const QString& code, const QString& keyColour, c
 
 void MaterialStore::writeNewColour(const QString& code, const MaterialColour& colour) {
     db::Statement statement(
-        data_.IBTransaction1,
+        transaction_,
         QStringLiteral("insert into ljyanse(LJBH,YANSE,DANZONG,JINJIA,BZU) values(:code,:c,:w,:p,:r)"));
     statement.setParams({{QStringLiteral("code"), code},
                          {QStringLiteral("c"), colour.colour},
@@ -196,8 +195,8 @@ int MaterialStore::adjustClassPrices(const QString& column, const QString& value
                   "update ljxinxib set rgf = rgf + bzcb * :x, bzcb = bzcb * (1 + :x) where %1 = :v")
             : QStringLiteral("update ljxinxib set rgf = rgf - bzcb * :x / (1 + :x), bzcb = bzcb / (1 + :x) "
                              "where %1 = :v");
-    return data_.IBTransaction1.run([&] {
-        db::Statement statement(data_.IBTransaction1, sql.arg(where));
+    return transaction_.run([&] {
+        db::Statement statement(transaction_, sql.arg(where));
         statement.setParams({{QStringLiteral("x"), adjustment.fraction}, {QStringLiteral("v"), value}});
         statement.execute();
         return statement.rowsAffected();
@@ -213,7 +212,7 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass,
         int conversion;
         double price, manufacturingFee, processingFee;
     };
-    db::Transaction& main = data_.IBTransaction1;
+    db::Transaction& main = transaction_;
     QList<Part> parts;
     {
         db::Statement rows(main,
@@ -272,21 +271,21 @@ QStringList MaterialStore::pricesFromWarehouse(const QString& partClass,
     return report;
 }
 
-bool MaterialStore::rename(const QString& oldCode, const QString& newCode) {
+bool MaterialStore::rename(const QString& oldCode, const QString& newCode, PictureStore& pictures) {
     if (exists(newCode))
         return false;
     // The part's own colours and its supplier part numbers move with it in the same commit, so
     // the renamed part keeps them.
-    data_.IBTransaction1.run([&] {
+    transaction_.run([&] {
         for (const char* sql :
              {"update ljxinxib set ljbh=:n where ljbh=:o", "update ljyanse set LJBH=:n where LJBH=:o",
               "update gyslhdzb set wfbh=:n where wfbh=:o"}) {
-            db::Statement statement(data_.IBTransaction1, QString::fromLatin1(sql));
+            db::Statement statement(transaction_, QString::fromLatin1(sql));
             statement.setParams({{QStringLiteral("n"), newCode}, {QStringLiteral("o"), oldCode}});
             statement.execute();
         }
     });
-    PictureStore(data_).rename(oldCode, newCode);
+    pictures.rename(oldCode, newCode);
     return true;
 }
 

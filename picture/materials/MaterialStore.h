@@ -1,3 +1,4 @@
+// 配件资料: the parts master (ljxinxib).
 #pragma once
 
 #include <QList>
@@ -12,19 +13,20 @@
 #include "suppliers/SupplierStore.h"
 
 namespace db {
+class Transaction;
 class Dataset;
-}
+} // namespace db
 
 namespace picture {
 
-class CatalogueDataModule;
+class PictureStore;
 
 // The parts master ljxinxib and the further colours ljyanse, on the database object's main
 // transaction. Every value reaches the SQL as a bound parameter. Each write is one unit of work:
 // committed when it went through, rolled back (nothing half written) when it failed.
 class MaterialStore {
 public:
-    explicit MaterialStore(CatalogueDataModule& data);
+    explicit MaterialStore(db::Transaction& transaction);
 
     std::optional<MaterialRecord> load(const QString& code);
 
@@ -53,9 +55,9 @@ public:
     // The one delete of parts (the parts page's delete and delete-all): the part rows with their
     // colours, their supplier part numbers unbound, in one unit of work; then their pictures. The
     // number of parts deleted.
-    int removeAll(const QStringList& codes);
+    int removeAll(const QStringList& codes, PictureStore& pictures);
     // true when the part row went.
-    bool remove(const QString& code);
+    bool remove(const QString& code, PictureStore& pictures);
     void setLock(const QString& code, const QString& state);
 
     QStringList colourNames(const QString& code);
@@ -76,7 +78,7 @@ public:
                                     const std::function<void(int done, int total)>& progress = {});
     // Gives the part a new code, with its colours, supplier part numbers and picture; false when
     // the new code is taken.
-    bool rename(const QString& oldCode, const QString& newCode);
+    bool rename(const QString& oldCode, const QString& newCode, PictureStore& pictures);
 
     // The parts list of the parts page: the newest rows first, of one class when partClass is not
     // empty, opened in a unit that ends with a commit, as showing a part is; all parts; the parts
@@ -91,7 +93,7 @@ private:
     bool writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour);
     void writeNewColour(const QString& code, const MaterialColour& colour);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
 };
 
 } // namespace picture

@@ -1,3 +1,4 @@
+// 配件资料: the stock-unit list file.
 #pragma once
 
 #include <QString>

@@ -83,213 +83,231 @@ QComboBox* makeCombo(QWidget* parent, const char* name) {
 
 PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet7");
-    Edit44 = makeEdit(this, "Edit44");
-    Edit45 = makeEdit(this, "Edit45");
-    Edit46 = makeEdit(this, "Edit46");
-    Edit47 = makeEdit(this, "Edit47");
-    Edit49 = makeEdit(this, "Edit49");
-    Edit49->setToolTip(QStringLiteral("一个库存单位对应的使用单位个数！"));
-    Edit50 = makeEdit(this, "Edit50");
-    Edit52 = makeEdit(this, "Edit52");
-    Edit53 = makeEdit(this, "Edit53");
-    Edit54 = makeEdit(this, "Edit54");
-    Edit55 = makeEdit(this, "Edit55");
-    Edit56 = makeEdit(this, "Edit56");
-    Edit56->setReadOnly(true);
-    Edit57 = makeEdit(this, "Edit57");
-    Edit58 = makeEdit(this, "Edit58");
-    Edit59 = makeEdit(this, "Edit59");
-    Edit60 = makeEdit(this, "Edit60");
-    Edit61 = makeEdit(this, "Edit61");
-    Edit62 = makeEdit(this, "Edit62");
-    Edit63 = makeEdit(this, "Edit63");
-    Edit63->hide();
-    Edit64 = makeEdit(this, "Edit64");
-    Edit64->hide();
-    Edit65 = makeEdit(this, "Edit65");
-    Edit66 = makeEdit(this, "Edit66");
-    Edit67 = makeEdit(this, "Edit67");
-    Edit68 = makeEdit(this, "Edit68");
-    ComboBox2 = makeCombo(this, "ComboBox2");
-    ComboBox3 = makeCombo(this, "ComboBox3");
-    ComboBox4 = makeCombo(this, "ComboBox4");
-    ComboBox5 = makeCombo(this, "ComboBox5");
-    ComboBox26 = makeCombo(this, "ComboBox26");
-    edit48 = makeCombo(this, "edit48");
-    ComboBox18 = makeCombo(this, "ComboBox18");
-    edit51 = makeCombo(this, "edit51");
-    ComboBox27 = makeCombo(this, "ComboBox27");
-    ComboBox27->setEditable(false);
-    ComboBox27->hide();
-    Label75 = new QLabel(SupplierCaption, this);
-    Label75->setObjectName("Label75");
-    Label174 = new QLabel(this);
-    Label174->setObjectName("Label174");
-    Image2 = new QLabel(this);
-    Image2->setObjectName("Image2");
-    Image2->setMinimumSize(200, 150);
-    ListBox6 = new QListWidget(this);
-    ListBox6->setObjectName("ListBox6");
-    ListBox6->setToolTip(QStringLiteral("添加同一配件下的多种颜色，可直接修改颜色，然后保存即可。"));
-    CheckBox28 = new QCheckBox(QStringLiteral("仅显示当前大类的物料信息"), this);
-    CheckBox28->setObjectName("CheckBox28");
-    Button14 = new QPushButton(QStringLiteral("批量创建"), this);
-    Button14->setObjectName("Button14");
-    DBGridEh7 = new grid::DataGrid(this);
-    DBGridEh7->setObjectName("DBGridEh7");
-    DBGridEh7->setToolTip(QStringLiteral("全部的配件清单"));
+    codeEdit_ = makeEdit(this, "Edit44");
+    nameEdit_ = makeEdit(this, "Edit45");
+    specificationEdit_ = makeEdit(this, "Edit46");
+    weightEdit_ = makeEdit(this, "Edit47");
+    conversionEdit_ = makeEdit(this, "Edit49");
+    conversionEdit_->setToolTip(QStringLiteral("一个库存单位对应的使用单位个数！"));
+    rejectRateEdit_ = makeEdit(this, "Edit50");
+    remarkEdit_ = makeEdit(this, "Edit52");
+    useUnitEdit_ = makeEdit(this, "Edit53");
+    propertyEdit_ = makeEdit(this, "Edit54");
+    mouldEdit_ = makeEdit(this, "Edit55");
+    lockEdit_ = makeEdit(this, "Edit56");
+    lockEdit_->setReadOnly(true);
+    validDaysEdit_ = makeEdit(this, "Edit57");
+    safetyStockEdit_ = makeEdit(this, "Edit58");
+    reorderPointEdit_ = makeEdit(this, "Edit59");
+    economicLotEdit_ = makeEdit(this, "Edit60");
+    standardPriceEdit_ = makeEdit(this, "Edit61");
+    adjustedPriceEdit_ = makeEdit(this, "Edit62");
+    makingFeeEdit_ = makeEdit(this, "Edit63");
+    makingFeeEdit_->hide();
+    processingFeeEdit_ = makeEdit(this, "Edit64");
+    processingFeeEdit_->hide();
+    standardCostEdit_ = makeEdit(this, "Edit65");
+    qualityGradeEdit_ = makeEdit(this, "Edit66");
+    createdDateEdit_ = makeEdit(this, "Edit67");
+    createdByEdit_ = makeEdit(this, "Edit68");
+    stockUnitBox_ = makeCombo(this, "ComboBox2");
+    colourBox_ = makeCombo(this, "ComboBox3");
+    classBox_ = makeCombo(this, "ComboBox4");
+    subclassBox_ = makeCombo(this, "ComboBox5");
+    warehouseBox_ = makeCombo(this, "ComboBox26");
+    supplierCompanyBox_ = makeCombo(this, "edit48");
+    supplierCodeBox_ = makeCombo(this, "ComboBox18");
+    supplierPartNumberBox_ = makeCombo(this, "edit51");
+    companyChoiceBox_ = makeCombo(this, "ComboBox27");
+    companyChoiceBox_->setEditable(false);
+    companyChoiceBox_->hide();
+    supplierCaption_ = new QLabel(SupplierCaption, this);
+    supplierCaption_->setObjectName("Label75");
+    lastChangeLabel_ = new QLabel(this);
+    lastChangeLabel_->setObjectName("Label174");
+    pictureLabel_ = new QLabel(this);
+    pictureLabel_->setObjectName("Image2");
+    pictureLabel_->setMinimumSize(200, 150);
+    coloursList_ = new QListWidget(this);
+    coloursList_->setObjectName("ListBox6");
+    coloursList_->setToolTip(QStringLiteral("添加同一配件下的多种颜色，可直接修改颜色，然后保存即可。"));
+    currentClassOnlyBox_ = new QCheckBox(QStringLiteral("仅显示当前大类的物料信息"), this);
+    currentClassOnlyBox_->setObjectName("CheckBox28");
+    batchCreateButton_ = new QPushButton(QStringLiteral("批量创建"), this);
+    batchCreateButton_->setObjectName("Button14");
+    partsGrid_ = new grid::DataGrid(this);
+    partsGrid_->setObjectName("DBGridEh7");
+    partsGrid_->setToolTip(QStringLiteral("全部的配件清单"));
     const std::pair<const char*, const char*> columns[] = {
         {"ljbh", "配件编号"},   {"ljmc", "配件名称"},   {"leib", "大类"},     {"zlei", "子类"},
         {"kcdw", "库存单位"},   {"cpdj", "配件等级"},   {"jlrq", "建立日期"}, {"jlry", "制作人"},
         {"zgys", "活动供应商"}, {"dgys", "活动的料号"}, {"sux", "属性1"},     {"suxt", "属性2"},
         {"bzu", "备注"}};
     for (const auto& [field, title] : columns)
-        DBGridEh7->addColumn(QLatin1String(field), QString::fromUtf8(title), 80);
+        partsGrid_->addColumn(QLatin1String(field), QString::fromUtf8(title), 80);
 
     using Kind = FormFields::Kind;
     // The columns the fields show and save, read in this order (the first mistyped one is named).
     // Colour, lock, class and subclass, date and user have rules of their own below.
-    fields_ =
-        FormFields{{Edit44, "ljbh", Kind::Text, {}},
-                   {Edit45, "ljmc", Kind::Text, {}},
-                   {Edit46, "guig", Kind::Text, {}},
-                   {ComboBox4, "leib", Kind::ComboText, {}},
-                   {ComboBox5, "zlei", Kind::ComboText, {}},
-                   {ComboBox2, "kcdw", Kind::ComboText, {}},
-                   {Edit53, "hsdw", Kind::Text, {}},
-                   {Edit49, "hsl", Kind::Integer, QStringLiteral("换算")},
-                   {Edit50, "bll", Kind::Integer, QStringLiteral("不良率")},
-                   {Edit57, "yxts", Kind::Integer, QStringLiteral("有效天数")},
-                   {Edit58, "aqcl", Kind::Integer, QStringLiteral("安全存量")},
-                   {Edit59, "bhd", Kind::Integer, QStringLiteral("补货点")},
-                   {Edit60, "jjpl", Kind::Integer, QStringLiteral("经济批量")},
-                   {Edit61, "bzjj", Kind::Number, QStringLiteral("库存标准进价"), QStringLiteral("0.0000")},
-                   {Edit62, "rgf", Kind::Number, QStringLiteral("调节价"), QStringLiteral("0.0000")},
-                   {Edit63, "zfei", Kind::Number, QStringLiteral("制费"), QStringLiteral("0.00")},
-                   {Edit47, "zliang", Kind::Number, QStringLiteral("重量"), QStringLiteral("0.####")},
-                   {Edit54, "sux", Kind::Text, {}},
-                   {Edit55, "suxt", Kind::Text, {}},
-                   {Edit64, "jgf", Kind::Number, QStringLiteral("加工费"), QStringLiteral("0.00")},
-                   {Edit65, "bzcb", Kind::Number, QStringLiteral("单个标准成本"), QStringLiteral("0.0000")},
-                   {Edit66, "cpdj", Kind::Text, {}},
-                   {edit48, "zgys", Kind::ComboText, {}},
-                   {edit51, "dgys", Kind::ComboText, {}},
-                   {Edit52, "bzu", Kind::Text, {}}};
+    fields_ = FormFields{
+        {codeEdit_, "ljbh", Kind::Text, {}},
+        {nameEdit_, "ljmc", Kind::Text, {}},
+        {specificationEdit_, "guig", Kind::Text, {}},
+        {classBox_, "leib", Kind::ComboText, {}},
+        {subclassBox_, "zlei", Kind::ComboText, {}},
+        {stockUnitBox_, "kcdw", Kind::ComboText, {}},
+        {useUnitEdit_, "hsdw", Kind::Text, {}},
+        {conversionEdit_, "hsl", Kind::Integer, QStringLiteral("换算")},
+        {rejectRateEdit_, "bll", Kind::Integer, QStringLiteral("不良率")},
+        {validDaysEdit_, "yxts", Kind::Integer, QStringLiteral("有效天数")},
+        {safetyStockEdit_, "aqcl", Kind::Integer, QStringLiteral("安全存量")},
+        {reorderPointEdit_, "bhd", Kind::Integer, QStringLiteral("补货点")},
+        {economicLotEdit_, "jjpl", Kind::Integer, QStringLiteral("经济批量")},
+        {standardPriceEdit_, "bzjj", Kind::Number, QStringLiteral("库存标准进价"), QStringLiteral("0.0000")},
+        {adjustedPriceEdit_, "rgf", Kind::Number, QStringLiteral("调节价"), QStringLiteral("0.0000")},
+        {makingFeeEdit_, "zfei", Kind::Number, QStringLiteral("制费"), QStringLiteral("0.00")},
+        {weightEdit_, "zliang", Kind::Number, QStringLiteral("重量"), QStringLiteral("0.####")},
+        {propertyEdit_, "sux", Kind::Text, {}},
+        {mouldEdit_, "suxt", Kind::Text, {}},
+        {processingFeeEdit_, "jgf", Kind::Number, QStringLiteral("加工费"), QStringLiteral("0.00")},
+        {standardCostEdit_, "bzcb", Kind::Number, QStringLiteral("单个标准成本"), QStringLiteral("0.0000")},
+        {qualityGradeEdit_, "cpdj", Kind::Text, {}},
+        {supplierCompanyBox_, "zgys", Kind::ComboText, {}},
+        {supplierPartNumberBox_, "dgys", Kind::ComboText, {}},
+        {remarkEdit_, "bzu", Kind::Text, {}}};
 
     auto* fields = new QGridLayout;
-    const std::pair<const char*, QWidget*> captions[] = {
-        {"配件编号：", Edit44},     {"配件名称：", Edit45},     {"配件规格：", Edit46},
-        {"大类：", ComboBox4},      {"子类：", ComboBox5},      {"库存单位：", ComboBox2},
-        {"使用单位：", Edit53},     {"换算：", Edit49},         {"不良率：", Edit50},
-        {"有效天数：", Edit57},     {"安全存量：", Edit58},     {"补货点：", Edit59},
-        {"经济批量：", Edit60},     {"库存标准进价：", Edit61}, {"调节价：", Edit62},
-        {"单个标准成本：", Edit65}, {"重量(克)：", Edit47},     {"颜色：", ComboBox3},
-        {"属性：", Edit54},         {"模具号", Edit55},         {"锁定：", Edit56},
-        {"配件质量等级：", Edit66}, {"制档日期：", Edit67},     {"制档人员：", Edit68},
-        {"备注：", Edit52},         {"供方编号：", ComboBox18}, {"供方料号：", edit51}};
+    const std::pair<const char*, QWidget*> captions[] = {{"配件编号：", codeEdit_},
+                                                         {"配件名称：", nameEdit_},
+                                                         {"配件规格：", specificationEdit_},
+                                                         {"大类：", classBox_},
+                                                         {"子类：", subclassBox_},
+                                                         {"库存单位：", stockUnitBox_},
+                                                         {"使用单位：", useUnitEdit_},
+                                                         {"换算：", conversionEdit_},
+                                                         {"不良率：", rejectRateEdit_},
+                                                         {"有效天数：", validDaysEdit_},
+                                                         {"安全存量：", safetyStockEdit_},
+                                                         {"补货点：", reorderPointEdit_},
+                                                         {"经济批量：", economicLotEdit_},
+                                                         {"库存标准进价：", standardPriceEdit_},
+                                                         {"调节价：", adjustedPriceEdit_},
+                                                         {"单个标准成本：", standardCostEdit_},
+                                                         {"重量(克)：", weightEdit_},
+                                                         {"颜色：", colourBox_},
+                                                         {"属性：", propertyEdit_},
+                                                         {"模具号", mouldEdit_},
+                                                         {"锁定：", lockEdit_},
+                                                         {"配件质量等级：", qualityGradeEdit_},
+                                                         {"制档日期：", createdDateEdit_},
+                                                         {"制档人员：", createdByEdit_},
+                                                         {"备注：", remarkEdit_},
+                                                         {"供方编号：", supplierCodeBox_},
+                                                         {"供方料号：", supplierPartNumberBox_}};
     int row = 0;
     for (const auto& [caption, widget] : captions) {
         fields->addWidget(new QLabel(QString::fromUtf8(caption), this), row / 3, (row % 3) * 2);
         fields->addWidget(widget, row / 3, (row % 3) * 2 + 1);
         ++row;
     }
-    fields->addWidget(Label75, row / 3 + 1, 0);
-    fields->addWidget(edit48, row / 3 + 1, 1);
-    fields->addWidget(ComboBox27, row / 3 + 1, 2);
-    fields->addWidget(Label174, row / 3 + 1, 3, 1, 3);
+    fields->addWidget(supplierCaption_, row / 3 + 1, 0);
+    fields->addWidget(supplierCompanyBox_, row / 3 + 1, 1);
+    fields->addWidget(companyChoiceBox_, row / 3 + 1, 2);
+    fields->addWidget(lastChangeLabel_, row / 3 + 1, 3, 1, 3);
     auto* side = new QVBoxLayout;
-    side->addWidget(Image2);
+    side->addWidget(pictureLabel_);
     side->addWidget(new QLabel(QStringLiteral("其他颜色："), this));
-    side->addWidget(ListBox6);
-    side->addWidget(Button14);
+    side->addWidget(coloursList_);
+    side->addWidget(batchCreateButton_);
     // The part's fields are one group: a key pressed in them works on the part (sub-area 1).
-    auto* GroupBox6 = new QGroupBox(this);
-    GroupBox6->setObjectName("GroupBox6");
-    GroupBox6->setLayout(fields);
+    auto* partFieldsBox = new QGroupBox(this);
+    partFieldsBox->setObjectName("GroupBox6");
+    partFieldsBox->setLayout(fields);
     auto* top = new QHBoxLayout;
-    top->addWidget(GroupBox6, 3);
+    top->addWidget(partFieldsBox, 3);
     top->addLayout(side, 1);
     auto* options = new QHBoxLayout;
-    options->addWidget(CheckBox28);
+    options->addWidget(currentClassOnlyBox_);
     options->addWidget(new QLabel(QStringLiteral("仓库："), this));
-    options->addWidget(ComboBox26);
+    options->addWidget(warehouseBox_);
     options->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(options);
-    layout->addWidget(DBGridEh7, 1);
-    StatusText = new QLabel(this);
-    StatusText->setObjectName("StatusText");
-    layout->addWidget(StatusText);
+    layout->addWidget(partsGrid_, 1);
+    statusText_ = new QLabel(this);
+    statusText_->setObjectName("StatusText");
+    layout->addWidget(statusText_);
 
     const auto guarded = [](auto work) { return [work] { picture::ErrorHandler::guard(work); }; };
-    connect(ComboBox2, &QComboBox::activated, this, guarded([this] { ComboBox2Select(); }));
-    for (QLineEdit* edit : {Edit61, Edit49, Edit62})
-        connect(edit, &QLineEdit::textChanged, this, [this] { Edit61Change(); });
-    connect(Edit49, &QLineEdit::editingFinished, this, [this] { Edit49Exit(); });
-    connect(ListBox6, &QListWidget::itemClicked, this, guarded([this] { ListBox6Click(); }));
-    connect(Button14, &QPushButton::clicked, this, guarded([this] { Button14Click(); }));
+    connect(stockUnitBox_, &QComboBox::activated, this, guarded([this] { chooseStockUnit(); }));
+    for (QLineEdit* edit : {standardPriceEdit_, conversionEdit_, adjustedPriceEdit_})
+        connect(edit, &QLineEdit::textChanged, this, [this] { recomputeStandardCost(); });
+    connect(conversionEdit_, &QLineEdit::editingFinished, this, [this] { fixEmptyConversion(); });
+    connect(coloursList_, &QListWidget::itemClicked, this, guarded([this] { showChosenColour(); }));
+    connect(batchCreateButton_, &QPushButton::clicked, this, guarded([this] { openBatchCreation(); }));
 
-    PartsAdjustMenu = new QMenu(this);
-    PartsAdjustMenu->setObjectName("PartsAdjustMenu");
+    adjustMenu_ = new QMenu(this);
+    adjustMenu_->setObjectName("PartsAdjustMenu");
     const auto adjustItem = [&](const char* name, const QString& caption, auto handler) {
-        QAction* item = PartsAdjustMenu->addAction(caption);
+        QAction* item = adjustMenu_->addAction(caption);
         item->setObjectName(name);
         connect(item, &QAction::triggered, this, guarded(handler));
     };
-    adjustItem("N119", QStringLiteral("当前大类统一调价"), [this] { N119Click(); });
-    adjustItem("N120", QStringLiteral("当前子类统一调价"), [this] { N120Click(); });
-    adjustItem("N124", QStringLiteral("当前大类价格从仓库刷新"), [this] { N124Click(); });
-    adjustItem("N78", QStringLiteral("设置当前大类默认损耗"), [this] { N78Click(); });
-    connect(ComboBox27, &QComboBox::activated, this, guarded([this] { ComboBox27Select(); }));
-    connect(ComboBox4, &QComboBox::activated, this, [this] {
+    adjustItem("N119", QStringLiteral("当前大类统一调价"), [this] { adjustClassPrices(); });
+    adjustItem("N120", QStringLiteral("当前子类统一调价"), [this] { adjustSubclassPrices(); });
+    adjustItem("N124", QStringLiteral("当前大类价格从仓库刷新"), [this] { refreshClassPricesFromStock(); });
+    adjustItem("N78", QStringLiteral("设置当前大类默认损耗"), [this] { setClassDefaultLoss(); });
+    connect(companyChoiceBox_, &QComboBox::activated, this, guarded([this] { bindChosenCompany(); }));
+    connect(classBox_, &QComboBox::activated, this, [this] {
         if (context_.data)
             picture::ErrorHandler::guard([this] {
-                showSubclasses(SettingsStore(*context_.data).readList(ComboBox4->currentText().trimmed()));
+                showSubclasses(SettingsStore(*context_.data).readList(classBox_->currentText().trimmed()));
             });
     });
-    for (QComboBox* box : {edit48, ComboBox18, edit51})
+    for (QComboBox* box : {supplierCompanyBox_, supplierCodeBox_, supplierPartNumberBox_})
         connect(box, &QComboBox::activated, this, [this, box] { selectSameIndex(box); });
-    for (QObject* watched : {static_cast<QObject*>(Edit56), static_cast<QObject*>(Label75),
-                             static_cast<QObject*>(edit48->lineEdit()),
-                             static_cast<QObject*>(ComboBox18->lineEdit()), static_cast<QObject*>(ComboBox2)})
+    for (QObject* watched :
+         {static_cast<QObject*>(lockEdit_), static_cast<QObject*>(supplierCaption_),
+          static_cast<QObject*>(supplierCompanyBox_->lineEdit()),
+          static_cast<QObject*>(supplierCodeBox_->lineEdit()), static_cast<QObject*>(stockUnitBox_)})
         watched->installEventFilter(this);
     // Any edit of the shown part enables the save button (when the part may be saved).
     for (QLineEdit* edit : findChildren<QLineEdit*>())
         connect(edit, &QLineEdit::textEdited, this,
-                [this] { setSaveEnabled(partsWrite() && Edit56->text().trimmed() != Locked); });
+                [this] { setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked); });
 }
 
 PartsPage::~PartsPage() = default;
 
 void PartsPage::attach(const MaterialPageContext& context) {
     context_ = context;
-    if (!ljQuery7_ && context_.data) {
+    if (!partsList_ && context_.data) {
         // The list lives as long as the database object whose transaction it reads on.
-        ljQuery7_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
+        partsList_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
     }
 }
 
 db::Dataset& PartsPage::partsList() const {
-    if (!ljQuery7_)
+    if (!partsList_)
         throw std::logic_error("the parts page is not attached to a database");
-    return *ljQuery7_;
+    return *partsList_;
 }
 
 bool PartsPage::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == Edit56)
-            picture::ErrorHandler::guard([this] { Edit56DblClick(); });
-        else if (watched == Label75)
-            Label75DblClick();
-        else if (watched == edit48->lineEdit())
-            picture::ErrorHandler::guard([this] { edit48DblClick(); });
-        else if (watched == ComboBox18->lineEdit())
-            picture::ErrorHandler::guard([this] { ComboBox18DblClick(); });
-    } else if (event->type() == QEvent::FocusIn && watched == ComboBox2) {
-        ComboBox2Enter();
-    } else if (event->type() == QEvent::FocusOut && watched == ComboBox2) {
-        ComboBox2Exit();
+        if (watched == lockEdit_)
+            picture::ErrorHandler::guard([this] { toggleLock(); });
+        else if (watched == supplierCaption_)
+            toggleSupplierFields();
+        else if (watched == supplierCompanyBox_->lineEdit())
+            picture::ErrorHandler::guard([this] { chooseSupplierCompany(); });
+        else if (watched == supplierCodeBox_->lineEdit())
+            picture::ErrorHandler::guard([this] { addSupplierCode(); });
+    } else if (event->type() == QEvent::FocusIn && watched == stockUnitBox_) {
+        rememberUnitOnEnter();
+    } else if (event->type() == QEvent::FocusOut && watched == stockUnitBox_) {
+        showUnitPriceHint();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -310,65 +328,67 @@ void PartsPage::setSaveEnabled(bool enabled) {
 }
 
 QString PartsPage::currentListCode() const {
-    if (!ljQuery7_)
+    if (!partsList_)
         return {};
-    const db::Dataset& list = *ljQuery7_;
+    const db::Dataset& list = *partsList_;
     if (!list.isOpen() || list.currentRow() < 0)
         return {};
     return list.fieldText(QStringLiteral("ljbh")).trimmed();
 }
 
 void PartsPage::loadUnits() {
-    const QString current = ComboBox2->currentText();
+    const QString current = stockUnitBox_->currentText();
     QStringList units = materialunits::readUnitList(AppFolder::findFile(materialunits::UnitListFile));
     if (units.isEmpty())
         units = materialunits::defaultUnits();
-    ComboBox2->clear();
-    ComboBox2->addItems(units);
-    ComboBox2->addItem(materialunits::EditEntry);
-    ComboBox2->setCurrentText(current);
+    stockUnitBox_->clear();
+    stockUnitBox_->addItems(units);
+    stockUnitBox_->addItem(materialunits::EditEntry);
+    stockUnitBox_->setCurrentText(current);
 }
 
 void PartsPage::ActivatePartsPage() {
     ui::WaitCursor wait;
-    DBGridEh7->setDataset(&partsList());
+    partsGrid_->setDataset(&partsList());
     if (context_.settings) {
         context_.settings->loadForPage(Page::Parts);
         // The stock box shows the warehouse list, which a remote server loads on demand too.
         context_.settings->loadForPage(Page::Warehouse);
-        const QString partClass = ComboBox4->currentText();
-        ComboBox4->clear();
-        ComboBox4->addItems(context_.settings->PartClasses);
-        ComboBox4->setCurrentText(partClass);
-        const QString colour = ComboBox3->currentText();
-        ComboBox3->clear();
-        ComboBox3->addItems(context_.settings->PartColours);
-        ComboBox3->setCurrentText(colour);
-        ComboBox26->clear();
-        ComboBox26->addItems(context_.settings->Warehouses);
-        ComboBox26->setCurrentIndex(ComboBox26->count() > 0 ? 0 : -1);
+        const QString partClass = classBox_->currentText();
+        classBox_->clear();
+        classBox_->addItems(context_.settings->PartClasses);
+        classBox_->setCurrentText(partClass);
+        const QString colour = colourBox_->currentText();
+        colourBox_->clear();
+        colourBox_->addItems(context_.settings->PartColours);
+        colourBox_->setCurrentText(colour);
+        warehouseBox_->clear();
+        warehouseBox_->addItems(context_.settings->Warehouses);
+        warehouseBox_->setCurrentIndex(warehouseBox_->count() > 0 ? 0 : -1);
     }
-    if (ComboBox2->count() == 0)
+    if (stockUnitBox_->count() == 0)
         loadUnits();
-    Edit61->setToolTip(QStringLiteral("按库存单位 %1 核准的价格").arg(ComboBox2->currentText()));
+    standardPriceEdit_->setToolTip(
+        QStringLiteral("按库存单位 %1 核准的价格").arg(stockUnitBox_->currentText()));
     const int rows = context_.remote() ? 5 : 30;
     context_.recordDisplay(false);
-    MaterialStore::openList(partsList(),
-                            CheckBox28->isChecked() ? ComboBox4->currentText().trimmed() : QString(), rows);
+    MaterialStore::openList(
+        partsList(), currentClassOnlyBox_->isChecked() ? classBox_->currentText().trimmed() : QString(),
+        rows);
     context_.recordDisplay(true);
-    DBGridEh7->setToolTip(
+    partsGrid_->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
     peijianxinxixianshi();
-    StatusText->setText(QStringLiteral(
+    statusText_->setText(QStringLiteral(
         "按F2键可以新建一物料主档，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     emit partsListOpened();
 }
 
-void PartsPage::N80Click() {
+void PartsPage::showAllParts() {
     context_.recordDisplay(false);
     MaterialStore::openAll(partsList());
     context_.recordDisplay(true);
-    DBGridEh7->setToolTip(QStringLiteral("显示全部的物料主档！"));
+    partsGrid_->setToolTip(QStringLiteral("显示全部的物料主档！"));
 }
 
 void PartsPage::peijianxinxixianshi() {
@@ -376,9 +396,9 @@ void PartsPage::peijianxinxixianshi() {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
-    const bool suppliersShown = Label75->text() != HiddenSupplierCaption;
+    const bool suppliersShown = supplierCaption_->text() != HiddenSupplierCaption;
     const std::optional<MaterialStore::ShownPart> found =
-        MaterialStore(*context_.data).shownPart(code, suppliersShown);
+        MaterialStore(context_.data->IBTransaction1).shownPart(code, suppliersShown);
     if (!found)
         return;
     const MaterialRecord& r = found->record;
@@ -388,34 +408,34 @@ void PartsPage::peijianxinxixianshi() {
     values.remove(QStringLiteral("leib"));
     values.remove(QStringLiteral("zlei"));
     fields_.load(values);
-    Label174->setText(QStringLiteral("更新:") + r.sming);
+    lastChangeLabel_->setText(QStringLiteral("更新:") + r.sming);
     PartColourKey = r.yans;
-    ComboBox3->setCurrentText(r.yans);
-    showLock(Edit56, r.suxs);
-    Edit67->setText(displayformat::formatDate(r.jlrq));
-    Edit68->setText(r.jlry);
+    colourBox_->setCurrentText(r.yans);
+    showLock(lockEdit_, r.suxs);
+    createdDateEdit_->setText(displayformat::formatDate(r.jlrq));
+    createdByEdit_->setText(r.jlry);
     showPicture(r.ljbh);
-    ListBox6->clear();
-    ListBox6->addItem(ComboBox3->currentText());
-    ListBox6->addItems(found->colours);
-    ListBox6->setCurrentRow(0);
+    coloursList_->clear();
+    coloursList_->addItem(colourBox_->currentText());
+    coloursList_->addItems(found->colours);
+    coloursList_->setCurrentRow(0);
     if (suppliersShown)
         showSupplierBindings(found->bindings);
-    if (r.leib != ComboBox4->currentText()) {
-        ComboBox4->setCurrentText(r.leib);
+    if (r.leib != classBox_->currentText()) {
+        classBox_->setCurrentText(r.leib);
         showSubclasses(SettingsStore(*context_.data).readList(r.leib));
     }
-    ComboBox5->setCurrentText(r.zlei);
-    Edit61->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
+    subclassBox_->setCurrentText(r.zlei);
+    standardPriceEdit_->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
     showingRecord_ = false;
     setSaveEnabled(false);
 }
 
 void PartsPage::showSubclasses(const QStringList& subclasses) {
-    ComboBox5->clear();
-    ComboBox5->addItems(subclasses);
+    subclassBox_->clear();
+    subclassBox_->addItems(subclasses);
     if (subclasses.isEmpty())
-        ComboBox5->setEditText(QStringLiteral("无子类信息"));
+        subclassBox_->setEditText(QStringLiteral("无子类信息"));
 }
 
 void PartsPage::showPicture(const QString& code) {
@@ -428,11 +448,11 @@ void PartsPage::showPicture(const QString& code) {
     }
     QImage image;
     if (bytes.size() < picturecache::MinimumPictureBytes || !image.loadFromData(bytes)) {
-        QPixmap blank(Image2->minimumSize());
+        QPixmap blank(pictureLabel_->minimumSize());
         blank.fill(Qt::white);
         QPainter painter(&blank);
         painter.drawText(20, 20, QStringLiteral("没有图片"));
-        Image2->setPixmap(blank);
+        pictureLabel_->setPixmap(blank);
         return;
     }
     picturecache::store(code, bytes);
@@ -444,45 +464,46 @@ void PartsPage::showPicture(const QString& code) {
         const int width = painter.fontMetrics().horizontalAdvance(firm);
         painter.drawText(image.width() - width - 20, int(image.height() / 1.5), firm);
     }
-    const int height = Image2->height() > 0 ? Image2->height() : image.height();
-    Image2->setPixmap(QPixmap::fromImage(image.scaledToHeight(height, Qt::SmoothTransformation)));
-    shownpicture::remember(Image2, image);
+    const int height = pictureLabel_->height() > 0 ? pictureLabel_->height() : image.height();
+    pictureLabel_->setPixmap(QPixmap::fromImage(image.scaledToHeight(height, Qt::SmoothTransformation)));
+    shownpicture::remember(pictureLabel_, image);
 }
 
 void PartsPage::showSupplierBindings(const QList<SupplierStore::PartNumber>& bindings) {
-    edit48->clear();
-    ComboBox18->clear();
-    edit51->clear();
+    supplierCompanyBox_->clear();
+    supplierCodeBox_->clear();
+    supplierPartNumberBox_->clear();
     for (const SupplierStore::PartNumber& binding : bindings) {
-        edit48->addItem(binding.company);
-        ComboBox18->addItem(binding.supplierCode);
-        edit51->addItem(binding.number);
+        supplierCompanyBox_->addItem(binding.company);
+        supplierCodeBox_->addItem(binding.supplierCode);
+        supplierPartNumberBox_->addItem(binding.number);
     }
-    for (QComboBox* box : {edit48, ComboBox18, edit51})
+    for (QComboBox* box : {supplierCompanyBox_, supplierCodeBox_, supplierPartNumberBox_})
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
 void PartsPage::wuliaozhudangxinjian() {
-    for (QLineEdit* edit : {Edit44, Edit45, Edit46, Edit54, Edit55, Edit52})
+    for (QLineEdit* edit : {codeEdit_, nameEdit_, specificationEdit_, propertyEdit_, mouldEdit_, remarkEdit_})
         edit->clear();
     // The conversion first: the prices set below recompute the standard cost with it, and an empty
     // one would be reported as invalid to a user who has typed nothing yet.
-    if (Edit53->text().trimmed().isEmpty())
-        Edit53->setText(QStringLiteral("个"));
-    if (Edit49->text().trimmed().isEmpty())
-        Edit49->setText(QStringLiteral("1"));
-    if (ComboBox2->currentText().trimmed().isEmpty())
-        ComboBox2->setCurrentText(QStringLiteral("个"));
-    for (QLineEdit* edit :
-         {Edit50, Edit57, Edit58, Edit59, Edit60, Edit61, Edit62, Edit63, Edit47, Edit64, Edit65})
+    if (useUnitEdit_->text().trimmed().isEmpty())
+        useUnitEdit_->setText(QStringLiteral("个"));
+    if (conversionEdit_->text().trimmed().isEmpty())
+        conversionEdit_->setText(QStringLiteral("1"));
+    if (stockUnitBox_->currentText().trimmed().isEmpty())
+        stockUnitBox_->setCurrentText(QStringLiteral("个"));
+    for (QLineEdit* edit : {rejectRateEdit_, validDaysEdit_, safetyStockEdit_, reorderPointEdit_,
+                            economicLotEdit_, standardPriceEdit_, adjustedPriceEdit_, makingFeeEdit_,
+                            weightEdit_, processingFeeEdit_, standardCostEdit_})
         edit->setText(QStringLiteral("0"));
-    showLock(Edit56, Open);
-    Edit66->setText(QStringLiteral("B"));
-    Edit67->setText(displayformat::formatDate(QDate::currentDate()));
-    Edit68->setText(context_.user());
-    edit48->setCurrentText(QString());
-    edit51->setCurrentText(QString());
-    Edit44->setFocus();
+    showLock(lockEdit_, Open);
+    qualityGradeEdit_->setText(QStringLiteral("B"));
+    createdDateEdit_->setText(displayformat::formatDate(QDate::currentDate()));
+    createdByEdit_->setText(context_.user());
+    supplierCompanyBox_->setCurrentText(QString());
+    supplierPartNumberBox_->setCurrentText(QString());
+    codeEdit_->setFocus();
 }
 
 MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& colour) const {
@@ -492,7 +513,7 @@ MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& c
                   context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
     const qsizetype blank = colour.indexOf(' ');
     values.insert(QStringLiteral("yans"), blank >= 0 ? colour.left(blank + 1) : colour);
-    values.insert(QStringLiteral("suxs"), Edit56->text().trimmed());
+    values.insert(QStringLiteral("suxs"), lockEdit_->text().trimmed());
     values.insert(QStringLiteral("jlrq"), QDate::currentDate());
     values.insert(QStringLiteral("jlry"), context_.user());
     return MaterialRecord::fromValues(values);
@@ -500,29 +521,29 @@ MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& c
 
 bool PartsPage::wuliaozhudangbaocun() {
     CatalogueDataModule& data = *context_.data;
-    const QString code = Edit44->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
         ui::error(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
         return false;
     }
-    QString colour = ComboBox3->currentText().trimmed();
+    QString colour = colourBox_->currentText().trimmed();
     if (colour.isEmpty())
         colour = QStringLiteral("无色");
     // The fields are read first: a field that holds no number stops the save before anything is written.
     const MaterialRecord record = recordFromFields(code, colour);
-    if (ComboBox3->findText(colour) < 0) {
+    if (colourBox_->findText(colour) < 0) {
         // Into the loaded list too: the page and the batch window refill from it.
         if (context_.settings)
             context_.settings->addListEntry(QStringLiteral("yse"), colour);
         else
             SettingsStore(data).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
-        ComboBox3->addItem(colour);
+        colourBox_->addItem(colour);
     }
-    ComboBox3->setCurrentText(colour);
+    colourBox_->setCurrentText(colour);
 
     using ColourRow = MaterialStore::ColourRow;
     ColourRow colourRow = ColourRow::None;
-    const int selected = ListBox6->currentRow();
+    const int selected = coloursList_->currentRow();
     const bool isNew = code != currentListCode();
     if (!isNew) {
         if (colour != PartColourKey) {
@@ -536,8 +557,8 @@ bool PartsPage::wuliaozhudangbaocun() {
                 if (selected > 0)
                     colourRow = ColourRow::Update;
             } else {
-                const QList<QListWidgetItem*> found = ListBox6->findItems(colour, Qt::MatchExactly);
-                const int index = found.isEmpty() ? -1 : ListBox6->row(found.first());
+                const QList<QListWidgetItem*> found = coloursList_->findItems(colour, Qt::MatchExactly);
+                const int index = found.isEmpty() ? -1 : coloursList_->row(found.first());
                 if (index < 0)
                     colourRow = ColourRow::Insert;
                 else if (index > 0)
@@ -549,21 +570,21 @@ bool PartsPage::wuliaozhudangbaocun() {
     }
 
     // The part row and its colour row are written together, or neither is.
-    MaterialStore(data).save(record, isNew, colourRow, PartColourKey);
+    MaterialStore(data.IBTransaction1).save(record, isNew, colourRow, PartColourKey);
     if (!PendingPicturePath.isEmpty())
         PictureStore(data).store(code, PendingPicturePath);
 
     if (colourRow == ColourRow::Insert)
-        ListBox6->addItem(record.yans);
+        coloursList_->addItem(record.yans);
     if (colourRow != ColourRow::None) {
-        const QList<QListWidgetItem*> found = ListBox6->findItems(record.yans, Qt::MatchExactly);
+        const QList<QListWidgetItem*> found = coloursList_->findItems(record.yans, Qt::MatchExactly);
         if (!found.isEmpty())
-            ListBox6->setCurrentItem(found.first());
+            coloursList_->setCurrentItem(found.first());
         PartColourKey = record.yans;
     }
     PendingPicturePath.clear();
     reopenListAt(code);
-    Label174->setText(context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
+    lastChangeLabel_->setText(context_.user() + displayformat::formatDateTime(QDateTime::currentDateTime()));
     setSaveEnabled(false);
     return true;
 }
@@ -586,15 +607,15 @@ void PartsPage::registerCommands(picture::CommandRouter& router) {
     router_ = &router;
     router.setRoutine(Parts, Any, Command::New, [this] { newPart(); });
     router.setRoutine(Parts, 1, Command::CopyAndNew,
-                      [this] { Edit44->setText(Edit44->text() + QStringLiteral("-2")); });
+                      [this] { codeEdit_->setText(codeEdit_->text() + QStringLiteral("-2")); });
     router.setCheckedRoutine(Parts, Any, Command::Save, [this] { return wuliaozhudangbaocun(); });
     router.setCheckedRoutine(Parts, 2, Command::DeleteCurrent, [this] { return deleteCurrentPart(); });
 }
 
 void PartsPage::newPart() {
     wuliaozhudangxinjian();
-    ListBox6->clear();
-    Image2->clear();
+    coloursList_->clear();
+    pictureLabel_->clear();
 }
 
 bool PartsPage::deleteCurrentPart() {
@@ -608,7 +629,8 @@ bool PartsPage::deleteCurrentPart() {
     bool removed = false;
     if (ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {}, ui::Buttons::YesNo,
                      ui::Icon::Warning, this) == ui::Button::Yes) {
-        removed = MaterialStore(*context_.data).remove(code);
+        PictureStore pictures(*context_.data);
+        removed = MaterialStore(context_.data->IBTransaction1).remove(code, pictures);
     }
     ActivatePartsPage();
     return removed;
@@ -627,87 +649,90 @@ void PartsPage::searchCommand(const QString& keyword) {
         peijianxinxixianshi();
 }
 
-void PartsPage::ComboBox2Enter() {
-    unitIndexOnEnter_ = ComboBox2->currentIndex();
+void PartsPage::rememberUnitOnEnter() {
+    unitIndexOnEnter_ = stockUnitBox_->currentIndex();
 }
 
-void PartsPage::ComboBox2Exit() {
-    Edit61->setToolTip(QStringLiteral("每%1的入库价").arg(ComboBox2->currentText().trimmed()));
+void PartsPage::showUnitPriceHint() {
+    standardPriceEdit_->setToolTip(
+        QStringLiteral("每%1的入库价").arg(stockUnitBox_->currentText().trimmed()));
 }
 
-void PartsPage::ComboBox2Select() {
-    const QString unit = ComboBox2->currentText().trimmed();
-    Edit61->setToolTip(QStringLiteral("每%1的入库价").arg(unit));
+void PartsPage::chooseStockUnit() {
+    const QString unit = stockUnitBox_->currentText().trimmed();
+    standardPriceEdit_->setToolTip(QStringLiteral("每%1的入库价").arg(unit));
     if (unit == materialunits::EditEntry) {
         StockUnitEditor editor(AppFolder::findFile(materialunits::UnitListFile), this);
         editor.exec();
         loadUnits();
-        ComboBox2->setCurrentIndex(
-            unitIndexOnEnter_ >= 0 && unitIndexOnEnter_ < ComboBox2->count() - 1 ? unitIndexOnEnter_ : -1);
+        stockUnitBox_->setCurrentIndex(
+            unitIndexOnEnter_ >= 0 && unitIndexOnEnter_ < stockUnitBox_->count() - 1 ? unitIndexOnEnter_
+                                                                                     : -1);
         return;
     }
     const materialunits::UsageUnit usage = materialunits::usageUnitOf(unit);
-    Edit53->setText(usage.unit);
-    Edit49->setText(QString::number(usage.conversion));
-    Edit49->setStyleSheet(usage.highlighted ? QStringLiteral("color: red") : QString());
-    unitIndexOnEnter_ = ComboBox2->currentIndex();
-    setSaveEnabled(partsWrite() && Edit56->text().trimmed() != Locked);
+    useUnitEdit_->setText(usage.unit);
+    conversionEdit_->setText(QString::number(usage.conversion));
+    conversionEdit_->setStyleSheet(usage.highlighted ? QStringLiteral("color: red") : QString());
+    unitIndexOnEnter_ = stockUnitBox_->currentIndex();
+    setSaveEnabled(partsWrite() && lockEdit_->text().trimmed() != Locked);
 }
 
-void PartsPage::Edit61Change() {
+void PartsPage::recomputeStandardCost() {
     // While a stored part is shown its own standard cost is shown, not one computed on the way.
     if (showingRecord_)
         return;
-    const QString conversion = Edit49->text().trimmed();
+    const QString conversion = conversionEdit_->text().trimmed();
     if (conversion.isEmpty() || conversion == QStringLiteral("0")) {
         notice(QStringLiteral("换算率无效,将被更改为“1”"));
-        Edit49->setText(QStringLiteral("1"));
+        conversionEdit_->setText(QStringLiteral("1"));
         return; // setting the text runs this again
     }
-    if (Edit61->text().trimmed().isEmpty() || Edit65->text().trimmed().isEmpty())
+    if (standardPriceEdit_->text().trimmed().isEmpty() || standardCostEdit_->text().trimmed().isEmpty())
         return;
     // While a number is half typed the cost stays as it is; the save names a field that holds none.
     try {
         using fieldnumbers::readInteger;
         using fieldnumbers::readNumber;
         const double cost = materialunits::standardCost(
-            readNumber(Edit61->text(), {}), readInteger(conversion, {}), readNumber(Edit62->text(), {}),
-            readNumber(Edit63->text(), {}), readNumber(Edit64->text(), {}));
-        Edit65->setText(displayformat::formatNumber(cost, "0.0000"));
+            readNumber(standardPriceEdit_->text(), {}), readInteger(conversion, {}),
+            readNumber(adjustedPriceEdit_->text(), {}), readNumber(makingFeeEdit_->text(), {}),
+            readNumber(processingFeeEdit_->text(), {}));
+        standardCostEdit_->setText(displayformat::formatNumber(cost, "0.0000"));
     } catch (const ConversionError&) {
     }
 }
 
-void PartsPage::Edit49Exit() {
-    const QString text = Edit49->text().trimmed();
+void PartsPage::fixEmptyConversion() {
+    const QString text = conversionEdit_->text().trimmed();
     if (text.isEmpty() || text == QStringLiteral("0"))
-        Edit49->setText(QStringLiteral("1"));
+        conversionEdit_->setText(QStringLiteral("1"));
 }
 
-void PartsPage::ListBox6Click() {
-    const int index = ListBox6->currentRow();
+void PartsPage::showChosenColour() {
+    const int index = coloursList_->currentRow();
     if (index < 0)
         return;
-    const QString code = Edit44->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     if (index == 0) {
-        const std::optional<MaterialRecord> part = MaterialStore(*context_.data).load(code);
+        const std::optional<MaterialRecord> part = MaterialStore(context_.data->IBTransaction1).load(code);
         if (!part)
             return;
-        ComboBox3->setCurrentText(part->yans);
-        Edit47->setText(displayformat::formatNumber(part->zliang, "0.##"));
-        Edit61->setText(displayformat::formatNumber(part->bzjj, "0.##"));
-        Edit52->setText(part->bzu);
+        colourBox_->setCurrentText(part->yans);
+        weightEdit_->setText(displayformat::formatNumber(part->zliang, "0.##"));
+        standardPriceEdit_->setText(displayformat::formatNumber(part->bzjj, "0.##"));
+        remarkEdit_->setText(part->bzu);
     } else {
         const std::optional<MaterialColour> colour =
-            MaterialStore(*context_.data).colour(code, ListBox6->currentItem()->text());
+            MaterialStore(context_.data->IBTransaction1).colour(code, coloursList_->currentItem()->text());
         if (!colour)
             return;
-        ComboBox3->setCurrentText(colour->colour);
-        Edit47->setText(displayformat::formatNumber(colour->weight, "0.##"));
-        Edit61->setText(displayformat::formatNumber(colour->price, "0.##"));
-        Edit52->setText(colour->remark);
+        colourBox_->setCurrentText(colour->colour);
+        weightEdit_->setText(displayformat::formatNumber(colour->weight, "0.##"));
+        standardPriceEdit_->setText(displayformat::formatNumber(colour->price, "0.##"));
+        remarkEdit_->setText(colour->remark);
     }
-    PartColourKey = ComboBox3->currentText().trimmed();
+    PartColourKey = colourBox_->currentText().trimmed();
 }
 
 void PartsPage::tiaojiejiage(const QString& column, const QString& value) {
@@ -738,21 +763,21 @@ void PartsPage::tiaojiejiage(const QString& column, const QString& value) {
     case materialunits::AdjustmentParse::Ok:
         break;
     }
-    MaterialStore(*context_.data).adjustClassPrices(column, value, adjustment);
-    reopenListAt(Edit44->text().trimmed());
+    MaterialStore(context_.data->IBTransaction1).adjustClassPrices(column, value, adjustment);
+    reopenListAt(codeEdit_->text().trimmed());
     peijianxinxixianshi();
     notice(QStringLiteral("调节完成！"));
 }
 
-void PartsPage::N119Click() {
-    tiaojiejiage(QStringLiteral("leib"), ComboBox4->currentText().trimmed());
+void PartsPage::adjustClassPrices() {
+    tiaojiejiage(QStringLiteral("leib"), classBox_->currentText().trimmed());
 }
 
-void PartsPage::N120Click() {
-    tiaojiejiage(QStringLiteral("zlei"), ComboBox5->currentText().trimmed());
+void PartsPage::adjustSubclassPrices() {
+    tiaojiejiage(QStringLiteral("zlei"), subclassBox_->currentText().trimmed());
 }
 
-void PartsPage::N124Click() {
+void PartsPage::refreshClassPricesFromStock() {
     if (!context_.userRights().kxie) {
         ui::error(QStringLiteral("您的权限不够，无法完成操作。"), {}, this);
         return;
@@ -766,14 +791,14 @@ void PartsPage::N124Click() {
         ui::Progress progress(QStringLiteral("对比并调价"), QStringLiteral("已处理配件%1个，共%2个"), 0,
                               this);
         report =
-            MaterialStore(*context_.data)
-                .pricesFromWarehouse(ComboBox4->currentText().trimmed(), [&progress](int done, int total) {
+            MaterialStore(context_.data->IBTransaction1)
+                .pricesFromWarehouse(classBox_->currentText().trimmed(), [&progress](int done, int total) {
                     if (progress.maximum() != total)
                         progress.setMaximum(total);
                     progress.setValue(done);
                 });
     }
-    reopenListAt(Edit44->text().trimmed());
+    reopenListAt(codeEdit_->text().trimmed());
     const QString path = AppFolder::filePath(QStringLiteral("log.txt"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) ||
@@ -785,8 +810,8 @@ void PartsPage::N124Click() {
     ui::openFile(path);
 }
 
-void PartsPage::N78Click() {
-    const QString partClass = ComboBox4->currentText().trimmed();
+void PartsPage::setClassDefaultLoss() {
+    const QString partClass = classBox_->currentText().trimmed();
     const QString name = partClass + QStringLiteral("SH");
     SettingsStore settings(*context_.data);
     if (const std::optional<QString> loss = settings.readSetting(name)) {
@@ -816,23 +841,23 @@ void PartsPage::MP_lockwl(const QString& state) {
     const QString code = currentListCode();
     if (code.isEmpty())
         return;
-    MaterialStore(*context_.data).setLock(code, state);
+    MaterialStore(context_.data->IBTransaction1).setLock(code, state);
 }
 
-void PartsPage::Edit56DblClick() {
+void PartsPage::toggleLock() {
     if (!context_.userRights().partsLock) {
         notice(QStringLiteral("您不能进行此操作！权限不够。"));
         return;
     }
-    const QString state = Edit56->text().trimmed() == Open ? Locked : Open;
+    const QString state = lockEdit_->text().trimmed() == Open ? Locked : Open;
     MP_lockwl(state);
-    showLock(Edit56, state);
-    reopenListAt(Edit44->text().trimmed());
+    showLock(lockEdit_, state);
+    reopenListAt(codeEdit_->text().trimmed());
 }
 
-void PartsPage::N102Click() {
+void PartsPage::renamePart() {
     const QString oldCode = currentListCode();
-    if (!partsWrite() || Edit56->text().trimmed() == Locked || oldCode.isEmpty()) {
+    if (!partsWrite() || lockEdit_->text().trimmed() == Locked || oldCode.isEmpty()) {
         notice(LockedText);
         return;
     }
@@ -842,7 +867,8 @@ void PartsPage::N102Click() {
             .trimmed();
     if (newCode.isEmpty() || newCode == oldCode)
         return;
-    if (!MaterialStore(*context_.data).rename(oldCode, newCode)) {
+    PictureStore pictures(*context_.data);
+    if (!MaterialStore(context_.data->IBTransaction1).rename(oldCode, newCode, pictures)) {
         notice(QStringLiteral("编号 %1 已经存在，该操作被取消。").arg(newCode));
         return;
     }
@@ -851,48 +877,48 @@ void PartsPage::N102Click() {
     notice(QStringLiteral("修改成功！"));
 }
 
-void PartsPage::Button14Click() {
+void PartsPage::openBatchCreation() {
     ui::information(QStringLiteral("批量添加是以当前资料为模版的，所以请修改好当前资料。"), {}, this);
-    if (!BatchForm) {
-        BatchForm = new BatchColoursWindow(this);
-        BatchForm->callbacks.exists = [this](const QString& code) {
-            return MaterialStore(*context_.data).exists(code);
+    if (!batchWindow_) {
+        batchWindow_ = new BatchColoursWindow(this);
+        batchWindow_->callbacks.exists = [this](const QString& code) {
+            return MaterialStore(context_.data->IBTransaction1).exists(code);
         };
-        BatchForm->callbacks.save = [this](const QString& code, const QString& colour) {
-            Edit44->setText(code);
-            ComboBox3->setCurrentText(colour);
+        batchWindow_->callbacks.save = [this](const QString& code, const QString& colour) {
+            codeEdit_->setText(code);
+            colourBox_->setCurrentText(colour);
             // Each part is saved by the Save command, so its rights and the lock hold here too.
             if (!router_ ||
                 router_->run(picture::Command::Save, 7, 1) != picture::CommandRouter::Outcome::RoutineDone)
                 throw std::runtime_error(QStringLiteral("没有保存。").toStdString());
         };
-        BatchForm->baseCode = [this] { return Edit44->text().trimmed(); };
+        batchWindow_->baseCode = [this] { return codeEdit_->text().trimmed(); };
     }
     QStringList colours;
     if (!QFile::exists(AppFolder::findFile(BatchPartCreation::ColoursFile)))
-        for (int i = 0; i < ComboBox3->count(); ++i)
-            colours << ComboBox3->itemText(i);
-    BatchForm->prepare(colours);
-    BatchForm->show();
+        for (int i = 0; i < colourBox_->count(); ++i)
+            colours << colourBox_->itemText(i);
+    batchWindow_->prepare(colours);
+    batchWindow_->show();
 }
 
-void PartsPage::edit48DblClick() {
-    ComboBox27->clear();
-    ComboBox27->addItem(QStringLiteral("未指定"));
-    ComboBox27->addItems(SupplierStore(*context_.data).companies());
-    ComboBox27->show();
-    ComboBox27->showPopup();
+void PartsPage::chooseSupplierCompany() {
+    companyChoiceBox_->clear();
+    companyChoiceBox_->addItem(QStringLiteral("未指定"));
+    companyChoiceBox_->addItems(SupplierStore(context_.data->IBTransaction1).companies());
+    companyChoiceBox_->show();
+    companyChoiceBox_->showPopup();
 }
 
-void PartsPage::ComboBox27Select() {
-    const QString company = ComboBox27->currentText().trimmed();
-    ComboBox27->hide();
-    if (ComboBox27->currentIndex() <= 0)
+void PartsPage::bindChosenCompany() {
+    const QString company = companyChoiceBox_->currentText().trimmed();
+    companyChoiceBox_->hide();
+    if (companyChoiceBox_->currentIndex() <= 0)
         return;
     if (ui::question(QStringLiteral("您确定%1能提供这配件吗？").arg(company), {}, ui::Buttons::OkCancel,
                      ui::Icon::Warning, this) != ui::Button::Ok)
         return;
-    const QStringList codes = SupplierStore(*context_.data).codesOfCompany(company);
+    const QStringList codes = SupplierStore(context_.data->IBTransaction1).codesOfCompany(company);
     if (codes.size() > 1) {
         notice(QStringLiteral("提示：公司名相同的供应商已经存在，操作被取消。您可以通过双击供应商编号框来输入"
                               "一个编号即可解决此问题。"));
@@ -903,7 +929,7 @@ void PartsPage::ComboBox27Select() {
     bindSupplierCode(codes.first());
 }
 
-void PartsPage::ComboBox18DblClick() {
+void PartsPage::addSupplierCode() {
     const QString code =
         ui::inputText(QStringLiteral("请输入"), QStringLiteral("请输入要添加的供应商编号"), {}, this)
             .value_or(QString())
@@ -914,49 +940,50 @@ void PartsPage::ComboBox18DblClick() {
 }
 
 void PartsPage::bindSupplierCode(const QString& code) {
-    if (ComboBox18->findText(code) >= 0) {
+    if (supplierCodeBox_->findText(code) >= 0) {
         notice(QStringLiteral("该内容已经存在！"));
         return;
     }
-    const QList<SupplierStore::PartNumber> numbers = SupplierStore(*context_.data).partNumbersOf(code);
+    const QList<SupplierStore::PartNumber> numbers =
+        SupplierStore(context_.data->IBTransaction1).partNumbersOf(code);
     if (numbers.isEmpty()) {
         notice(QStringLiteral("错误，该供应商没有提供料号！！请咨询采购人员！"));
         return;
     }
-    if (!PartNumberList) {
-        PartNumberList = new QListWidget(this);
-        PartNumberList->setObjectName("PartNumberList");
-        PartNumberList->setStyleSheet(QStringLiteral("background-color: #c0dcc0"));
-        PartNumberList->resize(200, 380);
-        connect(PartNumberList, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+    if (!partNumberList_) {
+        partNumberList_ = new QListWidget(this);
+        partNumberList_->setObjectName("PartNumberList");
+        partNumberList_->setStyleSheet(QStringLiteral("background-color: #c0dcc0"));
+        partNumberList_->resize(200, 380);
+        connect(partNumberList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             picture::ErrorHandler::guard([&] { liaohaoshuangji(item); });
         });
     }
-    PartNumberList->move(ComboBox18->mapTo(this, QPoint(0, 0)));
-    PartNumberList->clear();
-    PartNumberList->addItem(QStringLiteral("双击下列供方料号中的一个"));
+    partNumberList_->move(supplierCodeBox_->mapTo(this, QPoint(0, 0)));
+    partNumberList_->clear();
+    partNumberList_->addItem(QStringLiteral("双击下列供方料号中的一个"));
     for (const SupplierStore::PartNumber& number : numbers)
-        PartNumberList->addItem(number.number);
-    PartNumberList->show();
-    PartNumberList->raise();
-    edit48->addItem(numbers.first().company);
-    edit48->setCurrentText(numbers.first().company);
-    ComboBox18->addItem(code);
-    ComboBox18->setCurrentText(code);
+        partNumberList_->addItem(number.number);
+    partNumberList_->show();
+    partNumberList_->raise();
+    supplierCompanyBox_->addItem(numbers.first().company);
+    supplierCompanyBox_->setCurrentText(numbers.first().company);
+    supplierCodeBox_->addItem(code);
+    supplierCodeBox_->setCurrentText(code);
     notice(QStringLiteral("请选择一个与当前配件相对应的供方料号，并双击它。"));
 }
 
 void PartsPage::liaohaoshuangji(QListWidgetItem* item) {
-    if (!item || !PartNumberList)
+    if (!item || !partNumberList_)
         return;
-    PartNumberList->hide();
-    if (PartNumberList->row(item) == 0)
+    partNumberList_->hide();
+    if (partNumberList_->row(item) == 0)
         return;
     const QString number = item->text();
-    SupplierStore(*context_.data)
-        .bindPartNumber(Edit44->text().trimmed(), number, ComboBox18->currentText().trimmed());
-    edit51->addItem(number);
-    edit51->setCurrentText(number);
+    SupplierStore(context_.data->IBTransaction1)
+        .bindPartNumber(codeEdit_->text().trimmed(), number, supplierCodeBox_->currentText().trimmed());
+    supplierPartNumberBox_->addItem(number);
+    supplierPartNumberBox_->setCurrentText(number);
     notice(QStringLiteral("绑定成功！"));
 }
 
@@ -964,16 +991,67 @@ void PartsPage::selectSameIndex(QComboBox* clicked) {
     const int index = clicked->findText(clicked->currentText());
     if (index < 0)
         return;
-    for (QComboBox* box : {edit48, ComboBox18, edit51})
+    for (QComboBox* box : {supplierCompanyBox_, supplierCodeBox_, supplierPartNumberBox_})
         if (box != clicked && index < box->count())
             box->setCurrentIndex(index);
 }
 
-void PartsPage::Label75DblClick() {
-    const bool hide = Label75->text() != HiddenSupplierCaption;
-    Label75->setText(hide ? HiddenSupplierCaption : SupplierCaption);
-    for (QComboBox* box : {edit48, ComboBox18, edit51})
+void PartsPage::toggleSupplierFields() {
+    const bool hide = supplierCaption_->text() != HiddenSupplierCaption;
+    supplierCaption_->setText(hide ? HiddenSupplierCaption : SupplierCaption);
+    for (QComboBox* box : {supplierCompanyBox_, supplierCodeBox_, supplierPartNumberBox_})
         box->setVisible(!hide);
+}
+
+QString PartsPage::shownCode() const {
+    return codeEdit_->text().trimmed();
+}
+
+QString PartsPage::shownStandardCost() const {
+    return standardCostEdit_->text().trimmed();
+}
+
+QString PartsPage::shownClass() const {
+    return classBox_->currentText();
+}
+
+QString PartsPage::shownSubclass() const {
+    return subclassBox_->currentText();
+}
+
+bool PartsPage::shownPartLocked() const {
+    return lockEdit_->text().trimmed() == Locked;
+}
+
+void PartsPage::setPartsListHint(const QString& hint) {
+    partsGrid_->setToolTip(hint);
+}
+
+recordprint::Part PartsPage::printablePart() const {
+    recordprint::Part p;
+    p.code = codeEdit_->text().trimmed();
+    p.name = nameEdit_->text();
+    p.specification = specificationEdit_->text();
+    p.category = classBox_->currentText();
+    p.subcategory = subclassBox_->currentText();
+    p.weight = weightEdit_->text();
+    p.stockUnit = stockUnitBox_->currentText();
+    p.usageUnit = useUnitEdit_->text();
+    p.conversion = conversionEdit_->text();
+    p.colour = colourBox_->currentText();
+    p.attribute1 = propertyEdit_->text();
+    p.attribute2 = mouldEdit_->text();
+    p.defectRate = rejectRateEdit_->text();
+    p.receiptPrice = standardPriceEdit_->text();
+    p.adjustedPrice = adjustedPriceEdit_->text();
+    p.unitCost = standardCostEdit_->text();
+    p.grade = qualityGradeEdit_->text();
+    p.supplier = supplierCompanyBox_->currentText();
+    p.supplierCode = supplierCodeBox_->currentText();
+    p.supplierNumber = supplierPartNumberBox_->currentText();
+    p.batch = economicLotEdit_->text();
+    p.remark = remarkEdit_->text();
+    return p;
 }
 
 } // namespace picture

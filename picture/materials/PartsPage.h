@@ -1,3 +1,4 @@
+// 配件资料 (the parts page).
 #pragma once
 
 #include <QPointer>
@@ -6,6 +7,7 @@
 #include "FormFields.h"
 #include "materials/MaterialPageContext.h"
 #include "materials/MaterialRecord.h"
+#include "records/RecordPrintPage.h"
 #include "suppliers/SupplierStore.h"
 
 class QCheckBox;
@@ -60,33 +62,33 @@ public:
     void newPart();
     bool deleteCurrentPart();
 
-    void ComboBox2Enter();
+    void rememberUnitOnEnter();
     // Leaving the unit box: the receipt price's hint names the unit.
-    void ComboBox2Exit();
-    void ComboBox2Select();
-    void Edit61Change();
-    void Edit49Exit();
-    void ListBox6Click();
+    void showUnitPriceHint();
+    void chooseStockUnit();
+    void recomputeStandardCost();
+    void fixEmptyConversion();
+    void showChosenColour();
     void tiaojiejiage(const QString& column, const QString& value);
-    void N119Click(); // the shown class
-    void N120Click(); // the shown subclass
-    void N124Click();
-    void N78Click();
-    void N80Click();
+    void adjustClassPrices();    // the shown class
+    void adjustSubclassPrices(); // the shown subclass
+    void refreshClassPricesFromStock();
+    void setClassDefaultLoss();
+    void showAllParts();
     void MP_lockwl(const QString& state);
-    void Edit56DblClick();
-    void N102Click();
-    void Button14Click();
+    void toggleLock();
+    void renamePart();
+    void openBatchCreation();
 
     // Supplier binding.
-    void edit48DblClick();
-    void ComboBox27Select();
-    void ComboBox18DblClick();
+    void chooseSupplierCompany();
+    void bindChosenCompany();
+    void addSupplierCode();
     void liaohaoshuangji(QListWidgetItem* item);
     void selectSameIndex(QComboBox* clicked);
-    void Label75DblClick();
+    void toggleSupplierFields();
 
-    // Reloads the stock units of ComboBox2 from the unit list file.
+    // Reloads the stock units of the unit box from the unit list file.
     void loadUnits();
 
     MaterialRecord recordFromFields(const QString& code, const QString& colour) const;
@@ -98,30 +100,18 @@ public:
     // The colour of the part row as shown: the key of colour-row updates.
     QString PartColourKey;
 
-    QLineEdit *Edit44, *Edit45, *Edit46, *Edit47, *Edit49, *Edit50, *Edit52, *Edit53, *Edit54, *Edit55,
-        *Edit56, *Edit57, *Edit58, *Edit59, *Edit60, *Edit61, *Edit62, *Edit63, *Edit64, *Edit65, *Edit66,
-        *Edit67, *Edit68;
-    QComboBox* ComboBox2;  // stock unit
-    QComboBox* ComboBox3;  // colour
-    QComboBox* ComboBox4;  // class
-    QComboBox* ComboBox5;  // subclass
-    QComboBox* ComboBox26; // warehouse
-    QComboBox* edit48;     // supplier company
-    QComboBox* ComboBox18; // supplier code
-    QComboBox* edit51;     // supplier part number
-    QComboBox* ComboBox27; // companies to choose from (hidden)
-    QLabel* Label75;       // "供应商名：" / "供应商(隐)"
-    QLabel* Label174;      // last change
-    QLabel* Image2;
-    QLabel* StatusText;    // what the keys do on this page
-    QListWidget* ListBox6; // other colours
-    QCheckBox* CheckBox28; // only the current class
-    QPushButton* Button14; // batch creation
-    grid::DataGrid* DBGridEh7;
-    QPointer<QListWidget> PartNumberList; // the supplier's numbers to bind, made on first use
-    QPointer<BatchColoursWindow> BatchForm;
-    // "配件资料调整更新……": the class price commands and the default loss (N119, N120, N124, N78).
-    QMenu* PartsAdjustMenu;
+    // What the shown part's fields hold, for the commands of other pages.
+    QString shownCode() const;
+    QString shownStandardCost() const;
+    QString shownClass() const;
+    QString shownSubclass() const;
+    bool shownPartLocked() const;
+    // The parts list's hint, which tells what the list shows.
+    void setPartsListHint(const QString& hint);
+    // The shown part as the printable record page gives it (without its picture).
+    recordprint::Part printablePart() const;
+    // "配件资料调整更新……", for the main window's menu entry.
+    QMenu* adjustMenu() const { return adjustMenu_; }
 
 signals:
     void saveEnabledChanged(bool enabled);
@@ -144,12 +134,39 @@ private:
 
     MaterialPageContext context_;
     FormFields fields_;
-    QPointer<db::Dataset> ljQuery7_;
+    QPointer<db::Dataset> partsList_;
     // The program's router: batch creation saves each part through its Save command.
     picture::CommandRouter* router_ = nullptr;
     bool saveEnabled_ = false;
     int unitIndexOnEnter_ = -1;
     bool showingRecord_ = false;
+
+    QLineEdit *codeEdit_, *nameEdit_, *specificationEdit_, *weightEdit_, *conversionEdit_, *rejectRateEdit_,
+        *remarkEdit_, *useUnitEdit_, *propertyEdit_, *mouldEdit_, *lockEdit_, *validDaysEdit_,
+        *safetyStockEdit_, *reorderPointEdit_, *economicLotEdit_, *standardPriceEdit_, *adjustedPriceEdit_,
+        *makingFeeEdit_, *processingFeeEdit_, *standardCostEdit_, *qualityGradeEdit_, *createdDateEdit_,
+        *createdByEdit_;
+    QComboBox* stockUnitBox_;          // stock unit
+    QComboBox* colourBox_;             // colour
+    QComboBox* classBox_;              // class
+    QComboBox* subclassBox_;           // subclass
+    QComboBox* warehouseBox_;          // warehouse
+    QComboBox* supplierCompanyBox_;    // supplier company
+    QComboBox* supplierCodeBox_;       // supplier code
+    QComboBox* supplierPartNumberBox_; // supplier part number
+    QComboBox* companyChoiceBox_;      // companies to choose from (hidden)
+    QLabel* supplierCaption_;          // "供应商名：" / "供应商(隐)"
+    QLabel* lastChangeLabel_;          // last change
+    QLabel* pictureLabel_;
+    QLabel* statusText_;             // what the keys do on this page
+    QListWidget* coloursList_;       // other colours
+    QCheckBox* currentClassOnlyBox_; // only the current class
+    QPushButton* batchCreateButton_; // batch creation
+    grid::DataGrid* partsGrid_;
+    QPointer<QListWidget> partNumberList_; // the supplier's numbers to bind, made on first use
+    QPointer<BatchColoursWindow> batchWindow_;
+    // "配件资料调整更新……": the class price commands and the default loss (N119, N120, N124, N78).
+    QMenu* adjustMenu_;
 };
 
 } // namespace picture

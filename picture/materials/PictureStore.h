@@ -1,3 +1,4 @@
+// 图片: the picture table of the picture database (tupianb).
 #pragma once
 
 #include <QString>

@@ -16,8 +16,8 @@ StockUnitEditor::StockUnitEditor(const QString& path, QWidget* parent) : QDialog
     setWindowTitle(materialunits::UnitListFile);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("每行一个库存单位："), this));
-    Memo = new QPlainTextEdit(this);
-    layout->addWidget(Memo);
+    unitsEdit_ = new QPlainTextEdit(this);
+    layout->addWidget(unitsEdit_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
@@ -35,14 +35,14 @@ StockUnitEditor::StockUnitEditor(const QString& path, QWidget* parent) : QDialog
 
 QStringList StockUnitEditor::units() const {
     QStringList units;
-    for (const QString& line : Memo->toPlainText().split('\n'))
+    for (const QString& line : unitsEdit_->toPlainText().split('\n'))
         if (!line.trimmed().isEmpty())
             units << line.trimmed();
     return units;
 }
 
 void StockUnitEditor::setUnits(const QStringList& units) {
-    Memo->setPlainText(units.join('\n'));
+    unitsEdit_->setPlainText(units.join('\n'));
 }
 
 bool StockUnitEditor::save() {

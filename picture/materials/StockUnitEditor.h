@@ -1,3 +1,4 @@
+// kucundanwei.txt (the stock-unit list editor of the parts page).
 #pragma once
 
 #include <QDialog>
@@ -20,10 +21,9 @@ public:
     // Writes the file; a failure is reported to the user and leaves the dialog open.
     bool save();
 
-    QPlainTextEdit* Memo;
-
 private:
     QString path_;
+    QPlainTextEdit* unitsEdit_;
 };
 
 } // namespace picture

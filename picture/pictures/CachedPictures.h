@@ -1,3 +1,4 @@
+// 图片: the local copies of stored pictures.
 #pragma once
 
 #include <QString>

@@ -29,74 +29,78 @@ CameraGrabWindow::CameraGrabWindow(QWidget* parent, std::function<void(const QSt
     setWindowTitle(QStringLiteral("抓图"));
     setModal(false);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName("Panel1");
-    Panel1->setFixedSize(320, 240);
-    Panel1->setAutoFillBackground(true);
-    QPalette black = Panel1->palette();
+    liveView_ = new QWidget(this);
+    liveView_->setObjectName("Panel1");
+    liveView_->setFixedSize(320, 240);
+    liveView_->setAutoFillBackground(true);
+    QPalette black = liveView_->palette();
     black.setColor(QPalette::Window, Qt::black);
-    Panel1->setPalette(black);
+    liveView_->setPalette(black);
 
-    Button1 = new QPushButton(QStringLiteral("开始"), this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton(QStringLiteral("停止"), this);
-    Button2->setObjectName("Button2");
-    Button3 = new QPushButton(QStringLiteral("抓图"), this);
-    Button3->setObjectName("Button3");
-    Button1->hide();
-    Button2->hide();
-    connect(Button3, &QPushButton::clicked, this,
-            [this] { ErrorHandler::guard([this] { Button3Click(); }); });
+    startButton_ = new QPushButton(QStringLiteral("开始"), this);
+    startButton_->setObjectName("Button1");
+    stopButton_ = new QPushButton(QStringLiteral("停止"), this);
+    stopButton_->setObjectName("Button2");
+    grabButton_ = new QPushButton(QStringLiteral("抓图"), this);
+    grabButton_->setObjectName("Button3");
+    startButton_->hide();
+    stopButton_->hide();
+    connect(grabButton_, &QPushButton::clicked, this,
+            [this] { ErrorHandler::guard([this] { grabPicture(); }); });
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(startButton_);
+    buttons->addWidget(stopButton_);
+    buttons->addWidget(grabButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Panel1);
+    layout->addWidget(liveView_);
     layout->addLayout(buttons);
+}
+
+LiveCamera* CameraGrabWindow::camera() const {
+    return camera_;
 }
 
 void CameraGrabWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    startShowing();
 }
 
 void CameraGrabWindow::hideEvent(QHideEvent* event) {
     // Closed by its button, by Escape or by the program: a minimised form keeps its camera.
     if (!event->spontaneous())
-        FormClose();
+        stopShowing();
     QDialog::hideEvent(event);
 }
 
-void CameraGrabWindow::FormShow() {
-    if (Tag != 0)
+void CameraGrabWindow::startShowing() {
+    if (shownState_ != 0)
         return;
-    Tag = ShownTag;
+    shownState_ = ShownTag;
     startCamera();
 }
 
-void CameraGrabWindow::FormClose() {
-    if (RaCameraEye1)
-        RaCameraEye1->StopCapture();
-    Tag = 0;
+void CameraGrabWindow::stopShowing() {
+    if (camera_)
+        camera_->StopCapture();
+    shownState_ = 0;
 }
 
 void CameraGrabWindow::startCamera() {
-    if (!RaCameraEye1)
-        RaCameraEye1 = new LiveCamera(this);
-    RaCameraEye1->setDisplay(Panel1);
-    if (!RaCameraEye1->started())
+    if (!camera_)
+        camera_ = new LiveCamera(this);
+    camera_->setDisplay(liveView_);
+    if (!camera_->started())
         ui::information(NoCameraText, {}, this);
 }
 
-void CameraGrabWindow::Button3Click() {
+void CameraGrabWindow::grabPicture() {
     ui::WaitCursor wait;
     const QString folder = picturecache::folder();
     QDir().mkpath(folder);
     const QString bitmap = folder + QStringLiteral("123.bmp");
-    if (!RaCameraEye1 || !RaCameraEye1->GrabToFile(bitmap))
+    if (!camera_ || !camera_->GrabToFile(bitmap))
         throw std::runtime_error(
             QStringLiteral("抓图失败：摄像头没有画面，无法写入 %1").arg(bitmap).toStdString());
     if (!QFile::exists(bitmap))

@@ -11,25 +11,24 @@ namespace picture {
 
 class LiveCamera;
 
-// The grab form "抓图": the live picture of the camera in Panel1 and the button that takes the
+// The grab form "抓图": the live picture of the camera and the button that takes the
 // current frame as the pending picture. Made once, shown modeless and on top; the camera runs
 // from its first showing until it is closed.
 class CameraGrabWindow : public QDialog {
     Q_OBJECT
 public:
-    // loadPicture: LoadPictureFile of the main window, for the grabbed JPEG.
+    // loadPicture: the picture menu's loadPictureFile, for the grabbed JPEG.
     CameraGrabWindow(QWidget* parent, std::function<void(const QString&)> loadPicture);
 
-    void FormShow();
-    void FormClose();
+    void startShowing();
+    void stopShowing();
     // "抓图": the current frame through a bitmap into a JPEG, which becomes the pending picture.
-    void Button3Click();
+    void grabPicture();
 
     // 0 while closed, 8 once the camera was started for this showing.
-    int Tag = 0;
-    QWidget* Panel1;
-    QPushButton *Button1, *Button2, *Button3; // "开始", "停止" (both hidden), "抓图"
-    QPointer<LiveCamera> RaCameraEye1;
+    int shownState() const { return shownState_; }
+    // The camera while the window has one.
+    LiveCamera* camera() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -39,6 +38,11 @@ private:
     void startCamera();
 
     std::function<void(const QString&)> loadPicture_;
+    // 0 while closed, 8 once the camera was started for this showing.
+    int shownState_ = 0;
+    QWidget* liveView_;
+    QPushButton *startButton_, *stopButton_, *grabButton_; // "开始", "停止" (both hidden), "抓图"
+    QPointer<LiveCamera> camera_;
 };
 
 } // namespace picture

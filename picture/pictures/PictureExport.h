@@ -1,3 +1,4 @@
+// 批量导出图片 (the batch export of pictures).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 图片: picture files saved and named.
 #pragma once
 
 #include <QString>

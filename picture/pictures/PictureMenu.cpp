@@ -42,7 +42,6 @@ namespace {
 const QString JpegFilter = QStringLiteral("JPEG Image File (*.jpg)|*.jpg");
 const QString TemporaryTextHint =
     QStringLiteral("注意，在图片上添加的文字都是临时的，无需保存，也不会存储到数据库，请及时导出。");
-const QString Locked = QStringLiteral("锁定");
 constexpr int MostExported = 20;
 constexpr int TextBoxPixels = 19;
 
@@ -54,40 +53,43 @@ std::runtime_error failure(const QString& text) {
 
 PictureMenu::PictureMenu(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("PictureMenu");
-    PopupMenu4 = new QMenu(&form_);
-    PopupMenu4->setObjectName("PopupMenu4");
-    N112 = entry(PopupMenu4, QStringLiteral("添加图片"), "N112", &PictureMenu::N112Click);
-    N33 = entry(PopupMenu4, QStringLiteral("更改"), "N33", &PictureMenu::N33Click);
-    N97 = entry(PopupMenu4, QStringLiteral("从摄像头获取"), "N97", &PictureMenu::N97Click);
-    ImportMenu = new QMenu(QStringLiteral("导入"), &form_);
-    ImportMenu->setObjectName("ImportMenu");
-    N37 = entry(ImportMenu, QStringLiteral("从文件"), "N37", &PictureMenu::N37Click);
-    Import = PopupMenu4->addMenu(ImportMenu);
-    Import->setObjectName("ImportEntry");
-    Import->setVisible(false);
-    N32 = entry(PopupMenu4, QStringLiteral("删除"), "N32", &PictureMenu::N32Click);
-    PopupMenu4->addSeparator();
-    N145 = entry(PopupMenu4, QStringLiteral("添加文字……"), "N145", &PictureMenu::N145Click);
-    N148 = entry(PopupMenu4, QStringLiteral("设置字体……"), "N148", &PictureMenu::N148Click);
-    N147 = entry(PopupMenu4, QStringLiteral("写条码价到图片"), "N147", &PictureMenu::N147Click);
-    PopupMenu4->addSeparator();
+    menu_ = new QMenu(&form_);
+    menu_->setObjectName("PopupMenu4");
+    addPictureEntry_ = entry(menu_, QStringLiteral("添加图片"), "N112", &PictureMenu::addPicture);
+    changeEntry_ = entry(menu_, QStringLiteral("更改"), "N33", &PictureMenu::changePicture);
+    cameraEntry_ = entry(menu_, QStringLiteral("从摄像头获取"), "N97", &PictureMenu::grabFromCamera);
+    importMenu_ = new QMenu(QStringLiteral("导入"), &form_);
+    importMenu_->setObjectName("ImportMenu");
+    fromFileEntry_ = entry(importMenu_, QStringLiteral("从文件"), "N37", &PictureMenu::viewPageFromFile);
+    importEntry_ = menu_->addMenu(importMenu_);
+    importEntry_->setObjectName("ImportEntry");
+    importEntry_->setVisible(false);
+    deleteEntry_ = entry(menu_, QStringLiteral("删除"), "N32", &PictureMenu::deletePicture);
+    menu_->addSeparator();
+    addTextEntry_ = entry(menu_, QStringLiteral("添加文字……"), "N145", &PictureMenu::addText);
+    fontEntry_ = entry(menu_, QStringLiteral("设置字体……"), "N148", &PictureMenu::chooseTextFont);
+    barcodePriceEntry_ =
+        entry(menu_, QStringLiteral("写条码价到图片"), "N147", &PictureMenu::writeBarcodePrice);
+    menu_->addSeparator();
     if (form_.Commands)
-        PopupMenu4->addAction(form_.Commands->N34);
-    N39 = entry(PopupMenu4, QStringLiteral("另存－简"), "N39", &PictureMenu::N39Click);
-    N103 = entry(PopupMenu4, QStringLiteral("另存全+单价"), "N103", &PictureMenu::N103Click);
-    N104 = entry(PopupMenu4, QStringLiteral("另存简+单价"), "N104", &PictureMenu::N104Click);
-    N144 = entry(PopupMenu4, QStringLiteral("批量导出图片……"), "N144", &PictureMenu::N144Click);
-    PopupMenu4->addSeparator();
-    N63 = entry(PopupMenu4, QStringLiteral("清空缓存图片"), "N63", &PictureMenu::N63Click);
+        menu_->addAction(form_.Commands->N34);
+    saveShortEntry_ = entry(menu_, QStringLiteral("另存－简"), "N39", &PictureMenu::saveShortCopy);
+    saveFullWithPriceEntry_ =
+        entry(menu_, QStringLiteral("另存全+单价"), "N103", &PictureMenu::saveFullCopyWithPrice);
+    saveShortWithPriceEntry_ =
+        entry(menu_, QStringLiteral("另存简+单价"), "N104", &PictureMenu::saveShortCopyWithPrice);
+    exportEntry_ = entry(menu_, QStringLiteral("批量导出图片……"), "N144", &PictureMenu::exportPictures);
+    menu_->addSeparator();
+    clearCacheEntry_ = entry(menu_, QStringLiteral("清空缓存图片"), "N63", &PictureMenu::clearPictureCache);
 
-    Edit42 = new QLineEdit(&form_);
-    Edit42->setObjectName("Edit42");
-    QFont font = Edit42->font();
+    textBox_ = new QLineEdit(&form_);
+    textBox_->setObjectName("Edit42");
+    QFont font = textBox_->font();
     font.setPixelSize(TextBoxPixels);
-    Edit42->setFont(font);
-    Edit42->resize(200, Edit42->sizeHint().height());
-    Edit42->hide();
-    Edit42->installEventFilter(this);
+    textBox_->setFont(font);
+    textBox_->resize(200, textBox_->sizeHint().height());
+    textBox_->hide();
+    textBox_->installEventFilter(this);
 
     for (const char* name : {"Image3", "Image2"}) {
         QLabel* picture = image(name);
@@ -97,11 +99,19 @@ PictureMenu::PictureMenu(CatalogueMainWindow& form) : QObject(&form), form_(form
         picture->installEventFilter(this);
         picture->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(picture, &QWidget::customContextMenuRequested, this,
-                [this, picture](const QPoint& at) { PopupMenu4->popup(picture->mapToGlobal(at)); });
+                [this, picture](const QPoint& at) { menu_->popup(picture->mapToGlobal(at)); });
     }
 }
 
 PictureMenu::~PictureMenu() = default;
+
+CameraGrabWindow* PictureMenu::cameraWindow() const {
+    return cameraWindow_;
+}
+
+PictureViewer* PictureMenu::viewer() const {
+    return viewer_;
+}
 
 QAction* PictureMenu::entry(QMenu* menu, const QString& caption, const char* name,
                             void (PictureMenu::*handler)()) {
@@ -160,25 +170,25 @@ void PictureMenu::notice(const QString& text) const {
         form_.MDialoge->ShowNotice(text);
 }
 
-void PictureMenu::N99Click() {
-    PopupMenu4->popup(QCursor::pos());
+void PictureMenu::popUpMenu() {
+    menu_->popup(QCursor::pos());
 }
 
-void PictureMenu::N112Click() {
+void PictureMenu::addPicture() {
     if (!currentProductWritable()) {
         notice(QStringLiteral("拒绝访问，原因：权限不够"));
         return;
     }
     const QString file = ui::openFileName(QStringLiteral("打开"), JpegFilter, {}, &form_);
     if (!file.isEmpty())
-        LoadPictureFile(file);
+        loadPictureFile(file);
 }
 
-void PictureMenu::N33Click() {
-    N112Click();
+void PictureMenu::changePicture() {
+    addPicture();
 }
 
-void PictureMenu::LoadPictureFile(const QString& file) {
+void PictureMenu::loadPictureFile(const QString& file) {
     QImage picture;
     if (!picture.load(file))
         throw failure(QStringLiteral("图片文件无法读取：%1").arg(file));
@@ -194,12 +204,12 @@ void PictureMenu::LoadPictureFile(const QString& file) {
     }
 }
 
-void PictureMenu::N97Click() {
-    if (!Form_cam)
-        Form_cam = new CameraGrabWindow(&form_, [this](const QString& file) { LoadPictureFile(file); });
-    Form_cam->show();
-    Form_cam->raise();
-    Form_cam->activateWindow();
+void PictureMenu::grabFromCamera() {
+    if (!cameraWindow_)
+        cameraWindow_ = new CameraGrabWindow(&form_, [this](const QString& file) { loadPictureFile(file); });
+    cameraWindow_->show();
+    cameraWindow_->raise();
+    cameraWindow_->activateWindow();
 }
 
 void PictureMenu::openViewer(QLabel* picture) {
@@ -207,18 +217,18 @@ void PictureMenu::openViewer(QLabel* picture) {
     if (shown.isNull())
         return;
     PictureViewer::showPicture(
-        shown, PopupMenu4, [this] { N104Click(); }, [this](PictureViewer* view) { PictureView = view; });
+        shown, menu_, [this] { saveShortCopyWithPrice(); }, [this](PictureViewer* view) { viewer_ = view; });
 }
 
-void PictureMenu::N37Click() {
-    Image3DblClick();
+void PictureMenu::viewPageFromFile() {
+    viewShownPicture();
 }
 
-void PictureMenu::Image3DblClick() {
+void PictureMenu::viewShownPicture() {
     openViewer(onParts() ? image("Image2") : image("Image3"));
 }
 
-void PictureMenu::N32Click() {
+void PictureMenu::deletePicture() {
     if (ui::question(QStringLiteral("确实要删除当前图片？"), QStringLiteral("确认删除"), ui::Buttons::YesNo,
                      ui::Icon::Warning, &form_) != ui::Button::Yes)
         return;
@@ -231,8 +241,8 @@ void PictureMenu::N32Click() {
         const UserRights rights = form_.Login ? form_.Login->rights() : UserRights{};
         PartsPage& parts = *form_.TabSheet7;
         const db::Dataset& list = parts.partsList();
-        if (rights.partsWrite && rights.partsDelete && parts.Edit56->text().trimmed() != Locked &&
-            list.isOpen() && list.currentRow() >= 0)
+        if (rights.partsWrite && rights.partsDelete && !parts.shownPartLocked() && list.isOpen() &&
+            list.currentRow() >= 0)
             code = list.field(QStringLiteral("ljbh")).toString().trimmed();
     }
     if (code.isEmpty()) {
@@ -242,81 +252,81 @@ void PictureMenu::N32Click() {
     PictureStore(*form_.data2).remove({code});
 }
 
-void PictureMenu::N145Click() {
-    if (PictureView) {
+void PictureMenu::addText() {
+    if (viewer_) {
         ui::warning(QStringLiteral("请先关当前页面。"), {}, &form_);
         return;
     }
     if (!onProducts() && !onParts())
         return;
     textImage_ = workedPicture();
-    Edit42->move(RightClickPoint + pictureOffset(textImage_));
-    Edit42->show();
-    Edit42->raise();
+    textBox_->move(rightClickPoint_ + pictureOffset(textImage_));
+    textBox_->show();
+    textBox_->raise();
     textShown_ = true;
-    Edit42->setFocus(Qt::OtherFocusReason);
+    textBox_->setFocus(Qt::OtherFocusReason);
 }
 
-void PictureMenu::Edit42Exit() {
+void PictureMenu::placeText() {
     if (!textShown_)
         return;
     textShown_ = false;
-    Edit42->hide();
-    const QString text = Edit42->text();
+    textBox_->hide();
+    const QString text = textBox_->text();
     QImage picture = shownpicture::picture(textImage_);
     if (text.isEmpty() || picture.isNull())
         return;
-    const QPoint at = picturetext::textPoint(Edit42->pos(), pictureOffset(textImage_), picture.size(),
+    const QPoint at = picturetext::textPoint(textBox_->pos(), pictureOffset(textImage_), picture.size(),
                                              shownpicture::shownRect(textImage_).size());
-    picturetext::drawText(picture, at, text, Edit42->font());
+    picturetext::drawText(picture, at, text, textBox_->font());
     shownpicture::show(textImage_, picture);
 }
 
-void PictureMenu::N148Click() {
-    if (const std::optional<QFont> font = ui::chooseFont(Edit42->font(), QStringLiteral("字体"), &form_))
-        Edit42->setFont(*font);
+void PictureMenu::chooseTextFont() {
+    if (const std::optional<QFont> font = ui::chooseFont(textBox_->font(), QStringLiteral("字体"), &form_))
+        textBox_->setFont(*font);
 }
 
-void PictureMenu::N147Click() {
+void PictureMenu::writeBarcodePrice() {
     QString price;
     if (onProducts())
         price = barcodePrice();
     else if (onParts())
-        price = form_.TabSheet7->Edit65->text().trimmed();
+        price = form_.TabSheet7->shownStandardCost();
     else
         return;
     QLabel* shown = workedPicture();
     QImage picture = shownpicture::picture(shown);
     if (picture.isNull())
         return;
-    picturetext::drawText(picture, picturetext::pricePoint(picture.size()), price, Edit42->font());
+    picturetext::drawText(picture, picturetext::pricePoint(picture.size()), price, textBox_->font());
     shownpicture::show(shown, picture);
 }
 
-void PictureMenu::N34Click() {
-    Sv_save_picture(
+void PictureMenu::saveFullCopy() {
+    savePictureCopy(
         picturefiles::defaultName(picturefiles::SaveVariant::Full, productCode(), barcodePrice()));
 }
 
-void PictureMenu::N39Click() {
-    Sv_save_picture(
+void PictureMenu::saveShortCopy() {
+    savePictureCopy(
         picturefiles::defaultName(picturefiles::SaveVariant::Short, productCode(), barcodePrice()));
 }
 
-void PictureMenu::N103Click() {
-    Sv_save_picture(
+void PictureMenu::saveFullCopyWithPrice() {
+    savePictureCopy(
         picturefiles::defaultName(picturefiles::SaveVariant::FullWithPrice, productCode(), barcodePrice()));
 }
 
-void PictureMenu::N104Click() {
-    Sv_save_picture(
+void PictureMenu::saveShortCopyWithPrice() {
+    savePictureCopy(
         picturefiles::defaultName(picturefiles::SaveVariant::ShortWithPrice, productCode(), barcodePrice()));
 }
 
-void PictureMenu::Sv_save_picture(const QString& defaultName) {
+void PictureMenu::savePictureCopy(const QString& defaultName) {
     QString preset = defaultName;
     if (onParts()) {
-        const QString code = form_.TabSheet7->Edit44->text().trimmed();
+        const QString code = form_.TabSheet7->shownCode();
         preset = picturecache::namesFile(code) ? code : QString();
     }
     const QString chosen = ui::saveFileName(QStringLiteral("另存为"), JpegFilter, preset, nullptr, &form_);
@@ -329,11 +339,11 @@ void PictureMenu::Sv_save_picture(const QString& defaultName) {
     notice(QStringLiteral("文件: ") + file + QStringLiteral(" 保存成功。"));
 }
 
-QString PictureMenu::BrowseForFolder(const QString& title, QWidget* owner) {
+QString PictureMenu::browseForFolder(const QString& title, QWidget* owner) {
     return ui::folderName(title, {}, owner);
 }
 
-void PictureMenu::N144Click() {
+void PictureMenu::exportPictures() {
     const bool withPrices = ui::question(QStringLiteral("图片文件名是否包含价格？"), {}, ui::Buttons::YesNo,
                                          ui::Icon::Question, &form_) == ui::Button::Yes;
     const std::optional<QString> answer =
@@ -348,7 +358,7 @@ void PictureMenu::N144Click() {
         return;
     }
     const int count = qMin(asked, MostExported);
-    const QString folder = BrowseForFolder(QStringLiteral("请选择一个文件夹："), &form_);
+    const QString folder = browseForFolder(QStringLiteral("请选择一个文件夹："), &form_);
     if (folder.isEmpty())
         return;
 
@@ -370,7 +380,7 @@ void PictureMenu::N144Click() {
     } else if (onParts()) {
         list = &form_.TabSheet7->partsList();
         codeField = QStringLiteral("ljbh");
-        price = [this] { return form_.TabSheet7->Edit65->text().trimmed(); };
+        price = [this] { return form_.TabSheet7->shownStandardCost(); };
         showRecord = [this] { form_.peijianxinxixianshi(); };
     }
     if (list && list->isOpen() && list->currentRow() >= 0) {
@@ -388,7 +398,7 @@ void PictureMenu::N144Click() {
     ui::openFile(folder);
 }
 
-void PictureMenu::N63Click() {
+void PictureMenu::clearPictureCache() {
     const QString folder = picturecache::folder();
     QDir().mkpath(folder);
     ui::openFile(folder);
@@ -399,7 +409,7 @@ QString PictureMenu::CachePicture(const QString& code) {
 }
 
 bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit42) {
+    if (watched == textBox_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -407,14 +417,14 @@ bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
                 // The box moves with the mouse as a window does by its caption.
                 dragging_ = true;
                 dragStart_ = mouse->globalPosition().toPoint();
-                boxStart_ = Edit42->pos();
+                boxStart_ = textBox_->pos();
             }
             break;
         }
         case QEvent::MouseMove:
             if (dragging_)
-                Edit42->move(boxStart_ + static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
-                             dragStart_);
+                textBox_->move(boxStart_ + static_cast<QMouseEvent*>(event)->globalPosition().toPoint() -
+                               dragStart_);
             break;
         case QEvent::MouseButtonRelease:
             dragging_ = false;
@@ -422,13 +432,13 @@ bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                ErrorHandler::guard([this] { Edit42Exit(); });
+                ErrorHandler::guard([this] { placeText(); });
                 return true;
             }
             break;
         }
         case QEvent::FocusOut:
-            ErrorHandler::guard([this] { Edit42Exit(); });
+            ErrorHandler::guard([this] { placeText(); });
             break;
         default:
             break;
@@ -441,12 +451,12 @@ bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton)
-            RightClickPoint = mouse->position().toPoint() - shownpicture::shownRect(picture).topLeft();
+            rightClickPoint_ = mouse->position().toPoint() - shownpicture::shownRect(picture).topLeft();
         else if (mouse->button() == Qt::LeftButton && textShown_)
-            ErrorHandler::guard([this] { Edit42Exit(); });
+            ErrorHandler::guard([this] { placeText(); });
     } else if (event->type() == QEvent::MouseButtonDblClick &&
                picture->objectName() == QLatin1String("Image3")) {
-        ErrorHandler::guard([this] { Image3DblClick(); });
+        ErrorHandler::guard([this] { viewShownPicture(); });
         return true;
     }
     return false;
@@ -455,8 +465,8 @@ bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
 PictureMenu* setUpPictureMenu(CatalogueMainWindow& form) {
     auto* menu = new PictureMenu(form);
     if (MainWindowCommands* commands = form.Commands) {
-        commands->SaveProductPictureWithText = [menu] { menu->N34Click(); };
-        commands->setEntryRoutine(commands->N99, [menu] { menu->N99Click(); });
+        commands->SaveProductPictureWithText = [menu] { menu->saveFullCopy(); };
+        commands->setEntryRoutine(commands->N99, [menu] { menu->popUpMenu(); });
     }
     return menu;
 }

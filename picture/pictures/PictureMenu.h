@@ -1,3 +1,4 @@
+// 图片 (the picture menu).
 #pragma once
 
 #include <QObject>
@@ -20,7 +21,7 @@ class CatalogueMainWindow;
 class CameraGrabWindow;
 class PictureViewer;
 
-// The picture menu PopupMenu4 of the main window (also its main menu entry "图片" and the context
+// The picture menu of the main window (also its main menu entry "图片" and the context
 // menu of the pages' pictures Image3 and Image2): loading a picture from a file or the camera,
 // deleting the stored one, texts and the price written on the shown picture, JPEG copies, the
 // batch export and the picture viewer. The products page (work area 5) and the parts page (7)
@@ -31,38 +32,31 @@ public:
     explicit PictureMenu(CatalogueMainWindow& form);
     ~PictureMenu() override;
 
-    void N99Click();  // main menu "图片"
-    void N112Click(); // "添加图片"
-    void N33Click();  // "更改"
-    void LoadPictureFile(const QString& file);
-    void N97Click(); // "从摄像头获取"
-    void N37Click(); // "从文件": the page picture in the viewer
-    void Image3DblClick();
-    void N32Click();  // "删除"
-    void N145Click(); // "添加文字……"
-    void N148Click(); // "设置字体……"
-    void N147Click(); // "写条码价到图片"
-    void Edit42Exit();
-    void N34Click();  // "另存－全"
-    void N39Click();  // "另存－简"
-    void N103Click(); // "另存全+单价"
-    void N104Click(); // "另存简+单价"
-    void Sv_save_picture(const QString& defaultName);
-    void N144Click(); // "批量导出图片……"
-    QString BrowseForFolder(const QString& title, QWidget* owner);
-    void N63Click(); // "清空缓存图片"
+    void popUpMenu();     // main menu "图片"
+    void addPicture();    // "添加图片"
+    void changePicture(); // "更改"
+    void loadPictureFile(const QString& file);
+    void grabFromCamera();   // "从摄像头获取"
+    void viewPageFromFile(); // "从文件": the page picture in the viewer
+    void viewShownPicture();
+    void deletePicture();     // "删除"
+    void addText();           // "添加文字……"
+    void chooseTextFont();    // "设置字体……"
+    void writeBarcodePrice(); // "写条码价到图片"
+    void placeText();
+    void saveFullCopy();           // "另存－全"
+    void saveShortCopy();          // "另存－简"
+    void saveFullCopyWithPrice();  // "另存全+单价"
+    void saveShortCopyWithPrice(); // "另存简+单价"
+    void savePictureCopy(const QString& defaultName);
+    void exportPictures(); // "批量导出图片……"
+    QString browseForFolder(const QString& title, QWidget* owner);
+    void clearPictureCache(); // "清空缓存图片"
     QString CachePicture(const QString& code);
 
-    QMenu* PopupMenu4;
-    QMenu* ImportMenu; // "导入", hidden
-    QAction *N112, *N33, *N97, *N37, *N32, *N145, *N148, *N147, *N39, *N103, *N104, *N144, *N63, *Import;
-    // The text box written onto the shown picture.
-    QLineEdit* Edit42;
-    QPointer<CameraGrabWindow> Form_cam;
-    // The viewer while it is open.
-    QPointer<PictureViewer> PictureView;
-    // The last right-click on a page's picture, from the picture's top left.
-    QPoint RightClickPoint;
+    // The camera window and the viewer while they are open.
+    CameraGrabWindow* cameraWindow() const;
+    PictureViewer* viewer() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -90,6 +84,19 @@ private:
     bool dragging_ = false;
     QPoint dragStart_;
     QPoint boxStart_;
+
+    QMenu* menu_;
+    QMenu* importMenu_; // "导入", hidden
+    QAction *addPictureEntry_, *changeEntry_, *cameraEntry_, *fromFileEntry_, *deleteEntry_, *addTextEntry_,
+        *fontEntry_, *barcodePriceEntry_, *saveShortEntry_, *saveFullWithPriceEntry_,
+        *saveShortWithPriceEntry_, *exportEntry_, *clearCacheEntry_, *importEntry_;
+    // The text box written onto the shown picture.
+    QLineEdit* textBox_;
+    QPointer<CameraGrabWindow> cameraWindow_;
+    // The viewer while it is open.
+    QPointer<PictureViewer> viewer_;
+    // The last right-click on a page's picture, from the picture's top left.
+    QPoint rightClickPoint_;
 };
 
 // Builds the picture menu and gives the main window's entries "图片" and "另存－全" their routines.

@@ -1,3 +1,4 @@
+// 添加文字 and 写条码价到图片: texts written onto a picture.
 #pragma once
 
 #include <QColor>

@@ -21,17 +21,17 @@ PictureViewer::PictureViewer(QWidget* parent) : QDialog(parent) {
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setScaledContents(true);
-    Image1->setToolTip(QStringLiteral("滚轮缩放，双击关闭，CTRL+ S 保存。"));
-    Image1->installEventFilter(this);
+    pictureLabel_ = new QLabel(this);
+    pictureLabel_->setObjectName("Image1");
+    pictureLabel_->setScaledContents(true);
+    pictureLabel_->setToolTip(QStringLiteral("滚轮缩放，双击关闭，CTRL+ S 保存。"));
+    pictureLabel_->installEventFilter(this);
 
-    SaveEntry = new QAction(QStringLiteral("保存"), this);
-    SaveEntry->setObjectName("SaveEntry");
-    SaveEntry->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    addAction(SaveEntry);
-    connect(SaveEntry, &QAction::triggered, this, [this] {
+    saveEntry_ = new QAction(QStringLiteral("保存"), this);
+    saveEntry_->setObjectName("SaveEntry");
+    saveEntry_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    addAction(saveEntry_);
+    connect(saveEntry_, &QAction::triggered, this, [this] {
         if (onSave)
             ErrorHandler::guard(onSave);
     });
@@ -41,17 +41,17 @@ PictureViewer::PictureViewer(QWidget* parent) : QDialog(parent) {
         if (menu_)
             menu_->popup(mapToGlobal(at));
     });
-    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Image1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    pictureLabel_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(pictureLabel_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (menu_)
-            menu_->popup(Image1->mapToGlobal(at));
+            menu_->popup(pictureLabel_->mapToGlobal(at));
     });
 }
 
 void PictureViewer::setPicture(const QImage& picture) {
     picture_ = picture;
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->resize(picture.size());
+    pictureLabel_->setPixmap(QPixmap::fromImage(picture));
+    pictureLabel_->resize(picture.size());
 }
 
 void PictureViewer::showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
@@ -67,7 +67,7 @@ void PictureViewer::showPicture(const QImage& picture, QMenu* menu, std::functio
 }
 
 void PictureViewer::centre() {
-    Image1->setGeometry(picturezoom::centred(Image1->size(), size()));
+    pictureLabel_->setGeometry(picturezoom::centred(pictureLabel_->size(), size()));
 }
 
 void PictureViewer::showEvent(QShowEvent* event) {
@@ -86,10 +86,10 @@ void PictureViewer::wheelEvent(QWheelEvent* event) {
     const int turn = event->angleDelta().y();
     if (turn == 0)
         return;
-    const QRect shown = Image1->geometry();
-    Image1->setGeometry(turn > 0 ? picturezoom::enlarged(shown) : picturezoom::reduced(shown, size()));
+    const QRect shown = pictureLabel_->geometry();
+    pictureLabel_->setGeometry(turn > 0 ? picturezoom::enlarged(shown) : picturezoom::reduced(shown, size()));
     zoomed_ = true;
-    setWindowTitle(picturezoom::caption(Image1->width(), picture_.width()));
+    setWindowTitle(picturezoom::caption(pictureLabel_->width(), picture_.width()));
     event->accept();
 }
 
@@ -98,7 +98,7 @@ void PictureViewer::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == pictureLabel_ && event->type() == QEvent::MouseButtonDblClick) {
         close();
         return true;
     }

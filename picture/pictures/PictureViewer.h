@@ -28,8 +28,6 @@ public:
     static void showPicture(const QImage& picture, QMenu* menu, std::function<void()> save,
                             const std::function<void(PictureViewer*)>& opened = {});
 
-    QLabel* Image1;
-    QAction* SaveEntry; // "保存", Ctrl+S, in no menu
     std::function<void()> onSave;
 
 protected:
@@ -45,6 +43,8 @@ private:
     QImage picture_;
     QMenu* menu_ = nullptr;
     bool zoomed_ = false;
+    QLabel* pictureLabel_;
+    QAction* saveEntry_; // "保存", Ctrl+S, in no menu
 };
 
 } // namespace picture

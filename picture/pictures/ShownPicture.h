@@ -1,3 +1,4 @@
+// 图片: the picture a page shows.
 #pragma once
 
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
+#include "products/ProductTables.h"
 
 namespace picture {
 
@@ -111,7 +111,7 @@ void BomLineStore::OpenProductLines(db::Dataset& partLines, db::Dataset& process
 }
 
 bool BomLineStore::addPartLine(const PartLine& line) {
-    db::Statement s(data_.IBTransaction1,
+    db::Statement s(transaction_,
                     QStringLiteral("select ljbh,ljmc,guig,leib,bll,bzcb,hsl,hsdw,yans,bzu from ljxinxib "
                                    "where ljbh= :kh1"));
     s.setParam("kh1", line.partCode);
@@ -136,20 +136,22 @@ bool BomLineStore::addPartLine(const PartLine& line) {
                              {QStringLiteral("yanse"), s.value("yans")},
                              {QStringLiteral("maskcode"), line.mask}};
     s.close();
-    data_.Sv_run_sql(insertSql(PartLines, values), values);
+    producttables::execute(transaction_, insertSql(PartLines, values), values);
     return true;
 }
 
 int BomLineStore::processLineNamed(int productId, const QString& name) {
-    return data_.get_first_integer(QStringLiteral("select lineid from gyyyb where id= :kh1 and gymc= :kh2 "
-                                                  "order by lineid rows 1"),
-                                   {{"kh1", productId}, {"kh2", name}});
+    return producttables::firstInteger(
+        transaction_,
+        QStringLiteral("select lineid from gyyyb where id= :kh1 and gymc= :kh2 "
+                       "order by lineid rows 1"),
+        {{"kh1", productId}, {"kh2", name}});
 }
 
 void BomLineStore::addProcessLine(const ProcessLine& line) {
     QVariantMap values = recordValues(line, processLineColumns());
     values.insert(QStringLiteral("id"), line.productId);
-    data_.Sv_run_sql(insertSql(ProcessLines, values), values);
+    producttables::execute(transaction_, insertSql(ProcessLines, values), values);
 }
 
 void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line) {
@@ -157,7 +159,7 @@ void BomLineStore::updateProcessLine(int lineId, const ProcessLine& line) {
 }
 
 BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
-    db::Statement s(data_.IBTransaction1,
+    db::Statement s(transaction_,
                     QStringLiteral("select pjbh,shul,shaol,danjia,cben from pjyyb where lineid= :kh1"));
     s.setParam("kh1", lineId);
     s.execute();
@@ -175,7 +177,7 @@ BomLineStore::PartLineValues BomLineStore::partLine(int lineId) {
 }
 
 std::optional<double> BomLineStore::partConversion(const QString& partCode) {
-    db::Statement s(data_.IBTransaction1, QStringLiteral("select ljbh,hsl from ljxinxib where ljbh= :kh1"));
+    db::Statement s(transaction_, QStringLiteral("select ljbh,hsl from ljxinxib where ljbh= :kh1"));
     s.setParam("kh1", partCode);
     s.execute();
     std::optional<double> conversion;
@@ -188,7 +190,7 @@ std::optional<double> BomLineStore::partConversion(const QString& partCode) {
 void BomLineStore::writeLine(const QString& table, int lineId, const QVariantMap& values) {
     QVariantMap params = values;
     params.insert(QStringLiteral("line"), lineId);
-    data_.Sv_run_sql(updateSql(table, values, LineCondition), params);
+    producttables::execute(transaction_, updateSql(table, values, LineCondition), params);
 }
 
 void BomLineStore::setQuantity(int lineId, int quantity) {
@@ -254,9 +256,23 @@ BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QStri
     return StrategyResult::Applied;
 }
 
+double BomLineStore::weightedAveragePrice(const QString& partCode) {
+    db::Statement s(
+        transaction_,
+        QStringLiteral("select sum(shul) as shul,sum(zong) as zong from ljckbview where pjbh= :kh1"));
+    s.setParam("kh1", partCode);
+    s.execute();
+    if (!s.next())
+        return -1;
+    const double quantity = s.value(0).toDouble();
+    if (quantity == 0)
+        return -1;
+    return float(s.value(1).toDouble() / quantity);
+}
+
 double BomLineStore::stockRecordPrice(const QString& partCode, int kind, QDate* receiptDate) {
     if (kind == 1)
-        return data_.GetLiaojianNewPrice(partCode);
+        return weightedAveragePrice(partCode);
     // Prices come from the stock held: a record the warehouse deleted is marked "出库" and stays.
     static const char* const sql[] = {
         "select max(danj) as danj from ljckb where pjbh= :kk and ztai is distinct from '出库'",
@@ -267,7 +283,7 @@ double BomLineStore::stockRecordPrice(const QString& partCode, int kind, QDate* 
     };
     if (kind < 2 || kind > 5)
         return 0;
-    db::Statement s(data_.IBTransaction1, QString::fromUtf8(sql[kind - 2]));
+    db::Statement s(transaction_, QString::fromUtf8(sql[kind - 2]));
     s.setParam("kk", partCode);
     s.execute();
     double price = 0;
@@ -296,24 +312,28 @@ BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPri
 }
 
 void BomLineStore::deletePartLine(int lineId) {
-    data_.Sv_run_sql(QStringLiteral("delete from pjyyb where lineid= :kh1"), {{"kh1", lineId}});
+    producttables::execute(transaction_, QStringLiteral("delete from pjyyb where lineid= :kh1"),
+                           {{"kh1", lineId}});
 }
 
 void BomLineStore::deleteProcessLine(int lineId) {
-    data_.Sv_run_sql(QStringLiteral("delete from gyyyb where lineid= :kh1"), {{"kh1", lineId}});
+    producttables::execute(transaction_, QStringLiteral("delete from gyyyb where lineid= :kh1"),
+                           {{"kh1", lineId}});
 }
 
 void BomLineStore::deleteAllPartLines(const QString& productCode) {
-    data_.Sv_run_sql(QStringLiteral("DELETE FROM pjyyb where cpbh= :kh1"), {{"kh1", productCode}});
+    producttables::execute(transaction_, QStringLiteral("DELETE FROM pjyyb where cpbh= :kh1"),
+                           {{"kh1", productCode}});
 }
 
 void BomLineStore::deleteAllProcessLines(const QString& productCode) {
-    data_.Sv_run_sql(QStringLiteral("DELETE FROM gyyyb where cpbh= :kh1"), {{"kh1", productCode}});
+    producttables::execute(transaction_, QStringLiteral("DELETE FROM gyyyb where cpbh= :kh1"),
+                           {{"kh1", productCode}});
 }
 
 void BomLineStore::bomfushufuzhi(const db::Dataset& partLines, const db::Dataset& processLines, int productId,
                                  const QString& productCode) {
-    db::Transaction& t = data_.IBTransaction1;
+    db::Transaction& t = transaction_;
     t.run([&] {
         copyLines(t, PartLines, partLines, CopiedPartColumns, productId, productCode);
         copyLines(t, ProcessLines, processLines, CopiedProcessColumns, productId, productCode);

@@ -1,3 +1,4 @@
+// 产品资料: the part and process lines of a product (pjyyb, gyyyb).
 #pragma once
 
 #include <QDate>
@@ -8,18 +9,17 @@
 
 namespace db {
 class Dataset;
-}
+class Transaction;
+} // namespace db
 
 namespace picture {
-
-class CatalogueDataModule;
 
 // The part lines (pjyyb) and process lines (gyyyb) of a product's bill of materials. A line is
 // found by its own key lineid, never by the part code or process name it holds, so a product
 // may use one part in several lines. Every write commits at once.
 class BomLineStore {
 public:
-    explicit BomLineStore(CatalogueDataModule& data) : data_(data) {}
+    explicit BomLineStore(db::Transaction& transaction) : transaction_(transaction) {}
 
     // Every variant of the product.
     static constexpr int AllVariants = 2147483647;
@@ -107,10 +107,12 @@ private:
     // The part's stock price by the kinds of stockPrice; 0 when there is none. Kinds 4 and 5 give
     // the receipt date too.
     double stockRecordPrice(const QString& partCode, int kind, QDate* receiptDate = nullptr);
+    // The stock's weighted average price of the part (as a float), -1 when its summed quantity is 0.
+    double weightedAveragePrice(const QString& partCode);
     // Writes the values (column → value) into the line of the table.
     void writeLine(const QString& table, int lineId, const QVariantMap& values);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
 };
 
 } // namespace picture

@@ -1,3 +1,4 @@
+// 产品资料: the cost formulas evaluated for a product.
 #pragma once
 
 #include <optional>

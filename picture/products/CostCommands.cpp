@@ -42,7 +42,7 @@ QString shortDecimals(float value) {
 CostCommands::CostCommands(ProductsPage& page, CatalogueDataModule& data, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), settings_(settings), rights_(std::move(rights)),
-      store_(data) {
+      store_(data.IBTransaction1, SettingsStore(data)) {
     notice = [](const QString& text) { ShowNotice(text); };
     status = [this](const QString& text) { page_.showStatus(text); };
 }
@@ -52,10 +52,10 @@ CostCommands::~CostCommands() = default;
 void CostCommands::attach() {
     page_.ShowProductCosts = [this] { ShowProductCosts(); };
     page_.RecalcProductCost = [this](bool allVariants) { RecalcProductCost(allVariants); };
-    connect(&page_, &ProductsPage::totalCostTyped, this, [this] { Edit77KeyUp(); });
-    connect(&page_, &ProductsPage::labelPriceTyped, this, [this] { Edit40KeyUp(); });
+    connect(&page_, &ProductsPage::totalCostTyped, this, [this] { applyTypedTotalCost(); });
+    connect(&page_, &ProductsPage::labelPriceTyped, this, [this] { applyTypedLabelPrice(); });
     connect(&page_, &ProductsPage::costInputFinished, this, [this] { ShowProductCosts(); });
-    connect(&page_, &ProductsPage::labelPriceDoubleClicked, this, [this] { Edit40DblClick(); });
+    connect(&page_, &ProductsPage::labelPriceDoubleClicked, this, [this] { editBarcodeCoefficient(); });
 }
 
 void CostCommands::addMenuItems(QMenu* menu, std::function<QString()> partsClass,
@@ -65,14 +65,14 @@ void CostCommands::addMenuItems(QMenu* menu, std::function<QString()> partsClass
         action->setObjectName(name);
         connect(action, &QAction::triggered, this, handler);
     };
-    item("N127", QStringLiteral("重算产品价格"), [this] { N127Click(); });
-    item("N174", QStringLiteral("重算全部产品价格"), [this] { N174Click(); });
-    item("N173", QStringLiteral("刷新产品的配件名称规格等"), [this] { N173Click(); });
+    item("N127", QStringLiteral("重算产品价格"), [this] { recalcShownProduct(); });
+    item("N174", QStringLiteral("重算全部产品价格"), [this] { recalcAllProducts(); });
+    item("N173", QStringLiteral("刷新产品的配件名称规格等"), [this] { refreshPartDetails(); });
     item("N121", QStringLiteral("当前大类产品刷新价格"),
-         [this, partsClass] { N121Click(partsClass ? partsClass() : QString()); });
+         [this, partsClass] { pushClassPrices(partsClass ? partsClass() : QString()); });
     item("N122", QStringLiteral("当前子类产品刷新价格"),
-         [this, partsSubclass] { N122Click(partsSubclass ? partsSubclass() : QString()); });
-    item("Button4", QStringLiteral("成本公式编辑器……"), [this] { Button4Click(); });
+         [this, partsSubclass] { pushSubclassPrices(partsSubclass ? partsSubclass() : QString()); });
+    item("Button4", QStringLiteral("成本公式编辑器……"), [this] { openFormulaEditor(); });
 }
 
 void CostCommands::say(const QString& text) {
@@ -133,7 +133,7 @@ void CostCommands::RecalcProductCost(bool allVariants) {
         store_.storeBaseNetCost(id, editor_.ProductNetCost);
 }
 
-void CostCommands::Edit77KeyUp() {
+void CostCommands::applyTypedTotalCost() {
     const QString typed = editor_.field(QStringLiteral("total")).trimmed();
     if (productCode().isEmpty() || typed.isEmpty())
         return;
@@ -147,7 +147,7 @@ void CostCommands::Edit77KeyUp() {
     }
 }
 
-void CostCommands::Edit40KeyUp() {
+void CostCommands::applyTypedLabelPrice() {
     const QString typed = editor_.field(QStringLiteral("price")).trimmed();
     if (typed.isEmpty() || productCode().isEmpty())
         return;
@@ -155,7 +155,7 @@ void CostCommands::Edit40KeyUp() {
         editor_.showField(QStringLiteral("total"), twoDecimals(*total));
 }
 
-void CostCommands::Edit40DblClick() {
+void CostCommands::editBarcodeCoefficient() {
     if (!rights().kxie) {
         say(QStringLiteral("您没有此权限！"));
         return;
@@ -205,12 +205,12 @@ bool CostCommands::SetCategoryCoefficient(int kind, QString& entry, const QStrin
     return true;
 }
 
-void CostCommands::Button4Click() {
+void CostCommands::openFormulaEditor() {
     FormulaEditor editor(store_, &page_);
     editor.exec();
 }
 
-void CostCommands::N127Click() {
+void CostCommands::recalcShownProduct() {
     if (!editor_.ProductEditable) {
         say(QStringLiteral("您没有此权限，该操作被取消。"));
         return;
@@ -220,7 +220,7 @@ void CostCommands::N127Click() {
     RecalcProductCost(true);
 }
 
-void CostCommands::N174Click() {
+void CostCommands::recalcAllProducts() {
     // Messages are processed while the products are recalculated; the command does not start twice.
     if (bulkRunning_)
         return;
@@ -277,7 +277,7 @@ void CostCommands::N174Click() {
     ui::information(QStringLiteral("更新完毕。"), {}, &page_);
 }
 
-void CostCommands::N173Click() {
+void CostCommands::refreshPartDetails() {
     if (!rights().kxie) {
         ui::error(NoRightText, {}, &page_);
         return;

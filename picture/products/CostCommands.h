@@ -1,3 +1,4 @@
+// 产品资料 (the products page's cost commands: 重算产品价格, 成本公式编辑器…).
 #pragma once
 
 #include <QObject>
@@ -42,19 +43,21 @@ public:
     // False when a formula could not be evaluated (the user has been told).
     bool ShowProductCosts();
     void RecalcProductCost(bool allVariants);
-    void Edit77KeyUp();
-    void Edit40KeyUp();
-    void Edit40DblClick();
+    void applyTypedTotalCost();
+    void applyTypedLabelPrice();
+    void editBarcodeCoefficient();
     // kind 1 class, 2 subclass; entry is the list's current text and becomes the new one. False when
     // the command holds no number ("设置系数失败。" is the caller's).
     bool SetCategoryCoefficient(int kind, QString& entry, const QString& command);
-    void Button4Click();
-    void N127Click();
-    void N174Click();
-    void N173Click();
+    void openFormulaEditor();
+    void recalcShownProduct();
+    void recalcAllProducts();
+    void refreshPartDetails();
     void tiaojiechanpinjiage(const QString& column, const QString& value);
-    void N121Click(const QString& partsClass) { tiaojiechanpinjiage(QStringLiteral("leib"), partsClass); }
-    void N122Click(const QString& partsSubclass) {
+    void pushClassPrices(const QString& partsClass) {
+        tiaojiechanpinjiage(QStringLiteral("leib"), partsClass);
+    }
+    void pushSubclassPrices(const QString& partsSubclass) {
         tiaojiechanpinjiage(QStringLiteral("zlei"), partsSubclass);
     }
 

@@ -22,14 +22,14 @@
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
 #include "products/CostCalculator.h"
+#include "products/ProductTables.h"
 #include "settings/SettingsStore.h"
 
 namespace picture {
 
 CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
-    db::Statement s(data_.IBTransaction1,
+    db::Statement s(transaction_,
                     QStringLiteral("select (select coalesce(sum(cben),0) from pjyyb where id= :id and "
                                    "bitand(maskcode, :m)=1), (select coalesce(sum(gongjia),0) from gyyyb "
                                    "where id= :id and bitand(maskcode, :m)=1) from rdb$database"));
@@ -45,25 +45,27 @@ CostStore::LineSums CostStore::lineSums(int productId, int variantMask) {
 }
 
 void CostStore::storeBaseNetCost(int productId, float netCost) {
-    data_.Sv_run_sql(QStringLiteral("update bombiao set zong= :v where id= :id"),
-                     {{"v", double(netCost)}, {"id", productId}});
+    producttables::execute(transaction_, QStringLiteral("update bombiao set zong= :v where id= :id"),
+                           {{"v", double(netCost)}, {"id", productId}});
 }
 
 void CostStore::storeVariantNetCost(int productId, const QStringList& key, float netCost) {
-    data_.Sv_run_sql(QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d and "
-                                    "qise= :q and xiaoguo= :x"),
-                     {{"v", double(netCost)},
-                      {"id", productId},
-                      {"d", key.value(0)},
-                      {"q", key.value(1)},
-                      {"x", key.value(2)}});
+    producttables::execute(
+        transaction_,
+        QStringLiteral("update bomyanse set jingchengben= :v where id= :id and duse= :d and "
+                       "qise= :q and xiaoguo= :x"),
+        {{"v", double(netCost)},
+         {"id", productId},
+         {"d", key.value(0)},
+         {"q", key.value(1)},
+         {"x", key.value(2)}});
 }
 
 int CostStore::recalcAllVariants(int productId, float addedValue, const CostCalculator& costs) {
-    const int baseMask = data_.get_first_integer(QStringLiteral("select maskcode from bombiao where id= :id"),
-                                                 {{"id", productId}});
+    const int baseMask = producttables::firstInteger(
+        transaction_, QStringLiteral("select maskcode from bombiao where id= :id"), {{"id", productId}});
     std::vector<int> variantMasks;
-    db::Transaction& t = data_.IBTransaction1;
+    db::Transaction& t = transaction_;
     {
         db::Statement s(t, QStringLiteral("select maskcode from bomyanse where id= :id"));
         s.setParam("id", productId);
@@ -190,7 +192,7 @@ std::vector<CostStore::ProductCostLines> readRecalcProductLines(db::Transaction&
 } // namespace
 
 std::vector<CostStore::ProductCostLines> CostStore::allProductCostLines() {
-    return readRecalcProductLines(data_.IBTransaction1);
+    return readRecalcProductLines(transaction_);
 }
 
 CostStore::RecalcResult
@@ -212,7 +214,7 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
     std::vector<ProductCostLines> products;
     {
         std::future<void> opening =
-            std::async(std::launch::async, [&writer, params = data_.IBDatabase1.params()] {
+            std::async(std::launch::async, [&writer, params = transaction_.attachment().params()] {
                 writer.connection.open(params);
                 writer.transaction.emplace(writer.connection);
                 writer.base.emplace(*writer.transaction,
@@ -222,7 +224,7 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
                     QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
             });
         try {
-            products = readRecalcProductLines(data_.IBTransaction1);
+            products = readRecalcProductLines(transaction_);
         } catch (const db::Error& e) {
             result.error = e.message();
         }
@@ -405,7 +407,7 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
 }
 
 void CostStore::storeDefaultBarcodeCoefficient(double value) {
-    SettingsStore(data_).writeSetting(QStringLiteral("tiaomaxishu"), QString::number(value));
+    settings_.writeSetting(QStringLiteral("tiaomaxishu"), QString::number(value));
 }
 
 std::optional<double> CostStore::coefficientOfCommand(const QString& command) {
@@ -425,8 +427,8 @@ QString CostStore::entryWithCoefficient(const QString& entry, double c) {
 }
 
 void CostStore::replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry) {
-    SettingsStore(data_).replaceListEntry(kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei"),
-                                          oldEntry, newEntry);
+    settings_.replaceListEntry(kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei"), oldEntry,
+                               newEntry);
 }
 
 void CostStore::replaceStoredFormulas(const QStringList& formulas) {
@@ -434,7 +436,7 @@ void CostStore::replaceStoredFormulas(const QStringList& formulas) {
     QStringList rows;
     for (int kind = 1; kind <= 4; ++kind)
         rows << QStringLiteral("Velk%1=").arg(kind) + formulas.value(kind - 1);
-    SettingsStore(data_).replaceList(QStringLiteral("Velkexp"), rows);
+    settings_.replaceList(QStringLiteral("Velkexp"), rows);
 }
 
 int CostStore::refreshPartData(bool description, bool specification) {
@@ -448,7 +450,7 @@ int CostStore::refreshPartData(bool description, bool specification) {
         sql += QStringLiteral(",a.GUIGE=(SELECT b.GUIG FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
     // A line whose part has gone would be blanked; it keeps what it holds.
     sql += QStringLiteral(" WHERE EXISTS (SELECT 1 FROM LJXINXIB b WHERE b.LJBH = a.PJBH)");
-    db::Transaction& t = data_.IBTransaction1;
+    db::Transaction& t = transaction_;
     return t.run([&] {
         db::Statement update(t, sql);
         update.execute();
@@ -460,7 +462,7 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
                                                    const std::function<void(int, int)>& progress) {
     if (column != QStringLiteral("leib") && column != QStringLiteral("zlei"))
         throw std::invalid_argument("pushStandardCosts: column must be leib or zlei");
-    db::Transaction& t = data_.IBTransaction1;
+    db::Transaction& t = transaction_;
     PushResult result;
 
     struct Part {

@@ -1,3 +1,4 @@
+// 产品资料: the stored costs and cost settings of products.
 #pragma once
 
 #include <QString>
@@ -6,17 +7,24 @@
 #include <optional>
 #include <vector>
 
+#include "settings/SettingsStore.h"
+
+namespace db {
+class Transaction;
+}
+
 namespace picture {
 
 class CostCalculator;
-class CatalogueDataModule;
 
 // What the cost routines read and store: the net costs of products and their variants, the
 // coefficients and formulas kept in the settings table, and the bulk refreshes of part lines.
 // Values always reach the SQL as bound parameters.
 class CostStore {
 public:
-    explicit CostStore(CatalogueDataModule& data) : data_(data) {}
+    // settings: where the barcode coefficient, the category coefficients and the formulas are kept.
+    CostStore(db::Transaction& transaction, SettingsStore settings)
+        : transaction_(transaction), settings_(std::move(settings)) {}
 
     struct LineSums {
         float labour = 0;
@@ -118,7 +126,8 @@ public:
     static constexpr int PushCommitEvery = 10;
 
 private:
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
+    SettingsStore settings_;
 };
 
 } // namespace picture

@@ -38,14 +38,14 @@ FormulaEditor::FormulaEditor(CostStore& store, QWidget* parent) : QDialog(parent
     const QString labels[4] = {QStringLiteral("制造费  "), QStringLiteral("净成本  "),
                                QStringLiteral("总成本  "), QStringLiteral("条码价  ")};
     for (int i = 0; i < 4; ++i) {
-        Fields[i] = new QLineEdit(this);
-        Fields[i]->setObjectName(QStringLiteral("Formula%1").arg(i + 1));
-        Fields[i]->setFixedWidth(300);
+        fields_[i] = new QLineEdit(this);
+        fields_[i]->setObjectName(QStringLiteral("Formula%1").arg(i + 1));
+        fields_[i]->setFixedWidth(300);
         // A longer text would be cut when the settings are next loaded.
-        Fields[i]->setMaxLength(costformulas::StoredFormulaLength);
-        Fields[i]->setText(costformulas::GetCostFormulaText(i + 1));
+        fields_[i]->setMaxLength(costformulas::StoredFormulaLength);
+        fields_[i]->setText(costformulas::GetCostFormulaText(i + 1));
         layout->addWidget(new QLabel(labels[i], this), i, 0);
-        layout->addWidget(Fields[i], i, 1);
+        layout->addWidget(fields_[i], i, 1);
     }
     auto* buttons = new QHBoxLayout;
     auto* saveButton = new QPushButton(QStringLiteral("保存"), this);
@@ -76,7 +76,7 @@ std::optional<QString> FormulaEditor::check(const QStringList& formulas) {
 
 QStringList FormulaEditor::formulas() const {
     QStringList texts;
-    for (const QLineEdit* field : Fields)
+    for (const QLineEdit* field : fields_)
         texts << field->text();
     return texts;
 }

@@ -1,3 +1,4 @@
+// 编辑成本公式 (the cost formula editor).
 #pragma once
 
 #include <QDialog>
@@ -25,10 +26,9 @@ public:
     // "保存": checks, asks, stores; true when the formulas were stored (the dialog then closes).
     bool save();
 
-    QLineEdit* Fields[4];
-
 private:
     CostStore& store_;
+    QLineEdit* fields_[4];
 };
 
 } // namespace picture

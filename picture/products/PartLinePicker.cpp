@@ -23,46 +23,46 @@ PartLinePicker::PartLinePicker(const Fields& fields, std::function<db::Transacti
     QLineEdit* code = fields_.code;
     code->setToolTip(QStringLiteral("按回车可以模糊查询！"));
     code->setMaxLength(CodeLength);
-    ListBox2 = new QListWidget(code->parentWidget());
-    ListBox2->setObjectName("ListBox2");
-    ListBox2->setToolTip(QStringLiteral("请单击选中的条目！"));
-    ListBox2->hide();
-    ListBox2->installEventFilter(this);
+    list_ = new QListWidget(code->parentWidget());
+    list_->setObjectName("ListBox2");
+    list_->setToolTip(QStringLiteral("请单击选中的条目！"));
+    list_->hide();
+    list_->installEventFilter(this);
     code->installEventFilter(this);
-    connect(ListBox2, &QListWidget::itemClicked, this,
+    connect(list_, &QListWidget::itemClicked, this,
             [this] { picture::ErrorHandler::guard([this] { takeItem(); }); });
 }
 
-void PartLinePicker::Edit82KeyUp() {
+void PartLinePicker::showMatchingParts() {
     QLineEdit* code = fields_.code;
     const QString text = code->text();
     db::Transaction* transaction = transaction_ ? transaction_() : nullptr;
     if (text.isEmpty() || !transaction) {
-        ListBox2->hide();
+        list_->hide();
         return;
     }
     ui::WaitCursor wait;
     const QList<lookuptexts::PartMatch> parts = lookuptexts::partsByCode(*transaction, text);
     if (parts.isEmpty()) {
         ShowNotice(QStringLiteral("查无此物！"));
-        ListBox2->hide();
+        list_->hide();
         return;
     }
-    ListBox2->clear();
+    list_->clear();
     for (const lookuptexts::PartMatch& part : parts)
-        ListBox2->addItem(part.name + QLatin1Char('^') + part.code);
-    const QPoint under = code->mapTo(ListBox2->parentWidget(), QPoint(0, code->height()));
-    ListBox2->setGeometry(under.x(), under.y(), std::max(code->width(), 220), 130);
-    ListBox2->show();
-    ListBox2->raise();
+        list_->addItem(part.name + QLatin1Char('^') + part.code);
+    const QPoint under = code->mapTo(list_->parentWidget(), QPoint(0, code->height()));
+    list_->setGeometry(under.x(), under.y(), std::max(code->width(), 220), 130);
+    list_->show();
+    list_->raise();
 }
 
 void PartLinePicker::takeItem() {
-    const QListWidgetItem* item = ListBox2->currentItem();
+    const QListWidgetItem* item = list_->currentItem();
     if (!item)
         return;
     const QString code = item->text().section(QLatin1Char('^'), -1).trimmed().left(CodeLength);
-    ListBox2->hide();
+    list_->hide();
     fields_.code->setText(code);
     db::Transaction* transaction = transaction_ ? transaction_() : nullptr;
     if (transaction) {
@@ -79,40 +79,39 @@ bool PartLinePicker::eventFilter(QObject* watched, QEvent* event) {
     if (watched == fields_.code) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Down && ListBox2->isVisible()) {
+            if (key == Qt::Key_Down && list_->isVisible()) {
                 // After the main window's own arrow handling, which moves the focus on.
                 QMetaObject::invokeMethod(
                     this,
                     [this] {
-                        ListBox2->setFocus();
-                        ListBox2->setCurrentRow(0);
+                        list_->setFocus();
+                        list_->setCurrentRow(0);
                     },
                     Qt::QueuedConnection);
                 return true;
             }
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ListBox2->isVisible() &&
-                ListBox2->count() > 0) {
-                ListBox2->setCurrentRow(0);
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && list_->isVisible() && list_->count() > 0) {
+                list_->setCurrentRow(0);
                 picture::ErrorHandler::guard([this] { takeItem(); });
                 return true;
             }
         } else if (event->type() == QEvent::KeyRelease) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key != Qt::Key_Down && key != Qt::Key_Return && key != Qt::Key_Enter)
-                picture::ErrorHandler::guard([this] { Edit82KeyUp(); });
+                picture::ErrorHandler::guard([this] { showMatchingParts(); });
         } else if (event->type() == QEvent::MouseButtonPress) {
-            ListBox2->hide();
+            list_->hide();
         }
-    } else if (watched == ListBox2) {
+    } else if (watched == list_) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 picture::ErrorHandler::guard([this] { takeItem(); });
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && ListBox2->isVisible() &&
+        } else if (event->type() == QEvent::FocusOut && list_->isVisible() &&
                    QApplication::focusWidget() != fields_.code) {
-            ListBox2->hide();
+            list_->hide();
         }
     }
     return QObject::eventFilter(watched, event);

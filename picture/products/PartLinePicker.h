@@ -1,3 +1,4 @@
+// 产品资料 (the part code drop-down of a new part line).
 #pragma once
 
 #include <QListWidget>
@@ -16,7 +17,6 @@ namespace picture {
 
 class SettingsStore;
 
-
 // The part code of a new product part line (Edit82) with its drop-down ListBox2: the parts whose
 // code begins with what is typed; taking one fills the code, the specification (Edit6) and the
 // class's default loss (Edit74) and moves on to the quantity (Edit83).
@@ -33,9 +33,9 @@ public:
     PartLinePicker(const Fields& fields, std::function<db::Transaction*()> transaction,
                    SettingsStore* settings, QObject* parent);
 
-    QListWidget* list() const { return ListBox2; }
+    QListWidget* list() const { return list_; }
 
-    void Edit82KeyUp();
+    void showMatchingParts();
     // Takes the list's current item (a click, or Enter in the list).
     void takeItem();
 
@@ -46,7 +46,7 @@ private:
     Fields fields_;
     std::function<db::Transaction*()> transaction_;
     SettingsStore* settings_;
-    QPointer<QListWidget> ListBox2;
+    QPointer<QListWidget> list_;
 };
 
 } // namespace picture

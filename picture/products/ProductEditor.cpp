@@ -57,16 +57,16 @@ void ProductEditor::attach(CatalogueDataModule& data, SettingsLoader* settings,
     rights_ = std::move(rights);
     loginName_ = std::move(loginName);
     products_ = std::make_unique<ProductStore>(data);
-    lines_ = std::make_unique<BomLineStore>(data);
-    costs_ = std::make_unique<CostStore>(data);
-    variants_ = std::make_unique<VariantStore>(data);
-    cpxxQuery5_ = std::make_unique<db::Dataset>(data.IBTransaction1);
-    pjyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
-    gyyyQuery_ = std::make_unique<db::Dataset>(data.IBTransaction1);
-    showNumbersBy(*cpxxQuery5_, {{"zong", "#0.00"}});
-    showNumbersBy(*pjyyQuery_, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
-    showNumbersBy(*gyyyQuery_, {{"gongjia", "#0.0000"}});
-    connect(cpxxQuery5_.get(), &db::Dataset::afterScroll, this, [this] {
+    lines_ = std::make_unique<BomLineStore>(data.IBTransaction1);
+    costs_ = std::make_unique<CostStore>(data.IBTransaction1, SettingsStore(data));
+    variants_ = std::make_unique<VariantStore>(data.IBTransaction1);
+    productList_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    partLines_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    processLines_ = std::make_unique<db::Dataset>(data.IBTransaction1);
+    showNumbersBy(*productList_, {{"zong", "#0.00"}});
+    showNumbersBy(*partLines_, {{"danjia", "#0.0000"}, {"cben", "#0.00"}});
+    showNumbersBy(*processLines_, {{"gongjia", "#0.0000"}});
+    connect(productList_.get(), &db::Dataset::afterScroll, this, [this] {
         if (!reopening_)
             emit productListScrolled();
     });
@@ -81,42 +81,35 @@ QString ProductEditor::loginName() const {
 }
 
 db::Dataset& ProductEditor::productList() {
-    return *cpxxQuery5_;
+    return *productList_;
 }
 
 db::Dataset& ProductEditor::partLines() {
-    return *pjyyQuery_;
+    return *partLines_;
 }
 
 db::Dataset& ProductEditor::processLines() {
-    return *gyyyQuery_;
+    return *processLines_;
 }
 
 const db::Dataset& ProductEditor::productList() const {
-    return *cpxxQuery5_;
+    return *productList_;
 }
 
 const db::Dataset& ProductEditor::partLines() const {
-    return *pjyyQuery_;
+    return *partLines_;
 }
 
 const db::Dataset& ProductEditor::processLines() const {
-    return *gyyyQuery_;
+    return *processLines_;
 }
 
 void ProductEditor::openRecentProducts(bool remote) {
-    db::Dataset& list = productList();
-    list.close();
-    list.setSql(remote ? QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 2")
-                       : QStringLiteral("select * from bombiao order by jlsj desc rows 1 to 20"));
-    list.open();
+    ProductStore::openNewest(productList(), remote ? 2 : 20);
 }
 
 void ProductEditor::openAllProducts() {
-    db::Dataset& list = productList();
-    list.close();
-    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
-    list.open();
+    ProductStore::openAll(productList());
 }
 
 QString ProductEditor::listCode() const {
@@ -135,7 +128,7 @@ void ProductEditor::reopenProductListAt(const QString& code) {
     list.close();
     list.open();
     if (!list.locate(QStringLiteral("cpbh"), code))
-        data_->Sv_query_locate(QStringLiteral("cpbh"), code, list);
+        list.locate(QStringLiteral("cpbh"), code, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
 }
 
 void ProductEditor::openLines() {

@@ -1,3 +1,4 @@
+// 产品资料: the shown product's state behind the products page.
 #pragma once
 
 #include <QHash>
@@ -154,9 +155,9 @@ private:
     std::unique_ptr<BomLineStore> lines_;
     std::unique_ptr<CostStore> costs_;
     std::unique_ptr<VariantStore> variants_;
-    std::unique_ptr<db::Dataset> cpxxQuery5_;
-    std::unique_ptr<db::Dataset> pjyyQuery_;
-    std::unique_ptr<db::Dataset> gyyyQuery_;
+    std::unique_ptr<db::Dataset> productList_;
+    std::unique_ptr<db::Dataset> partLines_;
+    std::unique_ptr<db::Dataset> processLines_;
     QHash<QString, QString> fields_;
     QStringList variantItems_;
     int variantIndex_ = -1;

@@ -1,3 +1,4 @@
+// 产品资料: a product row (bombiao).
 #pragma once
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #include "products/ProductStore.h"
-
+#include "Dataset.h"
 #include "DbError.h"
 #include "RecordColumns.h"
 #include "Statement.h"
@@ -7,6 +7,7 @@
 #include "app/CatalogueDataModule.h"
 #include "materials/MaterialPicture.h"
 #include "materials/PictureStore.h"
+#include "products/ProductTables.h"
 
 namespace picture {
 
@@ -65,9 +66,9 @@ QString ProductStore::NextAutoCode() {
 std::optional<QString> ProductStore::newBomName(const QString& code) {
     for (int i = 1; i <= 20; ++i) {
         const QString candidate = code.left(14) + QChar(66 + i);
-        if (data_
-                .get_first_string(QStringLiteral("select cpbh from bombiao where cpbh= :kh1"),
-                                  {{"kh1", candidate}})
+        if (producttables::firstText(data_.IBTransaction1,
+                                     QStringLiteral("select cpbh from bombiao where cpbh= :kh1"),
+                                     {{"kh1", candidate}})
                 .isEmpty())
             return candidate;
     }
@@ -78,7 +79,7 @@ int ProductStore::insertProduct(const ProductRecord& product) {
     const int id = data_.NextId();
     QVariantMap values = recordValues(product, productColumns());
     values.insert("id", id);
-    data_.Sv_run_sql(insertSql(QStringLiteral("bombiao"), values), values);
+    producttables::execute(data_.IBTransaction1, insertSql(QStringLiteral("bombiao"), values), values);
     return id;
 }
 
@@ -86,12 +87,15 @@ void ProductStore::updateProduct(const QString& code, const ProductRecord& produ
     const QVariantMap values = recordValues(product, productColumns());
     QVariantMap params = values;
     params.insert("code", code);
-    data_.Sv_run_sql(updateSql(QStringLiteral("bombiao"), values, QStringLiteral("cpbh=:code")), params);
+    producttables::execute(data_.IBTransaction1,
+                           updateSql(QStringLiteral("bombiao"), values, QStringLiteral("cpbh=:code")),
+                           params);
 }
 
 bool ProductStore::isLocked(const QString& code) {
-    return data_
-               .get_first_string(QStringLiteral("select lbie from bombiao where cpbh= :kh1"), {{"kh1", code}})
+    return producttables::firstText(data_.IBTransaction1,
+                                    QStringLiteral("select lbie from bombiao where cpbh= :kh1"),
+                                    {{"kh1", code}})
                .trimmed() == Locked;
 }
 
@@ -120,18 +124,20 @@ std::optional<ProductRecord> ProductStore::productWhere(const QString& column, c
 }
 
 int ProductStore::productId(const QString& code) {
-    return data_.get_first_integer(QStringLiteral("select id from bombiao where cpbh= :kh1"),
-                                   {{"kh1", code}});
+    return producttables::firstInteger(
+        data_.IBTransaction1, QStringLiteral("select id from bombiao where cpbh= :kh1"), {{"kh1", code}});
 }
 
 void ProductStore::setLocked(const QString& code, bool locked) {
-    data_.Sv_run_sql(QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"),
-                     {{"kh1", locked ? Locked : Open}, {"kh2", code}});
+    producttables::execute(data_.IBTransaction1,
+                           QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"),
+                           {{"kh1", locked ? Locked : Open}, {"kh2", code}});
 }
 
 void ProductStore::M_writerlastinfo(const QString& code, const QDateTime& now) {
-    data_.Sv_run_sql(QStringLiteral("update bombiao set zhuanse= :kh1 where cpbh= :kh2"),
-                     {{"kh1", dosDateTime(now)}, {"kh2", code}});
+    producttables::execute(data_.IBTransaction1,
+                           QStringLiteral("update bombiao set zhuanse= :kh1 where cpbh= :kh2"),
+                           {{"kh1", dosDateTime(now)}, {"kh2", code}});
 }
 
 ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QString& newCode) {
@@ -195,6 +201,18 @@ QDateTime ProductStore::fromDosDateTime(qint32 value) {
     const quint32 clock = v & 0xFFFF;
     return QDateTime(QDate(int(date >> 9) + 1980, int(date >> 5 & 0xF), int(date & 0x1F)),
                      QTime(int(clock >> 11), int(clock >> 5 & 0x3F), int(clock & 0x1F) * 2));
+}
+
+void ProductStore::openNewest(db::Dataset& list, int rows) {
+    list.close();
+    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc rows 1 to %1").arg(rows));
+    list.open();
+}
+
+void ProductStore::openAll(db::Dataset& list) {
+    list.close();
+    list.setSql(QStringLiteral("select * from bombiao order by jlsj desc"));
+    list.open();
 }
 
 } // namespace picture

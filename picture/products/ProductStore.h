@@ -1,3 +1,4 @@
+// 产品资料: the product table (bombiao).
 #pragma once
 
 #include <QDateTime>
@@ -6,6 +7,10 @@
 #include <optional>
 
 #include "products/ProductRecord.h"
+
+namespace db {
+class Dataset;
+}
 
 namespace picture {
 
@@ -47,6 +52,10 @@ public:
 
     // Removes the product with its lines and variants in one transaction, then its picture.
     void deleteProduct(const QString& code);
+
+    // The product list: the newest rows (by creation time) up to rows, or every product.
+    static void openNewest(db::Dataset& list, int rows);
+    static void openAll(db::Dataset& list);
 
     // The DOS date-time (date in the high word) the stamp stores, and back; 0 is never.
     static qint32 dosDateTime(const QDateTime& time);

@@ -73,6 +73,30 @@ QString twoDecimals(double value) {
     return QString::number(value, 'f', 2);
 }
 
+struct LineColumn {
+    const char* field;
+    const char* title;
+    int width;
+};
+
+// A group of lines: the row of inputs for a new line over the grid of the product's lines.
+grid::DataGrid* lineSection(QWidget* box, std::initializer_list<QWidget*> inputs, const char* gridName,
+                            const QString& hint, std::initializer_list<LineColumn> columns) {
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 2, 0, 0);
+    auto* inputRow = new QHBoxLayout;
+    for (QWidget* input : inputs)
+        inputRow->addWidget(input);
+    layout->addLayout(inputRow);
+    auto* lines = new grid::DataGrid(box);
+    lines->setObjectName(gridName);
+    lines->setToolTip(hint);
+    for (const LineColumn& column : columns)
+        lines->addColumn(column.field, QString::fromUtf8(column.title), column.width);
+    layout->addWidget(lines);
+    return lines;
+}
+
 } // namespace
 
 ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
@@ -83,38 +107,38 @@ ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     auto* top = new QHBoxLayout;
-    GroupBox7 = new QGroupBox(QStringLiteral("产品信息"), this);
-    GroupBox7->setObjectName("GroupBox7");
-    GroupBox3 = new QGroupBox(this);
-    GroupBox3->setObjectName("GroupBox3");
-    top->addWidget(GroupBox7, 3);
-    top->addWidget(GroupBox3, 1);
+    headerBox_ = new QGroupBox(QStringLiteral("产品信息"), this);
+    headerBox_->setObjectName("GroupBox7");
+    variantBox_ = new QGroupBox(this);
+    variantBox_->setObjectName("GroupBox3");
+    top->addWidget(headerBox_, 3);
+    top->addWidget(variantBox_, 1);
     layout->addLayout(top);
     buildHeader();
     buildLines();
-    StatusText = new QLabel(this);
-    StatusText->setObjectName("StatusText");
-    layout->addWidget(StatusText);
+    statusText_ = new QLabel(this);
+    statusText_->setObjectName("StatusText");
+    layout->addWidget(statusText_);
     bindHeader();
 }
 
 ProductsPage::~ProductsPage() = default;
 
 bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label16) {
+    if (watched == templatesLabel_) {
         if (event->type() == QEvent::Enter)
-            Label16MouseEnter();
+            showTemplatesHint();
         else if (event->type() == QEvent::Leave)
-            Label16MouseLeave();
+            hideTemplatesHint();
         else if (event->type() == QEvent::MouseButtonRelease)
             emit templatesLabelClicked();
     }
-    if ((watched == Edit71 || watched == Label82) && event->type() == QEvent::MouseButtonDblClick) {
-        Edit71DblClick();
+    if ((watched == lockEdit_ || watched == lockCaption_) && event->type() == QEvent::MouseButtonDblClick) {
+        toggleLock();
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == Edit40 || (watched && watched == captionOf(GroupBox7, Edit40))) {
+        if (watched == labelPriceEdit_ || (watched && watched == captionOf(headerBox_, labelPriceEdit_))) {
             emit labelPriceDoubleClicked();
             return true;
         }
@@ -125,12 +149,12 @@ bool ProductsPage::eventFilter(QObject* watched, QEvent* event) {
 void ProductsPage::buildHeader() {
     // Eighteen rows in two columns of close rows over three grids: the grids keep room for a few
     // lines each on a 768-pixel screen.
-    auto* columns = new QHBoxLayout(GroupBox7);
+    auto* columns = new QHBoxLayout(headerBox_);
     columns->setContentsMargins(6, 2, 6, 2);
     QFormLayout* halves[2];
     for (QFormLayout*& half : halves) {
         // Each column keeps half the width while the template hint hides rows of the first.
-        auto* holder = new QWidget(GroupBox7);
+        auto* holder = new QWidget(headerBox_);
         holder->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         half = new QFormLayout(holder);
         half->setVerticalSpacing(1);
@@ -139,70 +163,70 @@ void ProductsPage::buildHeader() {
     }
     QFormLayout* form = halves[0];
     QFormLayout* second = halves[1];
-    Edit69 = field(GroupBox7, "Edit69");
-    Edit69->setMaxLength(18);
-    Edit70 = field(GroupBox7, "Edit70");
-    Edit70->setMaxLength(18);
-    Edit71 = field(GroupBox7, "Edit71");
-    Edit71->setReadOnly(true);
-    Edit72 = field(GroupBox7, "Edit72");
-    Edit72->hide();
-    Edit73 = field(GroupBox7, "Edit73");
-    Edit73->hide();
-    Edit75 = field(GroupBox7, "Edit75");
-    Edit76 = field(GroupBox7, "Edit76");
-    Edit77 = field(GroupBox7, "Edit77");
-    Edit77->setToolTip(
+    codeEdit_ = field(headerBox_, "Edit69");
+    codeEdit_->setMaxLength(18);
+    nameEdit_ = field(headerBox_, "Edit70");
+    nameEdit_->setMaxLength(18);
+    lockEdit_ = field(headerBox_, "Edit71");
+    lockEdit_->setReadOnly(true);
+    platingFeeEdit_ = field(headerBox_, "Edit72");
+    platingFeeEdit_->hide();
+    labourFeeEdit_ = field(headerBox_, "Edit73");
+    labourFeeEdit_->hide();
+    makingFeeEdit_ = field(headerBox_, "Edit75");
+    addedValueEdit_ = field(headerBox_, "Edit76");
+    totalCostEdit_ = field(headerBox_, "Edit77");
+    totalCostEdit_->setToolTip(
         QStringLiteral("总成本按公式计算，只有在配件和工序价格为零的时候手工修改的价格才会有效。"));
-    Edit78 = field(GroupBox7, "Edit78");
-    Edit79 = field(GroupBox7, "Edit79");
-    Edit79->setReadOnly(true);
+    weightEdit_ = field(headerBox_, "Edit78");
+    dateEdit_ = field(headerBox_, "Edit79");
+    dateEdit_->setReadOnly(true);
     // The creator comes from the stored row; nobody types it.
-    Edit80 = field(GroupBox7, "Edit80");
-    Edit80->setReadOnly(true);
-    Edit81 = field(GroupBox7, "Edit81");
-    Edit81->setMaxLength(512);
-    Edit40 = field(GroupBox7, "Edit40");
-    Label82 = new QLabel(QStringLiteral("保护："), GroupBox7);
-    Label82->setObjectName("Label82");
-    Label138 = new QLabel(GroupBox7);
-    Label138->setObjectName("Label138");
-    for (auto [box, name] : {std::pair{&ComboBox11, "ComboBox11"}, std::pair{&ComboBox12, "ComboBox12"},
-                             std::pair{&ComboBox13, "ComboBox13"}, std::pair{&ComboBox14, "ComboBox14"},
-                             std::pair{&ComboBox15, "ComboBox15"}}) {
-        *box = new QComboBox(GroupBox7);
+    creatorEdit_ = field(headerBox_, "Edit80");
+    creatorEdit_->setReadOnly(true);
+    remarkEdit_ = field(headerBox_, "Edit81");
+    remarkEdit_->setMaxLength(512);
+    labelPriceEdit_ = field(headerBox_, "Edit40");
+    lockCaption_ = new QLabel(QStringLiteral("保护："), headerBox_);
+    lockCaption_->setObjectName("Label82");
+    colourChangeLabel_ = new QLabel(headerBox_);
+    colourChangeLabel_->setObjectName("Label138");
+    for (auto [box, name] : {std::pair{&classBox_, "ComboBox11"}, std::pair{&subclassBox_, "ComboBox12"},
+                             std::pair{&platingBox_, "ComboBox13"}, std::pair{&paintBox_, "ComboBox14"},
+                             std::pair{&effectBox_, "ComboBox15"}}) {
+        *box = new QComboBox(headerBox_);
         (*box)->setObjectName(name);
         (*box)->setEditable(true);
     }
-    form->addRow(QStringLiteral("编号："), Edit69);
-    form->addRow(QStringLiteral("名称："), Edit70);
-    form->addRow(Label82, Edit71);
-    form->addRow(QStringLiteral("大类："), ComboBox11);
-    form->addRow(QStringLiteral("子类："), ComboBox12);
-    form->addRow(QStringLiteral("电镀："), ComboBox13);
-    form->addRow(QStringLiteral("漆色："), ComboBox14);
-    form->addRow(QStringLiteral("效果："), ComboBox15);
-    second->addRow(QStringLiteral("重量(克："), Edit78);
-    second->addRow(QStringLiteral("制费："), Edit75);
-    second->addRow(QStringLiteral("附加值："), Edit76);
-    second->addRow(QStringLiteral("总成本："), Edit77);
-    second->addRow(QStringLiteral("条码价："), Edit40);
-    second->addRow(QStringLiteral("日期："), Edit79);
-    second->addRow(QStringLiteral("创建者："), Edit80);
-    second->addRow(QStringLiteral("备注："), Edit81);
-    second->addRow(Label138);
-    Label16 = new QLabel(QStringLiteral("模板…"), GroupBox7);
-    Label16->setObjectName("Label16");
-    Label16->setToolTip(QStringLiteral("模板管理"));
-    Label16->setFixedWidth(TemplatesLabelWidth);
-    Label16->installEventFilter(this);
+    form->addRow(QStringLiteral("编号："), codeEdit_);
+    form->addRow(QStringLiteral("名称："), nameEdit_);
+    form->addRow(lockCaption_, lockEdit_);
+    form->addRow(QStringLiteral("大类："), classBox_);
+    form->addRow(QStringLiteral("子类："), subclassBox_);
+    form->addRow(QStringLiteral("电镀："), platingBox_);
+    form->addRow(QStringLiteral("漆色："), paintBox_);
+    form->addRow(QStringLiteral("效果："), effectBox_);
+    second->addRow(QStringLiteral("重量(克："), weightEdit_);
+    second->addRow(QStringLiteral("制费："), makingFeeEdit_);
+    second->addRow(QStringLiteral("附加值："), addedValueEdit_);
+    second->addRow(QStringLiteral("总成本："), totalCostEdit_);
+    second->addRow(QStringLiteral("条码价："), labelPriceEdit_);
+    second->addRow(QStringLiteral("日期："), dateEdit_);
+    second->addRow(QStringLiteral("创建者："), creatorEdit_);
+    second->addRow(QStringLiteral("备注："), remarkEdit_);
+    second->addRow(colourChangeLabel_);
+    templatesLabel_ = new QLabel(QStringLiteral("模板…"), headerBox_);
+    templatesLabel_->setObjectName("Label16");
+    templatesLabel_->setToolTip(QStringLiteral("模板管理"));
+    templatesLabel_->setFixedWidth(TemplatesLabelWidth);
+    templatesLabel_->installEventFilter(this);
     // Above the colour lists that give way to its hint, so that it stays under the mouse.
     int platingRow = -1;
     QFormLayout::ItemRole role;
-    form->getWidgetPosition(ComboBox13, &platingRow, &role);
-    form->insertRow(platingRow, Label16);
+    form->getWidgetPosition(platingBox_, &platingRow, &role);
+    form->insertRow(platingRow, templatesLabel_);
     // The colour rows give way to the hint but keep their room, so that nothing moves under it.
-    for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15})
+    for (QComboBox* box : {platingBox_, paintBox_, effectBox_})
         for (QWidget* widget : {static_cast<QWidget*>(box), form->labelForField(box)})
             if (widget) {
                 QSizePolicy policy = widget->sizePolicy();
@@ -211,43 +235,44 @@ void ProductsPage::buildHeader() {
             }
     // A class or colour the user picks or types offers the save; the colours mark the variant key
     // as changed.
-    for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15}) {
-        const bool colour = box != ComboBox11 && box != ComboBox12;
-        const auto changed = [this, colour] { colour ? ComboBox13Change() : ComboBox11Change(); };
+    for (QComboBox* box : {classBox_, subclassBox_, platingBox_, paintBox_, effectBox_}) {
+        const bool colour = box != classBox_ && box != subclassBox_;
+        const auto changed = [this, colour] { colour ? colourChanged() : classChanged(); };
         connect(box, &QComboBox::activated, this, changed);
         connect(box->lineEdit(), &QLineEdit::textEdited, this, changed);
     }
-    Edit71->installEventFilter(this);
-    Label82->installEventFilter(this);
-    Edit40->installEventFilter(this);
-    if (QWidget* caption = second->labelForField(Edit40))
+    lockEdit_->installEventFilter(this);
+    lockCaption_->installEventFilter(this);
+    labelPriceEdit_->installEventFilter(this);
+    if (QWidget* caption = second->labelForField(labelPriceEdit_))
         caption->installEventFilter(this);
     // The editor holds the typed text before the cost routines read it.
-    connect(Edit77, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(totalCostEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         editor_->typeField(QStringLiteral("total"), text);
         emit totalCostTyped();
     });
-    connect(Edit40, &QLineEdit::textEdited, this, [this](const QString& text) {
+    connect(labelPriceEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         editor_->typeField(QStringLiteral("price"), text);
         emit labelPriceTyped();
     });
-    for (QLineEdit* left : {Edit72, Edit76})
+    for (QLineEdit* left : {platingFeeEdit_, addedValueEdit_})
         connect(left, &QLineEdit::editingFinished, this, [this] { emit costInputFinished(); });
 
-    auto* side = new QVBoxLayout(GroupBox3);
-    ListBox7 = new QListWidget(GroupBox3);
-    ListBox7->setObjectName("ListBox7");
-    Image3 = new QLabel(GroupBox3);
-    Image3->setObjectName("Image3");
-    Image3->setMinimumSize(200, 150);
-    side->addWidget(ListBox7);
-    side->addWidget(Image3, 1);
-    ListBox7->setToolTip(QStringLiteral("同一款产品编号的不同效果和颜色"));
+    auto* side = new QVBoxLayout(variantBox_);
+    variantList_ = new QListWidget(variantBox_);
+    variantList_->setObjectName("ListBox7");
+    pictureLabel_ = new QLabel(variantBox_);
+    pictureLabel_->setObjectName("Image3");
+    pictureLabel_->setMinimumSize(200, 150);
+    side->addWidget(variantList_);
+    side->addWidget(pictureLabel_, 1);
+    variantList_->setToolTip(QStringLiteral("同一款产品编号的不同效果和颜色"));
     // A click and the arrow keys both move the current row; the variant routines show the
     // variant chosen, so the page never holds a chosen variant it does not show.
-    connect(ListBox7, &QListWidget::currentRowChanged, this, [this](int row) { emit variantChosen(row); });
+    connect(variantList_, &QListWidget::currentRowChanged, this,
+            [this](int row) { emit variantChosen(row); });
 
-    for (QLineEdit* edit : {Edit69, Edit70, Edit75, Edit76, Edit78, Edit81})
+    for (QLineEdit* edit : {codeEdit_, nameEdit_, makingFeeEdit_, addedValueEdit_, weightEdit_, remarkEdit_})
         connect(edit, &QLineEdit::textEdited, this, [this] { emit saveEnabled(true); });
 }
 
@@ -256,105 +281,91 @@ void ProductsPage::buildLines() {
     layout()->addWidget(splitter);
 
     auto* partsBox = new QWidget(splitter);
-    auto* partsLayout = new QVBoxLayout(partsBox);
-    partsLayout->setContentsMargins(0, 2, 0, 0);
-    auto* partInputs = new QHBoxLayout;
-    Edit82 = field(partsBox, "Edit82");
-    Edit82->setPlaceholderText(QStringLiteral("配件编号"));
-    Edit74 = field(partsBox, "Edit74");
-    Edit74->setText("8");
-    Edit83 = field(partsBox, "Edit83");
-    Edit83->setText("1");
-    Edit141 = field(partsBox, "Edit141");
-    Edit141->setMaxLength(8);
-    Edit6 = field(partsBox, "Edit6");
-    Edit6->setMaxLength(255);
-    CheckBox1 = new QCheckBox(QStringLiteral("共享"), partsBox);
-    CheckBox2 = new QCheckBox(QStringLiteral("独占"), partsBox);
-    BitBtn7 = new QPushButton(QStringLiteral("添加配件"), partsBox);
-    BitBtn7->setObjectName("BitBtn7");
-    for (QWidget* w : std::initializer_list<QWidget*>{Edit82, Edit74, Edit83, Edit141, Edit6, CheckBox1,
-                                                      CheckBox2, BitBtn7})
-        partInputs->addWidget(w);
-    partsLayout->addLayout(partInputs);
-    DBGridEh8 = new grid::DataGrid(partsBox);
-    DBGridEh8->setObjectName("DBGridEh8");
-    DBGridEh8->setToolTip(QStringLiteral("所用的配件列表，双击鼠标可放大缩小。"));
-    DBGridEh8->addColumn("PJBH", QStringLiteral("配件编号"), 90);
-    DBGridEh8->addColumn("PJMC", QStringLiteral("配件名称"), 110);
-    DBGridEh8->addColumn("SHUL", QStringLiteral("单件用量"), 64);
-    DBGridEh8->addColumn("DANWEI", QStringLiteral("单位"), 40);
-    DBGridEh8->addColumn("SHAOL", QStringLiteral("损耗率％"), 60);
-    DBGridEh8->addColumn("DANJIA", QStringLiteral("单价(元)"), 70);
-    DBGridEh8->addColumn("CEL", QStringLiteral("价格策略"), 70);
-    DBGridEh8->addColumn("CBEN", QStringLiteral("成本"), 70);
-    DBGridEh8->addColumn("LLGXU", QStringLiteral("领料工序"), 60);
-    DBGridEh8->addColumn("MSXX", QStringLiteral("描述信息"), 200);
-    partsLayout->addWidget(DBGridEh8);
+    partCodeEdit_ = field(partsBox, "Edit82");
+    partCodeEdit_->setPlaceholderText(QStringLiteral("配件编号"));
+    partLossEdit_ = field(partsBox, "Edit74");
+    partLossEdit_->setText("8");
+    partQuantityEdit_ = field(partsBox, "Edit83");
+    partQuantityEdit_->setText("1");
+    drawingProcessEdit_ = field(partsBox, "Edit141");
+    drawingProcessEdit_->setMaxLength(8);
+    partSpecificationEdit_ = field(partsBox, "Edit6");
+    partSpecificationEdit_->setMaxLength(255);
+    partSharedBox_ = new QCheckBox(QStringLiteral("共享"), partsBox);
+    partOwnBox_ = new QCheckBox(QStringLiteral("独占"), partsBox);
+    addPartButton_ = new QPushButton(QStringLiteral("添加配件"), partsBox);
+    addPartButton_->setObjectName("BitBtn7");
+    partLinesGrid_ = lineSection(partsBox,
+                                 {partCodeEdit_, partLossEdit_, partQuantityEdit_, drawingProcessEdit_,
+                                  partSpecificationEdit_, partSharedBox_, partOwnBox_, addPartButton_},
+                                 "DBGridEh8", QStringLiteral("所用的配件列表，双击鼠标可放大缩小。"),
+                                 {{"PJBH", "配件编号", 90},
+                                  {"PJMC", "配件名称", 110},
+                                  {"SHUL", "单件用量", 64},
+                                  {"DANWEI", "单位", 40},
+                                  {"SHAOL", "损耗率％", 60},
+                                  {"DANJIA", "单价(元)", 70},
+                                  {"CEL", "价格策略", 70},
+                                  {"CBEN", "成本", 70},
+                                  {"LLGXU", "领料工序", 60},
+                                  {"MSXX", "描述信息", 200}});
 
     auto* processBox = new QWidget(splitter);
-    auto* processLayout = new QVBoxLayout(processBox);
-    processLayout->setContentsMargins(0, 2, 0, 0);
-    auto* processInputs = new QHBoxLayout;
-    ComboBox6 = new QComboBox(processBox);
-    ComboBox6->setObjectName("ComboBox6");
-    ComboBox6->setEditable(true);
-    ComboBox6->setCurrentText(QStringLiteral("工艺流程"));
-    Edit123 = field(processBox, "Edit123");
-    Edit123->setText("0");
-    Edit84 = field(processBox, "Edit84");
-    Edit84->setMaxLength(120);
-    Edit85 = field(processBox, "Edit85");
-    Edit85->setText("1");
-    CheckBox3 = new QCheckBox(QStringLiteral("共享"), processBox);
-    CheckBox4 = new QCheckBox(QStringLiteral("独占"), processBox);
-    BitBtn6 = new QPushButton(QStringLiteral("添加工序"), processBox);
-    BitBtn6->setObjectName("BitBtn6");
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{ComboBox6, Edit123, Edit84, Edit85, CheckBox3, CheckBox4, BitBtn6})
-        processInputs->addWidget(w);
-    processLayout->addLayout(processInputs);
-    DBGridEh9 = new grid::DataGrid(processBox);
-    DBGridEh9->setObjectName("DBGridEh9");
-    DBGridEh9->setToolTip(QStringLiteral("所用的流程列表，双击鼠标可放大缩小。"));
-    DBGridEh9->addColumn("GYMC", QStringLiteral("工序名称"), 120);
-    DBGridEh9->addColumn("GXSJ", QStringLiteral("工时(分)"), 60);
-    DBGridEh9->addColumn("GONGJIA", QStringLiteral("工价(元)"), 70);
-    DBGridEh9->addColumn("GYZY", QStringLiteral("注意事项"), 200);
-    processLayout->addWidget(DBGridEh9);
+    processNameBox_ = new QComboBox(processBox);
+    processNameBox_->setObjectName("ComboBox6");
+    processNameBox_->setEditable(true);
+    processNameBox_->setCurrentText(QStringLiteral("工艺流程"));
+    piecePriceEdit_ = field(processBox, "Edit123");
+    piecePriceEdit_->setText("0");
+    processNoteEdit_ = field(processBox, "Edit84");
+    processNoteEdit_->setMaxLength(120);
+    processMinutesEdit_ = field(processBox, "Edit85");
+    processMinutesEdit_->setText("1");
+    processSharedBox_ = new QCheckBox(QStringLiteral("共享"), processBox);
+    processOwnBox_ = new QCheckBox(QStringLiteral("独占"), processBox);
+    addProcessButton_ = new QPushButton(QStringLiteral("添加工序"), processBox);
+    addProcessButton_->setObjectName("BitBtn6");
+    processLinesGrid_ = lineSection(processBox,
+                                    {processNameBox_, piecePriceEdit_, processNoteEdit_, processMinutesEdit_,
+                                     processSharedBox_, processOwnBox_, addProcessButton_},
+                                    "DBGridEh9", QStringLiteral("所用的流程列表，双击鼠标可放大缩小。"),
+                                    {{"GYMC", "工序名称", 120},
+                                     {"GXSJ", "工时(分)", 60},
+                                     {"GONGJIA", "工价(元)", 70},
+                                     {"GYZY", "注意事项", 200}});
     // The grids give way down to a title and a row; the splitter shares what the screen has.
-    for (QWidget* grid : {static_cast<QWidget*>(DBGridEh8), static_cast<QWidget*>(DBGridEh9)})
+    for (QWidget* grid : {static_cast<QWidget*>(partLinesGrid_), static_cast<QWidget*>(processLinesGrid_)})
         grid->setMinimumHeight(2 * grid->fontMetrics().height() + 16);
 
-    DBGridEh10 = new grid::DataGrid(splitter);
-    DBGridEh10->setObjectName("DBGridEh10");
-    DBGridEh10->addColumn("CPBH", QStringLiteral("编号"), 100);
-    DBGridEh10->addColumn("MINGC", QStringLiteral("名称"), 110);
-    DBGridEh10->addColumn("DALEI", QStringLiteral("大类"), 70);
-    DBGridEh10->addColumn("ZHILEI", QStringLiteral("子类"), 70);
-    DBGridEh10->addColumn("DANJ", QStringLiteral("重量"), 60);
-    DBGridEh10->addColumn("ZONG", QStringLiteral("净成本"), 70);
-    DBGridEh10->addColumn("LBIE", QStringLiteral("保护"), 40);
-    DBGridEh10->setMinimumHeight(2 * DBGridEh10->fontMetrics().height() + 16);
-    DBGridEh10->addColumn("JLZ", QStringLiteral("创建者"), 70);
-    DBGridEh10->addColumn("JLSJ", QStringLiteral("日期"), 80);
+    productListGrid_ = new grid::DataGrid(splitter);
+    productListGrid_->setObjectName("DBGridEh10");
+    productListGrid_->addColumn("CPBH", QStringLiteral("编号"), 100);
+    productListGrid_->addColumn("MINGC", QStringLiteral("名称"), 110);
+    productListGrid_->addColumn("DALEI", QStringLiteral("大类"), 70);
+    productListGrid_->addColumn("ZHILEI", QStringLiteral("子类"), 70);
+    productListGrid_->addColumn("DANJ", QStringLiteral("重量"), 60);
+    productListGrid_->addColumn("ZONG", QStringLiteral("净成本"), 70);
+    productListGrid_->addColumn("LBIE", QStringLiteral("保护"), 40);
+    productListGrid_->setMinimumHeight(2 * productListGrid_->fontMetrics().height() + 16);
+    productListGrid_->addColumn("JLZ", QStringLiteral("创建者"), 70);
+    productListGrid_->addColumn("JLSJ", QStringLiteral("日期"), 80);
 
     // Quantities, loss, price, description and piece price are edited in place in the grids;
     // the strategy box lies over the focused cell of the strategy column.
     for (const char* name : {"SHUL", "SHAOL", "DANJIA", "MSXX"})
-        DBGridEh8->columnByField(name)->setEditable(true);
-    DBGridEh9->columnByField("GONGJIA")->setEditable(true);
-    DBGridEh8->columnByField("CBEN")->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
-    DBGridEh9->columnByField("GONGJIA")->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
-    ComboBox20 = new QComboBox(this);
-    ComboBox20->setObjectName("ComboBox20");
-    ComboBox20->addItems(BomLineStore::Strategies());
-    ComboBox20->hide();
+        partLinesGrid_->columnByField(name)->setEditable(true);
+    processLinesGrid_->columnByField("GONGJIA")->setEditable(true);
+    partLinesGrid_->columnByField("CBEN")->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
+    processLinesGrid_->columnByField("GONGJIA")->setFooter(grid::DataGridColumn::Footer::Sum, "#0.00");
+    strategyBox_ = new QComboBox(this);
+    strategyBox_->setObjectName("ComboBox20");
+    strategyBox_->addItems(BomLineStore::Strategies());
+    strategyBox_->hide();
 
     // Each "共享" box and its "独占" box hold opposite states.
-    for (auto [shared, own, name] :
-         {std::tuple{CheckBox1, CheckBox2, "CheckBox1"}, std::tuple{CheckBox3, CheckBox4, "CheckBox3"}}) {
-        const bool parts = shared == CheckBox1;
+    for (auto [shared, own, name] : {std::tuple{partSharedBox_, partOwnBox_, "CheckBox1"},
+                                     std::tuple{processSharedBox_, processOwnBox_, "CheckBox3"}}) {
+        const bool parts = shared == partSharedBox_;
         shared->setObjectName(name);
         own->setObjectName(parts ? "CheckBox2" : "CheckBox4");
         shared->setToolTip(parts ? QStringLiteral("该配件可被同编号的所有效果共同使用。")
@@ -365,9 +376,9 @@ void ProductsPage::buildLines() {
         connect(own, &QCheckBox::toggled, shared, [shared = shared](bool on) { shared->setChecked(!on); });
         own->setChecked(!shared->isChecked());
     }
-    connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-    connect(BitBtn6, &QPushButton::clicked, this, [this] { BitBtn6Click(); });
-    for (auto [grid, subArea] : {std::pair{DBGridEh8, 2}, std::pair{DBGridEh9, 3}}) {
+    connect(addPartButton_, &QPushButton::clicked, this, [this] { addPartLine(); });
+    connect(addProcessButton_, &QPushButton::clicked, this, [this] { addProcessLine(); });
+    for (auto [grid, subArea] : {std::pair{partLinesGrid_, 2}, std::pair{processLinesGrid_, 3}}) {
         connect(
             grid, &grid::DataGrid::cellEdited, this,
             [this, grid = grid, subArea = subArea](int row, const QString& fieldName, const QVariant& old) {
@@ -380,10 +391,10 @@ void ProductsPage::buildLines() {
             });
         connect(grid, &grid::DataGrid::editRefused, this, [this] { say(NotANumberText); });
     }
-    connect(DBGridEh8, &QAbstractItemView::clicked, this, [this] { placeStrategyBox(); });
-    connect(ComboBox20, &QComboBox::activated, this, [this] {
-        ComboBox20KeyPress(ComboBox20->currentText());
-        ComboBox20->hide();
+    connect(partLinesGrid_, &QAbstractItemView::clicked, this, [this] { placeStrategyBox(); });
+    connect(strategyBox_, &QComboBox::activated, this, [this] {
+        chooseStrategy(strategyBox_->currentText());
+        strategyBox_->hide();
     });
 }
 
@@ -401,24 +412,24 @@ void ProductsPage::setRights(std::function<picture::UserRights()> rights) {
 void ProductsPage::bindHeader() {
     using Kind = FormFields::Kind;
     header_ = FormFields{
-        {Edit69, "cpbh", Kind::Text, QStringLiteral("编号")},
-        {Edit70, "mingc", Kind::RawText},
-        {Edit71, "lbie", Kind::RawText},
-        {ComboBox11, "dalei", Kind::RawText},
-        {ComboBox12, "zhilei", Kind::RawText},
-        {ComboBox13, "duse", Kind::RawText},
-        {ComboBox14, "qise", Kind::RawText},
-        {ComboBox15, "xiaoguo", Kind::RawText},
-        {Edit78, "danj", Kind::Number, QStringLiteral("重量")},
-        {Edit72, "ddf", Kind::Number, QStringLiteral("电镀费")},
-        {Edit73, "rgf", Kind::Number, QStringLiteral("人工费")},
-        {Edit75, "qtf", Kind::Number, QStringLiteral("制费")},
-        {Edit76, "qtft", Kind::Number, QStringLiteral("附加值")},
-        {Edit77, "total", Kind::RawText},
-        {Edit40, "price", Kind::RawText},
-        {Edit79, "jlsj", Kind::RawText},
-        {Edit80, "jlz", Kind::RawText},
-        {Edit81, "sming", Kind::RawText},
+        {codeEdit_, "cpbh", Kind::Text, QStringLiteral("编号")},
+        {nameEdit_, "mingc", Kind::RawText},
+        {lockEdit_, "lbie", Kind::RawText},
+        {classBox_, "dalei", Kind::RawText},
+        {subclassBox_, "zhilei", Kind::RawText},
+        {platingBox_, "duse", Kind::RawText},
+        {paintBox_, "qise", Kind::RawText},
+        {effectBox_, "xiaoguo", Kind::RawText},
+        {weightEdit_, "danj", Kind::Number, QStringLiteral("重量")},
+        {platingFeeEdit_, "ddf", Kind::Number, QStringLiteral("电镀费")},
+        {labourFeeEdit_, "rgf", Kind::Number, QStringLiteral("人工费")},
+        {makingFeeEdit_, "qtf", Kind::Number, QStringLiteral("制费")},
+        {addedValueEdit_, "qtft", Kind::Number, QStringLiteral("附加值")},
+        {totalCostEdit_, "total", Kind::RawText},
+        {labelPriceEdit_, "price", Kind::RawText},
+        {dateEdit_, "jlsj", Kind::RawText},
+        {creatorEdit_, "jlz", Kind::RawText},
+        {remarkEdit_, "sming", Kind::RawText},
     };
     // The editor follows every change of a control, typed or set here.
     for (const FormFields::Field& field : header_.fields()) {
@@ -433,14 +444,14 @@ void ProductsPage::bindHeader() {
     connect(editor_, &ProductEditor::fieldShown, this, &ProductsPage::showField);
     connect(editor_, &ProductEditor::variantsShown, this, &ProductsPage::showVariants);
     connect(editor_, &ProductEditor::newLinesShared, this, [this](bool shared) {
-        (shared ? CheckBox1 : CheckBox2)->setChecked(true);
-        (shared ? CheckBox3 : CheckBox4)->setChecked(true);
+        (shared ? partSharedBox_ : partOwnBox_)->setChecked(true);
+        (shared ? processSharedBox_ : processOwnBox_)->setChecked(true);
     });
 }
 
 void ProductsPage::showField(const QString& column, const QString& text) {
     if (column == QStringLiteral("zhuanse")) {
-        Label138->setText(text);
+        colourChangeLabel_->setText(text);
         return;
     }
     for (const FormFields::Field& field : header_.fields()) {
@@ -452,25 +463,25 @@ void ProductsPage::showField(const QString& column, const QString& text) {
             box->setCurrentText(text);
     }
     if (column == QStringLiteral("lbie")) {
-        QPalette palette = Edit71->palette();
+        QPalette palette = lockEdit_->palette();
         palette.setColor(QPalette::Text, text == ProductStore::Locked ? Qt::red : Qt::darkGreen);
-        Edit71->setPalette(palette);
+        lockEdit_->setPalette(palette);
     }
 }
 
 void ProductsPage::showVariants(const QStringList& items, int current) {
-    const QSignalBlocker blocker(ListBox7);
-    ListBox7->clear();
-    ListBox7->addItems(items);
-    ListBox7->setCurrentRow(current);
+    const QSignalBlocker blocker(variantList_);
+    variantList_->clear();
+    variantList_->addItems(items);
+    variantList_->setCurrentRow(current);
 }
 
 void ProductsPage::showStatus(const QString& text) {
-    StatusText->setText(text);
+    statusText_->setText(text);
 }
 
 void ProductsPage::setLabelPriceHint(const QString& hint) {
-    Edit40->setToolTip(hint);
+    labelPriceEdit_->setToolTip(hint);
 }
 
 void ProductsPage::registerCommands(picture::CommandRouter& router) {
@@ -506,7 +517,7 @@ QString ProductsPage::listCode() const {
 }
 
 QString ProductsPage::storedCreator() const {
-    return Edit80->text().trimmed();
+    return creatorEdit_->text().trimmed();
 }
 
 bool ProductsPage::lineGuards(const QString& otherUserText) {
@@ -529,14 +540,14 @@ void ProductsPage::ActivateProductsPage() {
     // An activation that arrives while the connection is down (standby) has nothing to load.
     if (!data_ || !data_->IBDatabase1.isOpen())
         return;
-    DBGridEh8->setDataset(&editor_->partLines());
-    DBGridEh9->setDataset(&editor_->processLines());
-    DBGridEh10->setDataset(&editor_->productList());
+    partLinesGrid_->setDataset(&editor_->partLines());
+    processLinesGrid_->setDataset(&editor_->processLines());
+    productListGrid_->setDataset(&editor_->productList());
     const bool remote = RemoteServerMode && RemoteServerMode();
     editor_->openRecentProducts(remote);
-    StatusText->setText(QStringLiteral(
+    statusText_->setText(QStringLiteral(
         "按F2键可以新建一产品档案，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
-    DBGridEh10->setToolTip(
+    productListGrid_->setToolTip(
         remote ? QStringLiteral("现在处于广域网状态，默认显示数据2条，如需数据请查询即可。")
                : QStringLiteral("显示了 20 份 bom资料，要显示全部请按鼠标右键，并选择“显示全部”"));
     if (settings_) {
@@ -547,9 +558,9 @@ void ProductsPage::ActivateProductsPage() {
     }
     if (settings_) {
         const std::pair<QComboBox*, const QStringList*> lists[] = {
-            {ComboBox11, &settings_->ProductClasses}, {ComboBox12, &settings_->ProductSubclasses},
-            {ComboBox13, &settings_->PlatingColours}, {ComboBox14, &settings_->PaintColours},
-            {ComboBox15, &settings_->Effects},        {ComboBox6, &settings_->Processes}};
+            {classBox_, &settings_->ProductClasses},   {subclassBox_, &settings_->ProductSubclasses},
+            {platingBox_, &settings_->PlatingColours}, {paintBox_, &settings_->PaintColours},
+            {effectBox_, &settings_->Effects},         {processNameBox_, &settings_->Processes}};
         for (auto [box, items] : lists) {
             const QString text = box->currentText();
             box->clear();
@@ -557,13 +568,13 @@ void ProductsPage::ActivateProductsPage() {
             box->setCurrentText(text);
         }
     }
-    Edit70->setFocus();
+    nameEdit_->setFocus();
     data_->IBTransaction1.commitRetaining();
 }
 
 void ProductsPage::showAllProducts() {
     editor_->openAllProducts();
-    DBGridEh10->setToolTip(QStringLiteral("全部的产品bom"));
+    productListGrid_->setToolTip(QStringLiteral("全部的产品bom"));
 }
 
 void ProductsPage::closeProductList() {
@@ -574,7 +585,7 @@ void ProductsPage::closeProductList() {
 void ProductsPage::bomxianshi() {
     if (!data_ || !editor_->showListRow())
         return;
-    DBGridEh8->setFocus();
+    partLinesGrid_->setFocus();
     const QString code = editor_->shownCode();
     const db::Dataset& row = editor_->productList();
     if (const auto failure =
@@ -587,18 +598,18 @@ void ProductsPage::bomxianshi() {
 
     const picture::UserRights r = rights();
     const bool costs = r.kkan;
-    for (QWidget* w : {static_cast<QWidget*>(Edit76), static_cast<QWidget*>(Edit77)}) {
+    for (QWidget* w : {static_cast<QWidget*>(addedValueEdit_), static_cast<QWidget*>(totalCostEdit_)}) {
         w->setVisible(costs);
-        if (QWidget* label = captionOf(GroupBox7, w))
+        if (QWidget* label = captionOf(headerBox_, w))
             label->setVisible(costs);
     }
     for (const QString& title :
          {QStringLiteral("单价(元)"), QStringLiteral("价格策略"), QStringLiteral("成本")})
-        if (auto* column = DBGridEh8->columnByTitle(title))
+        if (auto* column = partLinesGrid_->columnByTitle(title))
             column->setVisible(costs);
-    if (auto* column = DBGridEh9->columnByTitle(QStringLiteral("工价(元)")))
+    if (auto* column = processLinesGrid_->columnByTitle(QStringLiteral("工价(元)")))
         column->setVisible(costs);
-    if (auto* column = DBGridEh10->columnByTitle(QStringLiteral("净成本")))
+    if (auto* column = productListGrid_->columnByTitle(QStringLiteral("净成本")))
         column->setVisible(costs);
 
     const double defaultCoefficient = settings_ ? settings_->DefaultBarcodeCoefficient : 3;
@@ -606,15 +617,15 @@ void ProductsPage::bomxianshi() {
     if (coefficient < 0.001)
         coefficient = defaultCoefficient;
     const auto shortNumber = [](double v) { return QString::number(std::round(v * 100) / 100); };
-    Edit40->setToolTip(QStringLiteral("当前实际条码系数为：") + shortNumber(coefficient) +
-                       QStringLiteral(" 双击可更改默认条码系数， 当前默认条码系数为：") +
-                       shortNumber(defaultCoefficient));
+    labelPriceEdit_->setToolTip(QStringLiteral("当前实际条码系数为：") + shortNumber(coefficient) +
+                                QStringLiteral(" 双击可更改默认条码系数， 当前默认条码系数为：") +
+                                shortNumber(defaultCoefficient));
 
     editor_->fillVariants(editor_->CurrentVariantKey.join(':'));
     emit saveEnabled(false);
     ColoursChanged = false;
     templatesHintFilled_ = false;
-    Label16->setText(QStringLiteral("模板…"));
+    templatesLabel_->setText(QStringLiteral("模板…"));
 }
 
 double ProductsPage::barcodeCoefficient(const QString& code) const {
@@ -634,13 +645,13 @@ void ProductsPage::showPicture(const QString& code) {
         picture.loadFromData(bytes, "JPEG");
     pictureShown_ = !picture.isNull();
     if (!pictureShown_) {
-        QPixmap empty(Image3->width() > 0 ? Image3->width() : 200,
-                      Image3->height() > 0 ? Image3->height() : 150);
+        QPixmap empty(pictureLabel_->width() > 0 ? pictureLabel_->width() : 200,
+                      pictureLabel_->height() > 0 ? pictureLabel_->height() : 150);
         empty.fill(Qt::white);
         QPainter painter(&empty);
         painter.drawText(20, 20 + painter.fontMetrics().ascent(), QStringLiteral("没有图片"));
         painter.end();
-        Image3->setPixmap(empty);
+        pictureLabel_->setPixmap(empty);
         return;
     }
     picturecache::store(code, bytes);
@@ -660,10 +671,10 @@ void ProductsPage::showPicture(const QString& code) {
         painter.drawText(picture.width() - painter.fontMetrics().horizontalAdvance(firm) - 20,
                          int(picture.height() / 1.142857), firm);
     }
-    const int height = Image3->height() > 0 ? Image3->height() : 150;
-    Image3->setPixmap(QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation)));
-    Image3->setFixedWidth(height * picture.width() / qMax(1, picture.height()));
-    shownpicture::remember(Image3, picture);
+    const int height = pictureLabel_->height() > 0 ? pictureLabel_->height() : 150;
+    pictureLabel_->setPixmap(QPixmap::fromImage(picture.scaledToHeight(height, Qt::SmoothTransformation)));
+    pictureLabel_->setFixedWidth(height * picture.width() / qMax(1, picture.height()));
+    shownpicture::remember(pictureLabel_, picture);
 }
 
 double ProductsPage::partCostFooter() const {
@@ -676,10 +687,10 @@ double ProductsPage::labourFooter() const {
 
 void ProductsPage::bomxinjian() {
     editor_->showNewProduct();
-    for (QComboBox* box : {ComboBox11, ComboBox12, ComboBox13, ComboBox14, ComboBox15})
+    for (QComboBox* box : {classBox_, subclassBox_, platingBox_, paintBox_, effectBox_})
         if (box->count() > 0)
             box->setCurrentIndex(0);
-    Image3->clear();
+    pictureLabel_->clear();
     pictureShown_ = false;
 }
 
@@ -702,14 +713,14 @@ void ProductsPage::copyAndNew(int subArea) {
 }
 
 void ProductsPage::newBomName() {
-    if (const auto code = editor_->products().newBomName(Edit69->text().trimmed()))
-        Edit69->setText(*code);
+    if (const auto code = editor_->products().newBomName(codeEdit_->text().trimmed()))
+        codeEdit_->setText(*code);
     else
         say(QStringLiteral("自动命名失败，请适当更改“钻色”的前两位或其它的什么没有重复的编码"));
 }
 
 void ProductsPage::secaizhuanhuan() {
-    QImage image = Image3->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
+    QImage image = pictureLabel_->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y) {
         uchar* line = image.scanLine(y);
         for (int x = 0; x < image.width(); ++x) {
@@ -718,7 +729,7 @@ void ProductsPage::secaizhuanhuan() {
             p[0] = p[1] = p[2] = grey;
         }
     }
-    Image3->setPixmap(QPixmap::fromImage(image));
+    pictureLabel_->setPixmap(QPixmap::fromImage(image));
     // One grey copy per user and program, in the user's temporary folder.
     const QString path =
         QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
@@ -735,8 +746,8 @@ void ProductsPage::saveCommand() {
     if (!productGuards(OtherUsersProductText))
         return;
     const db::Dataset& list = editor_->productList();
-    if (Edit69->text().trimmed() == listCode() && list.currentRow() >= 0 &&
-        Edit80->text().trimmed() !=
+    if (codeEdit_->text().trimmed() == listCode() && list.currentRow() >= 0 &&
+        creatorEdit_->text().trimmed() !=
             list.value(list.currentRow(), QStringLiteral("jlz")).toString().trimmed()) {
         say(QStringLiteral("您不能修改别人的产品资料。"));
         return;
@@ -749,11 +760,11 @@ void ProductsPage::saveCommand() {
 }
 
 void ProductsPage::addMissingLookups() {
-    const std::pair<QComboBox*, const char*> lists[] = {{ComboBox11, "bdlei"},
-                                                        {ComboBox12, "bomzilei"},
-                                                        {ComboBox13, "bduse"},
-                                                        {ComboBox14, "bqise"},
-                                                        {ComboBox15, "bzse"}};
+    const std::pair<QComboBox*, const char*> lists[] = {{classBox_, "bdlei"},
+                                                        {subclassBox_, "bomzilei"},
+                                                        {platingBox_, "bduse"},
+                                                        {paintBox_, "bqise"},
+                                                        {effectBox_, "bzse"}};
     for (auto [box, name] : lists) {
         const QString text = box->currentText();
         if (text.isEmpty() || box->findText(text, Qt::MatchExactly) >= 0)
@@ -768,14 +779,14 @@ void ProductsPage::addMissingLookups() {
 }
 
 void ProductsPage::bombaocun() {
-    const QString code = Edit69->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
         ui::error(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
         return;
     }
-    const std::pair<QComboBox*, QString> defaults[] = {{ComboBox13, QStringLiteral("无电镀")},
-                                                       {ComboBox14, QStringLiteral("无漆")},
-                                                       {ComboBox15, QStringLiteral("默认效果")}};
+    const std::pair<QComboBox*, QString> defaults[] = {{platingBox_, QStringLiteral("无电镀")},
+                                                       {paintBox_, QStringLiteral("无漆")},
+                                                       {effectBox_, QStringLiteral("默认效果")}};
     for (auto [box, text] : defaults)
         if (box->currentText().isEmpty())
             box->setCurrentText(text);
@@ -785,22 +796,22 @@ void ProductsPage::bombaocun() {
 
     ProductRecord product;
     product.cpbh = code;
-    product.mingc = Edit70->text();
-    product.lbie = Edit71->text();
+    product.mingc = nameEdit_->text();
+    product.lbie = lockEdit_->text();
     product.danj = values.value("danj").toDouble();
-    product.sming = Edit81->text();
+    product.sming = remarkEdit_->text();
     product.ddf = values.value("ddf").toDouble();
     product.rgf = values.value("rgf").toDouble();
     product.qtf = values.value("qtf").toDouble();
     product.qtft = values.value("qtft").toDouble();
     product.zong = editor_->ProductNetCost;
     product.jlsj = QDate::currentDate();
-    product.jlz = Edit80->text();
-    product.dalei = ComboBox11->currentText();
-    product.zhilei = ComboBox12->currentText();
-    product.duse = ComboBox13->currentText();
-    product.qise = ComboBox14->currentText();
-    product.xiaoguo = ComboBox15->currentText();
+    product.jlz = creatorEdit_->text();
+    product.dalei = classBox_->currentText();
+    product.zhilei = subclassBox_->currentText();
+    product.duse = platingBox_->currentText();
+    product.qise = paintBox_->currentText();
+    product.xiaoguo = effectBox_->currentText();
 
     const bool inserted = code != listCode();
     if (inserted) {
@@ -870,14 +881,14 @@ void ProductsPage::bombaocun() {
     emit saveEnabled(false);
 }
 
-void ProductsPage::N102Click() {
+void ProductsPage::renameProduct() {
     if (!editor_->ProductEditable) {
         say(NoRightOrLockedText);
         return;
     }
     if (!productGuards(QStringLiteral("您不能修改其他人创建的产品资料，权限不够")))
         return;
-    const QString newCode = Edit69->text().trimmed();
+    const QString newCode = codeEdit_->text().trimmed();
     const QString oldCode = listCode();
     ui::WaitCursor wait;
     switch (editor_->products().rename(oldCode, newCode)) {
@@ -900,14 +911,14 @@ void ProductsPage::N102Click() {
     }
 }
 
-void ProductsPage::Edit71DblClick() {
+void ProductsPage::toggleLock() {
     const picture::UserRights r = rights();
     if (!r.bxie || !r.zkan) {
         say(QStringLiteral("您不能更改此资料的状态。锁定解锁需辅助权限和写权限"));
         return;
     }
-    const QString code = Edit69->text().trimmed();
-    const bool lock = Edit71->text() != ProductStore::Locked;
+    const QString code = codeEdit_->text().trimmed();
+    const bool lock = lockEdit_->text() != ProductStore::Locked;
     editor_->products().setLocked(code, lock);
     editor_->showLock(lock);
     editor_->ProductEditable = !lock && r.bxie;
@@ -928,73 +939,75 @@ void ProductsPage::afterLineChange(bool allVariants) {
         RecalcProductCost(allVariants);
 }
 
-void ProductsPage::BitBtn7Click() {
+bool ProductsPage::saveShownFirst(const QString& code) {
+    if (code == listCode())
+        return true;
+    if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
+        return false;
+    bombaocun();
+    bomxianshi();
+    return true;
+}
+
+void ProductsPage::addPartLine() {
     if (!lineGuards(OtherUsersProductText))
         return;
-    const QString code = Edit69->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
         say(QStringLiteral("产品编号不能为空！"));
         return;
     }
-    const QString part = Edit82->text().trimmed();
+    const QString part = partCodeEdit_->text().trimmed();
     if (part.isEmpty()) {
         say(QStringLiteral("请先输入配件编号！"));
-        Edit82->setFocus();
+        partCodeEdit_->setFocus();
         return;
     }
-    if (code != listCode()) {
-        if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
-            return;
-        bombaocun();
-        bomxianshi();
-    }
-    BitBtn7->setEnabled(false);
+    if (!saveShownFirst(code))
+        return;
+    addPartButton_->setEnabled(false);
     BomLineStore::PartLine line;
     line.productId = editor_->CurrentProductId;
     line.productCode = code;
     line.partCode = part;
-    if (!Edit74->text().trimmed().isEmpty())
-        line.lossPercent = Edit74->text().trimmed().toInt();
-    line.quantity = Edit83->text().trimmed().toInt();
-    line.drawingProcess = Edit141->text();
-    line.specification = Edit6->text();
-    line.mask = CheckBox1->isChecked() ? BomLineStore::AllVariants : editor_->CurrentVariantMask;
+    if (!partLossEdit_->text().trimmed().isEmpty())
+        line.lossPercent = partLossEdit_->text().trimmed().toInt();
+    line.quantity = partQuantityEdit_->text().trimmed().toInt();
+    line.drawingProcess = drawingProcessEdit_->text();
+    line.specification = partSpecificationEdit_->text();
+    line.mask = partSharedBox_->isChecked() ? BomLineStore::AllVariants : editor_->CurrentVariantMask;
     const bool added = editor_->lines().addPartLine(line);
-    BitBtn7->setEnabled(true);
+    addPartButton_->setEnabled(true);
     if (!added) {
         say(QStringLiteral("该配件编号不存在！"));
         return;
     }
     afterLineChange(true);
     reopenListAt(code);
-    Edit82->clear();
+    partCodeEdit_->clear();
 }
 
-void ProductsPage::BitBtn6Click() {
+void ProductsPage::addProcessLine() {
     if (!lineGuards(OtherUsersProductText))
         return;
-    const QString code = Edit69->text().trimmed();
-    const int minutes = Edit85->text().trimmed().toInt();
+    const QString code = codeEdit_->text().trimmed();
+    const int minutes = processMinutesEdit_->text().trimmed().toInt();
     if (code.isEmpty() || minutes == 0) {
         say(QStringLiteral("产品编号不能是空！或者工时不能为零！"));
-        Edit69->setFocus();
+        codeEdit_->setFocus();
         return;
     }
-    if (code != listCode()) {
-        if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
-            return;
-        bombaocun();
-        bomxianshi();
-    }
+    if (!saveShownFirst(code))
+        return;
     const BomLineStore::ProcessLine line{editor_->CurrentProductId,
                                          code,
-                                         ComboBox6->currentText().trimmed(),
-                                         Edit84->text(),
+                                         processNameBox_->currentText().trimmed(),
+                                         processNoteEdit_->text(),
                                          minutes,
-                                         Edit123->text().trimmed().toDouble(),
-                                         CheckBox3->isChecked() ? BomLineStore::AllVariants
-                                                                : editor_->CurrentVariantMask};
-    BitBtn6->setEnabled(false);
+                                         piecePriceEdit_->text().trimmed().toDouble(),
+                                         processSharedBox_->isChecked() ? BomLineStore::AllVariants
+                                                                        : editor_->CurrentVariantMask};
+    addProcessButton_->setEnabled(false);
     const int existing = editor_->lines().processLineNamed(editor_->CurrentProductId, line.name);
     if (existing != 0 &&
         !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"), {},
@@ -1002,26 +1015,26 @@ void ProductsPage::BitBtn6Click() {
         editor_->lines().updateProcessLine(existing, line);
     else
         editor_->lines().addProcessLine(line);
-    BitBtn6->setEnabled(true);
+    addProcessButton_->setEnabled(true);
     afterLineChange(true);
     reopenListAt(code);
 }
 
 void ProductsPage::placeStrategyBox() {
-    ComboBox20->hide();
-    const QModelIndex index = DBGridEh8->currentIndex();
-    const grid::DataGridColumn* column = index.isValid() ? DBGridEh8->column(index.column()) : nullptr;
+    strategyBox_->hide();
+    const QModelIndex index = partLinesGrid_->currentIndex();
+    const grid::DataGridColumn* column = index.isValid() ? partLinesGrid_->column(index.column()) : nullptr;
     if (!column || column->fieldName().toUpper() != QStringLiteral("CEL"))
         return;
-    const QRect cell = DBGridEh8->visualRect(index);
+    const QRect cell = partLinesGrid_->visualRect(index);
     // The column is narrower than a strategy's name and its arrow: the box reaches over the next
     // column rather than cut the name.
-    const QSize size(std::max(cell.width(), ComboBox20->sizeHint().width()), cell.height());
-    ComboBox20->setGeometry(QRect(DBGridEh8->viewport()->mapTo(this, cell.topLeft()), size));
-    ComboBox20->setCurrentText(index.data().toString().trimmed());
-    ComboBox20->show();
-    ComboBox20->raise();
-    ComboBox20->setFocus();
+    const QSize size(std::max(cell.width(), strategyBox_->sizeHint().width()), cell.height());
+    strategyBox_->setGeometry(QRect(partLinesGrid_->viewport()->mapTo(this, cell.topLeft()), size));
+    strategyBox_->setCurrentText(index.data().toString().trimmed());
+    strategyBox_->show();
+    strategyBox_->raise();
+    strategyBox_->setFocus();
 }
 
 bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const QString& text) {
@@ -1066,7 +1079,7 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
     return true;
 }
 
-void ProductsPage::ComboBox20KeyPress(const QString& strategy) {
+void ProductsPage::chooseStrategy(const QString& strategy) {
     if (!lineGuards(OtherUsersProductText))
         return;
     const int lineId = editor_->currentLineId(2);
@@ -1093,9 +1106,10 @@ void ProductsPage::ComboBox20KeyPress(const QString& strategy) {
     }
     editor_->partLines().refresh();
     editor_->partLines().locate(QStringLiteral("lineid"), lineId);
-    editor_->products().M_writerlastinfo(Edit69->text().trimmed(), QDateTime::currentDateTime());
-    Edit77->setText(twoDecimals(Edit72->text().toDouble() + Edit73->text().toDouble() +
-                                Edit75->text().toDouble() + Edit76->text().toDouble() + partCostFooter()));
+    editor_->products().M_writerlastinfo(codeEdit_->text().trimmed(), QDateTime::currentDateTime());
+    totalCostEdit_->setText(twoDecimals(
+        platingFeeEdit_->text().toDouble() + labourFeeEdit_->text().toDouble() +
+        makingFeeEdit_->text().toDouble() + addedValueEdit_->text().toDouble() + partCostFooter()));
 }
 
 void ProductsPage::tishizhuixinjiage(int kind) {
@@ -1130,11 +1144,11 @@ void ProductsPage::tishizhuixinjiage(int kind) {
     say(text);
 }
 
-void ProductsPage::N26Click() {
+void ProductsPage::explainDelete() {
     say(QStringLiteral("真的要删除吗？请您按住ctrl键，然后双击鼠标左键，就可以删除了。"));
 }
 
-void ProductsPage::N31Click() {
+void ProductsPage::explainPictureZoom() {
     say(QStringLiteral("双击放大图片。滚轮以缩放图片。"));
 }
 
@@ -1149,7 +1163,7 @@ void ProductsPage::deleteCurrent(int subArea) {
     const auto ask = [this](const QString& text) {
         return ui::question(text, {}, ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes;
     };
-    const QString code = Edit69->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     if (subArea == 2 || subArea == 3) {
         db::Dataset& lines = editor_->linesOf(subArea);
         const int lineId = editor_->currentLineId(subArea);
@@ -1205,7 +1219,7 @@ void ProductsPage::deleteAll(int subArea) {
                ui::question(QStringLiteral("再次提醒您，确定要删除吗？"), {}, ui::Buttons::YesNo,
                             ui::Icon::Warning, this) == ui::Button::Yes;
     };
-    const QString code = Edit69->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     switch (subArea) {
     case 1:
         say(QStringLiteral("无效的区域！"));
@@ -1258,49 +1272,49 @@ void ProductsPage::deleteAll(int subArea) {
     }
 }
 
-void ProductsPage::ComboBox11Change() {
+void ProductsPage::classChanged() {
     emit saveEnabled(true);
 }
 
-void ProductsPage::ComboBox13Change() {
+void ProductsPage::colourChanged() {
     emit saveEnabled(true);
     ColoursChanged = true;
 }
 
-void ProductsPage::Label16MouseEnter() {
-    for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15}) {
+void ProductsPage::showTemplatesHint() {
+    for (QComboBox* box : {platingBox_, paintBox_, effectBox_}) {
         box->hide();
-        if (QWidget* caption = captionOf(GroupBox7, box))
+        if (QWidget* caption = captionOf(headerBox_, box))
             caption->hide();
     }
     // The hint covers the colour rows within the left half, so the header keeps its columns.
-    const int halfWidth = Edit69->geometry().right() - Label16->geometry().left();
-    Label16->setFixedWidth(halfWidth > TemplatesLabelWidth ? qMin(TemplatesLabelWidthShown, halfWidth)
-                                                           : TemplatesLabelWidthShown);
-    Label16->setAutoFillBackground(true);
-    QPalette palette = Label16->palette();
+    const int halfWidth = codeEdit_->geometry().right() - templatesLabel_->geometry().left();
+    templatesLabel_->setFixedWidth(halfWidth > TemplatesLabelWidth ? qMin(TemplatesLabelWidthShown, halfWidth)
+                                                                   : TemplatesLabelWidthShown);
+    templatesLabel_->setAutoFillBackground(true);
+    QPalette palette = templatesLabel_->palette();
     palette.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
-    Label16->setPalette(palette);
+    templatesLabel_->setPalette(palette);
     // Filled once per shown product: the display of a product resets it.
     if (!templatesHintFilled_ && templatesHint && data_) {
         templatesHintFilled_ = true;
-        Label16->setText(templatesHint(Edit69->text().trimmed()));
+        templatesLabel_->setText(templatesHint(codeEdit_->text().trimmed()));
     }
 }
 
-void ProductsPage::Label16MouseLeave() {
-    Label16->setFixedWidth(TemplatesLabelWidth);
-    Label16->setAutoFillBackground(false);
-    Label16->setPalette(QPalette());
-    for (QComboBox* box : {ComboBox13, ComboBox14, ComboBox15}) {
+void ProductsPage::hideTemplatesHint() {
+    templatesLabel_->setFixedWidth(TemplatesLabelWidth);
+    templatesLabel_->setAutoFillBackground(false);
+    templatesLabel_->setPalette(QPalette());
+    for (QComboBox* box : {platingBox_, paintBox_, effectBox_}) {
         box->show();
-        if (QWidget* caption = captionOf(GroupBox7, box))
+        if (QWidget* caption = captionOf(headerBox_, box))
             caption->show();
     }
 }
 
 void ProductsPage::setProductListHint(const QString& hint) {
-    DBGridEh10->setToolTip(hint);
+    productListGrid_->setToolTip(hint);
 }
 
 } // namespace picture

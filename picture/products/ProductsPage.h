@@ -1,3 +1,4 @@
+// 产品资料 (the products page).
 #pragma once
 
 #include <QStringList>
@@ -66,18 +67,18 @@ public:
     void deleteCurrent(int subArea);
     void deleteAll(int subArea);
     void bombaocun();
-    void N102Click();      // rename
-    void Edit71DblClick(); // lock or unlock
-    void BitBtn7Click();   // add a part line
-    void BitBtn6Click();   // add a process line
+    void renameProduct();  // rename
+    void toggleLock();     // lock or unlock
+    void addPartLine();    // add a part line
+    void addProcessLine(); // add a process line
     // An in-place edit of the focused line's field; subArea 2 part lines, 3 process lines. False
     // when nothing was written (no right, answered No, not a number).
     bool commitLineEdit(int subArea, const QString& field, const QString& text);
     // A choice in the strategy box for the focused part line.
-    void ComboBox20KeyPress(const QString& strategy);
+    void chooseStrategy(const QString& strategy);
     void tishizhuixinjiage(int kind);
-    void N26Click();
-    void N31Click();
+    void explainDelete();
+    void explainPictureZoom();
 
     // Sums of the shown lines the costs are computed from.
     double partCostFooter() const;
@@ -103,11 +104,11 @@ public:
 
     // The hint of the label "模板…": the templates that hold the product of the code; may be empty.
     std::function<QString(const QString& code)> templatesHint;
-    void Label16MouseEnter();
-    void Label16MouseLeave();
+    void showTemplatesHint();
+    void hideTemplatesHint();
     // The class or subclass, or a colour, changed by the user.
-    void ComboBox11Change();
-    void ComboBox13Change();
+    void classChanged();
+    void colourChanged();
     // Set when the user changed a colour of the shown product; the product display clears it.
     bool ColoursChanged = false;
     // The product list's hint, which tells what the list shows.
@@ -149,6 +150,9 @@ private:
     void showField(const QString& column, const QString& text);
     void showVariants(const QStringList& items, int current);
     void afterLineChange(bool allVariants);
+    // A line is added to the product the list shows: one shown but not the list's is saved first,
+    // when the user agrees; false when the user declined.
+    bool saveShownFirst(const QString& code);
     // Reopens the product list at the code; when the list's row is another product than the page
     // shows, the page shows it at once.
     void reopenListAt(const QString& code);
@@ -164,22 +168,24 @@ private:
     FormFields header_;
     bool pictureShown_ = false;
 
-    QGroupBox* GroupBox3; // the variant box
-    QGroupBox* GroupBox7; // product header
-    QLineEdit *Edit69, *Edit70, *Edit71, *Edit72, *Edit73, *Edit75, *Edit76, *Edit77, *Edit78, *Edit79,
-        *Edit80, *Edit81, *Edit40;
-    QLabel *Label82, *Label138, *Image3, *StatusText;
-    QComboBox *ComboBox11, *ComboBox12, *ComboBox13, *ComboBox14, *ComboBox15;
-    QListWidget* ListBox7;
-    QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4;
-    QLineEdit *Edit82, *Edit74, *Edit83, *Edit141, *Edit6;
-    QPushButton* BitBtn7;
-    QComboBox* ComboBox6;
-    QLineEdit *Edit123, *Edit84, *Edit85;
-    QPushButton* BitBtn6;
-    grid::DataGrid *DBGridEh8, *DBGridEh9, *DBGridEh10;
-    QComboBox* ComboBox20;
-    QLabel* Label16; // "模板…"
+    QGroupBox* variantBox_; // the variant box
+    QGroupBox* headerBox_;  // product header
+    QLineEdit *codeEdit_, *nameEdit_, *lockEdit_, *platingFeeEdit_, *labourFeeEdit_, *makingFeeEdit_,
+        *addedValueEdit_, *totalCostEdit_, *weightEdit_, *dateEdit_, *creatorEdit_, *remarkEdit_,
+        *labelPriceEdit_;
+    QLabel *lockCaption_, *colourChangeLabel_, *pictureLabel_, *statusText_;
+    QComboBox *classBox_, *subclassBox_, *platingBox_, *paintBox_, *effectBox_;
+    QListWidget* variantList_;
+    QCheckBox *partSharedBox_, *partOwnBox_, *processSharedBox_, *processOwnBox_;
+    QLineEdit *partCodeEdit_, *partLossEdit_, *partQuantityEdit_, *drawingProcessEdit_,
+        *partSpecificationEdit_;
+    QPushButton* addPartButton_;
+    QComboBox* processNameBox_;
+    QLineEdit *piecePriceEdit_, *processNoteEdit_, *processMinutesEdit_;
+    QPushButton* addProcessButton_;
+    grid::DataGrid *partLinesGrid_, *processLinesGrid_, *productListGrid_;
+    QComboBox* strategyBox_;
+    QLabel* templatesLabel_; // "模板…"
     bool templatesHintFilled_ = false;
 };
 

@@ -43,7 +43,7 @@ VariantCommands::VariantCommands(ProductsPage& page, CatalogueDataModule& data, 
                                  std::function<picture::UserRights()> rights,
                                  std::function<QString()> loginName, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), costs_(costs), rights_(std::move(rights)),
-      loginName_(std::move(loginName)), store_(data) {
+      loginName_(std::move(loginName)), store_(data.IBTransaction1) {
     notice = [](const QString& text) { ShowNotice(text); };
 }
 
@@ -61,10 +61,10 @@ void VariantCommands::addMenuItems(QMenu* menu, std::function<int()> subArea) {
                 [this, subArea, handler] { (this->*handler)(subArea ? subArea() : 0); });
         return action;
     };
-    item("N154", QStringLiteral("排除"), &VariantCommands::N154Click)
+    item("N154", QStringLiteral("排除"), &VariantCommands::excludeLine)
         ->setToolTip(QStringLiteral("从当前产品的配件或者工序列表内排除此配件"));
-    item("N156", QStringLiteral("共享"), &VariantCommands::N156Click);
-    item("N157", QStringLiteral("独占"), &VariantCommands::N157Click);
+    item("N156", QStringLiteral("共享"), &VariantCommands::shareLine);
+    item("N157", QStringLiteral("独占"), &VariantCommands::makeLineExclusive);
 }
 
 void VariantCommands::say(const QString& text) {
@@ -97,7 +97,7 @@ void VariantCommands::showTotalAndLabelPrice(double addedValue) {
     }
 }
 
-void VariantCommands::ListBox7Click() {
+void VariantCommands::showChosenVariant() {
     chooseVariant(editor_.variantIndex());
 }
 
@@ -192,15 +192,15 @@ void VariantCommands::UpdateVariant() {
     editor_.showVariantItems(items, current);
 }
 
-void VariantCommands::N154Click(int subArea) {
+void VariantCommands::excludeLine(int subArea) {
     changeLineMask(MaskCommand::Exclude, subArea);
 }
 
-void VariantCommands::N156Click(int subArea) {
+void VariantCommands::shareLine(int subArea) {
     changeLineMask(MaskCommand::Share, subArea);
 }
 
-void VariantCommands::N157Click(int subArea) {
+void VariantCommands::makeLineExclusive(int subArea) {
     changeLineMask(MaskCommand::Exclusive, subArea);
 }
 

@@ -1,3 +1,4 @@
+// 产品资料 (the products page's variant commands: 排除, 共享, 独占).
 #pragma once
 
 #include <QObject>
@@ -32,16 +33,16 @@ public:
     void addMenuItems(QMenu* menu, std::function<int()> subArea);
 
     // Shows the variant of the list's current item.
-    void ListBox7Click();
+    void showChosenVariant();
     // Shows the variant at the row of the variant list (0 the base): its key, remark, dates,
     // net cost, costs and lines; only then is it the chosen one.
     void chooseVariant(int row);
     void InsertVariant();
     void UpdateVariant();
     // subArea 2: the focused part line, 3: the focused process line.
-    void N154Click(int subArea); // exclude
-    void N156Click(int subArea); // share
-    void N157Click(int subArea); // exclusive
+    void excludeLine(int subArea);       // exclude
+    void shareLine(int subArea);         // share
+    void makeLineExclusive(int subArea); // exclusive
 
     // Where notices go; the notice box unless set.
     std::function<void(const QString&)> notice;

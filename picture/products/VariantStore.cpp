@@ -5,10 +5,14 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "app/CatalogueDataModule.h"
+#include "products/ProductTables.h"
 
 namespace picture {
 
 namespace {
+
+// The highest mask bit a variant can hold: masks are 32-bit integers and 2^31 is out of range.
+constexpr int HighestVariantBit = 30;
 
 QString lineTable(VariantStore::LineKind kind) {
     return kind == VariantStore::LineKind::Part ? QStringLiteral("pjyyb") : QStringLiteral("gyyyb");
@@ -18,7 +22,7 @@ QString lineTable(VariantStore::LineKind kind) {
 
 std::optional<VariantStore::Variant> VariantStore::variant(int productId, const QStringList& key) {
     db::Statement s(
-        data_.IBTransaction1,
+        transaction_,
         QStringLiteral("select * from bomyanse where id=:kh1 and duse=:kh2 and qise=:kh3 and xiaoguo=:kh4"));
     s.setParams({{"kh1", productId}, {"kh2", key.value(0)}, {"kh3", key.value(1)}, {"kh4", key.value(2)}});
     s.execute();
@@ -36,9 +40,23 @@ std::optional<VariantStore::Variant> VariantStore::variant(int productId, const 
     return v;
 }
 
+int VariantStore::nextVariantMask(int productId) {
+    // Masks of deleted variants come free again; counting the variants would hand out a bit that
+    // a remaining variant still holds.
+    db::Statement s(transaction_, QStringLiteral("select maskcode from bomyanse where id= :kh1"));
+    s.setParam("kh1", productId);
+    s.execute();
+    quint32 used = 0;
+    while (s.next())
+        used |= quint32(s.value(0).toLongLong());
+    for (int bit = 1; bit <= HighestVariantBit; ++bit)
+        if (!(used & (quint32(1) << bit)))
+            return 1 << bit;
+    throw picture::DataModuleError(QStringLiteral("该产品已有%1个颜色，不能再添加。").arg(HighestVariantBit));
+}
+
 QStringList VariantStore::variantKeys(int productId) {
-    db::Statement s(data_.IBTransaction1,
-                    QStringLiteral("select DUSE,QISE,XIAOGUO from BOMYANSE where ID= :kh1"));
+    db::Statement s(transaction_, QStringLiteral("select DUSE,QISE,XIAOGUO from BOMYANSE where ID= :kh1"));
     s.setParam("kh1", productId);
     s.execute();
     QStringList keys;
@@ -51,23 +69,25 @@ QStringList VariantStore::variantKeys(int productId) {
 
 int VariantStore::insertVariant(int productId, const QStringList& key, double netCost, const QString& creator,
                                 const QString& remark) {
-    const int mask = data_.NextVariantMask(productId);
-    data_.Sv_run_sql(QStringLiteral("insert into bomyanse(ID,DUSE,QISE,XIAOGUO,JINGCHENGBEN,MASKCODE,JLZ,BZU)"
-                                    "values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8)"),
-                     {{"kh1", productId},
-                      {"kh2", key.value(0)},
-                      {"kh3", key.value(1)},
-                      {"kh4", key.value(2)},
-                      {"kh5", netCost},
-                      {"kh6", mask},
-                      {"kh7", creator},
-                      {"kh8", remark}});
+    const int mask = nextVariantMask(productId);
+    producttables::execute(
+        transaction_,
+        QStringLiteral("insert into bomyanse(ID,DUSE,QISE,XIAOGUO,JINGCHENGBEN,MASKCODE,JLZ,BZU)"
+                       "values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8)"),
+        {{"kh1", productId},
+         {"kh2", key.value(0)},
+         {"kh3", key.value(1)},
+         {"kh4", key.value(2)},
+         {"kh5", netCost},
+         {"kh6", mask},
+         {"kh7", creator},
+         {"kh8", remark}});
     return mask;
 }
 
 bool VariantStore::updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
                                  const QString& remark, const QDateTime& changed) {
-    db::Transaction& t = data_.IBTransaction1;
+    db::Transaction& t = transaction_;
     return t.run([&] {
         db::Statement update(t,
                              QStringLiteral("update bomyanse set DUSE=:kh1,QISE=:kh2,XIAOGUO=:kh3,GXSJ=:kh4,"
@@ -92,7 +112,7 @@ void VariantStore::deleteVariant(int productId, const QStringList& key) {
         {"id", productId}, {"d", key.value(0)}, {"q", key.value(1)}, {"x", key.value(2)}};
     const QString variantMask = QStringLiteral(
         "(select maskcode from bomyanse where id= :id and duse= :d and qise= :q and xiaoguo= :x)");
-    db::Transaction& t = data_.IBTransaction1;
+    db::Transaction& t = transaction_;
     t.run([&] {
         for (const char* table : {"pjyyb", "gyyyb"}) {
             db::Statement clearBit(
@@ -115,14 +135,16 @@ void VariantStore::excludeLine(LineKind kind, int lineId, int productId,
                                const std::optional<QStringList>& variantKey) {
     const QString table = lineTable(kind);
     if (!variantKey) {
-        data_.Sv_run_sql(
+        producttables::execute(
+            transaction_,
             QStringLiteral("update %1 set maskcode=bitnotand(maskcode,(select maskcode from bombiao "
                            "where id= :id)) where lineid= :line")
                 .arg(table),
             {{"id", productId}, {"line", lineId}});
         return;
     }
-    data_.Sv_run_sql(
+    producttables::execute(
+        transaction_,
         QStringLiteral("update %1 set maskcode=bitnotand(maskcode,(select maskcode from bomyanse where "
                        "id= :id and duse= :d and qise= :q and xiaoguo= :x)) where lineid= :line")
             .arg(table),
@@ -134,8 +156,9 @@ void VariantStore::excludeLine(LineKind kind, int lineId, int productId,
 }
 
 void VariantStore::setLineMask(LineKind kind, int lineId, int mask) {
-    data_.Sv_run_sql(QStringLiteral("update %1 set maskcode= :m where lineid= :line").arg(lineTable(kind)),
-                     {{"m", mask}, {"line", lineId}});
+    producttables::execute(
+        transaction_, QStringLiteral("update %1 set maskcode= :m where lineid= :line").arg(lineTable(kind)),
+        {{"m", mask}, {"line", lineId}});
 }
 
 QStringList VariantStore::SplitVariantKey(const QString& item) {

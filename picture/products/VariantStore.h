@@ -1,3 +1,4 @@
+// 产品资料: the colour variants of products (bomyanse).
 #pragma once
 
 #include <QDate>
@@ -6,16 +7,18 @@
 #include <QStringList>
 #include <optional>
 
-namespace picture {
+namespace db {
+class Transaction;
+}
 
-class CatalogueDataModule;
+namespace picture {
 
 // The colour variants of products (bomyanse) and the variant masks of their part and process
 // lines. A line counts for a variant when the server function bitand of the two masks is 1; the
 // base variant is the product row itself with mask 1. Every write commits at once.
 class VariantStore {
 public:
-    explicit VariantStore(CatalogueDataModule& data) : data_(data) {}
+    explicit VariantStore(db::Transaction& transaction) : transaction_(transaction) {}
 
     // A line mask that counts for every variant.
     static constexpr int AllVariants = 2147483647;
@@ -55,7 +58,11 @@ public:
     static QStringList SplitVariantKey(const QString& item);
 
 private:
-    CatalogueDataModule& data_;
+    // The mask bit for a new variant of the product: the lowest power of two above 1 that no
+    // variant of it holds. Throws DataModuleError when all the bits are taken.
+    int nextVariantMask(int productId);
+
+    db::Transaction& transaction_;
 };
 
 } // namespace picture

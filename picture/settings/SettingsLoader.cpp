@@ -219,7 +219,7 @@ void SettingsLoader::LoadProductSettings() {
 void SettingsLoader::LoadWarehouseLookups() {
     Warehouses = store_.readList(QStringLiteral("ckh"));
     Applicants = store_.readList(QStringLiteral("slr"));
-    SupplierEntries = SupplierStore(data_).pickerEntries();
+    SupplierEntries = SupplierStore(data_.IBTransaction1).pickerEntries();
     commitRetaining();
     WarehouseLookupsLoaded = true;
     emit warehouseLookupsLoaded();

@@ -1,3 +1,4 @@
+// 供应商信息: the shortage list (缺料).
 #pragma once
 
 #include <QString>

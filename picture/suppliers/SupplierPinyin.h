@@ -1,3 +1,4 @@
+// 配件仓库: the pinyin initials of supplier names.
 #pragma once
 
 #include <QChar>

@@ -1,3 +1,4 @@
+// 供应商信息: a supplier row (gysbiao).
 #pragma once
 
 #include <QDate>

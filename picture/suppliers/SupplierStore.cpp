@@ -5,7 +5,7 @@
 #include "Dataset.h"
 #include "RecordColumns.h"
 #include "Statement.h"
-#include "app/CatalogueDataModule.h"
+#include "Transaction.h"
 
 namespace picture {
 
@@ -32,10 +32,10 @@ QString withoutTrailingBlanks(QString text) {
 
 } // namespace
 
-SupplierStore::SupplierStore(CatalogueDataModule& data) : data_(data) {}
+SupplierStore::SupplierStore(db::Transaction& transaction) : transaction_(transaction) {}
 
 std::optional<SupplierRecord> SupplierStore::load(const QString& code) {
-    db::Statement row(data_.IBTransaction1, QStringLiteral("select * from gysbiao where gysbn=:code"));
+    db::Statement row(transaction_, QStringLiteral("select * from gysbiao where gysbn=:code"));
     row.setParams({{QStringLiteral("code"), code}});
     row.execute();
     if (!row.next())
@@ -45,7 +45,7 @@ std::optional<SupplierRecord> SupplierStore::load(const QString& code) {
 
 SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
                                               const std::optional<SupplierRecord>& shown) {
-    db::Transaction& main = data_.IBTransaction1;
+    db::Transaction& main = transaction_;
     const QVariantMap values = editedValues(edited);
     if (shown && edited.gysbn == shown->gysbn) {
         const QVariantMap before = editedValues(*shown);
@@ -75,8 +75,8 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
 }
 
 bool SupplierStore::remove(const QString& code) {
-    return data_.IBTransaction1.run([&] {
-        db::Statement remove(data_.IBTransaction1, QStringLiteral("delete from gysbiao where gysbn=:code"));
+    return transaction_.run([&] {
+        db::Statement remove(transaction_, QStringLiteral("delete from gysbiao where gysbn=:code"));
         remove.setParams({{QStringLiteral("code"), code}});
         remove.execute();
         return remove.rowsAffected() > 0;
@@ -103,10 +103,9 @@ void SupplierStore::search(db::Dataset& list, const QString& keyword) {
 
 void SupplierStore::addPartNumber(const QString& supplierCode, const QString& company,
                                   const QString& number) {
-    data_.IBTransaction1.run([&] {
+    transaction_.run([&] {
         db::Statement insert(
-            data_.IBTransaction1,
-            QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
+            transaction_, QStringLiteral("INSERT INTO gyslhdzb(gysbh,gysmc,gyslh) VALUES(:hh1,:hh2,:hh3)"));
         insert.setParams({{QStringLiteral("hh1"), supplierCode},
                           {QStringLiteral("hh2"), company},
                           {QStringLiteral("hh3"), number}});
@@ -116,8 +115,8 @@ void SupplierStore::addPartNumber(const QString& supplierCode, const QString& co
 
 bool SupplierStore::removePartNumber(const QString& supplierCode, const QString& company,
                                      const QString& number) {
-    return data_.IBTransaction1.run([&] {
-        db::Statement remove(data_.IBTransaction1,
+    return transaction_.run([&] {
+        db::Statement remove(transaction_,
                              QStringLiteral("delete from gyslhdzb where gysbh=:b and gysmc=:m and gyslh=:l"));
         remove.setParams({{QStringLiteral("b"), supplierCode},
                           {QStringLiteral("m"), company},
@@ -128,8 +127,7 @@ bool SupplierStore::removePartNumber(const QString& supplierCode, const QString&
 }
 
 QStringList SupplierStore::pickerEntries() {
-    db::Statement rows(data_.IBTransaction1,
-                       QStringLiteral("select gysgsm,gysbn from gysbiao order by gysbn"));
+    db::Statement rows(transaction_, QStringLiteral("select gysgsm,gysbn from gysbiao order by gysbn"));
     rows.execute();
     QStringList entries;
     while (rows.next())
@@ -139,7 +137,7 @@ QStringList SupplierStore::pickerEntries() {
 }
 
 QStringList SupplierStore::companies() {
-    db::Statement rows(data_.IBTransaction1, QStringLiteral("select gysgsm from gysbiao"));
+    db::Statement rows(transaction_, QStringLiteral("select gysgsm from gysbiao"));
     rows.execute();
     QStringList names;
     while (rows.next()) {
@@ -151,7 +149,7 @@ QStringList SupplierStore::companies() {
 }
 
 QStringList SupplierStore::codesOfCompany(const QString& company) {
-    db::Statement rows(data_.IBTransaction1, QStringLiteral("select gysbn from gysbiao where gysgsm=:c"));
+    db::Statement rows(transaction_, QStringLiteral("select gysbn from gysbiao where gysgsm=:c"));
     rows.setParams({{QStringLiteral("c"), company}});
     rows.execute();
     QStringList codes;
@@ -162,7 +160,7 @@ QStringList SupplierStore::codesOfCompany(const QString& company) {
 
 QList<SupplierStore::PartNumber> SupplierStore::partNumbersWhere(const QString& condition,
                                                                  const QString& key) {
-    db::Statement rows(data_.IBTransaction1,
+    db::Statement rows(transaction_,
                        QStringLiteral("select gysbh,gysmc,gyslh from gyslhdzb where %1").arg(condition));
     rows.setParams({{QStringLiteral("c"), key}});
     rows.execute();
@@ -183,8 +181,8 @@ QList<SupplierStore::PartNumber> SupplierStore::bindingsOfPart(const QString& pa
 
 bool SupplierStore::bindPartNumber(const QString& partCode, const QString& number,
                                    const QString& supplierCode) {
-    return data_.IBTransaction1.run([&] {
-        db::Statement bind(data_.IBTransaction1,
+    return transaction_.run([&] {
+        db::Statement bind(transaction_,
                            QStringLiteral("update gyslhdzb set wfbh= :hh1 where gyslh=:hh2 and gysbh=:hh3"));
         bind.setParams({{QStringLiteral("hh1"), partCode},
                         {QStringLiteral("hh2"), number},

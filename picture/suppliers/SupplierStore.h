@@ -1,3 +1,4 @@
+// 供应商信息: the supplier master (gysbiao) and the suppliers' part numbers.
 #pragma once
 
 #include <QList>
@@ -9,12 +10,11 @@
 #include "suppliers/SupplierRecord.h"
 
 namespace db {
+class Transaction;
 class Dataset;
-}
+} // namespace db
 
 namespace picture {
-
-class CatalogueDataModule;
 
 // The supplier table gysbiao and the suppliers' own part numbers gyslhdzb, on the database object's
 // main transaction. Every value reaches the SQL as a bound parameter; each write is one unit of
@@ -30,7 +30,7 @@ public:
         QString number;       // gyslh
     };
 
-    explicit SupplierStore(CatalogueDataModule& data);
+    explicit SupplierStore(db::Transaction& transaction);
 
     std::optional<SupplierRecord> load(const QString& code);
 
@@ -68,7 +68,7 @@ private:
     // The part numbers matching condition, a fixed SQL text whose :c is bound to key.
     QList<PartNumber> partNumbersWhere(const QString& condition, const QString& key);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
 };
 
 } // namespace picture

@@ -38,94 +38,94 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
         line->setObjectName(QLatin1String(name));
         return line;
     };
-    Edit89 = edit("Edit89");
-    Edit90 = edit("Edit90");
-    Edit91 = edit("Edit91");
-    Edit93 = edit("Edit93");
-    Edit94 = edit("Edit94");
-    Edit95 = edit("Edit95");
-    Edit96 = edit("Edit96");
-    Edit97 = edit("Edit97");
-    Edit98 = edit("Edit98");
-    Edit99 = edit("Edit99");
-    Edit100 = edit("Edit100");
-    Edit101 = edit("Edit101");
-    Edit102 = edit("Edit102");
-    Edit103 = edit("Edit103");
-    Edit104 = edit("Edit104");
-    Edit108 = edit("Edit108");
-    edit92 = new QComboBox(this);
-    edit92->setObjectName("edit92");
-    edit92->setEditable(true);
-    edit92->setInsertPolicy(QComboBox::NoInsert);
-    DateTimePicker2 = new QDateEdit(this);
-    DateTimePicker2->setObjectName("DateTimePicker2");
-    DateTimePicker2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker2->setCalendarPopup(true);
-    Label109 = new QLabel(QStringLiteral("电邮："), this);
-    Label112 = new QLabel(QStringLiteral("web地址："), this);
-    DBGridEh15 = new grid::DataGrid(this);
-    DBGridEh15->setObjectName("DBGridEh15");
-    DBGridEh15->setToolTip(QStringLiteral("全部的供应商"));
+    codeEdit_ = edit("Edit89");
+    contactEdit_ = edit("Edit90");
+    companyEdit_ = edit("Edit91");
+    remarkEdit_ = edit("Edit93");
+    mobileEdit_ = edit("Edit94");
+    telephoneEdit_ = edit("Edit95");
+    faxEdit_ = edit("Edit96");
+    mailEdit_ = edit("Edit97");
+    countryEdit_ = edit("Edit98");
+    addressEdit_ = edit("Edit99");
+    webEdit_ = edit("Edit100");
+    turnoverEdit_ = edit("Edit101");
+    unpaidEdit_ = edit("Edit102");
+    creditEdit_ = edit("Edit103");
+    buyerEdit_ = edit("Edit104");
+    accountEdit_ = edit("Edit108");
+    goodsBox_ = new QComboBox(this);
+    goodsBox_->setObjectName("edit92");
+    goodsBox_->setEditable(true);
+    goodsBox_->setInsertPolicy(QComboBox::NoInsert);
+    createdDateEdit_ = new QDateEdit(this);
+    createdDateEdit_->setObjectName("DateTimePicker2");
+    createdDateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    createdDateEdit_->setCalendarPopup(true);
+    mailCaption_ = new QLabel(QStringLiteral("电邮："), this);
+    webCaption_ = new QLabel(QStringLiteral("web地址："), this);
+    supplierGrid_ = new grid::DataGrid(this);
+    supplierGrid_->setObjectName("DBGridEh15");
+    supplierGrid_->setToolTip(QStringLiteral("全部的供应商"));
     const std::pair<const char*, const char*> columns[] = {
         {"gysbn", "供应商编号"}, {"gysxm", "供应商姓名"}, {"gysgsm", "供应商公司名"},
         {"gydhw", "供应的货物"}, {"tela", "第一电话"},    {"telb", "第二电话"},
         {"fax", "传真"},         {"ljjy", "累计交易"},    {"wfk", "未付款"},
         {"cgy", "采购员"},       {"beiz", "备注"}};
     for (const auto& [field, title] : columns)
-        DBGridEh15->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
+        supplierGrid_->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
 
-    DBGridEh13 = new grid::DataGrid(this);
-    DBGridEh13->setObjectName("DBGridEh13");
+    shortageGrid_ = new grid::DataGrid(this);
+    shortageGrid_->setObjectName("DBGridEh13");
     const std::pair<const char*, const char*> shortageColumns[] = {{"ljbh", "配件编号"},
                                                                    {"ljmc", "配件名称"},
                                                                    {"qlsl", "欠料数量"},
                                                                    {"djrq", "登记日期"},
                                                                    {"bz", "备注"}};
     for (const auto& [field, title] : shortageColumns)
-        DBGridEh13->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
+        shortageGrid_->addColumn(QLatin1String(field), QString::fromUtf8(title), 90);
 
     using Kind = FormFields::Kind;
     // The code is kept as typed: a code with blanks is a new supplier, not the one shown.
-    fields_ = FormFields{{Edit89, "gysbn", Kind::RawText, {}},
-                         {Edit90, "gysxm", Kind::Text, {}},
-                         {Edit91, "gysgsm", Kind::Text, {}},
-                         {edit92, "gydhw", Kind::ComboText, {}},
-                         {Edit94, "tela", Kind::Text, {}},
-                         {Edit95, "telb", Kind::Text, {}},
-                         {Edit96, "fax", Kind::Text, {}},
-                         {Edit97, "mail", Kind::Text, {}},
-                         {Edit100, "web", Kind::Text, {}},
-                         {Edit98, "guoj", Kind::Text, {}},
-                         {Edit99, "szdz", Kind::Text, {}},
-                         {DateTimePicker2, "zdsj", Kind::Date, {}},
-                         {Edit101, "ljjy", Kind::Number, QStringLiteral("累计交易额")},
-                         {Edit102, "wfk", Kind::Number, QStringLiteral("未付款")},
-                         {Edit103, "xyong", Kind::Text, {}},
-                         {Edit104, "cgy", Kind::Text, {}},
-                         {Edit93, "beiz", Kind::Text, {}},
-                         {Edit108, "gyszh", Kind::Text, {}}};
+    fields_ = FormFields{{codeEdit_, "gysbn", Kind::RawText, {}},
+                         {contactEdit_, "gysxm", Kind::Text, {}},
+                         {companyEdit_, "gysgsm", Kind::Text, {}},
+                         {goodsBox_, "gydhw", Kind::ComboText, {}},
+                         {mobileEdit_, "tela", Kind::Text, {}},
+                         {telephoneEdit_, "telb", Kind::Text, {}},
+                         {faxEdit_, "fax", Kind::Text, {}},
+                         {mailEdit_, "mail", Kind::Text, {}},
+                         {webEdit_, "web", Kind::Text, {}},
+                         {countryEdit_, "guoj", Kind::Text, {}},
+                         {addressEdit_, "szdz", Kind::Text, {}},
+                         {createdDateEdit_, "zdsj", Kind::Date, {}},
+                         {turnoverEdit_, "ljjy", Kind::Number, QStringLiteral("累计交易额")},
+                         {unpaidEdit_, "wfk", Kind::Number, QStringLiteral("未付款")},
+                         {creditEdit_, "xyong", Kind::Text, {}},
+                         {buyerEdit_, "cgy", Kind::Text, {}},
+                         {remarkEdit_, "beiz", Kind::Text, {}},
+                         {accountEdit_, "gyszh", Kind::Text, {}}};
 
     auto* fields = new QGridLayout;
     const std::pair<QWidget*, QWidget*> rows[] = {
-        {new QLabel(QStringLiteral("供应商编号："), this), Edit89},
-        {new QLabel(QStringLiteral("供应商姓名："), this), Edit90},
-        {new QLabel(QStringLiteral("公司名："), this), Edit91},
-        {new QLabel(QStringLiteral("供应的货物："), this), edit92},
-        {new QLabel(QStringLiteral("手机："), this), Edit94},
-        {new QLabel(QStringLiteral("电话："), this), Edit95},
-        {new QLabel(QStringLiteral("传真："), this), Edit96},
-        {Label109, Edit97},
-        {Label112, Edit100},
-        {new QLabel(QStringLiteral("国家："), this), Edit98},
-        {new QLabel(QStringLiteral("公司地址："), this), Edit99},
-        {new QLabel(QStringLiteral("制单时间："), this), DateTimePicker2},
-        {new QLabel(QStringLiteral("累计交易额："), this), Edit101},
-        {new QLabel(QStringLiteral("未付款："), this), Edit102},
-        {new QLabel(QStringLiteral("信用等级："), this), Edit103},
-        {new QLabel(QStringLiteral("采购员："), this), Edit104},
-        {new QLabel(QStringLiteral("帐号："), this), Edit108},
-        {new QLabel(QStringLiteral("备注："), this), Edit93}};
+        {new QLabel(QStringLiteral("供应商编号："), this), codeEdit_},
+        {new QLabel(QStringLiteral("供应商姓名："), this), contactEdit_},
+        {new QLabel(QStringLiteral("公司名："), this), companyEdit_},
+        {new QLabel(QStringLiteral("供应的货物："), this), goodsBox_},
+        {new QLabel(QStringLiteral("手机："), this), mobileEdit_},
+        {new QLabel(QStringLiteral("电话："), this), telephoneEdit_},
+        {new QLabel(QStringLiteral("传真："), this), faxEdit_},
+        {mailCaption_, mailEdit_},
+        {webCaption_, webEdit_},
+        {new QLabel(QStringLiteral("国家："), this), countryEdit_},
+        {new QLabel(QStringLiteral("公司地址："), this), addressEdit_},
+        {new QLabel(QStringLiteral("制单时间："), this), createdDateEdit_},
+        {new QLabel(QStringLiteral("累计交易额："), this), turnoverEdit_},
+        {new QLabel(QStringLiteral("未付款："), this), unpaidEdit_},
+        {new QLabel(QStringLiteral("信用等级："), this), creditEdit_},
+        {new QLabel(QStringLiteral("采购员："), this), buyerEdit_},
+        {new QLabel(QStringLiteral("帐号："), this), accountEdit_},
+        {new QLabel(QStringLiteral("备注："), this), remarkEdit_}};
     int row = 0;
     for (const auto& [caption, field] : rows) {
         fields->addWidget(caption, row / 3, (row % 3) * 2);
@@ -133,59 +133,59 @@ SuppliersPage::SuppliersPage(QWidget* parent) : QWidget(parent) {
         ++row;
     }
     // The supplier's fields are one group: a key pressed in them works on the supplier (sub-area 2).
-    auto* GroupBox12 = new QGroupBox(this);
-    GroupBox12->setObjectName("GroupBox12");
-    GroupBox12->setLayout(fields);
+    auto* supplierFieldsBox = new QGroupBox(this);
+    supplierFieldsBox->setObjectName("GroupBox12");
+    supplierFieldsBox->setLayout(fields);
     // The shortage list is the page's first group (sub-area 1).
     auto* ShortageGroup = new QGroupBox(QStringLiteral("缺料"), this);
     ShortageGroup->setObjectName("GroupBox29");
     auto* shortageLayout = new QVBoxLayout(ShortageGroup);
-    shortageLayout->addWidget(DBGridEh13);
+    shortageLayout->addWidget(shortageGrid_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ShortageGroup);
-    layout->addWidget(GroupBox12);
-    layout->addWidget(DBGridEh15, 1);
-    StatusText = new QLabel(this);
-    StatusText->setObjectName("StatusText");
-    layout->addWidget(StatusText);
+    layout->addWidget(supplierFieldsBox);
+    layout->addWidget(supplierGrid_, 1);
+    statusText_ = new QLabel(this);
+    statusText_->setObjectName("StatusText");
+    layout->addWidget(statusText_);
 
-    for (QObject* watched : {static_cast<QObject*>(Label109), static_cast<QObject*>(Label112),
-                             static_cast<QObject*>(edit92->lineEdit())})
+    for (QObject* watched : {static_cast<QObject*>(mailCaption_), static_cast<QObject*>(webCaption_),
+                             static_cast<QObject*>(goodsBox_->lineEdit())})
         watched->installEventFilter(this);
     for (QLineEdit* line : findChildren<QLineEdit*>())
         connect(line, &QLineEdit::textEdited, this, [this] { setSaveEnabled(context_.userRights().cgxie); });
-    connect(DateTimePicker2, &QDateEdit::userDateChanged, this,
+    connect(createdDateEdit_, &QDateEdit::userDateChanged, this,
             [this] { setSaveEnabled(context_.userRights().cgxie); });
 }
 
 void SuppliersPage::attach(const MaterialPageContext& context) {
     context_ = context;
-    if (gysQuery6_ || !context_.data)
+    if (supplierList_ || !context_.data)
         return;
     // The list lives as long as the database object whose transaction it reads on.
-    gysQuery6_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
-    connect(gysQuery6_, &db::Dataset::afterOpen, this, [this] {
+    supplierList_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
+    connect(supplierList_, &db::Dataset::afterOpen, this, [this] {
         for (const char* field : {"ljjy", "wfk"})
-            if (gysQuery6_->fieldIndex(field) >= 0)
-                gysQuery6_->setDisplayFormat(field, "#0.00");
+            if (supplierList_->fieldIndex(field) >= 0)
+                supplierList_->setDisplayFormat(field, "#0.00");
     });
-    qianliaoquery_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
+    shortageList_ = new db::Dataset(context_.data->IBTransaction1, context_.data);
 }
 
 db::Dataset& SuppliersPage::supplierList() const {
-    if (!gysQuery6_)
+    if (!supplierList_)
         throw std::logic_error("the suppliers page is not attached to a database");
-    return *gysQuery6_;
+    return *supplierList_;
 }
 
 db::Dataset& SuppliersPage::shortageList() const {
-    if (!qianliaoquery_)
+    if (!shortageList_)
         throw std::logic_error("the suppliers page is not attached to a database");
-    return *qianliaoquery_;
+    return *shortageList_;
 }
 
 void SuppliersPage::openShortageList() {
-    DBGridEh13->setDataset(&shortageList());
+    shortageGrid_->setDataset(&shortageList());
     ShortageStore::openList(shortageList());
 }
 
@@ -203,13 +203,13 @@ bool SuppliersPage::deleteCurrentShortage() {
 }
 
 bool SuppliersPage::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease && watched == Label109)
-        Label109Click();
-    else if (event->type() == QEvent::MouseButtonRelease && watched == Label112)
-        Label112Click();
-    else if (event->type() == QEvent::MouseButtonDblClick && watched == edit92->lineEdit()) {
+    if (event->type() == QEvent::MouseButtonRelease && watched == mailCaption_)
+        writeMail();
+    else if (event->type() == QEvent::MouseButtonRelease && watched == webCaption_)
+        openWebAddress();
+    else if (event->type() == QEvent::MouseButtonDblClick && watched == goodsBox_->lineEdit()) {
         const bool ctrl = QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
-        picture::ErrorHandler::guard([&] { edit92DblClick(ctrl); });
+        picture::ErrorHandler::guard([&] { editGoodsNumbers(ctrl); });
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -227,9 +227,9 @@ void SuppliersPage::setSaveEnabled(bool enabled) {
 }
 
 QString SuppliersPage::currentListCode() const {
-    if (!gysQuery6_)
+    if (!supplierList_)
         return {};
-    const db::Dataset& list = *gysQuery6_;
+    const db::Dataset& list = *supplierList_;
     if (!list.isOpen() || list.currentRow() < 0)
         return {};
     return list.fieldText(QStringLiteral("gysbn")).trimmed();
@@ -238,44 +238,44 @@ QString SuppliersPage::currentListCode() const {
 void SuppliersPage::ActivateSuppliersPage() {
     ui::WaitCursor wait;
     context_.recordDisplay(false);
-    DBGridEh15->setDataset(&supplierList());
+    supplierGrid_->setDataset(&supplierList());
     SupplierStore::openList(supplierList());
     openShortageList();
     gysxinxixianshi();
     context_.recordDisplay(true);
     context_.data->IBTransaction1.commitRetaining();
-    StatusText->setText(QStringLiteral(
+    statusText_->setText(QStringLiteral(
         "F2新建一供应商资料，F3复制并新建、CTRL+S 键保存。双击供方料号的下拉框可以输入供应商的料号。"));
 }
 
 void SuppliersPage::gysxinxixianshi() {
     const QString code = currentListCode();
-    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(*context_.data).load(code);
+    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
     if (!shown_)
         return;
     const SupplierRecord& r = *shown_;
     // The part number list holds only what is added while this supplier is shown.
-    edit92->clear();
+    goodsBox_->clear();
     QVariantMap values = r.values();
     values.insert(QStringLiteral("zdsj"), r.zdsj.isValid() ? r.zdsj : QDate::currentDate());
     fields_.load(values);
     // A date the picker cannot show counts as unchanged.
     if (!r.zdsj.isValid())
-        shown_->zdsj = DateTimePicker2->date();
+        shown_->zdsj = createdDateEdit_->date();
     setSaveEnabled(false);
 }
 
 void SuppliersPage::gongyingsxianjian() {
     for (QLineEdit* line : findChildren<QLineEdit*>())
-        if (line != edit92->lineEdit())
+        if (line != goodsBox_->lineEdit())
             line->clear();
-    edit92->clear();
-    edit92->setCurrentText(QString());
-    Edit101->setText(QStringLiteral("0"));
-    Edit102->setText(QStringLiteral("0"));
-    Edit103->setText(QStringLiteral("B"));
-    Edit104->setText(context_.user());
-    DateTimePicker2->setDate(QDate::currentDate());
+    goodsBox_->clear();
+    goodsBox_->setCurrentText(QString());
+    turnoverEdit_->setText(QStringLiteral("0"));
+    unpaidEdit_->setText(QStringLiteral("0"));
+    creditEdit_->setText(QStringLiteral("B"));
+    buyerEdit_->setText(context_.user());
+    createdDateEdit_->setDate(QDate::currentDate());
 }
 
 SupplierRecord SuppliersPage::recordFromFields() const {
@@ -283,7 +283,7 @@ SupplierRecord SuppliersPage::recordFromFields() const {
 }
 
 bool SuppliersPage::gongyingsbaocun() {
-    const QString code = Edit89->text().trimmed();
+    const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
         ui::warning(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
         return false;
@@ -291,7 +291,7 @@ bool SuppliersPage::gongyingsbaocun() {
     const SupplierRecord edited = recordFromFields();
     const std::optional<SupplierRecord> shown =
         shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
-    SupplierStore(*context_.data).save(edited, shown);
+    SupplierStore(context_.data->IBTransaction1).save(edited, shown);
     reopenListAt(edited.gysbn);
     setSaveEnabled(false);
     return true;
@@ -322,9 +322,9 @@ void SuppliersPage::registerCommands(picture::CommandRouter& router) {
 }
 
 void SuppliersPage::copySupplier() {
-    Edit89->setText(Edit89->text() + QStringLiteral("-2"));
-    edit92->clear();
-    edit92->setCurrentText(QString());
+    codeEdit_->setText(codeEdit_->text() + QStringLiteral("-2"));
+    goodsBox_->clear();
+    goodsBox_->setCurrentText(QString());
 }
 
 bool SuppliersPage::deleteCurrentSupplier() {
@@ -332,7 +332,7 @@ bool SuppliersPage::deleteCurrentSupplier() {
     bool removed = false;
     if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
                                         ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes)
-        removed = SupplierStore(*context_.data).remove(code);
+        removed = SupplierStore(context_.data->IBTransaction1).remove(code);
     ActivateSuppliersPage();
     return removed;
 }
@@ -348,9 +348,9 @@ void SuppliersPage::searchCommand(const QString& keyword) {
     gysxinxixianshi();
 }
 
-void SuppliersPage::edit92DblClick(bool ctrlHeld) {
-    SupplierStore store(*context_.data);
-    const QString supplier = Edit89->text().trimmed();
+void SuppliersPage::editGoodsNumbers(bool ctrlHeld) {
+    SupplierStore store(context_.data->IBTransaction1);
+    const QString supplier = codeEdit_->text().trimmed();
     if (!ctrlHeld) {
         const QString number =
             ui::inputText(QStringLiteral("请输入"), QStringLiteral("请输入要添加的料号"), {}, this)
@@ -358,40 +358,40 @@ void SuppliersPage::edit92DblClick(bool ctrlHeld) {
                 .trimmed();
         if (number.isEmpty())
             return;
-        if (edit92->findText(number) >= 0) {
+        if (goodsBox_->findText(number) >= 0) {
             notice(QStringLiteral("该内容已经存在！"));
             return;
         }
-        store.addPartNumber(supplier, Edit91->text().trimmed(), number);
-        edit92->addItem(number);
+        store.addPartNumber(supplier, companyEdit_->text().trimmed(), number);
+        goodsBox_->addItem(number);
         notice(QStringLiteral("添加成功！"));
         return;
     }
-    const QString number = edit92->currentText().trimmed();
+    const QString number = goodsBox_->currentText().trimmed();
     if (number.isEmpty())
         return;
-    const int index = edit92->findText(number);
+    const int index = goodsBox_->findText(number);
     if (index < 0) {
         notice(QStringLiteral("出现了错误！可能您不小心改动了当前的内容。"));
         return;
     }
-    const bool removed = store.removePartNumber(supplier, Edit91->text().trimmed(), number);
-    edit92->removeItem(index);
-    edit92->setCurrentIndex(edit92->count() > 0 ? 0 : -1);
+    const bool removed = store.removePartNumber(supplier, companyEdit_->text().trimmed(), number);
+    goodsBox_->removeItem(index);
+    goodsBox_->setCurrentIndex(goodsBox_->count() > 0 ? 0 : -1);
     notice(removed ? QStringLiteral("请求的操作执行成功！")
                    : QStringLiteral("数据库中没有该供应商的这个料号，没有删除任何内容。"));
 }
 
-void SuppliersPage::Label109Click() {
-    const QString mail = Edit97->text().trimmed();
+void SuppliersPage::writeMail() {
+    const QString mail = mailEdit_->text().trimmed();
     if (mail.isEmpty())
         return;
     if (!ui::openDocument(QUrl(QStringLiteral("mailto:") + mail), ui::OpenFailure::LeftToCaller))
         notice(QStringLiteral("无法打开电邮地址：%1").arg(mail));
 }
 
-void SuppliersPage::Label112Click() {
-    const QString address = Edit100->text().trimmed();
+void SuppliersPage::openWebAddress() {
+    const QString address = webEdit_->text().trimmed();
     if (address.isEmpty())
         return;
     QUrl url = QUrl::fromUserInput(address);
@@ -400,6 +400,24 @@ void SuppliersPage::Label112Click() {
         (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) ||
         !ui::openDocument(url, ui::OpenFailure::LeftToCaller))
         notice(QStringLiteral("无法打开网址：%1").arg(address));
+}
+
+recordprint::Supplier SuppliersPage::printableSupplier() const {
+    recordprint::Supplier s;
+    s.code = codeEdit_->text();
+    s.contact = contactEdit_->text();
+    s.company = companyEdit_->text();
+    s.country = countryEdit_->text();
+    s.mobile = mobileEdit_->text();
+    s.telephone = telephoneEdit_->text();
+    s.mail = mailEdit_->text();
+    s.fax = faxEdit_->text();
+    s.web = webEdit_->text();
+    s.address = addressEdit_->text();
+    s.bank = accountEdit_->text();
+    s.goods = goodsBox_->currentText();
+    s.remark = remarkEdit_->text();
+    return s;
 }
 
 } // namespace picture

@@ -1,3 +1,4 @@
+// 供应商信息 (the suppliers page).
 #pragma once
 
 #include <QPointer>
@@ -6,6 +7,7 @@
 
 #include "FormFields.h"
 #include "materials/MaterialPageContext.h"
+#include "records/RecordPrintPage.h"
 #include "suppliers/SupplierRecord.h"
 
 class QComboBox;
@@ -60,23 +62,16 @@ public:
     bool deleteCurrentShortage();
 
     // Double-click on the part number box adds a number; with Ctrl held it removes the one shown.
-    void edit92DblClick(bool ctrlHeld);
-    void Label109Click(); // "电邮："
-    void Label112Click(); // "web地址："
+    void editGoodsNumbers(bool ctrlHeld);
+    void writeMail();      // "电邮："
+    void openWebAddress(); // "web地址："
 
     SupplierRecord recordFromFields() const;
     bool saveEnabled() const { return saveEnabled_; }
     void setSaveEnabled(bool enabled);
 
-    QLineEdit *Edit89, *Edit90, *Edit91, *Edit93, *Edit94, *Edit95, *Edit96, *Edit97, *Edit98, *Edit99,
-        *Edit100, *Edit101, *Edit102, *Edit103, *Edit104, *Edit108;
-    QComboBox* edit92; // goods supplied, with the part numbers added while the supplier is shown
-    QDateEdit* DateTimePicker2;
-    QLabel* Label109;
-    QLabel* StatusText; // what the keys do on this page
-    QLabel* Label112;
-    grid::DataGrid* DBGridEh15;
-    grid::DataGrid* DBGridEh13; // the shortage list "缺料"
+    // The shown supplier as the printable record page gives it.
+    recordprint::Supplier printableSupplier() const;
 
 signals:
     void saveEnabledChanged(bool enabled);
@@ -91,11 +86,22 @@ private:
 
     MaterialPageContext context_;
     FormFields fields_;
-    QPointer<db::Dataset> gysQuery6_;
-    QPointer<db::Dataset> qianliaoquery_;
+    QPointer<db::Dataset> supplierList_;
+    QPointer<db::Dataset> shortageList_;
     // The supplier as it was loaded: a save writes only what differs from it.
     std::optional<SupplierRecord> shown_;
     bool saveEnabled_ = false;
+
+    QLineEdit *codeEdit_, *contactEdit_, *companyEdit_, *remarkEdit_, *mobileEdit_, *telephoneEdit_,
+        *faxEdit_, *mailEdit_, *countryEdit_, *addressEdit_, *webEdit_, *turnoverEdit_, *unpaidEdit_,
+        *creditEdit_, *buyerEdit_, *accountEdit_;
+    QComboBox* goodsBox_; // goods supplied, with the part numbers added while the supplier is shown
+    QDateEdit* createdDateEdit_;
+    QLabel* mailCaption_;
+    QLabel* statusText_; // what the keys do on this page
+    QLabel* webCaption_;
+    grid::DataGrid* supplierGrid_;
+    grid::DataGrid* shortageGrid_; // the shortage list "缺料"
 };
 
 } // namespace picture

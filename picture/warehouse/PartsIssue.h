@@ -1,3 +1,4 @@
+// 配件出库: issues from the stock records.
 #pragma once
 
 #include <QDate>

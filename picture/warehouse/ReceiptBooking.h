@@ -1,3 +1,4 @@
+// 配件入库: receipts and returns booked into stock.
 #pragma once
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// 配件仓库 (the entry grid of receipts and returns).
 #pragma once
 
 #include <QTableWidget>

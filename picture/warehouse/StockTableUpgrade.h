@@ -1,3 +1,4 @@
+// 配件仓库: the stock table's added columns.
 #pragma once
 
 #include <QStringList>

@@ -60,17 +60,17 @@ QStringList LoadWarehouseLayout(const QString& path, WarehousePage& page) {
     const auto isYes = [&](const char* key) {
         return file.value(QString::fromUtf8(key)) == QStringLiteral("是");
     };
-    page.Button11->setVisible(isYes("毛胚入库显示"));
-    page.Button5->setVisible(isYes("配件入库显示"));
-    page.Button5->setText(file.value(QStringLiteral("配件入库按钮")));
-    page.Button28->setVisible(isYes("毛胚出库显示"));
-    page.Button6->setVisible(isYes("配件出库显示"));
-    page.Button6->setText(file.value(QStringLiteral("配件出库按钮")));
+    page.blankReceiptButton_->setVisible(isYes("毛胚入库显示"));
+    page.receiptButton_->setVisible(isYes("配件入库显示"));
+    page.receiptButton_->setText(file.value(QStringLiteral("配件入库按钮")));
+    page.blankIssueButton_->setVisible(isYes("毛胚出库显示"));
+    page.issueButton_->setVisible(isYes("配件出库显示"));
+    page.issueButton_->setText(file.value(QStringLiteral("配件出库按钮")));
     const QString specificationCaption = file.value(QStringLiteral("规格标签"));
     if (!specificationCaption.isEmpty())
-        page.Label53->setText(specificationCaption);
+        page.specificationCaption_->setText(specificationCaption);
 
-    grid::DataGrid& stock = *page.DBGridEh12;
+    grid::DataGrid& stock = *page.stockGrid_;
     const QString rowHeightKey = QStringLiteral("列高");
     if (file.contains(rowHeightKey)) {
         try {

@@ -1,3 +1,4 @@
+// 配件仓库: the layout file of the warehouse page.
 #pragma once
 
 #include <QString>

@@ -103,174 +103,211 @@ QLineEdit* edit(const char* name, QWidget* parent) {
 
 WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet11");
-    Button5 =
+    receiptButton_ =
         button(QStringLiteral("配件入库"), "Button5", this, QStringLiteral("将上列货物入到配件库存内。"));
-    Button11 =
+    blankReceiptButton_ =
         button(QStringLiteral("毛胚入库"), "Button11", this, QStringLiteral("将上列数据入库到毛胚库存内。"));
-    Button9 = button(QStringLiteral("退货↑"), "Button9", this, QStringLiteral("将上列货物退货给供应商！"));
-    Button12 = button(QStringLiteral("增加空白行"), "Button12", this);
-    Button26 = button(QStringLiteral("清空列表"), "Button26", this);
-    Button17 = button(QStringLiteral("设计入库单"), "Button17", this);
-    Button6 = button(QStringLiteral("配件出库"), "Button6", this);
-    Button28 = button(QStringLiteral("毛胚出库"), "Button28", this);
-    Label53 = new QLabel(QStringLiteral("规格："), this);
-    Label53->setObjectName("Label53");
-    SupplierLabel = new QLabel(QStringLiteral("供应商编号："), this);
-    SupplierLabel->setObjectName("SupplierLabel");
-    CheckBox18 = new QCheckBox(QStringLiteral("入库后打印"), this);
-    CheckBox18->setObjectName("CheckBox18");
-    Edit87 = edit("Edit87", this);
-    ComboBox28 = new QComboBox(this);
-    ComboBox28->setObjectName("ComboBox28");
-    ComboBox16 = new QComboBox(this);
-    ComboBox16->setObjectName("ComboBox16");
-    ComboBox16->setEditable(true);
-    ComboBox17 = new QComboBox(this);
-    ComboBox17->setObjectName("ComboBox17");
-    ComboBox17->setEditable(true);
-    ComboBox17->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox16->setInsertPolicy(QComboBox::NoInsert);
+    returnButton_ =
+        button(QStringLiteral("退货↑"), "Button9", this, QStringLiteral("将上列货物退货给供应商！"));
+    addRowButton_ = button(QStringLiteral("增加空白行"), "Button12", this);
+    clearEntriesButton_ = button(QStringLiteral("清空列表"), "Button26", this);
+    designReceiptButton_ = button(QStringLiteral("设计入库单"), "Button17", this);
+    issueButton_ = button(QStringLiteral("配件出库"), "Button6", this);
+    blankIssueButton_ = button(QStringLiteral("毛胚出库"), "Button28", this);
+    specificationCaption_ = new QLabel(QStringLiteral("规格："), this);
+    specificationCaption_->setObjectName("Label53");
+    supplierCaption_ = new QLabel(QStringLiteral("供应商编号："), this);
+    supplierCaption_->setObjectName("SupplierLabel");
+    printAfterReceiptBox_ = new QCheckBox(QStringLiteral("入库后打印"), this);
+    printAfterReceiptBox_->setObjectName("CheckBox18");
+    supplierCodeEdit_ = edit("Edit87", this);
+    supplierPicker_ = new QComboBox(this);
+    supplierPicker_->setObjectName("ComboBox28");
+    warehouseBox_ = new QComboBox(this);
+    warehouseBox_->setObjectName("ComboBox16");
+    warehouseBox_->setEditable(true);
+    applicantBox_ = new QComboBox(this);
+    applicantBox_->setObjectName("ComboBox17");
+    applicantBox_->setEditable(true);
+    applicantBox_->setInsertPolicy(QComboBox::NoInsert);
+    warehouseBox_->setInsertPolicy(QComboBox::NoInsert);
     // Names of warehouses and applicants run to six characters or more; the row gives its room
     // to the supplier's edit otherwise.
-    for (QComboBox* box : {ComboBox16, ComboBox17})
+    for (QComboBox* box : {warehouseBox_, applicantBox_})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人")) + 40);
-    Label16 = new QLabel(QStringLiteral("仓库号："), this);
-    Label16->setObjectName("Label16");
-    Label17 = new QLabel(QStringLiteral("申领人："), this);
-    Label17->setObjectName("Label17");
-    ReturnKindBox = new QComboBox(this);
-    ReturnKindBox->setObjectName("ReturnKindBox");
-    ReturnKindBox->addItems({QStringLiteral("配件"), QStringLiteral("毛胚")});
-    ReturnKindBox->setToolTip(QStringLiteral("退货时从配件存量或毛胚存量中扣减。"));
-    Edit120 = edit("Edit120", this);
-    Edit121 = edit("Edit121", this);
-    Edit41 = edit("Edit41", this);
-    Edit88 = edit("Edit88", this);
-    Edit88->hide();
-    Edit122 = edit("Edit122", this);
-    Edit122->setToolTip(QStringLiteral("仅适用于“所选出库”。"));
-    Edit122->hide();
+    warehouseCaption_ = new QLabel(QStringLiteral("仓库号："), this);
+    warehouseCaption_->setObjectName("Label16");
+    applicantCaption_ = new QLabel(QStringLiteral("申领人："), this);
+    applicantCaption_->setObjectName("Label17");
+    returnKindBox_ = new QComboBox(this);
+    returnKindBox_->setObjectName("ReturnKindBox");
+    returnKindBox_->addItems({QStringLiteral("配件"), QStringLiteral("毛胚")});
+    returnKindBox_->setToolTip(QStringLiteral("退货时从配件存量或毛胚存量中扣减。"));
+    receiptRemarkEdit_ = edit("Edit120", this);
+    issueRemarkEdit_ = edit("Edit121", this);
+    documentNumberEdit_ = edit("Edit41", this);
+    issueQuantityEdit_ = edit("Edit88", this);
+    issueQuantityEdit_->hide();
+    issueItemEdit_ = edit("Edit122", this);
+    issueItemEdit_->setToolTip(QStringLiteral("仅适用于“所选出库”。"));
+    issueItemEdit_->hide();
 
-    StringGrid2 = new ReceiptEntryGrid(this);
-    ListBox4 = new QListWidget(StringGrid2);
-    ListBox4->setObjectName("ListBox4");
-    ListBox4->hide();
-    ListBox4->installEventFilter(this);
-    ListBox3 = new QListWidget(this);
-    ListBox3->setObjectName("ListBox3");
-    ListBox3->hide();
-    ListBox3->installEventFilter(this);
-    Edit87->installEventFilter(this);
+    entryGrid_ = new ReceiptEntryGrid(this);
+    partList_ = new QListWidget(entryGrid_);
+    partList_->setObjectName("ListBox4");
+    partList_->hide();
+    partList_->installEventFilter(this);
+    supplierList_ = new QListWidget(this);
+    supplierList_->setObjectName("ListBox3");
+    supplierList_->hide();
+    supplierList_->installEventFilter(this);
+    supplierCodeEdit_->installEventFilter(this);
 
-    CheckBox17 = new QCheckBox(QStringLiteral("仅显示当前仓库物品"), this);
-    CheckBox17->setObjectName("CheckBox17");
-    CheckBox17->setChecked(true);
-    Button16 = button(QStringLiteral("显示全部"), "Button16", this);
-    Button15 = button(QStringLiteral("删除当前"), "Button15", this);
-    Button23 = button(QStringLiteral("列定义…"), "Button23", this);
-    ReceiptsButton = button(QStringLiteral("入库明细"), "ReceiptsButton", this);
-    IssuesButton = button(QStringLiteral("出库明细"), "IssuesButton", this);
-    Button32 = button(QStringLiteral("查询"), "Button32", this);
-    Button34 = button(QStringLiteral("库存卡"), "Button34", this);
+    currentWarehouseOnlyBox_ = new QCheckBox(QStringLiteral("仅显示当前仓库物品"), this);
+    currentWarehouseOnlyBox_->setObjectName("CheckBox17");
+    currentWarehouseOnlyBox_->setChecked(true);
+    showAllButton_ = button(QStringLiteral("显示全部"), "Button16", this);
+    deleteCurrentButton_ = button(QStringLiteral("删除当前"), "Button15", this);
+    columnLayoutButton_ = button(QStringLiteral("列定义…"), "Button23", this);
+    receiptsButton_ = button(QStringLiteral("入库明细"), "ReceiptsButton", this);
+    issuesButton_ = button(QStringLiteral("出库明细"), "IssuesButton", this);
+    lookupButton_ = button(QStringLiteral("查询"), "Button32", this);
+    stockCardButton_ = button(QStringLiteral("库存卡"), "Button34", this);
 
-    DBGridEh12 = new grid::DataGrid(this);
-    DBGridEh12->setObjectName("DBGridEh12");
-    DBGridEh12->setToolTip(
+    stockGrid_ = new grid::DataGrid(this);
+    stockGrid_->setObjectName("DBGridEh12");
+    stockGrid_->setToolTip(
         QStringLiteral("已经入库的产品列表，默认只显示今天的入库内容。要显示全部，请按“显示全部”按钮。"));
     for (const StockColumn& column : stockColumns)
-        DBGridEh12->addColumn(column.field, QString::fromUtf8(column.title), column.width);
+        stockGrid_->addColumn(column.field, QString::fromUtf8(column.title), column.width);
     // The stock figures in red bold.
     grid::CellLook figures;
     figures.textColour = Qt::red;
     figures.bold = true;
     for (const char* field : {"mpSHUL", "shul", "leiji"})
-        DBGridEh12->columnByField(QLatin1String(field))->setLook(figures);
+        stockGrid_->columnByField(QLatin1String(field))->setLook(figures);
     // The part's picture, drawn small from the picture cache.
     thumbnails_ = std::make_shared<grid::ThumbnailCache>();
-    DBGridEh12->columnByField(QStringLiteral("img"))->setPictures(thumbnails_);
+    stockGrid_->columnByField(QStringLiteral("img"))->setPictures(thumbnails_);
 
     auto* entry = new QGridLayout;
-    entry->addWidget(SupplierLabel, 0, 0);
-    entry->addWidget(Edit87, 0, 1);
-    entry->addWidget(ComboBox28, 0, 2);
+    entry->addWidget(supplierCaption_, 0, 0);
+    entry->addWidget(supplierCodeEdit_, 0, 1);
+    entry->addWidget(supplierPicker_, 0, 2);
     // Beside its list: the column below it holds the wide issue note.
-    entry->addWidget(Label16, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
-    entry->addWidget(ComboBox16, 0, 4);
-    entry->addWidget(Label17, 0, 5);
-    entry->addWidget(ComboBox17, 0, 6);
+    entry->addWidget(warehouseCaption_, 0, 3, Qt::AlignRight | Qt::AlignVCenter);
+    entry->addWidget(warehouseBox_, 0, 4);
+    entry->addWidget(applicantCaption_, 0, 5);
+    entry->addWidget(applicantBox_, 0, 6);
     entry->addWidget(new QLabel(QStringLiteral("入库备注："), this), 1, 0);
-    entry->addWidget(Edit120, 1, 1);
+    entry->addWidget(receiptRemarkEdit_, 1, 1);
     entry->addWidget(new QLabel(QStringLiteral("出库备注："), this), 1, 2);
-    entry->addWidget(Edit121, 1, 3);
-    entry->addWidget(Edit41, 1, 4);
+    entry->addWidget(issueRemarkEdit_, 1, 3);
+    entry->addWidget(documentNumberEdit_, 1, 4);
     auto* buttons = new QHBoxLayout;
     for (QWidget* widget :
-         {static_cast<QWidget*>(Button5), static_cast<QWidget*>(Button11), static_cast<QWidget*>(Button9),
-          static_cast<QWidget*>(ReturnKindBox), static_cast<QWidget*>(Button12),
-          static_cast<QWidget*>(Button26), static_cast<QWidget*>(Button17), static_cast<QWidget*>(Button6),
-          static_cast<QWidget*>(Button28), static_cast<QWidget*>(CheckBox18), static_cast<QWidget*>(Label53)})
+         {static_cast<QWidget*>(receiptButton_), static_cast<QWidget*>(blankReceiptButton_),
+          static_cast<QWidget*>(returnButton_), static_cast<QWidget*>(returnKindBox_),
+          static_cast<QWidget*>(addRowButton_), static_cast<QWidget*>(clearEntriesButton_),
+          static_cast<QWidget*>(designReceiptButton_), static_cast<QWidget*>(issueButton_),
+          static_cast<QWidget*>(blankIssueButton_), static_cast<QWidget*>(printAfterReceiptBox_),
+          static_cast<QWidget*>(specificationCaption_)})
         buttons->addWidget(widget);
     buttons->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(entry);
-    layout->addWidget(StringGrid2, 1);
+    layout->addWidget(entryGrid_, 1);
     layout->addLayout(buttons);
     auto* stockTools = new QHBoxLayout;
-    for (QWidget* widget : {static_cast<QWidget*>(CheckBox17), static_cast<QWidget*>(Button16),
-                            static_cast<QWidget*>(Button15), static_cast<QWidget*>(Button23)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(currentWarehouseOnlyBox_), static_cast<QWidget*>(showAllButton_),
+          static_cast<QWidget*>(deleteCurrentButton_), static_cast<QWidget*>(columnLayoutButton_)})
         stockTools->addWidget(widget);
-    for (QWidget* widget : {static_cast<QWidget*>(ReceiptsButton), static_cast<QWidget*>(IssuesButton),
-                            static_cast<QWidget*>(Button32), static_cast<QWidget*>(Button34)})
+    for (QWidget* widget : {static_cast<QWidget*>(receiptsButton_), static_cast<QWidget*>(issuesButton_),
+                            static_cast<QWidget*>(lookupButton_), static_cast<QWidget*>(stockCardButton_)})
         stockTools->addWidget(widget);
     stockTools->addStretch();
     layout->addLayout(stockTools);
-    layout->addWidget(DBGridEh12, 2);
+    layout->addWidget(stockGrid_, 2);
 
-    connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
-    connect(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
-    connect(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
-    connect(Button12, &QPushButton::clicked, this, &WarehousePage::Button12Click);
-    connect(Button26, &QPushButton::clicked, this, &WarehousePage::Button26Click);
-    connect(Button17, &QPushButton::clicked, this, &WarehousePage::Button17Click);
-    connect(StringGrid2, &ReceiptEntryGrid::notice, this, [](const QString& text) { ShowNotice(text); });
-    connect(StringGrid2, &ReceiptEntryGrid::codeEdited, this, &WarehousePage::refreshPartList);
-    connect(StringGrid2, &ReceiptEntryGrid::downFromCode, this, [this] {
-        if (ListBox4->isHidden())
+    connect(receiptButton_, &QPushButton::clicked, this, [this] { bookReceipt(); });
+    connect(blankReceiptButton_, &QPushButton::clicked, this, [this] { bookBlankReceipt(); });
+    connect(returnButton_, &QPushButton::clicked, this, [this] { bookReturn(); });
+    connect(addRowButton_, &QPushButton::clicked, this, &WarehousePage::addBlankRow);
+    connect(clearEntriesButton_, &QPushButton::clicked, this, &WarehousePage::clearEntries);
+    connect(designReceiptButton_, &QPushButton::clicked, this, &WarehousePage::designReceiptForm);
+    connect(entryGrid_, &ReceiptEntryGrid::notice, this, [](const QString& text) { ShowNotice(text); });
+    connect(entryGrid_, &ReceiptEntryGrid::codeEdited, this, &WarehousePage::refreshPartList);
+    connect(entryGrid_, &ReceiptEntryGrid::downFromCode, this, [this] {
+        if (partList_->isHidden())
             return;
-        ListBox4->setFocus();
-        if (ListBox4->count() > 1)
-            ListBox4->setCurrentRow(1);
+        partList_->setFocus();
+        if (partList_->count() > 1)
+            partList_->setCurrentRow(1);
     });
-    StringGrid2->setColourSource(
-        [this](int gridRow) { return partColours(StringGrid2->cell(gridRow, ReceiptEntryGrid::Code)); });
-    connect(StringGrid2, &ReceiptEntryGrid::colourChosen, this,
+    entryGrid_->setColourSource(
+        [this](int gridRow) { return partColours(entryGrid_->cell(gridRow, ReceiptEntryGrid::Code)); });
+    connect(entryGrid_, &ReceiptEntryGrid::colourChosen, this,
             [this](int gridRow, const QString& colour) { LoadPartIntoEntryRow(gridRow, colour); });
-    connect(StringGrid2, &ReceiptEntryGrid::codeEntered, this, [this] {
-        if (!ListBox4->isHidden() && ListBox4->count() > 0)
+    connect(entryGrid_, &ReceiptEntryGrid::codeEntered, this, [this] {
+        if (!partList_->isHidden() && partList_->count() > 0)
             takePartListItem();
     });
-    connect(StringGrid2, &QTableWidget::currentCellChanged, this, [this] { ListBox4->hide(); });
-    connect(ListBox4, &QListWidget::itemClicked, this, [this] { takePartListItem(); });
-    connect(Edit87, &QLineEdit::textEdited, this, &WarehousePage::Edit87Change);
-    connect(ListBox3, &QListWidget::itemClicked, this, &WarehousePage::takeSupplierListItem);
-    connect(ComboBox28, &QComboBox::activated, this, [this](int index) {
-        const QString item = ComboBox28->itemText(index);
+    connect(entryGrid_, &QTableWidget::currentCellChanged, this, [this] { partList_->hide(); });
+    connect(partList_, &QListWidget::itemClicked, this, [this] { takePartListItem(); });
+    connect(supplierCodeEdit_, &QLineEdit::textEdited, this, &WarehousePage::supplierCodeTyped);
+    connect(supplierList_, &QListWidget::itemClicked, this, &WarehousePage::takeSupplierListItem);
+    connect(supplierPicker_, &QComboBox::activated, this, [this](int index) {
+        const QString item = supplierPicker_->itemText(index);
         const qsizetype separator = item.lastIndexOf(QStringLiteral(" ^ "));
         if (separator >= 0)
-            Edit87->setText(item.mid(separator + 3).trimmed());
+            supplierCodeEdit_->setText(item.mid(separator + 3).trimmed());
     });
-    connect(ComboBox16, &QComboBox::activated, this, guardedSlot([this] { ComboBox16Select(); }));
-    connect(CheckBox17, &QCheckBox::clicked, this, guardedSlot([this] { CheckBox17Click(); }));
-    connect(Button16, &QPushButton::clicked, this, guardedSlot([this] { Button16Click(); }));
-    connect(Button15, &QPushButton::clicked, this, guardedSlot([this] { Button15Click(); }));
-    connect(Button23, &QPushButton::clicked, this, guardedSlot([this] { Button23Click(); }));
-    connect(DBGridEh12, &QAbstractItemView::clicked, this,
-            [this](const QModelIndex& index) { DBGridEh12CellClick(DBGridEh12->column(index.column())); });
+    connect(warehouseBox_, &QComboBox::activated, this, guardedSlot([this] { warehouseChosen(); }));
+    connect(currentWarehouseOnlyBox_, &QCheckBox::clicked, this,
+            guardedSlot([this] { currentWarehouseOnlyToggled(); }));
+    connect(showAllButton_, &QPushButton::clicked, this, guardedSlot([this] { showAllStock(); }));
+    connect(deleteCurrentButton_, &QPushButton::clicked, this, guardedSlot([this] { deleteCurrentStock(); }));
+    connect(columnLayoutButton_, &QPushButton::clicked, this, guardedSlot([this] { editColumnLayout(); }));
+    connect(stockGrid_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex& index) { stockCellClicked(stockGrid_->column(index.column())); });
     // The double-click's cell is the current one: its press made it so.
-    connect(DBGridEh12, &grid::DataGrid::enlargeRequested, this,
-            guardedSlot([this] { DBGridEh12DblClick(DBGridEh12->currentIndex()); }));
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
-    connect(Button28, &QPushButton::clicked, this, [this] { Button28Click(); });
+    connect(stockGrid_, &grid::DataGrid::enlargeRequested, this,
+            guardedSlot([this] { stockGridDoubleClicked(stockGrid_->currentIndex()); }));
+    connect(issueButton_, &QPushButton::clicked, this, [this] { issueItems(); });
+    connect(blankIssueButton_, &QPushButton::clicked, this, [this] { issueBlanks(); });
+    connect(receiptsButton_, &QPushButton::clicked, this, &WarehousePage::receiptsListRequested);
+    connect(issuesButton_, &QPushButton::clicked, this, &WarehousePage::issuesListRequested);
+    connect(lookupButton_, &QPushButton::clicked, this, &WarehousePage::documentLookupRequested);
+    connect(documentNumberEdit_, &QLineEdit::returnPressed, this, &WarehousePage::documentLookupRequested);
+    connect(stockCardButton_, &QPushButton::clicked, this, &WarehousePage::stockCardRequested);
+}
+
+QString WarehousePage::supplierCode() const {
+    return supplierCodeEdit_->text();
+}
+
+QString WarehousePage::applicantBoxText() const {
+    return applicantBox_->currentText();
+}
+
+QString WarehousePage::documentNumber() const {
+    return documentNumberEdit_->text();
+}
+
+bool WarehousePage::hasUnbookedEntries() const {
+    for (int row = 1; row <= entryGrid_->dataRows(); ++row)
+        if (!entryGrid_->cell(row, ReceiptEntryGrid::Code).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool WarehousePage::printsAfterReceipt() const {
+    return printAfterReceiptBox_->isChecked();
+}
+
+void WarehousePage::setPrintsAfterReceipt(bool print) {
+    printAfterReceiptBox_->setChecked(print);
 }
 
 WarehousePage::~WarehousePage() = default;
@@ -282,7 +319,7 @@ void WarehousePage::attach(const MaterialPageContext& context) {
     if (!context_.rights)
         context_.rights = std::move(rights);
     if (context_.data) {
-        store_ = std::make_unique<WarehouseStore>(*context_.data);
+        store_ = std::make_unique<WarehouseStore>(context_.data->IBTransaction1);
         pictures_ = std::make_unique<CachedPictures>(*context_.data);
         thumbnails_->setResolver(
             [pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
@@ -293,42 +330,42 @@ void WarehousePage::attach(const MaterialPageContext& context) {
         return;
     connect(settings, &SettingsLoader::warehouseLookupsLoaded, this, &WarehousePage::showWarehouseLookups);
     LookupBoxEditor* warehouses = LookupBoxEditor::install(
-        ComboBox16, [] { return LookupBox::of(LookupBox::Warehouse); }, &settings->store(),
+        warehouseBox_, [] { return LookupBox::of(LookupBox::Warehouse); }, &settings->store(),
         [this] {
             const picture::UserRights rights = context_.userRights();
             return rights.pckxie && rights.zkan;
         },
         [settings](const QStringList& items) { settings->Warehouses = items; });
-    warehouses->alsoOn(Label16);
+    warehouses->alsoOn(warehouseCaption_);
     LookupBoxEditor* applicants = LookupBoxEditor::install(
-        ComboBox17, [] { return LookupBox::of(LookupBox::Applicant); }, &settings->store(), {},
+        applicantBox_, [] { return LookupBox::of(LookupBox::Applicant); }, &settings->store(), {},
         [settings](QStringList items) {
             items.removeOne(SupplierApplicant);
             settings->Applicants = items;
         });
-    applicants->alsoOn(Label17);
+    applicants->alsoOn(applicantCaption_);
 }
 
 void WarehousePage::showWarehouseLookups() {
     const SettingsLoader& settings = *context_.settings;
-    ComboBox16->clear();
-    ComboBox16->addItems(settings.Warehouses);
-    ComboBox16->setCurrentIndex(ComboBox16->count() > 0 ? 0 : -1);
+    warehouseBox_->clear();
+    warehouseBox_->addItems(settings.Warehouses);
+    warehouseBox_->setCurrentIndex(warehouseBox_->count() > 0 ? 0 : -1);
     // The list's first entry stands for the supplier in Edit87; the box starts on the design
     // text, and a list loaded again keeps what the user has picked or typed.
-    const QString applicant = ComboBox17->currentText();
-    ComboBox17->clear();
-    ComboBox17->addItem(SupplierApplicant);
-    ComboBox17->addItems(settings.Applicants);
-    ComboBox17->setCurrentIndex(-1);
-    ComboBox17->setEditText(applicant.isEmpty() ? DefaultApplicant : applicant);
+    const QString applicant = applicantBox_->currentText();
+    applicantBox_->clear();
+    applicantBox_->addItem(SupplierApplicant);
+    applicantBox_->addItems(settings.Applicants);
+    applicantBox_->setCurrentIndex(-1);
+    applicantBox_->setEditText(applicant.isEmpty() ? DefaultApplicant : applicant);
 }
 
 void WarehousePage::ActivateWarehousePage() {
     // On a remote server the lists are loaded when the page is first shown.
     if (context_.settings)
         context_.settings->loadForPage(Page::Warehouse);
-    StringGrid2->showTitles(false);
+    entryGrid_->showTitles(false);
     loadSupplierPicker();
     openTodaysList();
     emit activated(QStringLiteral("您可以进行入库和出库操作。"));
@@ -337,8 +374,8 @@ void WarehousePage::ActivateWarehousePage() {
 void WarehousePage::loadSupplierPicker() {
     if (!store_)
         return;
-    ComboBox28->clear();
-    ComboBox28->addItems(store_->supplierEntries());
+    supplierPicker_->clear();
+    supplierPicker_->addItems(store_->supplierEntries());
 }
 
 void WarehousePage::openTodaysReceipts() {
@@ -347,40 +384,41 @@ void WarehousePage::openTodaysReceipts() {
     context_.recordDisplay(false);
     store_->openReceiptsOf(QDate::currentDate());
     context_.recordDisplay(true);
-    DBGridEh12->setDataset(&store_->ljxxQuery10);
+    stockGrid_->setDataset(&store_->stockList);
 }
 
 void WarehousePage::openTodaysList() {
     if (!store_)
         return;
     context_.recordDisplay(false);
-    store_->openReceiptsOf(QDate::currentDate(), ComboBox16->currentText(), CheckBox17->isChecked());
+    store_->openReceiptsOf(QDate::currentDate(), warehouseBox_->currentText(),
+                           currentWarehouseOnlyBox_->isChecked());
     context_.recordDisplay(true);
-    DBGridEh12->setDataset(&store_->ljxxQuery10);
+    stockGrid_->setDataset(&store_->stockList);
 }
 
-void WarehousePage::Button16Click() {
+void WarehousePage::showAllStock() {
     if (!store_)
         return;
     ui::WaitCursor wait;
     context_.recordDisplay(false);
-    store_->openAll(ComboBox16->currentText(), CheckBox17->isChecked());
+    store_->openAll(warehouseBox_->currentText(), currentWarehouseOnlyBox_->isChecked());
     context_.recordDisplay(true);
-    DBGridEh12->setDataset(&store_->ljxxQuery10);
+    stockGrid_->setDataset(&store_->stockList);
 }
 
-bool WarehousePage::Button15Click() {
+bool WarehousePage::deleteCurrentStock() {
     if (!context_.userRights().kxie) {
         ui::information(QStringLiteral("权限不足，需要管理员权限"));
         return false;
     }
-    if (!store_ || !store_->ljxxQuery10.isOpen() || store_->ljxxQuery10.currentRow() < 0 ||
-        store_->ljxxQuery10.fieldIndex(QStringLiteral("pjbh")) < 0)
+    if (!store_ || !store_->stockList.isOpen() || store_->stockList.currentRow() < 0 ||
+        store_->stockList.fieldIndex(QStringLiteral("pjbh")) < 0)
         return false;
     if (!ui::askYesNo(QStringLiteral("是否删除当前？"), QStringLiteral("提示")))
         return false;
     try {
-        store_->deletePartStock(store_->ljxxQuery10.fieldText(QStringLiteral("pjbh")));
+        store_->deletePartStock(store_->stockList.fieldText(QStringLiteral("pjbh")));
     } catch (const stock::RecordBusy& busy) {
         ShowNotice(busy.message());
         return false;
@@ -389,7 +427,7 @@ bool WarehousePage::Button15Click() {
     return true;
 }
 
-void WarehousePage::Button23Click() {
+void WarehousePage::editColumnLayout() {
     const QString path = AppFolder::findFile(WarehouseLayoutFile);
     if (!QFileInfo(path).isFile()) {
         // Opening a file that is not there does nothing a user could see.
@@ -405,19 +443,19 @@ void WarehousePage::Button23Click() {
     ui::openFile(path);
 }
 
-void WarehousePage::N152Click() {
+void WarehousePage::showSafetyStockAlerts() {
     runStockAlerts(int(WarehouseStore::AlertLimit::Safety));
 }
 
-void WarehousePage::N153Click() {
+void WarehousePage::showReorderAlerts() {
     runStockAlerts(int(WarehouseStore::AlertLimit::Reorder));
 }
 
 void WarehousePage::runStockAlerts(int limit) {
     if (!store_)
         return;
-    if (showAlerts(store_->ljxxQuery10, WarehouseStore::stockAlertSql(WarehouseStore::AlertLimit(limit))))
-        DBGridEh12->setDataset(&store_->ljxxQuery10);
+    if (showAlerts(store_->stockList, WarehouseStore::stockAlertSql(WarehouseStore::AlertLimit(limit))))
+        stockGrid_->setDataset(&store_->stockList);
 }
 
 bool WarehousePage::showAlerts(db::Dataset& list, const QString& sql) {
@@ -437,7 +475,7 @@ bool WarehousePage::showAlerts(db::Dataset& list, const QString& sql) {
     return true;
 }
 
-bool WarehousePage::N87Click() {
+bool WarehousePage::setAdjustmentCode() {
     const picture::UserRights rights = context_.userRights();
     if (!(rights.sfkan && rights.zkan)) {
         ShowNotice(QStringLiteral("权限不够！您无法设置！"));
@@ -455,16 +493,16 @@ bool WarehousePage::N87Click() {
     return true;
 }
 
-void WarehousePage::DBGridEh12CellClick(const grid::DataGridColumn* column) {
+void WarehousePage::stockCellClicked(const grid::DataGridColumn* column) {
     // The list is read only: no column opens an editor, the picture column least of all.
     Q_UNUSED(column);
 }
 
-void WarehousePage::DBGridEh12DblClick(const QModelIndex& index) {
-    const grid::DataGridColumn* column = DBGridEh12->column(index.column());
-    if (!index.isValid() || !column || !column->pictures() || !store_ || !store_->ljxxQuery10.isOpen())
+void WarehousePage::stockGridDoubleClicked(const QModelIndex& index) {
+    const grid::DataGridColumn* column = stockGrid_->column(index.column());
+    if (!index.isValid() || !column || !column->pictures() || !store_ || !store_->stockList.isOpen())
         return;
-    const QString code = store_->ljxxQuery10.value(index.row(), QStringLiteral("pjbh")).toString();
+    const QString code = store_->stockList.value(index.row(), QStringLiteral("pjbh")).toString();
     const QString file = stockPictureFile(code);
     if (file.isEmpty())
         return;
@@ -479,37 +517,37 @@ QString WarehousePage::stockPictureFile(const QString& code) {
 }
 
 db::Dataset& WarehousePage::stockList() {
-    return store_->ljxxQuery10;
+    return store_->stockList;
 }
 
 void WarehousePage::showStockItem() {
     if (!store_)
         return;
-    const db::Dataset& list = store_->ljxxQuery10;
+    const db::Dataset& list = store_->stockList;
     if (list.currentRow() >= 0 && list.fieldIndex(QStringLiteral("pjbh")) >= 0)
-        Edit122->setText(list.fieldText(QStringLiteral("pjbh")).trimmed());
+        issueItemEdit_->setText(list.fieldText(QStringLiteral("pjbh")).trimmed());
 }
 
-bool WarehousePage::Button5Click(int stockKind) {
+bool WarehousePage::bookReceipt(int stockKind) {
     return receive(stockKind, false);
 }
 
-bool WarehousePage::Button9Click() {
+bool WarehousePage::bookReturn() {
     if (!context_.userRights().pckxie) {
         ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
         return false;
     }
-    if (StringGrid2->dataRows() == 1 && StringGrid2->cell(1, ReceiptEntryGrid::Code).trimmed().isEmpty()) {
+    if (entryGrid_->dataRows() == 1 && entryGrid_->cell(1, ReceiptEntryGrid::Code).trimmed().isEmpty()) {
         ShowNotice(QStringLiteral("请输入需退货的商品编号和数量。"));
         return false;
     }
-    if (Edit87->text().trimmed().isEmpty()) {
+    if (supplierCodeEdit_->text().trimmed().isEmpty()) {
         ShowNotice(QStringLiteral("请先选择要退货的供应商。"));
         return false;
     }
     if (!ui::askYesNo(QStringLiteral("您真的要把上述配件退回给供应商吗？"), {}, ui::Icon::Warning))
         return false;
-    const int kind = ReturnKindBox->currentIndex() == 1 ? picture::Blanks : picture::QualifiedParts;
+    const int kind = returnKindBox_->currentIndex() == 1 ? picture::Blanks : picture::QualifiedParts;
     if (!receive(kind, true))
         return false;
     ShowNotice(QStringLiteral("退货成功。"));
@@ -521,7 +559,7 @@ bool WarehousePage::receive(int stockKind, bool isReturn) {
         ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
         return false;
     }
-    const QList<picture::ReceiptLine> lines = StringGrid2->lines();
+    const QList<picture::ReceiptLine> lines = entryGrid_->lines();
     if (lines.size() == 1 && lines.first().code.isEmpty()) {
         ShowNotice(QStringLiteral("请输入需入库的商品编号和数量。"));
         return false;
@@ -533,16 +571,16 @@ bool WarehousePage::receive(int stockKind, bool isReturn) {
         return false;
 
     picture::ReceiptBooking booking(context_.data->IBDatabase1);
-    const QString supplierCode = Edit87->text();
+    const QString supplierCode = supplierCodeEdit_->text();
     if (!booking.supplierExists(supplierCode)) {
         ShowNotice(picture::ReceiptBooking::NoSupplierText);
-        SupplierLabel->setStyleSheet(QStringLiteral("color: red"));
-        Edit87->setFocus();
+        supplierCaption_->setStyleSheet(QStringLiteral("color: red"));
+        supplierCodeEdit_->setFocus();
         return false;
     }
-    SupplierLabel->setStyleSheet({});
+    supplierCaption_->setStyleSheet({});
     if (const std::optional<picture::RowProblem> problem = booking.validate(lines)) {
-        StringGrid2->focusCell(problem->gridRow, ReceiptEntryGrid::Code);
+        entryGrid_->focusCell(problem->gridRow, ReceiptEntryGrid::Code);
         ShowNotice(problem->message);
         return false;
     }
@@ -551,10 +589,10 @@ bool WarehousePage::receive(int stockKind, bool isReturn) {
     header.supplierCode = supplierCode;
     header.stockKind = stockKind;
     header.isReturn = isReturn;
-    header.remark = Edit120->text();
-    header.issueRemark = Edit121->text();
-    header.warehouse = ComboBox16->currentText();
-    header.applicantText = Edit88->text();
+    header.remark = receiptRemarkEdit_->text();
+    header.issueRemark = issueRemarkEdit_->text();
+    header.warehouse = warehouseBox_->currentText();
+    header.applicantText = issueQuantityEdit_->text();
     header.userName = context_.user();
     header.date = QDate::currentDate();
     picture::ReceiptResult result;
@@ -563,23 +601,23 @@ bool WarehousePage::receive(int stockKind, bool isReturn) {
         try {
             result = booking.book(header, lines);
         } catch (const picture::ReceiptError& error) {
-            CheckBox18->setChecked(false);
+            printAfterReceiptBox_->setChecked(false);
             if (error.gridRow() > 0)
-                StringGrid2->focusCell(error.gridRow(), ReceiptEntryGrid::Code);
+                entryGrid_->focusCell(error.gridRow(), ReceiptEntryGrid::Code);
             ui::error(error.message());
             return false;
         }
     }
-    Edit41->setText(result.number);
+    documentNumberEdit_->setText(result.number);
     for (int gridRow : result.ignoredRows)
         ShowNotice(QStringLiteral("第%1 行无效，被忽略").arg(gridRow + 1));
-    StringGrid2->removeRows(result.bookedRows);
+    entryGrid_->removeRows(result.bookedRows);
     openTodaysReceipts();
-    if (CheckBox18->isChecked())
+    if (printAfterReceiptBox_->isChecked())
         printReceipt(result.number, supplierCode, false);
     ShowNotice(QStringLiteral("入库完成！"));
-    Edit41->clear();
-    StringGrid2->showTitles(false);
+    documentNumberEdit_->clear();
+    entryGrid_->showTitles(false);
     return true;
 }
 
@@ -594,34 +632,33 @@ void WarehousePage::printReceipt(const QString& number, const QString& supplierC
         ShowNotice(QStringLiteral("报表程序无法启动！"));
 }
 
-void WarehousePage::Button12Click() {
-    StringGrid2->addEmptyRow();
-    StringGrid2->showTitles(true);
+void WarehousePage::addBlankRow() {
+    entryGrid_->addEmptyRow();
+    entryGrid_->showTitles(true);
 }
 
-void WarehousePage::Button26Click() {
-    StringGrid2->clearRows();
+void WarehousePage::clearEntries() {
+    entryGrid_->clearRows();
 }
 
-void WarehousePage::Button17Click() {
+void WarehousePage::designReceiptForm() {
     printReceipt({}, {}, true);
 }
 
 bool WarehousePage::LoadPartIntoEntryRow(int gridRow, const QString& colour) {
-    const QString code = StringGrid2->cell(gridRow, ReceiptEntryGrid::Code).trimmed();
+    const QString code = entryGrid_->cell(gridRow, ReceiptEntryGrid::Code).trimmed();
     const std::optional<WarehouseStore::EntryPart> part =
         store_ ? store_->entryPart(code, colour) : std::nullopt;
     if (!part) {
         ShowNotice(UnknownPartText);
-        StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Code);
+        entryGrid_->focusCell(gridRow, ReceiptEntryGrid::Code);
         return false;
     }
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Unit, part->unit);
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Specification, part->specification);
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Colour, part->colour);
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Price,
-                         displayformat::formatNumber(part->price, "0.0000"));
-    StringGrid2->focusCell(gridRow, ReceiptEntryGrid::Price);
+    entryGrid_->setCell(gridRow, ReceiptEntryGrid::Unit, part->unit);
+    entryGrid_->setCell(gridRow, ReceiptEntryGrid::Specification, part->specification);
+    entryGrid_->setCell(gridRow, ReceiptEntryGrid::Colour, part->colour);
+    entryGrid_->setCell(gridRow, ReceiptEntryGrid::Price, displayformat::formatNumber(part->price, "0.0000"));
+    entryGrid_->focusCell(gridRow, ReceiptEntryGrid::Price);
     return true;
 }
 
@@ -631,92 +668,92 @@ QStringList WarehousePage::partColours(const QString& code) {
 
 void WarehousePage::refreshPartList(int gridRow, const QString& typed) {
     partListRow_ = gridRow;
-    ListBox4->clear();
+    partList_->clear();
     if (typed.trimmed().isEmpty() || !store_) {
-        ListBox4->hide();
+        partList_->hide();
         return;
     }
-    ListBox4->addItems(store_->partsBeginningWith(typed));
-    if (ListBox4->count() == 0) {
-        ListBox4->hide();
+    partList_->addItems(store_->partsBeginningWith(typed));
+    if (partList_->count() == 0) {
+        partList_->hide();
         return;
     }
-    const QRect cell = StringGrid2->visualItemRect(StringGrid2->item(gridRow - 1, ReceiptEntryGrid::Code));
-    ListBox4->move(cell.left() + 9, cell.bottom() + 18);
-    ListBox4->setCurrentRow(0);
-    ListBox4->show();
-    ListBox4->raise();
+    const QRect cell = entryGrid_->visualItemRect(entryGrid_->item(gridRow - 1, ReceiptEntryGrid::Code));
+    partList_->move(cell.left() + 9, cell.bottom() + 18);
+    partList_->setCurrentRow(0);
+    partList_->show();
+    partList_->raise();
 }
 
 void WarehousePage::takePartListItem() {
-    const QListWidgetItem* current = ListBox4->currentItem();
+    const QListWidgetItem* current = partList_->currentItem();
     if (!current)
         return;
     const QString code = current->text().section(QStringLiteral(" ^ "), 0, 0);
-    const int gridRow = partListRow_ > 0 ? partListRow_ : StringGrid2->currentGridRow();
-    StringGrid2->setCell(gridRow, ReceiptEntryGrid::Code, code);
-    ListBox4->clear();
-    ListBox4->hide();
+    const int gridRow = partListRow_ > 0 ? partListRow_ : entryGrid_->currentGridRow();
+    entryGrid_->setCell(gridRow, ReceiptEntryGrid::Code, code);
+    partList_->clear();
+    partList_->hide();
     LoadPartIntoEntryRow(gridRow);
-    StringGrid2->setFocus();
+    entryGrid_->setFocus();
 }
 
-void WarehousePage::Edit87Change(const QString& typed) {
-    ListBox3->clear();
+void WarehousePage::supplierCodeTyped(const QString& typed) {
+    supplierList_->clear();
     if (typed.isEmpty() || gbk::byteLength(typed) >= PinyinLookupBytes) {
-        ListBox3->hide();
+        supplierList_->hide();
         return;
     }
     QStringList suppliers;
-    for (int i = 0; i < ComboBox28->count(); ++i)
-        suppliers << ComboBox28->itemText(i);
-    ListBox3->addItems(supplierpinyin::SearchByPYIndexStr(typed, suppliers));
-    if (ListBox3->count() == 0) {
-        ListBox3->hide();
+    for (int i = 0; i < supplierPicker_->count(); ++i)
+        suppliers << supplierPicker_->itemText(i);
+    supplierList_->addItems(supplierpinyin::SearchByPYIndexStr(typed, suppliers));
+    if (supplierList_->count() == 0) {
+        supplierList_->hide();
         return;
     }
-    const QPoint under = Edit87->mapTo(this, QPoint(0, Edit87->height()));
-    ListBox3->setGeometry(under.x(), under.y(), std::max(Edit87->width(), 240), 130);
-    ListBox3->show();
-    ListBox3->raise();
+    const QPoint under = supplierCodeEdit_->mapTo(this, QPoint(0, supplierCodeEdit_->height()));
+    supplierList_->setGeometry(under.x(), under.y(), std::max(supplierCodeEdit_->width(), 240), 130);
+    supplierList_->show();
+    supplierList_->raise();
 }
 
 void WarehousePage::takeSupplierListItem() {
-    const QListWidgetItem* current = ListBox3->currentItem();
+    const QListWidgetItem* current = supplierList_->currentItem();
     if (!current)
         return;
     const QString item = current->text();
     const qsizetype separator = item.lastIndexOf(QStringLiteral("^ "));
-    Edit87->setText(separator >= 0 ? item.mid(separator + 2).trimmed() : item.trimmed());
-    ListBox3->hide();
-    Edit87->setFocus();
+    supplierCodeEdit_->setText(separator >= 0 ? item.mid(separator + 2).trimmed() : item.trimmed());
+    supplierList_->hide();
+    supplierCodeEdit_->setFocus();
 }
 
 bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit87 && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && ListBox3->isVisible()) {
+    if (watched == supplierCodeEdit_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down && supplierList_->isVisible()) {
         // After the main window's own arrow handling, which moves the focus on.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                ListBox3->setFocus();
-                ListBox3->setCurrentRow(0);
+                supplierList_->setFocus();
+                supplierList_->setCurrentRow(0);
             },
             Qt::QueuedConnection);
         return true;
     }
-    if (watched == ListBox3) {
+    if (watched == supplierList_) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 takeSupplierListItem();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && ListBox3->isVisible()) {
-            ListBox3->hide();
+        } else if (event->type() == QEvent::FocusOut && supplierList_->isVisible()) {
+            supplierList_->hide();
         }
     }
-    if (watched == ListBox4) {
+    if (watched == partList_) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -724,7 +761,7 @@ bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut) {
-            ListBox4->hide();
+            partList_->hide();
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -733,31 +770,34 @@ bool WarehousePage::eventFilter(QObject* watched, QEvent* event) {
 // Parts issues.
 
 void WarehousePage::reopenStockList() {
-    if (!store_ || !store_->ljxxQuery10.isOpen())
+    if (!store_ || !store_->stockList.isOpen())
         return;
     context_.recordDisplay(false);
-    store_->ljxxQuery10.refresh();
+    store_->stockList.refresh();
     context_.recordDisplay(true);
 }
 
 QString WarehousePage::applicantText() const {
-    const QString applicant = ComboBox17->currentText();
-    return applicant == SupplierApplicant ? Edit87->text().trimmed() : applicant.trimmed();
+    const QString applicant = applicantBox_->currentText();
+    return applicant == SupplierApplicant ? supplierCodeEdit_->text().trimmed() : applicant.trimmed();
 }
 
-std::optional<QString> WarehousePage::StockOutDllCall(int stockKind) {
-    CatalogueDataModule& data = *context_.data;
-    const QByteArray warehouse = gbk::encode(ComboBox16->currentText());
+std::optional<QString> WarehousePage::runIssueModule(int stockKind) {
+    // The module gets a dataset and a statement of the main transaction to work with, its own for
+    // this call.
+    db::Dataset lentDataset(context_.data->IBTransaction1);
+    db::Statement lentStatement(context_.data->IBTransaction1);
+    const QByteArray warehouse = gbk::encode(warehouseBox_->currentText());
     const QByteArray applicant = gbk::encode(applicantText());
     const QByteArray user = gbk::encode(context_.user());
-    const QByteArray number = gbk::encode(Edit41->text());
+    const QByteArray number = gbk::encode(documentNumberEdit_->text());
     QString items;
     const ModuleLibrary::Outcome outcome =
         ModuleLibrary::run(QStringLiteral("multiout.so"), reportmodules::ShowReport, [&](void* address) {
             char* result = nullptr;
             reinterpret_cast<StockOutEntry>(address)(&result, window(), stockKind, warehouse.constData(),
                                                      applicant.constData(), user.constData(),
-                                                     number.constData(), &data.biaobiaoIBQuery, &data.IBSQL3);
+                                                     number.constData(), &lentDataset, &lentStatement);
             if (result) {
                 items = gbk::decode(QByteArray(result));
                 std::free(result);
@@ -774,7 +814,7 @@ std::optional<QString> WarehousePage::StockOutDllCall(int stockKind) {
     return items;
 }
 
-bool WarehousePage::Button6Click(int stockKind) {
+bool WarehousePage::issueItems(int stockKind) {
     if (!context_.userRights().pckxie) {
         ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
         return false;
@@ -782,7 +822,7 @@ bool WarehousePage::Button6Click(int stockKind) {
     // An issue without an applicant would book nothing; it is refused before a number is used.
     if (applicantText().isEmpty()) {
         ShowNotice(PartsIssue::NoApplicantText);
-        ComboBox17->setFocus();
+        applicantBox_->setFocus();
         return false;
     }
     StockKind = stockKind;
@@ -790,8 +830,9 @@ bool WarehousePage::Button6Click(int stockKind) {
         ShowNotice(QStringLiteral("该报表模块不存在！"));
         return false;
     }
-    Edit41->setText(context_.data->createcukuId());
-    const std::optional<QString> items = StockOutDllCall(stockKind);
+    documentNumberEdit_->setText(
+        PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
+    const std::optional<QString> items = runIssueModule(stockKind);
     if (!items || items->isEmpty())
         return false;
     IssueSummary summary;
@@ -802,28 +843,28 @@ bool WarehousePage::Button6Click(int stockKind) {
     }
     reopenStockList();
     ShowNotice(summary.notice());
-    Edit41->setFocus();
-    Edit41->clear();
+    documentNumberEdit_->setFocus();
+    documentNumberEdit_->clear();
     return summary.booked > 0;
 }
 
 IssueHeader WarehousePage::issueHeader(int stockKind) const {
     IssueHeader header;
-    header.number = Edit41->text();
+    header.number = documentNumberEdit_->text();
     header.stockKind = stockKind;
     header.applicant = applicantText();
     header.userName = context_.user();
-    header.remark = gbk::limit(Edit121->text(), 48);
+    header.remark = gbk::limit(issueRemarkEdit_->text(), 48);
     header.date = QDate::currentDate();
     return header;
 }
 
-bool WarehousePage::Button8Click(bool partOfIssue) {
+bool WarehousePage::issueSingleItem(bool partOfIssue) {
     if (!context_.userRights().pckxie) {
         ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
         return false;
     }
-    const QString quantity = Edit88->text();
+    const QString quantity = issueQuantityEdit_->text();
     if (quantity.isEmpty() || quantity == QLatin1String("0") || quantity == QLatin1String("00")) {
         ShowNotice(QStringLiteral("无效的出库数量，请重新输入。"));
         return false;
@@ -835,9 +876,10 @@ bool WarehousePage::Button8Click(bool partOfIssue) {
     if (!partOfIssue) {
         if (!ui::askYesNo(QStringLiteral("确定出库操作？")))
             return false;
-        Edit41->setText(context_.data->createcukuId());
+        documentNumberEdit_->setText(
+            PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
     }
-    const QList<IssueItem> items = parseStockOutItems(Edit122->text() + '^' + quantity + '@');
+    const QList<IssueItem> items = parseStockOutItems(issueItemEdit_->text() + '^' + quantity + '@');
     ItemOutcome outcome;
     try {
         ui::WaitCursor wait;
@@ -847,7 +889,7 @@ bool WarehousePage::Button8Click(bool partOfIssue) {
         ShowNotice(busy.message());
         return false;
     }
-    Edit122->setText(items.value(0).code);
+    issueItemEdit_->setText(items.value(0).code);
     if (outcome.kind != ItemOutcome::Kind::Issued) {
         ShowNotice(outcome.message);
         return false;
@@ -859,14 +901,14 @@ bool WarehousePage::Button8Click(bool partOfIssue) {
     return true;
 }
 
-void WarehousePage::N158Click() {
+void WarehousePage::convertWithheldStock() {
     if (!context_.userRights().pckxie) {
         ShowNotice(QStringLiteral("您没有此权限！该操作被取消。"));
         return;
     }
     PartsIssue issue(context_.data->IBDatabase1);
     WithheldTransferDialog form(issue, window());
-    form.FormShow();
+    form.loadWithheldParts();
     if (form.exec() == QDialog::Accepted) {
         reopenStockList();
     }

@@ -1,3 +1,4 @@
+// 配件仓库 (the parts warehouse page).
 #pragma once
 
 #include <QWidget>
@@ -6,6 +7,7 @@
 
 #include "materials/MaterialPageContext.h"
 #include "warehouse/ReceiptBooking.h"
+#include "warehouse/WarehouseLayout.h"
 
 class QCheckBox;
 class QComboBox;
@@ -23,7 +25,7 @@ namespace grid {
 class DataGrid;
 class DataGridColumn;
 class ThumbnailCache;
-}
+} // namespace grid
 
 namespace stock {
 struct IssueHeader;
@@ -36,7 +38,6 @@ using stock::IssueHeader;
 class CachedPictures;
 class ReceiptEntryGrid;
 class WarehouseStore;
-
 
 // The parts warehouse page "配件仓库" (TabSheet11): the entry grid of receipts and returns, the
 // receipt and issue buttons and the stock grid.
@@ -55,13 +56,13 @@ public:
 
     // Receipt of what the entry grid holds into the stock kind (picture::StockKind); true when
     // it was booked.
-    bool Button5Click(int stockKind = picture::QualifiedParts);
-    bool Button11Click() { return Button5Click(picture::Blanks); }
-    // Return to the supplier of the kind chosen in ReturnKindBox; true when it was booked.
-    bool Button9Click();
-    void Button12Click(); // "增加空白行"
-    void Button26Click(); // "清空列表"
-    void Button17Click(); // "设计入库单"
+    bool bookReceipt(int stockKind = picture::QualifiedParts);
+    bool bookBlankReceipt() { return bookReceipt(picture::Blanks); }
+    // Return to the supplier of the kind chosen in the return kind box; true when it was booked.
+    bool bookReturn();
+    void addBlankRow();       // "增加空白行"
+    void clearEntries();      // "清空列表"
+    void designReceiptForm(); // "设计入库单"
 
     // Fills the entry row from the part master (and the price of the colour when one is given);
     // false when the part code is unknown.
@@ -73,31 +74,31 @@ public:
     // The colours a part may be received in: its own colour first, then its further colours.
     QStringList partColours(const QString& code);
     void openTodaysReceipts();
-    // Today's stock records: of the warehouse in ComboBox16 when CheckBox17 is checked, else of
+    // Today's stock records: of the chosen warehouse when "仅显示当前仓库物品" is checked, else of
     // every warehouse (the page shown, a warehouse chosen, the box switched).
     void openTodaysList();
-    void ComboBox16Select() { openTodaysList(); }
-    void CheckBox17Click() { openTodaysList(); }
-    // "显示全部": the stock records of every day, of the warehouse when CheckBox17 is checked.
-    void Button16Click();
+    void warehouseChosen() { openTodaysList(); }
+    void currentWarehouseOnlyToggled() { openTodaysList(); }
+    // "显示全部": the stock records of every day, of the warehouse when that box is checked.
+    void showAllStock();
     // "删除当前": every stock record of the current row's part code, in every colour and
     // warehouse; true when they were removed.
-    bool Button15Click();
+    bool deleteCurrentStock();
     // "列定义…": the layout file opened for editing; it applies at the next start.
-    void Button23Click();
+    void editColumnLayout();
     // The stock alerts on the stock list: records at or below the safety stock, the reorder point.
-    void N152Click();
-    void N153Click();
+    void showSafetyStockAlerts();
+    void showReorderAlerts();
     // The stock alerts on another list (the parts list): the list reopened on the statement of
     // WarehouseStore::partsAlertSql; false without the right to see them.
     bool showAlerts(db::Dataset& list, const QString& sql);
     // "设库存调整认证码": a new stock-adjustment access code; true when it was stored.
-    bool N87Click();
+    bool setAdjustmentCode();
     // A click on a cell of the stock grid: editing is off on the picture column, on elsewhere.
-    void DBGridEh12CellClick(const grid::DataGridColumn* column);
+    void stockCellClicked(const grid::DataGridColumn* column);
     // A double-click on the stock grid: the picture of the row's part in the viewer, on the
     // picture column.
-    void DBGridEh12DblClick(const QModelIndex& index);
+    void stockGridDoubleClicked(const QModelIndex& index);
     // The picture file of a part code as the stock grid draws it; empty when it has none.
     QString stockPictureFile(const QString& code);
     // Where the stock grid's pictures come from (null before the page is attached).
@@ -109,73 +110,57 @@ public:
     void showStockItem();
 
     // The pinyin lookup of the supplier field: the list for the typed initials, and an item taken.
-    void Edit87Change(const QString& typed);
+    void supplierCodeTyped(const QString& typed);
     void takeSupplierListItem();
 
     // Multi-item issue "配件出库" / "毛胚出库": the module multiout lists the items, each is then
     // issued from its stock record; false when nothing was issued.
-    bool Button6Click(int stockKind = picture::QualifiedParts);
-    bool Button28Click() { return Button6Click(picture::Blanks); }
-    // Per-item issue of the item in Edit122 and the quantity in Edit88; partOfIssue: as an item
-    // of a multi-item issue (no question, the number in Edit41 kept).
-    bool Button8Click(bool partOfIssue = false);
+    bool issueItems(int stockKind = picture::QualifiedParts);
+    bool issueBlanks() { return issueItems(picture::Blanks); }
+    // Per-item issue of the stock list's item and the quantity given; partOfIssue: as an item
+    // of a multi-item issue (no question, the running number kept).
+    bool issueSingleItem(bool partOfIssue = false);
     // Calls the module; the items it returns ("code;colour^quantity@"...), empty when the user
     // left without issuing; nullopt when the module or its entry is missing (said to the user).
-    std::optional<QString> StockOutDllCall(int stockKind);
+    std::optional<QString> runIssueModule(int stockKind);
     // The applicant of an issue: the applicant box, or the supplier code when it reads "供应商编号".
     QString applicantText() const;
     // "预扣转存": the withheld-stock conversion.
-    void N158Click();
+    void convertWithheldStock();
 
     int StockKind = picture::QualifiedParts;
 
-    QPushButton* Button5;     // part receipt "配件入库"
-    QPushButton* Button11;    // blank receipt "毛胚入库"
-    QPushButton* Button9;     // return "退货↑"
-    QPushButton* Button12;    // "增加空白行"
-    QPushButton* Button26;    // "清空列表"
-    QPushButton* Button17;    // "设计入库单"
-    QPushButton* Button6;     // part issue "配件出库"
-    QPushButton* Button28;    // blank issue "毛胚出库"
-    QLabel* Label53;          // specification label
-    QLabel* SupplierLabel;    // "供应商编号："
-    QCheckBox* CheckBox18;    // "入库后打印"
-    QLineEdit* Edit87;        // supplier code
-    QComboBox* ComboBox28;    // supplier picker: company " ^ " code
-    QComboBox* ComboBox16;    // warehouse
-    QComboBox* ComboBox17;    // applicant: "供应商编号" and the applicants
-    QLabel* Label16;          // "仓库号："; a double-click edits the warehouse list
-    QLabel* Label17;          // "申领人："; a double-click edits the applicant list
-    QComboBox* ReturnKindBox; // what a return takes back: "配件" or "毛胚"
-    QLineEdit* Edit120;       // receipt remark
-    QLineEdit* Edit121;       // issue remark
-    QLineEdit* Edit41;        // receipt or issue number while it runs
-    QLineEdit* Edit88;        // issue quantity; not shown
-    QLineEdit* Edit122;       // item of the per-item issue; not shown
-    QCheckBox* CheckBox17;    // "仅显示当前仓库物品"
-    QPushButton* Button16;    // "显示全部"
-    QPushButton* Button15;    // "删除当前"
-    QPushButton* Button23;    // "列定义…"
-    QPushButton* ReceiptsButton; // "入库明细": the period lists of receipts
-    QPushButton* IssuesButton;   // "出库明细": the period lists of issues
-    QPushButton* Button32;       // "查询": the document numbered in Edit41
-    QPushButton* Button34;       // "库存卡": the stock card of the current part
-    ReceiptEntryGrid* StringGrid2;
-    QListWidget* ListBox4;      // parts matching the typed code
-    QListWidget* ListBox3;      // suppliers matching the pinyin initials typed into Edit87
-    grid::DataGrid* DBGridEh12; // stock list
+    // What the page's fields hold, for the period lists and the document lookup.
+    QString supplierCode() const;     // the supplier field as typed
+    QString applicantBoxText() const; // the applicant box as it reads
+    QString documentNumber() const;   // the receipt or issue number while it runs
+    // True while a row of the entry grid holds a part code that is not booked.
+    bool hasUnbookedEntries() const;
+    // "入库后打印", kept in the program's settings.
+    bool printsAfterReceipt() const;
+    void setPrintsAfterReceipt(bool print);
 
 signals:
     // The page was shown: the main window hides its tool bar and shows the text in its status bar.
     void activated(const QString& statusText);
+    // "入库明细" and "出库明细": the period lists of receipts and of issues are asked for.
+    void receiptsListRequested();
+    void issuesListRequested();
+    // "查询", or Enter in the number field: the document of the number is asked for.
+    void documentLookupRequested();
+    // "库存卡": the stock card of the current part is asked for.
+    void stockCardRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The layout file sets the buttons, the specification caption and the stock grid's columns.
+    friend QStringList warehouselayout::LoadWarehouseLayout(const QString& path, WarehousePage& page);
+
     bool receive(int stockKind, bool isReturn);
     void loadSupplierPicker();
-    // The header of an issue in the stock kind: the number in Edit41, the applicant, the user,
+    // The header of an issue in the stock kind: the running number, the applicant, the user,
     // the remark and today.
     IssueHeader issueHeader(int stockKind) const;
     void printReceipt(const QString& number, const QString& supplierCode, bool design);
@@ -189,6 +174,42 @@ private:
     std::unique_ptr<CachedPictures> pictures_;
     std::shared_ptr<grid::ThumbnailCache> thumbnails_;
     int partListRow_ = 0;
+
+    QPushButton* receiptButton_;         // part receipt "配件入库"
+    QPushButton* blankReceiptButton_;    // blank receipt "毛胚入库"
+    QPushButton* returnButton_;          // return "退货↑"
+    QPushButton* addRowButton_;          // "增加空白行"
+    QPushButton* clearEntriesButton_;    // "清空列表"
+    QPushButton* designReceiptButton_;   // "设计入库单"
+    QPushButton* issueButton_;           // part issue "配件出库"
+    QPushButton* blankIssueButton_;      // blank issue "毛胚出库"
+    QLabel* specificationCaption_;       // specification label
+    QLabel* supplierCaption_;            // "供应商编号："
+    QCheckBox* printAfterReceiptBox_;    // "入库后打印"
+    QLineEdit* supplierCodeEdit_;        // supplier code
+    QComboBox* supplierPicker_;          // supplier picker: company " ^ " code
+    QComboBox* warehouseBox_;            // warehouse
+    QComboBox* applicantBox_;            // applicant: "供应商编号" and the applicants
+    QLabel* warehouseCaption_;           // "仓库号："; a double-click edits the warehouse list
+    QLabel* applicantCaption_;           // "申领人："; a double-click edits the applicant list
+    QComboBox* returnKindBox_;           // what a return takes back: "配件" or "毛胚"
+    QLineEdit* receiptRemarkEdit_;       // receipt remark
+    QLineEdit* issueRemarkEdit_;         // issue remark
+    QLineEdit* documentNumberEdit_;      // receipt or issue number while it runs
+    QLineEdit* issueQuantityEdit_;       // issue quantity; not shown
+    QLineEdit* issueItemEdit_;           // item of the per-item issue; not shown
+    QCheckBox* currentWarehouseOnlyBox_; // "仅显示当前仓库物品"
+    QPushButton* showAllButton_;         // "显示全部"
+    QPushButton* deleteCurrentButton_;   // "删除当前"
+    QPushButton* columnLayoutButton_;    // "列定义…"
+    QPushButton* receiptsButton_;        // "入库明细": the period lists of receipts
+    QPushButton* issuesButton_;          // "出库明细": the period lists of issues
+    QPushButton* lookupButton_;          // "查询": the document numbered in Edit41
+    QPushButton* stockCardButton_;       // "库存卡": the stock card of the current part
+    ReceiptEntryGrid* entryGrid_;
+    QListWidget* partList_;     // parts matching the typed code
+    QListWidget* supplierList_; // suppliers matching the pinyin initials typed into Edit87
+    grid::DataGrid* stockGrid_; // stock list
 };
 
 } // namespace picture

@@ -3,7 +3,7 @@
 #include "PartsStock.h"
 #include "ReportRequest.h"
 #include "Statement.h"
-#include "app/CatalogueDataModule.h"
+#include "Transaction.h"
 #include "suppliers/SupplierStore.h"
 
 namespace picture {
@@ -28,47 +28,46 @@ void setStockFormats(db::Dataset& list) {
 
 } // namespace
 
-WarehouseStore::WarehouseStore(CatalogueDataModule& data) : ljxxQuery10(data.IBTransaction1), data_(data) {
-    QObject::connect(&ljxxQuery10, &db::Dataset::afterOpen, &ljxxQuery10,
-                     [this] { setStockFormats(ljxxQuery10); });
+WarehouseStore::WarehouseStore(db::Transaction& transaction)
+    : stockList(transaction), transaction_(transaction) {
+    QObject::connect(&stockList, &db::Dataset::afterOpen, &stockList, [this] { setStockFormats(stockList); });
 }
 
 void WarehouseStore::openReceiptsOf(const QDate& day) {
-    ljxxQuery10.close();
-    ljxxQuery10.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
-    ljxxQuery10.setParam("rk", day);
-    ljxxQuery10.open();
+    stockList.close();
+    stockList.setSql(StockListSql + QStringLiteral(" where rksj=:rk"));
+    stockList.setParam("rk", day);
+    stockList.open();
 }
 
 void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, bool onlyWarehouse) {
-    ljxxQuery10.close();
-    ljxxQuery10.setSql(StockListSql +
-                       (onlyWarehouse
-                            ? QStringLiteral(" where ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
-                            : QStringLiteral(" where ljckb.rksj=:rk")));
-    ljxxQuery10.setParam("rk", day);
+    stockList.close();
+    stockList.setSql(StockListSql +
+                     (onlyWarehouse ? QStringLiteral(" where ljckb.rksj=:rk and ljckb.ckh=") + WarehouseParam
+                                    : QStringLiteral(" where ljckb.rksj=:rk")));
+    stockList.setParam("rk", day);
     if (onlyWarehouse)
-        ljxxQuery10.setParam("ckh", warehouse);
-    ljxxQuery10.open();
-    ljxxQuery10.transaction().commitRetaining();
+        stockList.setParam("ckh", warehouse);
+    stockList.open();
+    stockList.transaction().commitRetaining();
 }
 
 void WarehouseStore::openAll(const QString& warehouse, bool onlyWarehouse) {
-    ljxxQuery10.close();
-    ljxxQuery10.setSql(onlyWarehouse ? StockListSql + QStringLiteral(" where ckh=") + WarehouseParam
-                                     : StockListSql);
+    stockList.close();
+    stockList.setSql(onlyWarehouse ? StockListSql + QStringLiteral(" where ckh=") + WarehouseParam
+                                   : StockListSql);
     if (onlyWarehouse)
-        ljxxQuery10.setParam("ckh", warehouse);
-    ljxxQuery10.open();
+        stockList.setParam("ckh", warehouse);
+    stockList.open();
 }
 
 void WarehouseStore::reopen() {
-    if (ljxxQuery10.isOpen())
-        ljxxQuery10.refresh();
+    if (stockList.isOpen())
+        stockList.refresh();
 }
 
 int WarehouseStore::deletePartStock(const QString& code) {
-    return stock::PartsStock(data_.IBDatabase1).deletePart(code);
+    return stock::PartsStock(transaction_.attachment()).deletePart(code);
 }
 
 QString WarehouseStore::stockAlertSql(AlertLimit limit) {
@@ -93,13 +92,13 @@ void WarehouseStore::openAlerts(db::Dataset& list, const QString& sql) {
 }
 
 QStringList WarehouseStore::supplierEntries() {
-    return SupplierStore(data_).pickerEntries();
+    return SupplierStore(transaction_).pickerEntries();
 }
 
 std::optional<WarehouseStore::EntryPart> WarehouseStore::entryPart(const QString& code,
                                                                    const QString& colour) {
     db::Statement part(
-        data_.IBTransaction1,
+        transaction_,
         "select ljbh,ljmc,kcdw,bzjj,guig,yxts,hsl,leib,zlei,yans from ljxinxib where ljbh=:kh1");
     part.setParams({{"kh1", code}});
     part.execute();
@@ -116,8 +115,7 @@ std::optional<WarehouseStore::EntryPart> WarehouseStore::entryPart(const QString
         result.colour = ownColour;
         return result;
     }
-    db::Statement colourPrice(data_.IBTransaction1,
-                              "select JINJIA from ljyanse where ljbh=:kh1 and yanse=:kh2");
+    db::Statement colourPrice(transaction_, "select JINJIA from ljyanse where ljbh=:kh1 and yanse=:kh2");
     colourPrice.setParams({{"kh1", code}, {"kh2", wanted}});
     colourPrice.execute();
     if (!colourPrice.next())
@@ -129,9 +127,8 @@ std::optional<WarehouseStore::EntryPart> WarehouseStore::entryPart(const QString
 
 QStringList WarehouseStore::partColours(const QString& code) {
     QStringList colours;
-    db::Statement list(data_.IBTransaction1,
-                       "select ljxinxib.yans,ljyanse.yanse from ljxinxib left join ljyanse on "
-                       "ljxinxib.ljbh=ljyanse.ljbh where ljxinxib.ljbh=:kh1");
+    db::Statement list(transaction_, "select ljxinxib.yans,ljyanse.yanse from ljxinxib left join ljyanse on "
+                                     "ljxinxib.ljbh=ljyanse.ljbh where ljxinxib.ljbh=:kh1");
     list.setParams({{"kh1", code.trimmed()}});
     list.execute();
     bool first = true;
@@ -149,8 +146,7 @@ QStringList WarehouseStore::partColours(const QString& code) {
 QStringList WarehouseStore::partsBeginningWith(const QString& typed) {
     QStringList items;
     db::Statement parts(
-        data_.IBTransaction1,
-        "select ljbh,ljmc,kcdw,guig,yxts,bzjj,yans from ljxinxib where ljbh like :kh1 rows 20");
+        transaction_, "select ljbh,ljmc,kcdw,guig,yxts,bzjj,yans from ljxinxib where ljbh like :kh1 rows 20");
     parts.setParams({{"kh1", typed + QLatin1Char('%')}});
     parts.execute();
     while (parts.next())

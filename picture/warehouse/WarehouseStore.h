@@ -1,3 +1,4 @@
+// 配件仓库: the stock list and its records.
 #pragma once
 
 #include <QDate>
@@ -7,19 +8,21 @@
 
 #include "Dataset.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace picture {
 
-class CatalogueDataModule;
-
-// What the parts warehouse page reads: the stock list it shows (ljxxQuery10), the parts and
+// What the parts warehouse page reads: the stock list it shows, the parts and
 // suppliers of its entry grid and supplier picker, and the views of the receipt form. Values
 // reach the SQL as bound parameters.
 class WarehouseStore {
 public:
-    explicit WarehouseStore(CatalogueDataModule& data);
+    explicit WarehouseStore(db::Transaction& transaction);
 
     // The stock records with their part's validity, mould, packing and weight.
-    db::Dataset ljxxQuery10;
+    db::Dataset stockList;
 
     // Opens the stock list on the records received that day.
     void openReceiptsOf(const QDate& day);
@@ -70,7 +73,7 @@ public:
     static QStringList emptyReceiptViews();
 
 private:
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
 };
 
 } // namespace picture

@@ -28,31 +28,30 @@ WithheldTransferDialog::WithheldTransferDialog(PartsIssue& issue, QWidget* paren
     setObjectName("Tykbc_Form");
     setWindowTitle(QStringLiteral("预扣转存"));
     resize(620, 420);
-    StringGrid1 = new QTableWidget(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(6);
-    StringGrid1->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("编号"),
-                                            QStringLiteral("颜色"), QStringLiteral("库存数"),
-                                            QStringLiteral("预扣值"), QStringLiteral("需出库抵扣数")});
-    StringGrid1->verticalHeader()->hide();
-    StringGrid1->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    grid_ = new QTableWidget(this);
+    grid_->setObjectName("StringGrid1");
+    grid_->setColumnCount(6);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("编号"), QStringLiteral("颜色"),
+                                      QStringLiteral("库存数"), QStringLiteral("预扣值"),
+                                      QStringLiteral("需出库抵扣数")});
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
     auto* label = new QLabel(QStringLiteral("双击鼠标可将当前行“需出库抵扣数”清零或者置为预扣值。"), this);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     ok->setObjectName("Button1");
     ok->setAutoDefault(false);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(grid_, 1);
     layout->addWidget(label);
     layout->addWidget(ok, 0, Qt::AlignRight);
-    connect(ok, &QPushButton::clicked, this, &WithheldTransferDialog::Button1Click);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int) { StringGrid1DblClick(row); });
+    connect(ok, &QPushButton::clicked, this, &WithheldTransferDialog::transferWithheld);
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { toggleDeduction(row); });
 }
 
-void WithheldTransferDialog::FormShow() {
+void WithheldTransferDialog::loadWithheldParts() {
     rows_ = issue_.withheldStock();
-    StringGrid1->setRowCount(0);
-    StringGrid1->setRowCount(int(rows_.size()));
+    grid_->setRowCount(0);
+    grid_->setRowCount(int(rows_.size()));
     for (int row = 0; row < rows_.size(); ++row) {
         const WithheldRow& r = rows_[row];
         const QStringList cells{QString::number(row + 1),
@@ -65,26 +64,26 @@ void WithheldTransferDialog::FormShow() {
             auto* item = new QTableWidgetItem(cells[column]);
             if (column != DeductionColumn)
                 item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            StringGrid1->setItem(row, column, item);
+            grid_->setItem(row, column, item);
         }
     }
 }
 
-void WithheldTransferDialog::StringGrid1DblClick(int row) {
+void WithheldTransferDialog::toggleDeduction(int row) {
     if (row < 0 || row >= rows_.size())
         return;
-    QTableWidgetItem* cell = StringGrid1->item(row, DeductionColumn);
+    QTableWidgetItem* cell = grid_->item(row, DeductionColumn);
     const QString text = cell->text().trimmed();
     cell->setText(text.isEmpty() || text == QLatin1String("0") ? withheldText(rows_[row].withheld)
                                                                : QStringLiteral("0"));
 }
 
-void WithheldTransferDialog::Button1Click() {
+void WithheldTransferDialog::transferWithheld() {
     if (!ui::askYesNo(QStringLiteral("是否进行库存预扣值抵扣？"), QStringLiteral("确定")))
         return;
     QList<Deduction> deductions;
     for (int row = 0; row < rows_.size(); ++row)
-        deductions.append({rows_[row], StringGrid1->item(row, DeductionColumn)->text()});
+        deductions.append({rows_[row], grid_->item(row, DeductionColumn)->text()});
     if (const std::optional<QString> refusal = issue_.convertWithheld(deductions)) {
         ShowNotice(*refusal);
         return;

@@ -18,15 +18,14 @@ public:
     WithheldTransferDialog(PartsIssue& issue, QWidget* parent = nullptr);
 
     // Fills the grid from the stock records with withheld parts.
-    void FormShow();
+    void loadWithheldParts();
     // A double-click on a row: its deduction to "0", or back to the withheld value.
-    void StringGrid1DblClick(int row);
+    void toggleDeduction(int row);
     // 确定: asks, converts and closes; a refused deduction is said and the form stays.
-    void Button1Click();
-
-    QTableWidget* StringGrid1;
+    void transferWithheld();
 
 private:
+    QTableWidget* grid_;
     PartsIssue& issue_;
     QList<WithheldRow> rows_;
 };

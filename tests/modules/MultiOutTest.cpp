@@ -46,7 +46,7 @@ protected:
             return rights;
         };
         page.attach(context);
-        page.ComboBox17->setEditText(QStringLiteral("李四"));
+        page.findChild<QComboBox*>("ComboBox17")->setEditText(QStringLiteral("李四"));
         NoticeBox::instance()->ShowNotice(QString());
     }
 
@@ -80,7 +80,7 @@ protected:
             QTimer::singleShot(10, look);
         };
         QTimer::singleShot(0, look);
-        const bool booked = page.Button6Click(kind);
+        const bool booked = page.issueItems(kind);
         EXPECT_TRUE(ran) << "the dialog did not show";
         return booked;
     }
@@ -196,10 +196,11 @@ TEST_F(MultiOutTest, CloseBoxBooksNothingAndAnEmptyApplicantIsRefusedFirst) {
     EXPECT_FALSE(booked);
     EXPECT_DOUBLE_EQ(value("select count(*) from ckckb"), 0);
     EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
-    EXPECT_TRUE(page.Edit41->text().endsWith("0001")) << page.Edit41->text().toStdString();
+    EXPECT_TRUE(page.findChild<QLineEdit*>("Edit41")->text().endsWith("0001"))
+        << page.findChild<QLineEdit*>("Edit41")->text().toStdString();
 
-    page.ComboBox17->setEditText(QString());
-    EXPECT_FALSE(page.Button6Click());
+    page.findChild<QComboBox*>("ComboBox17")->setEditText(QString());
+    EXPECT_FALSE(page.issueItems());
     EXPECT_EQ(notice(), PartsIssue::NoApplicantText);
 }
 

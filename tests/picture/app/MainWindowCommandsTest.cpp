@@ -72,7 +72,7 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
         data.Sv_run_sql(QString::fromUtf8(sql));
-    grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
+    grid::DataGrid& stock = *form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12");
     db::Dataset& list = form->TabSheet11->stockList();
     list.setSql("select * from ljckb where pjbh='A' order by id");
     stock.setDataset(&list);
@@ -130,7 +130,7 @@ TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
     form->WorkArea = 11;
     form->PageControl1->setCurrentWidget(form->TabSheet11);
     form->activateWindow();
-    form->TabSheet11->DBGridEh12->setFocus();
+    form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(commands->WorkSubArea(), 2);
     EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：11－2");
@@ -204,7 +204,7 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
 }
 
 TEST_F(MainWindowCommandsTest, PageChangesDetachTheGrids) {
-    grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
+    grid::DataGrid& stock = *form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12");
     stock.setDataset(&form->TabSheet11->stockList());
     commands->DetachGrids();
     EXPECT_EQ(stock.dataset(), nullptr);
@@ -229,7 +229,7 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
     for (const Case& c : web) {
         const int before = recorder.documents().size();
         notices.clear();
-        form->TabSheet6->Edit100->setText(c.typed);
+        form->TabSheet6->findChild<QLineEdit*>("Edit100")->setText(c.typed);
         commands->Label112Click();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
@@ -238,9 +238,9 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
             EXPECT_EQ(recorder.documents().last().toString(), c.opened);
         }
     }
-    form->TabSheet6->Edit97->clear();
+    form->TabSheet6->findChild<QLineEdit*>("Edit97")->clear();
     commands->Label109Click();
-    form->TabSheet6->Edit97->setText("sales@example.com");
+    form->TabSheet6->findChild<QLineEdit*>("Edit97")->setText("sales@example.com");
     commands->Label109Click();
     EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
 
@@ -299,7 +299,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
     };
     const std::vector<Case> cases{
         {6,
-         form->TabSheet6->DBGridEh15,
+         form->TabSheet6->findChild<grid::DataGrid*>("DBGridEh15"),
          &form->TabSheet6->supplierList(),
          "select * from gysbiao where gysbn starting with 'G'",
          {&picture::UserRights::cgxie},
@@ -308,7 +308,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
          1,
          "这些供应商的资料已经被清理了。"},
         {7,
-         form->TabSheet7->DBGridEh7,
+         form->TabSheet7->findChild<grid::DataGrid*>("DBGridEh7"),
          &form->TabSheet7->partsList(),
          "select * from ljxinxib where ljbh='P1'",
          {&picture::UserRights::partsWrite, &picture::UserRights::partsDelete},
@@ -356,7 +356,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
 
 TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
     form->TabSheet11->stockList().setSql("select * from ljckb");
-    form->TabSheet11->DBGridEh12->setDataset(&form->TabSheet11->stockList());
+    form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12")->setDataset(&form->TabSheet11->stockList());
     form->TabSheet11->stockList().open();
     enter(11, 2);
     responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);

@@ -12,6 +12,11 @@ using namespace picture;
 
 namespace {
 
+// The batch window the parts page opened ("批量创建").
+BatchColoursWindow* batchWindow(PartsPage& parts) {
+    return control<BatchColoursWindow>(parts, "pl_add_Form");
+}
+
 class BatchPartCreationTest : public MaterialsFixture {
 protected:
     void writeFile(const QString& name, const QByteArray& bytes) {
@@ -60,16 +65,16 @@ TEST_F(BatchPartCreationTest, CodesFromTheBaseAndTheSuffixes) {
 TEST_F(BatchPartCreationTest, FileWithABadLineReportsItAndCreatesTheOthers) {
     addPart("A1", "红");
     showPart("A1");
-    parts.Edit45->setText("模版名称");
+    control<QLineEdit>(parts, "Edit45")->setText("模版名称");
     writeFile("pl_add.txt", gbk::encode("金\r\n银色银色银色银色\r\n黑\r\n"));
     writeFile("pl_add2.txt", gbk::encode("G\r\nS\r\nK\r\n"));
     responder.onMessage("批量添加是以当前资料为模版的", ui::Button::Ok)
         .onMessage("是否确定批量创建资料？", ui::Button::Yes)
         .onMessage("以下各行没有创建", ui::Button::Ok);
-    parts.Button14Click();
-    ASSERT_TRUE(parts.BatchForm);
-    EXPECT_TRUE(parts.BatchForm->CheckBox1->isChecked());
-    const BatchPartCreation::Report report = parts.BatchForm->Button1Click();
+    parts.openBatchCreation();
+    ASSERT_TRUE(batchWindow(parts));
+    EXPECT_TRUE(control<QCheckBox>(*batchWindow(parts), "CheckBox1")->isChecked());
+    const BatchPartCreation::Report report = batchWindow(parts)->createParts();
 
     EXPECT_EQ(report.created, QStringList({"A1G", "A1K"}));
     ASSERT_EQ(report.problems.size(), 1);
@@ -84,11 +89,11 @@ TEST_F(BatchPartCreationTest, DifferentCountsOfColoursAndSuffixesCreateNothing) 
     addPart("A1");
     showPart("A1");
     responder.onMessage("批量添加", ui::Button::Ok).onMessage("颜色行与后缀行不一致。", ui::Button::Ok);
-    parts.Button14Click();
-    parts.BatchForm->ListBox1->clear();
-    parts.BatchForm->ListBox1->addItems({"金", "黑"});
-    parts.BatchForm->Memo1->setPlainText("G");
-    parts.BatchForm->Button1Click();
+    parts.openBatchCreation();
+    control<QListWidget>(*batchWindow(parts), "ListBox1")->clear();
+    control<QListWidget>(*batchWindow(parts), "ListBox1")->addItems({"金", "黑"});
+    control<QPlainTextEdit>(*batchWindow(parts), "Memo1")->setPlainText("G");
+    batchWindow(parts)->createParts();
     EXPECT_TRUE(responder.wasShown("颜色行与后缀行不一致。"));
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
 }
@@ -97,20 +102,20 @@ TEST_F(BatchPartCreationTest, SavedDefaultsFollowTheMode) {
     addPart("A1");
     showPart("A1");
     responder.onMessage("批量添加", ui::Button::Ok);
-    parts.Button14Click();
-    BatchColoursWindow& form = *parts.BatchForm;
-    form.ListBox1->clear();
-    form.ListBox1->addItems({"金", "黑"});
-    form.Memo1->setPlainText("G\nK");
-    form.CheckBox1->setChecked(true);
-    form.CheckBox1MouseUp();
+    parts.openBatchCreation();
+    BatchColoursWindow& form = *batchWindow(parts);
+    control<QListWidget>(form, "ListBox1")->clear();
+    control<QListWidget>(form, "ListBox1")->addItems({"金", "黑"});
+    control<QPlainTextEdit>(form, "Memo1")->setPlainText("G\nK");
+    control<QCheckBox>(form, "CheckBox1")->setChecked(true);
+    form.saveDefaults();
     EXPECT_EQ(BatchPartCreation::readLines(office.path("pl_add.txt")), QStringList({"金", "黑"}));
     EXPECT_EQ(BatchPartCreation::readLines(office.path("pl_add2.txt")), QStringList({"G", "K"}));
     form.setMode(BatchPartCreation::Mode::SingleCode);
-    form.CheckBox1MouseUp();
+    form.saveDefaults();
     EXPECT_FALSE(QFile::exists(office.path("pl_add2.txt")));
-    form.CheckBox1->setChecked(false);
-    form.CheckBox1MouseUp();
+    control<QCheckBox>(form, "CheckBox1")->setChecked(false);
+    form.saveDefaults();
     EXPECT_FALSE(QFile::exists(office.path("pl_add.txt")));
 }
 
@@ -124,16 +129,16 @@ TEST_F(BatchPartCreationTest, SingleCodeAddsTheColoursToTheShownPart) {
     responder.onMessage("批量添加", ui::Button::Ok)
         .onMessage("是否确定批量创建资料？", ui::Button::Yes)
         .onMessage("颜色修改了", ui::Button::No);
-    parts.Button14Click();
-    BatchColoursWindow& form = *parts.BatchForm;
+    parts.openBatchCreation();
+    BatchColoursWindow& form = *batchWindow(parts);
     form.setMode(BatchPartCreation::Mode::SingleCode);
-    EXPECT_FALSE(form.Memo1->isVisibleTo(&form)) << "no suffixes in this mode";
-    form.ListBox1->clear();
-    form.ListBox1->addItems({"金", "黑"});
-    form.Memo1->clear();
-    const BatchPartCreation::Report report = form.Button1Click();
+    EXPECT_FALSE(control<QPlainTextEdit>(form, "Memo1")->isVisibleTo(&form)) << "no suffixes in this mode";
+    control<QListWidget>(form, "ListBox1")->clear();
+    control<QListWidget>(form, "ListBox1")->addItems({"金", "黑"});
+    control<QPlainTextEdit>(form, "Memo1")->clear();
+    const BatchPartCreation::Report report = form.createParts();
     EXPECT_EQ(report.created, QStringList({"金", "黑"}));
-    EXPECT_EQ(MaterialStore(data).colourNames("A1"), QStringList({"金", "黑"}));
+    EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A1"), QStringList({"金", "黑"}));
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
     EXPECT_EQ(text("select yans from ljxinxib"), "红");
 }
@@ -160,11 +165,11 @@ TEST_F(BatchPartCreationTest, PartsAreSavedOnlyWithTheRightAndAnOpenTemplate) {
         answers.onMessage("批量添加", ui::Button::Ok)
             .onMessage("是否确定批量创建资料？", ui::Button::Yes)
             .onMessage("以下各行没有创建", ui::Button::Ok);
-        parts.Button14Click();
-        parts.BatchForm->ListBox1->clear();
-        parts.BatchForm->ListBox1->addItems({"金", "黑"});
-        parts.BatchForm->Memo1->setPlainText("G\nK");
-        const BatchPartCreation::Report report = parts.BatchForm->Button1Click();
+        parts.openBatchCreation();
+        control<QListWidget>(*batchWindow(parts), "ListBox1")->clear();
+        control<QListWidget>(*batchWindow(parts), "ListBox1")->addItems({"金", "黑"});
+        control<QPlainTextEdit>(*batchWindow(parts), "Memo1")->setPlainText("G\nK");
+        const BatchPartCreation::Report report = batchWindow(parts)->createParts();
         EXPECT_TRUE(report.created.isEmpty());
         EXPECT_EQ(report.problems.size(), 2);
         EXPECT_EQ(notice(), QString::fromUtf8(c.refusal));

@@ -1,5 +1,5 @@
-#include "commands/CommandRouter.h"
 #include "MaterialsFixture.h"
+#include "commands/CommandRouter.h"
 
 using namespace picture;
 
@@ -43,7 +43,9 @@ TEST_F(MaterialCommandsTest, CommandsOfThePartsAndSuppliersAreas) {
     const auto supplierSaved = [](MaterialCommandsTest& t) {
         return t.text("select gysxm from gysbiao") == "新联系人" && t.notices.contains("保存成功！");
     };
-    const auto codeCopied = [](MaterialCommandsTest& t) { return t.parts.Edit44->text() == "A1-2"; };
+    const auto codeCopied = [](MaterialCommandsTest& t) {
+        return control<QLineEdit>(t.parts, "Edit44")->text() == "A1-2";
+    };
     const Case cases[] = {
         {"save a part", Command::Save, 7, 1, true, Outcome::RoutineDone, partRenamed},
         {"save a part without the right", Command::Save, 7, 1, false, Outcome::NoRight, nullptr},
@@ -63,8 +65,8 @@ TEST_F(MaterialCommandsTest, CommandsOfThePartsAndSuppliersAreas) {
         rights = c.withRights ? allRights() : picture::UserRights{};
         showPart("A1");
         suppliers.ActivateSuppliersPage();
-        parts.Edit45->setText("新名");
-        suppliers.Edit90->setText("新联系人");
+        control<QLineEdit>(parts, "Edit45")->setText("新名");
+        control<QLineEdit>(suppliers, "Edit90")->setText("新联系人");
         notices.clear();
         ui::Responder answers;
         answers.onMessage("删除", ui::Button::Yes);

@@ -9,12 +9,21 @@
 #include <QTimer>
 
 #include "../app/ProgramFixture.h"
+#include "TestSql.h"
 #include "app/MainWindowCommands.h"
 #include "materials/MaterialStore.h"
 #include "materials/PartsPage.h"
 #include "suppliers/SuppliersPage.h"
 
 using namespace picture;
+
+// A control of a page or window, found by its object name as the user's documents name it.
+template <class Control> Control* control(const QObject& owner, const char* name) {
+    auto* found = owner.findChild<Control*>(QLatin1String(name));
+    if (!found)
+        ADD_FAILURE() << "no control " << name << " in " << owner.objectName().toStdString();
+    return found;
+}
 
 // A test office with the program assembled by its own start-up on it; the tests reach the parts
 // and suppliers pages through the program's pages, router and menu entries. The user's rights
@@ -51,12 +60,14 @@ public:
     // The last notice shown, empty when none.
     QString notice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
-    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) {
+        testsql::exec(data.IBTransaction1, sql, params);
+    }
     QString text(const QString& sql, const QVariantMap& params = {}) {
-        return data.get_first_string(sql, params).trimmed();
+        return testsql::value(data.IBTransaction1, sql, params).toString().trimmed();
     }
     int count(const QString& sql, const QVariantMap& params = {}) {
-        return data.get_first_integer(sql, params);
+        return testsql::value(data.IBTransaction1, sql, params).toInt();
     }
 
 protected:
@@ -75,7 +86,7 @@ protected:
         record.zliang = 5;
         record.suxs = lock;
         record.jlrq = QDate::currentDate();
-        MaterialStore store(data);
+        MaterialStore store(data.IBTransaction1);
         store.insert(record);
     }
 

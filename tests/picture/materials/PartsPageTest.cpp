@@ -20,16 +20,16 @@ class PartsPageTest : public MaterialsFixture {};
 
 TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     choose(&MainWindowCommands::N16, 7, 1);
-    parts.Edit44->setText("P-1");
-    parts.Edit45->setText("扣子");
-    parts.ComboBox2->setCurrentText("公斤");
-    parts.ComboBox2Select();
-    parts.Edit61->setText("12");
-    parts.Edit62->setText("0.05");
-    parts.ComboBox3->setCurrentText("金色");
+    control<QLineEdit>(parts, "Edit44")->setText("P-1");
+    control<QLineEdit>(parts, "Edit45")->setText("扣子");
+    control<QComboBox>(parts, "ComboBox2")->setCurrentText("公斤");
+    parts.chooseStockUnit();
+    control<QLineEdit>(parts, "Edit61")->setText("12");
+    control<QLineEdit>(parts, "Edit62")->setText("0.05");
+    control<QComboBox>(parts, "ComboBox3")->setCurrentText("金色");
     choose(&MainWindowCommands::N22, 7, 1);
 
-    const std::optional<MaterialRecord> saved = MaterialStore(data).load("P-1");
+    const std::optional<MaterialRecord> saved = MaterialStore(data.IBTransaction1).load("P-1");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->ljmc, "扣子");
     EXPECT_EQ(saved->kcdw, "公斤");
@@ -64,11 +64,11 @@ TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
         return f.text("select suxs from ljxinxib where ljbh='A1'") == "锁定";
     };
     const auto save = [this](PartsPage& p) {
-        p.Edit45->setText("新名");
+        control<QLineEdit>(p, "Edit45")->setText("新名");
         choose(&MainWindowCommands::N22, 7, 1);
     };
     const auto remove = [this](PartsPage&) { choose(&MainWindowCommands::N18, 7, 2); };
-    const auto toggleLock = [](PartsPage& p) { p.Edit56DblClick(); };
+    const auto toggleLock = [](PartsPage& p) { p.toggleLock(); };
     const Case cases[] = {
         {"save", true, false, false, "开放", save, "", renamed},
         {"save without the write right", false, false, false, "开放", save,
@@ -131,7 +131,8 @@ TEST_F(PartsPageTest, DeleteAllTakesThePicturesOfTheDeletedParts) {
         addPart(code);
         ASSERT_TRUE(PictureStore(data).store(code, file));
     }
-    EXPECT_EQ(MaterialStore(data).removeAll({"A1", "A2"}), 2);
+    PictureStore pictures(data);
+    EXPECT_EQ(MaterialStore(data.IBTransaction1).removeAll({"A1", "A2"}, pictures), 2);
     EXPECT_EQ(count("select count(*) from ljxinxib"), 1);
     EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
     EXPECT_TRUE(materialpicture::read(data, "A2").isEmpty());
@@ -159,7 +160,7 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
             exec(QStringLiteral("delete from %1").arg(QLatin1String(table)));
         for (const char* code : {"A1", "KEEP"}) {
             addPart(code);
-            MaterialStore(data).insertColour(code, {"蓝", 1, 1, ""});
+            MaterialStore(data.IBTransaction1).insertColour(code, {"蓝", 1, 1, ""});
             exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲',:n,:c)",
                  {{"n", QStringLiteral("N-") + code}, {"c", code}});
             ASSERT_TRUE(PictureStore(data).store(code, file));
@@ -175,12 +176,12 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
         answers.onMessage("删除", ui::Button::Yes).onMessage("不可逆转", ui::Button::Yes);
         form->Commands->Router.run(c.command, 7, 2);
 
-        EXPECT_FALSE(MaterialStore(data).exists("A1"));
-        EXPECT_TRUE(MaterialStore(data).colourNames("A1").isEmpty());
+        EXPECT_FALSE(MaterialStore(data.IBTransaction1).exists("A1"));
+        EXPECT_TRUE(MaterialStore(data.IBTransaction1).colourNames("A1").isEmpty());
         EXPECT_EQ(count("select count(*) from gyslhdzb where gyslh='N-A1' and wfbh is null"), 1);
         EXPECT_TRUE(materialpicture::read(data, "A1").isEmpty());
-        EXPECT_TRUE(MaterialStore(data).exists("KEEP"));
-        EXPECT_EQ(MaterialStore(data).colourNames("KEEP"), QStringList({"蓝"}));
+        EXPECT_TRUE(MaterialStore(data.IBTransaction1).exists("KEEP"));
+        EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("KEEP"), QStringList({"蓝"}));
         EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-KEEP'"), "KEEP");
         EXPECT_EQ(materialpicture::read(data, "KEEP").size(), 300);
     }
@@ -216,24 +217,24 @@ TEST_F(PartsPageTest, SubclassAndPriceHints) {
 
 TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     addPart("A1", "红");
-    MaterialStore store(data);
+    MaterialStore store(data.IBTransaction1);
     store.insertColour("A1", {"蓝", 7, 3, "旧"});
     showPart("A1");
-    ASSERT_EQ(parts.ListBox6->count(), 2);
-    parts.ListBox6->setCurrentRow(1);
-    parts.ListBox6Click();
-    EXPECT_EQ(parts.ComboBox3->currentText(), "蓝");
+    ASSERT_EQ(control<QListWidget>(parts, "ListBox6")->count(), 2);
+    control<QListWidget>(parts, "ListBox6")->setCurrentRow(1);
+    parts.showChosenColour();
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox3")->currentText(), "蓝");
 
-    parts.Edit45->setText("改过的名称");
-    parts.Edit47->setText("8");
-    parts.Edit52->setText("新备注");
+    control<QLineEdit>(parts, "Edit45")->setText("改过的名称");
+    control<QLineEdit>(parts, "Edit47")->setText("8");
+    control<QLineEdit>(parts, "Edit52")->setText("新备注");
     ASSERT_TRUE(parts.wuliaozhudangbaocun());
 
-    const std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
+    const std::optional<MaterialRecord> part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_EQ(part->ljmc, "改过的名称") << "the part's own edits are saved";
     EXPECT_EQ(part->yans, "红") << "the part row keeps its colour";
     EXPECT_DOUBLE_EQ(part->zliang, 5) << "and its weight";
-    const std::optional<MaterialColour> colour = MaterialStore(data).colour("A1", "蓝");
+    const std::optional<MaterialColour> colour = MaterialStore(data.IBTransaction1).colour("A1", "蓝");
     ASSERT_TRUE(colour);
     EXPECT_DOUBLE_EQ(colour->weight, 8);
     EXPECT_EQ(colour->remark, "新备注");
@@ -241,8 +242,13 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     // Both are committed: a second connection sees them.
     CatalogueDataModule other;
     other.connectMain(office.mainParams());
-    EXPECT_EQ(other.get_first_string("select ljmc from ljxinxib where ljbh='A1'").trimmed(), "改过的名称");
-    EXPECT_EQ(other.get_first_string("select BZU from ljyanse where ljbh='A1'").trimmed(), "新备注");
+    EXPECT_EQ(testsql::value(other.IBTransaction1, "select ljmc from ljxinxib where ljbh='A1'")
+                  .toString()
+                  .trimmed(),
+              "改过的名称");
+    EXPECT_EQ(
+        testsql::value(other.IBTransaction1, "select BZU from ljyanse where ljbh='A1'").toString().trimmed(),
+        "新备注");
 }
 
 TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
@@ -263,10 +269,10 @@ TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
         showPart("A1");
         ui::Responder answers;
         answers.onMessage("颜色修改了", c.answer);
-        parts.ComboBox3->setCurrentText("绿");
+        control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
         parts.wuliaozhudangbaocun();
         EXPECT_EQ(text("select yans from ljxinxib where ljbh='A1'"), QString::fromUtf8(c.partColour));
-        EXPECT_EQ(MaterialStore(data).colourNames("A1"), c.colourRows);
+        EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A1"), c.colourRows);
     }
 }
 
@@ -279,24 +285,25 @@ TEST_F(PartsPageTest, ClassPriceAdjustmentKeepsTheCostIdentityBothWays) {
     const auto adjust = [&](const char* typed) {
         ui::Responder answers;
         answers.onMessage("您要进行价格调整吗？", ui::Button::Yes).onInput("百分比", typed);
-        parts.N119Click();
+        parts.adjustClassPrices();
     };
     adjust("+10%");
-    std::optional<MaterialRecord> part = MaterialStore(data).load("A1");
+    std::optional<MaterialRecord> part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_NEAR(part->bzcb, 7.7, 1e-9);
     EXPECT_NEAR(part->rgf, 1.7, 1e-9);
     EXPECT_EQ(notice(), "调节完成！");
     adjust("-10%");
-    part = MaterialStore(data).load("A1");
+    part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_NEAR(part->bzcb, 7, 1e-9);
     EXPECT_NEAR(part->rgf, 1, 1e-9) << "bzcb = bzjj/hsl + rgf + zfei + jgf still holds";
-    EXPECT_NEAR(MaterialStore(data).load("B1")->bzcb, 9, 1e-9) << "another class is left alone";
+    EXPECT_NEAR(MaterialStore(data.IBTransaction1).load("B1")->bzcb, 9, 1e-9)
+        << "another class is left alone";
 
     ui::Responder refused;
     refused.onMessage("您要进行价格调整吗？", ui::Button::Yes)
         .onInput("百分比", "10")
         .onMessage("有效的条件参数", ui::Button::Ok);
-    parts.N119Click();
+    parts.adjustClassPrices();
     EXPECT_TRUE(refused.wasShown("您输入的不是一个有效的条件参数。该操作失败。"));
 }
 
@@ -309,14 +316,17 @@ TEST_F(PartsPageTest, PricesFromTheWarehouse) {
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A1','个',4,'2025-01-01')");
     exec("insert into ljckb(pjbh,kcdw,danj,rksj) values('A2','箱',5,'2026-01-01')");
     std::vector<std::pair<int, int>> counts;
-    const QStringList report = MaterialStore(data).pricesFromWarehouse(
-        "配件", [&counts](int done, int total) { counts.emplace_back(done, total); });
+    const QStringList report =
+        MaterialStore(data.IBTransaction1).pricesFromWarehouse("配件", [&counts](int done, int total) {
+            counts.emplace_back(done, total);
+        });
     ASSERT_FALSE(counts.empty()) << "the progress hears of the parts";
     EXPECT_EQ(counts.back(), std::make_pair(3, 3)) << "the whole class is gone through";
-    const std::optional<MaterialRecord> a1 = MaterialStore(data).load("A1");
+    const std::optional<MaterialRecord> a1 = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_NEAR(a1->bzjj, 5.5, 1e-9) << "the latest receipt plus 10 %";
     EXPECT_NEAR(a1->bzcb, 0.55 + 1, 1e-9) << "the fees stay in the standard cost";
-    EXPECT_DOUBLE_EQ(MaterialStore(data).load("A2")->bzjj, 2) << "another unit is not adjusted";
+    EXPECT_DOUBLE_EQ(MaterialStore(data.IBTransaction1).load("A2")->bzjj, 2)
+        << "another unit is not adjusted";
     EXPECT_TRUE(report.filter("A2").first().endsWith("仓库保存单位与物料主档入库单位不一致，调整失败。"));
     EXPECT_TRUE(report.filter("A3").first().endsWith("仓库无此货；"));
     EXPECT_TRUE(report.filter("A1").first().endsWith("调整成功！"));
@@ -340,7 +350,7 @@ TEST_F(PartsPageTest, ValuesReachTheDatabaseAsValues) {
     addPart(code);
     addPart("B1");
     showPart(code);
-    parts.Edit45->setText("新名");
+    control<QLineEdit>(parts, "Edit45")->setText("新名");
     choose(&MainWindowCommands::N22, 7, 1);
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='B1'"), "名称B1");
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh=:c", {{"c", code}}), "新名");
@@ -358,8 +368,8 @@ TEST_F(PartsPageTest, UnitListFileIsReadAndWrittenInGbk) {
     file.close();
     parts.loadUnits();
     QStringList items;
-    for (int i = 0; i < parts.ComboBox2->count(); ++i)
-        items << parts.ComboBox2->itemText(i);
+    for (int i = 0; i < control<QComboBox>(parts, "ComboBox2")->count(); ++i)
+        items << control<QComboBox>(parts, "ComboBox2")->itemText(i);
     EXPECT_EQ(items, QStringList({"双", "公斤", "打", "编辑……"}));
 
     ASSERT_TRUE(materialunits::writeUnitList(path, {"米", "箱"}));
@@ -375,7 +385,7 @@ namespace {
 TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     addPart("A1");
     addPart("B1");
-    MaterialStore store(data);
+    MaterialStore store(data.IBTransaction1);
     store.insertColour("A1", {"蓝", 1, 1, ""});
     exec("insert into gyslhdzb(gysbh,gysmc,gyslh,wfbh) values('G1','甲','N-1','A1')");
     const QString file = office.path("a1.jpg");
@@ -387,21 +397,21 @@ TEST_F(PartsPageTest, RenameKeepsColoursBindingsAndPicture) {
     showPart("A1");
 
     responder.onInput("新的编号", "B1").once();
-    parts.N102Click();
+    parts.renamePart();
     EXPECT_TRUE(notice().contains("已经存在")) << "a code in use is refused";
-    EXPECT_TRUE(MaterialStore(data).exists("A1"));
+    EXPECT_TRUE(MaterialStore(data.IBTransaction1).exists("A1"));
 
     responder.onInput("新的编号", "A2").once();
-    parts.N102Click();
+    parts.renamePart();
     EXPECT_EQ(notice(), "修改成功！");
-    EXPECT_FALSE(MaterialStore(data).exists("A1"));
-    EXPECT_EQ(MaterialStore(data).colourNames("A2"), QStringList({"蓝"}));
+    EXPECT_FALSE(MaterialStore(data.IBTransaction1).exists("A1"));
+    EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A2"), QStringList({"蓝"}));
     EXPECT_EQ(text("select wfbh from gyslhdzb where gyslh='N-1'"), "A2");
     EXPECT_EQ(materialpicture::read(data, "A2").size(), 300);
-    EXPECT_EQ(parts.Edit44->text(), "A2");
+    EXPECT_EQ(control<QLineEdit>(parts, "Edit44")->text(), "A2");
 
     rights.partsWrite = false;
-    parts.N102Click();
+    parts.renamePart();
     EXPECT_EQ(notice(), "您没有此权限或资料已经锁定！该操作被取消。");
 }
 
@@ -414,13 +424,13 @@ TEST_F(PartsPageTest, DefaultLossOfAClass) {
     showPart("A1");
     const auto loss = [&] { return text("select text from fuzuxinxi where name='配件SH'"); };
     responder.onMessage("该大类的损耗还没有绑定默认值", ui::Button::Yes).onInput("输入损耗", "3").once();
-    parts.N78Click();
+    parts.setClassDefaultLoss();
     EXPECT_EQ(loss(), "3");
     responder.onMessage("的默认损耗为：3", ui::Button::Cancel).onInput("输入系数", "5").once();
-    parts.N78Click();
+    parts.setClassDefaultLoss();
     EXPECT_EQ(loss(), "5");
     responder.onMessage("的默认损耗为：5", ui::Button::Cancel).onInput("输入系数", "0").once();
-    parts.N78Click();
+    parts.setClassDefaultLoss();
     EXPECT_EQ(loss(), "5") << "0 changes nothing";
 }
 
@@ -428,12 +438,12 @@ TEST_F(PartsPageTest, StockUnitEditorWritesTheList) {
     const QString path = office.path("kucundanwei.txt");
     StockUnitEditor editor(path);
     EXPECT_EQ(editor.units(), materialunits::defaultUnits()) << "without a file the usual units are offered";
-    editor.Memo->setPlainText("双\n\n 打 \n");
+    editor.findChild<QPlainTextEdit*>()->setPlainText("双\n\n 打 \n");
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(materialunits::readUnitList(path), QStringList({"双", "打"}));
     parts.loadUnits();
-    EXPECT_EQ(parts.ComboBox2->itemText(1), "打");
-    EXPECT_EQ(parts.ComboBox2->itemText(2), "编辑……");
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox2")->itemText(1), "打");
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox2")->itemText(2), "编辑……");
 }
 
 } // namespace
@@ -446,11 +456,11 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     // Another workstation adds the colour after the part was shown.
     CatalogueDataModule other;
     other.connectMain(office.mainParams());
-    other.Sv_run_sql("insert into ljyanse(LJBH,YANSE) values('A1','绿')");
+    testsql::exec(other.IBTransaction1, "insert into ljyanse(LJBH,YANSE) values('A1','绿')");
 
     responder.onMessage("颜色修改了", ui::Button::No);
-    parts.Edit45->setText("新名");
-    parts.ComboBox3->setCurrentText("绿");
+    control<QLineEdit>(parts, "Edit45")->setText("新名");
+    control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
     EXPECT_THROW(parts.wuliaozhudangbaocun(), db::Error);
     data.IBTransaction1.commitRetaining();
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1'"), "名称A1");

@@ -22,9 +22,9 @@ protected:
         showProduct("C1");
     }
     CameraGrabWindow* openGrabForm() {
-        menu->N97->trigger();
+        entry("N97")->trigger();
         settle();
-        return menu->Form_cam;
+        return menu->cameraWindow();
     }
 };
 
@@ -37,17 +37,17 @@ TEST_F(CameraGrabTest, TheGrabFormShowsTheFramesAndAGrabBecomesTheStoredPicture)
     EXPECT_EQ(grab->windowTitle(), "抓图");
     EXPECT_TRUE(grab->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(grab->isModal());
-    EXPECT_EQ(grab->Tag, 8);
-    EXPECT_FALSE(grab->Button1->isVisible());
-    EXPECT_FALSE(grab->Button2->isVisible());
-    EXPECT_TRUE(grab->Button3->isVisible());
-    auto* live = grab->Panel1->findChild<capture::VideoView*>("codebar cam");
+    EXPECT_EQ(grab->shownState(), 8);
+    EXPECT_FALSE(grab->findChild<QPushButton*>("Button1")->isVisible());
+    EXPECT_FALSE(grab->findChild<QPushButton*>("Button2")->isVisible());
+    EXPECT_TRUE(grab->findChild<QPushButton*>("Button3")->isVisible());
+    auto* live = grab->findChild<QWidget*>("Panel1")->findChild<capture::VideoView*>("codebar cam");
     ASSERT_TRUE(live);
     QTest::qWait(200);
     EXPECT_GT(live->framesShown(), 1) << "the live picture moves";
     EXPECT_EQ(live->currentFrame().size(), QSize(352, 288));
 
-    QTest::mouseClick(grab->Button3, Qt::LeftButton);
+    QTest::mouseClick(grab->findChild<QPushButton*>("Button3"), Qt::LeftButton);
     const QString jpeg = picturecache::folder() + "123.bmp.jpg";
     EXPECT_EQ(form->TabSheet5->editor().PendingPicturePath, jpeg);
     EXPECT_FALSE(QFile::exists(picturecache::folder() + "123.bmp")) << "the bitmap goes";
@@ -62,11 +62,11 @@ TEST_F(CameraGrabTest, TheGrabFormShowsTheFramesAndAGrabBecomesTheStoredPicture)
 
     // Closed, the camera stops; shown again, it starts again in the same form.
     grab->close();
-    EXPECT_EQ(grab->Tag, 0);
-    EXPECT_EQ(grab->Panel1->findChild<capture::VideoView*>("codebar cam"), nullptr);
+    EXPECT_EQ(grab->shownState(), 0);
+    EXPECT_EQ(grab->findChild<QWidget*>("Panel1")->findChild<capture::VideoView*>("codebar cam"), nullptr);
     EXPECT_EQ(openGrabForm(), grab);
-    EXPECT_EQ(grab->Tag, 8);
-    EXPECT_TRUE(grab->RaCameraEye1->started());
+    EXPECT_EQ(grab->shownState(), 8);
+    EXPECT_TRUE(grab->camera()->started());
     grab->close();
 }
 
@@ -100,11 +100,11 @@ TEST_F(CameraGrabTest, WithoutCaptureOrCameraTheUserIsToldAndTheFormStaysOpen) {
             EXPECT_EQ(answers.shown().first().request.icon, ui::Icon::Error);
         }
         EXPECT_TRUE(grab->isVisible()) << "the form stays open";
-        EXPECT_FALSE(grab->RaCameraEye1->started());
+        EXPECT_FALSE(grab->camera()->started());
 
         // A grab without a picture ends through the error handler; nothing becomes pending.
         answers.onMessage("抓图失败", ui::Button::Ok);
-        QTest::mouseClick(grab->Button3, Qt::LeftButton);
+        QTest::mouseClick(grab->findChild<QPushButton*>("Button3"), Qt::LeftButton);
         EXPECT_TRUE(answers.wasShown("抓图失败"));
         EXPECT_TRUE(form->TabSheet5->editor().PendingPicturePath.isEmpty());
         grab->close();

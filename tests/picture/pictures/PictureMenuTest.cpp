@@ -24,7 +24,7 @@ protected:
             .once()
             .onFile("请选择一个文件夹：", folder)
             .once();
-        menu->N144->trigger();
+        entry("N144")->trigger();
         settle();
     }
 };
@@ -100,7 +100,7 @@ TEST_F(PictureMenuTest, DeletingAPictureRespectsTheLockAndTakesTheCacheFileAlong
     ASSERT_TRUE(QFile::exists(picturecache::cacheFile("L1")));
     responder.onMessage("确实要删除当前图片？", ui::Button::Yes)
         .onMessage("当前资料已经被锁定或者图片不存在", ui::Button::Ok);
-    menu->N32->trigger();
+    entry("N32")->trigger();
     EXPECT_TRUE(responder.wasShown("当前资料已经被锁定或者图片不存在"));
     EXPECT_FALSE(storedPicture("L1").isEmpty());
     EXPECT_TRUE(QFile::exists(picturecache::cacheFile("L1")));
@@ -109,7 +109,7 @@ TEST_F(PictureMenuTest, DeletingAPictureRespectsTheLockAndTakesTheCacheFileAlong
     showPart("F1");
     ASSERT_TRUE(QFile::exists(picturecache::cacheFile("F1")));
     const int refusals = int(responder.shown().size());
-    menu->N32->trigger();
+    entry("N32")->trigger();
     EXPECT_EQ(responder.shown().size(), refusals + 1) << "only the question";
     EXPECT_TRUE(storedPicture("F1").isEmpty());
     EXPECT_FALSE(QFile::exists(picturecache::cacheFile("F1")));
@@ -117,7 +117,7 @@ TEST_F(PictureMenuTest, DeletingAPictureRespectsTheLockAndTakesTheCacheFileAlong
     // Without the delete right nothing goes either.
     storePicture("F1", jpeg(QSize(30, 20)));
     rights.partsDelete = false;
-    menu->N32->trigger();
+    entry("N32")->trigger();
     EXPECT_FALSE(storedPicture("F1").isEmpty());
 }
 
@@ -128,13 +128,13 @@ TEST_F(PictureMenuTest, TheProductPictureIsDeletedOnlyWithTheRightToWriteTheProd
     showProduct("C1");
     responder.onMessage("确实要删除当前图片？", ui::Button::Yes)
         .onMessage("当前资料已经被锁定或者图片不存在", ui::Button::Ok);
-    menu->N32->trigger();
+    entry("N32")->trigger();
     EXPECT_FALSE(storedPicture("C1").isEmpty());
     EXPECT_TRUE(responder.wasShown("当前资料已经被锁定或者图片不存在"));
 
     rights.bxie = true;
     showProduct("C1");
-    menu->N32->trigger();
+    entry("N32")->trigger();
     EXPECT_TRUE(storedPicture("C1").isEmpty());
     EXPECT_FALSE(QFile::exists(picturecache::cacheFile("C1")));
 }
@@ -153,9 +153,9 @@ TEST_F(PictureMenuTest, CopiesAreSavedAtThePicturesOwnSizeUnderTheNamesTheUserGi
         const char* written;
     } cases[] = {
         {form->Commands->N34, "LONGCODE123", "full.jpeg", "full.jpeg.jpg"},
-        {menu->N39, "LONGCODE", "short.JPG", "short.JPG"},
-        {menu->N103, "LONGCODE123(12.5)", "a", "a.jpg"},
-        {menu->N104, "LONGCODE(12.5)", "b.jpg", "b.jpg"},
+        {entry("N39"), "LONGCODE", "short.JPG", "short.JPG"},
+        {entry("N103"), "LONGCODE123(12.5)", "a", "a.jpg"},
+        {entry("N104"), "LONGCODE(12.5)", "b.jpg", "b.jpg"},
     };
     for (const Case& c : cases) {
         // The price as the user sees it (the page works it out again now and then).
@@ -178,7 +178,7 @@ TEST_F(PictureMenuTest, CopiesAreSavedAtThePicturesOwnSizeUnderTheNamesTheUserGi
     for (const char* code : {"Q7", "../X"}) {
         showPart(code);
         responder.onFile("另存为", QString()).once();
-        menu->N34Click();
+        menu->saveFullCopy();
         EXPECT_EQ(responder.shown().last().request.preset, QString(code) == "Q7" ? "Q7" : "") << code;
     }
 }
@@ -219,7 +219,7 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
 
     form->Commands->ToolButton3->setEnabled(false);
     responder.onFile("打开", file).once();
-    menu->N112->trigger();
+    entry("N112")->trigger();
     EXPECT_EQ(form->TabSheet5->editor().PendingPicturePath, file);
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(64, 48));
     EXPECT_TRUE(form->Commands->ToolButton3->isEnabled());
@@ -233,7 +233,7 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     bad.write("not a picture");
     bad.close();
     responder.onFile("打开", broken).once().onMessage("图片文件无法读取", ui::Button::Ok);
-    menu->N33->trigger();
+    entry("N33")->trigger();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("图片文件无法读取：") + broken));
     EXPECT_TRUE(form->TabSheet5->editor().PendingPicturePath.isEmpty());
 
@@ -241,7 +241,7 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     addProduct("C2", QStringLiteral("锁定"));
     showProduct("C2");
     const int boxes = int(responder.shown().size());
-    menu->N112->trigger();
+    entry("N112")->trigger();
     EXPECT_EQ(lastNotice(), QStringLiteral("拒绝访问，原因：权限不够"));
     EXPECT_EQ(responder.shown().size(), boxes);
 }

@@ -50,7 +50,7 @@ TEST_F(PictureTextAndViewerTest, TextTypedAtTheRightClickPointLandsThereOnThePic
         settle();
         if (QMenu* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
             popup->close();
-        menu->N145->trigger();
+        entry("N145")->trigger();
         QLineEdit* box = edit("Edit42");
         ASSERT_TRUE(box->isVisible());
         const QPoint offset = picture->mapTo(form.get(), shown.topLeft());
@@ -85,7 +85,7 @@ TEST_F(PictureTextAndViewerTest, TextTypedAtTheRightClickPointLandsThereOnThePic
 
     // The price goes to (30, height ÷ 1.25).
     edit("Edit40")->setText("88.8");
-    menu->N147->trigger();
+    entry("N147")->trigger();
     const QImage priced = shownpicture::picture(picture);
     EXPECT_GT(darkness(priced, QRect(30, 480, 40, 19)), 128);
     EXPECT_LT(darkness(priced, QRect(0, 480, 28, 19)), 40);
@@ -94,7 +94,7 @@ TEST_F(PictureTextAndViewerTest, TextTypedAtTheRightClickPointLandsThereOnThePic
 TEST_F(PictureTextAndViewerTest, AnEmptyBoxDrawsNothingAndAClickOnThePictureHidesIt) {
     QLabel* picture = image("Image3");
     const QImage before = shownpicture::picture(picture);
-    menu->N145->trigger();
+    entry("N145")->trigger();
     QLineEdit* box = edit("Edit42");
     box->clear();
     QTest::mousePress(picture, Qt::LeftButton, {}, QPoint(5, 5));
@@ -116,10 +116,11 @@ TEST_F(PictureTextAndViewerTest, TheViewerZoomsSavesAndClosesByDoubleClick) {
             return;
         }
         seen << view->windowTitle();
-        EXPECT_EQ(view->Image1->size(), QSize(800, 600));
-        EXPECT_EQ(view->Image1->geometry().center(), view->rect().center()) << "centred";
+        EXPECT_EQ(view->findChild<QLabel*>("Image1")->size(), QSize(800, 600));
+        EXPECT_EQ(view->findChild<QLabel*>("Image1")->geometry().center(), view->rect().center())
+            << "centred";
         EXPECT_EQ(view->palette().color(QPalette::Window), QColor(Qt::black));
-        const QRect start = view->Image1->geometry();
+        const QRect start = view->findChild<QLabel*>("Image1")->geometry();
         const auto turn = [view](int delta) {
             const QPointF at = view->rect().center();
             QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, {},
@@ -128,8 +129,8 @@ TEST_F(PictureTextAndViewerTest, TheViewerZoomsSavesAndClosesByDoubleClick) {
         };
         turn(120);
         seen << view->windowTitle();
-        EXPECT_EQ(view->Image1->size(), QSize(960, 720));
-        EXPECT_EQ(view->Image1->pos().y(), start.top() - 60);
+        EXPECT_EQ(view->findChild<QLabel*>("Image1")->size(), QSize(960, 720));
+        EXPECT_EQ(view->findChild<QLabel*>("Image1")->pos().y(), start.top() - 60);
         turn(-120);
         turn(-120);
         seen << view->windowTitle();
@@ -138,10 +139,10 @@ TEST_F(PictureTextAndViewerTest, TheViewerZoomsSavesAndClosesByDoubleClick) {
         responder.onFile("另存为", QString()).once();
         QTest::keyClick(view, Qt::Key_S, Qt::ControlModifier);
         responder.onMessage("请先关当前页面。", ui::Button::Ok).once();
-        menu->N145->trigger();
+        entry("N145")->trigger();
         EXPECT_FALSE(edit("Edit42")->isVisible());
 
-        QTest::mouseDClick(view->Image1, Qt::LeftButton);
+        QTest::mouseDClick(view->findChild<QLabel*>("Image1"), Qt::LeftButton);
     });
     user.start();
     QTest::mouseDClick(image("Image3"), Qt::LeftButton, {}, QPoint(5, 5));
@@ -154,7 +155,7 @@ TEST_F(PictureTextAndViewerTest, TheViewerZoomsSavesAndClosesByDoubleClick) {
                                   box.request.preset == "C1(" + edit("Edit40")->text().trimmed() + ")");
     EXPECT_TRUE(saveAsked) << "Ctrl+S proposes the short code with the price";
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "closed and released";
-    EXPECT_EQ(menu->PictureView, nullptr);
+    EXPECT_EQ(menu->viewer(), nullptr);
 }
 
 } // namespace

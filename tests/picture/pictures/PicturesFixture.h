@@ -10,8 +10,9 @@
 
 #include "../app/ProgramFixture.h"
 #include "DataGrid.h"
-#include "ImageBytes.h"
 #include "Dataset.h"
+#include "ImageBytes.h"
+#include "TestSql.h"
 #include "app/MainWindowCommands.h"
 #include "app/PageTable.h"
 #include "materials/MaterialRecord.h"
@@ -56,7 +57,9 @@ protected:
     }
 
     // A JPEG of the size, in one colour.
-    static QByteArray jpeg(QSize size, QColor colour = Qt::white) { return imageBytes(size, colour, "JPEG", 95); }
+    static QByteArray jpeg(QSize size, QColor colour = Qt::white) {
+        return imageBytes(size, colour, "JPEG", 95);
+    }
     void storePicture(const QString& code, const QByteArray& bytes) {
         data.openPictureDatabase();
         db::Statement insert(data.IBTransaction2, "insert into tupianb(bianh,tupian) values(:c,:p)");
@@ -76,9 +79,13 @@ protected:
     }
 
     void addProduct(const QString& code, const QString& lock = QStringLiteral("开放")) {
-        data.Sv_run_sql("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
-                        "values(:id,:code,:name,:lock,'张三',current_date,'金色','无漆','默认效果')",
-                        {{"id", data.NextId()}, {"code", code}, {"name", "名" + code}, {"lock", lock}});
+        testsql::exec(data.IBTransaction1,
+                      "insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
+                      "values(:id,:code,:name,:lock,'张三',current_date,'金色','无漆','默认效果')",
+                      {{"id", testsql::nextId(data.IBTransaction1)},
+                       {"code", code},
+                       {"name", "名" + code},
+                       {"lock", lock}});
     }
     // The products page in view with the product shown.
     void showProduct(const QString& code) {
@@ -103,7 +110,7 @@ protected:
         record.bzcb = standardCost;
         record.suxs = lock;
         record.jlrq = QDate::currentDate();
-        MaterialStore(data).insert(record);
+        MaterialStore(data.IBTransaction1).insert(record);
     }
     // The parts page in view with the whole list open and the part shown.
     void showPart(const QString& code) {
@@ -119,6 +126,7 @@ protected:
     PartsPage& parts() { return *form->TabSheet7; }
     QLabel* image(const char* name) { return form->findChild<QLabel*>(QLatin1String(name)); }
     QLineEdit* edit(const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); }
+    QAction* entry(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
     QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
 public:

@@ -20,7 +20,7 @@ protected:
         return value(QString("select %1 from pjyyb where lineid=:l").arg(column), {{"l", lineId}}).toString();
     }
 
-    BomLineStore store{data};
+    BomLineStore store{data.IBTransaction1};
     int productId = 0;
 };
 

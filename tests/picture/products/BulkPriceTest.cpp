@@ -39,7 +39,7 @@ TEST_F(BulkPriceTest, PushingAStandardCostMovesLineAndProductCosts) {
     const int line = addPartLine(id, "P1", 4, 10, 2);
     const int other = addPartLine(id, "P2", 1, 0, 1);
     responder.onMessage("调节产品价格", ui::Button::Ok);
-    costs.N121Click("戒托");
+    costs.pushClassPrices("戒托");
     EXPECT_DOUBLE_EQ(lineValue("danjia", line), 3);
     EXPECT_NEAR(lineValue("cben", line), 8.8 + 4.4, 1e-4);
     EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", id}}).toDouble(), 24.4, 1e-4);
@@ -52,7 +52,7 @@ TEST_F(BulkPriceTest, PushingAStandardCostMovesLineAndProductCosts) {
 
     rights.kxie = false;
     responder.onMessage("您的权限不够，无法完成操作。", ui::Button::Ok);
-    costs.N122Click("子");
+    costs.pushSubclassPrices("子");
     EXPECT_DOUBLE_EQ(lineValue("danjia", other), 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(BulkPriceTest, RefreshingPartDataKeepsLinesWhosePartIsGone) {
         .onMessage("是否刷新描述信息", ui::Button::Yes)
         .onMessage("是否同时刷新规格", ui::Button::Cancel)
         .onMessage("产品全部刷新完毕。", ui::Button::Ok);
-    costs.N173Click();
+    costs.refreshPartDetails();
     const auto text = [this](const char* column, int line) {
         return value(QString("select %1 from pjyyb where lineid=:l").arg(column), {{"l", line}}).toString();
     };
@@ -128,12 +128,12 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
     EXPECT_FALSE(FormulaEditor::check(defaults));
 
     exec("insert into fuzuxinxi(name,text) values('Velkexp','Velk3=1')");
-    CostStore store(data);
+    CostStore store(data.IBTransaction1, SettingsStore(data));
     FormulaEditor editor(store);
-    editor.Fields[2]->setText("总成本");
+    editor.findChild<QLineEdit*>("Formula3")->setText("总成本");
     responder.onMessage("总成本公式内不能含有", ui::Button::Ok);
     EXPECT_FALSE(editor.save());
-    editor.Fields[2]->setText("净成本*2");
+    editor.findChild<QLineEdit*>("Formula3")->setText("净成本*2");
     responder.onMessage("确定覆盖原先的公式？", ui::Button::Ok).onMessage("公式保存成功。", ui::Button::Ok);
     EXPECT_TRUE(editor.save());
     EXPECT_EQ(
@@ -145,12 +145,13 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
 // A formula typed into the editor comes back whole from the store at the next load: the editor
 // takes no more characters than the load keeps.
 TEST_F(BulkPriceTest, TypedFormulaLoadsBackWhole) {
-    CostStore store(data);
+    CostStore store(data.IBTransaction1, SettingsStore(data));
     FormulaEditor editor(store);
     const QString typed = QString("1+").repeated(120) + "1";
-    editor.Fields[2]->clear();
-    QTest::keyClicks(editor.Fields[2], typed);
-    const QString kept = editor.Fields[2]->text();
+    QLineEdit* third = editor.findChild<QLineEdit*>("Formula3");
+    third->clear();
+    QTest::keyClicks(third, typed);
+    const QString kept = third->text();
     EXPECT_LT(kept.size(), typed.size()) << "the field refuses what the load would cut";
     responder.onMessage("确定覆盖原先的公式？", ui::Button::Ok).onMessage("公式保存成功。", ui::Button::Ok);
     ASSERT_TRUE(editor.save());

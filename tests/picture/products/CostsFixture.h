@@ -14,6 +14,7 @@
 #include "Dataset.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "app/CatalogueDataModule.h"
 #include "products/CostCommands.h"
 #include "products/ProductEditor.h"
@@ -49,20 +50,15 @@ protected:
     }
     void TearDown() override { costformulas::LoadStoredFormulas({}); }
 
-    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) {
+        testsql::exec(data.IBTransaction1, sql, params);
+    }
     QVariant value(const QString& sql, const QVariantMap& params = {}) {
-        data.IBSQL1.close();
-        data.IBSQL1.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            data.IBSQL1.setParam(it.key(), it.value());
-        data.IBSQL1.execute();
-        const QVariant v = data.IBSQL1.next() ? data.IBSQL1.value(0) : QVariant();
-        data.IBSQL1.close();
-        return v;
+        return testsql::value(data.IBTransaction1, sql, params);
     }
 
     int addProduct(const QString& code, double addedValue = 0) {
-        const int id = data.NextId();
+        const int id = testsql::nextId(data.IBTransaction1);
         exec("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo,qtft) "
              "values(:id,:code,'名','开放','boss',:day,'金色','无漆','默认效果',:added)",
              {{"id", id}, {"code", code}, {"day", QDate::currentDate()}, {"added", addedValue}});
@@ -101,7 +97,7 @@ protected:
     // Selects the variant list's item as a click does.
     void selectVariant(int index) {
         page.findChild<QListWidget*>("ListBox7")->setCurrentRow(index);
-        variants.ListBox7Click();
+        variants.showChosenVariant();
     }
 
     TestOffice office;

@@ -170,7 +170,8 @@ TEST_F(CostsFixture, NetTotalAndLabelPriceFollowTheFormulasWithAndWithoutVariant
         if (!c.variantMasks.empty()) {
             selectVariant(0);
             EXPECT_NEAR(page.editor().ProductNetCost, c.netCosts[0], 0.01);
-            EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), QString::fromUtf8(c.baseTotal)) << "back on the base";
+            EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), QString::fromUtf8(c.baseTotal))
+                << "back on the base";
         }
     }
 }
@@ -179,18 +180,20 @@ TEST_F(CostsFixture, TypedTotalAndLabelPriceFollowEachOther) {
     addProduct("AB1");
     show("AB1");
     page.findChild<QLineEdit*>("Edit77")->setText("120");
-    costs.Edit77KeyUp();
-    EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->text(), "360.0") << "net 100 at rates summing to 20, coefficient 3";
+    costs.applyTypedTotalCost();
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->text(), "360.0")
+        << "net 100 at rates summing to 20, coefficient 3";
     page.findChild<QLineEdit*>("Edit40")->setText("90");
-    costs.Edit40KeyUp();
+    costs.applyTypedLabelPrice();
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), "30.00");
 
     addProduct("ZZ1");
     show("ZZ1");
     page.findChild<QLineEdit*>("Edit77")->setText("7");
     page.findChild<QLineEdit*>("Edit40")->setText("90");
-    costs.Edit40KeyUp();
-    EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), "7") << "a product without coefficient leaves the total as it is";
+    costs.applyTypedLabelPrice();
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit77")->text(), "7")
+        << "a product without coefficient leaves the total as it is";
 }
 
 TEST_F(CostsFixture, RecalculatingAllProductsStoresEachProductsNetCost) {
@@ -201,7 +204,7 @@ TEST_F(CostsFixture, RecalculatingAllProductsStoresEachProductsNetCost) {
     addProcessLine(second, "抛光", 2, 2);
     responder.onMessage("是否重算全部产品价格。", ui::Button::Yes).onMessage("更新完毕。", ui::Button::Ok);
     page.ActivateProductsPage();
-    costs.N174Click();
+    costs.recalcAllProducts();
     EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", first}}).toDouble(), 8.8, 0.01);
     EXPECT_NEAR(value("select zong from bombiao where id=:id", {{"id", second}}).toDouble(), 0, 0.01);
     EXPECT_NEAR(value("select jingchengben from bomyanse where id=:id", {{"id", second}}).toDouble(), 2.6,
@@ -213,17 +216,17 @@ TEST_F(CostsFixture, DefaultBarcodeCoefficientNeedsTheSettingsRightAndANumber) {
     addProduct("AB1");
     show("AB1");
     rights.kxie = false;
-    costs.Edit40DblClick();
+    costs.editBarcodeCoefficient();
     EXPECT_EQ(notices.last(), "您没有此权限！");
 
     rights.kxie = true;
     responder.onMessage("您确定要修改条码系数吗", ui::Button::Yes);
     responder.onInput("系数输入", "abc").once();
-    costs.Edit40DblClick();
+    costs.editBarcodeCoefficient();
     EXPECT_FALSE(value("select text from fuzuxinxi where name='tiaomaxishu'").isValid());
 
     responder.onInput("系数输入", "4");
-    costs.Edit40DblClick();
+    costs.editBarcodeCoefficient();
     EXPECT_EQ(value("select text from fuzuxinxi where name='tiaomaxishu'").toString(), "4");
     EXPECT_EQ(settings.DefaultBarcodeCoefficient, 4);
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit40")->toolTip(), "当前条码系数为：4双击更改！");
@@ -306,7 +309,7 @@ TEST_F(CostsFixture, RecalculatingAllProductsAtOnceStoresWhatRecalculatingEachOn
         const auto counting = QObject::connect(
             &page.editor(), &ProductEditor::fieldShown,
             [&](const QString& column, const QString&) { productsShown += column == "cpbh"; });
-        costs.N174Click();
+        costs.recalcAllProducts();
         QObject::disconnect(counting);
 
         const std::vector<double> atOnce = storedCosts();
@@ -342,7 +345,7 @@ TEST_F(CostsFixture, RecalculatingAllProductsWithBrokenFormulasSaysSoOnce) {
     responder.onMessage("是否重算全部产品价格。", ui::Button::Yes)
         .onMessage("成本公式无法计算", ui::Button::Ok)
         .onMessage("更新完毕。", ui::Button::Ok);
-    costs.N174Click();
+    costs.recalcAllProducts();
     EXPECT_EQ(value("select count(*) from bombiao where zong<>0").toInt(), 0);
     int summaries = 0;
     for (const auto& shown : responder.shown())
@@ -384,7 +387,7 @@ TEST_F(CostsFixture, RecalculatingAllProductsFailingHalfWayKeepsWhatWasCommitted
         t.commit();
     }
     responder.onMessage("是否重算全部产品价格。", ui::Button::Yes).onMessage("中途出错", ui::Button::Ok);
-    costs.N174Click();
+    costs.recalcAllProducts();
     ASSERT_TRUE(
         responder.wasShown(QStringLiteral("已重算并保存 %1 个产品").arg(CostStore::RecalcCommitEvery)));
     EXPECT_FALSE(responder.wasShown("更新完毕。"));

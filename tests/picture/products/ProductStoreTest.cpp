@@ -96,13 +96,8 @@ TEST_F(ProductStoreTest, RenameChangesTheCodeInEveryRowOfTheProduct) {
           "select count(*) from gyyyb where cpbh='NEW1'"})
         EXPECT_EQ(count(sql), 1) << sql;
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='OLD1'"), 0);
-    data.get_first_integer("select 1 from rdb$database"); // the shared statement of the picture check
-    data.IBSQL5.close();
-    data.IBSQL5.setSql("select count(*) from tupianb where bianh='NEW1'");
-    data.IBSQL5.execute();
-    ASSERT_TRUE(data.IBSQL5.next());
-    EXPECT_EQ(data.IBSQL5.value(0).toInt(), 1);
-    data.IBSQL5.close();
+    EXPECT_EQ(testsql::value(data.IBTransaction2, "select count(*) from tupianb where bianh='NEW1'").toInt(),
+              1);
 }
 
 TEST_F(ProductStoreTest, RenameRefusedOrFailedChangesNothing) {
@@ -160,13 +155,9 @@ TEST_F(ProductStoreTest, DeleteRemovesTheProductsPictureOnly) {
     store.deleteProduct("D1");
     data.IBTransaction2.commitRetaining();
     const auto pictures = [this](const char* code) {
-        data.IBSQL5.close();
-        data.IBSQL5.setSql("select count(*) from tupianb where bianh=:c");
-        data.IBSQL5.setParam("c", QString(code));
-        data.IBSQL5.execute();
-        const int n = data.IBSQL5.next() ? data.IBSQL5.value(0).toInt() : -1;
-        data.IBSQL5.close();
-        return n;
+        const QVariant n = testsql::value(data.IBTransaction2, "select count(*) from tupianb where bianh=:c",
+                                          {{"c", QString(code)}});
+        return n.isValid() ? n.toInt() : -1;
     };
     EXPECT_EQ(pictures("D1"), 0);
     EXPECT_EQ(pictures("D2"), 1);

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "app/CatalogueDataModule.h"
 
 using namespace picture;
@@ -18,29 +19,19 @@ protected:
         data.connectPicture(office.pictureParams());
     }
 
-    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) {
+        testsql::exec(data.IBTransaction1, sql, params);
+    }
     void execPicture(const QString& sql, const QVariantMap& params = {}) {
-        data.IBSQL5.close();
-        data.IBSQL5.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            data.IBSQL5.setParam(it.key(), it.value());
-        data.IBSQL5.execute();
-        data.IBTransaction2.commitRetaining();
+        testsql::exec(data.IBTransaction2, sql, params);
     }
     QVariant value(const QString& sql, const QVariantMap& params = {}) {
-        data.IBSQL2.close();
-        data.IBSQL2.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            data.IBSQL2.setParam(it.key(), it.value());
-        data.IBSQL2.execute();
-        const QVariant v = data.IBSQL2.next() ? data.IBSQL2.value(0) : QVariant();
-        data.IBSQL2.close();
-        return v;
+        return testsql::value(data.IBTransaction1, sql, params);
     }
     int count(const QString& sql, const QVariantMap& params = {}) { return value(sql, params).toInt(); }
 
     int addProduct(const QString& code, const QString& creator = "boss", const QString& lock = "开放") {
-        const int id = data.NextId();
+        const int id = testsql::nextId(data.IBTransaction1);
         exec("insert into bombiao(id,cpbh,mingc,lbie,jlz,jlsj,duse,qise,xiaoguo) "
              "values(:id,:code,:name,:lock,:jlz,:day,'金色','无漆','默认效果')",
              {{"id", id},

@@ -102,12 +102,10 @@ TEST_F(ProductsPageTest, PictureIsShownAndCachedOnlyUnderASafeName) {
     EXPECT_FALSE(page.editor().PendingPicturePath.isEmpty());
     page.saveCommand();
     EXPECT_TRUE(page.editor().PendingPicturePath.isEmpty());
-    data.IBSQL5.close();
-    data.IBSQL5.setSql("select tupian from tupianb where bianh='PIC1C'");
-    data.IBSQL5.execute();
-    ASSERT_TRUE(data.IBSQL5.next());
-    const QImage grey = QImage::fromData(data.IBSQL5.value(0).toByteArray(), "JPEG");
-    data.IBSQL5.close();
+    const QVariant stored =
+        testsql::value(data.IBTransaction2, "select tupian from tupianb where bianh='PIC1C'");
+    ASSERT_TRUE(stored.isValid());
+    const QImage grey = QImage::fromData(stored.toByteArray(), "JPEG");
     ASSERT_FALSE(grey.isNull());
     const QColor middle = grey.pixelColor(grey.width() / 2, grey.height() / 2);
     EXPECT_NEAR(middle.red(), middle.blue(), 2);
@@ -156,11 +154,11 @@ TEST_F(ProductsPageTest, RightsAndLockGuardTheProductCommands) {
     };
     const auto rename = [](ProductsPage& p) {
         p.findChild<QLineEdit*>("Edit69")->setText("R2");
-        p.N102Click();
+        p.renameProduct();
     };
     const auto addPart = [](ProductsPage& p) {
         p.findChild<QLineEdit*>("Edit82")->setText("P1");
-        p.BitBtn7Click();
+        p.addPartLine();
     };
     UserRights reader;
     reader.bkan = true;
@@ -174,7 +172,7 @@ TEST_F(ProductsPageTest, RightsAndLockGuardTheProductCommands) {
          "您没有此权限或资料已锁定！该操作被取消。"},
         {"rename of another's product", writer(), "other", "开放", rename,
          "您不能修改其他人创建的产品资料，权限不够"},
-        {"lock without zkan", writer(), "boss", "开放", [](ProductsPage& p) { p.Edit71DblClick(); },
+        {"lock without zkan", writer(), "boss", "开放", [](ProductsPage& p) { p.toggleLock(); },
          "您不能更改此资料的状态。锁定解锁需辅助权限和写权限"},
         {"line of a locked product", writer(true), "boss", "锁定", addPart, "您没有此权限，该操作被取消。"},
         {"line of another's product", writer(), "other", "开放", addPart,
@@ -201,17 +199,17 @@ TEST_F(ProductsPageTest, PermittedRenameLockAndSaveOfAnothersProduct) {
     addProduct("R1", "other");
     show("R1");
     page.findChild<QLineEdit*>("Edit69")->setText("R9");
-    page.N102Click();
+    page.renameProduct();
     EXPECT_EQ(lastNotice(), "修改成功！");
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='R9'"), 1);
 
     page.bomxianshi();
-    page.Edit71DblClick();
+    page.toggleLock();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "锁定");
     EXPECT_FALSE(page.editor().ProductEditable);
     page.bomxianshi();
     EXPECT_THROW(page.bombaocun(), picture::DataModuleError) << "a locked product is never saved";
-    page.Edit71DblClick();
+    page.toggleLock();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "开放");
     EXPECT_TRUE(page.editor().ProductEditable);
 }
@@ -269,25 +267,25 @@ TEST_F(ProductsPageTest, AddingLines) {
     page.findChild<QLineEdit*>("Edit82")->setText("P1");
     page.findChild<QLineEdit*>("Edit74")->setText("8");
     page.findChild<QLineEdit*>("Edit83")->setText("3");
-    page.BitBtn7Click();
+    page.addPartLine();
     EXPECT_NEAR(value("select cben from pjyyb where id=:id", {{"id", id}}).toDouble(), 8.1, 1e-5);
     EXPECT_EQ(page.editor().partLines().rowCount(), 1);
     EXPECT_EQ(recalculations, 1);
     page.findChild<QLineEdit*>("Edit82")->setText("NONE");
-    page.BitBtn7Click();
+    page.addPartLine();
     EXPECT_EQ(lastNotice(), "该配件编号不存在！");
 
     page.findChild<QLineEdit*>("Edit85")->setText("0");
-    page.BitBtn6Click();
+    page.addProcessLine();
     EXPECT_EQ(lastNotice(), "产品编号不能是空！或者工时不能为零！");
     page.findChild<QLineEdit*>("Edit85")->setText("2");
     page.findChild<QComboBox*>("ComboBox6")->setCurrentText("抛光2");
-    page.BitBtn6Click();
+    page.addProcessLine();
     page.findChild<QComboBox*>("ComboBox6")->setCurrentText("抛光");
-    page.BitBtn6Click(); // no question: "抛光2" is another process
+    page.addProcessLine(); // no question: "抛光2" is another process
     page.findChild<QLineEdit*>("Edit123")->setText("1.5");
     responder.onMessage("该工艺已经存在", ui::Button::No);
-    page.BitBtn6Click();
+    page.addProcessLine();
     EXPECT_EQ(count("select count(*) from gyyyb where id=:id", {{"id", id}}), 2);
     EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb where gymc='抛光'").toDouble(), 1.5);
     EXPECT_DOUBLE_EQ(value("select gongjia from gyyyb where gymc='抛光2'").toDouble(), 0);
@@ -299,10 +297,10 @@ TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
     page.bomxinjian();
     page.findChild<QLineEdit*>("Edit82")->setText("P1");
     responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::No).once();
-    page.BitBtn7Click();
+    page.addPartLine();
     EXPECT_EQ(count("select count(*) from bombiao"), 0);
     responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::Yes);
-    page.BitBtn7Click();
+    page.addPartLine();
     EXPECT_EQ(count("select count(*) from pjyyb p join bombiao b on b.id=p.id where b.cpbh='AA-10001'"), 1);
 }
 

@@ -66,7 +66,7 @@ TEST_F(VariantMasksTest, VariantDatesAreShownYearMonthDay) {
     exec("update bomyanse set jlsj=:d, gxsj=:t where id=:id and maskcode=2",
          {{"d", QDate(2024, 3, 9)}, {"t", QDateTime(QDate(2024, 3, 10), QTime(8, 5, 0))}, {"id", productId}});
     page.findChild<QListWidget*>("ListBox7")->setCurrentRow(1);
-    variants.ListBox7Click();
+    variants.showChosenVariant();
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit79")->text(), "2024-03-09");
     EXPECT_EQ(page.findChild<QLabel*>("Label138")->text(), "2024-03-10 08:05:00");
 }
@@ -132,13 +132,13 @@ TEST_F(VariantMasksTest, ExcludeShareAndExclusiveLeaveTheLineInExactlyTheRightVa
         const int subArea = part ? 2 : 3;
         switch (c.command) {
         case Command::Exclude:
-            variants.N154Click(subArea);
+            variants.excludeLine(subArea);
             break;
         case Command::Share:
-            variants.N156Click(subArea);
+            variants.shareLine(subArea);
             break;
         case Command::Exclusive:
-            variants.N157Click(subArea);
+            variants.makeLineExclusive(subArea);
             break;
         }
         const QString table = part ? "pjyyb" : "gyyyb";
@@ -159,12 +159,12 @@ TEST_F(VariantMasksTest, LineMasksNeedTheRightsAndAYes) {
     selectVariant(0);
     ASSERT_TRUE(page.editor().partLines().locate("lineid", line));
     responder.onMessage("是否排除此配件", ui::Button::No);
-    variants.N154Click(2);
+    variants.excludeLine(2);
     page.findChild<QLineEdit*>("Edit80")->setText("别人");
-    variants.N154Click(2);
+    variants.excludeLine(2);
     EXPECT_EQ(notices.last(), "您不能修改别人的产品资料，权限不够。");
     page.editor().ProductEditable = false;
-    variants.N156Click(2);
+    variants.shareLine(2);
     EXPECT_EQ(notices.last(), "您没有此权限或资料已锁定！该操作被取消。");
     EXPECT_EQ(value("select maskcode from pjyyb where lineid=:l", {{"l", line}}).toInt(), 2147483647);
 }
@@ -186,8 +186,10 @@ TEST_F(VariantMasksTest, ChangingAVariantKeepsTheListAndTheKeyInStep) {
 
     selectVariant(0);
     EXPECT_EQ(page.editor().CurrentVariantMask, 1);
-    EXPECT_TRUE(page.findChild<QCheckBox*>("CheckBox1")->isChecked() && page.findChild<QCheckBox*>("CheckBox3")->isChecked());
-    EXPECT_FALSE(page.findChild<QCheckBox*>("CheckBox2")->isChecked() || page.findChild<QCheckBox*>("CheckBox4")->isChecked());
+    EXPECT_TRUE(page.findChild<QCheckBox*>("CheckBox1")->isChecked() &&
+                page.findChild<QCheckBox*>("CheckBox3")->isChecked());
+    EXPECT_FALSE(page.findChild<QCheckBox*>("CheckBox2")->isChecked() ||
+                 page.findChild<QCheckBox*>("CheckBox4")->isChecked());
     EXPECT_EQ(page.findChild<QComboBox*>("ComboBox13")->currentText(), "金色");
 }
 

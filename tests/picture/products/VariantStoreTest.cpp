@@ -16,7 +16,7 @@ protected:
         return count("select count(*) from bomyanse where id= :id", {{"id", productId}});
     }
 
-    VariantStore store{data};
+    VariantStore store{data.IBTransaction1};
     const QStringList silver{"银色", "无漆", "默认效果"};
     const QStringList rose{"玫瑰金", "无漆", "亮光"};
 };

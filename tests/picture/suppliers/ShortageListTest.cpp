@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_F(ShortageListTest, DeleteCurrentRemovesThePartsRowsOnYesOnly) {
-    EXPECT_EQ(suppliers.DBGridEh13->dataset(), &suppliers.shortageList());
+    EXPECT_EQ(control<grid::DataGrid>(suppliers, "DBGridEh13")->dataset(), &suppliers.shortageList());
     ASSERT_EQ(listedParts(), (QStringList{"P1", "P2", "P1", "P3"}));
     suppliers.shortageList().moveTo(2); // the second P1 row
 

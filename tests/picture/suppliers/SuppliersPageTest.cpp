@@ -25,10 +25,10 @@ protected:
 
 TEST_F(SuppliersPageTest, NewSupplierStartsTheReceiptCounter) {
     choose(&MainWindowCommands::N16, 6, 2);
-    EXPECT_EQ(suppliers.Edit103->text(), "B");
-    EXPECT_EQ(suppliers.Edit104->text(), "张三");
-    suppliers.Edit89->setText("G1");
-    suppliers.Edit91->setText("甲公司");
+    EXPECT_EQ(control<QLineEdit>(suppliers, "Edit103")->text(), "B");
+    EXPECT_EQ(control<QLineEdit>(suppliers, "Edit104")->text(), "张三");
+    control<QLineEdit>(suppliers, "Edit89")->setText("G1");
+    control<QLineEdit>(suppliers, "Edit91")->setText("甲公司");
     choose(&MainWindowCommands::N22, 6, 2);
     EXPECT_EQ(notice(), "保存成功！");
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1000);
@@ -38,21 +38,23 @@ TEST_F(SuppliersPageTest, NewSupplierStartsTheReceiptCounter) {
 TEST_F(SuppliersPageTest, SaveKeepsWhatReceiptsChangedMeanwhile) {
     addSupplier("G1", "甲公司", 100);
     showSupplier("G1");
-    EXPECT_EQ(suppliers.Edit102->text(), "100");
+    EXPECT_EQ(control<QLineEdit>(suppliers, "Edit102")->text(), "100");
     // A receipt on another workstation between showing and saving.
     CatalogueDataModule warehouse;
     warehouse.connectMain(office.mainParams());
-    warehouse.Sv_run_sql("update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
+    testsql::exec(warehouse.IBTransaction1,
+                  "update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
 
-    suppliers.Edit90->setText("李四");
+    control<QLineEdit>(suppliers, "Edit90")->setText("李四");
     choose(&MainWindowCommands::N22, 6, 2);
     EXPECT_EQ(text("select gysxm from gysbiao where gysbn='G1'"), "李四");
     EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 150);
     EXPECT_EQ(count("select ljjy from gysbiao where gysbn='G1'"), 150);
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1001);
-    EXPECT_EQ(suppliers.Edit102->text(), "150") << "the page shows the saved row again";
+    EXPECT_EQ(control<QLineEdit>(suppliers, "Edit102")->text(), "150")
+        << "the page shows the saved row again";
 
-    suppliers.Edit102->setText("0");
+    control<QLineEdit>(suppliers, "Edit102")->setText("0");
     choose(&MainWindowCommands::N22, 6, 2);
     EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 0) << "a balance the user edits is written";
 }
@@ -62,7 +64,7 @@ TEST_F(SuppliersPageTest, ChangedCodeInsertsANewSupplierAndLeavesTheOld) {
     exec("update gysbiao set xyed=1005 where gysbn='G1'");
     showSupplier("G1");
     choose(&MainWindowCommands::N25, 6, 2);
-    EXPECT_EQ(suppliers.Edit89->text(), "G1-2");
+    EXPECT_EQ(control<QLineEdit>(suppliers, "Edit89")->text(), "G1-2");
     choose(&MainWindowCommands::N22, 6, 2);
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1-2'"), 1000);
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1005);
@@ -78,7 +80,7 @@ TEST_F(SuppliersPageTest, CommandsFollowTheRights) {
         const char* companyAfter; // "" when the row is gone
     };
     const auto save = [this](SuppliersPage& p) {
-        p.Edit91->setText("乙公司");
+        control<QLineEdit>(p, "Edit91")->setText("乙公司");
         choose(&MainWindowCommands::N22, 6, 2);
     };
     const auto remove = [this](SuppliersPage&) { choose(&MainWindowCommands::N18, 6, 3); };
@@ -110,7 +112,7 @@ TEST_F(SuppliersPageTest, SearchFindsByAnyTextColumn) {
     addSupplier("G2", "Acme");
     suppliers.searchCommand("acm");
     ASSERT_EQ(suppliers.supplierList().rowCount(), 1);
-    EXPECT_EQ(suppliers.Edit89->text(), "G2");
+    EXPECT_EQ(control<QLineEdit>(suppliers, "Edit89")->text(), "G2");
     rights.cgkan = false;
     suppliers.searchCommand("甲");
     EXPECT_EQ(notice(), "您没有此权限！该操作被取消。");
@@ -120,24 +122,24 @@ TEST_F(SuppliersPageTest, PartNumbersAddedAndRemoved) {
     addSupplier("G1", "甲公司");
     showSupplier("G1");
     responder.onInput("请输入要添加的料号", "X-100");
-    suppliers.edit92DblClick(false);
+    suppliers.editGoodsNumbers(false);
     EXPECT_EQ(notice(), "添加成功！");
     EXPECT_EQ(text("select gysmc from gyslhdzb where gysbh='G1' and gyslh='X-100'"), "甲公司");
-    suppliers.edit92DblClick(false);
+    suppliers.editGoodsNumbers(false);
     EXPECT_EQ(notice(), "该内容已经存在！");
 
-    suppliers.edit92->setCurrentText("X-100");
-    suppliers.edit92DblClick(true);
+    control<QComboBox>(suppliers, "edit92")->setCurrentText("X-100");
+    suppliers.editGoodsNumbers(true);
     EXPECT_EQ(notice(), "请求的操作执行成功！");
     EXPECT_EQ(count("select count(*) from gyslhdzb"), 0);
 
     // A number the table does not hold (another workstation removed it) is not reported as removed.
-    suppliers.edit92DblClick(false);
+    suppliers.editGoodsNumbers(false);
     exec("delete from gyslhdzb");
-    suppliers.edit92->setCurrentText("X-100");
-    suppliers.edit92DblClick(true);
+    control<QComboBox>(suppliers, "edit92")->setCurrentText("X-100");
+    suppliers.editGoodsNumbers(true);
     EXPECT_NE(notice(), "请求的操作执行成功！");
-    EXPECT_EQ(suppliers.edit92->findText("X-100"), -1);
+    EXPECT_EQ(control<QComboBox>(suppliers, "edit92")->findText("X-100"), -1);
 }
 
 TEST_F(SuppliersPageTest, MailAndWebAddressesOpenOnlyAsSuch) {
@@ -156,10 +158,10 @@ TEST_F(SuppliersPageTest, MailAndWebAddressesOpenOnlyAsSuch) {
     };
     for (const Case& c : cases) {
         ui::Recorder opened;
-        suppliers.Edit97->setText(c.mail);
-        suppliers.Edit100->setText(c.web);
-        suppliers.Label109Click();
-        suppliers.Label112Click();
+        control<QLineEdit>(suppliers, "Edit97")->setText(c.mail);
+        control<QLineEdit>(suppliers, "Edit100")->setText(c.web);
+        suppliers.writeMail();
+        suppliers.openWebAddress();
         QStringList urls;
         for (const QUrl& url : opened.documents())
             urls << url.toString();
@@ -172,39 +174,39 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     addSupplier("G1", "同名公司");
     addSupplier("G2", "同名公司");
     addSupplier("G3", "丙公司");
-    SupplierStore store(data);
+    SupplierStore store(data.IBTransaction1);
     store.addPartNumber("G1", "同名公司", "N-1");
     store.addPartNumber("G3", "丙公司", "C-7");
     showPart("A1");
 
     // Two suppliers under one company name cannot be told apart by the name.
-    parts.edit48DblClick();
-    parts.ComboBox27->setCurrentText("同名公司");
+    parts.chooseSupplierCompany();
+    control<QComboBox>(parts, "ComboBox27")->setCurrentText("同名公司");
     responder.onMessage("能提供这配件吗", ui::Button::Ok);
-    parts.ComboBox27Select();
+    parts.bindChosenCompany();
     EXPECT_TRUE(notice().startsWith("提示：公司名相同的供应商已经存在"));
 
     // A supplier without numbers.
     responder.onInput("请输入要添加的供应商编号", "G2").once();
-    parts.ComboBox18DblClick();
+    parts.addSupplierCode();
     EXPECT_EQ(notice(), "错误，该供应商没有提供料号！！请咨询采购人员！");
 
     // Typing the code works.
     responder.onInput("请输入要添加的供应商编号", "G1").once();
-    parts.ComboBox18DblClick();
-    ASSERT_TRUE(parts.PartNumberList);
-    ASSERT_EQ(parts.PartNumberList->count(), 2);
-    parts.liaohaoshuangji(parts.PartNumberList->item(1));
+    parts.addSupplierCode();
+    ASSERT_TRUE(control<QListWidget>(parts, "PartNumberList"));
+    ASSERT_EQ(control<QListWidget>(parts, "PartNumberList")->count(), 2);
+    parts.liaohaoshuangji(control<QListWidget>(parts, "PartNumberList")->item(1));
     EXPECT_EQ(notice(), "绑定成功！");
     EXPECT_EQ(text("select wfbh from gyslhdzb where gysbh='G1' and gyslh='N-1'"), "A1");
-    EXPECT_EQ(parts.edit51->currentText(), "N-1");
+    EXPECT_EQ(control<QComboBox>(parts, "edit51")->currentText(), "N-1");
 
     // Choosing the company with one supplier offers its numbers.
-    parts.edit48DblClick();
-    parts.ComboBox27->setCurrentText("丙公司");
-    parts.ComboBox27Select();
-    EXPECT_EQ(parts.ComboBox18->currentText(), "G3");
-    EXPECT_EQ(parts.PartNumberList->item(1)->text(), "C-7");
+    parts.chooseSupplierCompany();
+    control<QComboBox>(parts, "ComboBox27")->setCurrentText("丙公司");
+    parts.bindChosenCompany();
+    EXPECT_EQ(control<QComboBox>(parts, "ComboBox18")->currentText(), "G3");
+    EXPECT_EQ(control<QListWidget>(parts, "PartNumberList")->item(1)->text(), "C-7");
 }
 
 // The warehouse's supplier picker and the settings load read the same entries: by code, without
@@ -213,7 +215,7 @@ TEST_F(SuppliersPageTest, PickerEntriesByCodeWithoutTrailingBlanks) {
     addSupplier("G2  ", "乙公司 ");
     addSupplier("G1", " 甲公司");
     const QStringList expected{" 甲公司 ^ G1", "乙公司 ^ G2"};
-    EXPECT_EQ(SupplierStore(data).pickerEntries(), expected);
+    EXPECT_EQ(SupplierStore(data.IBTransaction1).pickerEntries(), expected);
     ASSERT_TRUE(form->Settings);
     form->Settings->LoadWarehouseLookups();
     EXPECT_EQ(form->Settings->SupplierEntries, expected);

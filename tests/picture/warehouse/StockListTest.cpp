@@ -12,11 +12,13 @@
 #include "Attachment.h"
 #include "DataGrid.h"
 #include "ImageBytes.h"
+#include "PageControls.h"
 #include "PictureCache.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "app/CatalogueDataModule.h"
 #include "app/NoticeBox.h"
@@ -46,13 +48,14 @@ protected:
         NoticeBox::instance()->ShowNotice(QString());
     }
 
-    void exec(const QString& sql) { data.Sv_run_sql(sql); }
-    int count(const QString& sql) { return data.get_first_integer(sql); }
+    void exec(const QString& sql) { testsql::exec(data.IBTransaction1, sql); }
+    int count(const QString& sql) { return testsql::value(data.IBTransaction1, sql).toInt(); }
 
     // A stock record: code, colour, quantity, receipt day, warehouse.
     void stock(const QString& code, const QString& colour, double quantity, const QDate& day,
                const QString& warehouse) {
-        data.Sv_run_sql(
+        testsql::exec(
+            data.IBTransaction1,
             "insert into ljckb(pjbh,pjpm,BLGDD,shul,rksj,ckh,ztai) values(:c,'件',:y,:q,:d,:w,'在库')",
             {{"c", code}, {"y", colour}, {"q", quantity}, {"d", day}, {"w", warehouse}});
     }
@@ -100,51 +103,52 @@ TEST_F(StockListTest, ListFollowsWarehouseBoxAndButtons) {
         {"page shown: today in the first warehouse", [&] { page.ActivateWarehousePage(); }, {"A1@甲"}},
         {"no warehouse chosen, box checked: empty",
          [&] {
-             page.ComboBox16->setCurrentIndex(-1);
-             page.CheckBox17Click();
+             control<QComboBox>(page, "ComboBox16")->setCurrentIndex(-1);
+             page.currentWarehouseOnlyToggled();
          },
          {}},
         {"warehouse chosen",
          [&] {
-             page.ComboBox16->setCurrentIndex(0);
-             page.ComboBox16Select();
+             control<QComboBox>(page, "ComboBox16")->setCurrentIndex(0);
+             page.warehouseChosen();
          },
          {"A1@甲"}},
         {"warehouse changes",
          [&] {
-             page.ComboBox16->setCurrentIndex(1);
-             page.ComboBox16Select();
+             control<QComboBox>(page, "ComboBox16")->setCurrentIndex(1);
+             page.warehouseChosen();
          },
          {"B1@乙"}},
         {"box cleared: today in every warehouse",
          [&] {
-             page.CheckBox17->setChecked(false);
-             page.CheckBox17Click();
+             control<QCheckBox>(page, "CheckBox17")->setChecked(false);
+             page.currentWarehouseOnlyToggled();
          },
          {"A1@甲", "B1@乙"}},
-        {"显示全部 without the box", [&] { page.Button16Click(); }, {"A1@甲", "A2@甲", "B1@乙", "B2@乙"}},
+        {"显示全部 without the box", [&] { page.showAllStock(); }, {"A1@甲", "A2@甲", "B1@乙", "B2@乙"}},
         {"显示全部 with the box",
          [&] {
-             page.CheckBox17->setChecked(true);
-             page.Button16Click();
+             control<QCheckBox>(page, "CheckBox17")->setChecked(true);
+             page.showAllStock();
          },
          {"B1@乙", "B2@乙"}},
         {"a quote in the warehouse reaches no SQL",
          [&] {
-             page.ComboBox16->setEditText(QStringLiteral("乙' or '1'='1"));
-             page.Button16Click();
+             control<QComboBox>(page, "ComboBox16")->setEditText(QStringLiteral("乙' or '1'='1"));
+             page.showAllStock();
          },
          {}},
         {"after a receipt: today in every warehouse",
          [&] {
-             page.ComboBox16->setEditText(QStringLiteral("甲"));
-             page.Edit87->setText("S1");
-             page.StringGrid2->clearRows();
-             page.StringGrid2->setCell(1, ReceiptEntryGrid::Code, "P9");
-             page.StringGrid2->setCell(1, ReceiptEntryGrid::Unit, QStringLiteral("个"));
-             page.StringGrid2->setCell(1, ReceiptEntryGrid::Price, "1");
-             page.StringGrid2->setCell(1, ReceiptEntryGrid::Quantity, "5");
-             ASSERT_TRUE(page.Button5Click());
+             control<QComboBox>(page, "ComboBox16")->setEditText(QStringLiteral("甲"));
+             control<QLineEdit>(page, "Edit87")->setText("S1");
+             control<ReceiptEntryGrid>(page, "StringGrid2")->clearRows();
+             control<ReceiptEntryGrid>(page, "StringGrid2")->setCell(1, ReceiptEntryGrid::Code, "P9");
+             control<ReceiptEntryGrid>(page, "StringGrid2")
+                 ->setCell(1, ReceiptEntryGrid::Unit, QStringLiteral("个"));
+             control<ReceiptEntryGrid>(page, "StringGrid2")->setCell(1, ReceiptEntryGrid::Price, "1");
+             control<ReceiptEntryGrid>(page, "StringGrid2")->setCell(1, ReceiptEntryGrid::Quantity, "5");
+             ASSERT_TRUE(page.bookReceipt());
          },
          {"A1@甲", "B1@乙", "P9@甲"}},
     };
@@ -152,7 +156,7 @@ TEST_F(StockListTest, ListFollowsWarehouseBoxAndButtons) {
         SCOPED_TRACE(step.what);
         step.run();
         EXPECT_EQ(shown(), step.rows);
-        EXPECT_EQ(page.DBGridEh12->dataset(), &page.stockList());
+        EXPECT_EQ(control<grid::DataGrid>(page, "DBGridEh12")->dataset(), &page.stockList());
     }
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
@@ -162,23 +166,23 @@ TEST_F(StockListTest, DeleteCurrentRemovesEveryColourOfThePartOnlyWithTheRightAn
     for (const char* colour : {"红", "蓝", "白"})
         stock("P1", QString::fromUtf8(colour), 2, today, "甲");
     stock("P2", "", 2, today, "乙");
-    page.CheckBox17->setChecked(false);
+    control<QCheckBox>(page, "CheckBox17")->setChecked(false);
     page.ActivateWarehousePage();
     ASSERT_TRUE(page.stockList().locate("pjbh", "P1"));
 
     // No administrator right: said, nothing asked, nothing removed.
     responder.onMessage(QStringLiteral("权限不足，需要管理员权限"), ui::Button::Ok);
-    EXPECT_FALSE(page.Button15Click());
+    EXPECT_FALSE(page.deleteCurrentStock());
     EXPECT_TRUE(responder.wasShown(QStringLiteral("权限不足，需要管理员权限")));
     EXPECT_FALSE(responder.wasShown(QStringLiteral("是否删除当前？")));
 
     rights.kxie = true;
     responder.onMessage(QStringLiteral("是否删除当前？"), ui::Button::No).once();
-    EXPECT_FALSE(page.Button15Click());
+    EXPECT_FALSE(page.deleteCurrentStock());
     EXPECT_EQ(count("select count(*) from ljckb where pjbh='P1'"), 3);
 
     responder.onMessage(QStringLiteral("是否删除当前？"), ui::Button::Yes);
-    EXPECT_TRUE(page.Button15Click());
+    EXPECT_TRUE(page.deleteCurrentStock());
     EXPECT_EQ(count("select count(*) from ljckb where pjbh='P1'"), 0);
     EXPECT_EQ(count("select count(*) from ljckb where pjbh='P2'"), 1);
     EXPECT_EQ(shown(), QStringList{"P2@乙"}) << "the list is opened again";
@@ -212,15 +216,15 @@ TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
     };
 
     responder.onMessage(QStringLiteral("您没有权限查看"), ui::Button::Ok);
-    page.N152Click();
+    page.showSafetyStockAlerts();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("您没有权限查看")));
     EXPECT_EQ(page.stockList().rowCount(), 0) << "today's list stays";
 
     rights.pjkan = true;
-    page.N152Click();
+    page.showSafetyStockAlerts();
     EXPECT_EQ(pairs(page.stockList()), (QStringList{QStringLiteral("K1 红:K1"), QStringLiteral("K2 红:K2")}));
     EXPECT_EQ(page.stockList().rowCount(), 2) << "only the low records";
-    page.N153Click();
+    page.showReorderAlerts();
     EXPECT_EQ(pairs(page.stockList()), (QStringList{QStringLiteral("K1 红:K1"), QStringLiteral("K1 蓝:K1"),
                                                     QStringLiteral("K2 红:K2"), QStringLiteral("K3 蓝:K3")}));
     EXPECT_EQ(page.stockList().rowCount(), 4) << "K3 红 is above its own part's limits";
@@ -233,7 +237,7 @@ TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
     // Nothing low: the empty list is said, not left to look like a command that did nothing.
     exec("update ljxinxib set aqcl=0, bhd=0");
     NoticeBox::instance()->ShowNotice(QString());
-    page.N152Click();
+    page.showSafetyStockAlerts();
     EXPECT_EQ(page.stockList().rowCount(), 0);
     EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("没有库存在这一限值或以下的记录。"));
 }
@@ -241,16 +245,17 @@ TEST_F(StockListTest, AlertsPairEachRecordWithItsOwnPart) {
 // The stock-adjustment access code: refused without both rights, kept as a hash.
 TEST_F(StockListTest, AccessCodeNeedsBothRightsAndIsNotKeptInClear) {
     rights.zkan = true;
-    EXPECT_FALSE(page.N87Click());
+    EXPECT_FALSE(page.setAdjustmentCode());
     EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("权限不够！您无法设置！"));
 
     rights.sfkan = true;
     responder.onInput(QStringLiteral("输入认证码："), QStringLiteral("xx")).once();
-    EXPECT_FALSE(page.N87Click()) << "the preset unchanged stores nothing";
+    EXPECT_FALSE(page.setAdjustmentCode()) << "the preset unchanged stores nothing";
     responder.onInput(QStringLiteral("输入认证码："), QStringLiteral("9527"));
-    EXPECT_TRUE(page.N87Click());
+    EXPECT_TRUE(page.setAdjustmentCode());
     EXPECT_EQ(NoticeBox::instance()->text(), QStringLiteral("认证码设置成功！"));
-    const QString stored = data.get_first_string("select text from fuzuxinxi where name='renzhengma'");
+    const QString stored =
+        testsql::value(data.IBTransaction1, "select text from fuzuxinxi where name='renzhengma'").toString();
     EXPECT_FALSE(stored.contains("9527"));
     EXPECT_FALSE(stored.isEmpty());
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='renzhengma'"), 1);
@@ -312,13 +317,13 @@ TEST_F(StockListTest, ScrollingAsksThePictureDatabaseOncePerCode) {
         }
         transaction.commit();
     }
-    page.CheckBox17->setChecked(false);
+    control<QCheckBox>(page, "CheckBox17")->setChecked(false);
     page.resize(1000, 700);
     page.show();
     page.ActivateWarehousePage();
     ASSERT_EQ(page.stockList().rowCount(), Records);
 
-    grid::DataGrid& grid = *page.DBGridEh12;
+    grid::DataGrid& grid = *control<grid::DataGrid>(page, "DBGridEh12");
     grid.setRowHeight(40);
     for (int pass = 0; pass < 2; ++pass) {
         for (int row = 0; row < Records; row += 5) {

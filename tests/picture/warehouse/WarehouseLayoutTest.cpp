@@ -8,6 +8,7 @@
 #include "ConversionError.h"
 #include "DataGrid.h"
 #include "Gbk.h"
+#include "PageControls.h"
 #include "warehouse/WarehouseLayout.h"
 #include "warehouse/WarehousePage.h"
 
@@ -59,8 +60,8 @@ protected:
     }
     QStringList titles() const {
         QStringList result;
-        for (int i = 0; i < page.DBGridEh12->columnCount(); ++i)
-            result << page.DBGridEh12->column(i)->title();
+        for (int i = 0; i < control<grid::DataGrid>(page, "DBGridEh12")->columnCount(); ++i)
+            result << control<grid::DataGrid>(page, "DBGridEh12")->column(i)->title();
         return result;
     }
 
@@ -72,7 +73,7 @@ TEST_F(LoadWarehouseLayoutTest, MissingFileChangesNothing) {
     const QStringList before = titles();
     EXPECT_TRUE(warehouselayout::LoadWarehouseLayout(dir.filePath("none.txt"), page).isEmpty());
     EXPECT_EQ(titles(), before);
-    EXPECT_EQ(page.Button5->text(), QString::fromUtf8("配件入库"));
+    EXPECT_EQ(control<QPushButton>(page, "Button5")->text(), QString::fromUtf8("配件入库"));
 }
 
 TEST_F(LoadWarehouseLayoutTest, ButtonsLabelRowHeightAndColumns) {
@@ -86,24 +87,28 @@ TEST_F(LoadWarehouseLayoutTest, ButtonsLabelRowHeightAndColumns) {
                                                         "图片=否\r\n"
                                                         "单价=是,3,0,\r\n"));
     EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
-    EXPECT_TRUE(page.Button11->isHidden());
-    EXPECT_FALSE(page.Button5->isHidden());
-    EXPECT_EQ(page.Button5->text(), QString::fromUtf8("收货"));
-    EXPECT_TRUE(page.Button6->isHidden()) << "absent key hides";
-    EXPECT_EQ(page.Button6->text(), QString()) << "absent key gives an empty caption";
-    EXPECT_EQ(page.Label53->text(), QString::fromUtf8("规格：")) << "empty value keeps the label";
-    EXPECT_EQ(page.DBGridEh12->rowHeight(), 30);
+    EXPECT_TRUE(control<QPushButton>(page, "Button11")->isHidden());
+    EXPECT_FALSE(control<QPushButton>(page, "Button5")->isHidden());
+    EXPECT_EQ(control<QPushButton>(page, "Button5")->text(), QString::fromUtf8("收货"));
+    EXPECT_TRUE(control<QPushButton>(page, "Button6")->isHidden()) << "absent key hides";
+    EXPECT_EQ(control<QPushButton>(page, "Button6")->text(), QString())
+        << "absent key gives an empty caption";
+    EXPECT_EQ(control<QLabel>(page, "Label53")->text(), QString::fromUtf8("规格："))
+        << "empty value keeps the label";
+    EXPECT_EQ(control<grid::DataGrid>(page, "DBGridEh12")->rowHeight(), 30);
 
     const QStringList order = titles();
     EXPECT_EQ(order.value(0), QString::fromUtf8("图片"));
     EXPECT_EQ(order.value(1), QString::fromUtf8("品名"));
     EXPECT_EQ(order.value(2), QString::fromUtf8("单价"));
-    grid::DataGridColumn* name = page.DBGridEh12->columnByTitle(QString::fromUtf8("品名"));
+    grid::DataGridColumn* name =
+        control<grid::DataGrid>(page, "DBGridEh12")->columnByTitle(QString::fromUtf8("品名"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->fieldName(), "pjpm");
     EXPECT_EQ(name->minimumWidth(), 120);
     EXPECT_EQ(name->maximumWidth(), 120);
-    EXPECT_FALSE(page.DBGridEh12->columnByTitle(QString::fromUtf8("图片"))->isVisible());
+    EXPECT_FALSE(
+        control<grid::DataGrid>(page, "DBGridEh12")->columnByTitle(QString::fromUtf8("图片"))->isVisible());
 }
 
 TEST_F(LoadWarehouseLayoutTest, BadValuesAreReportedAndTheRestStillApplies) {
@@ -111,10 +116,12 @@ TEST_F(LoadWarehouseLayoutTest, BadValuesAreReportedAndTheRestStillApplies) {
                                                         "名称=是,x,50,\n"
                                                         "单价=否,1,\n"));
     EXPECT_EQ(problems.size(), 2) << problems.join('\n').toStdString();
-    EXPECT_NE(page.DBGridEh12->rowHeight(), 0);
+    EXPECT_NE(control<grid::DataGrid>(page, "DBGridEh12")->rowHeight(), 0);
     EXPECT_EQ(titles().value(0), QString::fromUtf8("单价"));
-    EXPECT_FALSE(page.DBGridEh12->column(0)->isVisible());
-    EXPECT_TRUE(page.DBGridEh12->columnByTitle(QString::fromUtf8("名称"))->isVisible()) << "kept as designed";
+    EXPECT_FALSE(control<grid::DataGrid>(page, "DBGridEh12")->column(0)->isVisible());
+    EXPECT_TRUE(
+        control<grid::DataGrid>(page, "DBGridEh12")->columnByTitle(QString::fromUtf8("名称"))->isVisible())
+        << "kept as designed";
 }
 
 } // namespace

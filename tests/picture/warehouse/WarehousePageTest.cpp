@@ -8,9 +8,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "PageControls.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "app/CatalogueDataModule.h"
 #include "app/NoticeBox.h"
 #include "warehouse/ReceiptEntryGrid.h"
@@ -34,22 +36,20 @@ protected:
         exec("insert into ljxinxib(ljbh,ljmc,kcdw,yans,bzjj,guig) values('P1','扣子','个','红',2,'10mm')");
         exec("insert into ljxinxib(ljbh,ljmc,kcdw,yans,bzjj) values('P2','链条','条','',1)");
         exec("insert into ljyanse(ljbh,yanse,jinjia) values('P1','蓝',2.5)");
-        page.Edit87->setText("S1");
+        control<QLineEdit>(page, "Edit87")->setText("S1");
         NoticeBox::instance()->ShowNotice(QString());
     }
 
-    void exec(const QString& sql) { data.Sv_run_sql(sql); }
+    void exec(const QString& sql) { testsql::exec(data.IBTransaction1, sql); }
     double value(const QString& sql) {
-        data.IBSQL4.close();
-        data.IBSQL4.setSql(sql);
-        data.IBSQL4.execute();
-        return data.IBSQL4.next() ? data.IBSQL4.value(0).toDouble() : -1;
+        const QVariant v = testsql::value(data.IBTransaction1, sql);
+        return v.isValid() ? v.toDouble() : -1;
     }
     QString notice() const { return NoticeBox::instance()->text(); }
 
     // Fills the entry grid with rows of code, colour, unit, price and quantity.
     void enter(const QList<QStringList>& rows) {
-        ReceiptEntryGrid& grid = *page.StringGrid2;
+        ReceiptEntryGrid& grid = *control<ReceiptEntryGrid>(page, "StringGrid2");
         grid.clearRows();
         for (int r = 0; r < rows.size(); ++r) {
             if (r > 0)
@@ -69,15 +69,16 @@ protected:
 
 TEST_F(WarehousePageTest, ReceiptBooksPrintsAndLeavesTheRowsWithoutCode) {
     responder.onMessage(QStringLiteral("确定进行合格配件入库？"), ui::Button::Yes);
-    page.CheckBox18->setChecked(true);
+    control<QCheckBox>(page, "CheckBox18")->setChecked(true);
     enter({{"P1", "红", "个", "2", "10"}, {"", "", "", "1", "7"}, {"P2", "", "条", "1", "4"}});
 
-    ASSERT_TRUE(page.Button5Click());
+    ASSERT_TRUE(page.bookReceipt());
     EXPECT_EQ(notice(), QStringLiteral("入库完成！"));
-    EXPECT_EQ(page.StringGrid2->dataRows(), 1);
-    EXPECT_EQ(page.StringGrid2->cell(1, ReceiptEntryGrid::Quantity), "7");
-    EXPECT_EQ(page.StringGrid2->horizontalHeaderItem(0)->text(), QStringLiteral("配件编号"));
-    EXPECT_TRUE(page.Edit41->text().isEmpty());
+    EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->dataRows(), 1);
+    EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->cell(1, ReceiptEntryGrid::Quantity), "7");
+    EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->horizontalHeaderItem(0)->text(),
+              QStringLiteral("配件编号"));
+    EXPECT_TRUE(control<QLineEdit>(page, "Edit41")->text().isEmpty());
     EXPECT_EQ(page.stockList().rowCount(), 2);
     EXPECT_EQ(value("select wfk from gysbiao where gysbn='S1'"), 24);
     ASSERT_EQ(recorder.programs().size(), 1);
@@ -88,7 +89,7 @@ TEST_F(WarehousePageTest, ReceiptBooksPrintsAndLeavesTheRowsWithoutCode) {
                                    "视图条件2=select * from gysbiao where gysbn='S1';打印组合=7;打印类型=0;"
                                    "单据流水号=1;")});
 
-    page.Button17Click();
+    page.designReceiptForm();
     ASSERT_EQ(recorder.programs().size(), 2);
     EXPECT_EQ(recorder.programs().last().arguments,
               QStringList{QStringLiteral("指定报表名=入库单.fr3;视图条件=select * from ckrkb where 1<>1;"
@@ -99,15 +100,15 @@ TEST_F(WarehousePageTest, ReceiptBooksPrintsAndLeavesTheRowsWithoutCode) {
 TEST_F(WarehousePageTest, FailingRowKeepsTheGridAndNamesTheRow) {
     responder.onMessage(QStringLiteral("确定进行毛胚配件入库？"), ui::Button::Yes);
     responder.onMessage(QStringLiteral("第2行"), ui::Button::Ok);
-    page.CheckBox18->setChecked(true);
+    control<QCheckBox>(page, "CheckBox18")->setChecked(true);
     enter({{"P1", "红", "个", "2", "10"}, {"P2", "一二三四五六七八九十一二三", "条", "1", "4"}});
 
-    EXPECT_FALSE(page.Button11Click());
+    EXPECT_FALSE(page.bookBlankReceipt());
     EXPECT_TRUE(responder.wasShown(QStringLiteral("第2行")));
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
-    EXPECT_FALSE(page.CheckBox18->isChecked());
-    EXPECT_EQ(page.StringGrid2->dataRows(), 2);
-    EXPECT_EQ(page.StringGrid2->currentGridRow(), 2);
+    EXPECT_FALSE(control<QCheckBox>(page, "CheckBox18")->isChecked());
+    EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->dataRows(), 2);
+    EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->currentGridRow(), 2);
     EXPECT_EQ(value("select count(*) from ckrkb"), 0);
     EXPECT_EQ(value("select count(*) from ljckb"), 0);
     EXPECT_EQ(value("select xyed from gysbiao where gysbn='S1'"), 1000);
@@ -117,25 +118,25 @@ TEST_F(WarehousePageTest, FailingRowKeepsTheGridAndNamesTheRow) {
 TEST_F(WarehousePageTest, ReturnTakesTheChosenKindAndReportsOnlyWhatItBooked) {
     responder.onMessage(QStringLiteral("确定进行毛胚配件入库？"), ui::Button::Yes);
     enter({{"P1", "红", "个", "2", "10"}});
-    ASSERT_TRUE(page.Button11Click());
+    ASSERT_TRUE(page.bookBlankReceipt());
 
     // No to the return's question: the grid keeps its quantities as typed.
     responder.onMessage(QStringLiteral("您真的要把上述配件退回给供应商吗？"), ui::Button::No).once();
     enter({{"P1", "红", "个", "2", "3"}});
     NoticeBox::instance()->ShowNotice(QString());
-    EXPECT_FALSE(page.Button9Click());
-    EXPECT_EQ(page.StringGrid2->cell(1, ReceiptEntryGrid::Quantity), "3");
+    EXPECT_FALSE(page.bookReturn());
+    EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->cell(1, ReceiptEntryGrid::Quantity), "3");
     EXPECT_TRUE(notice().isEmpty());
 
     // A return of parts where only blanks are in stock is refused.
     responder.onMessage(QStringLiteral("您真的要把上述配件退回给供应商吗？"), ui::Button::Yes);
     responder.onMessage(QStringLiteral("退货数量超过配件库存"), ui::Button::Ok);
-    page.ReturnKindBox->setCurrentIndex(0);
-    EXPECT_FALSE(page.Button9Click());
+    control<QComboBox>(page, "ReturnKindBox")->setCurrentIndex(0);
+    EXPECT_FALSE(page.bookReturn());
     EXPECT_NE(notice(), QStringLiteral("退货成功。"));
 
-    page.ReturnKindBox->setCurrentIndex(1);
-    EXPECT_TRUE(page.Button9Click());
+    control<QComboBox>(page, "ReturnKindBox")->setCurrentIndex(1);
+    EXPECT_TRUE(page.bookReturn());
     EXPECT_EQ(notice(), QStringLiteral("退货成功。"));
     EXPECT_EQ(value("select mpSHUL from ljckb where pjbh='P1'"), 7);
     EXPECT_EQ(value("select shul from ljckb where pjbh='P1'"), 0);
@@ -154,47 +155,48 @@ TEST_F(WarehousePageTest, RefusalsBookNothing) {
     };
     const QString noRight = QStringLiteral("您没有此权限！该操作被取消。");
     const Case cases[] = {
-        {"no warehouse right", [this] { rights.pckxie = false; }, [this] { return page.Button5Click(); },
+        {"no warehouse right", [this] { rights.pckxie = false; }, [this] { return page.bookReceipt(); },
          noRight, 0},
         {"no warehouse right, return", [this] { rights.pckxie = false; },
-         [this] { return page.Button9Click(); }, noRight, 0},
+         [this] { return page.bookReturn(); }, noRight, 0},
         {"only row empty",
          [this] {
              enter({{"", "", "", "1", "1"}});
          },
-         [this] { return page.Button5Click(); }, QStringLiteral("请输入需入库的商品编号和数量。"), 0},
-        {"only row empty, return", [this] { enter({{""}}); }, [this] { return page.Button9Click(); },
+         [this] { return page.bookReceipt(); }, QStringLiteral("请输入需入库的商品编号和数量。"), 0},
+        {"only row empty, return", [this] { enter({{""}}); }, [this] { return page.bookReturn(); },
          QStringLiteral("请输入需退货的商品编号和数量。"), 0},
-        {"no supplier for the return", [this] { page.Edit87->clear(); },
-         [this] { return page.Button9Click(); }, QStringLiteral("请先选择要退货的供应商。"), 0},
+        {"no supplier for the return", [this] { control<QLineEdit>(page, "Edit87")->clear(); },
+         [this] { return page.bookReturn(); }, QStringLiteral("请先选择要退货的供应商。"), 0},
         {"price not a number on row 2",
          [this] {
              enter({{"P1", "红", "个", "2", "1"}, {"P2", "", "条", "x", "1"}});
          },
-         [this] { return page.Button5Click(); }, QStringLiteral("入库数据中有错误，数量或价格有错误，请检查"),
+         [this] { return page.bookReceipt(); }, QStringLiteral("入库数据中有错误，数量或价格有错误，请检查"),
          2},
-        {"unknown supplier", [this] { page.Edit87->setText("S9"); }, [this] { return page.Button5Click(); },
+        {"unknown supplier", [this] { control<QLineEdit>(page, "Edit87")->setText("S9"); },
+         [this] { return page.bookReceipt(); },
          QStringLiteral("您所指定的供应商不存在，操作无法继续，请检查或先建立供应商信息"), 0},
     };
     responder.onMessage(QStringLiteral("确定进行合格配件入库？"), ui::Button::Yes);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         rights.pckxie = true;
-        page.Edit87->setText("S1");
+        control<QLineEdit>(page, "Edit87")->setText("S1");
         enter({{"P1", "红", "个", "2", "1"}});
         c.prepare();
         EXPECT_FALSE(c.run());
         EXPECT_EQ(notice(), c.notice);
         if (c.focusedRow)
-            EXPECT_EQ(page.StringGrid2->currentGridRow(), c.focusedRow);
+            EXPECT_EQ(control<ReceiptEntryGrid>(page, "StringGrid2")->currentGridRow(), c.focusedRow);
         EXPECT_EQ(value("select count(*) from ckrkb"), 0);
     }
     // The last case leaves the supplier label red.
-    EXPECT_TRUE(page.SupplierLabel->styleSheet().contains("red"));
+    EXPECT_TRUE(control<QLabel>(page, "SupplierLabel")->styleSheet().contains("red"));
 }
 
 TEST_F(WarehousePageTest, EntryRowsFromThePartMaster) {
-    ReceiptEntryGrid& grid = *page.StringGrid2;
+    ReceiptEntryGrid& grid = *control<ReceiptEntryGrid>(page, "StringGrid2");
     enter({{"P1"}});
     ASSERT_TRUE(page.LoadPartIntoEntryRow(1));
     EXPECT_EQ(grid.cell(1, ReceiptEntryGrid::Colour), QStringLiteral("红"));
@@ -238,21 +240,21 @@ TEST_F(WarehousePageTest, EntryRowsFromThePartMaster) {
     QKeyEvent typed(QEvent::KeyPress, Qt::Key_P, Qt::NoModifier, "p");
     QCoreApplication::sendEvent(codeEditor, &typed);
     EXPECT_EQ(codeEditor->text(), "P");
-    EXPECT_EQ(page.ListBox4->count(), 2);
-    EXPECT_FALSE(page.ListBox4->isHidden());
+    EXPECT_EQ(control<QListWidget>(page, "ListBox4")->count(), 2);
+    EXPECT_FALSE(control<QListWidget>(page, "ListBox4")->isHidden());
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QCoreApplication::sendEvent(codeEditor, &down);
-    EXPECT_EQ(page.ListBox4->currentRow(), 1);
+    EXPECT_EQ(control<QListWidget>(page, "ListBox4")->currentRow(), 1);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(page.ListBox4, &enter);
+    QCoreApplication::sendEvent(control<QListWidget>(page, "ListBox4"), &enter);
     EXPECT_EQ(grid.cell(2, ReceiptEntryGrid::Code), "P2");
     EXPECT_EQ(grid.cell(2, ReceiptEntryGrid::Unit), QStringLiteral("条"));
-    EXPECT_TRUE(page.ListBox4->isHidden());
+    EXPECT_TRUE(control<QListWidget>(page, "ListBox4")->isHidden());
 
     grid.addEmptyRow();
     grid.removeEmptyRows();
     EXPECT_EQ(grid.dataRows(), 2);
-    page.Button26Click();
+    page.clearEntries();
     EXPECT_EQ(grid.dataRows(), 1);
     EXPECT_TRUE(grid.cell(1, ReceiptEntryGrid::Code).isEmpty());
     EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), QStringLiteral("配件编号(1）"));
