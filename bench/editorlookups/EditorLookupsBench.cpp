@@ -31,10 +31,6 @@ namespace {
 constexpr int Products = 20000;
 constexpr int Lines = 150;
 
-QString code(int product) {
-    return QStringLiteral("AB-%1").arg(product, 5, 10, QChar('0'));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,25 +51,14 @@ int main(int argc, char** argv) {
                                                    "values(:id, :c, 'x', 1, :z, :s)");
         for (int i = 0; i < Products; ++i) {
             product.setParam("id", i + 1);
-            product.setParam("c", code(i));
+            product.setParam("c", ordersbench::productCode(i));
             product.setParam("z", 1 + i % 50);
             product.setParam("s", QStringLiteral("说明 %1").arg(i));
             product.execute();
         }
-        db::Statement line(
-            data.IBTransaction3,
-            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
-            "values('B150', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
-        for (int i = 0; i < Lines; ++i) {
-            line.setParam("c", code(i * 7));
-            line.setParam("m", QStringLiteral("描述 %1").arg(i));
-            line.setParam("k", i * 5 + 1);
-            line.execute();
-        }
-        db::Statement order(data.IBTransaction3,
-                            "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
-                            "values('B150', 'C1', 'li', current_date, current_date, 100, 0, '0')");
-        order.execute();
+        ordersbench::addOrderLines(data, "B150", Lines,
+                                   [](int i) { return ordersbench::productCode(i * 7); });
+        ordersbench::addOrderHeader(data, "B150");
         data.IBTransaction3.commitRetaining();
     }
     costformulas::LoadStoredFormulas({});
@@ -82,7 +67,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(program.office.office.path("打印模板"));
     picture.save(program.office.office.path("打印模板/default.jpg"), "JPG");
 
-    EditorLookups lookups(data, data.IBTransaction3);
+    EditorLookups lookups(editorPriceSources(data), data.IBTransaction3);
     db::Statement bare(data.IBTransaction3,
                        "select cpbh, qtft, zong, SMING from bombiao where cpbh CONTAINING :text rows 25");
     const double listRatio = benchratio::compare(
@@ -141,10 +126,12 @@ int main(int argc, char** argv) {
     const double openRatio = benchratio::compare(
         "open an order of 150 lines with pictures",
         [&] {
-            editor.FormShow();
+            editor.showOrder();
             // The grid is there now; the pictures fill in over the next turns of the event loop.
             const int lastRow = OrderEditorSheet::firstRowOfLine(Lines);
-            while (editor.grid()->picture(pictureColumn, lastRow).isNull())
+            while (editor.findChild<grid::OrderLinesGrid*>("AdvStringGrid1")
+                       ->picture(pictureColumn, lastRow)
+                       .isNull())
                 QCoreApplication::processEvents();
         },
         [&] {

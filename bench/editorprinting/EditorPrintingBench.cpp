@@ -27,30 +27,14 @@ namespace {
 constexpr int Lines = 500;
 constexpr int PictureColumnChars = 20;
 
-QString code(int line) {
-    return QStringLiteral("AB-%1").arg(line, 5, 10, QChar('0'));
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
     OrderDataModule& data = program.office.data;
     {
-        db::Statement line(
-            data.IBTransaction3,
-            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
-            "values('B500', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
-        for (int i = 0; i < Lines; ++i) {
-            line.setParam("c", code(i));
-            line.setParam("m", QStringLiteral("描述 %1").arg(i));
-            line.setParam("k", i * 5 + 1);
-            line.execute();
-        }
-        db::Statement order(data.IBTransaction3,
-                            "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
-                            "values('B500', 'C1', 'li', current_date, current_date, 100, 0, '0')");
-        order.execute();
+        ordersbench::addOrderLines(data, "B500", Lines, ordersbench::productCode);
+        ordersbench::addOrderHeader(data, "B500");
         data.IBTransaction3.commitRetaining();
     }
     // Every line's picture is in the cache already, as after the editor showed the order.
@@ -60,7 +44,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(cache);
     QStringList pictures;
     for (int i = 0; i < Lines; ++i) {
-        pictures << picturecache::cacheFileIn(cache, code(i));
+        pictures << picturecache::cacheFileIn(cache, ordersbench::productCode(i));
         picture.save(pictures.last(), "JPG");
     }
     QDir().mkpath(AppFolder::filePath("打印模板/excel"));
@@ -81,8 +65,8 @@ int main(int argc, char** argv) {
     OrderEditorWindow editor(data);
     editor.SetOrderId("B500");
     editor.setEditable(true);
-    editor.FormShow();
-    OrderDocument document(data, editor.sheet());
+    editor.showOrder();
+    OrderDocument document(orderDocumentSources(data), editor.sheet());
     const QString bare = AppFolder::filePath("temp/bare.xlsx");
     int pictureWidth = 0;
     {
@@ -107,7 +91,8 @@ int main(int argc, char** argv) {
             worksheet_write_string(sheet, 0, 0, "C1 B500", nullptr);
             for (int i = 0; i < Lines; ++i) {
                 const lxw_row_t row = lxw_row_t(2 + 2 * i);
-                worksheet_write_string(sheet, row, 0, code(i).toUtf8().constData(), nullptr);
+                worksheet_write_string(sheet, row, 0, ordersbench::productCode(i).toUtf8().constData(),
+                                       nullptr);
                 worksheet_write_string(sheet, row, 1, "2", nullptr);
                 worksheet_write_string(sheet, row, 2, "1.50", nullptr);
                 worksheet_write_string(sheet, row, 3, QStringLiteral("描述 %1").arg(i).toUtf8().constData(),

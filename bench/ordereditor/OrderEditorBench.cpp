@@ -29,16 +29,7 @@ int main(int argc, char** argv) {
     ordersbench::Program program(argc, argv);
     OrderDataModule& data = program.office.data;
     {
-        db::Statement insert(
-            data.IBTransaction3,
-            "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpms, KUOZHAN6) "
-            "values('B500', :c, 'GP', 2, 'Pc', 1.5, 3, :m, :k)");
-        for (int line = 0; line < Lines; ++line) {
-            insert.setParam("c", code(line));
-            insert.setParam("m", QStringLiteral("描述 %1，带一点中文").arg(line));
-            insert.setParam("k", line * 5 + 1);
-            insert.execute();
-        }
+        ordersbench::addOrderLines(data, "B500", Lines, code, QStringLiteral("描述 %1，带一点中文"));
         data.IBTransaction3.commitRetaining();
     }
 

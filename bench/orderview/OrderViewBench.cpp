@@ -20,6 +20,7 @@
 #include "Transaction.h"
 #include "orderview/OrderViewDialog.h"
 #include "orderview/OrderViewRows.h"
+#include "orderview/OrderViewStore.h"
 
 using namespace ordermgr;
 
@@ -82,12 +83,12 @@ int main(int argc, char** argv) {
     }
 
     OrderViewDialog form(data, true);
-    form.CheckBoxDelayStock->setChecked(false);
-    form.CheckBoxNoPictures->setChecked(false);
+    form.findChild<QCheckBox*>("CheckBox3")->setChecked(false);
+    form.findChild<QCheckBox*>("CheckBox1")->setChecked(false);
     form.resize(1400, 800);
     form.show();
-    grid::StringGrid& grid = form.grid();
-    const long lines = ordersbench::bareRows(data, OrderViewDialog::loadSql(true));
+    grid::StringGrid& grid = *form.findChild<grid::StringGrid*>("StringGrid1");
+    const long lines = ordersbench::bareRows(data, OrderViewStore::linesSql(true));
     if (lines != Orders * LinesPerOrder)
         qFatal("the office holds %ld lines", lines);
     const auto load = [&] {
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
             qFatal("the grid does not hold the %ld lines with their stock", lines);
     };
     const auto bare = [&] {
-        if (ordersbench::bareRows(data, OrderViewDialog::loadSql(true)) != lines)
+        if (ordersbench::bareRows(data, OrderViewStore::linesSql(true)) != lines)
             qFatal("bare fetch failed");
     };
     load();
@@ -117,13 +118,13 @@ int main(int argc, char** argv) {
     // The painting alone: every page with the parts' pictures against every page of the same grid
     // whose picture column shows none.
     const auto paintWith = [&](bool pictureColumn) {
-        form.CheckBoxNoPictures->setChecked(!pictureColumn);
+        form.findChild<QCheckBox*>("CheckBox1")->setChecked(!pictureColumn);
         pages = paintpages::everyPage(grid);
     };
     const double paintRatio = benchratio::compare(
         "every page of 10,000 lines painted with the picture column", [&] { paintWith(true); },
         [&] { paintWith(false); }, "bench_orderview paint", 5);
-    form.CheckBoxNoPictures->setChecked(false);
+    form.findChild<QCheckBox*>("CheckBox1")->setChecked(false);
     std::printf("pages %d; resolver calls %d, decodes %d after the first scroll, %d after all runs\n", pages,
                 pictures->resolverCalls(), decodes, pictures->decodes());
     std::printf("load ratio %.2f, load and scroll ratio %.2f, painting ratio %.2f\n", loadRatio, scrollRatio,

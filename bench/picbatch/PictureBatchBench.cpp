@@ -72,10 +72,10 @@ int main(int argc, char** argv) {
     view.show();
     QCoreApplication::processEvents();
     auto* box = view.findChild<QLineEdit*>("Edit1");
-    view.openTextBox(view.image()->pos() + QPoint(40, 40));
+    view.openTextBox(view.findChild<QLabel*>("Image1")->pos() + QPoint(40, 40));
     box->setText(QStringLiteral("新款"));
     view.closeTextBox();
-    view.openTextBox(view.image()->pos() + QPoint(40, 600));
+    view.openTextBox(view.findChild<QLabel*>("Image1")->pos() + QPoint(40, 600));
     box->setText(QStringLiteral("{当前编号}"));
     view.closeTextBox();
     const QStringList entries = view.texts();
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     BatchLetteringDialog batch(view, &view);
     const auto subject = [&] {
         batch.prepare(entries, Lines);
-        batch.Button1Click();
+        batch.startRun();
     };
     const auto limit = [&] {
         for (int line = 1; line <= Lines; ++line) {

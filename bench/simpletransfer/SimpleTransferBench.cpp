@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
     }
     const int expectedRows = Shared + Orders * (LinesPerOrder - Shared);
     SimpleTransferDialog window(data);
+    const grid::StringGrid& lines = *window.findChild<grid::StringGrid*>("StringGrid1");
     const double ratio = benchratio::compare(
         "40 orders of 50 lines loaded, merged and compacted into the simplified transfer window",
         [&] {
             window.setOrderList(list, true);
-            window.FormShow();
-            if (window.grid().rowCount() != expectedRows + 1 ||
-                window.grid().cell(0, 1) != QStringLiteral("合并"))
-                qFatal("the grid holds %d rows", window.grid().rowCount() - 1);
+            window.loadOrders();
+            if (lines.rowCount() != expectedRows + 1 || lines.cell(0, 1) != QStringLiteral("合并"))
+                qFatal("the grid holds %d rows", lines.rowCount() - 1);
         },
         [&] {
             if (bareRows(data, orders) != Orders * LinesPerOrder)

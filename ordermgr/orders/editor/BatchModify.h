@@ -1,3 +1,4 @@
+// 订单编辑器 > 批量修改 (the bulk change over the lines).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 订单编辑器 > 批量修改 (what a typed bulk change asks for).
 #pragma once
 
 #include <QChar>

@@ -1,3 +1,4 @@
+// 订单编辑器 (the clipboard of the editor's cells).
 #pragma once
 
 #include <QString>
@@ -21,12 +22,12 @@ inline const QString Mark = QStringLiteral("ADV_copy_$");
 QString escape(const QString& text);
 QString unescape(const QString& text);
 
-// EditCopy1Execute: the text of the selected cells, row by row, column by column.
+// copyCells: the text of the selected cells, row by row, column by column.
 QString copyText(const OrderEditorSheet& sheet, const grid::GridRect& selection);
-// EditCut1Execute: the copy text; the cells then emptied as one undo group, their lines marked
+// cutCells: the copy text; the cells then emptied as one undo group, their lines marked
 // changed and 保存 enabled. Nothing in a read-only editor (the empty text).
 QString cut(OrderEditorSheet& sheet, const grid::GridRect& selection);
-// EditPaste1Execute: the copied cells written from the current line on, each copied line one line
+// pasteCells: the copied cells written from the current line on, each copied line one line
 // lower than the one before, lines appended while the target lies beyond the grid; their old
 // texts pushed as one undo group, the lines marked changed, 保存 enabled and each write told in
 // the history. A text that does not start with the mark is ignored: false.

@@ -1,3 +1,4 @@
+// 订单编辑器 (the columns of the editor's roles, cols.ini).
 #pragma once
 
 #include <QString>

@@ -1,7 +1,6 @@
 #include "editor/EditorLookups.h"
 
 #include "DisplayFormat.h"
-#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Transaction.h"
 
@@ -28,8 +27,8 @@ QString priceField(double price) {
 
 } // namespace
 
-EditorLookups::EditorLookups(OrderDataModule& data, db::Transaction& transaction)
-    : data_(data),
+EditorLookups::EditorLookups(EditorPriceSources sources, db::Transaction& transaction)
+    : sources_(std::move(sources)),
       products_(transaction,
                 "select cpbh, qtft, zong, SMING from bombiao where cpbh CONTAINING :text rows 25"),
       parts_(transaction, "select LJBH, LJMC, SUXT, HSDW, HSL, BZJJ, BZU from LJXINXIB "
@@ -46,7 +45,7 @@ EditorLookups::EditorLookups(OrderDataModule& data, db::Transaction& transaction
 EditorLookups::~EditorLookups() = default;
 
 QString EditorLookups::colourText(const QString& code) {
-    return data_.ColourCodeToText(code.mid(8, 7));
+    return sources_.colourText(code.mid(8, 7));
 }
 
 QStringList EditorLookups::ProductList(const QString& typed) {
@@ -89,7 +88,7 @@ QStringList EditorLookups::ProductList(const QString& typed) {
             entries << row.code + u' ' + displayformat::formatNumber(row.price, QStringLiteral("0.##")) +
                            u' ' + row.unit + QStringLiteral(" 模具：") + row.mould + u'^' + row.note;
         } else {
-            const double price = data_.PriceByCostFormula(row.code, row.netCost, row.addedValue);
+            const double price = sources_.priceByCostFormula(row.code, row.netCost, row.addedValue);
             entries << row.code + u' ' + priceField(price) + colourText(row.code) + u'^' + row.note;
         }
     }
@@ -164,7 +163,7 @@ QStringList EditorLookups::SetCodeList(const QString& productCode) {
         setProducts_.close();
         for (const Row& row : rows)
             entries << row.code + u' ' +
-                           priceField(data_.PriceByCostFormula(row.code, row.netCost, row.addedValue)) +
+                           priceField(sources_.priceByCostFormula(row.code, row.netCost, row.addedValue)) +
                            colourText(row.code);
     }
     return entries;
@@ -189,7 +188,8 @@ EditorLookups::Price EditorLookups::LookupProductPrice(const QString& code) {
         result.text = NoSuchCode;
         return result;
     }
-    result.text = displayformat::formatNumber(data_.PriceFromBom(result.foundCode), QStringLiteral("0.00"));
+    result.text =
+        displayformat::formatNumber(sources_.priceFromBom(result.foundCode), QStringLiteral("0.00"));
     return result;
 }
 

@@ -1,7 +1,9 @@
+// 订单编辑器 (what the order editor looks up while a line is typed).
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "Statement.h"
 
@@ -11,7 +13,14 @@ class Transaction;
 
 namespace ordermgr {
 
-class OrderDataModule;
+// What the lookups take from the session's dictionaries: the text of a colour code, a product's
+// label price by the cost formula (code, net cost, added value), and its price from the bill of
+// materials.
+struct EditorPriceSources {
+    std::function<QString(const QString& colourCode)> colourText;
+    std::function<float(const QString& code, float netCost, float addedValue)> priceByCostFormula;
+    std::function<float(const QString& code)> priceFromBom;
+};
 
 // What the order editor looks up in the catalogue while a line is typed: the product list of a
 // typed code, the set codes named in a product's process notes, a line's price, the stock and
@@ -22,7 +31,7 @@ class EditorLookups {
 public:
     static constexpr int ListRows = 25;
 
-    EditorLookups(OrderDataModule& data, db::Transaction& transaction);
+    EditorLookups(EditorPriceSources sources, db::Transaction& transaction);
     ~EditorLookups();
 
     void setPartsMode(bool on) { partsMode_ = on; }
@@ -64,7 +73,7 @@ public:
 private:
     QString colourText(const QString& code);
 
-    OrderDataModule& data_;
+    EditorPriceSources sources_;
     bool partsMode_ = false;
     db::Statement products_;
     db::Statement parts_;

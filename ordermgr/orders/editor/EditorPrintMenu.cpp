@@ -12,11 +12,13 @@
 #include "ErrorReporter.h"
 #include "StringGrid.h"
 #include "editor/EditorPrinting.h"
+#include "editor/OrderEditorWindow.h"
 
 namespace ordermgr {
 
 EditorPrintMenu::EditorPrintMenu(QWidget& editor, OrderDataModule& data, OrderEditorSheet& sheet)
-    : QObject(&editor), printing_(std::make_unique<EditorPrinting>(data, sheet)) {
+    : QObject(&editor), printing_(std::make_unique<EditorPrinting>(
+                            orderDocumentSources(data), [&data] { return mayPrintOrders(data); }, sheet)) {
     setObjectName(QStringLiteral("EditorPrintMenu"));
 }
 
@@ -41,13 +43,13 @@ EditorPrintMenu* EditorPrintMenu::install(QWidget& editor, OrderDataModule& data
                                           grid::StringGrid& grid, QToolBar& toolBar, QAction& printButton,
                                           QWidget& bannerBox) {
     auto* self = new EditorPrintMenu(editor, data, sheet);
-    self->Label3 = new QLabel(&bannerBox);
-    self->Label3->setObjectName(QStringLiteral("Label3"));
-    self->Label3->setStyleSheet(QStringLiteral("QLabel { color: navy; }"));
-    self->Label3->hide();
+    self->bannerLabel_ = new QLabel(&bannerBox);
+    self->bannerLabel_->setObjectName(QStringLiteral("Label3"));
+    self->bannerLabel_->setStyleSheet(QStringLiteral("QLabel { color: navy; }"));
+    self->bannerLabel_->hide();
     if (bannerBox.layout())
-        bannerBox.layout()->addWidget(self->Label3);
-    QLabel* banner = self->Label3;
+        bannerBox.layout()->addWidget(self->bannerLabel_);
+    QLabel* banner = self->bannerLabel_;
     self->printing_->setBanner([banner](const QString& text) {
         banner->setText(text);
         banner->setVisible(!text.isEmpty());
@@ -58,38 +60,38 @@ EditorPrintMenu* EditorPrintMenu::install(QWidget& editor, OrderDataModule& data
 
     QMenu* menu = new QMenu(&editor);
     menu->setObjectName(QStringLiteral("PopupMenu2"));
-    self->PopupMenu2 = menu;
-    self->addItem(*menu, "N47", QStringLiteral("自定义报表"), &EditorPrinting::N47Click);
-    self->addItem(*menu, "N210", QStringLiteral("自定义报表2"), &EditorPrinting::N210Click);
+    self->printMenu_ = menu;
+    self->addItem(*menu, "N47", QStringLiteral("自定义报表"), &EditorPrinting::printCustomReport);
+    self->addItem(*menu, "N210", QStringLiteral("自定义报表2"), &EditorPrinting::printCustomReport2);
     menu->addSeparator();
     QMenu* pictures = menu->addMenu(QStringLiteral("图片单"));
     pictures->setObjectName(QStringLiteral("PictureListMenu"));
-    self->addItem(*pictures, "N11", QStringLiteral("说明"), &EditorPrinting::N11Click);
-    self->addItem(*menu, "N9", QStringLiteral("客户标签列表"), &EditorPrinting::N9Click);
-    self->addItem(*menu, "N10", QStringLiteral("意向单"), &EditorPrinting::N10Click);
-    self->addItem(*menu, "N12", QStringLiteral("报价单"), &EditorPrinting::N12Click);
-    self->addItem(*menu, "Quotation1", QStringLiteral("Quotation"), &EditorPrinting::Quotation1Click);
+    self->addItem(*pictures, "N11", QStringLiteral("说明"), &EditorPrinting::explainPictureLists);
+    self->addItem(*menu, "N9", QStringLiteral("客户标签列表"), &EditorPrinting::printCustomerLabels);
+    self->addItem(*menu, "N10", QStringLiteral("意向单"), &EditorPrinting::printIntentOrder);
+    self->addItem(*menu, "N12", QStringLiteral("报价单"), &EditorPrinting::printQuotation);
+    self->addItem(*menu, "Quotation1", QStringLiteral("Quotation"), &EditorPrinting::printEnglishQuotation);
     menu->addSeparator();
     QMenu* excel = menu->addMenu(QStringLiteral("外销和生产单"));
     excel->setObjectName(QStringLiteral("ExcelDocumentMenu"));
-    self->addItem(*excel, "N18", QStringLiteral("修改模板…"), &EditorPrinting::N18Click);
+    self->addItem(*excel, "N18", QStringLiteral("修改模板…"), &EditorPrinting::openExcelTemplates);
     QMenu* fr3 = menu->addMenu(QStringLiteral("FR3 流程单(推荐)"));
     fr3->setObjectName(QStringLiteral("ReportProcessSheetMenu"));
-    self->addItem(*fr3, "N48", QStringLiteral("当前编号"), &EditorPrinting::N48Click);
-    self->addItem(*fr3, "N49", QStringLiteral("全部"), &EditorPrinting::N49Click);
-    self->addItem(*fr3, "N52", QStringLiteral("修改模版"), &EditorPrinting::N52Click);
+    self->addItem(*fr3, "N48", QStringLiteral("当前编号"), &EditorPrinting::printCurrentProcessSheet);
+    self->addItem(*fr3, "N49", QStringLiteral("全部"), &EditorPrinting::printAllProcessSheets);
+    self->addItem(*fr3, "N52", QStringLiteral("修改模版"), &EditorPrinting::designProcessSheet);
     QMenu* sheets = menu->addMenu(QStringLiteral("EXCEL 流程单"));
     sheets->setObjectName(QStringLiteral("ExcelProcessSheetMenu"));
-    self->addItem(*sheets, "N42", QStringLiteral("全部"), &EditorPrinting::N42Click);
-    self->addItem(*sheets, "N43", QStringLiteral("当前编号"), &EditorPrinting::N43Click);
-    self->addItem(*sheets, "N44", QStringLiteral("任意编号"), &EditorPrinting::N44Click);
-    self->addItem(*sheets, "N46", QStringLiteral("修改模版"), &EditorPrinting::N46Click);
+    self->addItem(*sheets, "N42", QStringLiteral("全部"), &EditorPrinting::printAllExcelProcessSheets);
+    self->addItem(*sheets, "N43", QStringLiteral("当前编号"), &EditorPrinting::printCurrentExcelProcessSheet);
+    self->addItem(*sheets, "N44", QStringLiteral("任意编号"), &EditorPrinting::printTypedExcelProcessSheet);
+    self->addItem(*sheets, "N46", QStringLiteral("修改模版"), &EditorPrinting::openCustomTemplates);
     self->AddCustomPrintMenus(*pictures, *excel);
 
     // 打印 itself (and Ctrl+P) prints 报价单; its arrow opens the menu.
     QObject::disconnect(&printButton, &QAction::triggered, nullptr, nullptr);
     QObject::connect(&printButton, &QAction::triggered, self,
-                     [self] { ui::ErrorReporter::guard([self] { self->printing_->N12Click(); }); });
+                     [self] { ui::ErrorReporter::guard([self] { self->printing_->printQuotation(); }); });
     printButton.setMenu(menu);
     if (auto* button = qobject_cast<QToolButton*>(toolBar.widgetForAction(&printButton)))
         button->setPopupMode(QToolButton::MenuButtonPopup);

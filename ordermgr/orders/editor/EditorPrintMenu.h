@@ -1,3 +1,4 @@
+// 订单编辑器 > 打印 (the print menu of the editor).
 #pragma once
 
 #include <QObject>
@@ -19,8 +20,8 @@ class EditorPrinting;
 class OrderEditorSheet;
 class OrderDataModule;
 
-// The order editor's print drop-down PopupMenu2 under its button 打印 (the button itself prints
-// 报价单), the custom entries of the template folders, and the banner Label3 that shows how far
+// The order editor's print drop-down printMenu_ under its button 打印 (the button itself prints
+// 报价单), the custom entries of the template folders, and the banner bannerLabel_ that shows how far
 // a document has come. What each entry does is EditorPrinting's.
 class EditorPrintMenu : public QObject {
     Q_OBJECT
@@ -32,7 +33,6 @@ public:
     ~EditorPrintMenu() override;
 
     static EditorPrintMenu* of(const QWidget& editor);
-    QMenu* menu() const { return PopupMenu2; }
     EditorPrinting& printing() const { return *printing_; }
 
 private:
@@ -43,8 +43,8 @@ private:
                      void (EditorPrinting::*handler)());
 
     std::unique_ptr<EditorPrinting> printing_;
-    QMenu* PopupMenu2 = nullptr;
-    QLabel* Label3 = nullptr;
+    QMenu* printMenu_ = nullptr;
+    QLabel* bannerLabel_ = nullptr;
 };
 
 } // namespace ordermgr

@@ -8,7 +8,6 @@
 #include "FormFields.h"
 #include "Launcher.h"
 #include "MissingTemplate.h"
-#include "OrderDataModule.h"
 #include "ReportRequest.h"
 #include "StringGridModel.h"
 #include "TemplateWorkbook.h"
@@ -21,8 +20,6 @@ namespace ordermgr {
 
 namespace {
 
-const QString OrderModule = QStringLiteral("订单录入");
-const QString PrintRight = QStringLiteral("打印");
 const QString NoRightText = QStringLiteral("权限不足，不能打印预览。");
 const QString NoSheetRightText = QStringLiteral("此操作需有当前工序的打印权限。");
 const QString NoSpreadsheetProgram = QStringLiteral("你的电脑没有安装excel程序，无法完成此功能!");
@@ -43,8 +40,9 @@ QStringList filesIn(const QString& folder, const QStringList& patterns) {
 
 } // namespace
 
-EditorPrinting::EditorPrinting(OrderDataModule& data, OrderEditorSheet& sheet)
-    : data_(data), sheet_(sheet), document_(data, sheet) {}
+EditorPrinting::EditorPrinting(OrderDocumentSources sources, std::function<bool()> mayPrint,
+                               OrderEditorSheet& sheet)
+    : mayPrint_(std::move(mayPrint)), sheet_(sheet), document_(std::move(sources), sheet) {}
 
 void EditorPrinting::setBanner(std::function<void(const QString&)> banner) {
     banner_ = banner;
@@ -107,7 +105,7 @@ QString EditorPrinting::processSheetTemplate() {
 }
 
 bool EditorPrinting::checkPrintRight() {
-    if (data_.HasRight(OrderModule, PrintRight))
+    if (mayPrint_())
         return true;
     ui::warning(NoRightText);
     return false;
@@ -121,32 +119,32 @@ bool EditorPrinting::startReportHost(const QString& request) {
     return false;
 }
 
-void EditorPrinting::N47Click() {
+void EditorPrinting::printCustomReport() {
     startReportHost(OrderRequest(sheet_.orderId()));
 }
 
-void EditorPrinting::N210Click() {
+void EditorPrinting::printCustomReport2() {
     startReportHost(OrderPartsRequest(sheet_.orderId()));
 }
 
-void EditorPrinting::N11Click() {
+void EditorPrinting::explainPictureLists() {
     ui::information(QStringLiteral("这里列出了程序目录下的打印模板文件夹下的临时报表文件夹内的可用报表。"),
                     QStringLiteral("说明"));
 }
 
-void EditorPrinting::N9Click() {
+void EditorPrinting::printCustomerLabels() {
     printHtml(QDir(htmlFolder()).filePath(QStringLiteral("客户标签.htm")));
 }
 
-void EditorPrinting::N10Click() {
+void EditorPrinting::printIntentOrder() {
     printHtml(QDir(htmlFolder()).filePath(QStringLiteral("临时单.htm")));
 }
 
-void EditorPrinting::N12Click() {
+void EditorPrinting::printQuotation() {
     printHtml(QDir(htmlFolder()).filePath(QStringLiteral("报价单.htm")));
 }
 
-void EditorPrinting::Quotation1Click() {
+void EditorPrinting::printEnglishQuotation() {
     printHtml(QDir(htmlFolder()).filePath(QStringLiteral("Quotation.htm")));
 }
 
@@ -201,7 +199,7 @@ bool EditorPrinting::showWorkbook() {
 void EditorPrinting::printExcel(const QString& templatePath) {
     if (!checkPrintRight() || !CheckLinesForReport())
         return;
-    if (!data_.HasRight(OrderModule, PrintRight)) {
+    if (!mayPrint_()) {
         ui::warning(NoSheetRightText);
         return;
     }
@@ -241,15 +239,15 @@ void EditorPrinting::processSheetOfLine(int line, int printType) {
     LaunchProcessSheetReport(code, quantity, printType);
 }
 
-void EditorPrinting::N48Click() {
+void EditorPrinting::printCurrentProcessSheet() {
     processSheetOfLine(currentLine(), int(ReportRequest::PrintType::Preview));
 }
 
-void EditorPrinting::N52Click() {
+void EditorPrinting::designProcessSheet() {
     processSheetOfLine(currentLine(), int(ReportRequest::PrintType::Design));
 }
 
-void EditorPrinting::N49Click() {
+void EditorPrinting::printAllProcessSheets() {
     if (!checkPrintRight())
         return;
     for (int line = 1; line <= sheet_.lineCount(); ++line) {
@@ -268,7 +266,7 @@ void EditorPrinting::N49Click() {
 bool EditorPrinting::excelProcessSheet(int line, const QString& typedCode) {
     if (line > 0 && !CheckLinesForReport())
         return false;
-    if (!data_.HasRight(OrderModule, PrintRight)) {
+    if (!mayPrint_()) {
         ui::warning(NoSheetRightText);
         return false;
     }
@@ -287,7 +285,7 @@ bool EditorPrinting::excelProcessSheet(int line, const QString& typedCode) {
     return showWorkbook();
 }
 
-void EditorPrinting::N42Click() {
+void EditorPrinting::printAllExcelProcessSheets() {
     if (!checkPrintRight())
         return;
     for (int line = 1; line <= sheet_.lineCount(); ++line) {
@@ -300,7 +298,7 @@ void EditorPrinting::N42Click() {
     }
 }
 
-void EditorPrinting::N43Click() {
+void EditorPrinting::printCurrentExcelProcessSheet() {
     if (!checkPrintRight())
         return;
     const int line = currentLine();
@@ -308,7 +306,7 @@ void EditorPrinting::N43Click() {
         excelProcessSheet(line);
 }
 
-void EditorPrinting::N44Click() {
+void EditorPrinting::printTypedExcelProcessSheet() {
     // The right is asked by the sheet itself, as the other entries of the menu do not.
     const std::optional<QString> code =
         ui::inputText(QStringLiteral("请输入产品编号    "), QStringLiteral("输入编号   "));
@@ -324,11 +322,11 @@ void EditorPrinting::openTemplateFolder(const QString& folder) {
     ui::openFile(folder);
 }
 
-void EditorPrinting::N18Click() {
+void EditorPrinting::openExcelTemplates() {
     openTemplateFolder(excelFolder());
 }
 
-void EditorPrinting::N46Click() {
+void EditorPrinting::openCustomTemplates() {
     openTemplateFolder(customFolder());
 }
 

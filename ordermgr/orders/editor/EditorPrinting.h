@@ -1,3 +1,4 @@
+// 订单编辑器 (the commands of the editor's print menu).
 #pragma once
 
 #include <QString>
@@ -9,7 +10,6 @@
 namespace ordermgr {
 
 class OrderEditorSheet;
-class OrderDataModule;
 
 // What the order editor's print menu does: report requests for the report host (the order, the
 // order with its parts and processes, process sheets), HTML documents from 打印模板/临时报表 and
@@ -17,7 +17,8 @@ class OrderDataModule;
 // the menu asks it.
 class EditorPrinting {
 public:
-    EditorPrinting(OrderDataModule& data, OrderEditorSheet& sheet);
+    // mayPrint: the user holds the right 打印 on 订单录入.
+    EditorPrinting(OrderDocumentSources sources, std::function<bool()> mayPrint, OrderEditorSheet& sheet);
 
     // The progress texts of the editor's banner; an empty text hides it.
     void setBanner(std::function<void(const QString&)> banner);
@@ -40,21 +41,21 @@ public:
     // The right 打印 on 订单录入; without it the box "权限不足，不能打印预览。".
     bool checkPrintRight();
 
-    void N47Click();  // 自定义报表
-    void N210Click(); // 自定义报表2
-    void N11Click();  // 图片单 > 说明
-    void N9Click();   // 客户标签列表
-    void N10Click();  // 意向单
-    void N12Click();  // 报价单 (also 打印 itself)
-    void Quotation1Click();
-    void N18Click(); // 外销和生产单 > 修改模板…
-    void N48Click(); // FR3 流程单 > 当前编号
-    void N49Click(); // FR3 流程单 > 全部
-    void N52Click(); // FR3 流程单 > 修改模版
-    void N42Click(); // EXCEL 流程单 > 全部
-    void N43Click(); // EXCEL 流程单 > 当前编号
-    void N44Click(); // EXCEL 流程单 > 任意编号
-    void N46Click(); // EXCEL 流程单 > 修改模版
+    void printCustomReport();   // 自定义报表
+    void printCustomReport2();  // 自定义报表2
+    void explainPictureLists(); // 图片单 > 说明
+    void printCustomerLabels(); // 客户标签列表
+    void printIntentOrder();    // 意向单
+    void printQuotation();      // 报价单 (also 打印 itself)
+    void printEnglishQuotation();
+    void openExcelTemplates();            // 外销和生产单 > 修改模板…
+    void printCurrentProcessSheet();      // FR3 流程单 > 当前编号
+    void printAllProcessSheets();         // FR3 流程单 > 全部
+    void designProcessSheet();            // FR3 流程单 > 修改模版
+    void printAllExcelProcessSheets();    // EXCEL 流程单 > 全部
+    void printCurrentExcelProcessSheet(); // EXCEL 流程单 > 当前编号
+    void printTypedExcelProcessSheet();   // EXCEL 流程单 > 任意编号
+    void openCustomTemplates();           // EXCEL 流程单 > 修改模版
 
     // An HTML document of the template after the right and the line check.
     void printHtml(const QString& templatePath);
@@ -81,7 +82,7 @@ private:
     void openTemplateFolder(const QString& folder);
     void banner(const QString& text) const;
 
-    OrderDataModule& data_;
+    std::function<bool()> mayPrint_;
     OrderEditorSheet& sheet_;
     OrderDocument document_;
     std::function<void(const QString&)> banner_;

@@ -1,3 +1,4 @@
+// 订单编辑器 > 上一步, 历史…… (the editor's undo entries).
 #pragma once
 
 #include <QString>

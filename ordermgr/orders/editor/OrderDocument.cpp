@@ -15,7 +15,6 @@
 #include "Gbk.h"
 #include "KeyValueFile.h"
 #include "MissingTemplate.h"
-#include "OrderDataModule.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "StringGridModel.h"
@@ -106,8 +105,8 @@ private:
 
 } // namespace
 
-OrderDocument::OrderDocument(OrderDataModule& data, const OrderEditorSheet& sheet)
-    : data_(data), sheet_(sheet) {}
+OrderDocument::OrderDocument(OrderDocumentSources sources, const OrderEditorSheet& sheet)
+    : sources_(std::move(sources)), sheet_(sheet) {}
 
 void OrderDocument::show(const QString& text) const {
     if (banner)
@@ -130,7 +129,7 @@ bool OrderDocument::loadHeader(const QString& orderId) {
 
     show(QStringLiteral("正在载入个人信息"));
     personal_.clear();
-    const KeyValueFile personal = KeyValueFile::read(PersonalSettings::filePath(data_.CurrentUserId()));
+    const KeyValueFile personal = KeyValueFile::read(PersonalSettings::filePath(sources_.user()));
     if (personal.exists()) {
         for (const auto& [name, value] : personal.entries())
             if (!personal_.contains(name))
@@ -141,7 +140,7 @@ bool OrderDocument::loadHeader(const QString& orderId) {
 
     show(QStringLiteral("读取数据库"));
     header_.clear();
-    db::Statement row(data_.IBTransaction3, QStringLiteral("select * from ORDERTABLE where ODID = :id"));
+    db::Statement row(*sources_.transaction, QStringLiteral("select * from ORDERTABLE where ODID = :id"));
     row.setParam(QStringLiteral("id"), orderId);
     row.execute();
     hasHeader_ = row.next();
@@ -174,7 +173,7 @@ std::optional<QString> OrderDocument::headerValue(const QString& name, bool proc
     if (name.contains(QStringLiteral("个人")))
         return personal_.value(name);
     if (name.contains(QStringLiteral("<公司>")))
-        return data_.CompanyInfoValue(name);
+        return sources_.companyInfo(name);
     return std::nullopt;
 }
 
@@ -218,7 +217,7 @@ std::optional<QString> OrderDocument::lineValue(const QString& name, int line) c
 }
 
 QString OrderDocument::picturePath(const QString& code) const {
-    return folders_ ? GetPictureFile(data_, code, false, *folders_) : GetPictureFile(data_, code);
+    return sources_.pictureFile(code, folders_ ? *folders_ : PictureFolders::find());
 }
 
 QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QString& templatePath) {
@@ -285,7 +284,7 @@ QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QStri
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(gbk::encode(text)) < 0 || !out.commit())
         throw TemplateError(QStringLiteral("%1: %2").arg(path, out.errorString()));
-    data_.IBTransaction3.commitRetaining();
+    sources_.transaction->commitRetaining();
     return path;
 }
 
@@ -305,7 +304,7 @@ bool OrderDocument::openWorkbook(sheet::TemplateWorkbook& workbook, const QStrin
 
 bool OrderDocument::saveWorkbook(sheet::TemplateWorkbook& workbook) {
     if (workbook.save()) {
-        data_.IBTransaction3.commitRetaining();
+        sources_.transaction->commitRetaining();
         show(QStringLiteral("完毕"));
         return true;
     }
@@ -539,7 +538,7 @@ void OrderDocument::fillProcessSheet(sheet::TemplateWorkbook& workbook, int line
 }
 
 QString OrderDocument::BomMaterialsText(const QString& code, double count) const {
-    return bomparts::BomPartsText(data_.IBTransaction3, code, count, QStringLiteral("\n"));
+    return bomparts::BomPartsText(*sources_.transaction, code, count, QStringLiteral("\n"));
 }
 
 QStringList OrderDocument::wrapText(const QString& text, int width) {

@@ -1,3 +1,4 @@
+// 订单编辑器 (the documents of the editor's print menu).
 #pragma once
 
 #include <QHash>
@@ -6,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "Transaction.h"
 #include "report/PictureFile.h"
 
 namespace sheet {
@@ -15,7 +17,15 @@ class TemplateWorkbook;
 namespace ordermgr {
 
 class OrderEditorSheet;
-class OrderDataModule;
+
+// What the documents take from the session: the main transaction, the user whose personal values
+// fill in, the company information of a "<公司>" key, and the picture file of a code.
+struct OrderDocumentSources {
+    db::Transaction* transaction = nullptr;
+    std::function<QString()> user;
+    std::function<QString(const QString& key)> companyInfo;
+    std::function<QString(const QString& code, const PictureFolders& folders)> pictureFile;
+};
 
 // The order documents the editor fills from templates: HTML pages opened in the browser and
 // spreadsheets (order documents and process sheets) opened with the spreadsheet program. The
@@ -23,7 +33,7 @@ class OrderDataModule;
 // ORDERTABLE row, the placeholder table 打印模板/list.txt and the user's personal values.
 class OrderDocument {
 public:
-    OrderDocument(OrderDataModule& data, const OrderEditorSheet& sheet);
+    OrderDocument(OrderDocumentSources sources, const OrderEditorSheet& sheet);
 
     // The progress texts of the editor's banner; an empty text hides it.
     std::function<void(const QString&)> banner;
@@ -75,7 +85,7 @@ private:
     QString picturePath(const QString& code) const;
     bool placePicture(sheet::TemplateWorkbook& workbook, int row, int column, const QString& code, int width);
 
-    OrderDataModule& data_;
+    OrderDocumentSources sources_;
     const OrderEditorSheet& sheet_;
     QHash<QString, QString> keys_; // list.txt, names in upper case
     QHash<QString, QString> personal_;

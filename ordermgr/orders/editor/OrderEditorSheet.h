@@ -1,3 +1,4 @@
+// 订单编辑器 (what the editor does with its lines, without widgets).
 #pragma once
 
 #include <QString>

@@ -50,14 +50,37 @@ constexpr int PicturesPerTurn = 8;
 
 } // namespace
 
+EditorPriceSources editorPriceSources(OrderDataModule& data) {
+    return {[&data](const QString& colourCode) { return data.ColourCodeToText(colourCode); },
+            [&data](const QString& code, float netCost, float addedValue) {
+                return data.PriceByCostFormula(code, netCost, addedValue);
+            },
+            [&data](const QString& code) { return data.PriceFromBom(code); }};
+}
+
+OrderDocumentSources orderDocumentSources(OrderDataModule& data) {
+    OrderDocumentSources sources;
+    sources.transaction = &data.IBTransaction3;
+    sources.user = [&data] { return data.CurrentUserId(); };
+    sources.companyInfo = [&data](const QString& key) { return data.CompanyInfoValue(key); };
+    sources.pictureFile = [&data](const QString& code, const PictureFolders& folders) {
+        return GetPictureFile(data, code, false, folders);
+    };
+    return sources;
+}
+
+bool mayPrintOrders(const OrderDataModule& data) {
+    return data.HasRight(QStringLiteral("订单录入"), QStringLiteral("打印"));
+}
+
 OrderEditorWindow::OrderEditorWindow(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), store_(std::make_unique<OrderLineStore>(data.IBTransaction3)),
-      lookups_(std::make_unique<EditorLookups>(data, data.IBTransaction3)) {
+      lookups_(std::make_unique<EditorLookups>(editorPriceSources(data), data.IBTransaction3)) {
     setObjectName("TFOrm4");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("订单编辑器"));
     resize(1100, 700);
-    FormCreate();
+    setUpColumns();
     ui::setMessageHandler(this, ui::WM_ORDER_EDITOR_QUERY, [this](qintptr wParam, const QVariant& lParam) {
         return WMOrderEditorQuery(wParam, lParam);
     });
@@ -70,7 +93,7 @@ OrderEditorWindow::~OrderEditorWindow() = default;
 
 QAction* OrderEditorWindow::addTool(const char* name, const QString& caption, const QKeySequence& key,
                                     void (OrderEditorWindow::*handler)()) {
-    QAction* action = ToolBar1->addAction(caption);
+    QAction* action = toolBar_->addAction(caption);
     action->setObjectName(name);
     if (!key.isEmpty()) {
         action->setShortcut(key);
@@ -82,7 +105,7 @@ QAction* OrderEditorWindow::addTool(const char* name, const QString& caption, co
     return action;
 }
 
-void OrderEditorWindow::FormCreate() {
+void OrderEditorWindow::setUpColumns() {
     const QString folder = data_.exeFolder();
     QString problem;
     const EditorColumns columns = EditorColumns::read(AppFolder::findFileIn(folder, "cols.ini"), &problem);
@@ -90,103 +113,105 @@ void OrderEditorWindow::FormCreate() {
         ui::warning(problem, QStringLiteral("提示"));
 
     auto* layout = new QVBoxLayout(this);
-    ToolBar1 = new QToolBar(this);
-    ToolBar1->setObjectName("ToolBar1");
-    ToolButton1 = addTool("ToolButton1", QStringLiteral("保存"), QKeySequence("Ctrl+S"),
-                          &OrderEditorWindow::ToolButton1Click);
-    ToolButton2 = addTool("ToolButton2", QStringLiteral("删除"), QKeySequence("Ctrl+D"),
-                          &OrderEditorWindow::ToolButton2Click);
-    ToolButton4 = addTool("ToolButton4", QStringLiteral("载入"), QKeySequence("Ctrl+L"),
-                          &OrderEditorWindow::ToolButton4Click);
-    ToolButton5 = addTool("ToolButton5", QStringLiteral("另存"), QKeySequence("Ctrl+G"),
-                          &OrderEditorWindow::ToolButton5Click);
-    ToolBar1->addSeparator();
-    ToolButton12 = addTool("ToolButton12", QStringLiteral("增加行"), QKeySequence("Ctrl+I"),
-                           &OrderEditorWindow::ToolButton12Click);
-    ToolButton13 =
-        addTool("ToolButton13", QStringLiteral("插入行"), {}, &OrderEditorWindow::ToolButton13Click);
-    ToolBar1->addSeparator();
-    BulkChangeButton = addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"),
-                               &OrderEditorWindow::ToolButton7Click);
-    ToolButton8 = addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"),
-                          &OrderEditorWindow::ToolButton8Click);
+    toolBar_ = new QToolBar(this);
+    toolBar_->setObjectName("ToolBar1");
+    saveAction_ = addTool("ToolButton1", QStringLiteral("保存"), QKeySequence("Ctrl+S"),
+                          &OrderEditorWindow::saveCommand);
+    deleteAction_ = addTool("ToolButton2", QStringLiteral("删除"), QKeySequence("Ctrl+D"),
+                            &OrderEditorWindow::deleteOrder);
+    loadAction_ = addTool("ToolButton4", QStringLiteral("载入"), QKeySequence("Ctrl+L"),
+                          &OrderEditorWindow::loadFromFile);
+    saveAsAction_ = addTool("ToolButton5", QStringLiteral("另存"), QKeySequence("Ctrl+G"),
+                            &OrderEditorWindow::saveToFile);
+    toolBar_->addSeparator();
+    addLineAction_ = addTool("ToolButton12", QStringLiteral("增加行"), QKeySequence("Ctrl+I"),
+                             &OrderEditorWindow::addLines);
+    insertLineAction_ =
+        addTool("ToolButton13", QStringLiteral("插入行"), {}, &OrderEditorWindow::insertLines);
+    toolBar_->addSeparator();
+    bulkChangeAction_ = addTool("BulkChangeButton", QStringLiteral("批量修改"), QKeySequence("Ctrl+Q"),
+                                &OrderEditorWindow::bulkChange);
+    smartFillAction_ = addTool("ToolButton8", QStringLiteral("智能填充"), QKeySequence("Ctrl+W"),
+                               &OrderEditorWindow::smartFill);
     // 打印 gets its menu of documents in addCustomPrintMenus.
-    PrintButton =
+    printAction_ =
         addTool("PrintButton", QStringLiteral("打印"), QKeySequence("Ctrl+P"), &OrderEditorWindow::notBuilt);
-    ToolBar1->addSeparator();
-    N16 = addTool("N16", QStringLiteral("查找……"), QKeySequence("Ctrl+F"), &OrderEditorWindow::N16Click);
-    N17 = addTool("N17", QStringLiteral("替换……"), {}, &OrderEditorWindow::N17Click);
-    addTool("UndoButton", QStringLiteral("上一步"), QKeySequence("Ctrl+Z"), &OrderEditorWindow::N40Click);
-    addTool("HistoryButton", QStringLiteral("历史……"), QKeySequence("Ctrl+H"), &OrderEditorWindow::N38Click);
-    ToolBar1->addSeparator();
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->addItems({QStringLiteral("无"), "1", "2", "3", "4", "5"});
-    ComboBox1->setToolTip(QStringLiteral("锁定列"));
-    ToolBar1->addWidget(ComboBox1);
-    auto* Button2 = new QPushButton(QStringLiteral("更改行列次序"), this);
-    Button2->setObjectName("Button2");
-    connect(Button2, &QPushButton::clicked, this, &OrderEditorWindow::Button2Click);
-    ToolBar1->addWidget(Button2);
-    auto* Button1 = new QPushButton(QStringLiteral("关闭"), this);
-    Button1->setObjectName("Button1");
-    connect(Button1, &QPushButton::clicked, this, &OrderEditorWindow::Button1Click);
-    ToolBar1->addWidget(Button1);
-    layout->addWidget(ToolBar1);
+    toolBar_->addSeparator();
+    findAction_ =
+        addTool("N16", QStringLiteral("查找……"), QKeySequence("Ctrl+F"), &OrderEditorWindow::findText);
+    replaceAction_ = addTool("N17", QStringLiteral("替换……"), {}, &OrderEditorWindow::replaceText);
+    addTool("UndoButton", QStringLiteral("上一步"), QKeySequence("Ctrl+Z"), &OrderEditorWindow::undo);
+    addTool("HistoryButton", QStringLiteral("历史……"), QKeySequence("Ctrl+H"),
+            &OrderEditorWindow::openHistory);
+    toolBar_->addSeparator();
+    frozenColumnsBox_ = new QComboBox(this);
+    frozenColumnsBox_->setObjectName("ComboBox1");
+    frozenColumnsBox_->addItems({QStringLiteral("无"), "1", "2", "3", "4", "5"});
+    frozenColumnsBox_->setToolTip(QStringLiteral("锁定列"));
+    toolBar_->addWidget(frozenColumnsBox_);
+    auto* columnOrderButton = new QPushButton(QStringLiteral("更改行列次序"), this);
+    columnOrderButton->setObjectName("Button2");
+    connect(columnOrderButton, &QPushButton::clicked, this, &OrderEditorWindow::changeColumnOrder);
+    toolBar_->addWidget(columnOrderButton);
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName("Button1");
+    connect(closeButton, &QPushButton::clicked, this, &OrderEditorWindow::closeEditor);
+    toolBar_->addWidget(closeButton);
+    layout->addWidget(toolBar_);
     auto* options = new QHBoxLayout;
-    CheckBox1 = new QCheckBox(QStringLiteral("显示总金额"), this);
-    CheckBox1->setObjectName("CheckBox1");
-    CheckBox2 = new QCheckBox(QStringLiteral("同时显示图片"), this);
-    CheckBox2->setObjectName("CheckBox2");
-    CheckBox2->setChecked(true);
-    CheckBox3 = new QCheckBox(QStringLiteral("显示库存"), this);
-    CheckBox3->setObjectName("CheckBox3");
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    options->addWidget(CheckBox1);
-    options->addWidget(Label1);
-    options->addWidget(CheckBox2);
-    options->addWidget(CheckBox3);
+    showTotalCheck_ = new QCheckBox(QStringLiteral("显示总金额"), this);
+    showTotalCheck_->setObjectName("CheckBox1");
+    showPicturesCheck_ = new QCheckBox(QStringLiteral("同时显示图片"), this);
+    showPicturesCheck_->setObjectName("CheckBox2");
+    showPicturesCheck_->setChecked(true);
+    showStockCheck_ = new QCheckBox(QStringLiteral("显示库存"), this);
+    showStockCheck_->setObjectName("CheckBox3");
+    totalLabel_ = new QLabel(this);
+    totalLabel_->setObjectName("Label1");
+    options->addWidget(showTotalCheck_);
+    options->addWidget(totalLabel_);
+    options->addWidget(showPicturesCheck_);
+    options->addWidget(showStockCheck_);
     options->addStretch(1);
     layout->addLayout(options);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("订单详细内容"), this);
-    GroupBox1->setObjectName("GroupBox1");
-    auto* boxLayout = new QVBoxLayout(GroupBox1);
-    AdvStringGrid1 = new grid::OrderLinesGrid(GroupBox1);
-    AdvStringGrid1->setObjectName("AdvStringGrid1");
-    sheet_ = std::make_unique<OrderEditorSheet>(*AdvStringGrid1->cellModel(), *store_, columns);
+    detailsBox_ = new QGroupBox(QStringLiteral("订单详细内容"), this);
+    detailsBox_->setObjectName("GroupBox1");
+    auto* boxLayout = new QVBoxLayout(detailsBox_);
+    linesGrid_ = new grid::OrderLinesGrid(detailsBox_);
+    linesGrid_->setObjectName("AdvStringGrid1");
+    sheet_ = std::make_unique<OrderEditorSheet>(*linesGrid_->cellModel(), *store_, columns);
     sheet_->resetGrid();
     // The design widths; advcol.ini, when the office has one, holds the user's own.
     const int widths[EditorColumns::ColumnCount] = {40, 100, 110, 90, 60, 50, 70, 260, 100, 140, 50};
     for (int column = 0; column < EditorColumns::ColumnCount; ++column)
-        AdvStringGrid1->setColumnWidth(column, widths[column]);
-    AdvStringGrid1->keepColumnWidthsIn(AppFolder::findFileIn(folder, "advcol.ini"), "ZorvexAdv");
-    AdvStringGrid1->setEditRule([this](int column, int row) { return mayEditInPlace(column, row); });
+        linesGrid_->setColumnWidth(column, widths[column]);
+    linesGrid_->keepColumnWidthsIn(AppFolder::findFileIn(folder, "advcol.ini"), "ZorvexAdv");
+    linesGrid_->setEditRule([this](int column, int row) { return mayEditInPlace(column, row); });
     // What each role's column lets a user type, in the grid and in the edit box alike.
     const EditorColumns& roles = sheet_->columns();
-    AdvStringGrid1->setColumnInputLimit(roles.code(), grid::InputLimit::characters(18, true));
-    AdvStringGrid1->setColumnInputLimit(roles.code2(), grid::InputLimit::characters(18));
-    AdvStringGrid1->setColumnInputLimit(roles.quantity(), grid::InputLimit::number());
-    AdvStringGrid1->setColumnInputLimit(roles.unit(), grid::InputLimit::characters(4));
-    AdvStringGrid1->setColumnInputLimit(roles.price(), grid::InputLimit::number());
-    AdvStringGrid1->setColumnInputLimit(roles.description(), grid::InputLimit::gbkBytes(1024));
-    AdvStringGrid1->setColumnInputLimit(roles.customerCode(), grid::InputLimit::characters(18));
-    AdvStringGrid1->setColumnInputLimit(roles.setCodes(), grid::InputLimit::characters(128));
-    boxLayout->addWidget(AdvStringGrid1, 1);
-    Memo1 = new QPlainTextEdit(GroupBox1);
-    Memo1->setObjectName("Memo1");
-    Memo1->setFixedHeight(25);
-    Memo1->installEventFilter(this);
-    boxLayout->addWidget(Memo1);
-    layout->addWidget(GroupBox1, 1);
-    ListBox1 = new QListWidget(GroupBox1);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setToolTip(ListHint);
-    ListBox1->resize(420, 220);
-    ListBox1->hide();
-    ListBox1->installEventFilter(this);
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] {
+    linesGrid_->setColumnInputLimit(roles.code(), grid::InputLimit::characters(18, true));
+    linesGrid_->setColumnInputLimit(roles.code2(), grid::InputLimit::characters(18));
+    linesGrid_->setColumnInputLimit(roles.quantity(), grid::InputLimit::number());
+    linesGrid_->setColumnInputLimit(roles.unit(), grid::InputLimit::characters(4));
+    linesGrid_->setColumnInputLimit(roles.price(), grid::InputLimit::number());
+    linesGrid_->setColumnInputLimit(roles.description(), grid::InputLimit::gbkBytes(1024));
+    linesGrid_->setColumnInputLimit(roles.customerCode(), grid::InputLimit::characters(18));
+    linesGrid_->setColumnInputLimit(roles.setCodes(), grid::InputLimit::characters(128));
+    boxLayout->addWidget(linesGrid_, 1);
+    cellEdit_ = new QPlainTextEdit(detailsBox_);
+    cellEdit_->setObjectName("Memo1");
+    cellEdit_->setFixedHeight(25);
+    cellEdit_->installEventFilter(this);
+    boxLayout->addWidget(cellEdit_);
+    layout->addWidget(detailsBox_, 1);
+    lookupList_ = new QListWidget(detailsBox_);
+    lookupList_->setObjectName("ListBox1");
+    lookupList_->setToolTip(ListHint);
+    lookupList_->resize(420, 220);
+    lookupList_->hide();
+    lookupList_->installEventFilter(this);
+    connect(lookupList_, &QListWidget::itemDoubleClicked, this, [this] {
         if (listTag() == ProductListTag)
             pickFromList();
     });
@@ -196,47 +221,47 @@ void OrderEditorWindow::FormCreate() {
     pictureTimer_.setInterval(0);
     connect(&pictureTimer_, &QTimer::timeout, this, &OrderEditorWindow::fillDeferredPictures);
     // Cut, copy and paste of cells; in the edit box they stay its own.
-    for (const auto& [key, handler] : {std::pair{"Ctrl+X", &OrderEditorWindow::EditCut1Execute},
-                                       std::pair{"Ctrl+C", &OrderEditorWindow::EditCopy1Execute},
-                                       std::pair{"Ctrl+V", &OrderEditorWindow::EditPaste1Execute}}) {
-        auto* action = new QAction(AdvStringGrid1);
+    for (const auto& [key, handler] : {std::pair{"Ctrl+X", &OrderEditorWindow::cutCells},
+                                       std::pair{"Ctrl+C", &OrderEditorWindow::copyCells},
+                                       std::pair{"Ctrl+V", &OrderEditorWindow::pasteCells}}) {
+        auto* action = new QAction(linesGrid_);
         action->setShortcut(QKeySequence(key));
         action->setShortcutContext(Qt::WidgetShortcut);
-        AdvStringGrid1->addAction(action);
+        linesGrid_->addAction(action);
         connect(action, &QAction::triggered, this, handler);
     }
     buildBulkChangeMenu();
 
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
-            [this](int index) { AdvStringGrid1->setLockedColumns(index); });
-    connect(AdvStringGrid1, &grid::StringGrid::cellSelected, this, [this] { advstringgrid1SelectCell(); });
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &OrderEditorWindow::Memo1Change);
-    AdvStringGrid1->setKeyDownHandler(
-        [this](int& key, Qt::KeyboardModifiers modifiers) { advstringgrid1KeyDown(key, modifiers); });
-    AdvStringGrid1->setKeyPressHandler([this](QChar& key) { AdvStringGrid1KeyPress(key); });
-    connect(AdvStringGrid1, &grid::StringGrid::keyUp, this, [this](int key) { advstringgrid1KeyUp(key); });
-    connect(AdvStringGrid1, &grid::StringGrid::mouseDown, this,
-            [this](int column, int row) { advstringgrid1MouseDown(column, row); });
-    connect(AdvStringGrid1, &grid::StringGrid::cellDoubleClicked, this,
-            [this](int column, int row) { AdvStringGrid1DblClickCell(column, row); });
-    connect(AdvStringGrid1, &grid::StringGrid::editTextChanged, this,
-            [this](int column, int row) { advstringgrid1SetEditText(column, row); });
-    connect(AdvStringGrid1, &grid::OrderLinesGrid::cellReplaced, this,
+    connect(frozenColumnsBox_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { linesGrid_->setLockedColumns(index); });
+    connect(linesGrid_, &grid::StringGrid::cellSelected, this, [this] { gridCellSelected(); });
+    connect(cellEdit_, &QPlainTextEdit::textChanged, this, &OrderEditorWindow::cellTextEdited);
+    linesGrid_->setKeyDownHandler(
+        [this](int& key, Qt::KeyboardModifiers modifiers) { gridKeyDown(key, modifiers); });
+    linesGrid_->setKeyPressHandler([this](QChar& key) { gridKeyPress(key); });
+    connect(linesGrid_, &grid::StringGrid::keyUp, this, [this](int key) { gridKeyUp(key); });
+    connect(linesGrid_, &grid::StringGrid::mouseDown, this,
+            [this](int column, int row) { gridMouseDown(column, row); });
+    connect(linesGrid_, &grid::StringGrid::cellDoubleClicked, this,
+            [this](int column, int row) { gridCellDoubleClicked(column, row); });
+    connect(linesGrid_, &grid::StringGrid::editTextChanged, this,
+            [this](int column, int row) { gridEditTextSet(column, row); });
+    connect(linesGrid_, &grid::OrderLinesGrid::cellReplaced, this,
             [this](int column, int row, const QString&) {
                 // A replaced text is a change of its line like a typed one.
                 sheet_->MarkLineChanged(row);
                 sheet_->setSaveEnabled(true);
             });
-    connect(CheckBox1, &QCheckBox::clicked, this, &OrderEditorWindow::CheckBox1Click);
-    connect(CheckBox2, &QCheckBox::clicked, this, &OrderEditorWindow::CheckBox2Click);
-    connect(CheckBox3, &QCheckBox::clicked, this, &OrderEditorWindow::CheckBox3Click);
+    connect(showTotalCheck_, &QCheckBox::clicked, this, &OrderEditorWindow::showTotalToggled);
+    connect(showPicturesCheck_, &QCheckBox::clicked, this, &OrderEditorWindow::showPicturesToggled);
+    connect(showStockCheck_, &QCheckBox::clicked, this, &OrderEditorWindow::showStockToggled);
     sheet_->loadLinePicture = [this](int row) { loadLinePicture(row); };
     sheet_->saveStateChanged = [this] { updateButtons(); };
     sheet_->makeCurrent = [this](int row) {
-        const int column = std::max(AdvStringGrid1->currentColumn(), sheet_->columns().code());
-        AdvStringGrid1->selectCell(column, row);
+        const int column = std::max(linesGrid_->currentColumn(), sheet_->columns().code());
+        linesGrid_->selectCell(column, row);
     };
-    AdvStringGrid1->selectCell(sheet_->columns().code(), 1);
+    linesGrid_->selectCell(sheet_->columns().code(), 1);
     fillUnitDropDown();
     addCustomPrintMenus();
     updateButtons();
@@ -259,11 +284,11 @@ void OrderEditorWindow::setEditable(bool editable) {
     sheet_->setRights(rights);
 }
 
-void OrderEditorWindow::FormShow() {
+void OrderEditorWindow::showOrder() {
     const bool editable = sheet_->editable();
-    GroupBox1->setTitle(QStringLiteral("订单 ") + sheet_->orderId() +
-                        (editable ? QString() : QStringLiteral("（不能修改）")));
-    GroupBox1->setStyleSheet(editable ? QString() : QStringLiteral("QGroupBox { color: grey; }"));
+    detailsBox_->setTitle(QStringLiteral("订单 ") + sheet_->orderId() +
+                          (editable ? QString() : QStringLiteral("（不能修改）")));
+    detailsBox_->setStyleSheet(editable ? QString() : QStringLiteral("QGroupBox { color: grey; }"));
     closeList();
     // The grid first; the line pictures fill in afterwards.
     deferredPictures_.clear();
@@ -274,67 +299,66 @@ void OrderEditorWindow::FormShow() {
     if (!deferredPictures_.isEmpty())
         pictureTimer_.start();
     sheet_->setSaveEnabled(false);
-    ToolButton4->setEnabled(editable);
-    BulkChangeButton->setEnabled(editable);
-    ToolButton8->setEnabled(editable);
-    ToolButton12->setEnabled(editable);
-    ToolButton13->setEnabled(editable);
-    PrintButton->setEnabled(data_.HasRight(OrderModule, QStringLiteral("打印")));
+    loadAction_->setEnabled(editable);
+    bulkChangeAction_->setEnabled(editable);
+    smartFillAction_->setEnabled(editable);
+    addLineAction_->setEnabled(editable);
+    insertLineAction_->setEnabled(editable);
+    printAction_->setEnabled(data_.HasRight(OrderModule, QStringLiteral("打印")));
     sheet_->history().clear();
-    ComboBox1->setCurrentIndex(0);
+    frozenColumnsBox_->setCurrentIndex(0);
     sheet_->undoStack().clear();
-    Memo1->setReadOnly(!editable);
-    AdvStringGrid1->selectCell(sheet_->columns().code(), 1);
+    cellEdit_->setReadOnly(!editable);
+    linesGrid_->selectCell(sheet_->columns().code(), 1);
     showCurrentCell();
     sheet_->loadHistory(data_.exeFolder());
-    if (CheckBox3->isChecked())
+    if (showStockCheck_->isChecked())
         showStock();
     showTotal();
     updateButtons();
 }
 
 void OrderEditorWindow::updateButtons() {
-    ToolButton1->setEnabled(sheet_->saveEnabled());
-    const int row = AdvStringGrid1->currentRow();
-    const bool onLine = row > 0 && (!AdvStringGrid1->cell(sheet_->columns().code(), row).isEmpty() ||
-                                    !AdvStringGrid1->cell(EditorColumns::Marker, row).isEmpty());
-    ToolButton2->setEnabled(sheet_->editable() && onLine);
+    saveAction_->setEnabled(sheet_->saveEnabled());
+    const int row = linesGrid_->currentRow();
+    const bool onLine = row > 0 && (!linesGrid_->cell(sheet_->columns().code(), row).isEmpty() ||
+                                    !linesGrid_->cell(EditorColumns::Marker, row).isEmpty());
+    deleteAction_->setEnabled(sheet_->editable() && onLine);
 }
 
 void OrderEditorWindow::showCurrentCell() {
     showingCell_ = true;
-    const int column = AdvStringGrid1->currentColumn();
-    const int row = AdvStringGrid1->currentRow();
-    const QString text = column >= 0 && row >= 0 ? AdvStringGrid1->cell(column, row) : QString();
-    if (Memo1->toPlainText() != text)
-        Memo1->setPlainText(text);
+    const int column = linesGrid_->currentColumn();
+    const int row = linesGrid_->currentRow();
+    const QString text = column >= 0 && row >= 0 ? linesGrid_->cell(column, row) : QString();
+    if (cellEdit_->toPlainText() != text)
+        cellEdit_->setPlainText(text);
     showingCell_ = false;
     updateButtons();
 }
 
-void OrderEditorWindow::Memo1Change() {
+void OrderEditorWindow::cellTextEdited() {
     // Over several selected cells the edit box holds a bulk change for Enter, not a cell's text.
-    if (showingCell_ || !sheet_->editable() || AdvStringGrid1->hasMultiCellSelection())
+    if (showingCell_ || !sheet_->editable() || linesGrid_->hasMultiCellSelection())
         return;
-    const int column = AdvStringGrid1->currentColumn();
-    const int row = AdvStringGrid1->currentRow();
+    const int column = linesGrid_->currentColumn();
+    const int row = linesGrid_->currentRow();
     if (column < 0 || row < 1)
         return;
-    const QString typed = Memo1->toPlainText();
+    const QString typed = cellEdit_->toPlainText();
     // The column's input limit holds for a line's first row; the other rows take any text.
-    const grid::InputLimit limit =
-        firstRow(row) ? AdvStringGrid1->columnInputLimit(column) : grid::InputLimit{};
+    const grid::InputLimit limit = firstRow(row) ? linesGrid_->columnInputLimit(column) : grid::InputLimit{};
     const std::optional<QString> admitted = limit.admit(typed);
     if (admitted != typed) {
         // A text past the limit gives way to the cell's, which held it last; letters turn to
         // upper case where the column asks. The cursor stays where the key left it.
-        const QString shown = admitted.value_or(AdvStringGrid1->cell(column, row));
-        const int position = Memo1->textCursor().position() - int(typed.size() - shown.size());
+        const QString shown = admitted.value_or(linesGrid_->cell(column, row));
+        const int position = cellEdit_->textCursor().position() - int(typed.size() - shown.size());
         showingCell_ = true;
-        Memo1->setPlainText(shown);
-        QTextCursor cursor = Memo1->textCursor();
+        cellEdit_->setPlainText(shown);
+        QTextCursor cursor = cellEdit_->textCursor();
         cursor.setPosition(std::clamp(position, 0, int(shown.size())));
-        Memo1->setTextCursor(cursor);
+        cellEdit_->setTextCursor(cursor);
         showingCell_ = false;
         if (!admitted)
             return;
@@ -347,7 +371,7 @@ bool OrderEditorWindow::SaveOrder() {
     return sheet_->SaveOrder();
 }
 
-void OrderEditorWindow::ToolButton1Click() {
+void OrderEditorWindow::saveCommand() {
     if (SaveOrder())
         sheet_->setSaveEnabled(false);
     showCurrentCell();
@@ -355,7 +379,7 @@ void OrderEditorWindow::ToolButton1Click() {
     showTotal();
 }
 
-void OrderEditorWindow::ToolButton2Click() {
+void OrderEditorWindow::deleteOrder() {
     if (!sheet_->rights().remove) {
         ui::error(QStringLiteral("您没有“删除”的权限。"));
         return;
@@ -367,17 +391,17 @@ void OrderEditorWindow::ToolButton2Click() {
     if (!ui::askYesNo(QStringLiteral("确认删除当前行？"), QStringLiteral("确认删除"), ui::Icon::Question,
                       this))
         return;
-    sheet_->DeleteEditorLine(AdvStringGrid1->currentRow());
+    sheet_->DeleteEditorLine(linesGrid_->currentRow());
     showCurrentCell();
     showTotal();
 }
 
-void OrderEditorWindow::ToolButton4Click() {
+void OrderEditorWindow::loadFromFile() {
     if (!sheet_->editable())
         return;
     const QString path =
         ui::openFileName(QStringLiteral("载入"), QStringLiteral("订单临时文件 .JOD|*.JOD;*.jod"), {}, this);
-    if (path.isEmpty() || !AdvStringGrid1->loadCellFile(path))
+    if (path.isEmpty() || !linesGrid_->loadCellFile(path))
         return;
     sheet_->MarkLoadedLines();
     if (sheet_->loadLinePicture)
@@ -386,7 +410,7 @@ void OrderEditorWindow::ToolButton4Click() {
     showCurrentCell();
 }
 
-void OrderEditorWindow::ToolButton5Click() {
+void OrderEditorWindow::saveToFile() {
     QString path =
         ui::saveFileName(QStringLiteral("另存"), QStringLiteral("订单临时文件.JOD|*.JOD;*.jod"),
                          OrderEditorSheet::plainFileName(sheet_->orderId()) + ".jod", nullptr, this);
@@ -394,27 +418,27 @@ void OrderEditorWindow::ToolButton5Click() {
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".jod");
-    AdvStringGrid1->saveCellFile(path);
+    linesGrid_->saveCellFile(path);
 }
 
-void OrderEditorWindow::ToolButton12Click() {
+void OrderEditorWindow::addLines() {
     if (!sheet_->editable())
         return;
     sheet_->AddEditorLine();
 }
 
-void OrderEditorWindow::ToolButton13Click() {
+void OrderEditorWindow::insertLines() {
     if (!sheet_->editable())
         return;
-    sheet_->InsertEditorLine(AdvStringGrid1->currentRow());
+    sheet_->InsertEditorLine(linesGrid_->currentRow());
     showCurrentCell();
 }
 
-void OrderEditorWindow::Button1Click() {
+void OrderEditorWindow::closeEditor() {
     close();
 }
 
-void OrderEditorWindow::Button2Click() {
+void OrderEditorWindow::changeColumnOrder() {
     const QString path = AppFolder::findFileIn(data_.exeFolder(), "cols.ini");
     if (QFileInfo::exists(path))
         ui::openFile(path);
@@ -428,11 +452,11 @@ void OrderEditorWindow::fillUnitDropDown() {
                 units << line.trimmed();
     if (units.isEmpty())
         units = QStringList{"Pc", "Str", "Dz", "Set"};
-    AdvStringGrid1->setDropDownItems(sheet_->columns().unit(), units);
+    linesGrid_->setDropDownItems(sheet_->columns().unit(), units);
 }
 
 void OrderEditorWindow::addCustomPrintMenus() {
-    EditorPrintMenu::install(*this, data_, *sheet_, *AdvStringGrid1, *ToolBar1, *PrintButton, *GroupBox1);
+    EditorPrintMenu::install(*this, data_, *sheet_, *linesGrid_, *toolBar_, *printAction_, *detailsBox_);
 }
 
 void OrderEditorWindow::notBuilt() {
@@ -479,10 +503,10 @@ QString OrderEditorWindow::keepUnsavedGrid(const QString& folder) {
         path = stem + QDateTime::currentDateTime().toString(QStringLiteral("-yyyyMMddhhmmss")) +
                QStringLiteral(".jod");
     QString reason;
-    return AdvStringGrid1->saveCellFile(path, &reason) ? path : QString();
+    return linesGrid_->saveCellFile(path, &reason) ? path : QString();
 }
 
-bool OrderEditorWindow::FormCloseQuery() {
+bool OrderEditorWindow::mayClose() {
     if (!sheet_->saveEnabled())
         return true;
     switch (ui::question(QStringLiteral("内容已更改，是否保存？"), QStringLiteral("更改"),
@@ -496,7 +520,7 @@ bool OrderEditorWindow::FormCloseQuery() {
     }
 }
 
-void OrderEditorWindow::FormClose() {
+void OrderEditorWindow::clearAfterClosing() {
     if (dockClosed_)
         dockClosed_();
     QString error;
@@ -505,12 +529,12 @@ void OrderEditorWindow::FormClose() {
 }
 
 void OrderEditorWindow::closeEvent(QCloseEvent* event) {
-    if (!closing_ && !FormCloseQuery()) {
+    if (!closing_ && !mayClose()) {
         event->ignore();
         return;
     }
     closing_ = true;
-    FormClose();
+    clearAfterClosing();
     event->accept();
 }
 
@@ -519,8 +543,8 @@ void OrderEditorWindow::closeEvent(QCloseEvent* event) {
 void OrderEditorWindow::setMainSettings(bool partsMode, bool showAmounts, bool showPictures) {
     lookups_->setPartsMode(partsMode);
     sheet_->setPartsMode(partsMode);
-    CheckBox1->setChecked(showAmounts);
-    CheckBox2->setChecked(showPictures);
+    showTotalCheck_->setChecked(showAmounts);
+    showPicturesCheck_->setChecked(showPictures);
     showTotal();
 }
 
@@ -528,30 +552,30 @@ bool OrderEditorWindow::mayEditInPlace(int column, int row) const {
     return sheet_->editable() && column > 1 && column != EditorColumns::Marker && firstRow(row);
 }
 
-void OrderEditorWindow::advstringgrid1SelectCell() {
-    const bool description = AdvStringGrid1->currentColumn() == sheet_->columns().description();
-    Memo1->setFixedHeight(description ? 50 : 25);
-    Memo1->setVerticalScrollBarPolicy(description ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+void OrderEditorWindow::gridCellSelected() {
+    const bool description = linesGrid_->currentColumn() == sheet_->columns().description();
+    cellEdit_->setFixedHeight(description ? 50 : 25);
+    cellEdit_->setVerticalScrollBarPolicy(description ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     showCurrentCell();
 }
 
 void OrderEditorWindow::goToLine(int line, int column) {
-    AdvStringGrid1->selectCell(column, OrderEditorSheet::firstRowOfLine(line));
+    linesGrid_->selectCell(column, OrderEditorSheet::firstRowOfLine(line));
 }
 
 void OrderEditorWindow::nextLine(int row, int column, bool atEndOnly) {
     const int next = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row) + 1);
-    const int rows = AdvStringGrid1->rowCount();
+    const int rows = linesGrid_->rowCount();
     const bool append = atEndOnly ? next >= rows : row >= rows - 6;
     if (append && sheet_->editable())
         sheet_->AddEditorLine();
-    if (next < AdvStringGrid1->rowCount())
-        AdvStringGrid1->selectCell(column, next);
+    if (next < linesGrid_->rowCount())
+        linesGrid_->selectCell(column, next);
 }
 
-void OrderEditorWindow::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers) {
-    const int column = AdvStringGrid1->currentColumn();
-    const int row = AdvStringGrid1->currentRow();
+void OrderEditorWindow::gridKeyDown(int& key, Qt::KeyboardModifiers modifiers) {
+    const int column = linesGrid_->currentColumn();
+    const int row = linesGrid_->currentRow();
     if (column < 0 || row < 1)
         return;
     const bool plain = !(modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));
@@ -565,9 +589,9 @@ void OrderEditorWindow::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers mo
         return;
     switch (key) {
     case Qt::Key_Down:
-        if (listTag() != 0 && ListBox1->count() > 0) {
-            ListBox1->setCurrentRow(0);
-            ListBox1->setFocus();
+        if (listTag() != 0 && lookupList_->count() > 0) {
+            lookupList_->setCurrentRow(0);
+            lookupList_->setFocus();
         } else {
             nextLine(row, column, true);
         }
@@ -581,13 +605,13 @@ void OrderEditorWindow::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers mo
     case Qt::Key_Delete: {
         if (!sheet_->editable())
             return;
-        const grid::GridRect selected = AdvStringGrid1->selection();
+        const grid::GridRect selected = linesGrid_->selection();
         QStringList& undo = sheet_->undoStack();
         undo << OrderEditorSheet::UndoTerm;
         for (int r = selected.top; r <= selected.bottom; ++r)
             for (int c = selected.left; c <= selected.right; ++c) {
                 if (c == sheet_->columns().picture()) {
-                    AdvStringGrid1->removePicture(c, r);
+                    linesGrid_->removePicture(c, r);
                     continue;
                 }
                 if (c < 2 || c >= EditorColumns::Marker)
@@ -596,7 +620,7 @@ void OrderEditorWindow::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers mo
                     sheet_->pushUndo(c, r);
                     sheet_->MarkLineChanged(r);
                 }
-                AdvStringGrid1->setCell(c, r, QString());
+                linesGrid_->setCell(c, r, QString());
             }
         undo << OrderEditorSheet::UndoTerm;
         sheet_->setSaveEnabled(true);
@@ -610,38 +634,38 @@ void OrderEditorWindow::advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers mo
     }
 }
 
-void OrderEditorWindow::AdvStringGrid1KeyPress(QChar& key) {
+void OrderEditorWindow::gridKeyPress(QChar& key) {
     if (!sheet_->editable()) {
         key = QChar();
         return;
     }
     const EditorColumns& columns = sheet_->columns();
-    const int column = AdvStringGrid1->currentColumn();
-    const int row = AdvStringGrid1->currentRow();
+    const int column = linesGrid_->currentColumn();
+    const int row = linesGrid_->currentRow();
     if (column < 0 || row < 1)
         return;
     if (key == u'\r') {
         if (column == columns.code()) {
-            if (!AdvStringGrid1->cell(column, row).trimmed().isEmpty()) {
-                AdvStringGrid1->selectCell(columns.code2(), row);
+            if (!linesGrid_->cell(column, row).trimmed().isEmpty()) {
+                linesGrid_->selectCell(columns.code2(), row);
                 sheet_->pushUndo(columns.unit(), row);
                 sheet_->editCell(columns.unit(), row, sheet_->UnitOfPreviousLine(row));
             }
             key = QChar();
         } else if (column == columns.setCodes()) {
             key = QChar();
-            if (!AdvStringGrid1->cell(column, row).isEmpty())
+            if (!linesGrid_->cell(column, row).isEmpty())
                 nextLine(row, column, false);
             else
                 showSetCodeList();
         } else if (column >= 4 && column <= 8) {
-            AdvStringGrid1->selectCell(column + 1, row);
+            linesGrid_->selectCell(column + 1, row);
             key = QChar();
         }
         return;
     }
     if (key == u'\b' && column == columns.picture()) {
-        AdvStringGrid1->removePicture(column, row);
+        linesGrid_->removePicture(column, row);
         return;
     }
     if (key == u'\t' || (key.unicode() < 0x20 && key != u'\b'))
@@ -662,57 +686,57 @@ void OrderEditorWindow::AdvStringGrid1KeyPress(QChar& key) {
     sheet_->setSaveEnabled(true);
 }
 
-void OrderEditorWindow::advstringgrid1KeyUp(int key) {
-    AdvStringGrid1->setGridHint(QString());
+void OrderEditorWindow::gridKeyUp(int key) {
+    linesGrid_->setGridHint(QString());
     showCurrentCell();
-    const int column = AdvStringGrid1->currentColumn();
+    const int column = linesGrid_->currentColumn();
     if (column == 4 || column == 6) {
         showTotal();
-        ErrorHandler::guard([&] { AdvStringGrid1->setGridHint(BomShortageHint()); });
+        ErrorHandler::guard([&] { linesGrid_->setGridHint(BomShortageHint()); });
     }
     if (column == sheet_->columns().code() && key != Qt::Key_Up && key != Qt::Key_Down && sheet_->editable())
         scheduleProductList();
 }
 
-void OrderEditorWindow::advstringgrid1MouseDown(int column, int row) {
+void OrderEditorWindow::gridMouseDown(int column, int row) {
     if (column == sheet_->columns().description() && row >= 1)
         goToLine(OrderEditorSheet::CurrentEditorLine(row), column);
-    const int current = AdvStringGrid1->currentColumn();
-    const bool keep = firstRow(AdvStringGrid1->currentRow()) &&
-                      (current == 2 || current == 3 || current == 4 || current == 9);
+    const int current = linesGrid_->currentColumn();
+    const bool keep =
+        firstRow(linesGrid_->currentRow()) && (current == 2 || current == 3 || current == 4 || current == 9);
     if (listTag() != 0 && !keep)
         closeList();
 }
 
-void OrderEditorWindow::AdvStringGrid1DblClickCell(int column, int row) {
+void OrderEditorWindow::gridCellDoubleClicked(int column, int row) {
     const EditorColumns& columns = sheet_->columns();
     if (column == columns.picture()) {
-        picview::openLinePicture(*this, data_, row);
+        picview::openLinePicture(*this, *linesGrid_, data_, row);
         return;
     }
     if (sheet_->editable() && firstRow(row) && (column == columns.code() || column == columns.setCodes()) &&
-        !AdvStringGrid1->cell(columns.code(), row).isEmpty()) {
+        !linesGrid_->cell(columns.code(), row).isEmpty()) {
         productListTimer_.stop();
         showProductList();
     }
 }
 
-void OrderEditorWindow::advstringgrid1SetEditText(int column, int row) {
+void OrderEditorWindow::gridEditTextSet(int column, int row) {
     if (column == sheet_->columns().code())
         loadLinePicture(row);
-    if (!Memo1->hasFocus())
+    if (!cellEdit_->hasFocus())
         showCurrentCell();
 }
 
-void OrderEditorWindow::Memo1Enter() {
-    Memo1->selectAll();
-    const int row = AdvStringGrid1->currentRow();
+void OrderEditorWindow::cellEditEntered() {
+    cellEdit_->selectAll();
+    const int row = linesGrid_->currentRow();
     if (row >= 1 && !firstRow(row))
-        goToLine(OrderEditorSheet::CurrentEditorLine(row), AdvStringGrid1->currentColumn());
+        goToLine(OrderEditorSheet::CurrentEditorLine(row), linesGrid_->currentColumn());
 }
 
-bool OrderEditorWindow::Memo1KeyDown(QKeyEvent* event) {
-    const QTextCursor cursor = Memo1->textCursor();
+bool OrderEditorWindow::cellEditKeyDown(QKeyEvent* event) {
+    const QTextCursor cursor = cellEdit_->textCursor();
     const bool plain = !(event->modifiers() & Qt::ShiftModifier) && !cursor.hasSelection();
     bool toGrid = false;
     switch (event->key()) {
@@ -720,40 +744,40 @@ bool OrderEditorWindow::Memo1KeyDown(QKeyEvent* event) {
         toGrid = plain && cursor.position() == 0;
         break;
     case Qt::Key_Right:
-        toGrid = plain && cursor.position() == Memo1->toPlainText().size();
+        toGrid = plain && cursor.position() == cellEdit_->toPlainText().size();
         break;
     case Qt::Key_Up:
-        toGrid = cursor.block() == Memo1->document()->firstBlock();
+        toGrid = cursor.block() == cellEdit_->document()->firstBlock();
         break;
     case Qt::Key_Down:
-        toGrid = cursor.block() == Memo1->document()->lastBlock();
+        toGrid = cursor.block() == cellEdit_->document()->lastBlock();
         break;
     default:
         break;
     }
     if (!toGrid)
         return false;
-    AdvStringGrid1->setFocus();
+    linesGrid_->setFocus();
     QKeyEvent forwarded(QEvent::KeyPress, event->key(), event->modifiers(), event->text());
-    QApplication::sendEvent(AdvStringGrid1, &forwarded);
+    QApplication::sendEvent(linesGrid_, &forwarded);
     return true;
 }
 
-bool OrderEditorWindow::Memo1KeyPress(QKeyEvent* event) {
+bool OrderEditorWindow::cellEditKeyPress(QKeyEvent* event) {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!sheet_->editable())
         return enter || !event->text().isEmpty();
-    const int column = AdvStringGrid1->currentColumn();
-    const int row = AdvStringGrid1->currentRow();
-    const bool single = !AdvStringGrid1->hasMultiCellSelection();
+    const int column = linesGrid_->currentColumn();
+    const int row = linesGrid_->currentRow();
+    const bool single = !linesGrid_->hasMultiCellSelection();
     if (enter) {
         if (event->modifiers() & Qt::ControlModifier) {
-            Memo1->insertPlainText(QStringLiteral("\n"));
+            cellEdit_->insertPlainText(QStringLiteral("\n"));
             return true;
         }
         if (!single) {
-            if (!Memo1->toPlainText().trimmed().isEmpty())
-                runBulkChange(Memo1->toPlainText().trimmed());
+            if (!cellEdit_->toPlainText().trimmed().isEmpty())
+                runBulkChange(cellEdit_->toPlainText().trimmed());
             return true;
         }
         if (row < 1)
@@ -763,7 +787,7 @@ bool OrderEditorWindow::Memo1KeyPress(QKeyEvent* event) {
         if (column >= 9)
             nextLine(row, 2, false);
         else
-            AdvStringGrid1->selectCell(std::max(column + 1, 2), row);
+            linesGrid_->selectCell(std::max(column + 1, 2), row);
         return true;
     }
     const QString text = event->text();
@@ -777,14 +801,14 @@ bool OrderEditorWindow::Memo1KeyPress(QKeyEvent* event) {
 }
 
 bool OrderEditorWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Memo1) {
+    if (watched == cellEdit_) {
         if (event->type() == QEvent::FocusIn)
-            Memo1Enter();
+            cellEditEntered();
         else if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            return Memo1KeyDown(key) || Memo1KeyPress(key);
+            return cellEditKeyDown(key) || cellEditKeyPress(key);
         }
-    } else if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    } else if (watched == lookupList_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             pickFromList();
@@ -792,7 +816,7 @@ bool OrderEditorWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         if (key->key() == Qt::Key_Escape) {
             closeList();
-            AdvStringGrid1->setFocus();
+            linesGrid_->setFocus();
             return true;
         }
     }
@@ -802,30 +826,29 @@ bool OrderEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 // --- Lookup lists ---
 
 int OrderEditorWindow::listTag() const {
-    return ListBox1->isHidden() ? 0 : ListBox1->property("tag").toInt();
+    return lookupList_->isHidden() ? 0 : lookupList_->property("tag").toInt();
 }
 
 void OrderEditorWindow::closeList() {
     productListTimer_.stop();
-    ListBox1->hide();
+    lookupList_->hide();
 }
 
 void OrderEditorWindow::placeList() {
-    const QRect cell =
-        AdvStringGrid1->cellRect(AdvStringGrid1->currentColumn(), AdvStringGrid1->currentRow());
-    const QPoint below = AdvStringGrid1->mapTo(GroupBox1, cell.bottomLeft());
-    const int left = std::max(0, std::min(below.x(), GroupBox1->width() - ListBox1->width()));
+    const QRect cell = linesGrid_->cellRect(linesGrid_->currentColumn(), linesGrid_->currentRow());
+    const QPoint below = linesGrid_->mapTo(detailsBox_, cell.bottomLeft());
+    const int left = std::max(0, std::min(below.x(), detailsBox_->width() - lookupList_->width()));
     const int top = below.y() + 2;
     // As high as its rows, short of running out of the group box; a few rows at least.
     const int rowHeight =
-        ListBox1->count() > 0 ? ListBox1->sizeHintForRow(0) : ListBox1->fontMetrics().height() + 2;
-    const int frame = 2 * ListBox1->frameWidth();
-    const int rowsHigh = rowHeight * std::max(1, ListBox1->count()) + frame;
-    const int room = std::max(GroupBox1->height() - top, rowHeight * 4 + frame);
-    ListBox1->resize(ListBox1->width(), std::min(rowsHigh, room));
-    ListBox1->move(left, top);
-    ListBox1->raise();
-    ListBox1->show();
+        lookupList_->count() > 0 ? lookupList_->sizeHintForRow(0) : lookupList_->fontMetrics().height() + 2;
+    const int frame = 2 * lookupList_->frameWidth();
+    const int rowsHigh = rowHeight * std::max(1, lookupList_->count()) + frame;
+    const int room = std::max(detailsBox_->height() - top, rowHeight * 4 + frame);
+    lookupList_->resize(lookupList_->width(), std::min(rowsHigh, room));
+    lookupList_->move(left, top);
+    lookupList_->raise();
+    lookupList_->show();
 }
 
 void OrderEditorWindow::scheduleProductList() {
@@ -836,11 +859,11 @@ void OrderEditorWindow::scheduleProductList() {
 
 void OrderEditorWindow::showProductList() {
     productListTimer_.stop();
-    const int row = AdvStringGrid1->currentRow();
+    const int row = linesGrid_->currentRow();
     if (row < 1)
         return;
     const int first = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row));
-    const QString text = AdvStringGrid1->cell(sheet_->columns().code(), first).trimmed();
+    const QString text = linesGrid_->cell(sheet_->columns().code(), first).trimmed();
     if (text.isEmpty()) {
         closeList();
         return;
@@ -848,45 +871,45 @@ void OrderEditorWindow::showProductList() {
     QStringList entries;
     if (!ErrorHandler::guard([&] { entries = lookups_->ProductList(text); }))
         return;
-    ListBox1->clear();
-    ListBox1->addItems(entries);
-    ListBox1->setProperty("tag", ProductListTag);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    QPalette palette = ListBox1->palette();
+    lookupList_->clear();
+    lookupList_->addItems(entries);
+    lookupList_->setProperty("tag", ProductListTag);
+    lookupList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPalette palette = lookupList_->palette();
     palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
     palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::HighlightedText).darker(300));
-    ListBox1->setPalette(palette);
+    lookupList_->setPalette(palette);
     placeList();
 }
 
 void OrderEditorWindow::showSetCodeList() {
     if (lookups_->partsMode())
         return;
-    const int row = AdvStringGrid1->currentRow();
+    const int row = linesGrid_->currentRow();
     if (row < 1)
         return;
     const int first = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row));
-    const QString code = AdvStringGrid1->cell(sheet_->columns().code(), first).trimmed();
+    const QString code = linesGrid_->cell(sheet_->columns().code(), first).trimmed();
     if (code.isEmpty())
         return;
     QStringList entries;
     if (!ErrorHandler::guard([&] { entries = lookups_->SetCodeList(code); }))
         return;
-    ListBox1->clear();
-    ListBox1->addItems(entries);
-    ListBox1->setProperty("tag", SetCodeListTag);
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    QPalette palette = ListBox1->palette();
+    lookupList_->clear();
+    lookupList_->addItems(entries);
+    lookupList_->setProperty("tag", SetCodeListTag);
+    lookupList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    QPalette palette = lookupList_->palette();
     palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::ToolTipBase));
     palette.setColor(QPalette::Text, QApplication::palette().color(QPalette::ToolTipText));
-    ListBox1->setPalette(palette);
+    lookupList_->setPalette(palette);
     placeList();
-    ListBox1->setFocus();
+    lookupList_->setFocus();
 }
 
 void OrderEditorWindow::pickFromList() {
     if (listTag() == ProductListTag) {
-        if (QListWidgetItem* item = ListBox1->currentItem())
+        if (QListWidgetItem* item = lookupList_->currentItem())
             pickProduct(item->text());
     } else if (listTag() == SetCodeListTag) {
         pickSetCodes();
@@ -896,29 +919,29 @@ void OrderEditorWindow::pickFromList() {
 void OrderEditorWindow::pickProduct(const QString& entry) {
     const EditorColumns& columns = sheet_->columns();
     const int row =
-        OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
+        OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(linesGrid_->currentRow()));
     const QString code = NthField(entry, 0, u' ');
     sheet_->editCell(columns.code(), row, code);
     ErrorHandler::guard([&] {
         loadLinePictureOf(row, code);
-        if (CheckBox3->isChecked()) {
+        if (showStockCheck_->isChecked()) {
             showStock();
-            AdvStringGrid1->setGridHint(BomShortageHint());
+            linesGrid_->setGridHint(BomShortageHint());
         }
     });
     if (lookups_->partsMode())
-        AdvStringGrid1->setCell(columns.quantity(), row + 1, NthField(entry, 2, u' '));
+        linesGrid_->setCell(columns.quantity(), row + 1, NthField(entry, 2, u' '));
     sheet_->pushUndo(columns.price(), row);
     sheet_->editCell(columns.price(), row, NthField(entry, 1, u' '));
     sheet_->pushUndo(columns.unit(), row);
     sheet_->editCell(columns.unit(), row, sheet_->UnitOfPreviousLine(row));
-    if (AdvStringGrid1->cell(columns.description(), row).isEmpty()) {
+    if (linesGrid_->cell(columns.description(), row).isEmpty()) {
         const qsizetype caret = entry.indexOf(u'^');
         sheet_->editCell(columns.description(), row, caret < 0 ? QString() : entry.mid(caret + 1));
     }
-    AdvStringGrid1->selectCell(columns.quantity(), row);
+    linesGrid_->selectCell(columns.quantity(), row);
     closeList();
-    AdvStringGrid1->setFocus();
+    linesGrid_->setFocus();
     showCurrentCell();
     showTotal();
 }
@@ -926,8 +949,8 @@ void OrderEditorWindow::pickProduct(const QString& entry) {
 void OrderEditorWindow::pickSetCodes() {
     const EditorColumns& columns = sheet_->columns();
     QString result;
-    for (int index = 0; index < ListBox1->count(); ++index) {
-        QListWidgetItem* item = ListBox1->item(index);
+    for (int index = 0; index < lookupList_->count(); ++index) {
+        QListWidgetItem* item = lookupList_->item(index);
         if (!item->isSelected())
             continue;
         if (index == 0)
@@ -936,21 +959,21 @@ void OrderEditorWindow::pickSetCodes() {
             result += u' ' + NthField(item->text(), 0, u' ') + u'(' + NthField(item->text(), 1, u' ') + u')';
     }
     const int row =
-        OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(AdvStringGrid1->currentRow()));
+        OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(linesGrid_->currentRow()));
     qsizetype start = 0;
     while (start < result.size() && result.at(start) == u' ')
         ++start;
     sheet_->pushUndo(columns.setCodes(), row);
     sheet_->editCell(columns.setCodes(), row, result.mid(start));
-    AdvStringGrid1->selectCell(columns.setCodes(), row);
+    linesGrid_->selectCell(columns.setCodes(), row);
     closeList();
-    AdvStringGrid1->setFocus();
+    linesGrid_->setFocus();
     showCurrentCell();
 }
 
 // --- Tools ---
 
-void OrderEditorWindow::ToolButton8Click() {
+void OrderEditorWindow::smartFill() {
     if (!sheet_->editable())
         return;
     ErrorHandler::guard([&] {
@@ -965,70 +988,70 @@ void OrderEditorWindow::ToolButton8Click() {
     showTotal();
 }
 
-void OrderEditorWindow::N16Click() {
-    AdvStringGrid1->showFindDialog(false);
+void OrderEditorWindow::findText() {
+    linesGrid_->showFindDialog(false);
     raise();
 }
 
-void OrderEditorWindow::N17Click() {
-    AdvStringGrid1->showFindDialog(true);
+void OrderEditorWindow::replaceText() {
+    linesGrid_->showFindDialog(true);
     raise();
 }
 
 void OrderEditorWindow::showTotal() {
-    if (!CheckBox1->isChecked()) {
-        Label1->clear();
+    if (!showTotalCheck_->isChecked()) {
+        totalLabel_->clear();
         return;
     }
-    Label1->setText(sheet_->rights().enter
-                        ? displayformat::formatNumber(sheet_->OrderTotal(), QStringLiteral("#,##0.00"))
-                        : QStringLiteral("没有权限"));
+    totalLabel_->setText(sheet_->rights().enter
+                             ? displayformat::formatNumber(sheet_->OrderTotal(), QStringLiteral("#,##0.00"))
+                             : QStringLiteral("没有权限"));
 }
 
-void OrderEditorWindow::CheckBox1Click() {
+void OrderEditorWindow::showTotalToggled() {
     showTotal();
     if (settingsChanged)
-        settingsChanged(CheckBox1->isChecked(), CheckBox2->isChecked());
+        settingsChanged(showTotalCheck_->isChecked(), showPicturesCheck_->isChecked());
 }
 
-void OrderEditorWindow::CheckBox2Click() {
+void OrderEditorWindow::showPicturesToggled() {
     // Lines shown or typed while it was unticked have no pictures: ticked again, every line gets
     // its own.
-    if (CheckBox2->isChecked())
+    if (showPicturesCheck_->isChecked())
         for (int line = 1; line <= sheet_->lineCount(); ++line)
             ErrorHandler::guard([&] { loadLinePicture(OrderEditorSheet::firstRowOfLine(line)); });
     if (settingsChanged)
-        settingsChanged(CheckBox1->isChecked(), CheckBox2->isChecked());
+        settingsChanged(showTotalCheck_->isChecked(), showPicturesCheck_->isChecked());
 }
 
-void OrderEditorWindow::CheckBox3Click() {
+void OrderEditorWindow::showStockToggled() {
     ErrorHandler::guard([&] { showStock(); });
 }
 
 void OrderEditorWindow::showStock() {
     const EditorColumns& columns = sheet_->columns();
-    const bool on = CheckBox3->isChecked();
+    const bool on = showStockCheck_->isChecked();
     for (int line = 1; line <= sheet_->lineCount(); ++line) {
         const int row = OrderEditorSheet::firstRowOfLine(line);
         if (!on) {
-            AdvStringGrid1->setCell(columns.code2(), row + 1, QString());
+            linesGrid_->setCell(columns.code2(), row + 1, QString());
             continue;
         }
-        const QString code = AdvStringGrid1->cell(columns.code(), row);
-        if (!code.isEmpty() && AdvStringGrid1->cell(columns.code2(), row + 1).isEmpty())
-            AdvStringGrid1->setCell(columns.code2(), row + 1, lookups_->StockText(code));
+        const QString code = linesGrid_->cell(columns.code(), row);
+        if (!code.isEmpty() && linesGrid_->cell(columns.code2(), row + 1).isEmpty())
+            linesGrid_->setCell(columns.code2(), row + 1, lookups_->StockText(code));
     }
 }
 
 QString OrderEditorWindow::BomShortageHint() {
-    const int row = AdvStringGrid1->currentRow();
+    const int row = linesGrid_->currentRow();
     if (row < 1)
         return {};
     const int first = OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(row));
-    const QString code = AdvStringGrid1->cell(sheet_->columns().code(), first);
+    const QString code = linesGrid_->cell(sheet_->columns().code(), first);
     if (code.isEmpty())
         return {};
-    return lookups_->BomShortageHint(code, AdvStringGrid1->cell(sheet_->columns().quantity(), first));
+    return lookups_->BomShortageHint(code, linesGrid_->cell(sheet_->columns().quantity(), first));
 }
 
 // --- Line pictures ---
@@ -1038,13 +1061,13 @@ void OrderEditorWindow::loadLinePicture(int row) {
         deferredPictures_ << row;
         return;
     }
-    loadLinePictureOf(row, AdvStringGrid1->cell(sheet_->columns().code(), row));
+    loadLinePictureOf(row, linesGrid_->cell(sheet_->columns().code(), row));
 }
 
 void OrderEditorWindow::loadLinePictureOf(int row, const QString& code) {
-    if (!CheckBox2->isChecked() || code.size() <= 3)
+    if (!showPicturesCheck_->isChecked() || code.size() <= 3)
         return;
-    AdvStringGrid1->setPictureFromFile(sheet_->columns().picture(), row, GetPictureFile(data_, code));
+    linesGrid_->setPictureFromFile(sheet_->columns().picture(), row, GetPictureFile(data_, code));
 }
 
 void OrderEditorWindow::fillDeferredPictures() {
@@ -1052,7 +1075,7 @@ void OrderEditorWindow::fillDeferredPictures() {
         deferredFolders_ = PictureFolders::find();
     for (int done = 0; done < PicturesPerTurn && !deferredPictures_.isEmpty(); ++done) {
         const int row = deferredPictures_.takeFirst();
-        if (row < AdvStringGrid1->rowCount())
+        if (row < linesGrid_->rowCount())
             ErrorHandler::guard([&] { loadDeferredPicture(row); });
     }
     if (deferredPictures_.isEmpty())
@@ -1060,15 +1083,15 @@ void OrderEditorWindow::fillDeferredPictures() {
 }
 
 void OrderEditorWindow::loadDeferredPicture(int row) {
-    const QString code = AdvStringGrid1->cell(sheet_->columns().code(), row);
-    if (!CheckBox2->isChecked() || code.size() <= 3)
+    const QString code = linesGrid_->cell(sheet_->columns().code(), row);
+    if (!showPicturesCheck_->isChecked() || code.size() <= 3)
         return;
     const QString path = GetPictureFile(data_, code, false, *deferredFolders_);
     auto image = deferredImages_.constFind(path);
     if (image == deferredImages_.constEnd())
         image = deferredImages_.insert(path, grid::OrderLinesGrid::readPicture(path));
     if (!image->isNull())
-        AdvStringGrid1->setPicture(sheet_->columns().picture(), row, *image);
+        linesGrid_->setPicture(sheet_->columns().picture(), row, *image);
 }
 
 void OrderEditorWindow::endDeferredPictures() {
@@ -1082,10 +1105,10 @@ qintptr OrderEditorWindow::WMReloadLinePicture(qintptr wParam, const QVariant& l
         return 0;
     const QVariantMap viewer = lParam.toMap();
     const int row = OrderEditorSheet::firstRowOfLine(viewer.value("line").toInt());
-    if (row < 1 || row >= AdvStringGrid1->rowCount())
+    if (row < 1 || row >= linesGrid_->rowCount())
         return 0;
-    AdvStringGrid1->removePicture(sheet_->columns().picture(), row);
-    AdvStringGrid1->setPictureFromFile(sheet_->columns().picture(), row, viewer.value("file").toString());
+    linesGrid_->removePicture(sheet_->columns().picture(), row);
+    linesGrid_->setPictureFromFile(sheet_->columns().picture(), row, viewer.value("file").toString());
     return 1;
 }
 

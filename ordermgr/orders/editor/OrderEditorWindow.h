@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "editor/EditorLookups.h"
+#include "editor/OrderDocument.h"
 #include "editor/OrderEditorSheet.h"
 #include "report/PictureFile.h"
 
@@ -33,7 +34,15 @@ namespace ordermgr {
 
 class OrderDataModule;
 
-// The order editor "订单编辑器": the lines of one order on the grid AdvStringGrid1, the edit box
+// The lookups' price sources over the session's dictionaries.
+EditorPriceSources editorPriceSources(OrderDataModule& data);
+// The print documents' sources over the session: the main transaction, the user, the company
+// information and the picture files.
+OrderDocumentSources orderDocumentSources(OrderDataModule& data);
+// The user holds the right 打印 on 订单录入.
+bool mayPrintOrders(const OrderDataModule& data);
+
+// The order editor "订单编辑器": the lines of one order on the grid linesGrid_, the edit box
 // of the current cell, the tool buttons 保存 .. 插入行 and the buttons "更改行列次序" and "关闭". What
 // the commands do is the OrderEditorSheet's; this window shows its grid and hands it the clicks,
 // keys and answers. It answers WM_ORDER_EDITOR_QUERY for the main window.
@@ -43,7 +52,7 @@ public:
     static constexpr qintptr HoldsOrderQuery = 16;
     static constexpr qintptr SaveBeforeExitQuery = 32;
 
-    // FormCreate: the columns (cols.ini), the captions, one empty line.
+    // setUpColumns: the columns (cols.ini), the captions, one empty line.
     explicit OrderEditorWindow(OrderDataModule& data, QWidget* parent = nullptr);
     ~OrderEditorWindow() override;
 
@@ -61,7 +70,7 @@ public:
     void setDockClosed(std::function<void()> closed) { dockClosed_ = std::move(closed); }
 
     // Shows the order's lines (also the reload of a docked editor).
-    void FormShow();
+    void showOrder();
     bool SaveOrder();
     qintptr WMOrderEditorQuery(qintptr wParam, const QVariant& lParam);
     // WM_RELOAD_LINE_PICTURE (wParam 16) from the picture viewer; lParam {"line", "file"}: the
@@ -72,38 +81,34 @@ public:
     QString keepUnsavedGrid(const QString& folder);
 
     OrderEditorSheet& sheet() const { return *sheet_; }
-    grid::OrderLinesGrid* grid() const { return AdvStringGrid1; }
     bool saveEnabled() const { return sheet_->saveEnabled(); }
 
     // The commands of the tool buttons.
-    void ToolButton1Click();  // 保存
-    void ToolButton2Click();  // 删除
-    void ToolButton4Click();  // 载入
-    void ToolButton5Click();  // 另存
-    void ToolButton12Click(); // 增加行
-    void ToolButton13Click(); // 插入行
-    void Button1Click();      // 关闭
-    void Button2Click();      // 更改行列次序
-    void ToolButton8Click();  // 智能填充
-    void N16Click();          // 查找……
-    void N17Click();          // 替换……
-    void CheckBox1Click();    // 显示总金额
-    void CheckBox2Click();    // 同时显示图片
-    void CheckBox3Click();    // 显示库存
+    void saveCommand();         // 保存
+    void deleteOrder();         // 删除
+    void loadFromFile();        // 载入
+    void saveToFile();          // 另存
+    void addLines();            // 增加行
+    void insertLines();         // 插入行
+    void closeEditor();         // 关闭
+    void changeColumnOrder();   // 更改行列次序
+    void smartFill();           // 智能填充
+    void findText();            // 查找……
+    void replaceText();         // 替换……
+    void showTotalToggled();    // 显示总金额
+    void showPicturesToggled(); // 同时显示图片
+    void showStockToggled();    // 显示库存
     // Bulk changes, set prices, undo, history and the clipboard of cells.
-    void ToolButton7Click();                  // 批量修改 (and 修改选中部分)
-    void SetPricesClick(const QString& name); // the set-price items of PopupMenu3 (N32 .. N30)
-    void N40Click();                          // 上一步
-    void N38Click();                          // 历史……
-    void EditCopy1Execute();
-    void EditCut1Execute();
-    void EditPaste1Execute();
-    QMenu* bulkChangeMenu() const { return PopupMenu3; }
-    QListWidget* historyList() const { return ListBox2; }
+    void bulkChange();                   // 批量修改 (and 修改选中部分)
+    void setPrices(const QString& name); // the set-price items of bulkChangeMenu_ (N32 .. N30)
+    void undo();                         // 上一步
+    void openHistory();                  // 历史……
+    void copyCells();
+    void cutCells();
+    void pasteCells();
 
     // The product list (tag 2) or the set-code list (tag 1) floating over the grid; 0 when closed.
     int listTag() const;
-    QListWidget* lookupList() const { return ListBox1; }
     // The product list is asked this long after the last key typed in the code column.
     static constexpr int ProductListDelayMs = 200;
     // The BOM shortage text of the current line.
@@ -116,11 +121,11 @@ protected:
 private:
     QAction* addTool(const char* name, const QString& caption, const QKeySequence& key,
                      void (OrderEditorWindow::*handler)());
-    void FormCreate();
-    bool FormCloseQuery();
-    void FormClose();
+    void setUpColumns();
+    bool mayClose();
+    void clearAfterClosing();
     void showCurrentCell();
-    void Memo1Change();
+    void cellTextEdited();
     void updateButtons();
     void fillUnitDropDown();
     void addCustomPrintMenus();
@@ -134,17 +139,17 @@ private:
 
     // The grid's events.
     bool mayEditInPlace(int column, int row) const;
-    void advstringgrid1SelectCell();
-    void advstringgrid1KeyDown(int& key, Qt::KeyboardModifiers modifiers);
-    void AdvStringGrid1KeyPress(QChar& key);
-    void advstringgrid1KeyUp(int key);
-    void advstringgrid1MouseDown(int column, int row);
-    void AdvStringGrid1DblClickCell(int column, int row);
-    void advstringgrid1SetEditText(int column, int row);
+    void gridCellSelected();
+    void gridKeyDown(int& key, Qt::KeyboardModifiers modifiers);
+    void gridKeyPress(QChar& key);
+    void gridKeyUp(int key);
+    void gridMouseDown(int column, int row);
+    void gridCellDoubleClicked(int column, int row);
+    void gridEditTextSet(int column, int row);
     // The edit box's events; true when the key was handled.
-    bool Memo1KeyPress(QKeyEvent* event);
-    bool Memo1KeyDown(QKeyEvent* event);
-    void Memo1Enter();
+    bool cellEditKeyPress(QKeyEvent* event);
+    bool cellEditKeyDown(QKeyEvent* event);
+    void cellEditEntered();
 
     void goToLine(int line, int column);
     // From the row's line to the next one's first row, appending a line when the row is among the
@@ -171,30 +176,30 @@ private:
     std::unique_ptr<OrderLineStore> store_;
     std::unique_ptr<OrderEditorSheet> sheet_;
     std::function<void()> dockClosed_;
-    QToolBar* ToolBar1 = nullptr;
-    QAction* ToolButton1 = nullptr;
-    QAction* ToolButton2 = nullptr;
-    QAction* ToolButton4 = nullptr;
-    QAction* ToolButton5 = nullptr;
-    QAction* ToolButton8 = nullptr;
-    QAction* ToolButton12 = nullptr;
-    QAction* ToolButton13 = nullptr;
-    QAction* BulkChangeButton = nullptr;
-    QAction* PrintButton = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    grid::OrderLinesGrid* AdvStringGrid1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QAction* N16 = nullptr;
-    QAction* N17 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QMenu* PopupMenu3 = nullptr;
-    QAction* N40 = nullptr;
-    QListWidget* ListBox2 = nullptr;
+    QToolBar* toolBar_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* deleteAction_ = nullptr;
+    QAction* loadAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
+    QAction* smartFillAction_ = nullptr;
+    QAction* addLineAction_ = nullptr;
+    QAction* insertLineAction_ = nullptr;
+    QAction* bulkChangeAction_ = nullptr;
+    QAction* printAction_ = nullptr;
+    QComboBox* frozenColumnsBox_ = nullptr;
+    QGroupBox* detailsBox_ = nullptr;
+    grid::OrderLinesGrid* linesGrid_ = nullptr;
+    QPlainTextEdit* cellEdit_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* replaceAction_ = nullptr;
+    QCheckBox* showTotalCheck_ = nullptr;
+    QCheckBox* showPicturesCheck_ = nullptr;
+    QCheckBox* showStockCheck_ = nullptr;
+    QLabel* totalLabel_ = nullptr;
+    QListWidget* lookupList_ = nullptr;
+    QMenu* bulkChangeMenu_ = nullptr;
+    QAction* undoItem_ = nullptr;
+    QListWidget* historyList_ = nullptr;
     std::unique_ptr<EditorLookups> lookups_;
     QTimer productListTimer_;
     QTimer pictureTimer_;

@@ -72,7 +72,7 @@ OrderEditorWindow* OrderEditors::openOwnWindow(const QString& orderId) {
     editor->setWindowTitle(editor->orderId() + QStringLiteral("-订单编辑器"));
     editor->setEditable(editableFor(editor->orderId()));
     windows_.append(editor);
-    editor->FormShow();
+    editor->showOrder();
     ui::showMaximised(editor);
     return editor;
 }
@@ -134,7 +134,7 @@ OrderEditorWindow* OrderEditors::showDocked(QWidget* container, const QString& o
     editor->setQuery(std::nullopt);
     editor->SetOrderId(orderId);
     editor->setEditable(editableFor(editor->orderId()));
-    editor->FormShow();
+    editor->showOrder();
     return editor;
 }
 
@@ -143,7 +143,7 @@ OrderEditorWindow* OrderEditors::showDockedQuery(QWidget* container, const Order
     OrderEditorWindow* editor = dock(container, caption);
     editor->setQuery(query);
     editor->setEditable(false);
-    editor->FormShow();
+    editor->showOrder();
     return editor;
 }
 

@@ -1,3 +1,4 @@
+// 订单编辑器 (the open editors of the main window).
 #pragma once
 
 #include <QList>

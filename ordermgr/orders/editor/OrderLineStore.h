@@ -1,3 +1,4 @@
+// 订单编辑器 (the store of the editor's order lines).
 #pragma once
 
 #include <QDate>

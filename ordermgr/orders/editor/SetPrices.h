@@ -1,3 +1,4 @@
+// 订单编辑器 > 批量修改 > 填充全部成套单价 .. (the set prices of the lines).
 #pragma once
 
 #include <QList>

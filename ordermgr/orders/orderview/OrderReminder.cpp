@@ -1,15 +1,15 @@
 #include "orderview/OrderReminder.h"
 
-#include "OrderDataModule.h"
+#include <QDate>
+
 #include "Statement.h"
 
 namespace ordermgr {
 
-QStringList OrderReminderLines(OrderDataModule& data) {
+QStringList OrderReminderLines(db::Transaction& transaction) {
     db::Statement statement(
-        data.IBTransaction3,
-        QStringLiteral("select ODID, CSTNANE, ODYWY, ODJHRQ, ODDQZT from ordertable "
-                       "where (odjhrq - current_date > 0) and (odjhrq - current_date < 15)"));
+        transaction, QStringLiteral("select ODID, CSTNANE, ODYWY, ODJHRQ, ODDQZT from ordertable "
+                                    "where (odjhrq - current_date > 0) and (odjhrq - current_date < 15)"));
     statement.execute();
     QStringList lines;
     const auto text = [&statement](int column) { return statement.value(column).toString().trimmed(); };
@@ -19,7 +19,7 @@ QStringList OrderReminderLines(OrderDataModule& data) {
                      statement.value(3).toDate().toString(QStringLiteral("yyyy-MM-dd")) +
                      QStringLiteral("当前状态：") + text(4);
     statement.close();
-    data.IBTransaction3.commitRetaining();
+    transaction.commitRetaining();
     return lines;
 }
 

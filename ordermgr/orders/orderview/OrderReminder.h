@@ -1,12 +1,14 @@
+// 订单提醒 (the lines of the order reminder).
 #pragma once
 
 #include <QStringList>
 
+#include "Transaction.h"
+
 namespace ordermgr {
 
-class OrderDataModule;
-
-// The lines of the order reminder: every order due in 1 to 14 days, of all salesmen.
-QStringList OrderReminderLines(OrderDataModule& data);
+// The lines of the order reminder: every order due in 1 to 14 days, of all salesmen, read in the
+// main transaction.
+QStringList OrderReminderLines(db::Transaction& transaction);
 
 } // namespace ordermgr

@@ -25,6 +25,7 @@ class ThumbnailCache;
 namespace ordermgr {
 
 class OrderDataModule;
+class OrderViewStore;
 
 // "浏览订单明细 2.0": one editable grid with a row per order line of any number of orders, the
 // stock of each line's item beside it, and the stock withheld for the lines kept in step with
@@ -41,19 +42,15 @@ public:
     // Whether a row was written during this showing.
     bool saved() const { return saved_; }
 
-    grid::StringGrid& grid() const { return *StringGrid1; }
     const OrderViewRow& row(int row) const { return rows_.at(row); }
 
     // Inherited cell text: the cell, else the nearest non-empty one above, else the default.
     QString InheritedCell(int column, int row) const;
 
-    void ComboBox1Select();
-    void ComboBox2Select();
-    void Button1Click(); // 搜索
+    void customerChosen();
+    void orderChosen();
+    void search(); // 搜索
     void LoadOrderLines(const QString& condition, const QVariantMap& params);
-    // The load's statement before its condition: the lines with their headers and, in parts mode,
-    // the stock record of each line's part and colour.
-    static QString loadSql(bool partsMode);
     void SelectRow(int row);
     // The edit handling after a cell's text changed.
     void CellEdited(int column, int row);
@@ -65,7 +62,7 @@ public:
     void ChooseCustomer(int row, int index);
     void AddRowsClick();       // 增加
     void DeleteClick();        // 删除
-    bool Button4Click();       // 保存; false when refused
+    bool saveLines();          // 保存; false when refused
     void CancelClick();        // 取消
     void ClearClick();         // 清空
     void ClearBlanksClick();   // 清除毛胚预扣
@@ -83,24 +80,6 @@ public:
     void DeleteRow(int row);
     void ReserveStock(int row);
 
-    QCheckBox* CheckBoxNoPictures = nullptr;
-    QCheckBox* CheckBoxNoHints = nullptr;
-    QCheckBox* CheckBoxDelayStock = nullptr;
-    QCheckBox* CheckBoxCapitals = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QRadioButton* RadioByOrder = nullptr;
-    QRadioButton* RadioByProduct = nullptr;
-    QCheckBox* CheckAnyDate = nullptr;
-    QCheckBox* CheckOrderDate = nullptr;
-    QCheckBox* CheckDeliveryDate = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-
 public slots:
     // Esc asks the closing question too.
     void reject() override;
@@ -110,6 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void loadLines(const OrderViewQuery& query);
     // 清除毛胚预扣 / 清除成品预扣: the current row's withheld blanks or finished goods set to 0 on
     // its colour's stock record, after the question.
     void clearWithheld(bool finished);
@@ -132,13 +112,31 @@ private:
 
     OrderDataModule& data_;
     bool partsMode_;
+    std::unique_ptr<OrderViewStore> store_;
     bool saved_ = false;
     bool loading_ = false;
     QString codeBefore_;
     // Rows whose code is checked once no cell editor is open.
     QList<int> codeChecksDue_;
     QList<OrderViewRow> rows_;
-    grid::StringGrid* StringGrid1 = nullptr;
+    grid::StringGrid* linesGrid_ = nullptr;
+    QCheckBox* noPicturesCheck_ = nullptr;
+    QCheckBox* noHintsCheck_ = nullptr;
+    QCheckBox* delayStockCheck_ = nullptr;
+    QCheckBox* capitalsCheck_ = nullptr;
+    QComboBox* customerBox_ = nullptr;
+    QComboBox* orderBox_ = nullptr;
+    QComboBox* rowCustomerBox_ = nullptr;
+    QComboBox* rowColourBox_ = nullptr;
+    QLineEdit* searchEdit_ = nullptr;
+    QRadioButton* byOrderRadio_ = nullptr;
+    QRadioButton* byProductRadio_ = nullptr;
+    QCheckBox* anyDateCheck_ = nullptr;
+    QCheckBox* orderDateCheck_ = nullptr;
+    QCheckBox* deliveryDateCheck_ = nullptr;
+    QDateEdit* dateEdit_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QListWidget* hintList_ = nullptr;
     std::shared_ptr<grid::ThumbnailCache> pictures_;
 };
 

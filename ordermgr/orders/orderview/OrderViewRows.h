@@ -1,3 +1,4 @@
+// 浏览订单明细 2.0 (the rows of the order view).
 #pragma once
 
 #include <QString>

@@ -28,16 +28,16 @@ BatchLetteringDialog::BatchLetteringDialog(PictureViewer& viewer, QWidget* paren
 
     auto* range = new QHBoxLayout;
     auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), this);
-    Edit1 = new QLineEdit(QStringLiteral("1"), this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setValidator(digits);
-    Edit2 = new QLineEdit(QStringLiteral("1"), this);
-    Edit2->setObjectName("Edit2");
-    Edit2->setValidator(digits);
+    firstLineEdit_ = new QLineEdit(QStringLiteral("1"), this);
+    firstLineEdit_->setObjectName("Edit1");
+    firstLineEdit_->setValidator(digits);
+    lastLineEdit_ = new QLineEdit(QStringLiteral("1"), this);
+    lastLineEdit_->setObjectName("Edit2");
+    lastLineEdit_->setValidator(digits);
     range->addWidget(new QLabel(QStringLiteral("从第"), this));
-    range->addWidget(Edit1);
+    range->addWidget(firstLineEdit_);
     range->addWidget(new QLabel(QStringLiteral("行到第"), this));
-    range->addWidget(Edit2);
+    range->addWidget(lastLineEdit_);
     range->addWidget(new QLabel(QStringLiteral("行"), this));
     layout->addLayout(range);
 
@@ -48,123 +48,124 @@ BatchLetteringDialog::BatchLetteringDialog(PictureViewer& viewer, QWidget* paren
     };
     auto* position = new QGroupBox(QStringLiteral("位置"), this);
     auto* positionLayout = new QHBoxLayout(position);
-    addChoice(RadioButton1, "RadioButton1", QStringLiteral("相对位置"), positionLayout);
-    addChoice(RadioButton2, "RadioButton2", QStringLiteral("绝对位置"), positionLayout);
-    RadioButton1->setChecked(true);
+    addChoice(relativeRadio_, "RadioButton1", QStringLiteral("相对位置"), positionLayout);
+    addChoice(absoluteRadio_, "RadioButton2", QStringLiteral("绝对位置"), positionLayout);
+    relativeRadio_->setChecked(true);
     layout->addWidget(position);
     auto* files = new QGroupBox(QStringLiteral("文件"), this);
     auto* filesLayout = new QHBoxLayout(files);
-    addChoice(RadioButton3, "RadioButton3", QStringLiteral("创建副本"), filesLayout);
-    addChoice(RadioButton4, "RadioButton4", QStringLiteral("覆盖原文件"), filesLayout);
-    RadioButton4->setChecked(true);
+    addChoice(copyRadio_, "RadioButton3", QStringLiteral("创建副本"), filesLayout);
+    addChoice(overwriteRadio_, "RadioButton4", QStringLiteral("覆盖原文件"), filesLayout);
+    overwriteRadio_->setChecked(true);
     layout->addWidget(files);
 
-    ComboBox2 = new QComboBox(this);
-    ComboBox2->setObjectName("ComboBox2");
-    connect(ComboBox2, &QComboBox::currentIndexChanged, this, &BatchLetteringDialog::ComboBox2Change);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setEditable(true);
-    ComboBox1->addItems(picview::variableNames());
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, &BatchLetteringDialog::ComboBox1Change);
+    entryBox_ = new QComboBox(this);
+    entryBox_->setObjectName("ComboBox2");
+    connect(entryBox_, &QComboBox::currentIndexChanged, this, &BatchLetteringDialog::entryChosen);
+    contentBox_ = new QComboBox(this);
+    contentBox_->setObjectName("ComboBox1");
+    contentBox_->setEditable(true);
+    contentBox_->addItems(picview::variableNames());
+    connect(contentBox_, &QComboBox::currentTextChanged, this, &BatchLetteringDialog::contentEdited);
     auto* entries = new QFormLayout;
-    entries->addRow(QStringLiteral("文字："), ComboBox2);
-    entries->addRow(QStringLiteral("内容："), ComboBox1);
+    entries->addRow(QStringLiteral("文字："), entryBox_);
+    entries->addRow(QStringLiteral("内容："), contentBox_);
     layout->addLayout(entries);
 
-    Label4 = new QLabel(this);
-    Label4->setObjectName("Label4");
-    Label4->setWordWrap(true);
-    layout->addWidget(Label4);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName("Label4");
+    statusLabel_->setWordWrap(true);
+    layout->addWidget(statusLabel_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    Button1 = new QPushButton(QStringLiteral("开始"), this);
-    Button1->setObjectName("Button1");
-    Button1->setAutoDefault(false);
-    connect(Button1, &QPushButton::clicked, this, &BatchLetteringDialog::Button1Click);
-    Button2 = new QPushButton(QStringLiteral("取消"), this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
-    connect(Button2, &QPushButton::clicked, this, &BatchLetteringDialog::Button2Click);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    startButton_ = new QPushButton(QStringLiteral("开始"), this);
+    startButton_->setObjectName("Button1");
+    startButton_->setAutoDefault(false);
+    connect(startButton_, &QPushButton::clicked, this, &BatchLetteringDialog::startRun);
+    stopButton_ = new QPushButton(QStringLiteral("取消"), this);
+    stopButton_->setObjectName("Button2");
+    stopButton_->setAutoDefault(false);
+    connect(stopButton_, &QPushButton::clicked, this, &BatchLetteringDialog::cancelOrStop);
+    buttons->addWidget(startButton_);
+    buttons->addWidget(stopButton_);
     layout->addLayout(buttons);
 }
 
 void BatchLetteringDialog::prepare(const QStringList& entries, int lineCount) {
-    ComboBox2->clear();
-    ComboBox2->addItems(entries);
-    ComboBox2->setCurrentIndex(entries.isEmpty() ? -1 : 0);
-    ComboBox2Change();
-    Button2->setText(QStringLiteral("取消"));
-    Button2->setEnabled(true);
-    Button1->setEnabled(true);
-    Label4->clear();
-    Edit2->setText(QString::number(lineCount));
+    entryBox_->clear();
+    entryBox_->addItems(entries);
+    entryBox_->setCurrentIndex(entries.isEmpty() ? -1 : 0);
+    entryChosen();
+    stopButton_->setText(QStringLiteral("取消"));
+    stopButton_->setEnabled(true);
+    startButton_->setEnabled(true);
+    statusLabel_->clear();
+    lastLineEdit_->setText(QString::number(lineCount));
 }
 
 QStringList BatchLetteringDialog::entries() const {
     QStringList list;
-    for (int i = 0; i < ComboBox2->count(); ++i)
-        list << ComboBox2->itemText(i);
+    for (int i = 0; i < entryBox_->count(); ++i)
+        list << entryBox_->itemText(i);
     return list;
 }
 
-void BatchLetteringDialog::ComboBox2Change() {
-    const std::optional<picview::TextEntry> entry = picview::TextEntry::parse(ComboBox2->currentText());
+void BatchLetteringDialog::entryChosen() {
+    const std::optional<picview::TextEntry> entry = picview::TextEntry::parse(entryBox_->currentText());
     showingEntry_ = true;
-    ComboBox1->setEditText(entry ? entry->text : QString());
+    contentBox_->setEditText(entry ? entry->text : QString());
     showingEntry_ = false;
 }
 
-void BatchLetteringDialog::ComboBox1Change(const QString& text) {
-    const int index = ComboBox2->currentIndex();
+void BatchLetteringDialog::contentEdited(const QString& text) {
+    const int index = entryBox_->currentIndex();
     if (showingEntry_ || index < 0)
         return;
-    ComboBox2->setItemText(index, picview::withText(ComboBox2->itemText(index), text));
+    entryBox_->setItemText(index, picview::withText(entryBox_->itemText(index), text));
 }
 
-void BatchLetteringDialog::Button1Click() {
-    const bool overwrite = RadioButton4->isChecked();
+void BatchLetteringDialog::startRun() {
+    const bool overwrite = overwriteRadio_->isChecked();
     const QString question =
         overwrite ? QStringLiteral("您选择了覆盖原文件，这些文字将会修改到本地缓存文件，是否继续？")
                   : QStringLiteral("您选择了创建副本，这些文字修改将不会体现到报表上，是否继续？");
     if (!ui::askYesNo(question, {}, ui::Icon::Warning, this))
         return;
-    const int first = Edit1->text().toInt();
-    const int last = Edit2->text().toInt();
-    const bool relative = RadioButton1->isChecked();
+    const int first = firstLineEdit_->text().toInt();
+    const int last = lastLineEdit_->text().toInt();
+    const bool relative = relativeRadio_->isChecked();
     const QStringList texts = entries();
     running_ = true;
-    Button1->setEnabled(false);
-    Button2->setText(QStringLiteral("停止"));
-    Button2->setEnabled(true);
+    startButton_->setEnabled(false);
+    stopButton_->setText(QStringLiteral("停止"));
+    stopButton_->setEnabled(true);
     auto finish = [this] {
         viewer_.releaseWorkImage();
         running_ = false;
-        Button1->setEnabled(true);
-        Button2->setText(QStringLiteral("关闭"));
-        Button2->setEnabled(true);
+        startButton_->setEnabled(true);
+        stopButton_->setText(QStringLiteral("关闭"));
+        stopButton_->setEnabled(true);
     };
     int written = 0;
     QStringList skipped;
     for (int line = first; line <= last; ++line) {
         // The stop button disables itself when pressed during a run.
-        if (!Button2->isEnabled()) {
-            Label4->setText(QStringLiteral("操作被取消。已经处理了 ") + QString::number(line - first) +
-                            QStringLiteral(" 个图片。"));
+        if (!stopButton_->isEnabled()) {
+            statusLabel_->setText(QStringLiteral("操作被取消。已经处理了 ") + QString::number(line - first) +
+                                  QStringLiteral(" 个图片。"));
             finish();
             return;
         }
-        Label4->setText(QStringLiteral("正在处理第 ") + QString::number(line) + QStringLiteral(" 个图片……"));
+        statusLabel_->setText(QStringLiteral("正在处理第 ") + QString::number(line) +
+                              QStringLiteral(" 个图片……"));
         QApplication::processEvents();
         bool annotated = false;
         const bool done = ui::ErrorReporter::guard(
             [&] { annotated = viewer_.AnnotateLinePicture(line, relative, texts, !overwrite); });
         if (!done) {
             // A picture that could not be written ends the run; the ones before it stay written.
-            Label4->setText(QStringLiteral("操作被取消。已经处理了 ") + QString::number(line - first) +
-                            QStringLiteral(" 个图片。"));
+            statusLabel_->setText(QStringLiteral("操作被取消。已经处理了 ") + QString::number(line - first) +
+                                  QStringLiteral(" 个图片。"));
             finish();
             return;
         }
@@ -173,7 +174,7 @@ void BatchLetteringDialog::Button1Click() {
         else
             skipped << QString::number(line);
     }
-    Label4->setText(doneText(written, skipped));
+    statusLabel_->setText(doneText(written, skipped));
     finish();
 }
 
@@ -186,16 +187,16 @@ QString BatchLetteringDialog::doneText(int written, const QStringList& skipped) 
     return text;
 }
 
-void BatchLetteringDialog::Button2Click() {
+void BatchLetteringDialog::cancelOrStop() {
     if (running_)
-        Button2->setEnabled(false);
+        stopButton_->setEnabled(false);
     else
         close();
 }
 
 void BatchLetteringDialog::closeEvent(QCloseEvent* event) {
     if (running_) {
-        Button2->setEnabled(false);
+        stopButton_->setEnabled(false);
         event->ignore();
         return;
     }
@@ -204,7 +205,7 @@ void BatchLetteringDialog::closeEvent(QCloseEvent* event) {
 
 void BatchLetteringDialog::reject() {
     if (running_) {
-        Button2->setEnabled(false);
+        stopButton_->setEnabled(false);
         return;
     }
     QDialog::reject();

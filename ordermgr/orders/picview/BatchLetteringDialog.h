@@ -26,8 +26,8 @@ public:
     void prepare(const QStringList& entries, int lineCount);
     QStringList entries() const;
 
-    void Button1Click(); // 开始
-    void Button2Click(); // 取消 / 停止 / 关闭
+    void startRun();     // 开始
+    void cancelOrStop(); // 取消 / 停止 / 关闭
     bool running() const { return running_; }
 
 protected:
@@ -37,21 +37,21 @@ protected:
 private:
     // What a finished run says: the pictures written and the lines passed over.
     static QString doneText(int written, const QStringList& skipped);
-    void ComboBox2Change();
-    void ComboBox1Change(const QString& text);
+    void entryChosen();
+    void contentEdited(const QString& text);
 
     PictureViewer& viewer_;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;
-    QRadioButton* RadioButton2 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    QComboBox* ComboBox2 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QLabel* Label4 = nullptr;
+    QLineEdit* firstLineEdit_ = nullptr;
+    QLineEdit* lastLineEdit_ = nullptr;
+    QRadioButton* relativeRadio_ = nullptr;
+    QRadioButton* absoluteRadio_ = nullptr;
+    QRadioButton* copyRadio_ = nullptr;
+    QRadioButton* overwriteRadio_ = nullptr;
+    QComboBox* entryBox_ = nullptr;
+    QComboBox* contentBox_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* stopButton_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
     bool running_ = false;
     bool showingEntry_ = false;
 };

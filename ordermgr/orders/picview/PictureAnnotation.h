@@ -1,3 +1,4 @@
+// 图片浏览 (the texts written on a picture, and its files).
 #pragma once
 
 #include <QFont>

@@ -11,8 +11,9 @@ namespace ordermgr {
 
 namespace picview {
 
-void openLinePicture(OrderEditorWindow& editor, OrderDataModule& data, int row) {
-    grid::OrderLinesGrid* grid = editor.grid();
+void openLinePicture(OrderEditorWindow& editor, grid::OrderLinesGrid& linesGrid, OrderDataModule& data,
+                     int row) {
+    grid::OrderLinesGrid* grid = &linesGrid;
     const EditorColumns columns = editor.sheet().columns();
     const int line = OrderEditorSheet::CurrentEditorLine(row);
     const int first = OrderEditorSheet::firstRowOfLine(line);

@@ -54,49 +54,49 @@ PictureViewer::PictureViewer(QWidget* parent) : QDialog(parent) {
         connect(button, &QToolButton::clicked, this, [this, handler] { (this->*handler)(); });
         tools->addWidget(button);
     };
-    addTool(SpeedButton1, "SpeedButton1", QStringLiteral("文字"), &PictureViewer::SpeedButton1Click);
-    addTool(SpeedButton2, "SpeedButton2", QStringLiteral("批量添加"), &PictureViewer::N9Click);
-    addTool(SpeedButton3, "SpeedButton3", QStringLiteral("设置字体"), &PictureViewer::N5Click);
-    addTool(SpeedButton4, "SpeedButton4", QStringLiteral("保存"), &PictureViewer::N3Click);
-    addTool(SpeedButton5, "SpeedButton5", QStringLiteral("保存副本"), &PictureViewer::SpeedButton5Click);
-    addTool(SpeedButton6, "SpeedButton6", QStringLiteral("另存"), &PictureViewer::N7Click);
-    addTool(SpeedButton7, "SpeedButton7", QStringLiteral("取消更改"), &PictureViewer::SpeedButton7Click);
+    addTool(textButton_, "SpeedButton1", QStringLiteral("文字"), &PictureViewer::writeTextAtCorner);
+    addTool(batchButton_, "SpeedButton2", QStringLiteral("批量添加"), &PictureViewer::openBatchLettering);
+    addTool(fontButton_, "SpeedButton3", QStringLiteral("设置字体"), &PictureViewer::chooseFont);
+    addTool(saveButton_, "SpeedButton4", QStringLiteral("保存"), &PictureViewer::saveOverFile);
+    addTool(saveCopyButton_, "SpeedButton5", QStringLiteral("保存副本"), &PictureViewer::confirmAndSaveCopy);
+    addTool(saveAsButton_, "SpeedButton6", QStringLiteral("另存"), &PictureViewer::saveAs);
+    addTool(undoButton_, "SpeedButton7", QStringLiteral("取消更改"), &PictureViewer::discardChanges);
     tools->addStretch();
     layout->addLayout(tools);
 
-    ScrollBox1 = new QWidget(this);
-    ScrollBox1->setObjectName("ScrollBox1");
-    ScrollBox1->installEventFilter(this);
-    layout->addWidget(ScrollBox1, 1);
+    pictureArea_ = new QWidget(this);
+    pictureArea_->setObjectName("ScrollBox1");
+    pictureArea_->installEventFilter(this);
+    layout->addWidget(pictureArea_, 1);
 
-    Image1 = new QLabel(ScrollBox1);
-    Image1->setObjectName("Image1");
-    Image1->setScaledContents(true);
-    Image1->setToolTip(QStringLiteral("滚轮缩放，鼠标右键添加文字。"));
-    Image1->installEventFilter(this);
+    pictureLabel_ = new QLabel(pictureArea_);
+    pictureLabel_->setObjectName("Image1");
+    pictureLabel_->setScaledContents(true);
+    pictureLabel_->setToolTip(QStringLiteral("滚轮缩放，鼠标右键添加文字。"));
+    pictureLabel_->installEventFilter(this);
 
-    Edit1 = new QLineEdit(ScrollBox1);
-    Edit1->setObjectName("Edit1");
-    Edit1->hide();
-    Edit1->installEventFilter(this);
-    connect(Edit1, &QLineEdit::editingFinished, this, &PictureViewer::closeTextBox);
+    textBox_ = new QLineEdit(pictureArea_);
+    textBox_->setObjectName("Edit1");
+    textBox_->hide();
+    textBox_->installEventFilter(this);
+    connect(textBox_, &QLineEdit::editingFinished, this, &PictureViewer::closeTextBox);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName("PopupMenu1");
+    pictureMenu_ = new QMenu(this);
+    pictureMenu_->setObjectName("PopupMenu1");
     auto addItem = [this](QAction*& item, const char* name, const QString& caption,
                           void (PictureViewer::*handler)()) {
-        item = PopupMenu1->addAction(caption);
+        item = pictureMenu_->addAction(caption);
         item->setObjectName(name);
         connect(item, &QAction::triggered, this,
                 [this, handler] { ui::ErrorReporter::guard([&] { (this->*handler)(); }); });
     };
-    addItem(N1, "N1", QStringLiteral("写字……"), &PictureViewer::N1Click);
-    addItem(N9, "N9", QStringLiteral("批量写字……"), &PictureViewer::N9Click);
-    addItem(N5, "N5", QStringLiteral("设置字体……"), &PictureViewer::N5Click);
-    PopupMenu1->addSeparator();
-    addItem(N3, "N3", QStringLiteral("保存"), &PictureViewer::N3Click);
-    addItem(N6, "N6", QStringLiteral("保存副本"), &PictureViewer::N6Click);
-    addItem(N7, "N7", QStringLiteral("另存"), &PictureViewer::N7Click);
+    addItem(writeTextItem_, "N1", QStringLiteral("写字……"), &PictureViewer::writeTextAtClick);
+    addItem(batchTextItem_, "N9", QStringLiteral("批量写字……"), &PictureViewer::openBatchLettering);
+    addItem(fontItem_, "N5", QStringLiteral("设置字体……"), &PictureViewer::chooseFont);
+    pictureMenu_->addSeparator();
+    addItem(saveItem_, "N3", QStringLiteral("保存"), &PictureViewer::saveOverFile);
+    addItem(saveCopyItem_, "N6", QStringLiteral("保存副本"), &PictureViewer::saveCopyAndClose);
+    addItem(saveAsItem_, "N7", QStringLiteral("另存"), &PictureViewer::saveAs);
 }
 
 PictureViewer::~PictureViewer() = default;
@@ -130,30 +130,30 @@ void PictureViewer::setPicture(const QImage& picture) {
 }
 
 QFont PictureViewer::textFont() const {
-    return Edit1->font();
+    return textBox_->font();
 }
 
 // --- Showing and zoom ---
 
 void PictureViewer::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    prepareShowing();
 }
 
-void PictureViewer::FormShow() {
+void PictureViewer::prepareShowing() {
     setWindowTitle(ShownCaption);
-    SpeedButton1->setEnabled(textTools_);
-    SpeedButton2->setEnabled(textTools_);
-    SpeedButton3->setEnabled(textTools_);
+    textButton_->setEnabled(textTools_);
+    batchButton_->setEnabled(textTools_);
+    fontButton_->setEnabled(textTools_);
     changed_ = false;
     setSaveButtons(false);
     texts_.clear();
-    Edit1->hide();
-    Image1->setPixmap(QPixmap::fromImage(picture_));
-    const QSize area = ScrollBox1->size();
-    Image1->setGeometry(qRound((area.width() - picture_.width()) / 2.0),
-                        qRound((area.height() - picture_.height()) / 2.0), picture_.width(),
-                        picture_.height());
+    textBox_->hide();
+    pictureLabel_->setPixmap(QPixmap::fromImage(picture_));
+    const QSize area = pictureArea_->size();
+    pictureLabel_->setGeometry(qRound((area.width() - picture_.width()) / 2.0),
+                               qRound((area.height() - picture_.height()) / 2.0), picture_.width(),
+                               picture_.height());
 }
 
 void PictureViewer::wheelEvent(QWheelEvent* event) {
@@ -164,53 +164,54 @@ void PictureViewer::wheelEvent(QWheelEvent* event) {
 void PictureViewer::zoom(int turn) {
     if (turn == 0 || picture_.isNull())
         return;
-    const QRect shown = Image1->geometry();
-    Image1->setGeometry(turn > 0 ? picturezoom::enlarged(shown)
-                                 : picturezoom::reduced(shown, ScrollBox1->size()));
-    setWindowTitle(picturezoom::caption(Image1->width(), picture_.width()));
+    const QRect shown = pictureLabel_->geometry();
+    pictureLabel_->setGeometry(turn > 0 ? picturezoom::enlarged(shown)
+                                        : picturezoom::reduced(shown, pictureArea_->size()));
+    setWindowTitle(picturezoom::caption(pictureLabel_->width(), picture_.width()));
 }
 
 // --- Writing texts ---
 
 void PictureViewer::openTextBox(const QPoint& at) {
-    Edit1->clear();
-    Edit1->move(at);
-    Edit1->show();
-    Edit1->raise();
-    Edit1->setFocus();
+    textBox_->clear();
+    textBox_->move(at);
+    textBox_->show();
+    textBox_->raise();
+    textBox_->setFocus();
 }
 
 void PictureViewer::closeTextBox() {
-    if (!Edit1->isVisible())
+    if (!textBox_->isVisible())
         return;
-    const QString text = Edit1->text();
-    const QPoint boxAt = Edit1->pos();
-    Edit1->hide();
+    const QString text = textBox_->text();
+    const QPoint boxAt = textBox_->pos();
+    textBox_->hide();
     if (text.isEmpty() || picture_.isNull())
         return;
-    const QPoint at = picview::picturePoint(boxAt - Image1->pos(), picture_.size(), Image1->size());
-    textonpicture::drawText(picture_, at, text, Edit1->font());
-    Image1->setPixmap(QPixmap::fromImage(picture_));
+    const QPoint at =
+        picview::picturePoint(boxAt - pictureLabel_->pos(), picture_.size(), pictureLabel_->size());
+    textonpicture::drawText(picture_, at, text, textBox_->font());
+    pictureLabel_->setPixmap(QPixmap::fromImage(picture_));
     texts_ << picview::TextEntry{at, text}.toString();
     changed_ = true;
     setSaveButtons(true);
 }
 
-void PictureViewer::SpeedButton1Click() {
-    openTextBox(Image1->pos() + QPoint(20, 20));
+void PictureViewer::writeTextAtCorner() {
+    openTextBox(pictureLabel_->pos() + QPoint(20, 20));
 }
 
-void PictureViewer::N1Click() {
+void PictureViewer::writeTextAtClick() {
     openTextBox(rightClick_);
 }
 
-void PictureViewer::N5Click() {
-    if (const std::optional<QFont> font = ui::chooseFont(Edit1->font(), QStringLiteral("字体"), this))
-        Edit1->setFont(*font);
+void PictureViewer::chooseFont() {
+    if (const std::optional<QFont> font = ui::chooseFont(textBox_->font(), QStringLiteral("字体"), this))
+        textBox_->setFont(*font);
 }
 
 bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1) {
+    if (watched == textBox_) {
         // The text box goes where the user drags it.
         if (event->type() == QEvent::MouseButtonPress) {
             auto* mouse = static_cast<QMouseEvent*>(event);
@@ -221,14 +222,14 @@ bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::MouseMove) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->buttons() & Qt::LeftButton) {
-                Edit1->move(Edit1->pos() + mouse->position().toPoint() - dragFrom_);
+                textBox_->move(textBox_->pos() + mouse->position().toPoint() - dragFrom_);
                 dragging_ = true;
                 return true;
             }
         }
         return QDialog::eventFilter(watched, event);
     }
-    if (watched != Image1 && watched != ScrollBox1)
+    if (watched != pictureLabel_ && watched != pictureArea_)
         return QDialog::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonDblClick) {
         close();
@@ -239,10 +240,10 @@ bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
         zoom(static_cast<QWheelEvent*>(event)->angleDelta().y());
         return true;
     }
-    if (event->type() == QEvent::MouseButtonPress && watched == Image1) {
+    if (event->type() == QEvent::MouseButtonPress && watched == pictureLabel_) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton) {
-            rightClick_ = Image1->pos() + mouse->position().toPoint();
+            rightClick_ = pictureLabel_->pos() + mouse->position().toPoint();
             showPictureMenu(mouse->globalPosition().toPoint());
             return true;
         }
@@ -254,20 +255,20 @@ bool PictureViewer::eventFilter(QObject* watched, QEvent* event) {
 
 void PictureViewer::showPictureMenu(const QPoint& global) {
     enableItems();
-    PopupMenu1->popup(global);
+    pictureMenu_->popup(global);
 }
 
 void PictureViewer::enableItems() {
     // A view-only opener gives no file: there is nothing to save over, and no editor to batch for.
-    N3->setEnabled(!fileName_.isEmpty());
-    N6->setEnabled(!fileName_.isEmpty());
-    N9->setEnabled(editor_.editor && line_ > 0);
+    saveItem_->setEnabled(!fileName_.isEmpty());
+    saveCopyItem_->setEnabled(!fileName_.isEmpty());
+    batchTextItem_->setEnabled(editor_.editor && line_ > 0);
 }
 
 void PictureViewer::setSaveButtons(bool enabled) {
-    SpeedButton4->setEnabled(enabled && !fileName_.isEmpty());
-    SpeedButton5->setEnabled(enabled && !fileName_.isEmpty());
-    SpeedButton6->setEnabled(enabled);
+    saveButton_->setEnabled(enabled && !fileName_.isEmpty());
+    saveCopyButton_->setEnabled(enabled && !fileName_.isEmpty());
+    saveAsButton_->setEnabled(enabled);
     enableItems();
 }
 
@@ -290,7 +291,7 @@ void PictureViewer::reloadLine(bool send) {
         ui::postMessage(editor_.editor, ui::WM_RELOAD_LINE_PICTURE, ReloadLinePicture, viewer);
 }
 
-void PictureViewer::N3Click() {
+void PictureViewer::saveOverFile() {
     if (fileName_.isEmpty())
         return;
     if (!ui::ErrorReporter::guard([&] { SaveJpeg(fileName_); }))
@@ -310,20 +311,20 @@ void PictureViewer::saveCopy() {
     reloadLine(false);
 }
 
-void PictureViewer::SpeedButton5Click() {
+void PictureViewer::confirmAndSaveCopy() {
     if (ui::askYesNo(QStringLiteral("副本的修改效果将无法体现在报表中，是否继续？"), {}, ui::Icon::Question,
                      this))
-        N6Click();
+        saveCopyAndClose();
 }
 
-void PictureViewer::N6Click() {
+void PictureViewer::saveCopyAndClose() {
     if (fileName_.isEmpty())
         return;
     if (ui::ErrorReporter::guard([&] { saveCopy(); }))
         close();
 }
 
-void PictureViewer::N7Click() {
+void PictureViewer::saveAs() {
     const QFileInfo file(fileName_);
     const QString proposed = fileName_.isEmpty() ? QStringLiteral("2") : file.path() + "/2" + file.fileName();
     const QString name = ui::saveFileName(QStringLiteral("另存"), QStringLiteral("JPEG 图片|*.jpg;*.jpeg"),
@@ -337,7 +338,7 @@ void PictureViewer::N7Click() {
     setSaveButtons(false);
 }
 
-void PictureViewer::SpeedButton7Click() {
+void PictureViewer::discardChanges() {
     changed_ = false;
     setSaveButtons(false);
     close();
@@ -345,7 +346,7 @@ void PictureViewer::SpeedButton7Click() {
 
 // --- Closing ---
 
-bool PictureViewer::FormCloseQuery() {
+bool PictureViewer::mayClose() {
     if (!changed_)
         return true;
     const ui::Button answer = ui::question(QStringLiteral("图片已经更改，是否保存一个副本？"), {},
@@ -354,7 +355,7 @@ bool PictureViewer::FormCloseQuery() {
         return false;
     if (answer == ui::Button::Yes) {
         if (fileName_.isEmpty()) {
-            N7Click();
+            saveAs();
             if (changed_)
                 return false;
         } else if (!ui::ErrorReporter::guard([&] { saveCopy(); })) {
@@ -366,18 +367,18 @@ bool PictureViewer::FormCloseQuery() {
 }
 
 void PictureViewer::releaseWorkImage() {
-    Image2 = QImage();
+    workImage_ = QImage();
 }
 
-void PictureViewer::FormClose() {
+void PictureViewer::clearAfterClosing() {
     releaseWorkImage();
-    Edit1->hide();
+    textBox_->hide();
     picture_ = QImage();
-    Image1->clear();
+    pictureLabel_->clear();
 }
 
 void PictureViewer::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
@@ -385,25 +386,25 @@ void PictureViewer::closeEvent(QCloseEvent* event) {
 }
 
 void PictureViewer::reject() {
-    if (!FormCloseQuery())
+    if (!mayClose())
         return;
-    FormClose();
+    clearAfterClosing();
     QDialog::reject();
 }
 
 // --- The batch ---
 
-void PictureViewer::N9Click() {
+void PictureViewer::openBatchLettering() {
     if (texts_.isEmpty()) {
         ui::warning(QStringLiteral("请先在当前图片上添加文字，然后在执行批量添加操作。"), {}, this);
         return;
     }
     if (!editor_.editor || !editor_.cell)
         return;
-    if (!batForm6_)
-        batForm6_ = new BatchLetteringDialog(*this, this);
-    batForm6_->prepare(texts_, editor_.lineCount ? editor_.lineCount() : 0);
-    batForm6_->exec();
+    if (!batchWindow_)
+        batchWindow_ = new BatchLetteringDialog(*this, this);
+    batchWindow_->prepare(texts_, editor_.lineCount ? editor_.lineCount() : 0);
+    batchWindow_->exec();
 }
 
 bool PictureViewer::AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy) {
@@ -419,12 +420,12 @@ bool PictureViewer::AnnotateLinePicture(int line, bool relative, const QStringLi
         return false;
     // The work image keeps its memory from one picture to the next of the same size.
     QImageReader reader(file);
-    if (!reader.read(&Image2))
+    if (!reader.read(&workImage_))
         return false;
     const QString target = copy ? picview::numberedCopyName(file) : file;
-    picview::drawEntries(Image2, entries, relative, picture_.size(), Edit1->font(),
+    picview::drawEntries(workImage_, entries, relative, picture_.size(), textBox_->font(),
                          [&](int role) { return editor_.cell(editor_.columns.column[role], row); });
-    if (!picview::saveJpeg(Image2, target))
+    if (!picview::saveJpeg(workImage_, target))
         throw std::runtime_error(QStringLiteral("无法写入图片文件 \"%1\"。")
                                      .arg(QFileInfo(target).absoluteFilePath())
                                      .toStdString());

@@ -60,7 +60,6 @@ public:
     const QImage& picture() const { return picture_; }
     QStringList texts() const { return texts_; }
     QFont textFont() const;
-    QLabel* image() const { return Image1; }
 
     // The shown picture as JPEG, quality 80; throws when the file cannot be written.
     void SaveJpeg(const QString& file);
@@ -69,20 +68,20 @@ public:
     // The hidden work image of the batch emptied once a run ends.
     void releaseWorkImage();
 
-    void SpeedButton1Click(); // 文字
-    void N1Click();           // 写字……
-    void N9Click();           // 批量写字…… and 批量添加
-    void N5Click();           // 设置字体……
-    void N3Click();           // 保存
-    void SpeedButton5Click(); // 保存副本, asked first
-    void N6Click();           // 保存副本
-    void N7Click();           // 另存
-    void SpeedButton7Click(); // 取消更改
+    void writeTextAtCorner();  // 文字
+    void writeTextAtClick();   // 写字……
+    void openBatchLettering(); // 批量写字…… and 批量添加
+    void chooseFont();         // 设置字体……
+    void saveOverFile();       // 保存
+    void confirmAndSaveCopy(); // 保存副本, asked first
+    void saveCopyAndClose();   // 保存副本
+    void saveAs();             // 另存
+    void discardChanges();     // 取消更改
 
     // The text box opened at a point of the picture area; closing it writes its text.
     void openTextBox(const QPoint& at);
     void closeTextBox();
-    BatchLetteringDialog* batchWindow() const { return batForm6_; }
+    BatchLetteringDialog* batchWindow() const { return batchWindow_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,9 +91,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
-    bool FormCloseQuery();
-    void FormClose();
+    void prepareShowing();
+    bool mayClose();
+    void clearAfterClosing();
     void zoom(int turn);
     void setSaveButtons(bool enabled);
     void enableItems();
@@ -102,27 +101,27 @@ private:
     void reloadLine(bool send);
     void showPictureMenu(const QPoint& global);
 
-    QWidget* ScrollBox1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-    QToolButton* SpeedButton5 = nullptr;
-    QToolButton* SpeedButton6 = nullptr;
-    QToolButton* SpeedButton7 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N5 = nullptr;
-    QAction* N6 = nullptr;
-    QAction* N7 = nullptr;
-    QAction* N9 = nullptr;
-    BatchLetteringDialog* batForm6_ = nullptr;
+    QWidget* pictureArea_ = nullptr;
+    QLabel* pictureLabel_ = nullptr;
+    QLineEdit* textBox_ = nullptr;
+    QToolButton* textButton_ = nullptr;
+    QToolButton* batchButton_ = nullptr;
+    QToolButton* fontButton_ = nullptr;
+    QToolButton* saveButton_ = nullptr;
+    QToolButton* saveCopyButton_ = nullptr;
+    QToolButton* saveAsButton_ = nullptr;
+    QToolButton* undoButton_ = nullptr;
+    QMenu* pictureMenu_ = nullptr;
+    QAction* writeTextItem_ = nullptr;
+    QAction* saveItem_ = nullptr;
+    QAction* fontItem_ = nullptr;
+    QAction* saveCopyItem_ = nullptr;
+    QAction* saveAsItem_ = nullptr;
+    QAction* batchTextItem_ = nullptr;
+    BatchLetteringDialog* batchWindow_ = nullptr;
 
     QImage picture_;
-    QImage Image2;
+    QImage workImage_;
     QString fileName_;
     int line_ = 0;
     EditorLines editor_;

@@ -21,7 +21,7 @@ namespace ordermgr {
 class PlatingStore;
 class OrderDataModule;
 
-// "电镀录入单": a plating document of one kind, its header and the line grid StringGrid1. The
+// "电镀录入单": a plating document of one kind, its header and the line grid (object name StringGrid1). The
 // delivery note (object name TForm_diandu) and the production master list (TForm_shengchandan)
 // are this window with their own column titles and their own stored documents. What reaches the
 // database is the PlatingStore's.
@@ -39,15 +39,15 @@ public:
     bool isAudited() const;
 
     void LoadPlatingDocument();
-    void button1Click(); // 保存
-    void Button2Click(); // 打印预览
-    void Button3Click(); // 删除行
-    void Button4Click(); // 增加行
-    void Button5Click(); // 插入行
-    void Button6Click(); // 审核 / 取消审核
-    void Button7Click(); // 查找
-    void Button8Click(); // 清空
-    void Button9Click(); // 载入
+    void saveDocument();  // 保存
+    void printPreview();  // 打印预览
+    void deleteRow();     // 删除行
+    void addRow();        // 增加行
+    void insertRow();     // 插入行
+    void toggleAudit();   // 审核 / 取消审核
+    void findDocument();  // 查找
+    void clearDocument(); // 清空
+    void loadOrder();     // 载入
 
 private:
     QAbstractButton* addButton(const char* name, const QString& caption,
@@ -76,22 +76,22 @@ private:
     std::shared_ptr<grid::ThumbnailCache> pictures_;
     int partEditedRow_ = -1; // the row whose part code is being typed, -1 none
 
-    QComboBox* ComboBox2 = nullptr; // plating shop
-    QComboBox* ComboBox1 = nullptr; // document number
-    QLineEdit* Edit1 = nullptr;     // total cost
-    QDateEdit* DateTimePicker1 = nullptr;
-    QLineEdit* Edit2 = nullptr; // document to find
-    QLineEdit* Edit3 = nullptr; // order to load
-    grid::StringGrid* StringGrid1 = nullptr;
-    QAbstractButton* button1 = nullptr;
-    QAbstractButton* Button2 = nullptr;
-    QAbstractButton* Button3 = nullptr;
-    QAbstractButton* Button4 = nullptr;
-    QAbstractButton* Button5 = nullptr;
-    QAbstractButton* Button6 = nullptr;
-    QAbstractButton* Button7 = nullptr;
-    QAbstractButton* Button8 = nullptr;
-    QAbstractButton* Button9 = nullptr;
+    QComboBox* shopBox_ = nullptr;   // plating shop
+    QComboBox* numberBox_ = nullptr; // document number
+    QLineEdit* totalEdit_ = nullptr; // total cost
+    QDateEdit* sentDate_ = nullptr;
+    QLineEdit* findNumberEdit_ = nullptr; // document to find
+    QLineEdit* loadOrderEdit_ = nullptr;  // order to load
+    grid::StringGrid* linesGrid_ = nullptr;
+    QAbstractButton* saveButton_ = nullptr;
+    QAbstractButton* previewButton_ = nullptr;
+    QAbstractButton* deleteRowButton_ = nullptr;
+    QAbstractButton* addRowButton_ = nullptr;
+    QAbstractButton* insertRowButton_ = nullptr;
+    QAbstractButton* auditButton_ = nullptr;
+    QAbstractButton* findButton_ = nullptr;
+    QAbstractButton* clearButton_ = nullptr;
+    QAbstractButton* loadOrderButton_ = nullptr;
 };
 
 } // namespace ordermgr

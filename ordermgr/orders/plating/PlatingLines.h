@@ -1,3 +1,4 @@
+// 电镀录入单 and 生产总单 (the kinds, columns and checks of the lines).
 #pragma once
 
 #include <QList>

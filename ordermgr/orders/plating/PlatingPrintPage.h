@@ -1,3 +1,4 @@
+// 电镀录入单 and 生产总单 > 打印预览 (the printed page).
 #pragma once
 
 #include <QDate>

@@ -3,7 +3,6 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "FormFields.h"
-#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Transaction.h"
 
@@ -50,17 +49,16 @@ QVariant dateValue(const QString& cell) {
 
 } // namespace
 
-PlatingStore::PlatingStore(OrderDataModule& data, PlatingKind kind)
-    : data_(data), kind_(kind),
-      headerQuery_(data.IBTransaction3,
-                   QStringLiteral("select * from DIANDUH where id=:id and DANJULEIXING=:kind")),
+PlatingStore::PlatingStore(db::Transaction& transaction, PlatingKind kind)
+    : transaction_(transaction), kind_(kind),
+      headerQuery_(transaction, QStringLiteral("select * from DIANDUH where id=:id and DANJULEIXING=:kind")),
       linesQuery_(
-          data.IBTransaction3,
+          transaction,
           QStringLiteral("select LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,DIANDUFEI,CIPINSHULIANG,"
                          "DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,SHOUDAOSHULIANG * DIANDUFEI as XIAOJI,"
                          "YANSHOUREN,BEIZHU from diandub where id=:id and DANJULEIXING=:kind order by xh")),
       orderLinesQuery_(
-          data.IBTransaction3,
+          transaction,
           QStringLiteral("select CPID,CPMC,CPFZID from ORDERDTLTABLE where id=:id order by kuozhan6")) {}
 
 std::optional<PlatingHeader> PlatingStore::header(const QString& number) {
@@ -82,7 +80,7 @@ std::optional<PlatingHeader> PlatingStore::header(const QString& number) {
         header->audited = text(headerQuery_, "SHIFOUSHENHE") == Audited;
     }
     headerQuery_.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return header;
 }
 
@@ -110,7 +108,7 @@ PlatingRows PlatingStore::lines(const QString& number) {
                             cell(11).toString().trimmed()};
     }
     linesQuery_.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return rows;
 }
 
@@ -139,7 +137,7 @@ PlatingRows PlatingStore::orderLines(const QString& order) {
                             text(orderLinesQuery_, "CPFZID")};
     }
     orderLinesQuery_.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return rows;
 }
 
@@ -158,7 +156,7 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
     const bool removeOld = !loaded.isEmpty();
     const int kind = int(kind_);
 
-    db::Transaction& transaction = data_.IBTransaction3;
+    db::Transaction& transaction = transaction_;
     int failedRow = -1;
     try {
         transaction.run([&] {
@@ -244,9 +242,9 @@ PlatingStore::AuditOutcome PlatingStore::setAudited(const QString& number, bool 
     lastError_.clear();
     try {
         int changed = 0;
-        data_.IBTransaction3.run([&] {
+        transaction_.run([&] {
             db::Statement mark(
-                data_.IBTransaction3,
+                transaction_,
                 QStringLiteral("update DIANDUH set SHIFOUSHENHE=:mark where id=:id and DANJULEIXING=:kind"));
             mark.setParams({{"mark", audited ? QVariant(Audited) : QVariant()},
                             {"id", number.trimmed()},

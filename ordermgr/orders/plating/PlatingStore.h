@@ -1,3 +1,4 @@
+// 电镀录入单 and 生产总单 (the store of the plating documents).
 #pragma once
 
 #include <QDate>
@@ -5,11 +6,10 @@
 #include <optional>
 
 #include "Statement.h"
+#include "Transaction.h"
 #include "plating/PlatingLines.h"
 
 namespace ordermgr {
-
-class OrderDataModule;
 
 // The stored header of a plating document.
 struct PlatingHeader {
@@ -24,7 +24,7 @@ struct PlatingHeader {
 // a save or an audit is one unit of work on the main transaction.
 class PlatingStore {
 public:
-    PlatingStore(OrderDataModule& data, PlatingKind kind);
+    PlatingStore(db::Transaction& transaction, PlatingKind kind);
 
     PlatingKind kind() const { return kind_; }
 
@@ -64,7 +64,7 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
     PlatingKind kind_;
     db::Statement headerQuery_;
     db::Statement linesQuery_;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "OrderDataModule.h"
 #include "orderview/OrderReminder.h"
 
 namespace ordermgr {
@@ -39,7 +40,7 @@ OrderReminderWindow* OrderReminderWindow::instance() {
 void OrderReminderWindow::Button1Click() {
     Memo1->clear();
     if (data_)
-        Memo1->setPlainText(OrderReminderLines(*data_).join('\n'));
+        Memo1->setPlainText(OrderReminderLines(data_->IBTransaction3).join('\n'));
 }
 
 } // namespace ordermgr

@@ -8,10 +8,11 @@
 namespace ordermgr {
 
 DataModuleTemplateSource::DataModuleTemplateSource(OrderDataModule& data, bool refreshPictures)
-    : data_(data), refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
+    : data_(data), rows_(data.IBTransaction3), subSections_(data.IBTransaction3),
+      refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
 
 TemplateRows DataModuleTemplateSource::query(Query statement, const QString& sql, const QVariantMap& params) {
-    db::Statement& run = statement == Query::SubSection ? data_.IBSQL3 : data_.IBSQL2;
+    db::Statement& run = statement == Query::SubSection ? subSections_ : rows_;
     run.close();
     run.setSql(sql);
     run.clearParams();

@@ -1,7 +1,9 @@
+// 报表 (the templates' rows, read over the main connection).
 #pragma once
 
 #include <QHash>
 
+#include "Statement.h"
 #include "report/HtmlTemplates.h"
 #include "report/PictureFile.h"
 
@@ -9,9 +11,9 @@ namespace ordermgr {
 
 class OrderDataModule;
 
-// Templates filled from the data module: master and detail rows on IBSQL2, sub-sections on IBSQL3
-// (prepared once for all rows of a page), pictures through GetPictureFile, the main transaction
-// committed (retaining) when the page is done.
+// Templates filled over the data module's main connection: master and detail rows on one statement
+// of the source, sub-sections on another (prepared once for all rows of a page), pictures through
+// GetPictureFile, the main transaction committed (retaining) when the page is done.
 class DataModuleTemplateSource : public TemplateSource {
 public:
     // refreshPictures: fetch every picture from the server again (Ctrl held).
@@ -25,6 +27,8 @@ public:
 
 private:
     OrderDataModule& data_;
+    db::Statement rows_;
+    db::Statement subSections_;
     bool refreshPictures_;
     PictureFolders folders_;
     QHash<QString, QString> pictures_;

@@ -1,3 +1,4 @@
+// 报表 (the HTML templates and how they are filled).
 #pragma once
 
 #include <QHash>

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "OrderDataModule.h"
 #include "PictureCache.h"
+#include "Statement.h"
 #include "report/HtmlTemplates.h"
 
 namespace ordermgr {
@@ -37,13 +38,16 @@ QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
     bool found = false;
     QByteArray bytes;
     try {
-        data.IBSQL1.setSql(QStringLiteral("select tupian from tupianb where bianh=:code"));
-        data.IBSQL1.setParam(QStringLiteral("code"), name);
-        data.IBSQL1.execute();
-        found = data.IBSQL1.next();
+        // Made for each picture: the idle picture connection closes, and a statement kept across
+        // that would point to a connection no longer there.
+        db::Statement query(data.IBTransaction1,
+                            QStringLiteral("select tupian from tupianb where bianh=:code"));
+        query.setParam(QStringLiteral("code"), name);
+        query.execute();
+        found = query.next();
         if (found)
-            bytes = data.IBSQL1.value(0).toByteArray();
-        data.IBSQL1.close();
+            bytes = query.value(0).toByteArray();
+        query.close();
         data.IBTransaction1.commitRetaining();
     } catch (const db::Error&) {
         return unreachable;

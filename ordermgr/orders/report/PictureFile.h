@@ -1,3 +1,4 @@
+// 报表 (the picture file of a code, for every window that shows one).
 #pragma once
 
 #include <QString>

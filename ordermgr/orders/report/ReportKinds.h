@@ -1,3 +1,4 @@
+// 报表 (the kinds of reports: templates and queries).
 #pragma once
 
 #include <QString>

@@ -60,26 +60,26 @@ ReportWindow::ReportWindow(OrderDataModule& data, QWidget* parent) : QDialog(par
     const auto add = [&](const QString& name, const QString& caption, void (ReportWindow::*handler)()) {
         toolbar->addWidget(addButton(name, caption, handler));
     };
-    add(QStringLiteral("ToolButton1"), QStringLiteral("中文"), &ReportWindow::ToolButton1Click);
-    add(QStringLiteral("ToolButton2"), QStringLiteral("英文"), &ReportWindow::ToolButton2Click);
-    add(QStringLiteral("ToolButton9"), QStringLiteral("页面设置"), &ReportWindow::ToolButton9Click);
-    add(QStringLiteral("ToolButton4"), QStringLiteral("分页预览"), &ReportWindow::ToolButton4Click);
-    add(QStringLiteral("ToolButton5"), QStringLiteral("打印"), &ReportWindow::ToolButton5Click);
-    add(QStringLiteral("ToolButton7"), QStringLiteral("编辑模板"), &ReportWindow::ToolButton7Click);
-    add(QStringLiteral("ToolButton8"), QStringLiteral("保存模板"), &ReportWindow::ToolButton8Click);
+    add(QStringLiteral("ToolButton1"), QStringLiteral("中文"), &ReportWindow::renderChinese);
+    add(QStringLiteral("ToolButton2"), QStringLiteral("英文"), &ReportWindow::renderEnglish);
+    add(QStringLiteral("ToolButton9"), QStringLiteral("页面设置"), &ReportWindow::pageSetup);
+    add(QStringLiteral("ToolButton4"), QStringLiteral("分页预览"), &ReportWindow::printPreview);
+    add(QStringLiteral("ToolButton5"), QStringLiteral("打印"), &ReportWindow::printReport);
+    add(QStringLiteral("ToolButton7"), QStringLiteral("编辑模板"), &ReportWindow::editTemplate);
+    add(QStringLiteral("ToolButton8"), QStringLiteral("保存模板"), &ReportWindow::saveTemplate);
 
-    WebBrowser1 = new htmlview::HtmlView(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setLinkFilter([this](const QUrl& url) { return WebBrowser1BeforeNavigate2(url); });
-    layout->addWidget(WebBrowser1, 1);
+    pageView_ = new htmlview::HtmlView(this);
+    pageView_->setObjectName(QStringLiteral("WebBrowser1"));
+    pageView_->setLinkFilter([this](const QUrl& url) { return allowNavigation(url); });
+    layout->addWidget(pageView_, 1);
     // The blank page until the report is rendered.
-    WebBrowser1->setHtml(QString());
+    pageView_->setHtml(QString());
 
     ui::setMessageHandler(this, ui::WM_REPORT_ACTION, [this](qintptr action, const QVariant&) {
         if (action == 1)
             RenderReport(QStringLiteral("中文"));
         else if (action == 2)
-            ToolButton5Click();
+            printReport();
         return qintptr(0);
     });
 }
@@ -111,13 +111,13 @@ void ReportWindow::hideEvent(QHideEvent* event) {
 }
 
 void ReportWindow::closeEvent(QCloseEvent* event) {
-    if (WebBrowser1->designMode())
-        WebBrowser1->setDesignMode(false);
+    if (pageView_->designMode())
+        pageView_->setDesignMode(false);
     QDialog::closeEvent(event);
 }
 
 void ReportWindow::RenderReport(const QString& language) {
-    const std::optional<ordermgr::ReportKind> kind = reportKind(ReportKind_);
+    const std::optional<ordermgr::ReportKind> kind = reportKind(reportKind_);
     if (!kind)
         return;
     QString path = templatePath_;
@@ -132,8 +132,8 @@ void ReportWindow::RenderReport(const QString& language) {
             return;
         const QString start = AppFolder::findFile(TemplateFolder + QStringLiteral("/new.htm"));
         if (QFileInfo(start).isFile())
-            WebBrowser1->openFile(start);
-        WebBrowser1->setDesignMode(true);
+            pageView_->openFile(start);
+        pageView_->setDesignMode(true);
         newTemplate_ = path;
         return;
     }
@@ -159,33 +159,33 @@ void ReportWindow::RenderReport(const QString& language) {
     }
     lastTemplate_ = templates.lastTemplate();
     newTemplate_.clear();
-    if (WebBrowser1->designMode())
-        WebBrowser1->setDesignMode(false);
-    WebBrowser1->setHtml(page);
+    if (pageView_->designMode())
+        pageView_->setDesignMode(false);
+    pageView_->setHtml(page);
     if (autoPrint_)
         ui::postMessage(this, ui::WM_REPORT_ACTION, 2);
 }
 
-void ReportWindow::ToolButton1Click() {
+void ReportWindow::renderChinese() {
     RenderReport(QStringLiteral("中文"));
 }
 
-void ReportWindow::ToolButton2Click() {
+void ReportWindow::renderEnglish() {
     RenderReport(QStringLiteral("英文"));
 }
 
-void ReportWindow::ToolButton9Click() {
-    WebBrowser1->pageSetup();
+void ReportWindow::pageSetup() {
+    pageView_->pageSetup();
 }
 
-void ReportWindow::ToolButton4Click() {
-    WebBrowser1->printPreview();
+void ReportWindow::printPreview() {
+    pageView_->printPreview();
 }
 
-void ReportWindow::ToolButton5Click() {
+void ReportWindow::printReport() {
     QString printedTo;
     QString error;
-    if (WebBrowser1->print(&printedTo, &error)) {
+    if (pageView_->print(&printedTo, &error)) {
         lastPrintedTo_ = printedTo;
         return;
     }
@@ -193,21 +193,21 @@ void ReportWindow::ToolButton5Click() {
         ui::error(QStringLiteral("打印功能当前不可用，请联系管理员。"), QString(), this);
 }
 
-void ReportWindow::ToolButton7Click() {
+void ReportWindow::editTemplate() {
     if (lastTemplate_.isEmpty() || !QFileInfo(lastTemplate_).isFile()) {
         ui::error(QStringLiteral("模板文件不存在。"), QString(), this);
         return;
     }
     QString error;
-    if (!WebBrowser1->openFile(lastTemplate_, &error)) {
+    if (!pageView_->openFile(lastTemplate_, &error)) {
         ui::error(error, QString(), this);
         return;
     }
-    WebBrowser1->setDesignMode(true);
+    pageView_->setDesignMode(true);
 }
 
-void ReportWindow::ToolButton8Click() {
-    QString start = !newTemplate_.isEmpty() ? newTemplate_ : WebBrowser1->filePath();
+void ReportWindow::saveTemplate() {
+    QString start = !newTemplate_.isEmpty() ? newTemplate_ : pageView_->filePath();
     if (start.isEmpty())
         start = lastTemplate_;
     const QString path = ui::saveFileName(QStringLiteral("保存模板"), QStringLiteral("网页|*.htm;*.html"),
@@ -215,14 +215,14 @@ void ReportWindow::ToolButton8Click() {
     if (path.isEmpty())
         return;
     QString error;
-    if (!WebBrowser1->saveAs(path, &error)) {
+    if (!pageView_->saveAs(path, &error)) {
         ui::error(error, QString(), this);
         return;
     }
     newTemplate_.clear();
 }
 
-bool ReportWindow::WebBrowser1BeforeNavigate2(const QUrl& url) {
+bool ReportWindow::allowNavigation(const QUrl& url) {
     const QString address = QUrl::fromPercentEncoding(url.toEncoded());
     if (!address.startsWith(QStringLiteral("pic:"), Qt::CaseInsensitive))
         return true;

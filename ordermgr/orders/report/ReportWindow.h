@@ -25,11 +25,11 @@ public:
     explicit ReportWindow(OrderDataModule& data, QWidget* parent = nullptr);
     ~ReportWindow() override;
 
-    void SetReportKind(int kind) { ReportKind_ = kind; }
+    void SetReportKind(int kind) { reportKind_ = kind; }
     void SetReportId(const QString& id) { reportId_ = id; }
     void SetAutoPrint(bool autoPrint) { autoPrint_ = autoPrint; }
     void SetTemplatePath(const QString& path) { templatePath_ = path; }
-    int ReportKind() const { return ReportKind_; }
+    int ReportKind() const { return reportKind_; }
 
     // Renders the current kind with the templates of the language folder (中文, 英文).
     void RenderReport(const QString& language);
@@ -38,16 +38,16 @@ public:
     // The template file the last render read.
     QString lastTemplate() const { return lastTemplate_; }
 
-    void ToolButton1Click(); // 中文
-    void ToolButton2Click(); // 英文
-    void ToolButton9Click(); // 页面设置
-    void ToolButton4Click(); // 分页预览
-    void ToolButton5Click(); // 打印
-    void ToolButton7Click(); // 编辑模板
-    void ToolButton8Click(); // 保存模板
+    void renderChinese(); // 中文
+    void renderEnglish(); // 英文
+    void pageSetup();     // 页面设置
+    void printPreview();  // 分页预览
+    void printReport();   // 打印
+    void editTemplate();  // 编辑模板
+    void saveTemplate();  // 保存模板
     // A link the user follows: "pic:" opens the picture file after it (inside temp or 打印模板,
     // a picture by its extension) with the desktop and is not followed. True lets the view go on.
-    bool WebBrowser1BeforeNavigate2(const QUrl& url);
+    bool allowNavigation(const QUrl& url);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,8 +58,8 @@ private:
     QToolButton* addButton(const QString& name, const QString& caption, void (ReportWindow::*handler)());
 
     OrderDataModule& data_;
-    htmlview::HtmlView* WebBrowser1;
-    int ReportKind_ = 0;
+    htmlview::HtmlView* pageView_;
+    int reportKind_ = 0;
     QString reportId_;
     bool autoPrint_ = false;
     QString templatePath_;

@@ -75,39 +75,41 @@ SimpleTransferDialog::SimpleTransferDialog(OrderDataModule& data, QWidget* paren
         tools->addWidget(button);
         return button;
     };
-    Button1 = addButton("Button1", QStringLiteral("打印成品信息"), [this] { Button1Click(); });
-    Button4 = addButton("Button4", QStringLiteral("打印配件信息"), [this] { Button4Click(); });
-    Button5 = addButton("Button5", QStringLiteral("模版优选"), [this] { Button5Click(); });
-    CheckBox1 = new QCheckBox(QStringLiteral("打印时显示大写"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    tools->addWidget(CheckBox1);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    tools->addWidget(Label1);
-    TrackBar1 = new QSlider(Qt::Horizontal, this);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(0, 100);
-    TrackBar1->setValue(DefaultOverrun);
-    TrackBar1->setMinimumWidth(200);
-    tools->addWidget(TrackBar1);
-    Label1->setText(QStringLiteral("抛数：%1%").arg(DefaultOverrun));
-    connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
+    printProductsButton_ =
+        addButton("Button1", QStringLiteral("打印成品信息"), [this] { printProductSheet(); });
+    printPartsButton_ = addButton("Button4", QStringLiteral("打印配件信息"), [this] { printPartsSheet(); });
+    chooseTemplatesButton_ =
+        addButton("Button5", QStringLiteral("模版优选"), [this] { printTemplateChoice(); });
+    showCapitalsCheck_ = new QCheckBox(QStringLiteral("打印时显示大写"), this);
+    showCapitalsCheck_->setObjectName(QStringLiteral("CheckBox1"));
+    tools->addWidget(showCapitalsCheck_);
+    overrunLabel_ = new QLabel(this);
+    overrunLabel_->setObjectName(QStringLiteral("Label1"));
+    tools->addWidget(overrunLabel_);
+    overrunSlider_ = new QSlider(Qt::Horizontal, this);
+    overrunSlider_->setObjectName(QStringLiteral("TrackBar1"));
+    overrunSlider_->setRange(0, 100);
+    overrunSlider_->setValue(DefaultOverrun);
+    overrunSlider_->setMinimumWidth(200);
+    tools->addWidget(overrunSlider_);
+    overrunLabel_->setText(QStringLiteral("抛数：%1%").arg(DefaultOverrun));
+    connect(overrunSlider_, &QSlider::valueChanged, this, [this] { overrunChanged(); });
     tools->addStretch();
-    Button2 = addButton("Button2", QStringLiteral("保存转单"), [this] { Button2Click(); });
-    Button3 = addButton("Button3", QStringLiteral("取消转单"), [this] { Button3Click(); });
+    saveTransferButton_ = addButton("Button2", QStringLiteral("保存转单"), [this] { transferOrders(); });
+    cancelTransferButton_ = addButton("Button3", QStringLiteral("取消转单"), [this] { cancelTransfers(); });
     layout->addLayout(tools);
 
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
-    StringGrid1->setColumnCount(Count);
-    StringGrid1->setRowCount(2);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedColumns(1);
-    StringGrid1->setColumnsMovable(true);
-    StringGrid1->setEditRule([](int column, int row) { return row >= 1 && column >= 1; });
-    connect(StringGrid1, &grid::StringGrid::editTextChanged, this,
+    linesGrid_ = new grid::StringGrid(this);
+    linesGrid_->setObjectName(QStringLiteral("StringGrid1"));
+    linesGrid_->setColumnCount(Count);
+    linesGrid_->setRowCount(2);
+    linesGrid_->setFixedRows(1);
+    linesGrid_->setFixedColumns(1);
+    linesGrid_->setColumnsMovable(true);
+    linesGrid_->setEditRule([](int column, int row) { return row >= 1 && column >= 1; });
+    connect(linesGrid_, &grid::StringGrid::editTextChanged, this,
             [this](int, int row, const QString&) { refreshLook(row); });
-    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(linesGrid_, 1);
 }
 
 SimpleTransferDialog::~SimpleTransferDialog() = default;
@@ -115,7 +117,7 @@ SimpleTransferDialog::~SimpleTransferDialog() = default;
 void SimpleTransferDialog::setOrderList(const QString& list, bool partsMode) {
     orders_ = splitOrderList(list);
     if (!store_ || partsMode != partsMode_)
-        store_ = std::make_unique<SimpleTransferStore>(data_, partsMode);
+        store_ = std::make_unique<SimpleTransferStore>(data_.IBTransaction3, partsMode);
     partsMode_ = partsMode;
 }
 
@@ -123,17 +125,17 @@ void SimpleTransferDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A window given back by the desktop (restored from the task bar) keeps its rows.
     if (!event->spontaneous())
-        FormShow();
+        loadOrders();
 }
 
 void SimpleTransferDialog::writeCaptions() {
     for (int column = 0; column < Count; ++column)
-        StringGrid1->setCell(column, 0, simpleTransferCaption(column, partsMode_));
+        linesGrid_->setCell(column, 0, simpleTransferCaption(column, partsMode_));
 }
 
-void SimpleTransferDialog::FormShow() {
+void SimpleTransferDialog::loadOrders() {
     if (!store_)
-        store_ = std::make_unique<SimpleTransferStore>(data_, partsMode_);
+        store_ = std::make_unique<SimpleTransferStore>(data_.IBTransaction3, partsMode_);
     loading_.clear();
     showRows({});
     writeCaptions();
@@ -146,11 +148,11 @@ void SimpleTransferDialog::FormShow() {
         counter_->hide();
     MergeAndCompact(loading_);
     // Stored counts stay; only lines not counted yet are worked out.
-    const int bad = FillProductionNeeds(loading_, TrackBar1->value(), true);
+    const int bad = FillProductionNeeds(loading_, overrunSlider_->value(), true);
     showRows(loading_);
     loading_.clear();
-    if (StringGrid1->rowCount() > 1)
-        StringGrid1->selectCell(1, 1);
+    if (linesGrid_->rowCount() > 1)
+        linesGrid_->selectCell(1, 1);
     if (bad >= 0)
         ui::error(QStringLiteral("第%1行的数量或库存不是数字。").arg(rowName(bad)), {}, this);
 }
@@ -187,7 +189,7 @@ void SimpleTransferDialog::LoadTransferLines(const QString& order) {
         counter_->hide();
         throw;
     }
-    data_.IBTransaction3.commitRetaining();
+    store_->endRead();
 }
 
 QString SimpleTransferDialog::rowName(int index) {
@@ -196,12 +198,12 @@ QString SimpleTransferDialog::rowName(int index) {
 
 QList<SimpleTransferRow> SimpleTransferDialog::gridRows() const {
     QList<SimpleTransferRow> rows;
-    rows.reserve(StringGrid1->rowCount());
-    for (int row = 1; row < StringGrid1->rowCount(); ++row) {
+    rows.reserve(linesGrid_->rowCount());
+    for (int row = 1; row < linesGrid_->rowCount(); ++row) {
         SimpleTransferRow cells;
         cells.reserve(Count);
         for (int column = 0; column < Count; ++column)
-            cells << StringGrid1->cell(column, row);
+            cells << linesGrid_->cell(column, row);
         rows << cells;
     }
     return rows;
@@ -221,8 +223,8 @@ void SimpleTransferDialog::showRows(const QList<SimpleTransferRow>& rows) {
         for (int column = 0; column < Count && column < row.size(); ++column)
             sheet.cells[first + std::size_t(column)] = row.at(column);
     }
-    grid::CellBatch batch(*StringGrid1->cellModel());
-    StringGrid1->cellModel()->setSheet(sheet);
+    grid::CellBatch batch(*linesGrid_->cellModel());
+    linesGrid_->cellModel()->setSheet(sheet);
     for (int r = 0; r < rows.size(); ++r)
         refreshLook(r + 1);
 }
@@ -233,22 +235,22 @@ void SimpleTransferDialog::refreshLook(int row) {
     for (int column : {Blanks, Finished}) {
         double value = 0;
         grid::CellLook look;
-        look.bold = cellNumber(StringGrid1->cell(column, row), &value) && value > 0;
-        StringGrid1->setCellLook(column, row, look);
+        look.bold = cellNumber(linesGrid_->cell(column, row), &value) && value > 0;
+        linesGrid_->setCellLook(column, row, look);
     }
 }
 
-void SimpleTransferDialog::TrackBar1Change() {
-    Label1->setText(QStringLiteral("抛数：%1%").arg(TrackBar1->value()));
+void SimpleTransferDialog::overrunChanged() {
+    overrunLabel_->setText(QStringLiteral("抛数：%1%").arg(overrunSlider_->value()));
     QList<SimpleTransferRow> rows = gridRows();
-    const int bad = FillProductionNeeds(rows, TrackBar1->value(), false);
+    const int bad = FillProductionNeeds(rows, overrunSlider_->value(), false);
     if (bad >= 0) {
         ui::error(QStringLiteral("第%1行的数量或库存不是数字。").arg(rowName(bad)), {}, this);
         return;
     }
     for (int r = 0; r < rows.size(); ++r) {
         for (int column : {Blanks, Finished})
-            StringGrid1->setCell(column, r + 1, rows.at(r).value(column));
+            linesGrid_->setCell(column, r + 1, rows.at(r).value(column));
         refreshLook(r + 1);
     }
 }
@@ -256,7 +258,7 @@ void SimpleTransferDialog::TrackBar1Change() {
 void SimpleTransferDialog::writeSheet(SheetKind kind) {
     const QList<SimpleTransferRow> rows = gridRows();
     const int bad = firstRowWithBadCounts(rows);
-    if (bad >= 0 && (CheckBox1->isChecked() || kind == SheetKind::Templates)) {
+    if (bad >= 0 && (showCapitalsCheck_->isChecked() || kind == SheetKind::Templates)) {
         ui::error(QStringLiteral("第%1行的生产数不是数字。").arg(rowName(bad)), {}, this);
         return;
     }
@@ -272,29 +274,30 @@ void SimpleTransferDialog::writeSheet(SheetKind kind) {
             parts = store_->parts(codes);
         else if (kind == SheetKind::Templates)
             templates = store_->templates(codes);
-        data_.IBTransaction3.commitRetaining();
+        store_->endRead();
     });
     if (!read)
         return;
     const QString path = AppFolder::filePath(QStringLiteral("pp.htm"));
     QString error;
     if (!gbktextfile::replace(
-            path, gbk::encode(SheetPage(kind, rows, CheckBox1->isChecked(), parts, templates)), &error)) {
+            path, gbk::encode(SheetPage(kind, rows, showCapitalsCheck_->isChecked(), parts, templates)),
+            &error)) {
         ui::error(QStringLiteral("文件保存失败：") + error, {}, this);
         return;
     }
     ui::openFile(path);
 }
 
-void SimpleTransferDialog::Button1Click() {
+void SimpleTransferDialog::printProductSheet() {
     writeSheet(SheetKind::Finished);
 }
 
-void SimpleTransferDialog::Button4Click() {
+void SimpleTransferDialog::printPartsSheet() {
     writeSheet(SheetKind::Parts);
 }
 
-void SimpleTransferDialog::Button5Click() {
+void SimpleTransferDialog::printTemplateChoice() {
     writeSheet(SheetKind::Templates);
 }
 
@@ -306,7 +309,7 @@ bool SimpleTransferDialog::refused() {
     return true;
 }
 
-void SimpleTransferDialog::Button2Click() {
+void SimpleTransferDialog::transferOrders() {
     if (refused())
         return;
     if (ui::question(QStringLiteral("是否转单？"), QStringLiteral("提示"), ui::Buttons::YesNo,
@@ -331,7 +334,7 @@ void SimpleTransferDialog::Button2Click() {
         QStringLiteral("转单失败，写入数据库出错："));
 }
 
-void SimpleTransferDialog::Button3Click() {
+void SimpleTransferDialog::cancelTransfers() {
     if (refused())
         return;
     if (ui::question(QStringLiteral("真的要取消转单？"), QStringLiteral("提示"), ui::Buttons::YesNo,

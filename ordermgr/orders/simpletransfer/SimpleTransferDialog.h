@@ -38,17 +38,15 @@ public:
     // Told of each order transferred (true) or taken back (false).
     void setMoveListRow(std::function<void(const QString&, bool)> move) { moveListRow_ = std::move(move); }
 
-    grid::StringGrid& grid() const { return *StringGrid1; }
-
-    void FormShow();
+    void loadOrders();
     // Appends the lines of the order to the rows being loaded.
     void LoadTransferLines(const QString& order);
-    void TrackBar1Change();
-    void Button1Click(); // 打印成品信息
-    void Button4Click(); // 打印配件信息
-    void Button5Click(); // 模版优选
-    void Button2Click(); // 保存转单
-    void Button3Click(); // 取消转单
+    void overrunChanged();
+    void printProductSheet();   // 打印成品信息
+    void printPartsSheet();     // 打印配件信息
+    void printTemplateChoice(); // 模版优选
+    void transferOrders();      // 保存转单
+    void cancelTransfers();     // 取消转单
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -76,15 +74,15 @@ private:
     QLabel* counter_ = nullptr;
     std::function<void(const QString&, bool)> moveListRow_;
 
-    grid::StringGrid* StringGrid1 = nullptr;
-    QSlider* TrackBar1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
+    grid::StringGrid* linesGrid_ = nullptr;
+    QSlider* overrunSlider_ = nullptr;
+    QLabel* overrunLabel_ = nullptr;
+    QCheckBox* showCapitalsCheck_ = nullptr;
+    QPushButton* printProductsButton_ = nullptr;
+    QPushButton* saveTransferButton_ = nullptr;
+    QPushButton* cancelTransferButton_ = nullptr;
+    QPushButton* printPartsButton_ = nullptr;
+    QPushButton* chooseTemplatesButton_ = nullptr;
 };
 
 } // namespace ordermgr

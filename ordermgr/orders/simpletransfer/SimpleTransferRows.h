@@ -1,3 +1,4 @@
+// 简易转单 (the rows of the simple transfer).
 #pragma once
 
 #include <QList>

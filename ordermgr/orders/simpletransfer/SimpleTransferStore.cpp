@@ -1,7 +1,6 @@
 #include "simpletransfer/SimpleTransferStore.h"
 
 #include "DisplayFormat.h"
-#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 
 namespace ordermgr {
@@ -20,13 +19,11 @@ QString trimmed(const db::Statement& statement, int column) {
 
 } // namespace
 
-SimpleTransferStore::SimpleTransferStore(OrderDataModule& data, bool partsMode)
-    : data_(data), partsMode_(partsMode), linesQuery_(data.IBTransaction3, linesSql(partsMode)),
-      partsQuery_(data.IBTransaction3, QStringLiteral("select pjbh, shul from pjyyb where cpbh = :code")),
-      templatesOfProduct_(data.IBTransaction3,
-                          QStringLiteral("select id from MUBANMINGXI where CPBH = :ck1")),
-      templateProducts_(data.IBTransaction3,
-                        QStringLiteral("select cpbh, sl from MUBANMINGXI where id = :ck1")) {}
+SimpleTransferStore::SimpleTransferStore(db::Transaction& transaction, bool partsMode)
+    : transaction_(transaction), partsMode_(partsMode), linesQuery_(transaction, linesSql(partsMode)),
+      partsQuery_(transaction, QStringLiteral("select pjbh, shul from pjyyb where cpbh = :code")),
+      templatesOfProduct_(transaction, QStringLiteral("select id from MUBANMINGXI where CPBH = :ck1")),
+      templateProducts_(transaction, QStringLiteral("select cpbh, sl from MUBANMINGXI where id = :ck1")) {}
 
 QString SimpleTransferStore::linesSql(bool partsMode) {
     QString sql = QStringLiteral(
@@ -133,6 +130,10 @@ QMap<QString, QList<ProductTemplate>> SimpleTransferStore::templates(const QStri
         }
     }
     return templates;
+}
+
+void SimpleTransferStore::endRead() {
+    transaction_.commitRetaining();
 }
 
 } // namespace ordermgr

@@ -1,3 +1,4 @@
+// 简易转单 (what the simple transfer reads).
 #pragma once
 
 #include <QList>
@@ -7,17 +8,16 @@
 #include <functional>
 
 #include "Statement.h"
+#include "Transaction.h"
 #include "simpletransfer/SimpleTransferRows.h"
 
 namespace ordermgr {
-
-class OrderDataModule;
 
 // What the simplified transfer reads: the lines of the orders with their stock, the products'
 // parts and templates. Every value is bound and each statement is prepared once and reused.
 class SimpleTransferStore {
 public:
-    SimpleTransferStore(OrderDataModule& data, bool partsMode);
+    SimpleTransferStore(db::Transaction& transaction, bool partsMode);
 
     // The statement of an order's lines with their stock (:id the order): in parts mode the part
     // record of the line's colour with its mould, blank and qualified stock, else the finished
@@ -32,9 +32,11 @@ public:
     QMap<QString, QList<ProductPart>> parts(const QStringList& codes);
     // The templates that hold each product code, each once, in the order found.
     QMap<QString, QList<ProductTemplate>> templates(const QStringList& codes);
+    // Ends a read: the rows read stay as they are, the transaction stays open.
+    void endRead();
 
 private:
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
     bool partsMode_;
     int rowsRead_ = 0;
     db::Statement linesQuery_;

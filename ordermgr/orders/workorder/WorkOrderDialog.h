@@ -17,7 +17,7 @@ namespace ordermgr {
 class OrderDataModule;
 class WorkOrderStore;
 
-// "工单": collects order lines (ListBox1), optionally splits a line into the effects its
+// "工单": collects order lines (entryList_), optionally splits a line into the effects its
 // description names, and writes the work orders of their orders into one HTML document that the
 // desktop opens. The transfer planning form opens it on its order.
 class WorkOrderDialog : public QDialog {
@@ -29,8 +29,8 @@ public:
     // The order ids to extract; the line list starts empty.
     void SetOrderId(const QString& order);
 
-    void Button2Click(); // 提取
-    void Button3Click(); // <<<添加产品编号
+    void extractOrder();    // 提取
+    void addProductCodes(); // <<<添加产品编号
     // 1 整单配件列表, 2 整单工序列表, 3 整单综合列表, 4 选择部分列表, 5 单个工单.
     void BuildWorkOrders(int kind);
 
@@ -42,16 +42,16 @@ private:
     OrderDataModule& data_;
     std::unique_ptr<WorkOrderStore> store_;
 
-    QLineEdit* Edit2 = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QRadioButton* RadioButton1 = nullptr;  // 原始工艺数据
-    QRadioButton* RadioButton2 = nullptr;  // 转单数据
-    QRadioButton* RadioButton3 = nullptr;  // 使用
-    QRadioButton* RadioButton4 = nullptr;  // 不使用
-    QRadioButton* RadioButton9 = nullptr;  // 包含
-    QRadioButton* RadioButton10 = nullptr; // 不包含
-    QLineEdit* Edit1 = nullptr;
-    QSlider* TrackBar1 = nullptr;
+    QLineEdit* orderEdit_ = nullptr;
+    QListWidget* entryList_ = nullptr;
+    QRadioButton* catalogueSource_ = nullptr; // 原始工艺数据
+    QRadioButton* transferSource_ = nullptr;  // 转单数据
+    QRadioButton* splitEffects_ = nullptr;    // 使用
+    QRadioButton* keepEffects_ = nullptr;     // 不使用
+    QRadioButton* withLoss_ = nullptr;        // 包含
+    QRadioButton* withoutLoss_ = nullptr;     // 不包含
+    QLineEdit* allowanceEdit_ = nullptr;
+    QSlider* allowanceSlider_ = nullptr;
 };
 
 // Opens the work-order form on the order, modally.

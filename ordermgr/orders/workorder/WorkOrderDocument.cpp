@@ -8,8 +8,6 @@
 #include "AppFolder.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
-#include "OrderDataModule.h"
-#include "report/DataModuleTemplateSource.h"
 #include "report/HtmlTemplates.h"
 #include "workorder/WorkOrderEntries.h"
 
@@ -26,7 +24,7 @@ const QString PlanProcesses = QStringLiteral("select * from DDCPGXTABLE where DD
 
 } // namespace
 
-QStringList BuildWorkOrderDocument(OrderDataModule& data, const QStringList& orders,
+QStringList BuildWorkOrderDocument(TemplateSource& source, const QStringList& orders,
                                    const QStringList& entries, const WorkOrderOptions& options) {
     QStringList lines{
         QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"),
@@ -35,7 +33,6 @@ QStringList BuildWorkOrderDocument(OrderDataModule& data, const QStringList& ord
         QStringLiteral(
             "<title>工艺单打印</title></head><body><p><font size=\"+2\"><strong>工艺单</strong></font></p>")};
     const QString templatePath = AppFolder::findFile(QStringLiteral("打印模板/中文/工艺单.htm"));
-    DataModuleTemplateSource source(data);
     HtmlTemplates templates(source);
     for (const QString& order : orders)
         templates.BuildWorkOrderBody(templatePath, Header, Lines, options.parts ? PlanParts : QString(),

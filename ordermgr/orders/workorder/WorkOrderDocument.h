@@ -1,3 +1,4 @@
+// 工单 (the document of the work orders).
 #pragma once
 
 #include <QString>
@@ -5,7 +6,7 @@
 
 namespace ordermgr {
 
-class OrderDataModule;
+class TemplateSource;
 
 // How the work orders are made: the data source (the catalogue's bill of materials, or the
 // order's transfer plans), the loss of each part counted in, and the allowance in percent.
@@ -18,9 +19,9 @@ struct WorkOrderOptions {
 };
 
 // The document "工艺单打印": one work-order body per order, from the template
-// 打印模板/中文/工艺单.htm, for the items the entries name for it. Raises TemplateError or
-// db::Error when a template or query fails.
-QStringList BuildWorkOrderDocument(OrderDataModule& data, const QStringList& orders,
+// 打印模板/中文/工艺单.htm, for the items the entries name for it, with the rows of the source. Raises
+// TemplateError or db::Error when a template or query fails.
+QStringList BuildWorkOrderDocument(TemplateSource& source, const QStringList& orders,
                                    const QStringList& entries, const WorkOrderOptions& options);
 
 // Writes the document as velk_gyd.htm (GBK) into a folder of this user's own, made once per run

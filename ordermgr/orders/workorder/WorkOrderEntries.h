@@ -1,3 +1,4 @@
+// 工单 (the entries of the work orders and their effects).
 #pragma once
 
 #include <QString>

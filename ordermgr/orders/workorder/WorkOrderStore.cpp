@@ -1,16 +1,15 @@
 #include "workorder/WorkOrderStore.h"
 
 #include "DbError.h"
-#include "OrderDataModule.h"
 #include "PlainRoutines.h"
 
 namespace ordermgr {
 
-WorkOrderStore::WorkOrderStore(OrderDataModule& data)
-    : data_(data),
-      codesQuery_(data.IBTransaction3,
+WorkOrderStore::WorkOrderStore(db::Transaction& transaction)
+    : transaction_(transaction),
+      codesQuery_(transaction,
                   QStringLiteral("select CPID,CPMC from ORDERDTLTABLE where ID = :id order by intid")),
-      lineQuery_(data.IBTransaction3,
+      lineQuery_(transaction,
                  QStringLiteral("select CPMC,CPDW,CPMS from ORDERDTLTABLE where ID = :id and CPID = :cpid")) {
 }
 
@@ -42,7 +41,7 @@ std::optional<EffectLine> WorkOrderStore::line(const QString& order, const QStri
 
 void WorkOrderStore::commit() {
     try {
-        data_.IBTransaction3.commitRetaining();
+        transaction_.commitRetaining();
     } catch (const db::Error&) {
         // Only reads were made: a failed commit loses nothing.
     }

@@ -1,3 +1,4 @@
+// 工单 (the order lines the work orders read).
 #pragma once
 
 #include <QString>
@@ -5,10 +6,9 @@
 #include <optional>
 
 #include "Statement.h"
+#include "Transaction.h"
 
 namespace ordermgr {
-
-class OrderDataModule;
 
 // What the effect split reads of an order line.
 struct EffectLine {
@@ -21,7 +21,7 @@ struct EffectLine {
 // product. Every value is bound; the reads are committed (retaining) when a command is done.
 class WorkOrderStore {
 public:
-    explicit WorkOrderStore(OrderDataModule& data);
+    explicit WorkOrderStore(db::Transaction& transaction);
 
     // The product codes of the order's lines, in the order's line order.
     QStringList productCodes(const QString& order);
@@ -30,7 +30,7 @@ public:
     void commit();
 
 private:
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
     db::Statement codesQuery_;
     db::Statement lineQuery_;
 };

@@ -71,8 +71,8 @@ TEST_F(EditorPrintingJourneyTest, QuotationOrderDocumentAndProcessSheet) {
 
     editor->activateWindow();
     QApplication::setActiveWindow(editor);
-    editor->grid()->setFocus();
-    QTest::keySequence(editor->grid(), QKeySequence("Ctrl+P"));
+    editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->setFocus();
+    QTest::keySequence(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1"), QKeySequence("Ctrl+P"));
     settle();
     ASSERT_EQ(recorder.documents().size(), 1);
     QFile page(recorder.documents().last().toLocalFile());
@@ -88,7 +88,7 @@ TEST_F(EditorPrintingJourneyTest, QuotationOrderDocumentAndProcessSheet) {
     EXPECT_EQ(QStringList({workbook.cellText(1, 1), workbook.cellText(2, 1), workbook.cellText(2, 2)}),
               QStringList({"C9", "AB1", "2.5"}));
 
-    ASSERT_TRUE(editor->grid()->selectCell(2, 1));
+    ASSERT_TRUE(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(2, 1));
     chooseFromMenu(editor, {"FR3 流程单(推荐)", "当前编号"});
     ASSERT_EQ(recorder.programs().size(), 1);
     EXPECT_TRUE(recorder.programs().last().arguments.value(0).startsWith("指定报表名=liuchengdan.fr3;"));

@@ -30,7 +30,7 @@ protected:
 
     // A click on the cell, then the text typed into the edit box (what was there selected first).
     static void type(OrderEditorWindow* editor, int column, int row, const QString& text) {
-        grid::OrderLinesGrid* grid = editor->grid();
+        grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
         const QModelIndex index = grid->cellModel()->indexOf(column, row);
         grid->scrollTo(index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
@@ -46,8 +46,8 @@ protected:
     static void key(OrderEditorWindow* editor, const QKeySequence& keys) {
         editor->activateWindow();
         QApplication::setActiveWindow(editor);
-        editor->grid()->setFocus();
-        QTest::keySequence(editor->grid(), keys);
+        editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->setFocus();
+        QTest::keySequence(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1"), keys);
         settle();
     }
 
@@ -96,7 +96,7 @@ TEST_F(OrderEditorJourneyTest, EnterLinesSaveAndLeave) {
     type(editor, 6, 1, "2.5");
     type(editor, 7, 1, "Ring");
     key(editor, QKeySequence("Ctrl+I"));
-    EXPECT_EQ(editor->grid()->rowCount(), 11);
+    EXPECT_EQ(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->rowCount(), 11);
     type(editor, 2, 6, "AB200");
     type(editor, 4, 6, "3");
     type(editor, 5, 6, "Set");
@@ -139,7 +139,7 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR3");
     ASSERT_TRUE(editor);
     settle();
-    grid::OrderLinesGrid* grid = editor->grid();
+    grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
     const QModelIndex codeCell = grid->cellModel()->indexOf(2, 1);
     editor->activateWindow();
     QApplication::setActiveWindow(editor);
@@ -153,7 +153,7 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     QTest::qWait(OrderEditorWindow::ProductListDelayMs + 50);
     settle();
     ASSERT_EQ(editor->listTag(), 2);
-    ASSERT_EQ(editor->lookupList()->count(), 2);
+    ASSERT_EQ(editor->findChild<QListWidget*>("ListBox1")->count(), 2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -189,7 +189,7 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
     OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR2");
     ASSERT_TRUE(editor);
     settle();
-    ASSERT_TRUE(editor->grid()->selectCell(2, 1));
+    ASSERT_TRUE(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(2, 1));
     struct Entry {
         const char* name;
         std::function<void()> prepare;
@@ -197,8 +197,8 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
     };
     const auto none = [] { return false; };
     const auto rowOf = [&](const QString& code) {
-        for (int row = 1; row < editor->grid()->rowCount(); ++row)
-            if (editor->grid()->cell(2, row) == code)
+        for (int row = 1; row < editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->rowCount(); ++row)
+            if (editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(2, row) == code)
                 return row;
         return 1;
     };
@@ -248,24 +248,41 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"ToolButton2", [&] { responder.onMessage("确认删除当前行？", ui::Button::No); }, none},
         {"ToolButton4", [&] { responder.onFile("载入", QString()); }, none},
         {"ToolButton5", [&] { responder.onFile("另存", QString()); }, none},
-        {"ToolButton12", [] {}, [&] { return editor->grid()->rowCount() == 11; }},
-        {"ToolButton13", [] {}, [&] { return editor->grid()->rowCount() == 16; }},
-        {"ToolButton8", [] {}, [&] { return editor->grid()->cell(3, rowOf("A1")) == "编号不存在"; }},
+        {"ToolButton12", [] {},
+         [&] { return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->rowCount() == 11; }},
+        {"ToolButton13", [] {},
+         [&] { return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->rowCount() == 16; }},
+        {"ToolButton8", [] {},
+         [&] {
+             return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(3, rowOf("A1")) ==
+                    "编号不存在";
+         }},
         {"N16", [] {}, [] { return findDialogShown(); }},
         {"N17", [] {}, [] { return findDialogShown(); }},
         {"UndoButton", [&] { editor->sheet().undoStack() << QString("7,%1:回来").arg(rowOf("A1")); },
-         [&] { return editor->grid()->cell(7, rowOf("A1")) == "回来"; }},
-        {"HistoryButton", [] {}, [&] { return editor->historyList() && editor->historyList()->isVisible(); }},
+         [&] {
+             return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(7, rowOf("A1")) ==
+                    "回来";
+         }},
+        {"HistoryButton", [] {},
+         [&] {
+             return editor->findChild<QListWidget*>("ListBox2") &&
+                    editor->findChild<QListWidget*>("ListBox2")->isVisible();
+         }},
         {"BulkChangeButton", [&] { responder.onInput("输入 *0.7 全部打7择", QString()).once(); }, none},
         {"ModifySelection", [&] { responder.onInput("输入 *0.7 全部打7择", QString()).once(); }, none},
         {"N32", [&] { editor->sheet().editCell(9, rowOf("A1"), "A1"); },
-         [&] { return editor->grid()->cell(9, rowOf("A1")) != "A1"; }},
+         [&] {
+             return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(9, rowOf("A1")) != "A1";
+         }},
         {"N33",
          [&] {
              editor->sheet().editCell(9, rowOf("A1"), "A1");
-             editor->grid()->selectCell(9, rowOf("A1"));
+             editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(9, rowOf("A1"));
          },
-         [&] { return editor->grid()->cell(9, rowOf("A1")) != "A1"; }},
+         [&] {
+             return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(9, rowOf("A1")) != "A1";
+         }},
         {"N29", [&] { responder.onMessage("删除全部的成套单价", ui::Button::No).once(); }, none},
         {"N30", [&] { responder.onMessage("删除选中部分的成套单价", ui::Button::No).once(); }, none},
         {"N20", [&] { responder.onMessage("保留 成套编号内的单价", ui::Button::No).once(); }, none},
@@ -276,9 +293,13 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
         {"N34", [&] { responder.onMessage("从主编号单价减去", ui::Button::No).once(); }, none},
         {"N27", [&] { responder.onMessage("选中行从主编号单价减去", ui::Button::No).once(); }, none},
         {"N36", [&] { responder.onMessage("选中行从主编号单价减去", ui::Button::No).once(); }, none},
-        {"N38", [&] { editor->historyList()->hide(); }, [&] { return editor->historyList()->isVisible(); }},
+        {"N38", [&] { editor->findChild<QListWidget*>("ListBox2")->hide(); },
+         [&] { return editor->findChild<QListWidget*>("ListBox2")->isVisible(); }},
         {"N40", [&] { editor->sheet().undoStack() << QString("7,%1:又回来").arg(rowOf("A1")); },
-         [&] { return editor->grid()->cell(7, rowOf("A1")) == "又回来"; }},
+         [&] {
+             return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(7, rowOf("A1")) ==
+                    "又回来";
+         }},
         {"PrintButton", countDocuments, pageWithTheLine},
     };
     QStringList actual, known;
@@ -315,7 +336,7 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
     OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR4");
     ASSERT_TRUE(editor);
     settle();
-    grid::OrderLinesGrid* grid = editor->grid();
+    grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
     grid->selectRange(grid::GridRect{4, 1, 4, 6});
     responder.onInput("输入 *0.7 全部打7择", "+10").once();
     key(editor, QKeySequence("Ctrl+Q"));
@@ -326,15 +347,16 @@ TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
     EXPECT_EQ(grid->cell(4, 1), "2");
     EXPECT_EQ(grid->cell(4, 6), "3");
     key(editor, QKeySequence("Ctrl+H"));
-    ASSERT_TRUE(editor->historyList());
-    EXPECT_TRUE(editor->historyList()->isVisible());
-    EXPECT_EQ(editor->historyList()->count(), 3); // the change and its two cells restored
-    EXPECT_TRUE(editor->historyList()->item(0)->text().endsWith(" 选中部分修改：+10"));
+    ASSERT_TRUE(editor->findChild<QListWidget*>("ListBox2"));
+    EXPECT_TRUE(editor->findChild<QListWidget*>("ListBox2")->isVisible());
+    EXPECT_EQ(editor->findChild<QListWidget*>("ListBox2")->count(),
+              3); // the change and its two cells restored
+    EXPECT_TRUE(editor->findChild<QListWidget*>("ListBox2")->item(0)->text().endsWith(" 选中部分修改：+10"));
 
     grid->selectRange(grid::GridRect{8, 1, 8, 6});
     grid->setCurrentIndex(grid->cellModel()->indexOf(8, 1));
     grid->selectRange(grid::GridRect{8, 1, 8, 6});
-    QAction* modify = editor->bulkChangeMenu()->findChild<QAction*>("ModifySelection");
+    QAction* modify = editor->findChild<QMenu*>("PopupMenu3")->findChild<QAction*>("ModifySelection");
     ASSERT_TRUE(modify);
     responder.onInput("输入 *0.7 全部打7择", "K/7:-X").once();
     modify->trigger();
@@ -425,7 +447,7 @@ TEST_F(OrderEditorJourneyTest, TotalShownFollowsADeletedLine) {
     settle();
     EXPECT_EQ(total->text(), "1,990.50");
 
-    grid::OrderLinesGrid* grid = editor->grid();
+    grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
     int row = 1;
     while (row < grid->rowCount() && grid->cell(2, row) != "AB100")
         ++row;

@@ -79,7 +79,9 @@ protected:
         ASSERT_FALSE(linePicture(2).isNull()) << "the line pictures load";
     }
 
-    QImage linePicture(int line) const { return editor->grid()->picture(1, 5 * line + 1); }
+    QImage linePicture(int line) const {
+        return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->picture(1, 5 * line + 1);
+    }
 
     // A double click on the line's picture; the step runs in the viewer it opens.
     void openViewer(int line, const std::function<void(QDialog*)>& step) {
@@ -93,7 +95,7 @@ protected:
             if (viewer->isVisible())
                 QTest::mouseClick(viewer->findChild<QToolButton*>("SpeedButton7"), Qt::LeftButton);
         });
-        grid::OrderLinesGrid* grid = editor->grid();
+        grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
         const QRect cell = grid->visualRect(grid->cellModel()->indexOf(1, 5 * line + 1));
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.topLeft() + QPoint(5, 5));
         settle();

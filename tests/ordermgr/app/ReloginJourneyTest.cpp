@@ -76,7 +76,7 @@ protected:
         clickButton(form->TabSheet2, "SpeedButton21");
         OrderEditorWindow* editor = OrderEditors::of(*form)->current();
         ASSERT_TRUE(editor);
-        grid::OrderLinesGrid* grid = editor->grid();
+        grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
         int row = 1;
         while (row < grid->rowCount() && !grid->cell(2, row).trimmed().isEmpty())
             row += 5;

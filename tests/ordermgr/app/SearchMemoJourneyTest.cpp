@@ -109,9 +109,9 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     OrderEditorWindow* docked = OrderEditors::of(*form)->docked();
     ASSERT_TRUE(docked);
     QStringList codes;
-    for (int row = 1; row < docked->grid()->rowCount(); ++row)
-        if (!docked->grid()->cell(2, row).trimmed().isEmpty())
-            codes << docked->grid()->cell(2, row).trimmed();
+    for (int row = 1; row < docked->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->rowCount(); ++row)
+        if (!docked->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(2, row).trimmed().isEmpty())
+            codes << docked->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(2, row).trimmed();
     EXPECT_EQ(codes, QStringList({"XP-77"}));
     search->close();
     EXPECT_TRUE(responder.unexpected().isEmpty());

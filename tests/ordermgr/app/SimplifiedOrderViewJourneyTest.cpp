@@ -114,16 +114,17 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     bool walked = false;
     inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
         EXPECT_EQ(view->windowTitle(), "浏览订单明细 2.0");
-        EXPECT_FALSE(view->CheckBoxNoPictures->isChecked())
+        EXPECT_FALSE(view->findChild<QCheckBox*>("CheckBox1")->isChecked())
             << "a database on this machine gets the full view";
         EXPECT_EQ(grid->cell(Code, 0), "产品编号");
         EXPECT_EQ(grid->cell(Unit, 1), "个");
 
         selectCell(grid, Customer, 1);
-        ASSERT_TRUE(view->ComboBox3->isVisible()) << "the customer names lie over the cell";
-        EXPECT_EQ(view->ComboBox3->geometry(),
+        ASSERT_TRUE(view->findChild<QComboBox*>("ComboBox3")->isVisible())
+            << "the customer names lie over the cell";
+        EXPECT_EQ(view->findChild<QComboBox*>("ComboBox3")->geometry(),
                   grid->cellRect(Customer, 1).translated(-grid->viewport()->mapTo(grid, QPoint())));
-        QTest::keyClick(view->ComboBox3, Qt::Key_Down);
+        QTest::keyClick(view->findChild<QComboBox*>("ComboBox3"), Qt::Key_Down);
         settle();
         EXPECT_EQ(grid->cell(Customer, 1), "甲");
         EXPECT_EQ(grid->cell(Order, 1), order);
@@ -131,20 +132,20 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
         typeIntoCell(grid, Code, 1, "aa1");
         EXPECT_EQ(grid->cell(Code, 1), "AA1") << "codes are typed in capitals";
         EXPECT_EQ(grid->cell(Mould, 1), "M-1");
-        view->ListBox1->hide();
+        view->findChild<QListWidget*>("ListBox1")->hide();
         selectCell(grid, Colour, 1);
-        ASSERT_TRUE(view->ComboBox4->isVisible()) << "the colours lie over the cell";
-        QTest::keyClick(view->ComboBox4, Qt::Key_Down);
+        ASSERT_TRUE(view->findChild<QComboBox*>("ComboBox4")->isVisible()) << "the colours lie over the cell";
+        QTest::keyClick(view->findChild<QComboBox*>("ComboBox4"), Qt::Key_Down);
         settle();
         EXPECT_EQ(grid->cell(Colour, 1), "古青");
         typeIntoCell(grid, Quantity, 1, "10");
         EXPECT_EQ(grid->cell(FinishedFree, 1), "90");
         EXPECT_EQ(grid->cell(BlankFree, 1), "50");
-        ASSERT_TRUE(view->Button4->isEnabled());
+        ASSERT_TRUE(view->findChild<QPushButton*>("Button4")->isEnabled());
 
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
-        EXPECT_FALSE(view->Button4->isEnabled());
+        EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
         EXPECT_EQ(grid->cell(Number, 1), "√");
         view->close();
         walked = true;
@@ -185,12 +186,12 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
     bool walked = false;
     inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
         selectCell(grid, Customer, 1);
-        QTest::keyClick(view->ComboBox3, Qt::Key_Down);
+        QTest::keyClick(view->findChild<QComboBox*>("ComboBox3"), Qt::Key_Down);
         settle();
         typeIntoCell(grid, Code, 1, "bb2");
-        view->ListBox1->hide();
+        view->findChild<QListWidget*>("ListBox1")->hide();
         selectCell(grid, Colour, 1);
-        QTest::keyClick(view->ComboBox4, Qt::Key_Down);
+        QTest::keyClick(view->findChild<QComboBox*>("ComboBox4"), Qt::Key_Down);
         settle();
         ASSERT_EQ(grid->cell(Colour, 1), "古青");
         typeIntoCell(grid, Quantity, 1, "10");
@@ -201,7 +202,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
 
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
-        EXPECT_FALSE(view->Button4->isEnabled());
+        EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
         view->close();
         walked = true;
     });
@@ -230,7 +231,8 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
         const auto none = [] { return false; };
         int rows = 0;
         const QList<Entry> census{
-            {"Button1", [&] { view->Edit1->clear(); }, [&] { return grid->cell(Code, 1) == "AA1"; }},
+            {"Button1", [&] { view->findChild<QLineEdit*>("Edit1")->clear(); },
+             [&] { return grid->cell(Code, 1) == "AA1"; }},
             {"Button2", [&] { rows = grid->rowCount(); }, [&] { return grid->rowCount() == rows + 10; }},
             {"Button3", [&] { responder.onMessage("是否删除当前行数据？", ui::Button::No).once(); }, none},
             {"Button4",
@@ -238,7 +240,10 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
                  typeIntoCell(grid, Remark, 1, "rush");
                  selectCell(grid, Quantity, 1);
              },
-             [&] { return !view->Button4->isEnabled() && grid->cell(Number, 1) == "√"; }},
+             [&] {
+                 return !view->findChild<QPushButton*>("Button4")->isEnabled() &&
+                        grid->cell(Number, 1) == "√";
+             }},
             {"Button5", [&] { typeIntoCell(grid, Remark, 1, "later"); },
              [&] { return !view->row(1).changed; }},
             {"Button6", [&] { responder.onMessage("是否清空数据，数据不会删除。", ui::Button::No).once(); },
@@ -246,7 +251,8 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
             {"Button7", [&] { responder.onMessage("是否清空毛胚的预扣值", ui::Button::No).once(); }, none},
             {"Button8", [&] { responder.onMessage("是否清空成品的预扣值", ui::Button::No).once(); }, none},
             {"Button9", [] {}, none},
-            {"Button10", [&] { view->ComboBox1->clear(); }, [&] { return view->ComboBox1->count() >= 2; }},
+            {"Button10", [&] { view->findChild<QComboBox*>("ComboBox1")->clear(); },
+             [&] { return view->findChild<QComboBox*>("ComboBox1")->count() >= 2; }},
         };
         QStringList actual, known;
         for (QPushButton* button : view->findChildren<QPushButton*>())
@@ -407,7 +413,7 @@ TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) 
         typeIntoCell(grid, Quantity, row, "120");
         QTest::keyClick(grid, Qt::Key_F8);
         settle();
-        EXPECT_FALSE(view->Button4->isEnabled());
+        EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
         view->close();
     });
     const QString line = " from orderdtltable where id = 'B2' and cpid = ";

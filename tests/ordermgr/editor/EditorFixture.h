@@ -86,14 +86,17 @@ protected:
         return editor;
     }
 
-    static grid::OrderLinesGrid* gridOf(OrderEditorWindow* editor) { return editor->grid(); }
+    static grid::OrderLinesGrid* gridOf(OrderEditorWindow* editor) {
+        return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
+    }
     static QString cell(OrderEditorWindow* editor, int column, int row) {
-        return editor->grid()->cell(column, row);
+        return editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->cell(column, row);
     }
 
     // The cell chosen, its text typed into the edit box.
     static void type(OrderEditorWindow* editor, int column, int row, const QString& text) {
-        ASSERT_TRUE(editor->grid()->selectCell(column, row)) << column << "," << row;
+        ASSERT_TRUE(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(column, row))
+            << column << "," << row;
         auto* memo = editor->findChild<QPlainTextEdit*>("Memo1");
         memo->selectAll();
         memo->insertPlainText(text);
@@ -103,9 +106,11 @@ protected:
     // A text put into a cell past the edit box's input limits, as pasted lines bring it; the
     // next cell of the line is then selected, as the user's next click would.
     static void paste(OrderEditorWindow* editor, int column, int row, const QString& text) {
-        ASSERT_TRUE(editor->grid()->selectCell(column, row)) << column << "," << row;
+        ASSERT_TRUE(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(column, row))
+            << column << "," << row;
         editor->sheet().editCell(column, row, text);
-        ASSERT_TRUE(editor->grid()->selectCell(column == 2 ? 3 : 2, row));
+        ASSERT_TRUE(
+            editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(column == 2 ? 3 : 2, row));
         settle();
     }
 

@@ -219,7 +219,7 @@ TEST_F(EditorWorkbookTest, OrderDocumentFromATemplate) {
     setCell(editor, 7, 1, "短描述");
     setCell(editor, 7, 2, "这是一个很长的描述文字");
     QAction* item = nullptr;
-    for (QAction* action : EditorPrintMenu::of(*editor)->menu()->findChildren<QAction*>())
+    for (QAction* action : editor->findChild<QMenu*>("PopupMenu2")->findChildren<QAction*>())
         if (action->text() == "外销单")
             item = action;
     ASSERT_TRUE(item) << "the template has no entry";

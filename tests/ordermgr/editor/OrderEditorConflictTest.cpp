@@ -23,7 +23,7 @@ protected:
         editor->setAttribute(Qt::WA_DeleteOnClose, false);
         editor->SetOrderId(order);
         editor->setEditable(true);
-        editor->FormShow();
+        editor->showOrder();
         settle();
         return editor;
     }

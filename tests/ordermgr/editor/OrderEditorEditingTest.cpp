@@ -42,7 +42,9 @@ protected:
     QString price(const QString& code) {
         return displayformat::formatNumber(office.data.PriceFromBom(code), "0.00");
     }
-    static QListWidget* list(OrderEditorWindow* editor) { return editor->lookupList(); }
+    static QListWidget* list(OrderEditorWindow* editor) {
+        return editor->findChild<QListWidget*>("ListBox1");
+    }
     static QStringList codesListed(OrderEditorWindow* editor) {
         QStringList codes;
         for (int i = 0; i < list(editor)->count(); ++i)

@@ -168,7 +168,7 @@ TEST_F(EditorTest, LostConnectionKeepsTheGridInAJodFile) {
     server.reset();
     responder.onMessage("与服务器的连接意外中断", ui::Button::Ok);
     responder.onMessage("未保存的订单内容已写入", ui::Button::Ok);
-    const bool ran = ErrorHandler::guard([&] { editor->ToolButton1Click(); });
+    const bool ran = ErrorHandler::guard([&] { editor->saveCommand(); });
     EXPECT_FALSE(ran);
     EXPECT_EQ(ends, 1);
     const QString kept = office.office.home() + "X%2F1.jod";

@@ -54,7 +54,7 @@ TEST_F(EditorTest, SaveWritesLinesInPlaceAndKeepsOtherColumns) {
     EXPECT_EQ(cell(editor, 10, 6), "") << "the markers are cleared";
 
     // Reloaded, the lines stand as saved.
-    editor->FormShow();
+    editor->showOrder();
     EXPECT_EQ(QStringList({cell(editor, 2, 1), cell(editor, 2, 6), cell(editor, 2, 11)}),
               QStringList({"A", "N", "B"}));
     EXPECT_TRUE(responder.unexpected().isEmpty());

@@ -105,8 +105,8 @@ protected:
         addStock("P1", "", 20, 30);
         addStock("P2", "", 20, 30);
         form = std::make_unique<OrderViewDialog>(o.data, true);
-        form->CheckBoxDelayStock->setChecked(false);
-        form->CheckBoxNoHints->setChecked(true);
+        form->findChild<QCheckBox*>("CheckBox3")->setChecked(false);
+        form->findChild<QCheckBox*>("CheckBox2")->setChecked(true);
     }
 
     void addStock(const QString& part, const QString& colour, double shul, double mpshul) {
@@ -123,7 +123,7 @@ protected:
                 .toDouble()};
     }
     int count(const QString& sql, const QVariantMap& params = {}) { return o.value(sql, params).toInt(); }
-    grid::StringGrid& grid() { return form->grid(); }
+    grid::StringGrid& grid() { return *form->findChild<grid::StringGrid*>("StringGrid1"); }
     // Typing into a cell as the grid's editor reports it.
     void type(int column, int row, const QString& text) {
         grid().setCell(column, row, text);
@@ -142,8 +142,8 @@ protected:
 // the customer number of the name chosen, each line withheld from the record of its colour, a
 // line of quantity 0 not written and counted in the message; saving twice withholds nothing more.
 TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
-    form->ComboBox3->addItem("甲", "C1");
-    form->ComboBox3->addItem("甲", "C2");
+    form->findChild<QComboBox*>("ComboBox3")->addItem("甲", "C1");
+    form->findChild<QComboBox*>("ComboBox3")->addItem("甲", "C2");
     form->ChooseCustomer(1, 1);
     EXPECT_EQ(grid().cell(Order, 1), "甲" + QDate::currentDate().toString("yyMMdd"))
         << "the proposed order number";
@@ -162,7 +162,7 @@ TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
     type(Code, 3, "P1");
     type(Quantity, 3, "0");
     responder.onMessage("总计数据 3 行，本次保存 2 行", ui::Button::Ok);
-    ASSERT_TRUE(form->Button4Click());
+    ASSERT_TRUE(form->saveLines());
     EXPECT_TRUE(responder.wasShown("总计数据 3 行，本次保存 2 行"));
     EXPECT_EQ(count("select count(*) from ordertable where odid = 'O1'"), 1);
     EXPECT_EQ(o.value("select cstid from ordertable where odid = 'O1'").toString().trimmed(), "C2");
@@ -177,10 +177,10 @@ TEST_F(OrderView, NewBlockInheritsAndWithholdsOnTheRowColour) {
 
     type(Quantity, 1, "15");
     responder.onMessage("总计数据", ui::Button::Ok);
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 15.0)) << "10 -> 15 withholds 5 more";
     type(Remark, 1, "急");
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(withheld("AA1", "古青"), qMakePair(0.0, 15.0)) << "a second save withholds nothing";
     EXPECT_EQ(o.value("select cpms from orderdtltable where id = 'O1' and cpid = 'AA1'").toString(), "急");
 }
@@ -199,17 +199,17 @@ TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
     EXPECT_EQ(grid().cell(Mould, 1), "M-1");
     type(Quantity, 1, "15");
     EXPECT_EQ(grid().cell(BlankFree, 1), "15");
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0));
     EXPECT_EQ(o.value("select cpdj from orderdtltable where id = 'O2'").toDouble(), 3.5);
     EXPECT_EQ(o.value("select cpxj from orderdtltable where id = 'O2'").toDouble(), 52.5)
         << "the amount follows the quantity at the kept price";
     responder.onMessage("总计数据 1 行，本次保存 0 行", ui::Button::Ok);
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0)) << "a save with nothing changed withholds nothing";
 
     type(Code, 1, "P2");
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(withheld("P1"), qMakePair(0.0, 0.0));
     EXPECT_EQ(withheld("P2"), qMakePair(15.0, 0.0));
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O2' and cpid = 'P2'"), 1);
@@ -235,11 +235,11 @@ TEST_F(OrderView, ErasedCodeIsDeletedAfterItsQuestion) {
     type(Code, 1, "");
     responder.onMessage("是否删除当前行数据？", ui::Button::No).once();
     responder.onMessage("总计数据", ui::Button::Ok);
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O3'"), 1);
     type(Code, 1, "");
     responder.onMessage("是否删除当前行数据？", ui::Button::Yes);
-    form->Button4Click();
+    form->saveLines();
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O3'"), 0);
     EXPECT_EQ(withheld("B2"), qMakePair(0.0, 0.0));
 }
@@ -259,7 +259,7 @@ TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
     type(Code, 2, "P1");
     type(Quantity, 2, "1 2");
     responder.onMessage("当前行的数字不是有效的数字", ui::Button::Ok);
-    EXPECT_FALSE(form->Button4Click());
+    EXPECT_FALSE(form->saveLines());
     EXPECT_EQ(grid().currentRow(), 2);
     EXPECT_EQ(count("select count(*) from orderdtltable"), 0) << "nothing written before the check";
 }
@@ -290,7 +290,7 @@ TEST_F(OrderView, ClearingAndWithdrawingReservations) {
 TEST_F(OrderView, DelayedStockFillsOnSelection) {
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('O6', 'C1', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc) values('O6', 'B2', 3)");
-    form->CheckBoxDelayStock->setChecked(true);
+    form->findChild<QCheckBox*>("CheckBox3")->setChecked(true);
     loadOrder("O6");
     EXPECT_EQ(grid().cell(BlankStock, 1), "");
     form->SelectRow(1);
@@ -356,7 +356,7 @@ TEST_F(OrderView, PictureColumnDrawsEachFileOnceAtItsScale) {
     for (const auto& [order, code] : {std::pair{"O8", "B2"}, {"O8", "P1"}, {"O8", "P2"}, {"O9", "B2"}})
         o.exec("insert into orderdtltable(id, cpid, cpmc) values(:o, :c, 1)",
                {{"o", QString::fromLatin1(order)}, {"c", QString::fromLatin1(code)}});
-    ASSERT_FALSE(form->CheckBoxNoPictures->isChecked());
+    ASSERT_FALSE(form->findChild<QCheckBox*>("CheckBox1")->isChecked());
     grid().setDefaultRowHeight(30);
     grid().setColumnWidth(Picture, 150);
     form->resize(1200, 500);
@@ -390,7 +390,7 @@ TEST_F(OrderView, PictureColumnDrawsEachFileOnceAtItsScale) {
     QTest::mouseDClick(grid().viewport(), Qt::LeftButton, {}, onViewport(grid(), Picture, p1).center());
     EXPECT_EQ(opened.size(), QSize(240, 100)) << "the viewer shows the whole picture";
 
-    form->CheckBoxNoPictures->setChecked(true);
+    form->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
     grid().viewport()->update();
     const QImage blank = grid().viewport()->grab().toImage();
     EXPECT_EQ(redWidth(blank, onViewport(grid(), Picture, p1)), 0);
@@ -404,7 +404,8 @@ TEST_F(OrderView, LighterViewAsksForNoStockHintsOrPictures) {
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('OA', 'C1', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc) values('OA', 'B2', 2)");
     const std::shared_ptr<grid::ThumbnailCache> pictures = grid().columnPictures(Picture);
-    for (QCheckBox* box : {form->CheckBoxNoPictures, form->CheckBoxNoHints, form->CheckBoxDelayStock})
+    for (QCheckBox* box : {form->findChild<QCheckBox*>("CheckBox1"), form->findChild<QCheckBox*>("CheckBox2"),
+                           form->findChild<QCheckBox*>("CheckBox3")})
         box->setChecked(true);
     form->resize(1200, 500);
     form->show();
@@ -416,7 +417,7 @@ TEST_F(OrderView, LighterViewAsksForNoStockHintsOrPictures) {
     EXPECT_EQ(grid().cell(BlankStock, 1), "");
     EXPECT_EQ(grid().cell(Mould, 1), "");
     type(Code, 2, "P");
-    EXPECT_TRUE(form->ListBox1->isHidden());
+    EXPECT_TRUE(form->findChild<QListWidget*>("ListBox1")->isHidden());
     EXPECT_EQ(grid().cell(BlankStock, 2), "") << "the stock waits for the row's selection";
 }
 
@@ -440,7 +441,7 @@ TEST_F(OrderView, EachColourWithholdsOnItsOwnRecord) {
         type(Code, row, "AA1");
         type(Colour, row, QString::fromUtf8(c.colour));
         type(Quantity, row, "10");
-        ASSERT_TRUE(form->Button4Click());
+        ASSERT_TRUE(form->saveLines());
         EXPECT_EQ(grid().cell(Number, row), "√") << c.order;
         EXPECT_EQ(withheld("AA1", "古青"), c.green) << c.order;
         EXPECT_EQ(withheld("AA1", ""), c.plain) << c.order;
@@ -458,8 +459,8 @@ TEST_F(OrderView, OrdersListedBySalesmanWithoutTheCustomerRight) {
     ASSERT_TRUE(o.data.AddUser("boss", "pw", moduleRightsText(QStringLiteral("客户管理"), {"管理"})));
     const auto listed = [this] {
         QStringList orders;
-        for (int i = 3; i < form->ComboBox2->count(); ++i)
-            orders << form->ComboBox2->itemText(i);
+        for (int i = 3; i < form->findChild<QComboBox*>("ComboBox2")->count(); ++i)
+            orders << form->findChild<QComboBox*>("ComboBox2")->itemText(i);
         orders.sort();
         return orders;
     };
@@ -475,10 +476,10 @@ TEST_F(OrderView, OrdersListedBySalesmanWithoutTheCustomerRight) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(o.data.CheckLogin(QString::fromLatin1(c.user), "pw"));
-        form->ComboBox1->clear();
-        form->ComboBox1->addItems({"全部客户", "C1", "C2"});
-        form->ComboBox1->setCurrentIndex(c.customer);
-        form->ComboBox1Select();
+        form->findChild<QComboBox*>("ComboBox1")->clear();
+        form->findChild<QComboBox*>("ComboBox1")->addItems({"全部客户", "C1", "C2"});
+        form->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(c.customer);
+        form->customerChosen();
         EXPECT_EQ(listed(), c.orders) << c.user << " " << c.customer;
     }
 }
@@ -496,13 +497,13 @@ TEST_F(OrderView, BadWorkstationFilesAreReportedAndTheWindowOpens) {
     EXPECT_FALSE(form->prepare(QString(), QString()));
     EXPECT_TRUE(responder.wasShown("颜色.txt"));
     EXPECT_TRUE(responder.wasShown("列高"));
-    EXPECT_EQ(form->ComboBox4->count(), 0);
+    EXPECT_EQ(form->findChild<QComboBox*>("ComboBox4")->count(), 0);
     EXPECT_EQ(grid().defaultRowHeight(), height);
     EXPECT_EQ(grid().columnWidth(Quantity), width);
     EXPECT_EQ(grid().cell(Quantity, 0), "件数");
     EXPECT_EQ(grid().columnWidth(Remark), 0) << "a column not shown";
-    EXPECT_GE(form->ComboBox1->count(), 1);
-    EXPECT_EQ(form->ComboBox1->itemText(0), "全部客户");
+    EXPECT_GE(form->findChild<QComboBox*>("ComboBox1")->count(), 1);
+    EXPECT_EQ(form->findChild<QComboBox*>("ComboBox1")->itemText(0), "全部客户");
 }
 
 // Closing with changes unsaved asks first, by the window's close and by Esc alike: Cancel keeps
@@ -532,8 +533,8 @@ TEST_F(OrderView, ProductModeShowsTheStockOfAllStores) {
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('OP', 'C1', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc) values('OP', 'X1', 2)");
     form = std::make_unique<OrderViewDialog>(o.data, false);
-    form->CheckBoxDelayStock->setChecked(false);
-    form->CheckBoxNoHints->setChecked(true);
+    form->findChild<QCheckBox*>("CheckBox3")->setChecked(false);
+    form->findChild<QCheckBox*>("CheckBox2")->setChecked(true);
     loadOrder("OP");
     EXPECT_EQ(grid().cell(FinishedStock, 1), "12");
     EXPECT_EQ(grid().cell(BlankStock, 1), "") << "no parts stock in product mode";

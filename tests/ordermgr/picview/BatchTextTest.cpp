@@ -58,7 +58,7 @@ TEST_F(BatchTest, EachLineGetsItsOwnCode) {
     const QImage wanted1 = expected(file1, {{QPoint(40, 40), Code1}});
     const QImage wanted3 = expected(file3, {{QPoint(40, 40), Code3}});
     open(file1, 1);
-    view->image()->move(0, 0);
+    view->findChild<QLabel*>("Image1")->move(0, 0);
     writeAt(QPoint(40, 40), "x");
     responder.onMessage(OverwriteQuestion, ui::Button::Yes);
     inCall = true;
@@ -113,7 +113,7 @@ TEST_F(BatchTest, RelativeAndAbsolutePositionsOnTwoSizes) {
         const QImage wanted1 = expected(file1, {{QPoint(50, 30), "T"}});
         const QImage wanted2 = expected(file2, {{c.onLarge, "T"}});
         open(file1, 1);
-        view->image()->move(0, 0);
+        view->findChild<QLabel*>("Image1")->move(0, 0);
         writeAt(QPoint(50, 30), "T");
         responder.onMessage(CopyQuestion, ui::Button::Yes).once();
         batch([&](BatchLetteringDialog* window) {

@@ -16,7 +16,7 @@ void wheel(QWidget* target, int turn) {
 // it has then, away from the user larger, towards smaller, and the caption gives the factor.
 TEST_F(ViewerTest, WheelZoomsByAFifthOfThePresentSize) {
     open(writePicture("P.jpg", QSize(400, 300)), 1);
-    QLabel* image = view->image();
+    QLabel* image = view->findChild<QLabel*>("Image1");
     EXPECT_EQ(view->windowTitle(), QStringLiteral("图片浏览，点击鼠标右键可在图片上添加文字。"));
     EXPECT_EQ(image->size(), QSize(400, 300));
     const QSize area = image->parentWidget()->size();
@@ -44,7 +44,7 @@ TEST_F(ViewerTest, WheelZoomsByAFifthOfThePresentSize) {
 TEST_F(ViewerTest, TextOnAHalfSizePictureLandsAtFullSizeAndIsSaved) {
     const QString file = writePicture("P.jpg", QSize(800, 600));
     open(file, 2);
-    view->image()->setGeometry(QRect(100, 50, 400, 300));
+    view->findChild<QLabel*>("Image1")->setGeometry(QRect(100, 50, 400, 300));
     EXPECT_FALSE(button("SpeedButton4")->isEnabled()) << "nothing to save yet";
     writeAt(QPoint(30, 21), "AB");
     EXPECT_EQ(view->texts(), QStringList{"60,42,AB"});
@@ -65,7 +65,7 @@ TEST_F(ViewerTest, TextOnAHalfSizePictureLandsAtFullSizeAndIsSaved) {
 // dragged, it writes where it was left; an empty box writes nothing.
 TEST_F(ViewerTest, TextBoxOpensWhereAskedAndIsDragged) {
     open(writePicture("P.jpg", QSize(400, 300)), 1);
-    view->image()->move(10, 10);
+    view->findChild<QLabel*>("Image1")->move(10, 10);
     QTest::mouseClick(button("SpeedButton1"), Qt::LeftButton);
     EXPECT_EQ(textBox()->pos(), QPoint(30, 30));
     QTest::mousePress(textBox(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -76,7 +76,7 @@ TEST_F(ViewerTest, TextBoxOpensWhereAskedAndIsDragged) {
     EXPECT_EQ(textBox()->pos(), QPoint(70, 50));
     QTest::keyClicks(textBox(), "x");
     // A left click on the picture closes the box as leaving it does.
-    QTest::mouseClick(view->image(), Qt::LeftButton, {}, QPoint(200, 200));
+    QTest::mouseClick(view->findChild<QLabel*>("Image1"), Qt::LeftButton, {}, QPoint(200, 200));
     EXPECT_FALSE(textBox()->isVisible());
     EXPECT_EQ(view->texts(), QStringList{"60,40,x"});
 
@@ -122,7 +122,7 @@ TEST_F(ViewerTest, ClosingWithChangesAsksForACopy) {
     view->close();
     EXPECT_TRUE(view->isVisible());
     responder.onMessage(question, ui::Button::Yes).once();
-    QTest::mouseDClick(view->image(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(view->findChild<QLabel*>("Image1"), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(view->isVisible());
     EXPECT_TRUE(QFileInfo::exists(path("P(2).jpg")));
 

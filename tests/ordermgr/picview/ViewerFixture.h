@@ -128,7 +128,7 @@ protected:
 
     // A right click on the picture at a point of the shown picture, then 写字…… and the text typed.
     void writeAt(const QPoint& inShown, const QString& text) {
-        QTest::mouseClick(view->image(), Qt::RightButton, {}, inShown);
+        QTest::mouseClick(view->findChild<QLabel*>("Image1"), Qt::RightButton, {}, inShown);
         settle();
         auto* menu = view->findChild<QMenu*>("PopupMenu1");
         ASSERT_TRUE(menu && menu->isVisible()) << "the picture's pop-up menu";

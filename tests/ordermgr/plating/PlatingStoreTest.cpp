@@ -30,8 +30,8 @@ protected:
 
     void SetUp() override {
         PlatingTest::SetUp();
-        notes = std::make_unique<PlatingStore>(office.data, PlatingKind::DeliveryNote);
-        lists = std::make_unique<PlatingStore>(office.data, PlatingKind::ProductionList);
+        notes = std::make_unique<PlatingStore>(office.data.IBTransaction3, PlatingKind::DeliveryNote);
+        lists = std::make_unique<PlatingStore>(office.data.IBTransaction3, PlatingKind::ProductionList);
     }
     void TearDown() override {
         notes.reset();

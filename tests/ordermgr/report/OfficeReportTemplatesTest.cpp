@@ -64,27 +64,41 @@ protected:
     ui::Recorder recorder;
 };
 
+// Each kind of report with the record it shows and what its Chinese and its English page show.
+struct ShippedReportCase {
+    int kind;
+    const char* id;
+    QStringList chinese;
+    QStringList english;
+};
+
+const ShippedReportCase ShippedReportCases[] = {
+    {1,
+     "C1",
+     {"客户资料", "C1", "林小姐", "0579-88"},
+     {"Customer Sheet", "Customer No.: C1", "林小姐", "0579-88"}},
+    {2,
+     "D1",
+     {"订", "D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"},
+     {"ORDER", "Order No.: D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"}},
+    {99, "D1", {"图片订单", "RG-00101"}, {"Order with Pictures", "RG-00101"}},
+    {202, "B1", {"产品资料", "B1", "胸针"}, {"Product Sheet", "Item No.: B1", "胸针"}},
+    {203, "B1", {"B1", "PJ-78", "焊接"}, {"Bill of Materials (Transfer)", "B1", "PJ-78", "焊接"}},
+    {204, "B1", {"B1", "PJ-78", "焊接"}, {"Bill of Materials (Order Status)", "B1", "PJ-78", "焊接"}},
+    {205, "B1", {"B1", "胸针"}, {"Product Sheet (Processes)", "胸针"}},
+    {401, "D1", {"已确认订单", "D1", "RG-00101"}, {"Confirmed Order", "D1", "RG-00101"}},
+    {402,
+     "D1",
+     {"已转单订单", "RG-00101", "PJ-77", "电镀"},
+     {"Transferred Order", "RG-00101", "PJ-77", "电镀"}},
+    {403, "D1", {"生产中订单", "RG-00101", "电镀"}, {"Order in Production", "RG-00101", "电镀"}},
+    {404, "D1", {"待发货订单", "RG-00101"}, {"Order Ready to Ship", "RG-00101"}},
+    {405, "D1", {"待结帐订单", "RG-00101"}, {"Order Awaiting Settlement", "RG-00101"}},
+    {406, "D1", {"历史订单", "RG-00101"}, {"Order History", "RG-00101"}},
+};
+
 TEST_F(OfficeReportTemplatesTest, EveryKindPrintsItsDataFromTheShippedTemplate) {
-    const struct {
-        int kind;
-        const char* id;
-        QStringList shown;
-    } cases[] = {
-        {1, "C1", {"客户资料", "C1", "林小姐", "0579-88"}},
-        {2, "D1", {"订", "D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"}},
-        {99, "D1", {"图片订单", "RG-00101"}},
-        {202, "B1", {"产品资料", "B1", "胸针"}},
-        {203, "B1", {"B1", "PJ-78", "焊接"}},
-        {204, "B1", {"B1", "PJ-78", "焊接"}},
-        {205, "B1", {"B1", "胸针"}},
-        {401, "D1", {"已确认订单", "D1", "RG-00101"}},
-        {402, "D1", {"已转单订单", "RG-00101", "PJ-77", "电镀"}},
-        {403, "D1", {"生产中订单", "RG-00101", "电镀"}},
-        {404, "D1", {"待发货订单", "RG-00101"}},
-        {405, "D1", {"待结帐订单", "RG-00101"}},
-        {406, "D1", {"历史订单", "RG-00101"}},
-    };
-    for (const auto& c : cases) {
+    for (const ShippedReportCase& c : ShippedReportCases) {
         SCOPED_TRACE(c.kind);
         QFile::remove(office.path("out.pdf"));
         ReportWindow form(office.data);
@@ -95,7 +109,7 @@ TEST_F(OfficeReportTemplatesTest, EveryKindPrintsItsDataFromTheShippedTemplate) 
         ASSERT_TRUE(waitUntil([&] { return !form.lastPrintedTo().isEmpty(); }));
         const QString page = form.findChild<htmlview::HtmlView*>("WebBrowser1")->toPlainText();
         const QString pdf = pdfText(office.path("out.pdf"));
-        for (const QString& value : c.shown + QStringList{"甲饰品有限公司"}) {
+        for (const QString& value : c.chinese + QStringList{"甲饰品有限公司"}) {
             EXPECT_TRUE(page.contains(value)) << value.toStdString() << "\n" << page.toStdString();
             EXPECT_TRUE(pdf.contains(value)) << value.toStdString();
         }
@@ -108,26 +122,7 @@ TEST_F(OfficeReportTemplatesTest, EveryKindPrintsItsDataFromTheShippedTemplate) 
 // 英文 renders every kind from the English templates a new office gets: English captions, the
 // company's English name, the same data, and the page prints.
 TEST_F(OfficeReportTemplatesTest, EveryKindRendersInEnglishFromTheShippedTemplate) {
-    const struct {
-        int kind;
-        const char* id;
-        QStringList shown;
-    } cases[] = {
-        {1, "C1", {"Customer Sheet", "Customer No.: C1", "林小姐", "0579-88"}},
-        {2, "D1", {"ORDER", "Order No.: D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"}},
-        {99, "D1", {"Order with Pictures", "RG-00101"}},
-        {202, "B1", {"Product Sheet", "Item No.: B1", "胸针"}},
-        {203, "B1", {"Bill of Materials (Transfer)", "B1", "PJ-78", "焊接"}},
-        {204, "B1", {"Bill of Materials (Order Status)", "B1", "PJ-78", "焊接"}},
-        {205, "B1", {"Product Sheet (Processes)", "胸针"}},
-        {401, "D1", {"Confirmed Order", "D1", "RG-00101"}},
-        {402, "D1", {"Transferred Order", "RG-00101", "PJ-77", "电镀"}},
-        {403, "D1", {"Order in Production", "RG-00101", "电镀"}},
-        {404, "D1", {"Order Ready to Ship", "RG-00101"}},
-        {405, "D1", {"Order Awaiting Settlement", "RG-00101"}},
-        {406, "D1", {"Order History", "RG-00101"}},
-    };
-    for (const auto& c : cases) {
+    for (const ShippedReportCase& c : ShippedReportCases) {
         SCOPED_TRACE(c.kind);
         QFile::remove(office.path("out.pdf"));
         ReportWindow form(office.data);
@@ -138,7 +133,7 @@ TEST_F(OfficeReportTemplatesTest, EveryKindRendersInEnglishFromTheShippedTemplat
         ASSERT_TRUE(waitUntil([&] { return view->toPlainText().contains(c.id); }));
         form.findChild<QToolButton*>("ToolButton2")->click();
         const QString page = view->toPlainText();
-        for (const QString& value : c.shown + QStringList{"Jia Jewellery Co."})
+        for (const QString& value : c.english + QStringList{"Jia Jewellery Co."})
             EXPECT_TRUE(page.contains(value)) << value.toStdString() << "\n" << page.toStdString();
         EXPECT_FALSE(page.contains('{')) << page.toStdString();
         EXPECT_FALSE(page.contains("甲饰品有限公司")) << "the Chinese name on an English page";
@@ -149,7 +144,7 @@ TEST_F(OfficeReportTemplatesTest, EveryKindRendersInEnglishFromTheShippedTemplat
                                 .normalized(QString::NormalizationForm_KC)
                                 .simplified()
                                 .remove(' ');
-        EXPECT_TRUE(pdf.contains(QString(c.shown.first()).remove(' '))) << pdf.toStdString();
+        EXPECT_TRUE(pdf.contains(QString(c.english.first()).remove(' '))) << pdf.toStdString();
         form.close();
     }
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();

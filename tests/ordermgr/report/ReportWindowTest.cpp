@@ -331,7 +331,7 @@ TEST_F(ReportWindowTest, PictureLinks) {
     };
     for (const Case& c : cases) {
         const qsizetype before = recorder.documents().size();
-        EXPECT_FALSE(form->WebBrowser1BeforeNavigate2(QUrl(c.address))) << c.address.toStdString();
+        EXPECT_FALSE(form->allowNavigation(QUrl(c.address))) << c.address.toStdString();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.address.toStdString();
         } else {
@@ -339,7 +339,7 @@ TEST_F(ReportWindowTest, PictureLinks) {
             EXPECT_EQ(recorder.documents().last().toLocalFile(), c.opened);
         }
     }
-    EXPECT_TRUE(form->WebBrowser1BeforeNavigate2(QUrl("other.htm")));
+    EXPECT_TRUE(form->allowNavigation(QUrl("other.htm")));
 }
 
 // The routine the pages call shows the window modally with the report rendered.

@@ -41,11 +41,11 @@ protected:
         });
         window->findChild<QSlider*>("TrackBar1")->setValue(overrun);
         window->setOrderList(list, partsMode);
-        window->FormShow();
+        window->loadOrders();
         return *window;
     }
 
-    grid::StringGrid& grid() const { return window->grid(); }
+    grid::StringGrid& grid() const { return *window->findChild<grid::StringGrid*>("StringGrid1"); }
     // The cells of the grid's rows: code, quantity, blanks, finished and column 0, joined by "|".
     QStringList shownRows() const {
         QStringList rows;
@@ -182,8 +182,8 @@ TEST_F(SimpleTransferTest, TickOpenAndTransferFromTheTab) {
         if (!simple)
             return;
         maximised = simple->windowState() & Qt::WindowMaximized;
-        for (int row = 1; row < simple->grid().rowCount(); ++row)
-            shown << simple->grid().cell(Code, row);
+        for (int row = 1; row < simple->findChild<grid::StringGrid*>("StringGrid1")->rowCount(); ++row)
+            shown << simple->findChild<grid::StringGrid*>("StringGrid1")->cell(Code, row);
         simple->findChild<QAbstractButton*>("Button2")->click();
     });
     page->Button46Click();
@@ -210,7 +210,7 @@ TEST_F(SimpleTransferTest, MergedAwayOrderIsTransferredAndTakenBack) {
     openWindow("A1;A2;", true, 0);
     EXPECT_EQ(shownRows(), QStringList{"P1|15|15|0|合并"});
     responder.onMessage("是否转单？", ui::Button::Yes).onMessage("真的要取消转单？", ui::Button::Yes);
-    window->Button2Click();
+    window->transferOrders();
     EXPECT_EQ(state("A1"), "已转单");
     EXPECT_EQ(state("A2"), "已转单");
     EXPECT_EQ(tracked("A1"), 1);
@@ -221,7 +221,7 @@ TEST_F(SimpleTransferTest, MergedAwayOrderIsTransferredAndTakenBack) {
 
     openWindow("A1;A2;", true, 0);
     EXPECT_EQ(shownRows(), QStringList{"P1|15|15|0|合并"});
-    window->Button3Click();
+    window->cancelTransfers();
     EXPECT_EQ(state("A1"), "未转单");
     EXPECT_EQ(state("A2"), "未转单");
     EXPECT_EQ(tracked("A1") + tracked("A2"), 0);
@@ -245,14 +245,14 @@ TEST_F(SimpleTransferTest, OrdersInAnotherStateAreNamedAndSkipped) {
         .onMessage("不是已转单的状态", ui::Button::Ok);
 
     openWindow("T1;");
-    window->Button2Click();
+    window->transferOrders();
     EXPECT_TRUE(responder.wasShown("以下订单不在等待转单的状态，没有转单：T1"));
     EXPECT_EQ(tracked("T1"), 1);
 
     openWindow("A1;A2;");
     OtherWorkstation other(office.data);
     other.exec("update ordertable set oddqzt = '已转单' where odid = 'A2'");
-    window->Button2Click();
+    window->transferOrders();
     EXPECT_TRUE(responder.wasShown("以下订单不在等待转单的状态，没有转单：A2"));
     EXPECT_EQ(state("A1"), "已转单");
     EXPECT_EQ(tracked("A1"), 1);
@@ -260,7 +260,7 @@ TEST_F(SimpleTransferTest, OrdersInAnotherStateAreNamedAndSkipped) {
     EXPECT_TRUE(stored("kuozhan10", "A2", "P2").isNull());
 
     openWindow("A1;A3;");
-    window->Button3Click();
+    window->cancelTransfers();
     EXPECT_TRUE(responder.wasShown("以下订单不是已转单的状态，没有取消：A3"));
     EXPECT_EQ(state("A1"), "未转单");
     EXPECT_EQ(tracked("A1"), 0);
@@ -280,7 +280,7 @@ TEST_F(SimpleTransferTest, FailureOnOneOrderLeavesItAndGoesOn) {
     openAs("li");
     openWindow("B1;B2;B3;", true, 0);
     responder.onMessage("是否转单？", ui::Button::Yes).onMessage("转单失败，写入数据库出错", ui::Button::Ok);
-    window->Button2Click();
+    window->transferOrders();
     EXPECT_TRUE(responder.wasShown("转单失败，写入数据库出错：B2"));
     EXPECT_EQ(state("B1"), "已转单");
     EXPECT_EQ(state("B3"), "已转单");
@@ -302,14 +302,14 @@ TEST_F(SimpleTransferTest, CountsCheckedThenWrittenWhenWhole) {
     grid().setCell(Finished, rowOfCode("P1"), "0.5");
     grid().setCell(Blanks, rowOfCode("P2"), "1 2");
     responder.onMessage("是否转单？", ui::Button::Yes).onMessage("生产数不是数字", ui::Button::Ok);
-    window->Button2Click();
+    window->transferOrders();
     EXPECT_TRUE(responder.wasShown("第2行的生产数不是数字，没有转单。"));
     EXPECT_TRUE(state("C1").isEmpty());
     EXPECT_EQ(tracked("C1"), 0);
 
     grid().setCell(Blanks, rowOfCode("P2"), "12");
     grid().setCell(Finished, rowOfCode("P2"), "0");
-    window->Button2Click();
+    window->transferOrders();
     EXPECT_EQ(state("C1"), "已转单");
     EXPECT_TRUE(stored("kuozhan10", "C1", "P1").isNull());
     EXPECT_TRUE(stored("KUOZHAN9", "C1", "P1").isNull());
@@ -322,8 +322,8 @@ TEST_F(SimpleTransferTest, CountsCheckedThenWrittenWhenWhole) {
     openAs("wang", {"浏览", "录入", "修改"});
     openWindow("C2;");
     responder.onMessage("您没有转单的权限。转单需“审核”权限。", ui::Button::Ok, ui::Responder::Match::Exact);
-    window->Button2Click();
-    window->Button3Click();
+    window->transferOrders();
+    window->cancelTransfers();
     EXPECT_TRUE(state("C2").isEmpty());
 }
 
@@ -364,7 +364,7 @@ TEST_F(SimpleTransferTest, SheetsWrittenAndOpened) {
         QFile file(recorder.documents().last().toLocalFile());
         return file.open(QIODevice::ReadOnly) ? gbk::decode(file.readAll()) : QString();
     };
-    window->Button1Click();
+    window->printProductSheet();
     QString text = written();
     EXPECT_TRUE(recorder.documents().last().toLocalFile().endsWith("/pp.htm"));
     EXPECT_TRUE(text.contains("charset=gb2312")) << text.toStdString();
@@ -375,12 +375,12 @@ TEST_F(SimpleTransferTest, SheetsWrittenAndOpened) {
     EXPECT_TRUE(text.endsWith("</table></body></html>"));
 
     window->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
-    window->Button4Click();
+    window->printPartsSheet();
     text = written();
     EXPECT_TRUE(text.contains("<td>3 (" + orders::AmountInCapitals(3) + ")</td>")) << text.toStdString();
     EXPECT_TRUE(text.contains("<tr><td colspan=5>配件编号：J1 配件用量：2 总计需求：6<br></td></tr>"));
 
-    window->Button5Click();
+    window->printTemplateChoice();
     text = written();
     EXPECT_TRUE(text.contains(
         "<tr><td colspan=5>模版信息：模板ID：7<br>&nbsp;&nbsp;模板内产品编号：<b>P1</b> 数量：1<br>"
@@ -395,7 +395,7 @@ TEST_F(SimpleTransferTest, SheetsWrittenAndOpened) {
                        "”：这台电脑上没有可以打开它的程序。",
                    ui::Button::Ok)
         .once();
-    window->Button1Click();
+    window->printProductSheet();
     EXPECT_EQ(recorder.documents().size(), 4);
     EXPECT_TRUE(responder.wasShown("pp.htm”：这台电脑上没有可以打开它的程序。"));
 }

@@ -49,7 +49,7 @@ TEST(WorkOrderEntriesTest, SplitEffects) {
          {"S > [30]P1^ 30个金色(总100个)", "S > [70]P1^ 其余(70个)银色(总100个)",
           "S > [10]P2^ 10对红色(总50对)", "S > [40]P2^ 其余(40对)蓝色(总50对)"}},
     };
-    WorkOrderStore store(office.data);
+    WorkOrderStore store(office.data.IBTransaction3);
     int number = 0;
     for (const SplitCase& c : cases) {
         SCOPED_TRACE(c.name);
