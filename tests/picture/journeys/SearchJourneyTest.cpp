@@ -53,10 +53,10 @@ protected:
             if (!window)
                 return;
             seen = window->objectName() + ' ' + window->windowTitle();
-            window->Edit1->clear();
-            window->Edit1->setFocus();
-            typeText(window->Edit1, text);
-            QTest::keyClick(window->Edit1, Qt::Key_Return);
+            window->findChild<QLineEdit*>("Edit1")->clear();
+            window->findChild<QLineEdit*>("Edit1")->setFocus();
+            typeText(window->findChild<QLineEdit*>("Edit1"), text);
+            QTest::keyClick(window->findChild<QLineEdit*>("Edit1"), Qt::Key_Return);
             if (window->isVisible())
                 window->reject();
         });
