@@ -12,7 +12,7 @@ ProductTemplates::~ProductTemplates() {
     delete form_;
 }
 
-void ProductTemplates::Label16Click() {
+void ProductTemplates::openTemplateWindow() {
     if (!form_)
         form_ = new TemplateWindow(*store_, window_);
     form_->show();
