@@ -142,13 +142,14 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     Timer2->setInterval(2000);
     connect(Timer2, &QTimer::timeout, this, &CatalogueMainWindow::Timer2Timer);
 
-    connect(TabSheet1->BitBtn1, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn1Click);
-    connect(TabSheet1->mimaEdit1, &QLineEdit::returnPressed, this, &CatalogueMainWindow::mimaEdit1KeyPress);
-    connect(TabSheet1->ComboBox7, &QComboBox::activated, this, &CatalogueMainWindow::ComboBox7Select);
-    connect(TabSheet1->Button1, &QPushButton::clicked, this, &CatalogueMainWindow::Button1Click);
-    connect(TabSheet1->BitBtn2, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn2Click);
-    connect(TabSheet1->Button2, &QPushButton::clicked, this, &CatalogueMainWindow::Button2Click);
-    connect(TabSheet1->Button3, &QPushButton::clicked, this, &CatalogueMainWindow::Button3Click);
+    connect(TabSheet1->loginButton, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn1Click);
+    connect(TabSheet1->passwordEdit, &QLineEdit::returnPressed, this,
+            &CatalogueMainWindow::mimaEdit1KeyPress);
+    connect(TabSheet1->userBox, &QComboBox::activated, this, &CatalogueMainWindow::ComboBox7Select);
+    connect(TabSheet1->reloginButton, &QPushButton::clicked, this, &CatalogueMainWindow::Button1Click);
+    connect(TabSheet1->exitButton, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn2Click);
+    connect(TabSheet1->changePasswordButton, &QPushButton::clicked, this, &CatalogueMainWindow::Button2Click);
+    connect(TabSheet1->cancelPasswordButton, &QPushButton::clicked, this, &CatalogueMainWindow::Button3Click);
 
     FormCreate();
 }
@@ -238,10 +239,10 @@ bool CatalogueMainWindow::FormShow() {
     try {
         step(QStringLiteral("读取用户数据"));
         for (const QString& name : Login->Service.userNames()) {
-            TabSheet1->ComboBox7->addItem(name);
+            TabSheet1->userBox->addItem(name);
             TabSheet10->ListBox1->addItem(name);
         }
-        TabSheet1->ComboBox7->setCurrentIndex(TabSheet1->ComboBox7->count() > 0 ? 0 : -1);
+        TabSheet1->userBox->setCurrentIndex(TabSheet1->userBox->count() > 0 ? 0 : -1);
 
         step(QStringLiteral("读取初始数据……"));
         if (!jiazaifuzuxinxi())
@@ -272,7 +273,7 @@ bool CatalogueMainWindow::FormShow() {
 
     if (QFile::exists(cols1Path())) {
         applyCols1();
-        TabSheet1->mimaEdit1->setFocus();
+        TabSheet1->passwordEdit->setFocus();
     } else {
         ToolbarTop = ToolbarDefaultTop;
         ToolbarLeft = ToolbarDefaultLeft;
@@ -288,7 +289,7 @@ void CatalogueMainWindow::loadLoginPicture() {
         return;
     QPixmap picture(path);
     if (!picture.isNull())
-        TabSheet1->Image5->setPixmap(picture);
+        TabSheet1->loginPicture->setPixmap(picture);
 }
 
 void CatalogueMainWindow::startSetupTool() {
@@ -305,11 +306,11 @@ void CatalogueMainWindow::reportStartupProblems() {
 }
 
 int CatalogueMainWindow::startPageIndex() const {
-    return TabSheet1->ComboBox7->property(StartPageProperty).toInt();
+    return TabSheet1->userBox->property(StartPageProperty).toInt();
 }
 
 void CatalogueMainWindow::setStartPageIndex(int index) {
-    TabSheet1->ComboBox7->setProperty(StartPageProperty, index);
+    TabSheet1->userBox->setProperty(StartPageProperty, index);
 }
 
 void CatalogueMainWindow::applyCols1() {
@@ -329,9 +330,9 @@ void CatalogueMainWindow::applyCols1() {
 
     const QString user = file.value(QStringLiteral("user_index"));
     if (!user.trimmed().isEmpty()) {
-        const int index = TabSheet1->ComboBox7->findText(user);
+        const int index = TabSheet1->userBox->findText(user);
         if (index >= 0)
-            TabSheet1->ComboBox7->setCurrentIndex(index);
+            TabSheet1->userBox->setCurrentIndex(index);
         LoginName = gbk::limit(user, LoginNameBytes);
     }
 
@@ -398,7 +399,7 @@ void CatalogueMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CatalogueMainWindow::N15Click() {
-    if (TabSheet1->BitBtn1->isEnabled()) {
+    if (TabSheet1->loginButton->isEnabled()) {
         ui::warning(QStringLiteral("请先登陆。"), {}, this);
         return;
     }
@@ -524,7 +525,7 @@ void CatalogueMainWindow::mimaEdit1KeyPress() {
 }
 
 void CatalogueMainWindow::ComboBox7Select() {
-    TabSheet1->mimaEdit1->setFocus();
+    TabSheet1->passwordEdit->setFocus();
 }
 
 void CatalogueMainWindow::BitBtn2Click() {

@@ -451,7 +451,7 @@ void MainWindowCommands::registerOwnRoutines() {
     Router.setCheckedRoutine(workarea::Settings, 2, Command::Save, [this] {
         auto* users = form_.findChild<UserAdministration*>();
         if (users)
-            users->quanxianbaocun();
+            users->saveRights();
         return users != nullptr;
     });
     Router.setCheckedRoutine(workarea::Settings, 3, Command::Save, [this] {

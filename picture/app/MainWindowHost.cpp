@@ -122,7 +122,7 @@ void MainWindowHost::hideStandbyPanel() {
 }
 
 void MainWindowHost::GreyLoginImage() {
-    QLabel* image = form_.TabSheet1->Image5;
+    QLabel* image = form_.TabSheet1->loginPicture;
     const QPixmap picture = image->pixmap();
     if (!picture.isNull())
         image->setPixmap(QPixmap::fromImage(picture::greyImage(picture.toImage())));
@@ -134,7 +134,7 @@ void MainWindowHost::loadLoginImage() {
 }
 
 bool MainWindowHost::loginButtonEnabled() const {
-    return form_.TabSheet1->BitBtn1->isEnabled();
+    return form_.TabSheet1->loginButton->isEnabled();
 }
 
 void MainWindowHost::logOut() {

@@ -83,21 +83,21 @@ void MainWindowLogin::BitBtn1Click() {
     LoginPage& page = *form_.TabSheet1;
     ui::WaitCursor wait;
     const picture::LoginCommandResult result =
-        Service.login(page.ComboBox7->currentText(), page.mimaEdit1->text());
+        Service.login(page.userBox->currentText(), page.passwordEdit->text());
     if (!result.done) {
         if (result.notice == QStringLiteral("密码错误。"))
-            page.mimaEdit1->clear();
+            page.passwordEdit->clear();
         notice(result.notice);
         return;
     }
     form_.LoginName = Service.LoginName();
-    page.mimaEdit1->clear();
-    page.BitBtn1->setEnabled(false);
+    page.passwordEdit->clear();
+    page.loginButton->setEnabled(false);
     form_.ServerConnected = true;
     // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
     Host.hideStandbyPanel();
-    page.Button1->show();
-    page.Button2->show();
+    page.reloginButton->show();
+    page.changePasswordButton->show();
     form_.ToolBar1->move(form_.ToolbarLeft, form_.ToolbarTop);
     form_.ToolBar1->hide();
     // A stored start page opens without a check here; its gate then shows the refusal.
@@ -109,31 +109,35 @@ void MainWindowLogin::Button1Click() {
     Service.logOut();
     // The next user starts with empty password fields, also after a password change, which
     // leaves its fields filled.
-    form_.TabSheet1->mimaEdit1->clear();
+    form_.TabSheet1->passwordEdit->clear();
     Button3Click();
-    form_.TabSheet1->BitBtn1->setEnabled(true);
+    form_.TabSheet1->loginButton->setEnabled(true);
 }
 
 void MainWindowLogin::Button2Click() {
     LoginPage& page = *form_.TabSheet1;
-    if (page.Button2->text() == ChangePasswordCaption) {
-        page.Button2->setText(ConfirmCaption);
-        for (QWidget* field : {static_cast<QWidget*>(page.Edit4), static_cast<QWidget*>(page.Edit5),
-                               static_cast<QWidget*>(page.Button3)}) {
+    if (page.changePasswordButton->text() == ChangePasswordCaption) {
+        page.changePasswordButton->setText(ConfirmCaption);
+        for (QWidget* field :
+             {static_cast<QWidget*>(page.newPasswordEdit), static_cast<QWidget*>(page.confirmPasswordEdit),
+              static_cast<QWidget*>(page.cancelPasswordButton)}) {
             field->show();
             field->setEnabled(true);
         }
         return;
     }
-    notice(Service.changeOwnPassword(page.mimaEdit1->text(), page.Edit4->text(), page.Edit5->text()).notice);
+    notice(Service
+               .changeOwnPassword(page.passwordEdit->text(), page.newPasswordEdit->text(),
+                                  page.confirmPasswordEdit->text())
+               .notice);
 }
 
 void MainWindowLogin::Button3Click() {
     LoginPage& page = *form_.TabSheet1;
-    page.Button2->setText(ChangePasswordCaption);
-    page.Button3->setEnabled(false);
-    page.Button3->hide();
-    for (QLineEdit* field : {page.Edit4, page.Edit5}) {
+    page.changePasswordButton->setText(ChangePasswordCaption);
+    page.cancelPasswordButton->setEnabled(false);
+    page.cancelPasswordButton->hide();
+    for (QLineEdit* field : {page.newPasswordEdit, page.confirmPasswordEdit}) {
         field->clear();
         field->setEnabled(false);
         field->hide();
@@ -149,7 +153,7 @@ void MainWindowLogin::N11Click() {
 }
 
 bool MainWindowLogin::PageControl1Changing(int targetIndex) {
-    return picture::confirmPageChange(form_.ServerConnected, !form_.TabSheet1->BitBtn1->isEnabled(),
+    return picture::confirmPageChange(form_.ServerConnected, !form_.TabSheet1->loginButton->isEnabled(),
                                       targetIndex, Service.rights());
 }
 

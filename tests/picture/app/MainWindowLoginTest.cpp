@@ -46,8 +46,8 @@ protected:
     }
 
     void logIn(const QString& name, const QString& password) {
-        form->TabSheet1->ComboBox7->setCurrentText(name);
-        form->TabSheet1->mimaEdit1->setText(password);
+        form->TabSheet1->userBox->setCurrentText(name);
+        form->TabSheet1->passwordEdit->setText(password);
         login->BitBtn1Click();
     }
 
@@ -63,11 +63,11 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     QSignalSpy activated(login, &MainWindowLogin::pageActivated);
     logIn("boss", "wrong");
     EXPECT_EQ(form->MDialoge->text(), "密码错误。");
-    EXPECT_TRUE(form->TabSheet1->mimaEdit1->text().isEmpty());
-    EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_TRUE(form->TabSheet1->passwordEdit->text().isEmpty());
+    EXPECT_TRUE(form->TabSheet1->loginButton->isEnabled());
 
     logIn("boss", "pw");
-    EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_FALSE(form->TabSheet1->loginButton->isEnabled());
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_EQ(form->LoginName, "boss");
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
@@ -80,8 +80,8 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     pages->setCurrentIndex(pageIndex(Page::Settings));
     QCoreApplication::processEvents();
     EXPECT_EQ(activated.last()[0].toInt(), 16);
-    EXPECT_EQ(login->UserAdmin->Edit1->text(), "boss");
-    EXPECT_TRUE(login->UserAdmin->CheckBox20->isChecked());
+    EXPECT_EQ(login->UserAdmin->findChild<QLineEdit*>("Edit1")->text(), "boss");
+    EXPECT_TRUE(login->UserAdmin->findChild<QCheckBox*>("CheckBox20")->isChecked());
 }
 
 TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
@@ -101,7 +101,7 @@ TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
 TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
     logIn("boss", "pw");
     login->Button1Click();
-    EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_TRUE(form->TabSheet1->loginButton->isEnabled());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products)) << "log out leaves the page shown";
     ui::Responder responder;
     responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
@@ -109,8 +109,8 @@ TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
         EXPECT_FALSE(login->PageControl1Changing(page));
     EXPECT_EQ(responder.shown().size(), 3);
 
-    login->UserAdmin->Edit1->setText("clerk");
-    login->UserAdmin->BitBtn4Click();
+    login->UserAdmin->findChild<QLineEdit*>("Edit1")->setText("clerk");
+    login->UserAdmin->deleteUser();
     EXPECT_EQ(form->MDialoge->text(), "请先登陆。");
     EXPECT_TRUE(login->Service.rightsOf("clerk").has_value());
 }
@@ -119,21 +119,21 @@ TEST_F(MainWindowLoginTest, OwnPasswordFields) {
     logIn("clerk", "pw");
     LoginPage& page = *form->TabSheet1;
     login->Button2Click();
-    EXPECT_EQ(page.Button2->text(), "确认");
-    EXPECT_TRUE(page.Edit4->isEnabled() && page.Edit5->isEnabled());
-    page.mimaEdit1->setText("pw");
-    page.Edit4->setText("neu");
-    page.Edit5->setText("neu");
+    EXPECT_EQ(page.changePasswordButton->text(), "确认");
+    EXPECT_TRUE(page.newPasswordEdit->isEnabled() && page.confirmPasswordEdit->isEnabled());
+    page.passwordEdit->setText("pw");
+    page.newPasswordEdit->setText("neu");
+    page.confirmPasswordEdit->setText("neu");
     login->Button2Click();
     EXPECT_EQ(form->MDialoge->text(), "密码更改成功！");
     login->Button3Click();
-    EXPECT_EQ(page.Button2->text(), "更改密码");
-    EXPECT_TRUE(page.Edit4->text().isEmpty());
-    EXPECT_FALSE(page.Edit4->isEnabled());
+    EXPECT_EQ(page.changePasswordButton->text(), "更改密码");
+    EXPECT_TRUE(page.newPasswordEdit->text().isEmpty());
+    EXPECT_FALSE(page.newPasswordEdit->isEnabled());
 
     login->Button1Click();
     logIn("clerk", "neu");
-    EXPECT_FALSE(page.BitBtn1->isEnabled());
+    EXPECT_FALSE(page.loginButton->isEnabled());
 }
 
 TEST_F(MainWindowLoginTest, StandbyAndBack) {
@@ -155,7 +155,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_TRUE(form->data2->IBDatabase2.isOpen());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_FALSE(login->Host.GroupBox13->isVisible());
-    EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled()) << "still logged in";
+    EXPECT_FALSE(form->TabSheet1->loginButton->isEnabled()) << "still logged in";
     EXPECT_EQ(form->data2->get_first_integer("select count(*) from YONGHUMING"), 2);
 }
 

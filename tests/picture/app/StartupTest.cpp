@@ -125,7 +125,7 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
         ASSERT_EQ(started.programs().size(), 1);
         EXPECT_TRUE(started.programs()[0].path.endsWith("/serverset"));
         // Nothing after the failing step ran.
-        EXPECT_EQ(form->TabSheet1->ComboBox7->count(), 0);
+        EXPECT_EQ(form->TabSheet1->userBox->count(), 0);
         EXPECT_FALSE(form->ServerConnected);
         EXPECT_FALSE(form->Timer2->isActive());
         EXPECT_FALSE(form->data2->IBDatabase2.isOpen());
@@ -181,12 +181,12 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     addUsers({"Li ", "Vovu"});
     auto form = startForm();
     QStringList listed;
-    for (int i = 0; i < form->TabSheet1->ComboBox7->count(); ++i)
-        listed << form->TabSheet1->ComboBox7->itemText(i);
+    for (int i = 0; i < form->TabSheet1->userBox->count(); ++i)
+        listed << form->TabSheet1->userBox->itemText(i);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Li", "Vovu"}));
     EXPECT_EQ(form->TabSheet10->ListBox1->count(), 2);
-    EXPECT_EQ(form->TabSheet1->ComboBox7->currentIndex(), 0);
+    EXPECT_EQ(form->TabSheet1->userBox->currentIndex(), 0);
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_TRUE(form->Timer2->isActive());
     EXPECT_FALSE(form->RemoteServerMode);
@@ -241,7 +241,7 @@ TEST_F(StartupTest, Cols1DatRoundTripsThroughExitAndStart) {
             writeCols1(QString::fromUtf8(c.file));
         auto form = startForm();
         EXPECT_EQ(form->LoginName, QString::fromUtf8(c.user));
-        EXPECT_EQ(form->TabSheet1->ComboBox7->currentText(), QString(c.user) == "b" ? "b" : "a");
+        EXPECT_EQ(form->TabSheet1->userBox->currentText(), QString(c.user) == "b" ? "b" : "a");
         form->PageControl1->setCurrentIndex(c.pageAtExit);
         ui::Responder exit;
         exit.onMessage("真的要退出Omrane？", ui::Button::Yes);
@@ -266,7 +266,7 @@ TEST_F(StartupTest, ExitKeepsTheShownToolbarPositionAndNoKeepsRunning) {
         EXPECT_TRUE(early.wasShown("请先登陆。"));
         EXPECT_FALSE(form->ToolBar1->isVisible());
     }
-    form->TabSheet1->BitBtn1->setEnabled(false); // as after a login
+    form->TabSheet1->loginButton->setEnabled(false); // as after a login
     form->N15Click();
     EXPECT_TRUE(form->ToolBar1->isVisible());
     form->ToolBar1->move(40, 50);

@@ -49,8 +49,8 @@ TEST(SignalledProgram, RunsUntilSignalled) {
     std::unique_ptr<CatalogueMainWindow> form = picturestartup::start();
     ASSERT_NE(form, nullptr);
     form->show();
-    form->TabSheet1->ComboBox7->setCurrentText("boss");
-    form->TabSheet1->mimaEdit1->setText("pw");
+    form->TabSheet1->userBox->setCurrentText("boss");
+    form->TabSheet1->passwordEdit->setText("pw");
     form->Login->BitBtn1Click();
     ASSERT_TRUE(form->Login->loggedIn());
     if (state == "standby") {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
-#include "login/LoginService.h"
 #include "PasswordHash.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "login/LoginService.h"
 
 using namespace picture;
 
