@@ -82,7 +82,7 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     form->data2 = new CatalogueDataModule(form.get());
     form->Settings = new SettingsLoader(*form->data2, form.get());
     form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
-    form->TabSheet10->CompanyPanel->setLoader(form->Settings);
+    form->TabSheet10->companyPanel().setLoader(form->Settings);
     form->attachMaterialPages();
     form->connectRecordDisplay();
     form->TabSheet5->attach(
@@ -240,12 +240,12 @@ bool CatalogueMainWindow::FormShow() {
         step(QStringLiteral("读取用户数据"));
         for (const QString& name : Login->Service.userNames()) {
             TabSheet1->userBox->addItem(name);
-            TabSheet10->ListBox1->addItem(name);
+            TabSheet10->userList()->addItem(name);
         }
         TabSheet1->userBox->setCurrentIndex(TabSheet1->userBox->count() > 0 ? 0 : -1);
 
         step(QStringLiteral("读取初始数据……"));
-        if (!jiazaifuzuxinxi())
+        if (!loadAtStartup())
             return false;
 
         ui::maximise(this);
@@ -434,10 +434,10 @@ void CatalogueMainWindow::Timer2Timer() {
 }
 
 // False when the program must end for the updater.
-bool CatalogueMainWindow::jiazaifuzuxinxi() {
+bool CatalogueMainWindow::loadAtStartup() {
     Settings->RemoteServerMode = RemoteServerMode;
     Settings->step = [this](const QString& text) { step(text); };
-    if (!Settings->jiazaifuzuxinxi())
+    if (!Settings->loadAtStartup())
         return false;
     FirmName = Settings->FirmName;
     return true;

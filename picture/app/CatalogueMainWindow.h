@@ -58,7 +58,7 @@ public:
     void Timer2Timer();
 
     // Set-up steps of the start, each handed to the page or loader that owns it.
-    bool jiazaifuzuxinxi();
+    bool loadAtStartup();
     void bomxianshi();
     void peijianxinxixianshi();
     void gysxinxixianshi();

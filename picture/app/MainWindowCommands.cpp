@@ -454,9 +454,8 @@ void MainWindowCommands::registerOwnRoutines() {
             users->saveRights();
         return users != nullptr;
     });
-    Router.setCheckedRoutine(workarea::Settings, 3, Command::Save, [this] {
-        return form_.TabSheet10->CompanyPanel && form_.TabSheet10->CompanyPanel->zhonghexinxibaocun();
-    });
+    Router.setCheckedRoutine(workarea::Settings, 3, Command::Save,
+                             [this] { return form_.TabSheet10->companyPanel().saveCompanyInfo(); });
 
     // The stock list: a deleted record is marked, not removed.
     Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteCurrent, [this] {

@@ -39,7 +39,7 @@ MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()
       Standby(Host, form.Timer2), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
 
-    UserAdmin = new UserAdministration(Service, form.TabSheet10->ListBox1, form.TabSheet10);
+    UserAdmin = new UserAdministration(Service, form.TabSheet10->userList(), form.TabSheet10);
     if (auto* layout = qobject_cast<QBoxLayout*>(form.TabSheet10->layout()))
         layout->insertWidget(1, UserAdmin);
 

@@ -71,9 +71,9 @@ public:
     LoginCommandResult saveRights(const QString& userName, const RightsBoxes& boxes);
 
     // The user table as a list, opened by the lookup below.
-    db::Dataset IBTable1;
-    // Moves IBTable1 to the first user whose column begins with the value, ignoring letter case.
-    bool SV_tabele_locate(const QString& column, const QString& value);
+    db::Dataset users;
+    // Moves users to the first user whose column begins with the value, ignoring letter case.
+    bool locateUser(const QString& column, const QString& value);
 
 private:
     std::optional<LoginCommandResult> refuseUnlessAdministrator() const;

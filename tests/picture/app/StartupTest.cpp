@@ -185,7 +185,7 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
         listed << form->TabSheet1->userBox->itemText(i);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Li", "Vovu"}));
-    EXPECT_EQ(form->TabSheet10->ListBox1->count(), 2);
+    EXPECT_EQ(form->TabSheet10->userList()->count(), 2);
     EXPECT_EQ(form->TabSheet1->userBox->currentIndex(), 0);
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_TRUE(form->Timer2->isActive());
