@@ -54,7 +54,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
         return rights.bxie && rights.zkan;
     };
 
-    PartsPage& parts = *form.TabSheet7;
+    PartsPage& parts = *form.partsPage;
     LookupBoxEditor* classes = LookupBoxEditor::install(
         parts.ComboBox4, [] { return LookupBox::of(LookupBox::PartClass); }, store, productWrite,
         [settings](const QStringList& items) { settings->PartClasses = items; });
@@ -73,7 +73,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
     addBoxMenu(parts.ComboBox5, subclasses, QStringLiteral("添加子类"), "AddPartSubclassEntry",
                "DeletePartSubclassEntry");
 
-    ProductsPage& products = *form.TabSheet5;
+    ProductsPage& products = *form.productsPage;
     const auto productBox = [&products](const char* name) { return products.findChild<QComboBox*>(name); };
     const auto productEdit = [&products](const char* name) { return products.findChild<QLineEdit*>(name); };
     LookupBoxEditor::install(
@@ -111,7 +111,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
 
     // The type-ahead lists read through the main transaction, which exists while connected.
     const auto transaction = [window = &form]() -> db::Transaction* {
-        return window->data2 ? &window->data2->IBTransaction1 : nullptr;
+        return window->data ? &window->data->IBTransaction1 : nullptr;
     };
     auto* typeAhead = new TypeAheadList(transaction, &form);
     typeAhead->attach(parts.Edit44, lookuptexts::PartCode, parts.Edit45, &parts);

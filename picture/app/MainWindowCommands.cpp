@@ -228,18 +228,18 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         connect(N10, &QAction::triggered, this, [this] {
             picture::ErrorHandler::guard([this] {
                 if (form_.Login)
-                    form_.Login->N10Click();
+                    form_.Login->connectMainDatabase();
             });
         });
         connect(N11, &QAction::triggered, this, [this] {
             picture::ErrorHandler::guard([this] {
                 if (form_.Login)
-                    form_.Login->N11Click();
+                    form_.Login->disconnectMainDatabase();
             });
         });
     }
 
-    QToolBar& toolbar = *form_.ToolBar1;
+    QToolBar& toolbar = *form_.quickToolBar;
     QAction* newButton = toolbar.addAction(QStringLiteral("新建"));
     newButton->setObjectName("ToolButtonNew");
     connect(newButton, &QAction::triggered, N16, &QAction::trigger);
@@ -248,12 +248,12 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     ToolButton3->setToolTip(QStringLiteral("保存当前更改的内容"));
     connect(ToolButton3, &QAction::triggered, N22, &QAction::trigger);
     // Edits of the shown record turn the save button on; showing or saving a record turns it off.
-    if (form_.TabSheet7)
-        connect(form_.TabSheet7, &PartsPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
-    if (form_.TabSheet6)
-        connect(form_.TabSheet6, &SuppliersPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
-    if (form_.TabSheet5)
-        connect(form_.TabSheet5, &ProductsPage::saveEnabled, ToolButton3, &QAction::setEnabled);
+    if (form_.partsPage)
+        connect(form_.partsPage, &PartsPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
+    if (form_.suppliersPage)
+        connect(form_.suppliersPage, &SuppliersPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
+    if (form_.productsPage)
+        connect(form_.productsPage, &ProductsPage::saveEnabled, ToolButton3, &QAction::setEnabled);
     QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
     deleteButton->setObjectName("ToolButtonDelete");
     connect(deleteButton, &QAction::triggered, N18, &QAction::trigger);
@@ -275,18 +275,18 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
 
     for (const Group& group : Groups)
         Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
-    if (form_.TabSheet1)
-        Areas.watch(form_.TabSheet1, workarea::Login, 0);
+    if (form_.loginPage)
+        Areas.watch(form_.loginPage, workarea::Login, 0);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);
     });
     // Every page change unbinds the grids; the page's activation binds its own again.
-    connect(form_.PageControl1, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
+    connect(form_.pageControl, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
     // The page's control takes the focus while the page comes into view, before its gate names
     // the new work area; the group it landed in counts once the page is in view.
     connect(
-        form_.PageControl1, &QTabWidget::currentChanged, this,
+        form_.pageControl, &QTabWidget::currentChanged, this,
         [this] {
             if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == &form_)
                 Areas.focusMovedTo(focused, form_.WorkArea);
@@ -295,7 +295,7 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     qApp->installEventFilter(this);
 
     Router.setLockCheck(workarea::Parts, [this] {
-        return form_.TabSheet7 && form_.TabSheet7->Edit56->text().trimmed() == QStringLiteral("锁定");
+        return form_.partsPage && form_.partsPage->Edit56->text().trimmed() == QStringLiteral("锁定");
     });
     registerOwnRoutines();
 }
@@ -309,8 +309,8 @@ void MainWindowCommands::notice(const QString& text) {
         return;
     if (notice_)
         notice_(text);
-    else if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    else if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
     else
         ShowNotice(text);
 }
@@ -352,7 +352,7 @@ void MainWindowCommands::N22Click() {
 
 void MainWindowCommands::N18Click() {
     ui::WaitCursor wait;
-    QAction* deleteButton = form_.ToolBar1->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
+    QAction* deleteButton = form_.quickToolBar->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
     if (deleteButton)
         deleteButton->setEnabled(false);
     struct Restore {
@@ -455,7 +455,7 @@ void MainWindowCommands::registerOwnRoutines() {
         return users != nullptr;
     });
     Router.setCheckedRoutine(workarea::Settings, 3, Command::Save,
-                             [this] { return form_.TabSheet10->companyPanel().saveCompanyInfo(); });
+                             [this] { return form_.settingsPage->companyPanel().saveCompanyInfo(); });
 
     // The stock list: a deleted record is marked, not removed.
     Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteCurrent, [this] {
@@ -469,7 +469,7 @@ void MainWindowCommands::registerOwnRoutines() {
         const int id = list->field(QStringLiteral("id")).toInt();
         bool marked = false;
         try {
-            marked = GenericDeletes(form_.data2->IBDatabase1).markStockRecordDeleted(id);
+            marked = GenericDeletes(form_.data->IBDatabase1).markStockRecordDeleted(id);
         } catch (const stock::RecordBusy& busy) {
             notice(busy.message());
             return false;
@@ -488,7 +488,7 @@ void MainWindowCommands::registerOwnRoutines() {
         for (const QString& id : ids)
             keys << id.toLongLong();
         try {
-            GenericDeletes(form_.data2->IBDatabase1).deleteStockRecords(keys);
+            GenericDeletes(form_.data->IBDatabase1).deleteStockRecords(keys);
         } catch (const stock::RecordBusy& busy) {
             notice(busy.message());
             return false;
@@ -504,7 +504,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
             return false;
-        MaterialStore(*form_.data2).removeAll(codes);
+        MaterialStore(*form_.data).removeAll(codes);
         parts->dataset()->close();
         notice(QStringLiteral("删除完毕了。"));
         return true;
@@ -515,7 +515,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除全部供应商？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data2->IBDatabase1).deleteSuppliers(codes);
+        GenericDeletes(form_.data->IBDatabase1).deleteSuppliers(codes);
         suppliers->dataset()->close();
         notice(QStringLiteral("这些供应商的资料已经被清理了。"));
         return true;
@@ -523,8 +523,8 @@ void MainWindowCommands::registerOwnRoutines() {
     Router.setCheckedRoutine(workarea::Suppliers, 1, Command::DeleteAll, [this] {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data2->IBDatabase1).deleteAllShortages();
-        form_.TabSheet6->openShortageList();
+        GenericDeletes(form_.data->IBDatabase1).deleteAllShortages();
+        form_.suppliersPage->openShortageList();
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });
@@ -540,7 +540,7 @@ void MainWindowCommands::N111Click() {
     if (!answer || answer->isEmpty() || !answer->at(0).isDigit() || answer->at(0).digitValue() < 0)
         return;
     const int level = answer->at(0).digitValue();
-    SettingsStore(*form_.data2).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
+    SettingsStore(*form_.data).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
     if (form_.Settings)
         form_.Settings->ViewLevel = level;
     notice(QStringLiteral("设置完成。"));
@@ -615,7 +615,7 @@ void MainWindowCommands::N114Click() {
     if ((area == workarea::Products || area == workarea::Suppliers || area == workarea::Parts ||
          area == workarea::Warehouse) &&
         form_.Login)
-        form_.Login->PageShown(form_.PageControl1->currentIndex());
+        form_.Login->PageShown(form_.pageControl->currentIndex());
 }
 
 bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -665,8 +665,8 @@ void MainWindowCommands::DetachGrids() {
 
 void MainWindowCommands::N80Click() {
     form_.RecordDisplayEnabled = false;
-    if (form_.TabSheet7)
-        form_.TabSheet7->N80Click();
+    if (form_.partsPage)
+        form_.partsPage->N80Click();
     form_.RecordDisplayEnabled = true;
     N80->setVisible(false);
 }
@@ -689,13 +689,13 @@ void MainWindowCommands::ComboBox28Select(const QComboBox* choice, QLineEdit* co
 }
 
 void MainWindowCommands::Label109Click() {
-    if (form_.TabSheet6)
-        form_.TabSheet6->Label109Click();
+    if (form_.suppliersPage)
+        form_.suppliersPage->Label109Click();
 }
 
 void MainWindowCommands::Label112Click() {
-    if (form_.TabSheet6)
-        form_.TabSheet6->Label112Click();
+    if (form_.suppliersPage)
+        form_.suppliersPage->Label112Click();
 }
 
 } // namespace picture

@@ -40,7 +40,7 @@ int viewLevel(const CatalogueMainWindow& form) {
 
 // The field of the stock list's current row, trailing blanks removed; empty without a row.
 QString stockRowField(CatalogueMainWindow& form, const QString& field) {
-    db::Dataset& list = form.TabSheet11->stockList();
+    db::Dataset& list = form.warehousePage->stockList();
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0 || list.fieldIndex(field) < 0)
         return {};
     QString text = list.fieldText(field);
@@ -51,10 +51,10 @@ QString stockRowField(CatalogueMainWindow& form, const QString& field) {
 
 void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) {
     if (viewLevel(form) < 3)
-        form.data2->Sv_error_msg();
-    PeriodChoiceDialog window(form.data2->IBTransaction1, kind, QDate::currentDate(), &form);
+        form.data->Sv_error_msg();
+    PeriodChoiceDialog window(form.data->IBTransaction1, kind, QDate::currentDate(), &form);
     window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
-    WarehousePage& warehouse = *form.TabSheet11;
+    WarehousePage& warehouse = *form.warehousePage;
     if (kind == PeriodChoiceDialog::Kind::Issues)
         window.ReportParty = warehouse.ComboBox17->currentText();
     else
@@ -69,14 +69,14 @@ QString comboText(const QComboBox* box) {
 }
 
 recordprint::Product shownProduct(CatalogueMainWindow& form) {
-    ProductEditor& editor = form.TabSheet5->editor();
+    ProductEditor& editor = form.productsPage->editor();
     recordprint::Product product;
     product.code = editor.shownCode();
     product.name = editor.field(QStringLiteral("mingc"));
     product.barcodePrice = editor.field(QStringLiteral("price"));
     product.remark = editor.field(QStringLiteral("sming"));
     product.totalCost = editor.field(QStringLiteral("total"));
-    product.picture = materialpicture::CachePicture(*form.data2, product.code);
+    product.picture = materialpicture::CachePicture(*form.data, product.code);
     const db::Dataset& parts = editor.partLines();
     for (int row = 0; parts.isOpen() && row < parts.rowCount(); ++row) {
         recordprint::PartLine line;
@@ -86,7 +86,7 @@ recordprint::Product shownProduct(CatalogueMainWindow& form) {
         line.quantity = parts.value(row, QStringLiteral("shul")).toDouble();
         line.unit = parts.value(row, QStringLiteral("danwei")).toString();
         line.price = parts.value(row, QStringLiteral("danjia")).toDouble();
-        line.picture = materialpicture::CachePicture(*form.data2, line.code);
+        line.picture = materialpicture::CachePicture(*form.data, line.code);
         product.parts.push_back(line);
     }
     const db::Dataset& processes = editor.processLines();
@@ -120,7 +120,7 @@ recordprint::Supplier shownSupplier(const SuppliersPage& page) {
 }
 
 recordprint::Part shownPart(CatalogueMainWindow& form) {
-    const PartsPage& page = *form.TabSheet7;
+    const PartsPage& page = *form.partsPage;
     recordprint::Part p;
     p.code = page.Edit44->text().trimmed();
     p.name = page.Edit45->text();
@@ -144,7 +144,7 @@ recordprint::Part shownPart(CatalogueMainWindow& form) {
     p.supplierNumber = comboText(page.edit51);
     p.batch = page.Edit60->text();
     p.remark = page.Edit52->text();
-    p.picture = materialpicture::CachePicture(*form.data2, p.code);
+    p.picture = materialpicture::CachePicture(*form.data, p.code);
     return p;
 }
 
@@ -186,10 +186,10 @@ void N129Click(CatalogueMainWindow& form) {
         return;
     }
     if (viewLevel(form) < 3)
-        form.data2->Sv_error_msg();
+        form.data->Sv_error_msg();
     const QDate last = endMonth->addDays(endMonth->daysInMonth() - 1);
     ui::WaitCursor hourglass;
-    const stockcard::Card card = stockcard::read(form.data2->IBTransaction1, code, *first, last);
+    const stockcard::Card card = stockcard::read(form.data->IBTransaction1, code, *first, last);
     if (card.dropped)
         ShowNotice(stockcard::TooManyText);
     if (card.entries.empty()) {
@@ -200,7 +200,7 @@ void N129Click(CatalogueMainWindow& form) {
 }
 
 void Button32Click(CatalogueMainWindow& form) {
-    WarehousePage& warehouse = *form.TabSheet11;
+    WarehousePage& warehouse = *form.warehousePage;
     const ReceiptEntryGrid& grid = *warehouse.StringGrid2;
     for (int row = 1; row <= grid.dataRows(); ++row)
         if (!grid.cell(row, ReceiptEntryGrid::Code).trimmed().isEmpty()) {
@@ -212,7 +212,7 @@ void Button32Click(CatalogueMainWindow& form) {
         ShowNotice(voucherlookup::NoNumberText);
         return;
     }
-    const std::optional<QStringList> lines = voucherlookup::lines(form.data2->IBTransaction1, number);
+    const std::optional<QStringList> lines = voucherlookup::lines(form.data->IBTransaction1, number);
     if (!lines) {
         ShowNotice(voucherlookup::NotFoundText);
         return;
@@ -237,7 +237,7 @@ void N55Click(CatalogueMainWindow& form) {
         const bool costRight = form.Login && form.Login->rights().kkan;
         lines += recordprint::productRows(shownProduct(form), *quantity, costRight);
     } else if (area == workAreaOf(Page::Suppliers)) {
-        lines += recordprint::supplierRows(shownSupplier(*form.TabSheet6));
+        lines += recordprint::supplierRows(shownSupplier(*form.suppliersPage));
     } else if (area == workAreaOf(Page::Parts)) {
         lines += recordprint::partRows(shownPart(form));
     } else if (area == workAreaOf(Page::Settings)) {
@@ -278,7 +278,7 @@ void setUpRecords(CatalogueMainWindow& form) {
     QObject::connect(N55, &QAction::triggered, &form, guarded(&N55Click));
     commands.PopupMenu1->insertMenu(commands.N80, printMenu);
 
-    WarehousePage& warehouse = *form.TabSheet11;
+    WarehousePage& warehouse = *form.warehousePage;
     QObject::connect(warehouse.ReceiptsButton, &QPushButton::clicked, &form, guarded(&N117Click));
     QObject::connect(warehouse.IssuesButton, &QPushButton::clicked, &form, guarded(&N59Click));
     QObject::connect(warehouse.Button32, &QPushButton::clicked, &form, guarded(&Button32Click));

@@ -27,8 +27,8 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 } // namespace
 
 void setUpTemplatesAndLists(CatalogueMainWindow& form) {
-    ProductsPage& page = *form.TabSheet5;
-    auto* templates = new ProductTemplates(*form.data2, &form, &form);
+    ProductsPage& page = *form.productsPage;
+    auto* templates = new ProductTemplates(*form.data, &form, &form);
     // The hint is read while the mouse moves; a failing read is reported like any command's.
     page.templatesHint = [templates](const QString& code) {
         QString hint;
@@ -42,10 +42,10 @@ void setUpTemplatesAndLists(CatalogueMainWindow& form) {
     const auto rights = [window = &form] {
         return window->Login ? window->Login->rights() : picture::UserRights{};
     };
-    auto* lists = new ProductLists(*form.data2, page.editor(), rights, &form);
+    auto* lists = new ProductLists(*form.data, page.editor(), rights, &form);
     lists->listHint = [page = &page](const QString& hint) { page->setProductListHint(hint); };
     lists->setRecordDisplay = [window = &form](bool enabled) { window->RecordDisplayEnabled = enabled; };
-    auto* documents = new BomDocuments(*form.data2, page.editor(), &form);
+    auto* documents = new BomDocuments(*form.data, page.editor(), &form);
     if (!form.Commands)
         return;
     MainWindowCommands& commands = *form.Commands;

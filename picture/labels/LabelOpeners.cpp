@@ -55,7 +55,7 @@ void LabelOpeners::open(labels::LabelPrinter printer) {
         return;
     }
     if (!codebar_)
-        codebar_ = new labels::TForm_codebar(form_.data2->IBTransaction1, {}, &form_);
+        codebar_ = new labels::TForm_codebar(form_.data->IBTransaction1, {}, &form_);
     codebar_->choosePrinter(printer);
     codebar_->exec();
 }

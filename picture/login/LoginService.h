@@ -38,9 +38,9 @@ public:
         ensureConnected_ = std::move(ensureConnected);
     }
 
-    // BitBtn1Click. On success the session holds the trimmed name and the rights.
+    // logIn. On success the session holds the trimmed name and the rights.
     LoginCommandResult login(const QString& userName, const QString& typedPassword);
-    // Button1Click: every right cleared; commands and page changes are refused until a login.
+    // logInAgain: every right cleared; commands and page changes are refused until a login.
     void logOut();
 
     bool loggedIn() const { return loggedIn_; }
@@ -48,7 +48,7 @@ public:
     const UserRights& rights() const { return rights_; }
     UserRights& rights() { return rights_; }
 
-    // Button2Click, second press: the old password as typed in the password field, the new one twice.
+    // changeOwnPassword, second press: the old password as typed in the password field, the new one twice.
     LoginCommandResult changeOwnPassword(const QString& oldPassword, const QString& newPassword,
                                          const QString& repeated);
 

@@ -139,25 +139,25 @@ QPoint PictureMenu::pictureOffset(QLabel* picture) const {
 bool PictureMenu::currentProductWritable() const {
     // The shown product decides once there is one (a locked product is not writable); before, the
     // user's right to write products.
-    const ProductEditor& editor = form_.TabSheet5->editor();
+    const ProductEditor& editor = form_.productsPage->editor();
     if (editor.productList().isOpen())
         return editor.ProductEditable;
     return form_.Login && form_.Login->rights().bxie;
 }
 
 QString PictureMenu::productCode() const {
-    QLineEdit* code = field(form_.TabSheet5, "Edit69");
+    QLineEdit* code = field(form_.productsPage, "Edit69");
     return code ? code->text().trimmed() : QString();
 }
 
 QString PictureMenu::barcodePrice() const {
-    QLineEdit* price = field(form_.TabSheet5, "Edit40");
+    QLineEdit* price = field(form_.productsPage, "Edit40");
     return price ? price->text().trimmed() : QString();
 }
 
 void PictureMenu::notice(const QString& text) const {
-    if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
 }
 
 void PictureMenu::N99Click() {
@@ -183,13 +183,13 @@ void PictureMenu::LoadPictureFile(const QString& file) {
     if (!picture.load(file))
         throw failure(QStringLiteral("图片文件无法读取：%1").arg(file));
     if (onProducts()) {
-        form_.TabSheet5->editor().PendingPicturePath = file;
+        form_.productsPage->editor().PendingPicturePath = file;
         shownpicture::show(image("Image3"), picture);
         form_.Commands->ToolButton3->setEnabled(true);
     } else {
-        form_.TabSheet7->PendingPicturePath = file;
+        form_.partsPage->PendingPicturePath = file;
         shownpicture::show(image("Image2"), picture);
-        form_.TabSheet7->setSaveEnabled(true);
+        form_.partsPage->setSaveEnabled(true);
         form_.Commands->ToolButton3->setEnabled(true);
     }
 }
@@ -224,12 +224,12 @@ void PictureMenu::N32Click() {
         return;
     QString code;
     if (onProducts() && currentProductWritable()) {
-        const db::Dataset& products = form_.TabSheet5->editor().productList();
+        const db::Dataset& products = form_.productsPage->editor().productList();
         if (products.isOpen() && products.currentRow() >= 0)
             code = products.field(QStringLiteral("cpbh")).toString().trimmed();
     } else if (onParts()) {
         const UserRights rights = form_.Login ? form_.Login->rights() : UserRights{};
-        PartsPage& parts = *form_.TabSheet7;
+        PartsPage& parts = *form_.partsPage;
         const db::Dataset& list = parts.partsList();
         if (rights.partsWrite && rights.partsDelete && parts.Edit56->text().trimmed() != Locked &&
             list.isOpen() && list.currentRow() >= 0)
@@ -239,7 +239,7 @@ void PictureMenu::N32Click() {
         ui::error(QStringLiteral("当前资料已经被锁定或者图片不存在"), QStringLiteral("拒绝访问"), &form_);
         return;
     }
-    PictureStore(*form_.data2).remove({code});
+    PictureStore(*form_.data).remove({code});
 }
 
 void PictureMenu::N145Click() {
@@ -282,7 +282,7 @@ void PictureMenu::N147Click() {
     if (onProducts())
         price = barcodePrice();
     else if (onParts())
-        price = form_.TabSheet7->Edit65->text().trimmed();
+        price = form_.partsPage->Edit65->text().trimmed();
     else
         return;
     QLabel* shown = workedPicture();
@@ -316,7 +316,7 @@ void PictureMenu::N104Click() {
 void PictureMenu::Sv_save_picture(const QString& defaultName) {
     QString preset = defaultName;
     if (onParts()) {
-        const QString code = form_.TabSheet7->Edit44->text().trimmed();
+        const QString code = form_.partsPage->Edit44->text().trimmed();
         preset = picturecache::namesFile(code) ? code : QString();
     }
     const QString chosen = ui::saveFileName(QStringLiteral("另存为"), JpegFilter, preset, nullptr, &form_);
@@ -363,18 +363,18 @@ void PictureMenu::N144Click() {
     std::function<QString()> price;
     std::function<void()> showRecord;
     if (onProducts()) {
-        list = &form_.TabSheet5->editor().productList();
+        list = &form_.productsPage->editor().productList();
         codeField = QStringLiteral("cpbh");
         price = [this] { return barcodePrice(); };
-        showRecord = [this] { form_.bomxianshi(); };
+        showRecord = [this] { form_.showProductRecord(); };
     } else if (onParts()) {
-        list = &form_.TabSheet7->partsList();
+        list = &form_.partsPage->partsList();
         codeField = QStringLiteral("ljbh");
-        price = [this] { return form_.TabSheet7->Edit65->text().trimmed(); };
-        showRecord = [this] { form_.peijianxinxixianshi(); };
+        price = [this] { return form_.partsPage->Edit65->text().trimmed(); };
+        showRecord = [this] { form_.showPartRecord(); };
     }
     if (list && list->isOpen() && list->currentRow() >= 0) {
-        PictureExport exporter(*form_.data2, folder);
+        PictureExport exporter(*form_.data, folder);
         for (int i = 0; i < count; ++i) {
             const QString code = list->field(codeField).toString().trimmed();
             exporter.write(code, withPrices ? std::optional<QString>(price()) : std::nullopt);
@@ -395,7 +395,7 @@ void PictureMenu::N63Click() {
 }
 
 QString PictureMenu::CachePicture(const QString& code) {
-    return materialpicture::CachePicture(*form_.data2, code);
+    return materialpicture::CachePicture(*form_.data, code);
 }
 
 bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {

@@ -36,7 +36,7 @@ const QString TemplateFolder = QStringLiteral("fr3_files");
 
 ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("ReportMenus");
-    modules_ = new ReportModules(*form.data2, &form, [this](const QString& text) { notice(text); });
+    modules_ = new ReportModules(*form.data, &form, [this](const QString& text) { notice(text); });
     addModuleEntries();
 
     QMenuBar* bar = form.menuBar();
@@ -55,7 +55,7 @@ ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form
     QAction* exit = fileMenu_->addAction(QStringLiteral("退出(&E)"));
     exit->setObjectName("N7");
     // As the login page's "退出": the window closes after the exit question.
-    connect(exit, &QAction::triggered, &form, [window = &form] { window->BitBtn2Click(); });
+    connect(exit, &QAction::triggered, &form, [window = &form] { window->exitFromLoginPage(); });
 
     toolsMenu_ = bar->addMenu(QStringLiteral("外挂(&T)"));
     toolsMenu_->menuAction()->setObjectName("ToolsMenu");
@@ -152,17 +152,17 @@ void ReportMenus::addModuleEntries() {
 }
 
 QString ReportMenus::shownStockValue(const char* field) const {
-    if (!form_.TabSheet11)
+    if (!form_.warehousePage)
         return {};
-    db::Dataset& stock = form_.TabSheet11->stockList();
+    db::Dataset& stock = form_.warehousePage->stockList();
     if (!stock.isOpen() || stock.currentRow() < 0)
         return {};
     return stock.fieldText(QString::fromLatin1(field));
 }
 
 void ReportMenus::notice(const QString& text) {
-    if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
     else
         ShowNotice(text);
 }
@@ -235,9 +235,9 @@ void ReportMenus::storeTemplatesOnServer() {
     if (ui::question(QStringLiteral("确定保存报表到服务器，保存到服务器的报表，可以方便其他客户端下载同步。"),
                      Prompt) != ui::Button::Yes)
         return;
-    form_.data2->openPictureDatabase();
+    form_.data->openPictureDatabase();
     const ReportTemplateStore::UploadResult result =
-        ReportTemplateStore(form_.data2->IBDatabase2).upload(AppFolder::findFile(TemplateFolder));
+        ReportTemplateStore(form_.data->IBDatabase2).upload(AppFolder::findFile(TemplateFolder));
     if (result.stored)
         ui::information(QStringLiteral("上传成功。"), {}, &form_);
     else
@@ -250,9 +250,9 @@ void ReportMenus::restoreTemplatesFromServer() {
     if (ui::question(QStringLiteral("确定从服务器下载报表？该操作会覆盖本地的报表。"), Prompt) !=
         ui::Button::Yes)
         return;
-    form_.data2->openPictureDatabase();
+    form_.data->openPictureDatabase();
     const ReportTemplateStore::RestoreResult result =
-        ReportTemplateStore(form_.data2->IBDatabase2).restore(AppFolder::findFile(TemplateFolder));
+        ReportTemplateStore(form_.data->IBDatabase2).restore(AppFolder::findFile(TemplateFolder));
     if (result.skipped.isEmpty() && result.failed.isEmpty()) {
         ui::information(QStringLiteral("保存成功。"), {}, &form_);
         return;
@@ -273,7 +273,7 @@ void ReportMenus::runTypedSql() {
     const std::optional<QString> sql =
         ui::inputText(QStringLiteral("输入sql 语句,   "), QStringLiteral("sql"), {}, &form_);
     if (sql && !sql->isEmpty())
-        form_.data2->Sv_run_sql(*sql);
+        form_.data->Sv_run_sql(*sql);
 }
 
 } // namespace picture

@@ -24,16 +24,16 @@ SearchOpener::SearchOpener(CatalogueMainWindow& form) : QObject(&form), form_(fo
 
 void SearchOpener::chooseTarget(int workArea) {
     if (workArea == workarea::Products) {
-        dataset_ = &form_.TabSheet5->editor().productList();
+        dataset_ = &form_.productsPage->editor().productList();
         table_ = QStringLiteral("bombiao");
     } else if (workArea == workarea::Suppliers) {
-        dataset_ = &form_.TabSheet6->supplierList();
+        dataset_ = &form_.suppliersPage->supplierList();
         table_ = QStringLiteral("gysbiao");
     } else if (workArea == workarea::Parts) {
-        dataset_ = &form_.TabSheet7->partsList();
+        dataset_ = &form_.partsPage->partsList();
         table_ = QStringLiteral("ljxinxib");
     } else if (workArea == workarea::Warehouse) {
-        dataset_ = &form_.TabSheet11->stockList();
+        dataset_ = &form_.warehousePage->stockList();
         table_ = QStringLiteral("ljckb");
     }
 }
@@ -43,8 +43,8 @@ SearchWindow& SearchOpener::made() {
         window_ = new SearchWindow(&form_);
         window_->recordDisplay = [window = &form_](bool enabled) { window->RecordDisplayEnabled = enabled; };
         window_->notice = [window = &form_](const QString& text) {
-            if (window->MDialoge)
-                window->MDialoge->ShowNotice(text);
+            if (window->noticeBox)
+                window->noticeBox->ShowNotice(text);
             else
                 ShowNotice(text);
         };
@@ -63,9 +63,9 @@ void SearchOpener::showModal() {
         window_->deleteLater();
         window_ = nullptr;
     }
-    form_.data2->IBTransaction1.commitRetaining();
+    form_.data->IBTransaction1.commitRetaining();
     if (form_.WorkArea == workarea::Suppliers)
-        form_.TabSheet6->gysxinxixianshi();
+        form_.suppliersPage->gysxinxixianshi();
 }
 
 void SearchOpener::searchByKeyword() {

@@ -39,11 +39,11 @@ protected:
         QString error;
         ASSERT_TRUE(writeOfficeInfIni(office, &error)) << error.toStdString();
         form = CatalogueMainWindow::create(nullptr);
-        ASSERT_TRUE(form->FormShow());
+        ASSERT_TRUE(form->startUp());
         commands = form->Commands;
         // The rules are those of the session's rights; each test sets the ones it needs.
         rights = &form->Login->Service.rights();
-        QObject::connect(form->MDialoge, &NoticeBox::noticeShown,
+        QObject::connect(form->noticeBox, &NoticeBox::noticeShown,
                          [this](const QString& text) { notices << text; });
     }
 
@@ -53,8 +53,8 @@ protected:
         commands->Areas.enter(workArea, workArea, subArea);
     }
 
-    int count(const QString& sql) { return form->data2->get_first_integer(sql); }
-    CatalogueDataModule& data() { return *form->data2; }
+    int count(const QString& sql) { return form->data->get_first_integer(sql); }
+    CatalogueDataModule& data() { return *form->data; }
 
     TestOffice office;
     ui::Responder responder;
@@ -66,14 +66,14 @@ protected:
 };
 
 TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows) {
-    CatalogueDataModule& data = *form->data2;
+    CatalogueDataModule& data = *form->data;
     data.Sv_run_sql("insert into gysbiao(gysbn,gysgsm,wfk) values('G1','甲',100)");
     for (const char* sql : {"insert into ljckb(pjbh,zong,gysbh,ztai) values('A',30,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
         data.Sv_run_sql(QString::fromUtf8(sql));
-    grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
-    db::Dataset& list = form->TabSheet11->stockList();
+    grid::DataGrid& stock = *form->warehousePage->DBGridEh12;
+    db::Dataset& list = form->warehousePage->stockList();
     list.setSql("select * from ljckb where pjbh='A' order by id");
     stock.setDataset(&list);
     list.open();
@@ -128,9 +128,9 @@ TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->WorkArea = 11;
-    form->PageControl1->setCurrentWidget(form->TabSheet11);
+    form->pageControl->setCurrentWidget(form->warehousePage);
     form->activateWindow();
-    form->TabSheet11->DBGridEh12->setFocus();
+    form->warehousePage->DBGridEh12->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(commands->WorkSubArea(), 2);
     EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：11－2");
@@ -160,7 +160,7 @@ TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
         commands->N111Click();
         EXPECT_EQ(form->Settings->ViewLevel, c.level) << c.typed;
         EXPECT_EQ(notices.size(), c.typed == QStringLiteral("5") || c.level == 2 ? 1 : 0) << c.typed;
-        EXPECT_EQ(form->data2->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
+        EXPECT_EQ(form->data->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
                   QString::number(c.level));
         EXPECT_EQ(count("select count(*) from fuzuxinxi where name='SV_hide'"), 1);
         commands->PopupMenu1Popup();
@@ -204,12 +204,12 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
 }
 
 TEST_F(MainWindowCommandsTest, PageChangesDetachTheGrids) {
-    grid::DataGrid& stock = *form->TabSheet11->DBGridEh12;
-    stock.setDataset(&form->TabSheet11->stockList());
+    grid::DataGrid& stock = *form->warehousePage->DBGridEh12;
+    stock.setDataset(&form->warehousePage->stockList());
     commands->DetachGrids();
     EXPECT_EQ(stock.dataset(), nullptr);
-    stock.setDataset(&form->TabSheet11->stockList());
-    form->PageControl1->setCurrentIndex(pageIndex(Page::Settings));
+    stock.setDataset(&form->warehousePage->stockList());
+    form->pageControl->setCurrentIndex(pageIndex(Page::Settings));
     EXPECT_EQ(stock.dataset(), nullptr);
 }
 
@@ -229,7 +229,7 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
     for (const Case& c : web) {
         const int before = recorder.documents().size();
         notices.clear();
-        form->TabSheet6->Edit100->setText(c.typed);
+        form->suppliersPage->Edit100->setText(c.typed);
         commands->Label112Click();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
@@ -238,9 +238,9 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
             EXPECT_EQ(recorder.documents().last().toString(), c.opened);
         }
     }
-    form->TabSheet6->Edit97->clear();
+    form->suppliersPage->Edit97->clear();
     commands->Label109Click();
-    form->TabSheet6->Edit97->setText("sales@example.com");
+    form->suppliersPage->Edit97->setText("sales@example.com");
     commands->Label109Click();
     EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
 
@@ -250,13 +250,13 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
 
 TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
     // Fields made one after the other follow each other in the focus chain.
-    QWidget* page = form->TabSheet1;
+    QWidget* page = form->loginPage;
     auto* first = new QLineEdit(page);
     auto* second = new QLineEdit(page);
     auto* lookup = new QListWidget(page);
     second->move(0, 40);
     lookup->move(0, 80);
-    form->PageControl1->setCurrentWidget(page);
+    form->pageControl->setCurrentWidget(page);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -279,7 +279,7 @@ TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
 }
 
 TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDeletesTheListedRows) {
-    CatalogueDataModule& data = *form->data2;
+    CatalogueDataModule& data = *form->data;
     for (const char* sql : {"insert into gysbiao(gysbn,gysgsm) values('G1','甲')",
                             "insert into gysbiao(gysbn,gysgsm) values('G2','乙')",
                             "insert into gysbiao(gysbn,gysgsm) values('H1','丙')",
@@ -299,8 +299,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
     };
     const std::vector<Case> cases{
         {6,
-         form->TabSheet6->DBGridEh15,
-         &form->TabSheet6->supplierList(),
+         form->suppliersPage->DBGridEh15,
+         &form->suppliersPage->supplierList(),
          "select * from gysbiao where gysbn starting with 'G'",
          {&picture::UserRights::cgxie},
          "您要删除全部供应商？",
@@ -308,8 +308,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
          1,
          "这些供应商的资料已经被清理了。"},
         {7,
-         form->TabSheet7->DBGridEh7,
-         &form->TabSheet7->partsList(),
+         form->partsPage->DBGridEh7,
+         &form->partsPage->partsList(),
          "select * from ljxinxib where ljbh='P1'",
          {&picture::UserRights::partsWrite, &picture::UserRights::partsDelete},
          "全部配件",
@@ -355,9 +355,9 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
 }
 
 TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
-    form->TabSheet11->stockList().setSql("select * from ljckb");
-    form->TabSheet11->DBGridEh12->setDataset(&form->TabSheet11->stockList());
-    form->TabSheet11->stockList().open();
+    form->warehousePage->stockList().setSql("select * from ljckb");
+    form->warehousePage->DBGridEh12->setDataset(&form->warehousePage->stockList());
+    form->warehousePage->stockList().open();
     enter(11, 2);
     responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);
     EXPECT_EQ(commands->Router.run(Command::Print, 11, 2), picture::CommandRouter::Outcome::RoutineStopped);

@@ -220,10 +220,10 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     form->Commands->ToolButton3->setEnabled(false);
     responder.onFile("打开", file).once();
     menu->N112->trigger();
-    EXPECT_EQ(form->TabSheet5->editor().PendingPicturePath, file);
+    EXPECT_EQ(form->productsPage->editor().PendingPicturePath, file);
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(64, 48));
     EXPECT_TRUE(form->Commands->ToolButton3->isEnabled());
-    form->TabSheet5->saveCommand();
+    form->productsPage->saveCommand();
     EXPECT_EQ(storedPicture("C1").size(), QFileInfo(file).size());
 
     // A file that holds no picture ends the command with its name; nothing pending.
@@ -235,7 +235,7 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     responder.onFile("打开", broken).once().onMessage("图片文件无法读取", ui::Button::Ok);
     menu->N33->trigger();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("图片文件无法读取：") + broken));
-    EXPECT_TRUE(form->TabSheet5->editor().PendingPicturePath.isEmpty());
+    EXPECT_TRUE(form->productsPage->editor().PendingPicturePath.isEmpty());
 
     // A locked product refuses the command before the dialog.
     addProduct("C2", QStringLiteral("锁定"));
