@@ -34,17 +34,17 @@ void setUpContextMenuEntries(CatalogueMainWindow& form) {
     commands.LatestPrice->setMenu(prices);
 
     // Renaming follows the page in view: a product on the products page, a part on the parts page.
-    commands.setEntryRoutine(commands.N102, [window = &form] {
+    commands.setEntryRoutine(commands.ChangeCode, [window = &form] {
         if (window->WorkArea == workAreaOf(Page::Products))
             window->productsPage->N102Click();
         else if (window->WorkArea == workAreaOf(Page::Parts))
             window->partsPage->N102Click();
     });
     if (form.partsPage->PartsAdjustMenu)
-        commands.N54->setMenu(form.partsPage->PartsAdjustMenu);
+        commands.AdjustParts->setMenu(form.partsPage->PartsAdjustMenu);
 
     // The withheld-stock conversion of the parts warehouse.
-    QAction* N158 = commands.PopupMenu1->addAction(QStringLiteral("预扣转存"));
+    QAction* N158 = commands.ContextMenu->addAction(QStringLiteral("预扣转存"));
     N158->setObjectName("N158");
     QObject::connect(N158, &QAction::triggered, form.warehousePage,
                      [page = form.warehousePage] { page->N158Click(); });

@@ -102,8 +102,8 @@ FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
             flowSheet->setObjectName("FlowSheetButton");
             row->insertWidget(at + 1, flowSheet);
             connect(flowSheet, &QPushButton::clicked, this, [this] {
-                if (form_.Commands && form_.Commands->BOM2)
-                    form_.Commands->runEntryOf(form_.Commands->BOM2);
+                if (form_.Commands && form_.Commands->CalculateBom)
+                    form_.Commands->runEntryOf(form_.Commands->CalculateBom);
             });
             break;
         }
@@ -154,7 +154,7 @@ bool FieldHandlers::Edit44KeyPress(const QKeyEvent* key) {
             this,
             [this] {
                 if (ui::askYesNo(NewPartQuestionText) && form_.Commands)
-                    form_.Commands->N16Click();
+                    form_.Commands->newRecord();
             },
             Qt::QueuedConnection);
     }

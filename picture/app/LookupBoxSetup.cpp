@@ -122,7 +122,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
     typeAhead->hideOnClick(products.findChild<QWidget*>("GroupBox7"));
     typeAhead->hideOnClick(productEdit("Edit69"));
     if (form.Commands)
-        form.Commands->ListBox5 = typeAhead->list();
+        form.Commands->TypeAheadList = typeAhead->list();
 
     PartLinePicker::Fields line;
     line.code = productEdit("Edit82");

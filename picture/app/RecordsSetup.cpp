@@ -257,11 +257,11 @@ void setUpRecords(CatalogueMainWindow& form) {
 
     // "入库明细……" is the menu's receipts entry; "出库明细……" follows it.
     commands.setEntryRoutine(commands.Receipts, [window = &form] { N117Click(*window); });
-    auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.PopupMenu1);
+    auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.ContextMenu);
     N59->setObjectName("N59");
-    const QList<QAction*> entries = commands.PopupMenu1->actions();
+    const QList<QAction*> entries = commands.ContextMenu->actions();
     const qsizetype receipts = entries.indexOf(commands.Receipts);
-    commands.PopupMenu1->insertAction(entries.value(receipts + 1), N59);
+    commands.ContextMenu->insertAction(entries.value(receipts + 1), N59);
     QObject::connect(N59, &QAction::triggered, &form, guarded(&N59Click));
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
@@ -270,13 +270,13 @@ void setUpRecords(CatalogueMainWindow& form) {
         QObject::connect(N129, &QAction::triggered, &form, guarded(&N129Click));
     }
 
-    auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.PopupMenu1);
+    auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.ContextMenu);
     printMenu->setObjectName("PrintMenu");
     printMenu->menuAction()->setObjectName("PrintMenu");
     QAction* N55 = printMenu->addAction(QStringLiteral("预览和打印当前"));
     N55->setObjectName("N55");
     QObject::connect(N55, &QAction::triggered, &form, guarded(&N55Click));
-    commands.PopupMenu1->insertMenu(commands.N80, printMenu);
+    commands.ContextMenu->insertMenu(commands.ShowAllPartsEntry, printMenu);
 
     WarehousePage& warehouse = *form.warehousePage;
     QObject::connect(warehouse.ReceiptsButton, &QPushButton::clicked, &form, guarded(&N117Click));

@@ -76,7 +76,7 @@ void setUpStockTools(CatalogueMainWindow& form) {
     }
     if (QMenu* tools = form.findChild<QMenu*>(QStringLiteral("StockToolsEntryMenu")))
         addEntry(tools, QStringLiteral("设库存调整认证码"), "N87", [warehouse] { warehouse->N87Click(); });
-    addEntry(commands.PopupMenu1, QStringLiteral("导出数据……"), "N131",
+    addEntry(commands.ContextMenu, QStringLiteral("导出数据……"), "N131",
              [window = &form] { N131Click(*window); });
 
     auto* panel = new QLabel(&form);

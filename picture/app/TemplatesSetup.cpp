@@ -85,7 +85,7 @@ void setUpTemplatesAndLists(CatalogueMainWindow& form) {
     }
 
     commands.setEntryRoutine(commands.PrintBom, [documents] { documents->BOM1Click(0, false); });
-    commands.setEntryRoutine(commands.BOM2, [documents] { documents->BOM1Click(0, true); });
+    commands.setEntryRoutine(commands.CalculateBom, [documents] { documents->BOM1Click(0, true); });
     // The other formats, the designer and the flow sheet sit with the product's bill of materials.
     QMenu* bom = form.findChild<QMenu*>(QStringLiteral("ViewBomMenu"));
     if (!bom)

@@ -72,7 +72,7 @@ PictureMenu::PictureMenu(CatalogueMainWindow& form) : QObject(&form), form_(form
     N147 = entry(PopupMenu4, QStringLiteral("写条码价到图片"), "N147", &PictureMenu::N147Click);
     PopupMenu4->addSeparator();
     if (form_.Commands)
-        PopupMenu4->addAction(form_.Commands->N34);
+        PopupMenu4->addAction(form_.Commands->SaveAsWholeEntry);
     N39 = entry(PopupMenu4, QStringLiteral("另存－简"), "N39", &PictureMenu::N39Click);
     N103 = entry(PopupMenu4, QStringLiteral("另存全+单价"), "N103", &PictureMenu::N103Click);
     N104 = entry(PopupMenu4, QStringLiteral("另存简+单价"), "N104", &PictureMenu::N104Click);
@@ -185,12 +185,12 @@ void PictureMenu::LoadPictureFile(const QString& file) {
     if (onProducts()) {
         form_.productsPage->editor().PendingPicturePath = file;
         shownpicture::show(image("Image3"), picture);
-        form_.Commands->ToolButton3->setEnabled(true);
+        form_.Commands->SaveButton->setEnabled(true);
     } else {
         form_.partsPage->PendingPicturePath = file;
         shownpicture::show(image("Image2"), picture);
         form_.partsPage->setSaveEnabled(true);
-        form_.Commands->ToolButton3->setEnabled(true);
+        form_.Commands->SaveButton->setEnabled(true);
     }
 }
 
@@ -456,7 +456,7 @@ PictureMenu* setUpPictureMenu(CatalogueMainWindow& form) {
     auto* menu = new PictureMenu(form);
     if (MainWindowCommands* commands = form.Commands) {
         commands->SaveProductPictureWithText = [menu] { menu->N34Click(); };
-        commands->setEntryRoutine(commands->N99, [menu] { menu->N99Click(); });
+        commands->setEntryRoutine(commands->PicturesEntry, [menu] { menu->N99Click(); });
     }
     return menu;
 }

@@ -80,13 +80,13 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
     enter(11, 2);
 
     // Without parts write: refused, nothing asked.
-    commands->N18Click();
+    commands->deleteCurrent();
     EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"});
 
     rights->partsWrite = true;
     responder.onMessage("您真的要删除吗？这是无法恢复的。", ui::Button::Yes);
     notices.clear();
-    commands->N18Click();
+    commands->deleteCurrent();
     EXPECT_EQ(notices, QStringList{"删除成功"});
     EXPECT_EQ(count("select count(*) from ljckb where ztai='出库' and ckbz='删除'"), 1);
     EXPECT_EQ(count("select cast(wfk as integer) from gysbiao where gysbn='G1'"), 70);
@@ -94,17 +94,17 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
     // The same record again: the supplier's unpaid amount is not lowered twice.
     list.open();
     notices.clear();
-    commands->N18Click();
+    commands->deleteCurrent();
     EXPECT_EQ(notices, QStringList{"该记录已经删除过了。"});
     EXPECT_EQ(count("select cast(wfk as integer) from gysbiao where gysbn='G1'"), 70);
 
     // Delete all asks twice; No at the second question keeps everything.
     responder.onMessage("全部库存记录", ui::Button::Yes).onMessage("再次提醒您", ui::Button::No).once();
-    commands->N19Click();
+    commands->deleteAll();
     EXPECT_EQ(count("select count(*) from ljckb"), 3);
     responder.onMessage("再次提醒您", ui::Button::Yes);
     notices.clear();
-    commands->N19Click();
+    commands->deleteAll();
     EXPECT_EQ(notices, QStringList{"删除完毕。"});
     EXPECT_EQ(count("select count(*) from ljckb"), 1) << "the row the list did not show stays";
     EXPECT_EQ(count("select count(*) from ljckb where pjbh='B'"), 1);
@@ -114,12 +114,12 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
 TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {
     rights->cgxie = rights->ProductEditable = rights->bxie = rights->zkan = true;
     enter(5, 4); // the product list
-    EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：5－4");
+    EXPECT_EQ(commands->StatusPanel->text(), "工作区：5－4");
     form->WorkArea = 6; // the suppliers page, no supplier group entered yet
     EXPECT_EQ(commands->WorkSubArea(), 0);
-    commands->N25Click();
-    commands->N19Click();
-    commands->N18Click();
+    commands->copyAsNew();
+    commands->deleteAll();
+    commands->deleteCurrent();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(responder.shown().isEmpty());
 }
@@ -133,17 +133,17 @@ TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
     form->warehousePage->DBGridEh12->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(commands->WorkSubArea(), 2);
-    EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：11－2");
+    EXPECT_EQ(commands->StatusPanel->text(), "工作区：11－2");
 }
 
 TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
     auto stockTaking = [this] {
-        for (QAction* entry : commands->PopupMenu1->actions())
+        for (QAction* entry : commands->ContextMenu->actions())
             if (entry->text() == "盘点")
                 return entry;
         return static_cast<QAction*>(nullptr);
     };
-    commands->N111Click();
+    commands->setViewLevel();
     EXPECT_EQ(notices, QStringList{"您无权进行此操作！"});
 
     rights->kxie = true;
@@ -157,13 +157,13 @@ TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
         notices.clear();
         ui::Responder answer;
         answer.onInput("输入视图名称", QString::fromUtf8(c.typed));
-        commands->N111Click();
+        commands->setViewLevel();
         EXPECT_EQ(form->Settings->ViewLevel, c.level) << c.typed;
         EXPECT_EQ(notices.size(), c.typed == QStringLiteral("5") || c.level == 2 ? 1 : 0) << c.typed;
         EXPECT_EQ(form->data->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
                   QString::number(c.level));
         EXPECT_EQ(count("select count(*) from fuzuxinxi where name='SV_hide'"), 1);
-        commands->PopupMenu1Popup();
+        commands->prepareContextMenu();
         EXPECT_EQ(stockTaking()->isVisible(), c.menusShown) << c.typed;
     }
 }
@@ -191,9 +191,9 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
     };
     for (const Case& c : cases) {
         enter(c.area, c.sub);
-        commands->PopupMenu1Popup();
+        commands->prepareContextMenu();
         QAction* found = nullptr;
-        for (QAction* entry : commands->PopupMenu1->actions())
+        for (QAction* entry : commands->ContextMenu->actions())
             if (entry->text() == QString::fromUtf8(c.caption))
                 found = entry;
         ASSERT_TRUE(found) << c.caption;
@@ -230,7 +230,7 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
         const int before = recorder.documents().size();
         notices.clear();
         form->suppliersPage->Edit100->setText(c.typed);
-        commands->Label112Click();
+        commands->openSupplierWebSite();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
         } else {
@@ -239,9 +239,9 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
         }
     }
     form->suppliersPage->Edit97->clear();
-    commands->Label109Click();
+    commands->mailSupplier();
     form->suppliersPage->Edit97->setText("sales@example.com");
-    commands->Label109Click();
+    commands->mailSupplier();
     EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
 
     EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司 ^ G01"), "G01");
@@ -260,7 +260,7 @@ TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
-    commands->ListBox5 = lookup;
+    commands->TypeAheadList = lookup;
     lookup->hide();
 
     first->setFocus();
@@ -330,7 +330,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
         rights->*c.needs.front() = true;
         if (c.needs.size() > 1) {
             notices.clear();
-            commands->N19Click();
+            commands->deleteAll();
             EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"}) << c.table;
         }
         for (auto flag : c.needs)
@@ -340,14 +340,14 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
             ui::Responder no;
             no.onMessage(QString::fromUtf8(c.question), ui::Button::Yes)
                 .onMessage("再次提醒您", ui::Button::No);
-            commands->N19Click();
+            commands->deleteAll();
             EXPECT_EQ(this->count(count), before) << c.table;
         }
         ui::Responder yes;
         yes.onMessage(QString::fromUtf8(c.question), ui::Button::Yes)
             .onMessage("再次提醒您", ui::Button::Yes);
         notices.clear();
-        commands->N19Click();
+        commands->deleteAll();
         EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.done)}) << c.table;
         EXPECT_EQ(this->count(count), c.left) << c.table;
         EXPECT_FALSE(c.list->isOpen());

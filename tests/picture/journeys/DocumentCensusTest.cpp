@@ -349,7 +349,7 @@ protected:
         });
         player.start();
         activate();
-        emit form->Commands->PopupMenu1->aboutToShow();
+        emit form->Commands->ContextMenu->aboutToShow();
         entry->trigger();
         settle();
         player.stop();

@@ -347,7 +347,7 @@ protected:
 
         activate();
         // The user opens the menu where they stand, which sets what it offers.
-        emit form->Commands->PopupMenu1->aboutToShow();
+        emit form->Commands->ContextMenu->aboutToShow();
         entry->trigger();
         settle();
         closer.stop();

@@ -164,7 +164,7 @@ TEST_F(TemplatesJourney, TheClassListRefusesLongEntriesSetsCoefficientsAndWarnsW
     EXPECT_EQ(classes->count(), 1);
 
     // Picking or typing a class offers the save.
-    QAction* save = form->Commands->ToolButton3;
+    QAction* save = form->Commands->SaveButton;
     save->setEnabled(false);
     choose(classes, classes->itemText(0));
     EXPECT_TRUE(save->isEnabled());

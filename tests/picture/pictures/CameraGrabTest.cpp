@@ -52,7 +52,7 @@ TEST_F(CameraGrabTest, TheGrabFormShowsTheFramesAndAGrabBecomesTheStoredPicture)
     EXPECT_EQ(form->productsPage->editor().PendingPicturePath, jpeg);
     EXPECT_FALSE(QFile::exists(picturecache::folder() + "123.bmp")) << "the bitmap goes";
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(352, 288));
-    EXPECT_TRUE(form->Commands->ToolButton3->isEnabled());
+    EXPECT_TRUE(form->Commands->SaveButton->isEnabled());
 
     form->productsPage->saveCommand();
     const QByteArray stored = storedPicture("C1");

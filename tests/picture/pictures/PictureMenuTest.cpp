@@ -152,7 +152,7 @@ TEST_F(PictureMenuTest, CopiesAreSavedAtThePicturesOwnSizeUnderTheNamesTheUserGi
         const char* chosen;
         const char* written;
     } cases[] = {
-        {form->Commands->N34, "LONGCODE123", "full.jpeg", "full.jpeg.jpg"},
+        {form->Commands->SaveAsWholeEntry, "LONGCODE123", "full.jpeg", "full.jpeg.jpg"},
         {menu->N39, "LONGCODE", "short.JPG", "short.JPG"},
         {menu->N103, "LONGCODE123(12.5)", "a", "a.jpg"},
         {menu->N104, "LONGCODE(12.5)", "b.jpg", "b.jpg"},
@@ -217,12 +217,12 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     out.write(jpeg(QSize(64, 48), Qt::green));
     out.close();
 
-    form->Commands->ToolButton3->setEnabled(false);
+    form->Commands->SaveButton->setEnabled(false);
     responder.onFile("打开", file).once();
     menu->N112->trigger();
     EXPECT_EQ(form->productsPage->editor().PendingPicturePath, file);
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(64, 48));
-    EXPECT_TRUE(form->Commands->ToolButton3->isEnabled());
+    EXPECT_TRUE(form->Commands->SaveButton->isEnabled());
     form->productsPage->saveCommand();
     EXPECT_EQ(storedPicture("C1").size(), QFileInfo(file).size());
 
