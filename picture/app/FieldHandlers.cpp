@@ -66,7 +66,7 @@ FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
         filter(name, Decimal);
     filter("Edit44", PartCode);
     if (auto* added = form_.findChild<QLineEdit*>(QStringLiteral("Edit76")))
-        connect(added, &QLineEdit::textEdited, this, [this] { Edit76Change(); });
+        connect(added, &QLineEdit::textEdited, this, [this] { addedValueChanged(); });
     for (const char* name : {"DBGridEh8", "DBGridEh9"})
         if (auto* lines = form_.findChild<grid::DataGrid*>(QLatin1String(name)))
             connect(lines, &grid::DataGrid::enlargeRequested, this, [this, lines] { zoomGrid(lines); });
@@ -123,15 +123,15 @@ void FieldHandlers::filter(const char* name, int kind) {
     }
 }
 
-bool FieldHandlers::Edit8eyPress(const QKeyEvent* key) {
+bool FieldHandlers::swallowsNonIntegerKey(const QKeyEvent* key) {
     return swallowedUnless(key, QStringLiteral("-"));
 }
 
-bool FieldHandlers::Edit72KeyPress(const QKeyEvent* key) {
+bool FieldHandlers::swallowsNonDecimalKey(const QKeyEvent* key) {
     return swallowedUnless(key, QStringLiteral("-."));
 }
 
-bool FieldHandlers::Edit44KeyPress(const QKeyEvent* key) {
+bool FieldHandlers::acceptsPartCodeKey(const QKeyEvent* key) {
     auto* code = form_.findChild<QLineEdit*>(QStringLiteral("Edit44"));
     auto* date = form_.findChild<QLineEdit*>(QStringLiteral("Edit67"));
     if (!code || !typesText(key))
@@ -161,7 +161,7 @@ bool FieldHandlers::Edit44KeyPress(const QKeyEvent* key) {
     return true;
 }
 
-void FieldHandlers::Edit76Change() {
+void FieldHandlers::addedValueChanged() {
     auto* added = form_.findChild<QLineEdit*>(QStringLiteral("Edit76"));
     if (!added)
         return;
@@ -175,7 +175,7 @@ void FieldHandlers::Edit76Change() {
     costs_->Edit77KeyUp();
 }
 
-void FieldHandlers::Edit69Enter() {
+void FieldHandlers::productCodeEntered() {
     auto* date = form_.findChild<QLineEdit*>(QStringLiteral("Edit79"));
     if (!date || !date->text().trimmed().isEmpty() || !form_.productsPage)
         return;
@@ -217,12 +217,12 @@ bool FieldHandlers::lineFieldEnter(QObject* field) {
     return true;
 }
 
-void FieldHandlers::Edit77Click() {
+void FieldHandlers::showTotalCostHint() {
     if (form_.productsPage)
         form_.productsPage->showStatus(costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
 }
 
-void FieldHandlers::Edit40Click() {
+void FieldHandlers::showBarcodePriceHint() {
     auto* total = form_.findChild<QLineEdit*>(QStringLiteral("Edit77"));
     if (form_.productsPage && total && total->isVisible())
         form_.productsPage->showStatus(costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
@@ -292,7 +292,7 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
         if (name == QStringLiteral("Edit69"))
-            Edit69Enter();
+            productCodeEntered();
         else if (name == QStringLiteral("Edit84")) {
             auto* note = static_cast<QLineEdit*>(watched);
             if (note->text() == WorkingTimeHintText)
@@ -305,9 +305,9 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     case QEvent::MouseButtonRelease:
         if (name == QStringLiteral("Edit77"))
-            Edit77Click();
+            showTotalCostHint();
         else if (name == QStringLiteral("Edit40"))
-            Edit40Click();
+            showBarcodePriceHint();
         else if (name == QStringLiteral("Edit141"))
             dropDownProcesses();
         return QObject::eventFilter(watched, event);
@@ -330,13 +330,13 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (watched->property(FilterProperty).toInt()) {
     case Whole:
-        return Edit8eyPress(key);
+        return swallowsNonIntegerKey(key);
     case Decimal:
-        return Edit72KeyPress(key);
+        return swallowsNonDecimalKey(key);
     case PartCode: {
         if (auto* code = qobject_cast<QLineEdit*>(watched); code && typesText(key)) {
             // Letters become capitals as they are typed.
-            if (!Edit44KeyPress(key))
+            if (!acceptsPartCodeKey(key))
                 return true;
             const QString upper = key->text().toUpper();
             if (upper != key->text()) {

@@ -150,15 +150,15 @@ recordprint::Part shownPart(CatalogueMainWindow& form) {
 
 } // namespace
 
-void N117Click(CatalogueMainWindow& form) {
+void openReceiptPeriods(CatalogueMainWindow& form) {
     openPeriodWindow(form, PeriodChoiceDialog::Kind::Receipts);
 }
 
-void N59Click(CatalogueMainWindow& form) {
+void openIssuePeriods(CatalogueMainWindow& form) {
     openPeriodWindow(form, PeriodChoiceDialog::Kind::Issues);
 }
 
-void N129Click(CatalogueMainWindow& form) {
+void writeStockCard(CatalogueMainWindow& form) {
     QString code = stockRowField(form, QStringLiteral("pjbh"));
     if (code.isEmpty()) {
         code = ui::inputText(QStringLiteral("输入编号"), QStringLiteral("请输入一个配件编号：    "))
@@ -199,7 +199,7 @@ void N129Click(CatalogueMainWindow& form) {
     reportpage::writeAndOpen(QStringLiteral("ka.htm"), stockcard::pageLines(card, startText, endText, code));
 }
 
-void Button32Click(CatalogueMainWindow& form) {
+void lookUpVouchers(CatalogueMainWindow& form) {
     WarehousePage& warehouse = *form.warehousePage;
     const ReceiptEntryGrid& grid = *warehouse.StringGrid2;
     for (int row = 1; row <= grid.dataRows(); ++row)
@@ -220,7 +220,7 @@ void Button32Click(CatalogueMainWindow& form) {
     reportpage::writeAndOpen(QStringLiteral("chaxun.txt"), *lines);
 }
 
-void N55Click(CatalogueMainWindow& form) {
+void printCurrentRecord(CatalogueMainWindow& form) {
     QStringList lines = recordprint::head();
     const int area = form.WorkArea;
     // The hourglass once the quantity is typed.
@@ -256,18 +256,18 @@ void setUpRecords(CatalogueMainWindow& form) {
     };
 
     // "入库明细……" is the menu's receipts entry; "出库明细……" follows it.
-    commands.setEntryRoutine(commands.Receipts, [window = &form] { N117Click(*window); });
+    commands.setEntryRoutine(commands.Receipts, [window = &form] { openReceiptPeriods(*window); });
     auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.ContextMenu);
     N59->setObjectName("N59");
     const QList<QAction*> entries = commands.ContextMenu->actions();
     const qsizetype receipts = entries.indexOf(commands.Receipts);
     commands.ContextMenu->insertAction(entries.value(receipts + 1), N59);
-    QObject::connect(N59, &QAction::triggered, &form, guarded(&N59Click));
+    QObject::connect(N59, &QAction::triggered, &form, guarded(&openIssuePeriods));
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
         QAction* N129 = reports->addAction(QStringLiteral("时段物料库存卡"));
         N129->setObjectName("N129");
-        QObject::connect(N129, &QAction::triggered, &form, guarded(&N129Click));
+        QObject::connect(N129, &QAction::triggered, &form, guarded(&writeStockCard));
     }
 
     auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.ContextMenu);
@@ -275,15 +275,15 @@ void setUpRecords(CatalogueMainWindow& form) {
     printMenu->menuAction()->setObjectName("PrintMenu");
     QAction* N55 = printMenu->addAction(QStringLiteral("预览和打印当前"));
     N55->setObjectName("N55");
-    QObject::connect(N55, &QAction::triggered, &form, guarded(&N55Click));
+    QObject::connect(N55, &QAction::triggered, &form, guarded(&printCurrentRecord));
     commands.ContextMenu->insertMenu(commands.ShowAllPartsEntry, printMenu);
 
     WarehousePage& warehouse = *form.warehousePage;
-    QObject::connect(warehouse.ReceiptsButton, &QPushButton::clicked, &form, guarded(&N117Click));
-    QObject::connect(warehouse.IssuesButton, &QPushButton::clicked, &form, guarded(&N59Click));
-    QObject::connect(warehouse.Button32, &QPushButton::clicked, &form, guarded(&Button32Click));
-    QObject::connect(warehouse.Button34, &QPushButton::clicked, &form, guarded(&N129Click));
-    QObject::connect(warehouse.Edit41, &QLineEdit::returnPressed, &form, guarded(&Button32Click));
+    QObject::connect(warehouse.ReceiptsButton, &QPushButton::clicked, &form, guarded(&openReceiptPeriods));
+    QObject::connect(warehouse.IssuesButton, &QPushButton::clicked, &form, guarded(&openIssuePeriods));
+    QObject::connect(warehouse.Button32, &QPushButton::clicked, &form, guarded(&lookUpVouchers));
+    QObject::connect(warehouse.Button34, &QPushButton::clicked, &form, guarded(&writeStockCard));
+    QObject::connect(warehouse.Edit41, &QLineEdit::returnPressed, &form, guarded(&lookUpVouchers));
 }
 
 } // namespace picture

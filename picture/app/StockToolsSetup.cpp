@@ -34,7 +34,7 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 
 } // namespace
 
-void N131Click(CatalogueMainWindow& form) {
+void exportShownList(CatalogueMainWindow& form) {
     const int area = form.WorkArea;
     const int sub = form.Commands->WorkSubArea();
     if (area == workAreaOf(Page::Settings) && sub == 2) {
@@ -77,7 +77,7 @@ void setUpStockTools(CatalogueMainWindow& form) {
     if (QMenu* tools = form.findChild<QMenu*>(QStringLiteral("StockToolsEntryMenu")))
         addEntry(tools, QStringLiteral("设库存调整认证码"), "N87", [warehouse] { warehouse->N87Click(); });
     addEntry(commands.ContextMenu, QStringLiteral("导出数据……"), "N131",
-             [window = &form] { N131Click(*window); });
+             [window = &form] { exportShownList(*window); });
 
     auto* panel = new QLabel(&form);
     panel->setObjectName("StatusBar1Panel5");

@@ -121,7 +121,7 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
         EXPECT_EQ(splash.lastStep(), QString::fromUtf8(c.step));
         EXPECT_EQ(answers.shown().size(), c.mainMissing ? 1 : 0);
         if (!c.mainMissing)
-            EXPECT_EQ(form->noticeBox->Label1->text(), QString::fromUtf8("图片数据库打开失败！"));
+            EXPECT_EQ(form->noticeBox->text(), QString::fromUtf8("图片数据库打开失败！"));
         ASSERT_EQ(started.programs().size(), 1);
         EXPECT_TRUE(started.programs()[0].path.endsWith("/serverset"));
         // Nothing after the failing step ran.
@@ -291,8 +291,8 @@ TEST_F(StartupTest, ABadCols1ValueIsReportedAndTheDesignValueKept) {
     EXPECT_EQ(form->ToolbarTop, 200);
     EXPECT_EQ(form->ToolbarLeft, 12);
     EXPECT_EQ(form->startPageIndex(), 0);
-    EXPECT_TRUE(form->noticeBox->Label1->text().contains("tooltop=abc"));
-    EXPECT_TRUE(form->noticeBox->Label1->text().contains("ActivePageIndex=9"));
+    EXPECT_TRUE(form->noticeBox->text().contains("tooltop=abc"));
+    EXPECT_TRUE(form->noticeBox->text().contains("ActivePageIndex=9"));
 }
 
 TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
