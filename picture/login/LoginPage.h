@@ -1,3 +1,4 @@
+// 登陆 (the login page).
 #pragma once
 
 #include <QWidget>

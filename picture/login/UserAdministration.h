@@ -1,3 +1,4 @@
+// 用户管理 (the user administration of the settings page).
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 综合信息 (the company group of the settings page).
 #pragma once
 
 #include <QGroupBox>

@@ -1,3 +1,4 @@
+// 系统设置 (the settings page).
 #pragma once
 
 #include <QWidget>
