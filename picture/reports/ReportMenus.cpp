@@ -11,6 +11,8 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Launcher.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "WaitCursor.h"
 #include "app/CatalogueDataModule.h"
 #include "app/CatalogueMainWindow.h"
@@ -272,8 +274,14 @@ void ReportMenus::runTypedSql() {
         return;
     const std::optional<QString> sql =
         ui::inputText(QStringLiteral("输入sql 语句,   "), QStringLiteral("sql"), {}, &form_);
-    if (sql && !sql->isEmpty())
-        form_.data->Sv_run_sql(*sql);
+    if (!sql || sql->isEmpty())
+        return;
+    // The typed text is the statement: running what the user wrote is this entry's purpose.
+    db::Transaction& transaction = form_.data->IBTransaction1;
+    db::Statement statement(transaction, *sql);
+    statement.execute();
+    statement.close();
+    transaction.commitRetaining();
 }
 
 } // namespace picture

@@ -15,7 +15,7 @@ class TemplateWindowTest : public TemplatesFixture {
 protected:
     void SetUp() override {
         TemplatesFixture::SetUp();
-        store = std::make_unique<TemplateStore>(data);
+        store = std::make_unique<TemplateStore>(data.IBTransaction1);
         window = std::make_unique<TemplateWindow>(*store);
         window->show();
         QCoreApplication::processEvents();
