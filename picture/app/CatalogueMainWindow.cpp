@@ -77,24 +77,25 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     std::unique_ptr<CatalogueMainWindow> form(new CatalogueMainWindow(splash));
     // The template, withheld-stock and batch colour forms are made by the parts that build them.
     form->step(QStringLiteral("创建消息模块"));
-    form->MDialoge = new NoticeBox(form.get());
+    form->noticeBox = new NoticeBox(form.get());
     form->step(QStringLiteral("创建数据模块"));
-    form->data2 = new CatalogueDataModule(form.get());
-    form->Settings = new SettingsLoader(*form->data2, form.get());
+    form->data = new CatalogueDataModule(form.get());
+    form->Settings = new SettingsLoader(*form->data, form.get());
     form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
-    form->TabSheet10->CompanyPanel->setLoader(form->Settings);
+    form->settingsPage->companyPanel().setLoader(form->Settings);
     form->attachMaterialPages();
     form->connectRecordDisplay();
-    form->TabSheet5->attach(
-        *form->data2, form->Settings, [f = form.get()] { return f->Login->rights(); },
+    form->productsPage->attach(
+        *form->data, form->Settings, [f = form.get()] { return f->Login->rights(); },
         [f = form.get()] { return f->LoginName; });
-    form->TabSheet5->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
+    form->productsPage->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
     form->Commands = new MainWindowCommands(*form, [window = form.get()] { return window->Login->rights(); });
-    form->TabSheet5->registerCommands(form->Commands->Router);
+    form->productsPage->registerCommands(form->Commands->Router);
     setUpCostsAndVariants(*form);
-    form->TabSheet7->registerCommands(form->Commands->Router);
-    connect(form->TabSheet7, &PartsPage::partsListOpened, form->Timer1, qOverload<>(&QTimer::start));
-    form->TabSheet6->registerCommands(form->Commands->Router);
+    form->partsPage->registerCommands(form->Commands->Router);
+    connect(form->partsPage, &PartsPage::partsListOpened, form->recordDisplayTimer,
+            qOverload<>(&QTimer::start));
+    form->suppliersPage->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
     setUpTemplatesAndLists(*form);
@@ -111,52 +112,54 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
 
-    PageControl1 = new ui::GatedPageControl(this);
-    PageControl1->setObjectName("PageControl1");
-    TabSheet1 = new LoginPage(PageControl1);
-    TabSheet7 = new PartsPage(PageControl1);
-    TabSheet5 = new ProductsPage(PageControl1);
-    TabSheet6 = new SuppliersPage(PageControl1);
-    TabSheet11 = new WarehousePage(PageControl1);
-    TabSheet10 = new SettingsPage(PageControl1);
-    const std::pair<Page, QWidget*> tabs[] = {{Page::Login, TabSheet1},      {Page::Parts, TabSheet7},
-                                              {Page::Products, TabSheet5},   {Page::Suppliers, TabSheet6},
-                                              {Page::Warehouse, TabSheet11}, {Page::Settings, TabSheet10}};
+    pageControl = new ui::GatedPageControl(this);
+    pageControl->setObjectName("PageControl1");
+    loginPage = new LoginPage(pageControl);
+    partsPage = new PartsPage(pageControl);
+    productsPage = new ProductsPage(pageControl);
+    suppliersPage = new SuppliersPage(pageControl);
+    warehousePage = new WarehousePage(pageControl);
+    settingsPage = new SettingsPage(pageControl);
+    const std::pair<Page, QWidget*> tabs[] = {
+        {Page::Login, loginPage},         {Page::Parts, partsPage},         {Page::Products, productsPage},
+        {Page::Suppliers, suppliersPage}, {Page::Warehouse, warehousePage}, {Page::Settings, settingsPage}};
     for (const auto& [page, sheet] : tabs)
-        PageControl1->insertTab(pageIndex(page), sheet, pageCaption(page));
-    setCentralWidget(PageControl1);
+        pageControl->insertTab(pageIndex(page), sheet, pageCaption(page));
+    setCentralWidget(pageControl);
 
-    ToolBar1 = new QToolBar(QStringLiteral("快捷工具栏"));
-    ToolBar1->setObjectName("ToolBar1");
+    quickToolBar = new QToolBar(QStringLiteral("快捷工具栏"));
+    quickToolBar->setObjectName("ToolBar1");
 
     QMenu* extras = menuBar()->addMenu(QStringLiteral("扩展功能"));
-    N15 = extras->addAction(QStringLiteral("显示快捷工具栏"));
-    N15->setObjectName("N15");
-    N15->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-    connect(N15, &QAction::triggered, this, &CatalogueMainWindow::N15Click);
+    showQuickToolBarAction = extras->addAction(QStringLiteral("显示快捷工具栏"));
+    showQuickToolBarAction->setObjectName("N15");
+    showQuickToolBarAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    connect(showQuickToolBarAction, &QAction::triggered, this, &CatalogueMainWindow::showQuickToolBar);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, &CatalogueMainWindow::Timer1Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setInterval(2000);
-    connect(Timer2, &QTimer::timeout, this, &CatalogueMainWindow::Timer2Timer);
+    recordDisplayTimer = new QTimer(this);
+    recordDisplayTimer->setInterval(100);
+    connect(recordDisplayTimer, &QTimer::timeout, this, &CatalogueMainWindow::showScrolledRecord);
+    idleTimer = new QTimer(this);
+    idleTimer->setInterval(2000);
+    connect(idleTimer, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
 
-    connect(TabSheet1->BitBtn1, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn1Click);
-    connect(TabSheet1->mimaEdit1, &QLineEdit::returnPressed, this, &CatalogueMainWindow::mimaEdit1KeyPress);
-    connect(TabSheet1->ComboBox7, &QComboBox::activated, this, &CatalogueMainWindow::ComboBox7Select);
-    connect(TabSheet1->Button1, &QPushButton::clicked, this, &CatalogueMainWindow::Button1Click);
-    connect(TabSheet1->BitBtn2, &QPushButton::clicked, this, &CatalogueMainWindow::BitBtn2Click);
-    connect(TabSheet1->Button2, &QPushButton::clicked, this, &CatalogueMainWindow::Button2Click);
-    connect(TabSheet1->Button3, &QPushButton::clicked, this, &CatalogueMainWindow::Button3Click);
+    connect(loginPage->loginButton, &QPushButton::clicked, this, &CatalogueMainWindow::logIn);
+    connect(loginPage->passwordEdit, &QLineEdit::returnPressed, this, &CatalogueMainWindow::passwordEntered);
+    connect(loginPage->userBox, &QComboBox::activated, this, &CatalogueMainWindow::userChosen);
+    connect(loginPage->reloginButton, &QPushButton::clicked, this, &CatalogueMainWindow::logInAgain);
+    connect(loginPage->exitButton, &QPushButton::clicked, this, &CatalogueMainWindow::exitFromLoginPage);
+    connect(loginPage->changePasswordButton, &QPushButton::clicked, this,
+            &CatalogueMainWindow::changeOwnPassword);
+    connect(loginPage->cancelPasswordButton, &QPushButton::clicked, this,
+            &CatalogueMainWindow::cancelPasswordChange);
 
-    FormCreate();
+    build();
 }
 
 CatalogueMainWindow::~CatalogueMainWindow() {
-    delete ToolBar1;
-    delete data2;
-    data2 = nullptr;
+    delete quickToolBar;
+    delete data;
+    data = nullptr;
 }
 
 void CatalogueMainWindow::step(const QString& text) {
@@ -164,7 +167,7 @@ void CatalogueMainWindow::step(const QString& text) {
         splash_->ShowStartupStep(text);
 }
 
-void CatalogueMainWindow::FormCreate() {
+void CatalogueMainWindow::build() {
     // Several copies may run on one workstation at once: nothing here limits the program to one.
     step(QStringLiteral("加载配置文件"));
     AppFolder = ::AppFolder::path();
@@ -178,22 +181,22 @@ void CatalogueMainWindow::FormCreate() {
     RemoteServerMode = isRemoteServerPath(Connection.MainDatabasePath);
     // Dates are shown "yyyy-mm-dd" by the display format helpers throughout the program.
 
-    ToolBar1->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    ToolBar1->setWindowTitle(QStringLiteral("快捷工具栏"));
-    ToolBar1->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
-    ToolBar1->hide();
+    quickToolBar->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    quickToolBar->setWindowTitle(QStringLiteral("快捷工具栏"));
+    quickToolBar->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
+    quickToolBar->hide();
 
-    LoadWarehouseLayout();
-    TabSheet5->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
+    loadWarehouseLayout();
+    productsPage->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
 }
 
-void CatalogueMainWindow::LoadWarehouseLayout() {
+void CatalogueMainWindow::loadWarehouseLayout() {
     const QString path = ::AppFolder::findFile(QStringLiteral("配件仓设置.txt"));
-    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *TabSheet11))
+    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *warehousePage))
         StartupProblems << QStringLiteral("配件仓设置.txt %1").arg(problem);
 }
 
-bool CatalogueMainWindow::FormShow() {
+bool CatalogueMainWindow::startUp() {
     if (!settingsError_.isEmpty()) {
         // Connecting with half-read settings would only fail later and less clearly.
         ui::error(QStringLiteral("inf.ini 中的数据库连接设置无法读取（%1），请重新设置服务器。")
@@ -215,7 +218,7 @@ bool CatalogueMainWindow::FormShow() {
 
     step(QStringLiteral("正在连接数据库服务器……"));
     try {
-        data2->connectMain(mainParams);
+        data->connectMain(mainParams);
     } catch (const std::exception&) {
         step(QStringLiteral("连接数据服务器失败"));
         ui::error(QStringLiteral("无法连接数据服务器！请检查网络！或者重新设置服务器地址"), {}, this);
@@ -223,13 +226,13 @@ bool CatalogueMainWindow::FormShow() {
         return false;
     }
     // On a remote server the picture database opens when a picture is first needed.
-    data2->setPictureConnection(pictureParams);
+    data->setPictureConnection(pictureParams);
     if (!RemoteServerMode) {
         try {
-            data2->connectPicture(pictureParams);
+            data->connectPicture(pictureParams);
         } catch (const std::exception&) {
             step(QStringLiteral("连接图片服务器失败"));
-            MDialoge->ShowNotice(QStringLiteral("图片数据库打开失败！"));
+            noticeBox->ShowNotice(QStringLiteral("图片数据库打开失败！"));
             startSetupTool();
             return false;
         }
@@ -238,13 +241,13 @@ bool CatalogueMainWindow::FormShow() {
     try {
         step(QStringLiteral("读取用户数据"));
         for (const QString& name : Login->Service.userNames()) {
-            TabSheet1->ComboBox7->addItem(name);
-            TabSheet10->ListBox1->addItem(name);
+            loginPage->userBox->addItem(name);
+            settingsPage->userList()->addItem(name);
         }
-        TabSheet1->ComboBox7->setCurrentIndex(TabSheet1->ComboBox7->count() > 0 ? 0 : -1);
+        loginPage->userBox->setCurrentIndex(loginPage->userBox->count() > 0 ? 0 : -1);
 
         step(QStringLiteral("读取初始数据……"));
-        if (!jiazaifuzuxinxi())
+        if (!loadAtStartup())
             return false;
 
         ui::maximise(this);
@@ -257,10 +260,10 @@ bool CatalogueMainWindow::FormShow() {
 
         if (RemoteServerMode) {
             // The login connects again; until then the server is left alone.
-            data2->disconnectMain();
+            data->disconnectMain();
         } else {
             ServerConnected = true;
-            Timer2->start();
+            idleTimer->start();
         }
     } catch (const db::Error& error) {
         ui::error(errortext::databaseFailure(error), {}, this);
@@ -272,7 +275,7 @@ bool CatalogueMainWindow::FormShow() {
 
     if (QFile::exists(cols1Path())) {
         applyCols1();
-        TabSheet1->mimaEdit1->setFocus();
+        loginPage->passwordEdit->setFocus();
     } else {
         ToolbarTop = ToolbarDefaultTop;
         ToolbarLeft = ToolbarDefaultLeft;
@@ -288,7 +291,7 @@ void CatalogueMainWindow::loadLoginPicture() {
         return;
     QPixmap picture(path);
     if (!picture.isNull())
-        TabSheet1->Image5->setPixmap(picture);
+        loginPage->loginPicture->setPixmap(picture);
 }
 
 void CatalogueMainWindow::startSetupTool() {
@@ -301,15 +304,15 @@ void CatalogueMainWindow::startSetupTool() {
 void CatalogueMainWindow::reportStartupProblems() {
     if (StartupProblems.isEmpty())
         return;
-    MDialoge->ShowNotice(QStringLiteral("以下设置有误，已按默认值处理：\n") + StartupProblems.join('\n'));
+    noticeBox->ShowNotice(QStringLiteral("以下设置有误，已按默认值处理：\n") + StartupProblems.join('\n'));
 }
 
 int CatalogueMainWindow::startPageIndex() const {
-    return TabSheet1->ComboBox7->property(StartPageProperty).toInt();
+    return loginPage->userBox->property(StartPageProperty).toInt();
 }
 
 void CatalogueMainWindow::setStartPageIndex(int index) {
-    TabSheet1->ComboBox7->setProperty(StartPageProperty, index);
+    loginPage->userBox->setProperty(StartPageProperty, index);
 }
 
 void CatalogueMainWindow::applyCols1() {
@@ -329,17 +332,17 @@ void CatalogueMainWindow::applyCols1() {
 
     const QString user = file.value(QStringLiteral("user_index"));
     if (!user.trimmed().isEmpty()) {
-        const int index = TabSheet1->ComboBox7->findText(user);
+        const int index = loginPage->userBox->findText(user);
         if (index >= 0)
-            TabSheet1->ComboBox7->setCurrentIndex(index);
+            loginPage->userBox->setCurrentIndex(index);
         LoginName = gbk::limit(user, LoginNameBytes);
     }
 
     const QString printAfterReceipt = file.value(QStringLiteral("checkbox18")).trimmed();
     if (!printAfterReceipt.isEmpty())
-        TabSheet11->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
+        warehousePage->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
 
-    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, PageControl1->count() - 1));
+    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, pageControl->count() - 1));
     ToolbarTop = number(QStringLiteral("tooltop"), ToolbarBlankPosition, INT_MIN, INT_MAX);
     ToolbarLeft = number(QStringLiteral("toolleft"), ToolbarBlankPosition, INT_MIN, INT_MAX);
 }
@@ -348,39 +351,39 @@ void CatalogueMainWindow::writeCols1() {
     KeyValueFile file;
     file.set(QStringLiteral("user_index"), LoginName);
     file.set(QStringLiteral("checkbox18"),
-             TabSheet11->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
-    const int page = PageControl1->currentIndex();
+             warehousePage->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
+    const int page = pageControl->currentIndex();
     file.set(QStringLiteral("ActivePageIndex"),
              QString::number(page == pageIndex(Page::Login) ? startPageIndex() : page));
     // The toolbar's frame position is what it is shown at again; it holds the caption above the
     // client area and the border beside it.
-    const bool shown = ToolBar1->isVisible();
+    const bool shown = quickToolBar->isVisible();
     file.set(QStringLiteral("tooltop"),
-             QString::number(shown ? ToolBar1->frameGeometry().top() : ToolbarTop));
+             QString::number(shown ? quickToolBar->frameGeometry().top() : ToolbarTop));
     file.set(QStringLiteral("toolleft"),
-             QString::number(shown ? ToolBar1->frameGeometry().left() : ToolbarLeft));
+             QString::number(shown ? quickToolBar->frameGeometry().left() : ToolbarLeft));
     QString error;
     if (!file.write(cols1Path(), &error))
         ui::warning(QStringLiteral("无法保存界面设置：%1").arg(error), {}, this);
 }
 
-bool CatalogueMainWindow::FormCloseQuery() {
+bool CatalogueMainWindow::confirmClose() {
     ui::beep();
     if (ui::question(QStringLiteral("真的要退出Omrane？"), QStringLiteral("询问"), ui::Buttons::YesNo,
                      ui::Icon::Question, this) != ui::Button::Yes)
         return false;
-    if (data2)
-        TabSheet5->closeProductList();
+    if (data)
+        productsPage->closeProductList();
     writeCols1();
     return true;
 }
 
-void CatalogueMainWindow::FormClose() {
-    Timer1->stop();
-    Timer2->stop();
-    ToolBar1->hide();
-    delete data2;
-    data2 = nullptr;
+void CatalogueMainWindow::finishClose() {
+    recordDisplayTimer->stop();
+    idleTimer->stop();
+    quickToolBar->hide();
+    delete data;
+    data = nullptr;
 }
 
 void CatalogueMainWindow::closeWithoutQuestion() {
@@ -389,30 +392,30 @@ void CatalogueMainWindow::closeWithoutQuestion() {
 }
 
 void CatalogueMainWindow::closeEvent(QCloseEvent* event) {
-    if (!closingWithoutQuestion_ && !FormCloseQuery()) {
+    if (!closingWithoutQuestion_ && !confirmClose()) {
         event->ignore();
         return;
     }
-    FormClose();
+    finishClose();
     event->accept();
 }
 
-void CatalogueMainWindow::N15Click() {
-    if (TabSheet1->BitBtn1->isEnabled()) {
+void CatalogueMainWindow::showQuickToolBar() {
+    if (loginPage->loginButton->isEnabled()) {
         ui::warning(QStringLiteral("请先登陆。"), {}, this);
         return;
     }
-    ToolBar1->show();
+    quickToolBar->show();
 }
 
-void CatalogueMainWindow::Timer1Timer() {
+void CatalogueMainWindow::showScrolledRecord() {
     const int before = ScrollTicks++;
     if (before != 2)
         return;
     if (WorkArea == workAreaOf(Page::Products))
-        bomxianshi();
+        showProductRecord();
     else if (WorkArea == workAreaOf(Page::Parts))
-        peijianxinxixianshi();
+        showPartRecord();
     else
         return;
     emit currentRecordShown(WorkArea);
@@ -423,76 +426,76 @@ void CatalogueMainWindow::dropPendingRecord() {
 }
 
 bool CatalogueMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == TabSheet5->findChild<QWidget*>("GroupBox3") && GroupBox3WndProc(event))
+    if (watched == productsPage->findChild<QWidget*>("GroupBox3") && variantBoxEvent(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
 
-void CatalogueMainWindow::Timer2Timer() {
-    Login->Timer2Timer();
+void CatalogueMainWindow::checkIdle() {
+    Login->checkIdle();
 }
 
 // False when the program must end for the updater.
-bool CatalogueMainWindow::jiazaifuzuxinxi() {
+bool CatalogueMainWindow::loadAtStartup() {
     Settings->RemoteServerMode = RemoteServerMode;
     Settings->step = [this](const QString& text) { step(text); };
-    if (!Settings->jiazaifuzuxinxi())
+    if (!Settings->loadAtStartup())
         return false;
     FirmName = Settings->FirmName;
     return true;
 }
 
-void CatalogueMainWindow::bomxianshi() {
-    TabSheet5->bomxianshi();
+void CatalogueMainWindow::showProductRecord() {
+    productsPage->bomxianshi();
 }
 
 void CatalogueMainWindow::attachMaterialPages() {
     MaterialPageContext context;
-    context.data = data2;
+    context.data = data;
     context.settings = Settings;
     context.loginName = [this] { return LoginName; };
     context.rights = [this] { return Login->rights(); };
     context.setRecordDisplay = [this](bool enabled) { RecordDisplayEnabled = enabled; };
     context.remoteServerMode = [this] { return RemoteServerMode; };
-    TabSheet7->attach(context);
-    TabSheet6->attach(context);
-    TabSheet11->attach(context);
+    partsPage->attach(context);
+    suppliersPage->attach(context);
+    warehousePage->attach(context);
 }
 
 void CatalogueMainWindow::connectRecordDisplay() {
-    // The product and parts lists restart the pause after which the record is shown (Timer1);
+    // The product and parts lists restart the pause after which the record is shown (recordDisplayTimer);
     // the supplier and stock lists show their record at once.
     // A list that a page or the search reopens with the record display off keeps the shown record.
     const auto restart = [this] {
         if (RecordDisplayEnabled)
             ScrollTicks = 0;
     };
-    connect(TabSheet5, &ProductsPage::productListScrolled, this, restart);
-    connect(&TabSheet7->partsList(), &db::Dataset::afterScroll, this, restart);
-    connect(&TabSheet6->supplierList(), &db::Dataset::afterScroll, this, [this] {
+    connect(productsPage, &ProductsPage::productListScrolled, this, restart);
+    connect(&partsPage->partsList(), &db::Dataset::afterScroll, this, restart);
+    connect(&suppliersPage->supplierList(), &db::Dataset::afterScroll, this, [this] {
         if (RecordDisplayEnabled)
-            gysxinxixianshi();
+            showSupplierRecord();
     });
-    connect(&TabSheet11->stockList(), &db::Dataset::afterScroll, this, [this] {
+    connect(&warehousePage->stockList(), &db::Dataset::afterScroll, this, [this] {
         if (RecordDisplayEnabled)
-            TabSheet11->showStockItem();
+            warehousePage->showStockItem();
     });
 }
 
-void CatalogueMainWindow::peijianxinxixianshi() {
-    TabSheet7->peijianxinxixianshi();
+void CatalogueMainWindow::showPartRecord() {
+    partsPage->peijianxinxixianshi();
 }
 
-void CatalogueMainWindow::gysxinxixianshi() {
-    TabSheet6->gysxinxixianshi();
+void CatalogueMainWindow::showSupplierRecord() {
+    suppliersPage->gysxinxixianshi();
 }
 
 // The variant box widens while the mouse is over it (the header gives way) and goes back once the
 // mouse has left the widened box. The variant list stays where it is: the mouse reaches the box on
 // its way to the list, and a list hidden then would leave the click to the picture beneath.
-bool CatalogueMainWindow::GroupBox3WndProc(QEvent* event) {
+bool CatalogueMainWindow::variantBoxEvent(QEvent* event) {
     constexpr int WideWidth = 593;
-    auto* box = TabSheet5->findChild<QWidget*>("GroupBox3");
+    auto* box = productsPage->findChild<QWidget*>("GroupBox3");
     if (!box)
         return false;
     if (event->type() == QEvent::Enter && box->minimumWidth() < WideWidth) {
@@ -506,28 +509,28 @@ bool CatalogueMainWindow::GroupBox3WndProc(QEvent* event) {
     return false;
 }
 
-void CatalogueMainWindow::BitBtn1Click() {
-    Login->BitBtn1Click();
+void CatalogueMainWindow::logIn() {
+    Login->logIn();
 }
-void CatalogueMainWindow::Button1Click() {
-    Login->Button1Click();
+void CatalogueMainWindow::logInAgain() {
+    Login->logInAgain();
 }
-void CatalogueMainWindow::Button2Click() {
-    Login->Button2Click();
+void CatalogueMainWindow::changeOwnPassword() {
+    Login->changeOwnPassword();
 }
-void CatalogueMainWindow::Button3Click() {
-    Login->Button3Click();
-}
-
-void CatalogueMainWindow::mimaEdit1KeyPress() {
-    BitBtn1Click();
+void CatalogueMainWindow::cancelPasswordChange() {
+    Login->cancelPasswordChange();
 }
 
-void CatalogueMainWindow::ComboBox7Select() {
-    TabSheet1->mimaEdit1->setFocus();
+void CatalogueMainWindow::passwordEntered() {
+    logIn();
 }
 
-void CatalogueMainWindow::BitBtn2Click() {
+void CatalogueMainWindow::userChosen() {
+    loginPage->passwordEdit->setFocus();
+}
+
+void CatalogueMainWindow::exitFromLoginPage() {
     close();
 }
 

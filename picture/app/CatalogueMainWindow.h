@@ -35,47 +35,47 @@ class MainWindowCommands;
 class CatalogueMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Creates the window (FormCreate), then the notice box and the data module, showing each
+    // Creates the window (build), then the notice box and the data module, showing each
     // step on the splash (which may be null).
     static std::unique_ptr<CatalogueMainWindow> create(StartupSplash* splash);
     ~CatalogueMainWindow() override;
 
     // Connects the databases and loads what the login page needs. False when the program must
     // end: the failure has been reported and the set-up tool started.
-    bool FormShow();
+    bool startUp();
     // The exit question; true when the user agreed, after cols1.dat has been written.
-    bool FormCloseQuery();
-    void FormClose();
+    bool confirmClose();
+    void finishClose();
     // Ends the program without the exit question (commands that start another program, the
     // version gate, a lost connection).
     void closeWithoutQuestion();
 
-    void N15Click();
-    void Timer1Timer();
+    void showQuickToolBar();
+    void showScrolledRecord();
     // A command ends the wait for the record the product or parts list stopped on: the command
     // acts on the record shown, and what it shows (a copy's new code, a new record) stays.
     void dropPendingRecord();
-    void Timer2Timer();
+    void checkIdle();
 
     // Set-up steps of the start, each handed to the page or loader that owns it.
-    bool jiazaifuzuxinxi();
-    void bomxianshi();
-    void peijianxinxixianshi();
-    void gysxinxixianshi();
+    bool loadAtStartup();
+    void showProductRecord();
+    void showPartRecord();
+    void showSupplierRecord();
     // Gives the parts and suppliers pages the database object, settings and user.
     void attachMaterialPages();
     // The record display follows the scrolling of the lists.
     void connectRecordDisplay();
-    bool GroupBox3WndProc(QEvent* event);
+    bool variantBoxEvent(QEvent* event);
 
     // Login page handlers.
-    void BitBtn1Click();
-    void mimaEdit1KeyPress();
-    void ComboBox7Select();
-    void Button1Click();
-    void BitBtn2Click();
-    void Button2Click();
-    void Button3Click();
+    void logIn();
+    void passwordEntered();
+    void userChosen();
+    void logInAgain();
+    void exitFromLoginPage();
+    void changeOwnPassword();
+    void cancelPasswordChange();
 
     // The start page after a login (a page index, 0 for none), kept with the login list.
     int startPageIndex() const;
@@ -99,19 +99,19 @@ public:
     // Problems found in the workstation files at start, reported once the window is up.
     QStringList StartupProblems;
 
-    ui::GatedPageControl* PageControl1;
-    LoginPage* TabSheet1;
-    PartsPage* TabSheet7;
-    ProductsPage* TabSheet5;
-    SuppliersPage* TabSheet6;
-    WarehousePage* TabSheet11;
-    SettingsPage* TabSheet10;
-    QToolBar* ToolBar1;
-    QAction* N15;
-    QTimer* Timer1; // 100 ms record display after scrolling
-    QTimer* Timer2; // 2 s idle check
-    NoticeBox* MDialoge = nullptr;
-    CatalogueDataModule* data2 = nullptr;
+    ui::GatedPageControl* pageControl;
+    LoginPage* loginPage;
+    PartsPage* partsPage;
+    ProductsPage* productsPage;
+    SuppliersPage* suppliersPage;
+    WarehousePage* warehousePage;
+    SettingsPage* settingsPage;
+    QToolBar* quickToolBar;
+    QAction* showQuickToolBarAction;
+    QTimer* recordDisplayTimer; // 100 ms record display after scrolling
+    QTimer* idleTimer;          // 2 s idle check
+    NoticeBox* noticeBox = nullptr;
+    CatalogueDataModule* data = nullptr;
     // The login side: login page, page gates, standby and the error handler's reconnect.
     MainWindowLogin* Login = nullptr;
     // The settings, lookup lists, coefficients and rates loaded at start.
@@ -129,9 +129,9 @@ protected:
 
 private:
     explicit CatalogueMainWindow(StartupSplash* splash);
-    void FormCreate();
+    void build();
     void step(const QString& text);
-    void LoadWarehouseLayout();
+    void loadWarehouseLayout();
     void applyCols1();
     void writeCols1();
     void loadLoginPicture();

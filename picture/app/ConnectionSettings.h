@@ -6,7 +6,6 @@ class InfIni;
 
 namespace picture {
 
-
 // The database addresses and credentials of the catalogue program, as inf.ini gives them: the
 // user names and passwords deciphered, each value at most 255 GBK bytes.
 struct ConnectionSettings {

@@ -21,11 +21,12 @@ void setUpCostsAndVariants(CatalogueMainWindow& form) {
         const auto* login = window->findChild<MainWindowLogin*>();
         return login ? login->rights() : picture::UserRights{};
     };
-    auto* costs = new CostCommands(*form.TabSheet5, *form.data2, form.Settings, rights, &form);
+    auto* costs = new CostCommands(*form.productsPage, *form.data, form.Settings, rights, &form);
     costs->attach();
     setUpFieldHandlers(form, costs);
     auto* variants = new VariantCommands(
-        *form.TabSheet5, *form.data2, *costs, rights, [window = &form] { return window->LoginName; }, &form);
+        *form.productsPage, *form.data, *costs, rights, [window = &form] { return window->LoginName; },
+        &form);
     variants->attach();
     if (!form.Commands)
         return;
@@ -35,14 +36,14 @@ void setUpCostsAndVariants(CatalogueMainWindow& form) {
     auto* bomMenu = new QMenu(&form);
     bomMenu->setObjectName("ViewBomMenu");
     costs->addMenuItems(
-        bomMenu, [window = &form] { return window->TabSheet7->shownClass(); },
-        [window = &form] { return window->TabSheet7->shownSubclass(); });
+        bomMenu, [window = &form] { return window->partsPage->shownClass(); },
+        [window = &form] { return window->partsPage->shownSubclass(); });
     commands.ViewBom->setMenu(bomMenu);
     auto* shareMenu = new QMenu(&form);
     shareMenu->setObjectName("ShareMenu");
     variants->addMenuItems(shareMenu, [window = &form] {
-        return window->PageControl1->currentWidget() == window->TabSheet5 ? window->Commands->WorkSubArea()
-                                                                          : 0;
+        return window->pageControl->currentWidget() == window->productsPage ? window->Commands->WorkSubArea()
+                                                                            : 0;
     });
     commands.Share->setMenu(shareMenu);
 }

@@ -66,7 +66,7 @@ FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
         filter(name, Decimal);
     filter("Edit44", PartCode);
     if (auto* added = form_.findChild<QLineEdit*>(QStringLiteral("Edit76")))
-        connect(added, &QLineEdit::textEdited, this, [this] { Edit76Change(); });
+        connect(added, &QLineEdit::textEdited, this, [this] { addedValueChanged(); });
     for (const char* name : {"DBGridEh8", "DBGridEh9"})
         if (auto* lines = form_.findChild<grid::DataGrid*>(QLatin1String(name)))
             connect(lines, &grid::DataGrid::enlargeRequested, this, [this, lines] { zoomGrid(lines); });
@@ -84,9 +84,9 @@ FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
         });
     if (auto* products = form_.findChild<grid::DataGrid*>(QStringLiteral("DBGridEh10")))
         products->viewport()->installEventFilter(this);
-    if (form_.PageControl1) {
-        shownPage_ = form_.PageControl1->currentIndex();
-        connect(form_.PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    if (form_.pageControl) {
+        shownPage_ = form_.pageControl->currentIndex();
+        connect(form_.pageControl, &QTabWidget::currentChanged, this, [this](int index) {
             const int left = shownPage_;
             shownPage_ = index;
             pageHidden(left, index);
@@ -102,8 +102,8 @@ FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
             flowSheet->setObjectName("FlowSheetButton");
             row->insertWidget(at + 1, flowSheet);
             connect(flowSheet, &QPushButton::clicked, this, [this] {
-                if (form_.Commands && form_.Commands->BOM2)
-                    form_.Commands->runEntryOf(form_.Commands->BOM2);
+                if (form_.Commands && form_.Commands->CalculateBom)
+                    form_.Commands->runEntryOf(form_.Commands->CalculateBom);
             });
             break;
         }
@@ -123,15 +123,15 @@ void FieldHandlers::filter(const char* name, int kind) {
     }
 }
 
-bool FieldHandlers::Edit8eyPress(const QKeyEvent* key) {
+bool FieldHandlers::swallowsNonIntegerKey(const QKeyEvent* key) {
     return swallowedUnless(key, QStringLiteral("-"));
 }
 
-bool FieldHandlers::Edit72KeyPress(const QKeyEvent* key) {
+bool FieldHandlers::swallowsNonDecimalKey(const QKeyEvent* key) {
     return swallowedUnless(key, QStringLiteral("-."));
 }
 
-bool FieldHandlers::Edit44KeyPress(const QKeyEvent* key) {
+bool FieldHandlers::acceptsPartCodeKey(const QKeyEvent* key) {
     auto* code = form_.findChild<QLineEdit*>(QStringLiteral("Edit44"));
     auto* date = form_.findChild<QLineEdit*>(QStringLiteral("Edit67"));
     if (!code || !typesText(key))
@@ -139,8 +139,8 @@ bool FieldHandlers::Edit44KeyPress(const QKeyEvent* key) {
     const int length = code->text().size() - code->selectedText().size();
     if (date && !date->text().trimmed().isEmpty()) {
         if (length >= 18) {
-            if (form_.MDialoge)
-                form_.MDialoge->ShowNotice(PartCodeTooLongText);
+            if (form_.noticeBox)
+                form_.noticeBox->ShowNotice(PartCodeTooLongText);
             else
                 ShowNotice(PartCodeTooLongText);
             return false;
@@ -154,14 +154,14 @@ bool FieldHandlers::Edit44KeyPress(const QKeyEvent* key) {
             this,
             [this] {
                 if (ui::askYesNo(NewPartQuestionText) && form_.Commands)
-                    form_.Commands->N16Click();
+                    form_.Commands->newRecord();
             },
             Qt::QueuedConnection);
     }
     return true;
 }
 
-void FieldHandlers::Edit76Change() {
+void FieldHandlers::addedValueChanged() {
     auto* added = form_.findChild<QLineEdit*>(QStringLiteral("Edit76"));
     if (!added)
         return;
@@ -175,11 +175,11 @@ void FieldHandlers::Edit76Change() {
     costs_->applyTypedTotalCost();
 }
 
-void FieldHandlers::Edit69Enter() {
+void FieldHandlers::productCodeEntered() {
     auto* date = form_.findChild<QLineEdit*>(QStringLiteral("Edit79"));
-    if (!date || !date->text().trimmed().isEmpty() || !form_.TabSheet5)
+    if (!date || !date->text().trimmed().isEmpty() || !form_.productsPage)
         return;
-    ProductEditor& editor = form_.TabSheet5->editor();
+    ProductEditor& editor = form_.productsPage->editor();
     editor.showField(QStringLiteral("jlsj"), displayformat::formatDate(QDate::currentDate()));
     editor.showField(QStringLiteral("jlz"), form_.LoginName);
 }
@@ -197,7 +197,7 @@ bool FieldHandlers::lineFieldEnter(QObject* field) {
         if (auto* target = form_.findChild<QLineEdit*>(QLatin1String(next)))
             target->setFocus();
     };
-    ProductsPage* page = form_.TabSheet5;
+    ProductsPage* page = form_.productsPage;
     if (name == QStringLiteral("Edit83")) {
         focus("Edit141");
         dropDownProcesses();
@@ -217,38 +217,38 @@ bool FieldHandlers::lineFieldEnter(QObject* field) {
     return true;
 }
 
-void FieldHandlers::Edit77Click() {
-    if (form_.TabSheet5)
-        form_.TabSheet5->showStatus(costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
+void FieldHandlers::showTotalCostHint() {
+    if (form_.productsPage)
+        form_.productsPage->showStatus(costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
 }
 
-void FieldHandlers::Edit40Click() {
+void FieldHandlers::showBarcodePriceHint() {
     auto* total = form_.findChild<QLineEdit*>(QStringLiteral("Edit77"));
-    if (form_.TabSheet5 && total && total->isVisible())
-        form_.TabSheet5->showStatus(costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
+    if (form_.productsPage && total && total->isVisible())
+        form_.productsPage->showStatus(costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
 }
 
 void FieldHandlers::costFieldExit() {
-    if (form_.TabSheet5)
-        form_.TabSheet5->showStatus(ProductsStatusText);
+    if (form_.productsPage)
+        form_.productsPage->showStatus(ProductsStatusText);
 }
 
 void FieldHandlers::pageHidden(int oldIndex, int newIndex) {
-    if (oldIndex == pageIndex(Page::Products) && form_.TabSheet5) {
-        form_.TabSheet5->closeProductList();
-        ProductEditor& editor = form_.TabSheet5->editor();
+    if (oldIndex == pageIndex(Page::Products) && form_.productsPage) {
+        form_.productsPage->closeProductList();
+        ProductEditor& editor = form_.productsPage->editor();
         // The lines stay open for the suppliers page.
         if (newIndex != pageIndex(Page::Suppliers) && editor.isAttached()) {
             editor.partLines().close();
             editor.processLines().close();
         }
-    } else if (oldIndex == pageIndex(Page::Suppliers) && form_.TabSheet6) {
-        form_.TabSheet6->supplierList().close();
-        form_.TabSheet6->shortageList().close();
-    } else if (oldIndex == pageIndex(Page::Parts) && form_.TabSheet7) {
-        form_.TabSheet7->partsList().close();
-    } else if (oldIndex == pageIndex(Page::Warehouse) && form_.TabSheet11) {
-        form_.TabSheet11->stockList().close();
+    } else if (oldIndex == pageIndex(Page::Suppliers) && form_.suppliersPage) {
+        form_.suppliersPage->supplierList().close();
+        form_.suppliersPage->shortageList().close();
+    } else if (oldIndex == pageIndex(Page::Parts) && form_.partsPage) {
+        form_.partsPage->partsList().close();
+    } else if (oldIndex == pageIndex(Page::Warehouse) && form_.warehousePage) {
+        form_.warehousePage->stockList().close();
     }
 }
 
@@ -292,7 +292,7 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::FocusIn:
         if (name == QStringLiteral("Edit69"))
-            Edit69Enter();
+            productCodeEntered();
         else if (name == QStringLiteral("Edit84")) {
             auto* note = static_cast<QLineEdit*>(watched);
             if (note->text() == WorkingTimeHintText)
@@ -305,9 +305,9 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     case QEvent::MouseButtonRelease:
         if (name == QStringLiteral("Edit77"))
-            Edit77Click();
+            showTotalCostHint();
         else if (name == QStringLiteral("Edit40"))
-            Edit40Click();
+            showBarcodePriceHint();
         else if (name == QStringLiteral("Edit141"))
             dropDownProcesses();
         return QObject::eventFilter(watched, event);
@@ -330,13 +330,13 @@ bool FieldHandlers::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (watched->property(FilterProperty).toInt()) {
     case Whole:
-        return Edit8eyPress(key);
+        return swallowsNonIntegerKey(key);
     case Decimal:
-        return Edit72KeyPress(key);
+        return swallowsNonDecimalKey(key);
     case PartCode: {
         if (auto* code = qobject_cast<QLineEdit*>(watched); code && typesText(key)) {
             // Letters become capitals as they are typed.
-            if (!Edit44KeyPress(key))
+            if (!acceptsPartCodeKey(key))
                 return true;
             const QString upper = key->text().toUpper();
             if (upper != key->text()) {

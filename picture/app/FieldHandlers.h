@@ -27,18 +27,18 @@ public:
     FieldHandlers(CatalogueMainWindow& form, CostCommands* costs);
 
     // Key filters: true when the key is swallowed.
-    static bool Edit8eyPress(const QKeyEvent* key);   // digits, "-", backspace
-    static bool Edit72KeyPress(const QKeyEvent* key); // digits, "-", ".", backspace
+    static bool swallowsNonIntegerKey(const QKeyEvent* key); // digits, "-", backspace
+    static bool swallowsNonDecimalKey(const QKeyEvent* key); // digits, "-", ".", backspace
     // The part code: false when the key is refused.
-    bool Edit44KeyPress(const QKeyEvent* key);
-    void Edit76Change();
+    bool acceptsPartCodeKey(const QKeyEvent* key);
+    void addedValueChanged();
     // The code field entered: a product without a date gets today and the user as its keeper.
-    void Edit69Enter();
+    void productCodeEntered();
     // Enter in the new part and process line fields: true when the key was used.
     bool lineFieldEnter(QObject* field);
     // The hints of the cost fields in the status line.
-    void Edit77Click();
-    void Edit40Click();
+    void showTotalCostHint();
+    void showBarcodePriceHint();
     void costFieldExit();
     // A page was left for the page at newIndex: its queries close.
     void pageHidden(int oldIndex, int newIndex);

@@ -12,16 +12,16 @@
 namespace picture {
 
 IdleStandby::IdleStandby(StandbyHost& host, QTimer* timer, QObject* parent)
-    : QObject(parent), Timer2(timer), host_(host),
+    : QObject(parent), timer_(timer), host_(host),
       idleSource_([] { return IdleClock::instance().IdleMilliseconds(); }) {
-    if (!Timer2) {
-        Timer2 = new QTimer(this);
-        Timer2->setInterval(2000);
-        connect(Timer2, &QTimer::timeout, this, &IdleStandby::Timer2Timer);
+    if (!timer_) {
+        timer_ = new QTimer(this);
+        timer_->setInterval(2000);
+        connect(timer_, &QTimer::timeout, this, &IdleStandby::checkIdle);
     }
 }
 
-void IdleStandby::Timer2Timer() {
+void IdleStandby::checkIdle() {
     const qint64 limit = host_.RemoteServerMode() ? RemoteIdleLimit : LocalIdleLimit;
     if (idleSource_() > limit) {
         if (host_.ServerConnected())
@@ -43,19 +43,19 @@ void IdleStandby::enterStandby() {
 void IdleStandby::reconnect() {
     host_.showStandbyPanel(ReconnectingText);
     QCoreApplication::processEvents();
-    Timer2->stop();
+    timer_->stop();
     try {
         host_.connectDatabases();
         host_.setServerConnected(true);
     } catch (const std::exception&) {
         host_.setServerConnected(false);
         ui::error(ReconnectFailedText);
-        Timer2->start();
+        timer_->start();
         return;
     }
     host_.loadLoginImage();
     host_.hideStandbyPanel();
-    Timer2->start();
+    timer_->start();
     host_.showPage(host_.startPageTag());
     host_.setStartPageTag(0);
     if (host_.loginButtonEnabled())

@@ -41,7 +41,7 @@ public:
     virtual void logOut() = 0;
 };
 
-// The idle check of the main window (Timer2, every 2 seconds): after a long idle time the
+// The idle check of the main window (timer_, every 2 seconds): after a long idle time the
 // workstation drops its connections and shows the login page (standby); whenever the program is
 // not connected and the user is active, it reconnects and returns to the page it left.
 class IdleStandby : public QObject {
@@ -50,20 +50,20 @@ public:
     static constexpr int LocalIdleLimit = 300000;
     static constexpr int RemoteIdleLimit = 60000;
 
-    // timer is the window's Timer2, whose owner calls Timer2Timer on each timeout; without one the
+    // timer is the window's timer_, whose owner calls checkIdle on each timeout; without one the
     // check makes and drives its own.
     explicit IdleStandby(StandbyHost& host, QTimer* timer = nullptr, QObject* parent = nullptr);
 
     // Where the idle time comes from; the program's idle clock unless a test says otherwise.
     void setIdleSource(std::function<qint64()> source) { idleSource_ = std::move(source); }
 
-    void start() { Timer2->start(); }
-    void stop() { Timer2->stop(); }
+    void start() { timer_->start(); }
+    void stop() { timer_->stop(); }
 
     // One tick of the idle check.
-    void Timer2Timer();
+    void checkIdle();
 
-    QTimer* Timer2;
+    QTimer* timer_;
 
 private:
     void enterStandby();

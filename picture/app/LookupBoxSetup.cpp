@@ -54,7 +54,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
         return rights.bxie && rights.zkan;
     };
 
-    PartsPage& parts = *form.TabSheet7;
+    PartsPage& parts = *form.partsPage;
     const auto partBox = [&parts](const char* name) { return parts.findChild<QComboBox*>(name); };
     const auto partEdit = [&parts](const char* name) { return parts.findChild<QLineEdit*>(name); };
     LookupBoxEditor* classes = LookupBoxEditor::install(
@@ -75,7 +75,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
     addBoxMenu(partBox("ComboBox5"), subclasses, QStringLiteral("添加子类"), "AddPartSubclassEntry",
                "DeletePartSubclassEntry");
 
-    ProductsPage& products = *form.TabSheet5;
+    ProductsPage& products = *form.productsPage;
     const auto productBox = [&products](const char* name) { return products.findChild<QComboBox*>(name); };
     const auto productEdit = [&products](const char* name) { return products.findChild<QLineEdit*>(name); };
     LookupBoxEditor::install(
@@ -113,7 +113,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
 
     // The type-ahead lists read through the main transaction, which exists while connected.
     const auto transaction = [window = &form]() -> db::Transaction* {
-        return window->data2 ? &window->data2->IBTransaction1 : nullptr;
+        return window->data ? &window->data->IBTransaction1 : nullptr;
     };
     auto* typeAhead = new TypeAheadList(transaction, &form);
     typeAhead->attach(partEdit("Edit44"), lookuptexts::PartCode, partEdit("Edit45"), &parts);
@@ -124,7 +124,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
     typeAhead->hideOnClick(products.findChild<QWidget*>("GroupBox7"));
     typeAhead->hideOnClick(productEdit("Edit69"));
     if (form.Commands)
-        form.Commands->ListBox5 = typeAhead->list();
+        form.Commands->TypeAheadList = typeAhead->list();
 
     PartLinePicker::Fields line;
     line.code = productEdit("Edit82");

@@ -118,77 +118,78 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
                 [this, handler] { picture::ErrorHandler::guard([&] { (this->*handler)(); }); });
         return made;
     };
-    N16 = action(QStringLiteral("新建"), "N16", &MainWindowCommands::N16Click, QKeySequence(Qt::Key_F2));
-    N25 =
-        action(QStringLiteral("复制并新建"), "N25", &MainWindowCommands::N25Click, QKeySequence(Qt::Key_F3));
-    N22 = action(QStringLiteral("保存"), "N22", &MainWindowCommands::N22Click,
-                 QKeySequence(Qt::CTRL | Qt::Key_S));
-    N18 = action(QStringLiteral("删除当前"), "N18", &MainWindowCommands::N18Click,
-                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    NewEntry =
+        action(QStringLiteral("新建"), "N16", &MainWindowCommands::newRecord, QKeySequence(Qt::Key_F2));
+    CopyAsNewEntry =
+        action(QStringLiteral("复制并新建"), "N25", &MainWindowCommands::copyAsNew, QKeySequence(Qt::Key_F3));
+    SaveEntry = action(QStringLiteral("保存"), "N22", &MainWindowCommands::saveRecord,
+                       QKeySequence(Qt::CTRL | Qt::Key_S));
+    DeleteCurrentEntry = action(QStringLiteral("删除当前"), "N18", &MainWindowCommands::deleteCurrent,
+                                QKeySequence(Qt::CTRL | Qt::Key_Delete));
     // Invisible in the menu; administrators who know it reach it by its keys.
-    N19 = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::N19Click);
+    DeleteAllEntry = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::deleteAll);
     // A hidden entry's own keys never fire, so the keys live on the window.
     auto* deleteAllKeys = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form_);
     deleteAllKeys->setObjectName("N19Keys");
     connect(deleteAllKeys, &QShortcut::activated, this,
-            [this] { picture::ErrorHandler::guard([this] { N19Click(); }); });
-    N20 = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::N20Click);
-    N60 = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::N20Click);
-    N56 = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::N21Click);
-    N111 = action(QStringLiteral("设定视图"), "N111", &MainWindowCommands::N111Click);
-    N80 = action(QStringLiteral("显示全部配件资料"), "N80", &MainWindowCommands::N80Click);
-    N34 = action(QStringLiteral("另存－全"), "N34", &MainWindowCommands::N34Click);
+            [this] { picture::ErrorHandler::guard([this] { deleteAll(); }); });
+    PreviewEntry = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::preview);
+    PreviewOtherEntry = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::preview);
+    PrintOtherEntry = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::print);
+    SetViewEntry = action(QStringLiteral("设定视图"), "N111", &MainWindowCommands::setViewLevel);
+    ShowAllPartsEntry = action(QStringLiteral("显示全部配件资料"), "N80", &MainWindowCommands::showAllParts);
+    SaveAsWholeEntry = action(QStringLiteral("另存－全"), "N34", &MainWindowCommands::saveAsWhole);
     // Reached through their shortcuts only by those who know them; invisible in the menu.
-    N19->setVisible(false);
-    N20->setVisible(false);
+    DeleteAllEntry->setVisible(false);
+    PreviewEntry->setVisible(false);
 
-    PopupMenu1 = new QMenu(&form_);
-    PopupMenu1->setObjectName("PopupMenu1");
-    PopupMenu1->addActions({N16, N25, N22, N18, N19});
-    PopupMenu1->addSeparator();
-    PopupMenu1->addActions({N20, N60, N56});
-    PopupMenu1->addSeparator();
-    ViewBom = entry(PopupMenu1, QStringLiteral("查看BOM表"), "ViewBomEntry");
-    N54 = entry(PopupMenu1, QStringLiteral("配件资料调整更新……"), "N54");
-    LatestPrice = entry(PopupMenu1, QStringLiteral("查看最新价格"), "LatestPriceEntry");
-    StockReports = entry(PopupMenu1, QStringLiteral("仓库报表"), "StockReportsEntry");
-    StockTools = entry(PopupMenu1, QStringLiteral("库存工具"), "StockToolsEntry");
-    LabelPrinter = entry(PopupMenu1, QStringLiteral("斑马条码机"), "LabelPrinterEntry");
-    PopupMenu1->addAction(N80);
-    ShowLists = entry(PopupMenu1, QStringLiteral("显示……"), "ShowListsEntry");
-    ItemInStock = entry(PopupMenu1, QStringLiteral("单项在库明细表"), "ItemInStockEntry");
-    Receipts = entry(PopupMenu1, QStringLiteral("入库明细……"), "ReceiptsEntry");
-    N102 = entry(PopupMenu1, QStringLiteral("更改编号"), "N102");
-    Share = entry(PopupMenu1, QStringLiteral("共享或排除"), "ShareEntry");
-    StockTaking = entry(PopupMenu1, QStringLiteral("盘点"), "StockTakingEntry");
-    ClassSummary = entry(PopupMenu1, QStringLiteral("分类汇总表"), "ClassSummaryEntry");
-    PeriodSummary = entry(PopupMenu1, QStringLiteral("时段分类汇总表"), "PeriodSummaryEntry");
-    PopupMenu1->addSeparator()->setProperty(SeparatorRole, StatisticsSeparator);
+    ContextMenu = new QMenu(&form_);
+    ContextMenu->setObjectName("PopupMenu1");
+    ContextMenu->addActions({NewEntry, CopyAsNewEntry, SaveEntry, DeleteCurrentEntry, DeleteAllEntry});
+    ContextMenu->addSeparator();
+    ContextMenu->addActions({PreviewEntry, PreviewOtherEntry, PrintOtherEntry});
+    ContextMenu->addSeparator();
+    ViewBom = entry(ContextMenu, QStringLiteral("查看BOM表"), "ViewBomEntry");
+    AdjustParts = entry(ContextMenu, QStringLiteral("配件资料调整更新……"), "N54");
+    LatestPrice = entry(ContextMenu, QStringLiteral("查看最新价格"), "LatestPriceEntry");
+    StockReports = entry(ContextMenu, QStringLiteral("仓库报表"), "StockReportsEntry");
+    StockTools = entry(ContextMenu, QStringLiteral("库存工具"), "StockToolsEntry");
+    LabelPrinter = entry(ContextMenu, QStringLiteral("斑马条码机"), "LabelPrinterEntry");
+    ContextMenu->addAction(ShowAllPartsEntry);
+    ShowLists = entry(ContextMenu, QStringLiteral("显示……"), "ShowListsEntry");
+    ItemInStock = entry(ContextMenu, QStringLiteral("单项在库明细表"), "ItemInStockEntry");
+    Receipts = entry(ContextMenu, QStringLiteral("入库明细……"), "ReceiptsEntry");
+    ChangeCode = entry(ContextMenu, QStringLiteral("更改编号"), "N102");
+    Share = entry(ContextMenu, QStringLiteral("共享或排除"), "ShareEntry");
+    StockTaking = entry(ContextMenu, QStringLiteral("盘点"), "StockTakingEntry");
+    ClassSummary = entry(ContextMenu, QStringLiteral("分类汇总表"), "ClassSummaryEntry");
+    PeriodSummary = entry(ContextMenu, QStringLiteral("时段分类汇总表"), "PeriodSummaryEntry");
+    ContextMenu->addSeparator()->setProperty(SeparatorRole, StatisticsSeparator);
     int number = 0;
     for (const char* caption : {"统计物料总数", "物料主档按大类统计", "物料主档按子类统计",
                                 "库存小于安全存量的", "库存小于补货点的"})
-        PartStatistics << entry(PopupMenu1, QString::fromUtf8(caption),
+        PartStatistics << entry(ContextMenu, QString::fromUtf8(caption),
                                 QStringLiteral("PartStatisticsEntry%1").arg(++number));
     number = 0;
     for (const char* caption : {"统计样品总数", "样品按大类分类统计", "样品按子类分类统计"})
-        SampleStatistics << entry(PopupMenu1, QString::fromUtf8(caption),
+        SampleStatistics << entry(ContextMenu, QString::fromUtf8(caption),
                                   QStringLiteral("SampleStatisticsEntry%1").arg(++number));
-    PopupMenu1->addSeparator()->setProperty(SeparatorRole, RecalcPricesSeparator);
-    RecalcPrices = entry(PopupMenu1, QStringLiteral("重算产品价格"), "RecalcPricesEntry");
-    BOM2 = entry(PopupMenu1, QStringLiteral("计算并打印BOM表……"), "BOM2");
-    PrintBom = entry(PopupMenu1, QStringLiteral("打印BOM表"), "PrintBomEntry");
+    ContextMenu->addSeparator()->setProperty(SeparatorRole, RecalcPricesSeparator);
+    RecalcPrices = entry(ContextMenu, QStringLiteral("重算产品价格"), "RecalcPricesEntry");
+    CalculateBom = entry(ContextMenu, QStringLiteral("计算并打印BOM表……"), "BOM2");
+    PrintBom = entry(ContextMenu, QStringLiteral("打印BOM表"), "PrintBomEntry");
     number = 0;
     for (const char* caption : {"预览打印订单", "标准报价单", "图片报价单"}) {
         QAction* hidden =
-            entry(PopupMenu1, QString::fromUtf8(caption), QStringLiteral("HiddenEntry%1").arg(++number));
+            entry(ContextMenu, QString::fromUtf8(caption), QStringLiteral("HiddenEntry%1").arg(++number));
         hidden->setVisible(false);
         HiddenEntries << hidden;
     }
-    PopupMenu1->addAction(N34);
-    connect(PopupMenu1, &QMenu::aboutToShow, this, &MainWindowCommands::PopupMenu1Popup);
+    ContextMenu->addAction(SaveAsWholeEntry);
+    connect(ContextMenu, &QMenu::aboutToShow, this, &MainWindowCommands::prepareContextMenu);
     form_.setContextMenuPolicy(Qt::CustomContextMenu);
     connect(&form_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(form_.mapToGlobal(at)); });
+            [this](const QPoint& at) { ContextMenu->popup(form_.mapToGlobal(at)); });
 
     // The main menu: the context menu, the picture menu and the search before the extras; the
     // database connection by hand beside the extras.
@@ -196,98 +197,98 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     QAction* extras = bar->actions().value(0);
     if (extras)
         extras->setObjectName("ExtrasMenu");
-    N98 = new QAction(QStringLiteral("操作"), &form_);
-    N98->setObjectName("N98");
-    N99 = new QAction(QStringLiteral("图片"), &form_);
-    N99->setObjectName("N99");
-    N118 = new QAction(QStringLiteral("搜索"), &form_);
-    N118->setObjectName("N118");
-    N114 = new QAction(QStringLiteral("刷新"), &form_);
-    N114->setObjectName("N114");
-    bar->insertActions(extras, {N98, N99, N118, N114});
-    connect(N98, &QAction::triggered, this, [this] {
+    OperationsEntry = new QAction(QStringLiteral("操作"), &form_);
+    OperationsEntry->setObjectName("N98");
+    PicturesEntry = new QAction(QStringLiteral("图片"), &form_);
+    PicturesEntry->setObjectName("N99");
+    SearchEntry = new QAction(QStringLiteral("搜索"), &form_);
+    SearchEntry->setObjectName("N118");
+    RefreshEntry = new QAction(QStringLiteral("刷新"), &form_);
+    RefreshEntry->setObjectName("N114");
+    bar->insertActions(extras, {OperationsEntry, PicturesEntry, SearchEntry, RefreshEntry});
+    connect(OperationsEntry, &QAction::triggered, this, [this] {
         if (loggedInOrWarn())
-            PopupMenu1->popup(QCursor::pos());
+            ContextMenu->popup(QCursor::pos());
     });
-    connect(N99, &QAction::triggered, this, [this] {
+    connect(PicturesEntry, &QAction::triggered, this, [this] {
         if (loggedInOrWarn())
-            runEntry(N99);
+            runEntry(PicturesEntry);
     });
-    connect(N118, &QAction::triggered, this, [this] {
+    connect(SearchEntry, &QAction::triggered, this, [this] {
         if (loggedInOrWarn())
-            picture::ErrorHandler::guard([this] { ToolButton7Click(); });
+            picture::ErrorHandler::guard([this] { search(); });
     });
-    connect(N114, &QAction::triggered, this,
-            [this] { picture::ErrorHandler::guard([this] { N114Click(); }); });
+    connect(RefreshEntry, &QAction::triggered, this,
+            [this] { picture::ErrorHandler::guard([this] { refresh(); }); });
     if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
-        extrasMenu->addAction(N111);
+        extrasMenu->addAction(SetViewEntry);
         extrasMenu->addSeparator();
-        N10 = extrasMenu->addAction(QStringLiteral("连接数据库(&L)"));
-        N10->setObjectName("N10");
-        N11 = extrasMenu->addAction(QStringLiteral("断开连接(&U)"));
-        N11->setObjectName("N11");
-        connect(N10, &QAction::triggered, this, [this] {
+        ConnectEntry = extrasMenu->addAction(QStringLiteral("连接数据库(&L)"));
+        ConnectEntry->setObjectName("N10");
+        DisconnectEntry = extrasMenu->addAction(QStringLiteral("断开连接(&U)"));
+        DisconnectEntry->setObjectName("N11");
+        connect(ConnectEntry, &QAction::triggered, this, [this] {
             picture::ErrorHandler::guard([this] {
                 if (form_.Login)
-                    form_.Login->N10Click();
+                    form_.Login->connectMainDatabase();
             });
         });
-        connect(N11, &QAction::triggered, this, [this] {
+        connect(DisconnectEntry, &QAction::triggered, this, [this] {
             picture::ErrorHandler::guard([this] {
                 if (form_.Login)
-                    form_.Login->N11Click();
+                    form_.Login->disconnectMainDatabase();
             });
         });
     }
 
-    QToolBar& toolbar = *form_.ToolBar1;
+    QToolBar& toolbar = *form_.quickToolBar;
     QAction* newButton = toolbar.addAction(QStringLiteral("新建"));
     newButton->setObjectName("ToolButtonNew");
-    connect(newButton, &QAction::triggered, N16, &QAction::trigger);
-    ToolButton3 = toolbar.addAction(QStringLiteral("保存"));
-    ToolButton3->setObjectName("ToolButton3");
-    ToolButton3->setToolTip(QStringLiteral("保存当前更改的内容"));
-    connect(ToolButton3, &QAction::triggered, N22, &QAction::trigger);
+    connect(newButton, &QAction::triggered, NewEntry, &QAction::trigger);
+    SaveButton = toolbar.addAction(QStringLiteral("保存"));
+    SaveButton->setObjectName("ToolButton3");
+    SaveButton->setToolTip(QStringLiteral("保存当前更改的内容"));
+    connect(SaveButton, &QAction::triggered, SaveEntry, &QAction::trigger);
     // Edits of the shown record turn the save button on; showing or saving a record turns it off.
-    if (form_.TabSheet7)
-        connect(form_.TabSheet7, &PartsPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
-    if (form_.TabSheet6)
-        connect(form_.TabSheet6, &SuppliersPage::saveEnabledChanged, ToolButton3, &QAction::setEnabled);
-    if (form_.TabSheet5)
-        connect(form_.TabSheet5, &ProductsPage::saveEnabled, ToolButton3, &QAction::setEnabled);
+    if (form_.partsPage)
+        connect(form_.partsPage, &PartsPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
+    if (form_.suppliersPage)
+        connect(form_.suppliersPage, &SuppliersPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
+    if (form_.productsPage)
+        connect(form_.productsPage, &ProductsPage::saveEnabled, SaveButton, &QAction::setEnabled);
     QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
     deleteButton->setObjectName("ToolButtonDelete");
-    connect(deleteButton, &QAction::triggered, N18, &QAction::trigger);
+    connect(deleteButton, &QAction::triggered, DeleteCurrentEntry, &QAction::trigger);
     QAction* searchButton = toolbar.addAction(QStringLiteral("查找"));
     searchButton->setObjectName("ToolButton7");
     connect(searchButton, &QAction::triggered, this,
-            [this] { picture::ErrorHandler::guard([this] { ToolButton7Click(); }); });
+            [this] { picture::ErrorHandler::guard([this] { search(); }); });
     auto* more = new QToolButton(&toolbar);
     more->setText(QStringLiteral("更多"));
-    more->setMenu(PopupMenu1);
+    more->setMenu(ContextMenu);
     more->setPopupMode(QToolButton::InstantPopup);
     more->setObjectName("ToolButtonMore");
     toolbar.addWidget(more)->setObjectName("ToolButtonMore");
 
-    StatusBarPanel2 = new QLabel(&form_);
-    StatusBarPanel2->setObjectName("StatusBar1Panel2");
-    form_.statusBar()->addPermanentWidget(StatusBarPanel2);
-    connect(&Areas, &picture::WorkArea::statusTextChanged, StatusBarPanel2, &QLabel::setText);
+    StatusPanel = new QLabel(&form_);
+    StatusPanel->setObjectName("StatusBar1Panel2");
+    form_.statusBar()->addPermanentWidget(StatusPanel);
+    connect(&Areas, &picture::WorkArea::statusTextChanged, StatusPanel, &QLabel::setText);
 
     for (const Group& group : Groups)
         Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
-    if (form_.TabSheet1)
-        Areas.watch(form_.TabSheet1, workarea::Login, 0);
+    if (form_.loginPage)
+        Areas.watch(form_.loginPage, workarea::Login, 0);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);
     });
     // Every page change unbinds the grids; the page's activation binds its own again.
-    connect(form_.PageControl1, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
+    connect(form_.pageControl, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
     // The page's control takes the focus while the page comes into view, before its gate names
     // the new work area; the group it landed in counts once the page is in view.
     connect(
-        form_.PageControl1, &QTabWidget::currentChanged, this,
+        form_.pageControl, &QTabWidget::currentChanged, this,
         [this] {
             if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == &form_)
                 Areas.focusMovedTo(focused, form_.WorkArea);
@@ -296,7 +297,7 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     qApp->installEventFilter(this);
 
     Router.setLockCheck(workarea::Parts,
-                        [this] { return form_.TabSheet7 && form_.TabSheet7->shownPartLocked(); });
+                        [this] { return form_.partsPage && form_.partsPage->shownPartLocked(); });
     registerOwnRoutines();
 }
 
@@ -309,8 +310,8 @@ void MainWindowCommands::notice(const QString& text) {
         return;
     if (notice_)
         notice_(text);
-    else if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    else if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
     else
         ShowNotice(text);
 }
@@ -326,33 +327,33 @@ CommandRouter::Outcome MainWindowCommands::runCommand(Command command) {
     return outcome;
 }
 
-void MainWindowCommands::N16Click() {
+void MainWindowCommands::newRecord() {
     runCommand(Command::New);
 }
 
-void MainWindowCommands::N25Click() {
+void MainWindowCommands::copyAsNew() {
     runCommand(Command::CopyAndNew);
 }
 
-void MainWindowCommands::N22Click() {
+void MainWindowCommands::saveRecord() {
     ui::WaitCursor wait;
-    ToolButton3->setEnabled(false);
+    SaveButton->setEnabled(false);
     // A save stopped early (no right, a locked record, another user's product) leaves the button
     // off until the next edit of the record turns it on.
     switch (runCommand(Command::Save)) {
     case CommandRouter::Outcome::RoutineDone:
     case CommandRouter::Outcome::Notice:
     case CommandRouter::Outcome::Nothing:
-        ToolButton3->setEnabled(true);
+        SaveButton->setEnabled(true);
         break;
     default:
         break;
     }
 }
 
-void MainWindowCommands::N18Click() {
+void MainWindowCommands::deleteCurrent() {
     ui::WaitCursor wait;
-    QAction* deleteButton = form_.ToolBar1->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
+    QAction* deleteButton = form_.quickToolBar->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
     if (deleteButton)
         deleteButton->setEnabled(false);
     struct Restore {
@@ -365,20 +366,20 @@ void MainWindowCommands::N18Click() {
     runCommand(Command::DeleteCurrent);
 }
 
-void MainWindowCommands::N19Click() {
+void MainWindowCommands::deleteAll() {
     ui::WaitCursor wait;
     runCommand(Command::DeleteAll);
 }
 
-void MainWindowCommands::N20Click() {
+void MainWindowCommands::preview() {
     runCommand(Command::Preview);
 }
 
-void MainWindowCommands::N21Click() {
+void MainWindowCommands::print() {
     runCommand(Command::Print);
 }
 
-void MainWindowCommands::ToolButton7Click() {
+void MainWindowCommands::search() {
     runCommand(Command::Search);
 }
 
@@ -396,7 +397,7 @@ grid::DataGrid* MainWindowCommands::gridOf(int workArea, int subArea) const {
     return nullptr;
 }
 
-void MainWindowCommands::yulangongneng(grid::DataGrid* grid, bool preview) {
+void MainWindowCommands::previewOrPrint(grid::DataGrid* grid, bool preview) {
     if (!grid)
         return;
     ui::WaitCursor wait;
@@ -436,14 +437,14 @@ void MainWindowCommands::registerOwnRoutines() {
         const int area = printed.workArea;
         const int sub = printed.subArea;
         Router.setCheckedRoutine(area, sub, Command::Preview, [this, area, sub] {
-            yulangongneng(gridOf(area, sub), true);
+            previewOrPrint(gridOf(area, sub), true);
             return true;
         });
         Router.setCheckedRoutine(area, sub, Command::Print, [this, area, sub] {
             if (ui::question(QStringLiteral("该操作将打印全部资料，是否继续？"), QStringLiteral("提示")) !=
                 ui::Button::Yes)
                 return false;
-            yulangongneng(gridOf(area, sub), false);
+            previewOrPrint(gridOf(area, sub), false);
             return true;
         });
     }
@@ -451,12 +452,11 @@ void MainWindowCommands::registerOwnRoutines() {
     Router.setCheckedRoutine(workarea::Settings, 2, Command::Save, [this] {
         auto* users = form_.findChild<UserAdministration*>();
         if (users)
-            users->quanxianbaocun();
+            users->saveRights();
         return users != nullptr;
     });
-    Router.setCheckedRoutine(workarea::Settings, 3, Command::Save, [this] {
-        return form_.TabSheet10->CompanyPanel && form_.TabSheet10->CompanyPanel->zhonghexinxibaocun();
-    });
+    Router.setCheckedRoutine(workarea::Settings, 3, Command::Save,
+                             [this] { return form_.settingsPage->companyPanel().saveCompanyInfo(); });
 
     // The stock list: a deleted record is marked, not removed.
     Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteCurrent, [this] {
@@ -470,7 +470,7 @@ void MainWindowCommands::registerOwnRoutines() {
         const int id = list->field(QStringLiteral("id")).toInt();
         bool marked = false;
         try {
-            marked = GenericDeletes(form_.data2->IBDatabase1).markStockRecordDeleted(id);
+            marked = GenericDeletes(form_.data->IBDatabase1).markStockRecordDeleted(id);
         } catch (const stock::RecordBusy& busy) {
             notice(busy.message());
             return false;
@@ -489,7 +489,7 @@ void MainWindowCommands::registerOwnRoutines() {
         for (const QString& id : ids)
             keys << id.toLongLong();
         try {
-            GenericDeletes(form_.data2->IBDatabase1).deleteStockRecords(keys);
+            GenericDeletes(form_.data->IBDatabase1).deleteStockRecords(keys);
         } catch (const stock::RecordBusy& busy) {
             notice(busy.message());
             return false;
@@ -505,8 +505,8 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除列表中的全部配件？该操作是不可逆转的，请慎重选择")))
             return false;
-        PictureStore pictures(*form_.data2);
-        MaterialStore(form_.data2->IBTransaction1).removeAll(codes, pictures);
+        PictureStore pictures(*form_.data);
+        MaterialStore(form_.data->IBTransaction1).removeAll(codes, pictures);
         parts->dataset()->close();
         notice(QStringLiteral("删除完毕了。"));
         return true;
@@ -517,7 +517,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (codes.isEmpty() ||
             !askTwice(QStringLiteral("您要删除全部供应商？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data2->IBDatabase1).deleteSuppliers(codes);
+        GenericDeletes(form_.data->IBDatabase1).deleteSuppliers(codes);
         suppliers->dataset()->close();
         notice(QStringLiteral("这些供应商的资料已经被清理了。"));
         return true;
@@ -525,14 +525,14 @@ void MainWindowCommands::registerOwnRoutines() {
     Router.setCheckedRoutine(workarea::Suppliers, 1, Command::DeleteAll, [this] {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
-        GenericDeletes(form_.data2->IBDatabase1).deleteAllShortages();
-        form_.TabSheet6->openShortageList();
+        GenericDeletes(form_.data->IBDatabase1).deleteAllShortages();
+        form_.suppliersPage->openShortageList();
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });
 }
 
-void MainWindowCommands::N111Click() {
+void MainWindowCommands::setViewLevel() {
     if (!(rights_ ? rights_().kxie : false)) {
         notice(QStringLiteral("您无权进行此操作！"));
         return;
@@ -542,43 +542,43 @@ void MainWindowCommands::N111Click() {
     if (!answer || answer->isEmpty() || !answer->at(0).isDigit() || answer->at(0).digitValue() < 0)
         return;
     const int level = answer->at(0).digitValue();
-    SettingsStore(*form_.data2).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
+    SettingsStore(*form_.data).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
     if (form_.Settings)
         form_.Settings->ViewLevel = level;
     notice(QStringLiteral("设置完成。"));
 }
 
-void MainWindowCommands::PopupMenu1Popup() {
+void MainWindowCommands::prepareContextMenu() {
     const int area = form_.WorkArea;
     const int sub = WorkSubArea();
     const int viewLevel = form_.Settings ? form_.Settings->ViewLevel : 0;
     const bool products = area == workarea::Products;
-    for (QAction* separator : PopupMenu1->actions()) {
+    for (QAction* separator : ContextMenu->actions()) {
         const QString role = separator->property(SeparatorRole).toString();
         if (separator->isSeparator() && !role.isEmpty())
             separator->setVisible(products);
     }
     ViewBom->setEnabled(area == workarea::Products || area == workarea::Parts);
-    N102->setEnabled(area == workarea::Products || area == workarea::Parts);
-    N54->setEnabled(area == workarea::Parts);
+    ChangeCode->setEnabled(area == workarea::Products || area == workarea::Parts);
+    AdjustParts->setEnabled(area == workarea::Parts);
     for (QAction* statistics : PartStatistics)
         statistics->setEnabled(area == workarea::Parts);
     LatestPrice->setEnabled(area == workarea::Products && sub == 2);
     StockReports->setEnabled(area == workarea::Warehouse);
     StockTools->setEnabled(area == workarea::Warehouse);
-    N18->setEnabled(area != workarea::Warehouse);
+    DeleteCurrentEntry->setEnabled(area != workarea::Warehouse);
     LabelPrinter->setEnabled(products);
     for (QAction* statistics : SampleStatistics)
         statistics->setEnabled(products);
     // Once hidden, nothing shows these two again.
     if (area != workarea::Parts)
-        N80->setVisible(false);
+        ShowAllPartsEntry->setVisible(false);
     if (area != workarea::Products)
         ShowLists->setVisible(false);
     Receipts->setEnabled(sub == 2);
     ItemInStock->setEnabled(sub == 2);
     Share->setEnabled(products && (sub == 2 || sub == 3));
-    for (QAction* bom : {RecalcPrices, BOM2, PrintBom})
+    for (QAction* bom : {RecalcPrices, CalculateBom, PrintBom})
         bom->setVisible(products);
     for (QAction* report : {StockTaking, ClassSummary, PeriodSummary, ItemInStock})
         report->setVisible(viewLevel > 3);
@@ -612,12 +612,12 @@ bool MainWindowCommands::loggedInOrWarn() {
     return false;
 }
 
-void MainWindowCommands::N114Click() {
+void MainWindowCommands::refresh() {
     const int area = form_.WorkArea;
     if ((area == workarea::Products || area == workarea::Suppliers || area == workarea::Parts ||
          area == workarea::Warehouse) &&
         form_.Login)
-        form_.Login->PageShown(form_.PageControl1->currentIndex());
+        form_.Login->PageShown(form_.pageControl->currentIndex());
 }
 
 bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -625,16 +625,16 @@ bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget->isWidgetType() && widget->window() == &form_ &&
             widget == QApplication::focusWidget())
-            FormKeyDown(static_cast<QKeyEvent*>(event));
+            windowKeyDown(static_cast<QKeyEvent*>(event));
     }
     return QObject::eventFilter(watched, event);
 }
 
-bool MainWindowCommands::FormKeyDown(QKeyEvent* event) {
-    if (ListBox4 && ListBox4->isVisible())
+bool MainWindowCommands::windowKeyDown(QKeyEvent* event) {
+    if (StockCodeList && StockCodeList->isVisible())
         return false;
     const int key = event->key();
-    auto* lookup = qobject_cast<QListWidget*>(ListBox5.data());
+    auto* lookup = qobject_cast<QListWidget*>(TypeAheadList.data());
     if (key == Qt::Key_Down && lookup && lookup->isVisible() && lookup->count() > 0) {
         lookup->setFocus();
         return false;
@@ -665,15 +665,15 @@ void MainWindowCommands::DetachGrids() {
         grid->setDataset(nullptr);
 }
 
-void MainWindowCommands::N80Click() {
+void MainWindowCommands::showAllParts() {
     form_.RecordDisplayEnabled = false;
-    if (form_.TabSheet7)
-        form_.TabSheet7->showAllParts();
+    if (form_.partsPage)
+        form_.partsPage->showAllParts();
     form_.RecordDisplayEnabled = true;
-    N80->setVisible(false);
+    ShowAllPartsEntry->setVisible(false);
 }
 
-void MainWindowCommands::N34Click() {
+void MainWindowCommands::saveAsWhole() {
     if (SaveProductPictureWithText)
         SaveProductPictureWithText();
     else
@@ -685,19 +685,19 @@ QString MainWindowCommands::supplierCodeOfEntry(const QString& entry) {
     return caret < 0 ? QString() : entry.mid(caret + 2);
 }
 
-void MainWindowCommands::ComboBox28Select(const QComboBox* choice, QLineEdit* code) {
+void MainWindowCommands::supplierChosen(const QComboBox* choice, QLineEdit* code) {
     if (choice && code)
         code->setText(supplierCodeOfEntry(choice->currentText()));
 }
 
-void MainWindowCommands::Label109Click() {
-    if (form_.TabSheet6)
-        form_.TabSheet6->writeMail();
+void MainWindowCommands::mailSupplier() {
+    if (form_.suppliersPage)
+        form_.suppliersPage->writeMail();
 }
 
-void MainWindowCommands::Label112Click() {
-    if (form_.TabSheet6)
-        form_.TabSheet6->openWebAddress();
+void MainWindowCommands::openSupplierWebSite() {
+    if (form_.suppliersPage)
+        form_.suppliersPage->openWebAddress();
 }
 
 } // namespace picture

@@ -25,7 +25,7 @@ namespace picture {
 class CatalogueMainWindow;
 
 // The generic commands of the main window: the menu items, keys, toolbar buttons and context
-// menu PopupMenu1 of new, copy and new, save, delete, delete all, preview, print and search,
+// menu ContextMenu of new, copy and new, save, delete, delete all, preview, print and search,
 // routed by the work area and sub-area (CommandRouter) to the routines the pages register; the
 // status bar's work area panel; grid print and preview; the view level; and a few small
 // handlers of the pages that belong to the routing.
@@ -38,30 +38,30 @@ public:
                        std::function<void(const QString&)> notice = {});
     ~MainWindowCommands() override;
 
-    void N16Click();         // new
-    void N25Click();         // copy and new
-    void N22Click();         // save
-    void N18Click();         // delete current
-    void N19Click();         // delete all
-    void N20Click();         // preview
-    void N21Click();         // print
-    void ToolButton7Click(); // search
-    void N111Click();        // set view level
-    void PopupMenu1Popup();
+    void newRecord();     // new
+    void copyAsNew();     // copy and new
+    void saveRecord();    // save
+    void deleteCurrent(); // delete current
+    void deleteAll();     // delete all
+    void preview();       // preview
+    void print();         // print
+    void search();        // search
+    void setViewLevel();  // set view level
+    void prepareContextMenu();
     // The main window sees keys first; true when the key is consumed (never, as the keys go on).
-    bool FormKeyDown(QKeyEvent* event);
+    bool windowKeyDown(QKeyEvent* event);
     // Unbinds every data grid of the main window; each page's activation binds its own again.
     void DetachGrids();
     // Previews or prints the grid as it is shown.
-    void yulangongneng(grid::DataGrid* grid, bool preview);
+    void previewOrPrint(grid::DataGrid* grid, bool preview);
 
-    void N80Click();
-    void N34Click();
+    void showAllParts();
+    void saveAsWhole();
     // The supplier choice "company ^ code" gives the code field its code.
-    void ComboBox28Select(const QComboBox* choice, QLineEdit* code);
+    void supplierChosen(const QComboBox* choice, QLineEdit* code);
     // The supplier's e-mail and web address, opened by the suppliers page.
-    void Label109Click();
-    void Label112Click();
+    void mailSupplier();
+    void openSupplierWebSite();
 
     // The code of a supplier choice: the text from the second character after "^" (empty when
     // there is no "^").
@@ -76,7 +76,7 @@ public:
     picture::WorkArea Areas;
     picture::CommandRouter Router;
     // Routines of other parts of the program, not built here when empty.
-    std::function<void()> SaveProductPictureWithText; // N34
+    std::function<void()> SaveProductPictureWithText; // SaveAsWholeEntry
 
     // An entry of the menus that says "not built" until a page gives it its routine.
     void setEntryRoutine(QAction* entry, std::function<void()> routine);
@@ -84,21 +84,23 @@ public:
     // or not in the menu at the time).
     void runEntryOf(QAction* entry) { runEntry(entry); }
     // "刷新": the page gate of the shown page runs again, with the page's activation.
-    void N114Click();
+    void refresh();
 
-    QMenu* PopupMenu1;
-    QAction *N16, *N25, *N22, *N18, *N19, *N20, *N60, *N56, *N111, *N80, *N34;
-    // The other entries of PopupMenu1; an entry with a submenu gets it from the page that owns it.
-    QAction *ViewBom, *N54, *LatestPrice, *StockReports, *StockTools, *LabelPrinter, *ShowLists, *ItemInStock,
-        *Receipts, *N102, *Share, *StockTaking, *ClassSummary, *PeriodSummary, *RecalcPrices, *BOM2,
-        *PrintBom;
+    QMenu* ContextMenu;
+    QAction *NewEntry, *CopyAsNewEntry, *SaveEntry, *DeleteCurrentEntry, *DeleteAllEntry, *PreviewEntry,
+        *PreviewOtherEntry, *PrintOtherEntry, *SetViewEntry, *ShowAllPartsEntry, *SaveAsWholeEntry;
+    // The other entries of ContextMenu; an entry with a submenu gets it from the page that owns it.
+    QAction *ViewBom, *AdjustParts, *LatestPrice, *StockReports, *StockTools, *LabelPrinter, *ShowLists,
+        *ItemInStock, *Receipts, *ChangeCode, *Share, *StockTaking, *ClassSummary, *PeriodSummary,
+        *RecalcPrices, *CalculateBom, *PrintBom;
     QList<QAction*> PartStatistics, SampleStatistics, HiddenEntries;
     // The main menu: "操作", "图片", "搜索", "刷新", and the database connection by hand.
-    QAction *N98, *N99, *N118, *N114, *N10 = nullptr, *N11 = nullptr;
-    QAction* ToolButton3; // the toolbar's save button
-    QLabel* StatusBarPanel2;
+    QAction *OperationsEntry, *PicturesEntry, *SearchEntry, *RefreshEntry, *ConnectEntry = nullptr,
+                                                                           *DisconnectEntry = nullptr;
+    QAction* SaveButton; // the toolbar's save button
+    QLabel* StatusPanel;
     // Lists of other pages the arrow keys respect (may stay null).
-    QPointer<QWidget> ListBox4, ListBox5;
+    QPointer<QWidget> StockCodeList, TypeAheadList;
 
 signals:
     // A generic command went through the router, with what became of it.

@@ -57,23 +57,23 @@ void MainWindowHost::setServerConnected(bool connected) {
 }
 
 void MainWindowHost::disconnectDatabases() {
-    form_.data2->disconnectMain();
-    form_.data2->disconnectPicture();
+    form_.data->disconnectMain();
+    form_.data->disconnectPicture();
 }
 
 void MainWindowHost::connectMainDatabase() {
     const ConnectionSettings& c = form_.Connection;
-    if (!form_.data2->IBDatabase1.isOpen())
-        form_.data2->connectMain(params(c.MainDatabasePath, c.MainUser, c.MainPassword));
+    if (!form_.data->IBDatabase1.isOpen())
+        form_.data->connectMain(params(c.MainDatabasePath, c.MainUser, c.MainPassword));
 }
 
 void MainWindowHost::connectDatabases() {
     const ConnectionSettings& c = form_.Connection;
     try {
-        if (!form_.data2->IBDatabase1.isOpen())
-            form_.data2->connectMain(params(c.MainDatabasePath, c.MainUser, c.MainPassword));
-        if (!form_.data2->IBDatabase2.isOpen())
-            form_.data2->connectPicture(params(c.PictureDatabasePath, c.PictureUser, c.PicturePassword));
+        if (!form_.data->IBDatabase1.isOpen())
+            form_.data->connectMain(params(c.MainDatabasePath, c.MainUser, c.MainPassword));
+        if (!form_.data->IBDatabase2.isOpen())
+            form_.data->connectPicture(params(c.PictureDatabasePath, c.PictureUser, c.PicturePassword));
     } catch (...) {
         abandonConnections();
         throw;
@@ -81,11 +81,11 @@ void MainWindowHost::connectDatabases() {
 }
 
 bool MainWindowHost::mainDatabaseOpen() const {
-    return form_.data2->IBDatabase1.isOpen();
+    return form_.data->IBDatabase1.isOpen();
 }
 
 void MainWindowHost::abandonConnections() {
-    CatalogueDataModule& data = *form_.data2;
+    CatalogueDataModule& data = *form_.data;
     for (db::Statement* statement : {&data.IBSQL1, &data.IBSQL2, &data.IBSQL3, &data.IBSQL4, &data.IBSQL5})
         statement->setSql(QString());
     data.IBTransaction1.abandon();
@@ -95,11 +95,11 @@ void MainWindowHost::abandonConnections() {
 }
 
 int MainWindowHost::currentPage() const {
-    return form_.PageControl1->currentIndex();
+    return form_.pageControl->currentIndex();
 }
 
 void MainWindowHost::showPage(int index) {
-    form_.PageControl1->setCurrentIndex(index);
+    form_.pageControl->setCurrentIndex(index);
 }
 
 int MainWindowHost::startPageTag() const {
@@ -122,7 +122,7 @@ void MainWindowHost::hideStandbyPanel() {
 }
 
 void MainWindowHost::GreyLoginImage() {
-    QLabel* image = form_.TabSheet1->Image5;
+    QLabel* image = form_.loginPage->loginPicture;
     const QPixmap picture = image->pixmap();
     if (!picture.isNull())
         image->setPixmap(QPixmap::fromImage(picture::greyImage(picture.toImage())));
@@ -134,15 +134,15 @@ void MainWindowHost::loadLoginImage() {
 }
 
 bool MainWindowHost::loginButtonEnabled() const {
-    return form_.TabSheet1->BitBtn1->isEnabled();
+    return form_.loginPage->loginButton->isEnabled();
 }
 
 void MainWindowHost::logOut() {
-    form_.Button1Click();
+    form_.logInAgain();
 }
 
 void MainWindowHost::restoreCommandButtons() {
-    for (QAction* action : form_.ToolBar1->actions())
+    for (QAction* action : form_.quickToolBar->actions())
         if (action->text() == QStringLiteral("保存") || action->text() == QStringLiteral("删除"))
             action->setEnabled(true);
 }

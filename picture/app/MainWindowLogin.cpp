@@ -35,12 +35,12 @@ const QString ConfirmCaption = QStringLiteral("确认");
 } // namespace
 
 MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
-    : QObject(&form), Service(form.data2->IBTransaction1), Host(form, std::move(loadLoginPicture)),
-      Standby(Host, form.Timer2), Errors(&Host), form_(form) {
+    : QObject(&form), Service(form.data->IBTransaction1), Host(form, std::move(loadLoginPicture)),
+      Standby(Host, form.idleTimer), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
 
-    UserAdmin = new UserAdministration(Service, form.TabSheet10->ListBox1, form.TabSheet10);
-    if (auto* layout = qobject_cast<QBoxLayout*>(form.TabSheet10->layout()))
+    UserAdmin = new UserAdministration(Service, form.settingsPage->userList(), form.settingsPage);
+    if (auto* layout = qobject_cast<QBoxLayout*>(form.settingsPage->layout()))
         layout->insertWidget(1, UserAdmin);
 
     PageRefusedLabel = new QLabel(picture::PageRefusedText);
@@ -50,14 +50,14 @@ MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()
     PageRefusedLabel->setAutoFillBackground(true);
     PageRefusedLabel->hide();
 
-    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.PageControl1))
-        gated->setChangingHandler([this](int target) { return PageControl1Changing(target); });
-    connect(form.PageControl1, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
+    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.pageControl))
+        gated->setChangingHandler([this](int target) { return mayShowPage(target); });
+    connect(form.pageControl, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
     // The parts and suppliers pages check the logged-in user's rights themselves.
-    form.TabSheet7->setRights([this] { return Service.rights(); });
-    form.TabSheet6->setRights([this] { return Service.rights(); });
-    form.TabSheet11->setRights([this] { return Service.rights(); });
-    form.TabSheet5->setRights([this] { return Service.rights(); });
+    form.partsPage->setRights([this] { return Service.rights(); });
+    form.suppliersPage->setRights([this] { return Service.rights(); });
+    form.warehousePage->setRights([this] { return Service.rights(); });
+    form.productsPage->setRights([this] { return Service.rights(); });
     ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
         picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
         return qintptr(0);
@@ -73,83 +73,87 @@ MainWindowLogin::~MainWindowLogin() {
 void MainWindowLogin::notice(const QString& text) {
     if (text.isEmpty())
         return;
-    if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
     else
         ShowNotice(text);
 }
 
-void MainWindowLogin::BitBtn1Click() {
-    LoginPage& page = *form_.TabSheet1;
+void MainWindowLogin::logIn() {
+    LoginPage& page = *form_.loginPage;
     ui::WaitCursor wait;
     const picture::LoginCommandResult result =
-        Service.login(page.ComboBox7->currentText(), page.mimaEdit1->text());
+        Service.login(page.userBox->currentText(), page.passwordEdit->text());
     if (!result.done) {
         if (result.notice == QStringLiteral("密码错误。"))
-            page.mimaEdit1->clear();
+            page.passwordEdit->clear();
         notice(result.notice);
         return;
     }
     form_.LoginName = Service.LoginName();
-    page.mimaEdit1->clear();
-    page.BitBtn1->setEnabled(false);
+    page.passwordEdit->clear();
+    page.loginButton->setEnabled(false);
     form_.ServerConnected = true;
     // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
     Host.hideStandbyPanel();
-    page.Button1->show();
-    page.Button2->show();
-    form_.ToolBar1->move(form_.ToolbarLeft, form_.ToolbarTop);
-    form_.ToolBar1->hide();
+    page.reloginButton->show();
+    page.changePasswordButton->show();
+    form_.quickToolBar->move(form_.ToolbarLeft, form_.ToolbarTop);
+    form_.quickToolBar->hide();
     // A stored start page opens without a check here; its gate then shows the refusal.
-    form_.PageControl1->setCurrentIndex(
+    form_.pageControl->setCurrentIndex(
         picture::startPageAfterLogin(form_.startPageIndex(), Service.rights()));
 }
 
-void MainWindowLogin::Button1Click() {
+void MainWindowLogin::logInAgain() {
     Service.logOut();
     // The next user starts with empty password fields, also after a password change, which
     // leaves its fields filled.
-    form_.TabSheet1->mimaEdit1->clear();
-    Button3Click();
-    form_.TabSheet1->BitBtn1->setEnabled(true);
+    form_.loginPage->passwordEdit->clear();
+    cancelPasswordChange();
+    form_.loginPage->loginButton->setEnabled(true);
 }
 
-void MainWindowLogin::Button2Click() {
-    LoginPage& page = *form_.TabSheet1;
-    if (page.Button2->text() == ChangePasswordCaption) {
-        page.Button2->setText(ConfirmCaption);
-        for (QWidget* field : {static_cast<QWidget*>(page.Edit4), static_cast<QWidget*>(page.Edit5),
-                               static_cast<QWidget*>(page.Button3)}) {
+void MainWindowLogin::changeOwnPassword() {
+    LoginPage& page = *form_.loginPage;
+    if (page.changePasswordButton->text() == ChangePasswordCaption) {
+        page.changePasswordButton->setText(ConfirmCaption);
+        for (QWidget* field :
+             {static_cast<QWidget*>(page.newPasswordEdit), static_cast<QWidget*>(page.confirmPasswordEdit),
+              static_cast<QWidget*>(page.cancelPasswordButton)}) {
             field->show();
             field->setEnabled(true);
         }
         return;
     }
-    notice(Service.changeOwnPassword(page.mimaEdit1->text(), page.Edit4->text(), page.Edit5->text()).notice);
+    notice(Service
+               .changeOwnPassword(page.passwordEdit->text(), page.newPasswordEdit->text(),
+                                  page.confirmPasswordEdit->text())
+               .notice);
 }
 
-void MainWindowLogin::Button3Click() {
-    LoginPage& page = *form_.TabSheet1;
-    page.Button2->setText(ChangePasswordCaption);
-    page.Button3->setEnabled(false);
-    page.Button3->hide();
-    for (QLineEdit* field : {page.Edit4, page.Edit5}) {
+void MainWindowLogin::cancelPasswordChange() {
+    LoginPage& page = *form_.loginPage;
+    page.changePasswordButton->setText(ChangePasswordCaption);
+    page.cancelPasswordButton->setEnabled(false);
+    page.cancelPasswordButton->hide();
+    for (QLineEdit* field : {page.newPasswordEdit, page.confirmPasswordEdit}) {
         field->clear();
         field->setEnabled(false);
         field->hide();
     }
 }
 
-void MainWindowLogin::N10Click() {
+void MainWindowLogin::connectMainDatabase() {
     Host.connectMainDatabase();
 }
 
-void MainWindowLogin::N11Click() {
-    form_.data2->disconnectMain();
+void MainWindowLogin::disconnectMainDatabase() {
+    form_.data->disconnectMain();
 }
 
-bool MainWindowLogin::PageControl1Changing(int targetIndex) {
-    return picture::confirmPageChange(form_.ServerConnected, !form_.TabSheet1->BitBtn1->isEnabled(),
+bool MainWindowLogin::mayShowPage(int targetIndex) {
+    return picture::confirmPageChange(form_.ServerConnected, !form_.loginPage->loginButton->isEnabled(),
                                       targetIndex, Service.rights());
 }
 
@@ -161,8 +165,8 @@ void MainWindowLogin::PageShown(int index) {
     if (shown->page != Page::Settings)
         form_.WorkArea = shown->workArea;
     if (shown->page == Page::Login)
-        form_.ToolBar1->hide();
-    QWidget* page = form_.PageControl1->widget(index);
+        form_.quickToolBar->hide();
+    QWidget* page = form_.pageControl->widget(index);
     if (!picture::mayShowPage(index, Service.rights())) {
         // The page's contents stay hidden under the refusal and nothing is loaded.
         PageRefusedLabel->setParent(page);
@@ -183,18 +187,18 @@ void MainWindowLogin::OnActivatePage(int code) {
             ActivateSettingsPage();
             break;
         case Page::Parts:
-            form_.TabSheet7->ActivatePartsPage();
+            form_.partsPage->ActivatePartsPage();
             break;
         case Page::Suppliers:
-            form_.TabSheet6->ActivateSuppliersPage();
+            form_.suppliersPage->ActivateSuppliersPage();
             break;
         case Page::Warehouse:
-            form_.TabSheet11->ActivateWarehousePage();
+            form_.warehousePage->ActivateWarehousePage();
             break;
         case Page::Products:
-            form_.TabSheet5->ActivateProductsPage();
+            form_.productsPage->ActivateProductsPage();
             // The product list's record display follows its scrolling from now on.
-            form_.Timer1->start();
+            form_.recordDisplayTimer->start();
             break;
         case Page::Login:
             break;
@@ -206,7 +210,7 @@ void MainWindowLogin::OnActivatePage(int code) {
 void MainWindowLogin::ActivateSettingsPage() {
     form_.WorkArea = workAreaOf(Page::Settings);
     ui::WaitCursor wait;
-    form_.ToolBar1->hide();
+    form_.quickToolBar->hide();
     // On a remote server the company information is read when the page is first shown.
     if (form_.Settings)
         form_.Settings->loadForPage(Page::Settings);

@@ -26,20 +26,21 @@ public:
     MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture);
     ~MainWindowLogin() override;
 
-    void BitBtn1Click();
+    void logIn();
     // Log out ("重新登陆").
-    void Button1Click();
-    // Own password: "更改密码" opens the fields, "确认" changes it; Button3Click ("取消") closes them.
-    void Button2Click();
-    void Button3Click();
-    void Timer2Timer() { Standby.Timer2Timer(); }
+    void logInAgain();
+    // Own password: "更改密码" opens the fields, "确认" changes it; cancelPasswordChange ("取消") closes
+    // them.
+    void changeOwnPassword();
+    void cancelPasswordChange();
+    void checkIdle() { Standby.checkIdle(); }
     // "连接数据库(&L)" and "断开连接(&U)": the main database by hand. Neither changes ServerConnected
     // or the standby state.
-    void N10Click();
-    void N11Click();
+    void connectMainDatabase();
+    void disconnectMainDatabase();
 
-    // PageControl1Changing: whether the page of that index may be shown now.
-    bool PageControl1Changing(int targetIndex);
+    // mayShowPage: whether the page of that index may be shown now.
+    bool mayShowPage(int targetIndex);
     // The page gates (TabSheet1Show ... TabSheet10Show), run whenever a page is shown.
     void PageShown(int index);
     // WM_ACTIVATE_PAGE.

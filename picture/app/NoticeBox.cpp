@@ -45,26 +45,29 @@ NoticeBox::NoticeBox(QWidget* parent)
     // take the password that is being typed); a click into the box makes it the active window.
     setAttribute(Qt::WA_ShowWithoutActivating);
 
-    Image1 = new QLabel(this);
-    Image1->setGeometry(rect());
-    Image1->setStyleSheet("background: rgba(24, 40, 56, 225); border-radius: 8px;");
-    Image1->installEventFilter(this);
+    background_ = new QLabel(this);
+    background_->setObjectName("Image1");
+    background_->setGeometry(rect());
+    background_->setStyleSheet("background: rgba(24, 40, 56, 225); border-radius: 8px;");
+    background_->installEventFilter(this);
 
-    Label1 = makeLabel(this, QRect(12, 8, 520, 69), {}, "lime", 16);
-    Label1->setWordWrap(true);
-    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label2 = makeLabel(this, QRect(540, 52, 50, 20), QString::number(CountdownSeconds), "aqua", 14);
-    Label2->setAttribute(Qt::WA_TransparentForMouseEvents);
-    Label4 = makeLabel(this, QRect(540, 28, 50, 20), "关闭", "aqua", 14);
-    Label4->setCursor(Qt::PointingHandCursor);
-    Label4->installEventFilter(this);
-    Label3 = new QLabel(this);
-    Label3->setGeometry(width() - 25, 0, 25, 25);
-    Label3->setStyleSheet("background: transparent;");
-    Label3->installEventFilter(this);
+    textLabel_ = makeLabel(this, QRect(12, 8, 520, 69), {}, "lime", 16);
+    textLabel_->setWordWrap(true);
+    textLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    secondsLabel_ = makeLabel(this, QRect(540, 52, 50, 20), QString::number(CountdownSeconds), "aqua", 14);
+    secondsLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    closeLabel_ = makeLabel(this, QRect(540, 28, 50, 20), "关闭", "aqua", 14);
+    closeLabel_->setObjectName("Label4");
+    closeLabel_->setCursor(Qt::PointingHandCursor);
+    closeLabel_->installEventFilter(this);
+    cornerLabel_ = new QLabel(this);
+    cornerLabel_->setObjectName("Label3");
+    cornerLabel_->setGeometry(width() - 25, 0, 25, 25);
+    cornerLabel_->setStyleSheet("background: transparent;");
+    cornerLabel_->installEventFilter(this);
 
-    Timer1.setInterval(1000);
-    connect(&Timer1, &QTimer::timeout, this, &NoticeBox::Timer1Timer);
+    countdown_.setInterval(1000);
+    connect(&countdown_, &QTimer::timeout, this, &NoticeBox::countDown);
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -77,10 +80,10 @@ NoticeBox* NoticeBox::instance() {
 }
 
 void NoticeBox::ShowNotice(const QString& text) {
-    Label1->setText(text);
+    textLabel_->setText(text);
     // The countdown is not restarted by a notice that comes while one shows.
-    if (!Timer1.isActive())
-        Timer1.start();
+    if (!countdown_.isActive())
+        countdown_.start();
     QWidget* working = QApplication::activeWindow();
     show();
     raise();
@@ -92,26 +95,26 @@ void NoticeBox::ShowNotice(const QString& text) {
 }
 
 QString NoticeBox::text() const {
-    return Label1->text();
+    return textLabel_->text();
 }
 
 QString NoticeBox::secondsText() const {
-    return Label2->text();
+    return secondsLabel_->text();
 }
 
-void NoticeBox::Timer1Timer() {
+void NoticeBox::countDown() {
     if (counter_ == 0)
         counter_ = CountdownSeconds;
     --counter_;
-    Label2->setText(QString::number(counter_));
+    secondsLabel_->setText(QString::number(counter_));
     if (counter_ == 0)
         close();
 }
 
 void NoticeBox::closeEvent(QCloseEvent* event) {
     counter_ = CountdownSeconds;
-    Label2->setText(QString::number(CountdownSeconds));
-    Timer1.stop();
+    secondsLabel_->setText(QString::number(CountdownSeconds));
+    countdown_.stop();
     dragging_ = false;
     event->accept();
 }
@@ -125,17 +128,17 @@ void NoticeBox::keyPressEvent(QKeyEvent* event) {
 }
 
 bool NoticeBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label4) {
+    if (watched == closeLabel_) {
         if (event->type() == QEvent::Enter)
-            Label4->setStyleSheet("color: red; background: transparent;");
+            closeLabel_->setStyleSheet("color: red; background: transparent;");
         else if (event->type() == QEvent::Leave)
-            Label4->setStyleSheet("color: aqua; background: transparent;");
+            closeLabel_->setStyleSheet("color: aqua; background: transparent;");
     }
-    if ((watched == Label4 || watched == Label3) && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == closeLabel_ || watched == cornerLabel_) && event->type() == QEvent::MouseButtonRelease) {
         close();
         return true;
     }
-    if (watched == Image1) {
+    if (watched == background_) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:

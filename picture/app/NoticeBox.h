@@ -24,20 +24,13 @@ public:
     void ShowNotice(const QString& text);
 
     QString text() const;
-    // The seconds shown (Label2).
+    // The seconds shown (secondsLabel_).
     QString secondsText() const;
     int counter() const { return counter_; }
-    bool countdownRunning() const { return Timer1.isActive(); }
+    bool countdownRunning() const { return countdown_.isActive(); }
 
     // One second of the countdown.
-    void Timer1Timer();
-
-    QLabel* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QTimer Timer1;
+    void countDown();
 
 signals:
     // Each notice as it is shown.
@@ -49,6 +42,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLabel* background_;
+    QLabel* textLabel_;
+    QLabel* secondsLabel_;
+    QLabel* cornerLabel_;
+    QLabel* closeLabel_;
+    QTimer countdown_;
     int counter_ = 0;
     // Dragging by hand where the window system cannot move the window itself.
     bool dragging_ = false;

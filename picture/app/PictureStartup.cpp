@@ -30,7 +30,7 @@ std::unique_ptr<CatalogueMainWindow> start() {
     splash->repaint();
     QCoreApplication::processEvents();
     std::unique_ptr<CatalogueMainWindow> form = CatalogueMainWindow::create(splash);
-    if (!form->FormShow()) {
+    if (!form->startUp()) {
         delete splash;
         return nullptr;
     }

@@ -40,7 +40,7 @@ int viewLevel(const CatalogueMainWindow& form) {
 
 // The field of the stock list's current row, trailing blanks removed; empty without a row.
 QString stockRowField(CatalogueMainWindow& form, const QString& field) {
-    db::Dataset& list = form.TabSheet11->stockList();
+    db::Dataset& list = form.warehousePage->stockList();
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0 || list.fieldIndex(field) < 0)
         return {};
     QString text = list.fieldText(field);
@@ -51,10 +51,10 @@ QString stockRowField(CatalogueMainWindow& form, const QString& field) {
 
 void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) {
     if (viewLevel(form) < 3)
-        form.data2->Sv_error_msg();
-    PeriodChoiceDialog window(form.data2->IBTransaction1, kind, QDate::currentDate(), &form);
+        form.data->Sv_error_msg();
+    PeriodChoiceDialog window(form.data->IBTransaction1, kind, QDate::currentDate(), &form);
     window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
-    WarehousePage& warehouse = *form.TabSheet11;
+    WarehousePage& warehouse = *form.warehousePage;
     if (kind == PeriodChoiceDialog::Kind::Issues)
         window.ReportParty = warehouse.applicantBoxText();
     else
@@ -65,14 +65,14 @@ void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) 
 }
 
 recordprint::Product shownProduct(CatalogueMainWindow& form) {
-    ProductEditor& editor = form.TabSheet5->editor();
+    ProductEditor& editor = form.productsPage->editor();
     recordprint::Product product;
     product.code = editor.shownCode();
     product.name = editor.field(QStringLiteral("mingc"));
     product.barcodePrice = editor.field(QStringLiteral("price"));
     product.remark = editor.field(QStringLiteral("sming"));
     product.totalCost = editor.field(QStringLiteral("total"));
-    product.picture = materialpicture::CachePicture(*form.data2, product.code);
+    product.picture = materialpicture::CachePicture(*form.data, product.code);
     const db::Dataset& parts = editor.partLines();
     for (int row = 0; parts.isOpen() && row < parts.rowCount(); ++row) {
         recordprint::PartLine line;
@@ -82,7 +82,7 @@ recordprint::Product shownProduct(CatalogueMainWindow& form) {
         line.quantity = parts.value(row, QStringLiteral("shul")).toDouble();
         line.unit = parts.value(row, QStringLiteral("danwei")).toString();
         line.price = parts.value(row, QStringLiteral("danjia")).toDouble();
-        line.picture = materialpicture::CachePicture(*form.data2, line.code);
+        line.picture = materialpicture::CachePicture(*form.data, line.code);
         product.parts.push_back(line);
     }
     const db::Dataset& processes = editor.processLines();
@@ -102,22 +102,22 @@ recordprint::Supplier shownSupplier(const SuppliersPage& page) {
 }
 
 recordprint::Part shownPart(CatalogueMainWindow& form) {
-    recordprint::Part p = form.TabSheet7->printablePart();
-    p.picture = materialpicture::CachePicture(*form.data2, p.code);
+    recordprint::Part p = form.partsPage->printablePart();
+    p.picture = materialpicture::CachePicture(*form.data, p.code);
     return p;
 }
 
 } // namespace
 
-void N117Click(CatalogueMainWindow& form) {
+void openReceiptPeriods(CatalogueMainWindow& form) {
     openPeriodWindow(form, PeriodChoiceDialog::Kind::Receipts);
 }
 
-void N59Click(CatalogueMainWindow& form) {
+void openIssuePeriods(CatalogueMainWindow& form) {
     openPeriodWindow(form, PeriodChoiceDialog::Kind::Issues);
 }
 
-void N129Click(CatalogueMainWindow& form) {
+void writeStockCard(CatalogueMainWindow& form) {
     QString code = stockRowField(form, QStringLiteral("pjbh"));
     if (code.isEmpty()) {
         code = ui::inputText(QStringLiteral("输入编号"), QStringLiteral("请输入一个配件编号：    "))
@@ -145,10 +145,10 @@ void N129Click(CatalogueMainWindow& form) {
         return;
     }
     if (viewLevel(form) < 3)
-        form.data2->Sv_error_msg();
+        form.data->Sv_error_msg();
     const QDate last = endMonth->addDays(endMonth->daysInMonth() - 1);
     ui::WaitCursor hourglass;
-    const stockcard::Card card = stockcard::read(form.data2->IBTransaction1, code, *first, last);
+    const stockcard::Card card = stockcard::read(form.data->IBTransaction1, code, *first, last);
     if (card.dropped)
         ShowNotice(stockcard::TooManyText);
     if (card.entries.empty()) {
@@ -159,7 +159,7 @@ void N129Click(CatalogueMainWindow& form) {
 }
 
 void Button32Click(CatalogueMainWindow& form) {
-    WarehousePage& warehouse = *form.TabSheet11;
+    WarehousePage& warehouse = *form.warehousePage;
     if (warehouse.hasUnbookedEntries()) {
         ShowNotice(voucherlookup::UnbookedRowText);
         return;
@@ -169,7 +169,7 @@ void Button32Click(CatalogueMainWindow& form) {
         ShowNotice(voucherlookup::NoNumberText);
         return;
     }
-    const std::optional<QStringList> lines = voucherlookup::lines(form.data2->IBTransaction1, number);
+    const std::optional<QStringList> lines = voucherlookup::lines(form.data->IBTransaction1, number);
     if (!lines) {
         ShowNotice(voucherlookup::NotFoundText);
         return;
@@ -177,7 +177,7 @@ void Button32Click(CatalogueMainWindow& form) {
     reportpage::writeAndOpen(QStringLiteral("chaxun.txt"), *lines);
 }
 
-void N55Click(CatalogueMainWindow& form) {
+void printCurrentRecord(CatalogueMainWindow& form) {
     QStringList lines = recordprint::head();
     const int area = form.WorkArea;
     // The hourglass once the quantity is typed.
@@ -194,7 +194,7 @@ void N55Click(CatalogueMainWindow& form) {
         const bool costRight = form.Login && form.Login->rights().kkan;
         lines += recordprint::productRows(shownProduct(form), *quantity, costRight);
     } else if (area == workAreaOf(Page::Suppliers)) {
-        lines += recordprint::supplierRows(shownSupplier(*form.TabSheet6));
+        lines += recordprint::supplierRows(shownSupplier(*form.suppliersPage));
     } else if (area == workAreaOf(Page::Parts)) {
         lines += recordprint::partRows(shownPart(form));
     } else if (area == workAreaOf(Page::Settings)) {
@@ -213,29 +213,29 @@ void setUpRecords(CatalogueMainWindow& form) {
     };
 
     // "入库明细……" is the menu's receipts entry; "出库明细……" follows it.
-    commands.setEntryRoutine(commands.Receipts, [window = &form] { N117Click(*window); });
-    auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.PopupMenu1);
+    commands.setEntryRoutine(commands.Receipts, [window = &form] { openReceiptPeriods(*window); });
+    auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.ContextMenu);
     N59->setObjectName("N59");
-    const QList<QAction*> entries = commands.PopupMenu1->actions();
+    const QList<QAction*> entries = commands.ContextMenu->actions();
     const qsizetype receipts = entries.indexOf(commands.Receipts);
-    commands.PopupMenu1->insertAction(entries.value(receipts + 1), N59);
-    QObject::connect(N59, &QAction::triggered, &form, guarded(&N59Click));
+    commands.ContextMenu->insertAction(entries.value(receipts + 1), N59);
+    QObject::connect(N59, &QAction::triggered, &form, guarded(&openIssuePeriods));
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
         QAction* N129 = reports->addAction(QStringLiteral("时段物料库存卡"));
         N129->setObjectName("N129");
-        QObject::connect(N129, &QAction::triggered, &form, guarded(&N129Click));
+        QObject::connect(N129, &QAction::triggered, &form, guarded(&writeStockCard));
     }
 
-    auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.PopupMenu1);
+    auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.ContextMenu);
     printMenu->setObjectName("PrintMenu");
     printMenu->menuAction()->setObjectName("PrintMenu");
     QAction* N55 = printMenu->addAction(QStringLiteral("预览和打印当前"));
     N55->setObjectName("N55");
-    QObject::connect(N55, &QAction::triggered, &form, guarded(&N55Click));
-    commands.PopupMenu1->insertMenu(commands.N80, printMenu);
+    QObject::connect(N55, &QAction::triggered, &form, guarded(&printCurrentRecord));
+    commands.ContextMenu->insertMenu(commands.ShowAllPartsEntry, printMenu);
 
-    WarehousePage& warehouse = *form.TabSheet11;
+    WarehousePage& warehouse = *form.warehousePage;
     QObject::connect(&warehouse, &WarehousePage::receiptsListRequested, &form, guarded(&N117Click));
     QObject::connect(&warehouse, &WarehousePage::issuesListRequested, &form, guarded(&N59Click));
     QObject::connect(&warehouse, &WarehousePage::documentLookupRequested, &form, guarded(&Button32Click));

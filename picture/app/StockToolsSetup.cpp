@@ -34,11 +34,11 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 
 } // namespace
 
-void N131Click(CatalogueMainWindow& form) {
+void exportShownList(CatalogueMainWindow& form) {
     const int area = form.WorkArea;
     const int sub = form.Commands->WorkSubArea();
     if (area == workAreaOf(Page::Settings) && sub == 2) {
-        form.MDialoge->ShowNotice(QStringLiteral("无效区域。"));
+        form.noticeBox->ShowNotice(QStringLiteral("无效区域。"));
         return;
     }
     // The lists that print are the lists that export.
@@ -50,7 +50,7 @@ void N131Click(CatalogueMainWindow& form) {
 
 void setUpStockTools(CatalogueMainWindow& form) {
     MainWindowCommands& commands = *form.Commands;
-    WarehousePage* warehouse = form.TabSheet11;
+    WarehousePage* warehouse = form.warehousePage;
 
     // The parts list's alerts: "库存小于安全存量的" (N149) and "库存小于补货点的" (N150).
     const WarehouseStore::AlertLimit partLimits[] = {WarehouseStore::AlertLimit::Safety,
@@ -62,9 +62,9 @@ void setUpStockTools(CatalogueMainWindow& form) {
                                  [window = &form, limit = partLimits[i], caption = partCaptions[i]] {
                                      // The list's hint says which list it now is, as it does for the other
                                      // lists of the page.
-                                     if (window->TabSheet11->showAlerts(window->TabSheet7->partsList(),
+                                     if (window->warehousePage->showAlerts(window->partsPage->partsList(),
                                                                         WarehouseStore::partsAlertSql(limit)))
-                                         window->TabSheet7->setPartsListHint(caption);
+                                         window->partsPage->setPartsListHint(caption);
                                  });
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
@@ -76,7 +76,7 @@ void setUpStockTools(CatalogueMainWindow& form) {
     if (QMenu* tools = form.findChild<QMenu*>(QStringLiteral("StockToolsEntryMenu")))
         addEntry(tools, QStringLiteral("设库存调整认证码"), "N87",
                  [warehouse] { warehouse->setAdjustmentCode(); });
-    addEntry(commands.PopupMenu1, QStringLiteral("导出数据……"), "N131",
+    addEntry(commands.ContextMenu, QStringLiteral("导出数据……"), "N131",
              [window = &form] { N131Click(*window); });
 
     auto* panel = new QLabel(&form);
@@ -84,12 +84,12 @@ void setUpStockTools(CatalogueMainWindow& form) {
     form.statusBar()->addPermanentWidget(panel);
     QObject::connect(warehouse, &WarehousePage::activated, &form,
                      [window = &form, panel](const QString& text) {
-                         window->ToolBar1->hide();
+                         window->quickToolBar->hide();
                          panel->setText(text);
                      });
 
     if (form.Settings)
-        form.Settings->upgradeStockTable = [data = form.data2] { UpgradeStockTable(data->IBDatabase1); };
+        form.Settings->upgradeStockTable = [data = form.data] { UpgradeStockTable(data->IBDatabase1); };
 }
 
 } // namespace picture

@@ -10,6 +10,6 @@ class CatalogueMainWindow;
 void setUpStockTools(CatalogueMainWindow& form);
 
 // "导出数据……": the list of the work area and group in view written to a file the user chooses.
-void N131Click(CatalogueMainWindow& form);
+void exportShownList(CatalogueMainWindow& form);
 
 } // namespace picture

@@ -27,8 +27,8 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 } // namespace
 
 void setUpTemplatesAndLists(CatalogueMainWindow& form) {
-    ProductsPage& page = *form.TabSheet5;
-    auto* templates = new ProductTemplates(*form.data2, &form, &form);
+    ProductsPage& page = *form.productsPage;
+    auto* templates = new ProductTemplates(*form.data, &form, &form);
     // The hint is read while the mouse moves; a failing read is reported like any command's.
     page.templatesHint = [templates](const QString& code) {
         QString hint;
@@ -36,16 +36,16 @@ void setUpTemplatesAndLists(CatalogueMainWindow& form) {
         return hint;
     };
     QObject::connect(&page, &ProductsPage::templatesLabelClicked, templates, [templates] {
-        picture::ErrorHandler::guard([templates] { templates->Label16Click(); });
+        picture::ErrorHandler::guard([templates] { templates->openTemplateWindow(); });
     });
 
     const auto rights = [window = &form] {
         return window->Login ? window->Login->rights() : picture::UserRights{};
     };
-    auto* lists = new ProductLists(*form.data2, page.editor(), rights, &form);
+    auto* lists = new ProductLists(*form.data, page.editor(), rights, &form);
     lists->listHint = [page = &page](const QString& hint) { page->setProductListHint(hint); };
     lists->setRecordDisplay = [window = &form](bool enabled) { window->RecordDisplayEnabled = enabled; };
-    auto* documents = new BomDocuments(*form.data2, page.editor(), &form);
+    auto* documents = new BomDocuments(*form.data, page.editor(), &form);
     if (!form.Commands)
         return;
     MainWindowCommands& commands = *form.Commands;
@@ -57,25 +57,26 @@ void setUpTemplatesAndLists(CatalogueMainWindow& form) {
         const char* name;
         void (ProductLists::*routine)();
     } subsetEntries[] = {
-        {"显示全部", "N139", &ProductLists::N139Click},
-        {"最新更新的20个资料", "N201", &ProductLists::N201Click},
-        {"最早更新的20个资料", "N202", &ProductLists::N202Click},
-        {"最新创建的20个资料", "N203", &ProductLists::N203Click},
-        {"最早创建的20个资料", "N204", &ProductLists::N204Click},
-        {"按更新日期指定的X个资料", "X2", &ProductLists::X2Click},
-        {"按创建日期排序指定的X个资料……", "X1", &ProductLists::X1Click},
-        {"最近7天创建的资料", "N710", &ProductLists::N710Click},
-        {"最近30天创建的资料", "N301", &ProductLists::N301Click},
+        {"显示全部", "N139", &ProductLists::showAll},
+        {"最新更新的20个资料", "N201", &ProductLists::showNewestUpdated},
+        {"最早更新的20个资料", "N202", &ProductLists::showOldestUpdated},
+        {"最新创建的20个资料", "N203", &ProductLists::showNewestCreated},
+        {"最早创建的20个资料", "N204", &ProductLists::showOldestCreated},
+        {"按更新日期指定的X个资料", "X2", &ProductLists::showRangeByUpdate},
+        {"按创建日期排序指定的X个资料……", "X1", &ProductLists::showRangeByCreation},
+        {"最近7天创建的资料", "N710", &ProductLists::showLastSevenDays},
+        {"最近30天创建的资料", "N301", &ProductLists::showLastThirtyDays},
     };
     for (const auto& subset : subsetEntries)
         addEntry(subsets, QString::fromUtf8(subset.caption), subset.name,
                  [lists, routine = subset.routine] { (lists->*routine)(); });
     commands.ShowLists->setMenu(subsets);
 
-    void (ProductLists::*sampleCounts[])() = {&ProductLists::N134Click, &ProductLists::N135Click,
-                                              &ProductLists::N140Click};
-    void (ProductLists::*partCounts[])() = {&ProductLists::N137Click, &ProductLists::N138Click,
-                                            &ProductLists::N141Click};
+    void (ProductLists::*sampleCounts[])() = {&ProductLists::showProductCount,
+                                              &ProductLists::showProductsByClass,
+                                              &ProductLists::showProductsBySubclass};
+    void (ProductLists::*partCounts[])() = {&ProductLists::showPartCount, &ProductLists::showPartsByClass,
+                                            &ProductLists::showPartsBySubclass};
     for (int i = 0; i < 3; ++i) {
         commands.setEntryRoutine(commands.SampleStatistics.value(i),
                                  [lists, routine = sampleCounts[i]] { (lists->*routine)(); });
@@ -84,7 +85,7 @@ void setUpTemplatesAndLists(CatalogueMainWindow& form) {
     }
 
     commands.setEntryRoutine(commands.PrintBom, [documents] { documents->BOM1Click(0, false); });
-    commands.setEntryRoutine(commands.BOM2, [documents] { documents->BOM1Click(0, true); });
+    commands.setEntryRoutine(commands.CalculateBom, [documents] { documents->BOM1Click(0, true); });
     // The other formats, the designer and the flow sheet sit with the product's bill of materials.
     QMenu* bom = form.findChild<QMenu*>(QStringLiteral("ViewBomMenu"));
     if (!bom)

@@ -117,7 +117,7 @@ const std::vector<CommandRouter::SubRoute>& CommandRouter::subRoutes() {
         {Command::Save, workarea::Parts, Any, Action::Routine, {}},                           // wuliaozhudangbaocun
         {Command::Save, workarea::Settings, 1, Action::Notice, invalid},
         {Command::Save, workarea::Settings, 2, Action::Routine, {}},                                   // quanxianbaocun
-        {Command::Save, workarea::Settings, 3, Action::Routine, QStringLiteral("综合信息保存成功。")}, // zhonghexinxibaocun
+        {Command::Save, workarea::Settings, 3, Action::Routine, QStringLiteral("综合信息保存成功。")}, // saveCompanyInfo
 
         {Command::DeleteCurrent, workarea::Products, 1, Action::Routine, {}},
         {Command::DeleteCurrent, workarea::Products, 2, Action::Routine, {}},

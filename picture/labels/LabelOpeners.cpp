@@ -16,36 +16,36 @@ namespace picture {
 
 LabelOpeners::LabelOpeners(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("LabelOpeners");
-    LabelMenu = new QMenu(QStringLiteral("条码"), &form_);
-    LabelMenu->setObjectName("LabelMenu");
-    LabelMenu->menuAction()->setObjectName("LabelMenu");
+    labelMenu_ = new QMenu(QStringLiteral("条码"), &form_);
+    labelMenu_->setObjectName("LabelMenu");
+    labelMenu_->menuAction()->setObjectName("LabelMenu");
     auto entry = [this](const QString& caption, const char* name, void (LabelOpeners::*handler)()) {
-        QAction* action = LabelMenu->addAction(caption);
+        QAction* action = labelMenu_->addAction(caption);
         action->setObjectName(name);
         connect(action, &QAction::triggered, this,
                 [this, handler] { ErrorHandler::guard([&] { (this->*handler)(); }); });
         return action;
     };
-    N100 = entry(QStringLiteral("斑马条码机"), "N100", &LabelOpeners::N100Click);
-    SC1 = entry(QStringLiteral("TSC条码机"), "SC1", &LabelOpeners::SC1Click);
-    N161 = entry(QStringLiteral("激光打印机"), "N161", &LabelOpeners::N161Click);
-    N162 = entry(QStringLiteral("通用条码机"), "N162", &LabelOpeners::N162Click);
-    form_.menuBar()->addMenu(LabelMenu);
+    zebraEntry_ = entry(QStringLiteral("斑马条码机"), "N100", &LabelOpeners::openForZebra);
+    tscEntry_ = entry(QStringLiteral("TSC条码机"), "SC1", &LabelOpeners::openForTsc);
+    laserEntry_ = entry(QStringLiteral("激光打印机"), "N161", &LabelOpeners::openForLaser);
+    generalPrinterEntry_ = entry(QStringLiteral("通用条码机"), "N162", &LabelOpeners::openForGeneralPrinter);
+    form_.menuBar()->addMenu(labelMenu_);
 }
 
-void LabelOpeners::N100Click() {
+void LabelOpeners::openForZebra() {
     open(labels::LabelPrinter::Zebra);
 }
 
-void LabelOpeners::SC1Click() {
+void LabelOpeners::openForTsc() {
     open(labels::LabelPrinter::Tsc);
 }
 
-void LabelOpeners::N161Click() {
+void LabelOpeners::openForLaser() {
     open(labels::LabelPrinter::Laser);
 }
 
-void LabelOpeners::N162Click() {
+void LabelOpeners::openForGeneralPrinter() {
     open(labels::LabelPrinter::General);
 }
 
@@ -55,7 +55,7 @@ void LabelOpeners::open(labels::LabelPrinter printer) {
         return;
     }
     if (!codebar_)
-        codebar_ = new labels::BarcodeLabelDialog(form_.data2->IBTransaction1, {}, &form_);
+        codebar_ = new labels::BarcodeLabelDialog(form_.data->IBTransaction1, {}, &form_);
     codebar_->choosePrinter(printer);
     codebar_->exec();
 }
@@ -64,7 +64,7 @@ void setUpLabelOpeners(CatalogueMainWindow& form) {
     auto* openers = new LabelOpeners(form);
     // The context menu's Zebra entry opens the same form.
     if (form.Commands)
-        form.Commands->setEntryRoutine(form.Commands->LabelPrinter, [openers] { openers->N100Click(); });
+        form.Commands->setEntryRoutine(form.Commands->LabelPrinter, [openers] { openers->openForZebra(); });
 }
 
 } // namespace picture

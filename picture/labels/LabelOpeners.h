@@ -23,15 +23,15 @@ class LabelOpeners : public QObject {
 public:
     explicit LabelOpeners(CatalogueMainWindow& form);
 
-    void N100Click();
-    void SC1Click();
-    void N161Click();
-    void N162Click();
-
-    QMenu* LabelMenu = nullptr;
-    QAction *N100 = nullptr, *SC1 = nullptr, *N161 = nullptr, *N162 = nullptr;
+    void openForZebra();
+    void openForTsc();
+    void openForLaser();
+    void openForGeneralPrinter();
 
 private:
+    QMenu* labelMenu_ = nullptr;
+    QAction *zebraEntry_ = nullptr, *tscEntry_ = nullptr, *laserEntry_ = nullptr,
+            *generalPrinterEntry_ = nullptr;
     void open(labels::LabelPrinter printer);
 
     CatalogueMainWindow& form_;

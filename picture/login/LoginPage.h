@@ -1,3 +1,4 @@
+// 登陆 (the login page).
 #pragma once
 
 #include <QWidget>
@@ -16,19 +17,19 @@ class LoginPage : public QWidget {
 public:
     explicit LoginPage(QWidget* parent = nullptr);
 
-    QComboBox* ComboBox7; // login list; its text is the user name chosen or typed
-    QLineEdit* mimaEdit1; // password
-    QPushButton* BitBtn1; // "登陆"
-    QPushButton* BitBtn2; // "退出"
-    QPushButton* Button1; // "重新登陆", shown after a login
-    QPushButton* Button2; // "更改密码", shown after a login
-    QPushButton* Button3; // "取消" of the password change
-    QLineEdit* Edit4;     // new password
-    QLineEdit* Edit5;     // new password again
-    QLabel* Label7;       // "新密码：", shown with Edit4
-    QLabel* Label8;       // "确认新密码：", shown with Edit5
-    QLabel* Image5;       // login picture
-    QLabel* StatusText;   // the page's status line
+    QComboBox* userBox;                // login list; its text is the user name chosen or typed
+    QLineEdit* passwordEdit;           // password
+    QPushButton* loginButton;          // "登陆"
+    QPushButton* exitButton;           // "退出"
+    QPushButton* reloginButton;        // "重新登陆", shown after a login
+    QPushButton* changePasswordButton; // "更改密码", shown after a login
+    QPushButton* cancelPasswordButton; // "取消" of the password change
+    QLineEdit* newPasswordEdit;        // new password
+    QLineEdit* confirmPasswordEdit;    // new password again
+    QLabel* newPasswordLabel;          // "新密码：", shown with newPasswordEdit
+    QLabel* confirmPasswordLabel;      // "确认新密码：", shown with confirmPasswordEdit
+    QLabel* loginPicture;              // login picture
+    QLabel* statusLine;                // the page's status line
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -42,14 +42,14 @@ LoginCommandResult refused(const QString& notice) {
 } // namespace
 
 LoginService::LoginService(db::Transaction& mainTransaction)
-    : IBTable1(mainTransaction), transaction_(mainTransaction) {
-    IBTable1.setSql(QStringLiteral("select * from YONGHUMING"));
+    : users(mainTransaction), transaction_(mainTransaction) {
+    users.setSql(QStringLiteral("select * from YONGHUMING"));
 }
 
-bool LoginService::SV_tabele_locate(const QString& column, const QString& value) {
-    if (!IBTable1.isOpen())
-        IBTable1.open();
-    return IBTable1.locate(column, value, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
+bool LoginService::locateUser(const QString& column, const QString& value) {
+    if (!users.isOpen())
+        users.open();
+    return users.locate(column, value, db::Dataset::CaseInsensitive | db::Dataset::PartialKey);
 }
 
 LoginCommandResult LoginService::login(const QString& userName, const QString& typedPassword) {

@@ -38,9 +38,9 @@ public:
         ensureConnected_ = std::move(ensureConnected);
     }
 
-    // BitBtn1Click. On success the session holds the trimmed name and the rights.
+    // logIn. On success the session holds the trimmed name and the rights.
     LoginCommandResult login(const QString& userName, const QString& typedPassword);
-    // Button1Click: every right cleared; commands and page changes are refused until a login.
+    // logInAgain: every right cleared; commands and page changes are refused until a login.
     void logOut();
 
     bool loggedIn() const { return loggedIn_; }
@@ -48,7 +48,7 @@ public:
     const UserRights& rights() const { return rights_; }
     UserRights& rights() { return rights_; }
 
-    // Button2Click, second press: the old password as typed in the password field, the new one twice.
+    // changeOwnPassword, second press: the old password as typed in the password field, the new one twice.
     LoginCommandResult changeOwnPassword(const QString& oldPassword, const QString& newPassword,
                                          const QString& repeated);
 
@@ -71,9 +71,9 @@ public:
     LoginCommandResult saveRights(const QString& userName, const RightsBoxes& boxes);
 
     // The user table as a list, opened by the lookup below.
-    db::Dataset IBTable1;
-    // Moves IBTable1 to the first user whose column begins with the value, ignoring letter case.
-    bool SV_tabele_locate(const QString& column, const QString& value);
+    db::Dataset users;
+    // Moves users to the first user whose column begins with the value, ignoring letter case.
+    bool locateUser(const QString& column, const QString& value);
 
 private:
     std::optional<LoginCommandResult> refuseUnlessAdministrator() const;

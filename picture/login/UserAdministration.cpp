@@ -19,31 +19,31 @@ namespace picture {
 using picture::RightsBoxes;
 
 UserAdministration::UserAdministration(picture::LoginService& service, QListWidget* list, QWidget* parent)
-    : QWidget(parent), ListBox1(list), service_(service) {
+    : QWidget(parent), userList_(list), service_(service) {
     setObjectName("UserAdministration");
     // The name fields and their buttons belong to the user management beside the list; the rights
     // boxes are a group of their own.
     auto* account = new QGroupBox(QStringLiteral("用户"), this);
     account->setObjectName("UserAccountGroup");
-    Edit1 = new QLineEdit(account);
-    Edit1->setObjectName("Edit1");
-    Edit2 = new QLineEdit(account);
-    Edit2->setObjectName("Edit2");
-    Edit2->setEchoMode(QLineEdit::Password);
-    Edit3 = new QLineEdit(account);
-    Edit3->setObjectName("Edit3");
-    Edit3->setEchoMode(QLineEdit::Password);
-    BitBtn3 = new QPushButton(QStringLiteral("添加用户"), account);
-    BitBtn4 = new QPushButton(QStringLiteral("删除用户"), account);
-    BitBtn5 = new QPushButton(QStringLiteral("更改密码"), account);
+    userNameEdit_ = new QLineEdit(account);
+    userNameEdit_->setObjectName("Edit1");
+    passwordEdit_ = new QLineEdit(account);
+    passwordEdit_->setObjectName("Edit2");
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    confirmPasswordEdit_ = new QLineEdit(account);
+    confirmPasswordEdit_->setObjectName("Edit3");
+    confirmPasswordEdit_->setEchoMode(QLineEdit::Password);
+    addUserButton_ = new QPushButton(QStringLiteral("添加用户"), account);
+    deleteUserButton_ = new QPushButton(QStringLiteral("删除用户"), account);
+    changePasswordButton_ = new QPushButton(QStringLiteral("更改密码"), account);
     auto* accountLayout = new QFormLayout(account);
-    accountLayout->addRow(QStringLiteral("用户名："), Edit1);
-    accountLayout->addRow(QStringLiteral("密码："), Edit2);
-    accountLayout->addRow(QStringLiteral("确认密码："), Edit3);
+    accountLayout->addRow(QStringLiteral("用户名："), userNameEdit_);
+    accountLayout->addRow(QStringLiteral("密码："), passwordEdit_);
+    accountLayout->addRow(QStringLiteral("确认密码："), confirmPasswordEdit_);
     auto* commands = new QHBoxLayout;
-    commands->addWidget(BitBtn3);
-    commands->addWidget(BitBtn4);
-    commands->addWidget(BitBtn5);
+    commands->addWidget(addUserButton_);
+    commands->addWidget(deleteUserButton_);
+    commands->addWidget(changePasswordButton_);
     accountLayout->addRow(commands);
 
     auto* rights = new QGroupBox(QStringLiteral("权限分配"), this);
@@ -57,37 +57,37 @@ UserAdministration::UserAdministration(picture::LoginService& service, QListWidg
         ++cell;
         return check;
     };
-    CheckBox7 = box("CheckBox7", QStringLiteral("产品信息读"));
-    CheckBox8 = box("CheckBox8", QStringLiteral("产品信息写"));
-    CheckBox9 = box("CheckBox9", QStringLiteral("供应商信息读"));
-    CheckBox10 = box("CheckBox10", QStringLiteral("供应商信息写"));
-    CheckBox11 = box("CheckBox11", QStringLiteral("物料主档读"));
-    CheckBox12 = box("CheckBox12", QStringLiteral("物料主档写"));
-    CheckBox26 = box("CheckBox26", QStringLiteral("物料删除"));
-    CheckBox27 = box("CheckBox27", QStringLiteral("物料锁定"));
-    CheckBox23 = box("CheckBox23", QStringLiteral("仓库管理读"));
-    CheckBox24 = box("CheckBox24", QStringLiteral("仓库管理写"));
-    CheckBox19 = box("CheckBox19", QStringLiteral("辅助(组合权限)"));
-    CheckBox25 = box("CheckBox25", QStringLiteral("产品成本读"));
-    CheckBox20 = box("CheckBox20", QStringLiteral("系统设置"));
-    SaveRightsButton = new QPushButton(QStringLiteral("保存权限"), rights);
-    grid->addWidget(SaveRightsButton, cell / 2 + 1, 0, 1, 2);
+    productReadBox_ = box("CheckBox7", QStringLiteral("产品信息读"));
+    productWriteBox_ = box("CheckBox8", QStringLiteral("产品信息写"));
+    supplierReadBox_ = box("CheckBox9", QStringLiteral("供应商信息读"));
+    supplierWriteBox_ = box("CheckBox10", QStringLiteral("供应商信息写"));
+    partReadBox_ = box("CheckBox11", QStringLiteral("物料主档读"));
+    partWriteBox_ = box("CheckBox12", QStringLiteral("物料主档写"));
+    partDeleteBox_ = box("CheckBox26", QStringLiteral("物料删除"));
+    partLockBox_ = box("CheckBox27", QStringLiteral("物料锁定"));
+    warehouseReadBox_ = box("CheckBox23", QStringLiteral("仓库管理读"));
+    warehouseWriteBox_ = box("CheckBox24", QStringLiteral("仓库管理写"));
+    auxiliaryBox_ = box("CheckBox19", QStringLiteral("辅助(组合权限)"));
+    costReadBox_ = box("CheckBox25", QStringLiteral("产品成本读"));
+    systemSettingsBox_ = box("CheckBox20", QStringLiteral("系统设置"));
+    saveRightsButton_ = new QPushButton(QStringLiteral("保存权限"), rights);
+    grid->addWidget(saveRightsButton_, cell / 2 + 1, 0, 1, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(account);
     layout->addWidget(rights);
     layout->addStretch();
 
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this] { picture::ErrorHandler::guard([&] { ListBox1Click(); }); });
-    connect(BitBtn3, &QPushButton::clicked, this,
-            [this] { picture::ErrorHandler::guard([&] { BitBtn3Click(); }); });
-    connect(BitBtn4, &QPushButton::clicked, this,
-            [this] { picture::ErrorHandler::guard([&] { BitBtn4Click(); }); });
-    connect(BitBtn5, &QPushButton::clicked, this,
-            [this] { picture::ErrorHandler::guard([&] { BitBtn5Click(); }); });
-    connect(SaveRightsButton, &QPushButton::clicked, this,
-            [this] { picture::ErrorHandler::guard([&] { quanxianbaocun(); }); });
+    connect(userList_, &QListWidget::itemClicked, this,
+            [this] { picture::ErrorHandler::guard([&] { showClickedUser(); }); });
+    connect(addUserButton_, &QPushButton::clicked, this,
+            [this] { picture::ErrorHandler::guard([&] { addUser(); }); });
+    connect(deleteUserButton_, &QPushButton::clicked, this,
+            [this] { picture::ErrorHandler::guard([&] { deleteUser(); }); });
+    connect(changePasswordButton_, &QPushButton::clicked, this,
+            [this] { picture::ErrorHandler::guard([&] { changePassword(); }); });
+    connect(saveRightsButton_, &QPushButton::clicked, this,
+            [this] { picture::ErrorHandler::guard([&] { saveRights(); }); });
 }
 
 void UserAdministration::notice(const QString& text) {
@@ -95,18 +95,18 @@ void UserAdministration::notice(const QString& text) {
         ShowNotice(text);
 }
 
-void UserAdministration::ListBox1Click() {
-    QListWidgetItem* item = ListBox1->currentItem();
+void UserAdministration::showClickedUser() {
+    QListWidgetItem* item = userList_->currentItem();
     if (!item)
         return;
     // The user of exactly the listed name, not the first whose name begins with it.
     if (service_.rightsOf(item->text())) {
-        Edit1->setText(item->text());
-        guanxianxianshi(item->text());
+        userNameEdit_->setText(item->text());
+        showRightsOf(item->text());
     }
 }
 
-void UserAdministration::guanxianxianshi(const QString& userName) {
+void UserAdministration::showRightsOf(const QString& userName) {
     const std::optional<RightsBoxes> rights = service_.rightsOf(userName);
     if (!rights)
         return;
@@ -115,77 +115,79 @@ void UserAdministration::guanxianxianshi(const QString& userName) {
 }
 
 void UserAdministration::showUser(const QString& userName) {
-    Edit1->setText(userName);
-    guanxianxianshi(userName);
+    userNameEdit_->setText(userName);
+    showRightsOf(userName);
 }
 
-void UserAdministration::BitBtn3Click() {
+void UserAdministration::addUser() {
     QStringList listed;
-    for (int i = 0; i < ListBox1->count(); ++i)
-        listed.append(ListBox1->item(i)->text());
-    const picture::LoginCommandResult result =
-        service_.addUser(Edit1->text(), Edit2->text(), Edit3->text(), boxes(), listed);
+    for (int i = 0; i < userList_->count(); ++i)
+        listed.append(userList_->item(i)->text());
+    const picture::LoginCommandResult result = service_.addUser(
+        userNameEdit_->text(), passwordEdit_->text(), confirmPasswordEdit_->text(), boxes(), listed);
     if (result.clearName)
-        Edit1->clear();
+        userNameEdit_->clear();
     if (result.done) {
-        Edit1->clear();
-        Edit2->clear();
-        Edit3->clear();
+        userNameEdit_->clear();
+        passwordEdit_->clear();
+        confirmPasswordEdit_->clear();
     }
     notice(result.notice);
 }
 
-void UserAdministration::BitBtn4Click() {
-    const QString name = Edit1->text();
+void UserAdministration::deleteUser() {
+    const QString name = userNameEdit_->text();
     const picture::LoginCommandResult result = service_.deleteUser(name);
     if (result.done) {
         // The name typed is the one removed from the list, whichever is selected.
-        for (QListWidgetItem* item : ListBox1->findItems(name, Qt::MatchExactly))
+        for (QListWidgetItem* item : userList_->findItems(name, Qt::MatchExactly))
             delete item;
     }
     notice(result.notice);
 }
 
-void UserAdministration::BitBtn5Click() {
-    notice(service_.setUserPassword(Edit1->text(), Edit2->text(), Edit3->text()).notice);
+void UserAdministration::changePassword() {
+    notice(
+        service_.setUserPassword(userNameEdit_->text(), passwordEdit_->text(), confirmPasswordEdit_->text())
+            .notice);
 }
 
-void UserAdministration::quanxianbaocun() {
-    notice(service_.saveRights(shownUser_.isEmpty() ? Edit1->text() : shownUser_, boxes()).notice);
+void UserAdministration::saveRights() {
+    notice(service_.saveRights(shownUser_.isEmpty() ? userNameEdit_->text() : shownUser_, boxes()).notice);
 }
 
 RightsBoxes UserAdministration::boxes() const {
     RightsBoxes b;
-    b.bkan = CheckBox7->isChecked();
-    b.bxie = CheckBox8->isChecked();
-    b.cgkan = CheckBox9->isChecked();
-    b.cgxie = CheckBox10->isChecked();
-    b.pjkan = CheckBox11->isChecked();
-    b.partsWrite = CheckBox12->isChecked();
-    b.zkan = CheckBox19->isChecked();
-    b.kxie = CheckBox20->isChecked();
-    b.pckkan = CheckBox23->isChecked();
-    b.pckxie = CheckBox24->isChecked();
-    b.kkan = CheckBox25->isChecked();
-    b.partsDelete = CheckBox26->isChecked();
-    b.partsLock = CheckBox27->isChecked();
+    b.bkan = productReadBox_->isChecked();
+    b.bxie = productWriteBox_->isChecked();
+    b.cgkan = supplierReadBox_->isChecked();
+    b.cgxie = supplierWriteBox_->isChecked();
+    b.pjkan = partReadBox_->isChecked();
+    b.partsWrite = partWriteBox_->isChecked();
+    b.zkan = auxiliaryBox_->isChecked();
+    b.kxie = systemSettingsBox_->isChecked();
+    b.pckkan = warehouseReadBox_->isChecked();
+    b.pckxie = warehouseWriteBox_->isChecked();
+    b.kkan = costReadBox_->isChecked();
+    b.partsDelete = partDeleteBox_->isChecked();
+    b.partsLock = partLockBox_->isChecked();
     return b;
 }
 
 void UserAdministration::setBoxes(const RightsBoxes& b) {
-    CheckBox7->setChecked(b.bkan);
-    CheckBox8->setChecked(b.bxie);
-    CheckBox9->setChecked(b.cgkan);
-    CheckBox10->setChecked(b.cgxie);
-    CheckBox11->setChecked(b.pjkan);
-    CheckBox12->setChecked(b.partsWrite);
-    CheckBox19->setChecked(b.zkan);
-    CheckBox20->setChecked(b.kxie);
-    CheckBox23->setChecked(b.pckkan);
-    CheckBox24->setChecked(b.pckxie);
-    CheckBox25->setChecked(b.kkan);
-    CheckBox26->setChecked(b.partsDelete);
-    CheckBox27->setChecked(b.partsLock);
+    productReadBox_->setChecked(b.bkan);
+    productWriteBox_->setChecked(b.bxie);
+    supplierReadBox_->setChecked(b.cgkan);
+    supplierWriteBox_->setChecked(b.cgxie);
+    partReadBox_->setChecked(b.pjkan);
+    partWriteBox_->setChecked(b.partsWrite);
+    auxiliaryBox_->setChecked(b.zkan);
+    systemSettingsBox_->setChecked(b.kxie);
+    warehouseReadBox_->setChecked(b.pckkan);
+    warehouseWriteBox_->setChecked(b.pckxie);
+    costReadBox_->setChecked(b.kkan);
+    partDeleteBox_->setChecked(b.partsDelete);
+    partLockBox_->setChecked(b.partsLock);
 }
 
 } // namespace picture

@@ -64,7 +64,7 @@ int startPageAfterLogin(int storedStartPage, const UserRights& rights);
 
 enum class PageChange { Allowed, RefusedSilently, NotLoggedIn, NoRight };
 PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights);
-// PageControl1Changing: the verdict, with the warning box of a refusal; true when the change may go on.
+// mayShowPage: the verdict, with the warning box of a refusal; true when the change may go on.
 bool confirmPageChange(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights);
 
 inline const QString NotLoggedInText = QStringLiteral("请先登陆。");

@@ -72,7 +72,7 @@ PictureMenu::PictureMenu(CatalogueMainWindow& form) : QObject(&form), form_(form
         entry(menu_, QStringLiteral("写条码价到图片"), "N147", &PictureMenu::writeBarcodePrice);
     menu_->addSeparator();
     if (form_.Commands)
-        menu_->addAction(form_.Commands->N34);
+        menu_->addAction(form_.Commands->SaveAsWholeEntry);
     saveShortEntry_ = entry(menu_, QStringLiteral("另存－简"), "N39", &PictureMenu::saveShortCopy);
     saveFullWithPriceEntry_ =
         entry(menu_, QStringLiteral("另存全+单价"), "N103", &PictureMenu::saveFullCopyWithPrice);
@@ -149,25 +149,25 @@ QPoint PictureMenu::pictureOffset(QLabel* picture) const {
 bool PictureMenu::currentProductWritable() const {
     // The shown product decides once there is one (a locked product is not writable); before, the
     // user's right to write products.
-    const ProductEditor& editor = form_.TabSheet5->editor();
+    const ProductEditor& editor = form_.productsPage->editor();
     if (editor.productList().isOpen())
         return editor.ProductEditable;
     return form_.Login && form_.Login->rights().bxie;
 }
 
 QString PictureMenu::productCode() const {
-    QLineEdit* code = field(form_.TabSheet5, "Edit69");
+    QLineEdit* code = field(form_.productsPage, "Edit69");
     return code ? code->text().trimmed() : QString();
 }
 
 QString PictureMenu::barcodePrice() const {
-    QLineEdit* price = field(form_.TabSheet5, "Edit40");
+    QLineEdit* price = field(form_.productsPage, "Edit40");
     return price ? price->text().trimmed() : QString();
 }
 
 void PictureMenu::notice(const QString& text) const {
-    if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
 }
 
 void PictureMenu::popUpMenu() {
@@ -193,14 +193,14 @@ void PictureMenu::loadPictureFile(const QString& file) {
     if (!picture.load(file))
         throw failure(QStringLiteral("图片文件无法读取：%1").arg(file));
     if (onProducts()) {
-        form_.TabSheet5->editor().PendingPicturePath = file;
+        form_.productsPage->editor().PendingPicturePath = file;
         shownpicture::show(image("Image3"), picture);
-        form_.Commands->ToolButton3->setEnabled(true);
+        form_.Commands->SaveButton->setEnabled(true);
     } else {
-        form_.TabSheet7->PendingPicturePath = file;
+        form_.partsPage->PendingPicturePath = file;
         shownpicture::show(image("Image2"), picture);
-        form_.TabSheet7->setSaveEnabled(true);
-        form_.Commands->ToolButton3->setEnabled(true);
+        form_.partsPage->setSaveEnabled(true);
+        form_.Commands->SaveButton->setEnabled(true);
     }
 }
 
@@ -234,12 +234,12 @@ void PictureMenu::deletePicture() {
         return;
     QString code;
     if (onProducts() && currentProductWritable()) {
-        const db::Dataset& products = form_.TabSheet5->editor().productList();
+        const db::Dataset& products = form_.productsPage->editor().productList();
         if (products.isOpen() && products.currentRow() >= 0)
             code = products.field(QStringLiteral("cpbh")).toString().trimmed();
     } else if (onParts()) {
         const UserRights rights = form_.Login ? form_.Login->rights() : UserRights{};
-        PartsPage& parts = *form_.TabSheet7;
+        PartsPage& parts = *form_.partsPage;
         const db::Dataset& list = parts.partsList();
         if (rights.partsWrite && rights.partsDelete && !parts.shownPartLocked() && list.isOpen() &&
             list.currentRow() >= 0)
@@ -249,7 +249,7 @@ void PictureMenu::deletePicture() {
         ui::error(QStringLiteral("当前资料已经被锁定或者图片不存在"), QStringLiteral("拒绝访问"), &form_);
         return;
     }
-    PictureStore(*form_.data2).remove({code});
+    PictureStore(*form_.data).remove({code});
 }
 
 void PictureMenu::addText() {
@@ -292,7 +292,7 @@ void PictureMenu::writeBarcodePrice() {
     if (onProducts())
         price = barcodePrice();
     else if (onParts())
-        price = form_.TabSheet7->shownStandardCost();
+        price = form_.partsPage->shownStandardCost();
     else
         return;
     QLabel* shown = workedPicture();
@@ -326,7 +326,7 @@ void PictureMenu::saveShortCopyWithPrice() {
 void PictureMenu::savePictureCopy(const QString& defaultName) {
     QString preset = defaultName;
     if (onParts()) {
-        const QString code = form_.TabSheet7->shownCode();
+        const QString code = form_.partsPage->shownCode();
         preset = picturecache::namesFile(code) ? code : QString();
     }
     const QString chosen = ui::saveFileName(QStringLiteral("另存为"), JpegFilter, preset, nullptr, &form_);
@@ -373,18 +373,18 @@ void PictureMenu::exportPictures() {
     std::function<QString()> price;
     std::function<void()> showRecord;
     if (onProducts()) {
-        list = &form_.TabSheet5->editor().productList();
+        list = &form_.productsPage->editor().productList();
         codeField = QStringLiteral("cpbh");
         price = [this] { return barcodePrice(); };
-        showRecord = [this] { form_.bomxianshi(); };
+        showRecord = [this] { form_.showProductRecord(); };
     } else if (onParts()) {
-        list = &form_.TabSheet7->partsList();
+        list = &form_.partsPage->partsList();
         codeField = QStringLiteral("ljbh");
-        price = [this] { return form_.TabSheet7->shownStandardCost(); };
+        price = [this] { return form_.partsPage->shownStandardCost(); };
         showRecord = [this] { form_.peijianxinxixianshi(); };
     }
     if (list && list->isOpen() && list->currentRow() >= 0) {
-        PictureExport exporter(*form_.data2, folder);
+        PictureExport exporter(*form_.data, folder);
         for (int i = 0; i < count; ++i) {
             const QString code = list->field(codeField).toString().trimmed();
             exporter.write(code, withPrices ? std::optional<QString>(price()) : std::nullopt);
@@ -405,7 +405,7 @@ void PictureMenu::clearPictureCache() {
 }
 
 QString PictureMenu::CachePicture(const QString& code) {
-    return materialpicture::CachePicture(*form_.data2, code);
+    return materialpicture::CachePicture(*form_.data, code);
 }
 
 bool PictureMenu::eventFilter(QObject* watched, QEvent* event) {
@@ -466,7 +466,7 @@ PictureMenu* setUpPictureMenu(CatalogueMainWindow& form) {
     auto* menu = new PictureMenu(form);
     if (MainWindowCommands* commands = form.Commands) {
         commands->SaveProductPictureWithText = [menu] { menu->saveFullCopy(); };
-        commands->setEntryRoutine(commands->N99, [menu] { menu->popUpMenu(); });
+        commands->setEntryRoutine(commands->PicturesEntry, [menu] { menu->popUpMenu(); });
     }
     return menu;
 }

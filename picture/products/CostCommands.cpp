@@ -181,7 +181,7 @@ void CostCommands::editBarcodeCoefficient() {
     const QString hint = QStringLiteral("当前条码系数为：") + answer + QStringLiteral("双击更改！");
     if (settings_) {
         settings_->DefaultBarcodeCoefficient = value;
-        settings_->Edit40Hint = hint;
+        settings_->barcodeCoefficientHint = hint;
     }
     page_.bomxianshi();
     page_.setLabelPriceHint(hint);

@@ -32,21 +32,23 @@ public:
     // refused with a message (the class summaries close the window even then).
     void makeList(periodreports::List list);
     // The popup's items are enabled as the first document button of their kind.
-    void PopupMenu1Popup();
+    void enableSummaryItems();
 
     QString ReportPartCode;
     QString ReportParty;
     QStringList ReportLines;
 
-    QDateEdit *DateTimePicker1, *DateTimePicker2;
-    QLineEdit* Edit1;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8, *Button9,
-        *Button10, *Button11, *Button12, *Button13;
-    QMenu* PopupMenu1;
-    QAction *N1, *N4, *N6, *N8;
     QList<QAction*> ReceiptItems, IssueItems;
 
 private:
+    QDateEdit *startPicker_, *endPicker_;
+    QLineEdit* partCodeEdit_;
+    QPushButton *receiptsBySupplierButton_, *exitButton_, *receiptsByCodeButton_, *receiptsByTimeButton_,
+        *issuesByDepartmentButton_, *issuesByCodeButton_, *issuesByTimeButton_,
+        *issueDetailsByDepartmentButton_, *receiptDetailsBySupplierButton_, *receiptSummariesButton_,
+        *receiptDetailsByTimeButton_, *issueSummariesButton_, *issueDetailsByTimeButton_;
+    QMenu* summaryMenu_;
+    QAction *issuesByClassItem_, *receiptsBySubclassItem_, *issuesBySubclassItem_, *receiptsByClassItem_;
     db::Transaction& transaction_;
 };
 

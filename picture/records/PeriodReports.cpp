@@ -4,6 +4,8 @@
 #include "Statement.h"
 #include "records/ReportPage.h"
 
+#include <vector>
+
 namespace picture::periodreports {
 
 namespace {
@@ -24,7 +26,7 @@ struct ListLook {
     const char* title;
     const char* before; // subtitle words before the dates; "%1" is the party or part code
     const char* after;  // subtitle words after the dates
-    const char* sql;
+    QString sql;
     const char* header;
     Rows rows;
 };
@@ -36,90 +38,100 @@ const char* const IssueDetailHeader =
     "<tr><th>日期</th><th>单号</th><th>出库数量</th><th>出库单位</th><th>单价</th><th>总价</th><th>摘要</th>";
 const char* const SummaryHeader = "<tr><th>类名</th><th>单位</th><th>数量</th><th>平均价</th><th>总值</th>";
 
-const ListLook Looks[] = {
-    {List::ReceiptsBySupplier, "单个供应商入库清单", "供应商：%1 在时段", "之间的入库清单</h5>",
-     "select rkdh,max(rkrq),sum(rkxj),max(RKBZ) from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and gysbh= "
-     "cast(:party as varchar(255)) "
-     "group by rkdh order by 2",
-     DocumentHeader, Rows::Documents},
-    {List::Receipts, "入库清单", "入库在时段", "之间的清单</h5>",
-     "select rkdh,max(rkrq),sum(rkxj),max(RKBZ) from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  group by rkdh "
-     "order by 2",
-     DocumentHeader, Rows::Documents},
-    {List::IssuesByDepartment, "单个部门出库清单", "部门：%1 在时段", "之间的出库清单</h5>",
-     "select ckdh,max(ckrq),sum(ckxj),max(CKBZ) from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and slbm= "
-     "cast(:party as varchar(255)) "
-     "group by ckdh order by 2",
-     DocumentHeader, Rows::Documents},
-    {List::Issues, "出库清单", "出库在时段", "之间的清单</h5>",
-     "select ckdh,max(ckrq),sum(ckxj),max(SLBM),max(CKBZ) from ckckb where ckrq >= :kh1 and ckrq<= :kh2  "
-     "group by "
-     "ckdh order by 2",
-     "<tr><th>日期</th><th>单号</th><th>本单小计</th><th>申领人</th><th>摘要</th>",
-     Rows::DocumentsWithApplicant},
-    {List::ReceiptsOfPart, "单个配件入库清单", "配件编号：%1 在时段", "之间的入库清单</h5>",
-     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkbz from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and rkcpbh= "
-     "cast(:party as varchar(255)) "
-     "order by rkrq",
-     ReceiptDetailHeader, Rows::Details},
-    {List::ReceiptDetailsBySupplier, "供应商入库详细单", "供应商：%1 在时段", "之间的入库清单</h5>",
-     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkcpbh from ckrkb where rkrq >= :kh1 and rkrq<= :kh2 and gysbh= "
-     "cast(:party as varchar(255)) "
-     "order by rkrq",
-     ReceiptDetailHeader, Rows::Details},
-    {List::IssuesOfPart, "单个配件出库详细清单", "配件：%1 在时段", "之间的出库清单</h5>",
-     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckbz from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and ckcpbh= "
-     "cast(:party as varchar(255)) "
-     "order by ckrq",
-     IssueDetailHeader, Rows::Details},
-    {List::IssueDetailsByDepartment, "单个部门出库详细清单", "部门：%1 在时段", "之间的出库清单</h5>",
-     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckcpbh from ckckb where ckrq >= :kh1 and ckrq<= :kh2 and slbm= "
-     "cast(:party as varchar(255)) "
-     "order by ckrq",
-     IssueDetailHeader, Rows::Details},
-    {List::ReceiptDetails, "入库明细", "入库在时段", "之间的清单</h5>",
-     "select rkdh,rkrq,rksl,rkdw,rkdj,rkxj,rkz,rkcpbh,rkcpm,RKBZ from ckrkb where rkrq >= :kh1 and rkrq<= "
-     ":kh2 "
-     "order by rkrq",
-     "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名</th><th>数量</th><th>单位</th><th>单价</"
-     "th><th>"
-     "小计</th><th>入库人</th><th>摘要</th>",
-     Rows::TimeDetails},
-    {List::IssueDetails, "出库明细", "出库在时段", "之间的清单</h5>",
-     "select ckdh,ckrq,cksl,ckdw,ckdj,ckxj,ckz,ckcpbh,ckcpm,slbm,CKBZ from ckckb where ckrq >= :kh1 and "
-     "ckrq<= :kh2 "
-     "order by ckrq",
-     "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名称</th><th>数量</th><th>单位</th><th>单价</"
-     "th><th>"
-     "小计</th><th>出库人</th><th>申领人</th><th>摘要</th>",
-     Rows::TimeDetailsWithApplicant},
-    {List::IssuesByClass, "出库按大类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(cksl),max(ckdw),avg(ckdj),sum(ckxj),leib from ckckb where ckrq >= :kh1 and ckrq<= :kh2  "
-     "group by "
-     "leib",
-     SummaryHeader, Rows::Summary},
-    {List::IssuesBySubclass, "出库按子类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(cksl),max(ckdw),avg(ckdj),sum(ckxj),zlei from ckckb where ckrq >= :kh1 and ckrq<= :kh2  "
-     "group by "
-     "zlei",
-     SummaryHeader, Rows::Summary},
-    {List::ReceiptsByClass, "入库按大类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(rksl),max(rkdw),avg(rkdj),sum(rkxj),leib from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  "
-     "group by "
-     "leib",
-     SummaryHeader, Rows::Summary},
-    {List::ReceiptsBySubclass, "入库按子类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
-     "select sum(rksl),max(rkdw),avg(rkdj),sum(rkxj),zlei from ckrkb where rkrq >= :kh1 and rkrq<= :kh2  "
-     "group by "
-     "zlei",
-     SummaryHeader, Rows::Summary},
+// Receipts (ckrkb) and issues (ckckb) name their columns alike, after the table's prefix.
+struct MovementTable {
+    const char* table;
+    const char* prefix;
 };
+const MovementTable ReceiptTable{"ckrkb", "rk"};
+const MovementTable IssueTable{"ckckb", "ck"};
+
+// The list's statement over the period :kh1..:kh2; "%1" in columns and tail is the table's
+// prefix, and a party column filters by :party.
+QString movementSql(const MovementTable& side, const char* columns, const char* partyColumn,
+                    const char* tail) {
+    const QString prefix = QString::fromLatin1(side.prefix);
+    QString sql = QStringLiteral("select ") + QString::fromLatin1(columns).arg(prefix) +
+                  QStringLiteral(" from ") + QString::fromLatin1(side.table) +
+                  QStringLiteral(" where %1rq >= :kh1 and %1rq<= :kh2").arg(prefix);
+    if (partyColumn)
+        sql += QStringLiteral(" and ") + QString::fromLatin1(partyColumn) +
+               QStringLiteral("= cast(:party as varchar(255))");
+    return sql + QLatin1Char(' ') + QString::fromLatin1(tail).arg(prefix);
+}
+
+const char* const DocumentColumns = "%1dh,max(%1rq),sum(%1xj),max(%1bz)";
+const char* const DocumentTail = "group by %1dh order by 2";
+const char* const DetailTail = "order by %1rq";
+const char* const SummaryColumns = "sum(%1sl),max(%1dw),avg(%1dj),sum(%1xj)";
+
+QString documentsSql(const MovementTable& side, const char* partyColumn) {
+    return movementSql(side, DocumentColumns, partyColumn, DocumentTail);
+}
+// Detail rows: date, number, quantity, unit, price, total and the list's last column.
+QString detailsSql(const MovementTable& side, const char* partyColumn, const char* lastColumn) {
+    const QString columns =
+        QStringLiteral("%1dh,%1rq,%1sl,%1dw,%1dj,%1xj,") + QString::fromLatin1(lastColumn);
+    return movementSql(side, columns.toLatin1().constData(), partyColumn, DetailTail);
+}
+QString summarySql(const MovementTable& side, const char* groupColumn) {
+    const QString columns =
+        QString::fromLatin1(SummaryColumns) + QLatin1Char(',') + QString::fromLatin1(groupColumn);
+    return movementSql(
+        side, columns.toLatin1().constData(), nullptr,
+        (QStringLiteral("group by ") + QString::fromLatin1(groupColumn)).toLatin1().constData());
+}
+
+const std::vector<ListLook>& looks() {
+    static const std::vector<ListLook> all{
+        {List::ReceiptsBySupplier, "单个供应商入库清单", "供应商：%1 在时段", "之间的入库清单</h5>",
+         documentsSql(ReceiptTable, "gysbh"), DocumentHeader, Rows::Documents},
+        {List::Receipts, "入库清单", "入库在时段", "之间的清单</h5>", documentsSql(ReceiptTable, nullptr),
+         DocumentHeader, Rows::Documents},
+        {List::IssuesByDepartment, "单个部门出库清单", "部门：%1 在时段", "之间的出库清单</h5>",
+         documentsSql(IssueTable, "slbm"), DocumentHeader, Rows::Documents},
+        {List::Issues, "出库清单", "出库在时段", "之间的清单</h5>",
+         movementSql(IssueTable, "%1dh,max(%1rq),sum(%1xj),max(SLBM),max(%1bz)", nullptr, DocumentTail),
+         "<tr><th>日期</th><th>单号</th><th>本单小计</th><th>申领人</th><th>摘要</th>",
+         Rows::DocumentsWithApplicant},
+        {List::ReceiptsOfPart, "单个配件入库清单", "配件编号：%1 在时段", "之间的入库清单</h5>",
+         detailsSql(ReceiptTable, "rkcpbh", "rkbz"), ReceiptDetailHeader, Rows::Details},
+        {List::ReceiptDetailsBySupplier, "供应商入库详细单", "供应商：%1 在时段", "之间的入库清单</h5>",
+         detailsSql(ReceiptTable, "gysbh", "rkcpbh"), ReceiptDetailHeader, Rows::Details},
+        {List::IssuesOfPart, "单个配件出库详细清单", "配件：%1 在时段", "之间的出库清单</h5>",
+         detailsSql(IssueTable, "ckcpbh", "ckbz"), IssueDetailHeader, Rows::Details},
+        {List::IssueDetailsByDepartment, "单个部门出库详细清单", "部门：%1 在时段", "之间的出库清单</h5>",
+         detailsSql(IssueTable, "slbm", "ckcpbh"), IssueDetailHeader, Rows::Details},
+        {List::ReceiptDetails, "入库明细", "入库在时段", "之间的清单</h5>",
+         detailsSql(ReceiptTable, nullptr, "rkz,rkcpbh,rkcpm,RKBZ"),
+         "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名</th><th>数量</th><th>单位</th><th>单价</"
+         "th><th>"
+         "小计</th><th>入库人</th><th>摘要</th>",
+         Rows::TimeDetails},
+        {List::IssueDetails, "出库明细", "出库在时段", "之间的清单</h5>",
+         detailsSql(IssueTable, nullptr, "ckz,ckcpbh,ckcpm,slbm,CKBZ"),
+         "<tr><th>日期</th><th>单号</th><th>配件编号</th><th>配件名称</th><th>数量</th><th>单位</"
+         "th><th>单价</"
+         "th><th>"
+         "小计</th><th>出库人</th><th>申领人</th><th>摘要</th>",
+         Rows::TimeDetailsWithApplicant},
+        {List::IssuesByClass, "出库按大类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
+         summarySql(IssueTable, "leib"), SummaryHeader, Rows::Summary},
+        {List::IssuesBySubclass, "出库按子类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
+         summarySql(IssueTable, "zlei"), SummaryHeader, Rows::Summary},
+        {List::ReceiptsByClass, "入库按大类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
+         summarySql(ReceiptTable, "leib"), SummaryHeader, Rows::Summary},
+        {List::ReceiptsBySubclass, "入库按子类汇总", "汇总在：%1 在时段", "之间的清单</h5>",
+         summarySql(ReceiptTable, "zlei"), SummaryHeader, Rows::Summary},
+    };
+    return all;
+}
 
 const ListLook& lookOf(List list) {
-    for (const ListLook& look : Looks)
+    for (const ListLook& look : looks())
         if (look.list == list)
             return look;
-    return Looks[0];
+    return looks().front();
 }
 
 QString number(const QVariant& value, const char* mask) {
@@ -186,7 +198,7 @@ QString rowOf(const db::Statement& s, const ListLook& look, double* amount) {
 } // namespace
 
 QString sqlOf(List list) {
-    return QString::fromUtf8(lookOf(list).sql);
+    return lookOf(list).sql;
 }
 
 QStringList pageLines(db::Transaction& transaction, const Request& request) {

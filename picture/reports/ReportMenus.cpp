@@ -11,6 +11,8 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Launcher.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "WaitCursor.h"
 #include "app/CatalogueDataModule.h"
 #include "app/CatalogueMainWindow.h"
@@ -36,62 +38,63 @@ const QString TemplateFolder = QStringLiteral("fr3_files");
 
 ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("ReportMenus");
-    modules_ = new ReportModules(*form.data2, &form, [this](const QString& text) { notice(text); });
+    modules_ = new ReportModules(*form.data, &form, [this](const QString& text) { notice(text); });
     addModuleEntries();
 
     QMenuBar* bar = form.menuBar();
-    FileMenu = new QMenu(QStringLiteral("文件(&F)"), &form);
-    FileMenu->menuAction()->setObjectName("FileMenu");
-    bar->insertMenu(bar->actions().value(0), FileMenu);
-    add(FileMenu, QStringLiteral("数据库设置(&S)"), "N12", &ReportMenus::N12Click);
-    FileMenu->addSeparator();
+    fileMenu_ = new QMenu(QStringLiteral("文件(&F)"), &form);
+    fileMenu_->menuAction()->setObjectName("FileMenu");
+    bar->insertMenu(bar->actions().value(0), fileMenu_);
+    add(fileMenu_, QStringLiteral("数据库设置(&S)"), "N12", &ReportMenus::showModuleDatabaseSettings);
+    fileMenu_->addSeparator();
     // Backup and restore of the databases have no command of their own here.
     for (const auto& [caption, name] : {std::pair{"备份(&B)", "N5"}, std::pair{"恢复(&R)", "N6"}}) {
-        QAction* none = FileMenu->addAction(QString::fromUtf8(caption));
+        QAction* none = fileMenu_->addAction(QString::fromUtf8(caption));
         none->setObjectName(name);
         none->setEnabled(false);
     }
-    FileMenu->addSeparator();
-    QAction* exit = FileMenu->addAction(QStringLiteral("退出(&E)"));
+    fileMenu_->addSeparator();
+    QAction* exit = fileMenu_->addAction(QStringLiteral("退出(&E)"));
     exit->setObjectName("N7");
     // As the login page's "退出": the window closes after the exit question.
-    connect(exit, &QAction::triggered, &form, [window = &form] { window->BitBtn2Click(); });
+    connect(exit, &QAction::triggered, &form, [window = &form] { window->exitFromLoginPage(); });
 
-    ToolsMenu = bar->addMenu(QStringLiteral("外挂(&T)"));
-    ToolsMenu->menuAction()->setObjectName("ToolsMenu");
-    add(ToolsMenu, QStringLiteral("启动订单管理"), "N30", &ReportMenus::N30Click);
-    add(ToolsMenu, QStringLiteral("启动订单并关闭当前"), "N43", &ReportMenus::N43Click);
-    ToolsMenu->addSeparator();
-    add(ToolsMenu, QStringLiteral("万年历"), "N27", &ReportMenus::N27Click);
-    QAction* calculator = add(ToolsMenu, QStringLiteral("计算器"), "N68", &ReportMenus::N68Click);
+    toolsMenu_ = bar->addMenu(QStringLiteral("外挂(&T)"));
+    toolsMenu_->menuAction()->setObjectName("ToolsMenu");
+    add(toolsMenu_, QStringLiteral("启动订单管理"), "N30", &ReportMenus::openOrderProgram);
+    add(toolsMenu_, QStringLiteral("启动订单并关闭当前"), "N43", &ReportMenus::switchToOrderProgram);
+    toolsMenu_->addSeparator();
+    add(toolsMenu_, QStringLiteral("万年历"), "N27", &ReportMenus::showCalendar);
+    QAction* calculator = add(toolsMenu_, QStringLiteral("计算器"), "N68", &ReportMenus::showCalculator);
     calculator->setShortcut(QKeySequence(Qt::Key_F4));
     calculator->setVisible(false);
     // A hidden entry's own keys never fire, so the keys live on the window.
     auto* calculatorKeys = new QShortcut(QKeySequence(Qt::Key_F4), &form);
     calculatorKeys->setObjectName("N68Keys");
     connect(calculatorKeys, &QShortcut::activated, this,
-            [this] { ErrorHandler::guard([this] { N68Click(); }); });
-    ToolsMenu->addSeparator();
-    add(ToolsMenu, QStringLiteral("说明"), "N67", &ReportMenus::N67Click);
+            [this] { ErrorHandler::guard([this] { showCalculator(); }); });
+    toolsMenu_->addSeparator();
+    add(toolsMenu_, QStringLiteral("说明"), "N67", &ReportMenus::explainToolsMenu);
 
-    HelpMenu = bar->addMenu(QStringLiteral("帮助(&H)"));
-    HelpMenu->menuAction()->setObjectName("HelpMenu");
-    QAction* help = add(HelpMenu, QStringLiteral("帮助"), "N8", &ReportMenus::N8Click);
+    helpMenu_ = bar->addMenu(QStringLiteral("帮助(&H)"));
+    helpMenu_->menuAction()->setObjectName("HelpMenu");
+    QAction* help = add(helpMenu_, QStringLiteral("帮助"), "N8", &ReportMenus::showHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     form.addAction(help);
-    add(HelpMenu, QStringLiteral("在线升级"), "N76", &ReportMenus::N76Click);
-    add(HelpMenu, QStringLiteral("问题反馈"), "N48", &ReportMenus::N48Click);
-    add(HelpMenu, QStringLiteral("给我留言……"), "N53", &ReportMenus::N53Click);
-    HelpMenu->addSeparator();
-    add(HelpMenu, QStringLiteral("关于(&A)"), "N9", &ReportMenus::N9Click);
+    add(helpMenu_, QStringLiteral("在线升级"), "N76", &ReportMenus::updateOnline);
+    add(helpMenu_, QStringLiteral("问题反馈"), "N48", &ReportMenus::reportFault);
+    add(helpMenu_, QStringLiteral("给我留言……"), "N53", &ReportMenus::leaveMessage);
+    helpMenu_->addSeparator();
+    add(helpMenu_, QStringLiteral("关于(&A)"), "N9", &ReportMenus::showModuleAbout);
 
     QAction* extras = form.findChild<QAction*>("ExtrasMenu");
     if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
         extrasMenu->addSeparator();
-        add(extrasMenu, QStringLiteral("保存自定义报表到服务器"), "N170", &ReportMenus::N170Click);
-        add(extrasMenu, QStringLiteral("从服务器下载报表"), "N171", &ReportMenus::N171Click);
+        add(extrasMenu, QStringLiteral("保存自定义报表到服务器"), "N170",
+            &ReportMenus::storeTemplatesOnServer);
+        add(extrasMenu, QStringLiteral("从服务器下载报表"), "N171", &ReportMenus::restoreTemplatesFromServer);
         extrasMenu->addSeparator();
-        add(extrasMenu, QStringLiteral("运行SQL"), "SQL1", &ReportMenus::SQL1Click);
+        add(extrasMenu, QStringLiteral("运行SQL"), "SQL1", &ReportMenus::runTypedSql);
     }
 }
 
@@ -151,17 +154,17 @@ void ReportMenus::addModuleEntries() {
 }
 
 QString ReportMenus::shownStockValue(const char* field) const {
-    if (!form_.TabSheet11)
+    if (!form_.warehousePage)
         return {};
-    db::Dataset& stock = form_.TabSheet11->stockList();
+    db::Dataset& stock = form_.warehousePage->stockList();
     if (!stock.isOpen() || stock.currentRow() < 0)
         return {};
     return stock.fieldText(QString::fromLatin1(field));
 }
 
 void ReportMenus::notice(const QString& text) {
-    if (form_.MDialoge)
-        form_.MDialoge->ShowNotice(text);
+    if (form_.noticeBox)
+        form_.noticeBox->ShowNotice(text);
     else
         ShowNotice(text);
 }
@@ -173,12 +176,12 @@ bool ReportMenus::mayChangeSystem() {
     return false;
 }
 
-void ReportMenus::N9Click() {
-    modules_->N9Click();
+void ReportMenus::showModuleAbout() {
+    modules_->showModuleAbout();
 }
 
-void ReportMenus::N12Click() {
-    modules_->N12Click();
+void ReportMenus::showModuleDatabaseSettings() {
+    modules_->showModuleDatabaseSettings();
 }
 
 void ReportMenus::startOrderProgram(bool endThisOne) {
@@ -191,67 +194,67 @@ void ReportMenus::startOrderProgram(bool endThisOne) {
         form_.closeWithoutQuestion();
 }
 
-void ReportMenus::N30Click() {
+void ReportMenus::openOrderProgram() {
     startOrderProgram(false);
 }
 
-void ReportMenus::N43Click() {
+void ReportMenus::switchToOrderProgram() {
     startOrderProgram(true);
 }
 
-void ReportMenus::N76Click() {
+void ReportMenus::updateOnline() {
     ui::startProgram(QStringLiteral("update"));
 }
 
-void ReportMenus::N48Click() {
+void ReportMenus::reportFault() {
     ui::startProgram(FaultReportProgram);
 }
 
-void ReportMenus::N53Click() {
+void ReportMenus::leaveMessage() {
     ui::WaitCursor wait;
     ui::startProgram(FaultReportProgram);
 }
 
-void ReportMenus::N8Click() {
+void ReportMenus::showHelp() {
     ui::openFile(QStringLiteral("help/bomhelp.chm"));
 }
 
-void ReportMenus::N27Click() {
+void ReportMenus::showCalendar() {
     ui::openFile(QStringLiteral("help/万年历.htm"));
 }
 
-void ReportMenus::N68Click() {
+void ReportMenus::showCalculator() {
     ui::startProgram(QStringLiteral("calc"));
 }
 
-void ReportMenus::N67Click() {
+void ReportMenus::explainToolsMenu() {
     ui::information(QStringLiteral("该菜单下所列的是一些外挂增强功能！"), {}, &form_);
 }
 
-void ReportMenus::N170Click() {
+void ReportMenus::storeTemplatesOnServer() {
     if (!mayChangeSystem())
         return;
     if (ui::question(QStringLiteral("确定保存报表到服务器，保存到服务器的报表，可以方便其他客户端下载同步。"),
                      Prompt) != ui::Button::Yes)
         return;
-    form_.data2->openPictureDatabase();
+    form_.data->openPictureDatabase();
     const ReportTemplateStore::UploadResult result =
-        ReportTemplateStore(form_.data2->IBDatabase2).upload(AppFolder::findFile(TemplateFolder));
+        ReportTemplateStore(form_.data->IBDatabase2).upload(AppFolder::findFile(TemplateFolder));
     if (result.stored)
         ui::information(QStringLiteral("上传成功。"), {}, &form_);
     else
         ui::warning(QStringLiteral("上传失败，服务器上的报表没有改变。\n%1").arg(result.failure), {}, &form_);
 }
 
-void ReportMenus::N171Click() {
+void ReportMenus::restoreTemplatesFromServer() {
     if (!mayChangeSystem())
         return;
     if (ui::question(QStringLiteral("确定从服务器下载报表？该操作会覆盖本地的报表。"), Prompt) !=
         ui::Button::Yes)
         return;
-    form_.data2->openPictureDatabase();
+    form_.data->openPictureDatabase();
     const ReportTemplateStore::RestoreResult result =
-        ReportTemplateStore(form_.data2->IBDatabase2).restore(AppFolder::findFile(TemplateFolder));
+        ReportTemplateStore(form_.data->IBDatabase2).restore(AppFolder::findFile(TemplateFolder));
     if (result.skipped.isEmpty() && result.failed.isEmpty()) {
         ui::information(QStringLiteral("保存成功。"), {}, &form_);
         return;
@@ -263,7 +266,7 @@ void ReportMenus::N171Click() {
     ui::warning(lines.join('\n'), {}, &form_);
 }
 
-void ReportMenus::SQL1Click() {
+void ReportMenus::runTypedSql() {
     if (!mayChangeSystem())
         return;
     if (ui::question(QStringLiteral("执行该操作有一定危险性，建议先备份数据库。是否继续？"), Prompt) !=
@@ -271,8 +274,14 @@ void ReportMenus::SQL1Click() {
         return;
     const std::optional<QString> sql =
         ui::inputText(QStringLiteral("输入sql 语句,   "), QStringLiteral("sql"), {}, &form_);
-    if (sql && !sql->isEmpty())
-        form_.data2->Sv_run_sql(*sql);
+    if (!sql || sql->isEmpty())
+        return;
+    // The typed text is the statement: running what the user wrote is this entry's purpose.
+    db::Transaction& transaction = form_.data->IBTransaction1;
+    db::Statement statement(transaction, *sql);
+    statement.execute();
+    statement.close();
+    transaction.commitRetaining();
 }
 
 } // namespace picture

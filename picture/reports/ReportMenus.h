@@ -20,28 +20,27 @@ public:
     explicit ReportMenus(CatalogueMainWindow& form);
     ~ReportMenus() override;
 
-    void N9Click();   // about (sorvanedll)
-    void N12Click();  // database settings (sorvanedll)
-    void N30Click();  // start the order program
-    void N43Click();  // start the order program and end this one
-    void N76Click();  // online update
-    void N48Click();  // fault report
-    void N53Click();  // leave a message (fault report, with the hourglass)
-    void N8Click();   // help
-    void N27Click();  // calendar
-    void N68Click();  // calculator
-    void N67Click();  // what the tools menu is
-    void N170Click(); // store the report templates on the server
-    void N171Click(); // restore the report templates from the server
-    void SQL1Click(); // typed SQL
+    void showModuleAbout();            // about (sorvanedll)
+    void showModuleDatabaseSettings(); // database settings (sorvanedll)
+    void openOrderProgram();           // start the order program
+    void switchToOrderProgram();       // start the order program and end this one
+    void updateOnline();               // online update
+    void reportFault();                // fault report
+    void leaveMessage();               // leave a message (fault report, with the hourglass)
+    void showHelp();                   // help
+    void showCalendar();               // calendar
+    void showCalculator();             // calculator
+    void explainToolsMenu();           // what the tools menu is
+    void storeTemplatesOnServer();     // store the report templates on the server
+    void restoreTemplatesFromServer(); // restore the report templates from the server
+    void runTypedSql();                // typed SQL
 
     ReportModules& modules() { return *modules_; }
 
-    QMenu* FileMenu;
-    QMenu* ToolsMenu;
-    QMenu* HelpMenu;
-
 private:
+    QMenu* fileMenu_;
+    QMenu* toolsMenu_;
+    QMenu* helpMenu_;
     QAction* add(QMenu* menu, const QString& caption, const char* objectName, void (ReportMenus::*handler)());
     void addModuleEntries();
     QString shownStockValue(const char* field) const;

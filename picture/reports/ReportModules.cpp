@@ -40,8 +40,8 @@ ReportModules::ReportModules(CatalogueDataModule& data, QWidget* window,
                              std::function<void(const QString&)> notice)
     : data_(data), window_(window), notice_(std::move(notice)) {}
 
-void ReportModules::diaoyongdllbaobiao(const QString& a, const QString& b, const QString& c, const QString& d,
-                                       const QString& file) {
+void ReportModules::callModule(const QString& a, const QString& b, const QString& c, const QString& d,
+                               const QString& file) {
     // The texts live until the module has returned.
     const QByteArray ta = gbk::encode(a), tb = gbk::encode(b), tc = gbk::encode(c), td = gbk::encode(d);
     const bool withPictures = file.compare(PictureStatementModule, Qt::CaseInsensitive) == 0;
@@ -66,13 +66,13 @@ void ReportModules::diaoyongdllbaobiao(const QString& a, const QString& b, const
 
 void ReportModules::runMenuRow(const MenuRow& row, const QString& rowValue) {
     const QString c = row.rowValue == RowValue::None ? QString::fromUtf8(row.c) : rowValue;
-    diaoyongdllbaobiao(QString::fromUtf8(row.a), QString::fromUtf8(row.b), c, QString::fromUtf8(row.d),
-                       QString::fromUtf8(row.module));
+    callModule(QString::fromUtf8(row.a), QString::fromUtf8(row.b), c, QString::fromUtf8(row.d),
+               QString::fromUtf8(row.module));
     if (row.commitAfter)
         data_.IBTransaction1.commitRetaining();
 }
 
-void ReportModules::N9Click() {
+void ReportModules::showModuleAbout() {
     const ModuleLibrary::Outcome outcome =
         ModuleLibrary::run(SorvaneModule, reportmodules::ShowAbout,
                            [](void* address) { reinterpret_cast<ShowAboutEntry>(address)(); });
@@ -82,7 +82,7 @@ void ReportModules::N9Click() {
         notice_(QStringLiteral("函数没有找到"));
 }
 
-void ReportModules::N12Click() {
+void ReportModules::showModuleDatabaseSettings() {
     bool changed = false;
     const ModuleLibrary::Outcome outcome =
         ModuleLibrary::run(SorvaneModule, reportmodules::DatabaseSettings, [&](void* address) {

@@ -11,7 +11,7 @@ namespace picture {
 class CatalogueDataModule;
 
 // The calls of the report modules and the outside modules from the main window: the loader
-// diaoyongdllbaobiao, the rows of the stock menus that call a module, and the about box and
+// callModule, the rows of the stock menus that call a module, and the about box and
 // database settings of sorvanedll.
 class ReportModules {
 public:
@@ -36,13 +36,13 @@ public:
     // Loads the module, calls its entry (showreport; consigncost when A is "consigncost";
     // workticket.so with the picture statement as well) and unloads it. An error raised inside
     // the module goes on to the caller after the unload.
-    void diaoyongdllbaobiao(const QString& a, const QString& b, const QString& c, const QString& d,
-                            const QString& file);
+    void callModule(const QString& a, const QString& b, const QString& c, const QString& d,
+                    const QString& file);
     // The call of a row of the menu table; rowValue is the shown stock row's column it names.
     void runMenuRow(const MenuRow& row, const QString& rowValue = {});
 
-    void N9Click();  // about
-    void N12Click(); // database settings
+    void showModuleAbout();            // about
+    void showModuleDatabaseSettings(); // database settings
 
     static constexpr const char* MissingModuleText = "该报表模块不存在！";
     static constexpr const char* MissingEntryText = "定位函数错误！";

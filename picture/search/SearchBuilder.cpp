@@ -15,8 +15,8 @@ const QString StockTable = QStringLiteral("ljckb");
 
 // The searched tables; the search selects nothing else.
 const QStringList& tables() {
-    static const QStringList all{QStringLiteral("bombiao"), QStringLiteral("gysbiao"), QStringLiteral("ljxinxib"),
-                                 StockTable};
+    static const QStringList all{QStringLiteral("bombiao"), QStringLiteral("gysbiao"),
+                                 QStringLiteral("ljxinxib"), StockTable};
     return all;
 }
 
@@ -86,7 +86,8 @@ QString SearchBuilder::selectOf(const QString& table) {
     if (table.compare(StockTable, Qt::CaseInsensitive) == 0)
         return QStringLiteral(
             "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"
-            "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
+            "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from "
+            "ljckb "
             "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH where ");
     if (!tables().contains(table.toLower()))
         throw SearchRefused("no search on the table " + table.toStdString(),
@@ -116,8 +117,8 @@ QString SearchBuilder::checkedOperator(const QString& op) const {
     return op.trimmed();
 }
 
-Query SearchBuilder::exact(const QString& field, const QString& op1, const QString& value1, const QString& op2,
-                           const QString& value2) const {
+Query SearchBuilder::exact(const QString& field, const QString& op1, const QString& value1,
+                           const QString& op2, const QString& value2) const {
     Query query;
     const QString target = column(field);
     query.sql = selectOf(table_) + target + QLatin1Char(' ') + checkedOperator(op1) + QLatin1Char(' ') +
@@ -142,7 +143,8 @@ Query SearchBuilder::keyword(const QStringList& textFields, const QString& value
     Query query;
     query.sql = selectOf(table_) + QStringLiteral("1<>1");
     for (const QString& field : textFields)
-        query.sql += QStringLiteral(" or ") + column(field) + QStringLiteral(" containing ") + parameter(QStringLiteral("kw"));
+        query.sql += QStringLiteral(" or ") + column(field) + QStringLiteral(" containing ") +
+                     parameter(QStringLiteral("kw"));
     query.params.insert(QStringLiteral("kw"), value);
     return query;
 }

@@ -22,64 +22,64 @@ namespace picture {
 
 SearchOpener::SearchOpener(CatalogueMainWindow& form) : QObject(&form), form_(form) {}
 
-void SearchOpener::chaxunchuanchan(int workArea) {
+void SearchOpener::chooseTarget(int workArea) {
     if (workArea == workarea::Products) {
-        dataset_ = &form_.TabSheet5->editor().productList();
+        dataset_ = &form_.productsPage->editor().productList();
         table_ = QStringLiteral("bombiao");
     } else if (workArea == workarea::Suppliers) {
-        dataset_ = &form_.TabSheet6->supplierList();
+        dataset_ = &form_.suppliersPage->supplierList();
         table_ = QStringLiteral("gysbiao");
     } else if (workArea == workarea::Parts) {
-        dataset_ = &form_.TabSheet7->partsList();
+        dataset_ = &form_.partsPage->partsList();
         table_ = QStringLiteral("ljxinxib");
     } else if (workArea == workarea::Warehouse) {
-        dataset_ = &form_.TabSheet11->stockList();
+        dataset_ = &form_.warehousePage->stockList();
         table_ = QStringLiteral("ljckb");
     }
 }
 
 SearchWindow& SearchOpener::made() {
-    if (!Form3) {
-        Form3 = new SearchWindow(&form_);
-        Form3->recordDisplay = [window = &form_](bool enabled) { window->RecordDisplayEnabled = enabled; };
-        Form3->notice = [window = &form_](const QString& text) {
-            if (window->MDialoge)
-                window->MDialoge->ShowNotice(text);
+    if (!window_) {
+        window_ = new SearchWindow(&form_);
+        window_->recordDisplay = [window = &form_](bool enabled) { window->RecordDisplayEnabled = enabled; };
+        window_->notice = [window = &form_](const QString& text) {
+            if (window->noticeBox)
+                window->noticeBox->ShowNotice(text);
             else
                 ShowNotice(text);
         };
     }
-    return *Form3;
+    return *window_;
 }
 
 void SearchOpener::showModal() {
-    SearchWindow& window = *Form3;
+    SearchWindow& window = *window_;
     window.SearchDataset = dataset_;
     window.SearchTable = table_;
     window.exec();
     const bool failed = window.failed();
     if (failed) {
         // Made anew next time.
-        Form3->deleteLater();
-        Form3 = nullptr;
+        window_->deleteLater();
+        window_ = nullptr;
     }
-    form_.data2->IBTransaction1.commitRetaining();
+    form_.data->IBTransaction1.commitRetaining();
     if (form_.WorkArea == workarea::Suppliers)
-        form_.TabSheet6->gysxinxixianshi();
+        form_.suppliersPage->gysxinxixianshi();
 }
 
-void SearchOpener::ToolButton7Click() {
-    chaxunchuanchan(form_.WorkArea);
+void SearchOpener::searchByKeyword() {
+    chooseTarget(form_.WorkArea);
     SearchWindow& window = made();
     window.prepareKeywordMode();
     window.SearchField.clear();
     showModal();
 }
 
-void SearchOpener::khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn* column) {
+void SearchOpener::searchByColumn(grid::DataGrid* grid, grid::DataGridColumn* column) {
     if (!grid || !column)
         return;
-    chaxunchuanchan(form_.WorkArea);
+    chooseTarget(form_.WorkArea);
     db::Dataset* list = grid->dataset();
     if (list)
         dataset_ = list;
@@ -107,7 +107,7 @@ void setUpSearch(CatalogueMainWindow& form) {
         for (int area : {workarea::Products, workarea::Suppliers, workarea::Parts, workarea::Warehouse,
                          workarea::Settings})
             form.Commands->Router.setRoutine(area, Any, Command::Search,
-                                             [opener] { opener->ToolButton7Click(); });
+                                             [opener] { opener->searchByKeyword(); });
     }
     for (const char* name : {"DBGridEh7", "DBGridEh10", "DBGridEh15", "DBGridEh12"}) {
         auto* list = form.findChild<grid::DataGrid*>(QLatin1String(name));
@@ -117,7 +117,7 @@ void setUpSearch(CatalogueMainWindow& form) {
                          [opener, grid = list](grid::DataGridColumn* column) {
                              ui::ErrorReporter::guard([&] {
                                  try {
-                                     opener->khxinxiTitleClick(grid, column);
+                                     opener->searchByColumn(grid, column);
                                  } catch (const search::SearchRefused& refused) {
                                      ShowNotice(refused.userText());
                                  }

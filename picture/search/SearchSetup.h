@@ -26,20 +26,20 @@ public:
     explicit SearchOpener(CatalogueMainWindow& form);
 
     // Sets the target of the work area; other work areas leave the previous one.
-    void chaxunchuanchan(int workArea);
+    void chooseTarget(int workArea);
     // The keyword search of the toolbar.
-    void ToolButton7Click();
+    void searchByKeyword();
     // The column search from a title of a list.
-    void khxinxiTitleClick(grid::DataGrid* grid, grid::DataGridColumn* column);
+    void searchByColumn(grid::DataGrid* grid, grid::DataGridColumn* column);
 
-    SearchWindow* window() const { return Form3; }
+    SearchWindow* window() const { return window_; }
 
 private:
     SearchWindow& made();
     void showModal();
 
     CatalogueMainWindow& form_;
-    QPointer<SearchWindow> Form3;
+    QPointer<SearchWindow> window_;
     QPointer<db::Dataset> dataset_;
     QString table_;
 };

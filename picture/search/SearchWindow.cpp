@@ -51,126 +51,130 @@ SearchWindow::SearchWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("Form3");
     setWindowTitle(QStringLiteral("查找"));
 
-    Label1 = new QLabel(search::KeywordCaption, this);
-    Label1->setObjectName("Label1");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setValidator(new UpperCaseValidator(Edit1));
-    ComboBox1 = operatorBox(this, "ComboBox1", search::operators());
-    ComboBox2 = operatorBox(this, "ComboBox2", search::operators());
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName("Edit2");
-    Image1 = new QToolButton(this);
-    Image1->setObjectName("Image1");
-    Image1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    Image1->setToolTip(QStringLiteral("精确匹配，区分大小写。"));
-    Button5 = new QPushButton(QStringLiteral("模糊搜索"), this);
-    Button5->setObjectName("Button5");
-    Button5->setToolTip(QStringLiteral("模糊匹配，不区分大小写，不完整都行。"));
-    Button5->setAutoDefault(false);
-    CheckBox1 = new QCheckBox(QStringLiteral("自动补杠零"), this);
-    CheckBox1->setObjectName("CheckBox1");
-    Button1 = new QPushButton(QStringLiteral("高级搜索！"), this);
-    Button1->setObjectName("Button1");
-    Button1->setAutoDefault(false);
+    modeLabel_ = new QLabel(search::KeywordCaption, this);
+    modeLabel_->setObjectName("Label1");
+    valueEdit_ = new QLineEdit(this);
+    valueEdit_->setObjectName("Edit1");
+    valueEdit_->setValidator(new UpperCaseValidator(valueEdit_));
+    operatorBox_ = operatorBox(this, "ComboBox1", search::operators());
+    upperOperatorBox_ = operatorBox(this, "ComboBox2", search::operators());
+    upperValueEdit_ = new QLineEdit(this);
+    upperValueEdit_->setObjectName("Edit2");
+    exactSearchButton_ = new QToolButton(this);
+    exactSearchButton_->setObjectName("Image1");
+    exactSearchButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    exactSearchButton_->setToolTip(QStringLiteral("精确匹配，区分大小写。"));
+    fuzzySearchButton_ = new QPushButton(QStringLiteral("模糊搜索"), this);
+    fuzzySearchButton_->setObjectName("Button5");
+    fuzzySearchButton_->setToolTip(QStringLiteral("模糊匹配，不区分大小写，不完整都行。"));
+    fuzzySearchButton_->setAutoDefault(false);
+    padCodeBox_ = new QCheckBox(QStringLiteral("自动补杠零"), this);
+    padCodeBox_->setObjectName("CheckBox1");
+    advancedButton_ = new QPushButton(QStringLiteral("高级搜索！"), this);
+    advancedButton_->setObjectName("Button1");
+    advancedButton_->setAutoDefault(false);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("高级搜索条件组合"), this);
-    GroupBox1->setObjectName("GroupBox1");
-    ComboBox3 = operatorBox(GroupBox1, "ComboBox3", search::conjunctions());
-    ComboBox5 = new QComboBox(GroupBox1);
-    ComboBox5->setObjectName("ComboBox5");
-    ComboBox4 = operatorBox(GroupBox1, "ComboBox4", search::operators());
-    Edit3 = new QLineEdit(GroupBox1);
-    Edit3->setObjectName("Edit3");
-    Button2 = new QPushButton(QStringLiteral("添加搜索条件"), GroupBox1);
-    Button2->setObjectName("Button2");
-    ListBox1 = new QListWidget(GroupBox1);
-    ListBox1->setObjectName("ListBox1");
-    Button3 = new QPushButton(QStringLiteral("立即搜索"), GroupBox1);
-    Button3->setObjectName("Button3");
-    Button4 = new QPushButton(QStringLiteral("清空"), GroupBox1);
-    Button4->setObjectName("Button4");
-    for (QPushButton* button : {Button2, Button3, Button4})
+    conditionsGroup_ = new QGroupBox(QStringLiteral("高级搜索条件组合"), this);
+    conditionsGroup_->setObjectName("GroupBox1");
+    conjunctionBox_ = operatorBox(conditionsGroup_, "ComboBox3", search::conjunctions());
+    conditionFieldBox_ = new QComboBox(conditionsGroup_);
+    conditionFieldBox_->setObjectName("ComboBox5");
+    conditionOperatorBox_ = operatorBox(conditionsGroup_, "ComboBox4", search::operators());
+    conditionValueEdit_ = new QLineEdit(conditionsGroup_);
+    conditionValueEdit_->setObjectName("Edit3");
+    addConditionButton_ = new QPushButton(QStringLiteral("添加搜索条件"), conditionsGroup_);
+    addConditionButton_->setObjectName("Button2");
+    conditionList_ = new QListWidget(conditionsGroup_);
+    conditionList_->setObjectName("ListBox1");
+    searchNowButton_ = new QPushButton(QStringLiteral("立即搜索"), conditionsGroup_);
+    searchNowButton_->setObjectName("Button3");
+    clearButton_ = new QPushButton(QStringLiteral("清空"), conditionsGroup_);
+    clearButton_->setObjectName("Button4");
+    for (QPushButton* button : {addConditionButton_, searchNowButton_, clearButton_})
         button->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(Label1);
-    top->addWidget(ComboBox1);
-    top->addWidget(Edit1, 1);
-    top->addWidget(ComboBox2);
-    top->addWidget(Edit2, 1);
-    top->addWidget(Image1);
-    top->addWidget(Button5);
+    top->addWidget(modeLabel_);
+    top->addWidget(operatorBox_);
+    top->addWidget(valueEdit_, 1);
+    top->addWidget(upperOperatorBox_);
+    top->addWidget(upperValueEdit_, 1);
+    top->addWidget(exactSearchButton_);
+    top->addWidget(fuzzySearchButton_);
     auto* second = new QHBoxLayout;
-    second->addWidget(CheckBox1);
+    second->addWidget(padCodeBox_);
     second->addStretch(1);
-    second->addWidget(Button1);
-    auto* group = new QGridLayout(GroupBox1);
-    group->addWidget(ComboBox3, 0, 0);
-    group->addWidget(ComboBox5, 0, 1);
-    group->addWidget(ComboBox4, 0, 2);
-    group->addWidget(Edit3, 0, 3);
-    group->addWidget(Button2, 0, 4);
-    group->addWidget(ListBox1, 1, 0, 1, 4);
+    second->addWidget(advancedButton_);
+    auto* group = new QGridLayout(conditionsGroup_);
+    group->addWidget(conjunctionBox_, 0, 0);
+    group->addWidget(conditionFieldBox_, 0, 1);
+    group->addWidget(conditionOperatorBox_, 0, 2);
+    group->addWidget(conditionValueEdit_, 0, 3);
+    group->addWidget(addConditionButton_, 0, 4);
+    group->addWidget(conditionList_, 1, 0, 1, 4);
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button4);
+    buttons->addWidget(searchNowButton_);
+    buttons->addWidget(clearButton_);
     buttons->addStretch(1);
     group->addLayout(buttons, 1, 4);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->addLayout(top);
     layout->addLayout(second);
-    layout->addWidget(GroupBox1, 1);
-    GroupBox1->hide();
+    layout->addWidget(conditionsGroup_, 1);
+    conditionsGroup_->hide();
 
-    connect(Image1, &QToolButton::clicked, this, [this] { run([this] { Image1Click(); }); });
-    connect(Button5, &QPushButton::clicked, this, [this] { run([this] { Button5Click(); }); });
-    connect(Button1, &QPushButton::clicked, this, [this] { run([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { run([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { run([this] { Button3Click(); }); });
-    connect(Button4, &QPushButton::clicked, this, &SearchWindow::Button4Click);
+    connect(exactSearchButton_, &QToolButton::clicked, this, [this] { run([this] { searchExact(); }); });
+    connect(fuzzySearchButton_, &QPushButton::clicked, this, [this] { run([this] { searchFuzzy(); }); });
+    connect(advancedButton_, &QPushButton::clicked, this, [this] { run([this] { showAdvanced(); }); });
+    connect(addConditionButton_, &QPushButton::clicked, this, [this] { run([this] { addCondition(); }); });
+    connect(searchNowButton_, &QPushButton::clicked, this, [this] { run([this] { searchByConditions(); }); });
+    connect(clearButton_, &QPushButton::clicked, this, &SearchWindow::clearConditions);
     // The keyboard path of the advanced mode: and/or, field, operator, keyword.
-    connect(ComboBox3, &QComboBox::activated, ComboBox5, [this] { ComboBox5->setFocus(); });
-    connect(ComboBox5, &QComboBox::activated, ComboBox4, [this] { ComboBox4->setFocus(); });
-    connect(ComboBox4, &QComboBox::activated, Edit3, [this] { Edit3->setFocus(); });
-    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox3, ComboBox4, ComboBox5})
+    connect(conjunctionBox_, &QComboBox::activated, conditionFieldBox_,
+            [this] { conditionFieldBox_->setFocus(); });
+    connect(conditionFieldBox_, &QComboBox::activated, conditionOperatorBox_,
+            [this] { conditionOperatorBox_->setFocus(); });
+    connect(conditionOperatorBox_, &QComboBox::activated, conditionValueEdit_,
+            [this] { conditionValueEdit_->setFocus(); });
+    for (QComboBox* box :
+         {operatorBox_, upperOperatorBox_, conjunctionBox_, conditionOperatorBox_, conditionFieldBox_})
         box->installEventFilter(this);
-    for (QLineEdit* edit : {Edit1, Edit2, Edit3})
+    for (QLineEdit* edit : {valueEdit_, upperValueEdit_, conditionValueEdit_})
         edit->installEventFilter(this);
     resize(560, SimpleHeight);
 }
 
 void SearchWindow::prepareKeywordMode() {
-    Label1->setText(search::KeywordCaption);
-    Button5->setEnabled(true);
-    ComboBox1->hide();
-    ComboBox2->hide();
-    Edit2->hide();
-    GroupBox1->hide();
-    Button1->setEnabled(false);
+    modeLabel_->setText(search::KeywordCaption);
+    fuzzySearchButton_->setEnabled(true);
+    operatorBox_->hide();
+    upperOperatorBox_->hide();
+    upperValueEdit_->hide();
+    conditionsGroup_->hide();
+    advancedButton_->setEnabled(false);
     resize(width(), SimpleHeight);
 }
 
 void SearchWindow::prepareColumnMode(const QString& title, bool fixedText, const QString& shownText) {
-    Label1->setText(title);
-    ComboBox1->show();
+    modeLabel_->setText(title);
+    operatorBox_->show();
     if (fixedText) {
-        ComboBox1->setCurrentText(QStringLiteral("="));
-        ComboBox2->hide();
-        Edit2->hide();
-        Button5->setEnabled(true);
+        operatorBox_->setCurrentText(QStringLiteral("="));
+        upperOperatorBox_->hide();
+        upperValueEdit_->hide();
+        fuzzySearchButton_->setEnabled(true);
     } else {
-        ComboBox1->setCurrentText(QStringLiteral(">"));
-        ComboBox2->setCurrentText(QStringLiteral("<"));
-        ComboBox2->show();
-        Edit2->show();
-        Button5->setEnabled(false);
+        operatorBox_->setCurrentText(QStringLiteral(">"));
+        upperOperatorBox_->setCurrentText(QStringLiteral("<"));
+        upperOperatorBox_->show();
+        upperValueEdit_->show();
+        fuzzySearchButton_->setEnabled(false);
     }
-    Edit1->setText(shownText.trimmed());
-    Edit2->setText(shownText.trimmed());
-    GroupBox1->hide();
-    Button1->setEnabled(true);
+    valueEdit_->setText(shownText.trimmed());
+    upperValueEdit_->setText(shownText.trimmed());
+    conditionsGroup_->hide();
+    advancedButton_->setEnabled(true);
     resize(width(), SimpleHeight);
 }
 
@@ -187,50 +191,51 @@ void SearchWindow::show(const search::Query& query) {
     search::showResult(*SearchDataset, query, recordDisplay);
 }
 
-void SearchWindow::Image1Click() {
+void SearchWindow::searchExact() {
     if (keywordMode()) {
-        Button5Click();
+        searchFuzzy();
         return;
     }
-    const QString op = ComboBox1->currentText();
-    const bool range = op != QStringLiteral("=") && Edit2->isVisibleTo(this);
-    show(builder().exact(SearchField, op, Edit1->text(), range ? ComboBox2->currentText() : QString(),
-                         range ? Edit2->text() : QString()));
+    const QString op = operatorBox_->currentText();
+    const bool range = op != QStringLiteral("=") && upperValueEdit_->isVisibleTo(this);
+    show(builder().exact(SearchField, op, valueEdit_->text(),
+                         range ? upperOperatorBox_->currentText() : QString(),
+                         range ? upperValueEdit_->text() : QString()));
     hide();
 }
 
-void SearchWindow::Button5Click() {
-    if (CheckBox1->isChecked() && Edit1->text().size() < 8)
-        Edit1->setText(search::Sv_autoBL(Edit1->text()));
+void SearchWindow::searchFuzzy() {
+    if (padCodeBox_->isChecked() && valueEdit_->text().size() < 8)
+        valueEdit_->setText(search::Sv_autoBL(valueEdit_->text()));
     const search::SearchBuilder searching = builder();
     if (keywordMode())
         show(searching.keyword(search::textFieldsOf(SearchDataset->transaction(), SearchTable),
-                               Edit1->text()));
+                               valueEdit_->text()));
     else
-        show(searching.fuzzy(SearchField, Edit1->text()));
+        show(searching.fuzzy(SearchField, valueEdit_->text()));
     hide();
 }
 
-void SearchWindow::Button1Click() {
+void SearchWindow::showAdvanced() {
     resize(width(), SimpleHeight * 3);
-    GroupBox1->show();
-    ComboBox5->clear();
+    conditionsGroup_->show();
+    conditionFieldBox_->clear();
     if (SearchDataset)
-        ComboBox5->addItems(SearchDataset->fieldNames());
-    Button1->setEnabled(false);
-    ComboBox3->setCurrentText(QStringLiteral("and"));
-    ComboBox5->setCurrentIndex(ComboBox5->count() > 0 ? 0 : -1);
-    ComboBox4->setCurrentText(QStringLiteral(">"));
-    Edit3->setText(Edit1->text());
+        conditionFieldBox_->addItems(SearchDataset->fieldNames());
+    advancedButton_->setEnabled(false);
+    conjunctionBox_->setCurrentText(QStringLiteral("and"));
+    conditionFieldBox_->setCurrentIndex(conditionFieldBox_->count() > 0 ? 0 : -1);
+    conditionOperatorBox_->setCurrentText(QStringLiteral(">"));
+    conditionValueEdit_->setText(valueEdit_->text());
 }
 
-void SearchWindow::Button2Click() {
-    if (Edit3->text().isEmpty()) {
+void SearchWindow::addCondition() {
+    if (conditionValueEdit_->text().isEmpty()) {
         ui::information(search::EmptyKeywordText, {}, this);
         return;
     }
-    const search::Condition condition{ComboBox3->currentText(), ComboBox5->currentText(),
-                                      ComboBox4->currentText(), Edit3->text()};
+    const search::Condition condition{conjunctionBox_->currentText(), conditionFieldBox_->currentText(),
+                                      conditionOperatorBox_->currentText(), conditionValueEdit_->text()};
     if (conditions_.contains(condition)) {
         ui::information(search::DuplicateConditionText, {}, this);
         return;
@@ -238,18 +243,18 @@ void SearchWindow::Button2Click() {
     // Checked now, so that the list holds only conditions the search takes.
     builder().advanced({condition});
     conditions_ << condition;
-    ListBox1->addItem(condition.text());
+    conditionList_->addItem(condition.text());
 }
 
-void SearchWindow::Button3Click() {
+void SearchWindow::searchByConditions() {
     if (conditions_.isEmpty())
         return;
     show(builder().advanced(conditions_));
 }
 
-void SearchWindow::Button4Click() {
+void SearchWindow::clearConditions() {
     conditions_.clear();
-    ListBox1->clear();
+    conditionList_->clear();
 }
 
 void SearchWindow::run(const std::function<void()>& work) {
@@ -283,21 +288,21 @@ void SearchWindow::operatorBoxLeft(QComboBox* box) {
 
 bool SearchWindow::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QComboBox*>(watched);
-    if (box && event->type() == QEvent::FocusOut && box != ComboBox5)
+    if (box && event->type() == QEvent::FocusOut && box != conditionFieldBox_)
         operatorBoxLeft(box);
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (watched == Edit1 && !Edit2->isVisibleTo(this)) {
-                run([this] { Button5Click(); });
+            if (watched == valueEdit_ && !upperValueEdit_->isVisibleTo(this)) {
+                run([this] { searchFuzzy(); });
                 return true;
             }
-            if (watched == Edit2) {
-                run([this] { Image1Click(); });
+            if (watched == upperValueEdit_) {
+                run([this] { searchExact(); });
                 return true;
             }
-            if (watched == Edit3) {
-                run([this] { Button2Click(); });
+            if (watched == conditionValueEdit_) {
+                run([this] { addCondition(); });
                 return true;
             }
         }

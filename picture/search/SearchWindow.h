@@ -42,21 +42,12 @@ public:
     // True once a search failed in the window itself: the opener releases it.
     bool failed() const { return failed_; }
 
-    void Image1Click();  // exact search
-    void Button5Click(); // fuzzy search
-    void Button1Click(); // advanced mode
-    void Button2Click(); // add a condition
-    void Button3Click(); // search now
-    void Button4Click(); // clear the conditions
-
-    QLabel* Label1;
-    QLineEdit *Edit1, *Edit2, *Edit3;
-    QComboBox *ComboBox1, *ComboBox2, *ComboBox3, *ComboBox4, *ComboBox5;
-    QToolButton* Image1;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5;
-    QCheckBox* CheckBox1;
-    QGroupBox* GroupBox1;
-    QListWidget* ListBox1;
+    void searchExact();        // exact search
+    void searchFuzzy();        // fuzzy search
+    void showAdvanced();       // advanced mode
+    void addCondition();       // add a condition
+    void searchByConditions(); // search now
+    void clearConditions();    // clear the conditions
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,7 +55,17 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    bool keywordMode() const { return Label1->text() == search::KeywordCaption; }
+    QLabel* modeLabel_;
+    QLineEdit *valueEdit_, *upperValueEdit_, *conditionValueEdit_;
+    QComboBox *operatorBox_, *upperOperatorBox_, *conjunctionBox_, *conditionOperatorBox_,
+        *conditionFieldBox_;
+    QToolButton* exactSearchButton_;
+    QPushButton *advancedButton_, *addConditionButton_, *searchNowButton_, *clearButton_, *fuzzySearchButton_;
+    QCheckBox* padCodeBox_;
+    QGroupBox* conditionsGroup_;
+    QListWidget* conditionList_;
+
+    bool keywordMode() const { return modeLabel_->text() == search::KeywordCaption; }
     search::SearchBuilder builder() const;
     void show(const search::Query& query);
     // Runs a search: a refused search and a value the field cannot take are said in the

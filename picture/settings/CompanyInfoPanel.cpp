@@ -21,26 +21,26 @@ static QLineEdit* makeEdit(const char* name, QWidget* parent) {
 
 CompanyInfoPanel::CompanyInfoPanel(QWidget* parent) : QGroupBox(QStringLiteral("综合信息"), parent) {
     setObjectName("GroupBox14");
-    Edit109 = makeEdit("Edit109", this);
-    Edit110 = makeEdit("Edit110", this);
-    Edit111 = makeEdit("Edit111", this);
-    Edit112 = makeEdit("Edit112", this);
-    Edit113 = makeEdit("Edit113", this);
-    Edit115 = makeEdit("Edit115", this);
-    Edit114 = makeEdit("Edit114", this);
-    Edit116 = makeEdit("Edit116", this);
-    Edit117 = makeEdit("Edit117", this);
-    Edit118 = makeEdit("Edit118", this);
-    ComboBox9 = new QComboBox(this);
-    ComboBox9->setObjectName("ComboBox9");
+    companyNameEdit_ = makeEdit("Edit109", this);
+    addressEdit_ = makeEdit("Edit110", this);
+    legalRepresentativeEdit_ = makeEdit("Edit111", this);
+    mobileEdit_ = makeEdit("Edit112", this);
+    telephoneEdit_ = makeEdit("Edit113", this);
+    secondTelephoneEdit_ = makeEdit("Edit115", this);
+    faxEdit_ = makeEdit("Edit114", this);
+    mailEdit_ = makeEdit("Edit116", this);
+    webSiteEdit_ = makeEdit("Edit117", this);
+    pictureLabelEdit_ = makeEdit("Edit118", this);
+    bankAccountBox_ = new QComboBox(this);
+    bankAccountBox_->setObjectName("ComboBox9");
     // The current account is shown even when it is no longer among the accounts.
-    ComboBox9->setEditable(true);
-    ComboBox9->setInsertPolicy(QComboBox::NoInsert);
-    Edit128 = makeEdit("Edit128", this);
-    Edit129 = makeEdit("Edit129", this);
-    Edit130 = makeEdit("Edit130", this);
-    Edit131 = makeEdit("Edit131", this);
-    Edit132 = makeEdit("Edit132", this);
+    bankAccountBox_->setEditable(true);
+    bankAccountBox_->setInsertPolicy(QComboBox::NoInsert);
+    manufacturingRateEdit_ = makeEdit("Edit128", this);
+    managementRateEdit_ = makeEdit("Edit129", this);
+    financeRateEdit_ = makeEdit("Edit130", this);
+    salesRateEdit_ = makeEdit("Edit131", this);
+    taxRateEdit_ = makeEdit("Edit132", this);
 
     auto* layout = new QFormLayout(this);
     for (const auto& [rowName, caption] : SettingsStore::companyFields())
@@ -49,14 +49,22 @@ CompanyInfoPanel::CompanyInfoPanel(QWidget* parent) : QGroupBox(QStringLiteral("
 
 QWidget* CompanyInfoPanel::field(const QString& rowName) const {
     const QList<QPair<QString, QWidget*>> fields = {
-        {QStringLiteral("gsm"), Edit109},        {QStringLiteral("gsdz"), Edit110},
-        {QStringLiteral("frdb"), Edit111},       {QStringLiteral("ydong"), Edit112},
-        {QStringLiteral("dianha"), Edit113},     {QStringLiteral("dianhb"), Edit115},
-        {QStringLiteral("czen"), Edit114},       {QStringLiteral("dyou"), Edit116},
-        {QStringLiteral("wzi"), Edit117},        {QStringLiteral("bzu"), Edit118},
-        {QStringLiteral("hdzh"), ComboBox9},     {QStringLiteral("zhizaofei"), Edit128},
-        {QStringLiteral("guanlifei"), Edit129},  {QStringLiteral("caiwufei"), Edit130},
-        {QStringLiteral("xiaosoufei"), Edit131}, {QStringLiteral("shuiwufei"), Edit132},
+        {QStringLiteral("gsm"), companyNameEdit_},
+        {QStringLiteral("gsdz"), addressEdit_},
+        {QStringLiteral("frdb"), legalRepresentativeEdit_},
+        {QStringLiteral("ydong"), mobileEdit_},
+        {QStringLiteral("dianha"), telephoneEdit_},
+        {QStringLiteral("dianhb"), secondTelephoneEdit_},
+        {QStringLiteral("czen"), faxEdit_},
+        {QStringLiteral("dyou"), mailEdit_},
+        {QStringLiteral("wzi"), webSiteEdit_},
+        {QStringLiteral("bzu"), pictureLabelEdit_},
+        {QStringLiteral("hdzh"), bankAccountBox_},
+        {QStringLiteral("zhizaofei"), manufacturingRateEdit_},
+        {QStringLiteral("guanlifei"), managementRateEdit_},
+        {QStringLiteral("caiwufei"), financeRateEdit_},
+        {QStringLiteral("xiaosoufei"), salesRateEdit_},
+        {QStringLiteral("shuiwufei"), taxRateEdit_},
     };
     for (const auto& [name, widget] : fields)
         if (name == rowName)
@@ -65,7 +73,7 @@ QWidget* CompanyInfoPanel::field(const QString& rowName) const {
 }
 
 QList<QLineEdit*> CompanyInfoPanel::rateFields() const {
-    return {Edit128, Edit129, Edit130, Edit131, Edit132};
+    return {manufacturingRateEdit_, managementRateEdit_, financeRateEdit_, salesRateEdit_, taxRateEdit_};
 }
 
 void CompanyInfoPanel::setLoader(SettingsLoader* loader) {
@@ -74,11 +82,11 @@ void CompanyInfoPanel::setLoader(SettingsLoader* loader) {
     connect(loader, &SettingsLoader::productSettingsLoaded, this, &CompanyInfoPanel::showRates);
     connect(loader, &SettingsLoader::companyInfoLoaded, this, &CompanyInfoPanel::showCompanyInfo);
     LookupBoxEditor::install(
-        ComboBox9, [] { return LookupBox::of(LookupBox::BankAccount); }, &loader->store());
+        bankAccountBox_, [] { return LookupBox::of(LookupBox::BankAccount); }, &loader->store());
 }
 
 void CompanyInfoPanel::showFirmName() {
-    Edit109->setText(loader_->FirmName);
+    companyNameEdit_->setText(loader_->FirmName);
 }
 
 void CompanyInfoPanel::showRates() {
@@ -89,19 +97,19 @@ void CompanyInfoPanel::showRates() {
 
 void CompanyInfoPanel::showCompanyInfo() {
     const SettingsLoader::CompanyInfo& company = loader_->Company;
-    ComboBox9->clear();
-    ComboBox9->addItems(loader_->BankAccounts);
-    ComboBox9->setCurrentIndex(ComboBox9->count() > 0 ? 0 : -1);
-    Edit110->setText(company.address);
-    Edit111->setText(company.legalRepresentative);
-    Edit112->setText(company.mobile);
-    Edit113->setText(company.telephone1);
-    Edit115->setText(company.telephone2);
-    Edit114->setText(company.fax);
-    Edit116->setText(company.email);
-    Edit117->setText(company.website);
-    ComboBox9->setEditText(company.currentAccount);
-    Edit118->setText(loader_->PictureLabelText);
+    bankAccountBox_->clear();
+    bankAccountBox_->addItems(loader_->BankAccounts);
+    bankAccountBox_->setCurrentIndex(bankAccountBox_->count() > 0 ? 0 : -1);
+    addressEdit_->setText(company.address);
+    legalRepresentativeEdit_->setText(company.legalRepresentative);
+    mobileEdit_->setText(company.mobile);
+    telephoneEdit_->setText(company.telephone1);
+    secondTelephoneEdit_->setText(company.telephone2);
+    faxEdit_->setText(company.fax);
+    mailEdit_->setText(company.email);
+    webSiteEdit_->setText(company.website);
+    bankAccountBox_->setEditText(company.currentAccount);
+    pictureLabelEdit_->setText(loader_->PictureLabelText);
 }
 
 QList<QPair<QString, QString>> CompanyInfoPanel::values() const {
@@ -116,7 +124,7 @@ QList<QPair<QString, QString>> CompanyInfoPanel::values() const {
     return values;
 }
 
-bool CompanyInfoPanel::zhonghexinxibaocun() {
+bool CompanyInfoPanel::saveCompanyInfo() {
     if (!loader_)
         return false;
     // A field whose setting was never loaded shows nothing; saving it would blank the stored row.
@@ -128,7 +136,7 @@ bool CompanyInfoPanel::zhonghexinxibaocun() {
             loaded.append(value);
     }
     try {
-        loader_->store().zhonghexinxibaocun(loaded, loader_->Rates);
+        loader_->store().saveCompanyInfo(loaded, loader_->Rates);
     } catch (const ConversionError& error) {
         ui::warning(error.message(), QStringLiteral("提示"), this);
         return false;

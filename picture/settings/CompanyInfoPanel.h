@@ -1,3 +1,4 @@
+// 综合信息 (the company group of the settings page).
 #pragma once
 
 #include <QGroupBox>
@@ -23,31 +24,31 @@ public:
 
     // Saves the fields whose settings were loaded. False when nothing was saved: a rate that is no whole
     // number or a database error, reported in a message box.
-    bool zhonghexinxibaocun();
+    bool saveCompanyInfo();
 
     // (row name, text) of every field, in save order.
     QList<QPair<QString, QString>> values() const;
     // The field that shows the settings row; null for another row.
     QWidget* field(const QString& rowName) const;
 
-    QLineEdit* Edit109;   // company name
-    QLineEdit* Edit110;   // address
-    QLineEdit* Edit111;   // legal representative
-    QLineEdit* Edit112;   // mobile
-    QLineEdit* Edit113;   // telephone 1
-    QLineEdit* Edit115;   // telephone 2
-    QLineEdit* Edit114;   // fax
-    QLineEdit* Edit116;   // e-mail
-    QLineEdit* Edit117;   // web site
-    QLineEdit* Edit118;   // picture label
-    QComboBox* ComboBox9; // bank accounts; its text is the current account
-    QLineEdit* Edit128;   // manufacturing coefficient
-    QLineEdit* Edit129;   // management rate
-    QLineEdit* Edit130;   // finance rate
-    QLineEdit* Edit131;   // sales rate
-    QLineEdit* Edit132;   // tax rate
-
 private:
+    QLineEdit* companyNameEdit_;         // company name
+    QLineEdit* addressEdit_;             // address
+    QLineEdit* legalRepresentativeEdit_; // legal representative
+    QLineEdit* mobileEdit_;              // mobile
+    QLineEdit* telephoneEdit_;           // telephone 1
+    QLineEdit* secondTelephoneEdit_;     // telephone 2
+    QLineEdit* faxEdit_;                 // fax
+    QLineEdit* mailEdit_;                // e-mail
+    QLineEdit* webSiteEdit_;             // web site
+    QLineEdit* pictureLabelEdit_;        // picture label
+    QComboBox* bankAccountBox_;          // bank accounts; its text is the current account
+    QLineEdit* manufacturingRateEdit_;   // manufacturing coefficient
+    QLineEdit* managementRateEdit_;      // management rate
+    QLineEdit* financeRateEdit_;         // finance rate
+    QLineEdit* salesRateEdit_;           // sales rate
+    QLineEdit* taxRateEdit_;             // tax rate
+
     void showFirmName();
     void showRates();
     void showCompanyInfo();

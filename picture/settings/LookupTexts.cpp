@@ -15,17 +15,20 @@ QStringList matches(db::Transaction& transaction, Field field, const QString& ty
         pattern += QLatin1Char('%');
         break;
     case PartName:
-        sql = QStringLiteral("select LJMC from LJXINXIB where LJMC containing cast(:t as varchar(1000)) rows 10");
+        sql = QStringLiteral(
+            "select LJMC from LJXINXIB where LJMC containing cast(:t as varchar(1000)) rows 10");
         break;
     case PartSpecification:
-        sql = QStringLiteral("select GUIG from LJXINXIB where GUIG containing cast(:t as varchar(1000)) rows 10");
+        sql = QStringLiteral(
+            "select GUIG from LJXINXIB where GUIG containing cast(:t as varchar(1000)) rows 10");
         break;
     case ProductCode:
         sql = QStringLiteral("select CPBH from BOMBIAO where CPBH like cast(:t as varchar(1000)) rows 15");
         pattern += QLatin1Char('%');
         break;
     case ProductName:
-        sql = QStringLiteral("select MINGC from BOMBIAO where MINGC containing cast(:t as varchar(1000)) rows 10");
+        sql = QStringLiteral(
+            "select MINGC from BOMBIAO where MINGC containing cast(:t as varchar(1000)) rows 10");
         break;
     }
     db::Statement statement(transaction, sql);

@@ -48,14 +48,14 @@ void SettingsLoader::commitRetaining() {
     data_.IBTransaction1.commitRetaining();
 }
 
-bool SettingsLoader::jiazaifuzuxinxi() {
+bool SettingsLoader::loadAtStartup() {
     ui::WaitCursor hourglass;
     ProblemReport report(*this);
 
     const std::optional<QString> version = store_.readSetting(QStringLiteral("Version"));
     if (!version)
         store_.tianjiafuzhuxinxi(QStringLiteral("Version"), InitialVersionText());
-    else if (!M_update(*version))
+    else if (!checkVersion(*version))
         return false;
 
     if (!RemoteServerMode) {
@@ -85,7 +85,7 @@ bool SettingsLoader::startUpdater() {
     return false;
 }
 
-bool SettingsLoader::M_update(const QString& versionText) {
+bool SettingsLoader::checkVersion(const QString& versionText) {
     VersionRow row;
     try {
         row = ParseVersionRow(versionText);
@@ -169,9 +169,9 @@ void SettingsLoader::LoadProductSettings() {
         DefaultBarcodeCoefficient = ParseDecimal(store_.ReadFuzuText(QStringLiteral("tiaomaxishu")));
     } catch (const ConversionError&) {
     }
-    Edit40Hint = QStringLiteral("当前条码系数为：") +
-                 displayformat::formatNumber(DefaultBarcodeCoefficient, "0.##") +
-                 QStringLiteral("双击更改！");
+    barcodeCoefficientHint = QStringLiteral("当前条码系数为：") +
+                             displayformat::formatNumber(DefaultBarcodeCoefficient, "0.##") +
+                             QStringLiteral("双击更改！");
 
     ViewLevel = 9;
     const QString viewLevel = store_.ReadFuzuText(QStringLiteral("SV_hide"));

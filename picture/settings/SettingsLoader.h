@@ -45,9 +45,9 @@ public:
 
     // The start-up load: the version gate, the four loaders (not on a remote server), the
     // company name and the stored formulas. False when the program must end for the updater.
-    bool jiazaifuzuxinxi();
+    bool loadAtStartup();
     // The version gate over the Version row's text; false when the program must end.
-    bool M_update(const QString& versionText);
+    bool checkVersion(const QString& versionText);
 
     void LoadPartLookups();
     void LoadProductSettings();
@@ -69,7 +69,7 @@ public:
     double programVersion = programversion::ProgramVersion;
 
     double DefaultBarcodeCoefficient = 3;
-    QString Edit40Hint;
+    QString barcodeCoefficientHint;
     int ViewLevel = 9;
     // Coefficients by the first character of the class or subclass row.
     QMap<QString, double> ClassCoefficients;

@@ -15,25 +15,24 @@ SettingsPage::SettingsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet10");
     auto* users = new QGroupBox(QStringLiteral("用户管理"), this);
     users->setObjectName("GroupBox2");
-    ListBox1 = new QListWidget(users);
-    ListBox1->setObjectName("ListBox1");
+    userList_ = new QListWidget(users);
+    userList_->setObjectName("ListBox1");
     auto* usersLayout = new QVBoxLayout(users);
-    usersLayout->addWidget(ListBox1);
+    usersLayout->addWidget(userList_);
 
-    CompanyPanel = new CompanyInfoPanel(this);
-    Edit109 = CompanyPanel->Edit109;
+    companyPanel_ = new CompanyInfoPanel(this);
 
-    StatusText = new QLabel(QStringLiteral("系统管理。"), this);
-    StatusText->setObjectName("StatusText");
+    statusLine_ = new QLabel(QStringLiteral("系统管理。"), this);
+    statusLine_->setObjectName("StatusText");
 
     // The page's layout is a row whose first item is the user list; the user administration
     // goes in after it.
     auto* first = new QVBoxLayout;
     first->addWidget(users, 1);
-    first->addWidget(StatusText);
+    first->addWidget(statusLine_);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(first);
-    layout->addWidget(CompanyPanel, 1);
+    layout->addWidget(companyPanel_, 1);
 }
 
 } // namespace picture

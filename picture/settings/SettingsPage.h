@@ -1,9 +1,9 @@
+// 系统设置 (the settings page).
 #pragma once
 
 #include <QWidget>
 
 class QLabel;
-class QLineEdit;
 class QListWidget;
 
 namespace picture {
@@ -16,10 +16,15 @@ class SettingsPage : public QWidget {
 public:
     explicit SettingsPage(QWidget* parent = nullptr);
 
-    QListWidget* ListBox1;          // user list, filled at start
-    CompanyInfoPanel* CompanyPanel; // the group "综合信息"
-    QLineEdit* Edit109;             // company name, in CompanyPanel
-    QLabel* StatusText;             // the page's status line
+    // The user list the user administration works over, filled at start.
+    QListWidget* userList() const { return userList_; }
+    // The group "综合信息".
+    CompanyInfoPanel& companyPanel() const { return *companyPanel_; }
+
+private:
+    QListWidget* userList_;
+    CompanyInfoPanel* companyPanel_;
+    QLabel* statusLine_; // the page's status line
 };
 
 } // namespace picture

@@ -141,7 +141,7 @@ QList<QPair<QString, QString>> SettingsStore::companyFields() {
     };
 }
 
-void SettingsStore::zhonghexinxibaocun(const QList<SettingValue>& values, FeeRates& rates) {
+void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates) {
     // The rates are checked before anything is written, so a typing error in one of them leaves
     // the stored information as it was instead of half saved.
     FeeRates saved = rates;

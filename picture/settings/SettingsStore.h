@@ -55,7 +55,7 @@ public:
     // Saves the company information (rows of companyFields(), in any order) and puts the saved
     // fee rates into rates. Every rate must be a whole number: otherwise ConversionError names the
     // field and nothing is written. One commit at the end.
-    void zhonghexinxibaocun(const QList<SettingValue>& values, FeeRates& rates);
+    void saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates);
 
 private:
     db::Transaction& transaction();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include "SettingsNumbers.h"
+#include <QString>
 #include <optional>
 
 namespace picture {

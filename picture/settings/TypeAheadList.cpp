@@ -16,19 +16,19 @@ constexpr int ListHeight = 130;
 
 TypeAheadList::TypeAheadList(std::function<db::Transaction*()> transaction, QObject* parent)
     : QObject(parent), transaction_(std::move(transaction)) {
-    ListBox5 = new QListWidget;
-    ListBox5->setObjectName("ListBox5");
-    ListBox5->hide();
-    ListBox5->installEventFilter(this);
-    connect(ListBox5, &QListWidget::itemClicked, this, [this] { PickLookupItem(); });
+    list_ = new QListWidget;
+    list_->setObjectName("ListBox5");
+    list_->hide();
+    list_->installEventFilter(this);
+    connect(list_, &QListWidget::itemClicked, this, [this] { PickLookupItem(); });
 }
 
 void TypeAheadList::attach(QLineEdit* field, lookuptexts::Field kind, QLineEdit* next, QWidget* page) {
     targets_.insert(field, {kind, next, page});
     connect(field, &QLineEdit::textChanged, this,
             [this, field] { picture::ErrorHandler::guard([&] { ShowLookupList(field); }); });
-    if (!ListBox5->parent())
-        ListBox5->setParent(page);
+    if (!list_->parent())
+        list_->setParent(page);
 }
 
 void TypeAheadList::hideOnClick(QWidget* widget) {
@@ -36,41 +36,41 @@ void TypeAheadList::hideOnClick(QWidget* widget) {
 }
 
 void TypeAheadList::ShowLookupList(QLineEdit* field) {
-    ListBox5->clear();
+    list_->clear();
     // Only typing looks up: a record shown in the fields leaves the list alone.
     const QString text = field->text();
     db::Transaction* transaction = transaction_ ? transaction_() : nullptr;
     if (!field->hasFocus() || text.isEmpty() || !transaction) {
-        ListBox5->hide();
+        list_->hide();
         return;
     }
     const Target& target = targets_[field];
     field_ = field;
-    ListBox5->addItems(lookuptexts::matches(*transaction, target.kind, text));
-    if (ListBox5->count() == 0) {
-        ListBox5->hide();
+    list_->addItems(lookuptexts::matches(*transaction, target.kind, text));
+    if (list_->count() == 0) {
+        list_->hide();
         return;
     }
-    if (ListBox5->parentWidget() != target.page) {
-        ListBox5->setParent(target.page);
-        ListBox5->installEventFilter(this);
+    if (list_->parentWidget() != target.page) {
+        list_->setParent(target.page);
+        list_->installEventFilter(this);
     }
     const QPoint under = field->mapTo(target.page, QPoint(0, field->height()));
-    ListBox5->setGeometry(under.x(), under.y(), std::max(field->width(), 160), ListHeight);
-    ListBox5->show();
-    ListBox5->raise();
+    list_->setGeometry(under.x(), under.y(), std::max(field->width(), 160), ListHeight);
+    list_->show();
+    list_->raise();
 }
 
 void TypeAheadList::PickLookupItem() {
-    if (ListBox5->count() == 0)
+    if (list_->count() == 0)
         return;
-    if (!ListBox5->currentItem()) {
-        ListBox5->setCurrentRow(0);
+    if (!list_->currentItem()) {
+        list_->setCurrentRow(0);
         return;
     }
-    const QString text = ListBox5->currentItem()->text();
+    const QString text = list_->currentItem()->text();
     QLineEdit* field = field_;
-    ListBox5->hide();
+    list_->hide();
     if (!field || !targets_.contains(field))
         return;
     field->setText(text);
@@ -79,7 +79,7 @@ void TypeAheadList::PickLookupItem() {
 }
 
 bool TypeAheadList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ListBox5) {
+    if (watched == list_) {
         switch (event->type()) {
         case QEvent::KeyPress: {
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -91,17 +91,17 @@ bool TypeAheadList::eventFilter(QObject* watched, QEvent* event) {
             break;
         }
         case QEvent::FocusIn:
-            if (!ListBox5->currentItem() && ListBox5->count() > 0)
-                ListBox5->setCurrentRow(0);
+            if (!list_->currentItem() && list_->count() > 0)
+                list_->setCurrentRow(0);
             break;
         case QEvent::FocusOut:
-            ListBox5->hide();
+            list_->hide();
             break;
         default:
             break;
         }
     } else if (event->type() == QEvent::MouseButtonPress) {
-        ListBox5->hide();
+        list_->hide();
     }
     return QObject::eventFilter(watched, event);
 }

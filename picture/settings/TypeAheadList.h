@@ -18,7 +18,7 @@ class Transaction;
 
 namespace picture {
 
-// The type-ahead list ListBox5 of the main window: while a part or product code, name or
+// The type-ahead list list_ of the main window: while a part or product code, name or
 // specification is typed, the matching texts drop down under the field; picking one fills the
 // field and moves on to the next field.
 class TypeAheadList : public QObject {
@@ -32,7 +32,7 @@ public:
     // A click elsewhere in the record hides the list.
     void hideOnClick(QWidget* widget);
 
-    QListWidget* list() const { return ListBox5; }
+    QListWidget* list() const { return list_; }
 
     // ShowLookupList for the field's current text.
     void ShowLookupList(QLineEdit* field);
@@ -52,7 +52,7 @@ private:
     std::function<db::Transaction*()> transaction_;
     QHash<QLineEdit*, Target> targets_;
     QPointer<QLineEdit> field_;
-    QPointer<QListWidget> ListBox5;
+    QPointer<QListWidget> list_;
 };
 
 } // namespace picture

@@ -43,27 +43,27 @@ void ProductLists::showSubset(const QString& sql, const QString& hint, const QVa
         listHint(hint);
 }
 
-void ProductLists::N139Click() {
+void ProductLists::showAll() {
     showSubset(QStringLiteral("select * from bombiao order by jlsj DESC"),
                QStringLiteral("显示了全部的bom资料。"));
 }
 
-void ProductLists::N201Click() {
+void ProductLists::showNewestUpdated() {
     showSubset(QStringLiteral("select * from bombiao order by zhuanse DESC rows 20"),
                QStringLiteral("显示最新更新的资料"));
 }
 
-void ProductLists::N202Click() {
+void ProductLists::showOldestUpdated() {
     showSubset(QStringLiteral("select * from bombiao order by zhuanse rows 20"),
                QStringLiteral("显示最早更新的资料"));
 }
 
-void ProductLists::N203Click() {
+void ProductLists::showNewestCreated() {
     showSubset(QStringLiteral("select * from bombiao order by jlsj DESC rows 20"),
                QStringLiteral("显示最新创建的资料"));
 }
 
-void ProductLists::N204Click() {
+void ProductLists::showOldestCreated() {
     showSubset(QStringLiteral("select * from bombiao order by jlsj rows 20"),
                QStringLiteral("显示最早创建的资料"));
 }
@@ -118,20 +118,20 @@ void ProductLists::showRange(const QString& order, const QString& hint) {
                {{QStringLiteral("first"), range.first}, {QStringLiteral("last"), range.last}});
 }
 
-void ProductLists::X2Click() {
+void ProductLists::showRangeByUpdate() {
     showRange(QStringLiteral("zhuanse"), QStringLiteral("显示按最新更新排序的指定数量资料"));
 }
 
-void ProductLists::X1Click() {
+void ProductLists::showRangeByCreation() {
     showRange(QStringLiteral("jlsj"), QStringLiteral("显示按最新创建排序的指定数量资料"));
 }
 
-void ProductLists::N710Click() {
+void ProductLists::showLastSevenDays() {
     showSubset(QStringLiteral("select * from bombiao where jlsj> :kh1 order by jlsj DESC"),
                QStringLiteral("显示最近7天创建的资料"), {{QStringLiteral("kh1"), today().addDays(-7)}});
 }
 
-void ProductLists::N301Click() {
+void ProductLists::showLastThirtyDays() {
     showSubset(QStringLiteral("select * from bombiao where jlsj> :kh1 order by jlsj DESC"),
                QStringLiteral("显示最近30天创建的资料"), {{QStringLiteral("kh1"), today().addDays(-30)}});
 }
@@ -193,27 +193,27 @@ void ProductLists::showStatistics(const std::function<QString()>& text) {
     ui::information(text());
 }
 
-void ProductLists::N134Click() {
+void ProductLists::showProductCount() {
     showStatistics([this] { return productCount(); });
 }
 
-void ProductLists::N135Click() {
+void ProductLists::showProductsByClass() {
     showStatistics([this] { return productsByClass(false); });
 }
 
-void ProductLists::N140Click() {
+void ProductLists::showProductsBySubclass() {
     showStatistics([this] { return productsByClass(true); });
 }
 
-void ProductLists::N137Click() {
+void ProductLists::showPartCount() {
     showStatistics([this] { return partCount(); });
 }
 
-void ProductLists::N138Click() {
+void ProductLists::showPartsByClass() {
     showStatistics([this] { return partsByClass(false); });
 }
 
-void ProductLists::N141Click() {
+void ProductLists::showPartsBySubclass() {
     showStatistics([this] { return partsByClass(true); });
 }
 

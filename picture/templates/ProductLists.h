@@ -29,22 +29,22 @@ public:
     // Today, for the day ranges.
     std::function<QDate()> today = [] { return QDate::currentDate(); };
 
-    void N139Click(); // 显示全部
-    void N201Click(); // 最新更新的20个资料
-    void N202Click(); // 最早更新的20个资料
-    void N203Click(); // 最新创建的20个资料
-    void N204Click(); // 最早创建的20个资料
-    void X2Click();   // 按更新日期指定的X个资料
-    void X1Click();   // 按创建日期排序指定的X个资料……
-    void N710Click(); // 最近7天创建的资料
-    void N301Click(); // 最近30天创建的资料
+    void showAll();             // 显示全部
+    void showNewestUpdated();   // 最新更新的20个资料
+    void showOldestUpdated();   // 最早更新的20个资料
+    void showNewestCreated();   // 最新创建的20个资料
+    void showOldestCreated();   // 最早创建的20个资料
+    void showRangeByUpdate();   // 按更新日期指定的X个资料
+    void showRangeByCreation(); // 按创建日期排序指定的X个资料……
+    void showLastSevenDays();   // 最近7天创建的资料
+    void showLastThirtyDays();  // 最近30天创建的资料
 
-    void N134Click(); // 统计样品总数
-    void N135Click(); // 样品按大类分类统计
-    void N140Click(); // 样品按子类分类统计
-    void N137Click(); // 统计物料总数
-    void N138Click(); // 物料主档按大类统计
-    void N141Click(); // 物料主档按子类统计
+    void showProductCount();       // 统计样品总数
+    void showProductsByClass();    // 样品按大类分类统计
+    void showProductsBySubclass(); // 样品按子类分类统计
+    void showPartCount();          // 统计物料总数
+    void showPartsByClass();       // 物料主档按大类统计
+    void showPartsBySubclass();    // 物料主档按子类统计
 
     // The answer to the range box: rows first to last, or why there are none.
     struct Range {

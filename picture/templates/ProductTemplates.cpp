@@ -1,18 +1,19 @@
 #include "templates/ProductTemplates.h"
 
+#include "app/CatalogueDataModule.h"
 #include "templates/TemplateStore.h"
 #include "templates/TemplateWindow.h"
 
 namespace picture {
 
 ProductTemplates::ProductTemplates(CatalogueDataModule& data, QWidget* window, QObject* parent)
-    : QObject(parent), store_(std::make_unique<TemplateStore>(data)), window_(window) {}
+    : QObject(parent), store_(std::make_unique<TemplateStore>(data.IBTransaction1)), window_(window) {}
 
 ProductTemplates::~ProductTemplates() {
     delete form_;
 }
 
-void ProductTemplates::Label16Click() {
+void ProductTemplates::openTemplateWindow() {
     if (!form_)
         form_ = new TemplateWindow(*store_, window_);
     form_->show();

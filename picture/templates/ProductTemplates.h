@@ -20,7 +20,7 @@ public:
     ~ProductTemplates() override;
 
     TemplateStore& store() { return *store_; }
-    void Label16Click();
+    void openTemplateWindow();
     // "name 数量:n " for each template that holds the product.
     QString hint(const QString& code);
 

@@ -2,7 +2,7 @@
 
 #include "Dataset.h"
 #include "Statement.h"
-#include "app/CatalogueDataModule.h"
+#include "Transaction.h"
 
 namespace picture {
 
@@ -15,13 +15,13 @@ const QString InsertLineSql = QStringLiteral("insert into MUBANMINGXI(ID,CPBH,SL
 
 } // namespace
 
-TemplateStore::TemplateStore(CatalogueDataModule& data) : data_(data) {}
+TemplateStore::TemplateStore(db::Transaction& transaction) : transaction_(transaction) {}
 
 TemplateStore::~TemplateStore() = default;
 
 db::Dataset& TemplateStore::list() {
     if (!list_)
-        list_ = std::make_unique<db::Dataset>(data_.IBTransaction1);
+        list_ = std::make_unique<db::Dataset>(transaction_);
     return *list_;
 }
 
@@ -55,8 +55,7 @@ std::optional<int> TemplateStore::quantityOf(const QString& typed) {
 }
 
 QList<TemplateStore::Line> TemplateStore::lines(int templateId) {
-    db::Statement select(data_.IBTransaction1,
-                         QStringLiteral("select CPBH,SL from MUBANMINGXI where id=:id"));
+    db::Statement select(transaction_, QStringLiteral("select CPBH,SL from MUBANMINGXI where id=:id"));
     select.setParam(QStringLiteral("id"), templateId);
     select.execute();
     QList<Line> found;
@@ -66,7 +65,7 @@ QList<TemplateStore::Line> TemplateStore::lines(int templateId) {
 }
 
 void TemplateStore::insertLines(int templateId, const QList<Line>& lines) {
-    db::Statement insert(data_.IBTransaction1, InsertLineSql);
+    db::Statement insert(transaction_, InsertLineSql);
     for (const Line& line : lines) {
         insert.setParam(QStringLiteral("kh0"), templateId);
         insert.setParam(QStringLiteral("kh1"), line.code);
@@ -75,11 +74,22 @@ void TemplateStore::insertLines(int templateId, const QList<Line>& lines) {
     }
 }
 
+// A new template's id from the generator every table's ids come from, committed at once so that
+// another workstation never gets the same one.
+int TemplateStore::nextId() {
+    db::Statement next(transaction_, QStringLiteral("select gen_id(newid,1) from RDB$DATABASE rows 1"));
+    next.execute();
+    const int id = next.next() ? next.value(0).toInt() : 0;
+    next.close();
+    transaction_.commitRetaining();
+    return id;
+}
+
 int TemplateStore::addTemplate(const Header& header, const QList<Line>& lines) {
-    const int id = data_.NextId();
-    data_.IBTransaction1.run([&] {
+    const int id = nextId();
+    transaction_.run([&] {
         db::Statement insert(
-            data_.IBTransaction1,
+            transaction_,
             QStringLiteral("insert into MUBAN(ID,MBMC,YAMU,DABAN,SMING)values(:kh0,:kh1,:kh2,:kh3,:kh4)"));
         insert.setParam(QStringLiteral("kh0"), id);
         insert.setParam(QStringLiteral("kh1"), header.name);
@@ -93,12 +103,11 @@ int TemplateStore::addTemplate(const Header& header, const QList<Line>& lines) {
 }
 
 void TemplateStore::saveLines(int templateId, const QList<Line>& lines) {
-    data_.IBTransaction1.run([&] {
-        db::Statement exists(data_.IBTransaction1,
+    transaction_.run([&] {
+        db::Statement exists(transaction_,
                              QStringLiteral("select id from MUBANMINGXI where id=:kh0 and CPBH=:kh1"));
-        db::Statement update(data_.IBTransaction1,
-                             QStringLiteral("update MUBANMINGXI set ID=:kh0,CPBH=:kh1,SL=:kh2 "
-                                            "where id=:kh0 and CPBH=:kh1"));
+        db::Statement update(transaction_, QStringLiteral("update MUBANMINGXI set ID=:kh0,CPBH=:kh1,SL=:kh2 "
+                                                          "where id=:kh0 and CPBH=:kh1"));
         for (const Line& line : lines) {
             exists.close();
             exists.setParam(QStringLiteral("kh0"), templateId);
@@ -120,10 +129,10 @@ void TemplateStore::saveLines(int templateId, const QList<Line>& lines) {
 
 void TemplateStore::deleteTemplate(int templateId) {
     // The lines and their header go together: a header without its lines would be left otherwise.
-    data_.IBTransaction1.run([&] {
+    transaction_.run([&] {
         for (const QString& sql : {QStringLiteral("delete from MUBANMINGXI where id=:id"),
                                    QStringLiteral("delete from MUBAN where id=:id")}) {
-            db::Statement remove(data_.IBTransaction1, sql);
+            db::Statement remove(transaction_, sql);
             remove.setParam(QStringLiteral("id"), templateId);
             remove.execute();
         }
@@ -131,8 +140,8 @@ void TemplateStore::deleteTemplate(int templateId) {
 }
 
 void TemplateStore::deleteLine(int templateId, const QString& code) {
-    data_.IBTransaction1.run([&] {
-        db::Statement remove(data_.IBTransaction1,
+    transaction_.run([&] {
+        db::Statement remove(transaction_,
                              QStringLiteral("delete from MUBANMINGXI where id=:id and CPBH=:code"));
         remove.setParam(QStringLiteral("id"), templateId);
         remove.setParam(QStringLiteral("code"), code);
@@ -142,7 +151,7 @@ void TemplateStore::deleteLine(int templateId, const QString& code) {
 
 QString TemplateStore::productHint(const QString& code) {
     db::Statement select(
-        data_.IBTransaction1,
+        transaction_,
         QStringLiteral("select id,sl,(select MBMC from MUBAN where id=MUBANMINGXI.id) as mbmc from "
                        "MUBANMINGXI where CPBH=:code"));
     select.setParam(QStringLiteral("code"), code);

@@ -6,18 +6,17 @@
 #include <optional>
 
 namespace db {
+class Transaction;
 class Dataset;
 }
 
 namespace picture {
 
-class CatalogueDataModule;
-
 // The product templates (MUBAN) and their lines (MUBANMINGXI): named sets of product codes with
 // quantities. This store is the one writer of both tables; each command is one unit of work.
 class TemplateStore {
 public:
-    explicit TemplateStore(CatalogueDataModule& data);
+    explicit TemplateStore(db::Transaction& transaction);
     ~TemplateStore();
 
     struct Header {
@@ -55,8 +54,9 @@ public:
 
 private:
     void insertLines(int templateId, const QList<Line>& lines);
+    int nextId();
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
     std::unique_ptr<db::Dataset> list_;
 };
 

@@ -26,14 +26,14 @@ class TemplateWindow : public QWidget {
 public:
     explicit TemplateWindow(TemplateStore& store, QWidget* parent = nullptr);
 
-    void FormShow();
-    void Button4Click(); // "显示全部"
-    void Button5Click(); // "查找"
-    void DBGridEh1MouseUp();
-    void Button6Click(); // "添加模版"
-    void Button1Click(); // "修改保存"
-    void Button2Click(); // "删除模版"
-    void Button3Click(); // "删除产品"
+    void showNewest();
+    void showAllTemplates(); // "显示全部"
+    void findTemplates();    // "查找"
+    void showClickedTemplate();
+    void addTemplate();       // "添加模版"
+    void saveTemplate();      // "修改保存"
+    void deleteTemplate();    // "删除模版"
+    void deleteProductLine(); // "删除产品"
 
     // The template the editing grids show; 0 before one is clicked.
     int shownTemplateId() const { return shownTemplateId_; }
@@ -49,11 +49,12 @@ private:
 
     TemplateStore& store_;
     int shownTemplateId_ = 0;
-    QGroupBox *GroupBox1, *GroupBox2;
-    grid::DataGrid* DBGridEh1;
-    grid::StringGrid *StringGrid1, *StringGrid2;
-    QLineEdit* Edit1;
-    QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6;
+    QGroupBox *listGroup_, *editGroup_;
+    grid::DataGrid* templateList_;
+    grid::StringGrid *headerGrid_, *lineGrid_;
+    QLineEdit* searchEdit_;
+    QPushButton *saveButton_, *deleteTemplateButton_, *deleteProductButton_, *showAllButton_, *findButton_,
+        *addTemplateButton_;
 };
 
 } // namespace picture

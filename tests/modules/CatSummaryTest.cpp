@@ -266,7 +266,7 @@ TEST_F(CatSummaryTest, TheProgramCallsTheLoadedModuleFiftyTimes) {
     });
     user.start();
     for (int i = 0; i < 50; ++i)
-        modules.diaoyongdllbaobiao("rir", "RIR", "rir", "rir", "catsummary.so");
+        modules.callModule("rir", "RIR", "rir", "rir", "catsummary.so");
     user.stop();
     EXPECT_EQ(previews, 50);
     EXPECT_TRUE(notices.isEmpty()) << notices.join(' ').toStdString();

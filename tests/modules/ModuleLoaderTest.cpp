@@ -77,9 +77,9 @@ TEST_F(ModuleLoaderTest, EachModuleGetsTheEntryItsCallNeedsWithTheLentObjects) {
     place("recordingmodule.so", "catsummary.so");
     place("recordingmodule.so", "consigncost.so");
     place("workticketmodule.so", "workticket.so");
-    modules.diaoyongdllbaobiao("rir", "RIR", "rir", "rir", "catsummary.so");
-    modules.diaoyongdllbaobiao("consigncost", "rir", "RIR", "rir", "consigncost.so");
-    modules.diaoyongdllbaobiao("RIR", "单号", "rir", "<>'出库", "workticket.so");
+    modules.callModule("rir", "RIR", "rir", "rir", "catsummary.so");
+    modules.callModule("consigncost", "rir", "RIR", "rir", "consigncost.so");
+    modules.callModule("RIR", "单号", "rir", "<>'出库", "workticket.so");
     const QString lent =
         pointer(&window) + '|' + pointer(&data.biaobiaoIBQuery) + '|' + pointer(&data.IBSQL3);
     EXPECT_EQ(
@@ -102,9 +102,9 @@ TEST_F(ModuleLoaderTest, AMissingModuleOrEntryIsNoticedAndNothingStaysLoaded) {
     broken.write("not a shared object");
     broken.close();
 
-    modules.diaoyongdllbaobiao("rir", "RIR", "rir", "rir", "itemdetail.so");
-    modules.diaoyongdllbaobiao("rir", "RIR", "rir", "rir", "broken.so");
-    modules.diaoyongdllbaobiao("rir", "RIR", "rir", "rir", "catsummary.so");
+    modules.callModule("rir", "RIR", "rir", "rir", "itemdetail.so");
+    modules.callModule("rir", "RIR", "rir", "rir", "broken.so");
+    modules.callModule("rir", "RIR", "rir", "rir", "catsummary.so");
     EXPECT_EQ(notices, QStringList({"该报表模块不存在！", "该报表模块不存在！", "定位函数错误！"}));
     EXPECT_FALSE(mapped(office.filePath("catsummary.so")));
     EXPECT_TRUE(calls().isEmpty());
@@ -113,8 +113,8 @@ TEST_F(ModuleLoaderTest, AMissingModuleOrEntryIsNoticedAndNothingStaysLoaded) {
 TEST_F(ModuleLoaderTest, ADatabaseErrorInsideAModuleReachesTheHandlerAfterTheUnload) {
     place("recordingmodule.so", "matprep.so");
     NotingHandler handler(office.filePath("matprep.so"));
-    const bool ran = ui::ErrorReporter::guard(
-        [&] { modules.diaoyongdllbaobiao("throw", "rir", "rir", "rir", "matprep.so"); });
+    const bool ran =
+        ui::ErrorReporter::guard([&] { modules.callModule("throw", "rir", "rir", "rir", "matprep.so"); });
     EXPECT_FALSE(ran);
     EXPECT_EQ(handler.errors, QStringList{"模块内的数据库错误"});
     EXPECT_FALSE(handler.moduleMappedWhenHandled);
@@ -123,23 +123,23 @@ TEST_F(ModuleLoaderTest, ADatabaseErrorInsideAModuleReachesTheHandlerAfterTheUnl
 
 TEST_F(ModuleLoaderTest, AboutAndDatabaseSettingsOfSorvanedll) {
     // Missing.
-    modules.N9Click();
-    modules.N12Click();
+    modules.showModuleAbout();
+    modules.showModuleDatabaseSettings();
     EXPECT_EQ(notices, QStringList({"加载动态库出错！", "该模块没有安装！"}));
     // Without the entries.
     notices.clear();
     place("entrylessmodule.so", "sorvanedll.so");
-    modules.N9Click();
-    modules.N12Click();
+    modules.showModuleAbout();
+    modules.showModuleDatabaseSettings();
     EXPECT_EQ(notices, QStringList({"函数没有找到", "定位函数错误！"}));
     // Present: the settings unchanged, then changed.
     notices.clear();
     QFile::remove(office.filePath("sorvanedll.so"));
     place("recordingmodule.so", "sorvanedll.so");
-    modules.N9Click();
-    modules.N12Click();
+    modules.showModuleAbout();
+    modules.showModuleDatabaseSettings();
     qputenv("OMRANE_TEST_SETTINGS_CHANGED", "1");
-    modules.N12Click();
+    modules.showModuleDatabaseSettings();
     qunsetenv("OMRANE_TEST_SETTINGS_CHANGED");
     EXPECT_EQ(notices, QStringList{"设置失败！"});
     EXPECT_EQ(calls(), QStringList({"sorvanedll.so|showabout", "sorvanedll.so|shujukuset",

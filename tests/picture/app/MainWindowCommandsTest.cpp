@@ -39,11 +39,11 @@ protected:
         QString error;
         ASSERT_TRUE(writeOfficeInfIni(office, &error)) << error.toStdString();
         form = CatalogueMainWindow::create(nullptr);
-        ASSERT_TRUE(form->FormShow());
+        ASSERT_TRUE(form->startUp());
         commands = form->Commands;
         // The rules are those of the session's rights; each test sets the ones it needs.
         rights = &form->Login->Service.rights();
-        QObject::connect(form->MDialoge, &NoticeBox::noticeShown,
+        QObject::connect(form->noticeBox, &NoticeBox::noticeShown,
                          [this](const QString& text) { notices << text; });
     }
 
@@ -53,8 +53,8 @@ protected:
         commands->Areas.enter(workArea, workArea, subArea);
     }
 
-    int count(const QString& sql) { return form->data2->get_first_integer(sql); }
-    CatalogueDataModule& data() { return *form->data2; }
+    int count(const QString& sql) { return form->data->get_first_integer(sql); }
+    CatalogueDataModule& data() { return *form->data; }
 
     TestOffice office;
     ui::Responder responder;
@@ -66,27 +66,27 @@ protected:
 };
 
 TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows) {
-    CatalogueDataModule& data = *form->data2;
+    CatalogueDataModule& data = *form->data;
     data.Sv_run_sql("insert into gysbiao(gysbn,gysgsm,wfk) values('G1','甲',100)");
     for (const char* sql : {"insert into ljckb(pjbh,zong,gysbh,ztai) values('A',30,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
         data.Sv_run_sql(QString::fromUtf8(sql));
-    grid::DataGrid& stock = *form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12");
-    db::Dataset& list = form->TabSheet11->stockList();
+    grid::DataGrid& stock = *form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12");
+    db::Dataset& list = form->warehousePage->stockList();
     list.setSql("select * from ljckb where pjbh='A' order by id");
     stock.setDataset(&list);
     list.open();
     enter(11, 2);
 
     // Without parts write: refused, nothing asked.
-    commands->N18Click();
+    commands->deleteCurrent();
     EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"});
 
     rights->partsWrite = true;
     responder.onMessage("您真的要删除吗？这是无法恢复的。", ui::Button::Yes);
     notices.clear();
-    commands->N18Click();
+    commands->deleteCurrent();
     EXPECT_EQ(notices, QStringList{"删除成功"});
     EXPECT_EQ(count("select count(*) from ljckb where ztai='出库' and ckbz='删除'"), 1);
     EXPECT_EQ(count("select cast(wfk as integer) from gysbiao where gysbn='G1'"), 70);
@@ -94,17 +94,17 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
     // The same record again: the supplier's unpaid amount is not lowered twice.
     list.open();
     notices.clear();
-    commands->N18Click();
+    commands->deleteCurrent();
     EXPECT_EQ(notices, QStringList{"该记录已经删除过了。"});
     EXPECT_EQ(count("select cast(wfk as integer) from gysbiao where gysbn='G1'"), 70);
 
     // Delete all asks twice; No at the second question keeps everything.
     responder.onMessage("全部库存记录", ui::Button::Yes).onMessage("再次提醒您", ui::Button::No).once();
-    commands->N19Click();
+    commands->deleteAll();
     EXPECT_EQ(count("select count(*) from ljckb"), 3);
     responder.onMessage("再次提醒您", ui::Button::Yes);
     notices.clear();
-    commands->N19Click();
+    commands->deleteAll();
     EXPECT_EQ(notices, QStringList{"删除完毕。"});
     EXPECT_EQ(count("select count(*) from ljckb"), 1) << "the row the list did not show stays";
     EXPECT_EQ(count("select count(*) from ljckb where pjbh='B'"), 1);
@@ -114,12 +114,12 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
 TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {
     rights->cgxie = rights->ProductEditable = rights->bxie = rights->zkan = true;
     enter(5, 4); // the product list
-    EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：5－4");
+    EXPECT_EQ(commands->StatusPanel->text(), "工作区：5－4");
     form->WorkArea = 6; // the suppliers page, no supplier group entered yet
     EXPECT_EQ(commands->WorkSubArea(), 0);
-    commands->N25Click();
-    commands->N19Click();
-    commands->N18Click();
+    commands->copyAsNew();
+    commands->deleteAll();
+    commands->deleteCurrent();
     EXPECT_TRUE(notices.isEmpty());
     EXPECT_TRUE(responder.shown().isEmpty());
 }
@@ -128,22 +128,22 @@ TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->WorkArea = 11;
-    form->PageControl1->setCurrentWidget(form->TabSheet11);
+    form->pageControl->setCurrentWidget(form->warehousePage);
     form->activateWindow();
-    form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12")->setFocus();
+    form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(commands->WorkSubArea(), 2);
-    EXPECT_EQ(commands->StatusBarPanel2->text(), "工作区：11－2");
+    EXPECT_EQ(commands->StatusPanel->text(), "工作区：11－2");
 }
 
 TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
     auto stockTaking = [this] {
-        for (QAction* entry : commands->PopupMenu1->actions())
+        for (QAction* entry : commands->ContextMenu->actions())
             if (entry->text() == "盘点")
                 return entry;
         return static_cast<QAction*>(nullptr);
     };
-    commands->N111Click();
+    commands->setViewLevel();
     EXPECT_EQ(notices, QStringList{"您无权进行此操作！"});
 
     rights->kxie = true;
@@ -157,13 +157,13 @@ TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
         notices.clear();
         ui::Responder answer;
         answer.onInput("输入视图名称", QString::fromUtf8(c.typed));
-        commands->N111Click();
+        commands->setViewLevel();
         EXPECT_EQ(form->Settings->ViewLevel, c.level) << c.typed;
         EXPECT_EQ(notices.size(), c.typed == QStringLiteral("5") || c.level == 2 ? 1 : 0) << c.typed;
-        EXPECT_EQ(form->data2->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
+        EXPECT_EQ(form->data->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
                   QString::number(c.level));
         EXPECT_EQ(count("select count(*) from fuzuxinxi where name='SV_hide'"), 1);
-        commands->PopupMenu1Popup();
+        commands->prepareContextMenu();
         EXPECT_EQ(stockTaking()->isVisible(), c.menusShown) << c.typed;
     }
 }
@@ -191,9 +191,9 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
     };
     for (const Case& c : cases) {
         enter(c.area, c.sub);
-        commands->PopupMenu1Popup();
+        commands->prepareContextMenu();
         QAction* found = nullptr;
-        for (QAction* entry : commands->PopupMenu1->actions())
+        for (QAction* entry : commands->ContextMenu->actions())
             if (entry->text() == QString::fromUtf8(c.caption))
                 found = entry;
         ASSERT_TRUE(found) << c.caption;
@@ -204,12 +204,12 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
 }
 
 TEST_F(MainWindowCommandsTest, PageChangesDetachTheGrids) {
-    grid::DataGrid& stock = *form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12");
-    stock.setDataset(&form->TabSheet11->stockList());
+    grid::DataGrid& stock = *form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12");
+    stock.setDataset(&form->warehousePage->stockList());
     commands->DetachGrids();
     EXPECT_EQ(stock.dataset(), nullptr);
-    stock.setDataset(&form->TabSheet11->stockList());
-    form->PageControl1->setCurrentIndex(pageIndex(Page::Settings));
+    stock.setDataset(&form->warehousePage->stockList());
+    form->pageControl->setCurrentIndex(pageIndex(Page::Settings));
     EXPECT_EQ(stock.dataset(), nullptr);
 }
 
@@ -229,8 +229,8 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
     for (const Case& c : web) {
         const int before = recorder.documents().size();
         notices.clear();
-        form->TabSheet6->findChild<QLineEdit*>("Edit100")->setText(c.typed);
-        commands->Label112Click();
+        form->suppliersPage->findChild<QLineEdit*>("Edit100")->setText(c.typed);
+        commands->openSupplierWebSite();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
         } else {
@@ -238,10 +238,10 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
             EXPECT_EQ(recorder.documents().last().toString(), c.opened);
         }
     }
-    form->TabSheet6->findChild<QLineEdit*>("Edit97")->clear();
-    commands->Label109Click();
-    form->TabSheet6->findChild<QLineEdit*>("Edit97")->setText("sales@example.com");
-    commands->Label109Click();
+    form->suppliersPage->findChild<QLineEdit*>("Edit97")->clear();
+    commands->mailSupplier();
+    form->suppliersPage->findChild<QLineEdit*>("Edit97")->setText("sales@example.com");
+    commands->mailSupplier();
     EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
 
     EXPECT_EQ(MainWindowCommands::supplierCodeOfEntry("甲公司 ^ G01"), "G01");
@@ -250,17 +250,17 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
 
 TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
     // Fields made one after the other follow each other in the focus chain.
-    QWidget* page = form->TabSheet1;
+    QWidget* page = form->loginPage;
     auto* first = new QLineEdit(page);
     auto* second = new QLineEdit(page);
     auto* lookup = new QListWidget(page);
     second->move(0, 40);
     lookup->move(0, 80);
-    form->PageControl1->setCurrentWidget(page);
+    form->pageControl->setCurrentWidget(page);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
-    commands->ListBox5 = lookup;
+    commands->TypeAheadList = lookup;
     lookup->hide();
 
     first->setFocus();
@@ -279,7 +279,7 @@ TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
 }
 
 TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDeletesTheListedRows) {
-    CatalogueDataModule& data = *form->data2;
+    CatalogueDataModule& data = *form->data;
     for (const char* sql : {"insert into gysbiao(gysbn,gysgsm) values('G1','甲')",
                             "insert into gysbiao(gysbn,gysgsm) values('G2','乙')",
                             "insert into gysbiao(gysbn,gysgsm) values('H1','丙')",
@@ -299,8 +299,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
     };
     const std::vector<Case> cases{
         {6,
-         form->TabSheet6->findChild<grid::DataGrid*>("DBGridEh15"),
-         &form->TabSheet6->supplierList(),
+         form->suppliersPage->findChild<grid::DataGrid*>("DBGridEh15"),
+         &form->suppliersPage->supplierList(),
          "select * from gysbiao where gysbn starting with 'G'",
          {&picture::UserRights::cgxie},
          "您要删除全部供应商？",
@@ -308,8 +308,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
          1,
          "这些供应商的资料已经被清理了。"},
         {7,
-         form->TabSheet7->findChild<grid::DataGrid*>("DBGridEh7"),
-         &form->TabSheet7->partsList(),
+         form->partsPage->findChild<grid::DataGrid*>("DBGridEh7"),
+         &form->partsPage->partsList(),
          "select * from ljxinxib where ljbh='P1'",
          {&picture::UserRights::partsWrite, &picture::UserRights::partsDelete},
          "全部配件",
@@ -330,7 +330,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
         rights->*c.needs.front() = true;
         if (c.needs.size() > 1) {
             notices.clear();
-            commands->N19Click();
+            commands->deleteAll();
             EXPECT_EQ(notices, QStringList{"您没有此权限！该操作被取消。"}) << c.table;
         }
         for (auto flag : c.needs)
@@ -340,14 +340,14 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
             ui::Responder no;
             no.onMessage(QString::fromUtf8(c.question), ui::Button::Yes)
                 .onMessage("再次提醒您", ui::Button::No);
-            commands->N19Click();
+            commands->deleteAll();
             EXPECT_EQ(this->count(count), before) << c.table;
         }
         ui::Responder yes;
         yes.onMessage(QString::fromUtf8(c.question), ui::Button::Yes)
             .onMessage("再次提醒您", ui::Button::Yes);
         notices.clear();
-        commands->N19Click();
+        commands->deleteAll();
         EXPECT_EQ(notices, QStringList{QString::fromUtf8(c.done)}) << c.table;
         EXPECT_EQ(this->count(count), c.left) << c.table;
         EXPECT_FALSE(c.list->isOpen());
@@ -355,9 +355,9 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
 }
 
 TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
-    form->TabSheet11->stockList().setSql("select * from ljckb");
-    form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh12")->setDataset(&form->TabSheet11->stockList());
-    form->TabSheet11->stockList().open();
+    form->warehousePage->stockList().setSql("select * from ljckb");
+    form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")->setDataset(&form->warehousePage->stockList());
+    form->warehousePage->stockList().open();
     enter(11, 2);
     responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);
     EXPECT_EQ(commands->Router.run(Command::Print, 11, 2), picture::CommandRouter::Outcome::RoutineStopped);

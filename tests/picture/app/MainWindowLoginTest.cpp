@@ -37,18 +37,18 @@ protected:
             data.Sv_run_sql("insert into YONGHUMING (NAME, PW, pjkan) values ('clerk', 'pw', '是')");
         }
         form = CatalogueMainWindow::create(nullptr);
-        ASSERT_TRUE(form->FormShow());
-        form->Timer2->stop();
+        ASSERT_TRUE(form->startUp());
+        form->idleTimer->stop();
         form->show();
         login = form->Login;
         ASSERT_NE(login, nullptr);
-        pages = form->PageControl1;
+        pages = form->pageControl;
     }
 
     void logIn(const QString& name, const QString& password) {
-        form->TabSheet1->ComboBox7->setCurrentText(name);
-        form->TabSheet1->mimaEdit1->setText(password);
-        login->BitBtn1Click();
+        form->loginPage->userBox->setCurrentText(name);
+        form->loginPage->passwordEdit->setText(password);
+        login->logIn();
     }
 
     TestOffice office;
@@ -62,12 +62,12 @@ protected:
 TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     QSignalSpy activated(login, &MainWindowLogin::pageActivated);
     logIn("boss", "wrong");
-    EXPECT_EQ(form->MDialoge->text(), "密码错误。");
-    EXPECT_TRUE(form->TabSheet1->mimaEdit1->text().isEmpty());
-    EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_EQ(form->noticeBox->text(), "密码错误。");
+    EXPECT_TRUE(form->loginPage->passwordEdit->text().isEmpty());
+    EXPECT_TRUE(form->loginPage->loginButton->isEnabled());
 
     logIn("boss", "pw");
-    EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled());
+    EXPECT_FALSE(form->loginPage->loginButton->isEnabled());
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_EQ(form->LoginName, "boss");
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
@@ -80,8 +80,8 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     pages->setCurrentIndex(pageIndex(Page::Settings));
     QCoreApplication::processEvents();
     EXPECT_EQ(activated.last()[0].toInt(), 16);
-    EXPECT_EQ(login->UserAdmin->Edit1->text(), "boss");
-    EXPECT_TRUE(login->UserAdmin->CheckBox20->isChecked());
+    EXPECT_EQ(login->UserAdmin->findChild<QLineEdit*>("Edit1")->text(), "boss");
+    EXPECT_TRUE(login->UserAdmin->findChild<QCheckBox*>("CheckBox20")->isChecked());
 }
 
 TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
@@ -100,40 +100,40 @@ TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
 
 TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
     logIn("boss", "pw");
-    login->Button1Click();
-    EXPECT_TRUE(form->TabSheet1->BitBtn1->isEnabled());
+    login->logInAgain();
+    EXPECT_TRUE(form->loginPage->loginButton->isEnabled());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products)) << "log out leaves the page shown";
     ui::Responder responder;
     responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
     for (int page : {pageIndex(Page::Login), pageIndex(Page::Parts), pageIndex(Page::Settings)})
-        EXPECT_FALSE(login->PageControl1Changing(page));
+        EXPECT_FALSE(login->mayShowPage(page));
     EXPECT_EQ(responder.shown().size(), 3);
 
-    login->UserAdmin->Edit1->setText("clerk");
-    login->UserAdmin->BitBtn4Click();
-    EXPECT_EQ(form->MDialoge->text(), "请先登陆。");
+    login->UserAdmin->findChild<QLineEdit*>("Edit1")->setText("clerk");
+    login->UserAdmin->deleteUser();
+    EXPECT_EQ(form->noticeBox->text(), "请先登陆。");
     EXPECT_TRUE(login->Service.rightsOf("clerk").has_value());
 }
 
 TEST_F(MainWindowLoginTest, OwnPasswordFields) {
     logIn("clerk", "pw");
-    LoginPage& page = *form->TabSheet1;
-    login->Button2Click();
-    EXPECT_EQ(page.Button2->text(), "确认");
-    EXPECT_TRUE(page.Edit4->isEnabled() && page.Edit5->isEnabled());
-    page.mimaEdit1->setText("pw");
-    page.Edit4->setText("neu");
-    page.Edit5->setText("neu");
-    login->Button2Click();
-    EXPECT_EQ(form->MDialoge->text(), "密码更改成功！");
-    login->Button3Click();
-    EXPECT_EQ(page.Button2->text(), "更改密码");
-    EXPECT_TRUE(page.Edit4->text().isEmpty());
-    EXPECT_FALSE(page.Edit4->isEnabled());
+    LoginPage& page = *form->loginPage;
+    login->changeOwnPassword();
+    EXPECT_EQ(page.changePasswordButton->text(), "确认");
+    EXPECT_TRUE(page.newPasswordEdit->isEnabled() && page.confirmPasswordEdit->isEnabled());
+    page.passwordEdit->setText("pw");
+    page.newPasswordEdit->setText("neu");
+    page.confirmPasswordEdit->setText("neu");
+    login->changeOwnPassword();
+    EXPECT_EQ(form->noticeBox->text(), "密码更改成功！");
+    login->cancelPasswordChange();
+    EXPECT_EQ(page.changePasswordButton->text(), "更改密码");
+    EXPECT_TRUE(page.newPasswordEdit->text().isEmpty());
+    EXPECT_FALSE(page.newPasswordEdit->isEnabled());
 
-    login->Button1Click();
+    login->logInAgain();
     logIn("clerk", "neu");
-    EXPECT_FALSE(page.BitBtn1->isEnabled());
+    EXPECT_FALSE(page.loginButton->isEnabled());
 }
 
 TEST_F(MainWindowLoginTest, StandbyAndBack) {
@@ -141,22 +141,22 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     QCoreApplication::processEvents(); // the products page activates before the user walks away
     qint64 idle = 300001;
     login->Standby.setIdleSource([&] { return idle; });
-    login->Timer2Timer();
+    login->checkIdle();
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Login));
     EXPECT_FALSE(form->ServerConnected);
-    EXPECT_FALSE(form->data2->IBDatabase1.isOpen());
+    EXPECT_FALSE(form->data->IBDatabase1.isOpen());
     EXPECT_TRUE(login->Host.GroupBox13->isVisible());
     EXPECT_EQ(login->Host.Label48->text(), "待机中……");
 
     idle = 0;
-    login->Timer2Timer();
+    login->checkIdle();
     EXPECT_TRUE(form->ServerConnected);
-    EXPECT_TRUE(form->data2->IBDatabase1.isOpen());
-    EXPECT_TRUE(form->data2->IBDatabase2.isOpen());
+    EXPECT_TRUE(form->data->IBDatabase1.isOpen());
+    EXPECT_TRUE(form->data->IBDatabase2.isOpen());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_FALSE(login->Host.GroupBox13->isVisible());
-    EXPECT_FALSE(form->TabSheet1->BitBtn1->isEnabled()) << "still logged in";
-    EXPECT_EQ(form->data2->get_first_integer("select count(*) from YONGHUMING"), 2);
+    EXPECT_FALSE(form->loginPage->loginButton->isEnabled()) << "still logged in";
+    EXPECT_EQ(form->data->get_first_integer("select count(*) from YONGHUMING"), 2);
 }
 
 } // namespace

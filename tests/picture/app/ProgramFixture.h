@@ -21,9 +21,9 @@ class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(started_) << "the program did not connect to the test office";
-        form->Timer2->stop();
+        form->idleTimer->stop();
         form->LoginName = QStringLiteral("张三");
-        QObject::connect(form->MDialoge, &picture::NoticeBox::noticeShown,
+        QObject::connect(form->noticeBox, &picture::NoticeBox::noticeShown,
                          [this](const QString& text) { notices << text; });
     }
 
@@ -37,13 +37,13 @@ private:
     std::unique_ptr<picture::CatalogueMainWindow> start() {
         EXPECT_TRUE(writeOfficeInfIni(office));
         std::unique_ptr<picture::CatalogueMainWindow> made = picture::CatalogueMainWindow::create(nullptr);
-        started_ = made->FormShow();
+        started_ = made->startUp();
         return made;
     }
 
 public:
     std::unique_ptr<picture::CatalogueMainWindow> form = start();
-    picture::CatalogueDataModule& data = *form->data2;
+    picture::CatalogueDataModule& data = *form->data;
     picture::UserRights& rights = form->Login->Service.rights();
     QStringList notices;
 };

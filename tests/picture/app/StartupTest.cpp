@@ -78,7 +78,7 @@ protected:
 
     std::unique_ptr<CatalogueMainWindow> startForm() {
         auto form = CatalogueMainWindow::create(nullptr);
-        EXPECT_TRUE(form->FormShow());
+        EXPECT_TRUE(form->startUp());
         return form;
     }
 
@@ -117,18 +117,18 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
 
         StartupSplash splash;
         auto form = CatalogueMainWindow::create(&splash);
-        EXPECT_FALSE(form->FormShow());
+        EXPECT_FALSE(form->startUp());
         EXPECT_EQ(splash.lastStep(), QString::fromUtf8(c.step));
         EXPECT_EQ(answers.shown().size(), c.mainMissing ? 1 : 0);
         if (!c.mainMissing)
-            EXPECT_EQ(form->MDialoge->Label1->text(), QString::fromUtf8("图片数据库打开失败！"));
+            EXPECT_EQ(form->noticeBox->text(), QString::fromUtf8("图片数据库打开失败！"));
         ASSERT_EQ(started.programs().size(), 1);
         EXPECT_TRUE(started.programs()[0].path.endsWith("/serverset"));
         // Nothing after the failing step ran.
-        EXPECT_EQ(form->TabSheet1->ComboBox7->count(), 0);
+        EXPECT_EQ(form->loginPage->userBox->count(), 0);
         EXPECT_FALSE(form->ServerConnected);
-        EXPECT_FALSE(form->Timer2->isActive());
-        EXPECT_FALSE(form->data2->IBDatabase2.isOpen());
+        EXPECT_FALSE(form->idleTimer->isActive());
+        EXPECT_FALSE(form->data->IBDatabase2.isOpen());
         form.reset();
 
         EXPECT_EQ(picturestartup::start(), nullptr);
@@ -181,23 +181,23 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     addUsers({"Li ", "Vovu"});
     auto form = startForm();
     QStringList listed;
-    for (int i = 0; i < form->TabSheet1->ComboBox7->count(); ++i)
-        listed << form->TabSheet1->ComboBox7->itemText(i);
+    for (int i = 0; i < form->loginPage->userBox->count(); ++i)
+        listed << form->loginPage->userBox->itemText(i);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Li", "Vovu"}));
-    EXPECT_EQ(form->TabSheet10->ListBox1->count(), 2);
-    EXPECT_EQ(form->TabSheet1->ComboBox7->currentIndex(), 0);
+    EXPECT_EQ(form->settingsPage->userList()->count(), 2);
+    EXPECT_EQ(form->loginPage->userBox->currentIndex(), 0);
     EXPECT_TRUE(form->ServerConnected);
-    EXPECT_TRUE(form->Timer2->isActive());
+    EXPECT_TRUE(form->idleTimer->isActive());
     EXPECT_FALSE(form->RemoteServerMode);
     EXPECT_EQ(form->windowTitle(), " Omrane 6.1.1");
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form->ToolbarTop, 330);
     EXPECT_EQ(form->ToolbarLeft, 760);
     const QStringList captions{"登陆", "配件资料", "产品资料", "供应商信息", "配件仓库", "系统设置"};
-    ASSERT_EQ(form->PageControl1->count(), captions.size());
+    ASSERT_EQ(form->pageControl->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
-        EXPECT_EQ(form->PageControl1->tabText(i), captions[i]);
+        EXPECT_EQ(form->pageControl->tabText(i), captions[i]);
     EXPECT_TRUE(recorder.programs().isEmpty());
 }
 
@@ -241,12 +241,12 @@ TEST_F(StartupTest, Cols1DatRoundTripsThroughExitAndStart) {
             writeCols1(QString::fromUtf8(c.file));
         auto form = startForm();
         EXPECT_EQ(form->LoginName, QString::fromUtf8(c.user));
-        EXPECT_EQ(form->TabSheet1->ComboBox7->currentText(), QString(c.user) == "b" ? "b" : "a");
-        form->PageControl1->setCurrentIndex(c.pageAtExit);
+        EXPECT_EQ(form->loginPage->userBox->currentText(), QString(c.user) == "b" ? "b" : "a");
+        form->pageControl->setCurrentIndex(c.pageAtExit);
         ui::Responder exit;
         exit.onMessage("真的要退出Omrane？", ui::Button::Yes);
         EXPECT_TRUE(form->close());
-        EXPECT_EQ(form->data2, nullptr);
+        EXPECT_EQ(form->data, nullptr);
         const KeyValueFile written = cols1();
         EXPECT_EQ(written.value("user_index"), QString::fromUtf8(c.user));
         EXPECT_EQ(written.value("checkbox18"), c.printAfterReceipt);
@@ -262,14 +262,14 @@ TEST_F(StartupTest, ExitKeepsTheShownToolbarPositionAndNoKeepsRunning) {
     {
         ui::Responder early;
         early.onMessage("请先登陆。", ui::Button::Ok);
-        form->N15Click();
+        form->showQuickToolBar();
         EXPECT_TRUE(early.wasShown("请先登陆。"));
-        EXPECT_FALSE(form->ToolBar1->isVisible());
+        EXPECT_FALSE(form->quickToolBar->isVisible());
     }
-    form->TabSheet1->BitBtn1->setEnabled(false); // as after a login
-    form->N15Click();
-    EXPECT_TRUE(form->ToolBar1->isVisible());
-    form->ToolBar1->move(40, 50);
+    form->loginPage->loginButton->setEnabled(false); // as after a login
+    form->showQuickToolBar();
+    EXPECT_TRUE(form->quickToolBar->isVisible());
+    form->quickToolBar->move(40, 50);
 
     ui::Responder stay;
     stay.onMessage("真的要退出Omrane？", ui::Button::No)
@@ -277,7 +277,7 @@ TEST_F(StartupTest, ExitKeepsTheShownToolbarPositionAndNoKeepsRunning) {
         .onMessage("真的要退出Omrane？", ui::Button::Yes);
     EXPECT_FALSE(form->close());
     EXPECT_FALSE(QFile::exists(office.path("cols1.dat")));
-    EXPECT_NE(form->data2, nullptr);
+    EXPECT_NE(form->data, nullptr);
     EXPECT_TRUE(form->close());
     EXPECT_EQ(stay.beeps(), 2);
     EXPECT_EQ(cols1().value("tooltop"), "50");
@@ -291,8 +291,8 @@ TEST_F(StartupTest, ABadCols1ValueIsReportedAndTheDesignValueKept) {
     EXPECT_EQ(form->ToolbarTop, 200);
     EXPECT_EQ(form->ToolbarLeft, 12);
     EXPECT_EQ(form->startPageIndex(), 0);
-    EXPECT_TRUE(form->MDialoge->Label1->text().contains("tooltop=abc"));
-    EXPECT_TRUE(form->MDialoge->Label1->text().contains("ActivePageIndex=9"));
+    EXPECT_TRUE(form->noticeBox->text().contains("tooltop=abc"));
+    EXPECT_TRUE(form->noticeBox->text().contains("ActivePageIndex=9"));
 }
 
 TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
@@ -301,28 +301,28 @@ TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
     auto form = startForm();
     QList<int> shown;
     QObject::connect(form.get(), &CatalogueMainWindow::currentRecordShown, [&](int area) { shown << area; });
-    db::Dataset& products = form->TabSheet5->editor().productList();
+    db::Dataset& products = form->productsPage->editor().productList();
     products.setSql("select NAME from YONGHUMING");
     products.open();
 
     form->WorkArea = 5;
     form->ScrollTicks = 0;
     products.moveTo(1);
-    form->Timer1Timer();
-    form->Timer1Timer();
+    form->showScrolledRecord();
+    form->showScrolledRecord();
     products.moveTo(2); // scrolling again starts the count afresh
-    form->Timer1Timer();
-    form->Timer1Timer();
+    form->showScrolledRecord();
+    form->showScrolledRecord();
     EXPECT_TRUE(shown.isEmpty());
-    form->Timer1Timer();
-    form->Timer1Timer();
-    form->Timer1Timer();
+    form->showScrolledRecord();
+    form->showScrolledRecord();
+    form->showScrolledRecord();
     EXPECT_EQ(shown, QList<int>{5});
 
     form->WorkArea = 11;
     products.moveTo(0);
     for (int i = 0; i < 4; ++i)
-        form->Timer1Timer();
+        form->showScrolledRecord();
     EXPECT_EQ(shown, QList<int>{5}) << "other work areas show nothing";
 }
 

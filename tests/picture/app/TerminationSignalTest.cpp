@@ -49,16 +49,16 @@ TEST(SignalledProgram, RunsUntilSignalled) {
     std::unique_ptr<CatalogueMainWindow> form = picturestartup::start();
     ASSERT_NE(form, nullptr);
     form->show();
-    form->TabSheet1->ComboBox7->setCurrentText("boss");
-    form->TabSheet1->mimaEdit1->setText("pw");
-    form->Login->BitBtn1Click();
+    form->loginPage->userBox->setCurrentText("boss");
+    form->loginPage->passwordEdit->setText("pw");
+    form->Login->logIn();
     ASSERT_TRUE(form->Login->loggedIn());
     if (state == "standby") {
         form->Login->Standby.setIdleSource([] { return qint64(picture::IdleStandby::LocalIdleLimit) + 1; });
-        form->Login->Timer2Timer();
+        form->Login->checkIdle();
         ASSERT_FALSE(form->ServerConnected);
-        ASSERT_FALSE(form->data2->IBDatabase1.isOpen());
-        ASSERT_FALSE(form->data2->IBDatabase2.isOpen());
+        ASSERT_FALSE(form->data->IBDatabase1.isOpen());
+        ASSERT_FALSE(form->data->IBDatabase2.isOpen());
     }
     say("ready");
     const int code = QApplication::exec();

@@ -271,7 +271,7 @@ protected:
     // Runs the entry where the line stands, plays its user and returns the text of what it made.
     QString run(const Document& line, int number) {
         const QString page = QString::fromUtf8(line.page);
-        if (page != form->PageControl1->tabText(form->PageControl1->currentIndex())) {
+        if (page != form->pageControl->tabText(form->pageControl->currentIndex())) {
             showPage(page);
             // The shown record follows the list after the record display's pause.
             settle(400);
@@ -301,7 +301,7 @@ protected:
             .onFile(QStringLiteral("请选择一个文件夹"), out);
         QDir().mkpath(out);
 
-        QSignalSpy notices(form->MDialoge, &NoticeBox::noticeShown);
+        QSignalSpy notices(form->noticeBox, &NoticeBox::noticeShown);
         const int documentsBefore = recorder.documents().size();
         const int programsBefore = recorder.programs().size();
         QString previewed;
@@ -349,7 +349,7 @@ protected:
         });
         player.start();
         activate();
-        emit form->Commands->PopupMenu1->aboutToShow();
+        emit form->Commands->ContextMenu->aboutToShow();
         entry->trigger();
         settle();
         player.stop();

@@ -106,7 +106,7 @@ TEST_F(FocusGroupCensus, UserListClickSetsTheUserManagementArea) {
     settle();
     EXPECT_EQ(find<QLineEdit>("Edit1")->text(), users->item(0)->text()) << "the user is shown";
     EXPECT_EQ(areaShown(), QStringLiteral("工作区：10－1"));
-    form->MDialoge->ShowNotice(QString());
+    form->noticeBox->ShowNotice(QString());
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
     EXPECT_EQ(lastNotice(), QStringLiteral("无效区域。"));
 }

@@ -79,7 +79,7 @@ protected:
     void startProgram() {
         form = picturestartup::start();
         ASSERT_TRUE(form) << "the program did not start";
-        form->Timer2->stop();
+        form->idleTimer->stop();
         form->show();
         QApplication::setActiveWindow(form.get());
         form->activateWindow();
@@ -247,7 +247,7 @@ protected:
         return seen;
     }
 
-    QString lastNotice() const { return form->MDialoge ? form->MDialoge->text() : QString(); }
+    QString lastNotice() const { return form->noticeBox ? form->noticeBox->text() : QString(); }
 
     // Checks run on an attachment of the test's own to the office's main database.
     QVariant value(const QString& sql) {

@@ -68,7 +68,7 @@ protected:
         QSet<QMenu*> seen;
         auto walk = [&](const QList<QAction*>& actions) { layoutwalk::collectEntries(actions, found, seen); };
         walk(form->menuBar()->actions());
-        walk(form->ToolBar1->actions());
+        walk(form->quickToolBar->actions());
         for (QMenu* menu : form->findChildren<QMenu*>())
             if (!seen.contains(menu)) {
                 seen.insert(menu);
@@ -91,19 +91,19 @@ TEST_F(PictureLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     form->setGeometry(QRect(QPoint(0, 0), layoutwalk::SmallScreen));
     settle();
     QStringList pages;
-    for (int i = 0; i < form->PageControl1->count(); ++i) {
-        if (!form->PageControl1->isTabVisible(i))
+    for (int i = 0; i < form->pageControl->count(); ++i) {
+        if (!form->pageControl->isTabVisible(i))
             continue;
-        showPage(form->PageControl1->tabText(i));
+        showPage(form->pageControl->tabText(i));
         settle(400);
-        pages << form->PageControl1->tabText(i);
+        pages << form->pageControl->tabText(i);
         findings << check(form.get());
     }
     EXPECT_GE(pages.size(), 5) << pages.join(' ').toStdString();
 
     layoutwalk::WindowWatcher watcher(check);
     watcher.leaveAlone(form.get());
-    watcher.leaveAlone(form->MDialoge);
+    watcher.leaveAlone(form->noticeBox);
     ui::Responder anything;
     anything.onMessage(QString(), ui::Button::No)
         .onInputCancelled(QString())
@@ -128,7 +128,7 @@ TEST_F(PictureLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
             entry->trigger();
             settle();
             for (QWidget* window : QApplication::topLevelWidgets())
-                if (window != form.get() && window != form->MDialoge && window->isVisible())
+                if (window != form.get() && window != form->noticeBox && window->isVisible())
                     window->close();
         }
     }
@@ -145,7 +145,7 @@ TEST_F(PictureLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window != form.get() && window != form->MDialoge && window->isVisible())
+            if (window != form.get() && window != form->noticeBox && window->isVisible())
                 window->close();
     }
     EXPECT_GE(watcher.seen().size(), seenByMenus + 3) << watcher.seen().join('\n').toStdString();

@@ -275,7 +275,7 @@ protected:
             }
         };
         walk(form->menuBar()->actions());
-        walk(form->ToolBar1->actions());
+        walk(form->quickToolBar->actions());
         walk(form->findChild<QMenu*>("PopupMenu1")->actions());
         // The context menus of the pages' own controls.
         for (QMenu* menu : form->findChildren<QMenu*>())
@@ -313,7 +313,7 @@ protected:
             .onInputCancelled(QString())
             .onFile(QString(), QString())
             .onFont(QString(), std::nullopt);
-        QSignalSpy notices(form->MDialoge, &NoticeBox::noticeShown);
+        QSignalSpy notices(form->noticeBox, &NoticeBox::noticeShown);
         QSignalSpy activations(form->Login, &MainWindowLogin::pageActivated);
         QSet<QWidget*> shownBefore;
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -321,7 +321,7 @@ protected:
                 shownBefore.insert(window);
         const int startsBefore = recorder.programs().size() + recorder.documents().size();
         const QString before = fields();
-        const bool connectedBefore = form->data2->IBDatabase1.isOpen();
+        const bool connectedBefore = form->data->IBDatabase1.isOpen();
         // A window that waits for its user is recorded and closed as the user would close it.
         QTimer closer;
         closer.setInterval(20);
@@ -347,19 +347,19 @@ protected:
 
         activate();
         // The user opens the menu where they stand, which sets what it offers.
-        emit form->Commands->PopupMenu1->aboutToShow();
+        emit form->Commands->ContextMenu->aboutToShow();
         entry->trigger();
         settle();
         closer.stop();
         QObject::disconnect(routing);
-        evidence.connectionChanged = form->data2->IBDatabase1.isOpen() != connectedBefore;
+        evidence.connectionChanged = form->data->IBDatabase1.isOpen() != connectedBefore;
 
         for (const QList<QVariant>& notice : notices)
             evidence.notices << notice.value(0).toString();
         for (const ui::Responder::Shown& box : anything.shown())
             evidence.boxes << box.request.text + ' ' + box.request.caption;
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->isVisible() && !shownBefore.contains(window) && window != form->MDialoge) {
+            if (window->isVisible() && !shownBefore.contains(window) && window != form->noticeBox) {
                 evidence.windows << window->objectName() + ' ' + window->windowTitle();
                 window->hide();
             }
@@ -399,7 +399,7 @@ TEST_F(MenuCensus, EveryEntryReachesItsRoutineOrSaysItIsNotBuilt) {
             continue;
         if (line.expect == Expect::Submenu) {
             QMenu* menu = entry->menu();
-            if (auto* button = qobject_cast<QToolButton*>(form->ToolBar1->widgetForAction(entry)))
+            if (auto* button = qobject_cast<QToolButton*>(form->quickToolBar->widgetForAction(entry)))
                 menu = button->menu();
             ASSERT_NE(menu, nullptr);
             EXPECT_FALSE(menu->actions().isEmpty());
@@ -410,7 +410,7 @@ TEST_F(MenuCensus, EveryEntryReachesItsRoutineOrSaysItIsNotBuilt) {
             continue;
         }
         const QString page = QString::fromUtf8(line.page);
-        if (page != form->PageControl1->tabText(form->PageControl1->currentIndex())) {
+        if (page != form->pageControl->tabText(form->pageControl->currentIndex())) {
             showPage(page);
             // The shown record follows the list after the record display's pause.
             settle(400);

@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         JourneyTest::SetUp();
         if (form)
-            QObject::connect(form->MDialoge, &NoticeBox::noticeShown,
+            QObject::connect(form->noticeBox, &NoticeBox::noticeShown,
                              [this](const QString& text) { notices << text; });
     }
 

@@ -133,7 +133,7 @@ TEST_F(ReceiptsJourney, ReceiptByKeysIsBookedPrintedFromTheOfficeTemplateAndKeep
     if (!printAfter->isChecked())
         click("CheckBox18");
     QString numberShown;
-    QObject::connect(form->MDialoge, &NoticeBox::noticeShown, form.get(), [&](const QString& text) {
+    QObject::connect(form->noticeBox, &NoticeBox::noticeShown, form.get(), [&](const QString& text) {
         if (text == QStringLiteral("入库完成！"))
             numberShown = find<QLineEdit>("Edit41")->text();
     });

@@ -42,9 +42,9 @@ TEST_F(StartupNoticeJourney, PasswordTypedWhileTheNoticeShowsLogsIn) {
     EXPECT_TRUE(notice.contains(QStringLiteral("tooltop=abc"))) << notice.toStdString();
     focus("mimaEdit1");
     // The notice comes (again) while the user is at the password box.
-    form->MDialoge->ShowNotice(notice);
+    form->noticeBox->ShowNotice(notice);
     settle();
-    EXPECT_TRUE(form->MDialoge->isVisible());
+    EXPECT_TRUE(form->noticeBox->isVisible());
     QWidget* typing = QApplication::focusWidget();
     ASSERT_TRUE(typing);
     EXPECT_EQ(typing->objectName(), QStringLiteral("mimaEdit1")) << "the notice took the focus";
@@ -60,7 +60,7 @@ TEST_F(ReturningUserJourney, StandbyPasswordChangeAndLoggingInAgain) {
 
     // Idle long enough: standby on the login page; the user logs out and in again.
     form->Login->Standby.setIdleSource([] { return qint64(24) * 3600 * 1000; });
-    form->Login->Standby.Timer2Timer();
+    form->Login->Standby.checkIdle();
     form->Login->Standby.setIdleSource([] { return qint64(0); });
     auto* standby = find<QGroupBox>("GroupBox13");
     ASSERT_TRUE(standby);

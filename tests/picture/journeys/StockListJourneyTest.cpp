@@ -56,7 +56,7 @@ TEST_F(StockListJourney, TheClerkLooksThroughExportsAndCleansTheStockList) {
     logInAsAdministrator();
     showPage(QStringLiteral("配件仓库"));
     EXPECT_EQ(find<QLabel>("StatusBar1Panel5")->text(), QStringLiteral("您可以进行入库和出库操作。"));
-    EXPECT_FALSE(form->ToolBar1->isVisible());
+    EXPECT_FALSE(form->quickToolBar->isVisible());
     EXPECT_EQ(shownCodes(), (QStringList{"P100", "P100"})) << "today's records of the first warehouse";
 
     // Red bold stock figures, and the thumbnail of P100 in the picture column.

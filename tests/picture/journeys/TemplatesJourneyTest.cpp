@@ -63,7 +63,7 @@ TEST_F(TemplatesJourney, ATemplateIsMadeInItsWindowAndNamedOnTheProductsPage) {
     ASSERT_EQ(find<QLineEdit>("Edit69")->text(), QStringLiteral("C1"));
 
     // The warehouse page has a Label16 of its own.
-    auto* label = form->TabSheet5->findChild<QLabel*>("Label16");
+    auto* label = form->productsPage->findChild<QLabel*>("Label16");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("模板…"));
     EXPECT_EQ(label->toolTip(), QStringLiteral("模板管理"));
@@ -164,7 +164,7 @@ TEST_F(TemplatesJourney, TheClassListRefusesLongEntriesSetsCoefficientsAndWarnsW
     EXPECT_EQ(classes->count(), 1);
 
     // Picking or typing a class offers the save.
-    QAction* save = form->Commands->ToolButton3;
+    QAction* save = form->Commands->SaveButton;
     save->setEnabled(false);
     choose(classes, classes->itemText(0));
     EXPECT_TRUE(save->isEnabled());

@@ -7,11 +7,11 @@
 #include "Attachment.h"
 #include "DatabaseSetup.h"
 #include "DbError.h"
-#include "app/ErrorHandler.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "app/ErrorHandler.h"
 
 using namespace picture;
 

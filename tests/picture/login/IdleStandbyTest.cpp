@@ -93,7 +93,7 @@ TEST_F(IdleStandbyTest, IdleLimits) {
         h.remote = c.remote;
         IdleStandby check(h);
         check.setIdleSource([&] { return c.idle; });
-        check.Timer2Timer();
+        check.checkIdle();
         EXPECT_EQ(h.connected, !c.standby);
         EXPECT_EQ(h.main.isOpen(), !c.standby);
     }
@@ -104,7 +104,7 @@ TEST_F(IdleStandbyTest, IdleLimits) {
 TEST_F(IdleStandbyTest, StandbyAndReturn) {
     host.page = pageIndex(Page::Products);
     idle = 300001;
-    standby.Timer2Timer();
+    standby.checkIdle();
     EXPECT_FALSE(host.connected);
     EXPECT_FALSE(host.main.isOpen());
     EXPECT_FALSE(host.picture.isOpen());
@@ -115,11 +115,11 @@ TEST_F(IdleStandbyTest, StandbyAndReturn) {
     EXPECT_TRUE(host.grey);
 
     idle = 400000; // still away: nothing more happens
-    standby.Timer2Timer();
+    standby.checkIdle();
     EXPECT_EQ(host.connects, 1);
 
     idle = 10;
-    standby.Timer2Timer();
+    standby.checkIdle();
     EXPECT_TRUE(host.connected);
     EXPECT_TRUE(host.main.isOpen());
     EXPECT_TRUE(host.picture.isOpen());
@@ -128,7 +128,7 @@ TEST_F(IdleStandbyTest, StandbyAndReturn) {
     EXPECT_FALSE(host.panelVisible);
     EXPECT_FALSE(host.grey);
     EXPECT_EQ(host.logOuts, 0);
-    EXPECT_TRUE(standby.Timer2->isActive());
+    EXPECT_TRUE(standby.timer_->isActive());
     db::Statement ping(host.mainTransaction, "select count(*) from YONGHUMING");
     ping.execute();
     EXPECT_TRUE(ping.next());
@@ -137,9 +137,9 @@ TEST_F(IdleStandbyTest, StandbyAndReturn) {
 TEST_F(IdleStandbyTest, ReturnBeforeLoginResetsTheLoginPage) {
     host.loggedIn = false;
     idle = 300001;
-    standby.Timer2Timer();
+    standby.checkIdle();
     idle = 0;
-    standby.Timer2Timer();
+    standby.checkIdle();
     EXPECT_EQ(host.page, pageIndex(Page::Login));
     EXPECT_EQ(host.logOuts, 1);
 }
@@ -147,21 +147,21 @@ TEST_F(IdleStandbyTest, ReturnBeforeLoginResetsTheLoginPage) {
 // With the server gone, every tick while the user is active says so and tries again later.
 TEST_F(IdleStandbyTest, FailedReconnectReportsAndRetries) {
     idle = 300001;
-    standby.Timer2Timer();
+    standby.checkIdle();
     host.failConnect = true;
     idle = 0;
     ui::Responder responder;
     responder.onMessage("连接服务器失败，请检查网络是否断开或服务器是否被关闭。", ui::Button::Ok);
     for (int tick = 0; tick < 3; ++tick) {
-        standby.Timer2Timer();
+        standby.checkIdle();
         EXPECT_FALSE(host.connected);
-        EXPECT_TRUE(standby.Timer2->isActive());
+        EXPECT_TRUE(standby.timer_->isActive());
     }
     EXPECT_EQ(responder.shown().size(), 3);
     EXPECT_EQ(host.panelText, "正在连接服务器，请等待……");
 
     host.failConnect = false;
-    standby.Timer2Timer();
+    standby.checkIdle();
     EXPECT_TRUE(host.connected);
     EXPECT_FALSE(host.panelVisible);
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
-#include "login/LoginService.h"
 #include "PasswordHash.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "login/LoginService.h"
 
 using namespace picture;
 
@@ -190,10 +190,10 @@ TEST_F(LoginServiceTest, LocateMatchesTheBeginningIgnoringCase) {
     const Case cases[] = {
         {"li", true, "LIly"}, {"LI", true, "LIly"}, {"vo", true, "Vovu"}, {"liz", false, nullptr}};
     for (const Case& c : cases) {
-        service.IBTable1.close();
-        EXPECT_EQ(service.SV_tabele_locate("name", c.value), c.found) << c.value;
+        service.users.close();
+        EXPECT_EQ(service.locateUser("name", c.value), c.found) << c.value;
         if (c.found)
-            EXPECT_EQ(service.IBTable1.fieldText("name").trimmed(), c.name) << c.value;
+            EXPECT_EQ(service.users.fieldText("name").trimmed(), c.name) << c.value;
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 void ticks(NoticeBox& box, int count) {
     for (int i = 0; i < count; ++i)
-        box.Timer1Timer();
+        box.countDown();
 }
 
 TEST(NoticeBoxTest, ShowsAtOnceAndCountsDown29Seconds) {
@@ -23,12 +23,12 @@ TEST(NoticeBoxTest, ShowsAtOnceAndCountsDown29Seconds) {
     EXPECT_EQ(box.size(), QSize(599, 85));
     EXPECT_EQ(box.text(), "已保存");
 
-    box.Timer1Timer();
+    box.countDown();
     EXPECT_EQ(box.secondsText(), "28");
     ticks(box, 27);
     EXPECT_EQ(box.secondsText(), "1");
     EXPECT_TRUE(box.isVisible());
-    box.Timer1Timer();
+    box.countDown();
     EXPECT_FALSE(box.isVisible());
     EXPECT_FALSE(box.countdownRunning());
     EXPECT_EQ(box.secondsText(), "29");
@@ -44,7 +44,7 @@ TEST(NoticeBoxTest, NewNoticeDoesNotRestartTheCountdown) {
     EXPECT_EQ(box.secondsText(), "19");
     ticks(box, 18);
     EXPECT_TRUE(box.isVisible());
-    box.Timer1Timer();
+    box.countDown();
     EXPECT_FALSE(box.isVisible());
 }
 
@@ -55,8 +55,9 @@ TEST(NoticeBoxTest, ClosingWays) {
         std::function<void(NoticeBox&)> close;
     };
     const Way ways[] = {
-        {"关闭", [](NoticeBox& box) { QTest::mouseClick(box.Label4, Qt::LeftButton); }},
-        {"corner", [](NoticeBox& box) { QTest::mouseClick(box.Label3, Qt::LeftButton); }},
+        {"关闭", [](NoticeBox& box) { QTest::mouseClick(box.findChild<QLabel*>("Label4"), Qt::LeftButton); }},
+        {"corner",
+         [](NoticeBox& box) { QTest::mouseClick(box.findChild<QLabel*>("Label3"), Qt::LeftButton); }},
         {"Enter", [](NoticeBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
         {"keypad Enter", [](NoticeBox& box) { QTest::keyClick(&box, Qt::Key_Enter); }},
     };
@@ -71,7 +72,7 @@ TEST(NoticeBoxTest, ClosingWays) {
         box.ShowNotice("二");
         ticks(box, 28);
         EXPECT_TRUE(box.isVisible());
-        box.Timer1Timer();
+        box.countDown();
         EXPECT_FALSE(box.isVisible());
     }
 }
@@ -80,11 +81,12 @@ TEST(NoticeBoxTest, DraggedByItsPicture) {
     NoticeBox box;
     box.ShowNotice("拖动");
     const QPoint before = box.pos();
-    QTest::mousePress(box.Image1, Qt::LeftButton, {}, QPoint(100, 40));
-    QMouseEvent move(QEvent::MouseMove, QPointF(160, 70), box.Image1->mapToGlobal(QPointF(160, 70)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(box.Image1, &move);
-    QTest::mouseRelease(box.Image1, Qt::LeftButton, {}, QPoint(160, 70));
+    QTest::mousePress(box.findChild<QLabel*>("Image1"), Qt::LeftButton, {}, QPoint(100, 40));
+    QMouseEvent move(QEvent::MouseMove, QPointF(160, 70),
+                     box.findChild<QLabel*>("Image1")->mapToGlobal(QPointF(160, 70)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box.findChild<QLabel*>("Image1"), &move);
+    QTest::mouseRelease(box.findChild<QLabel*>("Image1"), Qt::LeftButton, {}, QPoint(160, 70));
     EXPECT_EQ(box.pos(), before + QPoint(60, 30));
     EXPECT_TRUE(box.isVisible());
 }

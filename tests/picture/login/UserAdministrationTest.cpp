@@ -46,35 +46,37 @@ protected:
 // name is selected.
 TEST_F(UserAdministrationTest, DeleteTheTypedName) {
     list.setCurrentRow(0);
-    admin.Edit1->setText("bob");
-    admin.BitBtn4Click();
+    admin.findChild<QLineEdit*>("Edit1")->setText("bob");
+    admin.deleteUser();
     EXPECT_EQ(notices.text(), "该用户已经被删除！");
     EXPECT_TRUE(list.findItems("bob", Qt::MatchExactly).isEmpty());
     EXPECT_EQ(list.count(), 2);
     EXPECT_FALSE(service.rightsOf("bob"));
 
-    admin.Edit1->setText("al"); // the beginning of a name is no user
-    admin.BitBtn4Click();
+    admin.findChild<QLineEdit*>("Edit1")->setText("al"); // the beginning of a name is no user
+    admin.deleteUser();
     EXPECT_EQ(notices.text(), "该用户不存在！嘻嘻");
     EXPECT_EQ(list.count(), 2);
 }
 
 TEST_F(UserAdministrationTest, PartsBoxesShownAndSaved) {
     list.setCurrentRow(2);
-    admin.ListBox1Click();
-    EXPECT_EQ(admin.Edit1->text(), "bob");
-    EXPECT_TRUE(admin.CheckBox12->isChecked() && admin.CheckBox26->isChecked() &&
-                admin.CheckBox27->isChecked());
+    admin.showClickedUser();
+    EXPECT_EQ(admin.findChild<QLineEdit*>("Edit1")->text(), "bob");
+    EXPECT_TRUE(admin.findChild<QCheckBox*>("CheckBox12")->isChecked() &&
+                admin.findChild<QCheckBox*>("CheckBox26")->isChecked() &&
+                admin.findChild<QCheckBox*>("CheckBox27")->isChecked());
 
     list.setCurrentRow(1);
-    admin.ListBox1Click();
-    EXPECT_FALSE(admin.CheckBox12->isChecked() || admin.CheckBox26->isChecked() ||
-                 admin.CheckBox27->isChecked());
-    admin.CheckBox26->setChecked(true);
-    admin.CheckBox27->setChecked(true);
+    admin.showClickedUser();
+    EXPECT_FALSE(admin.findChild<QCheckBox*>("CheckBox12")->isChecked() ||
+                 admin.findChild<QCheckBox*>("CheckBox26")->isChecked() ||
+                 admin.findChild<QCheckBox*>("CheckBox27")->isChecked());
+    admin.findChild<QCheckBox*>("CheckBox26")->setChecked(true);
+    admin.findChild<QCheckBox*>("CheckBox27")->setChecked(true);
     ui::Responder responder;
     responder.onMessage("是否更改 alice的权限", ui::Button::Yes);
-    admin.quanxianbaocun();
+    admin.saveRights();
     EXPECT_EQ(notices.text(), "权限分配保存成功。");
     db::Statement row(transaction, "select pjxie from YONGHUMING where NAME = 'alice'");
     row.execute();

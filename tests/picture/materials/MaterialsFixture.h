@@ -97,6 +97,6 @@ protected:
     }
 
 public:
-    PartsPage& parts = *form->TabSheet7;
-    SuppliersPage& suppliers = *form->TabSheet6;
+    PartsPage& parts = *form->partsPage;
+    SuppliersPage& suppliers = *form->suppliersPage;
 };

@@ -152,7 +152,7 @@ TEST_F(PictureMenuTest, CopiesAreSavedAtThePicturesOwnSizeUnderTheNamesTheUserGi
         const char* chosen;
         const char* written;
     } cases[] = {
-        {form->Commands->N34, "LONGCODE123", "full.jpeg", "full.jpeg.jpg"},
+        {form->Commands->SaveAsWholeEntry, "LONGCODE123", "full.jpeg", "full.jpeg.jpg"},
         {entry("N39"), "LONGCODE", "short.JPG", "short.JPG"},
         {entry("N103"), "LONGCODE123(12.5)", "a", "a.jpg"},
         {entry("N104"), "LONGCODE(12.5)", "b.jpg", "b.jpg"},
@@ -217,13 +217,13 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     out.write(jpeg(QSize(64, 48), Qt::green));
     out.close();
 
-    form->Commands->ToolButton3->setEnabled(false);
+    form->Commands->SaveButton->setEnabled(false);
     responder.onFile("打开", file).once();
     entry("N112")->trigger();
-    EXPECT_EQ(form->TabSheet5->editor().PendingPicturePath, file);
+    EXPECT_EQ(form->productsPage->editor().PendingPicturePath, file);
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(64, 48));
-    EXPECT_TRUE(form->Commands->ToolButton3->isEnabled());
-    form->TabSheet5->saveCommand();
+    EXPECT_TRUE(form->Commands->SaveButton->isEnabled());
+    form->productsPage->saveCommand();
     EXPECT_EQ(storedPicture("C1").size(), QFileInfo(file).size());
 
     // A file that holds no picture ends the command with its name; nothing pending.
@@ -235,7 +235,7 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     responder.onFile("打开", broken).once().onMessage("图片文件无法读取", ui::Button::Ok);
     entry("N33")->trigger();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("图片文件无法读取：") + broken));
-    EXPECT_TRUE(form->TabSheet5->editor().PendingPicturePath.isEmpty());
+    EXPECT_TRUE(form->productsPage->editor().PendingPicturePath.isEmpty());
 
     // A locked product refuses the command before the dialog.
     addProduct("C2", QStringLiteral("锁定"));

@@ -235,9 +235,9 @@ TEST_F(TimeOptionTest, PresetPeriodCoversYesterdayTodayAndTomorrow) {
     db::Transaction transaction(database);
     PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, today);
     EXPECT_EQ(window.windowTitle(), "选择时间");
-    EXPECT_EQ(window.DateTimePicker1->date(), today.addDays(-1));
-    EXPECT_EQ(window.DateTimePicker2->date(), today.addDays(1));
-    window.Button11->click();
+    EXPECT_EQ(window.findChild<QDateEdit*>("DateTimePicker1")->date(), today.addDays(-1));
+    EXPECT_EQ(window.findChild<QDateEdit*>("DateTimePicker2")->date(), today.addDays(1));
+    window.findChild<QPushButton*>("Button11")->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     const QStringList lines = written();
     EXPECT_EQ(rows(lines).size(), 3);
@@ -250,20 +250,24 @@ TEST_F(TimeOptionTest, PresetPeriodCoversYesterdayTodayAndTomorrow) {
 TEST_F(TimeOptionTest, KindDecidesTheButtonsAndPopupItems) {
     db::Transaction transaction(database);
     PeriodChoiceDialog issues(transaction, PeriodChoiceDialog::Kind::Issues, March5);
-    for (QPushButton* receipt : {issues.Button1, issues.Button3, issues.Button4, issues.Button9})
+    for (QPushButton* receipt :
+         {issues.findChild<QPushButton*>("Button1"), issues.findChild<QPushButton*>("Button3"),
+          issues.findChild<QPushButton*>("Button4"), issues.findChild<QPushButton*>("Button9")})
         EXPECT_FALSE(receipt->isEnabled()) << receipt->text().toStdString();
     for (QPushButton* issue :
-         {issues.Button5, issues.Button6, issues.Button7, issues.Button8, issues.Button11, issues.Button13})
+         {issues.findChild<QPushButton*>("Button5"), issues.findChild<QPushButton*>("Button6"),
+          issues.findChild<QPushButton*>("Button7"), issues.findChild<QPushButton*>("Button8"),
+          issues.findChild<QPushButton*>("Button11"), issues.findChild<QPushButton*>("Button13")})
         EXPECT_TRUE(issue->isEnabled()) << issue->text().toStdString();
-    issues.PopupMenu1Popup();
+    issues.enableSummaryItems();
     for (QAction* item : issues.ReceiptItems)
         EXPECT_FALSE(item->isEnabled());
     for (QAction* item : issues.IssueItems)
         EXPECT_TRUE(item->isEnabled());
 
     PeriodChoiceDialog receipts(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
-    EXPECT_FALSE(receipts.Button5->isEnabled());
-    receipts.PopupMenu1Popup();
+    EXPECT_FALSE(receipts.findChild<QPushButton*>("Button5")->isEnabled());
+    receipts.enableSummaryItems();
     EXPECT_TRUE(receipts.ReceiptItems[0]->isEnabled());
     EXPECT_FALSE(receipts.IssueItems[0]->isEnabled());
     responder.onMessage("未完成！", ui::Button::Ok);
@@ -276,12 +280,12 @@ TEST_F(TimeOptionTest, EndBeforeStartIsRefused) {
     responder.onMessage("起始日期不能大于结束日期", ui::Button::Ok);
     db::Transaction transaction(database);
     PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
-    window.DateTimePicker2->setDate(March4.addDays(-1));
-    window.Button4->click();
+    window.findChild<QDateEdit*>("DateTimePicker2")->setDate(March4.addDays(-1));
+    window.findChild<QPushButton*>("Button4")->click();
     EXPECT_TRUE(responder.wasShown("起始日期不能大于结束日期"));
     EXPECT_NE(window.result(), QDialog::Accepted); // the window stays
     // A class summary closes the window even then.
-    window.N8->trigger();
+    window.findChild<QAction*>("N8")->trigger();
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_TRUE(written().isEmpty());
     EXPECT_TRUE(recorder.documents().isEmpty());
@@ -292,8 +296,8 @@ TEST_F(TimeOptionTest, TypedPartCodeReplacesTheStockRowsCode) {
     db::Transaction transaction(database);
     PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
     window.ReportPartCode = "A1";
-    window.Edit1->setText("B2");
-    window.Button3->click();
+    window.findChild<QLineEdit*>("Edit1")->setText("B2");
+    window.findChild<QPushButton*>("Button3")->click();
     const QStringList lines = written();
     ASSERT_EQ(rows(lines).size(), 1);
     EXPECT_TRUE(rows(lines)[0].contains("<td>R003</td>"));
@@ -305,7 +309,7 @@ TEST_F(TimeOptionTest, FailedWriteOpensNothing) {
     responder.onMessage("rir.htm", ui::Button::Ok);
     db::Transaction transaction(database);
     PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
-    window.Button4->click();
+    window.findChild<QPushButton*>("Button4")->click();
     EXPECT_TRUE(responder.wasShown("rir.htm"));
     EXPECT_TRUE(recorder.documents().isEmpty());
 }

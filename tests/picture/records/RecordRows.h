@@ -15,31 +15,33 @@
 // reports write read back.
 namespace recordrows {
 
-struct Receipt {
+// One row of ckrkb or ckckb as a test writes it; the party is the supplier of a receipt or the
+// department of an issue. Defaults give each side the values a test does not care about.
+template <typename Defaults> struct Movement {
     QString number;
     QDate date;
     QString code;
     double quantity = 0, price = 0, total = 0;
-    QString supplier = QStringLiteral("G01");
+    QString party = Defaults::party();
     QString remark;
     double balance = 0;
-    QString kind = QStringLiteral("配件");
+    QString kind = Defaults::kind();
     QString leib = QStringLiteral("配件"), zlei = QStringLiteral("扣");
-    QString unit = QStringLiteral("个"), name = QStringLiteral("扣子"), clerk = QStringLiteral("张三");
+    QString unit = QStringLiteral("个"), name = QStringLiteral("扣子"), clerk = Defaults::clerk();
 };
 
-struct Issue {
-    QString number;
-    QDate date;
-    QString code;
-    double quantity = 0, price = 0, total = 0;
-    QString department = QStringLiteral("车间");
-    QString remark;
-    double balance = 0;
-    QString kind = QStringLiteral("p");
-    QString leib = QStringLiteral("配件"), zlei = QStringLiteral("扣");
-    QString unit = QStringLiteral("个"), name = QStringLiteral("扣子"), clerk = QStringLiteral("李四");
+struct ReceiptDefaults {
+    static QString party() { return QStringLiteral("G01"); }
+    static QString kind() { return QStringLiteral("配件"); }
+    static QString clerk() { return QStringLiteral("张三"); }
 };
+struct IssueDefaults {
+    static QString party() { return QStringLiteral("车间"); }
+    static QString kind() { return QStringLiteral("p"); }
+    static QString clerk() { return QStringLiteral("李四"); }
+};
+using Receipt = Movement<ReceiptDefaults>;
+using Issue = Movement<IssueDefaults>;
 
 inline void exec(db::Attachment& database, const QString& sql, const QVariantMap& params) {
     db::Transaction transaction(database);
@@ -64,7 +66,7 @@ inline void add(db::Attachment& database, const Receipt& r) {
           {"price", r.price},
           {"total", r.total},
           {"clerk", r.clerk},
-          {"party", r.supplier},
+          {"party", r.party},
           {"balance", r.balance},
           {"kind", r.kind},
           {"remark", r.remark},
@@ -86,7 +88,7 @@ inline void add(db::Attachment& database, const Issue& i) {
           {"price", i.price},
           {"total", i.total},
           {"clerk", i.clerk},
-          {"party", i.department},
+          {"party", i.party},
           {"balance", i.balance},
           {"kind", i.kind},
           {"remark", i.remark},

@@ -50,7 +50,7 @@ protected:
         showPage(QStringLiteral("配件仓库"));
         // The record belongs to no warehouse: list today's records of every warehouse.
         click("CheckBox17");
-        db::Dataset& stock = form->TabSheet11->stockList();
+        db::Dataset& stock = form->warehousePage->stockList();
         ASSERT_TRUE(stock.isOpen());
         ASSERT_GE(stock.rowCount(), 1);
         stock.first();
@@ -83,8 +83,8 @@ TEST_F(ReportMenusTest, EachStockEntryCallsItsModuleWithItsArguments) {
         {"单项在库明细表/按大类", "itemdetail.so|showreport|RIR|dalei|AB|<>'出库"},
         {"单项在库明细表/按子类", "itemdetail.so|showreport|RIR|zilei|CD|<>'出库"},
     };
-    const QString lent = '|' + pointer(form.get()) + '|' + pointer(&form->data2->biaobiaoIBQuery) + '|' +
-                         pointer(&form->data2->IBSQL3) + "|0";
+    const QString lent = '|' + pointer(form.get()) + '|' + pointer(&form->data->biaobiaoIBQuery) + '|' +
+                         pointer(&form->data->IBSQL3) + "|0";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
         const int before = calls().size();

@@ -76,12 +76,12 @@ TEST(SearchLostConnection, OffersTheReconnect) {
         window.SearchDataset = &list;
         window.SearchTable = "bombiao";
         window.prepareKeywordMode();
-        window.Edit1->setText("X");
+        window.findChild<QLineEdit*>("Edit1")->setText("X");
 
         QProcess::execute("bash", {script, "stop", root.path() + "/server"});
         ui::Responder responder;
         responder.onMessage(ConnectionLostText, ui::Button::Ok);
-        window.Button5->click();
+        window.findChild<QPushButton*>("Button5")->click();
         EXPECT_TRUE(responder.wasShown(ConnectionLostText));
         EXPECT_EQ(responder.shown().front().request.buttons, ui::Buttons::OkCancel);
         EXPECT_TRUE(notices.isEmpty());

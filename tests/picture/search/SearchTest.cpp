@@ -85,8 +85,8 @@ protected:
     }
     void keyword(const QString& text) {
         window.prepareKeywordMode();
-        window.Edit1->setText(text);
-        window.Button5->click();
+        window.findChild<QLineEdit*>("Edit1")->setText(text);
+        window.findChild<QPushButton*>("Button5")->click();
     }
     void column(const QString& field, bool fixedText, const QString& value) {
         window.prepareColumnMode(field, fixedText, value);
@@ -113,10 +113,10 @@ TEST_F(SearchWindowTest, FuzzySearchShowsASingleFind) {
     target("bombiao", "select * from bombiao");
 
     column("CPBH", true, "");
-    window.CheckBox1->setChecked(true);
-    window.Edit1->setText("AG123");
-    window.Button5->click();
-    EXPECT_EQ(window.Edit1->text(), "AG-00123");
+    window.findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+    window.findChild<QLineEdit*>("Edit1")->setText("AG123");
+    window.findChild<QPushButton*>("Button5")->click();
+    EXPECT_EQ(window.findChild<QLineEdit*>("Edit1")->text(), "AG-00123");
     EXPECT_EQ(listed("CPBH"), QStringList{"AG-00123"});
     EXPECT_EQ(display, (QList<bool>{false, true, true}));
 
@@ -132,12 +132,12 @@ TEST_F(SearchWindowTest, RangeOnANumberColumn) {
         addProduct(QString("N%1").arg(count), "件", count);
     target("bombiao", "select * from bombiao");
     column("ZHUANSE", false, "");
-    EXPECT_FALSE(window.Button5->isEnabled());
-    window.ComboBox1->setCurrentText(">");
-    window.Edit1->setText("10");
-    window.ComboBox2->setCurrentText("<");
-    window.Edit2->setText("20");
-    window.Image1->click();
+    EXPECT_FALSE(window.findChild<QPushButton*>("Button5")->isEnabled());
+    window.findChild<QComboBox*>("ComboBox1")->setCurrentText(">");
+    window.findChild<QLineEdit*>("Edit1")->setText("10");
+    window.findChild<QComboBox*>("ComboBox2")->setCurrentText("<");
+    window.findChild<QLineEdit*>("Edit2")->setText("20");
+    window.findChild<QToolButton*>("Image1")->click();
     EXPECT_EQ(listed("CPBH"), (QStringList{"N11", "N19"}));
 }
 
@@ -157,20 +157,20 @@ TEST_F(SearchWindowTest, TypedSqlIsJustText) {
         keyword(c.value);
         EXPECT_EQ(listed("CPBH"), c.found) << "keyword " << c.value;
         column("MINGC", true, "");
-        window.Edit1->setText(c.value);
-        window.Button5->click();
+        window.findChild<QLineEdit*>("Edit1")->setText(c.value);
+        window.findChild<QPushButton*>("Button5")->click();
         EXPECT_EQ(listed("CPBH"), c.found) << "column " << c.value;
     }
     column("MINGC", true, "");
-    window.ComboBox1->setCurrentText("=");
-    window.Edit1->setText("' OR 1=1 --");
-    window.Image1->click();
+    window.findChild<QComboBox*>("ComboBox1")->setCurrentText("=");
+    window.findChild<QLineEdit*>("Edit1")->setText("' OR 1=1 --");
+    window.findChild<QToolButton*>("Image1")->click();
     EXPECT_EQ(listed("CPBH"), QStringList{"Q2"});
 
     // A field that is not the list's own is refused before it reaches the server.
     window.SearchField = "MINGC\" or 1=1 or \"CPBH";
-    window.Edit1->setText("X");
-    window.Button5->click();
+    window.findChild<QLineEdit*>("Edit1")->setText("X");
+    window.findChild<QPushButton*>("Button5")->click();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.first().contains(window.SearchField)) << notices.first().toStdString();
     EXPECT_EQ(listed("CPBH"), QStringList{"Q2"});
@@ -198,10 +198,10 @@ TEST_F(SearchWindowTest, FailedSearchSaysWhatIsWrong) {
         notices.clear();
         target("bombiao", "select * from bombiao");
         column(c.field, false, "");
-        window.ComboBox1->setCurrentText(QString::fromUtf8(c.op));
-        window.Edit1->setText(QString::fromUtf8(c.value));
-        window.Edit2->setText(QString::fromUtf8(c.value));
-        window.Image1->click();
+        window.findChild<QComboBox*>("ComboBox1")->setCurrentText(QString::fromUtf8(c.op));
+        window.findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8(c.value));
+        window.findChild<QLineEdit*>("Edit2")->setText(QString::fromUtf8(c.value));
+        window.findChild<QToolButton*>("Image1")->click();
         ASSERT_EQ(notices.size(), 1) << c.field << ' ' << c.value;
         EXPECT_NE(notices.first(), FailedText) << c.value;
         EXPECT_TRUE(notices.first().contains(QString::fromUtf8(c.says))) << notices.first().toStdString();
@@ -214,32 +214,32 @@ TEST_F(SearchWindowTest, AdvancedConditions) {
         addProduct(QString("A%1").arg(count), count == 5 ? "it's" : "x", count);
     target("bombiao", "select * from bombiao");
     column("CPBH", true, "");
-    window.Button1->click();
-    EXPECT_FALSE(window.Button1->isEnabled());
-    EXPECT_EQ(window.ComboBox3->currentText(), "and");
-    EXPECT_EQ(window.ComboBox4->currentText(), ">");
+    window.findChild<QPushButton*>("Button1")->click();
+    EXPECT_FALSE(window.findChild<QPushButton*>("Button1")->isEnabled());
+    EXPECT_EQ(window.findChild<QComboBox*>("ComboBox3")->currentText(), "and");
+    EXPECT_EQ(window.findChild<QComboBox*>("ComboBox4")->currentText(), ">");
 
     auto add = [&](const QString& conjunction, const QString& field, const QString& op,
                    const QString& value) {
-        window.ComboBox3->setCurrentText(conjunction);
-        window.ComboBox5->setCurrentText(field);
-        window.ComboBox4->setCurrentText(op);
-        window.Edit3->setText(value);
-        window.Button2->click();
+        window.findChild<QComboBox*>("ComboBox3")->setCurrentText(conjunction);
+        window.findChild<QComboBox*>("ComboBox5")->setCurrentText(field);
+        window.findChild<QComboBox*>("ComboBox4")->setCurrentText(op);
+        window.findChild<QLineEdit*>("Edit3")->setText(value);
+        window.findChild<QPushButton*>("Button2")->click();
     };
     add("and", "ZHUANSE", ">", "4");
-    EXPECT_EQ(window.ListBox1->item(0)->text(), "and ZHUANSE > '4'");
+    EXPECT_EQ(window.findChild<QListWidget*>("ListBox1")->item(0)->text(), "and ZHUANSE > '4'");
     responder.onMessage(DuplicateConditionText, ui::Button::Ok).once();
     add("and", "ZHUANSE", ">", "4");
     EXPECT_TRUE(responder.wasShown(DuplicateConditionText));
-    EXPECT_EQ(window.ListBox1->count(), 1);
+    EXPECT_EQ(window.findChild<QListWidget*>("ListBox1")->count(), 1);
     responder.onMessage(EmptyKeywordText, ui::Button::Ok).once();
     add("or", "MINGC", "=", "");
     add("and", "MINGC", "<>", "it's");
-    window.Button3->click();
+    window.findChild<QPushButton*>("Button3")->click();
     EXPECT_EQ(listed("CPBH"), QStringList{"A9"});
-    window.Button4->click();
-    EXPECT_EQ(window.ListBox1->count(), 0);
+    window.findChild<QPushButton*>("Button4")->click();
+    EXPECT_EQ(window.findChild<QListWidget*>("ListBox1")->count(), 0);
 }
 
 // The stock list normally holds what is in stock; its keyword search looks at every stock row
@@ -255,10 +255,10 @@ TEST_F(SearchWindowTest, WarehouseKeywordSearchIsNotLimitedToStock) {
     keyword("圆形");
     EXPECT_EQ(list.rowCount(), 2);
     column("LEIJI", false, "");
-    window.ComboBox1->setCurrentText(">");
-    window.Edit1->setText("1");
-    window.ComboBox2->setCurrentText("<");
-    window.Edit2->setText("5");
-    window.Image1->click();
+    window.findChild<QComboBox*>("ComboBox1")->setCurrentText(">");
+    window.findChild<QLineEdit*>("Edit1")->setText("1");
+    window.findChild<QComboBox*>("ComboBox2")->setCurrentText("<");
+    window.findChild<QLineEdit*>("Edit2")->setText("5");
+    window.findChild<QToolButton*>("Image1")->click();
     EXPECT_EQ(list.rowCount(), 1);
 }

@@ -24,7 +24,7 @@ protected:
     Page openPage() {
         Page page{fresh(), std::make_unique<CompanyInfoPanel>()};
         page.panel->setLoader(page.start.loader.get());
-        EXPECT_TRUE(page.start.loader->jiazaifuzuxinxi());
+        EXPECT_TRUE(page.start.loader->loadAtStartup());
         return page;
     }
 
@@ -67,20 +67,20 @@ TEST_F(CompanyInfoPanelTest, SavedInformationComesBackOnTheNextStart) {
 
     Page page = openPage();
     responder.onInput("请输入要添加的内容", "中国银行 6222-0001");
-    QTest::mouseDClick(page.panel->ComboBox9->lineEdit(), Qt::LeftButton);
+    QTest::mouseDClick(page.panel->findChild<QComboBox*>("ComboBox9")->lineEdit(), Qt::LeftButton);
     EXPECT_EQ(NoticeBox::instance()->text(), "添加成功！");
     type(*page.panel, first);
-    ASSERT_TRUE(page.panel->zhonghexinxibaocun());
+    ASSERT_TRUE(page.panel->saveCompanyInfo());
     EXPECT_EQ(page.start.loader->Rates.manufacturing, 30) << "the rates in use follow the save";
     EXPECT_EQ(page.start.loader->Rates.tax, 17);
 
     for (const Values* saved : std::initializer_list<const Values*>{&first, &second}) {
         Page next = openPage();
         EXPECT_EQ(next.panel->values(), *saved);
-        EXPECT_EQ(next.panel->ComboBox9->count(), 1);
-        EXPECT_EQ(next.panel->ComboBox9->itemText(0), "中国银行 6222-0001");
+        EXPECT_EQ(next.panel->findChild<QComboBox*>("ComboBox9")->count(), 1);
+        EXPECT_EQ(next.panel->findChild<QComboBox*>("ComboBox9")->itemText(0), "中国银行 6222-0001");
         type(*next.panel, second);
-        ASSERT_TRUE(next.panel->zhonghexinxibaocun());
+        ASSERT_TRUE(next.panel->saveCompanyInfo());
     }
     for (const auto& [name, text] : first)
         EXPECT_EQ(rowCount(name), 1) << name.toStdString();
@@ -91,7 +91,7 @@ TEST_F(CompanyInfoPanelTest, ABadRateSavesNothing) {
     Page page = openPage();
     type(*page.panel, {{"gsdz", "新地址"}, {"zhizaofei", "30"}, {"guanlifei", "8.5"}});
     responder.onMessage("管理费率％ 必须是整数：“8.5”", ui::Button::Ok);
-    EXPECT_FALSE(page.panel->zhonghexinxibaocun());
+    EXPECT_FALSE(page.panel->saveCompanyInfo());
     EXPECT_EQ(page.start.loader->Rates.manufacturing, 0);
     EXPECT_EQ(rowCount("gsdz"), 0);
     EXPECT_EQ(rowCount("zhizaofei"), 0);
@@ -108,17 +108,17 @@ TEST_F(CompanyInfoPanelTest, RemoteStartSavesOnlyWhatWasLoaded) {
     {
         Page local = openPage();
         type(*local.panel, stored);
-        ASSERT_TRUE(local.panel->zhonghexinxibaocun());
+        ASSERT_TRUE(local.panel->saveCompanyInfo());
     }
 
     Page remote{fresh(), std::make_unique<CompanyInfoPanel>()};
     remote.panel->setLoader(remote.start.loader.get());
     remote.start.loader->RemoteServerMode = true;
-    ASSERT_TRUE(remote.start.loader->jiazaifuzuxinxi());
-    EXPECT_EQ(remote.panel->Edit109->text(), "甲公司");
-    EXPECT_EQ(remote.panel->Edit110->text(), "") << "not loaded yet";
-    remote.panel->Edit109->setText("乙公司");
-    ASSERT_TRUE(remote.panel->zhonghexinxibaocun());
+    ASSERT_TRUE(remote.start.loader->loadAtStartup());
+    EXPECT_EQ(remote.panel->findChild<QLineEdit*>("Edit109")->text(), "甲公司");
+    EXPECT_EQ(remote.panel->findChild<QLineEdit*>("Edit110")->text(), "") << "not loaded yet";
+    remote.panel->findChild<QLineEdit*>("Edit109")->setText("乙公司");
+    ASSERT_TRUE(remote.panel->saveCompanyInfo());
     const auto storedText = [this](const char* name) {
         return current.data->get_first_string("select text from fuzuxinxi where name=:n",
                                               {{"n", QString(name)}});
@@ -130,12 +130,12 @@ TEST_F(CompanyInfoPanelTest, RemoteStartSavesOnlyWhatWasLoaded) {
     EXPECT_EQ(storedText("shuiwufei"), "17");
 
     remote.start.loader->loadForPage(picture::Page::Settings);
-    EXPECT_EQ(remote.panel->Edit110->text(), "义乌福田路");
-    EXPECT_EQ(remote.panel->ComboBox9->currentText(), "中国银行 1");
-    EXPECT_EQ(remote.panel->Edit128->text(), "30");
-    EXPECT_EQ(remote.panel->Edit132->text(), "17");
-    remote.panel->Edit110->setText("义乌宾王路");
-    ASSERT_TRUE(remote.panel->zhonghexinxibaocun());
+    EXPECT_EQ(remote.panel->findChild<QLineEdit*>("Edit110")->text(), "义乌福田路");
+    EXPECT_EQ(remote.panel->findChild<QComboBox*>("ComboBox9")->currentText(), "中国银行 1");
+    EXPECT_EQ(remote.panel->findChild<QLineEdit*>("Edit128")->text(), "30");
+    EXPECT_EQ(remote.panel->findChild<QLineEdit*>("Edit132")->text(), "17");
+    remote.panel->findChild<QLineEdit*>("Edit110")->setText("义乌宾王路");
+    ASSERT_TRUE(remote.panel->saveCompanyInfo());
     EXPECT_EQ(storedText("gsdz"), "义乌宾王路");
     EXPECT_EQ(storedText("zhizaofei"), "30");
 }

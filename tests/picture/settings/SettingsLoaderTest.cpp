@@ -22,7 +22,7 @@ TEST_F(SettingsLoaderTest, VersionRowAcrossStarts) {
     for (int start = 1; start <= 3; ++start) {
         Start program = fresh();
         program.loader->upgradeStockTable = [&upgrades] { ++upgrades; };
-        EXPECT_TRUE(program.loader->jiazaifuzuxinxi()) << "start " << start;
+        EXPECT_TRUE(program.loader->loadAtStartup()) << "start " << start;
         EXPECT_EQ(program.loader->store().ReadFuzuText("Version"),
                   start == 1 ? InitialVersionText() : UpgradedVersionText());
         EXPECT_EQ(upgrades, start == 1 ? 0 : 1) << "start " << start;
@@ -62,7 +62,7 @@ TEST_F(SettingsLoaderTest, VersionGateStartsTheUpdater) {
         starts.setStartsSucceed(c.updaterStarts);
 
         Start program = fresh();
-        EXPECT_EQ(program.loader->jiazaifuzuxinxi(), c.goesOn);
+        EXPECT_EQ(program.loader->loadAtStartup(), c.goesOn);
         EXPECT_EQ(starts.programs().size(), c.updaterStarted ? 1 : 0);
         if (c.updaterStarted) {
             EXPECT_TRUE(starts.programs()[0].path.endsWith("/update"));
@@ -101,11 +101,11 @@ TEST_F(SettingsLoaderTest, LoadsListsCoefficientsRatesAndFormulas) {
 
     Start program = fresh();
     SettingsLoader& loader = *program.loader;
-    ASSERT_TRUE(loader.jiazaifuzuxinxi());
+    ASSERT_TRUE(loader.loadAtStartup());
     EXPECT_EQ(loader.PartClasses, QStringList({"配件", "吊坠"}));
     EXPECT_EQ(loader.PartColours, QStringList({"金色"}));
     EXPECT_DOUBLE_EQ(loader.DefaultBarcodeCoefficient, 2.5);
-    EXPECT_EQ(loader.Edit40Hint, "当前条码系数为：2.5双击更改！");
+    EXPECT_EQ(loader.barcodeCoefficientHint, "当前条码系数为：2.5双击更改！");
     EXPECT_EQ(loader.ViewLevel, 3);
     EXPECT_EQ(loader.ProductClasses, QStringList({"A手链~1.5;", "B耳环"}));
     EXPECT_DOUBLE_EQ(loader.ClassCoefficients.value("A"), 1.5);
@@ -138,7 +138,7 @@ TEST_F(SettingsLoaderTest, RemoteServerLoadsListsWithTheirPage) {
     Start program = fresh();
     SettingsLoader& loader = *program.loader;
     loader.RemoteServerMode = true;
-    ASSERT_TRUE(loader.jiazaifuzuxinxi());
+    ASSERT_TRUE(loader.loadAtStartup());
     EXPECT_EQ(loader.FirmName, "甲公司");
     EXPECT_TRUE(loader.PartClasses.isEmpty());
     EXPECT_FALSE(loader.PartLookupsLoaded || loader.ProductSettingsLoaded || loader.WarehouseLookupsLoaded ||
@@ -169,7 +169,7 @@ TEST_F(SettingsLoaderTest, BadRowsFallBackAndAreReportedOnce) {
 
     Start program = fresh();
     SettingsLoader& loader = *program.loader;
-    ASSERT_TRUE(loader.jiazaifuzuxinxi());
+    ASSERT_TRUE(loader.loadAtStartup());
 
     int reports = 0;
     QString report;

@@ -62,7 +62,7 @@ TEST_F(SettingsStoreTest, AFailingWriteLeavesTheTableAsItWas) {
     // The company save writes its rows in one commit: a field that does not fit keeps the name too.
     QList<SettingsStore::SettingValue> values = {{"gsm", "乙公司"}, {"wzi", tooLong}};
     FeeRates rates;
-    EXPECT_THROW(store().zhonghexinxibaocun(values, rates), db::Error);
+    EXPECT_THROW(store().saveCompanyInfo(values, rates), db::Error);
     EXPECT_EQ(committedList("gsm"), QStringList{"甲公司"});
     EXPECT_EQ(rowCount("wzi"), 0);
 
@@ -76,12 +76,12 @@ TEST_F(SettingsStoreTest, ACompanySaveWithAMistypedRateWritesNothing) {
     *rates.byRowName("guanlifei") = 7;
     const QList<SettingsStore::SettingValue> values = {
         {"gsm", "甲公司"}, {"guanlifei", "8"}, {"caiwufei", "1.5"}};
-    EXPECT_THROW(store().zhonghexinxibaocun(values, rates), ConversionError);
+    EXPECT_THROW(store().saveCompanyInfo(values, rates), ConversionError);
     EXPECT_EQ(rowCount("gsm"), 0);
     EXPECT_EQ(*rates.byRowName("guanlifei"), 7);
 
     const QList<SettingsStore::SettingValue> good = {{"gsm", "甲公司"}, {"guanlifei", "8"}};
-    store().zhonghexinxibaocun(good, rates);
+    store().saveCompanyInfo(good, rates);
     EXPECT_EQ(*rates.byRowName("guanlifei"), 8);
     EXPECT_EQ(committedList("guanlifei"), QStringList{"8"});
 }

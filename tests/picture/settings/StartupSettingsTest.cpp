@@ -30,11 +30,11 @@ TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
     {
         StartupSplash splash;
         auto form = CatalogueMainWindow::create(&splash);
-        ASSERT_TRUE(form->FormShow());
+        ASSERT_TRUE(form->startUp());
         EXPECT_EQ(form->FirmName, "甲公司");
         EXPECT_TRUE(form->windowTitle().startsWith("甲公司 "));
-        EXPECT_EQ(form->TabSheet10->Edit109->text(), "甲公司");
-        EXPECT_EQ(form->TabSheet10->CompanyPanel->Edit110->text(), "义乌市");
+        EXPECT_EQ(form->settingsPage->findChild<QLineEdit*>("Edit109")->text(), "甲公司");
+        EXPECT_EQ(form->settingsPage->findChild<QLineEdit*>("Edit110")->text(), "义乌市");
         EXPECT_TRUE(recorder.programs().isEmpty());
     }
 
@@ -42,7 +42,7 @@ TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
     responder.onMessage("请升级到新版。", ui::Button::Ok);
     StartupSplash splash;
     auto form = CatalogueMainWindow::create(&splash);
-    EXPECT_FALSE(form->FormShow());
+    EXPECT_FALSE(form->startUp());
     ASSERT_EQ(recorder.programs().size(), 1);
     EXPECT_TRUE(recorder.programs()[0].path.endsWith("/update"));
 }

@@ -88,13 +88,13 @@ TEST_F(ProductListsTest, TheSubsetsReplaceTheListWithTheRecordDisplayOffMeanwhil
         QStringList codes;
         const char* hint;
     } cases[] = {
-        {&ProductLists::N139Click, codes(45, 1), "显示了全部的bom资料。"},
-        {&ProductLists::N201Click, codes(45, 26), "显示最新更新的资料"},
-        {&ProductLists::N202Click, codes(1, 20), "显示最早更新的资料"},
-        {&ProductLists::N203Click, codes(45, 26), "显示最新创建的资料"},
-        {&ProductLists::N204Click, codes(1, 20), "显示最早创建的资料"},
+        {&ProductLists::showAll, codes(45, 1), "显示了全部的bom资料。"},
+        {&ProductLists::showNewestUpdated, codes(45, 26), "显示最新更新的资料"},
+        {&ProductLists::showOldestUpdated, codes(1, 20), "显示最早更新的资料"},
+        {&ProductLists::showNewestCreated, codes(45, 26), "显示最新创建的资料"},
+        {&ProductLists::showOldestCreated, codes(1, 20), "显示最早创建的资料"},
         // Created after 2026-06-23 and after 2026-05-31: P44 (02-14) is long before either.
-        {&ProductLists::N710Click, {}, "显示最近7天创建的资料"},
+        {&ProductLists::showLastSevenDays, {}, "显示最近7天创建的资料"},
     };
     for (const auto& c : cases) {
         recordDisplay.clear();
@@ -105,9 +105,9 @@ TEST_F(ProductListsTest, TheSubsetsReplaceTheListWithTheRecordDisplayOffMeanwhil
     }
     addProduct("NEW", {}, {}, QDate(2026, 6, 25));
     addProduct("JUNE", {}, {}, QDate(2026, 6, 5));
-    lists->N710Click();
+    lists->showLastSevenDays();
     EXPECT_EQ(shownCodes(), QStringList{"NEW"});
-    lists->N301Click();
+    lists->showLastThirtyDays();
     EXPECT_EQ(shownCodes(), QStringList({"NEW", "JUNE"}));
     EXPECT_EQ(hint, QStringLiteral("显示最近30天创建的资料"));
 }
@@ -115,24 +115,24 @@ TEST_F(ProductListsTest, TheSubsetsReplaceTheListWithTheRecordDisplayOffMeanwhil
 TEST_F(ProductListsTest, TheRangeCommandsListTheRowsAskedFor) {
     addProducts(45);
     responder.onInput(QStringLiteral("指定要从第几条开始显示"), "21,20").once();
-    lists->X2Click();
+    lists->showRangeByUpdate();
     EXPECT_EQ(shownCodes(), codes(25, 6)); // rows 21 to 40 of the newest updates first
     EXPECT_EQ(hint, QStringLiteral("显示按最新更新排序的指定数量资料"));
     responder.onInput(QStringLiteral("指定要从第几条开始显示"), "5").once();
-    lists->X1Click();
+    lists->showRangeByCreation();
     EXPECT_EQ(shownCodes(), codes(41, 22)); // rows 5 to 24
     EXPECT_EQ(hint, QStringLiteral("显示按最新创建排序的指定数量资料"));
 
     // Nothing changes for the preset, a cancelled box, the full-width comma or letters.
     hint.clear();
     responder.onInput(QStringLiteral("指定要从第几条开始显示"), "0,0").once();
-    lists->X1Click();
+    lists->showRangeByCreation();
     responder.onInputCancelled(QStringLiteral("指定要从第几条开始显示")).once();
-    lists->X1Click();
+    lists->showRangeByCreation();
     responder.onInput(QStringLiteral("指定要从第几条开始显示"), "，").once();
-    lists->X2Click();
+    lists->showRangeByUpdate();
     responder.onInput(QStringLiteral("指定要从第几条开始显示"), "1 to 45").once();
-    lists->X2Click();
+    lists->showRangeByUpdate();
     EXPECT_EQ(shownCodes(), codes(41, 22));
     EXPECT_EQ(hint, QString());
     EXPECT_EQ(notices, QStringList({"请使用英文标点符号。", "请输入有效数字。"}));
@@ -160,10 +160,10 @@ TEST_F(ProductListsTest, TheCountsTellTheirNumbersExactly) {
     // Shown in an information box; without zkan a warning instead.
     responder.onMessage(QStringLiteral("样品总数为：3 款。"), ui::Button::Ok, ui::Responder::Match::Exact)
         .once();
-    lists->N134Click();
+    lists->showProductCount();
     userRights.zkan = false;
     responder.onMessage(QStringLiteral("您没有权限查看全局信息。需辅助权限"), ui::Button::Ok).once();
-    lists->N141Click();
+    lists->showPartsBySubclass();
     EXPECT_TRUE(responder.unexpected().isEmpty());
     EXPECT_EQ(responder.shown().size(), 2);
     EXPECT_EQ(responder.shown()[0].request.icon, ui::Icon::Information);

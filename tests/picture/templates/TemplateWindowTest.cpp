@@ -15,7 +15,7 @@ class TemplateWindowTest : public TemplatesFixture {
 protected:
     void SetUp() override {
         TemplatesFixture::SetUp();
-        store = std::make_unique<TemplateStore>(data);
+        store = std::make_unique<TemplateStore>(data.IBTransaction1);
         window = std::make_unique<TemplateWindow>(*store);
         window->show();
         QCoreApplication::processEvents();
@@ -102,7 +102,7 @@ TEST_F(TemplateWindowTest, AddingStoresTheHeaderAndTheLinesAnEmptyQuantityAsOne)
 TEST_F(TemplateWindowTest, ModifySaveUpdatesKnownLinesAddsNewOnesAndDeletesGoWhole) {
     const int id = store->addTemplate({"套装", "王", "李", ""}, {{"A1", 2}, {"B2", 5}});
     const int other = store->addTemplate({"别的", "", "", ""}, {{"A1", 4}});
-    window->FormShow();
+    window->showNewest();
     ASSERT_EQ(list().rowCount(), 2);
     list().locate("id", id);
     clickListRow(list().currentRow());
@@ -154,7 +154,7 @@ TEST_F(TemplateWindowTest, TheListShowsTheTenNewestAllOrWhatTheSearchFinds) {
     exec("insert into MUBANMINGXI(ID,CPBH,SL) values(4,'B2',1)");
     exec("insert into MUBANMINGXI(ID,CPBH,SL) values(20,'C9',1)");
 
-    window->FormShow();
+    window->showNewest();
     ASSERT_EQ(list().rowCount(), 10);
     EXPECT_EQ(list().value(0, "MBMC").toString(), QStringLiteral("模板12"));
     EXPECT_EQ(list().value(9, "MBMC").toString(), QStringLiteral("模板3"));
