@@ -11,6 +11,7 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "common/BoxPrompts.h"
 #include "orderentry/OrderHeaderSheet.h"
 #include "orderentry/OrderListModel.h"
 
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         !data.CheckLogin("boss", "pw"))
         qFatal("no manager to log in");
 
-    OrderHeaderSheet sheet(data);
+    BoxPrompts prompts;
+    OrderHeaderSheet sheet(data, prompts);
     QTreeView view;
     view.setModel(&sheet.list());
     const double ratio = benchratio::compare(

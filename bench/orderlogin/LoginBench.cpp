@@ -67,7 +67,7 @@ double login() {
     window.findChild<QLineEdit*>("Edit2")->setText("bench-pw");
     QElapsedTimer timer;
     timer.start();
-    window.Button1Click();
+    window.logIn();
     QCoreApplication::processEvents();
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!program.mainWindow() || !program.mainWindow()->isVisible()) {

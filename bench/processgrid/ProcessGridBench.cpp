@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProcessTabPage* page = ProcessTabPage::install(*form);
-    form->PageShowEnabled = true;
+    form->setPageShowEnabled(true);
     page->TabSheet5Show();
     const int plating = page->ComboBox1->findText("电镀");
     page->ComboBox1->setCurrentIndex(plating);

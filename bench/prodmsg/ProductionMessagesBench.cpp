@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
-    form->PageShowEnabled = true;
+    form->setPageShowEnabled(true);
     page->TabSheet9Show();
     form->resize(1200, 800);
     const double ratio = benchratio::compare(

@@ -3,7 +3,6 @@
 #include <QRegularExpression>
 
 #include "AppFolder.h"
-#include "Boxes.h"
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "DbError.h"
@@ -88,7 +87,7 @@ void OrderDataModule::releaseStatements(bool picture) {
     }
     for (db::Statement* statement : {&IBSQL2, &IBSQL3, &IBSQL4func, &IBSQL4BOM, &IBSql_showorder})
         statement->setSql(QString());
-    for (db::Dataset* query : {&IBQuery1, &IBQuery2b, &IBQuery3, &IBQuery4, &IBQuery5})
+    for (db::Dataset* query : {&IBQuery4, &IBQuery5})
         query->close();
 }
 
@@ -199,9 +198,9 @@ SystemSettings OrderDataModule::readSystemSettings() {
     IBTransaction3.commitRetaining();
     QStringList bad;
     SystemSettings settings = SystemSettings::fromRows(rows, &bad);
-    if (!bad.isEmpty())
-        ui::warning(QStringLiteral("系统设置中以下项目不是数字，已使用默认值：") +
-                    bad.join(QStringLiteral("，")));
+    if (!bad.isEmpty() && settingsWarning_)
+        settingsWarning_(QStringLiteral("系统设置中以下项目不是数字，已使用默认值：") +
+                         bad.join(QStringLiteral("，")));
     return settings;
 }
 
@@ -367,11 +366,6 @@ bool OrderDataModule::UpdateField(const QString& table, const QString& field, co
     return true;
 }
 
-void OrderDataModule::DeleteCustomer(const QString& customerId) {
-    run(IBSQL3, "delete from customertable where cstid = :id", {{"id", customerId}});
-    IBTransaction3.commitRetaining();
-}
-
 void OrderDataModule::DeleteOrder(const QString& orderId) {
     orderBook_.removeHeaderAndLines(orderId);
 }
@@ -404,60 +398,6 @@ bool OrderDataModule::DeleteProcessTracking(const QString& orderId) {
 
 void OrderDataModule::MarkShippedOrPaid(int stage, const QString& orderId) {
     orderBook_.run(orderId, [&](OrderBook::Unit& unit) { unit.finishStage(orderId, stage); });
-}
-
-bool OrderDataModule::AddProcessDefinition(const QString& name) {
-    try {
-        run(IBSQL4func, "insert into GXSDTABLE(GXM,SCXH,SFLL) values(:kh1,:kh2,:kh3)",
-            {{"kh1", name}, {"kh2", 0}, {"kh3", 0}});
-    } catch (const db::Error&) {
-        return false;
-    }
-    IBTransaction3.commitRetaining();
-    return true;
-}
-
-bool OrderDataModule::DeleteProcessDefinition(const QString& name) {
-    try {
-        run(IBSQL4func, "delete from GXSDTABLE where GXM = :name", {{"name", name}});
-    } catch (const db::Error&) {
-        return false;
-    }
-    IBTransaction3.commitRetaining();
-    return true;
-}
-
-bool OrderDataModule::AddWarehouse(const QString& name) {
-    try {
-        run(IBSQL4func, "insert into CKSDTABLE(CKM,SCXH,SFLL) values(:kh1,:kh2,:kh3)",
-            {{"kh1", name}, {"kh2", 0}, {"kh3", 0}});
-    } catch (const db::Error&) {
-        return false;
-    }
-    IBTransaction3.commitRetaining();
-    return true;
-}
-
-bool OrderDataModule::DeleteWarehouse(const QString& name) {
-    try {
-        run(IBSQL4func,
-            "delete from CKSDTABLE where CKM = :name and not exists "
-            "(select 1 from TB_CPZKB where FB_CKH = CKSDTABLE.CKM and FB_SL > 0)",
-            {{"name", name}});
-        if (IBSQL4func.rowsAffected() != 1) {
-            IBTransaction3.commitRetaining();
-            return false;
-        }
-    } catch (const db::Error&) {
-        return false;
-    }
-    IBTransaction3.commitRetaining();
-    return true;
-}
-
-qint64 OrderDataModule::WarehouseStock(const QString& name) {
-    return qint64(SqlScalarFloat("select coalesce(sum(FB_SL), 0) from TB_CPZKB where FB_CKH = :name",
-                                 {{"name", name}}));
 }
 
 // --- Checks and lookups ---

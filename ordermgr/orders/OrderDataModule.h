@@ -1,4 +1,4 @@
-// The data module of the order program (DataModule7): connections, login state and shared SQL.
+// The data module of the order program (DataModule7): connections and the session.
 #pragma once
 
 #include <QDate>
@@ -7,13 +7,13 @@
 #include <QString>
 #include <QTimer>
 #include <QVariantMap>
+#include <functional>
 
 #include "Attachment.h"
 #include "ColourDictionary.h"
 #include "Dataset.h"
 #include "OrderBook.h"
 #include "PriceCoefficients.h"
-#include "Script.h"
 #include "Statement.h"
 #include "SystemSettings.h"
 #include "Transaction.h"
@@ -32,8 +32,8 @@ struct PartStock {
 };
 
 // The data module of the order program: the main and the picture connection with one
-// transaction each, the shared statements, queries and script, the login state (user, rights,
-// settings) and the SQL routines every window of the program calls instead of writing its own.
+// transaction each and the session (user, rights, settings). The shared statements and the SQL
+// routines below serve the features that do not have stores of their own yet.
 //
 // Writes end with a commit that keeps the transaction open (commit retaining), unless a routine
 // says otherwise. Values reach the SQL as bound parameters; the routines that take SQL parts
@@ -55,14 +55,10 @@ public:
     db::Statement IBSQL2{IBTransaction3};
     db::Statement IBSQL3{IBTransaction3}; // the general statement of the windows
     db::Statement IBSQL4func{IBTransaction3};
-    db::Statement IBSQL4BOM{IBTransaction3};
+    db::Statement IBSQL4BOM{IBTransaction3}; // the colour and price dictionaries
     db::Statement IBSql_showorder{IBTransaction3};
-    db::Dataset IBQuery1{IBTransaction3};
-    db::Dataset IBQuery2b{IBTransaction3};
-    db::Dataset IBQuery3{IBTransaction3};
     db::Dataset IBQuery4{IBTransaction3}; // piece-rate data
     db::Dataset IBQuery5{IBTransaction3}; // finished-goods data
-    db::Script IBScript1{IBTransaction3};
 
     // The one writer of the orders' rows and states, each command a unit of work of its own on
     // the main connection.
@@ -94,6 +90,10 @@ public:
     // Reads the settings rows. A row of 1200 .. 1205 that holds no number keeps its default and
     // is named in one warning.
     void LoadSystemSettings();
+    // Where that warning goes: the program shows it to the user.
+    void setSettingsWarning(std::function<void(const QString& text)> warning) {
+        settingsWarning_ = std::move(warning);
+    }
     QString CurrentUserId() const { return currentUserId_; }
     bool HasRight(const QString& module, const QString& right) const { return rights_.has(module, right); }
     const UserRights& rights() const { return rights_; }
@@ -127,7 +127,6 @@ public:
     // values. False on a database error (nothing committed).
     bool UpdateField(const QString& table, const QString& field, const QString& value,
                      const QString& condition, const QVariantMap& params = {});
-    void DeleteCustomer(const QString& customerId);
     // Header and lines go in one transaction: when one delete fails, nothing is deleted and the
     // error reaches the caller.
     void DeleteOrder(const QString& orderId);
@@ -138,14 +137,6 @@ public:
     bool DeleteProcessTracking(const QString& orderId);
     // stage 1 shipping finished, 2 payment finished.
     void MarkShippedOrPaid(int stage, const QString& orderId);
-    bool AddProcessDefinition(const QString& name);
-    bool DeleteProcessDefinition(const QString& name);
-    bool AddWarehouse(const QString& name);
-    // A store that still holds finished goods (tb_cpzkb) is not deleted: its stock would leave
-    // every list.
-    bool DeleteWarehouse(const QString& name);
-    // The pieces of finished goods the store holds.
-    qint64 WarehouseStock(const QString& name);
 
     // --- Checks and lookups ---
 
@@ -185,6 +176,7 @@ private:
     bool pictureDbOpen_ = false;
     QTimer pictureIdleTimer_;
 
+    std::function<void(const QString&)> settingsWarning_;
     QString currentUserId_;
     UserRights rights_;
     SystemSettings settings_;

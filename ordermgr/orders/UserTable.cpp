@@ -85,6 +85,17 @@ int UserTable::remove(const QString& userId) {
     return statement_.rowsAffected();
 }
 
+QStringList UserTable::userIds() {
+    statement_.close();
+    statement_.setSql("select userid from musertable");
+    statement_.execute();
+    QStringList users;
+    while (statement_.next())
+        users << orders::TrimRight(statement_.value(0).toString());
+    statement_.close();
+    return users;
+}
+
 QStringList UserTable::usersWithRight(const QString& module, const QString& right) {
     statement_.close();
     statement_.setSql("select userid,MCK,MSR,MXG,MSC,MSH,MDY,MGL from musertable");

@@ -32,6 +32,8 @@ public:
     int setPassword(const QString& userId, const QString& password);
     int setRights(const QString& userId, const UserRights& rights);
     int remove(const QString& userId);
+    // Every user's name, trailing blanks removed.
+    QStringList userIds();
     // The users whose rights hold the right on the module, trailing blanks removed.
     QStringList usersWithRight(const QString& module, const QString& right);
 

@@ -1,3 +1,4 @@
+// 清空图片缓存 (the main menu): emptying the picture cache folder.
 #pragma once
 
 #include <QString>

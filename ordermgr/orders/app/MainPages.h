@@ -1,3 +1,4 @@
+// 订单流程管理 (the main window): its eleven pages and who may enter them.
 #pragma once
 
 #include <QList>
@@ -15,7 +16,7 @@ namespace mainpages {
 struct Page {
     QString sheet;   // the page's object name, "TabSheet5"
     QString caption; // "工序管理"
-    int module;      // FCurrentModule while the page shows; 0: left as it was
+    int module;      // the current module while the page shows; 0: left as it was
     // The user may enter when any of these holds: "module/right". Empty: everybody may.
     QStringList rights;
 };
@@ -31,7 +32,7 @@ bool mayEnter(const UserRights& rights, int index);
 // page number (index + 1); 0 when the user may open none.
 int defaultPageNumber(const UserRights& rights);
 
-// M_showform: the remembered start page (an index, -1 for none) when the user may still enter it,
+// The start page: the remembered start page (an index, -1 for none) when the user may still enter it,
 // else the default page; as a page number, 0 when the user may open no page. A remembered page
 // the user may no longer enter is forgotten (-1).
 int startPageNumber(const UserRights& rights, int& startModule);

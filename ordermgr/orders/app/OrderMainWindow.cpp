@@ -18,7 +18,6 @@
 #include "BusDispatcher.h"
 #include "BusSender.h"
 #include "ClientVersion.h"
-#include "ColumnTexts.h"
 #include "GatedPageControl.h"
 #include "Launcher.h"
 #include "MessengerBus.h"
@@ -40,6 +39,7 @@
 #include "search/FindDialog.h"
 #include "search/MemoDialog.h"
 #include "search/PersonalInfoDialog.h"
+#include "settings/SettingsListStore.h"
 
 namespace ordermgr {
 
@@ -59,7 +59,7 @@ QString pictureCachePath() {
 OrderMainWindow* OrderMainWindow::create(OrderDataModule& data, MainWindowServices services,
                                          QWidget* parent) {
     auto* form = new OrderMainWindow(data, std::move(services), parent);
-    form->FormCreate();
+    form->loadWorkstationSettings();
     return form;
 }
 
@@ -79,34 +79,21 @@ OrderMainWindow::OrderMainWindow(OrderDataModule& data, MainWindowServices servi
 OrderMainWindow::~OrderMainWindow() = default;
 
 void OrderMainWindow::buildPages() {
-    PageControl1 = new ui::GatedPageControl(this);
-    PageControl1->setObjectName("PageControl1");
-    QList<QWidget*> sheets;
+    pageControl_ = new ui::GatedPageControl(this);
+    pageControl_->setObjectName("PageControl1");
     for (const mainpages::Page& page : mainpages::pages()) {
         // The pages' features fill them; until then each is an empty sheet.
-        auto* sheet = new QWidget(PageControl1);
+        auto* sheet = new QWidget(pageControl_);
         sheet->setObjectName(page.sheet);
-        PageControl1->addTab(sheet, page.caption);
-        sheets << sheet;
+        pageControl_->addTab(sheet, page.caption);
     }
-    TabSheet1 = sheets[CustomersPage];
-    TabSheet2 = sheets[OrderEntryPage];
-    TabSheet3 = sheets[TransferPage];
-    TabSheet5 = sheets[ProcessPage];
-    TabSheet4 = sheets[OrderStatusPage];
-    TabSheet6 = sheets[PurchasedPartsPage];
-    TabSheet7 = sheets[UsersPage];
-    TabSheet8 = sheets[SettingsPage];
-    TabSheet9 = sheets[ProductionMessagesPage];
-    TabSheet10 = sheets[PieceRatePage];
-    TabSheet11 = sheets[FinishedStorePage];
-    PageControl1->setCurrentIndex(DesignedPage);
-    setCentralWidget(PageControl1);
+    pageControl_->setCurrentIndex(DesignedPage);
+    setCentralWidget(pageControl_);
     pageShowHandlers_.resize(PageCount);
     pageBuilders_.resize(PageCount);
 
-    PageControl1->setChangingHandler([this](int target) { return PageControl1Changing(target); });
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+    pageControl_->setChangingHandler([this](int target) { return allowPageChange(target); });
+    connect(pageControl_, &QTabWidget::currentChanged, this, [this](int index) {
         buildPage(index);
         if (!activatingByCode_)
             runPageShowHandler(index);
@@ -123,37 +110,37 @@ void OrderMainWindow::buildMenu() {
         return action;
     };
 
-    MainMenu1File = menuBar()->addMenu(QStringLiteral("文件"));
-    item(MainMenu1File, "N8", QStringLiteral("换名登陆"), &OrderMainWindow::N8Click);
-    item(MainMenu1File, "N42", QStringLiteral("更改密码"), &OrderMainWindow::N42Click);
-    item(MainMenu1File, "N54", QStringLiteral("个人信息"), &OrderMainWindow::N54Click);
-    item(MainMenu1File, "N14", QStringLiteral("清空图片缓存"), &OrderMainWindow::N14Click);
-    item(MainMenu1File, "N16", QStringLiteral("锁定"), &OrderMainWindow::N16Click,
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("文件"));
+    item(fileMenu_, "N8", QStringLiteral("换名登陆"), &OrderMainWindow::logInAgain);
+    item(fileMenu_, "N42", QStringLiteral("更改密码"), &OrderMainWindow::changePassword);
+    item(fileMenu_, "N54", QStringLiteral("个人信息"), &OrderMainWindow::showPersonalInfo);
+    item(fileMenu_, "N14", QStringLiteral("清空图片缓存"), &OrderMainWindow::clearPictureCache);
+    item(fileMenu_, "N16", QStringLiteral("锁定"), &OrderMainWindow::lockScreen,
          QKeySequence(QStringLiteral("Ctrl+L")));
-    item(MainMenu1File, "N2", QStringLiteral("退出"), &OrderMainWindow::N2Click);
+    item(fileMenu_, "N2", QStringLiteral("退出"), &OrderMainWindow::exitProgram);
     // Hidden from the menu and reached by its key: the window alone holds it (the key of a
     // hidden action would not work).
-    N45 = new QAction(QStringLiteral("查找"), this);
-    N45->setObjectName("N45");
-    N45->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
-    connect(N45, &QAction::triggered, this, &OrderMainWindow::N45Click);
-    addAction(N45);
+    findAction_ = new QAction(QStringLiteral("查找"), this);
+    findAction_->setObjectName("N45");
+    findAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    connect(findAction_, &QAction::triggered, this, &OrderMainWindow::openFind);
+    addAction(findAction_);
 
     QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
-    item(program, "N4", CatalogueProgram, &OrderMainWindow::N4Click);
-    item(program, "N40", QStringLiteral("启动并关闭"), &OrderMainWindow::N40Click);
+    item(program, "N4", CatalogueProgram, &OrderMainWindow::openCatalogueProgram);
+    item(program, "N40", QStringLiteral("启动并关闭"), &OrderMainWindow::openCatalogueProgramAndExit);
 
     QMenu* messaging = menuBar()->addMenu(QStringLiteral("通讯"));
-    item(messaging, "N39", QStringLiteral("显示通讯窗口"), &OrderMainWindow::N39Click,
+    item(messaging, "N39", QStringLiteral("显示通讯窗口"), &OrderMainWindow::showMessengerWindow,
          QKeySequence(Qt::Key_F2));
-    item(messaging, "N50", QStringLiteral("备忘录"), &OrderMainWindow::N50Click);
+    item(messaging, "N50", QStringLiteral("备忘录"), &OrderMainWindow::openOwnMemos);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助"));
-    item(help, "N6", QStringLiteral("在线升级……"), &OrderMainWindow::N6Click);
-    item(help, "N7", QStringLiteral("帮助"), &OrderMainWindow::N7Click, QKeySequence(Qt::Key_F1));
+    item(help, "N6", QStringLiteral("在线升级……"), &OrderMainWindow::upgradeOnline);
+    item(help, "N7", QStringLiteral("帮助"), &OrderMainWindow::openHelp, QKeySequence(Qt::Key_F1));
 }
 
-void OrderMainWindow::FormCreate() {
+void OrderMainWindow::loadWorkstationSettings() {
     // Dates are written "yyyy-mm-dd" by the display format helpers everywhere, whatever the
     // desktop's regional settings say.
     ReadRelocationFile();
@@ -161,13 +148,13 @@ void OrderMainWindow::FormCreate() {
 
 // --- Start page and page gate ---
 
-int OrderMainWindow::M_showform() {
-    return mainpages::startPageNumber(data_.rights(), StartModule);
+int OrderMainWindow::startPageNumber() {
+    return mainpages::startPageNumber(data_.rights(), startModule_);
 }
 
-bool OrderMainWindow::FormShow() {
+bool OrderMainWindow::showStartPage() {
     shown_ = true;
-    const int start = M_showform();
+    const int start = startPageNumber();
     if (start == 0) {
         ui::warning(QStringLiteral("您的帐号没有开通，请联系管理员。"), {}, this);
         return false;
@@ -184,25 +171,25 @@ bool OrderMainWindow::FormShow() {
 
 void OrderMainWindow::ActivatePageNumber(int pageNumber) {
     const int index = pageNumber - 1;
-    if (index < 0 || index >= PageControl1->count()) {
+    if (index < 0 || index >= pageControl_->count()) {
         // No page is active: the user may open none.
-        PageControl1->setEnabled(false);
+        pageControl_->setEnabled(false);
         return;
     }
-    PageControl1->setEnabled(true);
+    pageControl_->setEnabled(true);
     activatingByCode_ = true;
-    PageControl1->setCurrentIndex(index);
+    pageControl_->setCurrentIndex(index);
     activatingByCode_ = false;
     // The page may have been the current one already, unmade.
     buildPage(index);
 }
 
 int OrderMainWindow::activePageIndex() const {
-    return PageControl1->isEnabled() ? PageControl1->currentIndex() : -1;
+    return pageControl_->isEnabled() ? pageControl_->currentIndex() : -1;
 }
 
 void OrderMainWindow::RefreshActivePage() {
-    PageShowEnabled = true;
+    pageShowEnabled_ = true;
     ui::maximise(this);
     runPageShowHandler(activePageIndex());
     const QString company = data_.settings().CompanyName;
@@ -214,11 +201,11 @@ bool OrderMainWindow::mayEnterPage(int index) const {
     return mainpages::mayEnter(data_.rights(), index);
 }
 
-bool OrderMainWindow::PageControl1Changing(int targetIndex) {
+bool OrderMainWindow::allowPageChange(int targetIndex) {
     // The page asked for, whether by a click on its tab or by the keyboard.
-    ClickedPage = targetIndex;
+    clickedPage_ = targetIndex;
     if (mayEnterPage(targetIndex)) {
-        StartModule = targetIndex;
+        startModule_ = targetIndex;
         return true;
     }
     ui::warning(QStringLiteral("您不能查看此页面。"), QStringLiteral("权限不足"), this);
@@ -243,7 +230,7 @@ void OrderMainWindow::buildPage(int index) {
     builder();
     // Widgets put into a sheet already on the screen would otherwise appear only after the next
     // pass of the event loop.
-    QWidget* sheet = PageControl1->widget(index);
+    QWidget* sheet = pageControl_->widget(index);
     if (sheet && sheet->isVisible())
         for (QWidget* content : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (!content->isWindow() && !content->testAttribute(Qt::WA_WState_ExplicitShowHide))
@@ -252,7 +239,7 @@ void OrderMainWindow::buildPage(int index) {
 
 void OrderMainWindow::runPageShowHandler(int index) {
     // Pages are not filled while the window is made, nor for a user who may not enter them.
-    if (!PageShowEnabled || index < 0 || index >= pageShowHandlers_.size() || !mayEnterPage(index))
+    if (!pageShowEnabled_ || index < 0 || index >= pageShowHandlers_.size() || !mayEnterPage(index))
         return;
     buildPage(index);
     const int module = mainpages::pages().at(index).module;
@@ -266,14 +253,14 @@ void OrderMainWindow::runPageShowHandler(int index) {
 
 void OrderMainWindow::LoadPersonalSettings() {
     PersonalSettings settings;
-    settings.StartModule = StartModule;
+    settings.StartModule = startModule_;
     settings.load(PersonalSettings::filePath(data_.CurrentUserId()));
-    StartModule = settings.StartModule;
-    ShowPictures = settings.ShowPictures;
-    ShowAmounts = settings.ShowAmounts;
-    ShowMessenger = settings.ShowMessenger;
-    MessengerOnTop = settings.MessengerOnTop;
-    CloseAfterFileSend = settings.CloseAfterFileSend;
+    startModule_ = settings.StartModule;
+    showPictures_ = settings.ShowPictures;
+    showAmounts_ = settings.ShowAmounts;
+    showMessenger_ = settings.ShowMessenger;
+    messengerOnTop_ = settings.MessengerOnTop;
+    closeAfterFileSend_ = settings.CloseAfterFileSend;
 
     ownPassword_.clear();
     ownRights_ = {};
@@ -290,12 +277,12 @@ void OrderMainWindow::LoadPersonalSettings() {
 
 bool OrderMainWindow::SavePersonalSettings() {
     PersonalSettings settings;
-    settings.StartModule = StartModule;
-    settings.ShowPictures = ShowPictures;
-    settings.ShowAmounts = ShowAmounts;
-    settings.ShowMessenger = ShowMessenger;
-    settings.MessengerOnTop = MessengerOnTop;
-    settings.CloseAfterFileSend = CloseAfterFileSend;
+    settings.StartModule = startModule_;
+    settings.ShowPictures = showPictures_;
+    settings.ShowAmounts = showAmounts_;
+    settings.ShowMessenger = showMessenger_;
+    settings.MessengerOnTop = messengerOnTop_;
+    settings.CloseAfterFileSend = closeAfterFileSend_;
     QString error;
     if (settings.save(PersonalSettings::filePath(data_.CurrentUserId()), &error))
         return true;
@@ -305,8 +292,8 @@ bool OrderMainWindow::SavePersonalSettings() {
 
 void OrderMainWindow::ReadRelocationFile() {
     const RelocationSettings settings = RelocationSettings::read();
-    RelocateToPartsStore = settings.RelocateToPartsStore;
-    SimplifiedButtonVisible = settings.SimplifiedButtonVisible;
+    relocateToPartsStore_ = settings.RelocateToPartsStore;
+    simplifiedButtonVisible_ = settings.SimplifiedButtonVisible;
 }
 
 // --- Messaging ---
@@ -316,9 +303,9 @@ void OrderMainWindow::attachMessenger(MessengerWindow& messenger, BusSender& sen
     sender_ = &sender;
     messenger.attachHost(*this, data_.IBTransaction3);
     BusDispatcher& dispatcher = messenger.bus().dispatcher();
-    const auto logInAgain = [this](const BusEvent&) { N8Click(); };
-    dispatcher.registerReceiver(BUS_USER_CHANGED, BusDispatcher::ProgramModule, logInAgain);
-    dispatcher.registerReceiver(BUS_USER_DELETED, BusDispatcher::ProgramModule, logInAgain);
+    const auto relogin = [this](const BusEvent&) { logInAgain(); };
+    dispatcher.registerReceiver(BUS_USER_CHANGED, BusDispatcher::ProgramModule, relogin);
+    dispatcher.registerReceiver(BUS_USER_DELETED, BusDispatcher::ProgramModule, relogin);
     dispatcher.registerReceiver(BUS_REMOTE_CLOSE, BusDispatcher::ProgramModule,
                                 [this](const BusEvent&) { Exit(); });
     dispatcher.registerReceiver(BUS_REMOTE_UPGRADE, BusDispatcher::ProgramModule, [this](const BusEvent&) {
@@ -347,12 +334,12 @@ bool OrderMainWindow::ownUserChanged(int code) const {
 }
 
 void OrderMainWindow::setShowMessengerSetting(bool show) {
-    ShowMessenger = show;
+    showMessenger_ = show;
     SavePersonalSettings();
 }
 
 void OrderMainWindow::setMessengerOnTopSetting(bool onTop) {
-    MessengerOnTop = onTop;
+    messengerOnTop_ = onTop;
     SavePersonalSettings();
 }
 
@@ -361,7 +348,7 @@ int OrderMainWindow::fileTransferPort() const {
 }
 
 void OrderMainWindow::setCloseAfterFileSendSetting(bool close) {
-    CloseAfterFileSend = close;
+    closeAfterFileSend_ = close;
     SavePersonalSettings();
 }
 
@@ -405,13 +392,13 @@ void OrderMainWindow::leaveMessaging() {
 }
 
 QWidget* OrderMainWindow::pageSheet(int index) const {
-    return PageControl1 && index >= 0 && index < PageControl1->count() ? PageControl1->widget(index)
+    return pageControl_ && index >= 0 && index < pageControl_->count() ? pageControl_->widget(index)
                                                                        : nullptr;
 }
 
 void OrderMainWindow::setViewSettings(bool showAmounts, bool showPictures) {
-    ShowAmounts = showAmounts;
-    ShowPictures = showPictures;
+    showAmounts_ = showAmounts;
+    showPictures_ = showPictures;
     SavePersonalSettings();
 }
 
@@ -424,7 +411,7 @@ void OrderMainWindow::addOrderEditor(QObject* editor) {
 }
 
 bool OrderMainWindow::askOrderEditors() {
-    const QString order = SelectedOrderCaption ? SelectedOrderCaption() : QString();
+    const QString order = selectedOrderCaption_ ? selectedOrderCaption_() : QString();
     orderEditors_.removeAll(nullptr);
     for (const QPointer<QObject>& editor : std::as_const(orderEditors_)) {
         if (editor &&
@@ -434,7 +421,7 @@ bool OrderMainWindow::askOrderEditors() {
     return true;
 }
 
-bool OrderMainWindow::FormCloseQuery() {
+bool OrderMainWindow::mayClose() {
     ui::beep();
     bool vetoed = false;
     {
@@ -446,7 +433,7 @@ bool OrderMainWindow::FormCloseQuery() {
     return ui::askYesNo(QStringLiteral("确认退出？"), QStringLiteral("询问"), ui::Icon::Question, this);
 }
 
-void OrderMainWindow::FormClose() {
+void OrderMainWindow::closeDown() {
     SavePersonalSettings();
     leaveMessaging();
     // The chat panes go to the user's chat logs.
@@ -487,11 +474,11 @@ void OrderMainWindow::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
-    FormClose();
+    closeDown();
     event->accept();
     endProgram();
 }
@@ -500,27 +487,27 @@ void OrderMainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (shown_ || event->spontaneous())
         return;
-    if (!FormShow())
+    if (!showStartPage())
         endProgram();
 }
 
 // --- Menu handlers ---
 
-void OrderMainWindow::N8Click() {
+void OrderMainWindow::logInAgain() {
     if (services_.relogin)
         services_.relogin();
 }
 
-void OrderMainWindow::N42Click() {
+void OrderMainWindow::changePassword() {
     if (services_.changePassword)
         services_.changePassword();
 }
 
-void OrderMainWindow::N54Click() {
+void OrderMainWindow::showPersonalInfo() {
     PersonalInfoDialog::open(*this);
 }
 
-void OrderMainWindow::N14Click() {
+void OrderMainWindow::clearPictureCache() {
     if (!ui::askYesNo(
             QStringLiteral("图片缓存能有效的提高程序显示图片的速度，在显示图片时如果按住CTRL键可强制程序"
                            "从服务器读取图片，真的要清空图片缓存吗？"),
@@ -530,7 +517,7 @@ void OrderMainWindow::N14Click() {
     ClearFolder(pictureCachePath());
 }
 
-void OrderMainWindow::N16Click() {
+void OrderMainWindow::lockScreen() {
     // While locked, no message brings the messenger up.
     if (messenger_)
         messenger_->SetChatSuspended(true);
@@ -540,11 +527,11 @@ void OrderMainWindow::N16Click() {
         messenger_->SetChatSuspended(false);
 }
 
-void OrderMainWindow::N45Click() {
+void OrderMainWindow::openFind() {
     // The customer search and the order search belong to their pages; elsewhere the key does
     // nothing.
-    if (FCurrentModule == 1 || FCurrentModule == 2)
-        FindDialog::open(*this, FCurrentModule);
+    if (currentModule_ == 1 || currentModule_ == 2)
+        FindDialog::open(*this, currentModule_);
 }
 
 void OrderMainWindow::startCatalogueProgram(bool thenExit) {
@@ -558,15 +545,15 @@ void OrderMainWindow::startCatalogueProgram(bool thenExit) {
         Exit();
 }
 
-void OrderMainWindow::N4Click() {
+void OrderMainWindow::openCatalogueProgram() {
     startCatalogueProgram(false);
 }
 
-void OrderMainWindow::N40Click() {
+void OrderMainWindow::openCatalogueProgramAndExit() {
     startCatalogueProgram(true);
 }
 
-void OrderMainWindow::N39Click() {
+void OrderMainWindow::showMessengerWindow() {
     if (!messenger_)
         return;
     if (messenger_->isActiveWindow()) {
@@ -581,17 +568,17 @@ void OrderMainWindow::N39Click() {
     messenger_->activateWindow();
 }
 
-void OrderMainWindow::N50Click() {
+void OrderMainWindow::openOwnMemos() {
     MemoDialog::open(*this, data_.CurrentUserId() + QStringLiteral("的备忘录"), MemoDialog::CustomerMemos,
                      QStringLiteral("$#") + data_.CurrentUserId());
 }
 
-void OrderMainWindow::N6Click() {
+void OrderMainWindow::upgradeOnline() {
     if (services_.startOnlineUpgrade)
         services_.startOnlineUpgrade();
 }
 
-void OrderMainWindow::N7Click() {
+void OrderMainWindow::openHelp() {
     const QString help = AppFolder::findFile(QStringLiteral("ordermgrhelp.chm"));
     if (!QFileInfo(help).isFile()) {
         ui::warning(QStringLiteral("帮助文件ordermgrhelp.chm不存在。"), {}, this);
@@ -601,18 +588,18 @@ void OrderMainWindow::N7Click() {
 }
 
 ProcessStepDialog& OrderMainWindow::processWindow() {
-    if (!form5_) {
-        form5_ = new ProcessStepDialog(data_, this);
-        form5_->openMessages = [this] {
-            ProductionMessageDialog::open(*this, QStringLiteral("当前工序：") + form5_->processName(),
-                                          form5_->orderId(), form5_->processName(), form5_->productId());
+    if (!processWindow_) {
+        processWindow_ = new ProcessStepDialog(data_, this);
+        processWindow_->openMessages = [this] {
+            ProductionMessageDialog::open(*this, QStringLiteral("当前工序：") + processWindow_->processName(),
+                                          processWindow_->orderId(), processWindow_->processName(),
+                                          processWindow_->productId());
         };
-        form5_->setProcessNames(
-            orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
+        processWindow_->setProcessNames(SettingsListStore(data_.IBTransaction3).processes());
     }
-    form5_->setBus(sender_);
-    form5_->setMainWindow(this);
-    return *form5_;
+    processWindow_->setBus(sender_);
+    processWindow_->setMainWindow(this);
+    return *processWindow_;
 }
 
 } // namespace ordermgr

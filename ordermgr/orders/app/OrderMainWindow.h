@@ -35,7 +35,7 @@ class ProcessStepDialog;
 // an empty entry does nothing.
 struct MainWindowServices {
     // "换名登陆": the re-login sequence. It ends the program itself when the login is cancelled,
-    // and afterwards shows the new user's start page (M_showform, ActivatePageNumber,
+    // and afterwards shows the new user's start page (startPageNumber, ActivatePageNumber,
     // RefreshActivePage).
     std::function<void()> relogin;
     // "更改密码": the change-password window ChangePasswordDialog.
@@ -50,7 +50,7 @@ struct MainWindowServices {
     std::function<void()> quit;
 };
 
-// The main window of the order program: the page control PageControl1 with its eleven pages, the
+// The main window of the order program: the page control pageControl_ with its eleven pages, the
 // page gate, the main menu, the personal settings of the user, and the close and exit sequences.
 // The content of each page is its feature's; the shell decides which page opens and who may
 // enter which page.
@@ -60,7 +60,7 @@ public:
     static constexpr int DesignedPage = OrderEntryPage;
 
     // Builds the main window with every page, menu entry and key over the logged-in data module
-    // (FormCreate included). Called by the login once the attempt passed the version gate; the
+    // (with the workstation settings). Called by the login once the attempt passed the version gate; the
     // caller owns the window.
     static OrderMainWindow* create(OrderDataModule& data, MainWindowServices services,
                                    QWidget* parent = nullptr);
@@ -73,31 +73,31 @@ public:
     ErrorHandler& errorHandler() const override { return *errorHandler_; }
     QWidget& hostWindow() const override { return const_cast<OrderMainWindow&>(*this); }
     QWidget* pageSheet(int index) const override;
-    bool pageShowEnabled() const override { return PageShowEnabled; }
-    bool relocateToPartsStore() const override { return RelocateToPartsStore; }
-    bool simplifiedButtonVisible() const override { return SimplifiedButtonVisible; }
-    bool showAmounts() const override { return ShowAmounts; }
-    bool showPictures() const override { return ShowPictures; }
+    bool pageShowEnabled() const override { return pageShowEnabled_; }
+    bool relocateToPartsStore() const override { return relocateToPartsStore_; }
+    bool simplifiedButtonVisible() const override { return simplifiedButtonVisible_; }
+    bool showAmounts() const override { return showAmounts_; }
+    bool showPictures() const override { return showPictures_; }
     void setViewSettings(bool showAmounts, bool showPictures) override;
     void setStageListRefresher(std::function<void(int step)> refresher) override {
-        RefreshStageListForStep = std::move(refresher);
+        stageListRefresher_ = std::move(refresher);
     }
     void refreshStageList(int step) override {
-        if (RefreshStageListForStep)
-            RefreshStageListForStep(step);
+        if (stageListRefresher_)
+            stageListRefresher_(step);
     }
     void setSelectedOrderCaption(std::function<QString()> caption) override {
-        SelectedOrderCaption = std::move(caption);
+        selectedOrderCaption_ = std::move(caption);
     }
 
     // --- Start page and page gate ---
 
     // The page number (index + 1) the user starts on, 0 when the user may open no page; sets
-    // StartModule to -1 when it points at a page the user may not enter.
-    int M_showform();
-    // FormShow: the start page of the first login, RefreshActivePage, the temp folder. False when
+    // startModule_ to -1 when it points at a page the user may not enter.
+    int startPageNumber();
+    // showStartPage: the start page of the first login, RefreshActivePage, the temp folder. False when
     // the user may open no page: the warning has been shown and the program ends.
-    bool FormShow();
+    bool showStartPage();
     // Makes page number - 1 the active page without the gate (a login); 0 leaves no page active.
     void ActivatePageNumber(int pageNumber);
     // The index of the active page, -1 when none is (a user without any page after a re-login).
@@ -105,11 +105,11 @@ public:
     // Enables the page show handlers, maximises the window, runs the show handler of the active
     // page and sets the captions.
     void RefreshActivePage();
-    void SetCurrentModule(int module) override { FCurrentModule = module; }
+    void SetCurrentModule(int module) override { currentModule_ = module; }
     // Whether the logged-in user may enter the page (pages 9 and 10 need no right).
     bool mayEnterPage(int index) const;
-    // The gate of PageControl1: true lets the change to the page happen.
-    bool PageControl1Changing(int targetIndex);
+    // The gate of pageControl_: true lets the change to the page happen.
+    bool allowPageChange(int targetIndex);
     // Runs when a page becomes the active one (its OnShow); registered by the pages' features.
     void setPageShowHandler(int index, std::function<void()> handler) override;
     // Makes the page's content (the feature's widgets in its sheet). The program offers a builder
@@ -141,42 +141,37 @@ public:
     // of each step (WM_WORKFLOW_STEP) and the bus; its hand-over choice lists the processes of
     // the settings.
     ProcessStepDialog& processWindow() override;
-    // The order-status tab's answer to a workflow step while it is shown (module 4): re-runs the
-    // stage list the step concerns. Set by that tab; the process tab's UpdateProcessView calls it.
-    std::function<void(int step)> RefreshStageListForStep;
 
     // --- Close and exit ---
 
-    // FormCloseQuery: the open order editors, then "确认退出？". True when the window may close.
-    bool FormCloseQuery();
-    void FormClose();
+    // The close query: the open order editors, then "确认退出？". True when the window may close.
+    bool mayClose();
+    void closeDown();
     // "退出" and an administrator's remote close: asks the open order editors (a veto keeps the
     // program), then leaves the bus and ends the application without the exit question.
     bool Exit();
     // The order editors (OrderEditorWindow) that close and exit ask with WM_ORDER_EDITOR_QUERY.
     void addOrderEditor(QObject* editor) override;
-    // The caption of the selected item of the order list, sent with the close query.
-    std::function<QString()> SelectedOrderCaption;
 
     // --- Menu handlers ---
 
-    void N8Click();
-    void N42Click();
-    void N54Click();
-    void N14Click();
-    void N16Click();
-    void N2Click() { Exit(); }
-    void N45Click();
-    void N4Click();
-    void N40Click();
-    void N39Click();
-    void N50Click();
-    void N6Click();
-    void N7Click();
+    void logInAgain();
+    void changePassword();
+    void showPersonalInfo();
+    void clearPictureCache();
+    void lockScreen();
+    void exitProgram() { Exit(); }
+    void openFind();
+    void openCatalogueProgram();
+    void openCatalogueProgramAndExit();
+    void showMessengerWindow();
+    void openOwnMemos();
+    void upgradeOnline();
+    void openHelp();
 
     // --- BusHost ---
 
-    int currentModule() const override { return FCurrentModule; }
+    int currentModule() const override { return currentModule_; }
     QString currentUserId() const override;
     bool hasRight(const QString& module, const QString& right) const override;
     QWidget* mainWindow() const override { return const_cast<OrderMainWindow*>(this); }
@@ -184,46 +179,26 @@ public:
 
     // --- MessengerHost ---
 
-    bool showMessengerSetting() const override { return ShowMessenger; }
+    bool showMessengerSetting() const override { return showMessenger_; }
     void setShowMessengerSetting(bool show) override;
-    bool messengerOnTopSetting() const override { return MessengerOnTop; }
+    bool messengerOnTopSetting() const override { return messengerOnTop_; }
     void setMessengerOnTopSetting(bool onTop) override;
     bool reportWindowShowing() const override;
     void showProductReport(int kind, const QString& code) override;
     int fileTransferPort() const override;
-    bool closeAfterFileSendSetting() const override { return CloseAfterFileSend; }
+    bool closeAfterFileSendSetting() const override { return closeAfterFileSend_; }
     void setCloseAfterFileSendSetting(bool close) override;
     bool verifyUserPassword(const QString& password) override;
 
     // --- Shell state ---
 
-    int FCurrentModule = 0;
-    int StartModule = -1;
-    int ClickedPage = -1;
-    bool PageShowEnabled = false;
-    bool RelocateToPartsStore = false;
-    // "简化按钮显示" of 重定位.txt: whether the order entry shows its button "简化" (Button45).
-    bool SimplifiedButtonVisible = true;
-    bool ShowPictures = true;
-    bool ShowAmounts = false;
-    bool ShowMessenger = true;
-    bool MessengerOnTop = false;
-    bool CloseAfterFileSend = true;
-
-    ui::GatedPageControl* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr;
-    QWidget* TabSheet2 = nullptr;
-    QWidget* TabSheet3 = nullptr;
-    QWidget* TabSheet5 = nullptr;
-    QWidget* TabSheet4 = nullptr;
-    QWidget* TabSheet6 = nullptr;
-    QWidget* TabSheet7 = nullptr;
-    QWidget* TabSheet8 = nullptr;
-    QWidget* TabSheet9 = nullptr;
-    QWidget* TabSheet10 = nullptr;
-    QWidget* TabSheet11 = nullptr;
-    QMenu* MainMenu1File = nullptr;
-    QAction* N45 = nullptr; // hidden, reached by Ctrl+F
+    // The tabs of the eleven pages.
+    ui::GatedPageControl* pageControl() const { return pageControl_; }
+    // The page the user starts on next time (an index), -1 for the default page.
+    int startModule() const { return startModule_; }
+    void setStartModule(int index) { startModule_ = index; }
+    // Lets the page show handlers run without the rest of RefreshActivePage.
+    void setPageShowEnabled(bool enabled) { pageShowEnabled_ = enabled; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -231,7 +206,7 @@ protected:
 
 private:
     OrderMainWindow(OrderDataModule& data, MainWindowServices services, QWidget* parent);
-    void FormCreate();
+    void loadWorkstationSettings();
     void buildPages();
     void buildMenu();
     void runPageShowHandler(int index);
@@ -242,6 +217,29 @@ private:
     void startCatalogueProgram(bool thenExit);
     void endProgram();
 
+    int currentModule_ = 0;
+    int startModule_ = -1;
+    int clickedPage_ = -1;
+    bool pageShowEnabled_ = false;
+    bool relocateToPartsStore_ = false;
+    // "简化按钮显示" of 重定位.txt: whether the order entry shows its button "简化" (Button45).
+    bool simplifiedButtonVisible_ = true;
+    bool showPictures_ = true;
+    bool showAmounts_ = false;
+    bool showMessenger_ = true;
+    bool messengerOnTop_ = false;
+    bool closeAfterFileSend_ = true;
+
+    // The order-status tab's answer to a workflow step while it is shown (module 4): re-runs the
+    // stage list the step concerns. Set by that tab; the process tab's UpdateProcessView calls it.
+    std::function<void(int step)> stageListRefresher_;
+    // The caption of the selected item of the order list, sent with the close query.
+    std::function<QString()> selectedOrderCaption_;
+
+    ui::GatedPageControl* pageControl_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* findAction_ = nullptr; // hidden, reached by Ctrl+F
+
     OrderDataModule& data_;
     MainWindowServices services_;
     QList<std::function<void()>> pageShowHandlers_;
@@ -249,7 +247,7 @@ private:
     QList<QPointer<QObject>> orderEditors_;
     QPointer<MessengerWindow> messenger_;
     BusSender* sender_ = nullptr;
-    ProcessStepDialog* form5_ = nullptr;
+    ProcessStepDialog* processWindow_ = nullptr;
     std::unique_ptr<ErrorHandler> errorHandler_;
     // The user's row as the last login found it.
     QString ownPassword_;

@@ -74,6 +74,7 @@ OrderDataModule& OrderProgram::dataModule() {
     if (!data_) {
         data_ = std::make_unique<OrderDataModule>();
         data_->SetExeFolder(AppFolder::path());
+        data_->setSettingsWarning([](const QString& text) { ui::warning(text); });
     }
     return *data_;
 }
@@ -123,7 +124,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
 
     step(100, QStringLiteral("载入主窗口……"));
     if (!mainShown_) {
-        if (!main_->FormShow()) {
+        if (!main_->showStartPage()) {
             leaveBus();
             return false;
         }
@@ -250,7 +251,7 @@ void OrderProgram::relogin() {
         quit();
         return;
     }
-    main_->ActivatePageNumber(main_->M_showform());
+    main_->ActivatePageNumber(main_->startPageNumber());
     main_->RefreshActivePage();
 }
 

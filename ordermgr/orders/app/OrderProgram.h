@@ -1,3 +1,4 @@
+// 订单流程管理 (the order program): the one assembly of login, main window and messenger.
 #pragma once
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ public:
     // Shows the login window modally; true once a login went through (the main window shows).
     bool login();
 
-    // "换名登陆" (OrderMainWindow.N8Click) and the bus's re-login: leaves the bus, shows the login window
+    // "换名登陆" (OrderMainWindow.logInAgain) and the bus's re-login: leaves the bus, shows the login window
     // again and switches to the new user's start page; a cancelled login ends the program.
     void relogin();
     // "更改密码": ChangePasswordDialog over the main window.

@@ -1,3 +1,4 @@
+// 订单流程管理 (the order program): its start.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 订单流程管理 (the order program): one running copy per workstation user.
 #pragma once
 
 #include <QObject>

@@ -1,3 +1,4 @@
+// 订单流程管理 (the order program): the timed report of its start.
 #pragma once
 
 // With OMRANE_REPORT_STARTUP=1 the program writes the moments of its start to the standard

@@ -1,3 +1,4 @@
+// The entry-and-query page skeleton the order tabs share.
 #pragma once
 
 #include <QBoxLayout>

@@ -1,3 +1,4 @@
+// 导出 (the grids' export): a grid written to a text or spreadsheet file.
 #pragma once
 
 class QWidget;

@@ -1,3 +1,4 @@
+// The sorting of the order tabs' grids by a click on a column title.
 #pragma once
 
 namespace grid {

@@ -1,3 +1,4 @@
+// The windows the main window owns and keeps: made on first use, shown in front.
 #pragma once
 
 #include <QString>
@@ -17,10 +18,10 @@ Window& ownedWindow(QWidget& owner, const QString& objectName, Arguments&&... ar
 }
 
 // Shows the window in front and active. A window already showing gets no second show event, so
-// the reload its showing does (FormShow) is run here.
+// the reload its showing does (reload()) is run here.
 template <class Window> Window& showInFront(Window& window) {
     if (window.isVisible())
-        window.FormShow();
+        window.reload();
     window.show();
     window.raise();
     window.activateWindow();

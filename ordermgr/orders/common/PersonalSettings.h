@@ -1,3 +1,4 @@
+// 个人设置 (the user's <user>.inf and the workstation's 重定位.txt).
 #pragma once
 
 #include <QString>

@@ -1,10 +1,15 @@
 #include "common/RecordSheet.h"
 
 #include "BusSender.h"
+#include "UserRights.h"
+#include "common/UserPrompts.h"
 
 namespace ordermgr {
 
-RecordSheet::RecordSheet(int columns, int rows) : cells_(columns, QStringList(rows)) {}
+RecordSheet::RecordSheet(int columns, int rows, const UserRights& rights, QString rightsModule,
+                         UserPrompts& prompts)
+    : cells_(columns, QStringList(rows)), prompts_(prompts), rights_(rights),
+      rightsModule_(std::move(rightsModule)) {}
 
 RecordSheet::~RecordSheet() = default;
 
@@ -41,6 +46,57 @@ void RecordSheet::enableSaveOnEdit() {
         return;
     saveEnabled_ = true;
     changed();
+}
+
+bool RecordSheet::hasRight(const QString& right) const {
+    return rights_.has(rightsModule_, right);
+}
+
+bool RecordSheet::mayType() {
+    if (!hasRight(QStringLiteral("录入")) && !hasRight(QStringLiteral("修改")))
+        return false;
+    enableSaveOnEdit();
+    return true;
+}
+
+bool RecordSheet::beginNewRecord(const QString& refusal) {
+    if (!hasRight(QStringLiteral("录入"))) {
+        prompts_.error(refusal);
+        return false;
+    }
+    clearValues();
+    creating_ = true;
+    return true;
+}
+
+bool RecordSheet::maySave(bool isNew, const QString& newRefusal, const QString& changeRefusal) const {
+    if (isNew ? hasRight(QStringLiteral("录入")) : hasRight(QStringLiteral("修改")))
+        return true;
+    prompts_.error(isNew ? newRefusal : changeRefusal);
+    return false;
+}
+
+bool RecordSheet::mayPrint(const QString& refusal) const {
+    if (hasRight(QStringLiteral("打印")))
+        return true;
+    prompts_.warning(refusal);
+    return false;
+}
+
+void RecordSheet::refresh() {
+    saveEnabled_ = false;
+    loadList();
+    showCurrent();
+}
+
+void RecordSheet::previous() {
+    if (moveCurrent(-1))
+        showCurrent();
+}
+
+void RecordSheet::next() {
+    if (moveCurrent(1))
+        showCurrent();
 }
 
 void RecordSheet::broadcast(int code, const QString& payload) {

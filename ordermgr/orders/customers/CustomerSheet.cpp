@@ -2,14 +2,13 @@
 
 #include <QDate>
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusSender.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "common/ErrorHandler.h"
+#include "common/UserPrompts.h"
 
 namespace ordermgr {
 
@@ -39,6 +38,14 @@ const ValueCell ValueCells[] = {
     {1, 6, "cstywy", Kind::Text},    {5, 6, "cstsm", Kind::Text},
 };
 
+// The text fields a save reads from their cells.
+const RecordTextCell<CustomerRecord> CustomerTextCells[] = {
+    {1, 2, &CustomerRecord::cstnane}, {3, 1, &CustomerRecord::cstcom},  {1, 3, &CustomerRecord::cstcellp},
+    {1, 6, &CustomerRecord::cstywy},  {3, 2, &CustomerRecord::cstzxdj}, {3, 5, &CustomerRecord::csthblx},
+    {5, 3, &CustomerRecord::cstweb},  {5, 1, &CustomerRecord::csttel},  {5, 2, &CustomerRecord::cstmail},
+    {5, 4, &CustomerRecord::cstaddr}, {5, 5, &CustomerRecord::cstact},  {5, 6, &CustomerRecord::cstsm},
+};
+
 QString shown(const QVariant& value, Kind kind) {
     if (value.isNull())
         return {};
@@ -57,8 +64,9 @@ QString shown(const QVariant& value, Kind kind) {
 
 const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写备忘录");
 
-CustomerSheet::CustomerSheet(OrderDataModule& data)
-    : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3) {}
+CustomerSheet::CustomerSheet(OrderDataModule& data, UserPrompts& prompts)
+    : RecordSheet(Columns, Rows, data.rights(), RightsModule, prompts), data_(data),
+      store_(data.IBTransaction3) {}
 
 CustomerSheet::~CustomerSheet() = default;
 
@@ -68,15 +76,19 @@ void CustomerSheet::writeLabels() {
     changed();
 }
 
-void CustomerSheet::M_r_cst() {
-    CustomerStore::openList(data_.IBQuery3, data_.HasRight(RightsModule, QStringLiteral("管理")),
-                            data_.CurrentUserId());
+void CustomerSheet::loadList() {
+    store_.openList(hasRight(QStringLiteral("管理")), data_.CurrentUserId());
 }
 
-void CustomerSheet::M_show_cst() {
+void CustomerSheet::showSearch(const SearchCondition& search) {
+    store_.openSearch(search);
+    showCurrent();
+}
+
+void CustomerSheet::showCurrent() {
     saveEnabled_ = false;
     creating_ = false;
-    const db::Dataset& list = data_.IBQuery3;
+    const db::Dataset& list = store_.list();
     const int row = list.isOpen() ? list.currentRow() : -1;
     for (const ValueCell& value : ValueCells) {
         const QVariant stored = row >= 0 && row < list.rowCount()
@@ -89,7 +101,7 @@ void CustomerSheet::M_show_cst() {
 }
 
 QString CustomerSheet::currentCustomerId() const {
-    const db::Dataset& list = data_.IBQuery3;
+    const db::Dataset& list = store_.list();
     if (!list.isOpen() || list.currentRow() < 0 || list.currentRow() >= list.rowCount())
         return {};
     return list.value(list.currentRow(), QStringLiteral("cstid")).toString();
@@ -102,86 +114,58 @@ bool CustomerSheet::mayEdit(int column, int row) {
 }
 
 bool CustomerSheet::keyPress(int column, int row) {
-    if (!data_.HasRight(RightsModule, QStringLiteral("录入")) &&
-        !data_.HasRight(RightsModule, QStringLiteral("修改")))
+    if (!mayType())
         return false;
-    enableSaveOnEdit();
     // The dates and the salesman are set by the program.
     return !(column == 1 && row >= 4 && row <= 6);
 }
 
 void CustomerSheet::newCustomer() {
-    if (!data_.HasRight(RightsModule, QStringLiteral("录入"))) {
-        ui::error(QStringLiteral("操作失败，拒绝访问。"));
+    if (!beginNewRecord(QStringLiteral("操作失败，拒绝访问。")))
         return;
-    }
-    clearValues();
     const QString today = displayformat::formatDate(QDate::currentDate());
     cells_[3][6] = MemoCellText;
     cells_[1][4] = today;
     cells_[1][5] = today;
     cells_[1][6] = data_.CurrentUserId();
     cells_[3][5] = QStringLiteral("USD");
-    creating_ = true;
     saveEnabled_ = true;
     changed();
-}
-
-void CustomerSheet::refresh() {
-    saveEnabled_ = false;
-    M_r_cst();
-    M_show_cst();
 }
 
 bool CustomerSheet::readRecord(CustomerRecord& record) const {
     const QString dateText = cells_[1][4].trimmed();
     record.cstdate = displayformat::parseDate(dateText);
     if (!record.cstdate.isValid()) {
-        ui::error(QStringLiteral("建档日期“%1”不是有效的日期，请按“年-月-日”填写。").arg(dateText),
-                  QStringLiteral("错误"));
+        prompts_.error(QStringLiteral("建档日期“%1”不是有效的日期，请按“年-月-日”填写。").arg(dateText),
+                       QStringLiteral("错误"));
         return false;
     }
+    readTexts<CustomerRecord>(record, CustomerTextCells);
     record.cstid = orders::TrimRight(cells_[1][1]);
-    record.cstnane = cells_[1][2];
-    record.cstcom = cells_[3][1];
-    record.cstcellp = cells_[1][3];
     record.cstupdate = QDate::currentDate();
-    record.cstywy = cells_[1][6];
-    record.cstzxdj = cells_[3][2];
-    record.csthblx = cells_[3][5];
-    record.cstweb = cells_[5][3];
-    record.csttel = cells_[5][1];
-    record.cstmail = cells_[5][2];
-    record.cstaddr = cells_[5][4];
-    record.cstact = cells_[5][5];
-    record.cstsm = cells_[5][6];
     return true;
 }
 
 bool CustomerSheet::save() {
     const QString number = orders::TrimRight(cells_[1][1]);
     if (number.isEmpty()) {
-        ui::warning(QStringLiteral("客户编号不能为空。"), QStringLiteral("错误"));
+        prompts_.warning(QStringLiteral("客户编号不能为空。"), QStringLiteral("错误"));
         return false;
     }
     const QString current = currentCustomerId();
     // A customer made by 新建 is always added: typing the number of the customer the list still
     // points at meets the refusal of a number that exists, never overwrites that customer.
     const bool isNew = creating_ || current.isEmpty() || number != orders::TrimRight(current);
-    if (isNew && !data_.HasRight(RightsModule, QStringLiteral("录入"))) {
-        ui::error(QStringLiteral("您没有录入此资料的权限。"));
+    if (!maySave(isNew, QStringLiteral("您没有录入此资料的权限。"),
+                 QStringLiteral("您没有修改此资料的权限。")))
         return false;
-    }
-    if (!isNew && !data_.HasRight(RightsModule, QStringLiteral("修改"))) {
-        ui::error(QStringLiteral("您没有修改此资料的权限。"));
-        return false;
-    }
     CustomerRecord record;
     if (!readRecord(record))
         return false;
     // A refused write (a number that exists, a text too long) is reported by the program's error
     // handler; the form keeps what was typed and "保存" stays on for another try.
-    const bool written = ErrorHandler::guard([&] {
+    const bool written = prompts_.guard([&] {
         if (isNew)
             store_.insert(record);
         else
@@ -190,47 +174,39 @@ bool CustomerSheet::save() {
     if (!written)
         return false;
     saveEnabled_ = false;
-    M_r_cst();
-    data_.IBQuery3.locate(QStringLiteral("CSTID"), record.cstid);
-    M_show_cst();
-    ui::information(QStringLiteral("保存成功！"));
+    loadList();
+    store_.list().locate(QStringLiteral("CSTID"), record.cstid);
+    showCurrent();
+    prompts_.information(QStringLiteral("保存成功！"));
     broadcast(BUS_CUSTOMER_SAVED, data_.CurrentUserId());
     return true;
 }
 
 bool CustomerSheet::deleteCustomer() {
-    if (!data_.HasRight(RightsModule, QStringLiteral("删除"))) {
-        ui::error(QStringLiteral("删除失败，权限不足。"));
+    if (!hasRight(QStringLiteral("删除"))) {
+        prompts_.error(QStringLiteral("删除失败，权限不足。"));
         return false;
     }
     const QString customer = currentCustomerId();
     if (customer.isEmpty())
         return false;
-    if (!ui::askYesNo(QStringLiteral("真的要删除这个客户资料吗？"), QStringLiteral("确认删除")))
+    if (!prompts_.askYesNo(QStringLiteral("真的要删除这个客户资料吗？"), QStringLiteral("确认删除")))
         return false;
-    if (!ErrorHandler::guard([&] { data_.DeleteCustomer(customer); }))
+    if (!prompts_.guard([&] { store_.remove(customer); }))
         return false;
-    ui::information(QStringLiteral("删除成功。"));
+    prompts_.information(QStringLiteral("删除成功。"));
     refresh();
     broadcast(BUS_CUSTOMER_DELETED, data_.CurrentUserId());
     return true;
 }
 
-void CustomerSheet::previous() {
-    data_.IBQuery3.prior();
-    M_show_cst();
-}
-
-void CustomerSheet::next() {
-    data_.IBQuery3.next();
-    M_show_cst();
-}
-
-bool CustomerSheet::mayPrint(bool print) const {
-    if (data_.HasRight(RightsModule, QStringLiteral("打印")))
-        return true;
-    ui::warning(print ? QStringLiteral("权限不足，不能打印。") : QStringLiteral("权限不足，不能打印预览。"));
-    return false;
+bool CustomerSheet::moveCurrent(int step) {
+    // At either end the customer is shown again, as after a move.
+    if (step < 0)
+        store_.list().prior();
+    else
+        store_.list().next();
+    return true;
 }
 
 } // namespace ordermgr

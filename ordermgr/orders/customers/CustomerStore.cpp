@@ -1,7 +1,9 @@
 #include "customers/CustomerStore.h"
 
 #include "Dataset.h"
+#include "PlainRoutines.h"
 #include "Transaction.h"
+#include "search/SearchQuery.h"
 
 namespace ordermgr {
 
@@ -16,6 +18,8 @@ const QString UpdateSql = QStringLiteral(
     "cstupdate= :kh6,cstywy= :kh7,cstzxdj= :kh8,csthblx= :kh9,cstweb= :kh10,csttel= :kh11,cstmail= :kh12,"
     "cstaddr= :kh13,cstact= :kh14,cstkg= :kh15,cstsm= :kh16 where cstid= :key");
 
+const QString ListSql = QStringLiteral("select * from customertable");
+
 QVariant date(const QDate& value) {
     return value.isValid() ? QVariant(value) : QVariant();
 }
@@ -23,17 +27,29 @@ QVariant date(const QDate& value) {
 } // namespace
 
 CustomerStore::CustomerStore(db::Transaction& transaction)
-    : transaction_(transaction), insert_(transaction, InsertSql), update_(transaction, UpdateSql) {}
+    : transaction_(transaction), list_(transaction), insert_(transaction, InsertSql),
+      update_(transaction, UpdateSql),
+      remove_(transaction, QStringLiteral("delete from customertable where cstid = :id")) {}
 
-void CustomerStore::openList(db::Dataset& list, bool allCustomers, const QString& salesman) {
-    list.close();
+void CustomerStore::openList(bool allCustomers, const QString& salesman) {
+    list_.close();
     if (allCustomers) {
-        list.setSql(QStringLiteral("select * from customertable"));
+        list_.setSql(ListSql);
     } else {
-        list.setSql(QStringLiteral("select * from customertable where cstywy= :ywy"));
-        list.setParam(QStringLiteral("ywy"), salesman);
+        list_.setSql(ListSql + QStringLiteral(" where cstywy= :ywy"));
+        list_.setParam(QStringLiteral("ywy"), salesman);
     }
-    list.open();
+    list_.open();
+}
+
+void CustomerStore::openSearch(const SearchCondition& search) {
+    list_.close();
+    // The condition is the search's own text; the keyword and the dates reach it bound.
+    list_.setSql(ListSql +
+                 (search.condition.isEmpty() ? QString() : QStringLiteral(" where ") + search.condition));
+    for (auto value = search.params.cbegin(); value != search.params.cend(); ++value)
+        list_.setParam(value.key(), value.value());
+    list_.open();
 }
 
 void CustomerStore::bind(db::Statement& statement, const CustomerRecord& customer) {
@@ -55,6 +71,20 @@ void CustomerStore::bind(db::Statement& statement, const CustomerRecord& custome
     statement.setParam("kh16", customer.cstsm);
 }
 
+QStringList CustomerStore::customersOf(db::Transaction& transaction, const QString& salesman) {
+    db::Statement customers(transaction,
+                            QStringLiteral("select CSTID,CSTNANE from CUSTOMERTABLE where CSTYWY = :ywy"));
+    customers.setParam("ywy", salesman);
+    customers.execute();
+    QStringList items;
+    while (customers.next())
+        items << orders::TrimRight(customers.value(0).toString()) + ':' +
+                     orders::TrimRight(customers.value(1).toString());
+    customers.close();
+    transaction.commitRetaining();
+    return items;
+}
+
 void CustomerStore::insert(const CustomerRecord& customer) {
     bind(insert_, customer);
     insert_.execute();
@@ -65,6 +95,12 @@ void CustomerStore::update(const QString& key, const CustomerRecord& customer) {
     bind(update_, customer);
     update_.setParam("key", key);
     update_.execute();
+    transaction_.commitRetaining();
+}
+
+void CustomerStore::remove(const QString& customerId) {
+    remove_.setParam("id", customerId);
+    remove_.execute();
     transaction_.commitRetaining();
 }
 

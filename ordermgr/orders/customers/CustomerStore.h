@@ -1,12 +1,14 @@
+// 客户管理 (the customers tab): the store of customertable.
 #pragma once
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
+#include "Dataset.h"
 #include "Statement.h"
 
 namespace db {
-class Dataset;
 class Transaction;
 } // namespace db
 
@@ -32,26 +34,39 @@ struct CustomerRecord {
     QString cstsm;
 };
 
-// The one writer of customertable (deleting a customer is the data module's DeleteCustomer, which
-// the order side shares). Every value is bound; a write is committed, keeping the transaction.
-// Database errors reach the caller with nothing committed.
+struct SearchCondition;
+
+// The one writer of customertable, and the customer list the customers tab shows. Every value is
+// bound; a write is committed, keeping the transaction. Database errors reach the caller with
+// nothing committed.
 class CustomerStore {
 public:
     explicit CustomerStore(db::Transaction& transaction);
 
-    // Opens the customer list into the query: every customer, or only the salesman's.
-    static void openList(db::Dataset& list, bool allCustomers, const QString& salesman);
+    // The customer list; its current row is the current customer.
+    db::Dataset& list() { return list_; }
+    const db::Dataset& list() const { return list_; }
+    // Opens the list: every customer, or only the salesman's.
+    void openList(bool allCustomers, const QString& salesman);
+    // Opens the list with the customers a search found.
+    void openSearch(const SearchCondition& search);
+
+    // The salesman's customers as "number:name", trailing blanks removed.
+    static QStringList customersOf(db::Transaction& transaction, const QString& salesman);
 
     void insert(const CustomerRecord& customer);
     // Writes the customer over the row whose number is key (the number itself may change).
     void update(const QString& key, const CustomerRecord& customer);
+    void remove(const QString& customerId);
 
 private:
     void bind(db::Statement& statement, const CustomerRecord& customer);
 
     db::Transaction& transaction_;
+    db::Dataset list_;
     db::Statement insert_;
     db::Statement update_;
+    db::Statement remove_;
 };
 
 } // namespace ordermgr

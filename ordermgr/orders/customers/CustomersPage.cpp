@@ -30,7 +30,7 @@ constexpr int MemoRow = 6;
 } // namespace
 
 CustomersPage* CustomersPage::install(PageHost& form) {
-    return installTabPage(form, PageHost::CustomersPage, &CustomersPage::TabSheet1Show);
+    return installTabPage(form, PageHost::CustomersPage, &CustomersPage::showTab);
 }
 
 CustomersPage* CustomersPage::of(const PageHost& form) {
@@ -38,65 +38,65 @@ CustomersPage* CustomersPage::of(const PageHost& form) {
 }
 
 CustomersPage::CustomersPage(OrderDataModule& data, QWidget* parent)
-    : QWidget(parent), data_(data), sheet_(std::make_unique<CustomerSheet>(data)) {
+    : QWidget(parent), data_(data), sheet_(std::make_unique<CustomerSheet>(data, prompts_)) {
     setObjectName("CustomersPage");
     auto* layout = new QVBoxLayout(this);
 
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(CustomerSheet::Columns);
-    StringGrid1->setRowCount(CustomerSheet::Rows);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedColumns(0);
+    formGrid_ = new grid::StringGrid(this);
+    formGrid_->setObjectName("StringGrid1");
+    formGrid_->setColumnCount(CustomerSheet::Columns);
+    formGrid_->setRowCount(CustomerSheet::Rows);
+    formGrid_->setFixedRows(1);
+    formGrid_->setFixedColumns(0);
     for (int column = 0; column < CustomerSheet::Columns; ++column)
-        StringGrid1->setColumnWidth(column, ColumnWidths[column]);
+        formGrid_->setColumnWidth(column, ColumnWidths[column]);
     // The last column (addresses and the hint) takes the room that is left, so that the sheet
     // needs no scrolling sideways on the small screen.
-    StringGrid1->horizontalHeader()->setSectionResizeMode(CustomerSheet::Columns - 1, QHeaderView::Stretch);
-    StringGrid1->setFixedHeight(StringGrid1->defaultRowHeight() * (CustomerSheet::Rows + 1));
-    StringGrid1->setEditRule(&CustomerSheet::mayEdit);
-    StringGrid1->setKeyPressHandler([this](QChar& key) {
-        if (!sheet_->keyPress(StringGrid1->currentColumn(), StringGrid1->currentRow()))
+    formGrid_->horizontalHeader()->setSectionResizeMode(CustomerSheet::Columns - 1, QHeaderView::Stretch);
+    formGrid_->setFixedHeight(formGrid_->defaultRowHeight() * (CustomerSheet::Rows + 1));
+    formGrid_->setEditRule(&CustomerSheet::mayEdit);
+    formGrid_->setKeyPressHandler([this](QChar& key) {
+        if (!sheet_->keyPress(formGrid_->currentColumn(), formGrid_->currentRow()))
             key = QChar();
     });
-    connect(StringGrid1, &grid::StringGrid::editTextChanged, this,
+    connect(formGrid_, &grid::StringGrid::editTextChanged, this,
             [this](int column, int row, const QString& text) {
                 if (!showingCells_)
                     sheet_->setCell(column, row, text);
             });
-    connect(StringGrid1, &grid::StringGrid::mouseDown, this,
+    connect(formGrid_, &grid::StringGrid::mouseDown, this,
             [this](int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers) {
                 if (button == Qt::LeftButton)
-                    StringGrid1MouseDown(column, row);
+                    formMouseDown(column, row);
             });
-    layout->addWidget(StringGrid1);
+    layout->addWidget(formGrid_);
 
     auto* buttons = new QHBoxLayout;
-    addButton("SpeedButton1", QStringLiteral("新建"), &CustomersPage::SpeedButton1Click);
-    addButton("SpeedButton2", QStringLiteral("刷新"), &CustomersPage::SpeedButton2Click);
-    SpeedButton3 = addButton("SpeedButton3", QStringLiteral("保存"), &CustomersPage::SpeedButton3Click);
-    SpeedButton3->setEnabled(false);
-    addButton("SpeedButton4", QStringLiteral("删除"), &CustomersPage::SpeedButton4Click);
-    addButton("SpeedButton5", QStringLiteral("预览"), &CustomersPage::SpeedButton5Click);
-    addButton("SpeedButton6", QStringLiteral("打印"), &CustomersPage::SpeedButton6Click);
-    addButton("SpeedButton7", QStringLiteral("上"), &CustomersPage::SpeedButton7Click);
-    addButton("SpeedButton8", QStringLiteral("下"), &CustomersPage::SpeedButton8Click);
-    addButton("BitBtn1", QStringLiteral("查找……"), &CustomersPage::BitBtn1Click);
+    addButton("SpeedButton1", QStringLiteral("新建"), &CustomersPage::newCustomer);
+    addButton("SpeedButton2", QStringLiteral("刷新"), &CustomersPage::refresh);
+    saveButton_ = addButton("SpeedButton3", QStringLiteral("保存"), &CustomersPage::saveCustomer);
+    saveButton_->setEnabled(false);
+    addButton("SpeedButton4", QStringLiteral("删除"), &CustomersPage::deleteCustomer);
+    addButton("SpeedButton5", QStringLiteral("预览"), &CustomersPage::previewCustomer);
+    addButton("SpeedButton6", QStringLiteral("打印"), &CustomersPage::printCustomer);
+    addButton("SpeedButton7", QStringLiteral("上"), &CustomersPage::showPreviousCustomer);
+    addButton("SpeedButton8", QStringLiteral("下"), &CustomersPage::showNextCustomer);
+    addButton("BitBtn1", QStringLiteral("查找……"), &CustomersPage::openSearch);
     for (QAbstractButton* button : findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
         buttons->addWidget(button);
     buttons->addStretch();
     layout->addLayout(buttons);
 
-    DBGridEh1 = new grid::DataGrid(this);
-    DBGridEh1->setObjectName("DBGridEh1");
-    DBGridEh1->addColumn("cstid", QStringLiteral("编号"), 96);
-    DBGridEh1->addColumn("cstnane", QStringLiteral("客户名"), 128);
-    DBGridEh1->addColumn("cstcom", QStringLiteral("公司名"), 200);
-    DBGridEh1->addColumn("cstdate", QStringLiteral("建档日期"), 84);
-    DBGridEh1->addColumn("cstywy", QStringLiteral("业务员"), 84);
-    DBGridEh1->addColumn("cstzxdj", QStringLiteral("资信等级"), 72);
-    layout->addWidget(DBGridEh1, 1);
-    connect(&data_.IBQuery3, &db::Dataset::afterScroll, this, &CustomersPage::DataSource1DataChange);
+    customerGrid_ = new grid::DataGrid(this);
+    customerGrid_->setObjectName("DBGridEh1");
+    customerGrid_->addColumn("cstid", QStringLiteral("编号"), 96);
+    customerGrid_->addColumn("cstnane", QStringLiteral("客户名"), 128);
+    customerGrid_->addColumn("cstcom", QStringLiteral("公司名"), 200);
+    customerGrid_->addColumn("cstdate", QStringLiteral("建档日期"), 84);
+    customerGrid_->addColumn("cstywy", QStringLiteral("业务员"), 84);
+    customerGrid_->addColumn("cstzxdj", QStringLiteral("资信等级"), 72);
+    layout->addWidget(customerGrid_, 1);
+    connect(&sheet_->list(), &db::Dataset::afterScroll, this, &CustomersPage::showCurrentCustomer);
 
     sheet_->setChanged([this] { showCells(); });
 }
@@ -124,66 +124,67 @@ void CustomersPage::showCells() {
     showingCells_ = true;
     for (int column = 0; column < CustomerSheet::Columns; ++column)
         for (int row = 0; row < CustomerSheet::Rows; ++row)
-            if (StringGrid1->cell(column, row) != sheet_->cell(column, row))
-                StringGrid1->setCell(column, row, sheet_->cell(column, row));
-    StringGrid1->setGridHint(sheet_->cell(5, 0));
-    SpeedButton3->setEnabled(sheet_->saveEnabled());
+            if (formGrid_->cell(column, row) != sheet_->cell(column, row))
+                formGrid_->setCell(column, row, sheet_->cell(column, row));
+    formGrid_->setGridHint(sheet_->cell(5, 0));
+    saveButton_->setEnabled(sheet_->saveEnabled());
     showingCells_ = false;
 }
 
-void CustomersPage::TabSheet1Show() {
+void CustomersPage::showTab() {
     sheet_->writeLabels();
-    if (DBGridEh1->dataset() != &data_.IBQuery3)
-        DBGridEh1->setDataset(&data_.IBQuery3);
+    if (customerGrid_->dataset() != &sheet_->list())
+        customerGrid_->setDataset(&sheet_->list());
     reload();
 }
 
 void CustomersPage::reload() {
-    sheet_->M_r_cst();
-    sheet_->M_show_cst();
+    sheet_->loadList();
+    sheet_->showCurrent();
 }
 
-void CustomersPage::DataSource1DataChange() {
-    sheet_->M_show_cst();
+void CustomersPage::showCurrentCustomer() {
+    sheet_->showCurrent();
 }
 
-void CustomersPage::SpeedButton1Click() {
+void CustomersPage::newCustomer() {
     sheet_->newCustomer();
 }
 
-void CustomersPage::SpeedButton2Click() {
+void CustomersPage::refresh() {
     sheet_->refresh();
 }
 
-void CustomersPage::SpeedButton3Click() {
+void CustomersPage::saveCustomer() {
     // A cell still being edited holds its text already; the editor closes before the save reads.
-    StringGrid1->setFocus();
+    formGrid_->setFocus();
     sheet_->save();
 }
 
-void CustomersPage::SpeedButton4Click() {
+void CustomersPage::deleteCustomer() {
     sheet_->deleteCustomer();
 }
 
 void CustomersPage::printSheet(bool print) {
-    if (!sheet_->mayPrint(print))
+    if (!sheet_->mayPrint(print ? QStringLiteral("权限不足，不能打印。")
+                                : QStringLiteral("权限不足，不能打印预览。")))
         return;
     ShowReport(data_, CustomerSheet::Module, sheet_->currentCustomerId(), print, {}, window());
 }
 
-void CustomersPage::SpeedButton5Click() {
+void CustomersPage::previewCustomer() {
     printSheet(false);
 }
 
-void CustomersPage::SpeedButton6Click() {
+void CustomersPage::printCustomer() {
     printSheet(true);
 }
 
-void CustomersPage::SpeedButton7Click() {
+void CustomersPage::showPreviousCustomer() {
     sheet_->previous();
 }
 
-void CustomersPage::SpeedButton8Click() {
+void CustomersPage::showNextCustomer() {
     sheet_->next();
 }
 
@@ -191,7 +192,7 @@ void CustomersPage::notBuilt() {
     ui::notBuilt(this);
 }
 
-void CustomersPage::BitBtn1Click() {
+void CustomersPage::openSearch() {
     if (auto* form = dynamic_cast<PageHost*>(window()))
         FindDialog::open(*form, FindDialog::Customers);
     else
@@ -199,17 +200,14 @@ void CustomersPage::BitBtn1Click() {
 }
 
 void CustomersPage::showSearch(const SearchCondition& search) {
-    db::Dataset& list = data_.IBQuery3;
-    list.close();
-    list.setSql(QStringLiteral("select * from customertable") +
-                (search.condition.isEmpty() ? QString() : QStringLiteral(" where ") + search.condition));
-    for (auto value = search.params.cbegin(); value != search.params.cend(); ++value)
-        list.setParam(value.key(), value.value());
-    list.open();
-    sheet_->M_show_cst();
+    sheet_->showSearch(search);
 }
 
-void CustomersPage::StringGrid1MouseDown(int column, int row) {
+db::Dataset& CustomersPage::customerList() const {
+    return sheet_->list();
+}
+
+void CustomersPage::formMouseDown(int column, int row) {
     if (column != MemoColumn || row != MemoRow)
         return;
     auto* form = dynamic_cast<PageHost*>(window());

@@ -1,7 +1,10 @@
+// 客户管理 (the customers tab).
 #pragma once
 
 #include <QWidget>
 #include <memory>
+
+#include "common/BoxPrompts.h"
 
 class QAbstractButton;
 
@@ -22,9 +25,9 @@ class OrderDataModule;
 class PageHost;
 struct SearchCondition;
 
-// The customers tab "客户管理" (TabSheet1): the form grid StringGrid1 over one customer, the buttons,
-// and the customer list DBGridEh1 over the data module's IBQuery3. What the commands do is the
-// CustomerSheet's; this window shows its cells and hands it the clicks and keys.
+// The customers tab "客户管理" (TabSheet1): the form grid over one customer, the buttons, and the
+// customer list grid over the sheet's list. What the commands do is the CustomerSheet's; this
+// window shows its cells and hands it the clicks and keys.
 class CustomersPage : public QWidget {
     Q_OBJECT
 public:
@@ -40,36 +43,39 @@ public:
     // of 2110, 2111 and 2112 that reload the list while this tab shows.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    // TabSheet1Show.
-    void TabSheet1Show();
+    // The tab shown.
+    void showTab();
     // The list's current row changed.
-    void DataSource1DataChange();
+    void showCurrentCustomer();
 
-    void SpeedButton1Click(); // 新建
-    void SpeedButton2Click(); // 刷新
-    void SpeedButton3Click(); // 保存
-    void SpeedButton4Click(); // 删除
-    void SpeedButton5Click(); // 预览
-    void SpeedButton6Click(); // 打印
-    void SpeedButton7Click(); // 上
-    void SpeedButton8Click(); // 下
-    void BitBtn1Click();      // 查找……
+    void newCustomer();          // 新建
+    void refresh();              // 刷新
+    void saveCustomer();         // 保存
+    void deleteCustomer();       // 删除
+    void previewCustomer();      // 预览
+    void printCustomer();        // 打印
+    void showPreviousCustomer(); // 上
+    void showNextCustomer();     // 下
+    void openSearch();           // 查找……
     // The list loaded with a search's customers, the first of them shown.
     void showSearch(const SearchCondition& search);
+    // The customer list the tab shows; its current row is the current customer.
+    db::Dataset& customerList() const;
 
 private:
     QAbstractButton* addButton(const char* name, const QString& caption, void (CustomersPage::*handler)());
     void showCells();
     void reload();
     void printSheet(bool print);
-    void StringGrid1MouseDown(int column, int row);
+    void formMouseDown(int column, int row);
     void notBuilt();
 
     OrderDataModule& data_;
+    BoxPrompts prompts_;
     std::unique_ptr<CustomerSheet> sheet_;
-    grid::StringGrid* StringGrid1;
-    grid::DataGrid* DBGridEh1;
-    QAbstractButton* SpeedButton3 = nullptr;
+    grid::StringGrid* formGrid_;
+    grid::DataGrid* customerGrid_;
+    QAbstractButton* saveButton_ = nullptr;
     bool showingCells_ = false;
 };
 

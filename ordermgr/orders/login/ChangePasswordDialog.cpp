@@ -28,49 +28,49 @@ ChangePasswordDialog::ChangePasswordDialog(OrderDataModule& data, QWidget* paren
     : QDialog(parent), data_(data) {
     setObjectName(QStringLiteral("TForm15"));
     setWindowTitle(Caption);
-    Edit1 = passwordBox(this, "Edit1");
-    Edit2 = passwordBox(this, "Edit2");
-    Edit3 = passwordBox(this, "Edit3");
-    Button1 = new QPushButton(QStringLiteral("确认"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setDefault(true);
-    Button2 = new QPushButton(QStringLiteral("取消"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
+    oldPasswordEdit_ = passwordBox(this, "Edit1");
+    newPasswordEdit_ = passwordBox(this, "Edit2");
+    repeatPasswordEdit_ = passwordBox(this, "Edit3");
+    confirmButton_ = new QPushButton(QStringLiteral("确认"), this);
+    confirmButton_->setObjectName(QStringLiteral("Button1"));
+    confirmButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("取消"), this);
+    cancelButton_->setObjectName(QStringLiteral("Button2"));
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("旧密码"), Edit1);
-    fields->addRow(QStringLiteral("新密码"), Edit2);
-    fields->addRow(QStringLiteral("确认新密码"), Edit3);
+    fields->addRow(QStringLiteral("旧密码"), oldPasswordEdit_);
+    fields->addRow(QStringLiteral("新密码"), newPasswordEdit_);
+    fields->addRow(QStringLiteral("确认新密码"), repeatPasswordEdit_);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(confirmButton_);
+    buttons->addWidget(cancelButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &ChangePasswordDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &ChangePasswordDialog::Button2Click);
+    connect(confirmButton_, &QPushButton::clicked, this, &ChangePasswordDialog::confirm);
+    connect(cancelButton_, &QPushButton::clicked, this, &ChangePasswordDialog::cancel);
 }
 
 ChangePasswordDialog::~ChangePasswordDialog() = default;
 
-void ChangePasswordDialog::Button1Click() {
-    if (Edit2->text().trimmed().isEmpty()) {
+void ChangePasswordDialog::confirm() {
+    if (newPasswordEdit_->text().trimmed().isEmpty()) {
         ui::warning(QStringLiteral("新密码不能为空。"), Caption, this);
         return;
     }
-    if (Edit3->text() != Edit2->text()) {
+    if (repeatPasswordEdit_->text() != newPasswordEdit_->text()) {
         ui::warning(QStringLiteral("两次输入的新密码不一致。"), Caption, this);
-        Edit2->clear();
-        Edit3->clear();
+        newPasswordEdit_->clear();
+        repeatPasswordEdit_->clear();
         return;
     }
-    if (!data_.VerifyUserPassword(Edit1->text())) {
+    if (!data_.VerifyUserPassword(oldPasswordEdit_->text())) {
         ui::error(QStringLiteral("旧密码错误。"), Caption, this);
         return;
     }
-    if (data_.ChangePassword(data_.CurrentUserId(), Edit2->text())) {
+    if (data_.ChangePassword(data_.CurrentUserId(), newPasswordEdit_->text())) {
         ui::information(QStringLiteral("密码更改成功。"), Caption, this);
         accept();
     }

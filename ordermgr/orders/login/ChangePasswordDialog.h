@@ -10,8 +10,8 @@ namespace ordermgr {
 
 class OrderDataModule;
 
-// "更改密码": the logged-in user changes the own password, giving the old one (Edit1) and the
-// new one twice (Edit2, Edit3). Shown modally over the main window.
+// "更改密码": the logged-in user changes the own password, giving the old one (oldPasswordEdit_) and the
+// new one twice (newPasswordEdit_, repeatPasswordEdit_). Shown modally over the main window.
 class ChangePasswordDialog : public QDialog {
     Q_OBJECT
 public:
@@ -19,17 +19,17 @@ public:
     ~ChangePasswordDialog() override;
 
     // "确认".
-    void Button1Click();
+    void confirm();
     // "取消".
-    void Button2Click() { reject(); }
+    void cancel() { reject(); }
 
 private:
     OrderDataModule& data_;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QPushButton* Button1;
-    QPushButton* Button2;
+    QLineEdit* oldPasswordEdit_;
+    QLineEdit* newPasswordEdit_;
+    QLineEdit* repeatPasswordEdit_;
+    QPushButton* confirmButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace ordermgr

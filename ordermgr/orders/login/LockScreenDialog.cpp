@@ -17,30 +17,31 @@ LockScreenDialog::LockScreenDialog(OrderDataModule& data, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), data_(data) {
     setObjectName(QStringLiteral("TForm16"));
     setWindowTitle(QStringLiteral("解锁"));
-    Label1 = new QLabel(QStringLiteral("本程序已经锁定，请输入%1的密码解锁").arg(data.CurrentUserId()), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setEchoMode(QLineEdit::Password);
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
+    promptLabel_ =
+        new QLabel(QStringLiteral("本程序已经锁定，请输入%1的密码解锁").arg(data.CurrentUserId()), this);
+    promptLabel_->setObjectName(QStringLiteral("Label1"));
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("Edit1"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    unlockButton_ = new QPushButton(QStringLiteral("确定"), this);
+    unlockButton_->setObjectName(QStringLiteral("Button1"));
+    unlockButton_->setAutoDefault(false);
 
     auto* row = new QHBoxLayout;
-    row->addWidget(Edit1, 1);
-    row->addWidget(Button1);
+    row->addWidget(passwordEdit_, 1);
+    row->addWidget(unlockButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(Label1);
+    layout->addWidget(promptLabel_);
     layout->addLayout(row);
 
-    connect(Button1, &QPushButton::clicked, this, &LockScreenDialog::Button1Click);
-    Edit1->installEventFilter(this);
+    connect(unlockButton_, &QPushButton::clicked, this, &LockScreenDialog::unlock);
+    passwordEdit_->installEventFilter(this);
 }
 
 LockScreenDialog::~LockScreenDialog() = default;
 
-void LockScreenDialog::Button1Click() {
-    const QString password = Edit1->text();
+void LockScreenDialog::unlock() {
+    const QString password = passwordEdit_->text();
     if (password.isEmpty()) {
         ui::information(QStringLiteral("请输入密码，密码不能为空。"), QStringLiteral("密码必须"), this);
         return;
@@ -67,10 +68,10 @@ void LockScreenDialog::closeEvent(QCloseEvent* event) {
 }
 
 bool LockScreenDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Edit1 && event->type() == QEvent::KeyPress) {
+    if (watched == passwordEdit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Button1Click();
+            unlock();
             return true;
         }
     }

@@ -12,7 +12,7 @@ namespace ordermgr {
 class OrderDataModule;
 
 // The lock screen "解锁": stays over the main window until the logged-in user's password is
-// typed into Edit1; every other way of closing it is refused.
+// typed into passwordEdit_; every other way of closing it is refused.
 class LockScreenDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,7 +20,7 @@ public:
     ~LockScreenDialog() override;
 
     // "确定", and Enter in the password box.
-    void Button1Click();
+    void unlock();
     bool unlocked() const { return unlocked_; }
 
     void reject() override;
@@ -32,9 +32,9 @@ protected:
 private:
     OrderDataModule& data_;
     bool unlocked_ = false;
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QPushButton* Button1;
+    QLabel* promptLabel_;
+    QLineEdit* passwordEdit_;
+    QPushButton* unlockButton_;
 };
 
 } // namespace ordermgr

@@ -50,74 +50,74 @@ LoginDialog::LoginDialog(LoginHost& host, QWidget* parent) : QDialog(parent), ho
     setObjectName(QStringLiteral("TForm8"));
     setWindowTitle(QStringLiteral("登陆"));
 
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    Edit2 = new QLineEdit(this);
-    Edit2->setObjectName(QStringLiteral("Edit2"));
-    Edit2->setEchoMode(QLineEdit::Password);
-    Button1 = button(this, "Button1", QStringLiteral("登陆"));
-    Button2 = button(this, "Button2", QStringLiteral("退出"));
-    Button3 = button(this, "Button3", QStringLiteral("获取密码"));
-    Button4 = button(this, "Button4", QStringLiteral("重设服务器地址"));
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    Label4 = new QLabel(QStringLiteral("1.5.0 版 请先登陆"), this);
-    Label4->setObjectName(QStringLiteral("Label4"));
+    userBox_ = new QComboBox(this);
+    userBox_->setObjectName(QStringLiteral("ComboBox1"));
+    userBox_->setEditable(true);
+    userBox_->setInsertPolicy(QComboBox::NoInsert);
+    passwordEdit_ = new QLineEdit(this);
+    passwordEdit_->setObjectName(QStringLiteral("Edit2"));
+    passwordEdit_->setEchoMode(QLineEdit::Password);
+    loginButton_ = button(this, "Button1", QStringLiteral("登陆"));
+    quitButton_ = button(this, "Button2", QStringLiteral("退出"));
+    passwordButton_ = button(this, "Button3", QStringLiteral("获取密码"));
+    serverButton_ = button(this, "Button4", QStringLiteral("重设服务器地址"));
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("ProgressBar1"));
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    statusLabel_ = new QLabel(QStringLiteral("1.5.0 版 请先登陆"), this);
+    statusLabel_->setObjectName(QStringLiteral("Label4"));
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("用户名"), this), 0, 0);
-    fields->addWidget(ComboBox1, 0, 1);
+    fields->addWidget(userBox_, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("密码"), this), 1, 0);
-    fields->addWidget(Edit2, 1, 1);
+    fields->addWidget(passwordEdit_, 1, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(loginButton_);
+    buttons->addWidget(quitButton_);
     buttons->addStretch(1);
-    buttons->addWidget(Button3);
-    buttons->addWidget(Button4);
+    buttons->addWidget(passwordButton_);
+    buttons->addWidget(serverButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(ProgressBar1);
-    layout->addWidget(Label4);
+    layout->addWidget(progressBar_);
+    layout->addWidget(statusLabel_);
     layout->addLayout(buttons);
 
-    connect(Button1, &QPushButton::clicked, this, &LoginDialog::Button1Click);
-    connect(Button2, &QPushButton::clicked, this, &LoginDialog::Button2Click);
-    connect(Button3, &QPushButton::clicked, this, &LoginDialog::Button3Click);
-    connect(Button4, &QPushButton::clicked, this, &LoginDialog::Button4Click);
-    ComboBox1->installEventFilter(this);
-    Edit2->installEventFilter(this);
-    FormCreate();
+    connect(loginButton_, &QPushButton::clicked, this, &LoginDialog::logIn);
+    connect(quitButton_, &QPushButton::clicked, this, &LoginDialog::quit);
+    connect(passwordButton_, &QPushButton::clicked, this, &LoginDialog::requestPassword);
+    connect(serverButton_, &QPushButton::clicked, this, &LoginDialog::resetServerAddress);
+    userBox_->installEventFilter(this);
+    passwordEdit_->installEventFilter(this);
+    loadRecentUsers();
 }
 
 LoginDialog::~LoginDialog() = default;
 
-void LoginDialog::FormCreate() {
-    ComboBox1->addItems(RecentUsers::load(AppFolder::findFile(RecentUsers::fileName())));
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(0);
+void LoginDialog::loadRecentUsers() {
+    userBox_->addItems(RecentUsers::load(AppFolder::findFile(RecentUsers::fileName())));
+    if (userBox_->count() > 0)
+        userBox_->setCurrentIndex(0);
 }
 
 void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (ComboBox1->count() > 0)
-        Edit2->setFocus();
+    if (userBox_->count() > 0)
+        passwordEdit_->setFocus();
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
     if (isEnter(event)) {
-        if (watched == ComboBox1) {
-            if (ComboBox1->currentText().isEmpty())
+        if (watched == userBox_) {
+            if (userBox_->currentText().isEmpty())
                 return false;
-            Edit2->setFocus();
+            passwordEdit_->setFocus();
             return true;
         }
-        if (watched == Edit2) {
-            Button1Click();
+        if (watched == passwordEdit_) {
+            logIn();
             return true;
         }
     }
@@ -126,25 +126,25 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
 
 QStringList LoginDialog::recentUsers() const {
     QStringList names;
-    for (int i = 0; i < ComboBox1->count(); ++i)
-        names.append(ComboBox1->itemText(i));
+    for (int i = 0; i < userBox_->count(); ++i)
+        names.append(userBox_->itemText(i));
     return names;
 }
 
 void LoginDialog::setStatusText(const QString& text) {
-    Label4->setText(text);
+    statusLabel_->setText(text);
 }
 
 void LoginDialog::showStep(int progress, const QString& status) {
-    ProgressBar1->setValue(progress);
-    Label4->setText(status);
+    progressBar_->setValue(progress);
+    statusLabel_->setText(status);
     // The window repaints between the steps; the disabled button keeps a second attempt out.
     QCoreApplication::processEvents();
 }
 
 void LoginDialog::readyForNextAttempt() {
-    Button1->setEnabled(true);
-    ProgressBar1->setValue(0);
+    loginButton_->setEnabled(true);
+    progressBar_->setValue(0);
 }
 
 bool LoginDialog::startSetupTool() {
@@ -157,13 +157,13 @@ void LoginDialog::endProgram() {
     reject();
 }
 
-void LoginDialog::Button1Click() {
+void LoginDialog::logIn() {
     // Enter in the password box arrives here too; an attempt under way, or one that ended the
     // program, leaves the button disabled and nothing starts.
-    if (!Button1->isEnabled())
+    if (!loginButton_->isEnabled())
         return;
-    const QString user = ComboBox1->currentText();
-    const QString password = Edit2->text();
+    const QString user = userBox_->currentText();
+    const QString password = passwordEdit_->text();
     if (user.isEmpty() || password.isEmpty()) {
         ui::information(QStringLiteral("需要输入用户名和密码才能登陆\r\n"
                                        "如果您不知道用户名和密码，请咨询网络管理员\r\n"
@@ -172,11 +172,11 @@ void LoginDialog::Button1Click() {
         return;
     }
 
-    Button1->setEnabled(false);
+    loginButton_->setEnabled(false);
     ui::WaitCursor wait;
-    LoginCompleted = false;
+    loginCompleted_ = false;
     endRequested_ = false;
-    Label4->setText(QStringLiteral("载入服务器信息……"));
+    statusLabel_->setText(QStringLiteral("载入服务器信息……"));
     bool attemptOver = false;
     // Whatever a step throws (a database gone in the middle), the window is ready for the next
     // attempt before the error reaches the program's handler.
@@ -191,7 +191,7 @@ void LoginDialog::Button1Click() {
 
     if (!QFile::exists(AppFolder::findFile(InfIni::fileName()))) {
         startSetupTool();
-        Label4->setText(QStringLiteral("服务器信息不存在，请先配置。"));
+        statusLabel_->setText(QStringLiteral("服务器信息不存在，请先配置。"));
         return;
     }
 
@@ -201,7 +201,7 @@ void LoginDialog::Button1Click() {
     showStep(20, QStringLiteral("正在连接数据库……"));
     if (data.OpenDatabases(3) != 1) {
         ui::error(QStringLiteral("连接数据库失败，请检查网络设置或者重新配置服务器地址。"), {}, this);
-        Label4->setText(QStringLiteral("连接失败，请检测网络设置。"));
+        statusLabel_->setText(QStringLiteral("连接失败，请检测网络设置。"));
         startSetupTool();
         return;
     }
@@ -209,9 +209,9 @@ void LoginDialog::Button1Click() {
     showStep(30, QStringLiteral("验证用户名和密码……"));
     if (!data.CheckLogin(user, password)) {
         ui::warning(QStringLiteral("用户名或密码错误，您无法登陆。"), {}, this);
-        Label4->setText(QStringLiteral("密码错误。"));
-        Edit2->selectAll();
-        Edit2->setFocus();
+        statusLabel_->setText(QStringLiteral("密码错误。"));
+        passwordEdit_->selectAll();
+        passwordEdit_->setFocus();
         return;
     }
 
@@ -227,8 +227,8 @@ void LoginDialog::Button1Click() {
         return;
     }
 
-    Edit2->clear();
-    LoginCompleted = true;
+    passwordEdit_->clear();
+    loginCompleted_ = true;
     showStep(60, QStringLiteral("创建主模块……"));
     if (!host_.enterProgram([this](int progress, const QString& status) { showStep(progress, status); })) {
         attemptOver = true;
@@ -242,27 +242,27 @@ void LoginDialog::rememberUser(const QString& user) {
     const RecentUsers::Update update = RecentUsers::afterLogin(recentUsers(), user);
     if (!update.changed)
         return;
-    if (update.names.size() > ComboBox1->count())
+    if (update.names.size() > userBox_->count())
         showStep(40, QStringLiteral("正在保存用户配置……"));
-    ComboBox1->clear();
-    ComboBox1->addItems(update.names);
-    ComboBox1->setCurrentIndex(0);
+    userBox_->clear();
+    userBox_->addItems(update.names);
+    userBox_->setCurrentIndex(0);
     QString error;
     if (!RecentUsers::save(AppFolder::findFile(RecentUsers::fileName()), update.names, &error))
         qWarning("User.txt not written: %s", qPrintable(error));
     showStep(50, QStringLiteral("用户配置保存完成。"));
 }
 
-void LoginDialog::Button2Click() {
+void LoginDialog::quit() {
     reject();
 }
 
-void LoginDialog::Button3Click() {
+void LoginDialog::requestPassword() {
     ui::information(QStringLiteral("请在光盘包装，软件的使用教程等地方查找初始用户名和密码。"),
                     FirstUseCaption, this);
 }
 
-void LoginDialog::Button4Click() {
+void LoginDialog::resetServerAddress() {
     startSetupTool();
 }
 

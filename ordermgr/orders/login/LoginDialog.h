@@ -14,8 +14,8 @@ namespace ordermgr {
 
 class LoginHost;
 
-// The login window "登陆": the recent users (User.txt) in ComboBox1, the password box Edit2, the
-// steps of a login in ProgressBar1 and Label4. It lives for the whole run and serves the
+// The login window "登陆": the recent users (User.txt) in userBox_, the password box passwordEdit_, the
+// steps of a login in progressBar_ and statusLabel_. It lives for the whole run and serves the
 // re-login too. Accepted once a login went through; rejected by "退出" and when the program has
 // to end (endRequested()).
 class LoginDialog : public QDialog {
@@ -25,16 +25,16 @@ public:
     ~LoginDialog() override;
 
     // "登陆": the whole login sequence.
-    void Button1Click();
+    void logIn();
     // "退出".
-    void Button2Click();
+    void quit();
     // "获取密码".
-    void Button3Click();
+    void requestPassword();
     // "重设服务器地址": the set-up tool rewrites inf.ini; the next attempt reads it.
-    void Button4Click();
+    void resetServerAddress();
 
     // Cleared by each attempt, set once it passed the version gate.
-    bool LoginCompleted = false;
+    bool loginCompleted() const { return loginCompleted_; }
     // Set when the login ended because the program has to end (too old a client, a failed
     // registration, a user without any page).
     bool endRequested() const { return endRequested_; }
@@ -47,7 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormCreate();
+    void loadRecentUsers();
     void showStep(int progress, const QString& status);
     // The attempt failed: the button and the progress are back for the next one.
     void readyForNextAttempt();
@@ -57,15 +57,16 @@ private:
 
     LoginHost& host_;
     bool endRequested_ = false;
+    bool loginCompleted_ = false;
 
-    QComboBox* ComboBox1;
-    QLineEdit* Edit2;
-    QPushButton* Button1;
-    QPushButton* Button2;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QProgressBar* ProgressBar1;
-    QLabel* Label4;
+    QComboBox* userBox_;
+    QLineEdit* passwordEdit_;
+    QPushButton* loginButton_;
+    QPushButton* quitButton_;
+    QPushButton* passwordButton_;
+    QPushButton* serverButton_;
+    QProgressBar* progressBar_;
+    QLabel* statusLabel_;
 };
 
 } // namespace ordermgr

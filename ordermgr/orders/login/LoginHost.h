@@ -1,3 +1,4 @@
+// 登陆 (the login window): what it asks of the program around it.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 登陆 (the login window): what a login reads from the main database.
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// 在线升级…… (the help menu): the start of the upgrade tool.
 #pragma once
 
 #include <QString>

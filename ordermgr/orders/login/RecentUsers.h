@@ -1,3 +1,4 @@
+// 登陆 (the login window): the recent users of User.txt.
 #pragma once
 
 #include <QString>

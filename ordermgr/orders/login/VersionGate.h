@@ -1,3 +1,4 @@
+// 登陆 (the login window): the version gate of a login.
 #pragma once
 
 namespace ordermgr {

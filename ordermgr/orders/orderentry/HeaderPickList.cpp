@@ -1,18 +1,15 @@
 #include "orderentry/HeaderPickList.h"
 
 #include <QFile>
-#include <QUrl>
 
-#include "Boxes.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
-#include "Launcher.h"
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "WaitCursor.h"
-#include "common/ErrorHandler.h"
+#include "common/UserPrompts.h"
+#include "customers/CustomerStore.h"
 #include "orderentry/OrderHeaderSheet.h"
 
 namespace ordermgr {
@@ -51,7 +48,8 @@ QStringList readList(const QString& path) {
 
 const QString HeaderPickList::EditItem = QStringLiteral("编辑……");
 
-HeaderPickList::HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data) : sheet_(sheet), data_(data) {}
+HeaderPickList::HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data, UserPrompts& prompts)
+    : sheet_(sheet), data_(data), prompts_(prompts) {}
 
 QString HeaderPickList::fileOf(int kind) const {
     for (const KindCell& entry : Kinds)
@@ -95,26 +93,15 @@ void HeaderPickList::ShowHeaderPickList(int column, int row) {
         kind = ConfirmationKind;
     if (kind == 0)
         return;
-    if (!ErrorHandler::guard([&] { LoadPickFile(kind); }))
+    if (!prompts_.guard([&] { LoadPickFile(kind); }))
         return;
     place(column, row);
 }
 
 void HeaderPickList::FillCustomerPickList() {
-    ui::WaitCursor hourglass;
+    BusyWhile hourglass(prompts_);
     items_.clear();
-    ErrorHandler::guard([&] {
-        db::Statement customers(
-            data_.IBTransaction3,
-            QStringLiteral("select CSTID,CSTNANE from CUSTOMERTABLE where CSTYWY = :ywy"));
-        customers.setParam("ywy", data_.CurrentUserId());
-        customers.execute();
-        while (customers.next())
-            items_ << orders::TrimRight(customers.value(0).toString()) + ':' +
-                          orders::TrimRight(customers.value(1).toString());
-        customers.close();
-        data_.IBTransaction3.commitRetaining();
-    });
+    prompts_.guard([&] { items_ = CustomerStore::customersOf(data_.IBTransaction3, data_.CurrentUserId()); });
     kind_ = CustomerKind;
 }
 
@@ -155,7 +142,7 @@ void HeaderPickList::RememberTypedValue(int kind) {
     if (typed.isEmpty() || items_.contains(typed))
         return;
     items_.prepend(typed);
-    ErrorHandler::guard([&] {
+    prompts_.guard([&] {
         QString error;
         if (!gbktextfile::replace(fileOf(kind), gbk::encode(items_.join(QStringLiteral("\r\n")) + "\r\n"),
                                   &error))
@@ -169,11 +156,11 @@ void HeaderPickList::EditPickFile(int kind) {
     if (!learns(kind))
         return;
     const QString path = fileOf(kind);
-    ErrorHandler::guard([&] {
+    prompts_.guard([&] {
         if (!QFile::exists(path) && !gbktextfile::replace(path, {}))
             throw std::runtime_error(QStringLiteral("无法创建文件 %1").arg(path).toStdString());
     });
-    ui::openDocument(QUrl::fromLocalFile(path));
+    prompts_.openFile(path);
 }
 
 void HeaderPickList::ApplyHeaderPick(int index) {
@@ -194,7 +181,7 @@ void HeaderPickList::ApplyHeaderPick(int index) {
     }
     case ConfirmationKind:
         if (!sheet_.detailEnabled()) {
-            ui::information(QStringLiteral("请先保存订单"), QStringLiteral("订单没保存"));
+            prompts_.information(QStringLiteral("请先保存订单"), QStringLiteral("订单没保存"));
             return;
         }
         // The list goes before the command, which may ask and reload the header.
@@ -221,14 +208,14 @@ void HeaderPickList::ApplyHeaderPick(int index) {
 
 void HeaderPickList::offerWorkedOut(const QString& text) {
     QString value;
-    if (!ErrorHandler::guard([&] { value = orders::EvalPercentExpression(text); }))
+    if (!prompts_.guard([&] { value = orders::EvalPercentExpression(text); }))
         return;
     items_ = {text + QStringLiteral("= ") + value};
     kind_ = TotalKind;
     place(5, 4);
 }
 
-void HeaderPickList::StringGrid2TotalDblClick() {
+void HeaderPickList::showOrderTotal() {
     if (!mayType())
         return;
     const QString order = sheet_.cell(1, 0);
@@ -236,9 +223,8 @@ void HeaderPickList::StringGrid2TotalDblClick() {
         return;
     float total = 0;
     {
-        ui::WaitCursor hourglass;
-        if (!ErrorHandler::guard(
-                [&] { total = static_cast<float>(data_.OrderTotal(orders::TrimRight(order))); }))
+        BusyWhile hourglass(prompts_);
+        if (!prompts_.guard([&] { total = static_cast<float>(data_.OrderTotal(orders::TrimRight(order))); }))
             return;
     }
     if (total == 0)

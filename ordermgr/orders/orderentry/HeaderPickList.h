@@ -1,3 +1,4 @@
+// 订单录入 (the order-entry tab): the pick list under the header grid's cells.
 #pragma once
 
 #include <QString>
@@ -7,8 +8,9 @@ namespace ordermgr {
 
 class OrderHeaderSheet;
 class OrderDataModule;
+class UserPrompts;
 
-// The floating pick list ListBox6 of the order header, without its widget: which cell it offers
+// The floating pick list pickListBox_ of the order header, without its widget: which cell it offers
 // values for (its kind), its items, and the small list files of the workstation behind the kinds
 // 3, 4, 8, 30, 31 and 32, which learn the values typed into their cells. The window shows the
 // items under the cell and hands the choices back.
@@ -19,7 +21,7 @@ public:
     static constexpr int ConfirmationKind = 37;
     static const QString EditItem; // "编辑……"
 
-    HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data);
+    HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data, UserPrompts& prompts);
 
     bool visible() const { return visible_; }
     int kind() const { return kind_; }
@@ -50,7 +52,7 @@ public:
     // "=" typed in the total cell (5,4): one item, the text worked out.
     void offerWorkedOut(const QString& text);
     // A double click on the total cell (5,4): the order's total, with the discount applied.
-    void StringGrid2TotalDblClick();
+    void showOrderTotal();
 
 private:
     void place(int column, int row);
@@ -58,6 +60,7 @@ private:
 
     OrderHeaderSheet& sheet_;
     OrderDataModule& data_;
+    UserPrompts& prompts_;
     QStringList items_;
     int kind_ = 0;
     bool visible_ = false;

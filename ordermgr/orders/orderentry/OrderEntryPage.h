@@ -1,8 +1,10 @@
+// 订单录入 (the order-entry tab).
 #pragma once
 
 #include <QWidget>
 #include <memory>
 
+#include "common/BoxPrompts.h"
 #include "orderentry/OrderListFilters.h"
 
 class QAbstractButton;
@@ -30,9 +32,9 @@ class PageHost;
 struct OrderLineQuery;
 class OrderViewDialog;
 
-// The order-entry tab "订单录入" (TabSheet2): the header grid StringGrid2 with its context menu
-// PopupMenu1, the tab's buttons, and the order list ListView1 over the sheet's list model with its
-// context menu PopupMenu2. What the commands do is the OrderHeaderSheet's; this window shows its
+// The order-entry tab "订单录入" (TabSheet2): the header grid headerGrid_ with its context menu
+// headerMenu_, the tab's buttons, and the order list ListView1 over the sheet's list model with its
+// context menu orderListMenu_. What the commands do is the OrderHeaderSheet's; this window shows its
 // cells and list and hands it the clicks, keys and menu entries.
 class OrderEntryPage : public QWidget {
     Q_OBJECT
@@ -52,11 +54,11 @@ public:
     OrderHeaderSheet& sheet() const { return *sheet_; }
     HeaderPickList& pickList() const { return *pick_; }
 
-    void TabSheet2Show();
-    void PopupMenu2Popup();
+    void showTab();
+    void prepareOrderListMenu();
 
     // "详细…": the order editor of the selected order, in its own window or docked.
-    void SpeedButton21Click();
+    void openOrderEditor();
     // Docked display: with an order number, or "$$" and a query text.
     void ShowOrderEditorDocked(const QString& text);
     // Docked display of the order lines a query selects, read-only under the caption.
@@ -67,9 +69,9 @@ public:
     void BuildCustomReportMenu();
     void OpenCustomReport(const QString& caption);
     // "简化": the simplified order view over the header's customer and order.
-    void Button45Click();
+    void openSimplifiedView();
     // "订单提醒": the order reminder, not modal.
-    void Button48Click();
+    void openOrderReminder();
     OrderViewDialog* simplifiedView() const { return showOrder_; }
 
 protected:
@@ -89,51 +91,52 @@ private:
     void openSearch();
     void showDockedGroup();
     void fitDockedEditor();
-    void StringGrid2SelectCell(int column, int row);
-    void StringGrid2KeyDown(int& key);
-    void StringGrid2KeyPress(QChar& key);
-    void StringGrid2DblClick(int column, int row);
-    void StringGrid2MouseDown(int column, int row);
-    void ListBox6Choose(int index);
-    void ListView1DblClick();
-    void CheckBox12Click(bool checked);
-    void SpeedButton13Click();
-    void SpeedButton14Click();
-    void N37Click();
-    void N53Click();
+    void headerCellSelected(int column, int row);
+    void headerKeyDown(int& key);
+    void headerKeyPress(QChar& key);
+    void headerDoubleClicked(int column, int row);
+    void headerMouseDown(int column, int row);
+    void applyPick(int index);
+    void openSelectedOrder();
+    void setDockedDisplay(bool checked);
+    void previewOrder();
+    void printOrder();
+    void printPictureOrder();
+    void browseCustomReports();
     QString customReportFolder() const;
-    void SpeedButton9Click();
-    void SpeedButton10Click();
-    void SpeedButton11Click();
-    void SpeedButton12Click();
-    void SpeedButton15Click();
-    void SpeedButton16Click();
-    void Button27Click();
+    void newOrder();
+    void refresh();
+    void saveOrder();
+    void deleteOrder();
+    void showPreviousOrder();
+    void showNextOrder();
+    void auditOrder();
 
     OrderDataModule& data_;
     PageHost* form_ = nullptr;
     OrderEditors* editors_ = nullptr;
+    BoxPrompts prompts_;
     std::unique_ptr<OrderHeaderSheet> sheet_;
     std::unique_ptr<HeaderPickList> pick_;
-    QSplitter* Splitter = nullptr;
-    QGroupBox* GroupBox19 = nullptr;
-    QGroupBox* GroupBox20 = nullptr;
-    QListWidget* ListBox6 = nullptr;
-    QCheckBox* CheckBox12 = nullptr;
-    QAbstractButton* Button17 = nullptr;
-    QMenu* N52 = nullptr;
+    QSplitter* splitter_ = nullptr;
+    QGroupBox* headerSide_ = nullptr;
+    QGroupBox* dockedEditorGroup_ = nullptr;
+    QListWidget* pickListBox_ = nullptr;
+    QCheckBox* dockedCheck_ = nullptr;
+    QAbstractButton* orderListMenuButton_ = nullptr;
+    QMenu* customReportMenu_ = nullptr;
     QPair<int, int> redLabel_{-1, -1};
     bool docked_ = false;
     OrderViewDialog* showOrder_ = nullptr;
     bool removingRows_ = false;
-    grid::StringGrid* StringGrid2 = nullptr;
-    QTreeView* ListView1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QMenu* PopupMenu2 = nullptr;
-    QAction* N56 = nullptr;
-    QAbstractButton* SpeedButton11 = nullptr;
-    QAbstractButton* SpeedButton21 = nullptr;
-    QAbstractButton* Button27 = nullptr;
+    grid::StringGrid* headerGrid_ = nullptr;
+    QTreeView* orderList_ = nullptr;
+    QMenu* headerMenu_ = nullptr;
+    QMenu* orderListMenu_ = nullptr;
+    QAction* auditItem_ = nullptr;
+    QAbstractButton* saveButton_ = nullptr;
+    QAbstractButton* detailButton_ = nullptr;
+    QAbstractButton* auditButton_ = nullptr;
     Qt::KeyboardModifiers saveModifiers_;
     bool showingCells_ = false;
 };

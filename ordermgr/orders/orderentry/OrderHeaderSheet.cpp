@@ -4,18 +4,16 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusSender.h"
 #include "BusText.h"
 #include "ConversionError.h"
 #include "DisplayFormat.h"
 #include "FormFields.h"
-#include "NotBuilt.h"
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
-#include "WaitCursor.h"
-#include "common/ErrorHandler.h"
+#include "common/ErrorTexts.h"
+#include "common/UserPrompts.h"
 #include "orderentry/OrderListModel.h"
 
 namespace ordermgr {
@@ -117,6 +115,15 @@ QStringList splitNumbers(const QString& text) {
     return pieces;
 }
 
+// The text fields a save reads from their cells.
+const RecordTextCell<OrderRecord> HeaderTextCells[] = {
+    {1, 1, &OrderRecord::cstid},  {1, 2, &OrderRecord::cstnane},  {1, 3, &OrderRecord::odhblx},
+    {1, 7, &OrderRecord::odywy},  {1, 8, &OrderRecord::odgdy},    {3, 0, &OrderRecord::odjytk},
+    {3, 1, &OrderRecord::odfyfs}, {3, 2, &OrderRecord::odcyr},    {5, 2, &OrderRecord::odkdg},
+    {5, 3, &OrderRecord::odshdz}, {5, 4, &OrderRecord::odbdjy},   {5, 5, &OrderRecord::odddyq},
+    {5, 1, &OrderRecord::BODID},  {3, 8, &OrderRecord::odkhodid}, {5, 8, &OrderRecord::odfzid},
+};
+
 QDate readDate(const QString& text, const QString& caption) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
@@ -135,9 +142,9 @@ const QString OrderHeaderSheet::MessagesCellText = QStringLiteral("点击查看�
 const QString OrderHeaderSheet::MemoCellText = QStringLiteral("点击查看，撰写备忘录");
 const QString OrderHeaderSheet::NotAuditedText = QStringLiteral("订单未审核");
 
-OrderHeaderSheet::OrderHeaderSheet(OrderDataModule& data)
-    : RecordSheet(Columns, Rows), data_(data), store_(data.IBTransaction3),
-      list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
+OrderHeaderSheet::OrderHeaderSheet(OrderDataModule& data, UserPrompts& prompts)
+    : RecordSheet(Columns, Rows, data.rights(), RightsModule, prompts), data_(data),
+      store_(data.IBTransaction3), list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
 
 OrderHeaderSheet::~OrderHeaderSheet() = default;
 
@@ -152,7 +159,7 @@ void OrderHeaderSheet::markEdited() {
 }
 
 bool OrderHeaderSheet::hasRight(const char16_t* right) const {
-    return data_.HasRight(RightsModule, QString::fromUtf16(right));
+    return RecordSheet::hasRight(QString::fromUtf16(right));
 }
 
 QString OrderHeaderSheet::selectedOrder() const {
@@ -161,7 +168,7 @@ QString OrderHeaderSheet::selectedOrder() const {
 
 void OrderHeaderSheet::select(int row) {
     selected_ = row >= 0 && row < list_->rowCount() ? row : -1;
-    M_show_ord();
+    showCurrent();
     changed();
 }
 
@@ -171,17 +178,17 @@ void OrderHeaderSheet::writeLabels() {
     cells_[5][7] = MemoCellText;
 }
 
-void OrderHeaderSheet::TabSheet2Show() {
+void OrderHeaderSheet::showTab() {
     // An unsaved header survives a change of tabs.
     if (saveEnabled_)
         return;
     writeLabels();
     auditVisible_ = hasRight(u"审核");
-    M_R_ord();
+    loadList();
     changed();
 }
 
-void OrderHeaderSheet::M_R_ord() {
+void OrderHeaderSheet::loadList() {
     FillOrderList(newestOrders(data_.CurrentUserId()));
 }
 
@@ -195,8 +202,8 @@ void OrderHeaderSheet::ClearOrderView() {
 void OrderHeaderSheet::FillOrderList(const OrderListQuery& all, const OrderListQuery& own) {
     ClearOrderView();
     {
-        ui::WaitCursor hourglass;
-        ErrorHandler::guard([&] { list_->setOrders(store_.list(hasRight(u"管理") ? all : own)); });
+        BusyWhile hourglass(prompts_);
+        prompts_.guard([&] { list_->setOrders(store_.list(hasRight(u"管理") ? all : own)); });
     }
     if (list_->rowCount() > 0)
         select(0);
@@ -209,7 +216,7 @@ void OrderHeaderSheet::showOrders(OrderListFilter filter) {
     FillOrderList(orderListFilter(filter, today, data_.CurrentUserId()));
 }
 
-void OrderHeaderSheet::N61Click() {
+void OrderHeaderSheet::showCustomerOrders() {
     const QString customers = QStringLiteral("客户管理");
     if (!data_.HasRight(customers, QStringLiteral("浏览")) &&
         !data_.HasRight(customers, QStringLiteral("管理")))
@@ -217,17 +224,16 @@ void OrderHeaderSheet::N61Click() {
     FillOrderList(customerOrders(cells_[1][1], data_.CurrentUserId()));
 }
 
-void OrderHeaderSheet::N44Click() {
-    ui::information(QStringLiteral("当前选中了第%1个订单，总共显示了%2个订单。")
-                        .arg(selected_ + 1)
-                        .arg(list_->rowCount()),
-                    QStringLiteral("已加载的订单"));
+void OrderHeaderSheet::showOrderCount() {
+    prompts_.information(QStringLiteral("当前选中了第%1个订单，总共显示了%2个订单。")
+                             .arg(selected_ + 1)
+                             .arg(list_->rowCount()),
+                         QStringLiteral("已加载的订单"));
 }
 
-void OrderHeaderSheet::ListView1ColumnClick(int column) {
+void OrderHeaderSheet::sortByColumn(int column) {
     if (list_->rowCount() > 500 &&
-        !ui::askYesNo(QStringLiteral("数据量比较大，排序会比较慢，是否确定重新排序？"), {},
-                      ui::Icon::Question))
+        !prompts_.askYesNo(QStringLiteral("数据量比较大，排序会比较慢，是否确定重新排序？")))
         return;
     if (column == sortColumn_) {
         sortAscending_ = !sortAscending_;
@@ -242,8 +248,11 @@ void OrderHeaderSheet::ListView1ColumnClick(int column) {
     changed();
 }
 
-QWidget* OrderHeaderSheet::boxParent() const {
-    return showingEditor_ ? showingEditor_() : nullptr;
+void OrderHeaderSheet::noticeOverEditor(const QString& text, const QString& caption) {
+    if (editorNotice_)
+        editorNotice_(text, caption);
+    else
+        prompts_.information(text, caption);
 }
 
 void OrderHeaderSheet::UpsertOrderListRow(const QString& payload, bool add) {
@@ -262,9 +271,8 @@ void OrderHeaderSheet::UpsertOrderListRow(const QString& payload, bool add) {
     for (int item = 0; item < items.size(); ++item)
         list_->setSubItem(row, item, items.at(item));
     if (row == selected_) {
-        ui::information(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"),
-                        boxParent());
-        M_show_ord();
+        noticeOverEditor(QStringLiteral("您当前查看的订单已经更新。"), QStringLiteral("订单已更新"));
+        showCurrent();
     }
     changed();
 }
@@ -288,8 +296,8 @@ void OrderHeaderSheet::RemoveOrderListRow(const QString& payload) {
     const QString order = list_->caption(row);
     if (closeEditorsOf_)
         closeEditorsOf_(order);
-    ui::information(QStringLiteral("您当前查看的订单已经被") + user + QStringLiteral("删除。"),
-                    QStringLiteral("订单已删除"));
+    prompts_.information(QStringLiteral("您当前查看的订单已经被") + user + QStringLiteral("删除。"),
+                         QStringLiteral("订单已删除"));
     selected_ = -1;
     // As after a delete here: the list may move its selection to a neighbour, which then shows.
     list_->remove(row);
@@ -318,49 +326,42 @@ void OrderHeaderSheet::UpdateOrderListStatus(const QString& payload) {
     changed();
 }
 
-bool OrderHeaderSheet::mayPrint(const QString& refusal) const {
-    if (hasRight(u"打印"))
-        return true;
-    ui::warning(refusal);
-    return false;
-}
-
-void OrderHeaderSheet::N64Click() {
+void OrderHeaderSheet::makePartsOrder() {
     const QString order = orders::TrimRight(cells_[1][0]);
     if (order.isEmpty()) {
-        ui::warning(QStringLiteral("请选择一个订单。"));
+        prompts_.warning(QStringLiteral("请选择一个订单。"));
         return;
     }
     QString error;
     PartsOrderResult result;
     {
-        ui::WaitCursor hourglass;
+        BusyWhile hourglass(prompts_);
         result = store_.makePartsOrder(order, &error);
     }
     switch (result) {
     case PartsOrderResult::Exists:
-        ui::warning(QStringLiteral("配件订单") + OrderStore::partsOrderNumber(order) +
-                    QStringLiteral("已经存在，不能再次生成。"));
+        prompts_.warning(QStringLiteral("配件订单") + OrderStore::partsOrderNumber(order) +
+                         QStringLiteral("已经存在，不能再次生成。"));
         return;
     case PartsOrderResult::NoOrder:
-        ui::warning(QStringLiteral("订单") + order + QStringLiteral("不存在，请先保存订单。"));
+        prompts_.warning(QStringLiteral("订单") + order + QStringLiteral("不存在，请先保存订单。"));
         return;
     case PartsOrderResult::Failed:
-        ui::error(QStringLiteral("配件订单生成失败：") + error);
+        prompts_.error(QStringLiteral("配件订单生成失败：") + error);
         return;
     case PartsOrderResult::Made:
         break;
     }
     refresh();
-    ui::information(QStringLiteral("配件订单生成成功"));
+    prompts_.information(QStringLiteral("配件订单生成成功"));
 }
 
-void OrderHeaderSheet::M_show_ord() {
+void OrderHeaderSheet::showCurrent() {
     if (selected_ < 0)
         return;
     saveEnabled_ = false;
     creating_ = false;
-    ui::WaitCursor hourglass;
+    BusyWhile hourglass(prompts_);
     const std::optional<QVariantMap> stored = store_.read(selectedOrder());
     const QVariantMap row = stored.value_or(QVariantMap());
     shownOrder_ = selectedOrder();
@@ -400,18 +401,12 @@ bool OrderHeaderSheet::mayEdit(int column, int row) {
 }
 
 bool OrderHeaderSheet::keyPress(int, int) {
-    if (!hasRight(u"录入") && !hasRight(u"修改"))
-        return false;
-    enableSaveOnEdit();
-    return true;
+    return mayType();
 }
 
 void OrderHeaderSheet::newOrder() {
-    if (!hasRight(u"录入")) {
-        ui::error(QStringLiteral("您没有此操作权限！"));
+    if (!beginNewRecord(QStringLiteral("您没有此操作权限！")))
         return;
-    }
-    clearValues();
     const QDate today = QDate::currentDate();
     cells_[1][7] = data_.CurrentUserId();
     cells_[3][3] = displayformat::formatDate(today);
@@ -420,40 +415,19 @@ void OrderHeaderSheet::newOrder() {
     cells_[3][7] = QStringLiteral("等待确认");
     cells_[5][7] = MemoCellText;
     detailEnabled_ = false;
-    creating_ = true;
     changed();
 }
 
-void OrderHeaderSheet::refresh() {
-    saveEnabled_ = false;
-    M_R_ord();
-    M_show_ord();
-}
-
 bool OrderHeaderSheet::readRecord(OrderRecord& record, bool isNew) const {
-    return ErrorHandler::guard([&] {
+    return prompts_.guard([&] {
+        readTexts<OrderRecord>(record, HeaderTextCells);
         record.odid = orders::TrimRight(cells_[1][0]);
-        record.cstid = cells_[1][1];
-        record.cstnane = cells_[1][2];
-        record.odhblx = cells_[1][3];
         record.odzk = cells_[1][4].trimmed().isEmpty()
                           ? 100.0
                           : fieldnumbers::readNumber(cells_[1][4].trimmed(), QStringLiteral("折扣(％)"));
         record.oddj = fieldnumbers::readNumber(cells_[1][5].trimmed(), QStringLiteral("定金"));
         record.odjhrq = readDate(cells_[1][6], QStringLiteral("交货日期"));
-        record.odywy = cells_[1][7];
-        record.odgdy = cells_[1][8];
-        record.odjytk = cells_[3][0];
-        record.odfyfs = cells_[3][1];
-        record.odcyr = cells_[3][2];
         record.odzdrq = isNew ? QDate::currentDate() : readDate(cells_[3][3], QStringLiteral("订货日期"));
-        record.odkdg = cells_[5][2];
-        record.odshdz = cells_[5][3];
-        record.odbdjy = cells_[5][4];
-        record.odddyq = cells_[5][5];
-        record.BODID = cells_[5][1];
-        record.odkhodid = cells_[3][8];
-        record.odfzid = cells_[5][8];
     });
 }
 
@@ -461,23 +435,18 @@ bool OrderHeaderSheet::save(bool controlHeld) {
     const bool mayInsert = hasRight(u"录入");
     const bool mayUpdate = hasRight(u"修改");
     if (!mayInsert && !mayUpdate) {
-        ui::error(QStringLiteral("权限不够，操作失败。"));
+        prompts_.error(QStringLiteral("权限不够，操作失败。"));
         return false;
     }
     const QString number = orders::TrimRight(cells_[1][0]);
     // An order made by 新建 is always added: typing the number of the order the list still points
     // at meets the refusal of a number that exists, never overwrites that order.
     const bool isUpdate = !creating_ && selected_ >= 0 && list_->caption(selected_) == number;
-    if (!isUpdate && !mayInsert) {
-        ui::error(QStringLiteral("您没有录入订单的权限。"));
+    if (!maySave(!isUpdate, QStringLiteral("您没有录入订单的权限。"),
+                 QStringLiteral("您没有修改此订单的权限。")))
         return false;
-    }
-    if (isUpdate && !mayUpdate) {
-        ui::error(QStringLiteral("您没有修改此订单的权限。"));
-        return false;
-    }
     if (number.isEmpty()) {
-        ui::warning(QStringLiteral("订单编号不能为空。"), QStringLiteral("错误"));
+        prompts_.warning(QStringLiteral("订单编号不能为空。"), QStringLiteral("错误"));
         return false;
     }
     if (isUpdate) {
@@ -491,13 +460,13 @@ bool OrderHeaderSheet::save(bool controlHeld) {
         else if (OrderStore::isConfirmed(stored.value("ODQR").toString()) && !hasRight(u"管理"))
             refusal = QStringLiteral("修改已确认的订单需要“管理”权限。");
         if (!refusal.isEmpty()) {
-            ui::error(refusal, QStringLiteral("错误"));
-            M_show_ord();
+            prompts_.error(refusal, QStringLiteral("错误"));
+            showCurrent();
             return false;
         }
     }
     if (!controlHeld && !data_.CustomerExists(cells_[1][1])) {
-        ui::warning(QStringLiteral("客户资料不存在，请先添加客户资料。"), QStringLiteral("客户不存在"));
+        prompts_.warning(QStringLiteral("客户资料不存在，请先添加客户资料。"), QStringLiteral("客户不存在"));
         return false;
     }
     OrderRecord record;
@@ -508,7 +477,7 @@ bool OrderHeaderSheet::save(bool controlHeld) {
     // A refused write (a number that exists, a text too long) is reported by the program's error
     // handler; the header keeps what was typed and "保存" stays on.
     bool refused = false;
-    const bool written = ErrorHandler::guard([&] {
+    const bool written = prompts_.guard([&] {
         try {
             if (isUpdate) {
                 shownCount_ = store_.update(number, record, keepTotal,
@@ -523,13 +492,13 @@ bool OrderHeaderSheet::save(bool controlHeld) {
             // Another workstation saved the order since it was shown here: the user decides whether
             // to see theirs (losing what was typed here) or to keep the typing for a later look.
             if (refusal.reason() == OrderRefused::Reason::Changed) {
-                if (ui::question(refusal.message() +
-                                     QStringLiteral("\n\n是否重新读取该订单？（本工作站未保存的修改将丢失）"),
-                                 QStringLiteral("保存失败"), ui::Buttons::YesNo,
-                                 ui::Icon::Warning) == ui::Button::Yes)
-                    M_show_ord();
+                if (prompts_.askYesNo(
+                        refusal.message() +
+                            QStringLiteral("\n\n是否重新读取该订单？（本工作站未保存的修改将丢失）"),
+                        QStringLiteral("保存失败"), UserPrompts::Tone::Warning))
+                    showCurrent();
             } else {
-                ui::warning(refusal.message(), QStringLiteral("保存失败"));
+                prompts_.warning(refusal.message(), QStringLiteral("保存失败"));
             }
         }
     });
@@ -555,7 +524,7 @@ bool OrderHeaderSheet::save(bool controlHeld) {
     }
     changed();
     if (!controlHeld)
-        ui::information(QStringLiteral("保存成功！"));
+        prompts_.information(QStringLiteral("保存成功！"));
     broadcastRow(isUpdate ? BUS_ORDER_UPDATED : BUS_ORDER_ADDED);
     if (controlHeld)
         openEditor();
@@ -564,27 +533,27 @@ bool OrderHeaderSheet::save(bool controlHeld) {
 
 bool OrderHeaderSheet::deleteOrder() {
     if (!hasRight(u"删除")) {
-        ui::error(QStringLiteral("删除失败，拒绝访问。"));
+        prompts_.error(QStringLiteral("删除失败，拒绝访问。"));
         return false;
     }
     if (OrderStore::isConfirmed(cells_[3][7])) {
-        ui::error(QStringLiteral("已确认订单不能删除。"), QStringLiteral("删除失败"));
+        prompts_.error(QStringLiteral("已确认订单不能删除。"), QStringLiteral("删除失败"));
         return false;
     }
-    if (!ui::askYesNo(QStringLiteral("真的要删除这个订单资料吗？"), QStringLiteral("确认删除")))
+    if (!prompts_.askYesNo(QStringLiteral("真的要删除这个订单资料吗？"), QStringLiteral("确认删除")))
         return false;
     if (selected_ < 0) {
-        ui::error(QStringLiteral("请选择一个订单。"), QStringLiteral("删除失败"));
+        prompts_.error(QStringLiteral("请选择一个订单。"), QStringLiteral("删除失败"));
         return false;
     }
     const QString order = selectedOrder();
     // Confirmed since it was shown, in another copy: still refused.
     if (OrderStore::isConfirmed(store_.read(order).value_or(QVariantMap()).value("ODQR").toString())) {
-        ui::error(QStringLiteral("已确认订单不能删除。"), QStringLiteral("删除失败"));
-        M_show_ord();
+        prompts_.error(QStringLiteral("已确认订单不能删除。"), QStringLiteral("删除失败"));
+        showCurrent();
         return false;
     }
-    if (!ErrorHandler::guard([&] { data_.DeleteOrder(order); }))
+    if (!prompts_.guard([&] { data_.DeleteOrder(order); }))
         return false;
     const QString payload =
         list_->ListRowText(selected_) + EscapeField(data_.CurrentUserId()) + BusFieldSeparator;
@@ -597,35 +566,33 @@ bool OrderHeaderSheet::deleteOrder() {
         cells_[5][7] = MemoCellText;
     }
     changed();
-    ui::information(QStringLiteral("删除成功。"));
+    prompts_.information(QStringLiteral("删除成功。"));
     broadcast(BUS_ORDER_DELETED, payload);
     return true;
 }
 
-void OrderHeaderSheet::previous() {
-    if (selected_ > 0)
-        select(selected_ - 1);
-}
-
-void OrderHeaderSheet::next() {
-    if (selected_ >= 0 && selected_ + 1 < list_->rowCount())
-        select(selected_ + 1);
+bool OrderHeaderSheet::moveCurrent(int step) {
+    const int row = selected_ + step;
+    if (selected_ < 0 || row < 0 || row >= list_->rowCount())
+        return false;
+    selected_ = row;
+    return true;
 }
 
 void OrderHeaderSheet::openEditor() {
     if (openEditor_)
         openEditor_(selectedOrder());
     else
-        ui::notBuilt();
+        prompts_.notBuilt();
 }
 
 bool OrderHeaderSheet::mayChangeOrder() {
     if (!hasRight(u"录入") && !hasRight(u"修改")) {
-        ui::error(QStringLiteral("您没有此操作权限！"));
+        prompts_.error(QStringLiteral("您没有此操作权限！"));
         return false;
     }
     if (selected_ < 0) {
-        ui::warning(QStringLiteral("请选择一个订单。"));
+        prompts_.warning(QStringLiteral("请选择一个订单。"));
         return false;
     }
     return true;
@@ -641,13 +608,13 @@ void OrderHeaderSheet::confirm(const QString& state) {
         return;
     const bool asked =
         state == CustomerConfirmed
-            ? ui::askOkCancel(QStringLiteral("是否确认订单？"))
-            : ui::askOkCancel(QStringLiteral("要强制确认此订单吗？这意味着您要承担更多的风险。"), {},
-                              ui::Icon::Warning);
+            ? prompts_.askOkCancel(QStringLiteral("是否确认订单？"))
+            : prompts_.askOkCancel(QStringLiteral("要强制确认此订单吗？这意味着您要承担更多的风险。"), {},
+                                   UserPrompts::Tone::Warning);
     if (!asked)
         return;
     if (!store_.confirm(selectedOrder(), state, data_.CurrentUserId())) {
-        ui::warning(QStringLiteral("更改状态失败。"));
+        prompts_.warning(QStringLiteral("更改状态失败。"));
         return;
     }
     cells_[3][7] = state;
@@ -669,17 +636,17 @@ void OrderHeaderSheet::cancelConfirmation() {
     if (!mayChangeOrder())
         return;
     if (cells_[5][0] != NotAuditedText) {
-        ui::error(QStringLiteral("已经审核的订单不能取消确认。要取消确认状态，请先取消审核。"),
-                  QStringLiteral("错误"));
+        prompts_.error(QStringLiteral("已经审核的订单不能取消确认。要取消确认状态，请先取消审核。"),
+                       QStringLiteral("错误"));
         return;
     }
     if (!OrderStore::isConfirmed(cells_[3][7]))
         return;
     if (inProduction() &&
-        !ui::askYesNo(QStringLiteral("该订单生产中，是否强制取消确认。"), QStringLiteral("提示")))
+        !prompts_.askYesNo(QStringLiteral("该订单生产中，是否强制取消确认。"), QStringLiteral("提示")))
         return;
     if (!store_.cancelConfirmation(selectedOrder())) {
-        ui::warning(QStringLiteral("更改状态失败。"));
+        prompts_.warning(QStringLiteral("更改状态失败。"));
         return;
     }
     cells_[3][7] = QStringLiteral("未确认");
@@ -691,30 +658,29 @@ void OrderHeaderSheet::cancelConfirmation() {
 
 void OrderHeaderSheet::auditCommand() {
     if (!hasRight(u"审核")) {
-        ui::error(QStringLiteral("没有审核权限。"), QStringLiteral("错误"));
+        prompts_.error(QStringLiteral("没有审核权限。"), QStringLiteral("错误"));
         return;
     }
     if (selected_ < 0) {
-        ui::warning(QStringLiteral("请选择一个订单。"));
+        prompts_.warning(QStringLiteral("请选择一个订单。"));
         return;
     }
     const QString order = selectedOrder();
     if (auditCaption_ == AuditCaption) {
         if (!OrderStore::isConfirmed(cells_[3][7])) {
-            ui::error(QStringLiteral("只能对已经确认的订单确认审核。"), QStringLiteral("错误"));
+            prompts_.error(QStringLiteral("只能对已经确认的订单确认审核。"), QStringLiteral("错误"));
             return;
         }
-        if (ui::askYesNo(QStringLiteral("确认订单") + order + QStringLiteral("通过审核吗？"),
-                         QStringLiteral("确认审核")) &&
+        if (prompts_.askYesNo(QStringLiteral("确认订单") + order + QStringLiteral("通过审核吗？"),
+                              QStringLiteral("确认审核")) &&
             AuditOrder(order))
             auditCaption_ = CancelAuditCaption;
     } else {
-        if (!ui::askYesNo(QStringLiteral("确认订单") + order + QStringLiteral("取消审核吗？"),
-                          CancelAuditCaption))
+        if (!prompts_.askYesNo(QStringLiteral("确认订单") + order + QStringLiteral("取消审核吗？"),
+                               CancelAuditCaption))
             return;
-        if (inProduction() &&
-            ui::question(QStringLiteral("该订单在生产中，是否强制取消审核？"), QStringLiteral("提示"),
-                         ui::Buttons::YesNo, ui::Icon::Error) != ui::Button::Yes)
+        if (inProduction() && !prompts_.askYesNo(QStringLiteral("该订单在生产中，是否强制取消审核？"),
+                                                 QStringLiteral("提示"), UserPrompts::Tone::Error))
             return;
         if (CancelOrderAudit(order))
             auditCaption_ = AuditCaption;
@@ -724,7 +690,7 @@ void OrderHeaderSheet::auditCommand() {
 
 bool OrderHeaderSheet::AuditOrder(const QString& order) {
     if (!store_.audit(order, data_.CurrentUserId())) {
-        ui::warning(QStringLiteral("审核失败。"));
+        prompts_.warning(QStringLiteral("审核失败。"));
         return false;
     }
     cells_[5][0] = QStringLiteral("订单已审核");
@@ -736,7 +702,7 @@ bool OrderHeaderSheet::AuditOrder(const QString& order) {
 
 bool OrderHeaderSheet::CancelOrderAudit(const QString& order) {
     if (!store_.cancelAudit(order)) {
-        ui::warning(QStringLiteral("取消审核失败。"));
+        prompts_.warning(QStringLiteral("取消审核失败。"));
         return false;
     }
     cells_[5][0] = NotAuditedText;
@@ -750,11 +716,11 @@ void OrderHeaderSheet::cancelOrder() {
     if (!mayChangeOrder())
         return;
     if (inProduction()) {
-        ui::warning(QStringLiteral("要取消该订单，请先联系生产部将其状态设为“停止”。"));
+        prompts_.warning(QStringLiteral("要取消该订单，请先联系生产部将其状态设为“停止”。"));
         return;
     }
     if (!store_.end(selectedOrder())) {
-        ui::warning(QStringLiteral("更改状态失败。"));
+        prompts_.warning(QStringLiteral("更改状态失败。"));
         return;
     }
     const QString ended = QStringLiteral("结束");
@@ -769,19 +735,20 @@ void OrderHeaderSheet::cancelOrder() {
 void OrderHeaderSheet::changeSalesman() {
     if (!mayChangeOrder())
         return;
-    const QString input = ui::inputText(QStringLiteral("新业务员名"), QStringLiteral("请输入新业务员：   "))
-                              .value_or(QString())
-                              .trimmed();
+    const QString input =
+        prompts_.inputText(QStringLiteral("新业务员名"), QStringLiteral("请输入新业务员：   "))
+            .value_or(QString())
+            .trimmed();
     if (input.isEmpty() || input == cells_[1][7])
         return;
     if (!store_.changeSalesman(selectedOrder(), input)) {
-        ui::warning(QStringLiteral("更改状态失败。"));
+        prompts_.warning(QStringLiteral("更改状态失败。"));
         return;
     }
     cells_[1][7] = input;
     list_->setSubItem(selected_, OrderListModel::SalesmanItem, input);
     changed();
-    ui::information(QStringLiteral("业务员名已更改。"), QStringLiteral("更改完成"));
+    prompts_.information(QStringLiteral("业务员名已更改。"), QStringLiteral("更改完成"));
     broadcastRow(BUS_ORDER_UPDATED);
 }
 
@@ -791,21 +758,22 @@ void OrderHeaderSheet::changeOrderNumber() {
     // An editor holding the order would save its lines under the old number, which no header
     // has any more.
     if (editorHolds_ && editorHolds_(selectedOrder())) {
-        ui::warning(QStringLiteral("订单编辑器正在编辑此订单，请先关闭编辑器再更改订单号。"));
+        prompts_.warning(QStringLiteral("订单编辑器正在编辑此订单，请先关闭编辑器再更改订单号。"));
         return;
     }
-    const QString input = ui::inputText(QStringLiteral("新订单号"), QStringLiteral("请输入新订单号：   "))
-                              .value_or(QString())
-                              .trimmed();
+    const QString input =
+        prompts_.inputText(QStringLiteral("新订单号"), QStringLiteral("请输入新订单号：   "))
+            .value_or(QString())
+            .trimmed();
     const QString old = selectedOrder();
     if (input.isEmpty() || input == orders::TrimRight(cells_[1][0]) || input == old)
         return;
     switch (store_.rename(old, input)) {
     case OrderStore::Renamed::Exists:
-        ui::error(DuplicateKeyText);
+        prompts_.error(DuplicateKeyText);
         return;
     case OrderStore::Renamed::Failed:
-        ui::warning(QStringLiteral("更改状态失败。"));
+        prompts_.warning(QStringLiteral("更改状态失败。"));
         return;
     case OrderStore::Renamed::Done:
         break;
@@ -813,7 +781,7 @@ void OrderHeaderSheet::changeOrderNumber() {
     cells_[1][0] = input;
     list_->setCaption(selected_, input);
     changed();
-    ui::information(QStringLiteral("定单号已更改。"), QStringLiteral("更改完成"));
+    prompts_.information(QStringLiteral("定单号已更改。"), QStringLiteral("更改完成"));
     broadcastRow(BUS_ORDER_UPDATED);
 }
 

@@ -1,3 +1,4 @@
+// 订单录入 (the order-entry tab): what its commands do, without its widgets.
 #pragma once
 
 #include <optional>
@@ -11,15 +12,14 @@
 #include "orderentry/OrderListFilters.h"
 #include "orderentry/OrderStore.h"
 
-class QWidget;
-
 namespace ordermgr {
 
 class OrderListModel;
 class OrderDataModule;
+class UserPrompts;
 
 // What the order-entry tab does, without its widgets: the header grid's cells (column, row) as
-// StringGrid2 shows them, the order list and its selected row, the rights of each command, the
+// headerGrid_ shows them, the order list and its selected row, the rights of each command, the
 // commands with their questions and messages, and the bus texts that tell the other copies. The
 // window shows the cells and the list and calls in here.
 class OrderHeaderSheet : public RecordSheet {
@@ -32,18 +32,20 @@ public:
     static const QString MemoCellText;     // "点击查看，撰写备忘录"
     static const QString NotAuditedText;   // "订单未审核"
 
-    explicit OrderHeaderSheet(OrderDataModule& data);
-    ~OrderHeaderSheet();
+    OrderHeaderSheet(OrderDataModule& data, UserPrompts& prompts);
+    ~OrderHeaderSheet() override;
 
     // The window is told (setChanged) also after the buttons' states or the selection changed.
 
-    // Opens the order editor for an order (SpeedButton21Click); none says the editor is not there.
+    // Opens the order editor for an order (openOrderEditor); none says the editor is not there.
     void setOpenEditor(std::function<void(const QString&)> open) { openEditor_ = std::move(open); }
 
-    // The order editors as the list's receivers need them: the editor showing (the parent of the
-    // receivers' boxes), and closing the editors that hold an order (each asks before unsaved
-    // lines go).
-    void setShowingEditor(std::function<QWidget*()> showing) { showingEditor_ = std::move(showing); }
+    // The order editors as the list's receivers need them: the receivers' notices shown over the
+    // editor in front, and closing the editors that hold an order (each asks before unsaved lines
+    // go).
+    void setEditorNotice(std::function<void(const QString& text, const QString& caption)> notice) {
+        editorNotice_ = std::move(notice);
+    }
     void setCloseEditorsOf(std::function<void(const QString&)> close) { closeEditorsOf_ = std::move(close); }
     // Whether an order editor holds the order (the one that does comes to the front).
     void setEditorHolds(std::function<bool(const QString&)> holds) { editorHolds_ = std::move(holds); }
@@ -55,7 +57,7 @@ public:
     // The header was edited: "保存" goes on.
     void markEdited();
     bool detailEnabled() const { return detailEnabled_; }
-    // Button27: its caption ("审核" / "取消审核") and whether it shows.
+    // auditButton_: its caption ("审核" / "取消审核") and whether it shows.
     QString auditCaption() const { return auditCaption_; }
     bool auditVisible() const { return auditVisible_; }
 
@@ -63,28 +65,28 @@ public:
     int selectedRow() const { return selected_; }
     // The order of the selected row, empty without one.
     QString selectedOrder() const;
-    // ListView1SelectItem: the row becomes the selected one and its header shows.
+    // The row becomes the selected one and its header shows.
     void select(int row);
 
-    // TabSheet2Show, after the main window set the module.
-    void TabSheet2Show();
-    // M_R_ord: the ten newest orders (the user's own without 管理); the first row selected.
-    void M_R_ord();
+    // The tab shown, after the main window set the module.
+    void showTab();
+    // The ten newest orders (the user's own without 管理); the first row selected.
+    void loadList() override;
     // FillOrderList: the header's values and the list emptied, then the list filled with the
     // selection (every salesman's orders with 管理, else the own ones); the first row selected.
     void FillOrderList(const OrderListQuery& all, const OrderListQuery& own);
     void FillOrderList(const OrderListQueries& queries) { FillOrderList(queries.all, queries.own); }
     // ClearOrderView: the header's values and the list emptied.
     void ClearOrderView();
-    // N18Click .. N33Click: the orders of a selection of the list's menu.
+    // The orders of a selection of the list's menu (N18 .. N33).
     void showOrders(OrderListFilter filter);
-    // N61Click: the orders of the header's customer, for users who may see customers.
-    void N61Click();
-    // N44Click: which row is selected of how many.
-    void N44Click();
-    // ListView1ColumnClick: the same column again turns the order, another sorts by it ascending;
+    // "显示本客户订单": the orders of the header's customer, for users who may see customers.
+    void showCustomerOrders();
+    // "查看当前订单数量": which row is selected of how many.
+    void showOrderCount();
+    // A click on a column title: the same column again turns the order, another sorts by it ascending;
     // more than 500 rows ask first.
-    void ListView1ColumnClick(int column);
+    void sortByColumn(int column);
     int sortColumn() const { return sortColumn_; }
     bool sortAscending() const { return sortAscending_; }
 
@@ -93,27 +95,22 @@ public:
     void RemoveOrderListRow(const QString& payload);           // 2122
     void UpdateOrderListStatus(const QString& payload);        // 2123
 
-    // N64Click "生成配件订单": the parts order of the shown order.
-    void N64Click();
-    // 订单录入 打印, else the refusal as a warning.
-    bool mayPrint(const QString& refusal) const;
+    // "生成配件订单": the parts order of the shown order.
+    void makePartsOrder();
 
-    // M_show_ord: the selected order's header from the database; "保存" goes off.
-    void M_show_ord();
+    // The selected order's header from the database; "保存" goes off.
+    void showCurrent() override;
 
     // The edit rule of the header grid: the value cells but the states, the audit and the memo.
     static bool mayEdit(int column, int row);
-    // StringGrid2KeyPress: false swallows the key. A key the user may type enables "保存".
+    // headerKeyPress: false swallows the key. A key the user may type enables "保存".
     bool keyPress(int column, int row);
 
     void newOrder();             // 新建
-    void refresh();              // 刷新
     bool save(bool controlHeld); // 保存: true once written
     bool deleteOrder();          // 删除
-    void previous();             // 上
-    void next();                 // 下
     void openEditor();           // 详细…
-    void auditCommand();         // Button27, N56
+    void auditCommand();         // auditButton_, auditItem_
     void customerConfirmation(); // N19, N59
     void forcedConfirmation();   // N20
     void cancelConfirmation();   // N21, N58
@@ -126,6 +123,8 @@ public:
     bool CancelOrderAudit(const QString& order);
 
 private:
+    bool moveCurrent(int step) override;
+    using RecordSheet::hasRight;
     bool hasRight(const char16_t* right) const;
     // The commands that change an order's states need 录入 or 修改 and a selected order.
     bool mayChangeOrder();
@@ -136,13 +135,14 @@ private:
     bool readRecord(OrderRecord& record, bool isNew) const;
     void broadcastRow(int code);
 
-    QWidget* boxParent() const;
+    // A notice about the shown order, over the order editor in front when one is.
+    void noticeOverEditor(const QString& text, const QString& caption);
 
     OrderDataModule& data_;
     OrderStore store_;
     std::unique_ptr<OrderListModel> list_;
     std::function<void(const QString&)> openEditor_;
-    std::function<QWidget*()> showingEditor_;
+    std::function<void(const QString&, const QString&)> editorNotice_;
     std::function<void(const QString&)> closeEditorsOf_;
     std::function<bool(const QString&)> editorHolds_;
     std::function<QDate()> today_;

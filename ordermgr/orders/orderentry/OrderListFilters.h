@@ -1,3 +1,4 @@
+// 订单录入 (the order-entry tab): the selections of the order list's menu.
 #pragma once
 
 #include <QDate>
@@ -34,7 +35,7 @@ QDate weekStart(const QDate& today);
 QDate monthStart(const QDate& today);
 
 OrderListQueries orderListFilter(OrderListFilter filter, const QDate& today, const QString& user);
-// The ten newest orders (M_R_ord).
+// The ten newest orders, the list the tab opens with.
 OrderListQueries newestOrders(const QString& user);
 // The orders of one customer: all of them, or the user's own ten newest.
 OrderListQueries customerOrders(const QString& customer, const QString& user);

@@ -1,3 +1,4 @@
+// 订单录入 (the order-entry tab): the order list's rows.
 #pragma once
 
 #include <QAbstractTableModel>

@@ -1,3 +1,4 @@
+// 订单录入 (the order-entry tab): the store of the order headers.
 #pragma once
 
 #include <QDate>

@@ -17,13 +17,13 @@ OrderReminderWindow::OrderReminderWindow(QWidget* parent) : QWidget(parent, Qt::
     setObjectName(QStringLiteral("Tddtx_Form"));
     setWindowTitle(QStringLiteral("订单提醒"));
     auto* layout = new QVBoxLayout(this);
-    Memo1 = new QPlainTextEdit(QStringLiteral("Memo1"), this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Button1 = new QPushButton(QStringLiteral("刷新"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    connect(Button1, &QPushButton::clicked, this, &OrderReminderWindow::Button1Click);
-    layout->addWidget(Memo1, 1);
-    layout->addWidget(Button1, 0, Qt::AlignRight);
+    ordersText_ = new QPlainTextEdit(QStringLiteral("Memo1"), this);
+    ordersText_->setObjectName(QStringLiteral("Memo1"));
+    refreshButton_ = new QPushButton(QStringLiteral("刷新"), this);
+    refreshButton_->setObjectName(QStringLiteral("Button1"));
+    connect(refreshButton_, &QPushButton::clicked, this, &OrderReminderWindow::refresh);
+    layout->addWidget(ordersText_, 1);
+    layout->addWidget(refreshButton_, 0, Qt::AlignRight);
     resize(520, 360);
     running = this;
 }
@@ -37,10 +37,11 @@ OrderReminderWindow* OrderReminderWindow::instance() {
     return running;
 }
 
-void OrderReminderWindow::Button1Click() {
-    Memo1->clear();
+void OrderReminderWindow::refresh() {
+    ordersText_->clear();
     if (data_)
-        Memo1->setPlainText(OrderReminderLines(data_->IBTransaction3).join('\n'));
+        ordersText_->setPlainText(OrderReminderLines(data_->IBTransaction3).join('
+'));
 }
 
 } // namespace ordermgr

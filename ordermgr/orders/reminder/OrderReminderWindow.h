@@ -22,13 +22,12 @@ public:
     static OrderReminderWindow* instance();
     void setData(OrderDataModule* data) { data_ = data; }
 
-    void Button1Click();
-
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    void refresh();
 
 private:
     OrderDataModule* data_ = nullptr;
+    QPlainTextEdit* ordersText_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
 };
 
 } // namespace ordermgr

@@ -26,10 +26,10 @@ DecisionReportDialog::DecisionReportDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QHBoxLayout(this);
     auto* buttons = new QVBoxLayout;
     layout->addLayout(buttons);
-    RichEdit1 = new QTextEdit(this);
-    RichEdit1->setObjectName("RichEdit1");
-    RichEdit1->setReadOnly(true);
-    layout->addWidget(RichEdit1, 1);
+    reportText_ = new QTextEdit(this);
+    reportText_->setObjectName("RichEdit1");
+    reportText_->setReadOnly(true);
+    layout->addWidget(reportText_, 1);
     const QStringList diagnosis = {QStringLiteral("异常诊断"),
                                    QStringLiteral("客户未付款超过指定时间的"),
                                    QStringLiteral("客户未付款超过指定数额的"),
@@ -68,9 +68,9 @@ void DecisionReportDialog::addButton(const char* name, const QString& caption, c
     button->setAutoDefault(false);
     connect(button, &QAbstractButton::clicked, this, [this, text, append] {
         if (append)
-            RichEdit1->append(text);
+            reportText_->append(text);
         else
-            RichEdit1->setPlainText(text);
+            reportText_->setPlainText(text);
     });
     static_cast<QBoxLayout*>(static_cast<QBoxLayout*>(layout())->itemAt(0)->layout())->addWidget(button);
 }

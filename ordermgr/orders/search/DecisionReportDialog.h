@@ -18,10 +18,9 @@ public:
 
     explicit DecisionReportDialog(QWidget* parent);
 
-    QTextEdit* RichEdit1 = nullptr;
-
 private:
     void addButton(const char* name, const QString& caption, const QString& text, bool append = false);
+    QTextEdit* reportText_ = nullptr;
 };
 
 } // namespace ordermgr

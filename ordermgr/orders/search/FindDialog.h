@@ -34,24 +34,13 @@ public:
     void SetSearchMode(int mode) { mode_ = mode; }
     int searchMode() const { return mode_; }
 
-    void FormShow();
-    void Edit1Change();
-    void Edit1KeyPress(QChar key);
-    void CheckBox1Click();
-    void CheckBox3Click();
-    void BitBtn1Click(); // 查找
-
-    QLineEdit* Edit1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QLineEdit* Edit3 = nullptr;
-    QCheckBox* CheckBox4 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QAbstractButton* BitBtn1 = nullptr;
+    // The window shown: the captions of the mode's dates, the dates' defaults, the keyword focused.
+    void reload();
+    void keywordChanged();
+    void keywordKeyPress(QChar key);
+    void wholeWordToggled();
+    void datesToggled();
+    void find(); // 查找
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,6 +52,17 @@ private:
     PageHost& main_;
     OrderDataModule& data_;
     int mode_ = Customers;
+    QLineEdit* keywordEdit_ = nullptr;
+    QCheckBox* wholeWordCheck_ = nullptr;
+    QCheckBox* textOnlyCheck_ = nullptr;
+    QCheckBox* datesCheck_ = nullptr;
+    QLineEdit* fromEdit_ = nullptr;
+    QLineEdit* toEdit_ = nullptr;
+    QCheckBox* productCodeCheck_ = nullptr;
+    QLabel* fromLabel_ = nullptr;
+    QLabel* toLabel_ = nullptr;
+    QLabel* dateHintLabel_ = nullptr;
+    QAbstractButton* findButton_ = nullptr;
 };
 
 } // namespace ordermgr

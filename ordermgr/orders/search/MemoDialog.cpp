@@ -37,27 +37,27 @@ MemoDialog& MemoDialog::open(PageHost& main, const QString& caption, int kind, c
 }
 
 MemoDialog::MemoDialog(PageHost& main, QWidget* parent)
-    : QDialog(parent), data_(main.data()), store_(main.data()) {
+    : QDialog(parent), data_(main.data()), store_(main.data().IBDatabase3ord) {
     setObjectName("TForm2");
     setWindowTitle(QStringLiteral("备忘录"));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QGridLayout(this);
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(Columns);
-    StringGrid1->setRowCount(2);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedColumns(0);
-    StringGrid1->setRowSelect(true);
-    StringGrid1->setEditRule([](int, int) { return false; });
+    memoGrid_ = new grid::StringGrid(this);
+    memoGrid_->setObjectName("StringGrid1");
+    memoGrid_->setColumnCount(Columns);
+    memoGrid_->setRowCount(2);
+    memoGrid_->setFixedRows(1);
+    memoGrid_->setFixedColumns(0);
+    memoGrid_->setRowSelect(true);
+    memoGrid_->setEditRule([](int, int) { return false; });
     const int widths[Columns] = {102, 126, 582, 64, 66, 64};
     for (int column = 0; column < Columns; ++column)
-        StringGrid1->setColumnWidth(column, widths[column]);
-    layout->addWidget(StringGrid1, 0, 0, 1, 2);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    layout->addWidget(Memo1, 1, 0, 1, 2);
+        memoGrid_->setColumnWidth(column, widths[column]);
+    layout->addWidget(memoGrid_, 0, 0, 1, 2);
+    memoText_ = new QPlainTextEdit(this);
+    memoText_->setObjectName("Memo1");
+    memoText_->setReadOnly(true);
+    layout->addWidget(memoText_, 1, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     const auto button = [&](const char* name, const QString& caption, void (MemoDialog::*handler)()) {
         auto* created = new QPushButton(caption, this);
@@ -67,82 +67,82 @@ MemoDialog::MemoDialog(PageHost& main, QWidget* parent)
         buttons->addWidget(created);
         return created;
     };
-    SpeedButton2 = button("SpeedButton2", QStringLiteral("新建"), &MemoDialog::SpeedButton2Click);
-    SpeedButton1 = button("SpeedButton1", QStringLiteral("添加"), &MemoDialog::SpeedButton1Click);
-    SpeedButton4 = button("SpeedButton4", QStringLiteral("删除"), &MemoDialog::SpeedButton4Click);
+    newButton_ = button("SpeedButton2", QStringLiteral("新建"), &MemoDialog::newMemo);
+    addButton_ = button("SpeedButton1", QStringLiteral("添加"), &MemoDialog::saveMemo);
+    deleteButton_ = button("SpeedButton4", QStringLiteral("删除"), &MemoDialog::deleteMemo);
     buttons->addStretch();
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    buttons->addWidget(Edit1);
-    Button1 = button("Button1", QStringLiteral("搜索(F3)"), &MemoDialog::Button1Click);
-    Button2 = button("Button2", QStringLiteral("导出到文本文件…"), &MemoDialog::Button2Click);
-    SpeedButton1->setEnabled(false);
+    searchEdit_ = new QLineEdit(this);
+    searchEdit_->setObjectName("Edit1");
+    buttons->addWidget(searchEdit_);
+    findButton_ = button("Button1", QStringLiteral("搜索(F3)"), &MemoDialog::findNext);
+    exportButton_ = button("Button2", QStringLiteral("导出到文本文件…"), &MemoDialog::exportToTextFile);
+    addButton_->setEnabled(false);
     layout->addLayout(buttons, 2, 0, 1, 2);
-    connect(StringGrid1, &grid::StringGrid::cellSelected, this, &MemoDialog::StringGrid1SelectCell);
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &MemoDialog::limitInput);
+    connect(memoGrid_, &grid::StringGrid::cellSelected, this, &MemoDialog::memoSelected);
+    connect(memoText_, &QPlainTextEdit::textChanged, this, &MemoDialog::limitInput);
     resize(1040, 560);
 }
 
 void MemoDialog::limitInput() {
-    if (Memo1->isReadOnly())
+    if (memoText_->isReadOnly())
         return;
-    const QString text = Memo1->toPlainText();
+    const QString text = memoText_->toPlainText();
     if (text.size() <= MemoStore::MaxLength)
         return;
-    QSignalBlocker block(Memo1);
-    Memo1->setPlainText(text.left(MemoStore::MaxLength));
-    Memo1->moveCursor(QTextCursor::End);
+    QSignalBlocker block(memoText_);
+    memoText_->setPlainText(text.left(MemoStore::MaxLength));
+    memoText_->moveCursor(QTextCursor::End);
 }
 
 void MemoDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    reload();
 }
 
 void MemoDialog::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F3) {
-        Button1Click();
+        findNext();
         return;
     }
     QDialog::keyPressEvent(event);
 }
 
-void MemoDialog::FormShow() {
+void MemoDialog::reload() {
     const QStringList headers = {QStringLiteral("编号"),     QStringLiteral("时间日期"),
                                  QStringLiteral("内容"),     QStringLiteral("作者"),
                                  QStringLiteral("允许公开"), QStringLiteral("允许跟贴")};
-    StringGrid1->setRowCount(2);
+    memoGrid_->setRowCount(2);
     for (int column = 0; column < Columns; ++column) {
-        StringGrid1->setCell(column, 0, headers[column]);
-        StringGrid1->setCell(column, 1, QString());
+        memoGrid_->setCell(column, 0, headers[column]);
+        memoGrid_->setCell(column, 1, QString());
     }
     keys_ = {0, 0};
-    Memo1->setReadOnly(true);
-    Memo1->clear();
-    SpeedButton1->setEnabled(false);
-    SpeedButton2->setEnabled(true);
-    SpeedButton4->setEnabled(true);
-    M_show_memo(kind_);
-    StringGrid1->selectCell(0, 1);
-    StringGrid1SelectCell(0, 1);
+    memoText_->setReadOnly(true);
+    memoText_->clear();
+    addButton_->setEnabled(false);
+    newButton_->setEnabled(true);
+    deleteButton_->setEnabled(true);
+    showMemos(kind_);
+    memoGrid_->selectCell(0, 1);
+    memoSelected(0, 1);
 }
 
 void MemoDialog::putRow(int row, const Memo& memo) {
-    while (StringGrid1->rowCount() <= row) {
-        StringGrid1->addRow();
+    while (memoGrid_->rowCount() <= row) {
+        memoGrid_->addRow();
         keys_ << 0;
     }
-    StringGrid1->setCell(0, row, memo.owner);
-    StringGrid1->setCell(1, row, displayformat::formatDateTime(memo.time));
-    StringGrid1->setCell(2, row, memo.text);
-    StringGrid1->setCell(3, row, memo.author);
+    memoGrid_->setCell(0, row, memo.owner);
+    memoGrid_->setCell(1, row, displayformat::formatDateTime(memo.time));
+    memoGrid_->setCell(2, row, memo.text);
+    memoGrid_->setCell(3, row, memo.author);
     const bool open = memo.flags == 2 || memo.flags == 5, reply = memo.flags == 3 || memo.flags == 5;
-    StringGrid1->setCell(4, row, open ? QStringLiteral("√") : QString());
-    StringGrid1->setCell(5, row, reply ? QStringLiteral("√") : QString());
+    memoGrid_->setCell(4, row, open ? QStringLiteral("√") : QString());
+    memoGrid_->setCell(5, row, reply ? QStringLiteral("√") : QString());
     keys_[row] = memo.key;
 }
 
-void MemoDialog::M_show_memo(int kind) {
+void MemoDialog::showMemos(int kind) {
     ErrorHandler::guard([&] {
         int row = 1;
         for (const Memo& memo : store_.list(kind, owner_))
@@ -150,73 +150,73 @@ void MemoDialog::M_show_memo(int kind) {
     });
 }
 
-void MemoDialog::M_add_memo(int kind) {
+void MemoDialog::addMemo(int kind) {
     ErrorHandler::guard([&] {
-        const Memo memo = store_.add(kind, owner_, Memo1->toPlainText(), author_);
+        const Memo memo = store_.add(kind, owner_, memoText_->toPlainText(), author_);
         int row = 1;
-        while (row < StringGrid1->rowCount() && keys_.value(row) != 0)
+        while (row < memoGrid_->rowCount() && keys_.value(row) != 0)
             ++row;
         putRow(row, memo);
     });
 }
 
-void MemoDialog::StringGrid1SelectCell(int, int row) {
-    SpeedButton2->setEnabled(true);
-    SpeedButton4->setEnabled(true);
-    SpeedButton1->setEnabled(false);
-    Memo1->setReadOnly(true);
-    const QString text = row >= 1 ? StringGrid1->cell(2, row) : QString();
-    Memo1->setPlainText(keys_.value(row) != 0 ? text : EmptyRowHint);
+void MemoDialog::memoSelected(int, int row) {
+    newButton_->setEnabled(true);
+    deleteButton_->setEnabled(true);
+    addButton_->setEnabled(false);
+    memoText_->setReadOnly(true);
+    const QString text = row >= 1 ? memoGrid_->cell(2, row) : QString();
+    memoText_->setPlainText(keys_.value(row) != 0 ? text : EmptyRowHint);
 }
 
-void MemoDialog::SpeedButton2Click() {
-    SpeedButton2->setEnabled(false);
-    SpeedButton4->setEnabled(false);
-    SpeedButton1->setEnabled(true);
-    Memo1->clear();
-    Memo1->setReadOnly(false);
-    Memo1->setFocus();
+void MemoDialog::newMemo() {
+    newButton_->setEnabled(false);
+    deleteButton_->setEnabled(false);
+    addButton_->setEnabled(true);
+    memoText_->clear();
+    memoText_->setReadOnly(false);
+    memoText_->setFocus();
 }
 
-void MemoDialog::SpeedButton1Click() {
-    M_add_memo(kind_);
-    SpeedButton2->setEnabled(true);
-    SpeedButton4->setEnabled(true);
-    SpeedButton1->setEnabled(false);
-    Memo1->setReadOnly(true);
-    Memo1->clear();
+void MemoDialog::saveMemo() {
+    addMemo(kind_);
+    newButton_->setEnabled(true);
+    deleteButton_->setEnabled(true);
+    addButton_->setEnabled(false);
+    memoText_->setReadOnly(true);
+    memoText_->clear();
 }
 
-void MemoDialog::SpeedButton4Click() {
-    const int row = StringGrid1->currentRow();
+void MemoDialog::deleteMemo() {
+    const int row = memoGrid_->currentRow();
     const qint64 key = keys_.value(row);
-    if (row < 1 || key == 0 || StringGrid1->cell(1, row).isEmpty())
+    if (row < 1 || key == 0 || memoGrid_->cell(1, row).isEmpty())
         return;
     if (!ui::askYesNo(QStringLiteral("确认删除当前记录?"), QStringLiteral("确认"), ui::Icon::Question, this))
         return;
     ErrorHandler::guard([&] {
         store_.remove(kind_, key);
         for (int column = 0; column < Columns; ++column)
-            StringGrid1->setCell(column, row, QString());
+            memoGrid_->setCell(column, row, QString());
         keys_[row] = 0;
     });
 }
 
-void MemoDialog::Button1Click() {
-    const QString keyword = Edit1->text();
+void MemoDialog::findNext() {
+    const QString keyword = searchEdit_->text();
     if (keyword.isEmpty())
         return;
-    for (int row = std::max(1, StringGrid1->currentRow()); row < StringGrid1->rowCount(); ++row) {
-        if (StringGrid1->cell(2, row).contains(keyword)) {
-            StringGrid1->selectCell(0, row);
-            StringGrid1->setFocus();
+    for (int row = std::max(1, memoGrid_->currentRow()); row < memoGrid_->rowCount(); ++row) {
+        if (memoGrid_->cell(2, row).contains(keyword)) {
+            memoGrid_->selectCell(0, row);
+            memoGrid_->setFocus();
             return;
         }
     }
     ui::warning(QStringLiteral("资料没有找到。"), QStringLiteral("查找"), this);
 }
 
-void MemoDialog::Button2Click() {
+void MemoDialog::exportToTextFile() {
     QString path = ui::saveFileName(QStringLiteral("导出到文本文件"), QStringLiteral("文本文件(*.txt)|*.TXT"),
                                     {}, nullptr, this);
     if (path.isEmpty())

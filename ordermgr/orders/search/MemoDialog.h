@@ -44,24 +44,15 @@ public:
     int memoKind() const { return kind_; }
     QString owner() const { return owner_; }
 
-    void FormShow();
-    void M_show_memo(int kind);
-    void M_add_memo(int kind);
-    void SpeedButton2Click(); // 新建
-    void SpeedButton1Click(); // 添加
-    void SpeedButton4Click(); // 删除
-    void Button1Click();      // 搜索(F3)
-    void Button2Click();      // 导出到文本文件…
-    void StringGrid1SelectCell(int column, int row);
-
-    grid::StringGrid* StringGrid1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QAbstractButton* SpeedButton1 = nullptr;
-    QAbstractButton* SpeedButton2 = nullptr;
-    QAbstractButton* SpeedButton4 = nullptr;
-    QAbstractButton* Button1 = nullptr;
-    QAbstractButton* Button2 = nullptr;
+    void reload();
+    void showMemos(int kind);
+    void addMemo(int kind);
+    void newMemo();          // 新建
+    void saveMemo();         // 添加
+    void deleteMemo();       // 删除
+    void findNext();         // 搜索(F3)
+    void exportToTextFile(); // 导出到文本文件…
+    void memoSelected(int column, int row);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -78,6 +69,14 @@ private:
     QString author_;
     // The key of the memo on each grid row, 0 for an empty row.
     QList<qint64> keys_;
+    grid::StringGrid* memoGrid_ = nullptr;
+    QPlainTextEdit* memoText_ = nullptr;
+    QLineEdit* searchEdit_ = nullptr;
+    QAbstractButton* addButton_ = nullptr;
+    QAbstractButton* newButton_ = nullptr;
+    QAbstractButton* deleteButton_ = nullptr;
+    QAbstractButton* findButton_ = nullptr;
+    QAbstractButton* exportButton_ = nullptr;
 };
 
 } // namespace ordermgr

@@ -1,6 +1,6 @@
 #include "search/MemoStore.h"
 
-#include "OrderDataModule.h"
+#include "Attachment.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -23,7 +23,7 @@ QString MemoStore::joinedLines(const QString& text) {
 }
 
 QList<Memo> MemoStore::list(int kind, const QString& owner) {
-    db::Transaction transaction(data_.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
+    db::Transaction transaction(database_, db::Transaction::Mode::ReadOnly);
     return transaction.run(
         [&] {
             db::Statement query(
@@ -44,7 +44,7 @@ QList<Memo> MemoStore::list(int kind, const QString& owner) {
 Memo MemoStore::add(int kind, const QString& owner, const QString& text, const QString& author) {
     Memo memo{0, owner, QDateTime::currentDateTime(), joinedLines(text), author, 0};
     memo.time = memo.time.addMSecs(-memo.time.time().msec());
-    db::Transaction transaction(data_.IBDatabase3ord);
+    db::Transaction transaction(database_);
     transaction.run(
         [&] {
             db::Statement insert(transaction,
@@ -62,7 +62,7 @@ Memo MemoStore::add(int kind, const QString& owner, const QString& text, const Q
 }
 
 bool MemoStore::remove(int kind, qint64 key) {
-    db::Transaction transaction(data_.IBDatabase3ord);
+    db::Transaction transaction(database_);
     return transaction.run(
         [&] {
             db::Statement remove(transaction, QStringLiteral("delete from ") + table(kind) +

@@ -1,12 +1,15 @@
+// 备忘录 (the memo dialog): the store of the memos.
 #pragma once
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
-namespace ordermgr {
+namespace db {
+class Attachment;
+}
 
-class OrderDataModule;
+namespace ordermgr {
 
 // One memo: its key from the database, the owner, the time of writing, the text, the author and
 // the flags.
@@ -25,7 +28,7 @@ class MemoStore {
 public:
     static constexpr int MaxLength = 256;
 
-    explicit MemoStore(OrderDataModule& data) : data_(data) {}
+    explicit MemoStore(db::Attachment& database) : database_(database) {}
 
     QList<Memo> list(int kind, const QString& owner);
     // Stores the text with the current time; the stored memo with its key comes back.
@@ -37,7 +40,7 @@ public:
     static QString joinedLines(const QString& text);
 
 private:
-    OrderDataModule& data_;
+    db::Attachment& database_;
 };
 
 } // namespace ordermgr

@@ -29,19 +29,19 @@ PersonalInfoDialog::PersonalInfoDialog(PageHost& main, QWidget* parent) : QDialo
         edit->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
         edit->setMinimumWidth(240);
         fields->addRow(PersonalInformation::Keys.at(index), edit);
-        edits << edit;
+        edits_ << edit;
     }
-    Button1 = new QPushButton(QStringLiteral("保存"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2 = new QPushButton(QStringLiteral("放弃"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    connect(Button1, &QAbstractButton::clicked, this, &PersonalInfoDialog::Button1Click);
-    connect(Button2, &QAbstractButton::clicked, this, &PersonalInfoDialog::Button2Click);
+    saveButton_ = new QPushButton(QStringLiteral("保存"), this);
+    saveButton_->setObjectName(QStringLiteral("Button1"));
+    discardButton_ = new QPushButton(QStringLiteral("放弃"), this);
+    discardButton_->setObjectName(QStringLiteral("Button2"));
+    connect(saveButton_, &QAbstractButton::clicked, this, &PersonalInfoDialog::save);
+    connect(discardButton_, &QAbstractButton::clicked, this, &PersonalInfoDialog::discard);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
+    buttons->addWidget(saveButton_);
+    buttons->addWidget(discardButton_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
@@ -54,22 +54,22 @@ QString PersonalInfoDialog::settingsPath() const {
 void PersonalInfoDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        reload();
 }
 
-void PersonalInfoDialog::FormShow() {
+void PersonalInfoDialog::reload() {
     PersonalInformation information;
     information.load(settingsPath());
-    for (qsizetype index = 0; index < edits.size(); ++index)
-        edits.at(index)->setText(information.Values.value(index));
-    edits.first()->setFocus();
+    for (qsizetype index = 0; index < edits_.size(); ++index)
+        edits_.at(index)->setText(information.Values.value(index));
+    edits_.first()->setFocus();
 }
 
-void PersonalInfoDialog::Button1Click() {
+void PersonalInfoDialog::save() {
     // The file is read again here, so what the main window wrote meanwhile stays.
     PersonalInformation information;
-    for (qsizetype index = 0; index < edits.size(); ++index)
-        information.Values[index] = edits.at(index)->text();
+    for (qsizetype index = 0; index < edits_.size(); ++index)
+        information.Values[index] = edits_.at(index)->text();
     QString error;
     if (!information.save(settingsPath(), &error)) {
         ui::error(QStringLiteral("个人信息没有保存：") + error, QStringLiteral("错误"), this);
@@ -78,7 +78,7 @@ void PersonalInfoDialog::Button1Click() {
     close();
 }
 
-void PersonalInfoDialog::Button2Click() {
+void PersonalInfoDialog::discard() {
     close();
 }
 

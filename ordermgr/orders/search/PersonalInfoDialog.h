@@ -20,14 +20,9 @@ public:
 
     PersonalInfoDialog(PageHost& main, QWidget* parent);
 
-    void FormShow();
-    void Button1Click(); // 保存
-    void Button2Click(); // 放弃
-
-    // Edit1 .. Edit10, one per personal text in the order of PersonalInformation::Keys.
-    QList<QLineEdit*> edits;
-    QAbstractButton* Button1 = nullptr;
-    QAbstractButton* Button2 = nullptr;
+    void reload();
+    void save();    // 保存
+    void discard(); // 放弃
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,6 +31,10 @@ private:
     QString settingsPath() const;
 
     PageHost& main_;
+    // Edit1 .. Edit10, one per personal text in the order of PersonalInformation::Keys.
+    QList<QLineEdit*> edits_;
+    QAbstractButton* saveButton_ = nullptr;
+    QAbstractButton* discardButton_ = nullptr;
 };
 
 } // namespace ordermgr

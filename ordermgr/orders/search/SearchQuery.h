@@ -1,3 +1,4 @@
+// 查找对话框 (the find dialog): the conditions a search runs.
 #pragma once
 
 #include <QDate>

@@ -4,13 +4,12 @@
 #include <QHostAddress>
 
 #include "AppFolder.h"
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusSender.h"
 #include "DbError.h"
 #include "ErrorText.h"
-#include "Launcher.h"
 #include "OrderDataModule.h"
+#include "common/UserPrompts.h"
 
 namespace ordermgr {
 
@@ -105,7 +104,7 @@ int AdminConsole::sendCode(QChar letter) {
 
 bool AdminConsole::run(const QString& text) {
     if (!data_.HasRight(QStringLiteral("系统设置"), QStringLiteral("管理"))) {
-        ui::error(QStringLiteral("您不能发送管理消息，权限不足。"));
+        prompts_.error(QStringLiteral("您不能发送管理消息，权限不足。"));
         return false;
     }
     const Line line = parse(text);
@@ -130,11 +129,11 @@ bool AdminConsole::run(const QString& text) {
 void AdminConsole::help() {
     const QString path = AppFolder::findFile(usageFileName());
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
-        ui::warning(QStringLiteral("找不到使用说明文件 ") + usageFileName() + QStringLiteral("。"));
+        prompts_.warning(QStringLiteral("找不到使用说明文件 ") + usageFileName() + QStringLiteral("。"));
         return;
     }
-    if (!ui::openFile(path, ui::OpenFailure::LeftToCaller))
-        ui::warning(QStringLiteral("无法打开使用说明文件 ") + usageFileName() + QStringLiteral("。"));
+    if (!prompts_.tryOpenFile(path))
+        prompts_.warning(QStringLiteral("无法打开使用说明文件 ") + usageFileName() + QStringLiteral("。"));
 }
 
 void AdminConsole::set(const Line& line) {
@@ -148,7 +147,7 @@ void AdminConsole::set(const Line& line) {
         return;
     // The rows are read back line by line; a line break would split the setting.
     if (line.value.contains('\n') || line.value.contains('\r')) {
-        ui::error(QStringLiteral("设置值不能包含换行。"));
+        prompts_.error(QStringLiteral("设置值不能包含换行。"));
         return;
     }
     QString value = line.value;
@@ -158,9 +157,9 @@ void AdminConsole::set(const Line& line) {
     else if (row->kind == SetRow::Decimal)
         value = QString::number(value.trimmed().toDouble(&ok), 'g', 15);
     if (!ok) {
-        ui::error(QStringLiteral("“") + line.value +
-                  (row->kind == SetRow::Integer ? QStringLiteral("”不是有效的整数。")
-                                                : QStringLiteral("”不是有效的数字。")));
+        prompts_.error(QStringLiteral("“") + line.value +
+                       (row->kind == SetRow::Integer ? QStringLiteral("”不是有效的整数。")
+                                                     : QStringLiteral("”不是有效的数字。")));
         return;
     }
     const QString label = QString::fromUtf16(row->label);
@@ -171,7 +170,7 @@ void AdminConsole::set(const Line& line) {
             data_.WriteSetting(QString::fromLatin1(row->key), value, label, row->number);
     } catch (const db::Error& error) {
         data_.IBTransaction3.rollbackRetaining();
-        ui::error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
+        prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
     }
 }
 
@@ -181,18 +180,18 @@ void AdminConsole::send(const Line& line) {
         return;
     const QString target = line.value.trimmed();
     if (!target.isEmpty() && QHostAddress(target).isNull()) {
-        ui::error(QStringLiteral("“") + target + QStringLiteral("”不是一个工作站地址。"));
+        prompts_.error(QStringLiteral("“") + target + QStringLiteral("”不是一个工作站地址。"));
         return;
     }
     if (!sender_) {
-        ui::error(QStringLiteral("管理消息发送失败。"));
+        prompts_.error(QStringLiteral("管理消息发送失败。"));
         return;
     }
     const bool sent =
         target.isEmpty() ? sender_->broadcast(code, line.note) : sender_->send(target, code, line.note);
     if (!sent) {
         qWarning("administrator command not sent: %s", qPrintable(sender_->lastError()));
-        ui::error(QStringLiteral("管理消息发送失败。"));
+        prompts_.error(QStringLiteral("管理消息发送失败。"));
     }
 }
 

@@ -1,3 +1,4 @@
+// 系统设置 (the settings tab): the administrator console behind 发送管理消息.
 #pragma once
 
 #include <QString>
@@ -6,6 +7,7 @@ namespace ordermgr {
 
 class BusSender;
 class OrderDataModule;
+class UserPrompts;
 
 // The administrator's one-line console of the settings tab:
 //   ? or ？                      the usage text glinfo.txt of the program folder
@@ -33,10 +35,12 @@ public:
 
     static QString usageFileName() { return QStringLiteral("glinfo.txt"); }
 
-    AdminConsole(OrderDataModule& data, BusSender* sender) : data_(data), sender_(sender) {}
+    // prompts: where the refusals and the outcome of a line go.
+    AdminConsole(OrderDataModule& data, BusSender* sender, UserPrompts& prompts)
+        : data_(data), sender_(sender), prompts_(prompts) {}
     void setSender(BusSender* sender) { sender_ = sender; }
 
-    // Button18Click: runs the line, its rights check and messages included. Returns whether the
+    // "发送管理消息": runs the line, its rights check and messages included. Returns whether the
     // line is to be cleared (always, except for a missing right and an empty line).
     bool run(const QString& line);
 
@@ -47,6 +51,7 @@ private:
 
     OrderDataModule& data_;
     BusSender* sender_;
+    UserPrompts& prompts_;
 };
 
 } // namespace ordermgr

@@ -1,3 +1,4 @@
+// 系统设置 (the settings tab): the store of the company information.
 #pragma once
 
 #include <QMap>

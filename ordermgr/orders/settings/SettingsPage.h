@@ -1,8 +1,11 @@
+// 系统设置 (the settings tab).
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <memory>
+
+#include "common/BoxPrompts.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,9 +25,9 @@ class SettingsSheet;
 class OrderDataModule;
 class PageHost;
 
-// The settings tab "系统设置" (TabSheet8): the company grid StringGrid6 with 保存, the process list
-// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order Edit8 with
-// 保存工序排序, the flag boxes and the administrator console Edit4 with 发送管理消息.
+// The settings tab "系统设置" (TabSheet8): the company grid companyGrid_ with 保存, the process list
+// with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order processOrderEdit_
+// with 保存工序排序, the flag boxes and the administrator console consoleEdit_ with 发送管理消息.
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
@@ -37,32 +40,33 @@ public:
     // The console's commands go out through the sender once the messenger exists.
     void attachBus(BusSender& sender);
 
-    void TabSheet8Show();
-    void Button6Click(); // 保存
-    void Button1Click(); // 添加工序
-    void Button2Click(); // 删除工序
-    void ListBox1Click();
-    void Button42Click(); // 添加仓库
-    void Button43Click(); // 删除仓库
-    void Button18Click(); // 发送管理消息
+    void showTab();
+    void saveCompanyInfo(); // 保存
+    void addProcess();      // 添加工序
+    void deleteProcess();   // 删除工序
+    void processChosen();
+    void addWarehouse();     // 添加仓库
+    void deleteWarehouse();  // 删除仓库
+    void sendAdminCommand(); // 发送管理消息
 
 private:
-    void CheckBoxClick(int index);
+    void flagClicked(int index);
     void showProcesses();
     void showWarehouses();
 
     OrderDataModule& data_;
+    BoxPrompts prompts_;
     std::unique_ptr<SettingsSheet> sheet_;
     std::unique_ptr<AdminConsole> console_;
-    grid::StringGrid* StringGrid6;
-    QPushButton* Button6;
-    QListWidget* ListBox1;
-    QLabel* Label11;
-    QListWidget* ListBox5;
-    QLineEdit* Edit8;
-    std::array<QCheckBox*, 8> CheckBoxes{};
-    QLineEdit* Edit4;
-    QPushButton* Button18;
+    grid::StringGrid* companyGrid_;
+    QPushButton* saveButton_;
+    QListWidget* processList_;
+    QLabel* processExplanationLabel_;
+    QListWidget* warehouseList_;
+    QLineEdit* processOrderEdit_;
+    std::array<QCheckBox*, 8> flagBoxes_{};
+    QLineEdit* consoleEdit_;
+    QPushButton* sendButton_;
     bool showingCells_ = false;
 };
 

@@ -1,15 +1,14 @@
 #include "settings/SettingsSheet.h"
 
-#include "Boxes.h"
-#include "ColumnTexts.h"
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
-#include "WaitCursor.h"
+#include "common/UserPrompts.h"
 #include "settings/CompanyInfoStore.h"
+#include "settings/SettingsListStore.h"
 
 namespace ordermgr {
 
@@ -53,10 +52,10 @@ int SettingsSheet::number(int column, int row) {
 
 void SettingsSheet::load() {
     companyInfo_ = CompanyInfoStore(data_.IBTransaction3).read();
-    processes_ = orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE"));
-    warehouses_ = orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select CKM from CKSDTABLE"));
-    processOrder_ = data_.SqlScalarText(QStringLiteral("select text from FUZUXINXI where NAME='gx_paixu'"));
-    data_.IBTransaction3.commitRetaining();
+    SettingsListStore lists(data_.IBTransaction3);
+    processes_ = lists.processes();
+    warehouses_ = lists.warehouses();
+    processOrder_ = lists.processOrder();
 }
 
 bool SettingsSheet::flag(int number) const {
@@ -85,123 +84,123 @@ bool SettingsSheet::flag(int number) const {
 
 bool SettingsSheet::saveCompanyInfo(const QMap<int, QString>& values) {
     if (!data_.HasRight(SettingsModule, QStringLiteral("管理"))) {
-        ui::error(QStringLiteral("您没有保存系统设置的权限，权限不足。"));
+        prompts_.error(QStringLiteral("您没有保存系统设置的权限，权限不足。"));
         return false;
     }
     {
-        ui::WaitCursor hourglass;
+        BusyWhile hourglass(prompts_);
         try {
             CompanyInfoStore(data_.IBTransaction3).save(values);
         } catch (const db::Error& error) {
-            ui::error(QStringLiteral("信息保存失败：") + errortext::databaseFailure(error));
+            prompts_.error(QStringLiteral("信息保存失败：") + errortext::databaseFailure(error));
             return false;
         }
     }
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         companyInfo_[it.key()] = it.value();
-    ui::information(QStringLiteral("信息已经保存！"), QStringLiteral("成功"));
+    prompts_.information(QStringLiteral("信息已经保存！"), QStringLiteral("成功"));
     return true;
 }
 
 bool SettingsSheet::addProcess() {
     if (!data_.HasRight(SettingsModule, QStringLiteral("录入"))) {
-        ui::warning(QStringLiteral("权限不足！不能添加"));
+        prompts_.warning(QStringLiteral("权限不足！不能添加"));
         return false;
     }
-    const QString name = ui::inputText(QStringLiteral("添加工序"), QStringLiteral("工序名称   "), QString())
-                             .value_or(QString());
+    const QString name =
+        prompts_.inputText(QStringLiteral("添加工序"), QStringLiteral("工序名称   ")).value_or(QString());
     if (gbk::byteLength(name) > ProcessNameBytes) {
-        ui::warning(QStringLiteral("工序名称不能多于9个汉字或18个英文。"));
+        prompts_.warning(QStringLiteral("工序名称不能多于9个汉字或18个英文。"));
         return false;
     }
     if (name.isEmpty())
         return false;
     if (processes_.contains(name, Qt::CaseInsensitive)) {
-        ui::warning(QStringLiteral("工序已经存在"));
+        prompts_.warning(QStringLiteral("工序已经存在"));
         return false;
     }
-    if (!data_.AddProcessDefinition(name)) {
-        ui::error(QStringLiteral("工序添加失败。"));
+    if (!SettingsListStore(data_.IBTransaction3).addProcess(name)) {
+        prompts_.error(QStringLiteral("工序添加失败。"));
         return false;
     }
     processes_ << name;
-    ui::information(QStringLiteral("工序添加成功。"));
+    prompts_.information(QStringLiteral("工序添加成功。"));
     return true;
 }
 
 bool SettingsSheet::deleteProcess(const QString& selected) {
     if (!data_.HasRight(SettingsModule, QStringLiteral("删除"))) {
-        ui::warning(QStringLiteral("权限不足！不能删除"));
+        prompts_.warning(QStringLiteral("权限不足！不能删除"));
         return false;
     }
     if (selected.isEmpty()) {
-        ui::information(QStringLiteral("请先选择一个工序。"));
+        prompts_.information(QStringLiteral("请先选择一个工序。"));
         return false;
     }
     if (builtInProcesses().contains(selected) &&
-        !ui::askYesNo(QStringLiteral("“") + selected +
-                      QStringLiteral("”是内置工序，删除此工序会影响流程的正常运行，真的要删除吗？")))
+        !prompts_.askYesNo(QStringLiteral("“") + selected +
+                           QStringLiteral("”是内置工序，删除此工序会影响流程的正常运行，真的要删除吗？")))
         return false;
-    if (!ui::askYesNo(QStringLiteral("真的要删除工序：") + selected + QStringLiteral("吗？")))
+    if (!prompts_.askYesNo(QStringLiteral("真的要删除工序：") + selected + QStringLiteral("吗？")))
         return false;
-    if (!data_.DeleteProcessDefinition(selected)) {
-        ui::warning(QStringLiteral("删除失败。"));
+    if (!SettingsListStore(data_.IBTransaction3).deleteProcess(selected)) {
+        prompts_.warning(QStringLiteral("删除失败。"));
         return false;
     }
     processes_.removeAll(selected);
-    ui::information(QStringLiteral("删除成功。"));
+    prompts_.information(QStringLiteral("删除成功。"));
     return true;
 }
 
 bool SettingsSheet::addWarehouse() {
     if (!data_.HasRight(SettingsModule, QStringLiteral("录入"))) {
-        ui::warning(QStringLiteral("权限不足！不能添加"));
+        prompts_.warning(QStringLiteral("权限不足！不能添加"));
         return false;
     }
-    const QString name = ui::inputText(QStringLiteral("添加仓库"), QStringLiteral("仓库名称   "), QString())
-                             .value_or(QString());
+    const QString name =
+        prompts_.inputText(QStringLiteral("添加仓库"), QStringLiteral("仓库名称   ")).value_or(QString());
     if (gbk::byteLength(name) > WarehouseNameBytes) {
-        ui::warning(QStringLiteral("仓库名称不能多于9个汉字或18个英文。"));
+        prompts_.warning(QStringLiteral("仓库名称不能多于9个汉字或18个英文。"));
         return false;
     }
     if (name.isEmpty())
         return false;
     if (warehouses_.contains(name, Qt::CaseInsensitive)) {
-        ui::warning(QStringLiteral("仓库已经存在"));
+        prompts_.warning(QStringLiteral("仓库已经存在"));
         return false;
     }
-    if (!data_.AddWarehouse(name)) {
-        ui::error(QStringLiteral("仓库添加失败。"));
+    if (!SettingsListStore(data_.IBTransaction3).addWarehouse(name)) {
+        prompts_.error(QStringLiteral("仓库添加失败。"));
         return false;
     }
     warehouses_ << name;
-    ui::information(QStringLiteral("仓库添加成功。"));
+    prompts_.information(QStringLiteral("仓库添加成功。"));
     return true;
 }
 
 bool SettingsSheet::deleteWarehouse(const QString& selected) {
     if (!data_.HasRight(SettingsModule, QStringLiteral("删除"))) {
-        ui::warning(QStringLiteral("权限不足！不能删除"));
+        prompts_.warning(QStringLiteral("权限不足！不能删除"));
         return false;
     }
     if (selected.isEmpty()) {
-        ui::information(QStringLiteral("请先选择一个仓库号。"));
+        prompts_.information(QStringLiteral("请先选择一个仓库号。"));
         return false;
     }
-    if (const qint64 pieces = data_.WarehouseStock(selected); pieces > 0) {
-        ui::warning(QStringLiteral("仓库") + selected + QStringLiteral("中还有库存 ") +
-                    QString::number(pieces) +
-                    QStringLiteral(" 件，不能删除。请先把库存出库或调到其他仓库。"));
+    if (const qint64 pieces = SettingsListStore(data_.IBTransaction3).warehouseStock(selected); pieces > 0) {
+        prompts_.warning(QStringLiteral("仓库") + selected + QStringLiteral("中还有库存 ") +
+                         QString::number(pieces) +
+                         QStringLiteral(" 件，不能删除。请先把库存出库或调到其他仓库。"));
         return false;
     }
-    if (!ui::askYesNo(QStringLiteral("真的要删除仓库名：") + selected + QStringLiteral("吗？")))
+    if (!prompts_.askYesNo(QStringLiteral("真的要删除仓库名：") + selected + QStringLiteral("吗？")))
         return false;
-    if (!data_.DeleteWarehouse(selected)) {
-        ui::warning(QStringLiteral("删除失败。"));
+    if (!SettingsListStore(data_.IBTransaction3).deleteWarehouse(selected)) {
+        prompts_.warning(QStringLiteral("删除失败。"));
         return false;
     }
     warehouses_.removeAll(selected);
-    ui::information(QStringLiteral("删除成功。"));
+    prompts_.information(QStringLiteral("删除成功。"));
     return true;
 }
 
@@ -217,16 +216,16 @@ QString SettingsSheet::processExplanation(const QString& process) {
 
 bool SettingsSheet::switchFlag(int number, bool on) {
     if (!data_.HasRight(SettingsModule, QStringLiteral("修改"))) {
-        ui::error(QStringLiteral("您没有更改系统设置的权限，权限不足。"));
+        prompts_.error(QStringLiteral("您没有更改系统设置的权限，权限不足。"));
         return false;
     }
-    ui::WaitCursor hourglass;
+    BusyWhile hourglass(prompts_);
     try {
         data_.WriteSetting(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
                            on ? QStringLiteral("是") : QStringLiteral("否"), number);
     } catch (const db::Error& error) {
         data_.IBTransaction3.rollbackRetaining();
-        ui::error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
+        prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
         return false;
     }
     data_.setFlag(number, on);

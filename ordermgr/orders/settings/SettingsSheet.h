@@ -1,3 +1,4 @@
+// 系统设置 (the settings tab): what its commands do, without its widgets.
 #pragma once
 
 #include <QMap>
@@ -7,6 +8,7 @@
 namespace ordermgr {
 
 class OrderDataModule;
+class UserPrompts;
 
 // What the settings tab "系统设置" does, without its widgets: the company information, the
 // process list, the warehouses and the process order it shows, and the shared flags.
@@ -30,9 +32,10 @@ public:
     // The longest store name in GBK bytes.
     static constexpr int WarehouseNameBytes = 18;
 
-    explicit SettingsSheet(OrderDataModule& data) : data_(data) {}
+    // prompts: where the refusals, questions and messages of the commands go.
+    SettingsSheet(OrderDataModule& data, UserPrompts& prompts) : data_(data), prompts_(prompts) {}
 
-    // The data part of TabSheet8Show.
+    // The data part of showing the tab.
     void load();
     const QMap<int, QString>& companyInfo() const { return companyInfo_; }
     const QStringList& processes() const { return processes_; }
@@ -58,6 +61,7 @@ public:
 
 private:
     OrderDataModule& data_;
+    UserPrompts& prompts_;
     QMap<int, QString> companyInfo_;
     QStringList processes_;
     QStringList warehouses_;

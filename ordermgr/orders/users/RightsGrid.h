@@ -1,3 +1,4 @@
+// 用户管理 (the users tab): the rights grid's cells.
 #pragma once
 
 #include <QList>
@@ -43,7 +44,7 @@ public:
         anchorRow_ = 1;
     }
 
-    // M_retuntheqx: the seven lists of the ticked modules, each followed by "!!".
+    // The seven lists of the ticked modules, each followed by "!!".
     QString rightsText() const;
 
 private:

@@ -34,7 +34,7 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 } // namespace
 
 UsersPage* UsersPage::install(PageHost& form) {
-    return installTabPage(form, PageHost::UsersPage, &UsersPage::TabSheet7Show);
+    return installTabPage(form, PageHost::UsersPage, &UsersPage::showTab);
 }
 
 UsersPage* UsersPage::of(const PageHost& form) {
@@ -42,46 +42,46 @@ UsersPage* UsersPage::of(const PageHost& form) {
 }
 
 UsersPage::UsersPage(OrderDataModule& data, QWidget* parent)
-    : QWidget(parent), sheet_(std::make_unique<UsersSheet>(data)) {
+    : QWidget(parent), sheet_(std::make_unique<UsersSheet>(data, prompts_)) {
     setObjectName("UsersPage");
     auto* layout = new QHBoxLayout(this);
 
-    StringGrid13 = new grid::StringGrid(this);
-    StringGrid13->setObjectName("StringGrid13");
-    StringGrid13->setColumnCount(RightsGrid::Columns);
-    StringGrid13->setRowCount(RightsGrid::ModuleRows + 1);
-    StringGrid13->setFixedRows(1);
-    StringGrid13->setFixedColumns(1);
-    StringGrid13->setEditRule([](int, int) { return false; });
-    StringGrid13->setGridHint(QStringLiteral("按住SHIFT键同时点击鼠标左键可以多选。"));
-    connect(StringGrid13, &grid::StringGrid::mouseDown, this,
+    rightsGrid_ = new grid::StringGrid(this);
+    rightsGrid_->setObjectName("StringGrid13");
+    rightsGrid_->setColumnCount(RightsGrid::Columns);
+    rightsGrid_->setRowCount(RightsGrid::ModuleRows + 1);
+    rightsGrid_->setFixedRows(1);
+    rightsGrid_->setFixedColumns(1);
+    rightsGrid_->setEditRule([](int, int) { return false; });
+    rightsGrid_->setGridHint(QStringLiteral("按住SHIFT键同时点击鼠标左键可以多选。"));
+    connect(rightsGrid_, &grid::StringGrid::mouseDown, this,
             [this](int column, int row, Qt::MouseButton button, Qt::KeyboardModifiers modifiers) {
                 if (button == Qt::LeftButton)
-                    StringGrid13MouseDown(column, row, modifiers);
+                    rightsMouseDown(column, row, modifiers);
             });
-    connect(StringGrid13, &grid::StringGrid::entered, this, [this] { sheet_->grid().resetAnchor(); });
-    connect(StringGrid13, &grid::StringGrid::left, this, [this] { sheet_->grid().resetAnchor(); });
-    layout->addWidget(StringGrid13, 1);
+    connect(rightsGrid_, &grid::StringGrid::entered, this, [this] { sheet_->grid().resetAnchor(); });
+    connect(rightsGrid_, &grid::StringGrid::left, this, [this] { sheet_->grid().resetAnchor(); });
+    layout->addWidget(rightsGrid_, 1);
 
     auto* side = new QGridLayout;
-    ListBox3 = new QListWidget(this);
-    ListBox3->setObjectName("ListBox3");
-    connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
-    side->addWidget(ListBox3, 0, 0, 1, 2);
+    userList_ = new QListWidget(this);
+    userList_->setObjectName("ListBox3");
+    connect(userList_, &QListWidget::itemClicked, this, [this] { userChosen(); });
+    side->addWidget(userList_, 0, 0, 1, 2);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit2 = passwordBox("Edit2", this);
-    Edit3 = passwordBox("Edit3", this);
+    nameEdit_ = new QLineEdit(this);
+    nameEdit_->setObjectName("Edit1");
+    passwordEdit_ = passwordBox("Edit2", this);
+    repeatEdit_ = passwordBox("Edit3", this);
     side->addWidget(new QLabel(QStringLiteral("用户名："), this), 1, 0);
-    side->addWidget(Edit1, 1, 1);
+    side->addWidget(nameEdit_, 1, 1);
     side->addWidget(new QLabel(QStringLiteral("密码："), this), 2, 0);
-    side->addWidget(Edit2, 2, 1);
+    side->addWidget(passwordEdit_, 2, 1);
     side->addWidget(new QLabel(QStringLiteral("重复密码："), this), 3, 0);
-    side->addWidget(Edit3, 3, 1);
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(Edit2, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-    connect(Edit3, &QLineEdit::textChanged, this, [this] { Edit3Change(); });
+    side->addWidget(repeatEdit_, 3, 1);
+    connect(nameEdit_, &QLineEdit::textChanged, this, [this] { nameOrPasswordChanged(); });
+    connect(passwordEdit_, &QLineEdit::textChanged, this, [this] { nameOrPasswordChanged(); });
+    connect(repeatEdit_, &QLineEdit::textChanged, this, [this] { repeatedPasswordChanged(); });
 
     const auto button = [this, side](const char* name, const QString& caption, void (UsersPage::*handler)(),
                                      int row, int column) {
@@ -91,13 +91,13 @@ UsersPage::UsersPage(OrderDataModule& data, QWidget* parent)
         side->addWidget(button, row, column);
         return button;
     };
-    Button3 = button("Button3", QStringLiteral("添加用户"), &UsersPage::Button3Click, 4, 0);
-    Button4 = button("Button4", QStringLiteral("删除用户"), &UsersPage::Button4Click, 4, 1);
-    Button5 = button("Button5", QStringLiteral("更改密码↑"), &UsersPage::Button5Click, 5, 0);
-    Button11 = button("Button11", QStringLiteral("更改权限→"), &UsersPage::Button11Click, 5, 1);
-    Button3->setEnabled(false);
-    Button5->setEnabled(false);
-    Button11->setEnabled(false);
+    addButton_ = button("Button3", QStringLiteral("添加用户"), &UsersPage::addUser, 4, 0);
+    deleteButton_ = button("Button4", QStringLiteral("删除用户"), &UsersPage::deleteUser, 4, 1);
+    passwordButton_ = button("Button5", QStringLiteral("更改密码↑"), &UsersPage::changePassword, 5, 0);
+    rightsButton_ = button("Button11", QStringLiteral("更改权限→"), &UsersPage::changeRights, 5, 1);
+    addButton_->setEnabled(false);
+    passwordButton_->setEnabled(false);
+    rightsButton_->setEnabled(false);
     layout->addLayout(side);
 }
 
@@ -109,12 +109,12 @@ void UsersPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
         sheet_->userAdded(event.payload);
         showUsers();
     });
-    const BusReceiver reload = [this](const BusEvent&) { TabSheet7Show(); };
+    const BusReceiver reload = [this](const BusEvent&) { showTab(); };
     dispatcher.registerReceiver(BUS_USER_CHANGED, UsersModuleNumber, reload);
     dispatcher.registerReceiver(BUS_USER_DELETED, UsersModuleNumber, reload);
 }
 
-void UsersPage::TabSheet7Show() {
+void UsersPage::showTab() {
     sheet_->load();
     showCells();
     showUsers();
@@ -122,86 +122,86 @@ void UsersPage::TabSheet7Show() {
 
 void UsersPage::showCells() {
     const RightsGrid& grid = sheet_->grid();
-    StringGrid13->setRowCount(grid.rowCount());
+    rightsGrid_->setRowCount(grid.rowCount());
     for (int row = 0; row < grid.rowCount(); ++row)
         for (int column = 0; column < RightsGrid::Columns; ++column)
-            StringGrid13->setCell(column, row, grid.cell(column, row));
-    StringGrid13->setCellLook(0, RightsGrid::ModuleRows, grid::CellLook{Qt::red});
+            rightsGrid_->setCell(column, row, grid.cell(column, row));
+    rightsGrid_->setCellLook(0, RightsGrid::ModuleRows, grid::CellLook{Qt::red});
 }
 
 void UsersPage::showUsers() {
     const QString selected = selectedUser();
-    ListBox3->clear();
-    ListBox3->addItems(sheet_->users());
-    const QList<QListWidgetItem*> found = ListBox3->findItems(selected, Qt::MatchExactly);
+    userList_->clear();
+    userList_->addItems(sheet_->users());
+    const QList<QListWidgetItem*> found = userList_->findItems(selected, Qt::MatchExactly);
     if (!selected.isEmpty() && !found.isEmpty())
-        ListBox3->setCurrentItem(found.first());
+        userList_->setCurrentItem(found.first());
 }
 
 QString UsersPage::selectedUser() const {
-    const QListWidgetItem* item = ListBox3->currentItem();
+    const QListWidgetItem* item = userList_->currentItem();
     return item && item->isSelected() ? item->text() : QString();
 }
 
 void UsersPage::clearPasswords() {
-    Edit2->clear();
-    Edit3->clear();
+    passwordEdit_->clear();
+    repeatEdit_->clear();
 }
 
-void UsersPage::ListBox3Click() {
-    Button11->setEnabled(false);
+void UsersPage::userChosen() {
+    rightsButton_->setEnabled(false);
     clearPasswords();
     const QString user = selectedUser();
-    Edit1->setText(user);
+    nameEdit_->setText(user);
     sheet_->chooseUser(user);
     showCells();
 }
 
-void UsersPage::StringGrid13MouseDown(int column, int row, Qt::KeyboardModifiers modifiers) {
+void UsersPage::rightsMouseDown(int column, int row, Qt::KeyboardModifiers modifiers) {
     if (!sheet_->grid().click(column, row, modifiers & Qt::ShiftModifier))
         return;
     showCells();
-    Button11->setEnabled(true);
+    rightsButton_->setEnabled(true);
 }
 
-void UsersPage::Edit1Change() {
-    Button3->setEnabled(!Edit1->text().isEmpty() && !Edit2->text().isEmpty());
+void UsersPage::nameOrPasswordChanged() {
+    addButton_->setEnabled(!nameEdit_->text().isEmpty() && !passwordEdit_->text().isEmpty());
 }
 
-void UsersPage::Edit3Change() {
-    Button5->setEnabled(!Edit3->text().isEmpty());
+void UsersPage::repeatedPasswordChanged() {
+    passwordButton_->setEnabled(!repeatEdit_->text().isEmpty());
 }
 
-void UsersPage::Button3Click() {
+void UsersPage::addUser() {
     using O = UsersSheet::Outcome;
-    const O outcome = sheet_->addUser(Edit1->text(), Edit2->text(), Edit3->text());
+    const O outcome = sheet_->addUser(nameEdit_->text(), passwordEdit_->text(), repeatEdit_->text());
     if (outcome == O::Mismatch) {
         clearPasswords();
-        Edit2->setFocus();
+        passwordEdit_->setFocus();
     }
     if (outcome == O::Done) {
         showUsers();
         clearPasswords();
     }
     if (outcome == O::NoRight || outcome == O::NoName || outcome == O::Done || outcome == O::Failed)
-        Button11->setEnabled(false);
+        rightsButton_->setEnabled(false);
 }
 
-void UsersPage::Button4Click() {
+void UsersPage::deleteUser() {
     if (sheet_->deleteUser(selectedUser()) == UsersSheet::Outcome::Done)
         showUsers();
 }
 
-void UsersPage::Button11Click() {
-    sheet_->changeRights(selectedUser(), Edit1->text());
+void UsersPage::changeRights() {
+    sheet_->changeRights(selectedUser(), nameEdit_->text());
 }
 
-void UsersPage::Button5Click() {
+void UsersPage::changePassword() {
     using O = UsersSheet::Outcome;
-    const O outcome = sheet_->changePassword(Edit1->text(), Edit2->text(), Edit3->text());
+    const O outcome = sheet_->changePassword(nameEdit_->text(), passwordEdit_->text(), repeatEdit_->text());
     if (outcome == O::Mismatch) {
         clearPasswords();
-        Edit2->setFocus();
+        passwordEdit_->setFocus();
     }
     if (outcome == O::Done)
         clearPasswords();

@@ -1,7 +1,10 @@
+// 用户管理 (the users tab).
 #pragma once
 
 #include <QWidget>
 #include <memory>
+
+#include "common/BoxPrompts.h"
 
 class QLineEdit;
 class QListWidget;
@@ -19,7 +22,7 @@ class OrderDataModule;
 class PageHost;
 class UsersSheet;
 
-// The users tab "用户管理" (TabSheet7): the rights grid StringGrid13, the user list ListBox3, the
+// The users tab "用户管理" (TabSheet7): the rights grid rightsGrid_, the user list userList_, the
 // name and password boxes and the four buttons. What the commands do is the UsersSheet's; this
 // window shows its list and cells and hands it the clicks.
 class UsersPage : public QWidget {
@@ -37,32 +40,33 @@ public:
     // page is read again) while this tab shows.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    void TabSheet7Show();
-    void ListBox3Click();
-    void Button3Click();  // 添加用户
-    void Button4Click();  // 删除用户
-    void Button5Click();  // 更改密码↑
-    void Button11Click(); // 更改权限→
+    void showTab();
+    void userChosen();
+    void addUser();        // 添加用户
+    void deleteUser();     // 删除用户
+    void changePassword(); // 更改密码↑
+    void changeRights();   // 更改权限→
 
 private:
-    void StringGrid13MouseDown(int column, int row, Qt::KeyboardModifiers modifiers);
-    void Edit1Change();
-    void Edit3Change();
+    void rightsMouseDown(int column, int row, Qt::KeyboardModifiers modifiers);
+    void nameOrPasswordChanged();
+    void repeatedPasswordChanged();
     void showCells();
     void showUsers();
     void clearPasswords();
     QString selectedUser() const;
 
+    BoxPrompts prompts_;
     std::unique_ptr<UsersSheet> sheet_;
-    grid::StringGrid* StringGrid13;
-    QListWidget* ListBox3;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    QPushButton* Button3;
-    QPushButton* Button4;
-    QPushButton* Button5;
-    QPushButton* Button11;
+    grid::StringGrid* rightsGrid_;
+    QListWidget* userList_;
+    QLineEdit* nameEdit_;
+    QLineEdit* passwordEdit_;
+    QLineEdit* repeatEdit_;
+    QPushButton* addButton_;
+    QPushButton* deleteButton_;
+    QPushButton* passwordButton_;
+    QPushButton* rightsButton_;
 };
 
 } // namespace ordermgr

@@ -2,14 +2,14 @@
 
 #include <optional>
 
-#include "Boxes.h"
 #include "BusCodes.h"
 #include "BusSender.h"
-#include "ColumnTexts.h"
 #include "OrderDataModule.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "UserTable.h"
+#include "common/UserPrompts.h"
+#include "settings/SettingsListStore.h"
 
 namespace ordermgr {
 
@@ -18,15 +18,14 @@ namespace {
 const QString UsersModule = QStringLiteral("用户管理");
 const QString SettingsModule = QStringLiteral("系统设置");
 
-void mismatch() {
-    ui::error(QStringLiteral("两次输入的密码不一致，请重新输入。"));
-}
+const QString MismatchText = QStringLiteral("两次输入的密码不一致，请重新输入。");
 
 } // namespace
 
 void UsersSheet::load() {
-    grid_.reset(orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE")));
-    users_ = orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select userid from musertable"));
+    grid_.reset(SettingsListStore(data_.IBTransaction3).processes());
+    db::Statement statement(data_.IBTransaction3);
+    users_ = UserTable(statement).userIds();
     data_.IBTransaction3.commitRetaining();
 }
 
@@ -58,48 +57,48 @@ void UsersSheet::notify(int code, const QString& user) {
 UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& password,
                                         const QString& repeated) {
     if (!data_.HasRight(UsersModule, QStringLiteral("录入"))) {
-        ui::error(QStringLiteral("权限不足！"));
+        prompts_.error(QStringLiteral("权限不足！"));
         return Outcome::NoRight;
     }
     if (user.isEmpty()) {
-        ui::information(QStringLiteral("请输入一个用户名。"));
+        prompts_.information(QStringLiteral("请输入一个用户名。"));
         return Outcome::NoName;
     }
     if (listed(user)) {
-        ui::information(QStringLiteral("该用户已存在。添加失败。"));
+        prompts_.information(QStringLiteral("该用户已存在。添加失败。"));
         return Outcome::Exists;
     }
     if (password.trimmed().isEmpty()) {
-        ui::warning(QStringLiteral("密码不能为空"));
+        prompts_.warning(QStringLiteral("密码不能为空"));
         return Outcome::EmptyPassword;
     }
     if (password != repeated) {
-        mismatch();
+        prompts_.error(MismatchText);
         return Outcome::Mismatch;
     }
     if (!data_.AddUser(user, password, grid_.rightsText())) {
-        ui::error(QStringLiteral("创建用户失败！"));
+        prompts_.error(QStringLiteral("创建用户失败！"));
         return Outcome::Failed;
     }
     users_ << user;
-    ui::information(QStringLiteral("创建用户成功！"));
+    prompts_.information(QStringLiteral("创建用户成功！"));
     notify(BUS_USER_ADDED, user);
     return Outcome::Done;
 }
 
 UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
     if (!data_.HasRight(UsersModule, QStringLiteral("删除"))) {
-        ui::error(QStringLiteral("权限不足！"));
+        prompts_.error(QStringLiteral("权限不足！"));
         return Outcome::NoRight;
     }
-    if (!ui::askYesNo(QStringLiteral("真的要删除此用户？")))
+    if (!prompts_.askYesNo(QStringLiteral("真的要删除此用户？")))
         return Outcome::Cancelled;
     if (selected.isEmpty())
         return Outcome::NoUser;
     // Without an administrator nobody could manage the users and settings again, and making the
     // office again does not bring one back.
     if (orders::TrimRight(selected) == orders::TrimRight(data_.CurrentUserId())) {
-        ui::error(QStringLiteral("不能删除当前登录的用户。"));
+        prompts_.error(QStringLiteral("不能删除当前登录的用户。"));
         return Outcome::Refused;
     }
     db::Statement statement(data_.IBTransaction3);
@@ -107,14 +106,14 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
         UserTable(statement).usersWithRight(SettingsModule, QStringLiteral("管理"));
     data_.IBTransaction3.commitRetaining();
     if (administrators.contains(orders::TrimRight(selected)) && administrators.size() == 1) {
-        ui::error(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
+        prompts_.error(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
         return Outcome::Refused;
     }
     if (!data_.DeleteUser(selected)) {
-        ui::error(QStringLiteral("删除失败！"));
+        prompts_.error(QStringLiteral("删除失败！"));
         return Outcome::Failed;
     }
-    ui::information(QStringLiteral("删除成功！"));
+    prompts_.information(QStringLiteral("删除成功！"));
     notify(BUS_USER_DELETED, selected);
     users_.removeAll(selected);
     return Outcome::Done;
@@ -122,27 +121,27 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
 
 UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QString& typed) {
     if (!data_.HasRight(UsersModule, QStringLiteral("修改"))) {
-        ui::information(QStringLiteral("您没有操作权限。"));
+        prompts_.information(QStringLiteral("您没有操作权限。"));
         return Outcome::NoRight;
     }
-    if (!ui::askYesNo(QStringLiteral("确定更改此用户的权限？")))
+    if (!prompts_.askYesNo(QStringLiteral("确定更改此用户的权限？")))
         return Outcome::Cancelled;
     if (selected.isEmpty()) {
-        ui::information(QStringLiteral("请先选择一个用户。"));
+        prompts_.information(QStringLiteral("请先选择一个用户。"));
         return Outcome::NoUser;
     }
     // The rights go to the user chosen in the list and the notice names that same user, so a
     // name typed over the box after the choice must not send one user's notice for another.
     if (typed != selected) {
-        ui::information(
+        prompts_.information(
             QStringLiteral("添加新用户请输好密码并单击“添加用户按钮”，更改原用户权限请先选择一个用户。"));
         return Outcome::NoUser;
     }
     if (!data_.ChangeRights(selected, grid_.rightsText())) {
-        ui::error(QStringLiteral("用户不存在"));
+        prompts_.error(QStringLiteral("用户不存在"));
         return Outcome::NoUser;
     }
-    ui::information(QStringLiteral("更改权限成功！"));
+    prompts_.information(QStringLiteral("更改权限成功！"));
     notify(BUS_USER_CHANGED, selected);
     return Outcome::Done;
 }
@@ -150,30 +149,30 @@ UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QStr
 UsersSheet::Outcome UsersSheet::changePassword(const QString& user, const QString& password,
                                                const QString& repeated) {
     if (!data_.HasRight(UsersModule, QStringLiteral("修改"))) {
-        ui::error(QStringLiteral("权限不足！"));
+        prompts_.error(QStringLiteral("权限不足！"));
         return Outcome::NoRight;
     }
     if (password.trimmed().isEmpty()) {
-        ui::warning(QStringLiteral("密码不能为空"));
+        prompts_.warning(QStringLiteral("密码不能为空"));
         return Outcome::EmptyPassword;
     }
     if (user.isEmpty()) {
-        ui::information(QStringLiteral("请先选择一个用户。"));
+        prompts_.information(QStringLiteral("请先选择一个用户。"));
         return Outcome::NoName;
     }
     if (password != repeated) {
-        mismatch();
+        prompts_.error(MismatchText);
         return Outcome::Mismatch;
     }
     if (!userExists(user)) {
-        ui::error(QStringLiteral("用户不存在"));
+        prompts_.error(QStringLiteral("用户不存在"));
         return Outcome::NoUser;
     }
     if (!data_.ChangePassword(user, password)) {
-        ui::error(QStringLiteral("更改密码失败！"));
+        prompts_.error(QStringLiteral("更改密码失败！"));
         return Outcome::Failed;
     }
-    ui::information(QStringLiteral("更改密码成功！"));
+    prompts_.information(QStringLiteral("更改密码成功！"));
     notify(BUS_USER_CHANGED, user);
     return Outcome::Done;
 }

@@ -1,3 +1,4 @@
+// 用户管理 (the users tab): what its commands do, without its widgets.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,7 @@ namespace ordermgr {
 
 class BusSender;
 class OrderDataModule;
+class UserPrompts;
 
 // What the users tab "用户管理" does, without its widgets: the user list and the rights grid, and
 // the commands that create and delete users and change their rights or passwords, each with its
@@ -29,19 +31,20 @@ public:
         Failed,
     };
 
-    explicit UsersSheet(OrderDataModule& data) : data_(data) {}
+    // prompts: where the refusals, questions and messages of the commands go.
+    UsersSheet(OrderDataModule& data, UserPrompts& prompts) : data_(data), prompts_(prompts) {}
 
     // Where the notices of created, changed and deleted users go; none until the bus exists.
     void setSender(BusSender* sender) { sender_ = sender; }
 
-    // The data part of TabSheet7Show: the rows of the grid (modules, then the processes of
+    // The data part of showing the tab: the rows of the grid (modules, then the processes of
     // GXSDTABLE) without ticks, and the user list.
     void load();
     const QStringList& users() const { return users_; }
     RightsGrid& grid() { return grid_; }
     const RightsGrid& grid() const { return grid_; }
 
-    // ListBox3Click: the grid shows the user's rights.
+    // A user chosen in the list: the grid shows the user's rights.
     void chooseUser(const QString& user);
     // A user created on another workstation.
     void userAdded(const QString& user);
@@ -63,6 +66,7 @@ private:
     void notify(int code, const QString& user);
 
     OrderDataModule& data_;
+    UserPrompts& prompts_;
     BusSender* sender_ = nullptr;
     QStringList users_;
     RightsGrid grid_;

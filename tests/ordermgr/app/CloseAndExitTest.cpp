@@ -32,7 +32,7 @@ protected:
         logIn("clerk", {"订单录入"});
         makeWindow();
         attachBus();
-        form->StartModule = OrderMainWindow::OrderEntryPage;
+        form->setStartModule(OrderMainWindow::OrderEntryPage);
     }
 
     bool closeWindow() {
@@ -50,7 +50,7 @@ TEST_F(CloseAndExitTest, EditorVetoKeepsTheWindowWithoutTheQuestion) {
     StandInEditor vetoing(2), later(0);
     form->addOrderEditor(&vetoing);
     form->addOrderEditor(&later);
-    form->SelectedOrderCaption = [] { return QStringLiteral("DD2026-001"); };
+    form->setSelectedOrderCaption([] { return QStringLiteral("DD2026-001"); });
 
     EXPECT_FALSE(closeWindow());
     EXPECT_TRUE(form->isVisible());

@@ -20,7 +20,7 @@ namespace {
 // spreadsheet program, and the process sheet of the current line goes to the report host.
 class EditorPrintingJourneyTest : public OrderJourneyTest {
 protected:
-    QWidget* sheet() const { return form->TabSheet2; }
+    QWidget* sheet() const { return form->pageSheet(PageHost::OrderEntryPage); }
 
     // The entry of the print menu reached through its submenus by captions.
     static void chooseFromMenu(OrderEditorWindow* editor, const QStringList& path) {

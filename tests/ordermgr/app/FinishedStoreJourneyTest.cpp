@@ -14,7 +14,7 @@ namespace {
 class FinishedStoreJourneyTest : public OrderJourneyTest {
 protected:
     void choose(const char* name, const QString& text) {
-        auto* list = form->TabSheet11->findChild<QComboBox*>(name);
+        auto* list = form->pageSheet(PageHost::FinishedStorePage)->findChild<QComboBox*>(name);
         ASSERT_TRUE(list) << name;
         ASSERT_GE(list->findText(text), 0) << text.toStdString();
         list->setCurrentIndex(list->findText(text));
@@ -22,9 +22,10 @@ protected:
     // A product row typed as a clerk does: the code part, Enter, the pick list's first line by
     // Enter, the quantity and Enter.
     void typeRow(int row, const QString& code, const QString& quantity) {
-        auto* grid = form->TabSheet11->findChild<grid::StringGrid*>("StringGrid7");
+        auto* grid =
+            form->pageSheet(PageHost::FinishedStorePage)->findChild<grid::StringGrid*>("StringGrid7");
         typeIntoCell(grid, 1, row, code);
-        auto* list = form->TabSheet11->findChild<QListWidget*>("ListBox7");
+        auto* list = form->pageSheet(PageHost::FinishedStorePage)->findChild<QListWidget*>("ListBox7");
         ASSERT_TRUE(list->isVisible());
         QTest::keyClick(list, Qt::Key_Return);
         settle();
@@ -52,40 +53,44 @@ TEST_F(FinishedStoreJourneyTest, ReceiveTransferIssueAndList) {
     for (const QString store : {"一号仓", "二号仓"}) {
         responder.onInput("仓库名称", store).once();
         responder.onMessage("仓库添加成功。", ui::Button::Ok).once();
-        clickButton(form->TabSheet8, "Button42");
+        clickButton(form->pageSheet(PageHost::SettingsPage), "Button42");
     }
 
     clickTab(OrderMainWindow::FinishedStorePage);
-    EXPECT_EQ(form->TabSheet11->findChild<QComboBox*>("ComboBox3")->currentText(), "一号仓");
+    EXPECT_EQ(form->pageSheet(PageHost::FinishedStorePage)->findChild<QComboBox*>("ComboBox3")->currentText(),
+              "一号仓");
     typeRow(1, "cp001", "10");
     responder.onMessage("是否入库到一号仓?", ui::Button::Yes).once();
-    clickButton(form->TabSheet11, "Button37");
+    clickButton(form->pageSheet(PageHost::FinishedStorePage), "Button37");
     EXPECT_EQ(stock("一号仓"), 10);
 
-    QTest::mouseClick(form->TabSheet11->findChild<QRadioButton*>("RadioButton4"), Qt::LeftButton);
+    QTest::mouseClick(form->pageSheet(PageHost::FinishedStorePage)->findChild<QRadioButton*>("RadioButton4"),
+                      Qt::LeftButton);
     choose("ComboBox2", "一号仓");
     choose("ComboBox3", "二号仓");
     typeRow(1, "cp001", "4");
     responder.onMessage("现在进行调拨操作，是否继续?", ui::Button::Yes).once();
-    clickButton(form->TabSheet11, "Button37");
+    clickButton(form->pageSheet(PageHost::FinishedStorePage), "Button37");
     EXPECT_EQ(stock("一号仓"), 6);
     EXPECT_EQ(stock("二号仓"), 4);
 
-    QTest::mouseClick(form->TabSheet11->findChild<QRadioButton*>("RadioButton3"), Qt::LeftButton);
+    QTest::mouseClick(form->pageSheet(PageHost::FinishedStorePage)->findChild<QRadioButton*>("RadioButton3"),
+                      Qt::LeftButton);
     typeRow(1, "cp001", "4");
     responder.onMessage("现在进行出库操作，是否继续?", ui::Button::Yes).once();
-    clickButton(form->TabSheet11, "Button40");
+    clickButton(form->pageSheet(PageHost::FinishedStorePage), "Button40");
     EXPECT_EQ(stock("二号仓"), 0);
     EXPECT_EQ(stored("select count(*) from tb_cpcckb").toInt(), 2);
     EXPECT_EQ(stored("select count(*) from tb_cpcrkb").toInt(), 2);
 
-    clickButton(form->TabSheet11, "Button38");
-    auto* result = form->TabSheet11->findChild<grid::DataGrid*>("DBGridEh3");
+    clickButton(form->pageSheet(PageHost::FinishedStorePage), "Button38");
+    auto* result = form->pageSheet(PageHost::FinishedStorePage)->findChild<grid::DataGrid*>("DBGridEh3");
     ASSERT_TRUE(result->dataset() && result->dataset()->isOpen());
     EXPECT_EQ(result->dataset()->rowCount(), 2);
 
-    QTest::mouseClick(form->TabSheet11->findChild<QRadioButton*>("RadioButton6"), Qt::LeftButton);
-    clickButton(form->TabSheet11, "Button38");
+    QTest::mouseClick(form->pageSheet(PageHost::FinishedStorePage)->findChild<QRadioButton*>("RadioButton6"),
+                      Qt::LeftButton);
+    clickButton(form->pageSheet(PageHost::FinishedStorePage), "Button38");
     ASSERT_EQ(recorder.documents().size(), 1);
     const QStringList report = lines("temp.txt");
     ASSERT_GE(report.size(), 8);

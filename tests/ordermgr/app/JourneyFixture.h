@@ -138,7 +138,7 @@ protected:
     }
 
     void clickTab(int index) {
-        QTabBar* tabs = form->PageControl1->tabBar();
+        QTabBar* tabs = form->pageControl()->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
         settle();
     }
@@ -155,15 +155,15 @@ protected:
     // A click on every tab in turn, then back on the one shown before: each page is made when
     // first shown, so a walk over every page's widgets starts with it.
     void visitEveryPage() {
-        const int shown = form->PageControl1->currentIndex();
-        for (int index = 0; index < form->PageControl1->count(); ++index)
+        const int shown = form->pageControl()->currentIndex();
+        for (int index = 0; index < form->pageControl()->count(); ++index)
             clickTab(index);
         clickTab(shown);
     }
 
     // A click on the order of that number in the order-entry tab's list, which must list it.
     void clickOrder(const QString& id) {
-        auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
+        auto* list = form->pageSheet(PageHost::OrderEntryPage)->findChild<QTreeView*>("ListView1");
         ASSERT_TRUE(list);
         for (int row = 0; row < list->model()->rowCount(); ++row) {
             const QModelIndex index = list->model()->index(row, 0);

@@ -77,8 +77,8 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
         .onFont(QString(), std::nullopt)
         .onColour(QString(), std::nullopt);
     int pages = 0;
-    for (int i = 0; i < form->PageControl1->count(); ++i) {
-        if (!form->PageControl1->isTabVisible(i) || !form->PageControl1->isTabEnabled(i))
+    for (int i = 0; i < form->pageControl()->count(); ++i) {
+        if (!form->pageControl()->isTabVisible(i) || !form->pageControl()->isTabEnabled(i))
             continue;
         clickTab(i);
         QTest::qWait(50);
@@ -88,9 +88,9 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     EXPECT_GE(pages, 5);
 
     // The order editor docked beside the order list.
-    clickTab(form->PageControl1->indexOf(form->TabSheet2));
+    clickTab(form->pageControl()->indexOf(form->pageSheet(PageHost::OrderEntryPage)));
     clickOrder("W1");
-    if (auto* dock = form->TabSheet2->findChild<QCheckBox*>("CheckBox12")) {
+    if (auto* dock = form->pageSheet(PageHost::OrderEntryPage)->findChild<QCheckBox*>("CheckBox12")) {
         QTest::mouseClick(dock, Qt::LeftButton, {}, QPoint(8, dock->height() / 2));
         settle();
         QTest::qWait(50);
@@ -144,13 +144,20 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
 
     // The windows the pages' own buttons open, with order W1 chosen where a page lists orders.
     const std::pair<QWidget*, const char*> pageButtons[] = {
-        {form->TabSheet1, "BitBtn1"},  {form->TabSheet2, "BitBtn2"},  {form->TabSheet2, "Button45"},
-        {form->TabSheet2, "Button48"}, {form->TabSheet3, "Button46"}, {form->TabSheet3, "Button55"},
-        {form->TabSheet3, "Button57"}, {form->TabSheet5, "Button21"}, {form->TabSheet5, "Button19"},
-        {form->TabSheet4, "Button25"}, {form->TabSheet4, "Button29"}};
+        {form->pageSheet(PageHost::CustomersPage), "BitBtn1"},
+        {form->pageSheet(PageHost::OrderEntryPage), "BitBtn2"},
+        {form->pageSheet(PageHost::OrderEntryPage), "Button45"},
+        {form->pageSheet(PageHost::OrderEntryPage), "Button48"},
+        {form->pageSheet(PageHost::TransferPage), "Button46"},
+        {form->pageSheet(PageHost::TransferPage), "Button55"},
+        {form->pageSheet(PageHost::TransferPage), "Button57"},
+        {form->pageSheet(PageHost::ProcessPage), "Button21"},
+        {form->pageSheet(PageHost::ProcessPage), "Button19"},
+        {form->pageSheet(PageHost::OrderStatusPage), "Button25"},
+        {form->pageSheet(PageHost::OrderStatusPage), "Button29"}};
     const int seenByMenus = watcher.seen().size();
     for (const auto& [page, name] : pageButtons) {
-        clickTab(form->PageControl1->indexOf(page));
+        clickTab(form->pageControl()->indexOf(page));
         auto* button = page->findChild<QAbstractButton*>(QString::fromLatin1(name));
         if (!button) {
             ADD_FAILURE() << "no button " << name;

@@ -18,7 +18,7 @@ protected:
         logIn("clerk", {"客户管理", "订单录入", "订单状态"});
         makeWindow();
         attachBus();
-        ASSERT_TRUE(form->FormShow());
+        ASSERT_TRUE(form->showStartPage());
         form->show();
         settle();
     }
@@ -89,7 +89,7 @@ TEST_F(MainMenuTest, KeysAndServices) {
     EXPECT_TRUE(recorder.documents().first().toLocalFile().endsWith("/ordermgrhelp.chm"));
     QFile::remove(help);
 
-    ASSERT_EQ(form->FCurrentModule, 1);
+    ASSERT_EQ(form->currentModule(), 1);
     QTest::keyClick(form.get(), Qt::Key_F, Qt::ControlModifier);
     auto* search = form->findChild<QWidget*>("TForm10");
     ASSERT_TRUE(search && search->isVisible()) << "Ctrl+F on the customers page opens the search";

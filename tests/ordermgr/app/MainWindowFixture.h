@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <memory>
 
@@ -75,6 +76,23 @@ protected:
         sender->setUserId(office.data.CurrentUserId());
         messenger = std::make_unique<MessengerWindow>(*form, *sender, *authenticator);
         form->attachMessenger(*messenger, *sender);
+    }
+
+    // The page shown as the program does after a login, the main window in front (the messenger
+    // takes the front when it shows).
+    void showPage(int index) {
+        form->show();
+        form->ActivatePageNumber(index + 1);
+        form->RefreshActivePage();
+        settle();
+        messenger->hide();
+        activate();
+    }
+    // The main window in front again, as a click on it does.
+    void activate() {
+        QApplication::setActiveWindow(form.get());
+        form->activateWindow();
+        settle();
     }
 
     static void settle() {

@@ -28,7 +28,8 @@ TEST_F(OrderJourneyTest, MenuCensus) {
     int modalWindows = 0;
     QStringList modalNames;
     int listFills = 0;
-    if (auto* orderList = form->TabSheet2->findChild<QAbstractItemView*>("ListView1"))
+    if (auto* orderList =
+            form->pageSheet(PageHost::OrderEntryPage)->findChild<QAbstractItemView*>("ListView1"))
         QObject::connect(orderList->model(), &QAbstractItemModel::modelReset, [&] { ++listFills; });
     int fillsBefore = 0;
     const auto beforeFill = [&] { fillsBefore = listFills; };

@@ -19,7 +19,7 @@ namespace {
 
 class OrderEditorJourneyTest : public OrderJourneyTest {
 protected:
-    QWidget* sheet() const { return form->TabSheet2; }
+    QWidget* sheet() const { return form->pageSheet(PageHost::OrderEntryPage); }
 
     void clickButton(QWidget* parent, const char* name) {
         auto* button = parent->findChild<QAbstractButton*>(name);

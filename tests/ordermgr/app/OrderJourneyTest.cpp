@@ -12,14 +12,14 @@ TEST_F(OrderJourneyTest, AdministratorWalksEveryPageAndLeaves) {
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowTitle().startsWith("订单流程管理1.6－"));
     EXPECT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
-    EXPECT_EQ(form->FCurrentModule, 1);
+    EXPECT_EQ(form->currentModule(), 1);
     EXPECT_TRUE(QDir(home() + "temp").exists());
 
     const QList<int> modules{1, 2, 3, 5, 4, 6, 7, 8, 9, 9, 9};
     for (int index = 0; index < OrderMainWindow::PageCount; ++index) {
         clickTab(index);
         EXPECT_EQ(form->activePageIndex(), index);
-        EXPECT_EQ(form->FCurrentModule, modules[index]) << index;
+        EXPECT_EQ(form->currentModule(), modules[index]) << index;
     }
     clickTab(OrderMainWindow::UsersPage);
     EXPECT_TRUE(responder.shown().isEmpty());
@@ -34,7 +34,7 @@ TEST_F(OrderJourneyTest, AdministratorWalksEveryPageAndLeaves) {
     startProgram();
     ASSERT_TRUE(form);
     EXPECT_EQ(form->activePageIndex(), OrderMainWindow::UsersPage);
-    EXPECT_EQ(form->FCurrentModule, 7);
+    EXPECT_EQ(form->currentModule(), 7);
 }
 
 } // namespace

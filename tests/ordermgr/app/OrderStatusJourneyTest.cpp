@@ -22,33 +22,34 @@ TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::OrderStatusPage);
-    EXPECT_EQ(form->FCurrentModule, 4);
-    auto* box = form->TabSheet4->findChild<QGroupBox*>("GroupBox7");
-    auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
+    EXPECT_EQ(form->currentModule(), 4);
+    auto* box = form->pageSheet(PageHost::OrderStatusPage)->findChild<QGroupBox*>("GroupBox7");
+    auto* grid = form->pageSheet(PageHost::OrderStatusPage)->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_TRUE(box && grid);
     EXPECT_EQ(box->title(), "查看") << "no list chosen yet";
 
-    clickButton(form->TabSheet4, "Button10");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button10");
     EXPECT_EQ(box->title(), "查看（生产中订单）");
     ASSERT_EQ(grid->cell(1, 1), "P1");
     EXPECT_EQ(grid->cell(3, 1), "2026-05-02");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->cellModel()->indexOf(1, 1)).center());
     settle();
-    clickButton(form->TabSheet4, "Button28");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button28");
     EXPECT_EQ(grid->cell(4, 1), "停止");
-    EXPECT_EQ(form->TabSheet4->findChild<QAbstractButton*>("Button28")->text(), "继续");
+    EXPECT_EQ(form->pageSheet(PageHost::OrderStatusPage)->findChild<QAbstractButton*>("Button28")->text(),
+              "继续");
     EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'P1'").toString(), "停止");
 
-    clickButton(form->TabSheet4, "Button7");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button7");
     EXPECT_EQ(grid->cell(1, 1), "C1");
     EXPECT_EQ(grid->cell(1, 2), "");
 
-    clickButton(form->TabSheet4, "Button10");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button10");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->cellModel()->indexOf(1, 1)).center());
     settle();
-    clickButton(form->TabSheet4, "Button26");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button26");
     EXPECT_EQ(grid->cell(1, 1), "");
     EXPECT_EQ(stored("select count(*) from ordertable where odid = 'P1'").toInt(), 0);
     EXPECT_EQ(stored("select count(*) from M_gongxu where ddid = 'P1'").toInt(), 0);

@@ -27,7 +27,7 @@ protected:
     }
 
     void clickTab(int index) {
-        QTabBar* tabs = form->PageControl1->tabBar();
+        QTabBar* tabs = form->pageControl()->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
         settle();
     }
@@ -40,11 +40,11 @@ TEST_F(PageGateTest, StartPageByRightsAndRememberedPage) {
         const char* what;
         QStringList browse, manage;
         QString remembered; // "启动模块" of the personal file; empty: no file
-        int pageNumber;     // M_showform
-        int startModule;    // StartModule afterwards
+        int pageNumber;     // startPageNumber()
+        int startModule;    // startModule() afterwards
         int activeIndex;
         QList<int> handlersRun;
-        int module; // FCurrentModule afterwards
+        int module; // currentModule() afterwards
     };
     const QList<Case> cases{
         {"order status only", {"订单状态"}, {}, "", 5, -1, 4, {4}, 4},
@@ -68,13 +68,13 @@ TEST_F(PageGateTest, StartPageByRightsAndRememberedPage) {
         makeRecordedWindow();
         shownPages.clear();
 
-        ASSERT_TRUE(form->FormShow());
+        ASSERT_TRUE(form->showStartPage());
         EXPECT_EQ(form->activePageIndex(), c.activeIndex);
-        EXPECT_EQ(form->StartModule, c.startModule);
+        EXPECT_EQ(form->startModule(), c.startModule);
         EXPECT_EQ(shownPages, c.handlersRun);
-        EXPECT_EQ(form->FCurrentModule, c.module);
-        EXPECT_EQ(form->M_showform(), c.pageNumber);
-        EXPECT_TRUE(form->PageShowEnabled);
+        EXPECT_EQ(form->currentModule(), c.module);
+        EXPECT_EQ(form->startPageNumber(), c.pageNumber);
+        EXPECT_TRUE(form->pageShowEnabled());
         form.reset();
     }
 }
@@ -85,8 +85,8 @@ TEST_F(PageGateTest, UserWithoutPages) {
     logIn("nobody", {"$发货"});
     makeRecordedWindow();
     responder.onMessage("您的帐号没有开通，请联系管理员。", ui::Button::Ok);
-    EXPECT_EQ(form->M_showform(), 0);
-    EXPECT_FALSE(form->FormShow());
+    EXPECT_EQ(form->startPageNumber(), 0);
+    EXPECT_FALSE(form->showStartPage());
     EXPECT_TRUE(responder.wasShown("您的帐号没有开通"));
     EXPECT_TRUE(shownPages.isEmpty());
 
@@ -101,7 +101,7 @@ TEST_F(PageGateTest, UserWithoutPages) {
 TEST_F(PageGateTest, GateByClickAndKeyboard) {
     logIn("status", {"订单状态"});
     makeRecordedWindow();
-    ASSERT_TRUE(form->FormShow());
+    ASSERT_TRUE(form->showStartPage());
     form->show();
     settle();
     ASSERT_EQ(form->activePageIndex(), OrderMainWindow::OrderStatusPage);
@@ -114,19 +114,19 @@ TEST_F(PageGateTest, GateByClickAndKeyboard) {
     EXPECT_EQ(responder.shown().last().request.caption, "权限不足");
 
     // Ctrl+Tab would go on to the purchased-parts page.
-    QTest::keyClick(form->PageControl1, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(form->pageControl(), Qt::Key_Tab, Qt::ControlModifier);
     settle();
     EXPECT_EQ(form->activePageIndex(), OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(responder.shown().size(), 2);
     EXPECT_TRUE(shownPages.isEmpty());
-    EXPECT_EQ(form->StartModule, -1);
+    EXPECT_EQ(form->startModule(), -1);
 
     // The piece-rate page needs no right; it keeps the module shown before.
     clickTab(OrderMainWindow::PieceRatePage);
     EXPECT_EQ(form->activePageIndex(), OrderMainWindow::PieceRatePage);
-    EXPECT_EQ(form->StartModule, OrderMainWindow::PieceRatePage);
+    EXPECT_EQ(form->startModule(), OrderMainWindow::PieceRatePage);
     EXPECT_EQ(shownPages, QList<int>{OrderMainWindow::PieceRatePage});
-    EXPECT_EQ(form->FCurrentModule, 4);
+    EXPECT_EQ(form->currentModule(), 4);
     EXPECT_EQ(responder.shown().size(), 2);
 }
 
@@ -134,14 +134,14 @@ TEST_F(PageGateTest, GateByClickAndKeyboard) {
 TEST_F(PageGateTest, ReloginSwitchesToTheNewStartPage) {
     logIn("first", {"客户管理"});
     makeRecordedWindow();
-    ASSERT_TRUE(form->FormShow());
+    ASSERT_TRUE(form->showStartPage());
     ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
 
     rememberStartPage("second", "9");
     logIn("second", {"订单录入"});
     form->LoadPersonalSettings();
     shownPages.clear();
-    form->ActivatePageNumber(form->M_showform());
+    form->ActivatePageNumber(form->startPageNumber());
     form->RefreshActivePage();
     EXPECT_EQ(form->activePageIndex(), OrderMainWindow::PieceRatePage);
     EXPECT_EQ(shownPages, QList<int>{OrderMainWindow::PieceRatePage});

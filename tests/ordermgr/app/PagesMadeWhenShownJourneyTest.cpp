@@ -23,12 +23,12 @@ TEST_F(OrderJourneyTest, PagesAreMadeWhenFirstShown) {
     EXPECT_FALSE(OrderStatusPage::of(*form));
     EXPECT_FALSE(PieceRatePage::of(*form));
 
-    QTabBar* tabs = form->PageControl1->tabBar();
+    QTabBar* tabs = form->pageControl()->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(OrderMainWindow::OrderStatusPage).center());
     OrderStatusPage* status = OrderStatusPage::of(*form);
     ASSERT_TRUE(status);
     EXPECT_TRUE(status->isVisible()) << "made, yet not on the screen before the next pass of the loop";
-    EXPECT_EQ(form->FCurrentModule, 4);
+    EXPECT_EQ(form->currentModule(), 4);
     EXPECT_TRUE(TransferPage::of(*form));
     EXPECT_TRUE(ProcessTabPage::of(*form));
     EXPECT_FALSE(OrderEntryPage::of(*form));
@@ -37,7 +37,7 @@ TEST_F(OrderJourneyTest, PagesAreMadeWhenFirstShown) {
     clickTab(OrderMainWindow::CustomersPage);
     clickTab(OrderMainWindow::OrderStatusPage);
     EXPECT_EQ(OrderStatusPage::of(*form), status);
-    EXPECT_EQ(form->TabSheet4->findChildren<OrderStatusPage*>().size(), 1);
+    EXPECT_EQ(form->pageSheet(PageHost::OrderStatusPage)->findChildren<OrderStatusPage*>().size(), 1);
 }
 
 } // namespace

@@ -20,14 +20,14 @@ TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::PurchasedPartsPage);
-    EXPECT_EQ(form->FCurrentModule, 6);
-    auto* orders = form->TabSheet6->findChild<QListWidget*>("ListBox4");
+    EXPECT_EQ(form->currentModule(), 6);
+    auto* orders = form->pageSheet(PageHost::PurchasedPartsPage)->findChild<QListWidget*>("ListBox4");
     ASSERT_TRUE(orders);
     ASSERT_EQ(orders->count(), 1);
     QTest::mouseClick(orders->viewport(), Qt::LeftButton, {},
                       orders->visualItemRect(orders->item(0)).center());
     settle();
-    auto* button = form->TabSheet6->findChild<QAbstractButton*>("Button9");
+    auto* button = form->pageSheet(PageHost::PurchasedPartsPage)->findChild<QAbstractButton*>("Button9");
     ASSERT_TRUE(button);
     QTest::mouseClick(button, Qt::LeftButton);
     settle();

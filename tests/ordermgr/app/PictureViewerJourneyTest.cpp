@@ -60,7 +60,7 @@ protected:
     // The order tab, the order picked in the list, "详细…".
     void openEditor() {
         clickTab(OrderMainWindow::OrderEntryPage);
-        QWidget* sheet = form->TabSheet2;
+        QWidget* sheet = form->pageSheet(PageHost::OrderEntryPage);
         clickButton(sheet, "SpeedButton10");
         auto* list = sheet->findChild<QTreeView*>("ListView1");
         ASSERT_TRUE(list);

@@ -14,7 +14,7 @@ namespace {
 TEST_F(OrderJourneyTest, PieceRateEnterListExportDelete) {
     clickTab(OrderMainWindow::PieceRatePage);
     ASSERT_EQ(form->activePageIndex(), OrderMainWindow::PieceRatePage);
-    QWidget* tab = form->TabSheet10;
+    QWidget* tab = form->pageSheet(PageHost::PieceRatePage);
     auto* grid = tab->findChild<grid::StringGrid*>("StringGrid3");
     ASSERT_TRUE(grid);
     EXPECT_FALSE(grid->cell(1, 1).isEmpty()) << "the grid was prepared when the window was first shown";

@@ -38,20 +38,21 @@ protected:
         formulas.close();
 
         clickTab(OrderMainWindow::ProcessPage);
-        auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
-        auto* lines = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
+        auto* processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
+        auto* lines = form->pageSheet(PageHost::ProcessPage)->findChild<grid::StringGrid*>("StringGrid5");
         ASSERT_TRUE(processes && lines);
         processes->setFocus();
         for (int i = 0; i < processes->count() && processes->currentText() != "电镀"; ++i)
             QTest::keyClick(processes, Qt::Key_Down);
         ASSERT_EQ(processes->currentText(), "电镀");
         settle();
-        QTest::mouseClick(form->TabSheet5->findChild<QCheckBox*>("CheckBox9"), Qt::LeftButton);
+        QTest::mouseClick(form->pageSheet(PageHost::ProcessPage)->findChild<QCheckBox*>("CheckBox9"),
+                          Qt::LeftButton);
         settle();
         ASSERT_EQ(lines->cell(1, 1).trimmed(), "A1");
         const QRect cell = lines->visualRect(lines->cellModel()->indexOf(1, 1));
         QTest::mouseClick(lines->viewport(), Qt::LeftButton, {}, cell.center());
-        clickButton(form->TabSheet5, "Button19");
+        clickButton(form->pageSheet(PageHost::ProcessPage), "Button19");
         settle();
         for (QWidget* window : QApplication::topLevelWidgets())
             if (window->objectName() == "TGX_report_form" && window->isVisible())

@@ -20,7 +20,8 @@ protected:
     }
     // Clicks the order in the list of transferred orders.
     void chooseTransferred(const QString& order) {
-        auto* transferred = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid12");
+        auto* transferred =
+            form->pageSheet(PageHost::TransferPage)->findChild<grid::StringGrid*>("StringGrid12");
         ASSERT_TRUE(transferred);
         ASSERT_EQ(transferred->cell(1, 1), order);
         const QRect cell = transferred->visualRect(transferred->cellModel()->indexOf(1, 1));
@@ -44,7 +45,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
 
     clickTab(OrderMainWindow::TransferPage);
     chooseTransferred("J1");
-    clickButton(form->TabSheet3, "Button55");
+    clickButton(form->pageSheet(PageHost::TransferPage), "Button55");
     PlatingDocumentWindow* note = TransferPage::of(*form)->platingWindow();
     ASSERT_TRUE(note && note->isVisible());
     typeInto(note, "Edit3", "J1");
@@ -62,7 +63,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     EXPECT_EQ(recorder.documents().first().toLocalFile(), home() + "dd.htm");
     EXPECT_TRUE(QFile::exists(home() + "dd.htm"));
 
-    clickButton(form->TabSheet3, "Button57");
+    clickButton(form->pageSheet(PageHost::TransferPage), "Button57");
     PlatingDocumentWindow* list = TransferPage::of(*form)->productionListWindow();
     ASSERT_TRUE(list && list->isVisible());
     typeInto(list, "Edit3", "J1");

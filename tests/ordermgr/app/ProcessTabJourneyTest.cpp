@@ -57,9 +57,9 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::ProcessPage);
-    EXPECT_EQ(form->FCurrentModule, 5);
-    grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
-    processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
+    EXPECT_EQ(form->currentModule(), 5);
+    grid = form->pageSheet(PageHost::ProcessPage)->findChild<grid::StringGrid*>("StringGrid5");
+    processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
     ASSERT_TRUE(grid && processes);
     chooseByKeys("电镀");
     EXPECT_EQ(row1(), "W1/P1||");
@@ -86,7 +86,8 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     EXPECT_EQ(stored("select wcgx from m_gongxu where ddid = 'W1'").toString().trimmed(), "电镀;");
 
     // The finished line: a double click asks for the report, 工序管理器 opens it view only.
-    QTest::mouseClick(form->TabSheet5->findChild<QCheckBox*>("CheckBox9"), Qt::LeftButton);
+    QTest::mouseClick(form->pageSheet(PageHost::ProcessPage)->findChild<QCheckBox*>("CheckBox9"),
+                      Qt::LeftButton);
     settle();
     EXPECT_EQ(row1(), "W1/P1|电镀;|");
     doubleClickRow(1);
@@ -105,7 +106,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
         EXPECT_FALSE(window->Button5->isEnabled());
         clickButton(window, "Button2");
     });
-    clickButton(form->TabSheet5, "Button21");
+    clickButton(form->pageSheet(PageHost::ProcessPage), "Button21");
 
     // The stage $发货 opens the shipping window through the process window.
     clickTab(OrderMainWindow::OrderEntryPage);

@@ -19,8 +19,8 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::OrderStatusPage);
-    clickButton(form->TabSheet4, "Button7");
-    auto* grid = form->TabSheet4->findChild<grid::StringGrid*>("StringGrid4");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button7");
+    auto* grid = form->pageSheet(PageHost::OrderStatusPage)->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_EQ(grid->cell(1, 1), "C1");
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                       grid->visualRect(grid->cellModel()->indexOf(1, 1)).center());
@@ -37,7 +37,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
               manager->StringGrid1->cell(4, 1);
         manager->close();
     });
-    clickButton(form->TabSheet4, "Button25");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button25");
     EXPECT_EQ(title, "生产消息查看器");
     EXPECT_EQ(row, "C1|来自主管|明天发货");
     EXPECT_EQ(
@@ -46,8 +46,8 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
         1);
 
     clickTab(OrderMainWindow::ProductionMessagesPage);
-    EXPECT_EQ(form->FCurrentModule, 9);
-    auto* list = form->TabSheet9->findChild<QListView*>("ListBox2");
+    EXPECT_EQ(form->currentModule(), 9);
+    auto* list = form->pageSheet(PageHost::ProductionMessagesPage)->findChild<QListView*>("ListBox2");
     ASSERT_TRUE(list);
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_TRUE(list->model()->index(0, 0).data().toString().endsWith(
@@ -56,7 +56,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(list->model()->index(0, 0)).center());
     settle();
-    clickButton(form->TabSheet9, "Button16");
+    clickButton(form->pageSheet(PageHost::ProductionMessagesPage), "Button16");
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(stored("select count(*) from scinfo").toInt(), 0);
     EXPECT_TRUE(responder.unexpected().isEmpty());

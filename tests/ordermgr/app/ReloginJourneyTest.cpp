@@ -47,33 +47,33 @@ protected:
     void saveCustomer(const QString& id, const QString& name, bool made) {
         clickTab(OrderMainWindow::CustomersPage);
         if (made)
-            clickButton(form->TabSheet1, "SpeedButton1");
-        typeInto(form->TabSheet1, "StringGrid1", 1, 1, id);
-        typeInto(form->TabSheet1, "StringGrid1", 1, 2, name);
-        clickButton(form->TabSheet1, "SpeedButton3");
+            clickButton(form->pageSheet(PageHost::CustomersPage), "SpeedButton1");
+        typeInto(form->pageSheet(PageHost::CustomersPage), "StringGrid1", 1, 1, id);
+        typeInto(form->pageSheet(PageHost::CustomersPage), "StringGrid1", 1, 2, name);
+        clickButton(form->pageSheet(PageHost::CustomersPage), "SpeedButton3");
     }
 
     // 订单录入: an order made by 新建 for a customer, or the selected one given other requirements.
     void saveOrder(const QString& id, const QString& requirements, bool made) {
         clickTab(OrderMainWindow::OrderEntryPage);
         if (made) {
-            clickButton(form->TabSheet2, "SpeedButton9");
-            typeInto(form->TabSheet2, "StringGrid2", 1, 0, id);
-            typeInto(form->TabSheet2, "StringGrid2", 1, 1, "C100");
+            clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton9");
+            typeInto(form->pageSheet(PageHost::OrderEntryPage), "StringGrid2", 1, 0, id);
+            typeInto(form->pageSheet(PageHost::OrderEntryPage), "StringGrid2", 1, 1, "C100");
         } else {
-            clickButton(form->TabSheet2, "SpeedButton10");
+            clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10");
             clickOrder(id);
         }
-        typeInto(form->TabSheet2, "StringGrid2", 5, 5, requirements);
-        clickButton(form->TabSheet2, "SpeedButton11");
+        typeInto(form->pageSheet(PageHost::OrderEntryPage), "StringGrid2", 5, 5, requirements);
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton11");
     }
 
     // 详细… on the selected order: a line typed and saved by Ctrl+S, the editor closed.
     void saveLine(const QString& order, const QString& code, const QString& quantity) {
         clickTab(OrderMainWindow::OrderEntryPage);
-        clickButton(form->TabSheet2, "SpeedButton10");
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10");
         clickOrder(order);
-        clickButton(form->TabSheet2, "SpeedButton21");
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton21");
         OrderEditorWindow* editor = OrderEditors::of(*form)->current();
         ASSERT_TRUE(editor);
         grid::OrderLinesGrid* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
@@ -112,8 +112,8 @@ protected:
     // 系统设置: the company's name.
     void saveCompanyName(const QString& name) {
         clickTab(OrderMainWindow::SettingsPage);
-        typeInto(form->TabSheet8, "StringGrid6", 1, 0, name);
-        clickButton(form->TabSheet8, "Button6");
+        typeInto(form->pageSheet(PageHost::SettingsPage), "StringGrid6", 1, 0, name);
+        clickButton(form->pageSheet(PageHost::SettingsPage), "Button6");
     }
 
     void logInAgain() {
@@ -141,7 +141,7 @@ protected:
     // 用户管理: a clerk made by 添加用户 with 订单录入 浏览 ticked.
     void addUser(const QString& name) {
         clickTab(OrderMainWindow::UsersPage);
-        QWidget* users = form->TabSheet7;
+        QWidget* users = form->pageSheet(PageHost::UsersPage);
         typeLine(users, "Edit1", name);
         typeLine(users, "Edit2", "pw");
         typeLine(users, "Edit3", "pw");
@@ -153,7 +153,7 @@ protected:
     // 用户管理: a user chosen in the list, a right ticked in the grid, 更改权限→.
     void changeRights(const QString& name, int column, int row) {
         clickTab(OrderMainWindow::UsersPage);
-        QWidget* users = form->TabSheet7;
+        QWidget* users = form->pageSheet(PageHost::UsersPage);
         auto* list = users->findChild<QListWidget*>("ListBox3");
         const QList<QListWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << name.toStdString();
@@ -174,28 +174,28 @@ protected:
         clickTab(OrderMainWindow::SettingsPage);
         responder.onInput("工序名称", process).once();
         responder.onMessage("工序添加成功。", ui::Button::Ok).once();
-        clickButton(form->TabSheet8, "Button1");
+        clickButton(form->pageSheet(PageHost::SettingsPage), "Button1");
         responder.onInput("仓库名称", store).once();
         responder.onMessage("仓库添加成功。", ui::Button::Ok).once();
-        clickButton(form->TabSheet8, "Button42");
+        clickButton(form->pageSheet(PageHost::SettingsPage), "Button42");
     }
 
     // 计件工资: a worker's day typed and entered.
     void enterPieceWork(const QString& worker) {
         clickTab(OrderMainWindow::PieceRatePage);
-        auto* grid = form->TabSheet10->findChild<grid::StringGrid*>("StringGrid3");
+        auto* grid = form->pageSheet(PageHost::PieceRatePage)->findChild<grid::StringGrid*>("StringGrid3");
         ASSERT_TRUE(grid);
         activate();
         for (const auto& [column, text] : {std::pair{2, worker}, std::pair{3, QString("抛光")},
                                            std::pair{4, QString("1.5")}, std::pair{5, QString("10")}})
             typeIntoCell(grid, column, 1, text);
-        clickButton(form->TabSheet10, "Button31");
+        clickButton(form->pageSheet(PageHost::PieceRatePage), "Button31");
     }
 
     // 成品仓: a product typed, picked from the list and received into the chosen store.
     void receiveFinished(const QString& store, const QString& quantity) {
         clickTab(OrderMainWindow::FinishedStorePage);
-        QWidget* tab = form->TabSheet11;
+        QWidget* tab = form->pageSheet(PageHost::FinishedStorePage);
         auto* stores = tab->findChild<QComboBox*>("ComboBox3");
         ASSERT_GE(stores->findText(store), 0) << store.toStdString();
         stores->setCurrentIndex(stores->findText(store));
@@ -215,8 +215,8 @@ protected:
     // window 开始 (start) or 完成 (complete).
     void bookProcess(const QString& process, const QString& order, bool start) {
         clickTab(OrderMainWindow::ProcessPage);
-        auto* grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
-        auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
+        auto* grid = form->pageSheet(PageHost::ProcessPage)->findChild<grid::StringGrid*>("StringGrid5");
+        auto* processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
         ASSERT_TRUE(grid && processes);
         processes->setFocus();
         QTest::keyClick(processes, Qt::Key_Home);

@@ -26,6 +26,13 @@
 
 namespace {
 
+// A control of a window, found by its object name.
+template <class Control> Control* control(QObject* window, const char* name) {
+    auto* found = window->findChild<Control*>(name);
+    EXPECT_TRUE(found) << name;
+    return found;
+}
+
 const QString LetterRefused = QStringLiteral("要搜索中文，请勾选“仅搜索文本字段”选择框");
 
 QStringList listed(OrderHeaderSheet& sheet) {
@@ -56,53 +63,53 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::CustomersPage);
-    clickButton(form->TabSheet1, "BitBtn1");
+    clickButton(form->pageSheet(PageHost::CustomersPage), "BitBtn1");
     auto* search = form->findChild<FindDialog*>("TForm10");
     ASSERT_TRUE(search && search->isVisible());
     EXPECT_EQ(search->searchMode(), FindDialog::Customers);
-    EXPECT_EQ(search->Label2->text(), "更新日期大于等于");
-    EXPECT_FALSE(search->BitBtn1->isEnabled());
-    search->Edit1->setText("O'Brien");
-    QTest::keyClick(search->Edit1, Qt::Key_Return);
+    EXPECT_EQ(control<QLabel>(search, "Label2")->text(), "更新日期大于等于");
+    EXPECT_FALSE(control<QAbstractButton>(search, "BitBtn1")->isEnabled());
+    control<QLineEdit>(search, "Edit1")->setText("O'Brien");
+    QTest::keyClick(control<QLineEdit>(search, "Edit1"), Qt::Key_Return);
     settle();
     EXPECT_FALSE(search->isVisible());
-    ASSERT_EQ(data.IBQuery3.rowCount(), 1);
-    EXPECT_EQ(data.IBQuery3.value(0, "CSTID").toString(), "K1");
+    ASSERT_EQ(CustomersPage::of(*form)->customerList().rowCount(), 1);
+    EXPECT_EQ(CustomersPage::of(*form)->customerList().value(0, "CSTID").toString(), "K1");
 
     clickTab(OrderMainWindow::OrderEntryPage);
     OrderEntryPage* page = OrderEntryPage::of(*form);
     ASSERT_TRUE(page);
-    clickButton(form->TabSheet2, "BitBtn2");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "BitBtn2");
     ASSERT_TRUE(search->isVisible());
-    EXPECT_EQ(search->Label2->text(), "下单日期大于等于");
-    search->Edit1->setText("Brien");
+    EXPECT_EQ(control<QLabel>(search, "Label2")->text(), "下单日期大于等于");
+    control<QLineEdit>(search, "Edit1")->setText("Brien");
     clickButton(search, "BitBtn1");
     EXPECT_EQ(listed(page->sheet()), QStringList({"D1", "D2"}));
 
     // A letter with "仅搜索文本字段" off, then a month that is none: refused, the list as it was.
-    clickButton(form->TabSheet2, "BitBtn2");
-    search->CheckBox2->click();
-    search->Edit1->setText("2026-1-5");
-    EXPECT_TRUE(search->Label4->isVisible());
-    search->Edit1->setText("O'Brien");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "BitBtn2");
+    control<QCheckBox>(search, "CheckBox2")->click();
+    control<QLineEdit>(search, "Edit1")->setText("2026-1-5");
+    EXPECT_TRUE(control<QLabel>(search, "Label4")->isVisible());
+    control<QLineEdit>(search, "Edit1")->setText("O'Brien");
     clickButton(search, "BitBtn1");
     EXPECT_TRUE(responder.wasShown(LetterRefused));
-    search->CheckBox2->click();
-    search->CheckBox3->click();
-    search->Edit2->setText("2026-13-01");
+    control<QCheckBox>(search, "CheckBox2")->click();
+    control<QCheckBox>(search, "CheckBox3")->click();
+    control<QLineEdit>(search, "Edit2")->setText("2026-13-01");
     clickButton(search, "BitBtn1");
     EXPECT_TRUE(responder.wasShown("日期“2026-13-01”不是有效的日期"));
     EXPECT_TRUE(search->isVisible());
     EXPECT_EQ(listed(page->sheet()), QStringList({"D1", "D2"}));
-    search->CheckBox3->click();
-    search->Edit1->setText("O'Brien");
+    control<QCheckBox>(search, "CheckBox3")->click();
+    control<QLineEdit>(search, "Edit1")->setText("O'Brien");
     clickButton(search, "BitBtn1");
     EXPECT_EQ(listed(page->sheet()), QStringList({"D1"}));
 
     // The product code: the lines in the docked editor, the window still open for the next code.
-    clickButton(form->TabSheet2, "BitBtn2");
-    search->CheckBox4->click();
-    search->Edit1->setText("P-7");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "BitBtn2");
+    control<QCheckBox>(search, "CheckBox4")->click();
+    control<QLineEdit>(search, "Edit1")->setText("P-7");
     clickButton(search, "BitBtn1");
     EXPECT_TRUE(search->isVisible());
     EXPECT_TRUE(page->dockedDisplay());
@@ -141,7 +148,7 @@ TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
         request.user = "b";
         const SearchConditions conditions = customerSearch(request);
         page->showSearch(test.own ? conditions.own : conditions.all);
-        EXPECT_EQ(data.IBQuery3.rowCount(), test.found) << test.keyword.toStdString() << test.own;
+        EXPECT_EQ(page->customerList().rowCount(), test.found) << test.keyword.toStdString() << test.own;
     }
 }
 
@@ -155,7 +162,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::CustomersPage);
-    clickButton(form->TabSheet1, "SpeedButton2"); // 刷新
+    clickButton(form->pageSheet(PageHost::CustomersPage), "SpeedButton2"); // 刷新
     CustomersPage* page = CustomersPage::of(*form);
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid1");
     ASSERT_TRUE(grid);
@@ -166,12 +173,13 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     auto* memos = form->findChild<MemoDialog*>("TForm2");
     ASSERT_TRUE(memos && memos->isVisible());
     EXPECT_EQ(memos->windowTitle(), "客户备忘录");
-    EXPECT_TRUE(memos->Memo1->toPlainText().startsWith("点击“新建”按钮开始写备忘录。"));
+    EXPECT_TRUE(
+        control<QPlainTextEdit>(memos, "Memo1")->toPlainText().startsWith("点击“新建”按钮开始写备忘录。"));
     clickButton(memos, "SpeedButton2");
-    memos->Memo1->setFocus();
-    memos->Memo1->insertPlainText("第一行\n第二行\n第三行");
+    control<QPlainTextEdit>(memos, "Memo1")->setFocus();
+    control<QPlainTextEdit>(memos, "Memo1")->insertPlainText("第一行\n第二行\n第三行");
     clickButton(memos, "SpeedButton1");
-    EXPECT_EQ(memos->StringGrid1->cell(2, 1), "第一行第二行第三行");
+    EXPECT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->cell(2, 1), "第一行第二行第三行");
     EXPECT_EQ(stored("select memo from memotable where id = 'K1'").toString(), "第一行第二行第三行");
     memos->close();
 
@@ -179,9 +187,9 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     data.SqlExec("insert into ordertable(odid, cstid) values('D1', 'K1')");
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
-    clickButton(form->TabSheet2, "SpeedButton10"); // 刷新
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10"); // 刷新
     clickOrder("D1");
-    auto* header = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
+    auto* header = form->pageSheet(PageHost::OrderEntryPage)->findChild<grid::StringGrid*>("StringGrid2");
     ASSERT_TRUE(header);
     const QPoint memoCell = header->visualRect(header->cellModel()->indexOf(5, 7)).center();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, memoCell);
@@ -189,10 +197,10 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     ASSERT_TRUE(memos->isVisible());
     EXPECT_EQ(memos->windowTitle(), "订单备忘录");
     EXPECT_EQ(memos->owner(), "D1");
-    EXPECT_EQ(memos->StringGrid1->cell(2, 1), "");
+    EXPECT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->cell(2, 1), "");
     clickButton(memos, "SpeedButton2");
-    memos->Memo1->setFocus();
-    memos->Memo1->insertPlainText("按时交货");
+    control<QPlainTextEdit>(memos, "Memo1")->setFocus();
+    control<QPlainTextEdit>(memos, "Memo1")->insertPlainText("按时交货");
     clickButton(memos, "SpeedButton1");
     EXPECT_EQ(stored("select memo from memotableord where id = 'D1'").toString(), "按时交货");
     EXPECT_EQ(stored("select count(*) from memotable where id = 'D1'").toInt(), 0);
@@ -207,11 +215,11 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
                  "', '2026-01-02 03:04:05', 'mine')");
     data.SqlExec("insert into memotable(id, m_datetime, memo) values('K9', '2026-01-02 03:04:05', 'theirs')");
     data.IBTransaction3.commitRetaining();
-    memos->FormShow();
-    ASSERT_EQ(memos->StringGrid1->cell(2, 1), "mine");
-    memos->StringGrid1->selectCell(0, 1);
+    memos->reload();
+    ASSERT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->cell(2, 1), "mine");
+    control<grid::StringGrid>(memos, "StringGrid1")->selectCell(0, 1);
     clickButton(memos, "SpeedButton4");
-    EXPECT_EQ(memos->StringGrid1->cell(2, 1), "");
+    EXPECT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->cell(2, 1), "");
     EXPECT_EQ(stored("select count(*) from memotable where memo = 'mine'").toInt(), 0);
     EXPECT_EQ(stored("select count(*) from memotable where memo = 'theirs'").toInt(), 1);
     EXPECT_EQ(stored("select count(*) from memotable where id = 'K1'").toInt(), 1);
@@ -219,22 +227,22 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     // "搜索(F3)": from the current row down; again without moving it stays; nothing found says so.
     for (const QString& text : {QStringLiteral("first note"), QStringLiteral("second note")}) {
         clickButton(memos, "SpeedButton2");
-        memos->Memo1->setFocus();
-        memos->Memo1->insertPlainText(text);
+        control<QPlainTextEdit>(memos, "Memo1")->setFocus();
+        control<QPlainTextEdit>(memos, "Memo1")->insertPlainText(text);
         clickButton(memos, "SpeedButton1");
     }
-    memos->StringGrid1->selectCell(0, 1);
-    memos->Edit1->setText("second");
+    control<grid::StringGrid>(memos, "StringGrid1")->selectCell(0, 1);
+    control<QLineEdit>(memos, "Edit1")->setText("second");
     QTest::keyClick(memos, Qt::Key_F3);
-    EXPECT_EQ(memos->StringGrid1->currentRow(), 2);
-    EXPECT_EQ(memos->Memo1->toPlainText(), "second note");
+    EXPECT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->currentRow(), 2);
+    EXPECT_EQ(control<QPlainTextEdit>(memos, "Memo1")->toPlainText(), "second note");
     QTest::keyClick(memos, Qt::Key_F3);
-    EXPECT_EQ(memos->StringGrid1->currentRow(), 2);
+    EXPECT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->currentRow(), 2);
     responder.onMessage("资料没有找到。", ui::Button::Ok).once();
-    memos->Edit1->setText("first");
+    control<QLineEdit>(memos, "Edit1")->setText("first");
     clickButton(memos, "Button1");
     EXPECT_TRUE(responder.wasShown("资料没有找到。"));
-    EXPECT_EQ(memos->StringGrid1->currentRow(), 2);
+    EXPECT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->currentRow(), 2);
 
     // Export: ".txt" added only when the name lacks it.
     for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("b")}) {
@@ -266,15 +274,15 @@ TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
     ASSERT_EQ(data.CurrentUserId(), "yw1");
 
     clickTab(OrderMainWindow::CustomersPage);
-    clickButton(form->TabSheet1, "BitBtn1");
+    clickButton(form->pageSheet(PageHost::CustomersPage), "BitBtn1");
     auto* search = form->findChild<FindDialog*>("TForm10");
     ASSERT_TRUE(search && search->isVisible());
-    search->Edit1->setText("饰品");
-    QTest::keyClick(search->Edit1, Qt::Key_Return);
+    control<QLineEdit>(search, "Edit1")->setText("饰品");
+    QTest::keyClick(control<QLineEdit>(search, "Edit1"), Qt::Key_Return);
     settle();
     EXPECT_FALSE(search->isVisible());
-    ASSERT_EQ(data.IBQuery3.rowCount(), 1);
-    EXPECT_EQ(data.IBQuery3.value(0, "CSTID").toString(), "K1");
+    ASSERT_EQ(CustomersPage::of(*form)->customerList().rowCount(), 1);
+    EXPECT_EQ(CustomersPage::of(*form)->customerList().value(0, "CSTID").toString(), "K1");
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
@@ -296,7 +304,7 @@ TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
     auto* window = form->findChild<PersonalInfoDialog*>("TForm19");
     ASSERT_TRUE(window && window->isVisible());
     EXPECT_EQ(window->windowTitle(), "个人信息");
-    ASSERT_EQ(window->edits.size(), 10);
+    ASSERT_EQ(window->findChildren<QLineEdit*>().size(), 10);
     window->findChild<QLineEdit*>("Edit1")->setText("li@example.com");
     window->findChild<QLineEdit*>("Edit4")->setText("13900000000");
     clickButton(window, "Button1");
@@ -335,19 +343,22 @@ TEST_F(OrderJourneyTest, PersonalInformationAndDecisionReports) {
     ASSERT_TRUE(QDir(home()).rmdir(file));
 
     clickTab(OrderMainWindow::OrderStatusPage);
-    clickButton(form->TabSheet4, "Button29");
+    clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button29");
     auto* reports = form->findChild<DecisionReportDialog*>("TForm20");
     ASSERT_TRUE(reports && reports->isVisible());
     EXPECT_TRUE(reports->isMaximized());
     clickButton(reports, "Button1");
-    EXPECT_TRUE(reports->RichEdit1->toPlainText().startsWith("异常诊断\n客户未付款超过指定时间的"));
+    EXPECT_TRUE(control<QTextEdit>(reports, "RichEdit1")
+                    ->toPlainText()
+                    .startsWith("异常诊断\n客户未付款超过指定时间的"));
     clickButton(reports, "Button3");
-    EXPECT_EQ(reports->RichEdit1->toPlainText(), "显示客户在全球的分布情况和累计下单总额");
+    EXPECT_EQ(control<QTextEdit>(reports, "RichEdit1")->toPlainText(),
+              "显示客户在全球的分布情况和累计下单总额");
     clickButton(reports, "Button4");
-    EXPECT_EQ(reports->RichEdit1->toPlainText(),
+    EXPECT_EQ(control<QTextEdit>(reports, "RichEdit1")->toPlainText(),
               "显示客户在全球的分布情况和累计下单总额\n显示客户累计订货额从高到低排名");
     clickButton(reports, "Button2");
-    EXPECT_EQ(reports->RichEdit1->toPlainText().count('\n'), 1);
+    EXPECT_EQ(control<QTextEdit>(reports, "RichEdit1")->toPlainText().count('\n'), 1);
     reports->close();
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }

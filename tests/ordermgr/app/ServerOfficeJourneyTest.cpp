@@ -60,11 +60,11 @@ protected:
 // saves it on the server; the office folder holds the templates the program prints with.
 TEST_F(ServerOfficeJourneyTest, AdministratorSavesACustomerOnTheServer) {
     ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
-    auto* cells = form->TabSheet1->findChild<grid::StringGrid*>("StringGrid1");
+    auto* cells = form->pageSheet(PageHost::CustomersPage)->findChild<grid::StringGrid*>("StringGrid1");
     ASSERT_TRUE(cells);
     program->messenger()->hide();
     const auto click = [&](const char* name) {
-        auto* button = form->TabSheet1->findChild<QAbstractButton*>(name);
+        auto* button = form->pageSheet(PageHost::CustomersPage)->findChild<QAbstractButton*>(name);
         ASSERT_TRUE(button) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         settle();

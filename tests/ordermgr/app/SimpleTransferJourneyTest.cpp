@@ -15,7 +15,7 @@ namespace {
 class SimpleTransferJourneyTest : public OrderJourneyTest {
 protected:
     grid::StringGrid* list(const char* name) const {
-        return form->TabSheet3->findChild<grid::StringGrid*>(name);
+        return form->pageSheet(PageHost::TransferPage)->findChild<grid::StringGrid*>(name);
     }
     int rowOf(const char* name, const QString& order) const {
         grid::StringGrid* grid = list(name);
@@ -67,7 +67,7 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
         QTest::mouseClick(window->findChild<QAbstractButton*>("Button1"), Qt::LeftButton);
         QTest::mouseClick(window->findChild<QAbstractButton*>("Button2"), Qt::LeftButton);
     });
-    clickButton(form->TabSheet3, "Button46");
+    clickButton(form->pageSheet(PageHost::TransferPage), "Button46");
 
     EXPECT_EQ(shown, QStringList{"合并|P1|20|22"});
     ASSERT_EQ(recorder.documents().size(), 1);
@@ -90,7 +90,7 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
     whenModal([](QWidget* window) {
         QTest::mouseClick(window->findChild<QAbstractButton*>("Button3"), Qt::LeftButton);
     });
-    clickButton(form->TabSheet3, "Button46");
+    clickButton(form->pageSheet(PageHost::TransferPage), "Button46");
     EXPECT_EQ(value("select oddqzt from ordertable where odid = 'J2'"), "未转单");
     EXPECT_EQ(data.SqlScalarInt("select count(*) from m_gongxu where ddid in ('J1', 'J2')"), 0);
     QApplication::setActiveWindow(form);
@@ -98,7 +98,7 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
 
     clickCell("StringGrid11", 1, rowOf("StringGrid11", "J2"));
     responder.onMessage("是否结束订单：J2", ui::Button::Yes);
-    clickButton(form->TabSheet3, "Button47");
+    clickButton(form->pageSheet(PageHost::TransferPage), "Button47");
     EXPECT_EQ(value("select oddqzt from ordertable where odid = 'J2'"), "结束");
     EXPECT_EQ(rowOf("StringGrid11", "J2"), -1);
     EXPECT_TRUE(responder.unexpected().isEmpty());

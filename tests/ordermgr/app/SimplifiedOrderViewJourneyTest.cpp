@@ -89,14 +89,14 @@ protected:
     // The view opened on an order picked in the order-entry tab's list.
     void openViewOn(const QString& id, std::function<void(OrderViewDialog*, grid::StringGrid*)> steps) {
         clickTab(OrderMainWindow::OrderEntryPage);
-        clickButton(form->TabSheet2, "SpeedButton10");
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10");
         clickOrder(id);
         bool walked = false;
         inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
             steps(view, grid);
             walked = true;
         });
-        clickButton(form->TabSheet2, "Button45");
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "Button45");
         EXPECT_TRUE(walked);
     }
 };
@@ -109,7 +109,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     const QString order = "甲" + QDate::currentDate().toString("yyMMdd");
     clickTab(OrderMainWindow::OrderEntryPage);
-    auto* simplified = form->TabSheet2->findChild<QAbstractButton*>("Button45");
+    auto* simplified = form->pageSheet(PageHost::OrderEntryPage)->findChild<QAbstractButton*>("Button45");
     ASSERT_TRUE(simplified && simplified->isVisible());
     bool walked = false;
     inView([&](OrderViewDialog* view, grid::StringGrid* grid) {
@@ -150,7 +150,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
         view->close();
         walked = true;
     });
-    clickButton(form->TabSheet2, "Button45");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "Button45");
     ASSERT_TRUE(walked);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -206,7 +206,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
         view->close();
         walked = true;
     });
-    clickButton(form->TabSheet2, "Button45");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "Button45");
     ASSERT_TRUE(walked);
     EXPECT_EQ(stored("select beiyong5 from ljckb where pjbh = 'BB2' and blgdd = '古青'").toDouble(), 10.0);
 }
@@ -276,7 +276,7 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
         view->close();
         walked = true;
     });
-    clickButton(form->TabSheet2, "Button45");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "Button45");
     ASSERT_TRUE(walked);
     EXPECT_EQ(stored("select cpms from orderdtltable where id = 'V2'").toString(), "rush");
     EXPECT_EQ(stored("select beiyong6 from ljckb where pjbh = 'AA1' and blgdd = '古青'").toDouble(), 0.0)
@@ -297,15 +297,15 @@ TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
                  {{"d", QDate::currentDate()}});
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
-    clickButton(form->TabSheet2, "Button48");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "Button48");
     OrderReminderWindow* reminder = OrderReminderWindow::instance();
     ASSERT_TRUE(reminder);
     EXPECT_TRUE(reminder->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the reminder is not modal";
     EXPECT_EQ(reminder->windowTitle(), "订单提醒");
-    EXPECT_EQ(reminder->Memo1->toPlainText(), "Memo1");
+    EXPECT_EQ(reminder->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "Memo1");
     clickButton(reminder, "Button1");
-    const QString text = reminder->Memo1->toPlainText();
+    const QString text = reminder->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
     EXPECT_TRUE(text.contains("订单号：R1客户名：甲业务员：amy交货日期：" +
                               QDate::currentDate().addDays(1).toString("yyyy-MM-dd") + "当前状态：生产中"))
         << text.toStdString();
@@ -328,12 +328,12 @@ TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder)
     data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V1', 'AA1', '古青', 4)");
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
-    auto* simplified = form->TabSheet2->findChild<QAbstractButton*>("Button45");
+    auto* simplified = form->pageSheet(PageHost::OrderEntryPage)->findChild<QAbstractButton*>("Button45");
     ASSERT_TRUE(simplified);
     EXPECT_FALSE(simplified->isVisible());
-    clickButton(form->TabSheet2, "SpeedButton10");
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10");
     clickOrder("V1");
-    auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
+    auto* list = form->pageSheet(PageHost::OrderEntryPage)->findChild<QTreeView*>("ListView1");
     ASSERT_TRUE(list);
     bool walked = false;
     inView([&](OrderViewDialog* view, grid::StringGrid* grid) {

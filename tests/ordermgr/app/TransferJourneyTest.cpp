@@ -32,14 +32,14 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::TransferPage);
-    EXPECT_EQ(form->FCurrentModule, 3);
-    auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
+    EXPECT_EQ(form->currentModule(), 3);
+    auto* waiting = form->pageSheet(PageHost::TransferPage)->findChild<grid::StringGrid*>("StringGrid11");
     ASSERT_TRUE(waiting);
     ASSERT_EQ(waiting->cell(1, 1), "J1");
     const QRect cell = waiting->visualRect(waiting->cellModel()->indexOf(1, 1));
     QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
     settle();
-    clickButton(form->TabSheet3, "SpeedButton17");
+    clickButton(form->pageSheet(PageHost::TransferPage), "SpeedButton17");
 
     TransferDialog* planning = TransferPage::of(*form)->form3();
     ASSERT_TRUE(planning && planning->isVisible());
@@ -60,7 +60,9 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     EXPECT_EQ(data.SqlScalarInt("select count(*) from ddsspj where ddcph = 'J1:AB1234567890123'"), 1);
     EXPECT_EQ(data.SqlScalarInt("select count(*) from ddcpgxtable where ddcph = 'J1:AB1234567890123'"), 1);
     EXPECT_EQ(data.SqlScalarInt("select count(*) from M_gongxu where ddid = 'J1'"), 1);
-    EXPECT_EQ(form->TabSheet3->findChild<grid::StringGrid*>("StringGrid12")->cell(1, 1), "J1");
+    EXPECT_EQ(
+        form->pageSheet(PageHost::TransferPage)->findChild<grid::StringGrid*>("StringGrid12")->cell(1, 1),
+        "J1");
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
@@ -84,12 +86,12 @@ TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/listbom.txt", QByteArray()));
 
     clickTab(OrderMainWindow::TransferPage);
-    auto* waiting = form->TabSheet3->findChild<grid::StringGrid*>("StringGrid11");
+    auto* waiting = form->pageSheet(PageHost::TransferPage)->findChild<grid::StringGrid*>("StringGrid11");
     ASSERT_TRUE(waiting);
     const QRect cell = waiting->visualRect(waiting->cellModel()->indexOf(1, 1));
     QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
     settle();
-    clickButton(form->TabSheet3, "SpeedButton17");
+    clickButton(form->pageSheet(PageHost::TransferPage), "SpeedButton17");
     TransferDialog* planning = TransferPage::of(*form)->form3();
     ASSERT_TRUE(planning && planning->isVisible());
 

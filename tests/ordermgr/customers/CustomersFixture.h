@@ -46,19 +46,7 @@ protected:
         cells = page->findChild<grid::StringGrid*>("StringGrid1");
         list = page->findChild<grid::DataGrid*>("DBGridEh1");
         ASSERT_TRUE(cells && list);
-        form->show();
-        form->ActivatePageNumber(1);
-        form->RefreshActivePage();
-        settle();
-        // The messenger takes the front when it shows; the user works in the main window.
-        messenger->hide();
-        activate();
-    }
-
-    void activate() {
-        QApplication::setActiveWindow(form.get());
-        form->activateWindow();
-        settle();
+        showPage(OrderMainWindow::CustomersPage);
     }
 
     void addCustomer(const QString& id, const QString& salesman, const QString& name = {}) {
@@ -69,7 +57,7 @@ protected:
 
     QStringList listed() const {
         QStringList ids;
-        const db::Dataset& rows = office.data.IBQuery3;
+        const db::Dataset& rows = page->customerList();
         for (int row = 0; row < rows.rowCount(); ++row)
             ids << rows.value(row, "cstid").toString();
         ids.sort();
@@ -98,7 +86,7 @@ protected:
 
     // The list's row of the customer made current by a click on it.
     void clickCustomer(const QString& id) {
-        const db::Dataset& rows = office.data.IBQuery3;
+        const db::Dataset& rows = page->customerList();
         int row = 0;
         while (row < rows.rowCount() && rows.value(row, "cstid").toString() != id)
             ++row;

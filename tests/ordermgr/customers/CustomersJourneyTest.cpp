@@ -1,39 +1,15 @@
-#include "../app/JourneyFixture.h"
+#include "../app/RecordTabJourney.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-
-#include "../app/CellTyping.h"
 #include "Dataset.h"
 #include "OrderDataModule.h"
 #include "StringGrid.h"
+#include "customers/CustomersPage.h"
 
 namespace {
 
-class CustomersJourneyTest : public OrderJourneyTest {
+class CustomersJourneyTest : public RecordTabJourneyTest {
 protected:
-    QWidget* sheet() const { return form->TabSheet1; }
-    grid::StringGrid* cells() const { return sheet()->findChild<grid::StringGrid*>("StringGrid1"); }
-
-    void click(const char* name) {
-        auto* button = sheet()->findChild<QAbstractButton*>(name);
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
-
-    // The main window in front again, as a click on it does (the messenger takes the front when
-    // it shows).
-    void activate() {
-        QApplication::setActiveWindow(form);
-        form->activateWindow();
-        settle();
-    }
-
-    void type(int column, int row, const QString& text) {
-        activate();
-        typeIntoCell(cells(), column, row, text);
-    }
+    CustomersJourneyTest() : RecordTabJourneyTest(PageHost::CustomersPage, "StringGrid1") {}
 };
 
 // The administrator starts on the customers tab, enters a customer, saves it, walks the list,
@@ -42,7 +18,7 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
     ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     ASSERT_TRUE(cells());
     EXPECT_EQ(cells()->cell(0, 1), "客户编号：");
-    EXPECT_EQ(program->data()->IBQuery3.rowCount(), 0);
+    EXPECT_EQ(CustomersPage::of(*form)->customerList().rowCount(), 0);
 
     program->messenger()->hide();
     click("SpeedButton1");
@@ -63,7 +39,7 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
     click("SpeedButton7");
     click("SpeedButton8");
     const QString current = cells()->cell(1, 1);
-    EXPECT_EQ(current, program->data()->IBQuery3.fieldText("cstid"));
+    EXPECT_EQ(current, CustomersPage::of(*form)->customerList().fieldText("cstid"));
 
     responder.onMessage("该功能尚未提供。", ui::Button::Ok);
     click("BitBtn1");

@@ -19,7 +19,7 @@ TEST_F(CustomersTest, FormGridLayoutAndEditing) {
     addCustomer("C1", "li", "王");
     office.exec("update customertable set cstwfk = 12.5, cstljjy = 3, cstsm = 'x  ' where cstid = 'C1'");
     openAs("li", AllRights);
-    EXPECT_EQ(form->FCurrentModule, 1);
+    EXPECT_EQ(form->currentModule(), 1);
     EXPECT_EQ(cells->columnCount(), 6);
     EXPECT_EQ(cells->rowCount(), 7);
     EXPECT_EQ(cells->fixedRows(), 1);
@@ -149,7 +149,7 @@ TEST_F(CustomersTest, NewCustomerIsSavedAndLocated) {
     EXPECT_EQ(column("O'Neil", "cstdate").toDate(), QDate::currentDate());
     EXPECT_EQ(column("O'Neil", "cstupdate").toDate(), QDate::currentDate());
     EXPECT_EQ(cell(1, 1), "O'Neil");
-    EXPECT_EQ(office.data.IBQuery3.fieldText("cstid"), "O'Neil");
+    EXPECT_EQ(page->customerList().fieldText("cstid"), "O'Neil");
     EXPECT_EQ(sent(), QStringList({"* $2111$li"}));
 }
 
@@ -206,6 +206,7 @@ TEST_F(CustomersTest, DeleteRemovesTheCurrentRowsCustomer) {
         .onMessage("删除成功。", ui::Button::Ok);
     click("SpeedButton4");
     EXPECT_EQ(stored(), QStringList({"A1"}));
+    EXPECT_FALSE(office.data.CustomerExists("A2"));
     EXPECT_EQ(listed(), QStringList({"A1"}));
     EXPECT_EQ(cell(1, 1), "A1");
     EXPECT_EQ(office.value("select count(*) from ordertable where cstid = 'A2'").toInt(), 1);
@@ -326,9 +327,9 @@ TEST_F(CustomersTest, BusReceiversReloadTheList) {
     int added = 0;
     for (const Case& c : cases) {
         addCustomer(QString("N%1").arg(++added), "li");
-        const int before = office.data.IBQuery3.rowCount();
+        const int before = page->customerList().rowCount();
         dispatcher.DispatchBusEvent({c.code, c.payload, "127.0.0.9"});
-        EXPECT_EQ(office.data.IBQuery3.rowCount() != before, c.reloads)
+        EXPECT_EQ(page->customerList().rowCount() != before, c.reloads)
             << c.code << " " << c.payload.toStdString();
     }
     // On another tab nothing reloads.
@@ -336,9 +337,9 @@ TEST_F(CustomersTest, BusReceiversReloadTheList) {
     form->ActivatePageNumber(OrderMainWindow::ProductionMessagesPage + 1);
     form->SetCurrentModule(9);
     addCustomer("N9", "li");
-    const int before = office.data.IBQuery3.rowCount();
+    const int before = page->customerList().rowCount();
     dispatcher.DispatchBusEvent({BUS_CUSTOMER_SAVED, "li", "127.0.0.9"});
-    EXPECT_EQ(office.data.IBQuery3.rowCount(), before);
+    EXPECT_EQ(page->customerList().rowCount(), before);
 }
 
 // A list of 20,000 customers is read once: the grid scrolls through the buffered rows, which
@@ -355,7 +356,7 @@ TEST_F(CustomersTest, LongListScrollsThroughBufferedRows) {
         office.data.IBTransaction3.commitRetaining();
     }
     openAs("li", AllRights);
-    ASSERT_EQ(office.data.IBQuery3.rowCount(), 20000);
+    ASSERT_EQ(page->customerList().rowCount(), 20000);
     {
         db::Attachment other;
         other.open(office.office.mainParams());
@@ -367,13 +368,13 @@ TEST_F(CustomersTest, LongListScrollsThroughBufferedRows) {
     QTest::keyClick(list, Qt::Key_End, Qt::ControlModifier);
     settle();
     list->repaint();
-    EXPECT_EQ(office.data.IBQuery3.currentRow(), 19999);
-    EXPECT_EQ(cell(1, 1), office.data.IBQuery3.fieldText("cstid"));
+    EXPECT_EQ(page->customerList().currentRow(), 19999);
+    EXPECT_EQ(cell(1, 1), page->customerList().fieldText("cstid"));
     EXPECT_FALSE(cell(1, 1).isEmpty());
     click("SpeedButton7");
-    EXPECT_EQ(office.data.IBQuery3.currentRow(), 19998);
+    EXPECT_EQ(page->customerList().currentRow(), 19998);
     EXPECT_EQ(list->model()->data(list->model()->index(19998, 1)).toString(),
-              office.data.IBQuery3.fieldText("cstnane"));
+              page->customerList().fieldText("cstnane"));
 }
 
 } // namespace

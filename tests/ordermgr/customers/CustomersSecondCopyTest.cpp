@@ -10,6 +10,7 @@
 #include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "app/MainPages.h"
+#include "customers/CustomersPage.h"
 
 // A second copy of the program on another workstation (127.0.0.4) of the same office: this test
 // program started again as a child that logs in as the user it is told, shows the page it is told
@@ -46,15 +47,18 @@ TEST(CustomersSecondCopy, Child) {
         orderstartup::start("second-copy-" + QUuid::createUuid().toString(QUuid::Id128));
     ASSERT_TRUE(program && program->mainWindow());
     OrderMainWindow* form = program->mainWindow();
-    QObject::connect(&program->data()->IBQuery3, &db::Dataset::afterOpen, [&] {
-        std::printf("listed %d\n", program->data()->IBQuery3.rowCount());
-        std::fflush(stdout);
-    });
+    // The customers tab was made by the login when it is the start page.
+    CustomersPage* customers = CustomersPage::of(*form);
+    if (customers)
+        QObject::connect(&customers->customerList(), &db::Dataset::afterOpen, [&] {
+            std::printf("listed %d\n", customers->customerList().rowCount());
+            std::fflush(stdout);
+        });
     if (page != OrderMainWindow::CustomersPage) {
         form->ActivatePageNumber(page + 1);
         form->SetCurrentModule(mainpages::pages().at(page).module);
     }
-    std::printf("ready %d\n", program->data()->IBQuery3.rowCount());
+    std::printf("ready %d\n", customers ? customers->customerList().rowCount() : 0);
     std::fflush(stdout);
     QElapsedTimer timer;
     timer.start();
@@ -107,14 +111,14 @@ protected:
     }
 
     void click(const char* name) {
-        auto* button = form->TabSheet1->findChild<QAbstractButton*>(name);
+        auto* button = form->pageSheet(PageHost::CustomersPage)->findChild<QAbstractButton*>(name);
         ASSERT_TRUE(button) << name;
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
     }
 
     void saveNewCustomer(const QString& id) {
-        auto* cells = form->TabSheet1->findChild<grid::StringGrid*>("StringGrid1");
+        auto* cells = form->pageSheet(PageHost::CustomersPage)->findChild<grid::StringGrid*>("StringGrid1");
         program->messenger()->hide();
         QApplication::setActiveWindow(form);
         form->activateWindow();

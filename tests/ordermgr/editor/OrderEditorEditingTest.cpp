@@ -280,7 +280,7 @@ TEST_F(EditingTest, StockShortageAndTotal) {
     EXPECT_EQ(label->text(), "1,253.75");
     total->click();
     EXPECT_EQ(label->text(), "");
-    EXPECT_FALSE(form->ShowAmounts);
+    EXPECT_FALSE(form->showAmounts());
 
     // Parts mode: the parts stock of P1 over its two colour records.
     editor->setMainSettings(true, true, false);
@@ -295,7 +295,7 @@ TEST_F(EditingTest, StockShortageAndTotal) {
     editor = open("K1");
     editor->findChild<QCheckBox*>("CheckBox1")->click();
     EXPECT_EQ(editor->findChild<QLabel*>("Label1")->text(), "没有权限");
-    EXPECT_TRUE(form->ShowAmounts);
+    EXPECT_TRUE(form->showAmounts());
 }
 
 // Keys: Enter in the edit box through the columns 2 .. 9 and on to a new line, Ctrl+Enter a line

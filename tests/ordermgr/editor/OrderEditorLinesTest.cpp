@@ -122,19 +122,19 @@ TEST_F(EditorTest, MainWindowClosingAsksChangedEditors) {
 
     type(editor, 4, 1, "6");
     responder.onMessage("W1 内容已更改，是否保存？", ui::Button::Cancel).once();
-    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_FALSE(form->mayClose());
     EXPECT_EQ(responder.shown().last().request.caption, "更改");
 
     responder.onMessage("W1 内容已更改，是否保存？", ui::Button::Yes).once();
     responder.onMessage("确认退出？", ui::Button::No).once();
-    EXPECT_FALSE(form->FormCloseQuery());
+    EXPECT_FALSE(form->mayClose());
     EXPECT_DOUBLE_EQ(stored("W1", "A", "CPMC").toDouble(), 6);
 
     type(editor, 4, 1, "7");
     QPointer<OrderEditorWindow> watched = editor;
     responder.onMessage("W1 内容已更改，是否保存？", ui::Button::No).once();
     responder.onMessage("确认退出？", ui::Button::Yes).once();
-    EXPECT_TRUE(form->FormCloseQuery());
+    EXPECT_TRUE(form->mayClose());
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watched.isNull()) << "No closes the editor";

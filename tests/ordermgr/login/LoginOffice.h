@@ -62,7 +62,7 @@ struct LoginOffice {
 inline void typeLogin(ordermgr::LoginDialog& login, const QString& user, const QString& password) {
     login.findChild<QComboBox*>("ComboBox1")->setEditText(user);
     login.findChild<QLineEdit*>("Edit2")->setText(password);
-    login.Button1Click();
+    login.logIn();
 }
 
 inline QString statusText(const ordermgr::LoginDialog& login) {

@@ -100,7 +100,7 @@ TEST_F(LoginWindow, ALoginOpensTheMainWindowAndKeepsTheName) {
     typeLogin(login(), "boss", "Secret1");
 
     EXPECT_EQ(login().result(), QDialog::Accepted);
-    EXPECT_TRUE(login().LoginCompleted);
+    EXPECT_TRUE(login().loginCompleted());
     EXPECT_TRUE(button1()->isEnabled());
     EXPECT_EQ(progress(), 0);
     EXPECT_EQ(password(), "");
@@ -144,7 +144,7 @@ TEST_F(LoginWindow, VersionGate) {
     ASSERT_EQ(recorder.programs().size(), 1);
     EXPECT_EQ(recorder.programs().at(0).path, UpdaterPath());
     EXPECT_TRUE(login().endRequested());
-    EXPECT_FALSE(login().LoginCompleted);
+    EXPECT_FALSE(login().loginCompleted());
     EXPECT_FALSE(button1()->isEnabled());
     EXPECT_EQ(program.mainWindow(), nullptr);
 
@@ -197,7 +197,7 @@ TEST_F(LoginWindow, ReLogin) {
     EXPECT_EQ(office.lines("User.txt"), QStringList({"status", "boss", "rir"}));
 
     // Leaving the login window ends the program.
-    QTimer::singleShot(0, &login(), [this] { login().Button2Click(); });
+    QTimer::singleShot(0, &login(), [this] { login().quit(); });
     program.relogin();
     EXPECT_EQ(quits, 1);
 }

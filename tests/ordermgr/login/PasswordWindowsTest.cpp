@@ -44,7 +44,7 @@ TEST_F(PasswordWindows, ChangePassword) {
         type(form, "Edit1", c.oldPassword);
         type(form, "Edit2", c.newPassword);
         type(form, "Edit3", c.repeated);
-        form.Button1Click();
+        form.confirm();
         ASSERT_EQ(answers.shown().size(), 1) << c.box.toStdString();
         EXPECT_EQ(answers.shown().at(0).request.caption, "更改密码");
         EXPECT_EQ(form.result() == QDialog::Accepted, c.changed) << c.box.toStdString();
@@ -70,7 +70,7 @@ TEST_F(PasswordWindows, LockScreenOpensOnlyForTheOwnPassword) {
     EXPECT_TRUE(form.isVisible());
     responder.onMessage("请输入密码，密码不能为空。", ui::Button::Ok)
         .onMessage("密码错误。密码区分大小写。", ui::Button::Ok);
-    form.Button1Click();
+    form.unlock();
     type(form, "Edit1", "secret1");
     QTest::keyClick(form.findChild<QLineEdit*>("Edit1"), Qt::Key_Return);
     EXPECT_EQ(responder.shown().size(), 2);

@@ -50,9 +50,9 @@ TEST_F(Startup, ALoginStartsTheProgramAndALaterStartAsksItToComeBack) {
 }
 
 TEST_F(Startup, LeavingTheLoginWindowEndsTheStart) {
-    whenLoginShows([](LoginDialog& login) { login.Button2Click(); });
+    whenLoginShows([](LoginDialog& login) { login.quit(); });
     EXPECT_EQ(orderstartup::start(instance), nullptr);
     // The name is free again for the next start.
-    whenLoginShows([](LoginDialog& login) { login.Button2Click(); });
+    whenLoginShows([](LoginDialog& login) { login.quit(); });
     EXPECT_EQ(orderstartup::start(instance), nullptr);
 }

@@ -125,7 +125,7 @@ TEST_F(OrderCommandsTest, AuditAndItsCancelling) {
     EXPECT_EQ(audit->text(), "取消审核");
     EXPECT_EQ(cell(5, 0), "订单已审核");
     EXPECT_EQ(listed(selectedRow(), 5), "订单已审核");
-    page->PopupMenu2Popup();
+    page->prepareOrderListMenu();
     EXPECT_EQ(page->findChild<QAction*>("N56")->text(), "取消审核");
 
     // A saved header of an audited order is refused.

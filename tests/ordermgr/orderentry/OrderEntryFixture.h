@@ -50,18 +50,7 @@ protected:
         cells = page->findChild<grid::StringGrid*>("StringGrid2");
         list = page->findChild<QTreeView*>("ListView1");
         ASSERT_TRUE(cells && list);
-        form->show();
-        form->ActivatePageNumber(OrderMainWindow::OrderEntryPage + 1);
-        form->RefreshActivePage();
-        settle();
-        messenger->hide();
-        activate();
-    }
-
-    void activate() {
-        QApplication::setActiveWindow(form.get());
-        form->activateWindow();
-        settle();
+        showPage(OrderMainWindow::OrderEntryPage);
     }
 
     void addCustomer(const QString& id) {

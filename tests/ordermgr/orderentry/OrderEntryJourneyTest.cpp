@@ -1,46 +1,27 @@
-#include "../app/JourneyFixture.h"
+#include "../app/RecordTabJourney.h"
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTreeView>
 
-#include "../app/CellTyping.h"
 #include "OrderDataModule.h"
 #include "StringGrid.h"
 
 namespace {
 
-class OrderEntryJourneyTest : public OrderJourneyTest {
+class OrderEntryJourneyTest : public RecordTabJourneyTest {
 protected:
-    QWidget* sheet() const { return form->TabSheet2; }
-    grid::StringGrid* cells() const { return sheet()->findChild<grid::StringGrid*>("StringGrid2"); }
+    OrderEntryJourneyTest() : RecordTabJourneyTest(PageHost::OrderEntryPage, "StringGrid2") {}
+
     QTreeView* list() const { return sheet()->findChild<QTreeView*>("ListView1"); }
 
-    void click(const char* name) {
-        auto* button = sheet()->findChild<QAbstractButton*>(name);
-        ASSERT_TRUE(button) << name;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-    }
     void menu(const char* name) {
         auto* action = sheet()->findChild<QAction*>(name);
         ASSERT_TRUE(action) << name;
         action->trigger();
         settle();
-    }
-
-    void activate() {
-        QApplication::setActiveWindow(form);
-        form->activateWindow();
-        settle();
-    }
-
-    void type(int column, int row, const QString& text) {
-        activate();
-        typeIntoCell(cells(), column, row, text);
     }
 };
 
@@ -54,7 +35,7 @@ TEST_F(OrderEntryJourneyTest, EnterConfirmAuditAndDelete) {
     program->data()->IBTransaction3.commitRetaining();
     program->messenger()->hide();
     clickTab(OrderMainWindow::OrderEntryPage);
-    ASSERT_EQ(form->FCurrentModule, 2);
+    ASSERT_EQ(form->currentModule(), 2);
     ASSERT_TRUE(cells());
     EXPECT_EQ(cells()->cell(0, 0), "订单编号：");
     EXPECT_EQ(list()->model()->rowCount(), 0);

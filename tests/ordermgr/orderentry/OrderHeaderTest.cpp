@@ -18,7 +18,7 @@ TEST_F(OrderEntryTest, HeaderShowsTheStoredOrder) {
               {"odxxrq", QDate(2026, 3, 4)},
               {"odddyq", "要 ^ 求"}});
     openAs("li", AllRights);
-    EXPECT_EQ(form->FCurrentModule, 2);
+    EXPECT_EQ(form->currentModule(), 2);
     EXPECT_EQ(cells->columnCount(), 6);
     EXPECT_EQ(cells->rowCount(), 9);
     EXPECT_EQ(cells->fixedRows(), 0);

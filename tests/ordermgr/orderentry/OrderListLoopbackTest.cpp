@@ -38,7 +38,7 @@ TEST_F(SecondCopy, ShowsItsOrderList) {
     responder.onMessage("", ui::Button::Ok);
     OrderMainWindow* form = logIn("worker", OrderMainWindow::OrderEntryPage);
     ASSERT_TRUE(form);
-    auto* list = form->TabSheet2->findChild<QTreeView*>("ListView1");
+    auto* list = form->pageSheet(PageHost::OrderEntryPage)->findChild<QTreeView*>("ListView1");
     ASSERT_TRUE(list);
 
     watchUntilTheEnd([&] {
@@ -61,12 +61,12 @@ protected:
         ASSERT_EQ(secondOut.waitLine("list"), "list ");
 
         ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::OrderEntryPage));
-        cells = form->TabSheet2->findChild<grid::StringGrid*>("StringGrid2");
+        cells = form->pageSheet(PageHost::OrderEntryPage)->findChild<grid::StringGrid*>("StringGrid2");
         ASSERT_TRUE(cells);
     }
 
     void click(const char* name) {
-        auto* button = form->TabSheet2->findChild<QAbstractButton*>(name);
+        auto* button = form->pageSheet(PageHost::OrderEntryPage)->findChild<QAbstractButton*>(name);
         ASSERT_TRUE(button) << name;
         QApplication::setActiveWindow(form);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -98,10 +98,10 @@ TEST_F(OrderListLoopbackTest, HeaderChangesReachTheOtherCopysList) {
     click("SpeedButton11");
     EXPECT_EQ(secondOut.waitLine("list"), "list L1|等待确认|B7");
 
-    form->TabSheet2->findChild<QAction*>("N59")->trigger();
+    form->pageSheet(PageHost::OrderEntryPage)->findChild<QAction*>("N59")->trigger();
     EXPECT_EQ(secondOut.waitLine("list"), "list L1|客户确认|B7");
 
-    form->TabSheet2->findChild<QAction*>("N58")->trigger();
+    form->pageSheet(PageHost::OrderEntryPage)->findChild<QAction*>("N58")->trigger();
     EXPECT_EQ(secondOut.waitLine("list"), "list L1|未确认|B7");
     click("SpeedButton12");
     EXPECT_EQ(secondOut.waitLine("list"), "list ");

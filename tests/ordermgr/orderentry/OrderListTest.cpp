@@ -236,7 +236,7 @@ TEST_F(OrderListTest, ReceiversKeepTheListInStep) {
     page->attachBus(messenger->bus().dispatcher(), *sender);
     menu("N33");
     clickOrder("A");
-    ASSERT_EQ(form->FCurrentModule, 2);
+    ASSERT_EQ(form->currentModule(), 2);
 
     // An added order comes last with the default icon; the selection stays.
     orderOn("N", QDate(2026, 1, 5));

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "Boxes.h"
 #include "Gbk.h"
 #include "OrdersOffice.h"
 #include "PasswordHash.h"
@@ -121,6 +122,7 @@ TEST_F(DataModuleLogin, NonNumericSettingsTakeDefaultsWithOneWarning) {
     o.data.WriteSetting("main", "", "7002", 1202);
     ui::Responder responder;
     responder.onMessage("不是数字", ui::Button::Ok);
+    o.data.setSettingsWarning([](const QString& text) { ui::warning(text); });
     ASSERT_TRUE(o.data.CheckLogin("boss", "Secret1"));
     ASSERT_EQ(responder.shown().size(), 1);
     const QString text = responder.shown().first().request.text;

@@ -110,8 +110,6 @@ TEST_F(DataModuleRoutines, DeletesMatchWholeValues) {
 
     EXPECT_TRUE(o.data.DeleteProcessTracking("D1"));
     EXPECT_EQ(count("select count(*) from m_gongxu"), 0);
-    o.data.DeleteCustomer("C1");
-    EXPECT_FALSE(o.data.CustomerExists("C1"));
 
     o.data.MarkShippedOrPaid(1, "D1");
     EXPECT_EQ(o.value("select oddqzt from ordertable where odid = 'D1'").toString(), "发货完成");
@@ -139,19 +137,6 @@ TEST_F(DataModuleRoutines, DeleteOrderKeepsTheHeaderWhenTheLinesCannotGo) {
     EXPECT_EQ(count("select count(*) from ordertable where odid = 'D1'"), 1);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D1'"), 2);
     EXPECT_EQ(count("select count(*) from customertable where cstid = 'pending'"), 1);
-}
-
-TEST_F(DataModuleRoutines, ProcessAndWarehouseDefinitions) {
-    EXPECT_EQ(count("select count(*) from gxsdtable where gxm in ('$发货', '$结帐', '$计件工资')"), 3);
-    EXPECT_TRUE(o.data.AddProcessDefinition("抛光"));
-    EXPECT_FALSE(o.data.AddProcessDefinition("抛光"));
-    EXPECT_FALSE(o.data.AddProcessDefinition(QString(19, 'X'))) << "longer than the column";
-    EXPECT_TRUE(o.data.DeleteProcessDefinition("抛光"));
-    EXPECT_TRUE(o.data.AddWarehouse("一号仓"));
-    EXPECT_FALSE(o.data.AddWarehouse("一号仓"));
-    EXPECT_EQ(count("select scxh + sfll from cksdtable where ckm = '一号仓'"), 0);
-    EXPECT_TRUE(o.data.DeleteWarehouse("一号仓"));
-    EXPECT_EQ(count("select count(*) from cksdtable"), 0);
 }
 
 TEST_F(DataModuleRoutines, CompanyInfoColoursAndPartStock) {

@@ -549,11 +549,11 @@ TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
                ":d, '生产中')",
                {{"o", QString::fromLatin1(order)}, {"d", QDate::currentDate().addDays(days)}});
     OrderReminderWindow reminder;
-    EXPECT_EQ(reminder.Memo1->toPlainText(), "Memo1");
+    EXPECT_EQ(reminder.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "Memo1");
     reminder.setData(&o.data);
-    reminder.Button1Click();
-    const QStringList lines = reminder.Memo1->toPlainText().split('\n');
-    ASSERT_EQ(lines.size(), 2) << reminder.Memo1->toPlainText().toStdString();
+    reminder.refresh();
+    const QStringList lines = reminder.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 2) << reminder.findChild<QPlainTextEdit*>("Memo1")->toPlainText().toStdString();
     EXPECT_TRUE(lines.join(' ').contains("订单号：D1客户名：甲业务员：amy交货日期：" +
                                          QDate::currentDate().addDays(1).toString("yyyy-MM-dd") +
                                          "当前状态：生产中"));

@@ -35,8 +35,8 @@ TEST_F(SecondCopy, ShowsItsProcessGrid) {
     responder.onMessage("", ui::Button::Ok);
     OrderMainWindow* form = logIn("planner", OrderMainWindow::ProcessPage);
     ASSERT_TRUE(form);
-    auto* processes = form->TabSheet5->findChild<QComboBox*>("ComboBox1");
-    auto* grid = form->TabSheet5->findChild<grid::StringGrid*>("StringGrid5");
+    auto* processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
+    auto* grid = form->pageSheet(PageHost::ProcessPage)->findChild<grid::StringGrid*>("StringGrid5");
     ASSERT_TRUE(processes && grid);
     const int index = processes->findText("电镀");
     ASSERT_GT(index, 0);

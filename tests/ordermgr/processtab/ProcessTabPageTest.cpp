@@ -107,7 +107,7 @@ protected:
 };
 
 TEST_F(ProcessTabPageTest, ShowingTheTabListsTheProcessesTheUserMayBrowse) {
-    EXPECT_EQ(form->FCurrentModule, 5);
+    EXPECT_EQ(form->currentModule(), 5);
     EXPECT_EQ(page->ComboBox1->currentText(), "请选择工序");
     EXPECT_GE(page->ComboBox1->findText("电镀"), 1);
     EXPECT_EQ(grid->cell(0, 0), "日期时间");
@@ -227,7 +227,7 @@ TEST_F(ProcessTabPageTest, WorkflowStepsChangeTheRows) {
 // While module 4 is shown a step goes to the order-status tab's stage list.
 TEST_F(ProcessTabPageTest, OnTheStatusTabAStepGoesToItsStageList) {
     QList<int> refreshed;
-    form->RefreshStageListForStep = [&](int step) { refreshed << step; };
+    form->setStageListRefresher([&](int step) { refreshed << step; });
     form->SetCurrentModule(4);
     page->UpdateProcessView("电镀^O1^P1", 3);
     page->UpdateProcessView("$发货^O1", 5);

@@ -161,7 +161,7 @@ TEST_F(FileTransferLoopbackTest, FilesArriveByteIdenticalAndTheWindowSaysSoOrClo
 
     // With 文件发完后自动关闭 the window goes at the end.
     window->findChild<QCheckBox*>("CheckBox1")->click();
-    EXPECT_TRUE(program.mainWindow()->CloseAfterFileSend);
+    EXPECT_TRUE(program.mainWindow()->closeAfterFileSendSetting());
     offer(*window, 100);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 10000));
     EXPECT_EQ(responder.beeps(), 1);

@@ -62,12 +62,13 @@ protected:
     }
 
     void command(const QString& line) {
-        auto* console = form->TabSheet8->findChild<QLineEdit*>("Edit4");
+        auto* console = form->pageSheet(PageHost::SettingsPage)->findChild<QLineEdit*>("Edit4");
         console->clear();
         QInputMethodEvent typing;
         typing.setCommitString(line);
         QApplication::sendEvent(console, &typing);
-        QMetaObject::invokeMethod(form->TabSheet8->findChild<QPushButton*>("Button18"), "click");
+        QMetaObject::invokeMethod(
+            form->pageSheet(PageHost::SettingsPage)->findChild<QPushButton*>("Button18"), "click");
     }
 };
 
@@ -98,16 +99,17 @@ TEST_F(AdminConsoleLoopbackTest, NoticesAndRemoteClose) {
 TEST_F(AdminConsoleLoopbackTest, ChangedRightsMakeTheOtherCopyLogInAgain) {
     form->ActivatePageNumber(OrderMainWindow::UsersPage + 1);
     form->RefreshActivePage();
-    auto* users = form->TabSheet7->findChild<QListWidget*>("ListBox3");
+    auto* users = form->pageSheet(PageHost::UsersPage)->findChild<QListWidget*>("ListBox3");
     const QList<QListWidgetItem*> worker = users->findItems("worker", Qt::MatchExactly);
     ASSERT_EQ(worker.size(), 1);
     users->setCurrentItem(worker.first());
-    UsersPage::of(*form)->ListBox3Click();
-    auto* grid = form->TabSheet7->findChild<grid::StringGrid*>("StringGrid13");
+    UsersPage::of(*form)->userChosen();
+    auto* grid = form->pageSheet(PageHost::UsersPage)->findChild<grid::StringGrid*>("StringGrid13");
     emit grid->mouseDown(2, 1, Qt::LeftButton, {}); // 客户管理 录入
     responder.onMessage("确定更改此用户的权限？", ui::Button::Yes)
         .onMessage("更改权限成功！", ui::Button::Ok);
-    QMetaObject::invokeMethod(form->TabSheet7->findChild<QPushButton*>("Button11"), "click");
+    QMetaObject::invokeMethod(form->pageSheet(PageHost::UsersPage)->findChild<QPushButton*>("Button11"),
+                              "click");
     EXPECT_EQ(secondOut.waitLine("box"), "box 您的权限或密码已经被更改，需要重新登陆。");
     EXPECT_EQ(secondOut.waitLine("login again"), "login again");
 

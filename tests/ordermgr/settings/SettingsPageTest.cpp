@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "BusText.h"
 #include "StringGrid.h"
+#include "common/BoxPrompts.h"
 #include "settings/AdminConsole.h"
 #include "settings/SettingsPage.h"
 
@@ -296,7 +297,8 @@ TEST_F(SettingsPageTest, ConsoleSetLines) {
     EXPECT_EQ(office.data.settings().UdpPort, 9731); // the settings in memory stay
 
     // A value holding a line break (pasted) is refused.
-    AdminConsole direct(office.data, sender.get());
+    BoxPrompts prompts;
+    AdminConsole direct(office.data, sender.get(), prompts);
     responder.onMessage("设置值不能包含换行。", ui::Button::Ok).once();
     direct.run("SET S<a\nb>");
     EXPECT_EQ(rc("main", 1204), "停用");

@@ -19,6 +19,7 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "Transaction.h"
+#include "settings/SettingsListStore.h"
 #include "store/FinishedStorePage.h"
 
 namespace {
@@ -31,8 +32,8 @@ protected:
     grid::StringGrid* grid = nullptr;
 
     void openAs(const QStringList& rights = {"浏览", "录入"}) {
-        ASSERT_TRUE(office.data.AddWarehouse("A"));
-        ASSERT_TRUE(office.data.AddWarehouse("B"));
+        ASSERT_TRUE(SettingsListStore(office.data.IBTransaction3).addWarehouse("A"));
+        ASSERT_TRUE(SettingsListStore(office.data.IBTransaction3).addWarehouse("B"));
         // The tab is open to everybody; the order entry gives the user a start page.
         QString text;
         for (const QString& right : UserRights::rightNames())

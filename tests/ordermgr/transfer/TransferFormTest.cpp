@@ -37,7 +37,7 @@ TEST_F(TransferFormTest, ImportSaveAndConfirmPlans) {
     EXPECT_GE(rowOf("StringGrid11", "A1"), 1);
     EXPECT_EQ(rowOf("StringGrid11", "T1"), -1);
     EXPECT_GE(rowOf("StringGrid12", "T1"), 1);
-    EXPECT_EQ(form->FCurrentModule, 3);
+    EXPECT_EQ(form->currentModule(), 3);
 
     TransferDialog* f = openOrder("A1");
     ASSERT_TRUE(f && f->isVisible());

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
     clickTab(OrderMainWindow::UsersPage);
-    QWidget* users = form->TabSheet7;
+    QWidget* users = form->pageSheet(PageHost::UsersPage);
     auto* grid = on<grid::StringGrid>(users, "StringGrid13");
     ASSERT_TRUE(grid);
     EXPECT_EQ(on<QListWidget>(users, "ListBox3")->count(), 1);
@@ -55,7 +55,7 @@ TEST_F(UsersJourneyTest, AdministratorCreatesAClerkAndSetsUpTheOffice) {
         "订单录入;|订单录入;|");
 
     clickTab(OrderMainWindow::SettingsPage);
-    QWidget* settings = form->TabSheet8;
+    QWidget* settings = form->pageSheet(PageHost::SettingsPage);
     responder.onInput("工序名称", "电镀");
     responder.onMessage("工序添加成功。", ui::Button::Ok);
     press(settings, "Button1");
@@ -106,14 +106,14 @@ protected:
         transaction.commit();
     }
     void deleteChosen(const QString& user) {
-        auto* list = on<QListWidget>(form->TabSheet7, "ListBox3");
+        auto* list = on<QListWidget>(form->pageSheet(PageHost::UsersPage), "ListBox3");
         const QList<QListWidgetItem*> items = list->findItems(user, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << user.toStdString();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items.first()).center());
         settle();
         ASSERT_EQ(list->currentItem(), items.first());
         responder.onMessage("真的要删除此用户？", ui::Button::Yes).once();
-        press(form->TabSheet7, "Button4");
+        press(form->pageSheet(PageHost::UsersPage), "Button4");
     }
     int users(const QString& user) {
         return stored("select count(*) from musertable where userid = '" + user + "'").toInt();

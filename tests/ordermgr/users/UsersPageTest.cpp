@@ -274,7 +274,8 @@ TEST_F(UsersPageTest, ProcessAddedOnTheSettingsTabBecomesARow) {
     form->RefreshActivePage();
     responder.onInput("工序名称", "电镀");
     responder.onMessage("工序添加成功。", ui::Button::Ok);
-    QTest::mouseClick(form->TabSheet8->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(form->pageSheet(PageHost::SettingsPage)->findChild<QPushButton*>("Button1"),
+                      Qt::LeftButton);
     settle();
     form->ActivatePageNumber(OrderMainWindow::UsersPage + 1);
     form->RefreshActivePage();
