@@ -1,6 +1,7 @@
 #include "app/StartupReport.h"
 
 #include <QElapsedTimer>
+#include <QString>
 #include <QtGlobal>
 #include <cstdio>
 
