@@ -42,8 +42,9 @@ class Workstation {
 public:
     Workstation(int index, OrderDataModule& data, JournalWriter& journal)
         : index_(index), data_(data), journal_(journal), parts_(data.IBDatabase3ord), finished_(data),
-          orders_(data.IBTransaction3), lines_(data.IBTransaction3), transfers_(data), processes_(data),
-          stages_(data) {}
+          orders_(data.IBTransaction3), lines_(data.IBTransaction3),
+          transfers_(data.IBTransaction3, data.orderBook()),
+          processes_(data.IBTransaction3, data.orderBook()), stages_(data.IBTransaction3, data.orderBook()) {}
 
     void run(qint64 untilMsecs) {
         while (QDateTime::currentMSecsSinceEpoch() < untilMsecs) {
@@ -341,8 +342,8 @@ private:
                 step.record.qualified = quantity;
                 step.record.handedOver = quantity;
             }
-            const ProcessStore::Outcome result =
-                completing ? processes_.complete(step) : processes_.start(step);
+            const ProcessStore::Outcome result = completing ? processes_.complete(step, data_.CurrentUserId())
+                                                            : processes_.start(step, data_.CurrentUserId());
             QJsonObject entry = orderEntry(completing ? kind::StepCompleted : kind::StepStarted, order,
                                            result.done, result.error);
             entry.insert("product", product);

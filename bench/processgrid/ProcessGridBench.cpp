@@ -64,17 +64,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProcessTabPage* page = ProcessTabPage::install(*form);
     form->setPageShowEnabled(true);
-    page->TabSheet5Show();
-    const int plating = page->ComboBox1->findText("电镀");
-    page->ComboBox1->setCurrentIndex(plating);
+    page->pageShown();
+    const int plating = page->findChild<QComboBox*>("ComboBox1")->findText("电镀");
+    page->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(plating);
     const QVariantMap openParams{{"stopped", "停止"}, {"done", ";电镀;"}, {"skipped", ";电镀;"}};
     const long open = ordersbench::bareRows(data, ProcessTabStore::openLinesSql(true, false), openParams);
     const double gridRatio = benchratio::compare(
         "the open lines of 电镀 over 20,000 tracking rows of 2,000 orders",
         [&] {
-            page->ComboBox1Select();
-            if (page->StringGrid5->cell(1, int(open)).isEmpty() ||
-                !page->StringGrid5->cell(1, int(open) + 1).isEmpty())
+            page->processChosen();
+            if (page->findChild<grid::StringGrid*>("StringGrid5")->cell(1, int(open)).isEmpty() ||
+                !page->findChild<grid::StringGrid*>("StringGrid5")->cell(1, int(open) + 1).isEmpty())
                 qFatal("the grid does not hold the %ld open lines", open);
         },
         [&] {
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
         "bench_processgrid open", 5);
     std::printf("open lines %ld, ratio %.2f\n", open, gridRatio);
 
-    ProcessTabStore store(data);
+    ProcessTabStore store(data.IBTransaction3, data.orderBook());
     const QDate to = QDate::currentDate();
     const QDate from = to.addDays(-30);
     const double summaryRatio = benchratio::compare(

@@ -47,16 +47,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
     ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
     form->setPageShowEnabled(true);
-    page->TabSheet9Show();
+    page->pageShown();
     form->resize(1200, 800);
     const double ratio = benchratio::compare(
         "显示全部消息 over 100,000 messages",
         [&] {
-            page->Button22Click();
-            if (page->ListBox2->model()->rowCount() != Messages)
-                qFatal("the list holds %d lines", page->ListBox2->model()->rowCount());
+            page->showAllMessages();
+            if (page->findChild<QListView*>("ListBox2")->model()->rowCount() != Messages)
+                qFatal("the list holds %d lines",
+                       page->findChild<QListView*>("ListBox2")->model()->rowCount());
             // The lines a user sees are made as the list is painted.
-            page->ListBox2->viewport()->grab();
+            page->findChild<QListView*>("ListBox2")->viewport()->grab();
         },
         [&] {
             if (bareRows(data) != Messages)

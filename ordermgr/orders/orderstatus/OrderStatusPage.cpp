@@ -59,7 +59,7 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 OrderStatusPage* OrderStatusPage::install(PageHost& form) {
     QWidget* sheet = form.pageSheet(PageHost::OrderStatusPage);
     auto* page = fillSheet(sheet, new OrderStatusPage(form, sheet));
-    form.setPageShowHandler(PageHost::OrderStatusPage, [page] { page->TabSheet4Show(); });
+    form.setPageShowHandler(PageHost::OrderStatusPage, [page] { page->pageShown(); });
     form.setStageListRefresher([page](int step) { page->RefreshStageListForStep(step); });
     return page;
 }
@@ -70,28 +70,28 @@ OrderStatusPage* OrderStatusPage::of(const PageHost& form) {
 
 OrderStatusPage::OrderStatusPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), data_(form.data()),
-      store_(std::make_unique<OrderStatusStore>(form.data())) {
+      store_(std::make_unique<OrderStatusStore>(form.data().IBTransaction3, form.data().orderBook())) {
     setObjectName("OrderStatusPage");
     auto* layout = new QVBoxLayout(this);
 
-    GroupBox7 = new QGroupBox(QStringLiteral("查看"), this);
-    GroupBox7->setObjectName("GroupBox7");
-    auto* stages = new QVBoxLayout(GroupBox7);
-    markerRow_ = new QWidget(GroupBox7);
+    stageBox_ = new QGroupBox(QStringLiteral("查看"), this);
+    stageBox_->setObjectName("GroupBox7");
+    auto* stages = new QVBoxLayout(stageBox_);
+    markerRow_ = new QWidget(stageBox_);
     markerRow_->setFixedHeight(16);
-    Label12 = new QLabel(QStringLiteral("    ▽"), markerRow_);
-    Label12->setObjectName("Label12");
-    Label12->setProperty("tag", 0);
-    Label12->hide();
+    listMarker_ = new QLabel(QStringLiteral("    ▽"), markerRow_);
+    listMarker_->setObjectName("Label12");
+    listMarker_->setProperty("tag", 0);
+    listMarker_->hide();
     stages->addWidget(markerRow_);
     auto* buttons = new QHBoxLayout;
     for (int tag = 1; tag <= stagelists::Count; ++tag) {
         const stagelists::StageList& list = stagelists::list(tag);
-        QAbstractButton* button = makeButton(GroupBox7, list.button, list.caption);
+        QAbstractButton* button = makeButton(stageBox_, list.button, list.caption);
         button->setToolTip(list.hint);
         connect(button, &QAbstractButton::clicked, this, [this, tag] {
             if (tag == 6)
-                Button14Click(QGuiApplication::keyboardModifiers());
+                showEndedOrders(QGuiApplication::keyboardModifiers());
             else
                 FillStageList(tag);
         });
@@ -100,45 +100,44 @@ OrderStatusPage::OrderStatusPage(PageHost& form, QWidget* parent)
     }
     buttons->addStretch();
     stages->addLayout(buttons);
-    layout->addWidget(GroupBox7);
+    layout->addWidget(stageBox_);
 
-    StringGrid4 = new grid::StringGrid(this);
-    StringGrid4->setObjectName("StringGrid4");
-    StringGrid4->setColumnCount(Columns);
-    StringGrid4->setRowCount(StartRows);
-    StringGrid4->setFixedRows(1);
-    StringGrid4->setFixedColumns(1);
-    StringGrid4->setRowSelect(true);
-    StringGrid4->setGridHint(QStringLiteral("双击鼠标查看详细情况。"));
-    StringGrid4->setColumnWidth(0, 40);
-    StringGrid4->setColumnWidth(OrderColumn, 130);
+    statusGrid_ = new grid::StringGrid(this);
+    statusGrid_->setObjectName("StringGrid4");
+    statusGrid_->setColumnCount(Columns);
+    statusGrid_->setRowCount(StartRows);
+    statusGrid_->setFixedRows(1);
+    statusGrid_->setFixedColumns(1);
+    statusGrid_->setRowSelect(true);
+    statusGrid_->setGridHint(QStringLiteral("双击鼠标查看详细情况。"));
+    statusGrid_->setColumnWidth(0, 40);
+    statusGrid_->setColumnWidth(OrderColumn, 130);
     for (int column = 2; column < Columns - 1; ++column)
-        StringGrid4->setColumnWidth(column, 120);
-    StringGrid4->setColumnWidth(Columns - 1, 360);
-    connect(StringGrid4, &grid::StringGrid::cellDoubleClicked, this, [this](int, int row) {
+        statusGrid_->setColumnWidth(column, 120);
+    statusGrid_->setColumnWidth(Columns - 1, 360);
+    connect(statusGrid_, &grid::StringGrid::cellDoubleClicked, this, [this](int, int row) {
         if (row >= 1)
-            StringGrid4DblClick();
+            openRowReport();
     });
-    connect(StringGrid4, &grid::StringGrid::cellSelected, this,
-            [this](int, int row) { StringGrid4SelectCell(row); });
-    connect(StringGrid4, &grid::StringGrid::titleClicked, this,
-            [this](int column) { SortGridOnHeaderClick(*StringGrid4, column); });
-    layout->addWidget(StringGrid4, 1);
+    connect(statusGrid_, &grid::StringGrid::cellSelected, this, [this](int, int row) { rowSelected(row); });
+    connect(statusGrid_, &grid::StringGrid::titleClicked, this,
+            [this](int column) { SortGridOnHeaderClick(*statusGrid_, column); });
+    layout->addWidget(statusGrid_, 1);
 
     auto* commands = new QHBoxLayout;
-    Button28 = makeButton(this, "Button28", PauseCaption);
-    connect(Button28, &QAbstractButton::clicked, this, [this] { Button28Click(); });
-    Button26 = makeButton(this, "Button26", QStringLiteral("删除订单"));
-    connect(Button26, &QAbstractButton::clicked, this, [this] { Button26Click(); });
-    Button25 = makeButton(this, "Button25", QStringLiteral("消息"));
-    connect(Button25, &QAbstractButton::clicked, this, [this] { Button25Click(); });
-    Button29 = makeButton(this, "Button29", QStringLiteral("决策报表"));
-    connect(Button29, &QAbstractButton::clicked, this, [this] { Button29Click(); });
-    commands->addWidget(Button28);
-    commands->addWidget(Button26);
-    commands->addWidget(Button25);
+    pauseButton_ = makeButton(this, "Button28", PauseCaption);
+    connect(pauseButton_, &QAbstractButton::clicked, this, [this] { pauseOrContinue(); });
+    deleteButton_ = makeButton(this, "Button26", QStringLiteral("删除订单"));
+    connect(deleteButton_, &QAbstractButton::clicked, this, [this] { deleteOrder(); });
+    messagesButton_ = makeButton(this, "Button25", QStringLiteral("消息"));
+    connect(messagesButton_, &QAbstractButton::clicked, this, [this] { openMessages(); });
+    decisionReportButton_ = makeButton(this, "Button29", QStringLiteral("决策报表"));
+    connect(decisionReportButton_, &QAbstractButton::clicked, this, [this] { openDecisionReports(); });
+    commands->addWidget(pauseButton_);
+    commands->addWidget(deleteButton_);
+    commands->addWidget(messagesButton_);
     commands->addStretch();
-    commands->addWidget(Button29);
+    commands->addWidget(decisionReportButton_);
     layout->addLayout(commands);
 }
 
@@ -159,26 +158,26 @@ bool OrderStatusPage::hasRights(const QStringList& rights) const {
 
 void OrderStatusPage::writeHeaders(const QStringList& headers) {
     for (int column = 0; column < headers.size() && column < Columns; ++column)
-        StringGrid4->setCell(column, 0, headers.at(column));
+        statusGrid_->setCell(column, 0, headers.at(column));
 }
 
-void OrderStatusPage::TabSheet4Show() {
+void OrderStatusPage::pageShown() {
     if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
-    GroupBox7->setTitle(QStringLiteral("查看"));
-    Label12->hide();
-    Label12->setProperty("tag", 0);
+    stageBox_->setTitle(QStringLiteral("查看"));
+    listMarker_->hide();
+    listMarker_->setProperty("tag", 0);
     ClearStatusGrid();
     writeHeaders(TabHeaders);
     stageButtons_.at(4)->setEnabled(data_.HasRight(StatusModule, Manage));
     stageButtons_.at(5)->setEnabled(hasRights({Manage, Audit}));
-    Button29->setEnabled(hasRights({Manage, Audit}));
-    Button26->setEnabled(hasRights({Manage, Audit, Remove}));
+    decisionReportButton_->setEnabled(hasRights({Manage, Audit}));
+    deleteButton_->setEnabled(hasRights({Manage, Audit, Remove}));
 }
 
 int OrderStatusPage::shownList() const {
-    return Label12->property("tag").toInt();
+    return listMarker_->property("tag").toInt();
 }
 
 void OrderStatusPage::RefreshConfirmedOrdersIfShown() {
@@ -201,37 +200,37 @@ void OrderStatusPage::RefreshStageListForStep(int step) {
         }
 }
 
-void OrderStatusPage::Button7Click() {
+void OrderStatusPage::showConfirmedOrders() {
     FillStageList(1);
 }
 
-void OrderStatusPage::Button8Click() {
+void OrderStatusPage::showTransferredOrders() {
     FillStageList(2);
 }
 
-void OrderStatusPage::Button10Click() {
+void OrderStatusPage::showOrdersInProduction() {
     FillStageList(3);
 }
 
-void OrderStatusPage::Button12Click() {
+void OrderStatusPage::showOrdersToShip() {
     FillStageList(4);
 }
 
-void OrderStatusPage::Button13Click() {
+void OrderStatusPage::showOrdersToSettle() {
     FillStageList(5);
 }
 
-void OrderStatusPage::Button14Click(Qt::KeyboardModifiers modifiers) {
+void OrderStatusPage::showEndedOrders(Qt::KeyboardModifiers modifiers) {
     FillStageList(6, modifiers.testFlag(Qt::ControlModifier));
 }
 
 void OrderStatusPage::placeMarker(int tag) {
     QAbstractButton* button = stageButtons_.at(tag - 1);
-    const int x = button->mapTo(GroupBox7, QPoint(0, 0)).x() - markerRow_->mapTo(GroupBox7, QPoint(0, 0)).x();
-    Label12->adjustSize();
-    Label12->move(x + (button->width() - Label12->width()) / 2, 0);
-    Label12->show();
-    Label12->setProperty("tag", tag);
+    const int x = button->mapTo(stageBox_, QPoint(0, 0)).x() - markerRow_->mapTo(stageBox_, QPoint(0, 0)).x();
+    listMarker_->adjustSize();
+    listMarker_->move(x + (button->width() - listMarker_->width()) / 2, 0);
+    listMarker_->show();
+    listMarker_->setProperty("tag", tag);
 }
 
 void OrderStatusPage::FillStageList(int tag, bool all) {
@@ -242,7 +241,7 @@ void OrderStatusPage::FillStageList(int tag, bool all) {
         if (!hasRights(list.rights))
             return;
     }
-    GroupBox7->setTitle(list.groupCaption);
+    stageBox_->setTitle(list.groupCaption);
     ui::WaitCursor hourglass;
     placeMarker(tag);
     if (list.rights.isEmpty())
@@ -251,34 +250,34 @@ void OrderStatusPage::FillStageList(int tag, bool all) {
     int n = 0;
     store_->readStageList(tag, all, [&](const QStringList& cells) {
         ++n;
-        if (n == StringGrid4->rowCount())
-            StringGrid4->addRow();
-        StringGrid4->setCell(0, n, QString::number(n));
+        if (n == statusGrid_->rowCount())
+            statusGrid_->addRow();
+        statusGrid_->setCell(0, n, QString::number(n));
         for (int column = 0; column < cells.size(); ++column)
-            StringGrid4->setCell(OrderColumn + column, n, cells.at(column));
+            statusGrid_->setCell(OrderColumn + column, n, cells.at(column));
     });
     if (tag == InProductionList)
-        StringGrid4SelectCell(StringGrid4->currentRow());
+        rowSelected(statusGrid_->currentRow());
 }
 
 void OrderStatusPage::ClearStatusGrid() {
-    for (int row = 1; row < StringGrid4->rowCount(); ++row)
-        for (int column = 0; column < StringGrid4->columnCount(); ++column)
-            StringGrid4->setCell(column, row, QString());
+    for (int row = 1; row < statusGrid_->rowCount(); ++row)
+        for (int column = 0; column < statusGrid_->columnCount(); ++column)
+            statusGrid_->setCell(column, row, QString());
 }
 
 QString OrderStatusPage::currentOrder() const {
-    const int row = StringGrid4->currentRow();
-    return row >= 1 ? orders::TrimRight(StringGrid4->cell(OrderColumn, row)).trimmed() : QString();
+    const int row = statusGrid_->currentRow();
+    return row >= 1 ? orders::TrimRight(statusGrid_->cell(OrderColumn, row)).trimmed() : QString();
 }
 
-void OrderStatusPage::StringGrid4SelectCell(int row) {
+void OrderStatusPage::rowSelected(int row) {
     if (shownList() != InProductionList || row < 1)
         return;
-    Button28->setText(StringGrid4->cell(StatusColumn, row) == Paused ? ContinueCaption : PauseCaption);
+    pauseButton_->setText(statusGrid_->cell(StatusColumn, row) == Paused ? ContinueCaption : PauseCaption);
 }
 
-void OrderStatusPage::StringGrid4DblClick() {
+void OrderStatusPage::openRowReport() {
     if (currentOrder().isEmpty())
         return;
     const int tag = shownList();
@@ -296,7 +295,7 @@ void OrderStatusPage::ShowStageReport(int kind) {
     ShowReport(data_, kind, currentOrder(), false, {}, &main_.hostWindow());
 }
 
-void OrderStatusPage::Button28Click() {
+void OrderStatusPage::pauseOrContinue() {
     if (!data_.HasRight(ProcessModule, Manage)) {
         ui::error(QStringLiteral("此操作需工序管理模块的“管理”权限"), QStringLiteral("错误"), this);
         return;
@@ -311,21 +310,21 @@ void OrderStatusPage::Button28Click() {
     if (!ui::askYesNo(QStringLiteral("确定要更改") + order + QStringLiteral("的生产状态？"),
                       QStringLiteral("更改状态"), ui::Icon::Question, this))
         return;
-    const int row = StringGrid4->currentRow();
-    const bool pausing = Button28->text() == PauseCaption;
+    const int row = statusGrid_->currentRow();
+    const bool pausing = pauseButton_->text() == PauseCaption;
     const QString status = pausing ? Paused : Continued;
     if (!store_->setStatus(order, status)) {
         ui::error(QStringLiteral("更改生产状态失败：") + store_->lastError(), QStringLiteral("错误"), this);
         return;
     }
-    StringGrid4->setCell(StatusColumn, row, status);
-    Button28->setText(pausing ? ContinueCaption : PauseCaption);
+    statusGrid_->setCell(StatusColumn, row, status);
+    pauseButton_->setText(pausing ? ContinueCaption : PauseCaption);
     if (sender_)
         sender_->broadcast(BUS_ORDER_STATUS,
                            order + QStringLiteral("^^^^来自工序^") + status + QStringLiteral("^^^^^^"));
 }
 
-void OrderStatusPage::Button26Click() {
+void OrderStatusPage::deleteOrder() {
     if (!hasRights({Manage, Audit, Remove})) {
         ui::error(QStringLiteral("权限不足，不能删除此订单"), QStringLiteral("错误"), this);
         return;
@@ -336,7 +335,7 @@ void OrderStatusPage::Button26Click() {
     if (!ui::askYesNo(QStringLiteral("真的要删除此订单？这是一个不可恢复的操作。是否删除？"),
                       QStringLiteral("确认删除"), ui::Icon::Warning, this))
         return;
-    const int row = StringGrid4->currentRow();
+    const int row = statusGrid_->currentRow();
     bool deleted = false;
     {
         ui::WaitCursor hourglass;
@@ -347,21 +346,21 @@ void OrderStatusPage::Button26Click() {
                   QStringLiteral("错误"), this);
         return;
     }
-    for (int column = 0; column < StringGrid4->columnCount(); ++column)
-        StringGrid4->setCell(column, row, QString());
+    for (int column = 0; column < statusGrid_->columnCount(); ++column)
+        statusGrid_->setCell(column, row, QString());
     if (sender_)
         sender_->broadcast(BUS_ORDER_DELETED,
                            order + QStringLiteral("^").repeated(10) + data_.CurrentUserId() + '^');
 }
 
-void OrderStatusPage::Button25Click() {
+void OrderStatusPage::openMessages() {
     const QString order = currentOrder();
     if (!order.isEmpty())
         ProductionMessageDialog::open(main_, QStringLiteral("生产消息查看器"), order, QString(),
                                       QStringLiteral("来自主管"));
 }
 
-void OrderStatusPage::Button29Click() {
+void OrderStatusPage::openDecisionReports() {
     if (hasRights({Manage, Audit}))
         DecisionReportDialog::open(main_);
 }

@@ -1,3 +1,4 @@
+// 订单状态 (the order-status tab).
 #pragma once
 
 #include <QList>
@@ -42,7 +43,7 @@ public:
     // delete.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    void TabSheet4Show();
+    void pageShown();
     // The list 已确认订单 again when it is the one shown (an order's status changed elsewhere).
     void RefreshConfirmedOrdersIfShown();
     // The transfer lists again when one of them is shown (an order was transferred or taken back).
@@ -51,30 +52,30 @@ public:
     void RefreshStageListForStep(int step);
 
     // The six stage lists; Button14 lists every ended order with Ctrl held, else the latest 100.
-    void Button7Click();
-    void Button8Click();
-    void Button10Click();
-    void Button12Click();
-    void Button13Click();
-    void Button14Click(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void showConfirmedOrders();
+    void showTransferredOrders();
+    void showOrdersInProduction();
+    void showOrdersToShip();
+    void showOrdersToSettle();
+    void showEndedOrders(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Fills the stage list of the tag (1 .. 6).
     void FillStageList(int tag, bool all = false);
     // The tag of the list shown (Label12's tag), 0 when none is.
     int shownList() const;
 
     void ClearStatusGrid();
-    void StringGrid4DblClick();
+    void openRowReport();
     void ShowStageReport(int kind);
 
-    void Button28Click(); // 暂停 / 继续
-    void Button26Click(); // 删除订单
-    void Button25Click(); // 消息
-    void Button29Click(); // 决策报表
+    void pauseOrContinue();     // 暂停 / 继续
+    void deleteOrder();         // 删除订单
+    void openMessages();        // 消息
+    void openDecisionReports(); // 决策报表
 
 private:
     void writeHeaders(const QStringList& headers);
     void placeMarker(int tag);
-    void StringGrid4SelectCell(int row);
+    void rowSelected(int row);
     QString currentOrder() const;
     bool hasRights(const QStringList& rights) const;
 
@@ -82,15 +83,15 @@ private:
     OrderDataModule& data_;
     std::unique_ptr<OrderStatusStore> store_;
     BusSender* sender_ = nullptr;
-    grid::StringGrid* StringGrid4 = nullptr;
-    QGroupBox* GroupBox7 = nullptr;
+    grid::StringGrid* statusGrid_ = nullptr;
+    QGroupBox* stageBox_ = nullptr;
     QWidget* markerRow_ = nullptr;
-    QLabel* Label12 = nullptr;
+    QLabel* listMarker_ = nullptr;
     QList<QAbstractButton*> stageButtons_; // by tag - 1
-    QAbstractButton* Button25 = nullptr;
-    QAbstractButton* Button26 = nullptr;
-    QAbstractButton* Button28 = nullptr;
-    QAbstractButton* Button29 = nullptr;
+    QAbstractButton* messagesButton_ = nullptr;
+    QAbstractButton* deleteButton_ = nullptr;
+    QAbstractButton* pauseButton_ = nullptr;
+    QAbstractButton* decisionReportButton_ = nullptr;
 };
 
 // "订单生产状况" of the order list: the production report (kind 403) of an order in production,

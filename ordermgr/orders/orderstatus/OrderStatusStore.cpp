@@ -4,7 +4,7 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "OrderDataModule.h"
+#include "OrderBook.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -170,20 +170,18 @@ QStringList cellsOf(int tag, const db::Statement& row) {
 } // namespace
 
 void OrderStatusStore::readStageList(int tag, bool all, const std::function<void(const QStringList&)>& row) {
-    db::Statement& list = data_.IBSQL3;
-    list.close();
-    list.setSql(statementOf(tag, all));
+    db::Statement list(transaction_, statementOf(tag, all));
     list.execute();
     while (list.next())
         row(QStringList{text(list, "ODID")} + cellsOf(tag, list));
     list.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
 }
 
 bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
     lastError_.clear();
     try {
-        if (data_.orderBook().setState(order, status))
+        if (book_.setState(order, status))
             return true;
         // Deleted meanwhile at another workstation.
         lastError_ = QStringLiteral("订单") + order + QStringLiteral("不存在。");
@@ -199,7 +197,7 @@ bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
 bool OrderStatusStore::deleteOrder(const QString& order) {
     lastError_.clear();
     try {
-        data_.orderBook().remove(order);
+        book_.remove(order);
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();

@@ -1,12 +1,17 @@
+// The reads and writes of 订单状态 (the order-status tab).
 #pragma once
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+namespace db {
+class Transaction;
+}
+
 namespace ordermgr {
 
-class OrderDataModule;
+class OrderBook;
 
 // The stage lists of the tab "订单状态" (1 已确认订单 … 6 历史订单): which orders each holds and what
 // its columns 2 to 5 show.
@@ -37,7 +42,8 @@ QList<int> listsForStep(int step);
 // transaction.
 class OrderStatusStore {
 public:
-    explicit OrderStatusStore(OrderDataModule& data) : data_(data) {}
+    OrderStatusStore(db::Transaction& transaction, OrderBook& book)
+        : transaction_(transaction), book_(book) {}
 
     // Runs the stage list's statement (the list 6 of the latest 100 orders unless all is set) and
     // gives each order as its number and the cells of columns 2 to 5. Database errors reach the
@@ -57,7 +63,8 @@ public:
     QString lastError() const { return lastError_; }
 
 private:
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
+    OrderBook& book_;
     QString lastError_;
 };
 

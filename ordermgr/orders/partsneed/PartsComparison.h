@@ -1,3 +1,4 @@
+// The comparison of parts against stock that 外购件备料 writes.
 #pragma once
 
 #include <QList>

@@ -1,3 +1,4 @@
+// 外购件备料 (the purchased-parts tab).
 #pragma once
 
 #include <QWidget>
@@ -27,18 +28,18 @@ public:
     explicit PartsNeedPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PartsNeedPage() override;
 
-    void TabSheet6Show();
-    void Button30Click(); // 添加其他订单
-    void Button9Click();  // 列配件请购单
+    void pageShown();
+    void addOtherOrder();        // 添加其他订单
+    void listPartsRequisition(); // 列配件请购单
 
 private:
     std::unique_ptr<PartsNeedSheet> sheet_;
-    QListWidget* ListBox4;
-    QRadioButton* RadioButton1;
-    QRadioButton* RadioButton2;
-    QCheckBox* CheckBox13;
-    QPushButton* Button30;
-    QPushButton* Button9;
+    QListWidget* orderList_;
+    QRadioButton* catalogueSourceRadio_;
+    QRadioButton* planSourceRadio_;
+    QCheckBox* withDescriptionCheck_;
+    QPushButton* addOrderButton_;
+    QPushButton* requisitionButton_;
 };
 
 } // namespace ordermgr

@@ -1,3 +1,4 @@
+// 列配件请购单 of 外购件备料 (the purchased-parts tab), without its widgets.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// The reads of 外购件备料 (the purchased-parts tab).
 #pragma once
 
 #include <QHash>

@@ -48,7 +48,7 @@ int columnOf(PieceRateStore::Field field) {
 } // namespace
 
 PieceRatePage* PieceRatePage::install(PageHost& form) {
-    return installTabPage(form, PageHost::PieceRatePage, &PieceRatePage::TabSheet10Show);
+    return installTabPage(form, PageHost::PieceRatePage, &PieceRatePage::pageShown);
 }
 
 PieceRatePage* PieceRatePage::of(const PageHost& form) {
@@ -57,7 +57,7 @@ PieceRatePage* PieceRatePage::of(const PageHost& form) {
 
 PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("PieceRatePage", QBoxLayout::TopToBottom, parent), data_(data),
-      store_(std::make_unique<PieceRateStore>(data)) {
+      store_(std::make_unique<PieceRateStore>(data.IBDatabase3ord, data.IBTransaction3)) {
     QGroupBox* entry = addPart(QStringLiteral("计件录入"), 1);
     partLayout(entry)->addWidget(
         new QLabel(QStringLiteral("一般情况下，请在工序管理器内输入计件信息。"), entry));
@@ -76,38 +76,38 @@ PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)
             [this](int column, int row) { entryTextChanged(column, row); });
 
     auto* entryButtons = new QHBoxLayout;
-    CheckBox10 = new QCheckBox(QStringLiteral("后续格同步输入"), entry);
-    CheckBox10->setObjectName("CheckBox10");
-    CheckBox10->setChecked(true);
-    entryButtons->addWidget(CheckBox10);
+    fillOnwardCheck_ = new QCheckBox(QStringLiteral("后续格同步输入"), entry);
+    fillOnwardCheck_->setObjectName("CheckBox10");
+    fillOnwardCheck_->setChecked(true);
+    entryButtons->addWidget(fillOnwardCheck_);
     entryButtons->addStretch();
-    Button31 = makeButton(entry, "Button31", QStringLiteral("录入"));
-    connect(Button31, &QAbstractButton::clicked, this, [this] { Button31Click(); });
-    Button33 = makeButton(entry, "Button33", QStringLiteral("清空"));
-    connect(Button33, &QAbstractButton::clicked, this, [this] { Button33Click(true); });
-    entryButtons->addWidget(Button31);
-    entryButtons->addWidget(Button33);
+    bookButton_ = makeButton(entry, "Button31", QStringLiteral("录入"));
+    connect(bookButton_, &QAbstractButton::clicked, this, [this] { bookEntries(); });
+    clearButton_ = makeButton(entry, "Button33", QStringLiteral("清空"));
+    connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearEntryGrid(true); });
+    entryButtons->addWidget(bookButton_);
+    entryButtons->addWidget(clearButton_);
     partLayout(entry)->addLayout(entryButtons);
 
     QGroupBox* query = addPart(QStringLiteral("查询"), 1);
     QHBoxLayout* conditions = addPeriod(query, "DateTimePicker1", QStringLiteral("开始时间："),
                                         "DateTimePicker2", QStringLiteral("结束时间："));
     conditions->addWidget(new QLabel(QStringLiteral("工号或姓名："), query));
-    Edit5 = new QLineEdit(query);
-    Edit5->setObjectName("Edit5");
-    conditions->addWidget(Edit5);
-    CheckBox11 = new QCheckBox(QStringLiteral("合并同名记录"), query);
-    CheckBox11->setObjectName("CheckBox11");
-    conditions->addWidget(CheckBox11);
-    Button35 = makeButton(query, "Button35", QStringLiteral("查询"));
-    connect(Button35, &QAbstractButton::clicked, this, [this] { Button35Click(); });
-    Button36 = makeButton(query, "Button36", QStringLiteral("导出到Excel…"));
-    connect(Button36, &QAbstractButton::clicked, this, [this] { Button36Click(); });
-    Button32 = makeButton(query, "Button32", QStringLiteral("删除"));
-    connect(Button32, &QAbstractButton::clicked, this, [this] { Button32Click(); });
-    conditions->addWidget(Button35);
-    conditions->addWidget(Button36);
-    conditions->addWidget(Button32);
+    workerEdit_ = new QLineEdit(query);
+    workerEdit_->setObjectName("Edit5");
+    conditions->addWidget(workerEdit_);
+    mergeByWorkerCheck_ = new QCheckBox(QStringLiteral("合并同名记录"), query);
+    mergeByWorkerCheck_->setObjectName("CheckBox11");
+    conditions->addWidget(mergeByWorkerCheck_);
+    queryButton_ = makeButton(query, "Button35", QStringLiteral("查询"));
+    connect(queryButton_, &QAbstractButton::clicked, this, [this] { runQuery(); });
+    exportButton_ = makeButton(query, "Button36", QStringLiteral("导出到Excel…"));
+    connect(exportButton_, &QAbstractButton::clicked, this, [this] { exportQuery(); });
+    deleteButton_ = makeButton(query, "Button32", QStringLiteral("删除"));
+    connect(deleteButton_, &QAbstractButton::clicked, this, [this] { deleteListed(); });
+    conditions->addWidget(queryButton_);
+    conditions->addWidget(exportButton_);
+    conditions->addWidget(deleteButton_);
     conditions->addStretch();
 
     addResultGrid(query, "DBGridEh2");
@@ -126,7 +126,7 @@ PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)
     resultGrid->addColumn("fd_llsj", QStringLiteral("录入时间"), 130);
     resultGrid->addColumn("fd_llr", QStringLiteral("录入人"), 64);
 
-    Button33Click(false);
+    clearEntryGrid(false);
 }
 
 PieceRatePage::~PieceRatePage() = default;
@@ -139,16 +139,16 @@ void PieceRatePage::writeHeaders() {
 }
 
 void PieceRatePage::setButtonsByRights() {
-    Button31->setEnabled(data_.HasRight(Module, QStringLiteral("录入")));
-    Button32->setEnabled(data_.HasRight(Module, QStringLiteral("删除")));
+    bookButton_->setEnabled(data_.HasRight(Module, QStringLiteral("录入")));
+    deleteButton_->setEnabled(data_.HasRight(Module, QStringLiteral("删除")));
     const bool browse = data_.HasRight(Module, QStringLiteral("浏览"));
-    Button35->setEnabled(browse);
-    Button36->setEnabled(browse);
+    queryButton_->setEnabled(browse);
+    exportButton_->setEnabled(browse);
 }
 
-void PieceRatePage::TabSheet10Show() {
+void PieceRatePage::pageShown() {
     setButtonsByRights();
-    resultGrid->setDataset(&data_.IBQuery4);
+    resultGrid->setDataset(&store_->listing());
     showLastDays(30);
 }
 
@@ -159,7 +159,7 @@ QString PieceRatePage::rowTime(int row) const {
     return PieceRateStore::timeText(QDateTime::currentDateTime().addSecs(row));
 }
 
-void PieceRatePage::Button33Click(bool ask) {
+void PieceRatePage::clearEntryGrid(bool ask) {
     if (ask && !askToClearEntries())
         return;
     clearEntries(QDateTime::currentDateTime());
@@ -203,7 +203,7 @@ void PieceRatePage::entryEnter(int column, int row) {
 }
 
 void PieceRatePage::entryTextChanged(int column, int row) {
-    if (!CheckBox10->isChecked() || row < 1)
+    if (!fillOnwardCheck_->isChecked() || row < 1)
         return;
     if (column == ProcessColumn || column == RateColumn || column == OrderColumn || column == ProductColumn) {
         const QString text = entryGrid->cell(column, row);
@@ -246,7 +246,7 @@ QList<PieceRateLine> PieceRatePage::entryLines() const {
 
 // --- Commands ---
 
-void PieceRatePage::Button31Click() {
+void PieceRatePage::bookEntries() {
     if (!data_.HasRight(Module, QStringLiteral("录入")))
         return;
     const QList<PieceRateLine> lines = entryLines();
@@ -267,47 +267,47 @@ void PieceRatePage::Button31Click() {
     bool entered = false;
     QString error;
     {
-        Button31->setEnabled(false);
+        bookButton_->setEnabled(false);
         ui::WaitCursor hourglass;
-        entered = store_->enter(lines, nullptr, &error);
-        Button31->setEnabled(true);
+        entered = store_->enter(lines, data_.CurrentUserId(), nullptr, &error);
+        bookButton_->setEnabled(true);
     }
     if (!entered) {
         ui::error(QStringLiteral("录入失败，没有录入任何记录：") + error, QStringLiteral("录入"), this);
         return;
     }
-    Button33Click(false);
+    clearEntryGrid(false);
 }
 
 void PieceRatePage::showQuery(const PieceRateQuery& conditions) {
     ui::WaitCursor hourglass;
     shown_.reset();
-    PieceRateStore::open(data_.IBQuery4, conditions);
+    store_->openListing(conditions);
     shown_ = conditions;
 }
 
-void PieceRatePage::Button35Click() {
+void PieceRatePage::runQuery() {
     if (!data_.HasRight(Module, QStringLiteral("浏览")))
         return;
     PieceRateQuery conditions;
     conditions.from = periodStart->date();
     conditions.to = periodEnd->date();
-    conditions.worker = Edit5->text().trimmed();
-    conditions.merged = CheckBox11->isChecked();
+    conditions.worker = workerEdit_->text().trimmed();
+    conditions.merged = mergeByWorkerCheck_->isChecked();
     showQuery(conditions);
 }
 
-void PieceRatePage::Button36Click() {
+void PieceRatePage::exportQuery() {
     if (!data_.HasRight(Module, QStringLiteral("浏览")))
         return;
     exportResults();
 }
 
-void PieceRatePage::Button32Click() {
+void PieceRatePage::deleteListed() {
     if (!data_.HasRight(Module, QStringLiteral("删除")))
         return;
     // What is deleted is what the grid shows, whatever the controls were changed to since.
-    if (!shown_ || !data_.IBQuery4.isOpen()) {
+    if (!shown_ || !store_->listing().isOpen()) {
         ui::information(QStringLiteral("请先查询要删除的记录。"), QStringLiteral("确认"), this);
         return;
     }

@@ -1,3 +1,4 @@
+// 计件工资 (the piece-rate wages tab).
 #pragma once
 
 #include <QDateTime>
@@ -49,12 +50,12 @@ public:
     explicit PieceRatePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PieceRatePage() override;
 
-    void TabSheet10Show();
-    void Button33Click(bool ask = true); // 清空
-    void Button31Click();                // 录入
-    void Button35Click();                // 查询
-    void Button36Click();                // 导出到Excel…
-    void Button32Click();                // 删除
+    void pageShown();
+    void clearEntryGrid(bool ask = true); // 清空
+    void bookEntries();                   // 录入
+    void runQuery();                      // 查询
+    void exportQuery();                   // 导出到Excel…
+    void deleteListed();                  // 删除
     // Empties the entry grid, its rows timed one second apart from the moment.
     void clearEntries(const QDateTime& from);
 
@@ -72,14 +73,14 @@ private:
     std::unique_ptr<PieceRateStore> store_;
     // The conditions of the listing the result grid shows: what 删除 deletes.
     std::optional<PieceRateQuery> shown_;
-    QCheckBox* CheckBox10 = nullptr;
-    QAbstractButton* Button31 = nullptr;
-    QAbstractButton* Button33 = nullptr;
-    QLineEdit* Edit5 = nullptr;
-    QCheckBox* CheckBox11 = nullptr;
-    QAbstractButton* Button35 = nullptr;
-    QAbstractButton* Button36 = nullptr;
-    QAbstractButton* Button32 = nullptr;
+    QCheckBox* fillOnwardCheck_ = nullptr;
+    QAbstractButton* bookButton_ = nullptr;
+    QAbstractButton* clearButton_ = nullptr;
+    QLineEdit* workerEdit_ = nullptr;
+    QCheckBox* mergeByWorkerCheck_ = nullptr;
+    QAbstractButton* queryButton_ = nullptr;
+    QAbstractButton* exportButton_ = nullptr;
+    QAbstractButton* deleteButton_ = nullptr;
 };
 
 } // namespace ordermgr

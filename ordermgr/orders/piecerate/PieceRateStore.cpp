@@ -2,7 +2,6 @@
 
 #include "Dataset.h"
 #include "DbError.h"
-#include "OrderDataModule.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -56,7 +55,16 @@ template <class Target> void bindPeriod(Target& target, const PieceRateQuery& co
 
 } // namespace
 
-PieceRateStore::PieceRateStore(OrderDataModule& data) : data_(data) {}
+PieceRateStore::PieceRateStore(db::Attachment& database, db::Transaction& reading)
+    : database_(database), listing_(std::make_unique<db::Dataset>(reading)) {
+    QObject::connect(listing_.get(), &db::Dataset::afterOpen, [listing = listing_.get()] {
+        for (const char* field : {"fd_gj", "fd_zj"})
+            if (listing->fieldIndex(field) >= 0)
+                listing->setDisplayFormat(field, QStringLiteral("#0.00"));
+    });
+}
+
+PieceRateStore::~PieceRateStore() = default;
 
 QString PieceRateStore::timeText(const QDateTime& time) {
     return time.toString(TimeFormat);
@@ -110,11 +118,11 @@ int PieceRateStore::firstInvalid(const QList<PieceRateLine>& lines, QString* rea
     return -1;
 }
 
-bool PieceRateStore::enter(const QList<PieceRateLine>& lines, int* booked, QString* error) {
-    const QString user = data_.CurrentUserId();
+bool PieceRateStore::enter(const QList<PieceRateLine>& lines, const QString& user, int* booked,
+                           QString* error) {
     int count = 0;
     try {
-        db::Transaction transaction(data_.IBDatabase3ord);
+        db::Transaction transaction(database_);
         transaction.run(
             [&] {
                 db::Statement insert(
@@ -177,7 +185,7 @@ void PieceRateStore::open(db::Dataset& query, const PieceRateQuery& conditions) 
 
 int PieceRateStore::remove(const PieceRateQuery& conditions, QString* error) {
     try {
-        db::Transaction transaction(data_.IBDatabase3ord);
+        db::Transaction transaction(database_);
         return transaction.run(
             [&] {
                 db::Statement erase(transaction,

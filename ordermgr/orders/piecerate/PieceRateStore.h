@@ -1,17 +1,19 @@
+// The reads and writes of 计件工资 (the piece-rate wages tab).
 #pragma once
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <memory>
 
 namespace db {
+class Attachment;
+class Transaction;
 class Dataset;
-}
+} // namespace db
 
 namespace ordermgr {
-
-class OrderDataModule;
 
 // One row of the piece-rate entry grid, as typed.
 struct PieceRateLine {
@@ -43,7 +45,9 @@ struct PieceRateQuery {
 // transaction holds.
 class PieceRateStore {
 public:
-    explicit PieceRateStore(OrderDataModule& data);
+    // Bookings and deletions run on database; the listing reads in the reading transaction.
+    PieceRateStore(db::Attachment& database, db::Transaction& reading);
+    ~PieceRateStore();
 
     // Whether the row holds anything typed for a record: a worker or a count. The copied-down
     // process, rate, order and product alone do not make a record.
@@ -62,11 +66,14 @@ public:
 
     // Books the record lines (isRecord) of lines, which passed firstInvalid, together: all or
     // none. The amount is qualified × rate. False with the database's message when nothing was
-    // booked because of an error; the number of records booked otherwise.
-    bool enter(const QList<PieceRateLine>& lines, int* booked, QString* error);
+    // booked because of an error; the number of records booked otherwise. user: who books them.
+    bool enter(const QList<PieceRateLine>& lines, const QString& user, int* booked, QString* error);
 
-    // Opens the listing into the query (IBQuery4).
+    // Opens the listing of the conditions into the query.
     static void open(db::Dataset& query, const PieceRateQuery& conditions);
+    // The store's own listing, its money columns shown with two decimals.
+    void openListing(const PieceRateQuery& conditions) { open(*listing_, conditions); }
+    db::Dataset& listing() { return *listing_; }
 
     // Deletes the records of the listing's conditions and commits; the count deleted, or -1 with
     // the database's message.
@@ -76,7 +83,8 @@ public:
     static QString timeText(const QDateTime& time);
 
 private:
-    OrderDataModule& data_;
+    db::Attachment& database_;
+    std::unique_ptr<db::Dataset> listing_;
 };
 
 } // namespace ordermgr

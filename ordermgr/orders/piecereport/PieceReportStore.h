@@ -1,3 +1,4 @@
+// The reads and writes of 工序报表 (the process-step report window).
 #pragma once
 
 #include <QString>
@@ -12,7 +13,7 @@
 namespace db {
 class Dataset;
 class Transaction;
-}
+} // namespace db
 
 namespace piecereport {
 

@@ -71,57 +71,58 @@ ProcessStepReportWindow::ProcessStepReportWindow(ordermgr::OrderDataModule& data
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("小计 ＝"), this));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    ComboBox1->setToolTip(QStringLiteral("计算小计的公式，也可以自行修改。"));
-    ComboBox1->setMinimumWidth(240);
-    connect(ComboBox1, &QComboBox::editTextChanged, this, [this] { formulasModified_ = true; });
-    ComboBox1->lineEdit()->installEventFilter(this);
-    top->addWidget(ComboBox1, 1);
+    formulaCombo_ = new QComboBox(this);
+    formulaCombo_->setObjectName("ComboBox1");
+    formulaCombo_->setEditable(true);
+    formulaCombo_->setInsertPolicy(QComboBox::NoInsert);
+    formulaCombo_->setToolTip(QStringLiteral("计算小计的公式，也可以自行修改。"));
+    formulaCombo_->setMinimumWidth(240);
+    connect(formulaCombo_, &QComboBox::editTextChanged, this, [this] { formulasModified_ = true; });
+    formulaCombo_->lineEdit()->installEventFilter(this);
+    top->addWidget(formulaCombo_, 1);
     const auto button = [&](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(name);
         top->addWidget(b);
         return b;
     };
-    Button1 = button("Button1", QStringLiteral("提交工价"));
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    auto* Button2 = button("Button2", QStringLiteral("查看其他订单"));
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    auto* Button3 = button("Button3", QStringLiteral("打印"));
-    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    auto* Button4 = button("Button4", QStringLiteral("导出到Excel,Html"));
-    connect(Button4, &QPushButton::clicked, this, [this] {
+    submitButton_ = button("Button1", QStringLiteral("提交工价"));
+    connect(submitButton_, &QPushButton::clicked, this, [this] { submitRates(); });
+    auto* otherOrderButton = button("Button2", QStringLiteral("查看其他订单"));
+    connect(otherOrderButton, &QPushButton::clicked, this, [this] { showOtherOrder(); });
+    auto* printButton = button("Button3", QStringLiteral("打印"));
+    connect(printButton, &QPushButton::clicked, this, [this] { print(); });
+    auto* exportButton = button("Button4", QStringLiteral("导出到Excel,Html"));
+    connect(exportButton, &QPushButton::clicked, this, [this] {
         if (allowed(QStringLiteral("打印")))
-            ordermgr::ExportGridToFile(*DBGridEh1, this);
+            ordermgr::ExportGridToFile(*grid_, this);
     });
-    Button5 = button("Button5", QStringLiteral("删除本地订单"));
-    Button5->setToolTip(QStringLiteral("删除指定订单的当前工序记录，按住ctrl键将删除整个订单工序记录。"));
-    connect(Button5, &QPushButton::clicked, this,
-            [this] { Button5Click(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
-    Button6 = button("Button6", QStringLiteral("刷新"));
-    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
+    deleteLocalButton_ = button("Button5", QStringLiteral("删除本地订单"));
+    deleteLocalButton_->setToolTip(
+        QStringLiteral("删除指定订单的当前工序记录，按住ctrl键将删除整个订单工序记录。"));
+    connect(deleteLocalButton_, &QPushButton::clicked, this,
+            [this] { deleteLocalOrder(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
+    refreshButton_ = button("Button6", QStringLiteral("刷新"));
+    connect(refreshButton_, &QPushButton::clicked, this, [this] { refresh(); });
     layout->addLayout(top);
 
-    DBGridEh1 = new grid::DataGrid(this);
-    DBGridEh1->setObjectName("DBGridEh1");
+    grid_ = new grid::DataGrid(this);
+    grid_->setObjectName("DBGridEh1");
     for (const Field& field : Fields) {
-        grid::DataGridColumn* column = DBGridEh1->addColumn(field.name, QString::fromUtf8(field.title), 72);
+        grid::DataGridColumn* column = grid_->addColumn(field.name, QString::fromUtf8(field.title), 72);
         column->setFooter(field.footer);
         column->setEditable(QByteArray(field.name) != "ddid" && QByteArray(field.name) != "cpid");
         if (QByteArray(field.name) == "ddid")
             column->setVisible(false);
     }
-    DBGridEh1->setFrozenColumns(2);
-    DBGridEh1->setSortByTitle(true);
-    connect(DBGridEh1, &grid::DataGrid::cellEdited, this,
+    grid_->setFrozenColumns(2);
+    grid_->setSortByTitle(true);
+    connect(grid_, &grid::DataGrid::cellEdited, this,
             [this](int row, const QString& field, const QVariant&) { cellEdited(row, field); });
-    layout->addWidget(DBGridEh1, 1);
-    DBNavigator1 = new grid::DataNavigator(DBGridEh1, this);
-    DBNavigator1->setObjectName("DBNavigator1");
-    layout->addWidget(DBNavigator1);
+    layout->addWidget(grid_, 1);
+    navigator_ = new grid::DataNavigator(grid_, this);
+    navigator_->setObjectName("DBNavigator1");
+    layout->addWidget(navigator_);
     resize(900, 520);
 
     lines_ = std::make_unique<db::Dataset>();
@@ -157,7 +158,7 @@ void ProcessStepReportWindow::SetProcessName(const QString& process) {
 
 void ProcessStepReportWindow::showReport() {
     if (isVisible())
-        FormShow();
+        loadOnShow();
     else
         show();
     raise();
@@ -166,11 +167,11 @@ void ProcessStepReportWindow::showReport() {
 
 void ProcessStepReportWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    FormShow();
+    loadOnShow();
 }
 
-void ProcessStepReportWindow::FormShow() {
-    DBGridEh1->setToolTip(QStringLiteral("当前订单：") + orderId_ + QStringLiteral(" 当前工序：") + process_);
+void ProcessStepReportWindow::loadOnShow() {
+    grid_->setToolTip(QStringLiteral("当前订单：") + orderId_ + QStringLiteral(" 当前工序：") + process_);
     loadFormulas();
     QCoreApplication::postEvent(this, new LoadEvent);
 }
@@ -181,7 +182,7 @@ void ProcessStepReportWindow::customEvent(QEvent* event) {
 }
 
 void ProcessStepReportWindow::loadFormulas() {
-    ComboBox1->clear();
+    formulaCombo_->clear();
     QString path = FormulaFilePath(folder_, process_);
     if (path.isEmpty() || !QFile::exists(path))
         path = QDir(folder_).filePath(QStringLiteral("expressions.txt"));
@@ -190,23 +191,23 @@ void ProcessStepReportWindow::loadFormulas() {
         for (const QString& line : gbk::decode(file.readAll()).split('\n')) {
             const QString text = line.trimmed();
             if (!text.isEmpty())
-                ComboBox1->addItem(text);
+                formulaCombo_->addItem(text);
         }
     }
-    if (ComboBox1->count() > 0)
-        ComboBox1->setCurrentIndex(0);
+    if (formulaCombo_->count() > 0)
+        formulaCombo_->setCurrentIndex(0);
     formulasModified_ = false;
 }
 
 void ProcessStepReportWindow::saveFormulas() {
     // Closing leaves the box too.
-    ComboBox1Exit();
-    if (!formulasModified_ && ComboBox1->currentIndex() <= 0)
+    formulaEditFinished();
+    if (!formulasModified_ && formulaCombo_->currentIndex() <= 0)
         return;
-    const int chosen = ComboBox1->currentIndex();
+    const int chosen = formulaCombo_->currentIndex();
     QStringList items;
-    for (int i = 0; i < ComboBox1->count(); ++i)
-        items << ComboBox1->itemText(i);
+    for (int i = 0; i < formulaCombo_->count(); ++i)
+        items << formulaCombo_->itemText(i);
     if (chosen > 0)
         items.swapItemsAt(0, chosen);
     const QString path = FormulaFilePath(folder_, process_);
@@ -222,9 +223,9 @@ void ProcessStepReportWindow::showLines(const QString& orderId) {
     ui::WaitCursor wait;
     loading_ = true;
     store_.fill(*lines_, orderId, process_);
-    if (DBGridEh1->dataset() != lines_.get())
-        DBGridEh1->setDataset(lines_.get());
-    DBGridEh1->recomputeFooters();
+    if (grid_->dataset() != lines_.get())
+        grid_->setDataset(lines_.get());
+    grid_->recomputeFooters();
     shownOrder_ = orderId;
     loading_ = false;
 }
@@ -273,7 +274,7 @@ void ProcessStepReportWindow::cellEdited(int row, const QString& field) {
         return;
     PieceLine line = lineAt(row);
     if (field.compare(QStringLiteral("xj"), Qt::CaseInsensitive) != 0) {
-        const QString formula = ComboBox1->currentText();
+        const QString formula = formulaCombo_->currentText();
         if (formula.trimmed().isEmpty()) {
             ui::error(QStringLiteral("公式不能为空。"), QStringLiteral("公式错误"), this);
             line.xj = 0;
@@ -301,7 +302,7 @@ void ProcessStepReportWindow::cellEdited(int row, const QString& field) {
     } catch (const localdb::LocalError& error) {
         ui::error(error.text(), QStringLiteral("本地数据"), this);
     }
-    DBGridEh1->recomputeFooters();
+    grid_->recomputeFooters();
 }
 
 bool ProcessStepReportWindow::allowed(const QString& right) {
@@ -311,7 +312,7 @@ bool ProcessStepReportWindow::allowed(const QString& right) {
     return false;
 }
 
-void ProcessStepReportWindow::Button1Click() {
+void ProcessStepReportWindow::submitRates() {
     if (!allowed(QStringLiteral("录入")))
         return;
     if (!ui::askYesNo(QStringLiteral("此操作将向服务器提交当前工价，如果您只是在本机进行工价合算工作，那么无"
@@ -337,7 +338,7 @@ void ProcessStepReportWindow::Button1Click() {
     ui::information(QStringLiteral("工价已成功的提交到了服务器！"), QStringLiteral("成功"), this);
 }
 
-void ProcessStepReportWindow::Button2Click() {
+void ProcessStepReportWindow::showOtherOrder() {
     const auto answer = ui::inputText(QStringLiteral("订单号   "),
                                       QStringLiteral("请输入要在当前工序显示的订单号：   "), {}, this);
     if (!answer || answer->isEmpty())
@@ -349,20 +350,20 @@ void ProcessStepReportWindow::Button2Click() {
         ui::error(error.text(), QStringLiteral("本地数据"), this);
         return;
     }
-    DBGridEh1->setToolTip(QStringLiteral("当前订单：") + *answer + QStringLiteral(" 当前工序：") + process_);
+    grid_->setToolTip(QStringLiteral("当前订单：") + *answer + QStringLiteral(" 当前工序：") + process_);
 }
 
-void ProcessStepReportWindow::Button3Click() {
+void ProcessStepReportWindow::print() {
     if (!allowed(QStringLiteral("打印")))
         return;
-    DBGridEh1->commitEdit();
+    grid_->commitEdit();
     QString error;
-    grid::GridPrinter printer(*DBGridEh1, {}, 2);
+    grid::GridPrinter printer(*grid_, {}, 2);
     if (!printer.print(this, &error) && !error.isEmpty())
         ui::error(error, QStringLiteral("打印"), this);
 }
 
-void ProcessStepReportWindow::Button5Click(bool allProcesses) {
+void ProcessStepReportWindow::deleteLocalOrder(bool allProcesses) {
     if (!allowed(QStringLiteral("删除")))
         return;
     if (!ui::askYesNo(QStringLiteral("真的要删除一个订单？"), QStringLiteral("确认删除"), ui::Icon::Question,
@@ -373,7 +374,7 @@ void ProcessStepReportWindow::Button5Click(bool allProcesses) {
     if (!answer || answer->isEmpty())
         return;
     if (*answer == shownOrder_) {
-        DBGridEh1->cancelEdit();
+        grid_->cancelEdit();
         lines_->close();
     }
     try {
@@ -383,7 +384,7 @@ void ProcessStepReportWindow::Button5Click(bool allProcesses) {
     }
 }
 
-void ProcessStepReportWindow::Button6Click() {
+void ProcessStepReportWindow::refresh() {
     try {
         showLines(shownOrder_.isEmpty() ? orderId_ : shownOrder_);
     } catch (const localdb::LocalError& error) {
@@ -393,29 +394,29 @@ void ProcessStepReportWindow::Button6Click() {
 }
 
 bool ProcessStepReportWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ComboBox1->lineEdit() && event->type() == QEvent::FocusOut)
-        ComboBox1Exit();
+    if (watched == formulaCombo_->lineEdit() && event->type() == QEvent::FocusOut)
+        formulaEditFinished();
     return QWidget::eventFilter(watched, event);
 }
 
-void ProcessStepReportWindow::ComboBox1Exit() {
-    const QString typed = ComboBox1->currentText().trimmed();
-    if (typed.isEmpty() || ComboBox1->findText(typed) >= 0)
+void ProcessStepReportWindow::formulaEditFinished() {
+    const QString typed = formulaCombo_->currentText().trimmed();
+    if (typed.isEmpty() || formulaCombo_->findText(typed) >= 0)
         return;
-    ComboBox1->addItem(typed);
-    ComboBox1->setCurrentIndex(ComboBox1->count() - 1);
+    formulaCombo_->addItem(typed);
+    formulaCombo_->setCurrentIndex(formulaCombo_->count() - 1);
     formulasModified_ = true;
 }
 
 void ProcessStepReportWindow::closeEvent(QCloseEvent* event) {
-    if (DBGridEh1->isEditing()) {
+    if (grid_->isEditing()) {
         switch (ui::question(QStringLiteral("有数据尚未保存，是否保存？"), QStringLiteral("保存数据"),
                              ui::Buttons::YesNoCancel, ui::Icon::Question, this)) {
         case ui::Button::Yes:
-            DBGridEh1->commitEdit();
+            grid_->commitEdit();
             break;
         case ui::Button::No:
-            DBGridEh1->cancelEdit();
+            grid_->cancelEdit();
             break;
         default:
             event->ignore();

@@ -45,17 +45,17 @@ public:
     void showReport();
     void LoadLocalPieceRates();
     void LoadPieceRatesFromServer();
-    grid::DataGrid* grid() const { return DBGridEh1; }
+    grid::DataGrid* grid() const { return grid_; }
     db::Dataset* lines() const { return lines_.get(); }
-    QComboBox* formulas() const { return ComboBox1; }
-    grid::DataNavigator* navigator() const { return DBNavigator1; }
+    QComboBox* formulas() const { return formulaCombo_; }
+    grid::DataNavigator* navigator() const { return navigator_; }
 
-    void Button1Click();
-    void Button2Click();
+    void submitRates();
+    void showOtherOrder();
     // Prints the list as the grid shows it, through the print dialog.
-    void Button3Click();
-    void Button5Click(bool allProcesses);
-    void Button6Click();
+    void print();
+    void deleteLocalOrder(bool allProcesses);
+    void refresh();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -64,11 +64,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
+    void loadOnShow();
     void loadFormulas();
     void saveFormulas();
     // Leaving the formula box: a typed formula not in the list joins it and is chosen.
-    void ComboBox1Exit();
+    void formulaEditFinished();
     void showLines(const QString& orderId);
     void cellEdited(int row, const QString& field);
     piecereport::PieceLine lineAt(int row) const;
@@ -83,10 +83,10 @@ private:
     bool loading_ = false;
     bool formulasModified_ = false;
     std::unique_ptr<db::Dataset> lines_;
-    grid::DataGrid* DBGridEh1 = nullptr;
-    grid::DataNavigator* DBNavigator1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button6 = nullptr;
+    grid::DataGrid* grid_ = nullptr;
+    grid::DataNavigator* navigator_ = nullptr;
+    QComboBox* formulaCombo_ = nullptr;
+    QPushButton* submitButton_ = nullptr;
+    QPushButton* deleteLocalButton_ = nullptr;
+    QPushButton* refreshButton_ = nullptr;
 };

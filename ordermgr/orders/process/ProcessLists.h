@@ -1,3 +1,4 @@
+// The process lists of an order line, as 工序管理 and 工序管理器 keep them.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// 资料 of 工序管理器: the process sheet report of an order line.
 #pragma once
 
 #include <QString>

@@ -58,93 +58,95 @@ double orZero(const QString& cell) {
 } // namespace
 
 ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
-    : QDialog(parent), data_(data), store_(data) {
+    : QDialog(parent), data_(data), store_(data.IBTransaction3, data.orderBook()) {
     setObjectName("TForm5");
     setWindowTitle(QStringLiteral("工序管理器"));
     auto* layout = new QVBoxLayout(this);
 
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(4);
-    StringGrid1->setRowCount(12);
-    StringGrid1->setFixedRows(0);
-    StringGrid1->setFixedColumns(0);
-    StringGrid1->setEditRule([this](int column, int row) {
+    processGrid_ = new grid::StringGrid(this);
+    processGrid_->setObjectName("StringGrid1");
+    processGrid_->setColumnCount(4);
+    processGrid_->setRowCount(12);
+    processGrid_->setFixedRows(0);
+    processGrid_->setFixedColumns(0);
+    processGrid_->setEditRule([this](int column, int row) {
         if (viewOnly_ || row < 2 || (column != 1 && column != 3))
             return false;
         return !((column == 1 && (row == 3 || row == 6)) || (column == 3 && row == 4));
     });
-    connect(StringGrid1, &grid::StringGrid::editTextChanged, this,
+    connect(processGrid_, &grid::StringGrid::editTextChanged, this,
             [this](int column, int row, const QString&) { recalculate(column, row); });
-    connect(StringGrid1, &grid::StringGrid::mouseDown, this,
+    connect(processGrid_, &grid::StringGrid::mouseDown, this,
             [this](int column, int row, Qt::MouseButton, Qt::KeyboardModifiers) {
                 if (column == 3 && row == 8 && openMessages)
                     openMessages();
             });
     // The whole step on view without scrolling: captions in the even columns, values (date and
     // time among them) on one line in the odd ones.
-    StringGrid1->setWordWrap(false);
-    const QFontMetrics metrics = StringGrid1->fontMetrics();
+    processGrid_->setWordWrap(false);
+    const QFontMetrics metrics = processGrid_->fontMetrics();
     const int valueWidth = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59:59")) + 24;
     const int captionWidth = metrics.horizontalAdvance(QStringLiteral("完成日期时间")) + 16;
     for (int column = 0; column < 4; ++column)
-        StringGrid1->setColumnWidth(column, column % 2 ? valueWidth : captionWidth);
-    StringGrid1->setMinimumHeight(12 * StringGrid1->defaultRowHeight() + 2 * StringGrid1->frameWidth() + 2);
-    StringGrid1->setMinimumWidth(2 * (valueWidth + captionWidth) + 2 * StringGrid1->frameWidth() + 2);
-    layout->addWidget(StringGrid1);
+        processGrid_->setColumnWidth(column, column % 2 ? valueWidth : captionWidth);
+    processGrid_->setMinimumHeight(12 * processGrid_->defaultRowHeight() + 2 * processGrid_->frameWidth() +
+                                   2);
+    processGrid_->setMinimumWidth(2 * (valueWidth + captionWidth) + 2 * processGrid_->frameWidth() + 2);
+    layout->addWidget(processGrid_);
 
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    Label1->setWordWrap(true);
-    layout->addWidget(Label1);
+    requirementLabel_ = new QLabel(this);
+    requirementLabel_->setObjectName("Label1");
+    requirementLabel_->setWordWrap(true);
+    layout->addWidget(requirementLabel_);
 
     auto* noteRow = new QHBoxLayout;
     noteRow->addWidget(new QLabel(QStringLiteral("附注"), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setMaxLength(128);
-    noteRow->addWidget(Edit1);
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    connect(ComboBox1, &QComboBox::textActivated, this, [this](const QString& text) { setV(3, 2, text); });
-    noteRow->addWidget(ComboBox1);
+    noteEdit_ = new QLineEdit(this);
+    noteEdit_->setObjectName("Edit1");
+    noteEdit_->setMaxLength(128);
+    noteRow->addWidget(noteEdit_);
+    handOverCombo_ = new QComboBox(this);
+    handOverCombo_->setObjectName("ComboBox1");
+    connect(handOverCombo_, &QComboBox::textActivated, this,
+            [this](const QString& text) { setV(3, 2, text); });
+    noteRow->addWidget(handOverCombo_);
     layout->addLayout(noteRow);
 
     auto* checks = new QHBoxLayout;
-    CheckBox1 = new QCheckBox(QStringLiteral("完成时创建补数单"), this);
-    CheckBox1->setObjectName("CheckBox1");
-    CheckBox1->setChecked(true);
-    CheckBox2 = new QCheckBox(QStringLiteral("次品算合格数"), this);
-    CheckBox2->setObjectName("CheckBox2");
-    CheckBox2->setChecked(true);
-    CheckBox3 = new QCheckBox(QStringLiteral("补数添加到总数"), this);
-    CheckBox3->setObjectName("CheckBox3");
-    connect(CheckBox3, &QCheckBox::clicked, this, [this] { CheckBox3Click(); });
-    connect(CheckBox2, &QCheckBox::clicked, this, [this] { recalculate(1, 9); });
-    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
+    makeUpSlipCheck_ = new QCheckBox(QStringLiteral("完成时创建补数单"), this);
+    makeUpSlipCheck_->setObjectName("CheckBox1");
+    makeUpSlipCheck_->setChecked(true);
+    defectsQualifyCheck_ = new QCheckBox(QStringLiteral("次品算合格数"), this);
+    defectsQualifyCheck_->setObjectName("CheckBox2");
+    defectsQualifyCheck_->setChecked(true);
+    makeUpToTotalCheck_ = new QCheckBox(QStringLiteral("补数添加到总数"), this);
+    makeUpToTotalCheck_->setObjectName("CheckBox3");
+    connect(makeUpToTotalCheck_, &QCheckBox::clicked, this, [this] { makeUpToTotalToggled(); });
+    connect(defectsQualifyCheck_, &QCheckBox::clicked, this, [this] { recalculate(1, 9); });
+    for (QCheckBox* box : {makeUpSlipCheck_, defectsQualifyCheck_, makeUpToTotalCheck_})
         checks->addWidget(box);
     layout->addLayout(checks);
 
-    StringGrid2 = new grid::StringGrid(this);
-    StringGrid2->setObjectName("StringGrid2");
-    StringGrid2->setColumnCount(7);
-    StringGrid2->setRowCount(100);
-    StringGrid2->setFixedRows(1);
-    StringGrid2->setFixedColumns(1);
-    StringGrid2->setEditRule([](int column, int row) { return column >= 1 && column <= 5 && row >= 1; });
-    connect(StringGrid2, &grid::StringGrid::editTextChanged, this,
+    pieceworkGrid_ = new grid::StringGrid(this);
+    pieceworkGrid_->setObjectName("StringGrid2");
+    pieceworkGrid_->setColumnCount(7);
+    pieceworkGrid_->setRowCount(100);
+    pieceworkGrid_->setFixedRows(1);
+    pieceworkGrid_->setFixedColumns(1);
+    pieceworkGrid_->setEditRule([](int column, int row) { return column >= 1 && column <= 5 && row >= 1; });
+    connect(pieceworkGrid_, &grid::StringGrid::editTextChanged, this,
             [this](int column, int row, const QString& text) {
                 if (column == 2)
-                    for (int r = row + 1; r < StringGrid2->rowCount(); ++r)
-                        StringGrid2->setCell(2, r, text);
+                    for (int r = row + 1; r < pieceworkGrid_->rowCount(); ++r)
+                        pieceworkGrid_->setCell(2, r, text);
                 if (column >= 3 && column <= 5) {
                     int total = 0;
                     for (int c = 3; c <= 5; ++c)
-                        total += orders::StrToIntOrZero(c == column ? text : StringGrid2->cell(c, row));
-                    StringGrid2->setCell(6, row, QString::number(total));
+                        total += orders::StrToIntOrZero(c == column ? text : pieceworkGrid_->cell(c, row));
+                    pieceworkGrid_->setCell(6, row, QString::number(total));
                 }
             });
-    layout->addWidget(StringGrid2);
+    layout->addWidget(pieceworkGrid_);
 
     auto* buttons = new QHBoxLayout;
     auto add = [&](QPushButton*& button, const char* name, const QString& caption,
@@ -156,12 +158,13 @@ ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
             connect(button, &QPushButton::clicked, this, handler);
         buttons->addWidget(button);
     };
-    add(Button5, "Button5", QStringLiteral("开始"), &ProcessStepDialog::Button5Click);
-    add(Button4, "Button4", QStringLiteral("跳过"), &ProcessStepDialog::Button4Click);
-    add(Button1, "Button1", QStringLiteral("完成"), &ProcessStepDialog::Button1Click);
-    add(Button6, "Button6", QStringLiteral("发货与结帐……"), &ProcessStepDialog::Button6Click);
-    add(Button7, "Button7", QStringLiteral("彩图"), nullptr);
-    connect(Button7, &QPushButton::clicked, this, [this] {
+    add(startButton_, "Button5", QStringLiteral("开始"), &ProcessStepDialog::startProcess);
+    add(skipButton_, "Button4", QStringLiteral("跳过"), &ProcessStepDialog::skipProcess);
+    add(completeButton_, "Button1", QStringLiteral("完成"), &ProcessStepDialog::completeProcess);
+    add(settleAndShipButton_, "Button6", QStringLiteral("发货与结帐……"),
+        &ProcessStepDialog::openSettleAndShip);
+    add(pictureButton_, "Button7", QStringLiteral("彩图"), nullptr);
+    connect(pictureButton_, &QPushButton::clicked, this, [this] {
         const QString code = !v(3, 6).trimmed().isEmpty() ? v(3, 6).trimmed()
                              : product_.size() > 14       ? product_
                                                           : QString();
@@ -170,11 +173,11 @@ ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
         else if (!picview::showCodePicture(this, data_, code))
             ui::information(QStringLiteral("没有图片可显示"), QStringLiteral("无图"), this);
     });
-    add(Button8, "Button8", QStringLiteral("资料"), &ProcessStepDialog::Button8Click);
-    add(Button2, "Button2", QStringLiteral("关闭"), nullptr);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    add(Button3, "Button3", QStringLiteral("审核"), &ProcessStepDialog::Button3Click);
-    Button3->hide();
+    add(detailsButton_, "Button8", QStringLiteral("资料"), &ProcessStepDialog::showProcessDetails);
+    add(closeButton_, "Button2", QStringLiteral("关闭"), nullptr);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
+    add(auditButton_, "Button3", QStringLiteral("审核"), &ProcessStepDialog::auditProcess);
+    auditButton_->hide();
     layout->addLayout(buttons);
     resize(720, 640);
 }
@@ -201,15 +204,15 @@ void ProcessStepDialog::setProcessNames(const QStringList& names) {
     // never handed on to one of them as to a process.
     for (const QString& name : names)
         if (!name.startsWith(u'$'))
-            ComboBox1->addItem(name);
+            handOverCombo_->addItem(name);
     comboFilled_ = true;
 }
 
 QString ProcessStepDialog::v(int column, int row) const {
-    return StringGrid1->cell(column, row);
+    return processGrid_->cell(column, row);
 }
 void ProcessStepDialog::setV(int column, int row, const QString& text) {
-    StringGrid1->setCell(column, row, text);
+    processGrid_->setCell(column, row, text);
 }
 
 bool ProcessStepDialog::isPseudoProcess() const {
@@ -218,10 +221,10 @@ bool ProcessStepDialog::isPseudoProcess() const {
 
 void ProcessStepDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    loadStep();
 }
 
-void ProcessStepDialog::FormShow() {
+void ProcessStepDialog::loadStep() {
     setWindowTitle(process_);
     static const QStringList left{
         QStringLiteral("订单编号"),   QStringLiteral("产品编号"),       QStringLiteral("生产速度"),
@@ -249,24 +252,24 @@ void ProcessStepDialog::FormShow() {
                                    QStringLiteral("报废数"),
                                    QStringLiteral("总数")};
     for (int column = 0; column < 7; ++column)
-        StringGrid2->setCell(column, 0, heads.at(column));
+        pieceworkGrid_->setCell(column, 0, heads.at(column));
     for (int row = 1; row < 100; ++row) {
-        StringGrid2->setCell(0, row, QString::number(row));
+        pieceworkGrid_->setCell(0, row, QString::number(row));
         for (int column = 1; column < 7; ++column)
-            StringGrid2->setCell(column, row, {});
+            pieceworkGrid_->setCell(column, row, {});
     }
     {
         ui::WaitCursor wait;
         const bool enter = data_.HasRight(Module, QStringLiteral("录入"));
-        Button5->setEnabled(enter && !started_);
-        Button4->setEnabled(enter && !started_);
-        Button1->setEnabled(enter || data_.HasRight(Module, QStringLiteral("修改")));
-        Button3->setEnabled(data_.HasRight(Module, QStringLiteral("审核")));
+        startButton_->setEnabled(enter && !started_);
+        skipButton_->setEnabled(enter && !started_);
+        completeButton_->setEnabled(enter || data_.HasRight(Module, QStringLiteral("修改")));
+        auditButton_->setEnabled(data_.HasRight(Module, QStringLiteral("审核")));
         if (viewOnly_) {
             ShowProcessRecord();
-            Button1->setEnabled(false);
-            Button4->setEnabled(false);
-            Button5->setEnabled(false);
+            completeButton_->setEnabled(false);
+            skipButton_->setEnabled(false);
+            startButton_->setEnabled(false);
         } else if (!previous_.isEmpty()) {
             ShowNextProcess();
         } else {
@@ -276,7 +279,7 @@ void ProcessStepDialog::FormShow() {
         setV(3, 6, reference);
         setV(3, 7, set);
     }
-    Button6->setVisible(isPseudoProcess());
+    settleAndShipButton_->setVisible(isPseudoProcess());
     loadWorkers();
 }
 
@@ -303,10 +306,10 @@ void ProcessStepDialog::fillFresh(const QString& start, const QString& end, doub
     setV(3, 1, n2(total));
     setV(3, 3, n2(total));
     setV(3, 4, QStringLiteral("0%"));
-    ComboBox1->setCurrentIndex(ComboBox1->count() > 0 ? 0 : -1);
-    Label1->setText(lineRequirement_);
-    Label1->setToolTip(lineRequirement_);
-    Edit1->clear();
+    handOverCombo_->setCurrentIndex(handOverCombo_->count() > 0 ? 0 : -1);
+    requirementLabel_->setText(lineRequirement_);
+    requirementLabel_->setToolTip(lineRequirement_);
+    noteEdit_->clear();
 }
 
 void ProcessStepDialog::fillRecord(const ProcessRecord& r) {
@@ -322,11 +325,11 @@ void ProcessStepDialog::fillRecord(const ProcessRecord& r) {
     setV(1, 11, n2(r.supplement));
     setV(3, 0, r.takenFrom);
     setV(3, 2, r.handedTo);
-    ComboBox1->setCurrentIndex(ComboBox1->findText(r.handedTo));
+    handOverCombo_->setCurrentIndex(handOverCombo_->findText(r.handedTo));
     setV(3, 3, n2(r.handedOver));
-    Label1->setText(r.requirement);
-    Label1->setToolTip(r.requirement);
-    Edit1->setText(r.note);
+    requirementLabel_->setText(r.requirement);
+    requirementLabel_->setToolTip(r.requirement);
+    noteEdit_->setText(r.note);
 }
 
 void ProcessStepDialog::ShowNextProcess() {
@@ -351,7 +354,7 @@ void ProcessStepDialog::ShowProcessRecord() {
     if (!record) {
         for (int row : {6, 8, 9, 10, 11})
             setV(1, row, QStringLiteral("0"));
-        Label1->setText(QStringLiteral("此工序被跳过。"));
+        requirementLabel_->setText(QStringLiteral("此工序被跳过。"));
         return;
     }
     fillRecord(*record);
@@ -366,10 +369,10 @@ void ProcessStepDialog::recalculate(int column, int row) {
     if (column == 1 && row == 8)
         setV(3, 3, v(1, 8));
     if (column == 1 && (row == 6 || row == 7 || row == 9 || row == 10 || row == 11)) {
-        if (!v(1, 11).trimmed().isEmpty() && CheckBox3->isChecked())
+        if (!v(1, 11).trimmed().isEmpty() && makeUpToTotalCheck_->isChecked())
             setV(1, 6, n2(orZero(v(1, 11)) + orZero(v(3, 1))));
         double qualified = orZero(v(1, 6)) - orZero(v(1, 10));
-        if (!CheckBox2->isChecked())
+        if (!defectsQualifyCheck_->isChecked())
             qualified -= orZero(v(1, 9));
         setV(1, 8, n2(qualified));
         setV(3, 3, n2(qualified));
@@ -386,9 +389,9 @@ void ProcessStepDialog::updateLoss() {
                         : n2((takenOver - orZero(v(3, 3))) / takenOver * 100) + QLatin1Char('%'));
 }
 
-void ProcessStepDialog::CheckBox3Click() {
+void ProcessStepDialog::makeUpToTotalToggled() {
     const double supplement = orZero(v(1, 11));
-    setV(1, 6, n2(orZero(v(1, 6)) + (CheckBox3->isChecked() ? supplement : -supplement)));
+    setV(1, 6, n2(orZero(v(1, 6)) + (makeUpToTotalCheck_->isChecked() ? supplement : -supplement)));
     recalculate(1, 11);
 }
 
@@ -414,8 +417,8 @@ std::optional<ProcessRecord> ProcessStepDialog::readRecord() {
     record.takenFrom = v(3, 0);
     record.unit = v(1, 7);
     record.handedTo = v(3, 2);
-    record.note = Edit1->text();
-    record.requirement = Label1->text();
+    record.note = noteEdit_->text();
+    record.requirement = requirementLabel_->text();
     return record;
 }
 
@@ -431,12 +434,12 @@ void ProcessStepDialog::told(int step, int busCode, const QString& status) {
                            order_ + QStringLiteral("^^^^来自工序^") + status + QStringLiteral("^^^^^^"));
 }
 
-void ProcessStepDialog::Button5Click() {
+void ProcessStepDialog::startProcess() {
     if (isPseudoProcess()) {
-        Button6Click();
+        openSettleAndShip();
         return;
     }
-    if (!StringGrid2->cell(1, 1).trimmed().isEmpty())
+    if (!pieceworkGrid_->cell(1, 1).trimmed().isEmpty())
         ui::information(
             QStringLiteral("员工计件信息在开始流程时不会被保存，这些信息是在工序流程“完成”时才会保存的。"),
             QStringLiteral("提示"), this);
@@ -447,18 +450,19 @@ void ProcessStepDialog::Button5Click() {
     const std::optional<ProcessRecord> record = readRecord();
     if (!record)
         return;
-    const ProcessStore::Outcome outcome = store_.start({order_, product_, process_, *record, {}, false});
+    const ProcessStore::Outcome outcome =
+        store_.start({order_, product_, process_, *record, {}, false}, data_.CurrentUserId());
     if (!outcome.done) {
         ui::error(QStringLiteral("开始工序没有保存：") + outcome.error, {}, this);
         return;
     }
-    Button5->setEnabled(false);
-    Button4->setEnabled(false);
+    startButton_->setEnabled(false);
+    skipButton_->setEnabled(false);
     told(1, BUS_PROCESS_STARTED, outcome.status);
     accept();
 }
 
-void ProcessStepDialog::Button4Click() {
+void ProcessStepDialog::skipProcess() {
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单的“%2”产品跳过%3工序？").arg(order_, product_, process_),
                       {}, ui::Icon::Warning, this))
         return;
@@ -474,24 +478,24 @@ void ProcessStepDialog::Button4Click() {
 ProcessStepDialog::Piecework ProcessStepDialog::CheckPiecework(QList<PieceworkRow>* rows) {
     int qualified = 0, defects = 0, scrap = 0;
     QList<PieceworkRow> found;
-    for (int row = 1; row < StringGrid2->rowCount(); ++row) {
-        const QString worker = StringGrid2->cell(1, row).trimmed();
+    for (int row = 1; row < pieceworkGrid_->rowCount(); ++row) {
+        const QString worker = pieceworkGrid_->cell(1, row).trimmed();
         if (worker.isEmpty())
             continue;
-        const float rate = orders::StrToFloatOrZero(StringGrid2->cell(2, row).trimmed());
+        const float rate = orders::StrToFloatOrZero(pieceworkGrid_->cell(2, row).trimmed());
         if (rate == 0) {
             ui::error(QStringLiteral("工价不能为零"), QStringLiteral("错误"), this);
-            StringGrid2->setCurrentIndex(StringGrid2->model()->index(row, 2));
-            StringGrid2->setFocus();
+            pieceworkGrid_->setCurrentIndex(pieceworkGrid_->model()->index(row, 2));
+            pieceworkGrid_->setFocus();
             return Piecework::Mismatch;
         }
         PieceworkRow r;
         r.worker = worker;
-        r.rate = orders::StrToFloatOrZero(StringGrid2->cell(2, row).trimmed());
-        r.qualified = orders::StrToIntOrZero(StringGrid2->cell(3, row).trimmed());
-        r.defects = orders::StrToIntOrZero(StringGrid2->cell(4, row).trimmed());
-        r.scrap = orders::StrToIntOrZero(StringGrid2->cell(5, row).trimmed());
-        r.total = orders::StrToIntOrZero(StringGrid2->cell(6, row).trimmed());
+        r.rate = orders::StrToFloatOrZero(pieceworkGrid_->cell(2, row).trimmed());
+        r.qualified = orders::StrToIntOrZero(pieceworkGrid_->cell(3, row).trimmed());
+        r.defects = orders::StrToIntOrZero(pieceworkGrid_->cell(4, row).trimmed());
+        r.scrap = orders::StrToIntOrZero(pieceworkGrid_->cell(5, row).trimmed());
+        r.total = orders::StrToIntOrZero(pieceworkGrid_->cell(6, row).trimmed());
         qualified += r.qualified;
         defects += r.defects;
         scrap += r.scrap;
@@ -507,12 +511,12 @@ ProcessStepDialog::Piecework ProcessStepDialog::CheckPiecework(QList<PieceworkRo
     return Piecework::Rows;
 }
 
-void ProcessStepDialog::Button1Click() {
+void ProcessStepDialog::completeProcess() {
     if (isPseudoProcess()) {
-        Button6Click();
+        openSettleAndShip();
         return;
     }
-    if (StringGrid2->cell(1, 1).trimmed().isEmpty() &&
+    if (pieceworkGrid_->cell(1, 1).trimmed().isEmpty() &&
         !ui::askYesNo(QStringLiteral("员工计件信息没有输入，现在是保存此类信息的唯一机会。继续操作请点是，要"
                                      "输入计件信息请点击“否”"),
                       QStringLiteral("提示"), ui::Icon::Question, this))
@@ -526,7 +530,8 @@ void ProcessStepDialog::Button1Click() {
                         QStringLiteral("提示"), this);
         return;
     }
-    const double sum = record->qualified + record->scrap + (CheckBox2->isChecked() ? 0 : record->defects);
+    const double sum =
+        record->qualified + record->scrap + (defectsQualifyCheck_->isChecked() ? 0 : record->defects);
     if (std::fabs(sum - record->total) > 0.1) {
         ui::warning(QStringLiteral("合格数加次品数加报废数应等于当前总数，请检查。"), {}, this);
         return;
@@ -535,7 +540,7 @@ void ProcessStepDialog::Button1Click() {
         ui::warning(QStringLiteral("交下工序数不能多于当前总数，请检查。"), {}, this);
         return;
     }
-    if (record->handedOver < record->qualified && Edit1->text().trimmed().isEmpty()) {
+    if (record->handedOver < record->qualified && noteEdit_->text().trimmed().isEmpty()) {
         ui::warning(QStringLiteral("交下工序数少于合格数，请在“附注”内写明原因或检查数量。"), {}, this);
         return;
     }
@@ -546,7 +551,8 @@ void ProcessStepDialog::Button1Click() {
     ProcessStore::Outcome outcome;
     {
         ui::WaitCursor wait;
-        outcome = store_.complete({order_, product_, process_, *record, rows, CheckBox1->isChecked()});
+        outcome = store_.complete({order_, product_, process_, *record, rows, makeUpSlipCheck_->isChecked()},
+                                  data_.CurrentUserId());
     }
     if (!outcome.done) {
         ui::error(QStringLiteral("完成工序没有保存：") + outcome.error, {}, this);
@@ -557,26 +563,26 @@ void ProcessStepDialog::Button1Click() {
     accept();
 }
 
-void ProcessStepDialog::Button6Click() {
+void ProcessStepDialog::openSettleAndShip() {
     if (!data_.HasRight(Shipping, QStringLiteral("浏览")) &&
         !data_.HasRight(Payment, QStringLiteral("浏览")) &&
         !data_.HasRight(QStringLiteral("全部工序"), QStringLiteral("浏览")))
         return;
-    if (!form9_)
-        form9_ = new SettleAndShipDialog(data_, parentWidget() ? parentWidget() : this);
-    form9_->setBus(sender_);
-    form9_->setMainWindow(mainWindow_ ? mainWindow_ : parent());
-    form9_->SetStage(process_);
-    form9_->SetOrderId(order_);
-    form9_->setOpenerCompletedList(completedList_);
-    form9_->exec();
+    if (!settleAndShip_)
+        settleAndShip_ = new SettleAndShipDialog(data_, parentWidget() ? parentWidget() : this);
+    settleAndShip_->setBus(sender_);
+    settleAndShip_->setMainWindow(mainWindow_ ? mainWindow_ : parent());
+    settleAndShip_->SetStage(process_);
+    settleAndShip_->SetOrderId(order_);
+    settleAndShip_->setOpenerCompletedList(completedList_);
+    settleAndShip_->exec();
 }
 
-void ProcessStepDialog::Button8Click() {
+void ProcessStepDialog::showProcessDetails() {
     OpenProcessSheet(order_, product_);
 }
 
-void ProcessStepDialog::Button3Click() {
+void ProcessStepDialog::auditProcess() {
     ui::askYesNo(QStringLiteral("确认“%1”订单的“%2”产品的%3工序审核？").arg(order_, product_, process_), {},
                  ui::Icon::Question, this);
 }
@@ -586,16 +592,16 @@ void ProcessStepDialog::loadWorkers() {
     if (!file.open(QIODevice::ReadOnly))
         return;
     const QStringList lines = gbk::decode(file.readAll()).split(QLatin1Char('\n'));
-    for (int row = 1; row < StringGrid2->rowCount() && row < lines.size(); ++row)
-        StringGrid2->setCell(1, row, QString(lines.at(row)).remove(QLatin1Char('\r')));
+    for (int row = 1; row < pieceworkGrid_->rowCount() && row < lines.size(); ++row)
+        pieceworkGrid_->setCell(1, row, QString(lines.at(row)).remove(QLatin1Char('\r')));
 }
 
 void ProcessStepDialog::saveWorkers() {
     const QString path = WorkerListPath(data_.exeFolder(), process_);
     QDir().mkpath(QFileInfo(path).absolutePath());
     QStringList lines;
-    for (int row = 0; row < StringGrid2->rowCount(); ++row)
-        lines << StringGrid2->cell(1, row);
+    for (int row = 0; row < pieceworkGrid_->rowCount(); ++row)
+        lines << pieceworkGrid_->cell(1, row);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         file.write(gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")));

@@ -57,41 +57,41 @@ public:
     // The production requirement of the process tab's current row (Label1 of a first process).
     void setLineRequirement(const QString& text) { lineRequirement_ = text; }
 
-    void FormShow();
-    void Button5Click(); // 开始
-    void Button4Click(); // 跳过
-    void Button1Click(); // 完成
-    void Button6Click(); // 发货与结帐……
-    void Button8Click(); // 资料
-    void Button3Click(); // 审核
-    SettleAndShipDialog* form9() const { return form9_; }
+    void loadStep();
+    void startProcess();       // 开始
+    void skipProcess();        // 跳过
+    void completeProcess();    // 完成
+    void openSettleAndShip();  // 发货与结帐……
+    void showProcessDetails(); // 资料
+    void auditProcess();       // 审核
+    SettleAndShipDialog* settleAndShipDialog() const { return settleAndShip_; }
 
     // Picture viewer (彩图; empty: the program's viewer, only to look) and the production
     // messages (empty: not built yet).
     std::function<void(const QString& code)> openPicture;
     std::function<void()> openMessages;
 
-    grid::StringGrid* StringGrid1 = nullptr;
-    grid::StringGrid* StringGrid2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QCheckBox* CheckBox2 = nullptr;
-    QCheckBox* CheckBox3 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button7 = nullptr;
-    QPushButton* Button8 = nullptr;
-
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    grid::StringGrid* processGrid_ = nullptr;
+    grid::StringGrid* pieceworkGrid_ = nullptr;
+    QLabel* requirementLabel_ = nullptr;
+    QLineEdit* noteEdit_ = nullptr;
+    QComboBox* handOverCombo_ = nullptr;
+    QCheckBox* makeUpSlipCheck_ = nullptr;
+    QCheckBox* defectsQualifyCheck_ = nullptr;
+    QCheckBox* makeUpToTotalCheck_ = nullptr;
+    QPushButton* completeButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QPushButton* auditButton_ = nullptr;
+    QPushButton* skipButton_ = nullptr;
+    QPushButton* startButton_ = nullptr;
+    QPushButton* settleAndShipButton_ = nullptr;
+    QPushButton* pictureButton_ = nullptr;
+    QPushButton* detailsButton_ = nullptr;
+
     enum class Piecework { Mismatch, None, Rows };
 
     void ShowFirstProcess();
@@ -101,7 +101,7 @@ private:
     // A process without its record yet: the whole quantity handed on, from the previous process.
     void fillFresh(const QString& start, const QString& end, double total, const QString& unit);
     void recalculate(int column, int row);
-    void CheckBox3Click();
+    void makeUpToTotalToggled();
     void updateLoss();
     Piecework CheckPiecework(QList<PieceworkRow>* rows);
     // The value cells as numbers (empty 0); nullopt after naming the first cell that is none.
@@ -123,7 +123,7 @@ private:
     bool viewOnly_ = false;
     bool started_ = false;
     bool comboFilled_ = false;
-    SettleAndShipDialog* form9_ = nullptr; // made on first use, owned by the main window
+    SettleAndShipDialog* settleAndShip_ = nullptr; // made on first use, owned by the main window
 };
 
 } // namespace ordermgr

@@ -1,7 +1,7 @@
 #include "process/ProcessStore.h"
 
 #include "DbError.h"
-#include "OrderDataModule.h"
+#include "OrderBook.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -22,12 +22,13 @@ const QString LineCondition = QStringLiteral("ddid= :order and cpid= :product");
 
 } // namespace
 
-ProcessStore::ProcessStore(OrderDataModule& data) : data_(data) {}
+ProcessStore::ProcessStore(db::Transaction& transaction, OrderBook& book)
+    : transaction_(transaction), book_(book) {}
 
 template <typename Work> ProcessStore::Outcome ProcessStore::unit(const QString& order, Work&& work) {
     Outcome outcome;
     try {
-        data_.orderBook().run(order, [&](OrderBook::Unit& book) {
+        book_.run(order, [&](OrderBook::Unit& book) {
             outcome = Outcome();
             work(book, outcome);
         });
@@ -47,7 +48,7 @@ template <typename Work> ProcessStore::Outcome ProcessStore::unit(const QString&
 }
 
 std::optional<LineLists> ProcessStore::lists(const QString& order, const QString& product) {
-    db::Statement query(data_.IBTransaction3,
+    db::Statement query(transaction_,
                         QStringLiteral("select dqgx,wcgx,tg_gongxu from M_gongxu where ") + LineCondition);
     query.setParam("order", order);
     query.setParam("product", product);
@@ -56,7 +57,7 @@ std::optional<LineLists> ProcessStore::lists(const QString& order, const QString
     if (query.next())
         result = LineLists{text(query, "DQGX"), text(query, "WCGX"), text(query, "TG_GONGXU")};
     query.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return result;
 }
 
@@ -69,7 +70,7 @@ LineLists ProcessStore::lockedLists(OrderBook::Unit& book, const QString& order,
 
 double ProcessStore::OrderLineNetQuantity(const QString& order, const QString& product, QString* unit) {
     db::Statement query(
-        data_.IBTransaction3,
+        transaction_,
         QStringLiteral("select CPMC,CPDW,KUOZHAN9 from ORDERDTLTABLE where id= :order and cpid= :product"));
     query.setParam("order", order);
     query.setParam("product", product);
@@ -88,7 +89,7 @@ double ProcessStore::OrderLineNetQuantity(const QString& order, const QString& p
 
 double ProcessStore::PreviousHandOverQuantity(const QString& order, const QString& product,
                                               const QString& previous) {
-    db::Statement query(data_.IBTransaction3,
+    db::Statement query(transaction_,
                         QStringLiteral("select jsd from DDCPGXTABLE where DDCPH= :key and gxm= :process"));
     query.setParam("key", planKey(order, product));
     query.setParam("process", previous);
@@ -100,7 +101,7 @@ double ProcessStore::PreviousHandOverQuantity(const QString& order, const QStrin
 
 std::optional<ProcessRecord> ProcessStore::record(const QString& order, const QString& product,
                                                   const QString& process) {
-    db::Statement query(data_.IBTransaction3,
+    db::Statement query(transaction_,
                         QStringLiteral("select * from DDCPGXTABLE where DDCPH= :key and gxm= :process"));
     query.setParam("key", planKey(order, product));
     query.setParam("process", process);
@@ -129,7 +130,7 @@ std::optional<ProcessRecord> ProcessStore::record(const QString& order, const QS
 }
 
 bool ProcessStore::ProcessRecordExists(const QString& order, const QString& product, const QString& process) {
-    db::Statement query(data_.IBTransaction3,
+    db::Statement query(transaction_,
                         QStringLiteral("select ddcph from DDCPGXTABLE where DDCPH= :key and gxm= :process"));
     query.setParam("key", planKey(order, product));
     query.setParam("process", process);
@@ -141,7 +142,7 @@ bool ProcessStore::ProcessRecordExists(const QString& order, const QString& prod
 
 std::pair<QString, QString> ProcessStore::ReadLineReferences(const QString& order, const QString& product) {
     db::Statement query(
-        data_.IBTransaction3,
+        transaction_,
         QStringLiteral("select CPID2,CPFZID from ORDERDTLTABLE where id= :order and cpid= :product"));
     query.setParam("order", order);
     query.setParam("product", product);
@@ -150,15 +151,15 @@ std::pair<QString, QString> ProcessStore::ReadLineReferences(const QString& orde
     if (query.next())
         references = {text(query, "CPID2").left(18), text(query, "CPFZID").left(128)};
     query.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return references;
 }
 
-ProcessStore::Outcome ProcessStore::start(const ProcessStep& step) {
+ProcessStore::Outcome ProcessStore::start(const ProcessStep& step, const QString& user) {
     return unit(step.order, [&](OrderBook::Unit& book, Outcome& outcome) {
         LineLists lists = lockedLists(book, step.order, step.product);
         const bool nothingCompleted = lists.completed.isEmpty();
-        book.writeStepRecord(step, false, data_.CurrentUserId());
+        book.writeStepRecord(step, false, user);
         lists.current = processlists::added(lists.current, step.process);
         book.writeLists(step.order, step.product, lists);
         outcome.status = processlists::statusText(step.process, QStringLiteral("生产中"));
@@ -175,7 +176,7 @@ ProcessStore::Outcome ProcessStore::skip(const QString& order, const QString& pr
     });
 }
 
-ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step) {
+ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step, const QString& user) {
     return unit(step.order, [&](OrderBook::Unit& book, Outcome& outcome) {
         LineLists lists = lockedLists(book, step.order, step.product);
         lists.completed = processlists::added(lists.completed, step.process);
@@ -200,13 +201,13 @@ ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step) {
             piecework.setParam("zs", row.total);
             piecework.setParam("gj", row.rate);
             piecework.setParam("zj", row.qualified * row.rate);
-            piecework.setParam("llr", data_.CurrentUserId());
+            piecework.setParam("llr", user);
             piecework.execute();
         }
 
         outcome.status = processlists::statusText(step.process, QStringLiteral("已完成"));
         book.completeStep(step, outcome.status);
-        book.writeStepRecord(step, true, data_.CurrentUserId());
+        book.writeStepRecord(step, true, user);
 
         if (step.createSupplement && step.record.supplement > 0) {
             const ProcessRecord& r = step.record;
@@ -214,7 +215,7 @@ ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step) {
             book.addSupplement(
                 step, supplementCode(step.product),
                 r.takenFrom == processlists::startMark() ? QString() : processlists::added({}, r.takenFrom),
-                processlists::added({}, step.process), data_.CurrentUserId());
+                processlists::added({}, step.process), user);
         }
     });
 }

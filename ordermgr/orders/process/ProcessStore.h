@@ -1,3 +1,4 @@
+// The reads and writes of 工序管理器 (the process-step dialog).
 #pragma once
 
 #include <QDateTime>
@@ -8,16 +9,20 @@
 #include "OrderBook.h"
 #include "OrderRows.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace ordermgr {
 
-class OrderDataModule;
+class OrderBook;
 
 // The steps of the process window: each step is one command of the order book (a unit of work of
 // its own), and the line's lists are read again under a lock inside it, so only this step's change
 // is applied to what is stored now. Every value is bound.
 class ProcessStore {
 public:
-    explicit ProcessStore(OrderDataModule& data);
+    ProcessStore(db::Transaction& transaction, OrderBook& book);
 
     std::optional<LineLists> lists(const QString& order, const QString& product);
     // CPMC - KUOZHAN9 of the line and its unit; 0 when the line is missing.
@@ -34,9 +39,10 @@ public:
         QString status; // the order status written, when one was
         QString error;
     };
-    Outcome start(const ProcessStep& step);
+    // user: who books the step.
+    Outcome start(const ProcessStep& step, const QString& user);
     Outcome skip(const QString& order, const QString& product, const QString& process);
-    Outcome complete(const ProcessStep& step);
+    Outcome complete(const ProcessStep& step, const QString& user);
 
     static QString planKey(const QString& order, const QString& product) { return order + ':' + product; }
     static QString supplementCode(const QString& product) { return product + QStringLiteral("补"); }
@@ -45,7 +51,8 @@ private:
     template <typename Work> Outcome unit(const QString& order, Work&& work);
     static LineLists lockedLists(OrderBook::Unit& book, const QString& order, const QString& product);
 
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
+    OrderBook& book_;
 };
 
 } // namespace ordermgr

@@ -74,43 +74,43 @@ SettleAndShipDialog::SettleAndShipDialog(OrderDataModule& data, QWidget* parent)
     setObjectName("TForm9");
     setWindowTitle(QStringLiteral("结帐与发货"));
     auto* layout = new QVBoxLayout(this);
-    Label1 = new QLabel(this);
-    Label1->setObjectName("Label1");
-    layout->addWidget(Label1);
-    Label2 = new QLabel(this);
-    Label2->setObjectName("Label2");
-    Label2->setWordWrap(true);
-    layout->addWidget(Label2);
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(Columns);
-    StringGrid1->setRowCount(2);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedColumns(1);
-    StringGrid1->setEditRule(
+    orderLabel_ = new QLabel(this);
+    orderLabel_->setObjectName("Label1");
+    layout->addWidget(orderLabel_);
+    paymentsLabel_ = new QLabel(this);
+    paymentsLabel_->setObjectName("Label2");
+    paymentsLabel_->setWordWrap(true);
+    layout->addWidget(paymentsLabel_);
+    linesGrid_ = new grid::StringGrid(this);
+    linesGrid_->setObjectName("StringGrid1");
+    linesGrid_->setColumnCount(Columns);
+    linesGrid_->setRowCount(2);
+    linesGrid_->setFixedRows(1);
+    linesGrid_->setFixedColumns(1);
+    linesGrid_->setEditRule(
         [this](int column, int row) { return column == 8 && row >= 1 && !paymentStage(); });
-    StringGrid1->setKeyPressHandler([](QChar& key) {
+    linesGrid_->setKeyPressHandler([](QChar& key) {
         if (!key.isDigit() && key != QLatin1Char('-') && key != QLatin1Char('.') && key != QChar(8))
             key = QChar();
     });
-    connect(StringGrid1, &grid::StringGrid::cellDoubleClicked, this, [this](int column, int row) {
-        StringGrid1DblClick(column, row, QGuiApplication::keyboardModifiers());
+    connect(linesGrid_, &grid::StringGrid::cellDoubleClicked, this, [this](int column, int row) {
+        lineCellDoubleClicked(column, row, QGuiApplication::keyboardModifiers());
     });
-    layout->addWidget(StringGrid1);
+    layout->addWidget(linesGrid_);
     auto* payRow = new QHBoxLayout;
-    Label3 = new QLabel(QStringLiteral("本次收款："), this);
-    Label3->setObjectName("Label3");
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), Edit1));
-    Label4 = new QLabel(this);
-    Label4->setObjectName("Label4");
-    Label4->setToolTip(QStringLiteral("双击复制到收款栏"));
-    Label4->installEventFilter(this);
-    payRow->addWidget(Label3);
-    payRow->addWidget(Edit1);
-    payRow->addWidget(Label4, 1);
+    paymentCaptionLabel_ = new QLabel(QStringLiteral("本次收款："), this);
+    paymentCaptionLabel_->setObjectName("Label3");
+    paymentEdit_ = new QLineEdit(this);
+    paymentEdit_->setObjectName("Edit1");
+    paymentEdit_->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), paymentEdit_));
+    totalLabel_ = new QLabel(this);
+    totalLabel_->setObjectName("Label4");
+    totalLabel_->setToolTip(QStringLiteral("双击复制到收款栏"));
+    totalLabel_->installEventFilter(this);
+    payRow->addWidget(paymentCaptionLabel_);
+    payRow->addWidget(paymentEdit_);
+    payRow->addWidget(totalLabel_, 1);
     layout->addLayout(payRow);
     auto* buttons = new QHBoxLayout;
     auto add = [&](QPushButton*& button, const char* name, const QString& caption,
@@ -121,11 +121,13 @@ SettleAndShipDialog::SettleAndShipDialog(OrderDataModule& data, QWidget* parent)
         connect(button, &QPushButton::clicked, this, handler);
         buttons->addWidget(button);
     };
-    add(Button1, "Button1", QStringLiteral("发货进行中"), &SettleAndShipDialog::Button1Click);
-    add(Button2, "Button2", QStringLiteral("发货完成"), &SettleAndShipDialog::Button2Click);
-    add(Button3, "Button3", QStringLiteral("结帐进行中"), &SettleAndShipDialog::Button3Click);
-    add(Button4, "Button4", QStringLiteral("结帐完成"), &SettleAndShipDialog::Button4Click);
-    add(Button5, "Button5", QStringLiteral("导出…"), &SettleAndShipDialog::Button5Click);
+    add(shippingInProgressButton_, "Button1", QStringLiteral("发货进行中"),
+        &SettleAndShipDialog::markShippingInProgress);
+    add(shippingDoneButton_, "Button2", QStringLiteral("发货完成"), &SettleAndShipDialog::markShippingDone);
+    add(paymentInProgressButton_, "Button3", QStringLiteral("结帐进行中"),
+        &SettleAndShipDialog::bookPaymentInProgress);
+    add(paymentDoneButton_, "Button4", QStringLiteral("结帐完成"), &SettleAndShipDialog::bookFinalPayment);
+    add(exportButton_, "Button5", QStringLiteral("导出…"), &SettleAndShipDialog::exportLines);
     layout->addLayout(buttons);
     resize(1000, 480);
 }
@@ -144,26 +146,26 @@ bool SettleAndShipDialog::paymentStage() const {
 
 void SettleAndShipDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    loadStage();
 }
 
-void SettleAndShipDialog::FormShow() {
+void SettleAndShipDialog::loadStage() {
     const bool shipping = stage_ == Shipping;
-    Button1->setEnabled(shipping && data_.HasRight(stage_, QStringLiteral("录入")));
-    Button2->setEnabled(shipping && data_.HasRight(stage_, QStringLiteral("审核")));
-    Button3->setEnabled(paymentStage() && data_.HasRight(stage_, QStringLiteral("录入")));
-    Button4->setEnabled(paymentStage() && data_.HasRight(stage_, QStringLiteral("审核")));
-    Label1->setText(QStringLiteral("订单号：") + order_);
-    Label4->clear();
+    shippingInProgressButton_->setEnabled(shipping && data_.HasRight(stage_, QStringLiteral("录入")));
+    shippingDoneButton_->setEnabled(shipping && data_.HasRight(stage_, QStringLiteral("审核")));
+    paymentInProgressButton_->setEnabled(paymentStage() && data_.HasRight(stage_, QStringLiteral("录入")));
+    paymentDoneButton_->setEnabled(paymentStage() && data_.HasRight(stage_, QStringLiteral("审核")));
+    orderLabel_->setText(QStringLiteral("订单号：") + order_);
+    totalLabel_->clear();
     const QStringList titles = headers(paymentStage());
-    StringGrid1->setRowCount(2);
+    linesGrid_->setRowCount(2);
     for (int column = 0; column < Columns; ++column) {
-        StringGrid1->setCell(column, 0, titles.at(column));
-        StringGrid1->setCell(column, 1, {});
+        linesGrid_->setCell(column, 0, titles.at(column));
+        linesGrid_->setCell(column, 1, {});
     }
-    StageStore store(data_);
+    StageStore store(data_.IBTransaction3, data_.orderBook());
     const QList<StageLine> lines = store.lines(order_);
-    StringGrid1->setRowCount(lines.size() + 2);
+    linesGrid_->setRowCount(lines.size() + 2);
     int row = 0;
     for (const StageLine& line : lines) {
         ++row;
@@ -179,61 +181,61 @@ void SettleAndShipDialog::FormShow() {
                                 paymentStage() ? n2(line.shipped * line.unitPrice) : QString(),
                                 line.unit};
         for (int column = 0; column < Columns; ++column)
-            StringGrid1->setCell(column, row, cells.at(column));
+            linesGrid_->setCell(column, row, cells.at(column));
     }
     // Every column as wide as its title and values, so that the one the user types in is on
     // view without scrolling sideways.
-    StringGrid1->setWordWrap(false);
-    StringGrid1->resizeColumnsToContents();
-    Label3->setVisible(paymentStage());
-    Edit1->setVisible(paymentStage());
-    Label2->setText(paymentStage() ? store.summary(order_) : QString());
+    linesGrid_->setWordWrap(false);
+    linesGrid_->resizeColumnsToContents();
+    paymentCaptionLabel_->setVisible(paymentStage());
+    paymentEdit_->setVisible(paymentStage());
+    paymentsLabel_->setText(paymentStage() ? store.summary(order_) : QString());
 }
 
-void SettleAndShipDialog::StringGrid1DblClick(int column, int row, Qt::KeyboardModifiers modifiers) {
+void SettleAndShipDialog::lineCellDoubleClicked(int column, int row, Qt::KeyboardModifiers modifiers) {
     if (paymentStage()) {
         static const QHash<int, QString> names{{2, QStringLiteral("订货总数：")},
                                                {3, QStringLiteral("生产完成总数：")},
                                                {7, QStringLiteral("累计实发总数：")},
                                                {8, QStringLiteral("实发总金额：")}};
-        Label4->setText(names.contains(column) ? names.value(column) + SumGridColumn(*StringGrid1, column)
-                                               : QString());
+        totalLabel_->setText(names.contains(column) ? names.value(column) + SumGridColumn(*linesGrid_, column)
+                                                    : QString());
         return;
     }
     const auto fill = [this](int r) {
-        if (StringGrid1->cell(1, r).trimmed().isEmpty())
+        if (linesGrid_->cell(1, r).trimmed().isEmpty())
             return;
-        StringGrid1->setCell(8, r,
-                             n2(orders::StrToFloatOrZero(StringGrid1->cell(3, r)) -
-                                orders::StrToFloatOrZero(StringGrid1->cell(7, r))));
+        linesGrid_->setCell(8, r,
+                            n2(orders::StrToFloatOrZero(linesGrid_->cell(3, r)) -
+                               orders::StrToFloatOrZero(linesGrid_->cell(7, r))));
     };
     if (modifiers & Qt::ControlModifier) {
-        for (int r = 1; r < StringGrid1->rowCount(); ++r)
+        for (int r = 1; r < linesGrid_->rowCount(); ++r)
             fill(r);
     } else if (row >= 1) {
         fill(row);
     }
 }
 
-void SettleAndShipDialog::Label4DblClick() {
-    const QString text = Label4->text();
+void SettleAndShipDialog::copyTotalToPayment() {
+    const QString text = totalLabel_->text();
     const int colon = text.indexOf(QStringLiteral("："));
     if (colon >= 0)
-        Edit1->setText(text.mid(colon + 1, 20));
+        paymentEdit_->setText(text.mid(colon + 1, 20));
 }
 
 bool SettleAndShipDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Label4 && event->type() == QEvent::MouseButtonDblClick)
-        Label4DblClick();
+    if (watched == totalLabel_ && event->type() == QEvent::MouseButtonDblClick)
+        copyTotalToPayment();
     return QDialog::eventFilter(watched, event);
 }
 
 // The typed shipments: each a number above 0 that with what was shipped stays within the
 // completed quantity.
 bool SettleAndShipDialog::shipmentsOk(QList<Shipment>* shipments) {
-    for (int row = 1; row < StringGrid1->rowCount(); ++row) {
-        const QString cell = StringGrid1->cell(8, row).trimmed();
-        const QString product = StringGrid1->cell(1, row).trimmed();
+    for (int row = 1; row < linesGrid_->rowCount(); ++row) {
+        const QString cell = linesGrid_->cell(8, row).trimmed();
+        const QString product = linesGrid_->cell(1, row).trimmed();
         if (cell.isEmpty() || product.isEmpty())
             continue;
         const std::optional<double> quantity = number(cell);
@@ -241,8 +243,8 @@ bool SettleAndShipDialog::shipmentsOk(QList<Shipment>* shipments) {
             ui::warning(QStringLiteral("“%1”的本次发货数应是大于0的数字。").arg(product), {}, this);
             return false;
         }
-        if (*quantity + orders::StrToFloatOrZero(StringGrid1->cell(7, row)) >
-            orders::StrToFloatOrZero(StringGrid1->cell(3, row)) + 1e-6) {
+        if (*quantity + orders::StrToFloatOrZero(linesGrid_->cell(7, row)) >
+            orders::StrToFloatOrZero(linesGrid_->cell(3, row)) + 1e-6) {
             ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
             return false;
         }
@@ -252,7 +254,7 @@ bool SettleAndShipDialog::shipmentsOk(QList<Shipment>* shipments) {
 }
 
 bool SettleAndShipDialog::amount(double* value) {
-    const QString text = Edit1->text().trimmed();
+    const QString text = paymentEdit_->text().trimmed();
     if (text.isEmpty()) {
         ui::warning(QStringLiteral("收款金额不能为空。"), {}, this);
         return false;
@@ -277,27 +279,16 @@ void SettleAndShipDialog::told(int step, int busCode, const QString& status) {
                        order_ + QStringLiteral("^^^^来自工序^") + status + QStringLiteral("^^^^^^"));
 }
 
-void SettleAndShipDialog::Button1Click() {
+void SettleAndShipDialog::markShippingInProgress() {
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单开始发货？").arg(order_), {}, ui::Icon::Question, this))
         return;
-    QList<Shipment> shipments;
-    if (!shipmentsOk(&shipments))
+    if (!bookShipments(false))
         return;
-    const StageStore::Outcome outcome =
-        StageStore(data_).ship(order_, stage_, shipments, false, openerCompleted_.isEmpty());
-    if (!outcome.tooMuch.isEmpty()) {
-        ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
-        return;
-    }
-    if (!outcome.done) {
-        ui::error(QStringLiteral("发货没有保存：") + outcome.error, {}, this);
-        return;
-    }
     told(4, BUS_SHIPPING_IN_PROGRESS, QStringLiteral("发货进行中"));
     accept();
 }
 
-void SettleAndShipDialog::Button2Click() {
+void SettleAndShipDialog::markShippingDone() {
     if (!data_.HasRight(stage_, QStringLiteral("审核"))) {
         ui::warning(QStringLiteral("此操作需有当前工序的审核权限。"), {}, this);
         return;
@@ -306,23 +297,33 @@ void SettleAndShipDialog::Button2Click() {
             QStringLiteral("确认“%1”订单完成发货？只有在订单全部发货完毕后才应该进行此操作。").arg(order_),
             {}, ui::Icon::Question, this))
         return;
-    QList<Shipment> shipments;
-    if (!shipmentsOk(&shipments))
+    if (!bookShipments(true))
         return;
-    const StageStore::Outcome outcome = StageStore(data_).ship(order_, stage_, shipments, true);
-    if (!outcome.tooMuch.isEmpty()) {
-        ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
-        return;
-    }
-    if (!outcome.done) {
-        ui::error(QStringLiteral("发货没有保存：") + outcome.error, {}, this);
-        return;
-    }
     told(5, BUS_SHIPPING_DONE, QStringLiteral("发货完成"));
     accept();
 }
 
-void SettleAndShipDialog::Button3Click() {
+bool SettleAndShipDialog::bookShipments(bool final) {
+    QList<Shipment> shipments;
+    if (!shipmentsOk(&shipments))
+        return false;
+    // Only the first shipment of a line the process window opened without a completed process
+    // sets the production start date.
+    const StageStore::Outcome outcome =
+        StageStore(data_.IBTransaction3, data_.orderBook())
+            .ship(order_, stage_, shipments, final, !final && openerCompleted_.isEmpty());
+    if (!outcome.tooMuch.isEmpty()) {
+        ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
+        return false;
+    }
+    if (!outcome.done) {
+        ui::error(QStringLiteral("发货没有保存：") + outcome.error, {}, this);
+        return false;
+    }
+    return true;
+}
+
+void SettleAndShipDialog::bookPaymentInProgress() {
     bookPayment(false);
 }
 
@@ -332,7 +333,8 @@ void SettleAndShipDialog::bookPayment(bool final) {
         return;
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单开始结帐？").arg(order_), {}, ui::Icon::Question, this))
         return;
-    const StageStore::Outcome outcome = StageStore(data_).pay(order_, stage_, paid, final);
+    const StageStore::Outcome outcome =
+        StageStore(data_.IBTransaction3, data_.orderBook()).pay(order_, stage_, paid, final);
     if (!outcome.done) {
         ui::error(QStringLiteral("收款没有保存：") + outcome.error, {}, this);
         return;
@@ -344,7 +346,7 @@ void SettleAndShipDialog::bookPayment(bool final) {
     accept();
 }
 
-void SettleAndShipDialog::Button4Click() {
+void SettleAndShipDialog::bookFinalPayment() {
     if (!data_.HasRight(stage_, QStringLiteral("审核"))) {
         ui::warning(QStringLiteral("此操作需有当前工序的审核权限。"), {}, this);
         return;
@@ -352,7 +354,7 @@ void SettleAndShipDialog::Button4Click() {
     bookPayment(true);
 }
 
-void SettleAndShipDialog::Button5Click() {
+void SettleAndShipDialog::exportLines() {
     if (!data_.HasRight(stage_, QStringLiteral("打印"))) {
         ui::warning(QStringLiteral("此操作需有当前工序的打印权限。"), {}, this);
         return;
@@ -379,11 +381,11 @@ bool SettleAndShipDialog::exportTo(const QString& path) {
                           displayformat::formatDateTime(QDateTime::currentDateTime()),
                       body);
     int rows = 0;
-    for (int row = 0; row < StringGrid1->rowCount(); ++row) {
-        if (row > 0 && StringGrid1->cell(1, row).trimmed().isEmpty())
+    for (int row = 0; row < linesGrid_->rowCount(); ++row) {
+        if (row > 0 && linesGrid_->cell(1, row).trimmed().isEmpty())
             continue;
         for (int column = 1; column < Columns; ++column)
-            writer.writeText(3 + rows, column, StringGrid1->cell(column, row).trimmed(), body);
+            writer.writeText(3 + rows, column, linesGrid_->cell(column, row).trimmed(), body);
         ++rows;
     }
     for (int row = 1; row <= rows + 2; ++row)

@@ -39,38 +39,40 @@ public:
     void setBus(BusSender* sender) { sender_ = sender; }
     void setMainWindow(QObject* window) { mainWindow_ = window; }
 
-    void FormShow();
-    void StringGrid1DblClick(int column, int row, Qt::KeyboardModifiers modifiers);
-    void Label4DblClick();
-    void Button1Click(); // 发货进行中
-    void Button2Click(); // 发货完成
-    void Button3Click(); // 结帐进行中
-    void Button4Click(); // 结帐完成
+    void loadStage();
+    void lineCellDoubleClicked(int column, int row, Qt::KeyboardModifiers modifiers);
+    void copyTotalToPayment();
+    void markShippingInProgress(); // 发货进行中
+    void markShippingDone();       // 发货完成
+    void bookPaymentInProgress();  // 结帐进行中
+    void bookFinalPayment();       // 结帐完成
     // 导出…: the grid as a workbook at path (empty: a file of the temporary folder), opened with
     // the desktop's spreadsheet program.
-    void Button5Click();
+    void exportLines();
     bool exportTo(const QString& path);
-
-    grid::StringGrid* StringGrid1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button4 = nullptr;
-    QPushButton* Button5 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    grid::StringGrid* linesGrid_ = nullptr;
+    QLabel* orderLabel_ = nullptr;
+    QLabel* paymentsLabel_ = nullptr;
+    QLabel* paymentCaptionLabel_ = nullptr;
+    QLabel* totalLabel_ = nullptr;
+    QLineEdit* paymentEdit_ = nullptr;
+    QPushButton* shippingInProgressButton_ = nullptr;
+    QPushButton* shippingDoneButton_ = nullptr;
+    QPushButton* paymentInProgressButton_ = nullptr;
+    QPushButton* paymentDoneButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+
     bool paymentStage() const;
     bool shipmentsOk(QList<Shipment>* shipments);
     bool amount(double* value);
+    // The typed shipments booked, in progress or final; false (the user told) when they were not.
+    bool bookShipments(bool final);
     // A payment booked: in progress, or final (the stage done).
     void bookPayment(bool final);
     void told(int step, int busCode, const QString& status);

@@ -2,7 +2,7 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "OrderDataModule.h"
+#include "OrderBook.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -40,10 +40,11 @@ void moveStage(OrderBook::Unit& book, const QString& order, const QString& stage
 
 } // namespace
 
-StageStore::StageStore(OrderDataModule& data) : data_(data) {}
+StageStore::StageStore(db::Transaction& transaction, OrderBook& book)
+    : transaction_(transaction), book_(book) {}
 
 QList<StageLine> StageStore::lines(const QString& order) {
-    db::Statement query(data_.IBTransaction3,
+    db::Statement query(transaction_,
                         QStringLiteral("select * from ORDERDTLTABLE where id= :order order by intid"));
     query.setParam("order", order);
     query.execute();
@@ -62,15 +63,14 @@ QList<StageLine> StageStore::lines(const QString& order) {
         result << line;
     }
     query.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return result;
 }
 
 QString StageStore::summary(const QString& order) {
     db::Statement query(
-        data_.IBTransaction3,
-        QStringLiteral("select CSTID,ODHBLX,ODZK,ODDJ,ODYWY,ODDQZT,ODBDJY,skcs,ysk,scsk,scskrq "
-                       "from ORDERTABLE where ODID= :order"));
+        transaction_, QStringLiteral("select CSTID,ODHBLX,ODZK,ODDJ,ODYWY,ODDQZT,ODBDJY,skcs,ysk,scsk,scskrq "
+                                     "from ORDERTABLE where ODID= :order"));
     query.setParam("order", order);
     query.execute();
     QString summary;
@@ -91,7 +91,7 @@ QString StageStore::summary(const QString& order) {
                   QStringLiteral("  累计收款：") + money("YSK");
     }
     query.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return summary;
 }
 
@@ -99,7 +99,7 @@ StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
                                      const QList<Shipment>& shipments, bool final, bool setStartDate) {
     Outcome outcome;
     try {
-        data_.orderBook().run(order, [&](OrderBook::Unit& book) {
+        book_.run(order, [&](OrderBook::Unit& book) {
             for (const Shipment& shipment : shipments) {
                 const auto line = book.lockedShipping(order, shipment.product);
                 if (!line || line->first + shipment.quantity > line->second + 1e-9)
@@ -126,7 +126,7 @@ StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
 StageStore::Outcome StageStore::pay(const QString& order, const QString& stage, double amount, bool final) {
     Outcome outcome;
     try {
-        data_.orderBook().run(order, [&](OrderBook::Unit& book) {
+        book_.run(order, [&](OrderBook::Unit& book) {
             book.pay(order, amount, final);
             if (final)
                 moveStage(book, order, stage, true);

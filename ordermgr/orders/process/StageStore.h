@@ -1,3 +1,4 @@
+// The reads and writes of 结帐与发货 (the settle-and-ship dialog).
 #pragma once
 
 #include <QDate>
@@ -7,9 +8,13 @@
 
 #include "OrderRows.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace ordermgr {
 
-class OrderDataModule;
+class OrderBook;
 
 // A line of an order as the shipping and payment window shows it.
 struct StageLine {
@@ -29,7 +34,7 @@ struct StageLine {
 // changed there. Every value is bound.
 class StageStore {
 public:
-    explicit StageStore(OrderDataModule& data);
+    StageStore(db::Transaction& transaction, OrderBook& book);
 
     QList<StageLine> lines(const QString& order);
     // The order summary of the payment stage (Label2).
@@ -51,7 +56,8 @@ public:
     Outcome pay(const QString& order, const QString& stage, double amount, bool final);
 
 private:
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
+    OrderBook& book_;
 };
 
 } // namespace ordermgr

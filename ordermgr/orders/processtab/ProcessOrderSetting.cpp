@@ -1,6 +1,7 @@
 #include "processtab/ProcessOrderSetting.h"
 
 #include "Boxes.h"
+#include "OrderDataModule.h"
 #include "processtab/ProcessTabStore.h"
 
 namespace ordermgr {
@@ -10,7 +11,7 @@ bool SaveProcessOrder(OrderDataModule& data, const QString& text, QWidget* paren
         ui::warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"), {}, parent);
         return false;
     }
-    ProcessTabStore store(data);
+    ProcessTabStore store(data.IBTransaction3, data.orderBook());
     if (!store.saveProcessOrder(text)) {
         ui::error(QStringLiteral("保存失败：") + store.lastError(), QStringLiteral("错误"), parent);
         return false;

@@ -1,3 +1,4 @@
+// 保存工序排序 of 系统设置 (the settings tab).
 #pragma once
 
 #include <QString>

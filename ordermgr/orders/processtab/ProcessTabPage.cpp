@@ -67,7 +67,7 @@ QCheckBox* makeCheck(QWidget* parent, QHBoxLayout* row, const char* name, const 
 ProcessTabPage* ProcessTabPage::install(PageHost& form) {
     QWidget* sheet = form.pageSheet(PageHost::ProcessPage);
     auto* page = fillSheet(sheet, new ProcessTabPage(form, sheet));
-    form.setPageShowHandler(PageHost::ProcessPage, [page] { page->TabSheet5Show(); });
+    form.setPageShowHandler(PageHost::ProcessPage, [page] { page->pageShown(); });
     // OrderMainWindow.WMWorkflowStep: the steps the process-step and the shipping window post.
     ui::setMessageHandler(&form.hostWindow(), ui::WM_WORKFLOW_STEP, [page](qintptr step, const QVariant&) {
         page->WMWorkflowStep(int(step));
@@ -86,71 +86,73 @@ ProcessTabPage* ProcessTabPage::of(const PageHost& form) {
 }
 
 ProcessTabPage::ProcessTabPage(PageHost& form, QWidget* parent)
-    : QWidget(parent), main_(form), store_(std::make_unique<ProcessTabStore>(form.data())) {
+    : QWidget(parent), main_(form),
+      store_(std::make_unique<ProcessTabStore>(form.data().IBTransaction3, form.data().orderBook())) {
     setObjectName("ProcessTabPage");
     auto* layout = new QVBoxLayout(this);
 
     auto* choice = new QHBoxLayout;
     choice->addWidget(new QLabel(QStringLiteral("工序："), this));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName("ComboBox1");
-    ComboBox1->setMinimumWidth(140);
-    ComboBox1->setProperty("Tag", 0);
-    connect(ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Select(); });
-    choice->addWidget(ComboBox1);
-    CheckBox9 = makeCheck(this, choice, "CheckBox9", QStringLiteral("显示已完成工序"));
-    connect(CheckBox9, &QCheckBox::clicked, this, [this] { CheckBox9Click(); });
-    CheckBox14 = makeCheck(this, choice, "CheckBox14", QStringLiteral("隐藏一月前订单"));
-    CheckBox14->setChecked(true);
-    connect(CheckBox14, &QCheckBox::clicked, this, [this] { ComboBox1Select(); });
-    RadioButton8 = new QRadioButton(QStringLiteral("正序"), this);
-    RadioButton8->setObjectName("RadioButton8");
-    RadioButton8->setChecked(true);
-    RadioButton9 = new QRadioButton(QStringLiteral("倒序"), this);
-    RadioButton9->setObjectName("RadioButton9");
-    for (QRadioButton* sort : {RadioButton8, RadioButton9}) {
-        connect(sort, &QRadioButton::released, this, [this] { ComboBox1Select(); });
+    processCombo_ = new QComboBox(this);
+    processCombo_->setObjectName("ComboBox1");
+    processCombo_->setMinimumWidth(140);
+    processCombo_->setProperty("Tag", 0);
+    connect(processCombo_, &QComboBox::activated, this, [this] { processChosen(); });
+    choice->addWidget(processCombo_);
+    showCompletedCheck_ = makeCheck(this, choice, "CheckBox9", QStringLiteral("显示已完成工序"));
+    connect(showCompletedCheck_, &QCheckBox::clicked, this, [this] { showCompletedToggled(); });
+    hideOldOrdersCheck_ = makeCheck(this, choice, "CheckBox14", QStringLiteral("隐藏一月前订单"));
+    hideOldOrdersCheck_->setChecked(true);
+    connect(hideOldOrdersCheck_, &QCheckBox::clicked, this, [this] { processChosen(); });
+    ascendingRadio_ = new QRadioButton(QStringLiteral("正序"), this);
+    ascendingRadio_->setObjectName("RadioButton8");
+    ascendingRadio_->setChecked(true);
+    descendingRadio_ = new QRadioButton(QStringLiteral("倒序"), this);
+    descendingRadio_->setObjectName("RadioButton9");
+    for (QRadioButton* sort : {ascendingRadio_, descendingRadio_}) {
+        connect(sort, &QRadioButton::released, this, [this] { processChosen(); });
         choice->addWidget(sort);
     }
     choice->addStretch();
     layout->addLayout(choice);
 
-    StringGrid5 = new grid::StringGrid(this);
-    StringGrid5->setObjectName("StringGrid5");
-    StringGrid5->setColumnCount(ColumnCount);
-    StringGrid5->setRowCount(2);
-    StringGrid5->setFixedRows(1);
-    StringGrid5->setFixedColumns(0);
-    StringGrid5->setRowSelect(true);
-    StringGrid5->setColumnWidth(Started, 140);
-    StringGrid5->setColumnWidth(Order, 110);
-    StringGrid5->setColumnWidth(Product, 110);
-    StringGrid5->setColumnWidth(Requirement, 200);
-    StringGrid5->setColumnWidth(Completed, 150);
-    StringGrid5->setColumnWidth(Current, 150);
-    connect(StringGrid5, &grid::StringGrid::cellDoubleClicked, this, [this] { StringGrid5DblClick(); });
-    connect(StringGrid5, &grid::StringGrid::titleClicked, this,
-            [this](int column) { SortGridOnHeaderClick(*StringGrid5, column); });
-    layout->addWidget(StringGrid5, 1);
+    lineGrid_ = new grid::StringGrid(this);
+    lineGrid_->setObjectName("StringGrid5");
+    lineGrid_->setColumnCount(ColumnCount);
+    lineGrid_->setRowCount(2);
+    lineGrid_->setFixedRows(1);
+    lineGrid_->setFixedColumns(0);
+    lineGrid_->setRowSelect(true);
+    lineGrid_->setColumnWidth(Started, 140);
+    lineGrid_->setColumnWidth(Order, 110);
+    lineGrid_->setColumnWidth(Product, 110);
+    lineGrid_->setColumnWidth(Requirement, 200);
+    lineGrid_->setColumnWidth(Completed, 150);
+    lineGrid_->setColumnWidth(Current, 150);
+    connect(lineGrid_, &grid::StringGrid::cellDoubleClicked, this, [this] { openCurrentLine(); });
+    connect(lineGrid_, &grid::StringGrid::titleClicked, this,
+            [this](int column) { SortGridOnHeaderClick(*lineGrid_, column); });
+    layout->addWidget(lineGrid_, 1);
 
     auto* commands = new QHBoxLayout;
-    Button21 = makeButton(this, commands, "Button21", QStringLiteral("工序管理器"));
-    connect(Button21, &QAbstractButton::clicked, this, [this] { Button21Click(); });
-    Button19 = makeButton(this, commands, "Button19", QStringLiteral("工序报表"));
-    connect(Button19, &QAbstractButton::clicked, this, [this] { Button19Click(); });
-    Button20 = makeButton(this, commands, "Button20", QStringLiteral("删除已完成工序"));
-    Button20->setToolTip(QStringLiteral("按住Ctrl键只删除当前产品的工序资料"));
-    connect(Button20, &QAbstractButton::clicked, this,
-            [this] { Button20Click(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier)); });
-    Button51 = makeButton(this, commands, "Button51", QStringLiteral("查找"));
-    connect(Button51, &QAbstractButton::clicked, this, [this] { Button51Click(); });
-    Button52 = makeButton(this, commands, "Button52", QStringLiteral("查找下一个"));
-    connect(Button52, &QAbstractButton::clicked, this, [this] { Button52Click(); });
+    processManagerButton_ = makeButton(this, commands, "Button21", QStringLiteral("工序管理器"));
+    connect(processManagerButton_, &QAbstractButton::clicked, this, [this] { openProcessManager(); });
+    processReportButton_ = makeButton(this, commands, "Button19", QStringLiteral("工序报表"));
+    connect(processReportButton_, &QAbstractButton::clicked, this, [this] { openProcessReport(); });
+    deleteCompletedButton_ = makeButton(this, commands, "Button20", QStringLiteral("删除已完成工序"));
+    deleteCompletedButton_->setToolTip(QStringLiteral("按住Ctrl键只删除当前产品的工序资料"));
+    connect(deleteCompletedButton_, &QAbstractButton::clicked, this, [this] {
+        deleteCompletedProcesses(QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+    });
+    findButton_ = makeButton(this, commands, "Button51", QStringLiteral("查找"));
+    connect(findButton_, &QAbstractButton::clicked, this, [this] { findFirst(); });
+    findNextButton_ = makeButton(this, commands, "Button52", QStringLiteral("查找下一个"));
+    connect(findNextButton_, &QAbstractButton::clicked, this, [this] { findNext(); });
     commands->addStretch();
-    CheckBox15 = makeCheck(this, commands, "CheckBox15", QStringLiteral("总结当前订单"));
-    CheckBox16 = makeCheck(this, commands, "CheckBox16", QStringLiteral("总结当前产品"));
-    Button53 = makeButton(this, commands, "Button53", QStringLiteral("总结表"));
-    connect(Button53, &QAbstractButton::clicked, this, [this] { Button53Click(); });
+    summariseOrderCheck_ = makeCheck(this, commands, "CheckBox15", QStringLiteral("总结当前订单"));
+    summariseProductCheck_ = makeCheck(this, commands, "CheckBox16", QStringLiteral("总结当前产品"));
+    summaryButton_ = makeButton(this, commands, "Button53", QStringLiteral("总结表"));
+    connect(summaryButton_, &QAbstractButton::clicked, this, [this] { openSummary(); });
     layout->addLayout(commands);
 
     writeHeaders();
@@ -172,11 +174,11 @@ void ProcessTabPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
             UpdateProcessView(event.payload, step);
         });
     dispatcher.registerReceiver(BUS_PROCESS_DATA_DELETED, Module,
-                                [this](const BusEvent&) { ComboBox1Select(); });
+                                [this](const BusEvent&) { processChosen(); });
 }
 
 QString ProcessTabPage::chosenProcess() const {
-    return ComboBox1->currentIndex() > 0 ? ComboBox1->currentText() : QString();
+    return processCombo_->currentIndex() > 0 ? processCombo_->currentText() : QString();
 }
 
 bool ProcessTabPage::processAllowed(const QString& process) const {
@@ -186,105 +188,106 @@ bool ProcessTabPage::processAllowed(const QString& process) const {
 
 void ProcessTabPage::writeHeaders() {
     for (int column = 0; column < Titles.size(); ++column)
-        StringGrid5->setCell(column, 0, Titles.at(column));
+        lineGrid_->setCell(column, 0, Titles.at(column));
 }
 
 void ProcessTabPage::clearRows() {
-    for (int row = 1; row < StringGrid5->rowCount(); ++row)
+    for (int row = 1; row < lineGrid_->rowCount(); ++row)
         clearRow(row);
 }
 
 void ProcessTabPage::clearRow(int row) {
-    for (int column = 0; column < StringGrid5->columnCount(); ++column)
-        StringGrid5->setCell(column, row, QString());
+    for (int column = 0; column < lineGrid_->columnCount(); ++column)
+        lineGrid_->setCell(column, row, QString());
 }
 
 void ProcessTabPage::fill(const QList<ProcessTabStore::Row>& rows) {
     clearRows();
     // The grid grows as needed and keeps its rows.
-    if (StringGrid5->rowCount() < rows.size() + 1)
-        StringGrid5->setRowCount(int(rows.size()) + 1);
+    if (lineGrid_->rowCount() < rows.size() + 1)
+        lineGrid_->setRowCount(int(rows.size()) + 1);
     for (int i = 0; i < rows.size(); ++i)
         for (int column = 0; column < ColumnCount; ++column)
-            StringGrid5->setCell(column, i + 1, rows.at(i).value(column));
+            lineGrid_->setCell(column, i + 1, rows.at(i).value(column));
 }
 
-void ProcessTabPage::TabSheet5Show() {
+void ProcessTabPage::pageShown() {
     if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
     writeHeaders();
-    ComboBox1->clear();
-    ComboBox1->addItem(FirstItem);
+    processCombo_->clear();
+    processCombo_->addItem(FirstItem);
     ErrorHandler::guard([&] {
         for (const QString& process : store_->processNames())
             if (processAllowed(process))
-                ComboBox1->addItem(process);
+                processCombo_->addItem(process);
     });
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1->setProperty("Tag", 0);
+    processCombo_->setCurrentIndex(0);
+    processCombo_->setProperty("Tag", 0);
     const OrderDataModule& data = main_.data();
     const bool payment = data.HasRight(PaymentStage, Browse) ||
                          data.HasRight(PaymentStage, QStringLiteral("录入")) ||
                          data.HasRight(PaymentStage, QStringLiteral("管理"));
-    CheckBox9->setEnabled(payment);
-    Button19->setEnabled(payment);
-    Button20->setEnabled(data.HasRight(ProcessModule, QStringLiteral("管理")));
+    showCompletedCheck_->setEnabled(payment);
+    processReportButton_->setEnabled(payment);
+    deleteCompletedButton_->setEnabled(data.HasRight(ProcessModule, QStringLiteral("管理")));
     clearRows();
 }
 
-void ProcessTabPage::ComboBox1Select() {
-    CheckBox9->setChecked(false);
+void ProcessTabPage::processChosen() {
+    showCompletedCheck_->setChecked(false);
     clearRows();
-    if (ComboBox1->currentIndex() <= 0)
+    if (processCombo_->currentIndex() <= 0)
         return;
     const QString process = chosenProcess();
     if (!processAllowed(process)) {
         ui::warning(QStringLiteral("权限不足！不能浏览此工序。"), {}, this);
-        ComboBox1->setCurrentIndex(0);
+        processCombo_->setCurrentIndex(0);
         return;
     }
     ui::WaitCursor hourglass;
-    ErrorHandler::guard(
-        [&] { fill(store_->openLines(process, CheckBox14->isChecked(), RadioButton9->isChecked())); });
+    ErrorHandler::guard([&] {
+        fill(store_->openLines(process, hideOldOrdersCheck_->isChecked(), descendingRadio_->isChecked()));
+    });
 }
 
-void ProcessTabPage::CheckBox9Click() {
-    if (!CheckBox9->isChecked()) {
-        ComboBox1Select();
+void ProcessTabPage::showCompletedToggled() {
+    if (!showCompletedCheck_->isChecked()) {
+        processChosen();
         return;
     }
-    if (ComboBox1->currentIndex() <= 0)
+    if (processCombo_->currentIndex() <= 0)
         return;
     clearRows();
     ui::WaitCursor hourglass;
     ErrorHandler::guard([&] { fill(store_->finishedLines(chosenProcess())); });
 }
 
-void ProcessTabPage::StringGrid5DblClick() {
+void ProcessTabPage::openCurrentLine() {
     openProcessWindow(true);
 }
 
-void ProcessTabPage::Button21Click() {
+void ProcessTabPage::openProcessManager() {
     openProcessWindow(false);
 }
 
 void ProcessTabPage::openProcessWindow(bool mayReport) {
-    if (mayReport && CheckBox9->isChecked()) {
-        Button19Click();
+    if (mayReport && showCompletedCheck_->isChecked()) {
+        openProcessReport();
         return;
     }
-    if (ComboBox1->currentIndex() <= 0) {
+    if (processCombo_->currentIndex() <= 0) {
         ui::warning(QStringLiteral("请先选择工序。"), {}, this);
         return;
     }
-    const int row = StringGrid5->currentRow();
+    const int row = lineGrid_->currentRow();
     if (row < 1)
         return;
     const QString process = chosenProcess();
-    const QString order = orders::TrimRight(StringGrid5->cell(Order, row));
-    const QString product = orders::TrimRight(StringGrid5->cell(Product, row));
-    const QString skipped = orders::TrimRight(StringGrid5->cell(Skipped, row));
+    const QString order = orders::TrimRight(lineGrid_->cell(Order, row));
+    const QString product = orders::TrimRight(lineGrid_->cell(Product, row));
+    const QString skipped = orders::TrimRight(lineGrid_->cell(Skipped, row));
     if (processlists::contains(skipped, process)) {
         if (!ui::askYesNo(QStringLiteral("被跳过的工序没有任何数据。是否重新开始此工序？"),
                           QStringLiteral("无数据"), ui::Icon::Warning, this))
@@ -302,55 +305,55 @@ void ProcessTabPage::openProcessWindow(bool mayReport) {
         return;
     window.SetOrderId(order);
     window.SetProductId(product);
-    const QString completed = orders::TrimRight(StringGrid5->cell(Completed, row));
-    const QString current = orders::TrimRight(StringGrid5->cell(Current, row));
+    const QString completed = orders::TrimRight(lineGrid_->cell(Completed, row));
+    const QString current = orders::TrimRight(lineGrid_->cell(Current, row));
     window.SetPreviousProcess(processlists::last(completed));
     window.SetViewOnly(processlists::contains(completed, process));
     window.SetStarted(processlists::contains(current, process));
     window.SetCompletedList(completed);
     window.SetCurrentList(current);
     window.SetSkippedList(skipped);
-    window.setLineRequirement(orders::TrimRight(StringGrid5->cell(Requirement, row)));
+    window.setLineRequirement(orders::TrimRight(lineGrid_->cell(Requirement, row)));
     if (window.exec() == QDialog::Accepted)
-        ComboBox1Select();
+        processChosen();
 }
 
-void ProcessTabPage::Button19Click() {
+void ProcessTabPage::openProcessReport() {
     const OrderDataModule& data = main_.data();
     if (!data.HasRight(PaymentStage, Browse) && !data.HasRight(PaymentStage, QStringLiteral("录入")) &&
         !data.HasRight(PaymentStage, QStringLiteral("管理")))
         return;
-    const int row = StringGrid5->currentRow();
-    if (!CheckBox9->isChecked()) {
+    const int row = lineGrid_->currentRow();
+    if (!showCompletedCheck_->isChecked()) {
         ui::warning(QStringLiteral("请先点选“显示已完成工序”"), QStringLiteral("显示工序"), this);
         return;
     }
-    if (ComboBox1->currentIndex() <= 0) {
+    if (processCombo_->currentIndex() <= 0) {
         ui::warning(QStringLiteral("请选择工序。"), QStringLiteral("选择工序"), this);
         return;
     }
-    if (row < 1 || orders::TrimRight(StringGrid5->cell(Order, row)).isEmpty()) {
+    if (row < 1 || orders::TrimRight(lineGrid_->cell(Order, row)).isEmpty()) {
         ui::warning(QStringLiteral("请选择订单。"), QStringLiteral("选择订单"), this);
         return;
     }
-    if (processlists::contains(orders::TrimRight(StringGrid5->cell(Skipped, row)), chosenProcess())) {
+    if (processlists::contains(orders::TrimRight(lineGrid_->cell(Skipped, row)), chosenProcess())) {
         ui::warning(QStringLiteral("被跳过的工序没有任何数据。"), QStringLiteral("无报表"), this);
         return;
     }
     // The piece-rate report window of the line and process.
     ProcessStepReportWindow* report =
         ProcessStepReportWindow::instance(main_.data(), main_.data().exeFolder());
-    report->SetOrderId(orders::TrimRight(StringGrid5->cell(Order, row)));
+    report->SetOrderId(orders::TrimRight(lineGrid_->cell(Order, row)));
     report->SetProcessName(chosenProcess());
     report->showReport();
 }
 
-void ProcessTabPage::Button20Click(bool ctrlHeld) {
-    const int row = StringGrid5->currentRow();
-    const QString order = row >= 1 ? orders::TrimRight(StringGrid5->cell(Order, row)) : QString();
+void ProcessTabPage::deleteCompletedProcesses(bool ctrlHeld) {
+    const int row = lineGrid_->currentRow();
+    const QString order = row >= 1 ? orders::TrimRight(lineGrid_->cell(Order, row)) : QString();
     if (order.isEmpty())
         return;
-    if (!CheckBox9->isChecked()) {
+    if (!showCompletedCheck_->isChecked()) {
         ui::warning(QStringLiteral("请先点选“显示已完成工序”。"), QStringLiteral("工序"), this);
         return;
     }
@@ -358,17 +361,17 @@ void ProcessTabPage::Button20Click(bool ctrlHeld) {
         ui::warning(QStringLiteral("权限不足，需工序管理权限。"), QStringLiteral("权限不足"), this);
         return;
     }
-    const QString product = orders::TrimRight(StringGrid5->cell(Product, row));
+    const QString product = orders::TrimRight(lineGrid_->cell(Product, row));
     if (!store_->deleteTracking(order, product, !ctrlHeld)) {
         ui::error(QStringLiteral("删除失败：") + store_->lastError(), QStringLiteral("错误"), this);
         return;
     }
-    ComboBox1Select();
+    processChosen();
     if (sender_)
         sender_->broadcast(BUS_PROCESS_DATA_DELETED, QStringLiteral("工序资料删除"));
 }
 
-void ProcessTabPage::Button51Click() {
+void ProcessTabPage::findFirst() {
     const std::optional<QString> word =
         ui::inputText(QStringLiteral("请输入关键字   "), QStringLiteral("输入关键字    "), {}, this);
     if (!word)
@@ -380,9 +383,9 @@ void ProcessTabPage::Button51Click() {
         find();
 }
 
-void ProcessTabPage::Button52Click() {
+void ProcessTabPage::findNext() {
     if (keyWord_.isEmpty()) {
-        Button51Click();
+        findFirst();
         return;
     }
     find();
@@ -396,10 +399,10 @@ void ProcessTabPage::find() {
         row = 1;
         column = 1;
     }
-    for (; row < StringGrid5->rowCount(); ++row, column = 1) {
-        for (; column < StringGrid5->columnCount(); ++column) {
-            if (StringGrid5->cell(column, row).contains(keyWord_)) {
-                StringGrid5->selectCell(column, row);
+    for (; row < lineGrid_->rowCount(); ++row, column = 1) {
+        for (; column < lineGrid_->columnCount(); ++column) {
+            if (lineGrid_->cell(column, row).contains(keyWord_)) {
+                lineGrid_->selectCell(column, row);
                 findColumn_ = column;
                 findRow_ = row;
                 return;
@@ -411,7 +414,7 @@ void ProcessTabPage::find() {
     ui::information(keyWord_ + QStringLiteral(" 没有找到。"), {}, this);
 }
 
-void ProcessTabPage::Button53Click() {
+void ProcessTabPage::openSummary() {
     const QDate today = QDate::currentDate();
     const auto askDay = [this](const QString& prompt, const QDate& preset, QDate* day, QString* text) {
         const std::optional<QString> answer =
@@ -440,13 +443,14 @@ void ProcessTabPage::Button53Click() {
                 processes << name.trimmed();
         if (processes.isEmpty())
             return;
-        const int row = StringGrid5->currentRow();
+        const int row = lineGrid_->currentRow();
         const auto cellOf = [&](int column) {
-            return row >= 1 ? orders::TrimRight(StringGrid5->cell(column, row)) : QString();
+            return row >= 1 ? orders::TrimRight(lineGrid_->cell(column, row)) : QString();
         };
         ui::WaitCursor hourglass;
-        lines = store_->summary(from, to, processes, CheckBox15->isChecked() ? cellOf(Order) : QString(),
-                                CheckBox16->isChecked() ? cellOf(Product) : QString());
+        lines = store_->summary(from, to, processes,
+                                summariseOrderCheck_->isChecked() ? cellOf(Order) : QString(),
+                                summariseProductCheck_->isChecked() ? cellOf(Product) : QString());
     });
     if (!read)
         return;
@@ -469,8 +473,8 @@ bool ProcessTabPage::saveProcessOrder(const QString& text) {
 }
 
 void ProcessTabPage::WMWorkflowStep(int step) {
-    const int row = StringGrid5->currentRow();
-    const auto cellOf = [&](int column) { return row >= 1 ? StringGrid5->cell(column, row) : QString(); };
+    const int row = lineGrid_->currentRow();
+    const auto cellOf = [&](int column) { return row >= 1 ? lineGrid_->cell(column, row) : QString(); };
     QString data = chosenProcess() + '^' + cellOf(Order);
     if (step >= ProcessStarted && step <= ProcessCompleted)
         data += '^' + cellOf(Product);
@@ -480,9 +484,9 @@ void ProcessTabPage::WMWorkflowStep(int step) {
 int ProcessTabPage::findRow(const QString& order, const QString& product) const {
     if (order.isEmpty())
         return -1;
-    for (int row = 1; row < StringGrid5->rowCount(); ++row)
-        if (orders::TrimRight(StringGrid5->cell(Order, row)) == order &&
-            orders::TrimRight(StringGrid5->cell(Product, row)) == product)
+    for (int row = 1; row < lineGrid_->rowCount(); ++row)
+        if (orders::TrimRight(lineGrid_->cell(Order, row)) == order &&
+            orders::TrimRight(lineGrid_->cell(Product, row)) == product)
             return row;
     return -1;
 }
@@ -500,8 +504,8 @@ void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
     const QString product = orders::TrimRight(parts.value(2)).trimmed();
     const QString chosen = chosenProcess();
     const auto add = [this](int column, int row, const QString& name) {
-        StringGrid5->setCell(column, row,
-                             processlists::added(orders::TrimRight(StringGrid5->cell(column, row)), name));
+        lineGrid_->setCell(column, row,
+                           processlists::added(orders::TrimRight(lineGrid_->cell(column, row)), name));
     };
     const auto moveToCompleted = [&](int row) {
         if (process == chosen) {
@@ -509,8 +513,8 @@ void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
             return;
         }
         add(Completed, row, process);
-        StringGrid5->setCell(
-            Current, row, processlists::removed(orders::TrimRight(StringGrid5->cell(Current, row)), process));
+        lineGrid_->setCell(Current, row,
+                           processlists::removed(orders::TrimRight(lineGrid_->cell(Current, row)), process));
     };
     switch (step) {
     case ProcessStarted:
@@ -528,15 +532,15 @@ void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
         return;
     }
     case ShippingInProgress:
-        for (int row = 1; row < StringGrid5->rowCount(); ++row)
-            if (orders::TrimRight(StringGrid5->cell(Order, row)) == order) {
-                ComboBox1Select();
+        for (int row = 1; row < lineGrid_->rowCount(); ++row)
+            if (orders::TrimRight(lineGrid_->cell(Order, row)) == order) {
+                processChosen();
                 return;
             }
         return;
     case ShippingDone:
-        for (int row = 1; row < StringGrid5->rowCount(); ++row)
-            if (!order.isEmpty() && orders::TrimRight(StringGrid5->cell(Order, row)) == order)
+        for (int row = 1; row < lineGrid_->rowCount(); ++row)
+            if (!order.isEmpty() && orders::TrimRight(lineGrid_->cell(Order, row)) == order)
                 moveToCompleted(row);
         return;
     default:
@@ -546,19 +550,19 @@ void ProcessTabPage::UpdateProcessView(const QString& data, int step) {
 }
 
 void ProcessTabPage::WMActivateApp() {
-    if (main_.currentModule() != Module || ComboBox1->property("Tag").toInt() != 1)
+    if (main_.currentModule() != Module || processCombo_->property("Tag").toInt() != 1)
         return;
-    ComboBox1->setProperty("Tag", 0);
-    ComboBox1Select();
+    processCombo_->setProperty("Tag", 0);
+    processChosen();
 }
 
 void ProcessTabPage::TransferListChanged(bool programActive) {
-    if (CheckBox9->isChecked() || ComboBox1->currentIndex() <= 0)
+    if (showCompletedCheck_->isChecked() || processCombo_->currentIndex() <= 0)
         return;
     if (programActive)
-        ComboBox1Select();
+        processChosen();
     else
-        ComboBox1->setProperty("Tag", 1);
+        processCombo_->setProperty("Tag", 1);
 }
 
 } // namespace ordermgr

@@ -1,3 +1,4 @@
+// 工序管理 (the process tab).
 #pragma once
 
 #include <QWidget>
@@ -62,16 +63,16 @@ public:
     // Receives 2501 .. 2508 and sends 2508.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    void TabSheet5Show();
-    void ComboBox1Select();
-    void CheckBox9Click();
-    void StringGrid5DblClick();
-    void Button21Click();              // 工序管理器
-    void Button19Click();              // 工序报表
-    void Button20Click(bool ctrlHeld); // 删除已完成工序
-    void Button51Click();              // 查找
-    void Button52Click();              // 查找下一个
-    void Button53Click();              // 总结表
+    void pageShown();
+    void processChosen();
+    void showCompletedToggled();
+    void openCurrentLine();
+    void openProcessManager();                    // 工序管理器
+    void openProcessReport();                     // 工序报表
+    void deleteCompletedProcesses(bool ctrlHeld); // 删除已完成工序
+    void findFirst();                             // 查找
+    void findNext();                              // 查找下一个
+    void openSummary();                           // 总结表
     // 保存工序排序 of the settings tab: the text of Edit8. True when it was stored.
     bool saveProcessOrder(const QString& text);
 
@@ -88,22 +89,22 @@ public:
 
     QString chosenProcess() const;
 
-    grid::StringGrid* StringGrid5 = nullptr;
-    QComboBox* ComboBox1 = nullptr;
-    QCheckBox* CheckBox9 = nullptr;       // 显示已完成工序
-    QCheckBox* CheckBox14 = nullptr;      // 隐藏一月前订单
-    QCheckBox* CheckBox15 = nullptr;      // 总结当前订单
-    QCheckBox* CheckBox16 = nullptr;      // 总结当前产品
-    QRadioButton* RadioButton8 = nullptr; // 正序
-    QRadioButton* RadioButton9 = nullptr; // 倒序
-    QAbstractButton* Button21 = nullptr;
-    QAbstractButton* Button19 = nullptr;
-    QAbstractButton* Button20 = nullptr;
-    QAbstractButton* Button51 = nullptr;
-    QAbstractButton* Button52 = nullptr;
-    QAbstractButton* Button53 = nullptr;
-
 private:
+    grid::StringGrid* lineGrid_ = nullptr;
+    QComboBox* processCombo_ = nullptr;
+    QCheckBox* showCompletedCheck_ = nullptr;    // 显示已完成工序
+    QCheckBox* hideOldOrdersCheck_ = nullptr;    // 隐藏一月前订单
+    QCheckBox* summariseOrderCheck_ = nullptr;   // 总结当前订单
+    QCheckBox* summariseProductCheck_ = nullptr; // 总结当前产品
+    QRadioButton* ascendingRadio_ = nullptr;     // 正序
+    QRadioButton* descendingRadio_ = nullptr;    // 倒序
+    QAbstractButton* processManagerButton_ = nullptr;
+    QAbstractButton* processReportButton_ = nullptr;
+    QAbstractButton* deleteCompletedButton_ = nullptr;
+    QAbstractButton* findButton_ = nullptr;
+    QAbstractButton* findNextButton_ = nullptr;
+    QAbstractButton* summaryButton_ = nullptr;
+
     void writeHeaders();
     void clearRows();
     void fill(const QList<ProcessTabStore::Row>& rows);

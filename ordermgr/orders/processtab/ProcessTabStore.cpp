@@ -6,7 +6,7 @@
 #include "ColumnTexts.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "OrderDataModule.h"
+#include "OrderBook.h"
 #include "PlainRoutines.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -45,14 +45,14 @@ QString ProcessTabStore::summarySql() {
         "on k.ddcph = g.ddcph group by g.ddcph, g.gxm order by g.ddcph");
 }
 
-ProcessTabStore::ProcessTabStore(OrderDataModule& data) : data_(data) {}
+ProcessTabStore::ProcessTabStore(db::Transaction& transaction, OrderBook& book)
+    : transaction_(transaction), book_(book) {}
 
 ProcessTabStore::~ProcessTabStore() = default;
 
 QStringList ProcessTabStore::processNames() {
-    const QStringList names =
-        orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select GXM from GXSDTABLE"));
-    data_.IBTransaction3.commitRetaining();
+    const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select GXM from GXSDTABLE"));
+    transaction_.commitRetaining();
     return names;
 }
 
@@ -68,7 +68,7 @@ QList<ProcessTabStore::Row> ProcessTabStore::read(db::Statement& statement) {
         rows << row;
     }
     statement.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return rows;
 }
 
@@ -77,7 +77,7 @@ QList<ProcessTabStore::Row> ProcessTabStore::openLines(const QString& process, b
     std::unique_ptr<db::Statement>& statement = hideOld ? openRecent_ : open_;
     const QString sql = openLinesSql(hideOld, descending);
     if (!statement)
-        statement = std::make_unique<db::Statement>(data_.IBTransaction3, sql);
+        statement = std::make_unique<db::Statement>(transaction_, sql);
     else if (statement->sql() != sql)
         statement->setSql(sql);
     statement->setParam(QStringLiteral("stopped"), Stopped);
@@ -90,7 +90,7 @@ QList<ProcessTabStore::Row> ProcessTabStore::openLines(const QString& process, b
 QList<ProcessTabStore::Row> ProcessTabStore::finishedLines(const QString& process) {
     if (!finished_)
         finished_ = std::make_unique<db::Statement>(
-            data_.IBTransaction3,
+            transaction_,
             QStringLiteral("select ") + SelectedColumns +
                 QStringLiteral(" from M_gongxu m where position(:done in ';' || coalesce(m.wcgx, '')) > 0 "
                                "or position(:skipped in ';' || coalesce(m.tg_gongxu, '')) > 0"));
@@ -102,7 +102,7 @@ QList<ProcessTabStore::Row> ProcessTabStore::finishedLines(const QString& proces
 
 bool ProcessTabStore::writeSkippedList(const QString& order, const QString& product, const QString& list) {
     try {
-        data_.orderBook().setSkippedList(order, product, list);
+        book_.setSkippedList(order, product, list);
         return true;
     } catch (const db::Error&) {
         return false;
@@ -112,7 +112,7 @@ bool ProcessTabStore::writeSkippedList(const QString& order, const QString& prod
 bool ProcessTabStore::deleteTracking(const QString& order, const QString& product, bool wholeOrder) {
     lastError_.clear();
     try {
-        data_.orderBook().removeTracking(order, product, wholeOrder);
+        book_.removeTracking(order, product, wholeOrder);
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
@@ -124,21 +124,26 @@ bool ProcessTabStore::deleteTracking(const QString& order, const QString& produc
 }
 
 QString ProcessTabStore::processOrder() {
-    return orders::TrimRight(data_.SqlScalarText(
-        QStringLiteral("select text from FUZUXINXI where NAME = :name"), {{"name", ProcessOrderRow}}));
+    db::Statement query(transaction_, QStringLiteral("select text from FUZUXINXI where NAME = :name"));
+    query.setParam("name", ProcessOrderRow);
+    query.execute();
+    const QString text = query.next() ? query.value(0).toString() : QString();
+    query.close();
+    transaction_.commitRetaining();
+    return orders::TrimRight(text);
 }
 
 bool ProcessTabStore::saveProcessOrder(const QString& text) {
     lastError_.clear();
     try {
-        data_.IBTransaction3.run([&] {
-            db::Statement update(data_.IBTransaction3,
+        transaction_.run([&] {
+            db::Statement update(transaction_,
                                  QStringLiteral("update FUZUXINXI set text = :text where name = :name"));
             update.setParams({{"text", text}, {"name", ProcessOrderRow}});
             update.execute();
             if (update.rowsAffected() > 0)
                 return;
-            db::Statement insert(data_.IBTransaction3,
+            db::Statement insert(transaction_,
                                  QStringLiteral("insert into FUZUXINXI(name, text) values(:name, :text)"));
             insert.setParams({{"text", text}, {"name", ProcessOrderRow}});
             insert.execute();
@@ -154,7 +159,7 @@ QList<ProcessTabStore::SummaryLine> ProcessTabStore::summary(const QDate& from, 
                                                              const QStringList& processes,
                                                              const QString& orderPart,
                                                              const QString& productPart) {
-    db::Statement figures(data_.IBTransaction3, summarySql());
+    db::Statement figures(transaction_, summarySql());
     figures.setParams({{"from", from}, {"to", to}});
     figures.execute();
     // key -> process -> (CSD, HGS)
@@ -168,7 +173,7 @@ QList<ProcessTabStore::SummaryLine> ProcessTabStore::summary(const QDate& from, 
                           {figures.value(2).toDouble(), figures.value(3).toDouble()});
     }
     figures.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
 
     QList<SummaryLine> lines;
     for (const QString& key : std::as_const(keys)) {

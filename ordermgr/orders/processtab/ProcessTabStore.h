@@ -1,3 +1,4 @@
+// The reads and writes of 工序管理 (the process tab).
 #pragma once
 
 #include <QDate>
@@ -7,12 +8,13 @@
 #include <memory>
 
 namespace db {
+class Transaction;
 class Statement;
-}
+} // namespace db
 
 namespace ordermgr {
 
-class OrderDataModule;
+class OrderBook;
 
 // What the process tab "工序管理" reads and writes, without its widgets: the tracking rows of
 // M_gongxu for one process, the finished tracking rows it deletes, the production summary over
@@ -24,7 +26,7 @@ public:
     static constexpr int Columns = 9;
     using Row = QStringList;
 
-    explicit ProcessTabStore(OrderDataModule& data);
+    ProcessTabStore(db::Transaction& transaction, OrderBook& book);
     ~ProcessTabStore();
 
     // The processes of the settings (GXSDTABLE), in the order the database gives them.
@@ -73,7 +75,8 @@ public:
 private:
     QList<Row> read(db::Statement& statement);
 
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
+    OrderBook& book_;
     std::unique_ptr<db::Statement> open_;
     std::unique_ptr<db::Statement> openRecent_;
     std::unique_ptr<db::Statement> finished_;

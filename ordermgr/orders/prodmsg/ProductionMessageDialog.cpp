@@ -36,57 +36,58 @@ void ProductionMessageDialog::open(PageHost& main, const QString& caption, const
 }
 
 ProductionMessageDialog::ProductionMessageDialog(PageHost& main, QWidget* parent)
-    : QDialog(parent), main_(main), data_(main.data()), store_(main.data()) {
+    : QDialog(parent), main_(main), data_(main.data()), store_(main.data().IBDatabase3ord) {
     setObjectName("TForm6");
     setWindowTitle(QStringLiteral("消息管理器"));
     setModal(true);
     resize(640, 460);
     auto* layout = new QVBoxLayout(this);
 
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(Columns);
-    StringGrid1->setRowCount(2);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedColumns(0);
-    StringGrid1->setRowSelect(true);
-    StringGrid1->setColumnWidth(0, 130);
-    StringGrid1->setColumnWidth(1, 90);
-    StringGrid1->setColumnWidth(2, 90);
-    StringGrid1->setColumnWidth(3, 60);
-    StringGrid1->setColumnWidth(4, 240);
-    connect(StringGrid1, &grid::StringGrid::cellSelected, this,
-            [this](int, int row) { Memo1->setPlainText(row >= 1 ? StringGrid1->cell(4, row) : QString()); });
-    layout->addWidget(StringGrid1, 1);
+    messageGrid_ = new grid::StringGrid(this);
+    messageGrid_->setObjectName("StringGrid1");
+    messageGrid_->setColumnCount(Columns);
+    messageGrid_->setRowCount(2);
+    messageGrid_->setFixedRows(1);
+    messageGrid_->setFixedColumns(0);
+    messageGrid_->setRowSelect(true);
+    messageGrid_->setColumnWidth(0, 130);
+    messageGrid_->setColumnWidth(1, 90);
+    messageGrid_->setColumnWidth(2, 90);
+    messageGrid_->setColumnWidth(3, 60);
+    messageGrid_->setColumnWidth(4, 240);
+    connect(messageGrid_, &grid::StringGrid::cellSelected, this, [this](int, int row) {
+        messageView_->setPlainText(row >= 1 ? messageGrid_->cell(4, row) : QString());
+    });
+    layout->addWidget(messageGrid_, 1);
 
     layout->addWidget(new QLabel(QStringLiteral("消息内容：(最多128英文字，约64个中文字)"), this));
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
-    Memo1->setMaximumHeight(60);
-    layout->addWidget(Memo1);
+    messageView_ = new QPlainTextEdit(this);
+    messageView_->setObjectName("Memo1");
+    messageView_->setReadOnly(true);
+    messageView_->setMaximumHeight(60);
+    layout->addWidget(messageView_);
 
     layout->addWidget(new QLabel(QStringLiteral("添加内容：(最多128英文字，约64个中文字)"), this));
-    Memo2 = new QPlainTextEdit(this);
-    Memo2->setObjectName("Memo2");
-    Memo2->setMaximumHeight(60);
-    connect(Memo2, &QPlainTextEdit::textChanged, this, [this] { limitInput(); });
-    layout->addWidget(Memo2);
+    newMessageEdit_ = new QPlainTextEdit(this);
+    newMessageEdit_->setObjectName("Memo2");
+    newMessageEdit_->setMaximumHeight(60);
+    connect(newMessageEdit_, &QPlainTextEdit::textChanged, this, [this] { limitInput(); });
+    layout->addWidget(newMessageEdit_);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* add = new QPushButton(QStringLiteral("添加"), this);
     add->setObjectName("SpeedButton2");
     add->setAutoDefault(false);
-    SpeedButton2 = add;
-    connect(SpeedButton2, &QAbstractButton::clicked, this, [this] { SpeedButton2Click(); });
+    addButton_ = add;
+    connect(addButton_, &QAbstractButton::clicked, this, [this] { addMessage(); });
     auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
     refresh->setObjectName("Button1");
     refresh->setAutoDefault(false);
-    Button1 = refresh;
-    connect(Button1, &QAbstractButton::clicked, this, [this] { Button1Click(); });
-    buttons->addWidget(SpeedButton2);
-    buttons->addWidget(Button1);
+    refreshButton_ = refresh;
+    connect(refreshButton_, &QAbstractButton::clicked, this, [this] { reload(); });
+    buttons->addWidget(addButton_);
+    buttons->addWidget(refreshButton_);
     layout->addLayout(buttons);
 }
 
@@ -94,42 +95,42 @@ ProductionMessageDialog::~ProductionMessageDialog() = default;
 
 void ProductionMessageDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormShow();
+    prepareToShow();
 }
 
 void ProductionMessageDialog::limitInput() {
     // The input holds at most 128 GBK bytes; what a paste brings beyond is cut.
-    const QString text = Memo2->toPlainText();
+    const QString text = newMessageEdit_->toPlainText();
     if (ProductionMessageStore::fits(text))
         return;
-    const QSignalBlocker blocker(Memo2);
-    Memo2->setPlainText(gbk::limit(text, ProductionMessageStore::MaxTextBytes));
-    Memo2->moveCursor(QTextCursor::End);
+    const QSignalBlocker blocker(newMessageEdit_);
+    newMessageEdit_->setPlainText(gbk::limit(text, ProductionMessageStore::MaxTextBytes));
+    newMessageEdit_->moveCursor(QTextCursor::End);
 }
 
-void ProductionMessageDialog::FormShow() {
+void ProductionMessageDialog::prepareToShow() {
     const QStringList headers{QStringLiteral("时间"), QStringLiteral("订单号"), QStringLiteral("产品编号"),
                               QStringLiteral("发送人"), QStringLiteral("消息")};
     for (int column = 0; column < Columns; ++column)
-        StringGrid1->setCell(column, 0, headers.at(column));
+        messageGrid_->setCell(column, 0, headers.at(column));
     LoadMessages();
 }
 
 void ProductionMessageDialog::appendRow(const ManagerRow& row) {
-    if (filled_ + 1 >= StringGrid1->rowCount())
-        StringGrid1->setRowCount(filled_ + 2);
+    if (filled_ + 1 >= messageGrid_->rowCount())
+        messageGrid_->setRowCount(filled_ + 2);
     ++filled_;
     const QStringList cells{row.time.toString(ProductionMessageStore::TimeFormat), row.order, row.product,
                             row.sender, row.shown};
     for (int column = 0; column < Columns; ++column)
-        StringGrid1->setCell(column, filled_, cells.at(column));
+        messageGrid_->setCell(column, filled_, cells.at(column));
 }
 
 void ProductionMessageDialog::LoadMessages() {
     ui::WaitCursor hourglass;
-    StringGrid1->setRowCount(2);
+    messageGrid_->setRowCount(2);
     for (int column = 0; column < Columns; ++column)
-        StringGrid1->setCell(column, 1, QString());
+        messageGrid_->setCell(column, 1, QString());
     filled_ = 0;
     QList<ManagerRow> rows;
     try {
@@ -142,13 +143,13 @@ void ProductionMessageDialog::LoadMessages() {
         appendRow(row);
 }
 
-void ProductionMessageDialog::Button1Click() {
-    Memo1->clear();
+void ProductionMessageDialog::reload() {
+    messageView_->clear();
     LoadMessages();
 }
 
-void ProductionMessageDialog::SpeedButton2Click() {
-    const QString text = Memo2->toPlainText();
+void ProductionMessageDialog::addMessage() {
+    const QString text = newMessageEdit_->toPlainText();
     if (!ProductionMessageStore::fits(text)) {
         ui::warning(ProductionMessageStore::TooLongText, QStringLiteral("错误"), this);
         return;
@@ -159,7 +160,7 @@ void ProductionMessageDialog::SpeedButton2Click() {
     {
         ui::WaitCursor hourglass;
         try {
-            message = store_.add(order_, process_, product_, text);
+            message = store_.add(order_, process_, product_, text, data_.CurrentUserId());
         } catch (const db::Error& failure) {
             ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
             return;
@@ -170,7 +171,7 @@ void ProductionMessageDialog::SpeedButton2Click() {
     main_.buildPage(PageHost::ProductionMessagesPage);
     if (ProductionMessagesPage* page = ProductionMessagesPage::of(main_))
         page->messageAdded(message);
-    Memo2->clear();
+    newMessageEdit_->clear();
 }
 
 } // namespace ordermgr

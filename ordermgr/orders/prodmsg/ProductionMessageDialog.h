@@ -40,21 +40,21 @@ public:
     void SetProcessName(const QString& process) { process_ = process; }
     void SetProductId(const QString& product) { product_ = product; }
 
-    void FormShow();
+    void prepareToShow();
     void LoadMessages();
-    void SpeedButton2Click(); // 添加
-    void Button1Click();      // 刷新
-
-    grid::StringGrid* StringGrid1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
-    QPlainTextEdit* Memo2 = nullptr;
-    QAbstractButton* SpeedButton2 = nullptr;
-    QAbstractButton* Button1 = nullptr;
+    void addMessage(); // 添加
+    void reload();     // 刷新
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    grid::StringGrid* messageGrid_ = nullptr;
+    QPlainTextEdit* messageView_ = nullptr;
+    QPlainTextEdit* newMessageEdit_ = nullptr;
+    QAbstractButton* addButton_ = nullptr;
+    QAbstractButton* refreshButton_ = nullptr;
+
     void appendRow(const ManagerRow& row);
     void limitInput();
 

@@ -1,3 +1,4 @@
+// The lines of 生产消息 (the production messages tab).
 #pragma once
 
 #include <QAbstractListModel>

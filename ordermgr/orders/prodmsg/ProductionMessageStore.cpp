@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "Gbk.h"
-#include "OrderDataModule.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -45,7 +44,7 @@ const QString ProductionMessageStore::FromOrder = QStringLiteral("来自订单")
 const QString ProductionMessageStore::FromManager = QStringLiteral("来自主管");
 const QString ProductionMessageStore::FromMessages = QStringLiteral("来自生产消息");
 
-ProductionMessageStore::ProductionMessageStore(OrderDataModule& data) : data_(data) {}
+ProductionMessageStore::ProductionMessageStore(db::Attachment& database) : database_(database) {}
 
 bool ProductionMessageStore::fits(const QString& text) {
     return gbk::byteLength(text) <= MaxTextBytes;
@@ -101,7 +100,7 @@ db::DatasetRows ProductionMessageStore::listRows(const ProductionMessageFilter& 
     if (!filter.all)
         sql += QStringLiteral(" rows 100");
 
-    db::Transaction transaction(data_.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
+    db::Transaction transaction(database_, db::Transaction::Mode::ReadOnly);
     return transaction.run(
         [&] {
             db::Statement query(transaction, sql);
@@ -133,7 +132,7 @@ QList<ProductionMessage> ProductionMessageStore::list(const ProductionMessageFil
 }
 
 QList<ManagerRow> ProductionMessageStore::managerRows(const QString& order, const QString& process) {
-    db::Transaction transaction(data_.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
+    db::Transaction transaction(database_, db::Transaction::Mode::ReadOnly);
     return transaction.run(
         [&] {
             QList<ManagerRow> rows;
@@ -176,14 +175,15 @@ QList<ManagerRow> ProductionMessageStore::managerRows(const QString& order, cons
 }
 
 ProductionMessage ProductionMessageStore::add(const QString& order, const QString& process,
-                                              const QString& product, const QString& text) {
+                                              const QString& product, const QString& text,
+                                              const QString& sender) {
     ProductionMessage message;
     message.order = order;
     message.process = process;
     message.product = product;
-    message.sender = data_.CurrentUserId();
+    message.sender = sender;
     message.text = text;
-    db::Transaction transaction(data_.IBDatabase3ord);
+    db::Transaction transaction(database_);
     transaction.run(
         [&] {
             db::Statement insert(transaction,
@@ -206,7 +206,7 @@ ProductionMessage ProductionMessageStore::add(const QString& order, const QStrin
 
 qint64 ProductionMessageStore::findKey(const ProductionMessage& message) {
     const QDateTime second = message.time.addMSecs(-message.time.time().msec());
-    db::Transaction transaction(data_.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
+    db::Transaction transaction(database_, db::Transaction::Mode::ReadOnly);
     return transaction.run(
         [&] {
             db::Statement query(transaction,
@@ -227,7 +227,7 @@ qint64 ProductionMessageStore::findKey(const ProductionMessage& message) {
 }
 
 int ProductionMessageStore::removeWhere(const QString& condition) {
-    db::Transaction transaction(data_.IBDatabase3ord);
+    db::Transaction transaction(database_);
     return transaction.run(
         [&] {
             db::Statement erase(transaction, QStringLiteral("delete from scinfo") + condition);
@@ -238,7 +238,7 @@ int ProductionMessageStore::removeWhere(const QString& condition) {
 }
 
 int ProductionMessageStore::removeOne(qint64 id) {
-    db::Transaction transaction(data_.IBDatabase3ord);
+    db::Transaction transaction(database_);
     return transaction.run(
         [&] {
             db::Statement erase(transaction, QStringLiteral("delete from scinfo where SCID = :id"));

@@ -1,3 +1,4 @@
+// The reads and writes of 生产消息 and 消息管理器 (the production messages).
 #pragma once
 
 #include <QDateTime>
@@ -7,9 +8,11 @@
 
 #include "DatasetRows.h"
 
-namespace ordermgr {
+namespace db {
+class Attachment;
+}
 
-class OrderDataModule;
+namespace ordermgr {
 
 // One production message (a row of scinfo) with its key.
 struct ProductionMessage {
@@ -56,7 +59,7 @@ public:
     static const QString FromManager;  // "来自主管", the status tab and 发送消息
     static const QString FromMessages; // "来自生产消息", 发消息到订单
 
-    explicit ProductionMessageStore(OrderDataModule& data);
+    explicit ProductionMessageStore(db::Attachment& database);
 
     static bool fits(const QString& text);
 
@@ -76,9 +79,10 @@ public:
     // header and those of the managers; without one, every message of the order.
     QList<ManagerRow> managerRows(const QString& order, const QString& process);
 
-    // Stores the message and gives it back with its key and stored time; throws db::Error.
+    // Stores the message from the sender and gives it back with its key and stored time; throws
+    // db::Error.
     ProductionMessage add(const QString& order, const QString& process, const QString& product,
-                          const QString& text);
+                          const QString& text, const QString& sender);
     // The key of the stored message a bus line shows (same order, product, process, sender,
     // text, time to the second); 0 when there is none.
     qint64 findKey(const ProductionMessage& message);
@@ -90,7 +94,7 @@ public:
 private:
     int removeWhere(const QString& condition);
 
-    OrderDataModule& data_;
+    db::Attachment& database_;
 };
 
 } // namespace ordermgr

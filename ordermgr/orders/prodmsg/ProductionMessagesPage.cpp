@@ -39,7 +39,7 @@ const QString ProductionMessagesPage::NoRightText = QStringLiteral("权限不足
 ProductionMessagesPage* ProductionMessagesPage::install(PageHost& form) {
     QWidget* sheet = form.pageSheet(PageHost::ProductionMessagesPage);
     auto* page = fillSheet(sheet, new ProductionMessagesPage(form, sheet));
-    form.setPageShowHandler(PageHost::ProductionMessagesPage, [page] { page->TabSheet9Show(); });
+    form.setPageShowHandler(PageHost::ProductionMessagesPage, [page] { page->pageShown(); });
     return page;
 }
 
@@ -48,16 +48,16 @@ ProductionMessagesPage* ProductionMessagesPage::of(const PageHost& form) {
 }
 
 ProductionMessagesPage::ProductionMessagesPage(PageHost& form, QWidget* parent)
-    : QWidget(parent), main_(form), store_(form.data()) {
+    : QWidget(parent), main_(form), store_(form.data().IBDatabase3ord) {
     setObjectName("ProductionMessagesPage");
     auto* layout = new QVBoxLayout(this);
     lines_ = new ProductionMessageList(this);
-    ListBox2 = new QListView(this);
-    ListBox2->setObjectName("ListBox2");
-    ListBox2->setUniformItemSizes(true);
-    ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox2->setModel(lines_);
-    layout->addWidget(ListBox2, 1);
+    messageList_ = new QListView(this);
+    messageList_->setObjectName("ListBox2");
+    messageList_->setUniformItemSizes(true);
+    messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    messageList_->setModel(lines_);
+    layout->addWidget(messageList_, 1);
 
     auto* commands = new QHBoxLayout;
     const auto add = [&](QAbstractButton*& button, const char* name, const QString& caption,
@@ -66,15 +66,19 @@ ProductionMessagesPage::ProductionMessagesPage(PageHost& form, QWidget* parent)
         connect(button, &QAbstractButton::clicked, this, [this, click] { (this->*click)(); });
         commands->addWidget(button);
     };
-    add(Button22, "Button22", QStringLiteral("显示全部消息"), &ProductionMessagesPage::Button22Click);
-    add(Button49, "Button49", QStringLiteral("仅当前订单"), &ProductionMessagesPage::Button49Click);
-    add(Button50, "Button50", QStringLiteral("仅当前产品"), &ProductionMessagesPage::Button50Click);
-    add(Button21, "Button21", QStringLiteral("发送消息"), &ProductionMessagesPage::Button21Click);
-    add(Button56, "Button56", QStringLiteral("发消息到订单"), &ProductionMessagesPage::Button56Click);
+    add(showAllButton_, "Button22", QStringLiteral("显示全部消息"), &ProductionMessagesPage::showAllMessages);
+    add(currentOrderButton_, "Button49", QStringLiteral("仅当前订单"),
+        &ProductionMessagesPage::showCurrentOrderMessages);
+    add(currentProductButton_, "Button50", QStringLiteral("仅当前产品"),
+        &ProductionMessagesPage::showCurrentProductMessages);
+    add(sendButton_, "Button21", QStringLiteral("发送消息"), &ProductionMessagesPage::sendMessage);
+    add(sendToOrderButton_, "Button56", QStringLiteral("发消息到订单"),
+        &ProductionMessagesPage::sendMessageToOrder);
     commands->addStretch();
-    add(Button16, "Button16", QStringLiteral("删除一条"), &ProductionMessagesPage::Button16Click);
-    add(Button15, "Button15", QStringLiteral("删除30天以前"), &ProductionMessagesPage::Button15Click);
-    add(Button23, "Button23", QStringLiteral("删除全部"), &ProductionMessagesPage::Button23Click);
+    add(deleteOneButton_, "Button16", QStringLiteral("删除一条"), &ProductionMessagesPage::deleteOneMessage);
+    add(deleteOldButton_, "Button15", QStringLiteral("删除30天以前"),
+        &ProductionMessagesPage::deleteOldMessages);
+    add(deleteAllButton_, "Button23", QStringLiteral("删除全部"), &ProductionMessagesPage::deleteAllMessages);
     layout->addLayout(commands);
 }
 
@@ -88,7 +92,7 @@ void ProductionMessagesPage::attachBus(BusDispatcher& dispatcher, BusSender& sen
                                 [this](const BusEvent&) { LoadProductionMessages(); });
 }
 
-void ProductionMessagesPage::TabSheet9Show() {
+void ProductionMessagesPage::pageShown() {
     if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
@@ -124,27 +128,27 @@ void ProductionMessagesPage::messageReceived(const QString& line) {
 }
 
 const ProductionMessage* ProductionMessagesPage::selected() const {
-    const QModelIndex current = ListBox2->currentIndex();
-    if (!current.isValid() || !ListBox2->selectionModel()->isSelected(current))
+    const QModelIndex current = messageList_->currentIndex();
+    if (!current.isValid() || !messageList_->selectionModel()->isSelected(current))
         return nullptr;
     return &lines_->message(current.row());
 }
 
-void ProductionMessagesPage::Button22Click() {
+void ProductionMessagesPage::showAllMessages() {
     LoadProductionMessages({true, std::nullopt, std::nullopt});
 }
 
-void ProductionMessagesPage::Button49Click() {
+void ProductionMessagesPage::showCurrentOrderMessages() {
     if (const ProductionMessage* message = selected())
         LoadProductionMessages({true, message->order, std::nullopt});
 }
 
-void ProductionMessagesPage::Button50Click() {
+void ProductionMessagesPage::showCurrentProductMessages() {
     if (const ProductionMessage* message = selected())
         LoadProductionMessages({true, std::nullopt, message->product});
 }
 
-void ProductionMessagesPage::Button21Click() {
+void ProductionMessagesPage::sendMessage() {
     const ProductionMessage* message = selected();
     if (!message)
         return;
@@ -152,7 +156,7 @@ void ProductionMessagesPage::Button21Click() {
                                   ProductionMessageStore::FromManager);
 }
 
-void ProductionMessagesPage::Button56Click() {
+void ProductionMessagesPage::sendMessageToOrder() {
     const ProductionMessage* line = selected();
     if (!line) {
         ui::information(QStringLiteral("请先选择一个订单"), {}, this);
@@ -169,7 +173,8 @@ void ProductionMessagesPage::Button56Click() {
     }
     ProductionMessage message;
     try {
-        message = store_.add(order, QString(), ProductionMessageStore::FromMessages, *text);
+        message = store_.add(order, QString(), ProductionMessageStore::FromMessages, *text,
+                             main_.data().CurrentUserId());
     } catch (const db::Error& failure) {
         ui::error(errortext::databaseFailure(failure), QStringLiteral("错误"), this);
         return;
@@ -189,7 +194,7 @@ void ProductionMessagesPage::told() {
         sender_->broadcast(BUS_PRODUCTION_MESSAGES_DELETED, main_.data().CurrentUserId());
 }
 
-void ProductionMessagesPage::Button16Click() {
+void ProductionMessagesPage::deleteOneMessage() {
     if (!mayDelete())
         return;
     const ProductionMessage* line = selected();
@@ -198,7 +203,7 @@ void ProductionMessagesPage::Button16Click() {
     if (!ui::askYesNo(QStringLiteral("是否删除当前的一条生产消息？"), QStringLiteral("是否删除"),
                       ui::Icon::Question, this))
         return;
-    const int row = ListBox2->currentIndex().row();
+    const int row = messageList_->currentIndex().row();
     int deleted = 0;
     try {
         qint64 id = line->id;
@@ -218,7 +223,7 @@ void ProductionMessagesPage::Button16Click() {
     told();
 }
 
-void ProductionMessagesPage::Button15Click() {
+void ProductionMessagesPage::deleteOldMessages() {
     if (!mayDelete())
         return;
     if (!ui::askYesNo(QStringLiteral("是否删除30天前的生产消息？"), QStringLiteral("是否删除"),
@@ -234,7 +239,7 @@ void ProductionMessagesPage::Button15Click() {
     told();
 }
 
-void ProductionMessagesPage::Button23Click() {
+void ProductionMessagesPage::deleteAllMessages() {
     if (!mayDelete())
         return;
     if (!ui::askYesNo(QStringLiteral("是否删除全部生产消息？"), QStringLiteral("是否删除"),

@@ -1,3 +1,4 @@
+// 生产消息 (the production messages tab).
 #pragma once
 
 #include <QList>
@@ -36,7 +37,7 @@ public:
     // and deleted.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    void TabSheet9Show();
+    void pageShown();
     void LoadProductionMessages(const ProductionMessageFilter& filter = {});
 
     // A message the manager stored: its line on top, and 2600 to the others.
@@ -44,20 +45,21 @@ public:
     // 2600 of another copy: its line on top.
     void messageReceived(const QString& line);
 
-    void Button22Click(); // 显示全部消息
-    void Button49Click(); // 仅当前订单
-    void Button50Click(); // 仅当前产品
-    void Button21Click(); // 发送消息
-    void Button56Click(); // 发消息到订单
-    void Button16Click(); // 删除一条
-    void Button15Click(); // 删除30天以前
-    void Button23Click(); // 删除全部
+    void showAllMessages();            // 显示全部消息
+    void showCurrentOrderMessages();   // 仅当前订单
+    void showCurrentProductMessages(); // 仅当前产品
+    void sendMessage();                // 发送消息
+    void sendMessageToOrder();         // 发消息到订单
+    void deleteOneMessage();           // 删除一条
+    void deleteOldMessages();          // 删除30天以前
+    void deleteAllMessages();          // 删除全部
 
-    QListView* ListBox2 = nullptr;
     // The lines of ListBox2, each with its message.
     const ProductionMessageList& lines() const { return *lines_; }
 
 private:
+    QListView* messageList_ = nullptr;
+
     void insertLine(const QString& text, const ProductionMessage& message);
     // The message of the selected line; null without one.
     const ProductionMessage* selected() const;
@@ -68,14 +70,14 @@ private:
     ProductionMessageStore store_;
     BusSender* sender_ = nullptr;
     ProductionMessageList* lines_ = nullptr;
-    QAbstractButton* Button22 = nullptr;
-    QAbstractButton* Button49 = nullptr;
-    QAbstractButton* Button50 = nullptr;
-    QAbstractButton* Button21 = nullptr;
-    QAbstractButton* Button56 = nullptr;
-    QAbstractButton* Button16 = nullptr;
-    QAbstractButton* Button15 = nullptr;
-    QAbstractButton* Button23 = nullptr;
+    QAbstractButton* showAllButton_ = nullptr;
+    QAbstractButton* currentOrderButton_ = nullptr;
+    QAbstractButton* currentProductButton_ = nullptr;
+    QAbstractButton* sendButton_ = nullptr;
+    QAbstractButton* sendToOrderButton_ = nullptr;
+    QAbstractButton* deleteOneButton_ = nullptr;
+    QAbstractButton* deleteOldButton_ = nullptr;
+    QAbstractButton* deleteAllButton_ = nullptr;
 };
 
 } // namespace ordermgr

@@ -61,7 +61,8 @@ QString simpleTransferCaption(int column, bool partsMode) {
 } // namespace
 
 SimpleTransferDialog::SimpleTransferDialog(OrderDataModule& data, QWidget* parent)
-    : QDialog(parent), data_(data), transfers_(std::make_unique<TransferStore>(data)) {
+    : QDialog(parent), data_(data),
+      transfers_(std::make_unique<TransferStore>(data.IBTransaction3, data.orderBook())) {
     setObjectName(QStringLiteral("Tsimple_Form"));
     setWindowTitle(QStringLiteral("简易转单"));
     auto* layout = new QVBoxLayout(this);

@@ -117,7 +117,14 @@ private:
 FinishedStore::FinishedStore(OrderDataModule& data)
     : data_(data),
       stockQuery_(data.IBTransaction3,
-                  QStringLiteral("select fb_sl from tb_cpzkb where fb_cph=:cph and fb_ckh=:ckh")) {}
+                  QStringLiteral("select fb_sl from tb_cpzkb where fb_cph=:cph and fb_ckh=:ckh")),
+      stockListing_(std::make_unique<db::Dataset>(data.IBTransaction3)) {
+    QObject::connect(stockListing_.get(), &db::Dataset::afterOpen, [listing = stockListing_.get()] {
+        for (const char* field : {"fb_dj", "fb_zj"})
+            if (listing->fieldIndex(field) >= 0)
+                listing->setDisplayFormat(field, QStringLiteral("#0.00"));
+    });
+}
 
 FinishedStore::~FinishedStore() = default;
 

@@ -1,3 +1,4 @@
+// The reads and writes of 成品仓 (the finished-goods store tab).
 #pragma once
 
 #include <QDate>
@@ -5,6 +6,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "Statement.h"
 
@@ -81,6 +83,11 @@ public:
     // product and one store when given, into the query.
     void openStock(db::Dataset& query, const QDate& from, const QDate& to, const QString& product,
                    const QString& store);
+    // The same into the store's own stock listing, its money columns shown with two decimals.
+    void openStock(const QDate& from, const QDate& to, const QString& product, const QString& store) {
+        openStock(*stockListing_, from, to, product, store);
+    }
+    db::Dataset& stockListing() { return *stockListing_; }
 
     // StoreSlipReport: the lines of the voucher list (receipts or issues) of one voucher number,
     // or of the days from .. to of one store (empty: every store; storeText is what the list
@@ -94,6 +101,7 @@ private:
 
     OrderDataModule& data_;
     db::Statement stockQuery_;
+    std::unique_ptr<db::Dataset> stockListing_;
 };
 
 } // namespace ordermgr

@@ -53,7 +53,7 @@ QComboBox* makeStoreList(QWidget* parent, const char* name) {
 } // namespace
 
 FinishedStorePage* FinishedStorePage::install(PageHost& form) {
-    return installTabPage(form, PageHost::FinishedStorePage, &FinishedStorePage::TabSheet11Show);
+    return installTabPage(form, PageHost::FinishedStorePage, &FinishedStorePage::pageShown);
 }
 
 FinishedStorePage* FinishedStorePage::of(const PageHost& form) {
@@ -75,52 +75,52 @@ FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
 
     auto* orderRow = new QHBoxLayout;
     orderRow->addWidget(new QLabel(QStringLiteral("订单号："), entry));
-    Edit6 = new QLineEdit(entry);
-    Edit6->setObjectName("Edit6");
-    orderRow->addWidget(Edit6, 1);
-    Button34 = makeButton(entry, "Button34", QStringLiteral("读取订单数据"));
-    connect(Button34, &QAbstractButton::clicked, this, [this] { Button34Click(); });
-    orderRow->addWidget(Button34);
+    orderEdit_ = new QLineEdit(entry);
+    orderEdit_->setObjectName("Edit6");
+    orderRow->addWidget(orderEdit_, 1);
+    readOrderButton_ = makeButton(entry, "Button34", QStringLiteral("读取订单数据"));
+    connect(readOrderButton_, &QAbstractButton::clicked, this, [this] { readOrderLines(); });
+    orderRow->addWidget(readOrderButton_);
     entryLayout->addLayout(orderRow);
 
     auto* modeRow = new QHBoxLayout;
-    RadioButton3 = new QRadioButton(QStringLiteral("出入库"), entry);
-    RadioButton3->setObjectName("RadioButton3");
-    RadioButton3->setChecked(true);
-    RadioButton4 = new QRadioButton(QStringLiteral("调拨"), entry);
-    RadioButton4->setObjectName("RadioButton4");
-    connect(RadioButton3, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
-    connect(RadioButton4, &QRadioButton::clicked, this, [this] { RadioButton3Click(); });
-    modeRow->addWidget(RadioButton3);
-    modeRow->addWidget(RadioButton4);
+    inOutRadio_ = new QRadioButton(QStringLiteral("出入库"), entry);
+    inOutRadio_->setObjectName("RadioButton3");
+    inOutRadio_->setChecked(true);
+    transferRadio_ = new QRadioButton(QStringLiteral("调拨"), entry);
+    transferRadio_->setObjectName("RadioButton4");
+    connect(inOutRadio_, &QRadioButton::clicked, this, [this] { entryModeChanged(); });
+    connect(transferRadio_, &QRadioButton::clicked, this, [this] { entryModeChanged(); });
+    modeRow->addWidget(inOutRadio_);
+    modeRow->addWidget(transferRadio_);
     modeRow->addStretch();
     entryLayout->addLayout(modeRow);
 
     auto* storeRow = new QHBoxLayout;
-    Label2 = new QLabel(QStringLiteral("调出仓库："), entry);
-    Label2->setObjectName("Label2");
-    ComboBox2 = makeStoreList(entry, "ComboBox2");
-    Label3 = new QLabel(QStringLiteral("仓库号："), entry);
-    Label3->setObjectName("Label3");
-    ComboBox3 = makeStoreList(entry, "ComboBox3");
-    storeRow->addWidget(Label2);
-    storeRow->addWidget(ComboBox2);
-    storeRow->addWidget(Label3);
-    storeRow->addWidget(ComboBox3);
+    fromStoreLabel_ = new QLabel(QStringLiteral("调出仓库："), entry);
+    fromStoreLabel_->setObjectName("Label2");
+    fromStoreCombo_ = makeStoreList(entry, "ComboBox2");
+    storeLabel_ = new QLabel(QStringLiteral("仓库号："), entry);
+    storeLabel_->setObjectName("Label3");
+    storeCombo_ = makeStoreList(entry, "ComboBox3");
+    storeRow->addWidget(fromStoreLabel_);
+    storeRow->addWidget(fromStoreCombo_);
+    storeRow->addWidget(storeLabel_);
+    storeRow->addWidget(storeCombo_);
     storeRow->addStretch();
     entryLayout->addLayout(storeRow);
 
     auto* bookRow = new QHBoxLayout;
-    Button37 = makeButton(entry, "Button37", QStringLiteral("入库"));
-    connect(Button37, &QAbstractButton::clicked, this, [this] { Button37Click(); });
-    Button40 = makeButton(entry, "Button40", QStringLiteral("出库"));
-    connect(Button40, &QAbstractButton::clicked, this, [this] { Button40Click(); });
-    Button44 = makeButton(entry, "Button44", QStringLiteral("清空"));
-    connect(Button44, &QAbstractButton::clicked, this, [this] { Button44Click(true); });
-    bookRow->addWidget(Button37);
-    bookRow->addWidget(Button40);
+    receiveButton_ = makeButton(entry, "Button37", QStringLiteral("入库"));
+    connect(receiveButton_, &QAbstractButton::clicked, this, [this] { receiveOrTransfer(); });
+    issueButton_ = makeButton(entry, "Button40", QStringLiteral("出库"));
+    connect(issueButton_, &QAbstractButton::clicked, this, [this] { issue(); });
+    clearButton_ = makeButton(entry, "Button44", QStringLiteral("清空"));
+    connect(clearButton_, &QAbstractButton::clicked, this, [this] { clearEntryGrid(true); });
+    bookRow->addWidget(receiveButton_);
+    bookRow->addWidget(issueButton_);
     bookRow->addStretch();
-    bookRow->addWidget(Button44);
+    bookRow->addWidget(clearButton_);
     entryLayout->addLayout(bookRow);
 
     // The query part.
@@ -131,15 +131,15 @@ FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
         ->addStretch();
 
     auto* kinds = new QHBoxLayout;
-    RadioButton5 = new QRadioButton(QStringLiteral("查询在库"), query);
-    RadioButton5->setObjectName("RadioButton5");
-    RadioButton5->setChecked(true);
-    RadioButton6 = new QRadioButton(QStringLiteral("查询入库记录"), query);
-    RadioButton6->setObjectName("RadioButton6");
-    RadioButton7 = new QRadioButton(QStringLiteral("查询出库记录"), query);
-    RadioButton7->setObjectName("RadioButton7");
-    for (QRadioButton* kind : {RadioButton5, RadioButton6, RadioButton7}) {
-        connect(kind, &QRadioButton::clicked, this, [this] { RadioButton5Click(); });
+    stockQueryRadio_ = new QRadioButton(QStringLiteral("查询在库"), query);
+    stockQueryRadio_->setObjectName("RadioButton5");
+    stockQueryRadio_->setChecked(true);
+    receiptsQueryRadio_ = new QRadioButton(QStringLiteral("查询入库记录"), query);
+    receiptsQueryRadio_->setObjectName("RadioButton6");
+    issuesQueryRadio_ = new QRadioButton(QStringLiteral("查询出库记录"), query);
+    issuesQueryRadio_->setObjectName("RadioButton7");
+    for (QRadioButton* kind : {stockQueryRadio_, receiptsQueryRadio_, issuesQueryRadio_}) {
+        connect(kind, &QRadioButton::clicked, this, [this] { queryKindChanged(); });
         kinds->addWidget(kind);
     }
     kinds->addStretch();
@@ -147,20 +147,20 @@ FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
 
     auto* filter = new QHBoxLayout;
     filter->addWidget(new QLabel(QStringLiteral("仓库号："), query));
-    ComboBox4 = makeStoreList(query, "ComboBox4");
-    filter->addWidget(ComboBox4);
-    Label7 = new QLabel(QStringLiteral("产品编号"), query);
-    Label7->setObjectName("Label7");
-    filter->addWidget(Label7);
-    Edit7 = new QLineEdit(query);
-    Edit7->setObjectName("Edit7");
-    filter->addWidget(Edit7, 1);
-    Button38 = makeButton(query, "Button38", QStringLiteral("查询"));
-    connect(Button38, &QAbstractButton::clicked, this, [this] { Button38Click(); });
-    Button39 = makeButton(query, "Button39", QStringLiteral("导出到Excel"));
-    connect(Button39, &QAbstractButton::clicked, this, [this] { Button39Click(); });
-    filter->addWidget(Button38);
-    filter->addWidget(Button39);
+    queryStoreCombo_ = makeStoreList(query, "ComboBox4");
+    filter->addWidget(queryStoreCombo_);
+    queryKeyLabel_ = new QLabel(QStringLiteral("产品编号"), query);
+    queryKeyLabel_->setObjectName("Label7");
+    filter->addWidget(queryKeyLabel_);
+    queryKeyEdit_ = new QLineEdit(query);
+    queryKeyEdit_->setObjectName("Edit7");
+    filter->addWidget(queryKeyEdit_, 1);
+    queryButton_ = makeButton(query, "Button38", QStringLiteral("查询"));
+    connect(queryButton_, &QAbstractButton::clicked, this, [this] { runQuery(); });
+    exportButton_ = makeButton(query, "Button39", QStringLiteral("导出到Excel"));
+    connect(exportButton_, &QAbstractButton::clicked, this, [this] { exportQuery(); });
+    filter->addWidget(queryButton_);
+    filter->addWidget(exportButton_);
     queryLayout->addLayout(filter);
 
     addResultGrid(query, "DBGridEh3");
@@ -176,15 +176,15 @@ FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
     resultGrid->addColumn("fb_ckczr", QStringLiteral("出库人"), 64);
 
     // The product pick list floats over the page under the cell it was opened from.
-    ListBox7 = new QListWidget(this);
-    ListBox7->setObjectName("ListBox7");
-    ListBox7->setFont(QFont(QStringLiteral("Monospace")));
-    ListBox7->resize(320, 160);
-    ListBox7->hide();
-    connect(ListBox7, &QListWidget::itemActivated, this, [this] { ListBox7Pick(); });
+    productList_ = new QListWidget(this);
+    productList_->setObjectName("ListBox7");
+    productList_->setFont(QFont(QStringLiteral("Monospace")));
+    productList_->resize(320, 160);
+    productList_->hide();
+    connect(productList_, &QListWidget::itemActivated, this, [this] { productPicked(); });
 
-    RadioButton3Click();
-    Button44Click(false);
+    entryModeChanged();
+    clearEntryGrid(false);
 }
 
 FinishedStorePage::~FinishedStorePage() = default;
@@ -197,45 +197,45 @@ void FinishedStorePage::writeHeaders() {
 void FinishedStorePage::setButtonsByRights() {
     const bool enter = data_.HasRight(Module, QStringLiteral("录入"));
     const bool browse = data_.HasRight(Module, QStringLiteral("浏览"));
-    Button37->setEnabled(enter);
-    Button40->setEnabled(enter);
-    Button38->setEnabled(browse);
-    Button39->setEnabled(browse);
+    receiveButton_->setEnabled(enter);
+    issueButton_->setEnabled(enter);
+    queryButton_->setEnabled(browse);
+    exportButton_->setEnabled(browse);
 }
 
-void FinishedStorePage::TabSheet11Show() {
-    resultGrid->setDataset(&data_.IBQuery5);
+void FinishedStorePage::pageShown() {
+    resultGrid->setDataset(&store_->stockListing());
     showLastDays(3);
     writeHeaders();
     setButtonsByRights();
     const QStringList stores = store_->warehouses();
-    for (QComboBox* list : {ComboBox2, ComboBox3, ComboBox4})
+    for (QComboBox* list : {fromStoreCombo_, storeCombo_, queryStoreCombo_})
         list->clear();
-    ComboBox2->addItems(stores);
-    ComboBox3->addItems(stores);
-    ComboBox4->addItem(AllStores);
-    ComboBox4->addItems(stores);
+    fromStoreCombo_->addItems(stores);
+    storeCombo_->addItems(stores);
+    queryStoreCombo_->addItem(AllStores);
+    queryStoreCombo_->addItems(stores);
     if (!stores.isEmpty())
-        for (QComboBox* list : {ComboBox2, ComboBox3, ComboBox4})
+        for (QComboBox* list : {fromStoreCombo_, storeCombo_, queryStoreCombo_})
             list->setCurrentIndex(0);
 }
 
-void FinishedStorePage::RadioButton3Click() {
-    const bool transfer = RadioButton4->isChecked();
-    Label2->setVisible(transfer);
-    ComboBox2->setVisible(transfer);
-    Label3->setText(transfer ? QStringLiteral("目的仓库：") : QStringLiteral("仓库号："));
-    Button37->setText(transfer ? QStringLiteral("调拨") : QStringLiteral("入库"));
-    Button40->setVisible(!transfer);
+void FinishedStorePage::entryModeChanged() {
+    const bool transfer = transferRadio_->isChecked();
+    fromStoreLabel_->setVisible(transfer);
+    fromStoreCombo_->setVisible(transfer);
+    storeLabel_->setText(transfer ? QStringLiteral("目的仓库：") : QStringLiteral("仓库号："));
+    receiveButton_->setText(transfer ? QStringLiteral("调拨") : QStringLiteral("入库"));
+    issueButton_->setVisible(!transfer);
 }
 
-void FinishedStorePage::RadioButton5Click() {
-    if (RadioButton6->isChecked())
-        Label7->setText(QStringLiteral("入库单号"));
-    else if (RadioButton7->isChecked())
-        Label7->setText(QStringLiteral("出库单号"));
+void FinishedStorePage::queryKindChanged() {
+    if (receiptsQueryRadio_->isChecked())
+        queryKeyLabel_->setText(QStringLiteral("入库单号"));
+    else if (issuesQueryRadio_->isChecked())
+        queryKeyLabel_->setText(QStringLiteral("出库单号"));
     else
-        Label7->setText(QStringLiteral("产品编号"));
+        queryKeyLabel_->setText(QStringLiteral("产品编号"));
 }
 
 // --- Typing in the entry grid ---
@@ -278,42 +278,42 @@ void FinishedStorePage::showProductList(int row) {
         ui::information(QStringLiteral("该产品不存在."), {}, this);
         return;
     }
-    ListBox7->clear();
+    productList_->clear();
     for (const StoreProduct& product : products) {
         const QString price = displayformat::formatNumber(product.price, QStringLiteral("0.00"));
-        ListBox7->addItem(product.code + ' ' + QStringLiteral("%1").arg(price, -8) + product.colours);
+        productList_->addItem(product.code + ' ' + QStringLiteral("%1").arg(price, -8) + product.colours);
     }
-    ListBox7->setProperty("row", row);
+    productList_->setProperty("row", row);
     const QRect cell = entryGrid->cellRect(ProductColumn, row);
-    ListBox7->move(entryGrid->mapTo(this, QPoint(cell.left(), cell.bottom() + PickListGap)));
-    ListBox7->setCurrentRow(0);
-    ListBox7->show();
-    ListBox7->raise();
-    ListBox7->setFocus();
+    productList_->move(entryGrid->mapTo(this, QPoint(cell.left(), cell.bottom() + PickListGap)));
+    productList_->setCurrentRow(0);
+    productList_->show();
+    productList_->raise();
+    productList_->setFocus();
 }
 
-void FinishedStorePage::ListBox7Pick() {
-    const QListWidgetItem* item = ListBox7->currentItem();
+void FinishedStorePage::productPicked() {
+    const QListWidgetItem* item = productList_->currentItem();
     if (!item)
         return;
-    const int row = ListBox7->property("row").toInt();
+    const int row = productList_->property("row").toInt();
     const QStringList fields = item->text().split(' ', Qt::SkipEmptyParts);
     entryGrid->setCell(ProductColumn, row, fields.value(0));
     entryGrid->setCell(PriceColumn, row, fields.value(1));
     const QString above = row > 1 ? entryGrid->cell(UnitColumn, row - 1).trimmed() : QString();
     entryGrid->setCell(UnitColumn, row, above.isEmpty() ? DefaultUnit : above);
-    ListBox7->hide();
+    productList_->hide();
     entryGrid->setFocus();
 }
 
 // --- The entry grid's rows ---
 
-void FinishedStorePage::Button34Click() {
-    const QString order = Edit6->text().trimmed();
+void FinishedStorePage::readOrderLines() {
+    const QString order = orderEdit_->text().trimmed();
     if (order.isEmpty())
         return;
-    Button44Click(false);
-    Edit6->setText(order);
+    clearEntryGrid(false);
+    orderEdit_->setText(order);
     const QList<StoreLine> lines = store_->orderLines(order);
     for (int index = 0; index < lines.size(); ++index) {
         const int row = index + 1;
@@ -328,7 +328,7 @@ void FinishedStorePage::Button34Click() {
     }
 }
 
-void FinishedStorePage::Button44Click(bool ask) {
+void FinishedStorePage::clearEntryGrid(bool ask) {
     if (ask && !askToClearEntries())
         return;
     for (int row = 1; row < entryGrid->rowCount(); ++row) {
@@ -336,7 +336,7 @@ void FinishedStorePage::Button44Click(bool ask) {
         for (int column = ProductColumn; column < EntryColumns; ++column)
             entryGrid->setCell(column, row, QString());
     }
-    Edit6->clear();
+    orderEdit_->clear();
 }
 
 QList<StoreLine> FinishedStorePage::entryLines() const {
@@ -381,15 +381,15 @@ bool FinishedStorePage::CheckStoreStock(const QString& store, const QList<StoreL
 
 // --- Bookings ---
 
-void FinishedStorePage::Button37Click() {
-    const bool transfer = RadioButton4->isChecked();
+void FinishedStorePage::receiveOrTransfer() {
+    const bool transfer = transferRadio_->isChecked();
     const QList<StoreLine> lines = entryLines();
     if (!ValidateStoreGrid(lines)) {
         ui::warning(InvalidEntry, QStringLiteral("入库"), this);
         return;
     }
-    const QString target = ComboBox3->currentText().trimmed();
-    const QString source = ComboBox2->currentText().trimmed();
+    const QString target = storeCombo_->currentText().trimmed();
+    const QString source = fromStoreCombo_->currentText().trimmed();
     if (transfer) {
         if (source == target && !source.isEmpty()) {
             ui::warning(QStringLiteral("调拨操作时两个仓库号不能相同。"), QStringLiteral("入库"), this);
@@ -419,16 +419,16 @@ void FinishedStorePage::Button37Click() {
     FinishedStore::Booking booking;
     booking.outcome = FinishedStore::Outcome::Booked;
     {
-        Button37->setEnabled(false);
+        receiveButton_->setEnabled(false);
         ui::WaitCursor hourglass;
         if (!lines.isEmpty())
-            booking = transfer ? store_->transfer(source, target, Edit6->text().trimmed(), lines)
-                               : store_->receive(target, Edit6->text().trimmed(), lines);
-        Button37->setEnabled(true);
+            booking = transfer ? store_->transfer(source, target, orderEdit_->text().trimmed(), lines)
+                               : store_->receive(target, orderEdit_->text().trimmed(), lines);
+        receiveButton_->setEnabled(true);
     }
     switch (booking.outcome) {
     case FinishedStore::Outcome::Booked:
-        Button44Click(false);
+        clearEntryGrid(false);
         break;
     case FinishedStore::Outcome::Shortage:
         // Another workstation took the stock since the check.
@@ -442,7 +442,7 @@ void FinishedStorePage::Button37Click() {
     }
 }
 
-void FinishedStorePage::Button40Click() {
+void FinishedStorePage::issue() {
     if (!ui::askYesNo(QStringLiteral("现在进行出库操作，是否继续?"), QStringLiteral("出库"),
                       ui::Icon::Question, this))
         return;
@@ -451,7 +451,7 @@ void FinishedStorePage::Button40Click() {
         ui::warning(InvalidIssue, QStringLiteral("出库"), this);
         return;
     }
-    const QString store = ComboBox3->currentText().trimmed();
+    const QString store = storeCombo_->currentText().trimmed();
     if (store.isEmpty()) {
         ui::warning(QStringLiteral("仓库号不存在。"), QStringLiteral("出库"), this);
         return;
@@ -464,14 +464,14 @@ void FinishedStorePage::Button40Click() {
         return;
     FinishedStore::Booking booking;
     {
-        Button40->setEnabled(false);
+        issueButton_->setEnabled(false);
         ui::WaitCursor hourglass;
-        booking = store_->issue(store, Edit6->text().trimmed(), lines);
-        Button40->setEnabled(true);
+        booking = store_->issue(store, orderEdit_->text().trimmed(), lines);
+        issueButton_->setEnabled(true);
     }
     switch (booking.outcome) {
     case FinishedStore::Outcome::Booked:
-        Button44Click(false);
+        clearEntryGrid(false);
         break;
     case FinishedStore::Outcome::Shortage:
         // Another workstation took the stock since the check.
@@ -487,17 +487,17 @@ void FinishedStorePage::Button40Click() {
 // --- Queries ---
 
 QString FinishedStorePage::chosenQueryStore() const {
-    const QString store = ComboBox4->currentText().trimmed();
+    const QString store = queryStoreCombo_->currentText().trimmed();
     return store == AllStores ? QString() : store;
 }
 
-void FinishedStorePage::Button38Click() {
-    if (RadioButton6->isChecked() || RadioButton7->isChecked()) {
-        StoreSlipReport(RadioButton6->isChecked());
+void FinishedStorePage::runQuery() {
+    if (receiptsQueryRadio_->isChecked() || issuesQueryRadio_->isChecked()) {
+        StoreSlipReport(receiptsQueryRadio_->isChecked());
         return;
     }
     ui::WaitCursor hourglass;
-    store_->openStock(data_.IBQuery5, periodStart->date(), periodEnd->date(), Edit7->text().trimmed(),
+    store_->openStock(periodStart->date(), periodEnd->date(), queryKeyEdit_->text().trimmed(),
                       chosenQueryStore());
 }
 
@@ -505,8 +505,8 @@ void FinishedStorePage::StoreSlipReport(bool receipts) {
     QStringList lines;
     {
         ui::WaitCursor hourglass;
-        lines = store_->slipReport(receipts, Edit7->text().trimmed(), chosenQueryStore(),
-                                   ComboBox4->currentText(), periodStart->date(), periodEnd->date());
+        lines = store_->slipReport(receipts, queryKeyEdit_->text().trimmed(), chosenQueryStore(),
+                                   queryStoreCombo_->currentText(), periodStart->date(), periodEnd->date());
     }
     const QString path = AppFolder::filePath(QStringLiteral("temp.txt"));
     QString error;
@@ -518,7 +518,7 @@ void FinishedStorePage::StoreSlipReport(bool receipts) {
     ui::openFile(path);
 }
 
-void FinishedStorePage::Button39Click() {
+void FinishedStorePage::exportQuery() {
     exportResults();
 }
 

@@ -1,3 +1,4 @@
+// 成品仓 (the finished-goods store tab).
 #pragma once
 
 #include <QList>
@@ -35,16 +36,16 @@ public:
     explicit FinishedStorePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~FinishedStorePage() override;
 
-    void TabSheet11Show();
-    void RadioButton3Click();            // 出入库 / 调拨
-    void RadioButton5Click();            // the kind of query
-    void Button37Click();                // 入库, or 调拨 in transfer mode
-    void Button40Click();                // 出库
-    void Button34Click();                // 读取订单数据
-    void Button44Click(bool ask = true); // 清空
-    void Button38Click();                // 查询
-    void Button39Click();                // 导出到Excel
-    void ListBox7Pick();
+    void pageShown();
+    void entryModeChanged();              // 出入库 / 调拨
+    void queryKindChanged();              // the kind of query
+    void receiveOrTransfer();             // 入库, or 调拨 in transfer mode
+    void issue();                         // 出库
+    void readOrderLines();                // 读取订单数据
+    void clearEntryGrid(bool ask = true); // 清空
+    void runQuery();                      // 查询
+    void exportQuery();                   // 导出到Excel
+    void productPicked();
 
 private:
     void writeHeaders();
@@ -65,26 +66,26 @@ private:
 
     OrderDataModule& data_;
     std::unique_ptr<FinishedStore> store_;
-    QLineEdit* Edit6 = nullptr;
-    QRadioButton* RadioButton3 = nullptr;
-    QRadioButton* RadioButton4 = nullptr;
-    QLabel* Label2 = nullptr; // 调出仓库：
-    QLabel* Label3 = nullptr; // 仓库号： / 目的仓库：
-    QComboBox* ComboBox2 = nullptr;
-    QComboBox* ComboBox3 = nullptr;
-    QAbstractButton* Button37 = nullptr;
-    QAbstractButton* Button40 = nullptr;
-    QAbstractButton* Button34 = nullptr;
-    QAbstractButton* Button44 = nullptr;
-    QListWidget* ListBox7 = nullptr;
-    QRadioButton* RadioButton5 = nullptr;
-    QRadioButton* RadioButton6 = nullptr;
-    QRadioButton* RadioButton7 = nullptr;
-    QComboBox* ComboBox4 = nullptr;
-    QLabel* Label7 = nullptr; // 产品编号 / 入库单号 / 出库单号
-    QLineEdit* Edit7 = nullptr;
-    QAbstractButton* Button38 = nullptr;
-    QAbstractButton* Button39 = nullptr;
+    QLineEdit* orderEdit_ = nullptr;
+    QRadioButton* inOutRadio_ = nullptr;
+    QRadioButton* transferRadio_ = nullptr;
+    QLabel* fromStoreLabel_ = nullptr; // 调出仓库：
+    QLabel* storeLabel_ = nullptr;     // 仓库号： / 目的仓库：
+    QComboBox* fromStoreCombo_ = nullptr;
+    QComboBox* storeCombo_ = nullptr;
+    QAbstractButton* receiveButton_ = nullptr;
+    QAbstractButton* issueButton_ = nullptr;
+    QAbstractButton* readOrderButton_ = nullptr;
+    QAbstractButton* clearButton_ = nullptr;
+    QListWidget* productList_ = nullptr;
+    QRadioButton* stockQueryRadio_ = nullptr;
+    QRadioButton* receiptsQueryRadio_ = nullptr;
+    QRadioButton* issuesQueryRadio_ = nullptr;
+    QComboBox* queryStoreCombo_ = nullptr;
+    QLabel* queryKeyLabel_ = nullptr; // 产品编号 / 入库单号 / 出库单号
+    QLineEdit* queryKeyEdit_ = nullptr;
+    QAbstractButton* queryButton_ = nullptr;
+    QAbstractButton* exportButton_ = nullptr;
 };
 
 } // namespace ordermgr

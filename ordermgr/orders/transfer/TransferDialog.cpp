@@ -73,76 +73,80 @@ bool isInteger(const QString& text) {
 } // namespace
 
 TransferDialog::TransferDialog(OrderDataModule& data, QWidget* parent)
-    : QDialog(parent), data_(data), store_(std::make_unique<TransferStore>(data)) {
+    : QDialog(parent), data_(data),
+      store_(std::make_unique<TransferStore>(data.IBTransaction3, data.orderBook())) {
     setObjectName("TForm3");
     setWindowTitle(QStringLiteral("转单操作"));
     setWindowModality(Qt::ApplicationModal);
     auto* layout = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    StringGrid1 = new grid::StringGrid(this);
-    StringGrid1->setObjectName("StringGrid1");
-    StringGrid1->setColumnCount(LineColumns);
-    StringGrid1->setRowCount(2);
-    StringGrid1->setFixedRows(1);
-    StringGrid1->setFixedColumns(1);
+    lineGrid_ = new grid::StringGrid(this);
+    lineGrid_->setObjectName("StringGrid1");
+    lineGrid_->setColumnCount(LineColumns);
+    lineGrid_->setRowCount(2);
+    lineGrid_->setFixedRows(1);
+    lineGrid_->setFixedColumns(1);
     const QStringList lineTitles = {"序号", "产品编号", "引用号", "数量",
                                     "单位", "成套标志", "要求",   "库存数"};
     const int lineWidths[LineColumns] = {48, 130, 130, 60, 44, 60, 300, 60};
     for (int column = 0; column < LineColumns; ++column) {
-        StringGrid1->setCell(column, 0, lineTitles.at(column));
-        StringGrid1->setColumnWidth(column, lineWidths[column]);
+        lineGrid_->setCell(column, 0, lineTitles.at(column));
+        lineGrid_->setColumnWidth(column, lineWidths[column]);
     }
-    StringGrid1->setEditRule([](int column, int row) { return column == StockColumn && row >= 1; });
-    StringGrid1->setSelectCellHandler([this](int, int row) { return StringGrid1SelectCell(row); });
-    top->addWidget(StringGrid1, 3);
+    lineGrid_->setEditRule([](int column, int row) { return column == StockColumn && row >= 1; });
+    lineGrid_->setSelectCellHandler([this](int, int row) { return selectLine(row); });
+    top->addWidget(lineGrid_, 3);
 
     auto* side = new QVBoxLayout;
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName("Memo1");
-    Memo1->setReadOnly(true);
+    summaryMemo_ = new QPlainTextEdit(this);
+    summaryMemo_->setObjectName("Memo1");
+    summaryMemo_->setReadOnly(true);
     side->addWidget(new QLabel(QStringLiteral("整单要求"), this));
-    side->addWidget(Memo1);
-    Image1 = new QLabel(this);
-    Image1->setObjectName("Image1");
-    Image1->setFixedSize(200, 150);
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->installEventFilter(this);
-    side->addWidget(Image1);
+    side->addWidget(summaryMemo_);
+    pictureLabel_ = new QLabel(this);
+    pictureLabel_->setObjectName("Image1");
+    pictureLabel_->setFixedSize(200, 150);
+    pictureLabel_->setAlignment(Qt::AlignCenter);
+    pictureLabel_->installEventFilter(this);
+    side->addWidget(pictureLabel_);
     top->addLayout(side, 1);
     layout->addLayout(top, 2);
 
     auto* tools = new QHBoxLayout;
     tools->addWidget(new QLabel(QStringLiteral("替代产品编号"), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName("Edit1");
-    Edit1->setMaxLength(18);
-    connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) {
+    substituteEdit_ = new QLineEdit(this);
+    substituteEdit_->setObjectName("Edit1");
+    substituteEdit_->setMaxLength(18);
+    connect(substituteEdit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text != text.toUpper()) {
-            const int at = Edit1->cursorPosition();
-            Edit1->setText(text.toUpper());
-            Edit1->setCursorPosition(at);
+            const int at = substituteEdit_->cursorPosition();
+            substituteEdit_->setText(text.toUpper());
+            substituteEdit_->setCursorPosition(at);
         }
     });
-    tools->addWidget(Edit1);
-    SpeedButton2 = addButton("SpeedButton2", QStringLiteral("配件导入"), &TransferDialog::SpeedButton2Click);
-    SpeedButton3 = addButton("SpeedButton3", QStringLiteral("工序导入"), &TransferDialog::SpeedButton3Click);
-    SpeedButton4 = addButton("SpeedButton4", QStringLiteral("保存配件"), &TransferDialog::SpeedButton4Click);
-    SpeedButton5 = addButton("SpeedButton5", QStringLiteral("保存工序"), &TransferDialog::SpeedButton5Click);
-    SpeedButton15 =
-        addButton("SpeedButton15", QStringLiteral("确认配件"), &TransferDialog::SpeedButton15Click);
-    SpeedButton1 = addButton("SpeedButton1", QStringLiteral("确认工序"), &TransferDialog::SpeedButton1Click);
-    CheckBox1 = new QCheckBox(QStringLiteral("转单时抵扣库存"), this);
-    CheckBox1->setObjectName("CheckBox1");
-    SpeedButton17 =
-        addButton("SpeedButton17", QStringLiteral("确认转单"), &TransferDialog::SpeedButton17Click);
-    Button1 = addButton("Button1", QStringLiteral("取消转单"), &TransferDialog::Button1Click);
-    Button2 = addButton("Button2", QStringLiteral("工单"), &TransferDialog::Button2Click);
-    for (QAbstractButton* button :
-         {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton15, SpeedButton1})
+    tools->addWidget(substituteEdit_);
+    importPartsButton_ = addButton("SpeedButton2", QStringLiteral("配件导入"), &TransferDialog::importParts);
+    importProcessesButton_ =
+        addButton("SpeedButton3", QStringLiteral("工序导入"), &TransferDialog::importProcesses);
+    savePartsButton_ = addButton("SpeedButton4", QStringLiteral("保存配件"), &TransferDialog::saveParts);
+    saveProcessesButton_ =
+        addButton("SpeedButton5", QStringLiteral("保存工序"), &TransferDialog::saveProcesses);
+    confirmPartsButton_ =
+        addButton("SpeedButton15", QStringLiteral("确认配件"), &TransferDialog::confirmParts);
+    confirmProcessesButton_ =
+        addButton("SpeedButton1", QStringLiteral("确认工序"), &TransferDialog::confirmProcesses);
+    deductStockCheck_ = new QCheckBox(QStringLiteral("转单时抵扣库存"), this);
+    deductStockCheck_->setObjectName("CheckBox1");
+    confirmTransferButton_ =
+        addButton("SpeedButton17", QStringLiteral("确认转单"), &TransferDialog::confirmTransfer);
+    cancelTransferButton_ = addButton("Button1", QStringLiteral("取消转单"), &TransferDialog::cancelTransfer);
+    workOrderButton_ = addButton("Button2", QStringLiteral("工单"), &TransferDialog::openWorkOrder);
+    for (QAbstractButton* button : {importPartsButton_, importProcessesButton_, savePartsButton_,
+                                    saveProcessesButton_, confirmPartsButton_, confirmProcessesButton_})
         tools->addWidget(button);
-    tools->addWidget(CheckBox1);
-    for (QAbstractButton* button : {SpeedButton17, Button1, Button2})
+    tools->addWidget(deductStockCheck_);
+    for (QAbstractButton* button : {confirmTransferButton_, cancelTransferButton_, workOrderButton_})
         tools->addWidget(button);
     tools->addStretch();
     layout->addLayout(tools);
@@ -172,22 +176,22 @@ TransferDialog::TransferDialog(OrderDataModule& data, QWidget* parent)
         boxLayout->addWidget(plan);
         return std::pair{box, plan};
     };
-    std::tie(GroupBox1, StringGrid2) =
+    std::tie(partsBox_, partsGrid_) =
         makePlan(PlanKind::Parts, "GroupBox1", "StringGrid2",
                  {"序号", "配件编号", "配件名称", "数量", "单位", "损耗率(％)", "使用工序", "其他要求", ""},
                  {40, 120, 120, 50, 40, 70, 70, 160, 30});
-    std::tie(GroupBox2, StringGrid3) =
+    std::tie(processBox_, processGrid_) =
         makePlan(PlanKind::Processes, "GroupBox2", "StringGrid3",
                  {"序号", "工序名称", "难易度", "本款产品数", "单位", "生产部要求", ""},
                  {40, 110, 50, 80, 415, 160, 30});
-    StringGrid3->setColumnWidth(4, 40);
-    plans->addWidget(GroupBox1);
-    plans->addWidget(GroupBox2);
+    processGrid_->setColumnWidth(4, 40);
+    plans->addWidget(partsBox_);
+    plans->addWidget(processBox_);
     layout->addLayout(plans, 3);
 
-    StringGrid1->setKeyPressHandler([this](QChar& key) { lineKeyPress(key); });
+    lineGrid_->setKeyPressHandler([this](QChar& key) { lineKeyPress(key); });
     DisableEditing();
-    Button1->setEnabled(false);
+    cancelTransferButton_->setEnabled(false);
     resize(1200, 760);
 }
 
@@ -203,13 +207,13 @@ QAbstractButton* TransferDialog::addButton(const char* name, const QString& capt
 }
 
 grid::StringGrid* TransferDialog::planGrid(PlanKind kind) const {
-    return kind == PlanKind::Parts ? StringGrid2 : StringGrid3;
+    return kind == PlanKind::Parts ? partsGrid_ : processGrid_;
 }
 QAbstractButton* TransferDialog::saveButton(PlanKind kind) const {
-    return kind == PlanKind::Parts ? SpeedButton4 : SpeedButton5;
+    return kind == PlanKind::Parts ? savePartsButton_ : saveProcessesButton_;
 }
 QAbstractButton* TransferDialog::confirmButton(PlanKind kind) const {
-    return kind == PlanKind::Parts ? SpeedButton15 : SpeedButton1;
+    return kind == PlanKind::Parts ? confirmPartsButton_ : confirmProcessesButton_;
 }
 
 void TransferDialog::setSummary(const QStringList& values) {
@@ -217,28 +221,30 @@ void TransferDialog::setSummary(const QStringList& values) {
     QStringList text;
     for (int i = 0; i < labels.size(); ++i)
         text << labels.at(i) + values.value(i);
-    Memo1->setPlainText(text.join('\n'));
+    summaryMemo_->setPlainText(text.join('\n'));
 }
 
 void TransferDialog::EnableEditing() {
-    for (QAbstractButton* button : {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton15, SpeedButton17})
+    for (QAbstractButton* button : {confirmProcessesButton_, importPartsButton_, importProcessesButton_,
+                                    confirmPartsButton_, confirmTransferButton_})
         button->setEnabled(true);
-    SpeedButton4->setEnabled(false);
-    SpeedButton5->setEnabled(false);
+    savePartsButton_->setEnabled(false);
+    saveProcessesButton_->setEnabled(false);
 }
 
 void TransferDialog::DisableEditing() {
     for (QAbstractButton* button :
-         {SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton15, SpeedButton17, SpeedButton4, SpeedButton5})
+         {confirmProcessesButton_, importPartsButton_, importProcessesButton_, confirmPartsButton_,
+          confirmTransferButton_, savePartsButton_, saveProcessesButton_})
         button->setEnabled(false);
 }
 
 void TransferDialog::setCancelEnabled(bool on) {
-    Button1->setEnabled(on);
+    cancelTransferButton_->setEnabled(on);
 }
 
 bool TransferDialog::hasUnsavedPlans() const {
-    return SpeedButton4->isEnabled() || SpeedButton5->isEnabled();
+    return savePartsButton_->isEnabled() || saveProcessesButton_->isEnabled();
 }
 
 QString TransferDialog::lineNumberText(int line) const {
@@ -248,30 +254,30 @@ QString TransferDialog::lineNumberText(int line) const {
 void TransferDialog::SetOrderId(const QString& order) {
     order_ = orders::TrimRight(order);
     filling_ = true;
-    StringGrid1->cellModel()->clearCells();
+    lineGrid_->cellModel()->clearCells();
     const QStringList lineTitles = {"序号", "产品编号", "引用号", "数量",
                                     "单位", "成套标志", "要求",   "库存数"};
     for (int column = 0; column < LineColumns; ++column)
-        StringGrid1->setCell(column, 0, lineTitles.at(column));
+        lineGrid_->setCell(column, 0, lineTitles.at(column));
     lines_ = store_->lines(order_);
-    StringGrid1->setRowCount(std::max<qsizetype>(2, lines_.size() + 1));
+    lineGrid_->setRowCount(std::max<qsizetype>(2, lines_.size() + 1));
     for (int i = 0; i < lines_.size(); ++i) {
         const TransferLine& line = lines_.at(i);
         const int row = i + 1;
-        StringGrid1->setCell(0, row, lineNumberText(i));
-        StringGrid1->setCell(1, row, line.code);
-        StringGrid1->setCell(2, row, line.reference);
-        StringGrid1->setCell(3, row, displayformat::formatNumber(line.quantity, QStringLiteral("0.##")));
-        StringGrid1->setCell(4, row, line.unit);
-        StringGrid1->setCell(5, row, QString::number(line.set));
-        StringGrid1->setCell(6, row, line.description);
-        StringGrid1->setCell(StockColumn, row, QString::number(line.stock));
+        lineGrid_->setCell(0, row, lineNumberText(i));
+        lineGrid_->setCell(1, row, line.code);
+        lineGrid_->setCell(2, row, line.reference);
+        lineGrid_->setCell(3, row, displayformat::formatNumber(line.quantity, QStringLiteral("0.##")));
+        lineGrid_->setCell(4, row, line.unit);
+        lineGrid_->setCell(5, row, QString::number(line.set));
+        lineGrid_->setCell(6, row, line.description);
+        lineGrid_->setCell(StockColumn, row, QString::number(line.stock));
     }
     selectedLine_ = -1;
     filling_ = false;
     if (!lines_.isEmpty()) {
-        StringGrid1SelectCell(1);
-        StringGrid1->selectCell(1, 1);
+        selectLine(1);
+        lineGrid_->selectCell(1, 1);
     } else {
         for (PlanKind kind : {PlanKind::Parts, PlanKind::Processes}) {
             planGrid(kind)->setRowCount(2);
@@ -282,7 +288,7 @@ void TransferDialog::SetOrderId(const QString& order) {
     }
 }
 
-bool TransferDialog::StringGrid1SelectCell(int row) {
+bool TransferDialog::selectLine(int row) {
     if (filling_ || row < 1)
         return true;
     const int line = row - 1;
@@ -314,8 +320,8 @@ QString TransferDialog::planKeyOfSelected() const {
 void TransferDialog::loadPlans(int line) {
     const QString code = lines_.at(line).code;
     const QString key = TransferStore::planKey(order_, code);
-    GroupBox1->setTitle(code + QStringLiteral("－的配件列表"));
-    GroupBox2->setTitle(code + QStringLiteral("－的工序列表"));
+    partsBox_->setTitle(code + QStringLiteral("－的配件列表"));
+    processBox_->setTitle(code + QStringLiteral("－的工序列表"));
     for (PlanKind kind : {PlanKind::Parts, PlanKind::Processes}) {
         grid::StringGrid* plan = planGrid(kind);
         const QList<PlanRow> rows = store_->plan(kind, key);
@@ -343,21 +349,22 @@ void TransferDialog::loadPlans(int line) {
 void TransferDialog::showPicture(int line) {
     const TransferLine& l = lines_.at(line);
     const QString code = l.code.size() >= 15 ? l.code : l.reference;
-    Image1->clear();
-    Image1->setProperty("pictureCode", QString());
+    pictureLabel_->clear();
+    pictureLabel_->setProperty("pictureCode", QString());
     if (code.size() > 14) {
         const QString file = GetPictureFile(data_, code);
         QPixmap picture(file);
         if (!picture.isNull())
-            Image1->setPixmap(picture.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        Image1->setProperty("pictureCode", code);
+            pictureLabel_->setPixmap(
+                picture.scaled(pictureLabel_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        pictureLabel_->setProperty("pictureCode", code);
     }
 }
 
 void TransferDialog::showMarkCaptions(int mark) {
     const QString suffix = markSuffix(mark);
-    SpeedButton15->setText(suffix == "!" || suffix == "*" ? Unconfirm : QStringLiteral("确认配件"));
-    SpeedButton1->setText(suffix == "+" || suffix == "*" ? Unconfirm : QStringLiteral("确认工序"));
+    confirmPartsButton_->setText(suffix == "!" || suffix == "*" ? Unconfirm : QStringLiteral("确认配件"));
+    confirmProcessesButton_->setText(suffix == "+" || suffix == "*" ? Unconfirm : QStringLiteral("确认工序"));
 }
 
 int TransferDialog::selectedMark() const {
@@ -366,7 +373,7 @@ int TransferDialog::selectedMark() const {
 
 void TransferDialog::setLineMark(int line, int mark) {
     lines_[line].mark = mark;
-    StringGrid1->setCell(0, line + 1, lineNumberText(line));
+    lineGrid_->setCell(0, line + 1, lineNumberText(line));
     if (line == selectedLine_)
         showMarkCaptions(mark);
 }
@@ -392,7 +399,7 @@ bool TransferDialog::planEditable(PlanKind kind, bool tell) {
     }
     if (selectedLine_ < 0 || lines_.at(selectedLine_).code.isEmpty())
         return false;
-    if (Button1->isEnabled())
+    if (cancelTransferButton_->isEnabled())
         return false;
     return data_.HasRight(Module, QStringLiteral("录入"));
 }
@@ -466,16 +473,16 @@ void TransferDialog::planEnter(PlanKind kind, int column, int row) {
 }
 
 void TransferDialog::lineKeyPress(QChar& key) {
-    if (StringGrid1->currentColumn() != StockColumn)
+    if (lineGrid_->currentColumn() != StockColumn)
         key = QChar();
 }
 
 // --- Importing and saving ---
 
-void TransferDialog::SpeedButton2Click() {
+void TransferDialog::importParts() {
     importPlan(PlanKind::Parts);
 }
-void TransferDialog::SpeedButton3Click() {
+void TransferDialog::importProcesses() {
     importPlan(PlanKind::Processes);
 }
 
@@ -491,7 +498,8 @@ void TransferDialog::importPlan(PlanKind kind) {
     saveButton(kind)->setEnabled(true);
     const TransferLine& line = lines_.at(selectedLine_);
     QString code;
-    for (const QString& candidate : {Edit1->text().trimmed(), line.code.trimmed(), line.reference.trimmed()})
+    for (const QString& candidate :
+         {substituteEdit_->text().trimmed(), line.code.trimmed(), line.reference.trimmed()})
         if (candidate.size() >= 3) {
             code = candidate;
             break;
@@ -523,10 +531,10 @@ void TransferDialog::importPlan(PlanKind kind) {
     }
 }
 
-void TransferDialog::SpeedButton4Click() {
+void TransferDialog::saveParts() {
     savePlan(PlanKind::Parts);
 }
-void TransferDialog::SpeedButton5Click() {
+void TransferDialog::saveProcesses() {
     savePlan(PlanKind::Processes);
 }
 
@@ -638,10 +646,10 @@ void TransferDialog::savePlan(PlanKind kind) {
 
 // --- Confirming the plans ---
 
-void TransferDialog::SpeedButton15Click() {
+void TransferDialog::confirmParts() {
     confirmPlan(PlanKind::Parts);
 }
-void TransferDialog::SpeedButton1Click() {
+void TransferDialog::confirmProcesses() {
     confirmPlan(PlanKind::Processes);
 }
 
@@ -653,7 +661,7 @@ void TransferDialog::confirmPlan(PlanKind kind) {
     const bool parts = kind == PlanKind::Parts;
     const int step = parts ? 5 : 6;
     const bool confirming = confirmButton(kind)->text() != Unconfirm;
-    QGroupBox* own = parts ? GroupBox1 : GroupBox2;
+    QGroupBox* own = parts ? partsBox_ : processBox_;
     if (confirming) {
         if (saveButton(kind)->isEnabled()) {
             ui::information(parts ? QStringLiteral("请先检查无误并保存配件列表，再进行此操作。")
@@ -701,18 +709,18 @@ void TransferDialog::confirmPlan(PlanKind kind) {
 void TransferDialog::DeductFinishedStockList(QList<std::pair<QString, int>>& taken) const {
     for (int i = 0; i < lines_.size(); ++i) {
         bool whole = false;
-        const int count = StringGrid1->cell(StockColumn, i + 1).trimmed().toInt(&whole);
+        const int count = lineGrid_->cell(StockColumn, i + 1).trimmed().toInt(&whole);
         if (whole && count > 0)
             taken.append({lines_.at(i).code, count});
     }
 }
 
-void TransferDialog::SpeedButton17Click() {
+void TransferDialog::confirmTransfer() {
     if (refuse(TransferCommand::Transfer))
         return;
     bool allConfirmed = true;
-    for (int row = 1; row < StringGrid1->rowCount(); ++row) {
-        const QString number = StringGrid1->cell(0, row);
+    for (int row = 1; row < lineGrid_->rowCount(); ++row) {
+        const QString number = lineGrid_->cell(0, row);
         if (!number.isEmpty() && !number.contains('*'))
             allConfirmed = false;
     }
@@ -721,7 +729,7 @@ void TransferDialog::SpeedButton17Click() {
                          QStringLiteral("提示"), ui::Icon::Warning, this))
         return;
     QList<std::pair<QString, int>> taken;
-    if (CheckBox1->isChecked())
+    if (deductStockCheck_->isChecked())
         DeductFinishedStockList(taken);
     TransferStore::Outcome outcome;
     {
@@ -750,7 +758,7 @@ void TransferDialog::SpeedButton17Click() {
     }
 }
 
-void TransferDialog::Button1Click() {
+void TransferDialog::cancelTransfer() {
     if (refuse(TransferCommand::Cancel))
         return;
     if (!ui::askYesNo(QStringLiteral("真的要取消转单？"), {}, ui::Icon::Question, this))
@@ -776,7 +784,7 @@ void TransferDialog::Button1Click() {
     }
 }
 
-void TransferDialog::Button2Click() {
+void TransferDialog::openWorkOrder() {
     if (openWorkOrders)
         openWorkOrders(order_);
     else
@@ -786,34 +794,34 @@ void TransferDialog::Button2Click() {
 // --- Enlarging and closing ---
 
 void TransferDialog::toggleEnlarged(PlanKind kind) {
-    QGroupBox* own = kind == PlanKind::Parts ? GroupBox1 : GroupBox2;
-    QGroupBox* other = kind == PlanKind::Parts ? GroupBox2 : GroupBox1;
+    QGroupBox* own = kind == PlanKind::Parts ? partsBox_ : processBox_;
+    QGroupBox* other = kind == PlanKind::Parts ? processBox_ : partsBox_;
     if (enlarged_ < 0) {
         other->hide();
         enlarged_ = int(kind);
         if (kind == PlanKind::Processes)
-            StringGrid3->setColumnWidth(4, 665);
+            processGrid_->setColumnWidth(4, 665);
     } else {
         own->show();
         other->show();
         if (enlarged_ == int(PlanKind::Processes))
-            StringGrid3->setColumnWidth(4, 415);
+            processGrid_->setColumnWidth(4, 415);
         enlarged_ = -1;
     }
 }
 
 bool TransferDialog::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-        if (watched == GroupBox1) {
+        if (watched == partsBox_) {
             toggleEnlarged(PlanKind::Parts);
             return true;
         }
-        if (watched == GroupBox2) {
+        if (watched == processBox_) {
             toggleEnlarged(PlanKind::Processes);
             return true;
         }
-        if (watched == Image1) {
-            const QString code = Image1->property("pictureCode").toString();
+        if (watched == pictureLabel_) {
+            const QString code = pictureLabel_->property("pictureCode").toString();
             if (openPictureViewer)
                 openPictureViewer(code);
             else
@@ -824,19 +832,19 @@ bool TransferDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool TransferDialog::FormCloseQuery() {
+bool TransferDialog::mayClose() {
     if (closing_ || !hasUnsavedPlans())
         return true;
     if (!ui::askYesNo(QStringLiteral("有配件列表或工序列表修改后未保存，更改将会丢失，要退出吗？"),
                       QStringLiteral("提示"), ui::Icon::Warning, this))
         return false;
-    SpeedButton4->setEnabled(false);
-    SpeedButton5->setEnabled(false);
+    savePartsButton_->setEnabled(false);
+    saveProcessesButton_->setEnabled(false);
     return true;
 }
 
 void TransferDialog::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!mayClose()) {
         event->ignore();
         return;
     }
@@ -844,7 +852,7 @@ void TransferDialog::closeEvent(QCloseEvent* event) {
 }
 
 void TransferDialog::reject() {
-    if (FormCloseQuery()) {
+    if (mayClose()) {
         closing_ = true;
         QDialog::reject();
         closing_ = false;

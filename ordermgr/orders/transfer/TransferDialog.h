@@ -53,17 +53,17 @@ public:
     QString orderId() const { return order_; }
 
     // The commands, as their buttons run them.
-    void SpeedButton2Click();  // 配件导入
-    void SpeedButton3Click();  // 工序导入
-    void SpeedButton4Click();  // 保存配件
-    void SpeedButton5Click();  // 保存工序
-    void SpeedButton15Click(); // 确认配件 / 取消审核
-    void SpeedButton1Click();  // 确认工序 / 取消审核
-    void SpeedButton17Click(); // 确认转单
-    void Button1Click();       // 取消转单
-    void Button2Click();       // 工单
+    void importParts();      // 配件导入
+    void importProcesses();  // 工序导入
+    void saveParts();        // 保存配件
+    void saveProcesses();    // 保存工序
+    void confirmParts();     // 确认配件 / 取消审核
+    void confirmProcesses(); // 确认工序 / 取消审核
+    void confirmTransfer();  // 确认转单
+    void cancelTransfer();   // 取消转单
+    void openWorkOrder();    // 工单
 
-    bool FormCloseQuery();
+    bool mayClose();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -75,7 +75,7 @@ private:
     grid::StringGrid* planGrid(PlanKind kind) const;
     QAbstractButton* saveButton(PlanKind kind) const;
     QAbstractButton* confirmButton(PlanKind kind) const;
-    bool StringGrid1SelectCell(int row);
+    bool selectLine(int row);
     void loadPlans(int row);
     void showPicture(int row);
     void showMarkCaptions(int mark);
@@ -109,24 +109,24 @@ private:
     bool closing_ = false;
     int enlarged_ = -1; // the plan box shown alone, -1 none
 
-    grid::StringGrid* StringGrid1 = nullptr;
-    grid::StringGrid* StringGrid2 = nullptr;
-    grid::StringGrid* StringGrid3 = nullptr;
-    QGroupBox* GroupBox1 = nullptr; // parts
-    QGroupBox* GroupBox2 = nullptr; // processes
-    QPlainTextEdit* Memo1 = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QAbstractButton* SpeedButton1 = nullptr;
-    QAbstractButton* SpeedButton2 = nullptr;
-    QAbstractButton* SpeedButton3 = nullptr;
-    QAbstractButton* SpeedButton4 = nullptr;
-    QAbstractButton* SpeedButton5 = nullptr;
-    QAbstractButton* SpeedButton15 = nullptr;
-    QAbstractButton* SpeedButton17 = nullptr;
-    QAbstractButton* Button1 = nullptr;
-    QAbstractButton* Button2 = nullptr;
+    grid::StringGrid* lineGrid_ = nullptr;
+    grid::StringGrid* partsGrid_ = nullptr;
+    grid::StringGrid* processGrid_ = nullptr;
+    QGroupBox* partsBox_ = nullptr;   // parts
+    QGroupBox* processBox_ = nullptr; // processes
+    QPlainTextEdit* summaryMemo_ = nullptr;
+    QLineEdit* substituteEdit_ = nullptr;
+    QCheckBox* deductStockCheck_ = nullptr;
+    QLabel* pictureLabel_ = nullptr;
+    QAbstractButton* confirmProcessesButton_ = nullptr;
+    QAbstractButton* importPartsButton_ = nullptr;
+    QAbstractButton* importProcessesButton_ = nullptr;
+    QAbstractButton* savePartsButton_ = nullptr;
+    QAbstractButton* saveProcessesButton_ = nullptr;
+    QAbstractButton* confirmPartsButton_ = nullptr;
+    QAbstractButton* confirmTransferButton_ = nullptr;
+    QAbstractButton* cancelTransferButton_ = nullptr;
+    QAbstractButton* workOrderButton_ = nullptr;
 };
 
 } // namespace ordermgr

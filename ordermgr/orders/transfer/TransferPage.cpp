@@ -56,7 +56,7 @@ grid::StringGrid* makeList(QWidget* parent, const char* name, int columns) {
 TransferPage* TransferPage::install(PageHost& form) {
     QWidget* sheet = form.pageSheet(PageHost::TransferPage);
     auto* page = fillSheet(sheet, new TransferPage(form, sheet));
-    form.setPageShowHandler(PageHost::TransferPage, [page] { page->TabSheet3Show(); });
+    form.setPageShowHandler(PageHost::TransferPage, [page] { page->pageShown(); });
     return page;
 }
 
@@ -65,7 +65,8 @@ TransferPage* TransferPage::of(const PageHost& form) {
 }
 
 TransferPage::TransferPage(PageHost& form, QWidget* parent)
-    : QWidget(parent), main_(form), store_(std::make_unique<TransferStore>(form.data())) {
+    : QWidget(parent), main_(form),
+      store_(std::make_unique<TransferStore>(form.data().IBTransaction3, form.data().orderBook())) {
     setObjectName("TransferPage");
     auto* layout = new QVBoxLayout(this);
 
@@ -77,35 +78,38 @@ TransferPage::TransferPage(PageHost& form, QWidget* parent)
         buttons->addWidget(button);
         return button;
     };
-    SpeedButton17 =
-        addButton("SpeedButton17", QStringLiteral("一个定单转单"), [this] { SpeedButton17Click(); });
-    Button46 = addButton("Button46", QStringLiteral("多个订单转单"), [this] { Button46Click(); });
-    Button46->setToolTip(QStringLiteral("提供了简易的转单模式。"));
-    Button46->setProperty("tag", 0);
-    Button47 = addButton("Button47", QStringLiteral("结束订单"), [this] { Button47Click(); });
-    Button55 = addButton("Button55", QStringLiteral("电镀送货单"), [this] { Button55Click(); });
-    Button57 = addButton("Button57", QStringLiteral("生产总单"), [this] { Button57Click(); });
+    transferOneButton_ =
+        addButton("SpeedButton17", QStringLiteral("一个定单转单"), [this] { transferOneOrder(); });
+    transferSeveralButton_ =
+        addButton("Button46", QStringLiteral("多个订单转单"), [this] { transferSeveralOrders(); });
+    transferSeveralButton_->setToolTip(QStringLiteral("提供了简易的转单模式。"));
+    transferSeveralButton_->setProperty("tag", 0);
+    endOrderButton_ = addButton("Button47", QStringLiteral("结束订单"), [this] { endOrder(); });
+    platingNoteButton_ =
+        addButton("Button55", QStringLiteral("电镀送货单"), [this] { openPlatingDeliveryNote(); });
+    productionListButton_ =
+        addButton("Button57", QStringLiteral("生产总单"), [this] { openProductionList(); });
     buttons->addStretch();
     layout->addLayout(buttons);
 
     layout->addWidget(new QLabel(QStringLiteral("未转换的订单列表"), this));
-    StringGrid11 = makeList(this, "StringGrid11", int(WaitingTitles.size()));
-    layout->addWidget(StringGrid11, 1);
+    waitingGrid_ = makeList(this, "StringGrid11", int(WaitingTitles.size()));
+    layout->addWidget(waitingGrid_, 1);
     layout->addWidget(new QLabel(QStringLiteral("已转换为生产单的订单列表"), this));
-    StringGrid12 = makeList(this, "StringGrid12", int(TransferredTitles.size()));
-    layout->addWidget(StringGrid12, 1);
+    transferredGrid_ = makeList(this, "StringGrid12", int(TransferredTitles.size()));
+    layout->addWidget(transferredGrid_, 1);
 
-    for (grid::StringGrid* list : {StringGrid11, StringGrid12}) {
-        const bool transferred = list == StringGrid12;
+    for (grid::StringGrid* list : {waitingGrid_, transferredGrid_}) {
+        const bool transferred = list == transferredGrid_;
         connect(list, &grid::StringGrid::entered, this, [this, list, transferred] {
             list->setRowSelect(true);
             lastInTransferred_ = transferred;
-            Button46->setProperty("tag", transferred ? 1 : 0);
+            transferSeveralButton_->setProperty("tag", transferred ? 1 : 0);
         });
         connect(list, &grid::StringGrid::left, this, [list] { list->setRowSelect(false); });
         connect(list, &grid::StringGrid::mouseDown, this,
                 [this, list](int column, int row, Qt::MouseButton, Qt::KeyboardModifiers) {
-                    StringGrid11MouseDown(list, column, row);
+                    toggleTick(list, column, row);
                 });
         connect(list, &grid::StringGrid::cellDoubleClicked, this, [this, transferred](int, int row) {
             if (row >= 1)
@@ -117,14 +121,14 @@ TransferPage::TransferPage(PageHost& form, QWidget* parent)
 
 TransferPage::~TransferPage() = default;
 
-TransferDialog* TransferPage::form3() const {
-    return form3_;
+TransferDialog* TransferPage::transferDialog() const {
+    return transferDialog_;
 }
 
 void TransferPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
     sender_ = &sender;
-    if (form3_)
-        form3_->setBus(sender_);
+    if (transferDialog_)
+        transferDialog_->setBus(sender_);
     dispatcher.registerReceiver(BUS_ORDER_TRANSFERRED, TransferModule, [this](const BusEvent& event) {
         MoveTransferListRow(orders::TrimRight(event.payload), true);
     });
@@ -135,9 +139,9 @@ void TransferPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
 
 void TransferPage::writeHeaders() {
     for (int column = 0; column < WaitingTitles.size(); ++column)
-        StringGrid11->setCell(column, 0, WaitingTitles.at(column));
+        waitingGrid_->setCell(column, 0, WaitingTitles.at(column));
     for (int column = 0; column < TransferredTitles.size(); ++column)
-        StringGrid12->setCell(column, 0, TransferredTitles.at(column));
+        transferredGrid_->setCell(column, 0, TransferredTitles.at(column));
 }
 
 void TransferPage::fill(grid::StringGrid* list, const QList<QStringList>& rows) {
@@ -151,52 +155,52 @@ void TransferPage::fill(grid::StringGrid* list, const QList<QStringList>& rows) 
     }
 }
 
-void TransferPage::TabSheet3Show() {
+void TransferPage::pageShown() {
     if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(TransferModule);
     ui::WaitCursor wait;
-    fill(StringGrid11, store_->waitingOrders());
-    fill(StringGrid12, store_->transferredOrders());
+    fill(waitingGrid_, store_->waitingOrders());
+    fill(transferredGrid_, store_->transferredOrders());
 }
 
-void TransferPage::SpeedButton17Click() {
-    openOrder(StringGrid12->hasFocus() || (lastInTransferred_ && !StringGrid11->hasFocus()));
+void TransferPage::transferOneOrder() {
+    openOrder(transferredGrid_->hasFocus() || (lastInTransferred_ && !waitingGrid_->hasFocus()));
 }
 
 void TransferPage::openOrder(bool fromTransferred) {
-    grid::StringGrid* list = fromTransferred ? StringGrid12 : StringGrid11;
+    grid::StringGrid* list = fromTransferred ? transferredGrid_ : waitingGrid_;
     const int row = list->currentRow();
     if (row < 1 || list->cell(1, row).trimmed().isEmpty())
         return;
     OrderDataModule& data = main_.data();
-    if (!form3_) {
-        form3_ = new TransferDialog(data, &main_.hostWindow());
-        form3_->setWindowFlag(Qt::Window);
-        form3_->setBus(sender_);
-        form3_->setMoveListRow(
+    if (!transferDialog_) {
+        transferDialog_ = new TransferDialog(data, &main_.hostWindow());
+        transferDialog_->setWindowFlag(Qt::Window);
+        transferDialog_->setBus(sender_);
+        transferDialog_->setMoveListRow(
             [this](const QString& order, bool transferred) { MoveTransferListRow(order, transferred); });
-        form3_->openWorkOrders = [this](const QString& order) {
-            ShowWorkOrders(main_.data(), order, form3_);
+        transferDialog_->openWorkOrders = [this](const QString& order) {
+            ShowWorkOrders(main_.data(), order, transferDialog_);
         };
     }
     const int note = fromTransferred ? TransferredNote : WaitingNote;
-    form3_->setSummary({list->cell(1, row), list->cell(note, row), list->cell(3, row), list->cell(2, row),
-                        list->cell(4, row)});
-    form3_->SetOrderId(list->cell(1, row));
+    transferDialog_->setSummary({list->cell(1, row), list->cell(note, row), list->cell(3, row),
+                                 list->cell(2, row), list->cell(4, row)});
+    transferDialog_->SetOrderId(list->cell(1, row));
     if (fromTransferred) {
-        form3_->DisableEditing();
-        form3_->setCancelEnabled(data.HasRight(Module, QStringLiteral("录入")));
+        transferDialog_->DisableEditing();
+        transferDialog_->setCancelEnabled(data.HasRight(Module, QStringLiteral("录入")));
     } else {
-        form3_->setCancelEnabled(false);
+        transferDialog_->setCancelEnabled(false);
         if (data.HasRight(Module, QStringLiteral("录入")) || data.HasRight(Module, QStringLiteral("修改")))
-            form3_->EnableEditing();
+            transferDialog_->EnableEditing();
         else
-            form3_->DisableEditing();
+            transferDialog_->DisableEditing();
     }
-    ui::showMaximised(form3_);
-    form3_->raise();
-    form3_->activateWindow();
+    ui::showMaximised(transferDialog_);
+    transferDialog_->raise();
+    transferDialog_->activateWindow();
 }
 
 PlatingDocumentWindow* TransferPage::platingWindow() const {
@@ -207,17 +211,17 @@ PlatingDocumentWindow* TransferPage::productionListWindow() const {
     return productionList_;
 }
 
-void TransferPage::Button55Click() {
+void TransferPage::openPlatingDeliveryNote() {
     openPlating(plating_, false);
 }
 
-void TransferPage::Button57Click() {
+void TransferPage::openProductionList() {
     openPlating(productionList_, true);
 }
 
 void TransferPage::openPlating(QPointer<PlatingDocumentWindow>& window, bool productionList) {
-    const int row = StringGrid12->currentRow();
-    const QString order = row >= 1 ? orders::TrimRight(StringGrid12->cell(1, row)).trimmed() : QString();
+    const int row = transferredGrid_->currentRow();
+    const QString order = row >= 1 ? orders::TrimRight(transferredGrid_->cell(1, row)).trimmed() : QString();
     if (!window) {
         window = new PlatingDocumentWindow(
             main_.data(), productionList ? PlatingKind::ProductionList : PlatingKind::DeliveryNote,
@@ -240,8 +244,8 @@ void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
             processes->TransferListChanged(main_.hostWindow().isActiveWindow());
         return;
     }
-    grid::StringGrid* from = transferred ? StringGrid11 : StringGrid12;
-    grid::StringGrid* to = transferred ? StringGrid12 : StringGrid11;
+    grid::StringGrid* from = transferred ? waitingGrid_ : transferredGrid_;
+    grid::StringGrid* to = transferred ? transferredGrid_ : waitingGrid_;
     int source = -1;
     for (int row = 1; row < from->rowCount(); ++row)
         if (orders::TrimRight(from->cell(1, row)) == order) {
@@ -270,15 +274,16 @@ SimpleTransferDialog* TransferPage::simpleForm() const {
     return simpleForm_;
 }
 
-void TransferPage::StringGrid11MouseDown(grid::StringGrid* list, int column, int row) {
+void TransferPage::toggleTick(grid::StringGrid* list, int column, int row) {
     if (column != 0 || row < 1 || row >= list->rowCount())
         return;
     const QString tick = QStringLiteral("√");
     list->setCell(0, row, list->cell(0, row) == tick ? QString::number(row) : tick);
 }
 
-void TransferPage::Button46Click() {
-    grid::StringGrid* list = Button46->property("tag").toInt() == 1 ? StringGrid12 : StringGrid11;
+void TransferPage::transferSeveralOrders() {
+    grid::StringGrid* list =
+        transferSeveralButton_->property("tag").toInt() == 1 ? transferredGrid_ : waitingGrid_;
     QString orders;
     for (int row = 1; row < list->rowCount(); ++row)
         if (list->cell(0, row) == QStringLiteral("√") && !list->cell(1, row).isEmpty())
@@ -297,8 +302,8 @@ void TransferPage::Button46Click() {
     simpleForm_->exec();
 }
 
-void TransferPage::Button47Click() {
-    grid::StringGrid* list = lastInTransferred_ ? StringGrid12 : StringGrid11;
+void TransferPage::endOrder() {
+    grid::StringGrid* list = lastInTransferred_ ? transferredGrid_ : waitingGrid_;
     const int row = list->currentRow();
     const QString order = row >= 1 ? orders::TrimRight(list->cell(1, row)).trimmed() : QString();
     if (order.isEmpty())

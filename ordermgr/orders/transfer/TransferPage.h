@@ -1,3 +1,4 @@
+// 转单 (the transfer tab).
 #pragma once
 
 #include <QPointer>
@@ -37,28 +38,28 @@ public:
     // cancelling.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    void TabSheet3Show();
-    void SpeedButton17Click();
+    void pageShown();
+    void transferOneOrder();
     // Moves the order between the two lists: transferred on from the waiting list to the
     // transferred one, off back again. An order in neither list changes nothing.
     void MoveTransferListRow(const QString& order, bool transferred);
 
     // The planning form once opened, null before.
-    TransferDialog* form3() const;
+    TransferDialog* transferDialog() const;
 
     // "多个订单转单": the ticked orders of the list last entered in the simplified transfer window.
-    void Button46Click();
+    void transferSeveralOrders();
     // A press in column 0 of either list ticks the row or takes the tick away.
-    void StringGrid11MouseDown(grid::StringGrid* list, int column, int row);
+    void toggleTick(grid::StringGrid* list, int column, int row);
     // "结束订单": ends the current order of the list last entered.
-    void Button47Click();
+    void endOrder();
     // The simplified transfer window once opened, null before.
     SimpleTransferDialog* simpleForm() const;
 
     // "电镀送货单" and "生产总单": the plating delivery note and the production master list of the
     // current transferred order (StringGrid12), each window made on first use.
-    void Button55Click();
-    void Button57Click();
+    void openPlatingDeliveryNote();
+    void openProductionList();
     // The plating windows once opened, null before.
     PlatingDocumentWindow* platingWindow() const;
     PlatingDocumentWindow* productionListWindow() const;
@@ -72,18 +73,18 @@ private:
     PageHost& main_;
     std::unique_ptr<TransferStore> store_;
     BusSender* sender_ = nullptr;
-    QPointer<TransferDialog> form3_;
+    QPointer<TransferDialog> transferDialog_;
     QPointer<SimpleTransferDialog> simpleForm_;
     QPointer<PlatingDocumentWindow> plating_;
     QPointer<PlatingDocumentWindow> productionList_;
     bool lastInTransferred_ = false;
-    grid::StringGrid* StringGrid11 = nullptr;
-    grid::StringGrid* StringGrid12 = nullptr;
-    QAbstractButton* SpeedButton17 = nullptr;
-    QAbstractButton* Button46 = nullptr;
-    QAbstractButton* Button47 = nullptr;
-    QAbstractButton* Button55 = nullptr;
-    QAbstractButton* Button57 = nullptr;
+    grid::StringGrid* waitingGrid_ = nullptr;
+    grid::StringGrid* transferredGrid_ = nullptr;
+    QAbstractButton* transferOneButton_ = nullptr;
+    QAbstractButton* transferSeveralButton_ = nullptr;
+    QAbstractButton* endOrderButton_ = nullptr;
+    QAbstractButton* platingNoteButton_ = nullptr;
+    QAbstractButton* productionListButton_ = nullptr;
 };
 
 } // namespace ordermgr

@@ -2,10 +2,12 @@
 
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "OrderDataModule.h"
+#include "OrderBook.h"
 #include "PlainRoutines.h"
 #include "Transaction.h"
 #include "UserRights.h"
+
+#include <array>
 
 namespace ordermgr {
 
@@ -33,23 +35,34 @@ double number(const QString& cell) {
 // Thrown inside a unit of work when the order is no longer in the state the command starts from.
 struct StateChanged {};
 
+// A parts-plan row's cells from the columns that hold, in this order, the part's code, name,
+// quantity, unit, loss, process and note: the plan and the catalogue name them differently.
+QStringList partsPlanCells(const db::Statement& statement, const std::array<const char*, 7>& columns) {
+    return {text(statement, columns[0]),
+            text(statement, columns[1]),
+            numberText(statement.value(columns[2])),
+            text(statement, columns[3]),
+            QString::number(statement.value(columns[4]).toInt()),
+            text(statement, columns[5]),
+            statement.value(columns[6]).toString()};
+}
+
 } // namespace
 
-TransferStore::TransferStore(OrderDataModule& data)
-    : data_(data),
-      linesQuery_(data.IBTransaction3,
+TransferStore::TransferStore(db::Transaction& transaction, OrderBook& book)
+    : transaction_(transaction), book_(book),
+      linesQuery_(transaction,
                   QStringLiteral("select orderdtltable.*,(select sum(tb_cpzkb.fb_sl) from tb_cpzkb where "
                                  "tb_cpzkb.fb_cph=orderdtltable.cpid) as fb_sl from orderdtltable where "
                                  "id= :id order by intid")),
-      partsQuery_(data.IBTransaction3,
-                  QStringLiteral("select * from ddsspj where ddcph= :key order by pjbh")),
-      processesQuery_(data.IBTransaction3,
+      partsQuery_(transaction, QStringLiteral("select * from ddsspj where ddcph= :key order by pjbh")),
+      processesQuery_(transaction,
                       QStringLiteral("select * from ddcpgxtable where ddcph= :key order by gxm")) {}
 
 template <typename Work> bool TransferStore::unit(const QString& order, Work&& work) {
     lastError_.clear();
     try {
-        data_.orderBook().run(order, work);
+        book_.run(order, work);
         return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
@@ -66,7 +79,7 @@ QString TransferStore::planKey(const QString& order, const QString& code) {
 }
 
 QList<QStringList> TransferStore::waitingOrders() {
-    db::Statement list(data_.IBTransaction3,
+    db::Statement list(transaction_,
                        QStringLiteral("select * from ordertable where (oddqzt is null or oddqzt='未转单') "
                                       "and (odshname containing 'ADT') order by odid"));
     list.execute();
@@ -79,12 +92,12 @@ QList<QStringList> TransferStore::waitingOrders() {
                             dateText(list.value("ODZDRQ")),
                             text(list, "ODDDYQ")};
     list.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return rows;
 }
 
 QList<QStringList> TransferStore::transferredOrders() {
-    db::Statement list(data_.IBTransaction3,
+    db::Statement list(transaction_,
                        QStringLiteral("select * from ordertable where oddqzt='已转单' order by odid"));
     list.execute();
     QList<QStringList> rows;
@@ -98,7 +111,7 @@ QList<QStringList> TransferStore::transferredOrders() {
                             text(list, "GXSH"),
                             text(list, "ODDDYQ")};
     list.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return rows;
 }
 
@@ -120,7 +133,7 @@ QList<TransferLine> TransferStore::lines(const QString& order) {
         lines << line;
     }
     linesQuery_.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return lines;
 }
 
@@ -133,13 +146,7 @@ QList<PlanRow> TransferStore::plan(PlanKind kind, const QString& key) {
     while (query.next()) {
         PlanRow row;
         if (kind == PlanKind::Parts)
-            row.cells = {text(query, "PJBH"),
-                         text(query, "PJMC"),
-                         numberText(query.value("SL")),
-                         text(query, "DW"),
-                         QString::number(query.value("SHL").toInt()),
-                         text(query, "SUGX"),
-                         query.value("YQ").toString()};
+            row.cells = partsPlanCells(query, {"PJBH", "PJMC", "SL", "DW", "SHL", "SUGX", "YQ"});
         else
             row.cells = {text(query, "GXM"), text(query, "NYD"), numberText(query.value("BDCPS")),
                          text(query, "DW"), query.value("SCBYQ").toString()};
@@ -151,7 +158,7 @@ QList<PlanRow> TransferStore::plan(PlanKind kind, const QString& key) {
 
 QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, double quantity,
                                         const QString& unit) {
-    db::Statement query(data_.IBTransaction3,
+    db::Statement query(transaction_,
                         kind == PlanKind::Parts
                             ? QStringLiteral("select PJBH,SHUL,MSXX,SHAOL,PJMC,LLGXU,DANWEI from pjyyb "
                                              "where cpbh = :code order by lineid")
@@ -164,20 +171,14 @@ QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, doub
         PlanRow row;
         row.marker = QStringLiteral("new");
         if (kind == PlanKind::Parts)
-            row.cells = {text(query, "PJBH"),
-                         text(query, "PJMC"),
-                         numberText(query.value("SHUL")),
-                         text(query, "DANWEI"),
-                         QString::number(query.value("SHAOL").toInt()),
-                         text(query, "LLGXU"),
-                         query.value("MSXX").toString()};
+            row.cells = partsPlanCells(query, {"PJBH", "PJMC", "SHUL", "DANWEI", "SHAOL", "LLGXU", "MSXX"});
         else
             row.cells = {text(query, "GYMC"), QString(), numberText(quantity), unit,
                          query.value("GYZY").toString()};
         rows << row;
     }
     query.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return rows;
 }
 
@@ -213,9 +214,12 @@ TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key,
 }
 
 bool TransferStore::removeRow(PlanKind kind, const QString& key, const QString& item) {
-    return data_.DeletePlanRow(kind == PlanKind::Parts ? QStringLiteral("ddsspj")
-                                                       : QStringLiteral("ddcpgxtable"),
-                               key, orders::TrimRight(item));
+    try {
+        book_.removePlanRow(kind == PlanKind::Parts, key, orders::TrimRight(item));
+    } catch (const db::Error&) {
+        return false;
+    }
+    return true;
 }
 
 TransferStore::MarkChange TransferStore::changeMark(const QString& order, const QString& code, int shown,

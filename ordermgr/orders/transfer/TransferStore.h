@@ -1,3 +1,4 @@
+// The reads and writes of 转单 and 转单操作 (the transfer tab and dialog).
 #pragma once
 
 #include <QList>
@@ -9,9 +10,13 @@
 #include "OrderBook.h"
 #include "Statement.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace ordermgr {
 
-class OrderDataModule;
+class OrderBook;
 
 // One line of an order as transfer planning shows it.
 struct TransferLine {
@@ -42,7 +47,7 @@ enum class PlanKind { Parts, Processes };
 // (a unit of work of its own).
 class TransferStore {
 public:
-    explicit TransferStore(OrderDataModule& data);
+    TransferStore(db::Transaction& transaction, OrderBook& book);
 
     // The audited orders waiting for transfer: odid, cstid, odjhrq, odywy, odzdrq, odddyq.
     QList<QStringList> waitingOrders();
@@ -94,7 +99,8 @@ private:
     // The state, the tracking rows and then the line writes, in one unit of work.
     Outcome transferUnit(const QString& order, const std::function<void(OrderBook::Unit&)>& lineWrites);
 
-    OrderDataModule& data_;
+    db::Transaction& transaction_;
+    OrderBook& book_;
     db::Statement linesQuery_;
     db::Statement partsQuery_;
     db::Statement processesQuery_;

@@ -112,7 +112,7 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
             findings << check(shipping);
             qobject_cast<QDialog*>(shipping)->reject();
         });
-        QTest::mouseClick(process.Button6, Qt::LeftButton);
+        QTest::mouseClick(process.findChild<QAbstractButton*>("Button6"), Qt::LeftButton);
         process.reject();
     });
     process.exec();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTest>
 #include <memory>
 
 #include "../orders/OrdersOffice.h"
@@ -52,6 +54,32 @@ protected:
     void logIn(const QString& user, const QStringList& browse, const QStringList& manage = {}) {
         ASSERT_TRUE(office.data.AddUser(user, "pw", rightsText(browse, manage)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
+    }
+
+    // Adds the user with the exchange text of its rights, logs in as it and makes the main window.
+    void logInAndMakeWindow(const QString& user, const QString& rights) {
+        ASSERT_TRUE(office.data.AddUser(user, "pw", rights));
+        ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
+        makeWindow();
+    }
+
+    // Shows the main window with the page (its index among the pages) active.
+    void showPage(int page) {
+        form->show();
+        form->ActivatePageNumber(page + 1);
+        form->RefreshActivePage();
+        settle();
+    }
+
+    // A control of the page by its object name, and a click on it that must be possible.
+    template <class T = QAbstractButton> static T* controlOf(const QWidget* page, const char* name) {
+        return page->findChild<T*>(name);
+    }
+    static void clickOn(QWidget* page, const char* name) {
+        auto* target = controlOf(page, name);
+        ASSERT_TRUE(target && target->isEnabled() && target->isVisibleTo(page)) << name;
+        QTest::mouseClick(target, Qt::LeftButton);
+        settle();
     }
 
     MainWindowServices services() {

@@ -79,12 +79,12 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
         for (int i = 0; i < next->count(); ++i)
             offered << next->itemText(i);
         EXPECT_EQ(offered, processes);
-        EXPECT_EQ(window->StringGrid1->cell(1, 6), "40");
+        EXPECT_EQ(window->findChild<grid::StringGrid*>("StringGrid1")->cell(1, 6), "40");
         click(window, "Button5");
     });
     EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'W1'").toString().trimmed(), "电镀生产中");
     openProcess("电镀", {}, true, [](ProcessStepDialog* window) {
-        EXPECT_FALSE(window->Button5->isEnabled());
+        EXPECT_FALSE(window->findChild<QAbstractButton*>("Button5")->isEnabled());
         click(window, "Button1");
     });
     EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'W1'").toString().trimmed(), "电镀已完成");
@@ -92,18 +92,18 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
     EXPECT_DOUBLE_EQ(stored("select wcsl from orderdtltable where id = 'W1'").toDouble(), 40);
 
     openProcess("$发货", "电镀", false, [](ProcessStepDialog* window) {
-        EXPECT_TRUE(window->Button6->isVisible());
+        EXPECT_TRUE(window->findChild<QAbstractButton*>("Button6")->isVisible());
         whenModal([](QWidget* modal) {
             auto* stages = qobject_cast<SettleAndShipDialog*>(modal);
             ASSERT_TRUE(stages);
-            grid::StringGrid* grid = stages->StringGrid1;
+            grid::StringGrid* grid = stages->findChild<grid::StringGrid*>("StringGrid1");
             const QRect cell = grid->visualRect(grid->cellModel()->indexOf(8, 1));
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
             EXPECT_EQ(grid->cell(8, 1), "40");
             click(stages, "Button1");
         });
         click(window, "Button6");
-        EXPECT_EQ(window->form9()->result(), QDialog::Accepted);
+        EXPECT_EQ(window->settleAndShipDialog()->result(), QDialog::Accepted);
         click(window, "Button2"); // 关闭
     });
     EXPECT_DOUBLE_EQ(stored("select fhsl from orderdtltable where id = 'W1'").toDouble(), 40);

@@ -68,7 +68,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
         auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
         EXPECT_EQ(window->windowTitle(), "电镀");
-        EXPECT_EQ(window->StringGrid1->cell(1, 6), "40");
+        EXPECT_EQ(window->findChild<grid::StringGrid*>("StringGrid1")->cell(1, 6), "40");
         clickButton(window, "Button5");
     });
     doubleClickRow(1);
@@ -78,7 +78,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     whenModal([](QWidget* modal) {
         auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
-        EXPECT_FALSE(window->Button5->isEnabled());
+        EXPECT_FALSE(window->findChild<QAbstractButton*>("Button5")->isEnabled());
         clickButton(window, "Button1");
     });
     doubleClickRow(1);
@@ -100,10 +100,10 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     whenModal([](QWidget* modal) {
         auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
-        EXPECT_EQ(window->StringGrid1->cell(3, 1), "40");
-        EXPECT_FALSE(window->Button1->isEnabled());
-        EXPECT_FALSE(window->Button4->isEnabled());
-        EXPECT_FALSE(window->Button5->isEnabled());
+        EXPECT_EQ(window->findChild<grid::StringGrid*>("StringGrid1")->cell(3, 1), "40");
+        EXPECT_FALSE(window->findChild<QAbstractButton*>("Button1")->isEnabled());
+        EXPECT_FALSE(window->findChild<QAbstractButton*>("Button4")->isEnabled());
+        EXPECT_FALSE(window->findChild<QAbstractButton*>("Button5")->isEnabled());
         clickButton(window, "Button2");
     });
     clickButton(form->pageSheet(PageHost::ProcessPage), "Button21");
@@ -117,7 +117,7 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
     whenModal([&shippingOpened](QWidget* modal) {
         auto* window = qobject_cast<ProcessStepDialog*>(modal);
         ASSERT_TRUE(window);
-        EXPECT_TRUE(window->Button6->isVisible());
+        EXPECT_TRUE(window->findChild<QAbstractButton*>("Button6")->isVisible());
         whenModal([&shippingOpened](QWidget* stages) {
             shippingOpened = qobject_cast<SettleAndShipDialog*>(stages) != nullptr;
             qobject_cast<QDialog*>(stages)->reject();

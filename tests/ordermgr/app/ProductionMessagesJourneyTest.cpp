@@ -30,11 +30,12 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
         auto* manager = qobject_cast<ProductionMessageDialog*>(modal);
         ASSERT_TRUE(manager);
         title = manager->windowTitle();
-        manager->Memo2->setFocus();
-        manager->Memo2->insertPlainText("明天发货");
+        manager->findChild<QPlainTextEdit*>("Memo2")->setFocus();
+        manager->findChild<QPlainTextEdit*>("Memo2")->insertPlainText("明天发货");
         clickButton(manager, "SpeedButton2");
-        row = manager->StringGrid1->cell(1, 1) + '|' + manager->StringGrid1->cell(2, 1) + '|' +
-              manager->StringGrid1->cell(4, 1);
+        row = manager->findChild<grid::StringGrid*>("StringGrid1")->cell(1, 1) + '|' +
+              manager->findChild<grid::StringGrid*>("StringGrid1")->cell(2, 1) + '|' +
+              manager->findChild<grid::StringGrid*>("StringGrid1")->cell(4, 1);
         manager->close();
     });
     clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button25");

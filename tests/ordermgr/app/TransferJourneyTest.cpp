@@ -41,7 +41,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     settle();
     clickButton(form->pageSheet(PageHost::TransferPage), "SpeedButton17");
 
-    TransferDialog* planning = TransferPage::of(*form)->form3();
+    TransferDialog* planning = TransferPage::of(*form)->transferDialog();
     ASSERT_TRUE(planning && planning->isVisible());
     clickButton(planning, "SpeedButton2");
     clickButton(planning, "SpeedButton3");
@@ -92,7 +92,7 @@ TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
     QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
     settle();
     clickButton(form->pageSheet(PageHost::TransferPage), "SpeedButton17");
-    TransferDialog* planning = TransferPage::of(*form)->form3();
+    TransferDialog* planning = TransferPage::of(*form)->transferDialog();
     ASSERT_TRUE(planning && planning->isVisible());
 
     QStringList listed;

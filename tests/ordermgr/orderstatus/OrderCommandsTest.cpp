@@ -44,7 +44,7 @@ TEST_F(OrderCommandsTest, PauseAndContinueAnOrderInProduction) {
     addOrder("P1", {{"oddqzt", "电镀生产中"}});
     addOrder("P2", {{"oddqzt", "停止"}});
     openAs("boss");
-    page->Button10Click();
+    page->showOrdersInProduction();
     QAbstractButton* pause = button("Button28");
     selectOrder("P2");
     EXPECT_EQ(pause->text(), "继续");
@@ -52,13 +52,13 @@ TEST_F(OrderCommandsTest, PauseAndContinueAnOrderInProduction) {
     ASSERT_EQ(pause->text(), "暂停");
 
     responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes);
-    page->Button28Click();
+    page->pauseOrContinue();
     EXPECT_EQ(status("P1"), "停止");
     EXPECT_EQ(rowOf("P1").value(4), "停止");
     EXPECT_EQ(pause->text(), "继续");
     EXPECT_EQ(sent(BUS_ORDER_STATUS), QStringList{"P1^^^^来自工序^停止^^^^^^"});
 
-    page->Button28Click();
+    page->pauseOrContinue();
     EXPECT_EQ(status("P1"), "继续生产中");
     EXPECT_EQ(rowOf("P1").value(4), "继续生产中");
     EXPECT_EQ(pause->text(), "暂停");
@@ -67,7 +67,7 @@ TEST_F(OrderCommandsTest, PauseAndContinueAnOrderInProduction) {
     // No: nothing changes.
     responder.onMessage("确定要更改P2的生产状态？", ui::Button::No);
     selectOrder("P2");
-    page->Button28Click();
+    page->pauseOrContinue();
     EXPECT_EQ(status("P2"), "停止");
     EXPECT_EQ(sent(BUS_ORDER_STATUS).size(), 2);
 }
@@ -77,17 +77,17 @@ TEST_F(OrderCommandsTest, PauseAndContinueAnOrderInProduction) {
 TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
     addOrder("P1", {{"oddqzt", "电镀生产中"}});
     openAs("boss");
-    page->Button7Click();
+    page->showConfirmedOrders();
     responder.onMessage("此操作仅对当前生产中订单有效", ui::Button::Ok);
-    page->Button28Click();
+    page->pauseOrContinue();
 
-    page->Button10Click();
+    page->showOrdersInProduction();
     selectOrder("P1");
     // Deleted at another workstation meanwhile.
     office.exec("delete from ordertable where odid = 'P1'");
     responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
         .onMessage("更改生产状态失败", ui::Button::Ok);
-    page->Button28Click();
+    page->pauseOrContinue();
     EXPECT_EQ(rowOf("P1").value(4), "电镀生产中");
     EXPECT_EQ(button("Button28")->text(), "暂停");
     EXPECT_TRUE(sent(BUS_ORDER_STATUS).isEmpty());
@@ -96,10 +96,10 @@ TEST_F(OrderCommandsTest, PauseThatIsNotStoredChangesNothing) {
     addOrder("P2", {{"oddqzt", "电镀生产中"}});
     openAs("clerk",
            {{QStringLiteral("订单状态"), AllRights}, {QStringLiteral("工序管理"), {QStringLiteral("浏览")}}});
-    page->Button10Click();
+    page->showOrdersInProduction();
     selectOrder("P2");
     responder.onMessage("此操作需工序管理模块的“管理”权限", ui::Button::Ok);
-    page->Button28Click();
+    page->pauseOrContinue();
     EXPECT_EQ(status("P2"), "电镀生产中");
     EXPECT_TRUE(shownTexts().contains("此操作需工序管理模块的“管理”权限"));
 }
@@ -113,10 +113,10 @@ TEST_F(OrderCommandsTest, DeleteTakesExactlyTheOrder) {
     openAs("boss");
     const QList<int> whole{1, 2, 2, 2, 2, 1};
     ASSERT_EQ(storedOf("01"), whole);
-    page->Button10Click();
+    page->showOrdersInProduction();
     selectOrder("01");
     responder.onMessage("真的要删除此订单？这是一个不可恢复的操作。是否删除？", ui::Button::Yes);
-    page->Button26Click();
+    page->deleteOrder();
 
     EXPECT_EQ(storedOf("01"), QList<int>({0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(storedOf("101"), whole);
@@ -130,7 +130,7 @@ TEST_F(OrderCommandsTest, DeleteTakesExactlyTheOrder) {
 TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
     addWholeOrder("01");
     openAs("boss");
-    page->Button10Click();
+    page->showOrdersInProduction();
     selectOrder("01");
     // Another workstation holds the header in a transaction of its own.
     db::Attachment other;
@@ -140,7 +140,7 @@ TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
     hold.execute();
 
     responder.onMessage("真的要删除此订单？", ui::Button::Yes).onMessage("删除订单失败", ui::Button::Ok);
-    page->Button26Click();
+    page->deleteOrder();
     holding.rollback();
     EXPECT_EQ(storedOf("01"), QList<int>({1, 2, 2, 2, 2, 1}));
     EXPECT_EQ(listed(), QStringList{"01"});
@@ -149,10 +149,10 @@ TEST_F(OrderCommandsTest, FailedDeleteKeepsEverything) {
 
     openAs("auditor", {{QStringLiteral("订单状态"),
                         {QStringLiteral("浏览"), QStringLiteral("管理"), QStringLiteral("审核")}}});
-    page->Button10Click();
+    page->showOrdersInProduction();
     selectOrder("01");
     responder.onMessage("权限不足，不能删除此订单", ui::Button::Ok);
-    page->Button26Click();
+    page->deleteOrder();
     EXPECT_EQ(storedOf("01").value(0), 1);
     EXPECT_EQ(shownTexts().last(), "权限不足，不能删除此订单");
 }

@@ -44,16 +44,11 @@ protected:
     void openAs(const QString& user, const Rights& rights = everything()) {
         messenger.reset();
         form.reset();
-        ASSERT_TRUE(office.data.AddUser(user, "pw", rightsTextOf(rights)));
-        ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
-        makeWindow();
+        ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow(user, rightsTextOf(rights)));
         page = OrderStatusPage::install(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
-        form->show();
-        form->ActivatePageNumber(OrderMainWindow::OrderStatusPage + 1);
-        form->RefreshActivePage();
-        settle();
+        showPage(OrderMainWindow::OrderStatusPage);
         messenger->hide();
     }
 

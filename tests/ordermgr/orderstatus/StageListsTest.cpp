@@ -121,7 +121,7 @@ TEST_F(StageListsTest, EachStateInItsList) {
                   2);
     }
     // The paused order with its completion date.
-    page->Button10Click();
+    page->showOrdersInProduction();
     EXPECT_EQ(rowOf("P2").mid(3, 2), QStringList({"2026-06-01", "停止"}));
 }
 
@@ -135,19 +135,19 @@ TEST_F(StageListsTest, HistoryLatestHundredOrAllAndTheGridNeverShrinks) {
     openAs("boss");
     ASSERT_EQ(grid()->rowCount(), OrderStatusPage::StartRows);
 
-    page->Button14Click();
+    page->showEndedOrders();
     EXPECT_EQ(listed().size(), 100);
     EXPECT_EQ(grid()->cell(1, 1), "H101");
     EXPECT_EQ(grid()->cell(1, 100), "H002");
     EXPECT_EQ(grid()->rowCount(), 101);
 
-    page->Button14Click(Qt::ControlModifier);
+    page->showEndedOrders(Qt::ControlModifier);
     EXPECT_EQ(listed().size(), 101);
     EXPECT_EQ(grid()->cell(1, 101), "H001");
     EXPECT_EQ(grid()->cell(0, 101), "101");
     EXPECT_EQ(grid()->rowCount(), 102);
 
-    page->Button8Click();
+    page->showTransferredOrders();
     EXPECT_EQ(listed(), QStringList{"T1"});
     EXPECT_EQ(grid()->rowCount(), 102);
     for (int row = 2; row < grid()->rowCount(); ++row)
@@ -166,13 +166,13 @@ TEST_F(StageListsTest, ListsWithoutTheirRightsLeaveAnEmptyGrid) {
     EXPECT_FALSE(button("Button26")->isEnabled());
     EXPECT_TRUE(button("Button7")->isEnabled());
 
-    page->Button7Click();
+    page->showConfirmedOrders();
     ASSERT_EQ(listed().size(), 2);
-    page->Button13Click();
+    page->showOrdersToSettle();
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(groupCaption(), "查看（已确认订单）");
     EXPECT_EQ(page->shownList(), 1);
-    page->Button14Click(Qt::ControlModifier);
+    page->showEndedOrders(Qt::ControlModifier);
     EXPECT_TRUE(listed().isEmpty());
     EXPECT_EQ(page->shownList(), 1);
 
@@ -180,7 +180,7 @@ TEST_F(StageListsTest, ListsWithoutTheirRightsLeaveAnEmptyGrid) {
     openAs("keeper", {{QStringLiteral("订单状态"), {QStringLiteral("浏览"), QStringLiteral("管理")}}});
     EXPECT_TRUE(button("Button13")->isEnabled());
     EXPECT_FALSE(button("Button14")->isEnabled());
-    page->Button13Click();
+    page->showOrdersToSettle();
     EXPECT_EQ(listed().size(), 2);
 }
 
@@ -192,22 +192,22 @@ TEST_F(StageListsTest, DoubleClickPreviewsTheStageReport) {
     openAs("boss");
     grid()->setCell(1, 1, "C1"); // a number in a row before any list was chosen
     grid()->selectCell(1, 1);
-    EXPECT_TRUE(reportsOpenedBy([&] { page->StringGrid4DblClick(); }).isEmpty());
+    EXPECT_TRUE(reportsOpenedBy([&] { page->openRowReport(); }).isEmpty());
 
-    page->Button10Click();
+    page->showOrdersInProduction();
     grid()->selectCell(1, 5);
-    EXPECT_TRUE(reportsOpenedBy([&] { page->StringGrid4DblClick(); }).isEmpty());
+    EXPECT_TRUE(reportsOpenedBy([&] { page->openRowReport(); }).isEmpty());
     selectOrder("P2");
-    EXPECT_EQ(reportsOpenedBy([&] { page->StringGrid4DblClick(); }), QList<int>{403});
-    page->Button13Click();
+    EXPECT_EQ(reportsOpenedBy([&] { page->openRowReport(); }), QList<int>{403});
+    page->showOrdersToSettle();
     selectOrder("M1");
-    EXPECT_EQ(reportsOpenedBy([&] { page->StringGrid4DblClick(); }), QList<int>{405});
+    EXPECT_EQ(reportsOpenedBy([&] { page->openRowReport(); }), QList<int>{405});
 
     openAs("viewer", {{QStringLiteral("订单状态"), {QStringLiteral("浏览")}}});
     responder.onMessage("权限不足，不能打印预览。", ui::Button::Ok);
-    page->Button7Click();
+    page->showConfirmedOrders();
     selectOrder("C1");
-    EXPECT_TRUE(reportsOpenedBy([&] { page->StringGrid4DblClick(); }).isEmpty());
+    EXPECT_TRUE(reportsOpenedBy([&] { page->openRowReport(); }).isEmpty());
     EXPECT_TRUE(shownTexts().contains("权限不足，不能打印预览。"));
 }
 
@@ -240,7 +240,7 @@ TEST_F(StageListsTest, BusAndTransfersReRunTheListShown) {
     TransferPage* transfer = TransferPage::install(*form);
     BusDispatcher& dispatcher = messenger->bus().dispatcher();
 
-    page->Button7Click();
+    page->showConfirmedOrders();
     addOrder("C2", {{"odqr", "客户确认"}});
     EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_ORDER_STATUS, "C2^^^^^^^^^^", "127.0.0.9"}));
     EXPECT_EQ(listed(), QStringList({"C1", "C2"}));
@@ -248,14 +248,14 @@ TEST_F(StageListsTest, BusAndTransfersReRunTheListShown) {
     office.exec("update ordertable set oddqzt = '已转单' where odid = 'C1'");
     transfer->MoveTransferListRow("C1", true);
     EXPECT_EQ(listed(), QStringList{"C2"});
-    page->Button8Click();
+    page->showTransferredOrders();
     office.exec("update ordertable set oddqzt = '未转单' where odid = 'C1'");
     transfer->MoveTransferListRow("C1", false);
     EXPECT_TRUE(listed().isEmpty());
 
     // Another list shown: a status change leaves it alone; a process completed at another
     // workstation runs it again through the process tab's view of the step.
-    page->Button10Click();
+    page->showOrdersInProduction();
     addOrder("P1", {{"oddqzt", "电镀生产中"}});
     dispatcher.DispatchBusEvent({BUS_ORDER_STATUS, "P1^^^^来自工序^电镀生产中^^^^^^", "127.0.0.9"});
     EXPECT_TRUE(listed().isEmpty());

@@ -45,7 +45,7 @@ TEST_F(SecondCopy, ShowsConfirmedOrders) {
     ASSERT_TRUE(form);
     OrderStatusPage* page = OrderStatusPage::of(*form);
     ASSERT_TRUE(page);
-    page->Button7Click();
+    page->showConfirmedOrders();
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid4");
     watchUntilTheEnd([&] { reportChange("list", listedIn(*grid).join(';')); });
 }
@@ -73,12 +73,12 @@ TEST_F(StatusLoopbackTest, StatusChangeReRunsTheOtherCopysConfirmedOrders) {
     office.o.exec("insert into ordertable(odid, odqr) values('C2', '强制确认')");
     EXPECT_TRUE(secondOut.waitLine("list", 300).isEmpty()) << "the list ran again by itself";
 
-    page->Button10Click();
+    page->showOrdersInProduction();
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_EQ(grid->cell(1, 1), "P1");
     grid->selectCell(1, 1);
     responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes);
-    page->Button28Click();
+    page->pauseOrContinue();
     ASSERT_EQ(office.o.value("select oddqzt from ordertable where odid = 'P1'").toString(), "停止");
 
     EXPECT_EQ(secondOut.waitLine("list"), "list C1;C2");

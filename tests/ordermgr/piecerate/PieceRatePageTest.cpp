@@ -37,9 +37,7 @@ protected:
         for (const QString& right : UserRights::rightNames())
             text += (rights.contains(right) ? QStringLiteral("$计件工资;") : QString()) +
                     (right == QStringLiteral("浏览") ? QStringLiteral("订单录入;") : QString()) + "!!";
-        ASSERT_TRUE(office.data.AddUser("clerk", "pw", text));
-        ASSERT_TRUE(office.data.CheckLogin("clerk", "pw"));
-        makeWindow();
+        ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow("clerk", text));
         page = PieceRatePage::install(*form);
         grid = page->findChild<grid::StringGrid*>("StringGrid3");
         ASSERT_TRUE(grid);
@@ -56,14 +54,9 @@ protected:
     }
 
     template <class T = QAbstractButton> T* control(const char* name) const {
-        return page->findChild<T*>(name);
+        return controlOf<T>(page, name);
     }
-    void click(const char* name) {
-        auto* target = control(name);
-        ASSERT_TRUE(target && target->isEnabled() && target->isVisibleTo(page)) << name;
-        QTest::mouseClick(target, Qt::LeftButton);
-        settle();
-    }
+    void click(const char* name) { clickOn(page, name); }
     void query(const QDate& from, const QDate& to, const QString& worker = {}, bool merged = false) {
         control<QDateEdit>("DateTimePicker1")->setDate(from);
         control<QDateEdit>("DateTimePicker2")->setDate(to);
@@ -232,7 +225,7 @@ TEST_F(PieceRatePageTest, EntryListingAndDeletionCases) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
         office.exec("delete from tb_jjgz");
-        page->Button33Click(false);
+        page->clearEntryGrid(false);
         control<QCheckBox>("CheckBox10")->setChecked(each.sync);
         for (int row = 0; row < each.typed.size(); ++row)
             typeRow(row + 1, each.typed.at(row));

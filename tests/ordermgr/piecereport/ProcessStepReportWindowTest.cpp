@@ -144,22 +144,22 @@ TEST_F(ProcessStepReportWindowTest, SubmitsTheRatesAndDeletesTheWholeOrderWithCt
     type(row("P2"), "gj", "0.4");
     responder.onMessage("是否保存到服务器", ui::Button::Yes)
         .onMessage("工价已成功的提交到了服务器", ui::Button::Ok);
-    form->Button1Click();
+    form->submitRates();
     EXPECT_DOUBLE_EQ(office.value("select gj from DDCPGXTABLE where ddcph = 'A1:P2'").toDouble(), 0.4);
     EXPECT_DOUBLE_EQ(office.value("select gj from DDCPGXTABLE where ddcph = 'A10:P9'").toDouble(), 9);
 
     // Another order's local lines are shown without a fetch from the server.
     responder.onInput("请输入要在当前工序显示的订单号", "A10").once();
-    form->Button2Click();
+    form->showOtherOrder();
     EXPECT_EQ(form->lines()->rowCount(), 0);
     EXPECT_EQ(form->grid()->toolTip(), "当前订单：A10 当前工序：电镀");
     responder.onInput("请输入要在当前工序显示的订单号", "A1").once();
-    form->Button2Click();
+    form->showOtherOrder();
     EXPECT_EQ(form->lines()->rowCount(), 2);
 
     responder.onMessage("真的要删除一个订单", ui::Button::Yes).onInput("请输入要删除的订单号", "A1");
-    form->Button5Click(true);
-    form->Button6Click();
+    form->deleteLocalOrder(true);
+    form->refresh();
     EXPECT_EQ(form->lines()->rowCount(), 0);
 }
 

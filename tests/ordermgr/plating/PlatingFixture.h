@@ -30,7 +30,7 @@ protected:
 
     // Chooses the order in the transferred list and clicks the button (Button55 or Button57).
     PlatingDocumentWindow* openFromTab(const char* button, const QString& order) {
-        page->TabSheet3Show();
+        page->pageShown();
         grid::StringGrid* transferred = list("StringGrid12");
         const int row = rowOf("StringGrid12", order);
         EXPECT_GE(row, 1) << order.toStdString();

@@ -97,7 +97,7 @@ protected:
     // Opens the window on a process of a line, as the process tab does.
     void open(const QString& process, const QString& previous = {}, const QString& product = "P1") {
         const std::optional<ordermgr::LineLists> lists =
-            ordermgr::ProcessStore(office.data).lists("O1", product);
+            ordermgr::ProcessStore(office.data.IBTransaction3, office.data.orderBook()).lists("O1", product);
         ASSERT_TRUE(lists);
         form->SetOrderId("O1 ");
         form->SetProductId(product);
@@ -112,17 +112,19 @@ protected:
         QApplication::processEvents();
     }
 
-    QString cell(int column, int row) const { return form->StringGrid1->cell(column, row); }
+    QString cell(int column, int row) const {
+        return form->findChild<grid::StringGrid*>("StringGrid1")->cell(column, row);
+    }
     void type(int column, int row, const QString& text) {
-        form->StringGrid1->setCell(column, row, text);
-        emit form->StringGrid1->editTextChanged(column, row, text);
+        form->findChild<grid::StringGrid*>("StringGrid1")->setCell(column, row, text);
+        emit form->findChild<grid::StringGrid*>("StringGrid1")->editTextChanged(column, row, text);
     }
     void worker(int row, const QString& name, const QString& rate, const QString& q, const QString& d,
                 const QString& s) {
         const QStringList values{name, rate, q, d, s};
         for (int c = 0; c < values.size(); ++c) {
-            form->StringGrid2->setCell(c + 1, row, values.at(c));
-            emit form->StringGrid2->editTextChanged(c + 1, row, values.at(c));
+            form->findChild<grid::StringGrid*>("StringGrid2")->setCell(c + 1, row, values.at(c));
+            emit form->findChild<grid::StringGrid*>("StringGrid2")->editTextChanged(c + 1, row, values.at(c));
         }
     }
 

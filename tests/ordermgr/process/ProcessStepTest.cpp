@@ -62,17 +62,17 @@ TEST_F(ProcessTest, CompletionChecks) {
         const QString product = QStringLiteral("L%1").arg(++line);
         addLine(product, 100, 0);
         open("组装", {}, product);
-        form->CheckBox2->setChecked(c.defectsQualify);
+        form->findChild<QCheckBox*>("CheckBox2")->setChecked(c.defectsQualify);
         type(1, 9, c.defects);
         type(1, 10, c.scrap);
         type(1, 8, c.qualified);
         type(3, 3, c.handedOver);
-        form->Edit1->setText(c.note);
+        form->findChild<QLineEdit*>("Edit1")->setText(c.note);
         ui::Responder answers;
         answers.onMessage("员工计件信息没有输入", ui::Button::Yes).onMessage("已完成？", ui::Button::Yes);
         if (!c.refusal.isEmpty())
             answers.onMessage(c.refusal, ui::Button::Ok);
-        form->Button1Click();
+        form->completeProcess();
         EXPECT_TRUE(answers.unexpected().isEmpty()) << product.toStdString();
         const QString completed =
             trimmed("select wcgx from m_gongxu where ddid='O1' and cpid='" + product + "'");
@@ -94,7 +94,7 @@ TEST_F(ProcessTest, Piecework) {
     {
         ui::Responder answers;
         answers.onMessage("已完成？", ui::Button::Yes);
-        form->Button1Click();
+        form->completeProcess();
         EXPECT_TRUE(answers.unexpected().isEmpty());
     }
     EXPECT_EQ(stored("select count(*) from tb_jjgz").toInt(), 0);
@@ -108,7 +108,7 @@ TEST_F(ProcessTest, Piecework) {
         ui::Responder answers;
         answers.onMessage("工价不能为零", ui::Button::Ok)
             .onMessage("本次录入的数量和当前工序的实际数量不符", ui::Button::Ok);
-        form->Button1Click();
+        form->completeProcess();
         EXPECT_TRUE(answers.unexpected().isEmpty());
         ASSERT_EQ(answers.shown().size(), 2);
         EXPECT_EQ(answers.shown().at(0).request.caption, "错误");
@@ -120,7 +120,7 @@ TEST_F(ProcessTest, Piecework) {
     {
         ui::Responder answers;
         answers.onMessage("已完成？", ui::Button::Yes);
-        form->Button1Click();
+        form->completeProcess();
         EXPECT_TRUE(answers.unexpected().isEmpty());
     }
     EXPECT_EQ(stored("select count(*) from tb_jjgz").toInt(), 1);
@@ -138,7 +138,7 @@ TEST_F(ProcessTest, StartAndCompleteTellTheStatus) {
     {
         ui::Responder answers;
         answers.onMessage("开始进入电镀工序", ui::Button::Yes);
-        form->Button5Click();
+        form->startProcess();
     }
     EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "电镀生产中");
     EXPECT_FALSE(stored("select odsxrq from ordertable where odid='O1'").isNull());
@@ -152,7 +152,7 @@ TEST_F(ProcessTest, StartAndCompleteTellTheStatus) {
     {
         ui::Responder answers;
         answers.onMessage("员工计件信息没有输入", ui::Button::Yes).onMessage("已完成？", ui::Button::Yes);
-        form->Button1Click();
+        form->completeProcess();
     }
     EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "电镀已完成");
     EXPECT_EQ(trimmed("select dqgx from m_gongxu where cpid='P1'"), "");
@@ -171,7 +171,7 @@ TEST_F(ProcessTest, Skip) {
     open("抛光");
     ui::Responder answers;
     answers.onMessage("跳过抛光工序", ui::Button::Yes);
-    form->Button4Click();
+    form->skipProcess();
     EXPECT_EQ(trimmed("select tg_gongxu from m_gongxu where cpid='P1'"), "抛光;");
     EXPECT_TRUE(stored("select oddqzt from ordertable where odid='O1'").isNull());
     EXPECT_EQ(postedSteps(), (QList<qintptr>{2}));
@@ -187,7 +187,7 @@ TEST_F(ProcessTest, SupplementOfTheFirstProcessHasCompletedNothing) {
     type(1, 11, "5");
     ui::Responder answers;
     answers.onMessage("员工计件信息没有输入", ui::Button::Yes).onMessage("已完成？", ui::Button::Yes);
-    form->Button1Click();
+    form->completeProcess();
     EXPECT_TRUE(answers.unexpected().isEmpty());
     EXPECT_EQ(trimmed("select dqgx from m_gongxu where cpid='P1补'"), "电镀;");
     EXPECT_EQ(trimmed("select coalesce(wcgx, '') from m_gongxu where cpid='P1补'"), "");
@@ -203,7 +203,7 @@ TEST_F(ProcessTest, SupplementAndItsProcessSheet) {
     type(1, 11, "5");
     ui::Responder answers;
     answers.onMessage("员工计件信息没有输入", ui::Button::Yes).onMessage("已完成？", ui::Button::Yes);
-    form->Button1Click();
+    form->completeProcess();
     EXPECT_TRUE(answers.unexpected().isEmpty());
     EXPECT_EQ(trimmed("select dqgx from m_gongxu where cpid='P1补'"), "电镀;");
     EXPECT_EQ(trimmed("select wcgx from m_gongxu where cpid='P1补'"), "抛光;");
@@ -213,7 +213,7 @@ TEST_F(ProcessTest, SupplementAndItsProcessSheet) {
 
     ui::Recorder recorder;
     open("电镀", "抛光", "P1补");
-    form->Button8Click();
+    form->showProcessDetails();
     ASSERT_EQ(recorder.programs().size(), 1);
     const QString request = recorder.programs().first().arguments.value(0);
     EXPECT_TRUE(
@@ -235,7 +235,7 @@ TEST_F(ProcessTest, FailedCompletionWritesNothing) {
     worker(1, "张三", "1", "80", "0", "0");
     ui::Responder answers;
     answers.onMessage("已完成？", ui::Button::Yes).onMessage("完成工序没有保存", ui::Button::Ok);
-    form->Button1Click();
+    form->completeProcess();
     EXPECT_TRUE(answers.unexpected().isEmpty());
     EXPECT_EQ(trimmed("select wcgx from m_gongxu where cpid='P1'"), "");
     EXPECT_EQ(stored("select count(*) from tb_jjgz").toInt(), 0);
@@ -253,7 +253,7 @@ TEST_F(ProcessTest, StepBookedElsewhereIsKept) {
     other.exec("update m_gongxu set dqgx='电镀;' where cpid='P1'");
     ui::Responder answers;
     answers.onMessage("员工计件信息没有输入", ui::Button::Yes).onMessage("已完成？", ui::Button::Yes);
-    form->Button1Click();
+    form->completeProcess();
     EXPECT_EQ(trimmed("select dqgx from m_gongxu where cpid='P1'"), "电镀;");
     EXPECT_EQ(trimmed("select wcgx from m_gongxu where cpid='P1'"), "组装;");
 }
@@ -279,14 +279,14 @@ TEST_F(ProcessTest, ViewOnlyShowsTheRecord) {
     openViewOnly("电镀");
     EXPECT_EQ(cell(3, 1), "100");
     EXPECT_EQ(cell(3, 4), "5%");
-    EXPECT_FALSE(form->Button1->isEnabled());
-    EXPECT_FALSE(form->Button4->isEnabled());
-    EXPECT_FALSE(form->Button5->isEnabled());
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button1")->isEnabled());
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button4")->isEnabled());
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button5")->isEnabled());
     form->hide();
 
     openViewOnly("组装");
-    EXPECT_EQ(form->Label1->text(), "此工序被跳过。");
-    EXPECT_FALSE(form->Button1->isEnabled());
+    EXPECT_EQ(form->findChild<QLabel*>("Label1")->text(), "此工序被跳过。");
+    EXPECT_FALSE(form->findChild<QPushButton*>("Button1")->isEnabled());
 }
 
 // "补数添加到总数" adds the supplement to the current total and takes it off again; while it is
@@ -295,14 +295,14 @@ TEST_F(ProcessTest, SupplementAddedToTheTotal) {
     open("抛光");
     type(1, 11, "5");
     EXPECT_EQ(cell(1, 6), "80");
-    form->CheckBox3->click();
+    form->findChild<QCheckBox*>("CheckBox3")->click();
     EXPECT_EQ(cell(1, 6), "85");
     EXPECT_EQ(cell(1, 8), "85");
     EXPECT_EQ(cell(3, 3), "85");
     type(1, 10, "2");
     EXPECT_EQ(cell(1, 6), "85");
     EXPECT_EQ(cell(1, 8), "83");
-    form->CheckBox3->click();
+    form->findChild<QCheckBox*>("CheckBox3")->click();
     EXPECT_EQ(cell(1, 6), "80");
     EXPECT_EQ(cell(1, 8), "78");
     EXPECT_EQ(cell(3, 4), "2.5%");

@@ -35,7 +35,7 @@ protected:
         stages->show();
         QApplication::processEvents();
     }
-    grid::StringGrid* grid() const { return stages->StringGrid1; }
+    grid::StringGrid* grid() const { return stages->findChild<grid::StringGrid*>("StringGrid1"); }
     QString lists(const QString& product) {
         return trimmed("select dqgx from m_gongxu where cpid='" + product + "'") + '|' +
                trimmed("select wcgx from m_gongxu where cpid='" + product + "'");
@@ -51,9 +51,9 @@ TEST_F(StageTest, ShippingInProgress) {
     EXPECT_EQ(grid()->cell(8, 0), "本次发货");
     EXPECT_EQ(grid()->cell(1, 1), "P1");
     EXPECT_EQ(grid()->cell(7, 1), "60");
-    EXPECT_FALSE(stages->Edit1->isVisible());
+    EXPECT_FALSE(stages->findChild<QLineEdit*>("Edit1")->isVisible());
 
-    stages->StringGrid1DblClick(8, 1, Qt::ControlModifier);
+    stages->lineCellDoubleClicked(8, 1, Qt::ControlModifier);
     EXPECT_EQ(grid()->cell(8, 1), "40");
     EXPECT_EQ(grid()->cell(8, 2), "10");
 
@@ -68,7 +68,7 @@ TEST_F(StageTest, ShippingInProgress) {
         grid()->setCell(8, 2, c.p2);
         ui::Responder answers;
         answers.onMessage("开始发货", ui::Button::Yes).onMessage(c.refusal, ui::Button::Ok);
-        stages->Button1Click();
+        stages->markShippingInProgress();
         EXPECT_TRUE(answers.unexpected().isEmpty()) << c.p1.toStdString();
         EXPECT_DOUBLE_EQ(stored("select fhsl from orderdtltable where cpid='P1'").toDouble(), 60);
     }
@@ -79,7 +79,7 @@ TEST_F(StageTest, ShippingInProgress) {
     for (int booking = 0; booking < 2; ++booking) {
         ui::Responder answers;
         answers.onMessage("开始发货", ui::Button::Yes);
-        stages->Button1Click();
+        stages->markShippingInProgress();
         grid()->setCell(8, 1, "0.0");
         grid()->setCell(8, 1, "");
         grid()->setCell(8, 2, "5");
@@ -98,7 +98,7 @@ TEST_F(StageTest, ShippingInProgress) {
     ui::Responder answers;
     answers.onMessage("完成发货", ui::Button::Yes);
     grid()->setCell(8, 2, "");
-    stages->Button2Click();
+    stages->markShippingDone();
     EXPECT_EQ(lists("P1"), "包装;|电镀;$发货;");
     EXPECT_EQ(lists("P2"), "组装;|$发货;");
     EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "发货完成");
@@ -112,25 +112,25 @@ TEST_F(StageTest, Payment) {
     EXPECT_EQ(grid()->cell(5, 0), "单价");
     EXPECT_EQ(grid()->cell(8, 0), "实发小计");
     EXPECT_EQ(grid()->cell(8, 1), "120");
-    EXPECT_TRUE(
-        stages->Label2->text().contains("收款次数：0次  上次收款：0.00  上次收款日期：无  累计收款：0.00"))
-        << stages->Label2->text().toStdString();
-    stages->StringGrid1DblClick(8, 1, {});
-    EXPECT_EQ(stages->Label4->text(), "实发总金额：120");
-    stages->StringGrid1DblClick(3, 1, {});
-    EXPECT_EQ(stages->Label4->text(), "生产完成总数：110");
-    stages->StringGrid1DblClick(1, 1, {});
-    EXPECT_EQ(stages->Label4->text(), "");
-    stages->StringGrid1DblClick(8, 1, {});
-    stages->Label4DblClick();
-    EXPECT_EQ(stages->Edit1->text(), "120");
+    EXPECT_TRUE(stages->findChild<QLabel*>("Label2")->text().contains(
+        "收款次数：0次  上次收款：0.00  上次收款日期：无  累计收款：0.00"))
+        << stages->findChild<QLabel*>("Label2")->text().toStdString();
+    stages->lineCellDoubleClicked(8, 1, {});
+    EXPECT_EQ(stages->findChild<QLabel*>("Label4")->text(), "实发总金额：120");
+    stages->lineCellDoubleClicked(3, 1, {});
+    EXPECT_EQ(stages->findChild<QLabel*>("Label4")->text(), "生产完成总数：110");
+    stages->lineCellDoubleClicked(1, 1, {});
+    EXPECT_EQ(stages->findChild<QLabel*>("Label4")->text(), "");
+    stages->lineCellDoubleClicked(8, 1, {});
+    stages->copyTotalToPayment();
+    EXPECT_EQ(stages->findChild<QLineEdit*>("Edit1")->text(), "120");
 
     {
         ui::Responder answers;
         answers.onMessage("开始结帐", ui::Button::Yes);
-        stages->Button3Click();
-        stages->Edit1->setText("30.5");
-        stages->Button4Click();
+        stages->bookPaymentInProgress();
+        stages->findChild<QLineEdit*>("Edit1")->setText("30.5");
+        stages->bookFinalPayment();
         EXPECT_TRUE(answers.unexpected().isEmpty());
     }
     EXPECT_EQ(stored("select skcs from ordertable where odid='O1'").toInt(), 2);
@@ -143,8 +143,8 @@ TEST_F(StageTest, Payment) {
 
     ui::Responder answers;
     answers.onMessage("收款金额不能为空", ui::Button::Ok);
-    stages->Edit1->clear();
-    stages->Button3Click();
+    stages->findChild<QLineEdit*>("Edit1")->clear();
+    stages->bookPaymentInProgress();
     EXPECT_TRUE(answers.unexpected().isEmpty());
 }
 

@@ -87,7 +87,7 @@ protected:
         window.SetSkippedList({});
         window.show();
         QCoreApplication::processEvents();
-        window.Button1Click();
+        window.completeProcess();
         window.hide();
     }
 };

@@ -36,7 +36,7 @@ protected:
         page = ProcessTabPage::install(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
-        grid = page->StringGrid5;
+        grid = page->findChild<grid::StringGrid*>("StringGrid5");
         form->show();
         form->ActivatePageNumber(OrderMainWindow::ProcessPage + 1);
         form->RefreshActivePage();
@@ -62,10 +62,10 @@ protected:
     }
 
     void choose(const QString& process) {
-        const int index = page->ComboBox1->findText(process);
+        const int index = page->findChild<QComboBox*>("ComboBox1")->findText(process);
         ASSERT_GT(index, 0) << process.toStdString();
-        page->ComboBox1->setCurrentIndex(index);
-        emit page->ComboBox1->activated(index);
+        page->findChild<QComboBox*>("ComboBox1")->setCurrentIndex(index);
+        emit page->findChild<QComboBox*>("ComboBox1")->activated(index);
     }
 
     // The rows shown, "order/product", the emptied ones left out.
@@ -95,8 +95,8 @@ protected:
     }
 
     void tickFinished() {
-        page->CheckBox9->setChecked(true);
-        page->CheckBox9Click();
+        page->findChild<QCheckBox*>("CheckBox9")->setChecked(true);
+        page->showCompletedToggled();
     }
 
     QString stored(const QString& sql) {
@@ -108,12 +108,12 @@ protected:
 
 TEST_F(ProcessTabPageTest, ShowingTheTabListsTheProcessesTheUserMayBrowse) {
     EXPECT_EQ(form->currentModule(), 5);
-    EXPECT_EQ(page->ComboBox1->currentText(), "请选择工序");
-    EXPECT_GE(page->ComboBox1->findText("电镀"), 1);
+    EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->currentText(), "请选择工序");
+    EXPECT_GE(page->findChild<QComboBox*>("ComboBox1")->findText("电镀"), 1);
     EXPECT_EQ(grid->cell(0, 0), "日期时间");
     EXPECT_EQ(grid->cell(7, 0), "进行中工序");
-    EXPECT_TRUE(page->CheckBox9->isEnabled());
-    EXPECT_TRUE(page->Button20->isEnabled());
+    EXPECT_TRUE(page->findChild<QCheckBox*>("CheckBox9")->isEnabled());
+    EXPECT_TRUE(page->findChild<QAbstractButton*>("Button20")->isEnabled());
     EXPECT_TRUE(rows().isEmpty());
 }
 
@@ -130,11 +130,11 @@ TEST_F(ProcessTabPageTest, OpenLinesOfTheChosenProcess) {
     choose("电镀");
     EXPECT_EQ(rows(), (QStringList{"O1/P5", "O1/P1", "O1/P2"}));
 
-    page->CheckBox14->setChecked(false);
-    page->ComboBox1Select();
+    page->findChild<QCheckBox*>("CheckBox14")->setChecked(false);
+    page->processChosen();
     EXPECT_EQ(rows(), (QStringList{"O1/OLD", "O1/P5", "O1/P1", "O1/P2"}));
-    page->RadioButton9->setChecked(true);
-    page->ComboBox1Select();
+    page->findChild<QRadioButton*>("RadioButton9")->setChecked(true);
+    page->processChosen();
     EXPECT_EQ(rows().first(), "O1/P2");
     EXPECT_EQ(rows().last(), "O1/OLD");
 
@@ -148,8 +148,8 @@ TEST_F(ProcessTabPageTest, OpenLinesOfTheChosenProcess) {
     // The finished lines: those that completed or skipped 电镀 itself.
     tickFinished();
     EXPECT_EQ(rows(), (QStringList{"O1/P3", "O1/P4"}));
-    page->CheckBox9->setChecked(false);
-    page->CheckBox9Click();
+    page->findChild<QCheckBox*>("CheckBox9")->setChecked(false);
+    page->showCompletedToggled();
     EXPECT_EQ(rows().size(), 5);
 }
 
@@ -158,15 +158,15 @@ TEST_F(ProcessTabPageTest, AProcessWithoutTheBrowseRightIsRefused) {
     ASSERT_TRUE(office.data.AddUser("li", "pw", rightsText({"工序管理", "电镀"})));
     ASSERT_TRUE(office.data.CheckLogin("li", "pw"));
     form->RefreshActivePage();
-    EXPECT_EQ(page->ComboBox1->count(), 2); // 请选择工序, 电镀
-    EXPECT_FALSE(page->CheckBox9->isEnabled());
-    EXPECT_FALSE(page->Button20->isEnabled());
+    EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->count(), 2); // 请选择工序, 电镀
+    EXPECT_FALSE(page->findChild<QCheckBox*>("CheckBox9")->isEnabled());
+    EXPECT_FALSE(page->findChild<QAbstractButton*>("Button20")->isEnabled());
     // A list filled before the rights changed.
-    page->ComboBox1->addItem("抛光");
+    page->findChild<QComboBox*>("ComboBox1")->addItem("抛光");
     responder.onMessage("权限不足！不能浏览此工序。", ui::Button::Ok);
     choose("抛光");
     EXPECT_TRUE(responder.wasShown("权限不足！不能浏览此工序。"));
-    EXPECT_EQ(page->ComboBox1->currentIndex(), 0);
+    EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->currentIndex(), 0);
 }
 
 // The workflow steps of this workstation (WM_WORKFLOW_STEP) and of others (the bus) change the
@@ -202,7 +202,7 @@ TEST_F(ProcessTabPageTest, WorkflowStepsChangeTheRows) {
     grid->setCell(ProcessTabPage::Skipped, rowOf("O1", "P3"), "二次电镀;电镀;");
     grid->selectCell(1, rowOf("O1", "P3"));
     responder.onMessage("是否重新开始此工序？", ui::Button::Yes);
-    page->StringGrid5DblClick();
+    page->openCurrentLine();
     EXPECT_EQ(stored("select tg_gongxu from m_gongxu where ddid = 'O1' and cpid = 'P3'"), "二次电镀;");
     EXPECT_EQ(lists("O1", "P3"), "<gone>");
 
@@ -217,7 +217,7 @@ TEST_F(ProcessTabPageTest, WorkflowStepsChangeTheRows) {
 
     // The posted step of the window names the chosen process and the current row.
     line("O1", "P4");
-    page->ComboBox1Select();
+    page->processChosen();
     grid->selectCell(1, rowOf("O1", "P4"));
     ui::postMessage(form.get(), ui::WM_WORKFLOW_STEP, 1);
     settle();
@@ -253,7 +253,7 @@ TEST_F(ProcessTabPageTest, DeletingFinishedTracking) {
     choose("电镀");
     grid->selectCell(1, 1);
     responder.onMessage("请先点选“显示已完成工序”。", ui::Button::Ok);
-    page->Button20Click(false);
+    page->deleteCompletedProcesses(false);
     EXPECT_TRUE(responder.wasShown("请先点选“显示已完成工序”。"));
     office.exec("update ordertable set oddqzt = '继续' where odid = 'O2'");
 
@@ -261,15 +261,15 @@ TEST_F(ProcessTabPageTest, DeletingFinishedTracking) {
     tickFinished();
     grid->selectCell(1, rowOf("O1", "P2"));
     transport.sent.clear();
-    page->Button20Click(true);
+    page->deleteCompletedProcesses(true);
     EXPECT_EQ(stored("select list(cpid) from m_gongxu where ddid = 'O1'"), "P1,P3");
-    EXPECT_FALSE(page->CheckBox9->isChecked());
+    EXPECT_FALSE(page->findChild<QCheckBox*>("CheckBox9")->isChecked());
     EXPECT_EQ(transport.sent, (QStringList{"* $2508$工序资料删除"}));
 
     // Without Ctrl: every line of the order, the other order kept.
     tickFinished();
     grid->selectCell(1, rowOf("O1", "P1"));
-    page->Button20Click(false);
+    page->deleteCompletedProcesses(false);
     EXPECT_EQ(stored("select count(*) from m_gongxu where ddid = 'O1'"), "0");
     EXPECT_EQ(stored("select count(*) from m_gongxu where ddid = 'O2'"), "1");
 }
@@ -278,11 +278,11 @@ TEST_F(ProcessTabPageTest, DeletingFinishedTracking) {
 // is included, a key finished before the start day is not, and a text that is no date is refused.
 TEST_F(ProcessTabPageTest, SummaryPage) {
     responder.onInput("请输入开始日期", "3月1日").once().onMessage("不是日期", ui::Button::Ok);
-    page->Button53Click();
+    page->openSummary();
     EXPECT_TRUE(responder.wasShown("不是日期"));
     responder.onMessage("工序排序不存在", ui::Button::Ok).onMessage("保存完成。", ui::Button::Ok);
     responder.onInput("请输入开始日期", "2026-03-01").onInput("请输入截止日期", "2026-03-31");
-    page->Button53Click();
+    page->openSummary();
     EXPECT_TRUE(responder.wasShown("工序排序不存在"));
     ASSERT_TRUE(page->saveProcessOrder("电镀,组装"));
 
@@ -295,7 +295,7 @@ TEST_F(ProcessTabPageTest, SummaryPage) {
     record("A1:P1", "电镀", 100, 98, "2026-03-10");
     record("A1:P1", "组装", 98, 95, "2026-03-31");
     record("A0:P1", "电镀", 10, 10, "2026-02-27");
-    page->Button53Click();
+    page->openSummary();
     ASSERT_EQ(recorder.documents().size(), 1);
     QFile file(recorder.documents().first().toLocalFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -328,17 +328,17 @@ TEST_F(ProcessTabPageTest, Search) {
     line("O1", "P2");
     choose("电镀");
     responder.onInput("输入关键字", "P2").once();
-    page->Button51Click();
+    page->findFirst();
     EXPECT_EQ(grid->currentRow(), rowOf("O1", "P2"));
     EXPECT_EQ(grid->currentColumn(), 2);
 
     responder.onMessage("P2 没有找到。", ui::Button::Ok);
-    page->Button52Click();
+    page->findNext();
     EXPECT_TRUE(responder.wasShown("P2 没有找到。", ui::Responder::Match::Exact));
 
     responder.onInput("输入关键字", "XYZ");
     responder.onMessage("XYZ 没有找到。", ui::Button::Ok);
-    page->Button51Click();
+    page->findFirst();
     EXPECT_TRUE(responder.wasShown("XYZ 没有找到。", ui::Responder::Match::Exact));
 }
 
@@ -349,10 +349,10 @@ TEST_F(ProcessTabPageTest, StaleWhileInTheBackground) {
     choose("电镀");
     line("O1", "P2");
     page->TransferListChanged(false);
-    EXPECT_EQ(page->ComboBox1->property("Tag").toInt(), 1);
+    EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->property("Tag").toInt(), 1);
     EXPECT_EQ(rows().size(), 1);
     page->WMActivateApp();
-    EXPECT_EQ(page->ComboBox1->property("Tag").toInt(), 0);
+    EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->property("Tag").toInt(), 0);
     EXPECT_EQ(rows().size(), 2);
     // A transfer told to the transfer tab while this tab shows and the program is active.
     TransferPage* transfer = TransferPage::install(*form);

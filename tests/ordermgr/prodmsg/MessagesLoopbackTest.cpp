@@ -44,8 +44,8 @@ TEST_F(SecondCopy, ShowsProductionMessages) {
     QString lastPane = pane->toPlainText();
     watchUntilTheEnd([&] {
         QStringList lines;
-        for (int row = 0; row < page->ListBox2->model()->rowCount(); ++row)
-            lines << page->ListBox2->model()->index(row, 0).data().toString();
+        for (int row = 0; row < page->findChild<QListView*>("ListBox2")->model()->rowCount(); ++row)
+            lines << page->findChild<QListView*>("ListBox2")->model()->index(row, 0).data().toString();
         reportChange("list", lines.join('|'));
         const QString now = pane->toPlainText();
         if (now != lastPane)
@@ -76,11 +76,11 @@ TEST_F(MessagesLoopbackTest, AddedAndDeletedMessagesReachTheOtherCopy) {
     manager.SetOrderId("W1");
     manager.SetProcessName("电镀");
     manager.SetProductId("P1");
-    manager.FormShow();
-    manager.Memo2->setPlainText("颜色偏暗");
-    manager.SpeedButton2Click();
-    ASSERT_EQ(page->ListBox2->model()->rowCount(), 1);
-    const QString line = page->ListBox2->model()->index(0, 0).data().toString();
+    manager.prepareToShow();
+    manager.findChild<QPlainTextEdit*>("Memo2")->setPlainText("颜色偏暗");
+    manager.addMessage();
+    ASSERT_EQ(page->findChild<QListView*>("ListBox2")->model()->rowCount(), 1);
+    const QString line = page->findChild<QListView*>("ListBox2")->model()->index(0, 0).data().toString();
     ASSERT_TRUE(line.endsWith("订单号：W1产品编号：P1工序：电镀发送：boss消息：颜色偏暗"))
         << line.toStdString();
 
@@ -91,8 +91,9 @@ TEST_F(MessagesLoopbackTest, AddedAndDeletedMessagesReachTheOtherCopy) {
 
     office.o.exec("insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values('W2','','来自主管','boss','其他')");
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
-    page->ListBox2->setCurrentIndex(page->ListBox2->model()->index(0, 0));
-    page->Button16Click();
+    page->findChild<QListView*>("ListBox2")
+        ->setCurrentIndex(page->findChild<QListView*>("ListBox2")->model()->index(0, 0));
+    page->deleteOneMessage();
     const QString reloaded = secondOut.waitLine("list");
     EXPECT_TRUE(reloaded.contains("订单号：W2  ")) << reloaded.toStdString();
     EXPECT_FALSE(reloaded.contains("W1"));

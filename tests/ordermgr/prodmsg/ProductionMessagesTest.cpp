@@ -33,7 +33,7 @@ protected:
         page = ProductionMessagesPage::install(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
-        list = page->ListBox2;
+        list = page->findChild<QListView*>("ListBox2");
         form->show();
         form->ActivatePageNumber(OrderMainWindow::ProductionMessagesPage + 1);
         form->RefreshActivePage();
@@ -75,22 +75,24 @@ protected:
         form6.SetOrderId(order);
         form6.SetProcessName(process);
         form6.SetProductId(product);
-        form6.FormShow();
+        form6.prepareToShow();
         return form6;
     }
     // The manager's rows below the titles: "order|product|sender|message".
     static QStringList rowsOf(const ProductionMessageDialog& form6) {
         QStringList rows;
-        for (int row = 1; row < form6.StringGrid1->rowCount(); ++row)
-            if (!form6.StringGrid1->cell(0, row).isEmpty())
-                rows << QStringList{form6.StringGrid1->cell(1, row), form6.StringGrid1->cell(2, row),
-                                    form6.StringGrid1->cell(3, row), form6.StringGrid1->cell(4, row)}
+        for (int row = 1; row < form6.findChild<grid::StringGrid*>("StringGrid1")->rowCount(); ++row)
+            if (!form6.findChild<grid::StringGrid*>("StringGrid1")->cell(0, row).isEmpty())
+                rows << QStringList{form6.findChild<grid::StringGrid*>("StringGrid1")->cell(1, row),
+                                    form6.findChild<grid::StringGrid*>("StringGrid1")->cell(2, row),
+                                    form6.findChild<grid::StringGrid*>("StringGrid1")->cell(3, row),
+                                    form6.findChild<grid::StringGrid*>("StringGrid1")->cell(4, row)}
                             .join('|');
         return rows;
     }
     void add(ProductionMessageDialog& form6, const QString& text) {
-        form6.Memo2->setPlainText(text);
-        form6.SpeedButton2Click();
+        form6.findChild<QPlainTextEdit*>("Memo2")->setPlainText(text);
+        form6.addMessage();
     }
 
     QStringList lines() const {
@@ -124,7 +126,7 @@ protected:
 TEST_F(ProductionMessagesTest, ManagerViewsOfOrderAndProcess) {
     ProductionMessageDialog& plating = manager("W1", "电镀", "P1");
     add(plating, "颜色偏暗");
-    EXPECT_TRUE(plating.Memo2->toPlainText().isEmpty());
+    EXPECT_TRUE(plating.findChild<QPlainTextEdit*>("Memo2")->toPlainText().isEmpty());
     EXPECT_EQ(rowsOf(plating), QStringList{"W1|P1|clerk|颜色偏暗"});
     EXPECT_EQ(stored("SCDDH='W1' and SCGX='电镀' and SCCP='P1' and SCFHR='clerk' and SCI='颜色偏暗'"), 1);
 
@@ -159,7 +161,7 @@ TEST_F(ProductionMessagesTest, NewestHundredUntilAllAreAsked) {
     ASSERT_EQ(list->model()->rowCount(), 100);
     EXPECT_TRUE(lines().first().contains("订单号：O149  ")) << lines().first().toStdString();
     EXPECT_TRUE(lines().last().contains("订单号：O50  "));
-    page->Button22Click();
+    page->showAllMessages();
     ASSERT_EQ(list->model()->rowCount(), 150);
     EXPECT_TRUE(lines().last().contains("订单号：O0  "));
 }
@@ -173,13 +175,13 @@ TEST_F(ProductionMessagesTest, ListedLinesKeepTheirMessagesAsLinesComeAndGo) {
     store("O2", "", "P2", "two", start.addSecs(60));
     store("O3", "", "P3", "three", start.addSecs(120));
     store("O1", "", "P4", "four", start.addSecs(180));
-    page->Button22Click();
+    page->showAllMessages();
     ASSERT_EQ(list->model()->rowCount(), 4);
     page->messageReceived(start.addSecs(240).toString("yyyy-MM-dd hh:mm:ss") +
                           "订单号：B1产品编号：P9工序：发送：u消息：bus");
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
     select(2); // O3
-    page->Button16Click();
+    page->deleteOneMessage();
     ASSERT_EQ(stored(), 3);
     const QStringList shown = lines();
     ASSERT_EQ(shown.size(), 4);
@@ -188,7 +190,7 @@ TEST_F(ProductionMessagesTest, ListedLinesKeepTheirMessagesAsLinesComeAndGo) {
     EXPECT_TRUE(shown[2].contains("订单号：O2  产品编号：P2"));
     EXPECT_TRUE(shown[3].contains("订单号：O1  产品编号：P1"));
     select(3);
-    page->Button50Click(); // the product of O1's first message
+    page->showCurrentProductMessages(); // the product of O1's first message
     ASSERT_EQ(list->model()->rowCount(), 1);
     EXPECT_TRUE(lines().first().contains("消息：one"));
 }
@@ -203,10 +205,10 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     page->LoadProductionMessages();
     ASSERT_EQ(list->model()->rowCount(), 3);
     select(2); // O'1 / P'1
-    page->Button49Click();
+    page->showCurrentOrderMessages();
     EXPECT_EQ(list->model()->rowCount(), 2);
     select(list->model()->rowCount() - 1);
-    page->Button50Click();
+    page->showCurrentProductMessages();
     ASSERT_EQ(list->model()->rowCount(), 2);
     EXPECT_TRUE(lines().first().contains("订单号：O2  "));
 
@@ -214,21 +216,22 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     responder.onMessage(Store::TooLongText, ui::Button::Ok);
     select(0);
     responder.onInput("输入内容", tooLong).once();
-    page->Button56Click();
+    page->sendMessageToOrder();
     ProductionMessageDialog& form6 = manager("O2", "", Store::FromManager);
-    form6.Memo2->setPlainText(tooLong);
-    EXPECT_EQ(form6.Memo2->toPlainText(), tooLong.left(64)) << "the input holds 128 bytes";
-    form6.Memo2->blockSignals(true);
-    form6.Memo2->setPlainText(tooLong);
-    form6.Memo2->blockSignals(false);
-    form6.SpeedButton2Click();
+    form6.findChild<QPlainTextEdit*>("Memo2")->setPlainText(tooLong);
+    EXPECT_EQ(form6.findChild<QPlainTextEdit*>("Memo2")->toPlainText(), tooLong.left(64))
+        << "the input holds 128 bytes";
+    form6.findChild<QPlainTextEdit*>("Memo2")->blockSignals(true);
+    form6.findChild<QPlainTextEdit*>("Memo2")->setPlainText(tooLong);
+    form6.findChild<QPlainTextEdit*>("Memo2")->blockSignals(false);
+    form6.addMessage();
     EXPECT_EQ(shownCount(Store::TooLongText), 2);
     EXPECT_EQ(stored(), 3);
     EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGE).isEmpty());
 
     responder.onInput("输入内容", "it's 'done'");
     select(0);
-    page->Button56Click();
+    page->sendMessageToOrder();
     EXPECT_EQ(stored("SCDDH='O2' and SCCP='来自生产消息' and SCI=:i", {{"i", "it's 'done'"}}), 1);
     EXPECT_EQ(lines().first(), "消息已发送到订单O2 内容：it's 'done'");
     EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGE).isEmpty());
@@ -236,7 +239,7 @@ TEST_F(ProductionMessagesTest, FiltersSendingAndLengths) {
     list->clearSelection();
     list->setCurrentIndex(QModelIndex());
     responder.onMessage("请先选择一个订单", ui::Button::Ok);
-    page->Button56Click();
+    page->sendMessageToOrder();
     EXPECT_TRUE(responder.wasShown("请先选择一个订单"));
 }
 
@@ -252,7 +255,7 @@ TEST_F(ProductionMessagesTest, DeleteOneByKey) {
     const QString kept = list->model()->index(1, 0).data().toString();
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
     select(0);
-    page->Button16Click();
+    page->deleteOneMessage();
     EXPECT_EQ(stored(), 1);
     EXPECT_EQ(lines(), QStringList{kept});
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED), QStringList{"clerk"});
@@ -260,7 +263,7 @@ TEST_F(ProductionMessagesTest, DeleteOneByKey) {
     office.exec("delete from scinfo");
     responder.onMessage("已经不存在", ui::Button::Ok);
     select(0);
-    page->Button16Click();
+    page->deleteOneMessage();
     EXPECT_TRUE(responder.wasShown("这条生产消息已经不存在。"));
     EXPECT_TRUE(lines().isEmpty());
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 1);
@@ -271,7 +274,7 @@ TEST_F(ProductionMessagesTest, DeleteOneByKey) {
     page->messageReceived(second.toString("yyyy-MM-dd hh:mm:ss") +
                           "订单号：W3产品编号：P3工序：电镀发送：u消息：mine");
     select(0);
-    page->Button16Click();
+    page->deleteOneMessage();
     EXPECT_EQ(office.value("select list(SCI) from scinfo").toString(), "other");
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 2);
 }
@@ -284,11 +287,11 @@ TEST_F(ProductionMessagesTest, DeleteOldAndAll) {
     store("C", "", "P", "now", QDateTime::currentDateTime());
     responder.onMessage("是否删除30天前的生产消息？", ui::Button::Yes)
         .onMessage("是否删除全部生产消息？", ui::Button::Yes);
-    page->Button15Click();
+    page->deleteOldMessages();
     EXPECT_EQ(office.value("select list(SCI, ';') from (select SCI from scinfo order by SCT)").toString(),
               "day 30;now");
     EXPECT_EQ(list->model()->rowCount(), 2);
-    page->Button23Click();
+    page->deleteAllMessages();
     EXPECT_EQ(stored(), 0);
     EXPECT_EQ(list->model()->rowCount(), 0);
     EXPECT_EQ(sent(BUS_PRODUCTION_MESSAGES_DELETED).size(), 2);
@@ -301,9 +304,9 @@ TEST_F(ProductionMessagesTest, DeletingNeedsTheManageRight) {
     page->LoadProductionMessages();
     select(0);
     responder.onMessage(ProductionMessagesPage::NoRightText, ui::Button::Ok);
-    page->Button16Click();
-    page->Button15Click();
-    page->Button23Click();
+    page->deleteOneMessage();
+    page->deleteOldMessages();
+    page->deleteAllMessages();
     EXPECT_EQ(shownCount(ProductionMessagesPage::NoRightText), 3);
     EXPECT_EQ(stored(), 1);
     EXPECT_TRUE(sent(BUS_PRODUCTION_MESSAGES_DELETED).isEmpty());

@@ -159,7 +159,7 @@ TEST_F(SimpleTransferTest, TickOpenAndTransferFromTheTab) {
     addOrder("A3", {{"P3", "", "5"}});
     openAs("li");
     responder.onMessage("请点击订单前的序号来选中订单。", ui::Button::Ok);
-    page->Button46Click();
+    page->transferSeveralOrders();
     EXPECT_TRUE(responder.wasShown("请点击订单前的序号来选中订单。"));
     EXPECT_FALSE(page->simpleForm());
 
@@ -186,7 +186,7 @@ TEST_F(SimpleTransferTest, TickOpenAndTransferFromTheTab) {
             shown << simple->findChild<grid::StringGrid*>("StringGrid1")->cell(Code, row);
         simple->findChild<QAbstractButton*>("Button2")->click();
     });
-    page->Button46Click();
+    page->transferSeveralOrders();
 
     EXPECT_EQ(shown, (QStringList{"P1", "P2"}));
     EXPECT_TRUE(maximised);
@@ -237,7 +237,8 @@ TEST_F(SimpleTransferTest, OrdersInAnotherStateAreNamedAndSkipped) {
     addOrder("A2", {{"P2", "", "10"}});
     addOrder("A3", {{"P3", "", "10"}});
     addOrder("T1", {{"P4", "", "10"}});
-    ASSERT_EQ(TransferStore(office.data).transfer("T1", {}), TransferStore::Outcome::Done);
+    ASSERT_EQ(TransferStore(office.data.IBTransaction3, office.data.orderBook()).transfer("T1", {}),
+              TransferStore::Outcome::Done);
     openAs("li");
     responder.onMessage("是否转单？", ui::Button::Yes)
         .onMessage("真的要取消转单？", ui::Button::Yes)
@@ -339,7 +340,7 @@ TEST_F(SimpleTransferTest, EndingAnOrder) {
     waiting->selectCell(1, row);
     settle();
     responder.onMessage("是否结束订单：E2", ui::Button::Yes, ui::Responder::Match::Exact);
-    page->Button47Click();
+    page->endOrder();
     EXPECT_EQ(state("E2"), "结束");
     EXPECT_TRUE(state("E1").isEmpty());
     EXPECT_EQ(waiting->cell(1, row), "");

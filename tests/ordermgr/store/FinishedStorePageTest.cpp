@@ -39,16 +39,11 @@ protected:
         for (const QString& right : UserRights::rightNames())
             text += (rights.contains(right) ? QStringLiteral("$发货;") : QString()) +
                     (right == QStringLiteral("浏览") ? QStringLiteral("订单录入;") : QString()) + "!!";
-        ASSERT_TRUE(office.data.AddUser("keeper", "pw", text));
-        ASSERT_TRUE(office.data.CheckLogin("keeper", "pw"));
-        makeWindow();
+        ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow("keeper", text));
         page = FinishedStorePage::install(*form);
         grid = page->findChild<grid::StringGrid*>("StringGrid7");
         ASSERT_TRUE(grid);
-        form->show();
-        form->ActivatePageNumber(OrderMainWindow::FinishedStorePage + 1);
-        form->RefreshActivePage();
-        settle();
+        showPage(OrderMainWindow::FinishedStorePage);
     }
 
     void TearDown() override {
@@ -57,16 +52,11 @@ protected:
     }
 
     template <class T = QAbstractButton> T* control(const char* name) const {
-        return page->findChild<T*>(name);
+        return controlOf<T>(page, name);
     }
-    void click(const char* name) {
-        auto* target = control(name);
-        ASSERT_TRUE(target && target->isEnabled() && target->isVisibleTo(page)) << name;
-        QTest::mouseClick(target, Qt::LeftButton);
-        settle();
-    }
+    void click(const char* name) { clickOn(page, name); }
     void setRows(const QList<QStringList>& rows) {
-        page->Button44Click(false);
+        page->clearEntryGrid(false);
         for (int row = 0; row < rows.size(); ++row)
             for (int column = 0; column < rows.at(row).size(); ++column)
                 grid->setCell(column + 1, row + 1, rows.at(row).at(column));
@@ -261,7 +251,7 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
         control<QRadioButton>(each.mode == Mode::Transfer ? "RadioButton4" : "RadioButton3")->click();
         chooseStores(each.source, each.target);
         if (each.rows.isEmpty()) {
-            page->Button44Click(false);
+            page->clearEntryGrid(false);
             control<QLineEdit>("Edit6")->setText("D1");
             click("Button34");
             EXPECT_EQ(grid->cell(4, 1), "12.50");

@@ -33,23 +33,18 @@ protected:
     void openAs(const QString& user, const QStringList& rights = AllRights) {
         messenger.reset();
         form.reset();
-        ASSERT_TRUE(office.data.AddUser(user, "pw", moduleRightsText(QStringLiteral("转单"), rights)));
-        ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
-        makeWindow();
+        ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow(user, moduleRightsText(QStringLiteral("转单"), rights)));
         page = TransferPage::install(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
-        form->show();
-        form->ActivatePageNumber(OrderMainWindow::TransferPage + 1);
-        form->RefreshActivePage();
-        settle();
+        showPage(OrderMainWindow::TransferPage);
         messenger->hide();
     }
 
     void TearDown() override {
         EXPECT_TRUE(responder.unexpected().isEmpty()) << "a box nobody expected";
-        if (page && page->form3())
-            delete page->form3();
+        if (page && page->transferDialog())
+            delete page->transferDialog();
         MainWindowTest::TearDown();
     }
 
@@ -114,12 +109,16 @@ protected:
         settle();
         emit grid->cellDoubleClicked(1, row);
         settle();
-        return page->form3();
+        return page->transferDialog();
     }
 
-    TransferDialog* form3() const { return page->form3(); }
-    grid::StringGrid* grid3(const char* name) const { return form3()->findChild<grid::StringGrid*>(name); }
-    QAbstractButton* button3(const char* name) const { return form3()->findChild<QAbstractButton*>(name); }
+    TransferDialog* transferDialog() const { return page->transferDialog(); }
+    grid::StringGrid* grid3(const char* name) const {
+        return transferDialog()->findChild<grid::StringGrid*>(name);
+    }
+    QAbstractButton* button3(const char* name) const {
+        return transferDialog()->findChild<QAbstractButton*>(name);
+    }
     void click3(const char* name) {
         QAbstractButton* target = button3(name);
         ASSERT_TRUE(target) << name;

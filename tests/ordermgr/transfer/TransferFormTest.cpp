@@ -177,8 +177,8 @@ TEST_F(TransferFormTest, TypingAPartsRow) {
     openAs("li");
     openOrder("A1");
     grid::StringGrid* grid = parts();
-    form3()->activateWindow();
-    QApplication::setActiveWindow(form3());
+    transferDialog()->activateWindow();
+    QApplication::setActiveWindow(transferDialog());
     grid->setFocus();
     ASSERT_TRUE(grid->selectCell(1, 1));
     // Each key goes where the keyboard's focus is: the grid, or the cell editor it opened.
@@ -299,7 +299,7 @@ TEST_F(TransferFormTest, TransferRacedByAnotherWorkstation) {
         .onMessage("本次转单没有执行", ui::Button::Ok);
     click3("SpeedButton17");
     EXPECT_EQ(count("M_gongxu"), 0);
-    EXPECT_TRUE(form3()->isVisible());
+    EXPECT_TRUE(transferDialog()->isVisible());
     EXPECT_TRUE(sent(BUS_ORDER_TRANSFERRED).isEmpty());
 }
 

@@ -16,7 +16,7 @@ protected:
     std::unique_ptr<TransferStore> store;
     void SetUp() override {
         TransferTest::SetUp();
-        store = std::make_unique<TransferStore>(office.data);
+        store = std::make_unique<TransferStore>(office.data.IBTransaction3, office.data.orderBook());
     }
     void TearDown() override {
         store.reset();
@@ -122,12 +122,12 @@ TEST(TransferRightsTest, CommandsAndTheirRights) {
         bool allowed;
     };
     const Case cases[] = {
-        {TransferCommand::Import, "录入", true},   {TransferCommand::Import, "修改", false},
-        {TransferCommand::Save, "录入", true},     {TransferCommand::Save, "修改", true},
-        {TransferCommand::Save, "审核", false},    {TransferCommand::Confirm, "审核", true},
-        {TransferCommand::Confirm, "录入", false}, {TransferCommand::Transfer, "审核", true},
+        {TransferCommand::Import, "录入", true},    {TransferCommand::Import, "修改", false},
+        {TransferCommand::Save, "录入", true},      {TransferCommand::Save, "修改", true},
+        {TransferCommand::Save, "审核", false},     {TransferCommand::Confirm, "审核", true},
+        {TransferCommand::Confirm, "录入", false},  {TransferCommand::Transfer, "审核", true},
         {TransferCommand::Transfer, "管理", false}, {TransferCommand::Cancel, "管理", true},
-        {TransferCommand::Cancel, "审核", false},  {TransferCommand::Cancel, "录入", false},
+        {TransferCommand::Cancel, "审核", false},   {TransferCommand::Cancel, "录入", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.right);
