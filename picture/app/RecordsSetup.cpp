@@ -158,7 +158,7 @@ void writeStockCard(CatalogueMainWindow& form) {
     reportpage::writeAndOpen(QStringLiteral("ka.htm"), stockcard::pageLines(card, startText, endText, code));
 }
 
-void Button32Click(CatalogueMainWindow& form) {
+void lookUpVouchers(CatalogueMainWindow& form) {
     WarehousePage& warehouse = *form.warehousePage;
     if (warehouse.hasUnbookedEntries()) {
         ShowNotice(voucherlookup::UnbookedRowText);
@@ -236,10 +236,10 @@ void setUpRecords(CatalogueMainWindow& form) {
     commands.ContextMenu->insertMenu(commands.ShowAllPartsEntry, printMenu);
 
     WarehousePage& warehouse = *form.warehousePage;
-    QObject::connect(&warehouse, &WarehousePage::receiptsListRequested, &form, guarded(&N117Click));
-    QObject::connect(&warehouse, &WarehousePage::issuesListRequested, &form, guarded(&N59Click));
-    QObject::connect(&warehouse, &WarehousePage::documentLookupRequested, &form, guarded(&Button32Click));
-    QObject::connect(&warehouse, &WarehousePage::stockCardRequested, &form, guarded(&N129Click));
+    QObject::connect(&warehouse, &WarehousePage::receiptsListRequested, &form, guarded(&openReceiptPeriods));
+    QObject::connect(&warehouse, &WarehousePage::issuesListRequested, &form, guarded(&openIssuePeriods));
+    QObject::connect(&warehouse, &WarehousePage::documentLookupRequested, &form, guarded(&lookUpVouchers));
+    QObject::connect(&warehouse, &WarehousePage::stockCardRequested, &form, guarded(&writeStockCard));
 }
 
 } // namespace picture

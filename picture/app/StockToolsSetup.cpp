@@ -77,7 +77,7 @@ void setUpStockTools(CatalogueMainWindow& form) {
         addEntry(tools, QStringLiteral("设库存调整认证码"), "N87",
                  [warehouse] { warehouse->setAdjustmentCode(); });
     addEntry(commands.ContextMenu, QStringLiteral("导出数据……"), "N131",
-             [window = &form] { N131Click(*window); });
+             [window = &form] { exportShownList(*window); });
 
     auto* panel = new QLabel(&form);
     panel->setObjectName("StatusBar1Panel5");

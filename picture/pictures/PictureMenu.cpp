@@ -381,7 +381,7 @@ void PictureMenu::exportPictures() {
         list = &form_.partsPage->partsList();
         codeField = QStringLiteral("ljbh");
         price = [this] { return form_.partsPage->shownStandardCost(); };
-        showRecord = [this] { form_.peijianxinxixianshi(); };
+        showRecord = [this] { form_.showPartRecord(); };
     }
     if (list && list->isOpen() && list->currentRow() >= 0) {
         PictureExport exporter(*form_.data, folder);

@@ -40,8 +40,7 @@ OrderReminderWindow* OrderReminderWindow::instance() {
 void OrderReminderWindow::refresh() {
     ordersText_->clear();
     if (data_)
-        ordersText_->setPlainText(OrderReminderLines(data_->IBTransaction3).join('
-'));
+        ordersText_->setPlainText(OrderReminderLines(data_->IBTransaction3).join('\n'));
 }
 
 } // namespace ordermgr
