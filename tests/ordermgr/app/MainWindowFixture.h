@@ -63,14 +63,6 @@ protected:
         makeWindow();
     }
 
-    // Shows the main window with the page (its index among the pages) active.
-    void showPage(int page) {
-        form->show();
-        form->ActivatePageNumber(page + 1);
-        form->RefreshActivePage();
-        settle();
-    }
-
     // A control of the page by its object name, and a click on it that must be possible.
     template <class T = QAbstractButton> static T* controlOf(const QWidget* page, const char* name) {
         return page->findChild<T*>(name);
@@ -106,15 +98,17 @@ protected:
         form->attachMessenger(*messenger, *sender);
     }
 
-    // The page shown as the program does after a login, the main window in front (the messenger
-    // takes the front when it shows).
+    // The page (its index among the pages) shown as the program does after a login. With the bus
+    // attached the main window comes to the front again (the messenger takes the front when it shows).
     void showPage(int index) {
         form->show();
         form->ActivatePageNumber(index + 1);
         form->RefreshActivePage();
         settle();
-        messenger->hide();
-        activate();
+        if (messenger) {
+            messenger->hide();
+            activate();
+        }
     }
     // The main window in front again, as a click on it does.
     void activate() {
