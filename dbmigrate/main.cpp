@@ -1,8 +1,8 @@
 #include <QApplication>
 
-#include "CopyToolWindow.h"
 #include "QtTranslations.h"
 #include "TerminationSignals.h"
+#include "dbmigrate/app/CopyToolWindow.h"
 
 int main(int argc, char** argv) {
     TerminationSignals::install();

@@ -1,4 +1,4 @@
-#include "CollectReportFiles.h"
+#include "reporthost/CollectReportFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "ReportHostDataModule.h"
+#include "reporthost/ReportHostDataModule.h"
 
 #include "AppFolder.h"
 #include "Boxes.h"

@@ -1,4 +1,4 @@
-#include "ReportHostErrors.h"
+#include "reporthost/ReportHostErrors.h"
 
 #include "Boxes.h"
 #include "DbError.h"

@@ -1,7 +1,6 @@
-#include "ReportHostWindow.h"
+#include "reporthost/ReportHostWindow.h"
 
 #include "Boxes.h"
-#include "CollectReportFiles.h"
 #include "DatasetModel.h"
 #include "DesignerDocument.h"
 #include "FirmName.h"
@@ -9,12 +8,13 @@
 #include "MissingTemplate.h"
 #include "ParseReportRequest.h"
 #include "ReportDesigner.h"
-#include "ReportHostDataModule.h"
-#include "ReportHostErrors.h"
-#include "ReportTableFallback.h"
 #include "TemplateFolder.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
+#include "reporthost/CollectReportFiles.h"
+#include "reporthost/ReportHostDataModule.h"
+#include "reporthost/ReportHostErrors.h"
+#include "reporthost/ReportTableFallback.h"
 
 #include <QCloseEvent>
 #include <QDir>

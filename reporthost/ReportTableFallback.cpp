@@ -1,8 +1,8 @@
-#include "ReportTableFallback.h"
+#include "reporthost/ReportTableFallback.h"
 
 #include "Dataset.h"
 #include "Gbk.h"
-#include "ReportHostErrors.h"
+#include "reporthost/ReportHostErrors.h"
 
 namespace reporthost {
 

@@ -1,7 +1,7 @@
-#include "ReportHostDataModule.h"
-#include "ReportHostErrors.h"
-#include "ReportHostWindow.h"
 #include "TerminationSignals.h"
+#include "reporthost/ReportHostDataModule.h"
+#include "reporthost/ReportHostErrors.h"
+#include "reporthost/ReportHostWindow.h"
 
 #include "QtTranslations.h"
 #include <QApplication>

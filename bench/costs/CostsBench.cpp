@@ -16,11 +16,11 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "products/CostCalculator.h"
-#include "products/CostStore.h"
-#include "products/ProductEditor.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/products/CostCalculator.h"
+#include "picture/products/CostStore.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

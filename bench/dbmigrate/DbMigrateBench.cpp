@@ -20,11 +20,11 @@
 
 #include "../support/BenchRatio.h"
 #include "Attachment.h"
-#include "ForcedWritesOff.h"
 #include "Script.h"
 #include "Statement.h"
-#include "TableCopy.h"
 #include "Transaction.h"
+#include "dbmigrate/copy/ForcedWritesOff.h"
+#include "dbmigrate/copy/TableCopy.h"
 
 namespace {
 

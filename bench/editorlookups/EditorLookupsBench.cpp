@@ -20,9 +20,9 @@
 #include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "editor/EditorLookups.h"
-#include "editor/OrderEditorWindow.h"
-#include "report/PictureFile.h"
+#include "ordermgr/editor/EditorLookups.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/report/PictureFile.h"
 
 using namespace ordermgr;
 

@@ -17,8 +17,8 @@
 #include "SheetTemplates.h"
 #include "Statement.h"
 #include "TemplateWorkbook.h"
-#include "editor/OrderDocument.h"
-#include "editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderDocument.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
 
 using namespace ordermgr;
 

@@ -6,8 +6,8 @@
 //
 //     bench_filetransfer [megabytes]
 #include "BenchRatio.h"
-#include "FileReceiver.h"
-#include "FileSendJob.h"
+#include "ordermgr/production/FileReceiver.h"
+#include "ordermgr/production/FileSendJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

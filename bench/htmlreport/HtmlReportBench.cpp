@@ -12,13 +12,13 @@
 #include "DisplayFormat.h"
 #include "Gbk.h"
 #include "InfIni.h"
-#include "OrderDataModule.h"
 #include "PictureCache.h"
 #include "Statement.h"
 #include "TestOffice.h"
-#include "report/DataModuleTemplateSource.h"
-#include "report/HtmlTemplates.h"
-#include "report/ReportKinds.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/report/DataModuleTemplateSource.h"
+#include "ordermgr/report/HtmlTemplates.h"
+#include "ordermgr/report/ReportKinds.h"
 
 using namespace ordermgr;
 

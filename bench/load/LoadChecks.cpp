@@ -8,7 +8,7 @@
 #include "Attachment.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "transfer/TransferStore.h"
+#include "ordermgr/transfer/TransferStore.h"
 
 namespace load {
 

@@ -10,8 +10,8 @@
 #include "Statement.h"
 #include "StringGridModel.h"
 #include "Transaction.h"
-#include "editor/OrderEditorSheet.h"
-#include "editor/OrderLineStore.h"
+#include "ordermgr/editor/OrderEditorSheet.h"
+#include "ordermgr/editor/OrderLineStore.h"
 
 using namespace ordermgr;
 

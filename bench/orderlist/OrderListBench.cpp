@@ -11,9 +11,9 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "common/BoxPrompts.h"
-#include "orderentry/OrderHeaderSheet.h"
-#include "orderentry/OrderListModel.h"
+#include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/orderentry/OrderHeaderSheet.h"
+#include "ordermgr/orderentry/OrderListModel.h"
 
 using namespace ordermgr;
 

@@ -18,13 +18,13 @@
 #include "Attachment.h"
 #include "GbkTextFile.h"
 #include "InfIni.h"
-#include "OrderDataModule.h"
 #include "PasswordHash.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "UserRights.h"
-#include "app/OrderProgram.h"
-#include "login/LoginDialog.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/login/LoginDialog.h"
 
 using namespace ordermgr;
 

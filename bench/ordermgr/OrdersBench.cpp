@@ -7,9 +7,9 @@
 #include "../support/WidgetBench.h"
 #include "CostFormulas.h"
 #include "InfIni.h"
-#include "OrderDataModule.h"
 #include "Statement.h"
 #include "TestOffice.h"
+#include "ordermgr/core/OrderDataModule.h"
 
 using namespace ordermgr;
 

@@ -18,9 +18,9 @@
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
 #include "Transaction.h"
-#include "orderview/OrderViewDialog.h"
-#include "orderview/OrderViewRows.h"
-#include "orderview/OrderViewStore.h"
+#include "ordermgr/orderview/OrderViewDialog.h"
+#include "ordermgr/orderview/OrderViewRows.h"
+#include "ordermgr/orderview/OrderViewStore.h"
 
 using namespace ordermgr;
 

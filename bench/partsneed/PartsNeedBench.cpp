@@ -11,8 +11,8 @@
 #include "Recorder.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "partsneed/PartsComparison.h"
-#include "partsneed/PartsNeedSheet.h"
+#include "ordermgr/partsneed/PartsComparison.h"
+#include "ordermgr/partsneed/PartsNeedSheet.h"
 
 using namespace ordermgr;
 

@@ -13,9 +13,9 @@
 #include "Responder.h"
 #include "TextOnPicture.h"
 #include "WindowMessages.h"
-#include "picview/BatchLetteringDialog.h"
-#include "picview/PictureAnnotation.h"
-#include "picview/PictureViewer.h"
+#include "ordermgr/picview/BatchLetteringDialog.h"
+#include "ordermgr/picview/PictureAnnotation.h"
+#include "ordermgr/picview/PictureViewer.h"
 
 using namespace ordermgr;
 

@@ -11,9 +11,9 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "app/OrderMainWindow.h"
-#include "processtab/ProcessTabPage.h"
-#include "processtab/ProcessTabStore.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/processtab/ProcessTabPage.h"
+#include "ordermgr/processtab/ProcessTabStore.h"
 
 using namespace ordermgr;
 

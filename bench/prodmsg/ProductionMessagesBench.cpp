@@ -9,8 +9,8 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/OrderMainWindow.h"
-#include "prodmsg/ProductionMessagesPage.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
 

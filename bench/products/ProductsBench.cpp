@@ -17,9 +17,9 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductsPage.h"
 
 using namespace picture;
 

@@ -11,8 +11,8 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "records/PeriodReports.h"
-#include "records/ReportPage.h"
+#include "picture/records/PeriodReports.h"
+#include "picture/records/ReportPage.h"
 
 using namespace picture;
 

@@ -11,8 +11,8 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "simpletransfer/SimpleTransferDialog.h"
-#include "simpletransfer/SimpleTransferStore.h"
+#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/simpletransfer/SimpleTransferStore.h"
 
 using namespace ordermgr;
 

@@ -8,7 +8,7 @@
 #include <QVariantMap>
 #include <functional>
 
-#include "../../tests/ordermgr/orders/OrdersOffice.h"
+#include "../../tests/ordermgr/core/OrdersOffice.h"
 #include "BenchRatio.h"
 #include "Statement.h"
 #include "Transaction.h"

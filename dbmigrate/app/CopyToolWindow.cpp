@@ -1,4 +1,4 @@
-#include "CopyToolWindow.h"
+#include "dbmigrate/app/CopyToolWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,9 +15,9 @@
 
 #include "Boxes.h"
 #include "DbError.h"
-#include "ForcedWritesOff.h"
-#include "TableCopy.h"
 #include "WaitCursor.h"
+#include "dbmigrate/copy/ForcedWritesOff.h"
+#include "dbmigrate/copy/TableCopy.h"
 
 namespace dbmigrate {
 

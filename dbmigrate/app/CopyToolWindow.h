@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "MigrationDatabase.h"
+#include "dbmigrate/copy/MigrationDatabase.h"
 
 class QCheckBox;
 class QLabel;

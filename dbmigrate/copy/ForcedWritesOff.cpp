@@ -1,4 +1,4 @@
-#include "ForcedWritesOff.h"
+#include "dbmigrate/copy/ForcedWritesOff.h"
 
 #include "DbError.h"
 #include "ForcedWrites.h"

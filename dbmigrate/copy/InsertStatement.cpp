@@ -1,6 +1,6 @@
-#include "InsertStatement.h"
+#include "dbmigrate/copy/InsertStatement.h"
 
-#include "Identifier.h"
+#include "dbmigrate/copy/Identifier.h"
 
 namespace dbmigrate {
 

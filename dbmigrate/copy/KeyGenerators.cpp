@@ -1,10 +1,10 @@
-#include "KeyGenerators.h"
+#include "dbmigrate/copy/KeyGenerators.h"
 
 #include <QList>
 
-#include "Identifier.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "dbmigrate/copy/Identifier.h"
 
 namespace dbmigrate {
 

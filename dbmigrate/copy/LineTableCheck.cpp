@@ -1,9 +1,9 @@
-#include "LineTableCheck.h"
+#include "dbmigrate/copy/LineTableCheck.h"
 
 #include <QStringList>
 
-#include "Identifier.h"
 #include "Statement.h"
+#include "dbmigrate/copy/Identifier.h"
 
 namespace dbmigrate {
 

@@ -1,9 +1,9 @@
-#include "MigrationDatabase.h"
+#include "dbmigrate/copy/MigrationDatabase.h"
 
 #include "DbError.h"
-#include "Identifier.h"
-#include "MigrationSettings.h"
 #include "Statement.h"
+#include "dbmigrate/copy/Identifier.h"
+#include "dbmigrate/copy/MigrationSettings.h"
 
 namespace dbmigrate {
 

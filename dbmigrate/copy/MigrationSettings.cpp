@@ -1,4 +1,4 @@
-#include "MigrationSettings.h"
+#include "dbmigrate/copy/MigrationSettings.h"
 
 #include "WorkstationSettings.h"
 

@@ -1,4 +1,4 @@
-#include "StockColour.h"
+#include "dbmigrate/copy/StockColour.h"
 
 namespace dbmigrate {
 

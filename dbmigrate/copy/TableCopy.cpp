@@ -1,4 +1,4 @@
-#include "TableCopy.h"
+#include "dbmigrate/copy/TableCopy.h"
 
 #include <QStringList>
 #include <cstring>
@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "DbError.h"
-#include "Identifier.h"
-#include "InsertStatement.h"
-#include "KeyGenerators.h"
-#include "LineTableCheck.h"
 #include "Statement.h"
-#include "StockColour.h"
 #include "Transaction.h"
+#include "dbmigrate/copy/Identifier.h"
+#include "dbmigrate/copy/InsertStatement.h"
+#include "dbmigrate/copy/KeyGenerators.h"
+#include "dbmigrate/copy/LineTableCheck.h"
+#include "dbmigrate/copy/StockColour.h"
 
 namespace dbmigrate {
 

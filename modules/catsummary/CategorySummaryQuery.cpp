@@ -1,8 +1,8 @@
-#include "CategorySummaryQuery.h"
+#include "modules/catsummary/CategorySummaryQuery.h"
 
 #include "Dataset.h"
-#include "ModuleText.h"
 #include "Statement.h"
+#include "modules/catsummary/ModuleText.h"
 
 namespace catsummary {
 

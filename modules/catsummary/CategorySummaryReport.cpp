@@ -1,15 +1,15 @@
-#include "CategorySummaryReport.h"
+#include "modules/catsummary/CategorySummaryReport.h"
 
 #include <memory>
 
 #include "BandedReportBuilder.h"
 #include "Dataset.h"
 #include "FirmName.h"
-#include "ModuleText.h"
-#include "PeriodDialog.h"
 #include "Report.h"
 #include "Statement.h"
 #include "TableDataSource.h"
+#include "modules/catsummary/ModuleText.h"
+#include "modules/catsummary/PeriodDialog.h"
 
 namespace catsummary {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "CategorySummaryQuery.h"
+#include "modules/catsummary/CategorySummaryQuery.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "PeriodDialog.h"
+#include "modules/catsummary/PeriodDialog.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -13,7 +13,7 @@
 
 #include "Boxes.h"
 #include "DisplayFormat.h"
-#include "ModuleText.h"
+#include "modules/catsummary/ModuleText.h"
 
 namespace catsummary {
 

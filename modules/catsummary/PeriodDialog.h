@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "CategorySummaryQuery.h"
+#include "modules/catsummary/CategorySummaryQuery.h"
 
 class QDateEdit;
 class QLineEdit;

@@ -1,7 +1,7 @@
 #include <QByteArray>
 
-#include "CategorySummaryReport.h"
 #include "ReportModuleEntries.h"
+#include "modules/catsummary/CategorySummaryReport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "StockOutDialog.h"
+#include "modules/multiout/StockOutDialog.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,11 +13,11 @@
 
 #include "Boxes.h"
 #include "DisplayFormat.h"
-#include "FormFields.h"
-#include "StockOutQueries.h"
-#include "StockOutSlip.h"
+#include "FieldNumbers.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
+#include "modules/multiout/StockOutQueries.h"
+#include "modules/multiout/StockOutSlip.h"
 
 namespace multiout {
 

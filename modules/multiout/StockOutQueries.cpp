@@ -1,4 +1,4 @@
-#include "StockOutQueries.h"
+#include "modules/multiout/StockOutQueries.h"
 
 #include "Statement.h"
 #include "Transaction.h"

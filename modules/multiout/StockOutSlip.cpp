@@ -1,4 +1,4 @@
-#include "StockOutSlip.h"
+#include "modules/multiout/StockOutSlip.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
 #include "Statement.h"
-#include "StockOutDialog.h"
+#include "modules/multiout/StockOutDialog.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "AdminAuthenticator.h"
-#include "AdminSignature.h"
+#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/production/AdminSignature.h"
 
 #include <exception>
 
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "UserTable.h"
+#include "ordermgr/core/UserTable.h"
 
 namespace ordermgr {
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <optional>
 
-#include "OfficeKeyStore.h"
-#include "OfficeTag.h"
+#include "ordermgr/production/OfficeKeyStore.h"
+#include "ordermgr/production/OfficeTag.h"
 
 namespace db {
 class Transaction;

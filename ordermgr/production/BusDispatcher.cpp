@@ -1,9 +1,9 @@
-#include "BusDispatcher.h"
+#include "ordermgr/production/BusDispatcher.h"
 
-#include "BusCodes.h"
-#include "BusHost.h"
-#include "BusText.h"
-#include "MessengerView.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusHost.h"
+#include "ordermgr/production/BusText.h"
+#include "ordermgr/production/MessengerView.h"
 
 namespace ordermgr {
 

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QPair>
 
-#include "BusEvent.h"
+#include "ordermgr/production/BusEvent.h"
 
 namespace ordermgr {
 

@@ -1,9 +1,9 @@
-#include "BusSender.h"
+#include "ordermgr/production/BusSender.h"
 
-#include "AdminAuthenticator.h"
-#include "BusCodes.h"
-#include "BusText.h"
-#include "BusTransport.h"
+#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusText.h"
+#include "ordermgr/production/BusTransport.h"
 
 namespace ordermgr {
 

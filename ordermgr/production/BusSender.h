@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "OfficeTag.h"
+#include "ordermgr/production/OfficeTag.h"
 
 namespace ordermgr {
 

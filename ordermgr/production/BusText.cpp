@@ -1,4 +1,4 @@
-#include "BusText.h"
+#include "ordermgr/production/BusText.h"
 
 namespace ordermgr {
 

@@ -1,4 +1,4 @@
-#include "ChatLog.h"
+#include "ordermgr/production/ChatLog.h"
 
 #include "ChatCipher.h"
 #include "Gbk.h"

@@ -1,4 +1,4 @@
-#include "ChatLogViewer.h"
+#include "ordermgr/production/ChatLogViewer.h"
 
 #include "Boxes.h"
 #include "Gbk.h"

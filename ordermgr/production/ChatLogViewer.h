@@ -5,7 +5,7 @@
 #include <QList>
 #include <QWidget>
 
-#include "ChatLog.h"
+#include "ordermgr/production/ChatLog.h"
 
 class QGroupBox;
 class QPlainTextEdit;

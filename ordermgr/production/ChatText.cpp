@@ -1,9 +1,9 @@
-#include "ChatText.h"
+#include "ordermgr/production/ChatText.h"
 
-#include "CnDate.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
-#include "MessageFont.h"
+#include "ordermgr/production/CnDate.h"
+#include "ordermgr/production/MessageFont.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
-#include "CnDate.h"
+#include "ordermgr/production/CnDate.h"
 
-#include "LunarYearTable.h"
+#include "ordermgr/production/LunarYearTable.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "EmoticonMovies.h"
+#include "ordermgr/production/EmoticonMovies.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "EmoticonPicker.h"
+#include "ordermgr/production/EmoticonPicker.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "ChatText.h"
 #include "WindowMessages.h"
+#include "ordermgr/production/ChatText.h"
 
 namespace ordermgr {
 

@@ -1,4 +1,4 @@
-#include "FileOfferBook.h"
+#include "ordermgr/production/FileOfferBook.h"
 
 #include <QRandomGenerator>
 

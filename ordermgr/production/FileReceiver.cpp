@@ -1,4 +1,4 @@
-#include "FileReceiver.h"
+#include "ordermgr/production/FileReceiver.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "FileSendJob.h"
+#include "ordermgr/production/FileSendJob.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "LanpostTransport.h"
+#include "ordermgr/production/LanpostTransport.h"
 
 #include "Lanpost.h"
 

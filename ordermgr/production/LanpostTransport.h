@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BusTransport.h"
+#include "ordermgr/production/BusTransport.h"
 
 namespace ordermgr {
 

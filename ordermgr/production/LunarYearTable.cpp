@@ -1,6 +1,6 @@
 // Written by tools/make_lunar_tables.py from the published Chinese calendar; do not edit.
 
-#include "LunarYearTable.h"
+#include "ordermgr/production/LunarYearTable.h"
 
 namespace ordermgr {
 

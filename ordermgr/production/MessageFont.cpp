@@ -1,4 +1,4 @@
-#include "MessageFont.h"
+#include "ordermgr/production/MessageFont.h"
 
 #include <QStringList>
 #include <array>

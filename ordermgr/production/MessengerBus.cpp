@@ -1,16 +1,16 @@
-#include "MessengerBus.h"
+#include "ordermgr/production/MessengerBus.h"
 
-#include "AdminAuthenticator.h"
-#include "BusCodes.h"
-#include "BusHost.h"
-#include "BusSender.h"
-#include "BusText.h"
-#include "ClientVersion.h"
 #include "IncomingText.h"
-#include "MessengerView.h"
-#include "OnlineList.h"
-#include "SystemSettings.h"
 #include "WindowMessages.h"
+#include "ordermgr/core/ClientVersion.h"
+#include "ordermgr/core/SystemSettings.h"
+#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusHost.h"
+#include "ordermgr/production/BusSender.h"
+#include "ordermgr/production/BusText.h"
+#include "ordermgr/production/MessengerView.h"
+#include "ordermgr/production/OnlineList.h"
 
 namespace ordermgr {
 

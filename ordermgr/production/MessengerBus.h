@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "BusDispatcher.h"
+#include "ordermgr/production/BusDispatcher.h"
 
 namespace lanpost {
 struct IncomingText;

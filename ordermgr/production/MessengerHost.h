@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "SystemSettings.h"
+#include "ordermgr/core/SystemSettings.h"
 
 namespace ordermgr {
 

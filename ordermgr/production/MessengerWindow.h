@@ -5,10 +5,10 @@
 #include <QWidget>
 #include <memory>
 
-#include "BusEvent.h"
-#include "FileOfferBook.h"
-#include "MessageFont.h"
-#include "MessengerView.h"
+#include "ordermgr/production/BusEvent.h"
+#include "ordermgr/production/FileOfferBook.h"
+#include "ordermgr/production/MessageFont.h"
+#include "ordermgr/production/MessengerView.h"
 
 class QAction;
 class QCheckBox;

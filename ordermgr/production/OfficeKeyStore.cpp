@@ -1,4 +1,4 @@
-#include "OfficeKeyStore.h"
+#include "ordermgr/production/OfficeKeyStore.h"
 
 #include "DbError.h"
 #include "Statement.h"

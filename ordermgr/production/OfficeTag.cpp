@@ -1,4 +1,4 @@
-#include "OfficeTag.h"
+#include "ordermgr/production/OfficeTag.h"
 
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>

@@ -1,4 +1,4 @@
-#include "OnlineList.h"
+#include "ordermgr/production/OnlineList.h"
 
 namespace ordermgr {
 

@@ -1,4 +1,4 @@
-#include "OwnerModality.h"
+#include "ordermgr/production/OwnerModality.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "ProductCodeSearch.h"
+#include "ordermgr/production/ProductCodeSearch.h"
 
-#include "PlainRoutines.h"
 #include "Transaction.h"
+#include "ordermgr/core/PlainRoutines.h"
 
 namespace ordermgr {
 

@@ -1,4 +1,4 @@
-#include "RichMessagePane.h"
+#include "ordermgr/production/RichMessagePane.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
@@ -10,9 +10,9 @@
 #include <QTextImageFormat>
 #include <QTime>
 
-#include "ChatText.h"
-#include "EmoticonMovies.h"
-#include "MessageFont.h"
+#include "ordermgr/production/ChatText.h"
+#include "ordermgr/production/EmoticonMovies.h"
+#include "ordermgr/production/MessageFont.h"
 
 namespace ordermgr {
 

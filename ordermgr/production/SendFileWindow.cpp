@@ -1,9 +1,9 @@
-#include "SendFileWindow.h"
+#include "ordermgr/production/SendFileWindow.h"
 
 #include "Boxes.h"
-#include "FileSendJob.h"
-#include "MessengerWindow.h"
 #include "WindowMessages.h"
+#include "ordermgr/production/FileSendJob.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

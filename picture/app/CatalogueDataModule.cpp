@@ -1,10 +1,10 @@
-#include "app/CatalogueDataModule.h"
+#include "picture/app/CatalogueDataModule.h"
 
 #include <QDateTime>
 
 #include "DbError.h"
-#include "materials/PictureStore.h"
-#include "warehouse/PartsIssue.h"
+#include "picture/materials/PictureStore.h"
+#include "picture/warehouse/PartsIssue.h"
 
 namespace picture {
 

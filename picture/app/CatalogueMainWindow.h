@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "GatedPageControl.h"
-#include "app/ConnectionSettings.h"
-#include "app/PageTable.h"
+#include "picture/app/ConnectionSettings.h"
+#include "picture/app/PageTable.h"
 
 class QAction;
 class QTabWidget;

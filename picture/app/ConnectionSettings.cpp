@@ -1,4 +1,4 @@
-#include "app/ConnectionSettings.h"
+#include "picture/app/ConnectionSettings.h"
 
 #include "Gbk.h"
 #include "InfIni.h"

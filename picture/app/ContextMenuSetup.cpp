@@ -1,13 +1,13 @@
-#include "app/ContextMenuSetup.h"
+#include "picture/app/ContextMenuSetup.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowCommands.h"
-#include "materials/PartsPage.h"
-#include "products/ProductsPage.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace picture {
 

@@ -1,18 +1,18 @@
-#include "app/CostAndVariantSetup.h"
+#include "picture/app/CostAndVariantSetup.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QTabWidget>
 
-#include "app/CatalogueMainWindow.h"
-#include "app/FieldHandlers.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "materials/PartsPage.h"
-#include "products/CostCommands.h"
-#include "products/ProductsPage.h"
-#include "products/VariantCommands.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/FieldHandlers.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/CostCommands.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/products/VariantCommands.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "app/ErrorHandler.h"
+#include "picture/app/ErrorHandler.h"
 
 #include "Boxes.h"
 #include "DbError.h"

@@ -1,4 +1,4 @@
-#include "app/FieldHandlers.h"
+#include "picture/app/FieldHandlers.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -14,16 +14,16 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowCommands.h"
-#include "app/NoticeBox.h"
-#include "materials/PartsPage.h"
-#include "products/CostCommands.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
-#include "suppliers/SuppliersPage.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/CostCommands.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/suppliers/SuppliersPage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "app/IdleClock.h"
+#include "picture/app/IdleClock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

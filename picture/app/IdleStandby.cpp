@@ -1,9 +1,9 @@
-#include "app/IdleStandby.h"
+#include "picture/app/IdleStandby.h"
 
 #include "Boxes.h"
-#include "app/IdleClock.h"
-#include "app/PageTable.h"
-#include "login/UserRights.h"
+#include "picture/app/IdleClock.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/UserRights.h"
 
 #include <QCoreApplication>
 #include <cmath>

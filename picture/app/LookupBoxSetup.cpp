@@ -1,4 +1,4 @@
-#include "app/LookupBoxSetup.h"
+#include "picture/app/LookupBoxSetup.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -7,18 +7,18 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "app/NoticeBox.h"
-#include "materials/PartsPage.h"
-#include "products/CostCommands.h"
-#include "products/PartLinePicker.h"
-#include "products/ProductsPage.h"
-#include "settings/LookupBoxEditor.h"
-#include "settings/SettingsLoader.h"
-#include "settings/TypeAheadList.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/CostCommands.h"
+#include "picture/products/PartLinePicker.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/settings/LookupBoxEditor.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/settings/TypeAheadList.h"
 
 namespace picture {
 

@@ -5,9 +5,9 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/WorkArea.h"
-#include "commands/CommandRouter.h"
-#include "login/UserRights.h"
+#include "picture/app/WorkArea.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/login/UserRights.h"
 
 class QAction;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "app/MainWindowHost.h"
+#include "picture/app/MainWindowHost.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "GatedPageControl.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "login/LoginPage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/login/LoginPage.h"
 
 namespace picture {
 

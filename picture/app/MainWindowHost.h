@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "app/ErrorHandler.h"
-#include "app/IdleStandby.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/IdleStandby.h"
 
 class QGroupBox;
 class QLabel;

@@ -1,4 +1,4 @@
-#include "app/MainWindowLogin.h"
+#include "picture/app/MainWindowLogin.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -12,18 +12,18 @@
 #include "GatedPageControl.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/NoticeBox.h"
-#include "app/PageTable.h"
-#include "login/LoginPage.h"
-#include "login/UserAdministration.h"
-#include "materials/PartsPage.h"
-#include "products/ProductsPage.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsPage.h"
-#include "suppliers/SuppliersPage.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/LoginPage.h"
+#include "picture/login/UserAdministration.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/settings/SettingsPage.h"
+#include "picture/suppliers/SuppliersPage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace picture {
 

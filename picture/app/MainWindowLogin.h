@@ -4,10 +4,10 @@
 #include <QPointer>
 #include <functional>
 
-#include "app/ErrorHandler.h"
-#include "app/IdleStandby.h"
-#include "app/MainWindowHost.h"
-#include "login/LoginService.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/IdleStandby.h"
+#include "picture/app/MainWindowHost.h"
+#include "picture/login/LoginService.h"
 
 class QLabel;
 

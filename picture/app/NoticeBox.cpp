@@ -1,4 +1,4 @@
-#include "app/NoticeBox.h"
+#include "picture/app/NoticeBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "app/PageTable.h"
+#include "picture/app/PageTable.h"
 
 namespace picture {
 

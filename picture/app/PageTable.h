@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "app/PictureStartup.h"
+#include "picture/app/PictureStartup.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -11,8 +11,8 @@
 #include "Boxes.h"
 #include "InfIni.h"
 #include "Launcher.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/StartupSplash.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/StartupSplash.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "app/StartupSplash.h"
+#include "picture/app/StartupSplash.h"
 
 #include <QApplication>
 #include <QBitmap>

@@ -1,4 +1,4 @@
-#include "app/StockToolsSetup.h"
+#include "picture/app/StockToolsSetup.h"
 
 #include <QAction>
 #include <QLabel>
@@ -8,17 +8,17 @@
 
 #include "DataGrid.h"
 #include "GridExport.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowCommands.h"
-#include "app/NoticeBox.h"
-#include "app/PageTable.h"
-#include "materials/PartsPage.h"
-#include "settings/SettingsLoader.h"
-#include "warehouse/StockTableUpgrade.h"
-#include "warehouse/WarehousePage.h"
-#include "warehouse/WarehouseStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/app/PageTable.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/warehouse/StockTableUpgrade.h"
+#include "picture/warehouse/WarehousePage.h"
+#include "picture/warehouse/WarehouseStore.h"
 
 namespace picture {
 
@@ -58,14 +58,14 @@ void setUpStockTools(CatalogueMainWindow& form) {
     const QString partCaptions[] = {QStringLiteral("库存小于安全存量的物料"),
                                     QStringLiteral("库存小于补货点的物料")};
     for (int i = 0; i < 2; ++i)
-        commands.setEntryRoutine(commands.PartStatistics.value(3 + i),
-                                 [window = &form, limit = partLimits[i], caption = partCaptions[i]] {
-                                     // The list's hint says which list it now is, as it does for the other
-                                     // lists of the page.
-                                     if (window->warehousePage->showAlerts(window->partsPage->partsList(),
-                                                                        WarehouseStore::partsAlertSql(limit)))
-                                         window->partsPage->setPartsListHint(caption);
-                                 });
+        commands.setEntryRoutine(commands.PartStatistics.value(3 + i), [window = &form, limit = partLimits[i],
+                                                                        caption = partCaptions[i]] {
+            // The list's hint says which list it now is, as it does for the other
+            // lists of the page.
+            if (window->warehousePage->showAlerts(window->partsPage->partsList(),
+                                                  WarehouseStore::partsAlertSql(limit)))
+                window->partsPage->setPartsListHint(caption);
+        });
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
         addEntry(reports, QStringLiteral("库存小于安全存量的"), "N152",

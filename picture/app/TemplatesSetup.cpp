@@ -1,16 +1,16 @@
-#include "app/TemplatesSetup.h"
+#include "picture/app/TemplatesSetup.h"
 
 #include <QAction>
 #include <QMenu>
 
-#include "app/CatalogueMainWindow.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "products/ProductsPage.h"
-#include "templates/BomDocuments.h"
-#include "templates/ProductLists.h"
-#include "templates/ProductTemplates.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/templates/BomDocuments.h"
+#include "picture/templates/ProductLists.h"
+#include "picture/templates/ProductTemplates.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "app/WorkArea.h"
+#include "picture/app/WorkArea.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
 #include "QtTranslations.h"
 #include "ReportingApplication.h"
 #include "TerminationSignals.h"
-#include "app/PictureStartup.h"
+#include "picture/app/PictureStartup.h"
 
 int main(int argc, char** argv) {
     TerminationSignals::install();

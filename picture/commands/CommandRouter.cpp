@@ -1,6 +1,6 @@
-#include "commands/CommandRouter.h"
+#include "picture/commands/CommandRouter.h"
 
-#include "app/PageTable.h"
+#include "picture/app/PageTable.h"
 
 namespace picture {
 
@@ -51,8 +51,8 @@ const std::vector<CommandRouter::AreaRule>& CommandRouter::areaRules() {
 
         {Command::Save, workarea::Products, Right::ProductEditable, ProductLockedText},
         {Command::Save, workarea::Suppliers, Right::Cgxie, {}},
-        {Command::Save, workarea::Parts, Right::PartsWrite, QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。"),
-         true},
+        {Command::Save, workarea::Parts, Right::PartsWrite,
+         QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。"), true},
         {Command::Save, workarea::Settings, Right::Kxie, {}},
 
         {Command::DeleteCurrent, workarea::Products, Right::ProductEditable, ProductLockedText},
@@ -93,9 +93,9 @@ const std::vector<CommandRouter::SubRoute>& CommandRouter::subRoutes() {
     const QString invalid = InvalidAreaText;
     const QString invalidBang = QStringLiteral("无效的区域！");
     static const std::vector<SubRoute> routes{
-        {Command::New, workarea::Products, Any, Action::Routine, {}}, // bomxinjian
+        {Command::New, workarea::Products, Any, Action::Routine, {}},  // bomxinjian
         {Command::New, workarea::Suppliers, Any, Action::Routine, {}}, // gongyingsxianjian
-        {Command::New, workarea::Parts, Any, Action::Routine, {}}, // wuliaozhudangxinjian
+        {Command::New, workarea::Parts, Any, Action::Routine, {}},     // wuliaozhudangxinjian
         {Command::New, workarea::Settings, 1, Action::Notice, invalid},
         {Command::New, workarea::Settings, 2, Action::Notice, invalid},
 
@@ -112,12 +112,14 @@ const std::vector<CommandRouter::SubRoute>& CommandRouter::subRoutes() {
         {Command::CopyAndNew, workarea::Settings, 2, Action::Notice, invalid},
         {Command::CopyAndNew, workarea::Warehouse, 2, Action::Notice, invalid},
 
-        {Command::Save, workarea::Products, Any, Action::Routine, {}},                           // ShowProductCosts, bombaocun
-        {Command::Save, workarea::Suppliers, Any, Action::Routine, QStringLiteral("保存成功！")}, // gongyingsbaocun
-        {Command::Save, workarea::Parts, Any, Action::Routine, {}},                           // wuliaozhudangbaocun
+        {Command::Save, workarea::Products, Any, Action::Routine, {}}, // ShowProductCosts, bombaocun
+        {Command::Save, workarea::Suppliers, Any, Action::Routine,
+         QStringLiteral("保存成功！")},                             // gongyingsbaocun
+        {Command::Save, workarea::Parts, Any, Action::Routine, {}}, // wuliaozhudangbaocun
         {Command::Save, workarea::Settings, 1, Action::Notice, invalid},
-        {Command::Save, workarea::Settings, 2, Action::Routine, {}},                                   // quanxianbaocun
-        {Command::Save, workarea::Settings, 3, Action::Routine, QStringLiteral("综合信息保存成功。")}, // saveCompanyInfo
+        {Command::Save, workarea::Settings, 2, Action::Routine, {}}, // quanxianbaocun
+        {Command::Save, workarea::Settings, 3, Action::Routine,
+         QStringLiteral("综合信息保存成功。")}, // saveCompanyInfo
 
         {Command::DeleteCurrent, workarea::Products, 1, Action::Routine, {}},
         {Command::DeleteCurrent, workarea::Products, 2, Action::Routine, {}},

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "NotBuilt.h"
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "commands/GenericDeletes.h"
+#include "picture/commands/GenericDeletes.h"
 
 #include <QVariant>
 

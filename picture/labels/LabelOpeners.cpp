@@ -1,12 +1,12 @@
-#include "labels/LabelOpeners.h"
+#include "picture/labels/LabelOpeners.h"
 
-#include "Boxes.h"
 #include "BarcodeLabelDialog.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
+#include "Boxes.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "login/LoginPage.h"
+#include "picture/login/LoginPage.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "login/LoginService.h"
+#include "picture/login/LoginService.h"
 
 #include "Boxes.h"
 #include "PasswordHash.h"

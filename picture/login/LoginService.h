@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Dataset.h"
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 namespace db {
 class Transaction;

@@ -1,4 +1,4 @@
-#include "login/UserAdministration.h"
+#include "picture/login/UserAdministration.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ErrorHandler.h"
-#include "app/NoticeBox.h"
-#include "login/LoginService.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/login/LoginService.h"
 
 namespace picture {
 

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -1,7 +1,7 @@
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 #include "Boxes.h"
-#include "app/PageTable.h"
+#include "picture/app/PageTable.h"
 
 namespace picture {
 

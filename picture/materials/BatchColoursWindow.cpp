@@ -1,4 +1,4 @@
-#include "materials/BatchColoursWindow.h"
+#include "picture/materials/BatchColoursWindow.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -13,7 +13,7 @@
 
 #include "AppFolder.h"
 #include "Boxes.h"
-#include "app/ErrorHandler.h"
+#include "picture/app/ErrorHandler.h"
 
 namespace picture {
 

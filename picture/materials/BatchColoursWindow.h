@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "materials/BatchPartCreation.h"
+#include "picture/materials/BatchPartCreation.h"
 
 class QCheckBox;
 class QLabel;

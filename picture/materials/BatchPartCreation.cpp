@@ -1,4 +1,4 @@
-#include "materials/BatchPartCreation.h"
+#include "picture/materials/BatchPartCreation.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -4,7 +4,7 @@
 #include <QString>
 #include <functional>
 
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 namespace picture {
 

@@ -1,12 +1,12 @@
-#include "materials/MaterialPicture.h"
+#include "picture/materials/MaterialPicture.h"
 
 #include <QDir>
 #include <QFile>
 
 #include "PictureCache.h"
 #include "Statement.h"
-#include "app/CatalogueDataModule.h"
-#include "materials/PictureStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/materials/PictureStore.h"
 
 namespace picture {
 

@@ -1,11 +1,11 @@
-#include "materials/MaterialStore.h"
+#include "picture/materials/MaterialStore.h"
 
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "materials/PictureStore.h"
+#include "picture/materials/PictureStore.h"
 
 namespace picture {
 

@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "materials/MaterialRecord.h"
-#include "materials/MaterialUnits.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/materials/MaterialRecord.h"
+#include "picture/materials/MaterialUnits.h"
+#include "picture/suppliers/SupplierStore.h"
 
 namespace db {
 class Transaction;

@@ -1,4 +1,4 @@
-#include "materials/MaterialUnits.h"
+#include "picture/materials/MaterialUnits.h"
 
 #include <QFile>
 #include <QSaveFile>

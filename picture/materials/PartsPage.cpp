@@ -1,4 +1,4 @@
-#include "materials/PartsPage.h"
+#include "picture/materials/PartsPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,21 +32,21 @@
 #include "PictureCache.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/ErrorHandler.h"
-#include "app/NoticeBox.h"
-#include "commands/CommandRouter.h"
-#include "materials/BatchColoursWindow.h"
-#include "materials/BatchPartCreation.h"
-#include "materials/MaterialPicture.h"
-#include "materials/MaterialStore.h"
-#include "materials/MaterialUnits.h"
-#include "materials/PictureStore.h"
-#include "materials/StockUnitEditor.h"
-#include "pictures/ShownPicture.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsStore.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/materials/BatchColoursWindow.h"
+#include "picture/materials/BatchPartCreation.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/materials/MaterialStore.h"
+#include "picture/materials/MaterialUnits.h"
+#include "picture/materials/PictureStore.h"
+#include "picture/materials/StockUnitEditor.h"
+#include "picture/pictures/ShownPicture.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/settings/SettingsStore.h"
+#include "picture/suppliers/SupplierStore.h"
 
 namespace picture {
 

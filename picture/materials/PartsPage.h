@@ -5,10 +5,10 @@
 #include <QWidget>
 
 #include "FormFields.h"
-#include "materials/MaterialPageContext.h"
-#include "materials/MaterialRecord.h"
-#include "records/RecordPrintPage.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/materials/MaterialPageContext.h"
+#include "picture/materials/MaterialRecord.h"
+#include "picture/records/RecordPrintPage.h"
+#include "picture/suppliers/SupplierStore.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "materials/PictureStore.h"
+#include "picture/materials/PictureStore.h"
 
 #include <QFile>
 #include <QVariantMap>
@@ -6,8 +6,8 @@
 #include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "materials/MaterialPicture.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/materials/MaterialPicture.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "materials/StockUnitEditor.h"
+#include "picture/materials/StockUnitEditor.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
-#include "materials/MaterialUnits.h"
+#include "picture/materials/MaterialUnits.h"
 
 namespace picture {
 

@@ -1,10 +1,10 @@
-#include "pictures/CachedPictures.h"
+#include "picture/pictures/CachedPictures.h"
 
 #include <QDir>
 #include <QFile>
 
 #include "PictureCache.h"
-#include "materials/MaterialPicture.h"
+#include "picture/materials/MaterialPicture.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "pictures/CameraGrabWindow.h"
+#include "picture/pictures/CameraGrabWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +12,8 @@
 #include "Boxes.h"
 #include "PictureCache.h"
 #include "WaitCursor.h"
-#include "app/ErrorHandler.h"
-#include "pictures/LiveCamera.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/pictures/LiveCamera.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "pictures/LiveCamera.h"
+#include "picture/pictures/LiveCamera.h"
 
 #include <QEventLoop>
 #include <QTimer>

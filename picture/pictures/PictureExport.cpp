@@ -1,10 +1,10 @@
-#include "pictures/PictureExport.h"
+#include "picture/pictures/PictureExport.h"
 
 #include <QSaveFile>
 #include <stdexcept>
 
 #include "PictureCache.h"
-#include "pictures/PictureFiles.h"
+#include "picture/pictures/PictureFiles.h"
 
 namespace picture {
 

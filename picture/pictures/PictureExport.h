@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "materials/MaterialPicture.h"
+#include "picture/materials/MaterialPicture.h"
 
 namespace picture {
 

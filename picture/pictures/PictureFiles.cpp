@@ -1,4 +1,4 @@
-#include "pictures/PictureFiles.h"
+#include "picture/pictures/PictureFiles.h"
 
 #include "PictureCache.h"
 

@@ -1,4 +1,4 @@
-#include "pictures/PictureText.h"
+#include "picture/pictures/PictureText.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "pictures/PictureViewer.h"
+#include "picture/pictures/PictureViewer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -9,7 +9,7 @@
 
 #include "PictureZoom.h"
 #include "WindowPlacement.h"
-#include "app/ErrorHandler.h"
+#include "picture/app/ErrorHandler.h"
 
 namespace picture {
 

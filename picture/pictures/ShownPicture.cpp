@@ -1,4 +1,4 @@
-#include "pictures/ShownPicture.h"
+#include "picture/pictures/ShownPicture.h"
 
 #include <QLabel>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "products/BomLineStore.h"
+#include "picture/products/BomLineStore.h"
 
 #include <QHash>
 
@@ -6,7 +6,7 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "products/ProductTables.h"
+#include "picture/products/ProductTables.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "products/CostCalculator.h"
+#include "picture/products/CostCalculator.h"
 
 #include <cmath>
 

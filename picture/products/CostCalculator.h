@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "settings/FeeRates.h"
+#include "picture/settings/FeeRates.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "products/CostCommands.h"
+#include "picture/products/CostCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -9,13 +9,13 @@
 #include "Dataset.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "products/CostCalculator.h"
-#include "products/FormulaEditor.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/products/CostCalculator.h"
+#include "picture/products/FormulaEditor.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/settings/SettingsLoader.h"
 
 namespace picture {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "login/UserRights.h"
-#include "products/CostStore.h"
+#include "picture/login/UserRights.h"
+#include "picture/products/CostStore.h"
 
 class QMenu;
 

@@ -1,4 +1,4 @@
-#include "products/CostStore.h"
+#include "picture/products/CostStore.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -22,9 +22,9 @@
 #include "DbError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "products/CostCalculator.h"
-#include "products/ProductTables.h"
-#include "settings/SettingsStore.h"
+#include "picture/products/CostCalculator.h"
+#include "picture/products/ProductTables.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace picture {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "settings/SettingsStore.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace db {
 class Transaction;

@@ -1,4 +1,4 @@
-#include "products/FormulaEditor.h"
+#include "picture/products/FormulaEditor.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 
 #include "Boxes.h"
 #include "CostFormulas.h"
-#include "products/CostStore.h"
+#include "picture/products/CostStore.h"
 
 namespace picture {
 

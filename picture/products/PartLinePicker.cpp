@@ -1,4 +1,4 @@
-#include "products/PartLinePicker.h"
+#include "picture/products/PartLinePicker.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,10 +6,10 @@
 #include <QListWidget>
 
 #include "WaitCursor.h"
-#include "app/ErrorHandler.h"
-#include "app/NoticeBox.h"
-#include "settings/LookupTexts.h"
-#include "settings/SettingsStore.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/settings/LookupTexts.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace picture {
 

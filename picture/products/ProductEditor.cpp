@@ -1,4 +1,4 @@
-#include "products/ProductEditor.h"
+#include "picture/products/ProductEditor.h"
 
 #include <QScopeGuard>
 #include <vector>
@@ -6,12 +6,12 @@
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "app/CatalogueDataModule.h"
-#include "products/BomLineStore.h"
-#include "products/CostStore.h"
-#include "products/ProductStore.h"
-#include "products/VariantStore.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/products/BomLineStore.h"
+#include "picture/products/CostStore.h"
+#include "picture/products/ProductStore.h"
+#include "picture/products/VariantStore.h"
+#include "picture/settings/SettingsLoader.h"
 
 namespace picture {
 

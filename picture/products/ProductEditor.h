@@ -9,9 +9,9 @@
 #include <memory>
 #include <optional>
 
-#include "login/UserRights.h"
-#include "products/CostCalculator.h"
-#include "products/CostStore.h"
+#include "picture/login/UserRights.h"
+#include "picture/products/CostCalculator.h"
+#include "picture/products/CostStore.h"
 
 namespace db {
 class Dataset;

@@ -1,13 +1,13 @@
-#include "products/ProductStore.h"
+#include "picture/products/ProductStore.h"
 #include "Dataset.h"
 #include "DbError.h"
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "materials/MaterialPicture.h"
-#include "materials/PictureStore.h"
-#include "products/ProductTables.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/materials/PictureStore.h"
+#include "picture/products/ProductTables.h"
 
 namespace picture {
 

@@ -6,7 +6,7 @@
 #include <QVariant>
 #include <optional>
 
-#include "products/ProductRecord.h"
+#include "picture/products/ProductRecord.h"
 
 namespace db {
 class Dataset;

@@ -1,4 +1,4 @@
-#include "products/ProductsPage.h"
+#include "picture/products/ProductsPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,17 +31,17 @@
 #include "PictureCache.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "commands/CommandRouter.h"
-#include "materials/MaterialPicture.h"
-#include "pictures/ShownPicture.h"
-#include "products/BomLineStore.h"
-#include "products/ProductEditor.h"
-#include "products/ProductStore.h"
-#include "products/VariantStore.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/pictures/ShownPicture.h"
+#include "picture/products/BomLineStore.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductStore.h"
+#include "picture/products/VariantStore.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace picture {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "FormFields.h"
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "products/VariantCommands.h"
+#include "picture/products/VariantCommands.h"
 
 #include <QAction>
 #include <QMenu>
@@ -8,13 +8,13 @@
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "products/CostCalculator.h"
-#include "products/CostCommands.h"
-#include "products/ProductEditor.h"
-#include "products/ProductStore.h"
-#include "products/ProductsPage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/products/CostCalculator.h"
+#include "picture/products/CostCommands.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductStore.h"
+#include "picture/products/ProductsPage.h"
 
 namespace picture {
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <functional>
 
-#include "login/UserRights.h"
-#include "products/VariantStore.h"
+#include "picture/login/UserRights.h"
+#include "picture/products/VariantStore.h"
 
 class QMenu;
 

@@ -1,11 +1,11 @@
-#include "products/VariantStore.h"
+#include "picture/products/VariantStore.h"
 
 #include <QVariantMap>
 
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "products/ProductTables.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/products/ProductTables.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "records/PeriodChoiceDialog.h"
+#include "picture/records/PeriodChoiceDialog.h"
 
 #include <QCursor>
 #include <QDateEdit>
@@ -10,8 +10,8 @@
 
 #include "Boxes.h"
 #include "WaitCursor.h"
-#include "app/ErrorHandler.h"
-#include "records/ReportPage.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/records/ReportPage.h"
 
 namespace picture {
 

@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "records/PeriodReports.h"
+#include "picture/records/PeriodReports.h"
 
 class QDateEdit;
 class QLineEdit;

@@ -1,8 +1,8 @@
-#include "records/PeriodReports.h"
+#include "picture/records/PeriodReports.h"
 
 #include "DisplayFormat.h"
 #include "Statement.h"
-#include "records/ReportPage.h"
+#include "picture/records/ReportPage.h"
 
 #include <vector>
 

@@ -1,10 +1,10 @@
-#include "records/RecordPrintPage.h"
+#include "picture/records/RecordPrintPage.h"
 
 #include <QUrl>
 #include <cmath>
 
 #include "DisplayFormat.h"
-#include "records/ReportPage.h"
+#include "picture/records/ReportPage.h"
 
 namespace picture::recordprint {
 

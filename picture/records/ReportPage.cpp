@@ -1,4 +1,4 @@
-#include "records/ReportPage.h"
+#include "picture/records/ReportPage.h"
 
 #include "AppFolder.h"
 #include "Gbk.h"

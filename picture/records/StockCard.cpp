@@ -1,4 +1,4 @@
-#include "records/StockCard.h"
+#include "picture/records/StockCard.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "DisplayFormat.h"
 #include "Statement.h"
-#include "records/ReportPage.h"
+#include "picture/records/ReportPage.h"
 
 namespace picture::stockcard {
 

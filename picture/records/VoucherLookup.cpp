@@ -1,4 +1,4 @@
-#include "records/VoucherLookup.h"
+#include "picture/records/VoucherLookup.h"
 
 #include "DisplayFormat.h"
 #include "Gbk.h"

@@ -1,4 +1,4 @@
-#include "reports/ModuleLibrary.h"
+#include "picture/reports/ModuleLibrary.h"
 
 #include <QFileInfo>
 #include <QLibrary>

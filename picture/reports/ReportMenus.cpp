@@ -1,4 +1,4 @@
-#include "reports/ReportMenus.h"
+#include "picture/reports/ReportMenus.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -14,15 +14,15 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "app/NoticeBox.h"
-#include "reports/ReportModules.h"
-#include "reports/ReportTemplateStore.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/reports/ReportModules.h"
+#include "picture/reports/ReportTemplateStore.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace picture {
 

@@ -1,11 +1,11 @@
-#include "reports/ReportModules.h"
+#include "picture/reports/ReportModules.h"
 
 #include <QByteArray>
 
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
-#include "app/CatalogueDataModule.h"
-#include "reports/ModuleLibrary.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/reports/ModuleLibrary.h"
 
 namespace picture {
 

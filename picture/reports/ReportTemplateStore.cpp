@@ -1,4 +1,4 @@
-#include "reports/ReportTemplateStore.h"
+#include "picture/reports/ReportTemplateStore.h"
 
 #include <QDir>
 #include <QFile>

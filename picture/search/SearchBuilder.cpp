@@ -1,4 +1,4 @@
-#include "search/SearchBuilder.h"
+#include "picture/search/SearchBuilder.h"
 
 #include <QHash>
 #include <array>

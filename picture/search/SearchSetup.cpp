@@ -1,4 +1,4 @@
-#include "search/SearchSetup.h"
+#include "picture/search/SearchSetup.h"
 
 #include <QComboBox>
 
@@ -7,16 +7,16 @@
 #include "Dataset.h"
 #include "ErrorReporter.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowCommands.h"
-#include "app/NoticeBox.h"
-#include "materials/PartsPage.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
-#include "search/SearchWindow.h"
-#include "suppliers/SuppliersPage.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/search/SearchWindow.h"
+#include "picture/suppliers/SuppliersPage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace picture {
 

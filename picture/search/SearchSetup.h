@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-#include "search/SearchWindow.h"
+#include "picture/search/SearchWindow.h"
 
 namespace db {
 class Dataset;

@@ -1,4 +1,4 @@
-#include "search/SearchWindow.h"
+#include "picture/search/SearchWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>

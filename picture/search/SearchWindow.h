@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "search/SearchBuilder.h"
+#include "picture/search/SearchBuilder.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,4 +1,4 @@
-#include "settings/CompanyInfoPanel.h"
+#include "picture/settings/CompanyInfoPanel.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -8,8 +8,8 @@
 #include "ConversionError.h"
 #include "DbError.h"
 #include "ErrorText.h"
-#include "settings/LookupBoxEditor.h"
-#include "settings/SettingsLoader.h"
+#include "picture/settings/LookupBoxEditor.h"
+#include "picture/settings/SettingsLoader.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "settings/LookupBox.h"
+#include "picture/settings/LookupBox.h"
 
 namespace picture {
 

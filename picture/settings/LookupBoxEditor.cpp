@@ -1,4 +1,4 @@
-#include "settings/LookupBoxEditor.h"
+#include "picture/settings/LookupBoxEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -8,8 +8,8 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
-#include "app/NoticeBox.h"
-#include "settings/SettingsStore.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace picture {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "settings/LookupBox.h"
+#include "picture/settings/LookupBox.h"
 
 class QComboBox;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "settings/LookupTexts.h"
+#include "picture/settings/LookupTexts.h"
 
 #include "Statement.h"
 

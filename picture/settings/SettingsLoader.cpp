@@ -1,4 +1,4 @@
-#include "settings/SettingsLoader.h"
+#include "picture/settings/SettingsLoader.h"
 
 #include "Boxes.h"
 #include "ConversionError.h"
@@ -6,9 +6,9 @@
 #include "DisplayFormat.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "settings/SettingsTexts.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/settings/SettingsTexts.h"
+#include "picture/suppliers/SupplierStore.h"
 
 namespace picture {
 

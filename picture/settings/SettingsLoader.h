@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <functional>
 
-#include "app/PageTable.h"
-#include "app/ProgramVersion.h"
-#include "settings/FeeRates.h"
-#include "settings/SettingsStore.h"
+#include "picture/app/PageTable.h"
+#include "picture/app/ProgramVersion.h"
+#include "picture/settings/FeeRates.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace picture {
 

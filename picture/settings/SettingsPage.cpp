@@ -1,6 +1,6 @@
-#include "settings/SettingsPage.h"
+#include "picture/settings/SettingsPage.h"
 
-#include "settings/CompanyInfoPanel.h"
+#include "picture/settings/CompanyInfoPanel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
-#include "settings/SettingsStore.h"
+#include "picture/settings/SettingsStore.h"
 
 #include "ConversionError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "settings/SettingsTexts.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/settings/SettingsTexts.h"
 
 namespace picture {
 

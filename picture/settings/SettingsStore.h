@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <optional>
 
-#include "settings/FeeRates.h"
+#include "picture/settings/FeeRates.h"
 
 namespace db {
 class Transaction;

@@ -1,7 +1,7 @@
-#include "settings/SettingsTexts.h"
+#include "picture/settings/SettingsTexts.h"
 
 #include "ConversionError.h"
-#include "app/ProgramVersion.h"
+#include "picture/app/ProgramVersion.h"
 
 namespace picture {
 

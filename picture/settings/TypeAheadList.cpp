@@ -1,4 +1,4 @@
-#include "settings/TypeAheadList.h"
+#include "picture/settings/TypeAheadList.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -6,7 +6,7 @@
 #include <QListWidget>
 
 #include "DbError.h"
-#include "app/ErrorHandler.h"
+#include "picture/app/ErrorHandler.h"
 
 namespace picture {
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "settings/LookupTexts.h"
+#include "picture/settings/LookupTexts.h"
 
 class QLineEdit;
 class QListWidget;

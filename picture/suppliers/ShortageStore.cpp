@@ -1,4 +1,4 @@
-#include "suppliers/ShortageStore.h"
+#include "picture/suppliers/ShortageStore.h"
 
 #include "Attachment.h"
 #include "Dataset.h"

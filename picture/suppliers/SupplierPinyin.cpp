@@ -1,4 +1,4 @@
-#include "suppliers/SupplierPinyin.h"
+#include "picture/suppliers/SupplierPinyin.h"
 
 #include "Gbk.h"
 

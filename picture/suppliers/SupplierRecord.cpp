@@ -1,4 +1,4 @@
-#include "suppliers/SupplierRecord.h"
+#include "picture/suppliers/SupplierRecord.h"
 
 #include "RecordColumns.h"
 

@@ -1,4 +1,4 @@
-#include "suppliers/SupplierStore.h"
+#include "picture/suppliers/SupplierStore.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "suppliers/SupplierRecord.h"
+#include "picture/suppliers/SupplierRecord.h"
 
 namespace db {
 class Transaction;

@@ -1,4 +1,4 @@
-#include "suppliers/SuppliersPage.h"
+#include "picture/suppliers/SuppliersPage.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -16,12 +16,12 @@
 #include "Dataset.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/ErrorHandler.h"
-#include "app/NoticeBox.h"
-#include "commands/CommandRouter.h"
-#include "suppliers/ShortageStore.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/suppliers/ShortageStore.h"
+#include "picture/suppliers/SupplierStore.h"
 
 namespace picture {
 

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "FormFields.h"
-#include "materials/MaterialPageContext.h"
-#include "records/RecordPrintPage.h"
-#include "suppliers/SupplierRecord.h"
+#include "picture/materials/MaterialPageContext.h"
+#include "picture/records/RecordPrintPage.h"
+#include "picture/suppliers/SupplierRecord.h"
 
 class QComboBox;
 class QDateEdit;

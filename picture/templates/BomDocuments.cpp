@@ -1,4 +1,4 @@
-#include "templates/BomDocuments.h"
+#include "picture/templates/BomDocuments.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,10 +14,10 @@
 #include "PictureCache.h"
 #include "ReportRequest.h"
 #include "TemplateWorkbook.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "materials/MaterialPicture.h"
-#include "products/ProductEditor.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/products/ProductEditor.h"
 
 namespace picture {
 

@@ -1,13 +1,13 @@
-#include "templates/ProductLists.h"
+#include "picture/templates/ProductLists.h"
 
 #include <climits>
 
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Statement.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "products/ProductEditor.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/products/ProductEditor.h"
 
 namespace picture {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "login/UserRights.h"
+#include "picture/login/UserRights.h"
 
 namespace picture {
 

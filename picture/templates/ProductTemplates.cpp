@@ -1,8 +1,8 @@
-#include "templates/ProductTemplates.h"
+#include "picture/templates/ProductTemplates.h"
 
-#include "app/CatalogueDataModule.h"
-#include "templates/TemplateStore.h"
-#include "templates/TemplateWindow.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/templates/TemplateStore.h"
+#include "picture/templates/TemplateWindow.h"
 
 namespace picture {
 

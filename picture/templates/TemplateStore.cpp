@@ -1,4 +1,4 @@
-#include "templates/TemplateStore.h"
+#include "picture/templates/TemplateStore.h"
 
 #include "Dataset.h"
 #include "Statement.h"

@@ -1,4 +1,4 @@
-#include "templates/TemplateWindow.h"
+#include "picture/templates/TemplateWindow.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +11,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "StringGrid.h"
-#include "app/ErrorHandler.h"
+#include "picture/app/ErrorHandler.h"
 
 namespace picture {
 

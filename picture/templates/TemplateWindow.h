@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "templates/TemplateStore.h"
+#include "picture/templates/TemplateStore.h"
 
 class QGroupBox;
 class QLineEdit;

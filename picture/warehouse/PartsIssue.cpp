@@ -1,16 +1,16 @@
-#include "warehouse/PartsIssue.h"
+#include "picture/warehouse/PartsIssue.h"
 
 #include <QLocale>
 
 #include "Attachment.h"
 #include "DbError.h"
-#include "FormFields.h"
+#include "FieldNumbers.h"
 #include "SlipCounter.h"
 #include "Statement.h"
 #include "StockUnit.h"
 #include "Transaction.h"
-#include "suppliers/ShortageStore.h"
-#include "warehouse/ReceiptBooking.h"
+#include "picture/suppliers/ShortageStore.h"
+#include "picture/warehouse/ReceiptBooking.h"
 
 namespace picture {
 

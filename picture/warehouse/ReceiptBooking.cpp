@@ -1,12 +1,12 @@
-#include "warehouse/ReceiptBooking.h"
+#include "picture/warehouse/ReceiptBooking.h"
 
 #include <QLocale>
 
 #include "Attachment.h"
+#include "FieldNumbers.h"
 #include "Gbk.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "FormFields.h"
 
 namespace picture {
 

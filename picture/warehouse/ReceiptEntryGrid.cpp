@@ -1,4 +1,4 @@
-#include "warehouse/ReceiptEntryGrid.h"
+#include "picture/warehouse/ReceiptEntryGrid.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include <QTableWidget>
 #include <functional>
 
-#include "warehouse/ReceiptBooking.h"
+#include "picture/warehouse/ReceiptBooking.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "warehouse/StockTableUpgrade.h"
+#include "picture/warehouse/StockTableUpgrade.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "warehouse/WarehouseLayout.h"
+#include "picture/warehouse/WarehouseLayout.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,7 +7,7 @@
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "KeyValueFile.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace picture {
 

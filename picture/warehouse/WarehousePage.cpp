@@ -1,4 +1,4 @@
-#include "warehouse/WarehousePage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,20 +29,20 @@
 #include "StockUnit.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
-#include "app/CatalogueDataModule.h"
-#include "app/ErrorHandler.h"
-#include "app/NoticeBox.h"
-#include "pictures/CachedPictures.h"
-#include "pictures/PictureViewer.h"
-#include "reports/ModuleLibrary.h"
-#include "settings/LookupBoxEditor.h"
-#include "settings/SettingsLoader.h"
-#include "settings/SettingsStore.h"
-#include "suppliers/SupplierPinyin.h"
-#include "warehouse/PartsIssue.h"
-#include "warehouse/ReceiptEntryGrid.h"
-#include "warehouse/WarehouseStore.h"
-#include "warehouse/WithheldTransferDialog.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/pictures/CachedPictures.h"
+#include "picture/pictures/PictureViewer.h"
+#include "picture/reports/ModuleLibrary.h"
+#include "picture/settings/LookupBoxEditor.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/settings/SettingsStore.h"
+#include "picture/suppliers/SupplierPinyin.h"
+#include "picture/warehouse/PartsIssue.h"
+#include "picture/warehouse/ReceiptEntryGrid.h"
+#include "picture/warehouse/WarehouseStore.h"
+#include "picture/warehouse/WithheldTransferDialog.h"
 
 namespace picture {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
-#include "materials/MaterialPageContext.h"
-#include "warehouse/ReceiptBooking.h"
-#include "warehouse/WarehouseLayout.h"
+#include "picture/materials/MaterialPageContext.h"
+#include "picture/warehouse/ReceiptBooking.h"
+#include "picture/warehouse/WarehouseLayout.h"
 
 class QCheckBox;
 class QComboBox;

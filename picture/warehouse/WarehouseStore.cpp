@@ -1,10 +1,10 @@
-#include "warehouse/WarehouseStore.h"
+#include "picture/warehouse/WarehouseStore.h"
 
 #include "PartsStock.h"
 #include "ReportRequest.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/suppliers/SupplierStore.h"
 
 namespace picture {
 

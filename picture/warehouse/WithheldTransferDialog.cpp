@@ -1,4 +1,4 @@
-#include "warehouse/WithheldTransferDialog.h"
+#include "picture/warehouse/WithheldTransferDialog.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "app/NoticeBox.h"
+#include "picture/app/NoticeBox.h"
 
 namespace picture {
 

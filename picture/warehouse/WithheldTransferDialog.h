@@ -4,7 +4,7 @@
 #include <QDialog>
 #include <QList>
 
-#include "warehouse/PartsIssue.h"
+#include "picture/warehouse/PartsIssue.h"
 
 class QTableWidget;
 

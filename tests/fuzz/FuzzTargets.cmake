@@ -60,7 +60,7 @@ set(OMRANE_FUZZ_bus_LIBS Qt6::Core)
 
 set(OMRANE_FUZZ_bulkchange_SOURCES
     tests/fuzz/project/BulkChangeFuzzer.cpp
-    ordermgr/orders/editor/BulkChangeText.cpp
+    ordermgr/editor/BulkChangeText.cpp
     shared/FieldNumbers.cpp
     shared/forms/FormFields.cpp
     platform/text/DisplayFormat.cpp)

@@ -20,8 +20,8 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "reports/ReportModules.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/reports/ReportModules.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "DbError.h"
 #include "ErrorReporter.h"
-#include "app/CatalogueDataModule.h"
-#include "reports/ModuleLibrary.h"
-#include "reports/ReportModules.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/reports/ModuleLibrary.h"
+#include "picture/reports/ReportModules.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include "StringGrid.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "warehouse/PartsIssue.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/warehouse/PartsIssue.h"
+#include "picture/warehouse/WarehousePage.h"
 
 using namespace picture;
 

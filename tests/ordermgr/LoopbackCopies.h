@@ -12,13 +12,13 @@
 #include <memory>
 #include <optional>
 
-#include "AdminAuthenticator.h"
-#include "MessengerWindow.h"
 #include "Responder.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
 #include "login/LoginOffice.h"
 #include "login/ProgramOutput.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 // Copies of the order program on loopback: the test program is the administrator's copy at
 // 127.0.0.2 over a test office; the same test program started again runs a second copy at

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "UserRights.h"
+#include "ordermgr/core/UserRights.h"
 
 // The exchange text of a user's rights on the one module alone: the module in the list of every
 // right named, no other module anywhere.

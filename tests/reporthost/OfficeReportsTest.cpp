@@ -1,13 +1,13 @@
 #include "Attachment.h"
 #include "InfIni.h"
 #include "OfficeSetup.h"
-#include "ReportHostDataModule.h"
-#include "ReportHostWindow.h"
 #include "ReportRequest.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "reporthost/ReportHostDataModule.h"
+#include "reporthost/ReportHostWindow.h"
 
 #include <QApplication>
 #include <QBuffer>

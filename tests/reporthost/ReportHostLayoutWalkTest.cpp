@@ -6,11 +6,11 @@
 #include "InfIni.h"
 #include "LayoutWalk.h"
 #include "QtTranslations.h"
-#include "ReportHostDataModule.h"
-#include "ReportHostWindow.h"
 #include "ReportRequest.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "reporthost/ReportHostDataModule.h"
+#include "reporthost/ReportHostWindow.h"
 
 using namespace reporthost;
 

@@ -1,7 +1,7 @@
-#include "CollectReportFiles.h"
-#include "ReportHostDataModule.h"
-#include "ReportHostErrors.h"
 #include "Responder.h"
+#include "reporthost/CollectReportFiles.h"
+#include "reporthost/ReportHostDataModule.h"
+#include "reporthost/ReportHostErrors.h"
 
 #include <QDir>
 #include <QFile>

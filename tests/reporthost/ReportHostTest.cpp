@@ -5,14 +5,14 @@
 #include "InfIni.h"
 #include "Recorder.h"
 #include "ReportDesigner.h"
-#include "ReportHostDataModule.h"
-#include "ReportHostWindow.h"
 #include "ReportRequest.h"
 #include "Responder.h"
 #include "Script.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "reporthost/ReportHostDataModule.h"
+#include "reporthost/ReportHostWindow.h"
 
 #include <QApplication>
 #include <QDir>

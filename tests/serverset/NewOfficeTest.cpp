@@ -20,9 +20,9 @@
 #include "TemplateWorkbook.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "app/ConnectionSettings.h"
-#include "login/LoginService.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/ConnectionSettings.h"
+#include "picture/login/LoginService.h"
 #include <QCheckBox>
 
 namespace {

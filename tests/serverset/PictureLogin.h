@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "InfIni.h"
-#include "app/CatalogueDataModule.h"
-#include "app/ConnectionSettings.h"
-#include "login/LoginService.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/ConnectionSettings.h"
+#include "picture/login/LoginService.h"
 
 using namespace picture;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "CopyToolWindow.h"
 #include "LayoutWalk.h"
 #include "QtTranslations.h"
 #include "Responder.h"
+#include "dbmigrate/app/CopyToolWindow.h"
 
 namespace {
 

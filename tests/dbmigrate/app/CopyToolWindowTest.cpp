@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "CopyToolWindow.h"
 #include "DatabaseSetup.h"
 #include "ForcedWrites.h"
 #include "OldLayout.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "dbmigrate/app/CopyToolWindow.h"
 
 using oldlayout::Connection;
 

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "DatabaseSetup.h"
-#include "MigrationDatabase.h"
 #include "../OldLayout.h"
-#include "TableCopy.h"
+#include "DatabaseSetup.h"
 #include "TestOffice.h"
+#include "dbmigrate/copy/MigrationDatabase.h"
+#include "dbmigrate/copy/TableCopy.h"
 
 using namespace dbmigrate;
 using oldlayout::Connection;

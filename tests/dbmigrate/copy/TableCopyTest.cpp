@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "DatabaseSetup.h"
-#include "InsertStatement.h"
-#include "MigrationDatabase.h"
 #include "OldLayout.h"
-#include "TableCopy.h"
 #include "TestOffice.h"
+#include "dbmigrate/copy/InsertStatement.h"
+#include "dbmigrate/copy/MigrationDatabase.h"
+#include "dbmigrate/copy/TableCopy.h"
 
 #include <QFile>
 #include <QTemporaryDir>

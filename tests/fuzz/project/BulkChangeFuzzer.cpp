@@ -1,4 +1,4 @@
-#include "BulkChangeText.h"
+#include "ordermgr/editor/BulkChangeText.h"
 
 #include <QString>
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "AdminSignature.h"
-#include "BusText.h"
+#include "ordermgr/production/AdminSignature.h"
+#include "ordermgr/production/BusText.h"
 
 #include <QString>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "MainWindowFixture.h"
 
-#include "BusCodes.h"
+#include "ordermgr/production/BusCodes.h"
 
 namespace {
 

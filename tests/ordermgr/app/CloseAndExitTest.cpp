@@ -3,10 +3,10 @@
 #include <QCloseEvent>
 #include <QFile>
 
-#include "BusCodes.h"
 #include "KeyValueFile.h"
 #include "WindowMessages.h"
-#include "common/PersonalSettings.h"
+#include "ordermgr/common/PersonalSettings.h"
+#include "ordermgr/production/BusCodes.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <QTreeView>
 
 #include "Gbk.h"
-#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "SheetTemplates.h"
 #include "TemplateWorkbook.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <optional>
 #include <stdexcept>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "DbError.h"
 #include "PrivateServer.h"
 #include "Responder.h"
-#include "common/ErrorHandler.h"
+#include "ordermgr/common/ErrorHandler.h"
 
 using namespace ordermgr;
 

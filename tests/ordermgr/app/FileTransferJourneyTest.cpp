@@ -3,7 +3,7 @@
 #include <QListView>
 #include <QPushButton>
 
-#include "MessengerWindow.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "CellTyping.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
+#include "ordermgr/core/OrderDataModule.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "Responder.h"
 #include "StringGrid.h"
-#include "app/ClearFolder.h"
-#include "common/GridSort.h"
+#include "ordermgr/app/ClearFolder.h"
+#include "ordermgr/common/GridSort.h"
 
 using namespace ordermgr;
 

@@ -22,16 +22,16 @@
 #include "GatedPageControl.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
-#include "MessengerWindow.h"
 #include "OfficeSetup.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
-#include "app/OrderStartup.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/app/OrderStartup.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QSet>
 
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "process/ProcessStepDialog.h"
-#include "process/SettleAndShipDialog.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/process/ProcessStepDialog.h"
+#include "ordermgr/process/SettleAndShipDialog.h"
 
 namespace {
 

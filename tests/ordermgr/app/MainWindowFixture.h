@@ -8,12 +8,12 @@
 #include <QTest>
 #include <memory>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "../production/BusFixture.h"
-#include "MessengerWindow.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "app/OrderMainWindow.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 // The main window over a test office's data module, logged in as a user of the test's own. The
 // login side is stood in for: the services count their calls, and the bus goes to a recording

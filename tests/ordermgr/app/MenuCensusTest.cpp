@@ -1,15 +1,15 @@
-#include "AdminAuthenticator.h"
 #include "JourneyFixture.h"
+#include "ordermgr/production/AdminAuthenticator.h"
 
 #include <QListView>
 #include <QMenu>
 #include <QNetworkDatagram>
 #include <QTextEdit>
 
-#include "BusCodes.h"
 #include "IncomingText.h"
-#include "OrderDataModule.h"
 #include "WindowMessages.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/production/BusCodes.h"
 
 namespace {
 

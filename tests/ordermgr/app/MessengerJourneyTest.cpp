@@ -9,11 +9,11 @@
 #include <QTextEdit>
 
 #include "../production/EmoticonFixture.h"
-#include "ChatLog.h"
-#include "ChatLogViewer.h"
-#include "EmoticonPicker.h"
 #include "KeyValueFile.h"
 #include "WorkstationSettings.h"
+#include "ordermgr/production/ChatLog.h"
+#include "ordermgr/production/ChatLogViewer.h"
+#include "ordermgr/production/EmoticonPicker.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

@@ -8,7 +8,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "UserRights.h"
+#include "ordermgr/core/UserRights.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <QPlainTextEdit>
 #include <QTreeView>
 
-#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 
-#include "OrderDataModule.h"
 #include "StringGrid.h"
+#include "ordermgr/core/OrderDataModule.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "GatedPageControl.h"
 #include "KeyValueFile.h"
-#include "common/PersonalSettings.h"
+#include "ordermgr/common/PersonalSettings.h"
 
 namespace {
 

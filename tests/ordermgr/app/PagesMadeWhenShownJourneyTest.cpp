@@ -2,12 +2,12 @@
 
 #include <QTabBar>
 
-#include "customers/CustomersPage.h"
-#include "orderentry/OrderEntryPage.h"
-#include "orderstatus/OrderStatusPage.h"
-#include "piecerate/PieceRatePage.h"
-#include "processtab/ProcessTabPage.h"
-#include "transfer/TransferPage.h"
+#include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderstatus/OrderStatusPage.h"
+#include "ordermgr/piecerate/PieceRatePage.h"
+#include "ordermgr/processtab/ProcessTabPage.h"
+#include "ordermgr/transfer/TransferPage.h"
 
 namespace {
 

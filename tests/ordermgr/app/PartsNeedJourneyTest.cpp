@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QListWidget>
 
-#include "OrderDataModule.h"
+#include "ordermgr/core/OrderDataModule.h"
 
 namespace {
 

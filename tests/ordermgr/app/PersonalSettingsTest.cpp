@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "Gbk.h"
-#include "common/PersonalSettings.h"
+#include "ordermgr/common/PersonalSettings.h"
 #include <QTemporaryDir>
 
 using namespace ordermgr;

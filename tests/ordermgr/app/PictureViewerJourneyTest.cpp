@@ -9,12 +9,12 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
-#include "picview/PictureAnnotation.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
+#include "ordermgr/picview/PictureAnnotation.h"
 
 namespace {
 

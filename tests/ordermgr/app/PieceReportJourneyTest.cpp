@@ -10,8 +10,8 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "LocalDb.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
+#include "ordermgr/core/OrderDataModule.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "JourneyFixture.h"
 
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "plating/PlatingDocumentWindow.h"
-#include "transfer/TransferPage.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/plating/PlatingDocumentWindow.h"
+#include "ordermgr/transfer/TransferPage.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-#include "ColumnTexts.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "WindowMessages.h"
-#include "process/ProcessStepDialog.h"
-#include "process/SettleAndShipDialog.h"
+#include "ordermgr/core/ColumnTexts.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/process/ProcessStepDialog.h"
+#include "ordermgr/process/SettleAndShipDialog.h"
 
 namespace {
 

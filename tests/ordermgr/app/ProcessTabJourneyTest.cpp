@@ -6,10 +6,10 @@
 #include <QComboBox>
 
 #include "NotBuilt.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "process/ProcessStepDialog.h"
-#include "process/SettleAndShipDialog.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/process/ProcessStepDialog.h"
+#include "ordermgr/process/SettleAndShipDialog.h"
 
 namespace {
 

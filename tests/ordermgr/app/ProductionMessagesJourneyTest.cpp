@@ -3,9 +3,9 @@
 #include <QListView>
 #include <QPlainTextEdit>
 
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "prodmsg/ProductionMessageDialog.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/prodmsg/ProductionMessageDialog.h"
 
 namespace {
 

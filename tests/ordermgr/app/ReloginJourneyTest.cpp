@@ -6,13 +6,13 @@
 #include <QPlainTextEdit>
 
 #include "CellTyping.h"
-#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
-#include "process/ProcessStepDialog.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
+#include "ordermgr/process/ProcessStepDialog.h"
 
 namespace {
 

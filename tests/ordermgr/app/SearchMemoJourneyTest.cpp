@@ -7,22 +7,22 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "OrderDataModule.h"
 #include "OrderLinesGrid.h"
 #include "PasswordHash.h"
 #include "StringGrid.h"
-#include "common/PersonalSettings.h"
-#include "customers/CustomersPage.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
-#include "orderentry/OrderEntryPage.h"
-#include "orderentry/OrderHeaderSheet.h"
-#include "orderentry/OrderListModel.h"
-#include "search/DecisionReportDialog.h"
-#include "search/FindDialog.h"
-#include "search/MemoDialog.h"
-#include "search/PersonalInfoDialog.h"
-#include "search/SearchQuery.h"
+#include "ordermgr/common/PersonalSettings.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderentry/OrderHeaderSheet.h"
+#include "ordermgr/orderentry/OrderListModel.h"
+#include "ordermgr/search/DecisionReportDialog.h"
+#include "ordermgr/search/FindDialog.h"
+#include "ordermgr/search/MemoDialog.h"
+#include "ordermgr/search/PersonalInfoDialog.h"
+#include "ordermgr/search/SearchQuery.h"
 
 namespace {
 

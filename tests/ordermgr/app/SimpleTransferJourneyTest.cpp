@@ -4,11 +4,11 @@
 #include <QFile>
 
 #include "Gbk.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
-#include "simpletransfer/SimpleTransferDialog.h"
-#include "transfer/TransferPage.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/transfer/TransferPage.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <tuple>
 
 #include "CellTyping.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "orderentry/OrderEntryPage.h"
-#include "orderentry/OrderHeaderSheet.h"
-#include "orderentry/OrderListModel.h"
-#include "orderview/OrderViewDialog.h"
-#include "orderview/OrderViewRows.h"
-#include "reminder/OrderReminderWindow.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderentry/OrderHeaderSheet.h"
+#include "ordermgr/orderentry/OrderListModel.h"
+#include "ordermgr/orderview/OrderViewDialog.h"
+#include "ordermgr/orderview/OrderViewRows.h"
+#include "ordermgr/reminder/OrderReminderWindow.h"
 
 namespace {
 

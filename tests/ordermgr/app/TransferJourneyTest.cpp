@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QListWidget>
 
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "transfer/TransferDialog.h"
-#include "transfer/TransferPage.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/transfer/TransferDialog.h"
+#include "ordermgr/transfer/TransferPage.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 
 #include "../app/CellTyping.h"
 #include "../app/MainWindowFixture.h"
-#include "BusCodes.h"
-#include "BusDispatcher.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "MessengerBus.h"
 #include "StringGrid.h"
-#include "common/ErrorHandler.h"
-#include "customers/CustomersPage.h"
+#include "ordermgr/common/ErrorHandler.h"
+#include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusDispatcher.h"
+#include "ordermgr/production/MessengerBus.h"
 
 // The customers tab in the main window over a test office, logged in as a user with the given
 // rights on 客户管理 and shown as the active page. The user works it by clicks and keys.

@@ -1,9 +1,9 @@
 #include "../app/RecordTabJourney.h"
 
 #include "Dataset.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "customers/CustomersPage.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/customers/CustomersPage.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "Dataset.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "app/MainPages.h"
-#include "customers/CustomersPage.h"
+#include "ordermgr/app/MainPages.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/customers/CustomersPage.h"
 
 // A second copy of the program on another workstation (127.0.0.4) of the same office: this test
 // program started again as a child that logs in as the user it is told, shows the page it is told

@@ -7,12 +7,12 @@
 #include "Responder.h"
 #include "StringGridModel.h"
 #include "Transaction.h"
-#include "editor/BatchModify.h"
-#include "editor/BulkChangeText.h"
-#include "editor/EditorClipboard.h"
-#include "editor/EditorUndo.h"
-#include "editor/OrderEditorSheet.h"
-#include "editor/SetPrices.h"
+#include "ordermgr/editor/BatchModify.h"
+#include "ordermgr/editor/BulkChangeText.h"
+#include "ordermgr/editor/EditorClipboard.h"
+#include "ordermgr/editor/EditorUndo.h"
+#include "ordermgr/editor/OrderEditorSheet.h"
+#include "ordermgr/editor/SetPrices.h"
 
 // Bulk changes, set prices, undo and the clipboard of cells over the editor's grid model, without
 // a window or a database: the sheet's store is never asked.

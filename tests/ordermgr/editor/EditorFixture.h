@@ -11,11 +11,11 @@
 #include "../app/MainWindowFixture.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
-#include "orderentry/OrderEntryPage.h"
-#include "orderentry/OrderHeaderSheet.h"
-#include "orderentry/OrderListModel.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderentry/OrderHeaderSheet.h"
+#include "ordermgr/orderentry/OrderListModel.h"
 
 // The order editors of a main window over a test office, logged in as a user with the given
 // rights on 订单录入. The user changes a cell by choosing it and typing into the edit box, and

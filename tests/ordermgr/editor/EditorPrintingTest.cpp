@@ -8,8 +8,8 @@
 #include "PictureCache.h"
 #include "SheetTemplates.h"
 #include "TemplateWorkbook.h"
-#include "editor/EditorPrintMenu.h"
-#include "editor/EditorPrinting.h"
+#include "ordermgr/editor/EditorPrintMenu.h"
+#include "ordermgr/editor/EditorPrinting.h"
 
 namespace {
 

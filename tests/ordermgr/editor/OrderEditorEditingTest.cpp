@@ -7,7 +7,7 @@
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
 #include "EditorFixture.h"
-#include "editor/EditorLookups.h"
+#include "ordermgr/editor/EditorLookups.h"
 
 namespace {
 

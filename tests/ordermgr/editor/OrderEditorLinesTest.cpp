@@ -6,7 +6,7 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "PrivateServer.h"
-#include "common/ErrorHandler.h"
+#include "ordermgr/common/ErrorHandler.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "EditorFixture.h"
 #include "Gbk.h"
-#include "editor/EditorColumns.h"
+#include "ordermgr/editor/EditorColumns.h"
 
 namespace {
 

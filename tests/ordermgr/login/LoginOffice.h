@@ -5,11 +5,11 @@
 #include <QLineEdit>
 #include <QUdpSocket>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
-#include "UserRights.h"
-#include "login/LoginDialog.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/login/LoginDialog.h"
 
 // A test office for the login: the main database with the users a test adds, the bus bound to a
 // loopback address on a port of its own, so that copies of parallel tests never hear each other.

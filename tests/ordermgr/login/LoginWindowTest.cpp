@@ -8,9 +8,9 @@
 #include "LoginOffice.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
-#include "login/OnlineUpgrade.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/login/OnlineUpgrade.h"
 
 using namespace ordermgr;
 

@@ -2,11 +2,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "AdminAuthenticator.h"
 #include "LoginOffice.h"
 #include "ProgramOutput.h"
 #include "Responder.h"
-#include "app/OrderProgram.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/production/AdminAuthenticator.h"
 
 using namespace ordermgr;
 

@@ -3,7 +3,7 @@
 #include "LoginOffice.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "login/OnlineUpgrade.h"
+#include "ordermgr/login/OnlineUpgrade.h"
 
 using namespace ordermgr;
 

@@ -6,8 +6,8 @@
 
 #include "LoginOffice.h"
 #include "Responder.h"
-#include "login/ChangePasswordDialog.h"
-#include "login/LockScreenDialog.h"
+#include "ordermgr/login/ChangePasswordDialog.h"
+#include "ordermgr/login/LockScreenDialog.h"
 
 using namespace ordermgr;
 

@@ -2,7 +2,7 @@
 
 #include "Gbk.h"
 #include "TestOffice.h"
-#include "login/RecentUsers.h"
+#include "ordermgr/login/RecentUsers.h"
 
 #include <QFile>
 

@@ -4,7 +4,7 @@
 
 #include "ProgramOutput.h"
 #include "TestOffice.h"
-#include "app/SingleInstance.h"
+#include "ordermgr/app/SingleInstance.h"
 
 using namespace ordermgr;
 

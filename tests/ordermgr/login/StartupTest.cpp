@@ -6,11 +6,11 @@
 
 #include "LoginOffice.h"
 #include "Responder.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
-#include "app/OrderStartup.h"
-#include "app/SingleInstance.h"
-#include "reminder/OrderReminderWindow.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/app/OrderStartup.h"
+#include "ordermgr/app/SingleInstance.h"
+#include "ordermgr/reminder/OrderReminderWindow.h"
 
 using namespace ordermgr;
 

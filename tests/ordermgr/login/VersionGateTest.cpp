@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "SystemSettings.h"
-#include "login/VersionGate.h"
+#include "ordermgr/core/SystemSettings.h"
+#include "ordermgr/login/VersionGate.h"
 
 #include <limits>
 

@@ -9,8 +9,8 @@
 
 #include "Gbk.h"
 #include "GbkTextFile.h"
-#include "editor/OrderEditorWindow.h"
-#include "editor/OrderEditors.h"
+#include "ordermgr/editor/OrderEditorWindow.h"
+#include "ordermgr/editor/OrderEditors.h"
 
 // The aids of the order header: the pick list under a cell with the list files it learns into,
 // the worked-out total, opening the order editor docked, the custom reports and the parts order.

@@ -6,8 +6,8 @@
 #include <QListWidget>
 #include <QTreeView>
 
-#include "OrderDataModule.h"
 #include "StringGrid.h"
+#include "ordermgr/core/OrderDataModule.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "OrderEntryFixture.h"
 
-#include "editor/OrderEditors.h"
+#include "ordermgr/editor/OrderEditors.h"
 
 namespace {
 

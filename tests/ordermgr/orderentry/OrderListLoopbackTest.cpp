@@ -10,11 +10,11 @@
 
 #include "../LoopbackCopies.h"
 #include "../app/CellTyping.h"
-#include "MessengerWindow.h"
 #include "Responder.h"
 #include "StringGrid.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -2,8 +2,8 @@
 
 #include <QHeaderView>
 
-#include "BusDispatcher.h"
-#include "MessengerWindow.h"
+#include "ordermgr/production/BusDispatcher.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 // The order list of the order-entry tab: the selections of its menu over a test office's orders,
 // the line counts, sorting by a column, and the receivers of the order codes of the bus as the

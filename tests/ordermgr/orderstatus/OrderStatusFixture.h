@@ -9,12 +9,12 @@
 #include <QTimer>
 
 #include "../app/MainWindowFixture.h"
-#include "BusCodes.h"
-#include "BusText.h"
 #include "StringGrid.h"
-#include "UserRights.h"
-#include "orderstatus/OrderStatusPage.h"
-#include "report/ReportWindow.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/orderstatus/OrderStatusPage.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusText.h"
+#include "ordermgr/report/ReportWindow.h"
 
 // The tab 订单状态 in the main window over a test office, logged in as a user with the rights given
 // per module, shown as the active page; the orders are made by each test.

@@ -1,8 +1,8 @@
 #include "OrderStatusFixture.h"
 
-#include "BusDispatcher.h"
-#include "processtab/ProcessTabPage.h"
-#include "transfer/TransferPage.h"
+#include "ordermgr/processtab/ProcessTabPage.h"
+#include "ordermgr/production/BusDispatcher.h"
+#include "ordermgr/transfer/TransferPage.h"
 
 namespace {
 

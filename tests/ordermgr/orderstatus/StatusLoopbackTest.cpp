@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
-#include "MessengerWindow.h"
 #include "Responder.h"
 #include "StringGrid.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
-#include "orderstatus/OrderStatusPage.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/orderstatus/OrderStatusPage.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -13,16 +13,16 @@
 #include <memory>
 
 #include "../ModuleRights.h"
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "Gbk.h"
 #include "PictureCache.h"
 #include "Responder.h"
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
-#include "orderview/OrderReminder.h"
-#include "orderview/OrderViewDialog.h"
-#include "picview/PictureViewer.h"
-#include "reminder/OrderReminderWindow.h"
+#include "ordermgr/orderview/OrderReminder.h"
+#include "ordermgr/orderview/OrderViewDialog.h"
+#include "ordermgr/picview/PictureViewer.h"
+#include "ordermgr/reminder/OrderReminderWindow.h"
 
 using namespace ordermgr;
 using namespace ordermgr::viewcol;

@@ -10,8 +10,8 @@
 #include "../ModuleRights.h"
 #include "../app/MainWindowFixture.h"
 #include "GbkTextFile.h"
-#include "partsneed/PartsNeedPage.h"
-#include "partsneed/PartsNeedSheet.h"
+#include "ordermgr/partsneed/PartsNeedPage.h"
+#include "ordermgr/partsneed/PartsNeedSheet.h"
 
 // The tab 外购件备料 in the main window over a test office, shown as the active page for a user
 // who may browse it. The catalogue, orders, plans and stock are made by each test.

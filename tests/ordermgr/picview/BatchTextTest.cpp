@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "picview/BatchLetteringDialog.h"
+#include "ordermgr/picview/BatchLetteringDialog.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "picview/PictureAnnotation.h"
+#include "ordermgr/picview/PictureAnnotation.h"
 
 using namespace ordermgr::picview;
 

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "Responder.h"
-#include "picview/PictureAnnotation.h"
-#include "picview/PictureOpeners.h"
-#include "picview/PictureViewer.h"
+#include "ordermgr/picview/PictureAnnotation.h"
+#include "ordermgr/picview/PictureOpeners.h"
+#include "ordermgr/picview/PictureViewer.h"
 
 using namespace ordermgr;
 

@@ -16,8 +16,8 @@
 #include "Responder.h"
 #include "TextOnPicture.h"
 #include "WindowMessages.h"
-#include "picview/PictureAnnotation.h"
-#include "picview/PictureViewer.h"
+#include "ordermgr/picview/PictureAnnotation.h"
+#include "ordermgr/picview/PictureViewer.h"
 
 using namespace ordermgr;
 

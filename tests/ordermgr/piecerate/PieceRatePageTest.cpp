@@ -17,7 +17,7 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "Transaction.h"
-#include "piecerate/PieceRatePage.h"
+#include "ordermgr/piecerate/PieceRatePage.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "Statement.h"
-#include "piecereport/PieceReportStore.h"
+#include "ordermgr/piecereport/PieceReportStore.h"
 
 using namespace piecereport;
 
@@ -104,7 +104,8 @@ TEST_F(PieceReportStoreTest, ARateWithoutItsServerRowIsNamedAndNothingIsWritten)
     office.exec("delete from DDCPGXTABLE where ddcph = :k", {{"k", "A1:" + SupplementCode}});
     for (PieceLine& line : lines)
         line.gj = 5;
-    EXPECT_EQ(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines), QStringList{SupplementCode});
+    EXPECT_EQ(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines),
+              QStringList{SupplementCode});
     EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.5);
 }
 
@@ -168,7 +169,8 @@ TEST(PieceReportFormulaTest, SubtotalsByTheFormula) {
             EXPECT_DOUBLE_EQ(line.dj, 1.25) << "the fetched price is kept in the line";
     }
     // Each token is replaced where it stands, once.
-    EXPECT_EQ(ReplaceFormulaTokens("列1+列11", [](const QString& t) { return t == "列1" ? "0" : "5"; }), "0+5");
+    EXPECT_EQ(ReplaceFormulaTokens("列1+列11", [](const QString& t) { return t == "列1" ? "0" : "5"; }),
+              "0+5");
     // The rate follows an edit.
     line.gj = 1;
     EXPECT_DOUBLE_EQ(EvalSubtotalFormula("列2*列5", line, context), 98);
@@ -182,8 +184,8 @@ TEST(PieceReportFormulaTest, SubtotalsByTheFormula) {
 
 TEST(PieceReportFormulaTest, AProcessNameThatLeadsElsewhereNamesNoFormulaFile) {
     EXPECT_EQ(FormulaFilePath("/office", "电镀"), "/office/电镀.txt");
-    for (const QString& name : {QString("a/b"), QString("a\\b"), QString(".."), QString("..x"),
-                                QString("a\nb"), QString()})
+    for (const QString& name :
+         {QString("a/b"), QString("a\\b"), QString(".."), QString("..x"), QString("a\nb"), QString()})
         EXPECT_TRUE(FormulaFilePath("/office", name).isEmpty()) << name.toStdString();
 }
 

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "DataGrid.h"
 #include "DataGridColumn.h"
 #include "DataNavigator.h"
@@ -15,8 +15,8 @@
 #include "Gbk.h"
 #include "LocalDb.h"
 #include "Responder.h"
-#include "UserRights.h"
-#include "piecereport/ProcessStepReportWindow.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/piecereport/ProcessStepReportWindow.h"
 
 namespace {
 

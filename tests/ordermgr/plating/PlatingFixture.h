@@ -5,8 +5,8 @@
 
 #include "../app/CellTyping.h"
 #include "../transfer/TransferFixture.h"
-#include "plating/PlatingDocumentWindow.h"
-#include "plating/PlatingStore.h"
+#include "ordermgr/plating/PlatingDocumentWindow.h"
+#include "ordermgr/plating/PlatingStore.h"
 
 // The tab 转单 of a user with every right, and the plating windows its buttons open on a
 // transferred order.

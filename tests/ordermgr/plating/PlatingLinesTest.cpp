@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 
 #include "Gbk.h"
-#include "plating/PlatingLines.h"
-#include "plating/PlatingPrintPage.h"
+#include "ordermgr/plating/PlatingLines.h"
+#include "ordermgr/plating/PlatingPrintPage.h"
 
 using namespace ordermgr;
 

@@ -6,16 +6,16 @@
 #include <memory>
 
 #include "../ModuleRights.h"
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "Attachment.h"
-#include "BusSender.h"
-#include "BusTransport.h"
 #include "Responder.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "UserRights.h"
 #include "WindowMessages.h"
-#include "process/ProcessStepDialog.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/process/ProcessStepDialog.h"
+#include "ordermgr/production/BusSender.h"
+#include "ordermgr/production/BusTransport.h"
 
 // What this copy broadcasts.
 struct SentTexts : ordermgr::BusTransport {

@@ -6,8 +6,8 @@
 
 #include "DisplayFormat.h"
 #include "Recorder.h"
-#include "process/ProcessLists.h"
-#include "process/ProcessSheet.h"
+#include "ordermgr/process/ProcessLists.h"
+#include "ordermgr/process/ProcessSheet.h"
 
 using namespace ordermgr;
 

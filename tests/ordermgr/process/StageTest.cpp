@@ -6,7 +6,7 @@
 #include "ProcessFixture.h"
 #include "TemplateWorkbook.h"
 #include "ZipPackage.h"
-#include "process/SettleAndShipDialog.h"
+#include "ordermgr/process/SettleAndShipDialog.h"
 
 using namespace ordermgr;
 

@@ -8,11 +8,11 @@
 
 #include "../app/MainWindowFixture.h"
 #include "Gbk.h"
-#include "OrderDataModule.h"
 #include "StringGrid.h"
-#include "processtab/ProcessTabPage.h"
-#include "settings/SettingsPage.h"
-#include "transfer/TransferPage.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/processtab/ProcessTabPage.h"
+#include "ordermgr/settings/SettingsPage.h"
+#include "ordermgr/transfer/TransferPage.h"
 
 namespace {
 

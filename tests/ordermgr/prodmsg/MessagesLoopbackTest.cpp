@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
-#include "MessengerWindow.h"
 #include "Responder.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
-#include "prodmsg/ProductionMessageDialog.h"
-#include "prodmsg/ProductionMessagesPage.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/prodmsg/ProductionMessageDialog.h"
+#include "ordermgr/prodmsg/ProductionMessagesPage.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -4,14 +4,14 @@
 #include <QTextEdit>
 
 #include "../app/MainWindowFixture.h"
-#include "BusCodes.h"
-#include "BusDispatcher.h"
-#include "BusText.h"
 #include "StringGrid.h"
-#include "UserRights.h"
-#include "prodmsg/ProductionMessageDialog.h"
-#include "prodmsg/ProductionMessageStore.h"
-#include "prodmsg/ProductionMessagesPage.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/prodmsg/ProductionMessageDialog.h"
+#include "ordermgr/prodmsg/ProductionMessageStore.h"
+#include "ordermgr/prodmsg/ProductionMessagesPage.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusDispatcher.h"
+#include "ordermgr/production/BusText.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "../orders/OrdersOffice.h"
-#include "BusCodes.h"
+#include "../core/OrdersOffice.h"
 #include "BusFixture.h"
-#include "BusText.h"
 #include "Responder.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusText.h"
 
 using namespace ordermgr;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "BusCodes.h"
 #include "BusFixture.h"
 #include "Responder.h"
+#include "ordermgr/production/BusCodes.h"
 
 using namespace ordermgr;
 

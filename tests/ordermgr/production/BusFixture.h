@@ -6,17 +6,17 @@
 #include <QStringList>
 #include <QVariant>
 
-#include "AdminAuthenticator.h"
 #include "Boxes.h"
-#include "BusHost.h"
-#include "BusSender.h"
-#include "BusTransport.h"
 #include "IncomingText.h"
-#include "MessengerBus.h"
-#include "MessengerView.h"
-#include "OnlineList.h"
-#include "OrderDataModule.h"
 #include "WindowMessages.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/production/BusHost.h"
+#include "ordermgr/production/BusSender.h"
+#include "ordermgr/production/BusTransport.h"
+#include "ordermgr/production/MessengerBus.h"
+#include "ordermgr/production/MessengerView.h"
+#include "ordermgr/production/OnlineList.h"
 
 using namespace ordermgr;
 

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "../LanpostPeer.h"
-#include "BusCodes.h"
 #include "BusFixture.h"
 #include "Lanpost.h"
-#include "LanpostTransport.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/LanpostTransport.h"
 
 using namespace ordermgr;
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "AdminSignature.h"
-#include "BusCodes.h"
-#include "BusText.h"
+#include "ordermgr/production/AdminSignature.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusText.h"
 
 using namespace ordermgr;
 

@@ -13,13 +13,13 @@
 #include <gtest/gtest.h>
 
 #include "BusFixture.h"
-#include "ChatLog.h"
-#include "ChatLogViewer.h"
 #include "Gbk.h"
-#include "MessengerHost.h"
-#include "MessengerWindow.h"
 #include "Responder.h"
 #include "WorkstationSettings.h"
+#include "ordermgr/production/ChatLog.h"
+#include "ordermgr/production/ChatLogViewer.h"
+#include "ordermgr/production/MessengerHost.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 #include <ostream>
 

@@ -5,11 +5,11 @@
 #include <QTextFragment>
 #include <gtest/gtest.h>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "BusFixture.h"
-#include "MessengerHost.h"
-#include "MessengerWindow.h"
 #include "Responder.h"
+#include "ordermgr/production/MessengerHost.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 #include <ostream>
 

@@ -2,8 +2,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "ChatText.h"
-#include "MessageFont.h"
+#include "ordermgr/production/ChatText.h"
+#include "ordermgr/production/MessageFont.h"
 
 #include <ostream>
 

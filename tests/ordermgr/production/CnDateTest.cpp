@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CnDate.h"
 #include "LunarMonthStarts.h"
-#include "LunarYearTable.h"
+#include "ordermgr/production/CnDate.h"
+#include "ordermgr/production/LunarYearTable.h"
 
 #include <cstdlib>
 #include <iterator>

@@ -16,15 +16,15 @@
 #include <gtest/gtest.h>
 
 #include "../LoopbackCopies.h"
-#include "BusCodes.h"
-#include "MessengerBus.h"
-#include "MessengerWindow.h"
 #include "RandomBytes.h"
 #include "Responder.h"
-#include "SendFileWindow.h"
-#include "SystemSettings.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/core/SystemSettings.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/MessengerBus.h"
+#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/production/SendFileWindow.h"
 
 using namespace ordermgr;
 

@@ -13,10 +13,10 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
-#include "FileOfferBook.h"
-#include "FileReceiver.h"
-#include "FileSendJob.h"
 #include "RandomBytes.h"
+#include "ordermgr/production/FileOfferBook.h"
+#include "ordermgr/production/FileReceiver.h"
+#include "ordermgr/production/FileSendJob.h"
 
 using namespace ordermgr;
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "BusCodes.h"
 #include "BusFixture.h"
-#include "OfficeTag.h"
-#include "SystemSettings.h"
+#include "ordermgr/core/SystemSettings.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/OfficeTag.h"
 
 using namespace ordermgr;
 

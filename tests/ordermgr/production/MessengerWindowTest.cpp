@@ -16,18 +16,18 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "BusCodes.h"
 #include "BusFixture.h"
-#include "ChatCommands.h"
-#include "ChatText.h"
 #include "EmoticonFixture.h"
-#include "EmoticonMovies.h"
-#include "EmoticonPicker.h"
-#include "MessengerHost.h"
-#include "MessengerWindow.h"
 #include "Recorder.h"
 #include "Responder.h"
-#include "SystemSettings.h"
+#include "ordermgr/core/SystemSettings.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/ChatCommands.h"
+#include "ordermgr/production/ChatText.h"
+#include "ordermgr/production/EmoticonMovies.h"
+#include "ordermgr/production/EmoticonPicker.h"
+#include "ordermgr/production/MessengerHost.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 #include <ostream>
 

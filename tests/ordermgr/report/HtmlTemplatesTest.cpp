@@ -1,4 +1,4 @@
-#include "report/HtmlTemplates.h"
+#include "ordermgr/report/HtmlTemplates.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -11,8 +11,8 @@
 #include "Recorder.h"
 #include "ReportOffice.h"
 #include "Responder.h"
-#include "report/ReportKinds.h"
-#include "report/ReportWindow.h"
+#include "ordermgr/report/ReportKinds.h"
+#include "ordermgr/report/ReportWindow.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "report/PictureFile.h"
+#include "ordermgr/report/PictureFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

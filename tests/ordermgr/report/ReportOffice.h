@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "Gbk.h"
 
 // A test office of the report window: the order program's databases, the template folder with

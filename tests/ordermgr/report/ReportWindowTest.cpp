@@ -1,4 +1,4 @@
-#include "report/ReportWindow.h"
+#include "ordermgr/report/ReportWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,7 +19,7 @@
 #include "ReportOffice.h"
 #include "Responder.h"
 #include "WindowMessages.h"
-#include "report/ReportKinds.h"
+#include "ordermgr/report/ReportKinds.h"
 
 namespace {
 

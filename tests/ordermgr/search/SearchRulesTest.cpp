@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "search/MemoStore.h"
-#include "search/SearchQuery.h"
+#include "ordermgr/search/MemoStore.h"
+#include "ordermgr/search/SearchQuery.h"
 
 using namespace ordermgr;
 
@@ -16,16 +16,17 @@ TEST(SearchRulesTest, KeywordOutsideTextFieldsTakesDigitsDashesAndDotsOnly) {
                  {"a2006", false, false},     {"饰品", false, false}, {"２００６", false, false},
                  {"饰品", true, true},        {"O'Brien", true, true}};
     for (const auto& test : cases)
-        EXPECT_EQ(keywordAllowed(QString::fromUtf8(test.keyword), test.textOnly), test.allowed) << test.keyword;
+        EXPECT_EQ(keywordAllowed(QString::fromUtf8(test.keyword), test.textOnly), test.allowed)
+            << test.keyword;
 }
 
 TEST(SearchRulesTest, DateHintForOneDigitMonthOrDay) {
     const struct {
         const char* keyword;
         std::optional<bool> shown;
-    } cases[] = {{"2006-", false},     {"2006-2", true},      {"2006-2-", true},   {"2006-2-8", true},
-                 {"2006-2-18", true}, {"2006-02-8", std::nullopt},  {"2006-02-08", false}, {"200602", std::nullopt},
-                 {"2006-02", std::nullopt}};
+    } cases[] = {{"2006-", false},      {"2006-2", true},         {"2006-2-", true},
+                 {"2006-2-8", true},    {"2006-2-18", true},      {"2006-02-8", std::nullopt},
+                 {"2006-02-08", false}, {"200602", std::nullopt}, {"2006-02", std::nullopt}};
     for (const auto& test : cases)
         EXPECT_EQ(dateHintShown(QString::fromUtf8(test.keyword)), test.shown) << test.keyword;
 }

@@ -13,9 +13,9 @@
 #include "../LoopbackCopies.h"
 #include "Responder.h"
 #include "StringGrid.h"
-#include "app/OrderMainWindow.h"
-#include "app/OrderProgram.h"
-#include "users/UsersPage.h"
+#include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/users/UsersPage.h"
 
 using namespace ordermgr;
 

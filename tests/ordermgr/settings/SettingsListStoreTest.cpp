@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../orders/OrdersOffice.h"
-#include "settings/SettingsListStore.h"
+#include "../core/OrdersOffice.h"
+#include "ordermgr/settings/SettingsListStore.h"
 
 namespace {
 

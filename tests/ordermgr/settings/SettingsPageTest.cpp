@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "../app/MainWindowFixture.h"
-#include "BusText.h"
 #include "StringGrid.h"
-#include "common/BoxPrompts.h"
-#include "settings/AdminConsole.h"
-#include "settings/SettingsPage.h"
+#include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/production/BusText.h"
+#include "ordermgr/settings/AdminConsole.h"
+#include "ordermgr/settings/SettingsPage.h"
 
 namespace {
 

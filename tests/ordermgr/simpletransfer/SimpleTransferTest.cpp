@@ -4,9 +4,9 @@
 
 #include "../transfer/TransferFixture.h"
 #include "Gbk.h"
-#include "PlainRoutines.h"
 #include "StringGridModel.h"
-#include "simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/core/PlainRoutines.h"
+#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
 
 namespace {
 

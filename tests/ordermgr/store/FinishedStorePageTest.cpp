@@ -19,8 +19,8 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "Transaction.h"
-#include "settings/SettingsListStore.h"
-#include "store/FinishedStorePage.h"
+#include "ordermgr/settings/SettingsListStore.h"
+#include "ordermgr/store/FinishedStorePage.h"
 
 namespace {
 

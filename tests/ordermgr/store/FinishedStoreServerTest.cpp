@@ -7,9 +7,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
-#include "../orders/OrdersOffice.h"
+#include "../core/OrdersOffice.h"
 #include "DatabaseSetup.h"
-#include "store/FinishedStore.h"
+#include "ordermgr/store/FinishedStore.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include "../ModuleRights.h"
 #include "../app/MainWindowFixture.h"
 #include "Attachment.h"
-#include "BusCodes.h"
-#include "BusDispatcher.h"
-#include "BusText.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "UserRights.h"
-#include "transfer/TransferDialog.h"
-#include "transfer/TransferPage.h"
-#include "transfer/TransferStore.h"
+#include "ordermgr/core/UserRights.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusDispatcher.h"
+#include "ordermgr/production/BusText.h"
+#include "ordermgr/transfer/TransferDialog.h"
+#include "ordermgr/transfer/TransferPage.h"
+#include "ordermgr/transfer/TransferStore.h"
 
 // The tab 转单 in the main window over a test office, logged in as a user with the given rights on
 // 转单, shown as the active page; catalogue products with their parts and processes, orders with

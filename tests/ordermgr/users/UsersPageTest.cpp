@@ -6,14 +6,14 @@
 #include <QTest>
 
 #include "../app/MainWindowFixture.h"
-#include "BusCodes.h"
-#include "BusDispatcher.h"
-#include "MessengerBus.h"
 #include "StringGrid.h"
-#include "UserTable.h"
-#include "app/MainPages.h"
-#include "settings/SettingsPage.h"
-#include "users/UsersPage.h"
+#include "ordermgr/app/MainPages.h"
+#include "ordermgr/core/UserTable.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusDispatcher.h"
+#include "ordermgr/production/MessengerBus.h"
+#include "ordermgr/settings/SettingsPage.h"
+#include "ordermgr/users/UsersPage.h"
 
 namespace {
 

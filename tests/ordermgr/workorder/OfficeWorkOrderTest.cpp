@@ -1,4 +1,4 @@
-#include "workorder/WorkOrderDialog.h"
+#include "ordermgr/workorder/WorkOrderDialog.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "WorkOrderOffice.h"
-#include "report/DataModuleTemplateSource.h"
-#include "report/HtmlTemplates.h"
+#include "ordermgr/report/DataModuleTemplateSource.h"
+#include "ordermgr/report/HtmlTemplates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "workorder/WorkOrderDialog.h"
+#include "ordermgr/workorder/WorkOrderDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,7 +22,7 @@
 #include "Responder.h"
 #include "TerminationSignals.h"
 #include "WorkOrderOffice.h"
-#include "workorder/WorkOrderDocument.h"
+#include "ordermgr/workorder/WorkOrderDocument.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "workorder/WorkOrderEntries.h"
+#include "ordermgr/workorder/WorkOrderEntries.h"
 
 #include <gtest/gtest.h>
 
 #include "WorkOrderOffice.h"
-#include "workorder/WorkOrderStore.h"
+#include "ordermgr/workorder/WorkOrderStore.h"
 
 using namespace ordermgr::workorder;
 

@@ -5,8 +5,8 @@
 
 #include "DbError.h"
 #include "TestOffice.h"
-#include "app/CatalogueDataModule.h"
-#include "settings/SettingsStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/settings/SettingsStore.h"
 
 using namespace picture;
 

@@ -14,17 +14,17 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "app/NoticeBox.h"
-#include "app/PageTable.h"
-#include "login/LoginPage.h"
-#include "materials/PartsPage.h"
-#include "settings/SettingsLoader.h"
-#include "suppliers/SuppliersPage.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/LoginPage.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/suppliers/SuppliersPage.h"
+#include "picture/warehouse/WarehousePage.h"
 
 using namespace picture;
 
@@ -356,7 +356,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
 
 TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
     form->warehousePage->stockList().setSql("select * from ljckb");
-    form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")->setDataset(&form->warehousePage->stockList());
+    form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")
+        ->setDataset(&form->warehousePage->stockList());
     form->warehousePage->stockList().open();
     enter(11, 2);
     responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);

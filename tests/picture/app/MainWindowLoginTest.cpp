@@ -12,13 +12,13 @@
 #include "OfficeInfIni.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowLogin.h"
-#include "app/NoticeBox.h"
-#include "app/PageTable.h"
-#include "login/LoginPage.h"
-#include "login/UserAdministration.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/LoginPage.h"
+#include "picture/login/UserAdministration.h"
 
 using namespace picture;
 

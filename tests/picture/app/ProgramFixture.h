@@ -9,11 +9,11 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowLogin.h"
-#include "app/NoticeBox.h"
-#include "login/LoginService.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/login/LoginService.h"
 
 // A test office with the program assembled by its own start-up on it, logged in as "张三" with the
 // rights each test sets in rights; the notices shown are collected.

@@ -15,11 +15,11 @@
 #include "TerminationSignals.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/MainWindowLogin.h"
-#include "app/PictureStartup.h"
-#include "login/LoginPage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/app/PictureStartup.h"
+#include "picture/login/LoginPage.h"
 
 using namespace picture;
 

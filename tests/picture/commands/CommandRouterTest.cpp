@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "commands/CommandRouter.h"
-#include "app/WorkArea.h"
+#include "picture/app/WorkArea.h"
+#include "picture/commands/CommandRouter.h"
 
 using namespace picture;
 

@@ -8,7 +8,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "commands/GenericDeletes.h"
+#include "picture/commands/GenericDeletes.h"
 
 using namespace picture;
 

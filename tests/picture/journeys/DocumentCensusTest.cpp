@@ -19,10 +19,10 @@
 #include "PreviewWindow.h"
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
-#include "app/MainWindowCommands.h"
-#include "app/NoticeBox.h"
-#include "commands/CommandRouter.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

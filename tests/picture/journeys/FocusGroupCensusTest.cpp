@@ -6,8 +6,8 @@
 #include <QListWidget>
 
 #include "JourneyFixture.h"
-#include "app/MainWindowCommands.h"
-#include "app/PageTable.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/PageTable.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/NoticeBox.h"
-#include "app/PictureStartup.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/app/PictureStartup.h"
 
 using namespace picture;
 

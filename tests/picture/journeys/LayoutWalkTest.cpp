@@ -7,8 +7,8 @@
 #include <QToolBar>
 #include <functional>
 
-#include "app/MainWindowCommands.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

@@ -12,11 +12,11 @@
 #include <QToolButton>
 #include <functional>
 
-#include "app/CatalogueDataModule.h"
-#include "app/MainWindowCommands.h"
-#include "app/MainWindowLogin.h"
-#include "commands/CommandRouter.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 
 #include "OfficeRows.h"
-#include "warehouse/ReceiptEntryGrid.h"
+#include "picture/warehouse/ReceiptEntryGrid.h"
 
 using namespace picture;
 

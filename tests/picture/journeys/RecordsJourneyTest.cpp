@@ -5,9 +5,9 @@
 
 #include "Gbk.h"
 #include "OfficeRows.h"
-#include "settings/SettingsLoader.h"
-#include "warehouse/ReceiptEntryGrid.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/warehouse/ReceiptEntryGrid.h"
+#include "picture/warehouse/WarehousePage.h"
 
 using namespace picture;
 
@@ -98,7 +98,8 @@ TEST_F(RecordsJourney, VoucherLookupAndStockCard) {
 
     // An unbooked row in the entry grid stops the lookup.
     QFile::remove(home() + "chaxun.txt");
-    form->warehousePage->findChild<ReceiptEntryGrid*>("StringGrid2")->setCell(1, ReceiptEntryGrid::Code, "P100");
+    form->warehousePage->findChild<ReceiptEntryGrid*>("StringGrid2")
+        ->setCell(1, ReceiptEntryGrid::Code, "P100");
     click("Button32");
     EXPECT_EQ(lastNotice(), QStringLiteral("有配件数据未被出入库，查询无法继续。"));
     EXPECT_FALSE(QFile::exists(home() + "chaxun.txt"));

@@ -5,8 +5,8 @@
 
 #include "Dataset.h"
 #include "PreviewWindow.h"
-#include "settings/SettingsLoader.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 
 #include "JourneyFixture.h"
-#include "app/ErrorHandler.h"
-#include "app/MainWindowLogin.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/app/MainWindowLogin.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include "CostFormulas.h"
 #include "DataGrid.h"
 #include "Dataset.h"
-#include "app/FieldHandlers.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
-#include "search/SearchWindow.h"
-#include "suppliers/SuppliersPage.h"
+#include "picture/app/FieldHandlers.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/search/SearchWindow.h"
+#include "picture/suppliers/SuppliersPage.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "OfficeRows.h"
-#include "app/MainWindowLogin.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

@@ -8,9 +8,9 @@
 #include "SheetTemplates.h"
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
-#include "app/MainWindowCommands.h"
-#include "products/ProductsPage.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/settings/SettingsLoader.h"
 
 namespace {
 

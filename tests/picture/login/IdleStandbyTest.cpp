@@ -9,10 +9,10 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/IdleClock.h"
-#include "app/IdleStandby.h"
-#include "app/PageTable.h"
-#include "login/UserRights.h"
+#include "picture/app/IdleClock.h"
+#include "picture/app/IdleStandby.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/UserRights.h"
 
 using namespace picture;
 

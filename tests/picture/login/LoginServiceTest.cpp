@@ -6,7 +6,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "login/LoginService.h"
+#include "picture/login/LoginService.h"
 
 using namespace picture;
 

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/NoticeBox.h"
+#include "picture/app/NoticeBox.h"
 
 using namespace picture;
 

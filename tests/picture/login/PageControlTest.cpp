@@ -5,8 +5,8 @@
 
 #include "GatedPageControl.h"
 #include "Responder.h"
-#include "app/PageTable.h"
-#include "login/UserRights.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/UserRights.h"
 
 using namespace picture;
 

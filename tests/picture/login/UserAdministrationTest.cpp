@@ -8,9 +8,9 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/NoticeBox.h"
-#include "login/LoginService.h"
-#include "login/UserAdministration.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/login/LoginService.h"
+#include "picture/login/UserAdministration.h"
 
 using namespace picture;
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Responder.h"
-#include "app/PageTable.h"
-#include "login/UserRights.h"
+#include "picture/app/PageTable.h"
+#include "picture/login/UserRights.h"
 
 using namespace picture;
 

@@ -5,8 +5,8 @@
 #include "AppFolder.h"
 #include "Gbk.h"
 #include "MaterialsFixture.h"
-#include "materials/BatchColoursWindow.h"
-#include "materials/BatchPartCreation.h"
+#include "picture/materials/BatchColoursWindow.h"
+#include "picture/materials/BatchPartCreation.h"
 
 using namespace picture;
 

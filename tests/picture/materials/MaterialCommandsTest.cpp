@@ -1,5 +1,5 @@
 #include "MaterialsFixture.h"
-#include "commands/CommandRouter.h"
+#include "picture/commands/CommandRouter.h"
 
 using namespace picture;
 

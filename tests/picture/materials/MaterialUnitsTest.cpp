@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "materials/MaterialUnits.h"
+#include "picture/materials/MaterialUnits.h"
 
 using namespace picture;
 

@@ -10,10 +10,10 @@
 
 #include "../app/ProgramFixture.h"
 #include "TestSql.h"
-#include "app/MainWindowCommands.h"
-#include "materials/MaterialStore.h"
-#include "materials/PartsPage.h"
-#include "suppliers/SuppliersPage.h"
+#include "picture/app/MainWindowCommands.h"
+#include "picture/materials/MaterialStore.h"
+#include "picture/materials/PartsPage.h"
+#include "picture/suppliers/SuppliersPage.h"
 
 using namespace picture;
 

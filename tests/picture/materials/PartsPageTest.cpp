@@ -6,10 +6,10 @@
 #include "Gbk.h"
 #include "MaterialsFixture.h"
 #include "PictureCache.h"
-#include "commands/CommandRouter.h"
-#include "materials/MaterialPicture.h"
-#include "materials/PictureStore.h"
-#include "materials/StockUnitEditor.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/materials/PictureStore.h"
+#include "picture/materials/StockUnitEditor.h"
 #include <QPlainTextEdit>
 
 using namespace picture;

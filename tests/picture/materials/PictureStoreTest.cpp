@@ -2,8 +2,8 @@
 
 #include "MaterialsFixture.h"
 #include "PictureCache.h"
-#include "materials/MaterialPicture.h"
-#include "materials/PictureStore.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/materials/PictureStore.h"
 
 using namespace picture;
 

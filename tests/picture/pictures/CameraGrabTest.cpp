@@ -7,8 +7,8 @@
 #include "PicturesFixture.h"
 #include "TestPatternBackend.h"
 #include "VideoView.h"
-#include "pictures/CameraGrabWindow.h"
-#include "pictures/LiveCamera.h"
+#include "picture/pictures/CameraGrabWindow.h"
+#include "picture/pictures/LiveCamera.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "pictures/PictureFiles.h"
-#include "pictures/PictureText.h"
 #include "PictureZoom.h"
+#include "picture/pictures/PictureFiles.h"
+#include "picture/pictures/PictureText.h"
 
 using namespace picture;
 

@@ -5,7 +5,7 @@
 
 #include "PictureCache.h"
 #include "PicturesFixture.h"
-#include "materials/MaterialPicture.h"
+#include "picture/materials/MaterialPicture.h"
 
 namespace {
 

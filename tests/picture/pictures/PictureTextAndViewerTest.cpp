@@ -3,7 +3,7 @@
 #include <QWheelEvent>
 
 #include "PicturesFixture.h"
-#include "pictures/PictureViewer.h"
+#include "picture/pictures/PictureViewer.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "products/BomLineStore.h"
+#include "picture/products/BomLineStore.h"
 #include "Dataset.h"
 #include "ProductsFixture.h"
 

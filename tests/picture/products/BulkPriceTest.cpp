@@ -4,8 +4,8 @@
 #include "CostsFixture.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "products/FormulaEditor.h"
-#include "settings/SettingsStore.h"
+#include "picture/products/FormulaEditor.h"
+#include "picture/settings/SettingsStore.h"
 
 using namespace picture;
 

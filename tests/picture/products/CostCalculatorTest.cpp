@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "CostFormulas.h"
-#include "products/CostCalculator.h"
+#include "picture/products/CostCalculator.h"
 
 using namespace picture;
 

@@ -15,12 +15,12 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "app/CatalogueDataModule.h"
-#include "products/CostCommands.h"
-#include "products/ProductEditor.h"
-#include "products/ProductsPage.h"
-#include "products/VariantCommands.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/products/CostCommands.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductsPage.h"
+#include "picture/products/VariantCommands.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

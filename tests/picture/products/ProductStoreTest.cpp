@@ -5,8 +5,8 @@
 #include "DatabaseSetup.h"
 #include "DbError.h"
 #include "ProductsFixture.h"
-#include "materials/MaterialPicture.h"
-#include "products/ProductStore.h"
+#include "picture/materials/MaterialPicture.h"
+#include "picture/products/ProductStore.h"
 
 using namespace picture;
 

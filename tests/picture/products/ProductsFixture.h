@@ -7,7 +7,7 @@
 
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "app/CatalogueDataModule.h"
+#include "picture/app/CatalogueDataModule.h"
 
 using namespace picture;
 

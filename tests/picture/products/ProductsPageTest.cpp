@@ -15,11 +15,11 @@
 #include "ImageBytes.h"
 #include "ProductsFixture.h"
 #include "Responder.h"
-#include "commands/CommandRouter.h"
-#include "products/BomLineStore.h"
-#include "products/ProductEditor.h"
-#include "products/ProductStore.h"
-#include "products/ProductsPage.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/products/BomLineStore.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/products/ProductStore.h"
+#include "picture/products/ProductsPage.h"
 
 using namespace picture;
 

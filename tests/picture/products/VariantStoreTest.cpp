@@ -1,7 +1,7 @@
 #include <QDateTime>
 
 #include "ProductsFixture.h"
-#include "products/VariantStore.h"
+#include "picture/products/VariantStore.h"
 
 using namespace picture;
 

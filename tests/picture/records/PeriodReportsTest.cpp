@@ -9,8 +9,8 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "records/PeriodChoiceDialog.h"
-#include "records/PeriodReports.h"
+#include "picture/records/PeriodChoiceDialog.h"
+#include "picture/records/PeriodReports.h"
 
 using namespace picture;
 using periodreports::List;

@@ -5,8 +5,8 @@
 #include "RecordRows.h"
 #include "Recorder.h"
 #include "TestOffice.h"
-#include "records/RecordPrintPage.h"
-#include "records/ReportPage.h"
+#include "picture/records/RecordPrintPage.h"
+#include "picture/records/ReportPage.h"
 
 using namespace picture;
 using namespace picture::recordprint;

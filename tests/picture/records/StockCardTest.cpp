@@ -2,7 +2,7 @@
 
 #include "RecordRows.h"
 #include "TestOffice.h"
-#include "records/StockCard.h"
+#include "picture/records/StockCard.h"
 
 using namespace picture;
 using recordrows::Issue;

@@ -2,7 +2,7 @@
 
 #include "RecordRows.h"
 #include "TestOffice.h"
-#include "records/VoucherLookup.h"
+#include "picture/records/VoucherLookup.h"
 
 using namespace picture;
 using recordrows::Issue;

@@ -5,10 +5,10 @@
 #include <QMenuBar>
 
 #include "Dataset.h"
-#include "app/CatalogueDataModule.h"
-#include "app/MainWindowLogin.h"
-#include "settings/SettingsLoader.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/MainWindowLogin.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/warehouse/WarehousePage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "reports/ReportTemplateStore.h"
+#include "picture/reports/ReportTemplateStore.h"
 
 using namespace picture;
 

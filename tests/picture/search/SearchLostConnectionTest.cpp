@@ -12,8 +12,8 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "app/ErrorHandler.h"
-#include "search/SearchWindow.h"
+#include "picture/app/ErrorHandler.h"
+#include "picture/search/SearchWindow.h"
 
 using namespace picture;
 

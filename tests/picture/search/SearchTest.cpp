@@ -11,9 +11,9 @@
 #include "Dataset.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/CatalogueDataModule.h"
-#include "search/SearchBuilder.h"
-#include "search/SearchWindow.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/search/SearchBuilder.h"
+#include "picture/search/SearchWindow.h"
 
 using namespace picture;
 using namespace picture::search;

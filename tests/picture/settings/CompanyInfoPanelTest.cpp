@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "SettingsFixture.h"
-#include "app/NoticeBox.h"
-#include "settings/CompanyInfoPanel.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/settings/CompanyInfoPanel.h"
 
 using namespace picture;
 

@@ -4,8 +4,8 @@
 #include <optional>
 
 #include "SettingsFixture.h"
-#include "app/NoticeBox.h"
-#include "settings/LookupBoxEditor.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/settings/LookupBoxEditor.h"
 
 using namespace picture;
 

@@ -7,8 +7,8 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "app/CatalogueDataModule.h"
-#include "settings/SettingsLoader.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
 

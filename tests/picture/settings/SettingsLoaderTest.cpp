@@ -4,7 +4,7 @@
 
 #include "CostFormulas.h"
 #include "SettingsFixture.h"
-#include "settings/SettingsTexts.h"
+#include "picture/settings/SettingsTexts.h"
 
 using namespace picture;
 

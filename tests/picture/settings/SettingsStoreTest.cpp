@@ -2,7 +2,7 @@
 
 #include "ConversionError.h"
 #include "DbError.h"
-#include "settings/SettingsStore.h"
+#include "picture/settings/SettingsStore.h"
 
 namespace {
 

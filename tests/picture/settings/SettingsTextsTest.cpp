@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "ConversionError.h"
-#include "app/ProgramVersion.h"
-#include "settings/SettingsTexts.h"
+#include "picture/app/ProgramVersion.h"
+#include "picture/settings/SettingsTexts.h"
 
 using namespace picture;
 

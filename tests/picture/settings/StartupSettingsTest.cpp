@@ -4,10 +4,10 @@
 
 #include "OfficeInfIni.h"
 #include "SettingsFixture.h"
-#include "app/CatalogueMainWindow.h"
-#include "app/StartupSplash.h"
-#include "settings/CompanyInfoPanel.h"
-#include "settings/SettingsPage.h"
+#include "picture/app/CatalogueMainWindow.h"
+#include "picture/app/StartupSplash.h"
+#include "picture/settings/CompanyInfoPanel.h"
+#include "picture/settings/SettingsPage.h"
 
 using namespace picture;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "suppliers/SupplierPinyin.h"
+#include "picture/suppliers/SupplierPinyin.h"
 
 using namespace picture;
 

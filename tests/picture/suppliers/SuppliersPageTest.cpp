@@ -2,8 +2,8 @@
 #include <QLabel>
 
 #include "../materials/MaterialsFixture.h"
-#include "settings/SettingsLoader.h"
-#include "suppliers/SupplierStore.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/suppliers/SupplierStore.h"
 
 using namespace picture;
 

@@ -7,9 +7,9 @@
 #include "Recorder.h"
 #include "SheetTemplates.h"
 #include "TemplateWorkbook.h"
-#include "materials/PictureStore.h"
-#include "products/ProductEditor.h"
-#include "templates/BomDocuments.h"
+#include "picture/materials/PictureStore.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/templates/BomDocuments.h"
 
 namespace {
 

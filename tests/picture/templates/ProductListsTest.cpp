@@ -1,8 +1,8 @@
 #include "TemplatesFixture.h"
 
 #include "Dataset.h"
-#include "products/ProductEditor.h"
-#include "templates/ProductLists.h"
+#include "picture/products/ProductEditor.h"
+#include "picture/templates/ProductLists.h"
 
 namespace {
 

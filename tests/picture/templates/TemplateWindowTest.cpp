@@ -6,8 +6,8 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "StringGrid.h"
-#include "templates/TemplateStore.h"
-#include "templates/TemplateWindow.h"
+#include "picture/templates/TemplateStore.h"
+#include "picture/templates/TemplateWindow.h"
 
 namespace {
 

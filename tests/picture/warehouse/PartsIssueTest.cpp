@@ -15,9 +15,9 @@
 #include "StockSql.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "commands/GenericDeletes.h"
-#include "warehouse/PartsIssue.h"
-#include "warehouse/ReceiptBooking.h"
+#include "picture/commands/GenericDeletes.h"
+#include "picture/warehouse/PartsIssue.h"
+#include "picture/warehouse/ReceiptBooking.h"
 
 using namespace picture;
 
@@ -32,18 +32,19 @@ QVariant scalar(db::Attachment& database, const QString& sql, const QVariantMap&
 // Stock records: id, code, colour, parts, blanks, price, withheld blanks, withheld parts.
 void stock(db::Attachment& database, int id, const QString& code, const QVariant& colour, double shul,
            double mpshul, double danj = 2, double beiyong5 = 0, double beiyong6 = 0) {
-    exec(database,
-         "insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,mpSHUL,danj,zong,beiyong5,beiyong6,dalei,zilei,ztai) "
-         "values(:id,:p,'扣子','个',:c,:s,:m,:d,:z,:b5,:b6,'配件','扣','在库')",
-         {{"id", id},
-          {"p", code},
-          {"c", colour},
-          {"s", shul},
-          {"m", mpshul},
-          {"d", danj},
-          {"z", shul * danj},
-          {"b5", beiyong5},
-          {"b6", beiyong6}});
+    exec(
+        database,
+        "insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,mpSHUL,danj,zong,beiyong5,beiyong6,dalei,zilei,ztai) "
+        "values(:id,:p,'扣子','个',:c,:s,:m,:d,:z,:b5,:b6,'配件','扣','在库')",
+        {{"id", id},
+         {"p", code},
+         {"c", colour},
+         {"s", shul},
+         {"m", mpshul},
+         {"d", danj},
+         {"z", shul * danj},
+         {"b5", beiyong5},
+         {"b6", beiyong6}});
 }
 
 class PartsIssueTest : public ::testing::Test {
@@ -60,8 +61,12 @@ protected:
         h.date = QDate(2026, 3, 5);
         return h;
     }
-    QVariant value(const QString& sql, const QVariantMap& params = {}) { return scalar(database, sql, params); }
-    double number(const QString& sql, const QVariantMap& params = {}) { return value(sql, params).toDouble(); }
+    QVariant value(const QString& sql, const QVariantMap& params = {}) {
+        return scalar(database, sql, params);
+    }
+    double number(const QString& sql, const QVariantMap& params = {}) {
+        return value(sql, params).toDouble();
+    }
     int count(const QString& sql) { return value(sql).toInt(); }
 
     TestOffice office;
@@ -92,7 +97,8 @@ TEST_F(PartsIssueTest, RequestsAroundTheStockQuantity) {
     ItemOutcome refused = issue.issueItem(header(), {"P2", "", "3.006"});
     EXPECT_EQ(refused.kind, ItemOutcome::Kind::Shortage);
     EXPECT_NEAR(refused.shortage, 0.006, 1e-9);
-    EXPECT_TRUE(refused.message.contains(QStringLiteral("库存数量不足，欠：0.006"))) << refused.message.toStdString();
+    EXPECT_TRUE(refused.message.contains(QStringLiteral("库存数量不足，欠：0.006")))
+        << refused.message.toStdString();
     EXPECT_DOUBLE_EQ(number("select shul from ljckb where id=2"), 3);
 
     EXPECT_EQ(issue.issueItem(header(), {"P1", "", "3.004"}).kind, ItemOutcome::Kind::Issued);
@@ -111,9 +117,23 @@ TEST_F(PartsIssueTest, IssueRecordHoldsTheStockRecordsValues) {
                                    "lldh,yclldh,ckbz,leib,zlei from ckckb");
     row.execute();
     ASSERT_TRUE(row.next());
-    const QVariantList expected{"202603050001", "P1", QStringLiteral("扣子"), QDate(2026, 3, 5), 4.0,
-                                QStringLiteral("个"), 2.5, 10.0, QStringLiteral("张三"), "ss", "ss", 6.0,
-                                QStringLiteral("李四"), "kkk", "p", QStringLiteral("样品"), QStringLiteral("配件"),
+    const QVariantList expected{"202603050001",
+                                "P1",
+                                QStringLiteral("扣子"),
+                                QDate(2026, 3, 5),
+                                4.0,
+                                QStringLiteral("个"),
+                                2.5,
+                                10.0,
+                                QStringLiteral("张三"),
+                                "ss",
+                                "ss",
+                                6.0,
+                                QStringLiteral("李四"),
+                                "kkk",
+                                "p",
+                                QStringLiteral("样品"),
+                                QStringLiteral("配件"),
                                 QStringLiteral("扣")};
     for (int i = 0; i < expected.size(); ++i) {
         const QVariant got = row.value(i);
@@ -198,7 +218,8 @@ TEST_F(PartsIssueTest, FailureInsideAnItemUndoesThatItemOnly) {
         issue.issueAll(header(), parseStockOutItems(QStringLiteral("P1;^1@BAD;^2@P3;^1@")));
     EXPECT_EQ(summary.booked, 1);
     EXPECT_FALSE(summary.failure.isEmpty());
-    EXPECT_TRUE(summary.notice().contains(QStringLiteral("本单出库：1 款"))) << summary.notice().toStdString();
+    EXPECT_TRUE(summary.notice().contains(QStringLiteral("本单出库：1 款")))
+        << summary.notice().toStdString();
     EXPECT_DOUBLE_EQ(number("select shul from ljckb where id=1"), 4);
     EXPECT_DOUBLE_EQ(number("select shul from ljckb where id=2"), 5);
     EXPECT_DOUBLE_EQ(number("select beiyong6 from ljckb where id=2"), 4);
@@ -289,7 +310,8 @@ TEST(IssueNumberServer, TwoProcessesDrawDifferentNumbers) {
     environment.insert("OMRANE_ISSUE_CHILD_DATABASE", file);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=IssueNumberServerChild.DrawsBeside"});
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=IssueNumberServerChild.DrawsBeside"});
     ASSERT_TRUE(child.waitForStarted(10000));
     QElapsedTimer waited;
     waited.start();

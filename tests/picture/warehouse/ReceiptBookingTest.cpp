@@ -11,11 +11,11 @@
 
 #include "Attachment.h"
 #include "DatabaseSetup.h"
-#include "warehouse/ReceiptBooking.h"
 #include "Statement.h"
 #include "StockSql.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "picture/warehouse/ReceiptBooking.h"
 
 using namespace picture;
 

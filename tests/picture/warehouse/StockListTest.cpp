@@ -20,14 +20,14 @@
 #include "TestOffice.h"
 #include "TestSql.h"
 #include "Transaction.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "pictures/CachedPictures.h"
-#include "settings/SettingsLoader.h"
-#include "warehouse/ReceiptEntryGrid.h"
-#include "warehouse/StockTableUpgrade.h"
-#include "warehouse/WarehousePage.h"
-#include "warehouse/WarehouseStore.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/pictures/CachedPictures.h"
+#include "picture/settings/SettingsLoader.h"
+#include "picture/warehouse/ReceiptEntryGrid.h"
+#include "picture/warehouse/StockTableUpgrade.h"
+#include "picture/warehouse/WarehousePage.h"
+#include "picture/warehouse/WarehouseStore.h"
 
 using namespace picture;
 

@@ -9,8 +9,8 @@
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "PageControls.h"
-#include "warehouse/WarehouseLayout.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/warehouse/WarehouseLayout.h"
+#include "picture/warehouse/WarehousePage.h"
 
 using namespace picture;
 

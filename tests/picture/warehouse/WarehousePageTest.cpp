@@ -13,10 +13,10 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "app/CatalogueDataModule.h"
-#include "app/NoticeBox.h"
-#include "warehouse/ReceiptEntryGrid.h"
-#include "warehouse/WarehousePage.h"
+#include "picture/app/CatalogueDataModule.h"
+#include "picture/app/NoticeBox.h"
+#include "picture/warehouse/ReceiptEntryGrid.h"
+#include "picture/warehouse/WarehousePage.h"
 
 using namespace picture;
 

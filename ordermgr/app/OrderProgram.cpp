@@ -1,0 +1,285 @@
+#include "ordermgr/app/OrderProgram.h"
+
+#include "AppFolder.h"
+#include "Boxes.h"
+#include "Lanpost.h"
+#include "WindowMessages.h"
+#include "WorkstationSettings.h"
+#include "ordermgr/app/SingleInstance.h"
+#include "ordermgr/app/StartupReport.h"
+#include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/login/ChangePasswordDialog.h"
+#include "ordermgr/login/LockScreenDialog.h"
+#include "ordermgr/login/LoginDialog.h"
+#include "ordermgr/login/OnlineUpgrade.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderstatus/OrderStatusPage.h"
+#include "ordermgr/partsneed/PartsNeedPage.h"
+#include "ordermgr/piecerate/PieceRatePage.h"
+#include "ordermgr/processtab/ProcessTabPage.h"
+#include "ordermgr/prodmsg/ProductionMessagesPage.h"
+#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/production/BusSender.h"
+#include "ordermgr/production/LanpostTransport.h"
+#include "ordermgr/production/MessengerBus.h"
+#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/reminder/OrderReminderWindow.h"
+#include "ordermgr/settings/SettingsPage.h"
+#include "ordermgr/store/FinishedStorePage.h"
+#include "ordermgr/transfer/TransferPage.h"
+#include "ordermgr/users/UsersPage.h"
+
+#include <QCoreApplication>
+#include <functional>
+
+namespace ordermgr {
+
+OrderProgram::OrderProgram() {
+    reminder_ = std::make_unique<OrderReminderWindow>();
+    login_ = std::make_unique<LoginDialog>(*this);
+}
+
+OrderProgram::~OrderProgram() {
+    // Nothing may reach the messenger while the windows go.
+    if (registered_)
+        releaseMessaging();
+}
+
+bool OrderProgram::claimInstance(const QString& instanceName) {
+    instance_ = std::make_unique<SingleInstance>(instanceName);
+    if (!instance_->claim())
+        return false;
+    connect(instance_.get(), &SingleInstance::restoreRequested, this, &OrderProgram::restoreRequested);
+    return true;
+}
+
+void OrderProgram::restoreRequested() {
+    startupreport::line("asked to come back");
+    if (main_ && main_->isVisible()) {
+        ui::postMessage(main_.get(), ui::WM_RESTORE_INSTANCE);
+    } else if (login_->isVisible()) {
+        login_->showNormal();
+        login_->raise();
+        login_->activateWindow();
+    }
+}
+
+bool OrderProgram::login() {
+    return login_->exec() == QDialog::Accepted;
+}
+
+OrderDataModule& OrderProgram::dataModule() {
+    if (!data_) {
+        data_ = std::make_unique<OrderDataModule>();
+        data_->SetExeFolder(AppFolder::path());
+        data_->setSettingsWarning([](const QString& text) { ui::warning(text); });
+    }
+    return *data_;
+}
+
+MainWindowServices OrderProgram::services() {
+    MainWindowServices services;
+    services.relogin = [this] { relogin(); };
+    services.changePassword = [this] { changePassword(); };
+    services.lockScreen = [this] { lockScreen(); };
+    services.startOnlineUpgrade = [this] { startOnlineUpgrade(); };
+    services.releaseMessaging = [this] { releaseMessaging(); };
+    services.quit = [this] { quit(); };
+    return services;
+}
+
+bool OrderProgram::enterProgram(const StepReport& step) {
+    OrderDataModule& data = *data_;
+    if (!main_) {
+        main_.reset(OrderMainWindow::create(data, services()));
+        offerPages();
+    }
+
+    step(70, QStringLiteral("准备载入个人信息……"));
+    main_->LoadPersonalSettings();
+
+    step(80, QStringLiteral("信息已载入，创建通讯页……"));
+    if (!messenger_)
+        createMessenger();
+    transport_->setUdpPort(data.settings().UdpPort);
+    sender_->setUserId(data.CurrentUserId());
+    messenger_->bus().loadFlags(data.settings());
+
+    step(90, QStringLiteral("创建通讯端口……"));
+    // Without the bus this copy would neither hear the others' changes nor be listed by them:
+    // the program ends before anyone is told that the user is online. Without its office's tag
+    // it would hear every office on the network.
+    const std::optional<OfficeTag> tag = authenticator_->officeTag();
+    if (!tag)
+        qWarning("the office tag of the bus could not be read: %s", qPrintable(authenticator_->lastError()));
+    else
+        sender_->setOfficeTag(*tag);
+    if (!tag || !registerMessenger()) {
+        ui::error(QStringLiteral("创建通讯端口失败。"), QStringLiteral("错误"), login_.get());
+        return false;
+    }
+    sender_->broadcast(BUS_ONLINE, data.CurrentUserId());
+
+    step(100, QStringLiteral("载入主窗口……"));
+    if (!mainShown_) {
+        if (!main_->showStartPage()) {
+            leaveBus();
+            return false;
+        }
+        // The piece-rate entry grid starts with the times of this moment, also when it is made
+        // later.
+        enteredAt_ = QDateTime::currentDateTime();
+        if (PieceRatePage* pieceRate = PieceRatePage::of(*main_))
+            pieceRate->clearEntries(enteredAt_);
+        main_->show();
+        mainShown_ = true;
+        startupreport::line("main window shown");
+    }
+    return true;
+}
+
+void OrderProgram::offerPages() {
+    OrderMainWindow& form = *main_;
+    const auto offer = [this, &form](int index, std::function<void()> install) {
+        form.setPageBuilder(index, [this, install = std::move(install)] {
+            install();
+            attachPagesToBus();
+        });
+    };
+    offer(OrderMainWindow::CustomersPage, [&form] { CustomersPage::install(form); });
+    offer(OrderMainWindow::OrderEntryPage, [&form] { OrderEntryPage::install(form); });
+    offer(OrderMainWindow::TransferPage, [&form] { TransferPage::install(form); });
+    // The transfer tab's receivers answer the bus while the process tab shows, and both tabs'
+    // receivers while the order-status tab shows: those tabs are made with it.
+    offer(OrderMainWindow::ProcessPage, [&form] {
+        form.buildPage(OrderMainWindow::TransferPage);
+        ProcessTabPage::install(form);
+    });
+    offer(OrderMainWindow::OrderStatusPage, [&form] {
+        form.buildPage(OrderMainWindow::TransferPage);
+        form.buildPage(OrderMainWindow::ProcessPage);
+        OrderStatusPage::install(form);
+    });
+    offer(OrderMainWindow::PurchasedPartsPage, [&form] { PartsNeedPage::install(form); });
+    offer(OrderMainWindow::UsersPage, [&form] { UsersPage::install(form); });
+    offer(OrderMainWindow::SettingsPage, [&form] { SettingsPage::install(form); });
+    offer(OrderMainWindow::FinishedStorePage, [&form] { FinishedStorePage::install(form); });
+    offer(OrderMainWindow::PieceRatePage, [this, &form] {
+        PieceRatePage* page = PieceRatePage::install(form);
+        if (enteredAt_.isValid())
+            page->clearEntries(enteredAt_);
+    });
+    offer(OrderMainWindow::ProductionMessagesPage, [&form] { ProductionMessagesPage::install(form); });
+}
+
+void OrderProgram::createMessenger() {
+    OrderDataModule& data = *data_;
+    transport_ = std::make_unique<LanpostTransport>(data.settings().UdpPort);
+    authenticator_ = std::make_unique<AdminAuthenticator>(data.IBTransaction3);
+    sender_ = std::make_unique<BusSender>(*transport_, authenticator_.get());
+    messenger_ = std::make_unique<MessengerWindow>(*main_, *sender_, *authenticator_);
+    main_->attachMessenger(*messenger_, *sender_);
+    attachPagesToBus();
+}
+
+void OrderProgram::attachPagesToBus() {
+    // Attaching a page again only registers the same receivers again.
+    if (!messenger_)
+        return;
+    if (CustomersPage* customers = CustomersPage::of(*main_))
+        customers->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (OrderEntryPage* orders = OrderEntryPage::of(*main_))
+        orders->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (TransferPage* transfer = TransferPage::of(*main_))
+        transfer->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (OrderStatusPage* status = OrderStatusPage::of(*main_))
+        status->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (ProcessTabPage* processes = ProcessTabPage::of(*main_))
+        processes->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (UsersPage* users = UsersPage::of(*main_))
+        users->attachBus(messenger_->bus().dispatcher(), *sender_);
+    if (SettingsPage* settings = SettingsPage::of(*main_))
+        settings->attachBus(*sender_);
+    if (ProductionMessagesPage* messages = ProductionMessagesPage::of(*main_))
+        messages->attachBus(messenger_->bus().dispatcher(), *sender_);
+}
+
+bool OrderProgram::registerMessenger() {
+    const WorkstationSettings workstation;
+    lanpost::LanpostSettings settings;
+    settings.bindAddress =
+        workstation.value(lanpost::LanpostSettings::section(), QStringLiteral("BindAddress"));
+    settings.broadcastAddresses =
+        workstation.value(lanpost::LanpostSettings::section(), QStringLiteral("BroadcastAddresses"));
+    try {
+        lanpost::configure(settings);
+        registered_ = lanpost::Set_dll_handle(messenger_.get(), data_->settings().UdpPort,
+                                              data_->settings().MessagingOption);
+    } catch (const std::exception& e) {
+        qWarning("messaging registration failed: %s", e.what());
+        registered_ = false;
+        return false;
+    }
+    if (!registered_)
+        qWarning("messaging registration failed: %s", qPrintable(lanpost::lastError()));
+    return registered_;
+}
+
+void OrderProgram::releaseMessaging() {
+    lanpost::Set_dll_handle(nullptr, 0, data_ ? data_->settings().MessagingOption : 0);
+    registered_ = false;
+}
+
+void OrderProgram::leaveBus() {
+    if (sender_ && registered_)
+        sender_->broadcast(BUS_OFFLINE);
+    releaseMessaging();
+}
+
+void OrderProgram::relogin() {
+    if (!data_ || !main_)
+        return;
+    // The chat panes go to the leaving user's logs.
+    if (messenger_)
+        messenger_->SaveAndClearChat();
+    leaveBus();
+    data_->ClosePictureDatabase(0);
+    login_->setStatusText(QStringLiteral("换名登陆"));
+    if (!login()) {
+        quit();
+        return;
+    }
+    main_->ActivatePageNumber(main_->startPageNumber());
+    main_->RefreshActivePage();
+}
+
+void OrderProgram::changePassword() {
+    if (!data_)
+        return;
+    ChangePasswordDialog form(*data_, main_.get());
+    form.exec();
+}
+
+void OrderProgram::lockScreen() {
+    if (!data_)
+        return;
+    if (messenger_)
+        messenger_->close();
+    LockScreenDialog form(*data_, main_.get());
+    form.exec();
+}
+
+void OrderProgram::startOnlineUpgrade() {
+    StartOnlineUpgrade(dataModule().IBTransaction3);
+}
+
+void OrderProgram::quit() {
+    if (quit_)
+        quit_();
+    else
+        QCoreApplication::quit();
+}
+
+} // namespace ordermgr

@@ -1,0 +1,232 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "DbError.h"
+#include "Statement.h"
+#include "Transaction.h"
+#include "UnitOfWork.h"
+#include "ordermgr/core/OrderRows.h"
+
+namespace db {
+class Attachment;
+}
+
+namespace ordermgr {
+
+// A command on an order that the order book did not write, not a line of it: another
+// workstation held the order through every try, or changed it since this one showed it.
+class OrderRefused : public std::runtime_error {
+public:
+    enum class Reason { Busy, Changed };
+    OrderRefused(Reason reason, QString order, QString message)
+        : std::runtime_error(message.toStdString()), reason_(reason), order_(std::move(order)),
+          message_(std::move(message)) {}
+    Reason reason() const { return reason_; }
+    const QString& order() const { return order_; }
+    // The user's text, in Chinese, naming the order.
+    const QString& message() const { return message_; }
+
+private:
+    Reason reason_;
+    QString order_;
+    QString message_;
+};
+
+// The one writer of an order's rows: its header (ordertable), lines (ORDERDTLTABLE), plans
+// (DDSSPJ, DDCPGXTABLE) and tracking rows (M_GONGXU), and of every change of its state (oddqzt).
+// The order windows' stores decide what a command does; the statements that write these tables
+// are here, each a named operation of a Unit.
+//
+// A user command is one unit of work on a transaction of its own that commits at its end
+// (run()); nothing is written through the data module's long-lived transaction. A lock conflict
+// runs the whole command again after a short random pause; when it persists, or when the order was
+// saved elsewhere since this workstation showed it, the command throws OrderRefused with nothing of
+// it written.
+class OrderBook {
+public:
+    class Unit;
+
+    explicit OrderBook(db::Attachment& attachment, db::RetryPolicy retry = {});
+
+    db::Attachment& attachment() { return attachment_; }
+    void setRetryPolicy(db::RetryPolicy retry) { retry_ = std::move(retry); }
+    const db::RetryPolicy& retryPolicy() const { return retry_; }
+
+    // One command on the order: work(Unit&) runs in a unit of work of its own and commits when it
+    // returns. A lock conflict that outlasts the retries becomes OrderRefused(Busy); every other
+    // failure reaches the caller as it is, with nothing written.
+    template <class Work> auto run(const QString& order, Work&& work);
+
+    // The change count of the order as stored now (ODXGCS); nothing when there is no such order.
+    // A window keeps it with what it shows and hands it back at its save.
+    std::optional<int> changeCount(const QString& order);
+    // The same, read in a transaction the caller has open (every transaction reads committed
+    // rows), without starting one of its own.
+    static std::optional<int> changeCount(const QString& order, db::Transaction& transaction);
+    // The same on a statement of changeCountSql() that the caller keeps prepared.
+    static std::optional<int> changeCount(const QString& order, db::Statement& read);
+    static QString changeCountSql();
+
+    // The named commands, each one unit of work.
+
+    void insertHeader(const OrderRecord& order);
+    // Writes over the header whose number is key; keepTotal leaves the order total as stored. With
+    // shown, a header saved elsewhere since it was shown is refused. Returns the new change count.
+    int saveHeader(const QString& key, const OrderRecord& order, bool keepTotal,
+                   std::optional<int> shown = {});
+    // The editor's lines: removed codes deleted, every line written. With shown, an order saved
+    // elsewhere since it was shown is refused. Returns the new change count.
+    int saveLines(const QString& order, const std::vector<LineToSave>& lines, const QStringList& removedCodes,
+                  bool withPrices, std::optional<int> shown = {});
+    // The production status "结束" (end), or any status the order status page sets (pause,
+    // continue); false when the order is gone.
+    bool setState(const QString& order, const QString& state);
+    bool end(const QString& order) { return setState(order, EndedState); }
+    // The header and lines of the order (the order tab's delete).
+    void removeHeaderAndLines(const QString& order);
+    // The order with its lines, its supplement lines, plans and tracking rows.
+    void remove(const QString& order);
+    // Lines of an order: one code, or all of them.
+    void removeLines(const QString& order, const QString& code, bool allLines);
+    // One plan row: a part of ddsspj (parts) or a process of ddcpgxtable.
+    void removePlanRow(bool parts, const QString& planKey, const QString& item);
+    // Tracking rows of the order (one product's, or all).
+    void removeTracking(const QString& order, const QString& product, bool wholeOrder);
+    // The skipped list of a line's tracking row.
+    void setSkippedList(const QString& order, const QString& product, const QString& list);
+    // Piece rates of the order's records of one process (code → rate); the codes without a
+    // record come back, and then nothing is written.
+    QStringList setPieceRates(const QString& order, const QString& process,
+                              const QList<std::pair<QString, double>>& rates);
+
+    static inline const QString EndedState = QStringLiteral("结束");
+
+private:
+    OrderRefused busy(const QString& order) const;
+
+    db::Attachment& attachment_;
+    db::RetryPolicy retry_;
+};
+
+// The writes of one unit of work on orders. Made by OrderBook::run for each try of a command.
+class OrderBook::Unit {
+public:
+    explicit Unit(db::Transaction& transaction) : transaction_(transaction) {}
+
+    // For the reads a command makes inside its unit.
+    db::Transaction& transaction() { return transaction_; }
+
+    // Counts a change of the order and locks its header until the command ends. With shown, an
+    // order whose count moved since then is refused (OrderRefused Changed). Returns the new count;
+    // an order that is not there gives nothing.
+    std::optional<int> countChange(const QString& order, std::optional<int> shown = {});
+
+    // --- Header ---
+    void insertHeader(const OrderRecord& order);
+    // False when no header has the number key.
+    bool updateHeader(const QString& key, const OrderRecord& order, bool keepTotal);
+    // The confirmation (odqr); false when the order is gone.
+    bool setConfirmation(const QString& order, const QString& state);
+    // The audit mark: who audited ("ADT " + name) or "取消审核", with the time.
+    bool setAudit(const QString& order, const QString& mark);
+    bool setState(const QString& order, const QString& state);
+    bool setSalesman(const QString& order, const QString& salesman);
+    // The new number on header, lines, plans and tracking rows (the caller checked it is free).
+    bool renumber(const QString& from, const QString& to);
+    // A copy of the header under another number (a parts order).
+    bool copyHeader(const QString& from, const QString& to);
+    void removeHeaderAndLines(const QString& order);
+    void remove(const QString& order);
+
+    // --- Lines ---
+    void writeLines(const QString& order, const std::vector<LineToSave>& lines,
+                    const QStringList& removedCodes, bool withPrices);
+    void removeLines(const QString& order, const QString& code, bool allLines);
+    // A parts order's line: added to the line of the code when there is one, else inserted.
+    void addPartsLine(const QString& order, const QString& code, const QString& name, double quantity,
+                      const QString& unit, double price, const QVariant& description);
+    // The simplified order view's lines: a header of its own when the order has none.
+    void ensureViewHeader(const QString& order, const QString& customer, const QString& customerName,
+                          const QDate& delivery, const QString& salesman);
+    void insertViewLine(const QString& order, const QVariantMap& values);
+    void updateViewLine(const QString& order, const QString& storedCode, const QVariantMap& values);
+
+    // --- Transfer ---
+    // 已转单 from 未转单 (or none); false when the order is not waiting any more.
+    bool markTransferred(const QString& order);
+    bool markNotTransferred(const QString& order);
+    // The tracking rows of every line, started or dropped with the transfer.
+    void startTracking(const QString& order);
+    void stopTracking(const QString& order);
+    void setTakenFromStock(const QString& order, const QString& code, int count);
+    void setProductionCounts(const QString& order, const QString& code, double finished, double blanks);
+    // The confirmation mark of a line moves from shown to to; false when it is no longer shown.
+    bool moveLineMark(const QString& order, const QString& code, int shown, int to);
+    // Plan rows: marker empty inserts, else updates the row the marker names.
+    void writePartsPlan(const QString& key, const QString& marker, const QString& code, const QString& name,
+                        double quantity, const QString& unit, int loss, const QString& process,
+                        const QString& requirement);
+    void writeProcessPlan(const QString& key, const QString& marker, const QString& process,
+                          const QString& difficulty, double quantity, const QString& unit,
+                          const QString& requirement);
+    void removePlanRow(bool parts, const QString& key, const QString& item);
+
+    // --- Process steps ---
+    // The line's lists, locked until the unit ends; nothing when the line has no tracking row.
+    std::optional<LineLists> lockedLists(const QString& order, const QString& product);
+    // Every tracking row of the order (product → lists), locked.
+    QList<std::pair<QString, LineLists>> lockedOrderLists(const QString& order);
+    void writeLists(const QString& order, const QString& product, const LineLists& lists);
+    void removeTracking(const QString& order, const QString& product, bool wholeOrder);
+    void setSkippedList(const QString& order, const QString& product, const QString& list);
+    // The step's record: a start stamps SXRQ, a completion XXRQ.
+    void writeStepRecord(const ProcessStep& step, bool completion, const QString& user);
+    void startStep(const QString& order, const QString& status, bool firstStep);
+    void completeStep(const ProcessStep& step, const QString& status);
+    // A supplement of a completed step: its plan, its tracking row and its line on order + "X补".
+    void addSupplement(const ProcessStep& step, const QString& code, const QString& completedList,
+                       const QString& currentList, const QString& user);
+    bool setPieceRate(const QString& order, const QString& code, const QString& process, double rate);
+
+    // --- Shipping and payment ---
+    // The quantities shipped and completed of a line, locked; nothing when the line is gone.
+    std::optional<std::pair<double, double>> lockedShipping(const QString& order, const QString& product);
+    void shipLine(const QString& order, const QString& product, double quantity);
+    // "发货进行中", or the shipping stage finished (setskandfh 1).
+    void ship(const QString& order, bool final, bool setStartDate);
+    // A payment booked; "等待结帐" unless final, when the payment stage finishes (setskandfh 2).
+    void pay(const QString& order, double amount, bool final);
+    // A stage of the order finished by the server procedure setskandfh: 1 shipping, 2 payment.
+    void finishStage(const QString& order, int stage);
+
+private:
+    int exec(const QString& sql, const QVariantMap& params);
+
+    db::Transaction& transaction_;
+};
+
+// Defined here, where a Unit is a complete type.
+template <class Work> auto OrderBook::run(const QString& order, Work&& work) {
+    try {
+        return db::runUnitOfWork(
+            attachment_,
+            [&](db::Transaction& transaction) {
+                Unit unit(transaction);
+                return work(unit);
+            },
+            retry_);
+    } catch (const db::Error& error) {
+        if (!error.isLockConflict())
+            throw;
+        throw busy(order);
+    }
+}
+
+} // namespace ordermgr

@@ -1,0 +1,138 @@
+#include "ordermgr/core/UserTable.h"
+
+#include <QDate>
+
+#include "ConversionError.h"
+#include "DbError.h"
+#include "Gbk.h"
+#include "PasswordHash.h"
+#include "Statement.h"
+#include "TextScrambler.h"
+#include "WorkstationSettings.h"
+#include "ordermgr/core/PlainRoutines.h"
+
+namespace ordermgr {
+
+namespace {
+
+void bindRights(db::Statement& statement, const UserRights& rights) {
+    const QStringList columns = UserRights::columnNames();
+    for (int i = 0; i < UserRights::Count; ++i)
+        statement.setParam(columns[i], rights.list(i));
+}
+
+} // namespace
+
+std::optional<UserTable::Row> UserTable::find(const QString& userId) {
+    statement_.close();
+    statement_.setSql("select mpasswords,MCK,MSR,MXG,MSC,MSH,MDY,MGL from musertable where userid = :userid");
+    statement_.setParam("userid", userId);
+    try {
+        statement_.execute();
+    } catch (const db::Error& e) {
+        // A name longer than the column holds is no user's name.
+        if (e.isStringTruncation())
+            return std::nullopt;
+        throw;
+    }
+    if (!statement_.next())
+        return std::nullopt;
+    Row row;
+    row.storedPassword = orders::TrimRight(statement_.value(0).toString());
+    std::array<QString, UserRights::Count> lists;
+    for (int i = 0; i < UserRights::Count; ++i)
+        lists[i] = orders::TrimRight(statement_.value(i + 1).toString());
+    row.rights = UserRights(lists);
+    statement_.close();
+    return row;
+}
+
+void UserTable::add(const QString& userId, const QString& password, const UserRights& rights) {
+    statement_.close();
+    statement_.setSql("insert into musertable(userid,mpasswords,userregdate,MCK,MSR,MXG,MSC,MSH,MDY,MGL) "
+                      "values(:userid,:password,:regdate,:MCK,:MSR,:MXG,:MSC,:MSH,:MDY,:MGL)");
+    statement_.setParam("userid", userId);
+    statement_.setParam("password", passwordhash::hash(password));
+    statement_.setParam("regdate", QDate::currentDate());
+    bindRights(statement_, rights);
+    statement_.execute();
+}
+
+int UserTable::setPassword(const QString& userId, const QString& password) {
+    statement_.close();
+    statement_.setSql("update musertable set mpasswords = :password where userid = :userid");
+    statement_.setParam("password", passwordhash::hash(password));
+    statement_.setParam("userid", userId);
+    statement_.execute();
+    return statement_.rowsAffected();
+}
+
+int UserTable::setRights(const QString& userId, const UserRights& rights) {
+    statement_.close();
+    statement_.setSql("update musertable set MCK=:MCK,MSR=:MSR,MXG=:MXG,MSC=:MSC,MSH=:MSH,MDY=:MDY,MGL=:MGL "
+                      "where userid = :userid");
+    bindRights(statement_, rights);
+    statement_.setParam("userid", userId);
+    statement_.execute();
+    return statement_.rowsAffected();
+}
+
+int UserTable::remove(const QString& userId) {
+    statement_.close();
+    statement_.setSql("delete from musertable where userid = :userid");
+    statement_.setParam("userid", userId);
+    statement_.execute();
+    return statement_.rowsAffected();
+}
+
+QStringList UserTable::userIds() {
+    statement_.close();
+    statement_.setSql("select userid from musertable");
+    statement_.execute();
+    QStringList users;
+    while (statement_.next())
+        users << orders::TrimRight(statement_.value(0).toString());
+    statement_.close();
+    return users;
+}
+
+QStringList UserTable::usersWithRight(const QString& module, const QString& right) {
+    statement_.close();
+    statement_.setSql("select userid,MCK,MSR,MXG,MSC,MSH,MDY,MGL from musertable");
+    statement_.execute();
+    QStringList users;
+    while (statement_.next()) {
+        std::array<QString, UserRights::Count> lists;
+        for (int i = 0; i < UserRights::Count; ++i)
+            lists[i] = orders::TrimRight(statement_.value(i + 1).toString());
+        if (UserRights(lists).has(module, right))
+            users << orders::TrimRight(statement_.value(0).toString());
+    }
+    statement_.close();
+    return users;
+}
+
+bool UserTable::passwordMatches(const QString& stored, const QString& typed, bool* legacy) {
+    if (legacy)
+        *legacy = false;
+    if (stored.isEmpty())
+        return false;
+    if (passwordhash::isHash(stored))
+        return passwordhash::matches(stored, typed);
+
+    bool matched = false;
+    try {
+        const QByteArray plain =
+            textscrambler::DecipherBytes(stored.toLatin1(), WorkstationSettings().userPasswordKey());
+        matched = gbk::decode(plain) == typed;
+    } catch (const ConversionError&) {
+        // Not a scrambled text: a password an older version kept as it was typed.
+    }
+    if (!matched)
+        matched = stored == typed;
+    if (legacy)
+        *legacy = matched;
+    return matched;
+}
+
+} // namespace ordermgr

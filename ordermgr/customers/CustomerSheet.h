@@ -1,0 +1,59 @@
+// 客户管理 (the customers tab): what its commands do, without its widgets.
+#pragma once
+
+#include <QString>
+
+#include "ordermgr/common/RecordSheet.h"
+#include "ordermgr/customers/CustomerStore.h"
+
+namespace ordermgr {
+
+class OrderDataModule;
+class UserPrompts;
+struct SearchCondition;
+
+// What the customers tab does, without its widgets: the form's cells (column, row) as the form
+// grid formGrid_ shows them, the customer list of the store whose current row is the current
+// customer, the rights of each command, the save and the delete with their messages, and the bus
+// texts that tell the other copies. The window shows the cells and calls in here.
+class CustomerSheet : public RecordSheet {
+public:
+    static constexpr int Columns = 6;
+    static constexpr int Rows = 7;
+    static constexpr int Module = 1;
+    static const QString MemoCellText; // "单击此处读写备忘录"
+
+    CustomerSheet(OrderDataModule& data, UserPrompts& prompts);
+    ~CustomerSheet() override;
+
+    // The labels of rows 1 .. 6 and the hint of (5,0).
+    void writeLabels();
+    // The list, every customer with 客户管理/管理, else the user's own.
+    void loadList() override;
+    // The current customer into the value cells; "保存" goes off.
+    void showCurrent() override;
+    // The list holding the customers a search found, the first of them shown.
+    void showSearch(const SearchCondition& search);
+    db::Dataset& list() { return store_.list(); }
+
+    // The edit rule of the form grid: the value cells, save the dates and the turnover.
+    static bool mayEdit(int column, int row);
+    // A key typed into the form grid: false swallows the key. A key the user may type enables "保存".
+    bool keyPress(int column, int row);
+
+    // The commands; each checks its right first and shows the refusal itself.
+    void newCustomer();    // 新建
+    bool save();           // 保存: true once written and committed
+    bool deleteCustomer(); // 删除: true once deleted
+    // The customer number of the current row, empty without one.
+    QString currentCustomerId() const;
+
+private:
+    bool moveCurrent(int step) override;
+    bool readRecord(CustomerRecord& record) const;
+
+    OrderDataModule& data_;
+    CustomerStore store_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,107 @@
+#include "ordermgr/customers/CustomerStore.h"
+
+#include "Dataset.h"
+#include "Transaction.h"
+#include "ordermgr/core/PlainRoutines.h"
+#include "ordermgr/search/SearchQuery.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString InsertSql = QStringLiteral(
+    "insert into customertable(cstid,cstnane,cstcom,cstcellp,cstdate,cstupdate,cstywy,cstzxdj,csthblx,"
+    "cstweb,csttel,cstmail,cstaddr,cstact,cstkg,cstsm) "
+    "values(:kh1,:kh2,:kh3,:kh4,:kh5,:kh6,:kh7,:kh8,:kh9,:kh10,:kh11,:kh12,:kh13,:kh14,:kh15,:kh16)");
+const QString UpdateSql = QStringLiteral(
+    "update customertable set cstid= :kh1,cstnane= :kh2,cstcom= :kh3,cstcellp= :kh4,cstdate= :kh5,"
+    "cstupdate= :kh6,cstywy= :kh7,cstzxdj= :kh8,csthblx= :kh9,cstweb= :kh10,csttel= :kh11,cstmail= :kh12,"
+    "cstaddr= :kh13,cstact= :kh14,cstkg= :kh15,cstsm= :kh16 where cstid= :key");
+
+const QString ListSql = QStringLiteral("select * from customertable");
+
+QVariant date(const QDate& value) {
+    return value.isValid() ? QVariant(value) : QVariant();
+}
+
+} // namespace
+
+CustomerStore::CustomerStore(db::Transaction& transaction)
+    : transaction_(transaction), list_(transaction), insert_(transaction, InsertSql),
+      update_(transaction, UpdateSql),
+      remove_(transaction, QStringLiteral("delete from customertable where cstid = :id")) {}
+
+void CustomerStore::openList(bool allCustomers, const QString& salesman) {
+    list_.close();
+    if (allCustomers) {
+        list_.setSql(ListSql);
+    } else {
+        list_.setSql(ListSql + QStringLiteral(" where cstywy= :ywy"));
+        list_.setParam(QStringLiteral("ywy"), salesman);
+    }
+    list_.open();
+}
+
+void CustomerStore::openSearch(const SearchCondition& search) {
+    list_.close();
+    // The condition is the search's own text; the keyword and the dates reach it bound.
+    list_.setSql(ListSql +
+                 (search.condition.isEmpty() ? QString() : QStringLiteral(" where ") + search.condition));
+    for (auto value = search.params.cbegin(); value != search.params.cend(); ++value)
+        list_.setParam(value.key(), value.value());
+    list_.open();
+}
+
+void CustomerStore::bind(db::Statement& statement, const CustomerRecord& customer) {
+    statement.setParam("kh1", customer.cstid);
+    statement.setParam("kh2", customer.cstnane);
+    statement.setParam("kh3", customer.cstcom);
+    statement.setParam("kh4", customer.cstcellp);
+    statement.setParam("kh5", date(customer.cstdate));
+    statement.setParam("kh6", date(customer.cstupdate));
+    statement.setParam("kh7", customer.cstywy);
+    statement.setParam("kh8", customer.cstzxdj);
+    statement.setParam("kh9", customer.csthblx);
+    statement.setParam("kh10", customer.cstweb);
+    statement.setParam("kh11", customer.csttel);
+    statement.setParam("kh12", customer.cstmail);
+    statement.setParam("kh13", customer.cstaddr);
+    statement.setParam("kh14", customer.cstact);
+    statement.setParam("kh15", 1);
+    statement.setParam("kh16", customer.cstsm);
+}
+
+QStringList CustomerStore::customersOf(db::Transaction& transaction, const QString& salesman) {
+    db::Statement customers(transaction,
+                            QStringLiteral("select CSTID,CSTNANE from CUSTOMERTABLE where CSTYWY = :ywy"));
+    customers.setParam("ywy", salesman);
+    customers.execute();
+    QStringList items;
+    while (customers.next())
+        items << orders::TrimRight(customers.value(0).toString()) + ':' +
+                     orders::TrimRight(customers.value(1).toString());
+    customers.close();
+    transaction.commitRetaining();
+    return items;
+}
+
+void CustomerStore::insert(const CustomerRecord& customer) {
+    bind(insert_, customer);
+    insert_.execute();
+    transaction_.commitRetaining();
+}
+
+void CustomerStore::update(const QString& key, const CustomerRecord& customer) {
+    bind(update_, customer);
+    update_.setParam("key", key);
+    update_.execute();
+    transaction_.commitRetaining();
+}
+
+void CustomerStore::remove(const QString& customerId) {
+    remove_.setParam("id", customerId);
+    remove_.execute();
+    transaction_.commitRetaining();
+}
+
+} // namespace ordermgr

@@ -1,0 +1,143 @@
+// 浏览订单明细 2.0 (the order view).
+#pragma once
+
+#include <optional>
+
+#include <QDialog>
+#include <QList>
+#include <memory>
+
+#include "ordermgr/orderview/OrderViewRows.h"
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+namespace grid {
+class StringGrid;
+class ThumbnailCache;
+} // namespace grid
+
+namespace ordermgr {
+
+class OrderDataModule;
+class OrderViewStore;
+
+// "浏览订单明细 2.0": one editable grid with a row per order line of any number of orders, the
+// stock of each line's item beside it, and the stock withheld for the lines kept in step with
+// what is saved.
+class OrderViewDialog : public QDialog {
+    Q_OBJECT
+public:
+    OrderViewDialog(OrderDataModule& data, bool partsMode, QWidget* parent = nullptr);
+    ~OrderViewDialog() override;
+
+    // Prepares the window for a showing: lists, settings, the opener's customer and order.
+    // False when the preparation stopped on a missing or bad file (reported).
+    bool prepare(const QString& customer, const QString& order);
+    // Whether a row was written during this showing.
+    bool saved() const { return saved_; }
+
+    const OrderViewRow& row(int row) const { return rows_.at(row); }
+
+    // Inherited cell text: the cell, else the nearest non-empty one above, else the default.
+    QString InheritedCell(int column, int row) const;
+
+    void customerChosen();
+    void orderChosen();
+    void search(); // 搜索
+    void LoadOrderLines(const QString& condition, const QVariantMap& params);
+    void SelectRow(int row);
+    // The edit handling after a cell's text changed.
+    void CellEdited(int column, int row);
+    // A code that an earlier line of the same order has is cleared and the user told; true then.
+    // Never called while a cell editor is open.
+    bool RefuseRepeatedCode(int row);
+    void UpdateAvailableCells(int row);
+    void ShowStockCells(int row);
+    void ChooseCustomer(int row, int index);
+    void AddRowsClick();       // 增加
+    void DeleteClick();        // 删除
+    bool saveLines();          // 保存; false when refused
+    void CancelClick();        // 取消
+    void ClearClick();         // 清空
+    void ClearBlanksClick();   // 清除毛胚预扣
+    void ClearFinishedClick(); // 清除成品预扣
+    void PrintClick();         // 打印
+    void RefreshCustomers();   // 刷新客户
+    QString printText() const;
+
+    bool SaveRow(int row);
+    bool InsertRow(int row);
+    bool UpdateRow(int row);
+    // The stored line's values of a grid row; none for a row without a code, or with nothing
+    // ordered and nothing of its own withheld.
+    std::optional<QVariantMap> lineValues(int row) const;
+    void DeleteRow(int row);
+    void ReserveStock(int row);
+
+public slots:
+    // Esc asks the closing question too.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadLines(const OrderViewQuery& query);
+    // 清除毛胚预扣 / 清除成品预扣: the current row's withheld blanks or finished goods set to 0 on
+    // its colour's stock record, after the question.
+    void clearWithheld(bool finished);
+    void growRecords(int rows);
+    void setRowDefaults(int row);
+    void emptyRows();
+    void applyColumnSettings();
+    bool readColours();
+    void readStock(int row);
+    void setOwnFromQuantity(int row);
+    void markChanged(int row);
+    void showHints(int row);
+    void takeHint(const QString& code);
+    void placeDropDown();
+    void appendDeletionLog(const QString& line);
+    // "当前订单没有保存，是否保存" while 保存 is enabled; false when the window stays.
+    bool mayClose();
+    bool rightToManageCustomers() const;
+    QString customerIdOfRow(int row) const;
+
+    OrderDataModule& data_;
+    bool partsMode_;
+    std::unique_ptr<OrderViewStore> store_;
+    bool saved_ = false;
+    bool loading_ = false;
+    QString codeBefore_;
+    // Rows whose code is checked once no cell editor is open.
+    QList<int> codeChecksDue_;
+    QList<OrderViewRow> rows_;
+    grid::StringGrid* linesGrid_ = nullptr;
+    QCheckBox* noPicturesCheck_ = nullptr;
+    QCheckBox* noHintsCheck_ = nullptr;
+    QCheckBox* delayStockCheck_ = nullptr;
+    QCheckBox* capitalsCheck_ = nullptr;
+    QComboBox* customerBox_ = nullptr;
+    QComboBox* orderBox_ = nullptr;
+    QComboBox* rowCustomerBox_ = nullptr;
+    QComboBox* rowColourBox_ = nullptr;
+    QLineEdit* searchEdit_ = nullptr;
+    QRadioButton* byOrderRadio_ = nullptr;
+    QRadioButton* byProductRadio_ = nullptr;
+    QCheckBox* anyDateCheck_ = nullptr;
+    QCheckBox* orderDateCheck_ = nullptr;
+    QCheckBox* deliveryDateCheck_ = nullptr;
+    QDateEdit* dateEdit_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QListWidget* hintList_ = nullptr;
+    std::shared_ptr<grid::ThumbnailCache> pictures_;
+};
+
+} // namespace ordermgr

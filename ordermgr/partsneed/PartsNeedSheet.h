@@ -1,0 +1,40 @@
+// 列配件请购单 of 外购件备料 (the purchased-parts tab), without its widgets.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "ordermgr/partsneed/PartsNeedStore.h"
+
+class QWidget;
+
+namespace ordermgr {
+
+class OrderDataModule;
+
+// What the tab "外购件备料" does without its widgets: the list of transferred orders, and
+// "列配件请购单", which writes the comparison of the chosen orders' parts against the stock to
+// temp.txt in the office folder and opens it with the desktop's viewer.
+class PartsNeedSheet {
+public:
+    static constexpr int Module = 6;
+
+    explicit PartsNeedSheet(OrderDataModule& data);
+
+    // The orders the tab lists when it shows.
+    QStringList transferredOrders();
+
+    // OrderStockComparison over the orders in the list's order. False when nothing was written
+    // (no order chosen, the file not writable); the user has been told.
+    bool OrderStockComparison(const QStringList& orders, PartsSource source, bool withDescriptions,
+                              QWidget* parent = nullptr);
+
+    // temp.txt in the office folder.
+    static QString outputPath();
+
+private:
+    OrderDataModule& data_;
+    PartsNeedStore store_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,206 @@
+#include "ordermgr/piecerate/PieceRateStore.h"
+
+#include "Dataset.h"
+#include "DbError.h"
+#include "Statement.h"
+#include "Transaction.h"
+
+namespace ordermgr {
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// A count cell: empty is 0; otherwise a whole number of 0 or more.
+bool readCount(const QString& text, int* value) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        *value = 0;
+        return true;
+    }
+    bool ok = false;
+    *value = trimmed.toInt(&ok);
+    return ok && *value >= 0;
+}
+
+int countOf(const QString& text) {
+    int value = 0;
+    return readCount(text, &value) ? value : 0;
+}
+
+bool readRate(const QString& text, double* value) {
+    bool ok = false;
+    *value = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QDateTime readTime(const QString& text) {
+    return QDateTime::fromString(text.trimmed(), TimeFormat);
+}
+
+// The period's condition; the end day counts whole.
+QString periodCondition(const PieceRateQuery& conditions) {
+    QString condition = QStringLiteral(" where fd_sj>=:von and fd_sj<:bis");
+    if (!conditions.worker.isEmpty())
+        condition += QStringLiteral(" and fd_gh=:gh");
+    return condition;
+}
+
+template <class Target> void bindPeriod(Target& target, const PieceRateQuery& conditions) {
+    target.setParam(QStringLiteral("von"), conditions.from.startOfDay());
+    target.setParam(QStringLiteral("bis"), conditions.to.addDays(1).startOfDay());
+    if (!conditions.worker.isEmpty())
+        target.setParam(QStringLiteral("gh"), conditions.worker);
+}
+
+} // namespace
+
+PieceRateStore::PieceRateStore(db::Attachment& database, db::Transaction& reading)
+    : database_(database), listing_(std::make_unique<db::Dataset>(reading)) {
+    QObject::connect(listing_.get(), &db::Dataset::afterOpen, [listing = listing_.get()] {
+        for (const char* field : {"fd_gj", "fd_zj"})
+            if (listing->fieldIndex(field) >= 0)
+                listing->setDisplayFormat(field, QStringLiteral("#0.00"));
+    });
+}
+
+PieceRateStore::~PieceRateStore() = default;
+
+QString PieceRateStore::timeText(const QDateTime& time) {
+    return time.toString(TimeFormat);
+}
+
+bool PieceRateStore::isFilled(const PieceRateLine& line) {
+    for (const QString* cell : {&line.worker, &line.qualified, &line.defects, &line.scrap, &line.total})
+        if (!cell->trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+bool PieceRateStore::isRecord(const PieceRateLine& line) {
+    return isFilled(line) && !line.time.trimmed().isEmpty() && countOf(line.total) > 0;
+}
+
+int PieceRateStore::firstInvalid(const QList<PieceRateLine>& lines, QString* reason, Field* field) {
+    const auto refuse = [&](int index, Field at, const QString& why) {
+        if (reason)
+            *reason = QStringLiteral("第%1行").arg(lines.at(index).row) + why;
+        if (field)
+            *field = at;
+        return index;
+    };
+    for (int index = 0; index < lines.size(); ++index) {
+        const PieceRateLine& line = lines.at(index);
+        if (!isFilled(line))
+            continue;
+        if (!readTime(line.time).isValid())
+            return refuse(index, Field::Time, QStringLiteral("的时间不是日期时间（年-月-日 时:分:秒）。"));
+        const struct {
+            const QString* cell;
+            Field field;
+            QString name;
+        } counts[] = {{&line.qualified, Field::Qualified, QStringLiteral("合格数")},
+                      {&line.defects, Field::Defects, QStringLiteral("次品数")},
+                      {&line.scrap, Field::Scrap, QStringLiteral("报废数")},
+                      {&line.total, Field::Total, QStringLiteral("总数")}};
+        for (const auto& count : counts) {
+            int value = 0;
+            if (!readCount(*count.cell, &value))
+                return refuse(index, count.field,
+                              QStringLiteral("的") + count.name + QStringLiteral("不是整数。"));
+        }
+        if (countOf(line.total) == 0)
+            continue; // not booked: its rate does not matter
+        double rate = 0;
+        if (!readRate(line.rate, &rate))
+            return refuse(index, Field::Rate, QStringLiteral("的工价不是数字。"));
+    }
+    return -1;
+}
+
+bool PieceRateStore::enter(const QList<PieceRateLine>& lines, const QString& user, int* booked,
+                           QString* error) {
+    int count = 0;
+    try {
+        db::Transaction transaction(database_);
+        transaction.run(
+            [&] {
+                db::Statement insert(
+                    transaction,
+                    QStringLiteral("insert into tb_jjgz(fd_sj,fd_gh,fd_ddh,fd_gx,fd_cph,fd_hgs,fd_cps,fd_bfs,"
+                                   "fd_zs,fd_gj,fd_zj,fd_llr) values(:sj,:gh,:ddh,:gx,:cph,:hgs,:cps,:bfs,"
+                                   ":zs,:gj,:zj,:llr)"));
+                for (const PieceRateLine& line : lines) {
+                    if (!isRecord(line))
+                        continue;
+                    double rate = 0;
+                    readRate(line.rate, &rate);
+                    const int qualified = countOf(line.qualified);
+                    insert.close();
+                    insert.setParams({{"sj", readTime(line.time)},
+                                      {"gh", line.worker.trimmed()},
+                                      {"ddh", line.order.trimmed()},
+                                      {"gx", line.process.trimmed()},
+                                      {"cph", line.product.trimmed()},
+                                      {"hgs", qualified},
+                                      {"cps", countOf(line.defects)},
+                                      {"bfs", countOf(line.scrap)},
+                                      {"zs", countOf(line.total)},
+                                      {"gj", rate},
+                                      {"zj", qualified * rate},
+                                      {"llr", user}});
+                    insert.execute();
+                    ++count;
+                }
+            },
+            db::Transaction::End::Commit);
+    } catch (const db::Error& failure) {
+        qWarning("piece-rate entry: %s", qUtf8Printable(failure.message()));
+        if (error)
+            *error = failure.message();
+        return false;
+    }
+    if (booked)
+        *booked = count;
+    return true;
+}
+
+void PieceRateStore::open(db::Dataset& query, const PieceRateQuery& conditions) {
+    QString sql;
+    if (conditions.merged)
+        sql = QStringLiteral(
+                  "select min(FD_SJ)as FD_SJ,FD_GH,max(FD_DDH) as FD_DDH,max(FD_GX) as FD_GX,"
+                  "max(FD_CPH) as FD_CPH,sum(FD_HGS) as FD_HGS,sum(FD_CPS)as FD_CPS,sum(FD_BFS)as FD_BFS,"
+                  "sum(FD_ZS)as FD_ZS,sum(FD_GJ) as FD_GJ,sum(FD_ZJ) as FD_ZJ,max(FD_LLSJ)as FD_LLSJ,"
+                  "max(FD_LLR) as FD_LLR,max(FD_SHR) as FD_SHR from tb_jjgz") +
+              periodCondition(conditions) + QStringLiteral(" group by fd_gh");
+    else
+        sql = QStringLiteral("select * from tb_jjgz") + periodCondition(conditions) +
+              QStringLiteral(" order by fd_sj");
+    query.close();
+    query.setSql(sql);
+    bindPeriod(query, conditions);
+    query.open();
+}
+
+int PieceRateStore::remove(const PieceRateQuery& conditions, QString* error) {
+    try {
+        db::Transaction transaction(database_);
+        return transaction.run(
+            [&] {
+                db::Statement erase(transaction,
+                                    QStringLiteral("delete from tb_jjgz") + periodCondition(conditions));
+                bindPeriod(erase, conditions);
+                erase.execute();
+                return erase.rowsAffected();
+            },
+            db::Transaction::End::Commit);
+    } catch (const db::Error& failure) {
+        qWarning("piece-rate deletion: %s", qUtf8Printable(failure.message()));
+        if (error)
+            *error = failure.message();
+        return -1;
+    }
+}
+
+} // namespace ordermgr

@@ -1,0 +1,86 @@
+// 结帐与发货 (the settle-and-ship dialog).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "ordermgr/process/StageStore.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace grid {
+class StringGrid;
+}
+
+namespace ordermgr {
+
+class BusSender;
+class OrderDataModule;
+
+// The filled cells of a grid column added as whole multiples of 0.0001, formatted "0.##".
+QString SumGridColumn(const grid::StringGrid& grid, int column);
+
+// "结帐与发货": the shipping ("$发货") or payment ("$结帐") stage of a whole order. StringGrid1
+// holds its lines; shipments are typed in column 8, a payment in Edit1. The bookings are the
+// StageStore's; only a booking that was written is told to the main window and the bus.
+class SettleAndShipDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SettleAndShipDialog(OrderDataModule& data, QWidget* parent = nullptr);
+    ~SettleAndShipDialog() override;
+
+    void SetStage(const QString& stage);
+    void SetOrderId(const QString& order);
+    // The completed list of the line the process window was opened on: empty, the first
+    // shipment also sets the production start date.
+    void setOpenerCompletedList(const QString& list) { openerCompleted_ = list; }
+    void setBus(BusSender* sender) { sender_ = sender; }
+    void setMainWindow(QObject* window) { mainWindow_ = window; }
+
+    void loadStage();
+    void lineCellDoubleClicked(int column, int row, Qt::KeyboardModifiers modifiers);
+    void copyTotalToPayment();
+    void markShippingInProgress(); // 发货进行中
+    void markShippingDone();       // 发货完成
+    void bookPaymentInProgress();  // 结帐进行中
+    void bookFinalPayment();       // 结帐完成
+    // 导出…: the grid as a workbook at path (empty: a file of the temporary folder), opened with
+    // the desktop's spreadsheet program.
+    void exportLines();
+    bool exportTo(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    grid::StringGrid* linesGrid_ = nullptr;
+    QLabel* orderLabel_ = nullptr;
+    QLabel* paymentsLabel_ = nullptr;
+    QLabel* paymentCaptionLabel_ = nullptr;
+    QLabel* totalLabel_ = nullptr;
+    QLineEdit* paymentEdit_ = nullptr;
+    QPushButton* shippingInProgressButton_ = nullptr;
+    QPushButton* shippingDoneButton_ = nullptr;
+    QPushButton* paymentInProgressButton_ = nullptr;
+    QPushButton* paymentDoneButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+
+    bool paymentStage() const;
+    bool shipmentsOk(QList<Shipment>* shipments);
+    bool amount(double* value);
+    // The typed shipments booked, in progress or final; false (the user told) when they were not.
+    bool bookShipments(bool final);
+    // A payment booked: in progress, or final (the stage done).
+    void bookPayment(bool final);
+    void told(int step, int busCode, const QString& status);
+
+    OrderDataModule& data_;
+    BusSender* sender_ = nullptr;
+    QObject* mainWindow_ = nullptr;
+    QString stage_, order_, openerCompleted_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,77 @@
+#include "ordermgr/settings/SettingsListStore.h"
+
+#include <QVariantMap>
+
+#include "DbError.h"
+#include "Statement.h"
+#include "Transaction.h"
+#include "ordermgr/core/ColumnTexts.h"
+
+namespace ordermgr {
+
+QStringList SettingsListStore::processes() {
+    const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select GXM from GXSDTABLE"));
+    transaction_.commitRetaining();
+    return names;
+}
+
+QStringList SettingsListStore::warehouses() {
+    const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select CKM from CKSDTABLE"));
+    transaction_.commitRetaining();
+    return names;
+}
+
+QString SettingsListStore::processOrder() {
+    db::Statement query(transaction_, QStringLiteral("select text from FUZUXINXI where NAME = 'gx_paixu'"));
+    query.execute();
+    const QString order = query.next() ? query.value(0).toString() : QString();
+    query.close();
+    transaction_.commitRetaining();
+    return order;
+}
+
+bool SettingsListStore::write(const QString& sql, const QVariantMap& params, int expectedRows) {
+    try {
+        db::Statement statement(transaction_, sql);
+        statement.setParams(params);
+        statement.execute();
+        const bool done = expectedRows < 0 || statement.rowsAffected() == expectedRows;
+        transaction_.commitRetaining();
+        return done;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+bool SettingsListStore::addProcess(const QString& name) {
+    return write(QStringLiteral("insert into GXSDTABLE(GXM,SCXH,SFLL) values(:kh1,:kh2,:kh3)"),
+                 {{"kh1", name}, {"kh2", 0}, {"kh3", 0}});
+}
+
+bool SettingsListStore::deleteProcess(const QString& name) {
+    return write(QStringLiteral("delete from GXSDTABLE where GXM = :name"), {{"name", name}});
+}
+
+bool SettingsListStore::addWarehouse(const QString& name) {
+    return write(QStringLiteral("insert into CKSDTABLE(CKM,SCXH,SFLL) values(:kh1,:kh2,:kh3)"),
+                 {{"kh1", name}, {"kh2", 0}, {"kh3", 0}});
+}
+
+bool SettingsListStore::deleteWarehouse(const QString& name) {
+    return write(QStringLiteral("delete from CKSDTABLE where CKM = :name and not exists "
+                                "(select 1 from TB_CPZKB where FB_CKH = CKSDTABLE.CKM and FB_SL > 0)"),
+                 {{"name", name}}, 1);
+}
+
+qint64 SettingsListStore::warehouseStock(const QString& name) {
+    db::Statement query(transaction_,
+                        QStringLiteral("select coalesce(sum(FB_SL), 0) from TB_CPZKB where FB_CKH = :name"));
+    query.setParam("name", name);
+    query.execute();
+    const qint64 pieces = query.next() ? qint64(query.value(0).toDouble()) : 0;
+    query.close();
+    transaction_.commitRetaining();
+    return pieces;
+}
+
+} // namespace ordermgr

@@ -1,0 +1,313 @@
+#include "ordermgr/transfer/TransferStore.h"
+
+#include "DbError.h"
+#include "DisplayFormat.h"
+#include "Transaction.h"
+#include "ordermgr/core/OrderBook.h"
+#include "ordermgr/core/PlainRoutines.h"
+#include "ordermgr/core/UserRights.h"
+
+#include <array>
+
+namespace ordermgr {
+
+namespace {
+
+const QString Module = QStringLiteral("转单");
+
+QString dateText(const QVariant& value) {
+    return value.isNull() ? QString() : displayformat::formatDate(value.toDate());
+}
+
+QString numberText(const QVariant& value) {
+    return displayformat::formatNumber(value.toDouble(), QStringLiteral("0.##"));
+}
+
+QString text(const db::Statement& statement, const char* column) {
+    return orders::TrimRight(statement.value(QString::fromLatin1(column)).toString());
+}
+
+// An empty cell is 0; other cells were checked before the save.
+double number(const QString& cell) {
+    return cell.trimmed().isEmpty() ? 0.0 : cell.trimmed().toDouble();
+}
+
+// Thrown inside a unit of work when the order is no longer in the state the command starts from.
+struct StateChanged {};
+
+// A parts-plan row's cells from the columns that hold, in this order, the part's code, name,
+// quantity, unit, loss, process and note: the plan and the catalogue name them differently.
+QStringList partsPlanCells(const db::Statement& statement, const std::array<const char*, 7>& columns) {
+    return {text(statement, columns[0]),
+            text(statement, columns[1]),
+            numberText(statement.value(columns[2])),
+            text(statement, columns[3]),
+            QString::number(statement.value(columns[4]).toInt()),
+            text(statement, columns[5]),
+            statement.value(columns[6]).toString()};
+}
+
+} // namespace
+
+TransferStore::TransferStore(db::Transaction& transaction, OrderBook& book)
+    : transaction_(transaction), book_(book),
+      linesQuery_(transaction,
+                  QStringLiteral("select orderdtltable.*,(select sum(tb_cpzkb.fb_sl) from tb_cpzkb where "
+                                 "tb_cpzkb.fb_cph=orderdtltable.cpid) as fb_sl from orderdtltable where "
+                                 "id= :id order by intid")),
+      partsQuery_(transaction, QStringLiteral("select * from ddsspj where ddcph= :key order by pjbh")),
+      processesQuery_(transaction,
+                      QStringLiteral("select * from ddcpgxtable where ddcph= :key order by gxm")) {}
+
+template <typename Work> bool TransferStore::unit(const QString& order, Work&& work) {
+    lastError_.clear();
+    try {
+        book_.run(order, work);
+        return true;
+    } catch (const db::Error& error) {
+        lastError_ = error.message();
+        qWarning("transfer planning: %s", qUtf8Printable(error.message()));
+        return false;
+    } catch (const OrderRefused& refusal) {
+        lastError_ = refusal.message();
+        return false;
+    }
+}
+
+QString TransferStore::planKey(const QString& order, const QString& code) {
+    return order + ':' + orders::TrimRight(code);
+}
+
+QList<QStringList> TransferStore::waitingOrders() {
+    db::Statement list(transaction_,
+                       QStringLiteral("select * from ordertable where (oddqzt is null or oddqzt='未转单') "
+                                      "and (odshname containing 'ADT') order by odid"));
+    list.execute();
+    QList<QStringList> rows;
+    while (list.next())
+        rows << QStringList{text(list, "ODID"),
+                            text(list, "CSTID"),
+                            dateText(list.value("ODJHRQ")),
+                            text(list, "ODYWY"),
+                            dateText(list.value("ODZDRQ")),
+                            text(list, "ODDDYQ")};
+    list.close();
+    transaction_.commitRetaining();
+    return rows;
+}
+
+QList<QStringList> TransferStore::transferredOrders() {
+    db::Statement list(transaction_,
+                       QStringLiteral("select * from ordertable where oddqzt='已转单' order by odid"));
+    list.execute();
+    QList<QStringList> rows;
+    while (list.next())
+        rows << QStringList{text(list, "ODID"),
+                            text(list, "CSTID"),
+                            dateText(list.value("ODJHRQ")),
+                            text(list, "ODYWY"),
+                            dateText(list.value("ODZDRQ")),
+                            text(list, "PJSH"),
+                            text(list, "GXSH"),
+                            text(list, "ODDDYQ")};
+    list.close();
+    transaction_.commitRetaining();
+    return rows;
+}
+
+QList<TransferLine> TransferStore::lines(const QString& order) {
+    linesQuery_.close();
+    linesQuery_.setParam("id", order);
+    linesQuery_.execute();
+    QList<TransferLine> lines;
+    while (linesQuery_.next()) {
+        TransferLine line;
+        line.code = text(linesQuery_, "CPID");
+        line.reference = text(linesQuery_, "CPID2");
+        line.quantity = linesQuery_.value("CPMC").toDouble();
+        line.unit = text(linesQuery_, "CPDW");
+        line.set = linesQuery_.value("CPCT").toInt();
+        line.description = linesQuery_.value("CPMS").toString();
+        line.mark = linesQuery_.value("CPSH").toInt();
+        line.stock = linesQuery_.value("FB_SL").toInt();
+        lines << line;
+    }
+    linesQuery_.close();
+    transaction_.commitRetaining();
+    return lines;
+}
+
+QList<PlanRow> TransferStore::plan(PlanKind kind, const QString& key) {
+    db::Statement& query = kind == PlanKind::Parts ? partsQuery_ : processesQuery_;
+    query.close();
+    query.setParam("key", key);
+    query.execute();
+    QList<PlanRow> rows;
+    while (query.next()) {
+        PlanRow row;
+        if (kind == PlanKind::Parts)
+            row.cells = partsPlanCells(query, {"PJBH", "PJMC", "SL", "DW", "SHL", "SUGX", "YQ"});
+        else
+            row.cells = {text(query, "GXM"), text(query, "NYD"), numberText(query.value("BDCPS")),
+                         text(query, "DW"), query.value("SCBYQ").toString()};
+        rows << row;
+    }
+    query.close();
+    return rows;
+}
+
+QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, double quantity,
+                                        const QString& unit) {
+    db::Statement query(transaction_,
+                        kind == PlanKind::Parts
+                            ? QStringLiteral("select PJBH,SHUL,MSXX,SHAOL,PJMC,LLGXU,DANWEI from pjyyb "
+                                             "where cpbh = :code order by lineid")
+                            : QStringLiteral("select GYMC,GYZY,GXSJ from gyyyb where cpbh = :code "
+                                             "order by gxsj, lineid"));
+    query.setParam("code", code);
+    query.execute();
+    QList<PlanRow> rows;
+    while (query.next()) {
+        PlanRow row;
+        row.marker = QStringLiteral("new");
+        if (kind == PlanKind::Parts)
+            row.cells = partsPlanCells(query, {"PJBH", "PJMC", "SHUL", "DANWEI", "SHAOL", "LLGXU", "MSXX"});
+        else
+            row.cells = {text(query, "GYMC"), QString(), numberText(quantity), unit,
+                         query.value("GYZY").toString()};
+        rows << row;
+    }
+    query.close();
+    transaction_.commitRetaining();
+    return rows;
+}
+
+TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key, const QList<PlanRow>& rows) {
+    SaveResult result;
+    const bool parts = kind == PlanKind::Parts;
+    int current = -1;
+    const bool saved = unit(key.section(QLatin1Char(':'), 0, 0), [&](OrderBook::Unit& book) {
+        for (current = 0; current < rows.size(); ++current) {
+            const PlanRow& row = rows.at(current);
+            const QString code = orders::TrimRight(row.cells.value(0));
+            if (code.trimmed().isEmpty() || row.marker.isEmpty())
+                continue;
+            const QString marker =
+                row.marker == QStringLiteral("new") ? QString() : orders::TrimRight(row.marker);
+            if (parts)
+                book.writePartsPlan(
+                    key, marker, code, row.cells.value(1), number(row.cells.value(2)), row.cells.value(3),
+                    row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt(),
+                    row.cells.value(5), row.cells.value(6));
+            else
+                book.writeProcessPlan(key, marker, code, orders::TrimRight(row.cells.value(1)),
+                                      number(row.cells.value(2)), row.cells.value(3), row.cells.value(4));
+        }
+        current = -1;
+    });
+    result.saved = saved;
+    if (!saved) {
+        result.failedRow = current;
+        result.error = lastError_;
+    }
+    return result;
+}
+
+bool TransferStore::removeRow(PlanKind kind, const QString& key, const QString& item) {
+    try {
+        book_.removePlanRow(kind == PlanKind::Parts, key, orders::TrimRight(item));
+    } catch (const db::Error&) {
+        return false;
+    }
+    return true;
+}
+
+TransferStore::MarkChange TransferStore::changeMark(const QString& order, const QString& code, int shown,
+                                                    int to, int* stored) {
+    bool moved = false;
+    const bool ok = unit(order, [&](OrderBook::Unit& book) {
+        moved = book.moveLineMark(order, code, shown, to);
+        if (!moved && stored) {
+            db::Statement read(
+                book.transaction(),
+                QStringLiteral("select coalesce(cpsh, 0) from orderdtltable where id = :id and "
+                               "cpid = :cp"));
+            read.setParams({{"id", order}, {"cp", code}});
+            read.execute();
+            *stored = read.next() ? read.value(0).toInt() : 0;
+        }
+    });
+    if (!ok)
+        return MarkChange::Failed;
+    return moved ? MarkChange::Done : MarkChange::Changed;
+}
+
+TransferStore::Outcome TransferStore::transferUnit(const QString& order,
+                                                   const std::function<void(OrderBook::Unit&)>& lineWrites) {
+    try {
+        const bool ok = unit(order, [&](OrderBook::Unit& book) {
+            if (!book.markTransferred(order))
+                throw StateChanged{};
+            book.startTracking(order);
+            lineWrites(book);
+        });
+        return ok ? Outcome::Done : Outcome::Failed;
+    } catch (const StateChanged&) {
+        return Outcome::StateChanged;
+    }
+}
+
+TransferStore::Outcome TransferStore::transfer(const QString& order,
+                                               const QList<std::pair<QString, int>>& stockTaken) {
+    return transferUnit(order, [&](OrderBook::Unit& book) {
+        for (const auto& [code, count] : stockTaken)
+            book.setTakenFromStock(order, code, count);
+    });
+}
+
+TransferStore::Outcome TransferStore::transferWithCounts(const QString& order,
+                                                         const QList<ProductionCount>& counts) {
+    return transferUnit(order, [&](OrderBook::Unit& book) {
+        for (const ProductionCount& count : counts)
+            book.setProductionCounts(order, count.code, count.finished, count.blanks);
+    });
+}
+
+TransferStore::Outcome TransferStore::cancel(const QString& order) {
+    try {
+        const bool ok = unit(order, [&](OrderBook::Unit& book) {
+            if (!book.markNotTransferred(order))
+                throw StateChanged{};
+            book.stopTracking(order);
+        });
+        return ok ? Outcome::Done : Outcome::Failed;
+    } catch (const StateChanged&) {
+        return Outcome::StateChanged;
+    }
+}
+
+QString transferRefusal(const UserRights& rights, TransferCommand command) {
+    switch (command) {
+    case TransferCommand::Import:
+        return rights.has(Module, QStringLiteral("录入")) ? QString() : QStringLiteral("权限不足。");
+    case TransferCommand::Save:
+        return rights.has(Module, QStringLiteral("修改")) || rights.has(Module, QStringLiteral("录入"))
+                   ? QString()
+                   : QStringLiteral("您没有保存的权限。保存需要“修改”或“录入”权限。");
+    case TransferCommand::Confirm:
+        return rights.has(Module, QStringLiteral("审核"))
+                   ? QString()
+                   : QStringLiteral("您没有“确认”的权限。“确认”需要“审核”权限。");
+    case TransferCommand::Transfer:
+        return rights.has(Module, QStringLiteral("审核"))
+                   ? QString()
+                   : QStringLiteral("您没有转单的权限。转单需“审核”权限。");
+    case TransferCommand::Cancel:
+        return rights.has(Module, QStringLiteral("管理"))
+                   ? QString()
+                   : QStringLiteral("您没有取消转单的权限。取消转单需管理权限。");
+    }
+    return {};
+}
+
+} // namespace ordermgr

@@ -1,0 +1,75 @@
+// 用户管理 (the users tab): what its commands do, without its widgets.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "ordermgr/users/RightsGrid.h"
+
+namespace ordermgr {
+
+class BusSender;
+class OrderDataModule;
+class UserPrompts;
+
+// What the users tab "用户管理" does, without its widgets: the user list and the rights grid, and
+// the commands that create and delete users and change their rights or passwords, each with its
+// rights check, its messages and its bus notice. The users are written through the data module's
+// user routines (the store of musertable).
+class UsersSheet {
+public:
+    enum class Outcome {
+        NoRight,
+        NoName,
+        NoUser, // no user selected, or the name is no user's
+        Exists,
+        EmptyPassword,
+        Mismatch, // the passwords differ: both boxes are cleared and the password box is next
+        Cancelled,
+        Refused, // the logged-in user, or the last user who manages the system settings
+        Done,
+        Failed,
+    };
+
+    // prompts: where the refusals, questions and messages of the commands go.
+    UsersSheet(OrderDataModule& data, UserPrompts& prompts) : data_(data), prompts_(prompts) {}
+
+    // Where the notices of created, changed and deleted users go; none until the bus exists.
+    void setSender(BusSender* sender) { sender_ = sender; }
+
+    // The data part of showing the tab: the rows of the grid (modules, then the processes of
+    // GXSDTABLE) without ticks, and the user list.
+    void load();
+    const QStringList& users() const { return users_; }
+    RightsGrid& grid() { return grid_; }
+    const RightsGrid& grid() const { return grid_; }
+
+    // A user chosen in the list: the grid shows the user's rights.
+    void chooseUser(const QString& user);
+    // A user created on another workstation.
+    void userAdded(const QString& user);
+
+    // 添加用户: the name, the password and its repetition; the grid gives the rights.
+    Outcome addUser(const QString& user, const QString& password, const QString& repeated);
+    // 删除用户: the user selected in the list (empty: none). The logged-in user and the last user
+    // with the managing right on "系统设置" are refused.
+    Outcome deleteUser(const QString& selected);
+    // 更改权限→: the grid's rights for the user selected in the list, whose name the name box
+    // must show. A database error reaches the caller.
+    Outcome changeRights(const QString& selected, const QString& typed);
+    // 更改密码↑: the password of the user the name box names.
+    Outcome changePassword(const QString& user, const QString& password, const QString& repeated);
+
+private:
+    bool listed(const QString& user) const;
+    bool userExists(const QString& user);
+    void notify(int code, const QString& user);
+
+    OrderDataModule& data_;
+    UserPrompts& prompts_;
+    BusSender* sender_ = nullptr;
+    QStringList users_;
+    RightsGrid grid_;
+};
+
+} // namespace ordermgr

@@ -1,0 +1,44 @@
+# The window-free sources of picture: stores, domain and page logic that no widget reaches
+# (see CMakeLists.txt). Paths from this folder.
+set(PICTURE_CORE_SOURCES
+    app/CatalogueDataModule.cpp
+    app/ConnectionSettings.cpp
+    app/IdleClock.cpp
+    app/PageTable.cpp
+    commands/GenericDeletes.cpp
+    materials/BatchPartCreation.cpp
+    materials/MaterialPicture.cpp
+    materials/MaterialRecord.cpp
+    materials/MaterialStore.cpp
+    materials/MaterialUnits.cpp
+    materials/PictureStore.cpp
+    pictures/CachedPictures.cpp
+    pictures/PictureExport.cpp
+    pictures/PictureFiles.cpp
+    pictures/PictureText.cpp
+    products/BomLineStore.cpp
+    products/CostCalculator.cpp
+    products/CostStore.cpp
+    products/ProductEditor.cpp
+    products/ProductStore.cpp
+    products/VariantStore.cpp
+    records/PeriodReports.cpp
+    records/RecordPrintPage.cpp
+    records/StockCard.cpp
+    records/VoucherLookup.cpp
+    reports/ReportModules.cpp
+    reports/ReportTemplateStore.cpp
+    settings/LookupBox.cpp
+    settings/LookupTexts.cpp
+    settings/SettingsStore.cpp
+    settings/SettingsTexts.cpp
+    suppliers/ShortageStore.cpp
+    suppliers/SupplierPinyin.cpp
+    suppliers/SupplierRecord.cpp
+    suppliers/SupplierStore.cpp
+    templates/TemplateStore.cpp
+    warehouse/PartsIssue.cpp
+    warehouse/ReceiptBooking.cpp
+    warehouse/StockTableUpgrade.cpp
+    warehouse/WarehouseStore.cpp
+)

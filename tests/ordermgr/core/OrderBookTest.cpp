@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "OrdersOffice.h"
+#include "Statement.h"
+#include "Transaction.h"
+#include "ordermgr/core/OrderBook.h"
+
+using namespace ordermgr;
+
+namespace {
+
+// An order K1 with two lines, and a second connection to the same database: the other workstation.
+class OrderBookCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(o.openMain()) << o.data.lastConnectionError().toStdString();
+        o.exec("insert into ordertable(odid, cstid, oddqzt) values('K1', 'C1', '未转单')");
+        o.exec("insert into orderdtltable(id, cpid, cpmc, KUOZHAN6) values('K1', 'A', 1, 1)");
+        o.exec("insert into orderdtltable(id, cpid, cpmc, KUOZHAN6) values('K1', 'B', 2, 6)");
+        otherStation.open(o.data.IBDatabase3ord.params());
+    }
+
+    // The other workstation changes the order's header and has not committed yet.
+    std::unique_ptr<db::Transaction> holdHeader() {
+        auto held = std::make_unique<db::Transaction>(otherStation);
+        db::Statement update(*held, "update ordertable set odywy = 'other' where odid = 'K1'");
+        update.execute();
+        return held;
+    }
+
+    // Short pauses: the tests wait on the conflict, not on time.
+    db::RetryPolicy policy(int attempts, std::function<void(int, const db::Error&)> onRetry) {
+        db::RetryPolicy retry;
+        retry.attempts = attempts;
+        retry.shortestWaitMilliseconds = 1;
+        retry.longestWaitMilliseconds = 5;
+        retry.onRetry = std::move(onRetry);
+        return retry;
+    }
+
+    QString state() { return o.value("select oddqzt from ordertable where odid = 'K1'").toString(); }
+    int lines() { return o.value("select count(*) from orderdtltable where id = 'K1'").toInt(); }
+
+    static LineToSave line(const QString& code, double quantity, const QString& stored, int position) {
+        LineToSave entry;
+        entry.line.code = code;
+        entry.line.quantity = quantity;
+        entry.line.unit = "Pc";
+        entry.position = position;
+        entry.storedCode = stored;
+        entry.changed = true;
+        return entry;
+    }
+
+    OrdersOffice o;
+    db::Attachment otherStation;
+};
+
+// The other workstation lets go between two tries: the whole command runs again and is stored.
+TEST_F(OrderBookCommands, ConflictReleasedBetweenTriesLetsTheCommandThrough) {
+    std::unique_ptr<db::Transaction> held = holdHeader();
+    int retries = 0;
+    OrderBook book(o.data.IBDatabase3ord, policy(5, [&](int attempt, const db::Error& conflict) {
+                       ++retries;
+                       EXPECT_TRUE(conflict.isLockConflict());
+                       if (attempt == 2)
+                           held->commit();
+                   }));
+    EXPECT_TRUE(book.setState("K1", "暂停"));
+    EXPECT_EQ(retries, 2);
+    EXPECT_EQ(state(), "暂停");
+    EXPECT_EQ(o.value("select odywy from ordertable where odid = 'K1'").toString(), "other")
+        << "the other workstation's change stays";
+}
+
+// Held through every try: refused with the order named, and what the command wrote before it met
+// the lock (a line deleted) is not kept.
+TEST_F(OrderBookCommands, ConflictHeldThroughoutRefusesAndWritesNothing) {
+    std::unique_ptr<db::Transaction> held = holdHeader();
+    int tries = 0;
+    int retries = 0;
+    OrderBook book(o.data.IBDatabase3ord, policy(3, [&](int, const db::Error&) { ++retries; }));
+    try {
+        book.run("K1", [&](OrderBook::Unit& unit) {
+            ++tries;
+            unit.removeLines("K1", "A", false);
+            unit.setState("K1", OrderBook::EndedState);
+        });
+        FAIL() << "the command went through a held row";
+    } catch (const OrderRefused& refusal) {
+        EXPECT_EQ(refusal.reason(), OrderRefused::Reason::Busy);
+        EXPECT_EQ(refusal.order(), "K1");
+        EXPECT_TRUE(refusal.message().contains("订单 K1 正在被另一工作站修改"))
+            << refusal.message().toStdString();
+        EXPECT_TRUE(refusal.message().contains("没有保存任何内容"));
+    }
+    EXPECT_EQ(tries, 3);
+    EXPECT_EQ(retries, 2);
+    held->rollback();
+    EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(state(), "未转单");
+}
+
+// A failure that is no conflict is not tried again and leaves nothing either.
+TEST_F(OrderBookCommands, OtherFailuresAreNotRetried) {
+    int tries = 0;
+    OrderBook book(o.data.IBDatabase3ord, policy(5, [](int, const db::Error&) {}));
+    EXPECT_THROW(book.run("K1",
+                          [&](OrderBook::Unit& unit) {
+                              ++tries;
+                              unit.removeLines("K1", {}, true);
+                              db::Statement bad(unit.transaction(), "update nosuchtable set x = 1");
+                              bad.execute();
+                          }),
+                 db::Error);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(lines(), 2);
+}
+
+// Saves carry the change count read when the order was shown: the first save of two that showed
+// the same count is stored and moves the count; the second is refused and writes nothing. A save
+// without a count (a command that shows no order) is not checked.
+TEST_F(OrderBookCommands, SaveOfAStaleOrderIsRefused) {
+    OrderBook book(o.data.IBDatabase3ord);
+    const std::optional<int> shown = book.changeCount("K1");
+    ASSERT_EQ(shown, 0);
+
+    EXPECT_EQ(book.saveLines("K1", {line("A", 5, "A", 1), line("B", 2, "B", 6)}, {}, false, shown), 1);
+    try {
+        book.saveLines("K1", {line("A", 9, "A", 1)}, {"B"}, false, shown);
+        FAIL() << "a stale save went through";
+    } catch (const OrderRefused& refusal) {
+        EXPECT_EQ(refusal.reason(), OrderRefused::Reason::Changed);
+        EXPECT_TRUE(refusal.message().contains("订单 K1")) << refusal.message().toStdString();
+        EXPECT_TRUE(refusal.message().contains("已被另一工作站修改"));
+    }
+    EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'K1' and cpid = 'A'").toDouble(), 5);
+    EXPECT_EQ(lines(), 2);
+
+    OrderRecord header;
+    header.odid = "K1";
+    header.cstid = "C2";
+    EXPECT_THROW(book.saveHeader("K1", header, true, shown), OrderRefused);
+    EXPECT_EQ(o.value("select cstid from ordertable where odid = 'K1'").toString(), "C1");
+    EXPECT_EQ(book.saveHeader("K1", header, true, book.changeCount("K1")), 2);
+    EXPECT_EQ(o.value("select cstid from ordertable where odid = 'K1'").toString(), "C2");
+    EXPECT_EQ(book.saveLines("K1", {line("A", 7, "A", 1)}, {}, false), 3);
+}
+
+// Two workstations saving the same order at once: the second meets the first's lock, waits for it
+// by its retries, and then finds the order changed.
+TEST_F(OrderBookCommands, ConcurrentSaveWaitsThenFindsTheChange) {
+    OrderBook mine(o.data.IBDatabase3ord);
+    const std::optional<int> shown = mine.changeCount("K1");
+    db::Transaction theirs(otherStation);
+    OrderBook::Unit theirUnit(theirs);
+    theirUnit.countChange("K1", shown);
+    theirUnit.writeLines("K1", {line("A", 3, "A", 1)}, {}, false);
+    mine.setRetryPolicy(policy(5, [&](int attempt, const db::Error&) {
+        if (attempt == 1)
+            theirs.commit();
+    }));
+    EXPECT_THROW(mine.saveLines("K1", {line("A", 8, "A", 1)}, {}, false, shown), OrderRefused);
+    EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'K1' and cpid = 'A'").toDouble(), 3);
+}
+
+} // namespace
