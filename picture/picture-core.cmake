@@ -1,10 +1,10 @@
 # The window-free sources of picture: stores, domain and page logic that no widget reaches
 # (see CMakeLists.txt). Paths from this folder.
 set(PICTURE_CORE_SOURCES
-    app/CatalogueDataModule.cpp
-    app/ConnectionSettings.cpp
-    app/IdleClock.cpp
-    app/PageTable.cpp
+    core/CatalogueDataModule.cpp
+    core/ConnectionSettings.cpp
+    core/IdleClock.cpp
+    core/PageTable.cpp
     commands/GenericDeletes.cpp
     materials/BatchPartCreation.cpp
     materials/MaterialPicture.cpp

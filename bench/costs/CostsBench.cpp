@@ -16,7 +16,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostStore.h"
 #include "picture/products/ProductEditor.h"

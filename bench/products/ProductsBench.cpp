@@ -17,7 +17,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"
 

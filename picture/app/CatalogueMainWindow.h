@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "GatedPageControl.h"
-#include "picture/app/ConnectionSettings.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/ConnectionSettings.h"
+#include "picture/core/PageTable.h"
 
 class QAction;
 class QTabWidget;

@@ -1,8 +1,8 @@
 #include "picture/app/IdleStandby.h"
 
 #include "Boxes.h"
-#include "picture/app/IdleClock.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/IdleClock.h"
+#include "picture/core/PageTable.h"
 #include "picture/login/UserRights.h"
 
 #include <QCoreApplication>

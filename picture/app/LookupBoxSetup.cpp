@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/PartLinePicker.h"

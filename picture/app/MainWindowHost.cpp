@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "GatedPageControl.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/login/LoginPage.h"
 

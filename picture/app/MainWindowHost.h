@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/app/IdleStandby.h"
 
 class QGroupBox;

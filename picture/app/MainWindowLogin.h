@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/app/IdleStandby.h"
 #include "picture/app/MainWindowHost.h"
 #include "picture/login/LoginService.h"

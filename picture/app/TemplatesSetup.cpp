@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/products/ProductsPage.h"

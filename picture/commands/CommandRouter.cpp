@@ -1,6 +1,6 @@
 #include "picture/commands/CommandRouter.h"
 
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 
 namespace picture {
 

@@ -2,9 +2,9 @@
 
 #include "BarcodeLabelDialog.h"
 #include "Boxes.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 

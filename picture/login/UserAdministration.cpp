@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "picture/app/ErrorHandler.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/ErrorHandler.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/login/LoginService.h"
 
 namespace picture {

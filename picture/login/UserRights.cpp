@@ -1,7 +1,7 @@
 #include "picture/login/UserRights.h"
 
 #include "Boxes.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 
 namespace picture {
 

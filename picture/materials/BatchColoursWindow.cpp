@@ -13,7 +13,7 @@
 
 #include "AppFolder.h"
 #include "Boxes.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 
 namespace picture {
 

@@ -5,7 +5,7 @@
 
 #include "PictureCache.h"
 #include "Statement.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/PictureStore.h"
 
 namespace picture {

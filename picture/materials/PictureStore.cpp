@@ -6,7 +6,7 @@
 #include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/MaterialPicture.h"
 
 namespace picture {

@@ -12,7 +12,7 @@
 #include "Boxes.h"
 #include "PictureCache.h"
 #include "WaitCursor.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/pictures/LiveCamera.h"
 
 namespace picture {

@@ -9,7 +9,7 @@
 
 #include "PictureZoom.h"
 #include "WindowPlacement.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 
 namespace picture {
 

@@ -6,8 +6,8 @@
 #include <QListWidget>
 
 #include "WaitCursor.h"
-#include "picture/app/ErrorHandler.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/ErrorHandler.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/settings/LookupTexts.h"
 #include "picture/settings/SettingsStore.h"
 

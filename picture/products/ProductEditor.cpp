@@ -6,7 +6,7 @@
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/products/BomLineStore.h"
 #include "picture/products/CostStore.h"
 #include "picture/products/ProductStore.h"

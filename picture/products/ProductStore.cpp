@@ -4,7 +4,7 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PictureStore.h"
 #include "picture/products/ProductTables.h"

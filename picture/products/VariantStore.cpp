@@ -4,7 +4,7 @@
 
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/products/ProductTables.h"
 
 namespace picture {

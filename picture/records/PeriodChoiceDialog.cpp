@@ -10,7 +10,7 @@
 
 #include "Boxes.h"
 #include "WaitCursor.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/records/ReportPage.h"
 
 namespace picture {

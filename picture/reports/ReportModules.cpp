@@ -4,7 +4,7 @@
 
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/reports/ModuleLibrary.h"
 
 namespace picture {

@@ -8,7 +8,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/settings/SettingsStore.h"
 
 namespace picture {

@@ -6,7 +6,7 @@
 #include "DisplayFormat.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsTexts.h"
 #include "picture/suppliers/SupplierStore.h"
 

@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "picture/app/PageTable.h"
-#include "picture/app/ProgramVersion.h"
+#include "picture/core/PageTable.h"
+#include "picture/core/ProgramVersion.h"
 #include "picture/settings/FeeRates.h"
 #include "picture/settings/SettingsStore.h"
 

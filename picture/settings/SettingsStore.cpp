@@ -3,7 +3,7 @@
 #include "ConversionError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsTexts.h"
 
 namespace picture {

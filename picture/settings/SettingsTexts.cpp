@@ -1,7 +1,7 @@
 #include "picture/settings/SettingsTexts.h"
 
 #include "ConversionError.h"
-#include "picture/app/ProgramVersion.h"
+#include "picture/core/ProgramVersion.h"
 
 namespace picture {
 

@@ -6,7 +6,7 @@
 #include <QListWidget>
 
 #include "DbError.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 
 namespace picture {
 

@@ -14,8 +14,8 @@
 #include "PictureCache.h"
 #include "ReportRequest.h"
 #include "TemplateWorkbook.h"
-#include "picture/app/CatalogueDataModule.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/ProductEditor.h"
 

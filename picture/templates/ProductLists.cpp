@@ -5,8 +5,8 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Statement.h"
-#include "picture/app/CatalogueDataModule.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/products/ProductEditor.h"
 
 namespace picture {

@@ -1,6 +1,6 @@
 #include "picture/templates/ProductTemplates.h"
 
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/templates/TemplateStore.h"
 #include "picture/templates/TemplateWindow.h"
 

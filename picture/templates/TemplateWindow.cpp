@@ -11,7 +11,7 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "StringGrid.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 
 namespace picture {
 

@@ -9,7 +9,7 @@
 #include "Boxes.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 
 namespace picture {
 

@@ -20,7 +20,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/reports/ReportModules.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "DbError.h"
 #include "ErrorReporter.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/reports/ModuleLibrary.h"
 #include "picture/reports/ReportModules.h"
 

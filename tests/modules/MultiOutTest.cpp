@@ -19,8 +19,8 @@
 #include "StringGrid.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/warehouse/PartsIssue.h"
 #include "picture/warehouse/WarehousePage.h"
 

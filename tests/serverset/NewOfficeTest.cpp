@@ -20,8 +20,8 @@
 #include "TemplateWorkbook.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
-#include "picture/app/ConnectionSettings.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
 #include <QCheckBox>
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "InfIni.h"
-#include "picture/app/CatalogueDataModule.h"
-#include "picture/app/ConnectionSettings.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
 
 using namespace picture;

@@ -5,7 +5,7 @@
 
 #include "DbError.h"
 #include "TestOffice.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsStore.h"
 
 using namespace picture;

@@ -9,10 +9,10 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/login/LoginService.h"
 
 // A test office with the program assembled by its own start-up on it, logged in as "张三" with the

@@ -15,7 +15,7 @@
 #include "TerminationSignals.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/app/PictureStartup.h"

@@ -20,7 +20,7 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "picture/app/MainWindowCommands.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/commands/CommandRouter.h"
 #include "picture/settings/SettingsLoader.h"
 

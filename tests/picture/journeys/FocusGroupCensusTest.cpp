@@ -7,7 +7,7 @@
 
 #include "JourneyFixture.h"
 #include "picture/app/MainWindowCommands.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 
 namespace {
 

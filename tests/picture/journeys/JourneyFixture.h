@@ -30,7 +30,7 @@
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/app/PictureStartup.h"
 
 using namespace picture;

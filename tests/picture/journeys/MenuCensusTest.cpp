@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <functional>
 
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/commands/CommandRouter.h"

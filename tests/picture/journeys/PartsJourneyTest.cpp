@@ -4,7 +4,7 @@
 #include "DataGrid.h"
 #include "Gbk.h"
 #include "JourneyFixture.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 
 namespace {
 

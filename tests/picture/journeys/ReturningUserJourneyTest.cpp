@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "JourneyFixture.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowLogin.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/IdleClock.h"
+#include "picture/core/IdleClock.h"
 #include "picture/app/IdleStandby.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 #include "picture/login/UserRights.h"
 
 using namespace picture;

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 
 using namespace picture;
 

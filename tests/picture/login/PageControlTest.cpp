@@ -5,7 +5,7 @@
 
 #include "GatedPageControl.h"
 #include "Responder.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 #include "picture/login/UserRights.h"
 
 using namespace picture;

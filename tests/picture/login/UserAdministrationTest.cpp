@@ -8,7 +8,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/login/LoginService.h"
 #include "picture/login/UserAdministration.h"
 

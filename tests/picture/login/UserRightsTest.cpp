@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Responder.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 #include "picture/login/UserRights.h"
 
 using namespace picture;

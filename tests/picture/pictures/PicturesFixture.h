@@ -14,7 +14,7 @@
 #include "ImageBytes.h"
 #include "TestSql.h"
 #include "picture/app/MainWindowCommands.h"
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 #include "picture/materials/MaterialRecord.h"
 #include "picture/materials/MaterialStore.h"
 #include "picture/materials/PartsPage.h"

@@ -15,7 +15,7 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"

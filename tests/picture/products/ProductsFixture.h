@@ -7,7 +7,7 @@
 
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 
 using namespace picture;
 

@@ -5,7 +5,7 @@
 #include <QMenuBar>
 
 #include "Dataset.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/settings/SettingsLoader.h"
 #include "picture/warehouse/WarehousePage.h"

@@ -12,7 +12,7 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/search/SearchWindow.h"
 
 using namespace picture;

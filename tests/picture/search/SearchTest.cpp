@@ -11,7 +11,7 @@
 #include "Dataset.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/search/SearchBuilder.h"
 #include "picture/search/SearchWindow.h"
 

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "SettingsFixture.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/settings/CompanyInfoPanel.h"
 
 using namespace picture;

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "SettingsFixture.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/settings/LookupBoxEditor.h"
 
 using namespace picture;

@@ -7,7 +7,7 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
 
 using namespace picture;

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "ConversionError.h"
-#include "picture/app/ProgramVersion.h"
+#include "picture/core/ProgramVersion.h"
 #include "picture/settings/SettingsTexts.h"
 
 using namespace picture;

@@ -13,8 +13,8 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/app/CatalogueDataModule.h"
-#include "picture/app/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/warehouse/ReceiptEntryGrid.h"
 #include "picture/warehouse/WarehousePage.h"
 

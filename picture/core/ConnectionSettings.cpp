@@ -1,4 +1,4 @@
-#include "picture/app/ConnectionSettings.h"
+#include "picture/core/ConnectionSettings.h"
 
 #include "Gbk.h"
 #include "InfIni.h"

@@ -1,4 +1,4 @@
-#include "picture/app/CatalogueDataModule.h"
+#include "picture/core/CatalogueDataModule.h"
 
 #include <QDateTime>
 

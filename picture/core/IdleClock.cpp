@@ -1,4 +1,4 @@
-#include "picture/app/IdleClock.h"
+#include "picture/core/IdleClock.h"
 
 #include <QCoreApplication>
 #include <QEvent>

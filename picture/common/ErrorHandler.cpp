@@ -1,4 +1,4 @@
-#include "picture/app/ErrorHandler.h"
+#include "picture/common/ErrorHandler.h"
 
 #include "Boxes.h"
 #include "DbError.h"

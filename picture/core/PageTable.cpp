@@ -1,4 +1,4 @@
-#include "picture/app/PageTable.h"
+#include "picture/core/PageTable.h"
 
 namespace picture {
 

@@ -1,4 +1,4 @@
-#include "picture/app/NoticeBox.h"
+#include "picture/common/NoticeBox.h"
 
 #include <QApplication>
 #include <QCloseEvent>
