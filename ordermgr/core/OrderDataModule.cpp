@@ -18,12 +18,6 @@ using orders::TrimRight;
 
 namespace {
 
-void setDisplayFormats(db::Dataset& query, std::initializer_list<const char*> fields) {
-    for (const char* field : fields)
-        if (query.fieldIndex(field) >= 0)
-            query.setDisplayFormat(field, QStringLiteral("#0.00"));
-}
-
 // Table and column names that UpdateField places into its statement.
 void requireName(const QString& name) {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
@@ -48,12 +42,6 @@ OrderDataModule::OrderDataModule(QObject* parent) : QObject(parent) {
     pictureIdleTimer_.setSingleShot(true);
     pictureIdleTimer_.setInterval(PictureIdleMilliseconds);
     connect(&pictureIdleTimer_, &QTimer::timeout, this, &OrderDataModule::IBDatabase1picIdleTimer);
-    connect(&IBQuery4, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(IBQuery4, {"fd_gj", "fd_zj"});
-    });
-    connect(&IBQuery5, &db::Dataset::afterOpen, this, [this] {
-        setDisplayFormats(IBQuery5, {"fb_dj", "fb_zj"});
-    });
 }
 
 OrderDataModule::~OrderDataModule() {
@@ -85,10 +73,8 @@ void OrderDataModule::releaseStatements(bool picture) {
         IBSQL1.setSql(QString());
         return;
     }
-    for (db::Statement* statement : {&IBSQL2, &IBSQL3, &IBSQL4func, &IBSQL4BOM, &IBSql_showorder})
+    for (db::Statement* statement : {&IBSQL2, &IBSQL4func, &IBSQL4BOM})
         statement->setSql(QString());
-    for (db::Dataset* query : {&IBQuery4, &IBQuery5})
-        query->close();
 }
 
 int OrderDataModule::OpenDatabases(int kind) {

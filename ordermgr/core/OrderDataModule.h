@@ -53,12 +53,8 @@ public:
     db::Transaction IBTransaction3{IBDatabase3ord};
     db::Statement IBSQL1{IBTransaction1};
     db::Statement IBSQL2{IBTransaction3};
-    db::Statement IBSQL3{IBTransaction3}; // the general statement of the windows
     db::Statement IBSQL4func{IBTransaction3};
     db::Statement IBSQL4BOM{IBTransaction3}; // the colour and price dictionaries
-    db::Statement IBSql_showorder{IBTransaction3};
-    db::Dataset IBQuery4{IBTransaction3}; // piece-rate data
-    db::Dataset IBQuery5{IBTransaction3}; // finished-goods data
 
     // The one writer of the orders' rows and states, each command a unit of work of its own on
     // the main connection.
