@@ -13,8 +13,7 @@ namespace picture::producttables {
 // as each user command does.
 inline void execute(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(values);
     statement.execute();
     transaction.commitRetaining();
 }
@@ -22,8 +21,7 @@ inline void execute(db::Transaction& transaction, const QString& sql, const QVar
 // The first column of the first row, 0 when there is none; nothing is committed.
 inline int firstInteger(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(values);
     statement.execute();
     return statement.next() ? statement.value(0).toInt() : 0;
 }
@@ -31,8 +29,7 @@ inline int firstInteger(db::Transaction& transaction, const QString& sql, const 
 // The first column of the first row as text, empty when there is none; nothing is committed.
 inline QString firstText(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(values);
     statement.execute();
     return statement.next() ? statement.value(0).toString() : QString();
 }

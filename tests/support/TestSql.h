@@ -13,8 +13,7 @@ namespace testsql {
 
 inline void exec(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(values);
     statement.execute();
     transaction.commitRetaining();
 }
@@ -22,8 +21,7 @@ inline void exec(db::Transaction& transaction, const QString& sql, const QVarian
 // The first column of the first row; an invalid value when there is none.
 inline QVariant value(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        statement.setParam(it.key(), it.value());
+    statement.setParams(values);
     statement.execute();
     return statement.next() ? statement.value(0) : QVariant();
 }
