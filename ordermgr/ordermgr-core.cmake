@@ -8,6 +8,7 @@ set(ORDERMGR_CORE_SOURCES
     common/RecordSheet.cpp
     core/ColourDictionary.cpp
     core/ColumnTexts.cpp
+    core/EditorColumns.cpp
     core/OrderBook.cpp
     core/OrderDataModule.cpp
     core/PlainRoutines.cpp
@@ -18,7 +19,6 @@ set(ORDERMGR_CORE_SOURCES
     customers/CustomerSheet.cpp
     customers/CustomerStore.cpp
     editor/BulkChangeText.cpp
-    editor/EditorColumns.cpp
     editor/EditorLookups.cpp
     editor/OrderLineStore.cpp
     login/LoginStore.cpp
@@ -76,9 +76,9 @@ set(ORDERMGR_CORE_SOURCES
     settings/CompanyInfoStore.cpp
     settings/SettingsListStore.cpp
     settings/SettingsSheet.cpp
-    simpletransfer/SimpleTransferRows.cpp
-    simpletransfer/SimpleTransferStore.cpp
     store/FinishedStore.cpp
+    transfer/SimpleTransferRows.cpp
+    transfer/SimpleTransferStore.cpp
     transfer/TransferStore.cpp
     users/RightsGrid.cpp
     users/UsersSheet.cpp

@@ -11,8 +11,8 @@
 #include "Statement.h"
 #include "StringGrid.h"
 #include "Transaction.h"
-#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
-#include "ordermgr/simpletransfer/SimpleTransferStore.h"
+#include "ordermgr/transfer/SimpleTransferDialog.h"
+#include "ordermgr/transfer/SimpleTransferStore.h"
 
 using namespace ordermgr;
 

@@ -28,6 +28,10 @@
 #include "ordermgr/core/ClientVersion.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderentry/OrderHeaderSheet.h"
+#include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/production/BusCodes.h"
@@ -39,6 +43,7 @@
 #include "ordermgr/search/FindDialog.h"
 #include "ordermgr/search/MemoDialog.h"
 #include "ordermgr/search/PersonalInfoDialog.h"
+#include "ordermgr/search/SearchQuery.h"
 #include "ordermgr/settings/SettingsListStore.h"
 
 namespace ordermgr {
@@ -408,6 +413,24 @@ void OrderMainWindow::addOrderEditor(QObject* editor) {
     orderEditors_.removeAll(nullptr);
     if (editor && !orderEditors_.contains(editor))
         orderEditors_.append(editor);
+}
+
+// --- The search window's results ---
+
+void OrderMainWindow::showFoundCustomers(const SearchCondition& condition) {
+    // The page classes, not the page indexes of the same names.
+    if (ordermgr::CustomersPage* page = ordermgr::CustomersPage::of(*this))
+        page->showSearch(condition);
+}
+
+void OrderMainWindow::showFoundOrders(const SearchRequest& request) {
+    if (ordermgr::OrderEntryPage* page = ordermgr::OrderEntryPage::of(*this))
+        page->sheet().FillOrderList(orderSearch(request));
+}
+
+void OrderMainWindow::showFoundOrderLines(const OrderLineQuery& query, const QString& caption) {
+    if (ordermgr::OrderEntryPage* page = ordermgr::OrderEntryPage::of(*this))
+        page->ShowOrderEditorDocked(query, caption);
 }
 
 bool OrderMainWindow::askOrderEditors() {

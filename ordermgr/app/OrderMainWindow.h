@@ -153,6 +153,12 @@ public:
     // The order editors (OrderEditorWindow) that close and exit ask with WM_ORDER_EDITOR_QUERY.
     void addOrderEditor(QObject* editor) override;
 
+    // --- The search window's results ---
+
+    void showFoundCustomers(const SearchCondition& condition) override;
+    void showFoundOrders(const SearchRequest& request) override;
+    void showFoundOrderLines(const OrderLineQuery& query, const QString& caption) override;
+
     // --- Menu handlers ---
 
     void logInAgain();

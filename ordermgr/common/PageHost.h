@@ -12,6 +12,9 @@ namespace ordermgr {
 class ErrorHandler;
 class OrderDataModule;
 class ProcessStepDialog;
+struct OrderLineQuery;
+struct SearchCondition;
+struct SearchRequest;
 
 // The main window as its features see it: the sheets their pages fill, the session's data
 // module, the view settings of the user and the few hand-overs between pages. The main window
@@ -73,6 +76,11 @@ public:
     virtual void setSelectedOrderCaption(std::function<QString()> caption) = 0;
     // An order editor that close and exit ask before the program ends.
     virtual void addOrderEditor(QObject* editor) = 0;
+    // What the search window found: the customers go to the customer page, the orders to the
+    // order list, the order lines of a product code to the order tab's docked editor.
+    virtual void showFoundCustomers(const SearchCondition& condition) = 0;
+    virtual void showFoundOrders(const SearchRequest& request) = 0;
+    virtual void showFoundOrderLines(const OrderLineQuery& query, const QString& caption) = 0;
 
 protected:
     ~PageHost() = default;

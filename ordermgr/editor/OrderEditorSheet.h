@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CellSheet.h"
-#include "ordermgr/editor/EditorColumns.h"
+#include "ordermgr/core/EditorColumns.h"
 #include "ordermgr/editor/OrderLineStore.h"
 
 namespace grid {
@@ -24,7 +24,7 @@ namespace ordermgr {
 // that clearing fills and the history list.
 class OrderEditorSheet {
 public:
-    static constexpr int RowsPerLine = 5;
+    static constexpr int RowsPerLine = EditorColumns::RowsPerLine;
     static constexpr int QueryLineLimit = 150;
     static constexpr int DescriptionBytes = 1024;
     static inline const QString NewMarker = QStringLiteral("new");
@@ -81,8 +81,8 @@ public:
     // The header captions and one empty line (rows 1 .. 5, unnumbered).
     void resetGrid();
     int lineCount() const;
-    static int firstRowOfLine(int line) { return RowsPerLine * (line - 1) + 1; }
-    static int CurrentEditorLine(int row) { return (row - 1) / RowsPerLine + 1; }
+    static int firstRowOfLine(int line) { return EditorColumns::firstRowOfLine(line); }
+    static int CurrentEditorLine(int row) { return EditorColumns::lineOfRow(row); }
 
     void LoadOrderLines();
     int ValidateOrderLines();

@@ -30,8 +30,8 @@
 #include "WindowMessages.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/editor/EditorLinePicture.h"
 #include "ordermgr/editor/EditorPrintMenu.h"
-#include "ordermgr/picview/PictureOpeners.h"
 #include "ordermgr/production/BusText.h"
 #include "ordermgr/report/PictureFile.h"
 
@@ -711,7 +711,7 @@ void OrderEditorWindow::gridMouseDown(int column, int row) {
 void OrderEditorWindow::gridCellDoubleClicked(int column, int row) {
     const EditorColumns& columns = sheet_->columns();
     if (column == columns.picture()) {
-        picview::openLinePicture(*this, *linesGrid_, data_, row);
+        openLinePicture(*this, *linesGrid_, data_, row);
         return;
     }
     if (sheet_->editable() && firstRow(row) && (column == columns.code() || column == columns.setCodes()) &&

@@ -11,13 +11,11 @@
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
-#include "ordermgr/orderentry/OrderHeaderSheet.h"
 
 namespace ordermgr {
 
-OrderEditors* OrderEditors::install(PageHost& form, OrderHeaderSheet& orders) {
+OrderEditors* OrderEditors::install(PageHost& form) {
     auto* editors = new OrderEditors(form, form.data());
-    orders.setOpenEditor([editors](const QString& orderId) { editors->openOwnWindow(orderId); });
     // A lost connection ends the program after its message; the editors keep their grids first.
     form.errorHandler().setTerminate([editors] {
         editors->keepUnsavedGrids();

@@ -12,7 +12,6 @@
 
 namespace ordermgr {
 
-class OrderHeaderSheet;
 class OrderDataModule;
 class PageHost;
 
@@ -23,8 +22,8 @@ class PageHost;
 class OrderEditors : public QObject {
     Q_OBJECT
 public:
-    // Made a child of the main window; "详细…" of the order tab opens the editor of its order.
-    static OrderEditors* install(PageHost& form, OrderHeaderSheet& orders);
+    // Made a child of the main window, which asks its editors before the program ends.
+    static OrderEditors* install(PageHost& form);
     static OrderEditors* of(const PageHost& form);
 
     OrderEditors(PageHost& form, OrderDataModule& data);

@@ -50,7 +50,7 @@ OrderEntryPage* OrderEntryPage::install(PageHost& form) {
     auto* page = installTabPage(form, PageHost::OrderEntryPage, &OrderEntryPage::showTab);
     form.setSelectedOrderCaption([page] { return page->sheet().selectedOrder(); });
     page->form_ = &form;
-    page->editors_ = OrderEditors::install(form, page->sheet());
+    page->editors_ = OrderEditors::install(form);
     OrderEditors* editors = page->editors_;
     page->sheet().setOpenEditor([page](const QString&) { page->openOrderEditor(); });
     page->sheet().setEditorNotice([editors](const QString& text, const QString& caption) {

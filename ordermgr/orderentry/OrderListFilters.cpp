@@ -1,5 +1,7 @@
 #include "ordermgr/orderentry/OrderListFilters.h"
 
+#include "ordermgr/search/SearchQuery.h"
+
 namespace ordermgr {
 
 namespace {
@@ -61,6 +63,14 @@ OrderListQueries newestOrders(const QString& user) {
 OrderListQueries customerOrders(const QString& customer, const QString& user) {
     OrderListQueries queries = selection(QStringLiteral("CSTID = :cst"), {{"cst", customer}}, user);
     queries.own.limit = 10;
+    return queries;
+}
+
+OrderListQueries orderSearch(const SearchRequest& request) {
+    const SearchConditions conditions = orderConditions(request);
+    OrderListQueries queries;
+    queries.all = {conditions.all.condition, conditions.all.params, 0};
+    queries.own = {conditions.own.condition, conditions.own.params, 0};
     return queries;
 }
 

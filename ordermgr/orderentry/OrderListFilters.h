@@ -8,6 +8,8 @@
 
 namespace ordermgr {
 
+struct SearchRequest;
+
 // The selections of the order list's menu: the orders not confirmed, confirmed, or all, of this
 // week, this month, or all time.
 enum class OrderListFilter {
@@ -39,5 +41,7 @@ OrderListQueries orderListFilter(OrderListFilter filter, const QDate& today, con
 OrderListQueries newestOrders(const QString& user);
 // The orders of one customer: all of them, or the user's own ten newest.
 OrderListQueries customerOrders(const QString& customer, const QString& user);
+// The orders the search window found.
+OrderListQueries orderSearch(const SearchRequest& request);
 
 } // namespace ordermgr

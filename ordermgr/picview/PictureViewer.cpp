@@ -18,7 +18,6 @@
 #include "PictureZoom.h"
 #include "TextOnPicture.h"
 #include "WindowMessages.h"
-#include "ordermgr/editor/OrderEditorSheet.h"
 #include "ordermgr/picview/BatchLetteringDialog.h"
 #include "ordermgr/picview/PictureAnnotation.h"
 
@@ -410,7 +409,7 @@ void PictureViewer::openBatchLettering() {
 bool PictureViewer::AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy) {
     if (!editor_.cell || !editor_.pictureFile)
         return false;
-    const int row = OrderEditorSheet::firstRowOfLine(line);
+    const int row = EditorColumns::firstRowOfLine(line);
     const QString code = picview::linePictureCode(editor_.cell(editor_.columns.code(), row),
                                                   editor_.cell(editor_.columns.code2(), row));
     if (code.isEmpty())

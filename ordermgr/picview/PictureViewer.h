@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "ordermgr/editor/EditorColumns.h"
+#include "ordermgr/core/EditorColumns.h"
 
 class QAction;
 class QLabel;

@@ -12,9 +12,6 @@
 #include "ordermgr/common/OwnedWindows.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
-#include "ordermgr/customers/CustomersPage.h"
-#include "ordermgr/orderentry/OrderEntryPage.h"
-#include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/search/SearchQuery.h"
 
 namespace ordermgr {
@@ -182,23 +179,19 @@ void FindDialog::find() {
         return;
     if (mode_ == Customers) {
         const SearchConditions conditions = customerSearch(request);
-        if (CustomersPage* page = CustomersPage::of(main_))
-            page->showSearch(data_.HasRight(QStringLiteral("客户管理"), QStringLiteral("管理"))
-                                 ? conditions.all
-                                 : conditions.own);
+        main_.showFoundCustomers(data_.HasRight(QStringLiteral("客户管理"), QStringLiteral("管理"))
+                                     ? conditions.all
+                                     : conditions.own);
         accept();
         return;
     }
-    OrderEntryPage* page = OrderEntryPage::of(main_);
     if (productCodeCheck_->isChecked()) {
         // The window stays open for the next code.
-        if (page)
-            page->ShowOrderEditorDocked(productCodeSearch(request),
-                                        QStringLiteral("查找产品编号：") + request.keyword);
+        main_.showFoundOrderLines(productCodeSearch(request),
+                                  QStringLiteral("查找产品编号：") + request.keyword);
         return;
     }
-    if (page)
-        page->sheet().FillOrderList(orderSearch(request));
+    main_.showFoundOrders(request);
     accept();
 }
 

@@ -92,12 +92,8 @@ SearchConditions customerSearch(const SearchRequest& request) {
     return search(customerFields(), request);
 }
 
-OrderListQueries orderSearch(const SearchRequest& request) {
-    const SearchConditions conditions = search(orderFields(), request);
-    OrderListQueries queries;
-    queries.all = {conditions.all.condition, conditions.all.params, 0};
-    queries.own = {conditions.own.condition, conditions.own.params, 0};
-    return queries;
+SearchConditions orderConditions(const SearchRequest& request) {
+    return search(orderFields(), request);
 }
 
 OrderLineQuery productCodeSearch(const SearchRequest& request) {

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "ordermgr/editor/OrderLineStore.h"
-#include "ordermgr/orderentry/OrderListFilters.h"
 
 namespace ordermgr {
 
@@ -39,7 +38,7 @@ std::optional<bool> dateHintShown(const QString& keyword);
 
 // The conditions over customertable and over ordertable. The keyword and the dates are bound.
 SearchConditions customerSearch(const SearchRequest& request);
-OrderListQueries orderSearch(const SearchRequest& request);
+SearchConditions orderConditions(const SearchRequest& request);
 // The order lines whose product code holds the keyword, shipped within the dates when given.
 OrderLineQuery productCodeSearch(const SearchRequest& request);
 

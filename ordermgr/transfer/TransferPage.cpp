@@ -18,7 +18,7 @@
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/transfer/SimpleTransferDialog.h"
 #include "ordermgr/transfer/TransferDialog.h"
 #include "ordermgr/transfer/TransferStore.h"
 #include "ordermgr/workorder/WorkOrderDialog.h"

@@ -7,7 +7,7 @@
 #include "StringGrid.h"
 #include "StringGridModel.h"
 #include "ordermgr/core/OrderDataModule.h"
-#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/transfer/SimpleTransferDialog.h"
 #include "ordermgr/transfer/TransferPage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "EditorFixture.h"
 #include "Gbk.h"
-#include "ordermgr/editor/EditorColumns.h"
+#include "ordermgr/core/EditorColumns.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/search/MemoStore.h"
 #include "ordermgr/search/SearchQuery.h"
 

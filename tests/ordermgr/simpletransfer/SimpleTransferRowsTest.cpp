@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ordermgr/simpletransfer/SimpleTransferRows.h"
+#include "ordermgr/transfer/SimpleTransferRows.h"
 
 using namespace ordermgr;
 using namespace ordermgr::simplecol;

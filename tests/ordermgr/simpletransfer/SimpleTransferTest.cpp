@@ -6,7 +6,7 @@
 #include "Gbk.h"
 #include "StringGridModel.h"
 #include "ordermgr/core/PlainRoutines.h"
-#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/transfer/SimpleTransferDialog.h"
 
 namespace {
 

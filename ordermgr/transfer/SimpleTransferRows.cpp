@@ -1,4 +1,4 @@
-#include "ordermgr/simpletransfer/SimpleTransferRows.h"
+#include "ordermgr/transfer/SimpleTransferRows.h"
 
 #include <QHash>
 #include <QSet>

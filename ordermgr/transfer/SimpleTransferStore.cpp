@@ -1,4 +1,4 @@
-#include "ordermgr/simpletransfer/SimpleTransferStore.h"
+#include "ordermgr/transfer/SimpleTransferStore.h"
 
 #include "DisplayFormat.h"
 #include "ordermgr/core/PlainRoutines.h"

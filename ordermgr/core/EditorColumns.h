@@ -8,12 +8,17 @@ namespace ordermgr {
 
 // Where the order editor's grid shows each role of a line. The number column is always 0 and the
 // change marker always 10; cols.ini ("name=value" lines, keys col1 .. col9) may move the nine
-// data roles among the columns 1 .. 9.
+// data roles among the columns 1 .. 9. A line takes five grid rows below the caption row, its data
+// in the first.
 struct EditorColumns {
     static constexpr int ColumnCount = 11;
     static constexpr int Number = 0;
     static constexpr int Marker = 10;
     static constexpr int Roles = 9;
+    static constexpr int RowsPerLine = 5;
+
+    static int firstRowOfLine(int line) { return RowsPerLine * (line - 1) + 1; }
+    static int lineOfRow(int row) { return (row - 1) / RowsPerLine + 1; }
 
     // The column of each role, indexed by the key's number (col1 = picture .. col9 = set codes).
     std::array<int, Roles + 1> column{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};

@@ -9,7 +9,7 @@
 
 #include "Statement.h"
 #include "Transaction.h"
-#include "ordermgr/simpletransfer/SimpleTransferRows.h"
+#include "ordermgr/transfer/SimpleTransferRows.h"
 
 namespace ordermgr {
 

@@ -1,4 +1,4 @@
-#include "ordermgr/editor/EditorColumns.h"
+#include "ordermgr/core/EditorColumns.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "ordermgr/simpletransfer/SimpleTransferDialog.h"
+#include "ordermgr/transfer/SimpleTransferDialog.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -20,7 +20,7 @@
 #include "StringGridModel.h"
 #include "WaitCursor.h"
 #include "ordermgr/core/OrderDataModule.h"
-#include "ordermgr/simpletransfer/SimpleTransferStore.h"
+#include "ordermgr/transfer/SimpleTransferStore.h"
 #include "ordermgr/transfer/TransferStore.h"
 
 namespace ordermgr {

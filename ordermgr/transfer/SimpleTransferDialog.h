@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "ordermgr/simpletransfer/SimpleTransferRows.h"
+#include "ordermgr/transfer/SimpleTransferRows.h"
 #include "ordermgr/transfer/TransferStore.h"
 
 class QCheckBox;
