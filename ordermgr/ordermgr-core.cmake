@@ -34,6 +34,7 @@ set(ORDERMGR_CORE_SOURCES
     orderview/OrderViewRows.cpp
     orderview/OrderViewStore.cpp
     partsneed/PartsComparison.cpp
+    partsneed/PartsNeedSheet.cpp
     partsneed/PartsNeedStore.cpp
     picview/PictureAnnotation.cpp
     piecerate/PieceRateStore.cpp
@@ -42,8 +43,10 @@ set(ORDERMGR_CORE_SOURCES
     plating/PlatingPrintPage.cpp
     plating/PlatingStore.cpp
     process/ProcessLists.cpp
+    process/ProcessSheet.cpp
     process/ProcessStore.cpp
     process/StageStore.cpp
+    processtab/ProcessOrderSetting.cpp
     processtab/ProcessTabStore.cpp
     prodmsg/ProductionMessageList.cpp
     prodmsg/ProductionMessageStore.cpp

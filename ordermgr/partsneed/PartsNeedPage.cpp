@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "Boxes.h"
+#include "Launcher.h"
+#include "WaitCursor.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/partsneed/PartsNeedSheet.h"
@@ -67,6 +69,7 @@ PartsNeedPage::~PartsNeedPage() = default;
 
 void PartsNeedPage::pageShown() {
     orderList_->clear();
+    ui::WaitCursor hourglass;
     orderList_->addItems(sheet_->transferredOrders());
 }
 
@@ -84,9 +87,25 @@ void PartsNeedPage::listPartsRequisition() {
     for (int row = 0; row < orderList_->count(); ++row)
         if (orderList_->item(row)->isSelected())
             orders << orderList_->item(row)->text();
-    sheet_->OrderStockComparison(
-        orders, catalogueSourceRadio_->isChecked() ? PartsSource::Catalogue : PartsSource::Plans,
-        withDescriptionCheck_->isChecked(), this);
+    PartsNeedSheet::Comparison comparison;
+    {
+        ui::WaitCursor hourglass;
+        comparison = sheet_->OrderStockComparison(
+            orders, catalogueSourceRadio_->isChecked() ? PartsSource::Catalogue : PartsSource::Plans,
+            withDescriptionCheck_->isChecked());
+    }
+    switch (comparison.outcome) {
+    case PartsNeedSheet::Comparison::Outcome::NoOrderChosen:
+        ui::information(QStringLiteral("请选择一个或者几个订单"), {}, this);
+        break;
+    case PartsNeedSheet::Comparison::Outcome::NotWritten:
+        ui::error(QStringLiteral("无法写入文件 %1：%2").arg(comparison.path, comparison.error), {}, this);
+        break;
+    case PartsNeedSheet::Comparison::Outcome::Written:
+        if (!ui::openFile(comparison.path, ui::OpenFailure::LeftToCaller))
+            ui::warning(QStringLiteral("对照表已保存为 %1，但无法打开它。").arg(comparison.path), {}, this);
+        break;
+    }
 }
 
 } // namespace ordermgr

@@ -6,28 +6,35 @@
 
 #include "ordermgr/partsneed/PartsNeedStore.h"
 
-class QWidget;
-
 namespace ordermgr {
 
 class OrderDataModule;
 
 // What the tab "外购件备料" does without its widgets: the list of transferred orders, and
 // "列配件请购单", which writes the comparison of the chosen orders' parts against the stock to
-// temp.txt in the office folder and opens it with the desktop's viewer.
+// temp.txt in the office folder (the tab then opens it with the desktop's viewer).
 class PartsNeedSheet {
 public:
     static constexpr int Module = 6;
+
+    // What 列配件请购单 came to; true when the file was written.
+    struct Comparison {
+        enum class Outcome { Written, NoOrderChosen, NotWritten };
+        Outcome outcome = Outcome::NoOrderChosen;
+        QString path;
+        // Why the file could not be written.
+        QString error;
+
+        explicit operator bool() const { return outcome == Outcome::Written; }
+    };
 
     explicit PartsNeedSheet(OrderDataModule& data);
 
     // The orders the tab lists when it shows.
     QStringList transferredOrders();
 
-    // OrderStockComparison over the orders in the list's order. False when nothing was written
-    // (no order chosen, the file not writable); the user has been told.
-    bool OrderStockComparison(const QStringList& orders, PartsSource source, bool withDescriptions,
-                              QWidget* parent = nullptr);
+    // OrderStockComparison over the orders in the list's order.
+    Comparison OrderStockComparison(const QStringList& orders, PartsSource source, bool withDescriptions);
 
     // temp.txt in the office folder.
     static QString outputPath();

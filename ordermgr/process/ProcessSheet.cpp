@@ -3,7 +3,6 @@
 #include <QDir>
 
 #include "DisplayFormat.h"
-#include "Launcher.h"
 #include "ReportRequest.h"
 
 namespace ordermgr {
@@ -28,10 +27,6 @@ QString ProcessSheetRequest(const QString& order, const QString& product, double
     request.setPicture("select * from tupianb where bianh=" + lit);
     request.setView(4, "select gyyyb.* ," + count + " as ddsl from gyyyb where cpbh=" + lit);
     return request.text();
-}
-
-bool OpenProcessSheet(const QString& order, const QString& product) {
-    return ui::startProgram(ReportRequest::programName(), {ProcessSheetRequest(order, product)});
 }
 
 QString WorkerListPath(const QString& programFolder, const QString& process) {

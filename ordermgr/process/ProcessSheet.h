@@ -13,8 +13,6 @@ QString ProcessSheetRequest(const QString& order, const QString& product);
 // The same for a quantity of the line (the parts' sizes worked out for it) and a print type:
 // 1 preview, 2 the designer.
 QString ProcessSheetRequest(const QString& order, const QString& product, double quantity, int printType);
-// Starts the report host with it; false when the host could not be started.
-bool OpenProcessSheet(const QString& order, const QString& product);
 
 // The worker list of a process on this workstation: <folder>/chat/<process>.txt, the name made
 // safe so that it stays a file inside chat.

@@ -16,6 +16,8 @@
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
+#include "Launcher.h"
+#include "ReportRequest.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
@@ -579,7 +581,7 @@ void ProcessStepDialog::openSettleAndShip() {
 }
 
 void ProcessStepDialog::showProcessDetails() {
-    OpenProcessSheet(order_, product_);
+    ui::startProgram(ReportRequest::programName(), {ProcessSheetRequest(order_, product_)});
 }
 
 void ProcessStepDialog::auditProcess() {

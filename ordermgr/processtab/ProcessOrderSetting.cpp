@@ -1,22 +1,22 @@
 #include "ordermgr/processtab/ProcessOrderSetting.h"
 
-#include "Boxes.h"
+#include "ordermgr/common/UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/processtab/ProcessTabStore.h"
 
 namespace ordermgr {
 
-bool SaveProcessOrder(OrderDataModule& data, const QString& text, QWidget* parent) {
+bool SaveProcessOrder(OrderDataModule& data, const QString& text, UserPrompts& prompts) {
     if (text.contains(QStringLiteral("，"))) {
-        ui::warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"), {}, parent);
+        prompts.warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"));
         return false;
     }
     ProcessTabStore store(data.IBTransaction3, data.orderBook());
     if (!store.saveProcessOrder(text)) {
-        ui::error(QStringLiteral("保存失败：") + store.lastError(), QStringLiteral("错误"), parent);
+        prompts.error(QStringLiteral("保存失败：") + store.lastError(), QStringLiteral("错误"));
         return false;
     }
-    ui::information(QStringLiteral("保存完成。"), {}, parent);
+    prompts.information(QStringLiteral("保存完成。"));
     return true;
 }
 

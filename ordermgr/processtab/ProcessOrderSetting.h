@@ -3,14 +3,13 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace ordermgr {
 
 class OrderDataModule;
+class UserPrompts;
 
 // "保存工序排序" of the settings tab: stores the process order (the names in production order,
 // separated by ","), refusing the full-width comma, and says how it went. True when it was stored.
-bool SaveProcessOrder(OrderDataModule& data, const QString& text, QWidget* parent);
+bool SaveProcessOrder(OrderDataModule& data, const QString& text, UserPrompts& prompts);
 
 } // namespace ordermgr

@@ -19,6 +19,7 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
+#include "ordermgr/common/BoxPrompts.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/GridSort.h"
 #include "ordermgr/common/PageHost.h"
@@ -469,7 +470,8 @@ void ProcessTabPage::openSummary() {
 }
 
 bool ProcessTabPage::saveProcessOrder(const QString& text) {
-    return SaveProcessOrder(main_.data(), text, this);
+    BoxPrompts prompts;
+    return SaveProcessOrder(main_.data(), text, prompts);
 }
 
 void ProcessTabPage::WMWorkflowStep(int step) {

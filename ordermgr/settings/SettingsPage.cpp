@@ -120,7 +120,7 @@ SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)
     auto* saveProcessOrderButton = new QPushButton(QStringLiteral("保存工序排序"), this);
     saveProcessOrderButton->setObjectName("Button54");
     connect(saveProcessOrderButton, &QPushButton::clicked, this,
-            [this] { SaveProcessOrder(data_, processOrderEdit_->text(), this); });
+            [this] { SaveProcessOrder(data_, processOrderEdit_->text(), prompts_); });
     others->addWidget(saveProcessOrderButton);
     lists->addLayout(others);
 
