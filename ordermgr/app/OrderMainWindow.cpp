@@ -32,7 +32,9 @@
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListFilters.h"
+#include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/process/ProcessStepDialog.h"
+#include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
@@ -413,6 +415,21 @@ void OrderMainWindow::addOrderEditor(QObject* editor) {
     orderEditors_.removeAll(nullptr);
     if (editor && !orderEditors_.contains(editor))
         orderEditors_.append(editor);
+}
+
+bool OrderMainWindow::refreshTransferLists() {
+    // The page classes, not the page indexes of the same names.
+    if (currentModule_ == 4) {
+        if (ordermgr::OrderStatusPage* status = ordermgr::OrderStatusPage::of(*this))
+            status->RefreshTransferListsIfShown();
+        return true;
+    }
+    if (currentModule_ == 5) {
+        if (ProcessTabPage* processes = ProcessTabPage::of(*this))
+            processes->TransferListChanged(isActiveWindow());
+        return true;
+    }
+    return false;
 }
 
 // --- The search window's results ---

@@ -86,6 +86,7 @@ public:
         if (stageListRefresher_)
             stageListRefresher_(step);
     }
+    bool refreshTransferLists() override;
     void setSelectedOrderCaption(std::function<QString()> caption) override {
         selectedOrderCaption_ = std::move(caption);
     }

@@ -72,6 +72,9 @@ public:
     // The order-status page's answer to a workflow step while it is shown (module 4).
     virtual void setStageListRefresher(std::function<void(int step)> refresher) = 0;
     virtual void refreshStageList(int step) = 0;
+    // An order moved between the transfer lists: the order-status page (module 4) or the process
+    // page (module 5) in front re-runs its own lists. False when neither is in front.
+    virtual bool refreshTransferLists() = 0;
     // The caption of the selected order of the order list, sent with the close query.
     virtual void setSelectedOrderCaption(std::function<QString()> caption) = 0;
     // An order editor that close and exit ask before the program ends.

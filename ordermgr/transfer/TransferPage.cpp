@@ -13,9 +13,7 @@
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
-#include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/plating/PlatingDocumentWindow.h"
-#include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/transfer/SimpleTransferDialog.h"
@@ -233,17 +231,8 @@ void TransferPage::openPlating(QPointer<PlatingDocumentWindow>& window, bool pro
 
 void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
     // The process and order-status tabs re-run their own lists; this tab moves the row.
-    const int module = main_.currentModule();
-    if (module == 4) {
-        if (OrderStatusPage* status = OrderStatusPage::of(main_))
-            status->RefreshTransferListsIfShown();
+    if (main_.refreshTransferLists())
         return;
-    }
-    if (module == 5) {
-        if (ProcessTabPage* processes = ProcessTabPage::of(main_))
-            processes->TransferListChanged(main_.hostWindow().isActiveWindow());
-        return;
-    }
     grid::StringGrid* from = transferred ? waitingGrid_ : transferredGrid_;
     grid::StringGrid* to = transferred ? transferredGrid_ : waitingGrid_;
     int source = -1;
