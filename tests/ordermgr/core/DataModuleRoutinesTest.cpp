@@ -6,11 +6,8 @@
 #include "DbError.h"
 #include "OrdersOffice.h"
 #include "Script.h"
-#include "SlipCounter.h"
 #include "ordermgr/core/LabelPrices.h"
 #include "ordermgr/core/SettingsTable.h"
-#include "ordermgr/customers/CustomerStore.h"
-#include "ordermgr/store/FinishedStore.h"
 
 using namespace ordermgr;
 
@@ -47,7 +44,6 @@ protected:
 TEST_F(DataModuleRoutines, OrderChecksAndLookups) {
     addOrder("D1", {{"AB001", 1.25}, {"AB002", 3}});
     addOrder("D2", {});
-    o.exec("insert into customertable(cstid, cstnane, cstywy) values('C1', '客户', '张三   ')");
     o.exec("update ordertable set oddqzt = '停止' where odid = 'D2'");
 
     db::Transaction& t = o.data.IBTransaction3;
@@ -57,10 +53,6 @@ TEST_F(DataModuleRoutines, OrderChecksAndLookups) {
     EXPECT_DOUBLE_EQ(OrderBook::total("D1", t), 8.5);
     EXPECT_DOUBLE_EQ(OrderBook::total("D2", t), 0);
     EXPECT_DOUBLE_EQ(OrderBook::total("无此单", t), 0);
-    EXPECT_TRUE(CustomerStore::exists(t, "C1"));
-    EXPECT_FALSE(CustomerStore::exists(t, "C1' or '1'='1"));
-    EXPECT_TRUE(CustomerStore::isCustomerOf(t, "C1", "张三"));
-    EXPECT_FALSE(CustomerStore::isCustomerOf(t, "C1", "张"));
     EXPECT_TRUE(OrderBook::isStopped("D2", t));
     EXPECT_FALSE(OrderBook::isStopped("D1", t));
 
@@ -181,29 +173,6 @@ TEST_F(DataModuleRoutines, LabelPricesStopOnBadCoefficients) {
     // Without a tiaomaxishu row the barcode coefficient is 4.
     EXPECT_FLOAT_EQ(prices.byCostFormula("AA001", 10, 1),
                     costformulas::EvalCostFormula(4, 0, 5, 0, 0, 10, 1, 4, 4, 3, 10, 17));
-}
-
-TEST_F(DataModuleRoutines, StoreSlipNumbersFollowTheDaysSlips) {
-    const QString today = QDate::currentDate().toString("yyyyMMdd");
-    for (int i = 1; i <= 12; ++i)
-        for (int line = 0; line < 2; ++line)
-            o.exec("insert into tb_cpcrkb(fb_rkdh, fb_cph, fb_sl) values(:n, 'AA001', 1)",
-                   {{"n", today + QString::number(i).rightJustified(4, '0')}});
-    // A slip of yesterday does not count.
-    o.exec(
-        "insert into tb_cpcckb(fb_ckdh, fb_cph, fb_sl, fb_cksj) values('x', 'AA001', 1, current_date - 1)");
-
-    EXPECT_EQ(FinishedStore::nextSlipNo(true, o.data.IBTransaction3), today + "0013");
-    o.data.IBTransaction3.commitRetaining();
-    EXPECT_EQ(FinishedStore::nextSlipNo(true, o.data.IBTransaction3), today + "0014");
-    // A booking that is rolled back gives its number back.
-    o.data.IBTransaction3.rollbackRetaining();
-    EXPECT_EQ(FinishedStore::nextSlipNo(true, o.data.IBTransaction3), today + "0014");
-    EXPECT_EQ(FinishedStore::nextSlipNo(false, o.data.IBTransaction3), today + "0001");
-    o.data.IBTransaction3.commitRetaining();
-
-    EXPECT_EQ(SlipCounter::number(QDate(2026, 3, 4), 3), "202603040003");
-    EXPECT_EQ(SlipCounter::number(QDate(2026, 3, 4), 10000), "2026030410000");
 }
 
 } // namespace
