@@ -108,7 +108,7 @@ protected:
         QString text;
         for (const QString& right : UserRights::rightNames())
             text += (rights.contains(right) ? QStringLiteral("客户管理;") : QString()) + "!!";
-        ASSERT_TRUE(ordermgr::UserTable((*program->data()).IBTransaction3).addUser(user, "pw", text));
+        ASSERT_TRUE(ordermgr::UserTable(program->data()->IBTransaction3).addUser(user, "pw", text));
     }
 
     void click(const char* name) {
