@@ -9,10 +9,12 @@ set(ORDERMGR_CORE_SOURCES
     core/ColourDictionary.cpp
     core/ColumnTexts.cpp
     core/EditorColumns.cpp
+    core/LabelPrices.cpp
     core/OrderBook.cpp
     core/OrderDataModule.cpp
     core/PlainRoutines.cpp
     core/PriceCoefficients.cpp
+    core/SettingsTable.cpp
     core/SystemSettings.cpp
     core/UserRights.cpp
     core/UserTable.cpp

@@ -41,7 +41,8 @@ struct OwnOrder {
 class Workstation {
 public:
     Workstation(int index, OrderDataModule& data, JournalWriter& journal)
-        : index_(index), data_(data), journal_(journal), parts_(data.IBDatabase3ord), finished_(data),
+        : index_(index), data_(data), journal_(journal), parts_(data.IBDatabase3ord),
+          finished_(data.IBDatabase3ord, data.IBTransaction3, [&data] { return data.CurrentUserId(); }),
           orders_(data.IBTransaction3), lines_(data.IBTransaction3),
           transfers_(data.IBTransaction3, data.orderBook()),
           processes_(data.IBTransaction3, data.orderBook()), stages_(data.IBTransaction3, data.orderBook()) {}

@@ -12,6 +12,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
 
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
             "j = j + 1; end i = i + 1; end end")
             .arg(Orders));
     data.IBTransaction3.commitRetaining();
-    if (!data.AddUser("boss", "pw", QStringLiteral("订单录入;!!!!!!!!!!!!订单录入;!!")) ||
+    if (!UserTable(data.IBTransaction3)
+             .addUser("boss", "pw", QStringLiteral("订单录入;!!!!!!!!!!!!订单录入;!!")) ||
         !data.CheckLogin("boss", "pw"))
         qFatal("no manager to log in");
 

@@ -20,10 +20,12 @@
 #include "InfIni.h"
 #include "PasswordHash.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserRights.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/login/LoginDialog.h"
 
 using namespace ordermgr;
@@ -53,9 +55,10 @@ bool prepareOffice(TestOffice& office) {
     std::array<QString, UserRights::Count> lists;
     lists.fill(
         QStringLiteral("客户管理;订单录入;转单;工序管理;订单状态;外购件备料;用户管理;系统设置;生产消息;"));
-    data.AddUser("admin", "bench-pw", UserRights(lists).rightsText());
-    data.SqlExec("update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1201",
-                 {{"f", QString::number(probe.localPort())}});
+    UserTable(data.IBTransaction3).addUser("admin", "bench-pw", UserRights(lists).rightsText());
+    testsql::exec(data.IBTransaction3,
+                  "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1201",
+                  {{"f", QString::number(probe.localPort())}});
     return true;
 }
 

@@ -1,4 +1,4 @@
-// The label price of 10,000 product codes through the order program's PriceByCostFormula (class
+// The label price of 10,000 product codes through the order program's LabelPrices (class
 // coefficients from the settings rows, cached on first use) against EvalCostFormula called with
 // the same numbers, which is the least the price can cost.
 // Run: build/bench/bench_ordermgr
@@ -9,6 +9,7 @@
 #include "InfIni.h"
 #include "Statement.h"
 #include "TestOffice.h"
+#include "ordermgr/core/LabelPrices.h"
 #include "ordermgr/core/OrderDataModule.h"
 
 using namespace ordermgr;
@@ -20,6 +21,7 @@ constexpr int Codes = 10000;
 struct Fixture {
     TestOffice office;
     OrderDataModule data;
+    LabelPrices prices{data.IBTransaction3};
     QStringList codes;
     std::vector<float> factors;
 
@@ -53,7 +55,7 @@ struct Fixture {
             codes.append(QString(main) + sub + QStringLiteral("%1").arg(i, 6, 10, QChar('0')));
             factors.push_back(float(1 + (i % 26) * 0.1) * float(1 + ((i / 26) % 26) * 0.05));
         }
-        data.PriceByCostFormula(codes.first(), 1, 1); // the cache is filled once per run
+        prices.byCostFormula(codes.first(), 1, 1); // the cache is filled once per run
     }
 };
 
@@ -65,7 +67,7 @@ void BM_PriceByCostFormula(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
     for (auto _ : state)
         for (int i = 0; i < Codes; ++i)
-            benchmark::DoNotOptimize(f.data.PriceByCostFormula(f.codes[i], netCost(i), 1.5f));
+            benchmark::DoNotOptimize(f.prices.byCostFormula(f.codes[i], netCost(i), 1.5f));
     state.SetItemsProcessed(state.iterations() * Codes);
 }
 BENCHMARK(BM_PriceByCostFormula)->Unit(benchmark::kMillisecond);

@@ -10,8 +10,10 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "StringGrid.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/processtab/ProcessTabStore.h"
 
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
                 LinesPerOrder, Keys, int(Processes.size()));
     std::fflush(stdout);
     for (const QString& process : Processes)
-        data.SqlExec("insert into gxsdtable(gxm) values(:g)", {{"g", process}});
+        testsql::exec(data.IBTransaction3, "insert into gxsdtable(gxm) values(:g)", {{"g", process}});
     db::Statement::executeImmediate(
         data.IBTransaction3,
         QStringLiteral(
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
             "with '$'; i = i + 1; end end")
             .arg(Keys));
     data.IBTransaction3.commitRetaining();
-    if (!data.AddUser("boss", "pw", QStringLiteral("工序管理;全部工序;$结帐;!!!!!!!!!!!!工序管理;!!")) ||
+    if (!UserTable(data.IBTransaction3)
+             .addUser("boss", "pw", QStringLiteral("工序管理;全部工序;$结帐;!!!!!!!!!!!!工序管理;!!")) ||
         !data.CheckLogin("boss", "pw"))
         qFatal("no manager to log in");
 

@@ -10,6 +10,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
@@ -40,7 +41,8 @@ int main(int argc, char** argv) {
                        "'第' || :i || '条消息，请注意交货时间'); i = i + 1; end end")
             .arg(Messages));
     data.IBTransaction3.commitRetaining();
-    if (!data.AddUser("boss", "pw", QStringLiteral("生产消息;!!!!!!!!!!!!生产消息;!!")) ||
+    if (!UserTable(data.IBTransaction3)
+             .addUser("boss", "pw", QStringLiteral("生产消息;!!!!!!!!!!!!生产消息;!!")) ||
         !data.CheckLogin("boss", "pw"))
         qFatal("no user to log in");
 

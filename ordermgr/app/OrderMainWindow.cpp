@@ -360,7 +360,7 @@ void OrderMainWindow::setCloseAfterFileSendSetting(bool close) {
 }
 
 bool OrderMainWindow::verifyUserPassword(const QString& password) {
-    return data_.VerifyUserPassword(password);
+    return UserTable(data_.IBTransaction3).verifyPassword(data_.CurrentUserId(), password);
 }
 
 bool OrderMainWindow::reportWindowShowing() const {

@@ -2,6 +2,7 @@
 
 #include "Attachment.h"
 #include "Statement.h"
+#include "ordermgr/core/PlainRoutines.h"
 
 namespace ordermgr {
 
@@ -123,6 +124,28 @@ std::optional<int> OrderBook::changeCount(const QString& order, db::Statement& r
         count = read.value(0).toInt();
     read.close();
     return count;
+}
+
+bool OrderBook::isStopped(const QString& order, db::Transaction& transaction) {
+    db::Statement read(transaction, QStringLiteral("select ODDQZT from ORDERTABLE where ODID = :id"));
+    read.setParam("id", order);
+    read.execute();
+    return read.next() && orders::TrimRight(read.value(0).toString()) == QStringLiteral("停止");
+}
+
+double OrderBook::total(const QString& order, db::Transaction& transaction) {
+    db::Statement read(transaction, QStringLiteral("select sum(CPXJ) from ORDERDTLTABLE where id = :id"));
+    read.setParam("id", order);
+    read.execute();
+    return read.next() ? read.value(0).toDouble() : 0.0;
+}
+
+double OrderBook::lineUnitPrice(const QString& order, const QString& code, db::Transaction& transaction) {
+    db::Statement read(transaction,
+                       QStringLiteral("select CPDJ from ORDERDTLTABLE where id = :id and cpid = :cpid"));
+    read.setParams({{"id", order}, {"cpid", code}});
+    read.execute();
+    return read.next() ? read.value(0).toDouble() : 0.01;
 }
 
 void OrderBook::insertHeader(const OrderRecord& order) {

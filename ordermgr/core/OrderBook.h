@@ -74,6 +74,15 @@ public:
     static std::optional<int> changeCount(const QString& order, db::Statement& read);
     static QString changeCountSql();
 
+    // Reads of an order in a transaction the caller has open.
+    //
+    // Whether its production status is "停止" (stopped).
+    static bool isStopped(const QString& order, db::Transaction& transaction);
+    // The sum of its lines' amounts; 0 without lines.
+    static double total(const QString& order, db::Transaction& transaction);
+    // The unit price of its line of the code; 0.01 when it has no such line.
+    static double lineUnitPrice(const QString& order, const QString& code, db::Transaction& transaction);
+
     // The named commands, each one unit of work.
 
     void insertHeader(const OrderRecord& order);

@@ -1,43 +1,25 @@
 // The data module of the order program (DataModule7): connections and the session.
 #pragma once
 
-#include <QDate>
 #include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <QVariantMap>
 #include <functional>
 
 #include "Attachment.h"
-#include "Dataset.h"
-#include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/core/ColourDictionary.h"
 #include "ordermgr/core/OrderBook.h"
-#include "ordermgr/core/PriceCoefficients.h"
 #include "ordermgr/core/SystemSettings.h"
 #include "ordermgr/core/UserRights.h"
 
 namespace ordermgr {
 
-// The part stock record ReadPartStock gives.
-struct PartStock {
-    float shul = 0;
-    float mpshul = 0;
-    float beiyong5 = 0;
-    float beiyong6 = 0;
-    QString SUXT; // at most 18 characters
-    QString yans; // at most 18 characters
-};
-
 // The data module of the order program: the main and the picture connection with one
-// transaction each and the session (user, rights, settings). The shared statements and the SQL
-// routines below serve the features that do not have stores of their own yet.
-//
-// Writes end with a commit that keeps the transaction open (commit retaining), unless a routine
-// says otherwise. Values reach the SQL as bound parameters; the routines that take SQL parts
-// (a table, a column, a condition) take the program's own text, never a typed value.
+// transaction each, and the session: the user, the rights and the settings read at login, and
+// the company information and the colour names, read once per session. The tables belong to
+// the stores: each takes the connection or the transaction it works on from here.
 class OrderDataModule : public QObject {
     Q_OBJECT
 public:
@@ -46,15 +28,11 @@ public:
     explicit OrderDataModule(QObject* parent = nullptr);
     ~OrderDataModule() override;
 
-    // Connections and their components.
+    // The connections and their transactions.
     db::Attachment IBDatabase1pic; // picture database
     db::Attachment IBDatabase3ord; // main database
     db::Transaction IBTransaction1{IBDatabase1pic};
     db::Transaction IBTransaction3{IBDatabase3ord};
-    db::Statement IBSQL1{IBTransaction1};
-    db::Statement IBSQL2{IBTransaction3};
-    db::Statement IBSQL4func{IBTransaction3};
-    db::Statement IBSQL4BOM{IBTransaction3}; // the colour and price dictionaries
 
     // The one writer of the orders' rows and states, each command a unit of work of its own on
     // the main connection.
@@ -95,74 +73,17 @@ public:
     const UserRights& rights() const { return rights_; }
     const SystemSettings& settings() const { return settings_; }
 
-    bool VerifyUserPassword(const QString& password);
-    bool AddUser(const QString& user, const QString& password, const QString& rightsText);
-    bool DeleteUser(const QString& user);
-    // False on a database error, and when no user has the name.
-    bool ChangePassword(const QString& user, const QString& newPassword);
-    // Database errors reach the caller.
-    bool ChangeRights(const QString& user, const QString& rightsText);
-    QString ReadRights(const QString& user);
-    void WriteSetting(const QString& key, const QString& rctext, const QString& rcflag, int number);
     // The flag of rcinfo main 1111 .. 1114 in memory, as the settings tab switched it.
     void setFlag(int number, bool on);
 
-    // --- One-value queries over a whole SQL text of the program, values bound from params ---
+    // --- Session caches: read at the first use and kept until the program ends ---
 
-    int SqlScalarInt(const QString& sql, const QVariantMap& params = {});
-    QString SqlScalarText(const QString& sql, const QVariantMap& params = {});
-    double SqlScalarFloat(const QString& sql, const QVariantMap& params = {});
-    bool SqlHasRows(const QString& sql, const QVariantMap& params = {});
-    void SqlExec(const QString& sql, const QVariantMap& params = {});
-    PartStock ReadPartStock(const QString& sql, const QVariantMap& params = {});
-
-    // --- Statement routines ---
-
-    // "update <table> set <field>= <value> where <condition>": table and field are names, value
-    // and condition the program's own SQL (":kh1", "cpsh + 5", "id = :kh2"), params their bound
-    // values. False on a database error (nothing committed).
-    bool UpdateField(const QString& table, const QString& field, const QString& value,
-                     const QString& condition, const QVariantMap& params = {});
-    // Header and lines go in one transaction: when one delete fails, nothing is deleted and the
-    // error reaches the caller.
-    void DeleteOrder(const QString& orderId);
-    bool DeleteOrderLines(const QString& orderId, const QString& productCode, bool allLines);
-    // table "ddcpgxtable" (item = process name) or "ddsspj" (item = part code); any other
-    // table deletes nothing and gives false.
-    bool DeletePlanRow(const QString& table, const QString& planKey, const QString& item);
-    bool DeleteProcessTracking(const QString& orderId);
-    // stage 1 shipping finished, 2 payment finished.
-    void MarkShippedOrPaid(int stage, const QString& orderId);
-
-    // --- Checks and lookups ---
-
-    bool CustomerExists(const QString& customerId);
-    bool IsCustomerOfSalesman(const QString& customerId, const QString& user);
-    bool IsOrderStopped(const QString& orderId);
-    double OrderTotal(const QString& orderId);
-    // 0.01 when the order has no line of that code.
-    double OrderLineUnitPrice(const QString& orderId, const QString& productCode);
-    float PriceFromBom(const QString& productCode);
-    QDate GetServerDate();
     // "<公司>" + name gives the company information of that name; anything else the empty text.
     QString CompanyInfoValue(const QString& templateKey);
-    // The next finished-goods receipt (true) or issue slip number: the server's date digits and
-    // the day's serial, drawn in the main transaction and not committed.
-    QString NextStoreSlipNo(bool receipt);
-    // The same drawn in the caller's transaction (a booking of its own), with the server's date
-    // read there too.
-    QString NextStoreSlipNo(bool receipt, db::Transaction& transaction);
+    // The colour names of a seven-character colour code, from the colour dictionary.
     QString ColourCodeToText(const QString& colourCode);
-    // Label price (cost formula 4) of a product from its net cost and added value.
-    float PriceByCostFormula(const QString& productCode, float netCost, float addedValue);
-
-    // Slip kinds of the counter.
-    static QString receiptSlipKind() { return QStringLiteral("cprk"); }
-    static QString issueSlipKind() { return QStringLiteral("cpck"); }
 
 private:
-    void run(db::Statement& statement, const QString& sql, const QVariantMap& params);
-    void releaseStatements(bool picture);
     void IBDatabase1picIdleTimer();
     SystemSettings readSystemSettings();
 
@@ -180,7 +101,6 @@ private:
     QMap<QString, QString> companyInfo_;
     bool companyInfoLoaded_ = false;
     ColourDictionary colours_;
-    PriceCoefficients coefficients_;
 };
 
 } // namespace ordermgr

@@ -8,6 +8,7 @@
 #include "PasswordHash.h"
 #include "Statement.h"
 #include "TextScrambler.h"
+#include "Transaction.h"
 #include "WorkstationSettings.h"
 #include "ordermgr/core/PlainRoutines.h"
 
@@ -22,6 +23,9 @@ void bindRights(db::Statement& statement, const UserRights& rights) {
 }
 
 } // namespace
+
+UserTable::UserTable(db::Transaction& transaction)
+    : ownStatement_(std::in_place, transaction), statement_(*ownStatement_) {}
 
 std::optional<UserTable::Row> UserTable::find(const QString& userId) {
     statement_.close();
@@ -110,6 +114,52 @@ QStringList UserTable::usersWithRight(const QString& module, const QString& righ
     }
     statement_.close();
     return users;
+}
+
+bool UserTable::addUser(const QString& userId, const QString& password, const QString& rightsText) {
+    try {
+        add(userId, password, UserRights::fromRightsText(rightsText));
+        statement_.transaction().commitRetaining();
+        return true;
+    } catch (const db::Error&) {
+        return false;
+    }
+}
+
+bool UserTable::removeUser(const QString& userId) {
+    bool done = false;
+    try {
+        done = remove(userId) > 0;
+    } catch (const db::Error&) {
+    }
+    statement_.transaction().commitRetaining();
+    return done;
+}
+
+bool UserTable::changePassword(const QString& userId, const QString& newPassword) {
+    bool done = false;
+    try {
+        done = setPassword(userId, newPassword) > 0;
+    } catch (const db::Error&) {
+    }
+    statement_.transaction().commitRetaining();
+    return done;
+}
+
+bool UserTable::changeRights(const QString& userId, const QString& rightsText) {
+    const bool done = setRights(userId, UserRights::fromRightsText(rightsText)) > 0;
+    statement_.transaction().commitRetaining();
+    return done;
+}
+
+QString UserTable::rightsText(const QString& userId) {
+    const std::optional<Row> row = find(userId);
+    return row ? row->rights.rightsText() : UserRights().rightsText();
+}
+
+bool UserTable::verifyPassword(const QString& userId, const QString& password) {
+    const std::optional<Row> row = find(userId);
+    return row && passwordMatches(row->storedPassword, password);
 }
 
 bool UserTable::passwordMatches(const QString& stored, const QString& typed, bool* legacy) {

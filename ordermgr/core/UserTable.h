@@ -6,8 +6,10 @@
 
 #include "ordermgr/core/UserRights.h"
 
+#include "Statement.h"
+
 namespace db {
-class Statement;
+class Transaction;
 }
 
 namespace ordermgr {
@@ -23,7 +25,10 @@ public:
         UserRights rights;      // trailing blanks removed, never cut
     };
 
+    // On the caller's statement, for reads and writes inside its own unit of work.
     explicit UserTable(db::Statement& statement) : statement_(statement) {}
+    // On a statement of its own in the transaction, for the user commands below.
+    explicit UserTable(db::Transaction& transaction);
 
     std::optional<Row> find(const QString& userId);
     // Inserts the user with today's date. Raises db::Error (a duplicate name among them).
@@ -37,12 +42,28 @@ public:
     // The users whose rights hold the right on the module, trailing blanks removed.
     QStringList usersWithRight(const QString& module, const QString& right);
 
+    // The user commands of the users tab, the password windows and the lock screen. Each commits
+    // its work, keeping the transaction.
+    //
+    // False on a database error (a duplicate name among them), with nothing committed.
+    bool addUser(const QString& userId, const QString& password, const QString& rightsText);
+    // False when no user has the name or on a database error.
+    bool removeUser(const QString& userId);
+    bool changePassword(const QString& userId, const QString& newPassword);
+    // Database errors reach the caller.
+    bool changeRights(const QString& userId, const QString& rightsText);
+    // The user's rights as text; no rights when there is no such user.
+    QString rightsText(const QString& userId);
+    // Whether the password is the one stored for the user.
+    bool verifyPassword(const QString& userId, const QString& password);
+
     // Whether the typed password matches the stored value: a hash is checked as such; any other
     // value is an older row, matched when it deciphers with the user-password key to the typed
     // text or equals it as plain text (*legacy is then set). An empty stored value matches nothing.
     static bool passwordMatches(const QString& stored, const QString& typed, bool* legacy = nullptr);
 
 private:
+    std::optional<db::Statement> ownStatement_;
     db::Statement& statement_;
 };
 

@@ -85,6 +85,21 @@ QStringList CustomerStore::customersOf(db::Transaction& transaction, const QStri
     return items;
 }
 
+bool CustomerStore::exists(db::Transaction& transaction, const QString& customerId) {
+    db::Statement find(transaction, QStringLiteral("select CSTid from CUSTOMERTABLE where CSTID = :id"));
+    find.setParam("id", customerId);
+    find.execute();
+    return find.next();
+}
+
+bool CustomerStore::isCustomerOf(db::Transaction& transaction, const QString& customerId,
+                                 const QString& user) {
+    db::Statement find(transaction, QStringLiteral("select CSTYWY from CUSTOMERTABLE where CSTID = :id"));
+    find.setParam("id", customerId);
+    find.execute();
+    return find.next() && orders::TrimRight(find.value(0).toString()) == user;
+}
+
 void CustomerStore::insert(const CustomerRecord& customer) {
     bind(insert_, customer);
     insert_.execute();

@@ -53,6 +53,10 @@ public:
 
     // The salesman's customers as "number:name", trailing blanks removed.
     static QStringList customersOf(db::Transaction& transaction, const QString& salesman);
+    // Whether a customer has the number.
+    static bool exists(db::Transaction& transaction, const QString& customerId);
+    // Whether the customer's salesman (trailing blanks removed) is the user.
+    static bool isCustomerOf(db::Transaction& transaction, const QString& customerId, const QString& user);
 
     void insert(const CustomerRecord& customer);
     // Writes the customer over the row whose number is key (the number itself may change).

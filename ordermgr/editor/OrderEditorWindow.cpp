@@ -1,6 +1,7 @@
 #include "ordermgr/editor/OrderEditorWindow.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include "OrderLinesGrid.h"
 #include "WindowMessages.h"
 #include "ordermgr/common/ErrorHandler.h"
+#include "ordermgr/core/LabelPrices.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/editor/EditorLinePicture.h"
 #include "ordermgr/editor/EditorPrintMenu.h"
@@ -51,11 +53,13 @@ constexpr int PicturesPerTurn = 8;
 } // namespace
 
 EditorPriceSources editorPriceSources(OrderDataModule& data) {
+    // The price coefficients are read once for the window's sources.
+    auto prices = std::make_shared<LabelPrices>(data.IBTransaction3);
     return {[&data](const QString& colourCode) { return data.ColourCodeToText(colourCode); },
-            [&data](const QString& code, float netCost, float addedValue) {
-                return data.PriceByCostFormula(code, netCost, addedValue);
+            [prices](const QString& code, float netCost, float addedValue) {
+                return prices->byCostFormula(code, netCost, addedValue);
             },
-            [&data](const QString& code) { return data.PriceFromBom(code); }};
+            [prices](const QString& code) { return prices->fromBom(code); }};
 }
 
 OrderDocumentSources orderDocumentSources(OrderDataModule& data) {

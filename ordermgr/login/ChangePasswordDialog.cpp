@@ -2,6 +2,7 @@
 
 #include "Boxes.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/UserTable.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -66,11 +67,11 @@ void ChangePasswordDialog::confirm() {
         repeatPasswordEdit_->clear();
         return;
     }
-    if (!data_.VerifyUserPassword(oldPasswordEdit_->text())) {
+    if (!UserTable(data_.IBTransaction3).verifyPassword(data_.CurrentUserId(), oldPasswordEdit_->text())) {
         ui::error(QStringLiteral("旧密码错误。"), Caption, this);
         return;
     }
-    if (data_.ChangePassword(data_.CurrentUserId(), newPasswordEdit_->text())) {
+    if (UserTable(data_.IBTransaction3).changePassword(data_.CurrentUserId(), newPasswordEdit_->text())) {
         ui::information(QStringLiteral("密码更改成功。"), Caption, this);
         accept();
     }

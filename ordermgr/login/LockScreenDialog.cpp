@@ -2,6 +2,7 @@
 
 #include "Boxes.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/UserTable.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ void LockScreenDialog::unlock() {
         ui::information(QStringLiteral("请输入密码，密码不能为空。"), QStringLiteral("密码必须"), this);
         return;
     }
-    if (!data_.VerifyUserPassword(password)) {
+    if (!UserTable(data_.IBTransaction3).verifyPassword(data_.CurrentUserId(), password)) {
         ui::error(QStringLiteral("密码错误。密码区分大小写。"), QStringLiteral("错误"), this);
         return;
     }

@@ -224,7 +224,10 @@ void HeaderPickList::showOrderTotal() {
     float total = 0;
     {
         BusyWhile hourglass(prompts_);
-        if (!prompts_.guard([&] { total = static_cast<float>(data_.OrderTotal(orders::TrimRight(order))); }))
+        if (!prompts_.guard([&] {
+                total = static_cast<float>(OrderBook::total(orders::TrimRight(order), data_.IBTransaction3));
+                data_.IBTransaction3.commitRetaining();
+            }))
             return;
     }
     if (total == 0)

@@ -24,6 +24,7 @@
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/customers/CustomerStore.h"
 #include "ordermgr/editor/OrderEditors.h"
 #include "ordermgr/orderentry/HeaderPickList.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
@@ -556,7 +557,7 @@ void OrderEntryPage::headerDoubleClicked(int column, int row) {
             (data_.HasRight(customers, QStringLiteral("浏览")) ||
              data_.HasRight(customers, QStringLiteral("录入"))) &&
             (data_.HasRight(customers, QStringLiteral("管理")) ||
-             data_.IsCustomerOfSalesman(customer, data_.CurrentUserId())))
+             CustomerStore::isCustomerOf(data_.IBTransaction3, customer, data_.CurrentUserId())))
             ShowReport(data_, 1, customer, false, {}, window());
     } else if (column == 0 && row == 2) {
         sheet_->showCustomerOrders();

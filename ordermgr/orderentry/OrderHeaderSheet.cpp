@@ -11,6 +11,7 @@
 #include "ordermgr/common/UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
+#include "ordermgr/customers/CustomerStore.h"
 #include "ordermgr/orderentry/OrderListModel.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusSender.h"
@@ -465,7 +466,7 @@ bool OrderHeaderSheet::save(bool controlHeld) {
             return false;
         }
     }
-    if (!controlHeld && !data_.CustomerExists(cells_[1][1])) {
+    if (!controlHeld && !CustomerStore::exists(data_.IBTransaction3, cells_[1][1])) {
         prompts_.warning(QStringLiteral("客户资料不存在，请先添加客户资料。"), QStringLiteral("客户不存在"));
         return false;
     }
@@ -553,7 +554,7 @@ bool OrderHeaderSheet::deleteOrder() {
         showCurrent();
         return false;
     }
-    if (!prompts_.guard([&] { data_.DeleteOrder(order); }))
+    if (!prompts_.guard([&] { data_.orderBook().removeHeaderAndLines(order); }))
         return false;
     const QString payload =
         list_->ListRowText(selected_) + EscapeField(data_.CurrentUserId()) + BusFieldSeparator;

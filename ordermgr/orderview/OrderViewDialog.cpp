@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "Boxes.h"
+#include "DbError.h"
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Launcher.h"
@@ -959,7 +960,10 @@ void OrderViewDialog::DeleteRow(int row) {
                 return;
             }
         }
-        data_.DeleteOrderLines(order, record.storedCode, false);
+        try {
+            data_.orderBook().removeLines(order, record.storedCode, false);
+        } catch (const db::Error&) {
+        }
         appendDeletionLog(order + QStringLiteral("  ,  ") + record.storedCode + QStringLiteral("  ,  ") +
                           formatStock(record.ownBlank + record.ownFinished));
     }

@@ -281,7 +281,7 @@ void ProcessStepReportWindow::cellEdited(int row, const QString& field) {
         } else {
             FormulaContext context{
                 [this](const QString& order, const QString& code) {
-                    return data_.OrderLineUnitPrice(order, code);
+                    return ordermgr::OrderBook::lineUnitPrice(order, code, data_.IBTransaction3);
                 },
                 [this](const QString& token) {
                     ui::error(QStringLiteral("当前公式中包含的%1不是有效的参数，其值被设为零。请检查公式。")

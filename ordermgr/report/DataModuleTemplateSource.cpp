@@ -9,7 +9,7 @@ namespace ordermgr {
 
 DataModuleTemplateSource::DataModuleTemplateSource(OrderDataModule& data, bool refreshPictures)
     : data_(data), rows_(data.IBTransaction3), subSections_(data.IBTransaction3),
-      refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
+      prices_(data.IBTransaction3), refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
 
 TemplateRows DataModuleTemplateSource::query(Query statement, const QString& sql, const QVariantMap& params) {
     db::Statement& run = statement == Query::SubSection ? subSections_ : rows_;
@@ -49,7 +49,7 @@ QString DataModuleTemplateSource::pictureFile(const QString& code) {
 
 double DataModuleTemplateSource::priceByCostFormula(const QString& productCode, double netCost,
                                                     double addedValue) {
-    return data_.PriceByCostFormula(productCode, float(netCost), float(addedValue));
+    return prices_.byCostFormula(productCode, float(netCost), float(addedValue));
 }
 
 void DataModuleTemplateSource::finish() {

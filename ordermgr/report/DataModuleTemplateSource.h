@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "Statement.h"
+#include "ordermgr/core/LabelPrices.h"
 #include "ordermgr/report/HtmlTemplates.h"
 #include "ordermgr/report/PictureFile.h"
 
@@ -29,6 +30,7 @@ private:
     OrderDataModule& data_;
     db::Statement rows_;
     db::Statement subSections_;
+    LabelPrices prices_;
     bool refreshPictures_;
     PictureFolders folders_;
     QHash<QString, QString> pictures_;

@@ -8,6 +8,7 @@
 #include "ErrorText.h"
 #include "ordermgr/common/UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/SettingsTable.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusSender.h"
 
@@ -165,9 +166,11 @@ void AdminConsole::set(const Line& line) {
     const QString label = QString::fromUtf16(row->label);
     try {
         if (row->valueIsFlag)
-            data_.WriteSetting(QString::fromLatin1(row->key), label, value, row->number);
+            SettingsTable(data_.IBTransaction3)
+                .write(QString::fromLatin1(row->key), label, value, row->number);
         else
-            data_.WriteSetting(QString::fromLatin1(row->key), value, label, row->number);
+            SettingsTable(data_.IBTransaction3)
+                .write(QString::fromLatin1(row->key), value, label, row->number);
     } catch (const db::Error& error) {
         data_.IBTransaction3.rollbackRetaining();
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));

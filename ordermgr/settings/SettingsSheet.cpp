@@ -7,6 +7,7 @@
 #include "ordermgr/common/UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
+#include "ordermgr/core/SettingsTable.h"
 #include "ordermgr/settings/CompanyInfoStore.h"
 #include "ordermgr/settings/SettingsListStore.h"
 
@@ -221,8 +222,9 @@ bool SettingsSheet::switchFlag(int number, bool on) {
     }
     BusyWhile hourglass(prompts_);
     try {
-        data_.WriteSetting(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
-                           on ? QStringLiteral("是") : QStringLiteral("否"), number);
+        SettingsTable(data_.IBTransaction3)
+            .write(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
+                   on ? QStringLiteral("是") : QStringLiteral("否"), number);
     } catch (const db::Error& error) {
         data_.IBTransaction3.rollbackRetaining();
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));

@@ -3,10 +3,10 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
+#include "SlipCounter.h"
 #include "StockUnit.h"
 #include "Transaction.h"
 #include "ordermgr/core/ColumnTexts.h"
-#include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 
 namespace ordermgr {
@@ -114,11 +114,13 @@ private:
 
 } // namespace
 
-FinishedStore::FinishedStore(OrderDataModule& data)
-    : data_(data),
-      stockQuery_(data.IBTransaction3,
+FinishedStore::FinishedStore(db::Attachment& database, db::Transaction& transaction,
+                             std::function<QString()> currentUser)
+    : database_(database), transaction_(transaction), currentUser_(std::move(currentUser)),
+      prices_(transaction),
+      stockQuery_(transaction,
                   QStringLiteral("select fb_sl from tb_cpzkb where fb_cph=:cph and fb_ckh=:ckh")),
-      stockListing_(std::make_unique<db::Dataset>(data.IBTransaction3)) {
+      stockListing_(std::make_unique<db::Dataset>(transaction)) {
     QObject::connect(stockListing_.get(), &db::Dataset::afterOpen, [listing = stockListing_.get()] {
         for (const char* field : {"fb_dj", "fb_zj"})
             if (listing->fieldIndex(field) >= 0)
@@ -129,10 +131,31 @@ FinishedStore::FinishedStore(OrderDataModule& data)
 FinishedStore::~FinishedStore() = default;
 
 QStringList FinishedStore::warehouses() {
-    const QStringList names =
-        orders::ColumnTexts(data_.IBTransaction3, QStringLiteral("select CKM from CKSDTABLE"));
-    data_.IBTransaction3.commitRetaining();
+    const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select CKM from CKSDTABLE"));
+    transaction_.commitRetaining();
     return names;
+}
+
+QString FinishedStore::nextSlipNo(bool receipt, db::Transaction& transaction) {
+    db::Statement query(transaction, QStringLiteral("select CURRENT_DATE from rdb$database"));
+    query.execute();
+    const QDate today = query.next() ? query.value(0).toDate() : QDate();
+    query.close();
+    query.setSql(receipt
+                     ? QStringLiteral("select count(distinct fb_rkdh) from tb_cpcrkb where fb_rksj >= :day "
+                                      "and fb_rksj < :nextday")
+                     : QStringLiteral("select count(distinct fb_ckdh) from tb_cpcckb where fb_cksj >= :day "
+                                      "and fb_cksj < :nextday"));
+    const int serial =
+        SlipCounter::next(transaction, receipt ? receiptSlipKind() : issueSlipKind(), today, [&] {
+            query.setParam("day", today.startOfDay());
+            query.setParam("nextday", today.addDays(1).startOfDay());
+            query.execute();
+            const int slips = query.next() ? query.value(0).toInt() : 0;
+            query.close();
+            return slips;
+        });
+    return SlipCounter::number(today, serial);
 }
 
 int FinishedStore::firstInvalid(const QList<StoreLine>& lines) {
@@ -181,7 +204,7 @@ template <class Work> FinishedStore::Booking FinishedStore::book(Work&& work) {
         // Two workstations making the same first stock row meet as a unique-key violation: once
         // the other one commits, this booking runs again on what it left.
         return stock::runUnit(
-            data_.IBDatabase3ord,
+            database_,
             [&](stock::Unit& unit) {
                 Booking booking;
                 work(unit, booking);
@@ -208,10 +231,10 @@ template <class Work> FinishedStore::Booking FinishedStore::book(Work&& work) {
 
 FinishedStore::Booking FinishedStore::receive(const QString& store, const QString& order,
                                               const QList<StoreLine>& lines) {
-    const QString user = data_.CurrentUserId();
+    const QString user = currentUser_();
     return book([&](stock::Unit& unit, Booking& booking) {
         unit.touching(slipCounterText);
-        booking.receiptNo = data_.NextStoreSlipNo(true, unit.transaction);
+        booking.receiptNo = nextSlipNo(true, unit.transaction);
         Side receipt(unit, true, store, order, user);
         for (const StoreLine& line : lines)
             receipt.book(booking.receiptNo, line);
@@ -220,10 +243,10 @@ FinishedStore::Booking FinishedStore::receive(const QString& store, const QStrin
 
 FinishedStore::Booking FinishedStore::issue(const QString& store, const QString& order,
                                             const QList<StoreLine>& lines) {
-    const QString user = data_.CurrentUserId();
+    const QString user = currentUser_();
     return book([&](stock::Unit& unit, Booking& booking) {
         unit.touching(slipCounterText);
-        booking.issueNo = data_.NextStoreSlipNo(false, unit.transaction);
+        booking.issueNo = nextSlipNo(false, unit.transaction);
         Side issue(unit, false, store, order, user);
         for (const StoreLine& line : lines)
             issue.book(booking.issueNo, line);
@@ -232,15 +255,15 @@ FinishedStore::Booking FinishedStore::issue(const QString& store, const QString&
 
 FinishedStore::Booking FinishedStore::transfer(const QString& source, const QString& target,
                                                const QString& order, const QList<StoreLine>& lines) {
-    const QString user = data_.CurrentUserId();
+    const QString user = currentUser_();
     return book([&](stock::Unit& unit, Booking& booking) {
         unit.touching(slipCounterText);
-        booking.issueNo = data_.NextStoreSlipNo(false, unit.transaction);
+        booking.issueNo = nextSlipNo(false, unit.transaction);
         Side issue(unit, false, source, order, user);
         for (const StoreLine& line : lines)
             issue.book(booking.issueNo, line);
         unit.touching(slipCounterText);
-        booking.receiptNo = data_.NextStoreSlipNo(true, unit.transaction);
+        booking.receiptNo = nextSlipNo(true, unit.transaction);
         Side receipt(unit, true, target, order, user);
         for (const StoreLine& line : lines)
             receipt.book(booking.receiptNo, line);
@@ -251,7 +274,7 @@ QList<StoreProduct> FinishedStore::products(const QString& containing) {
     QList<std::pair<QString, std::pair<float, float>>> found;
     {
         db::Statement list(
-            data_.IBTransaction3,
+            transaction_,
             QStringLiteral("select cpbh,qtft,zong,SMING from bombiao where cpbh CONTAINING :text"));
         list.setParam("text", containing);
         list.execute();
@@ -263,17 +286,21 @@ QList<StoreProduct> FinishedStore::products(const QString& containing) {
     for (const auto& [code, costs] : found) {
         StoreProduct product;
         product.code = code;
-        product.price = data_.PriceByCostFormula(code, costs.first, costs.second);
-        product.colours = data_.ColourCodeToText(code.mid(8, 7));
+        product.price = prices_.byCostFormula(code, costs.first, costs.second);
+        if (colours_.isEmpty()) {
+            db::Statement read(transaction_);
+            colours_.load(read);
+        }
+        product.colours = colours_.codeToText(code.mid(8, 7));
         products << product;
     }
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return products;
 }
 
 QList<StoreLine> FinishedStore::orderLines(const QString& order) {
     db::Statement list(
-        data_.IBTransaction3,
+        transaction_,
         QStringLiteral("select cpid,cpmc,cpdw,cpdj from orderdtltable where id= :id order by intid"));
     list.setParam("id", order);
     list.execute();
@@ -287,7 +314,7 @@ QList<StoreLine> FinishedStore::orderLines(const QString& order) {
         lines << line;
     }
     list.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     return lines;
 }
 
@@ -346,7 +373,7 @@ QStringList FinishedStore::slipReport(bool receipts, const QString& number, cons
 
     lines << QStringLiteral(
         "出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
-    db::Statement list(data_.IBTransaction3, sql);
+    db::Statement list(transaction_, sql);
     list.setParams(params);
     list.execute();
     const auto text = [&](const char* column) {
@@ -366,7 +393,7 @@ QStringList FinishedStore::slipReport(bool receipts, const QString& number, cons
                      .join('\t');
     }
     list.close();
-    data_.IBTransaction3.commitRetaining();
+    transaction_.commitRetaining();
     lines << QStringLiteral("查询时间：") + displayformat::formatDate(QDate::currentDate());
     return lines;
 }

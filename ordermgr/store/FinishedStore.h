@@ -6,18 +6,20 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "Statement.h"
+#include "ordermgr/core/ColourDictionary.h"
+#include "ordermgr/core/LabelPrices.h"
 
 namespace db {
+class Attachment;
 class Dataset;
 class Transaction;
 } // namespace db
 
 namespace ordermgr {
-
-class OrderDataModule;
 
 // One row of the entry grid with a product, as typed.
 struct StoreLine {
@@ -44,8 +46,18 @@ struct StoreProduct {
 // a stock below 0.
 class FinishedStore {
 public:
-    explicit FinishedStore(OrderDataModule& data);
+    // Bookings run on units of work of their own on database; lists and lookups read in
+    // transaction. currentUser names the user a booking is made by.
+    FinishedStore(db::Attachment& database, db::Transaction& transaction,
+                  std::function<QString()> currentUser);
     ~FinishedStore();
+
+    // The next receipt (true) or issue voucher number, drawn in the transaction: the server's
+    // date digits and the day's serial. Nothing is committed.
+    static QString nextSlipNo(bool receipt, db::Transaction& transaction);
+    // The counter kinds of the two vouchers.
+    static QString receiptSlipKind() { return QStringLiteral("cprk"); }
+    static QString issueSlipKind() { return QStringLiteral("cpck"); }
 
     // The store names of CKSDTABLE, right-trimmed.
     QStringList warehouses();
@@ -99,7 +111,11 @@ private:
     template <class Work> Booking book(Work&& work);
     int stockOf(const QString& product, const QString& store);
 
-    OrderDataModule& data_;
+    db::Attachment& database_;
+    db::Transaction& transaction_;
+    std::function<QString()> currentUser_;
+    LabelPrices prices_;
+    ColourDictionary colours_;
     db::Statement stockQuery_;
     std::unique_ptr<db::Dataset> stockListing_;
 };

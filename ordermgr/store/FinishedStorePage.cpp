@@ -62,7 +62,8 @@ FinishedStorePage* FinishedStorePage::of(const PageHost& form) {
 
 FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("FinishedStorePage", QBoxLayout::LeftToRight, parent), data_(data),
-      store_(std::make_unique<FinishedStore>(data)) {
+      store_(std::make_unique<FinishedStore>(data.IBDatabase3ord, data.IBTransaction3,
+                                             [&data] { return data.CurrentUserId(); })) {
     // The entry part: the grid and the booking controls.
     QGroupBox* entry = addPart(QStringLiteral("出入库"), 2);
     QVBoxLayout* entryLayout = partLayout(entry);

@@ -30,7 +30,7 @@ void UsersSheet::load() {
 }
 
 void UsersSheet::chooseUser(const QString& user) {
-    grid_.showRights(data_.ReadRights(user));
+    grid_.showRights(UserTable(data_.IBTransaction3).rightsText(user));
 }
 
 void UsersSheet::userAdded(const QString& user) {
@@ -76,7 +76,7 @@ UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& pass
         prompts_.error(MismatchText);
         return Outcome::Mismatch;
     }
-    if (!data_.AddUser(user, password, grid_.rightsText())) {
+    if (!UserTable(data_.IBTransaction3).addUser(user, password, grid_.rightsText())) {
         prompts_.error(QStringLiteral("创建用户失败！"));
         return Outcome::Failed;
     }
@@ -109,7 +109,7 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
         prompts_.error(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
         return Outcome::Refused;
     }
-    if (!data_.DeleteUser(selected)) {
+    if (!UserTable(data_.IBTransaction3).removeUser(selected)) {
         prompts_.error(QStringLiteral("删除失败！"));
         return Outcome::Failed;
     }
@@ -137,7 +137,7 @@ UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QStr
             QStringLiteral("添加新用户请输好密码并单击“添加用户按钮”，更改原用户权限请先选择一个用户。"));
         return Outcome::NoUser;
     }
-    if (!data_.ChangeRights(selected, grid_.rightsText())) {
+    if (!UserTable(data_.IBTransaction3).changeRights(selected, grid_.rightsText())) {
         prompts_.error(QStringLiteral("用户不存在"));
         return Outcome::NoUser;
     }
@@ -168,7 +168,7 @@ UsersSheet::Outcome UsersSheet::changePassword(const QString& user, const QStrin
         prompts_.error(QStringLiteral("用户不存在"));
         return Outcome::NoUser;
     }
-    if (!data_.ChangePassword(user, password)) {
+    if (!UserTable(data_.IBTransaction3).changePassword(user, password)) {
         prompts_.error(QStringLiteral("更改密码失败！"));
         return Outcome::Failed;
     }

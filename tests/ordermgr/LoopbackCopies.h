@@ -17,6 +17,7 @@
 #include "login/ProgramOutput.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/production/AdminAuthenticator.h"
 #include "ordermgr/production/MessengerWindow.h"
 
@@ -152,7 +153,8 @@ protected:
     void addBossAndWorker() {
         std::array<QString, UserRights::Count> all;
         all.fill(LoginOffice::AllPages);
-        ASSERT_TRUE(office.o.data.AddUser("boss", "pw", UserRights(all).rightsText()));
+        ASSERT_TRUE(ordermgr::UserTable(office.o.data.IBTransaction3)
+                        .addUser("boss", "pw", UserRights(all).rightsText()));
         office.addUser("worker", "pw");
     }
 

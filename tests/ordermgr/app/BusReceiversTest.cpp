@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "ordermgr/core/UserTable.h"
 
 #include "ordermgr/production/BusCodes.h"
 
@@ -28,7 +29,8 @@ TEST_F(BusReceiversTest, OwnUserChangedOnlyWhenTheRowChanged) {
     EXPECT_TRUE(responder.shown().isEmpty());
 
     responder.onMessage("您的权限或密码已经被更改，需要重新登陆。", ui::Button::Ok);
-    ASSERT_TRUE(office.data.ChangeRights("clerk", rightsText({"订单录入", "订单状态"})));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3)
+                    .changeRights("clerk", rightsText({"订单录入", "订单状态"})));
     EXPECT_TRUE(dispatch(BUS_USER_CHANGED, "clerk"));
     EXPECT_EQ(relogins, 1);
 
@@ -36,12 +38,12 @@ TEST_F(BusReceiversTest, OwnUserChangedOnlyWhenTheRowChanged) {
     ASSERT_TRUE(office.data.CheckLogin("clerk", "pw"));
     form->LoadPersonalSettings();
     EXPECT_FALSE(dispatch(BUS_USER_CHANGED, "clerk"));
-    ASSERT_TRUE(office.data.ChangePassword("clerk", "new"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).changePassword("clerk", "new"));
     EXPECT_TRUE(dispatch(BUS_USER_CHANGED, "clerk"));
     EXPECT_EQ(relogins, 2);
 
     responder.onMessage("您的当前用户名已经被删除，需要重新登陆。", ui::Button::Ok);
-    ASSERT_TRUE(office.data.DeleteUser("clerk"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).removeUser("clerk"));
     EXPECT_TRUE(dispatch(BUS_USER_DELETED, "clerk"));
     EXPECT_EQ(relogins, 3);
     EXPECT_EQ(responder.shown().size(), 3);

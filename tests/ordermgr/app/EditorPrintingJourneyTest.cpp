@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -57,11 +58,13 @@ TEST_F(EditorPrintingJourneyTest, QuotationOrderDocumentAndProcessSheet) {
     document.cells = {{1, 1, "{客户}"}, {2, 1, "$begin$1{产品编号}"}, {2, 2, "{数量}"}};
     QDir().mkpath(home() + "打印模板/excel");
     ASSERT_TRUE(sheettemplates::make(home() + "打印模板/excel/生产单.xlsx", document));
-    form->data().SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
-                         "values('JP1', 'C9', :y, current_date, current_date, 100, 0, '0')",
-                         {{"y", login.name}});
-    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
-                         "values('JP1', 'AB1', 2.5, 'Pc', 4, 1)");
+    testsql::exec(form->data().IBTransaction3,
+                  "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
+                  "values('JP1', 'C9', :y, current_date, current_date, 100, 0, '0')",
+                  {{"y", login.name}});
+    testsql::exec(form->data().IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                  "values('JP1', 'AB1', 2.5, 'Pc', 4, 1)");
     clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(sheet(), "SpeedButton10");
     clickOrder("JP1");

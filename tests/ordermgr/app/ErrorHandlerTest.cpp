@@ -8,6 +8,7 @@
 #include "DbError.h"
 #include "PrivateServer.h"
 #include "Responder.h"
+#include "TestSql.h"
 #include "ordermgr/common/ErrorHandler.h"
 
 using namespace ordermgr;
@@ -64,7 +65,8 @@ TEST(ErrorHandlerTest, LostConnectionEndsTheProgram) {
     responder.onMessage("与服务器的连接意外中断，请检查网络。程序终止运行。", ui::Button::Ok);
 
     server.reset();
-    const bool ran = ErrorHandler::guard([&] { office.data.SqlScalarInt("select 1 from rdb$database"); });
+    const bool ran = ErrorHandler::guard(
+        [&] { testsql::value(office.data.IBTransaction3, "select 1 from rdb$database").toInt(); });
     EXPECT_FALSE(ran);
     EXPECT_EQ(ended, 1);
     ASSERT_EQ(responder.shown().size(), 1);

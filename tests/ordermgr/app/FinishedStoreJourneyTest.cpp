@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QListWidget>
 #include <QRadioButton>
@@ -43,10 +44,12 @@ protected:
 // the stock and writes the receipt vouchers to temp.txt.
 TEST_F(FinishedStoreJourneyTest, ReceiveTransferIssueAndList) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
     for (const auto& [name, rate] :
          {std::pair{"xiaosoufei", "10"}, {"guanlifei", "5"}, {"caiwufei", "3"}, {"shuiwufei", "17"}})
-        data.SqlExec("update fuzuxinxi set text = :t where name = :n", {{"n", name}, {"t", rate}});
+        testsql::exec(data.IBTransaction3, "update fuzuxinxi set text = :t where name = :n",
+                      {{"n", name}, {"t", rate}});
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::SettingsPage);

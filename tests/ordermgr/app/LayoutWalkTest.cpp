@@ -1,6 +1,7 @@
 #include "LayoutWalk.h"
 #include "JourneyFixture.h"
 #include "QtTranslations.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -49,11 +50,13 @@ protected:
     // An order W1 with line P1 in production, as the process journey has it.
     void orderInProduction() {
         OrderDataModule& data = form->data();
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
             "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
-        data.SqlExec("insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
+        testsql::exec(data.IBTransaction3, "insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
         data.IBTransaction3.commitRetaining();
     }
 

@@ -13,6 +13,7 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/production/MessengerWindow.h"
 
 // The main window over a test office's data module, logged in as a user of the test's own. The
@@ -52,13 +53,14 @@ protected:
 
     // Adds the user and logs in as it.
     void logIn(const QString& user, const QStringList& browse, const QStringList& manage = {}) {
-        ASSERT_TRUE(office.data.AddUser(user, "pw", rightsText(browse, manage)));
+        ASSERT_TRUE(
+            ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", rightsText(browse, manage)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
     }
 
     // Adds the user with the exchange text of its rights, logs in as it and makes the main window.
     void logInAndMakeWindow(const QString& user, const QString& rights) {
-        ASSERT_TRUE(office.data.AddUser(user, "pw", rights));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", rights));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
     }

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -68,9 +69,10 @@ protected:
     }
 
     void addOrder(const QString& id) {
-        form->data().SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
-                             "values(:id, 'C1', :y, current_date, current_date, 100, 0, '0')",
-                             {{"id", id}, {"y", login.name}});
+        testsql::exec(form->data().IBTransaction3,
+                      "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
+                      "values(:id, 'C1', :y, current_date, current_date, 100, 0, '0')",
+                      {{"id", id}, {"y", login.name}});
     }
 };
 
@@ -132,9 +134,10 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
     addOrder("JR3");
     // The fee rates and coefficients are the new office's own: nothing is set up here.
     for (const auto& [id, code] : {std::pair{1, "RG-00100"}, {2, "RG-00101"}, {3, "NK-00200"}})
-        form->data().SqlExec("insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
-                             "values(:id, :c, 'x', 1, 5, :s)",
-                             {{"id", id}, {"c", code}, {"s", QString("说明") + code}});
+        testsql::exec(form->data().IBTransaction3,
+                      "insert into bombiao(id, cpbh, mingc, qtft, zong, sming) "
+                      "values(:id, :c, 'x', 1, 5, :s)",
+                      {{"id", id}, {"c", code}, {"s", QString("说明") + code}});
     clickTab(OrderMainWindow::OrderEntryPage);
     OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR3");
     ASSERT_TRUE(editor);
@@ -183,8 +186,9 @@ TEST_F(OrderEditorJourneyTest, TypeLookUpSmartFillAndSave) {
 // none silently does nothing, and a button this census does not know fails it.
 TEST_F(OrderEditorJourneyTest, EditorCensus) {
     addOrder("JR2");
-    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
-                         "values('JR2', 'A1', 1, 'Pc', 1, 1)");
+    testsql::exec(form->data().IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                  "values('JR2', 'A1', 1, 'Pc', 1, 1)");
     clickTab(OrderMainWindow::OrderEntryPage);
     OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR2");
     ASSERT_TRUE(editor);
@@ -328,10 +332,12 @@ TEST_F(OrderEditorJourneyTest, EditorCensus) {
 // and Ctrl+V, and saves: the fill and the pasted price are stored.
 TEST_F(OrderEditorJourneyTest, BulkChangeUndoHistoryAndClipboard) {
     addOrder("JR4");
-    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
-                         "values('JR4', 'A1', 2, 'Pc', 1.5, 1)");
-    form->data().SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
-                         "values('JR4', 'A2', 3, 'Pc', 4, 6)");
+    testsql::exec(form->data().IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                  "values('JR4', 'A1', 2, 'Pc', 1.5, 1)");
+    testsql::exec(form->data().IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpdj, KUOZHAN6) "
+                  "values('JR4', 'A2', 3, 'Pc', 4, 6)");
     clickTab(OrderMainWindow::OrderEntryPage);
     OrderEditorWindow* editor = OrderEditors::of(*form)->openOwnWindow("JR4");
     ASSERT_TRUE(editor);
@@ -429,9 +435,11 @@ TEST_F(OrderEditorJourneyTest, OrderHeldByAnEditorKeepsItsNumber) {
 // 显示总金额 follows the lines: deleting a line (Ctrl+D) takes its amount off the total shown.
 TEST_F(OrderEditorJourneyTest, TotalShownFollowsADeletedLine) {
     addOrder("T1");
-    form->data().SqlExec(
+    testsql::exec(
+        form->data().IBTransaction3,
         "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB100', 10, 47.4, 474)");
-    form->data().SqlExec(
+    testsql::exec(
+        form->data().IBTransaction3,
         "insert into orderdtltable(id, cpid, cpmc, cpdj, cpxj) values('T1', 'AB200', 3, 505.5, 1516.5)");
     clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(sheet(), "SpeedButton10");

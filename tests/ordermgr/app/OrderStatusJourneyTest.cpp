@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -16,9 +17,10 @@ TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
     responder.onMessage("确定要更改P1的生产状态？", ui::Button::Yes)
         .onMessage("真的要删除此订单？这是一个不可恢复的操作。是否删除？", ui::Button::Yes);
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into ordertable(odid, oddqzt, odsxrq) values('P1', '电镀生产中', '2026-05-02')");
-    data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
-    data.SqlExec("insert into M_gongxu(ddid, cpid) values('P1', 'X1')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, oddqzt, odsxrq) values('P1', '电镀生产中', '2026-05-02')");
+    testsql::exec(data.IBTransaction3, "insert into ordertable(odid, odqr) values('C1', '客户确认')");
+    testsql::exec(data.IBTransaction3, "insert into M_gongxu(ddid, cpid) values('P1', 'X1')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::OrderStatusPage);

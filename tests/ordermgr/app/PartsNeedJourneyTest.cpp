@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QListWidget>
@@ -12,11 +13,14 @@ namespace {
 // is opened with the desktop's viewer.
 TEST_F(OrderJourneyTest, PurchasedPartsComparison) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into pjyyb(id, cpbh, pjbh, shul, danwei) values(1, 'AB1', 'J1', 2, 'PC')");
-    data.SqlExec("insert into ordertable(odid, cstid, oddqzt) values('K1', 'C1', '已转单')");
-    data.SqlExec(
+    testsql::exec(data.IBTransaction3,
+                  "insert into pjyyb(id, cpbh, pjbh, shul, danwei) values(1, 'AB1', 'J1', 2, 'PC')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, oddqzt) values('K1', 'C1', '已转单')");
+    testsql::exec(
+        data.IBTransaction3,
         "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpms) values('K1', 'AB1', 100, 30, '说明')");
-    data.SqlExec("insert into ljckb(pjbh, blgdd, shul) values('J1', '', 200)");
+    testsql::exec(data.IBTransaction3, "insert into ljckb(pjbh, blgdd, shul) values('J1', '', 200)");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::PurchasedPartsPage);

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -32,24 +33,27 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(QDir().mkpath(home() + "temp"));
-        form->data().SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
-                             "values('JP1', 'C1', :y, current_date, current_date, 100, 0, '0')",
-                             {{"y", login.name}});
+        testsql::exec(form->data().IBTransaction3,
+                      "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odzk, oddj, odbdjy) "
+                      "values('JP1', 'C1', :y, current_date, current_date, 100, 0, '0')",
+                      {{"y", login.name}});
         for (int i = 0; i < Codes.size(); ++i) {
             QImage picture(320 + 80 * i, 240, QImage::Format_RGB32);
             picture.fill(QColor(240, 240, 230));
             ASSERT_TRUE(picview::saveJpeg(picture, cacheFile(i)));
-            form->data().SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, KUOZHAN6) "
-                                 "values('JP1', :c, 'GP', 1, 'Pc', 1, :k)",
-                                 {{"c", Codes[i]}, {"k", 5 * i + 1}});
+            testsql::exec(form->data().IBTransaction3,
+                          "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, KUOZHAN6) "
+                          "values('JP1', :c, 'GP', 1, 'Pc', 1, :k)",
+                          {{"c", Codes[i]}, {"k", 5 * i + 1}});
         }
         // A fourth line whose code has no picture: the default picture stands in.
         ASSERT_TRUE(QDir().mkpath(home() + "打印模板"));
         QImage grey(200, 150, QImage::Format_RGB32);
         grey.fill(Qt::gray);
         ASSERT_TRUE(picview::saveJpeg(grey, defaultPicture()));
-        form->data().SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, KUOZHAN6) "
-                             "values('JP1', 'JP-NOPICTURE-0004', 'GP', 1, 'Pc', 1, 16)");
+        testsql::exec(form->data().IBTransaction3,
+                      "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, KUOZHAN6) "
+                      "values('JP1', 'JP-NOPICTURE-0004', 'GP', 1, 'Pc', 1, 16)");
         openEditor();
     }
 

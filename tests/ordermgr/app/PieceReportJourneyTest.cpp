@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -25,11 +26,14 @@ protected:
 
     void openReport() {
         OrderDataModule& data = form->data();
-        data.SqlExec("insert into gxsdtable(gxm) values('电镀')");
-        data.SqlExec("insert into m_gongxu(ddid, cpid, wcgx) values('A1', 'P1', '电镀;')");
-        data.SqlExec(
+        testsql::exec(data.IBTransaction3, "insert into gxsdtable(gxm) values('电镀')");
+        testsql::exec(data.IBTransaction3,
+                      "insert into m_gongxu(ddid, cpid, wcgx) values('A1', 'P1', '电镀;')");
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ddcpgxtable(ddcph, gxm, gj, bdcps, hgs) values('A1:P1', '电镀', 0.5, 100, 98)");
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ddcpgxtable(ddcph, gxm, gj, bdcps, hgs) values('A10:P9', '电镀', 9, 50, 50)");
         data.IBTransaction3.commitRetaining();
         QFile formulas(home() + "电镀.txt");

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include "StringGrid.h"
 #include "ordermgr/core/OrderDataModule.h"
@@ -35,12 +36,16 @@ protected:
 // "生产总单" opens the production master list of the same order, saved beside the delivery note.
 TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     OrderDataModule& data = form->data();
-    data.SqlExec(
+    testsql::exec(
+        data.IBTransaction3,
         "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname, oddqzt) values('J1', 'C1', "
         "'admin', current_date, current_date, 'ADT:admin', '已转单')");
-    data.SqlExec(
+    testsql::exec(
+        data.IBTransaction3,
         "insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB1', 10, 'PC', 1)");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB2', 4, 'PC', 2)");
+    testsql::exec(
+        data.IBTransaction3,
+        "insert into orderdtltable(id, cpid, cpmc, cpdw, kuozhan6) values('J1', 'AB2', 4, 'PC', 2)");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::TransferPage);

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -59,11 +60,13 @@ TEST_F(ProcessJourneyTest, StartCompleteAndShip) {
         return 0;
     });
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
-    data.SqlExec(
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
+    testsql::exec(
+        data.IBTransaction3,
         "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
-    data.SqlExec("insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
-    data.SqlExec("insert into gxsdtable(gxm, scxh, sfll) values('抛光', 0, 0)");
+    testsql::exec(data.IBTransaction3, "insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
+    testsql::exec(data.IBTransaction3, "insert into gxsdtable(gxm, scxh, sfll) values('抛光', 0, 0)");
     data.IBTransaction3.commitRetaining();
     QStringList processes;
     for (const QString& name : orders::ColumnTexts(data.IBTransaction3, "select gxm from gxsdtable"))

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,11 +50,13 @@ TEST_F(ProcessTabJourneyTest, FromTheTabThroughTheProcessWindow) {
         .onMessage("工序已完成？", ui::Button::Yes)
         .onMessage(ui::NotBuiltText, ui::Button::Ok);
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into gxsdtable(gxm) values('电镀')");
-    data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
-    data.SqlExec(
+    testsql::exec(data.IBTransaction3, "insert into gxsdtable(gxm) values('电镀')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
+    testsql::exec(
+        data.IBTransaction3,
         "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
-    data.SqlExec("insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
+    testsql::exec(data.IBTransaction3, "insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::ProcessPage);

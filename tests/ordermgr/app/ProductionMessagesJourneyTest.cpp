@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QListView>
 #include <QPlainTextEdit>
@@ -15,7 +16,7 @@ TEST_F(OrderJourneyTest, ProductionMessageAddedListedDeleted) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("是否删除当前的一条生产消息？", ui::Button::Yes);
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
+    testsql::exec(data.IBTransaction3, "insert into ordertable(odid, odqr) values('C1', '客户确认')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::OrderStatusPage);

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QInputMethodEvent>
@@ -282,14 +283,19 @@ TEST_F(ReloginJourneyTest, UsersPieceWorkStoreAndProcessesSaveAfterLoggingInAgai
         .onMessage("员工计件信息没有输入", ui::Button::Yes)
         .onMessage("工序已完成？", ui::Button::Yes);
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into bombiao(id, cpbh, qtft, zong) values(1, 'CP0012345678901', 10, 2)");
     for (const QString order : {"W1", "W2"}) {
-        data.SqlExec("insert into ordertable(odid, cstid, odywy, oddqzt) values(:o, 'C1', 'admin', '已转单')",
-                     {{"o", order}});
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
+            "insert into ordertable(odid, cstid, odywy, oddqzt) values(:o, 'C1', 'admin', '已转单')",
+            {{"o", order}});
+        testsql::exec(
+            data.IBTransaction3,
             "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values(:o, 'P1', 50, 10, 'PC')",
             {{"o", order}});
-        data.SqlExec("insert into m_gongxu(ddid, cpid) values(:o, 'P1')", {{"o", order}});
+        testsql::exec(data.IBTransaction3, "insert into m_gongxu(ddid, cpid) values(:o, 'P1')",
+                      {{"o", order}});
     }
     data.IBTransaction3.commitRetaining();
 

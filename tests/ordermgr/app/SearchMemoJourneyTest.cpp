@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -50,16 +51,21 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage(LetterRefused, ui::Button::Ok).onMessage("不是有效的日期", ui::Button::Ok);
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K1', 'O''Brien 饰品', "
-                 "'a', current_date)");
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K2', 'Brien', 'b', "
-                 "current_date)");
-    data.SqlExec(
+    testsql::exec(
+        data.IBTransaction3,
+        "insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K1', 'O''Brien 饰品', "
+        "'a', current_date)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane, cstywy, cstupdate) values('K2', 'Brien', 'b', "
+                  "current_date)");
+    testsql::exec(
+        data.IBTransaction3,
         "insert into ordertable(odid, cstnane, odywy, odzdrq) values('D1', 'O''Brien', 'a', current_date)");
-    data.SqlExec(
+    testsql::exec(
+        data.IBTransaction3,
         "insert into ordertable(odid, cstnane, odywy, odzdrq) values('D2', 'Brien', 'b', current_date)");
-    data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D2', 'XP-77')");
-    data.SqlExec("insert into ORDERDTLTABLE(id, cpid) values('D1', 'YY-1')");
+    testsql::exec(data.IBTransaction3, "insert into ORDERDTLTABLE(id, cpid) values('D2', 'XP-77')");
+    testsql::exec(data.IBTransaction3, "insert into ORDERDTLTABLE(id, cpid) values('D1', 'YY-1')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::CustomersPage);
@@ -127,9 +133,12 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
 // A salesman's search of the customers finds his own customers only, the keyword bound as it is.
 TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'a')");
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'b')");
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K3', 'x'' or ''1''=''1', 'b')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'a')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'b')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane, cstywy) values('K3', 'x'' or ''1''=''1', 'b')");
     data.IBTransaction3.commitRetaining();
     CustomersPage* page = CustomersPage::of(*form);
     ASSERT_TRUE(page);
@@ -158,7 +167,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     responder.onMessage("确认删除当前记录?", ui::Button::Yes);
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into customertable(cstid, cstnane) values('K1', '甲')");
+    testsql::exec(data.IBTransaction3, "insert into customertable(cstid, cstnane) values('K1', '甲')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::CustomersPage);
@@ -184,7 +193,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     memos->close();
 
     // An order's memos: the header's memo cell, kept apart from the customers' memos.
-    data.SqlExec("insert into ordertable(odid, cstid) values('D1', 'K1')");
+    testsql::exec(data.IBTransaction3, "insert into ordertable(odid, cstid) values('D1', 'K1')");
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10"); // 刷新
@@ -211,9 +220,11 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
     settle();
     EXPECT_EQ(memos->windowTitle(), login.name + "的备忘录");
     EXPECT_EQ(memos->owner(), "$#" + login.name);
-    data.SqlExec("insert into memotable(id, m_datetime, memo) values('$#" + login.name +
-                 "', '2026-01-02 03:04:05', 'mine')");
-    data.SqlExec("insert into memotable(id, m_datetime, memo) values('K9', '2026-01-02 03:04:05', 'theirs')");
+    testsql::exec(data.IBTransaction3, "insert into memotable(id, m_datetime, memo) values('$#" + login.name +
+                                           "', '2026-01-02 03:04:05', 'mine')");
+    testsql::exec(
+        data.IBTransaction3,
+        "insert into memotable(id, m_datetime, memo) values('K9', '2026-01-02 03:04:05', 'theirs')");
     data.IBTransaction3.commitRetaining();
     memos->reload();
     ASSERT_EQ(control<grid::StringGrid>(memos, "StringGrid1")->cell(2, 1), "mine");
@@ -262,10 +273,13 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
 TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into musertable(userid, mpasswords, userregdate, MCK, MSR) values('yw1', '" +
-                 passwordhash::hash("Yw-pass1") + "', current_date, '客户管理;', '客户管理;')");
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'yw1')");
-    data.SqlExec("insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'yw2')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into musertable(userid, mpasswords, userregdate, MCK, MSR) values('yw1', '" +
+                      passwordhash::hash("Yw-pass1") + "', current_date, '客户管理;', '客户管理;')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane, cstywy) values('K1', '甲 饰品', 'yw1')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane, cstywy) values('K2', '乙 饰品', 'yw2')");
     data.IBTransaction3.commitRetaining();
 
     whenModal([](QWidget* window) { typeLogin(window, "yw1", "Yw-pass1"); });

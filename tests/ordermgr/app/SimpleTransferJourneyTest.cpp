@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -32,7 +33,7 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         settle();
     }
-    QString value(const QString& sql) { return form->data().SqlScalarText(sql); }
+    QString value(const QString& sql) { return testsql::value(form->data().IBTransaction3, sql).toString(); }
 };
 
 // The administrator ticks two audited orders holding one product in two colours on the tab
@@ -42,14 +43,17 @@ protected:
 TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
     OrderDataModule& data = form->data();
     for (const char* order : {"J1", "J2"})
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odshname) values(:id, 'C1', "
             "'客户一', 'admin', current_date, current_date, 'ADT:admin')",
             {{"id", order}});
-    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J1', 'P1', '红', 10, "
-                 "'PC', '')");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J2', 'P1', '蓝', 10, "
-                 "'PC', '')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J1', 'P1', '红', 10, "
+                  "'PC', '')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpms) values('J2', 'P1', '蓝', 10, "
+                  "'PC', '')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::TransferPage);
@@ -76,8 +80,12 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
     EXPECT_TRUE(gbk::decode(sheet.readAll()).contains("订单号：J1 ; 客户名：客户一"));
     EXPECT_EQ(value("select oddqzt from ordertable where odid = 'J1'"), "已转单");
     EXPECT_EQ(value("select oddqzt from ordertable where odid = 'J2'"), "已转单");
-    EXPECT_EQ(data.SqlScalarInt("select count(*) from m_gongxu where ddid in ('J1', 'J2')"), 2);
-    EXPECT_EQ(data.SqlScalarInt("select kuozhan10 from orderdtltable where id = 'J1'"), 22);
+    EXPECT_EQ(testsql::value(data.IBTransaction3, "select count(*) from m_gongxu where ddid in ('J1', 'J2')")
+                  .toInt(),
+              2);
+    EXPECT_EQ(
+        testsql::value(data.IBTransaction3, "select kuozhan10 from orderdtltable where id = 'J1'").toInt(),
+        22);
     EXPECT_EQ(rowOf("StringGrid11", "J1"), -1);
     ASSERT_GE(rowOf("StringGrid12", "J2"), 1);
 
@@ -92,7 +100,9 @@ TEST_F(SimpleTransferJourneyTest, TransferSeveralOrdersAndEndOne) {
     });
     clickButton(form->pageSheet(PageHost::TransferPage), "Button46");
     EXPECT_EQ(value("select oddqzt from ordertable where odid = 'J2'"), "未转单");
-    EXPECT_EQ(data.SqlScalarInt("select count(*) from m_gongxu where ddid in ('J1', 'J2')"), 0);
+    EXPECT_EQ(testsql::value(data.IBTransaction3, "select count(*) from m_gongxu where ddid in ('J1', 'J2')")
+                  .toInt(),
+              0);
     QApplication::setActiveWindow(form);
     settle();
 

@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -37,12 +38,14 @@ protected:
         if (HasFatalFailure())
             return;
         OrderDataModule& data = form->data();
-        data.SqlExec("insert into customertable(cstid, cstnane) values('C1', '甲')");
-        data.SqlExec("insert into ljxinxib(ljbh, suxt) values('AA1', 'M-1')");
-        data.SqlExec(
+        testsql::exec(data.IBTransaction3, "insert into customertable(cstid, cstnane) values('C1', '甲')");
+        testsql::exec(data.IBTransaction3, "insert into ljxinxib(ljbh, suxt) values('AA1', 'M-1')");
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '古青', 100, "
             "50, 0, 0)");
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('AA1', '', 100, 50, "
             "0, 0)");
         data.IBTransaction3.commitRetaining();
@@ -74,12 +77,14 @@ protected:
     // An order of customer C1 with lines of part, quantity and price, amounts at that price.
     void addOrder(const QString& id, const QList<std::tuple<QString, double, double>>& lines) {
         OrderDataModule& data = form->data();
-        data.SqlExec(
+        testsql::exec(
+            data.IBTransaction3,
             "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values(:id, 'C1', '甲', :u, "
             "current_date)",
             {{"id", id}, {"u", login.name}});
         for (const auto& [code, quantity, price] : lines)
-            data.SqlExec(
+            testsql::exec(
+                data.IBTransaction3,
                 "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdj, cpxj) values(:id, :code, '', :q, "
                 ":p, :x)",
                 {{"id", id}, {"code", code}, {"q", quantity}, {"p", price}, {"x", quantity * price}});
@@ -178,7 +183,8 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
 TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
     responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
     OrderDataModule& data = form->data();
-    data.SqlExec(
+    testsql::exec(
+        data.IBTransaction3,
         "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('BB2', '古青', 100, 50, "
         "0, 20)");
     data.IBTransaction3.commitRetaining();
@@ -215,10 +221,12 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineShowsTheStockOfItsRecord) {
 // census does not know fails it.
 TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V2', 'C1', '甲', :u, "
-                 "current_date)",
-                 {{"u", login.name}});
-    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V2', 'AA1', '古青', 3)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V2', 'C1', '甲', :u, "
+                  "current_date)",
+                  {{"u", login.name}});
+    testsql::exec(data.IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpid2, cpmc) values('V2', 'AA1', '古青', 3)");
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
     bool walked = false;
@@ -289,12 +297,16 @@ TEST_F(SimplifiedViewJourneyTest, ViewCensus) {
 // due tomorrow and not the one due today.
 TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R1', '甲', 'amy', :d, "
-                 "'生产中')",
-                 {{"d", QDate::currentDate().addDays(1)}});
-    data.SqlExec("insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R0', '甲', 'amy', :d, "
-                 "'生产中')",
-                 {{"d", QDate::currentDate()}});
+    testsql::exec(
+        data.IBTransaction3,
+        "insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R1', '甲', 'amy', :d, "
+        "'生产中')",
+        {{"d", QDate::currentDate().addDays(1)}});
+    testsql::exec(
+        data.IBTransaction3,
+        "insert into ordertable(odid, cstnane, odywy, odjhrq, oddqzt) values('R0', '甲', 'amy', :d, "
+        "'生产中')",
+        {{"d", QDate::currentDate()}});
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
     clickButton(form->pageSheet(PageHost::OrderEntryPage), "Button48");
@@ -322,10 +334,12 @@ protected:
 
 TEST_F(HiddenSimplifiedButtonJourneyTest, ListDoubleClickOpensTheViewOnTheOrder) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V1', 'C1', '甲', :u, "
-                 "current_date)",
-                 {{"u", login.name}});
-    data.SqlExec("insert into orderdtltable(id, cpid, cpid2, cpmc) values('V1', 'AA1', '古青', 4)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq) values('V1', 'C1', '甲', :u, "
+                  "current_date)",
+                  {{"u", login.name}});
+    testsql::exec(data.IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpid2, cpmc) values('V1', 'AA1', '古青', 4)");
     data.IBTransaction3.commitRetaining();
     clickTab(OrderMainWindow::OrderEntryPage);
     auto* simplified = form->pageSheet(PageHost::OrderEntryPage)->findChild<QAbstractButton*>("Button45");
@@ -421,7 +435,7 @@ TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) 
     EXPECT_DOUBLE_EQ(stored("select cpdj" + line + "'B0002'").toDouble(), 1.0) << "the price stays";
     EXPECT_DOUBLE_EQ(stored("select cpxj" + line + "'B0002'").toDouble(), 120);
     EXPECT_DOUBLE_EQ(stored("select cpxj" + line + "'B0003'").toDouble(), 125) << "an untouched line stays";
-    EXPECT_DOUBLE_EQ(form->data().OrderTotal("B2"), 245);
+    EXPECT_DOUBLE_EQ(ordermgr::OrderBook::total("B2", form->data().IBTransaction3), 245);
 }
 
 } // namespace

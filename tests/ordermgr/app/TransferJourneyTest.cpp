@@ -1,4 +1,5 @@
 #include "JourneyFixture.h"
+#include "TestSql.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -13,7 +14,7 @@ namespace {
 
 class TransferJourneyTest : public OrderJourneyTest {
 protected:
-    QVariant value(const QString& sql) { return form->data().SqlScalarText(sql); }
+    QVariant value(const QString& sql) { return testsql::value(form->data().IBTransaction3, sql).toString(); }
 };
 
 // The administrator opens the tab 转单, chooses the audited order in the waiting list with a
@@ -22,13 +23,17 @@ protected:
 // other copies are told.
 TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
-                 "'扣', 2, 'PC')");
-    data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
-    data.SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
-                 "'admin', current_date, current_date, 'ADT:admin')");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
-                 "'PC', '说明')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
+                  "'扣', 2, 'PC')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
+                  "'admin', current_date, current_date, 'ADT:admin')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
+                  "'PC', '说明')");
     data.IBTransaction3.commitRetaining();
 
     clickTab(OrderMainWindow::TransferPage);
@@ -55,11 +60,21 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     clickButton(planning, "SpeedButton17");
 
     EXPECT_FALSE(planning->isVisible());
-    EXPECT_EQ(data.SqlScalarText("select oddqzt from ordertable where odid = 'J1'"), "已转单");
-    EXPECT_EQ(data.SqlScalarInt("select cpsh from orderdtltable where id = 'J1'"), 11);
-    EXPECT_EQ(data.SqlScalarInt("select count(*) from ddsspj where ddcph = 'J1:AB1234567890123'"), 1);
-    EXPECT_EQ(data.SqlScalarInt("select count(*) from ddcpgxtable where ddcph = 'J1:AB1234567890123'"), 1);
-    EXPECT_EQ(data.SqlScalarInt("select count(*) from M_gongxu where ddid = 'J1'"), 1);
+    EXPECT_EQ(
+        testsql::value(data.IBTransaction3, "select oddqzt from ordertable where odid = 'J1'").toString(),
+        "已转单");
+    EXPECT_EQ(testsql::value(data.IBTransaction3, "select cpsh from orderdtltable where id = 'J1'").toInt(),
+              11);
+    EXPECT_EQ(
+        testsql::value(data.IBTransaction3, "select count(*) from ddsspj where ddcph = 'J1:AB1234567890123'")
+            .toInt(),
+        1);
+    EXPECT_EQ(testsql::value(data.IBTransaction3,
+                             "select count(*) from ddcpgxtable where ddcph = 'J1:AB1234567890123'")
+                  .toInt(),
+              1);
+    EXPECT_EQ(testsql::value(data.IBTransaction3, "select count(*) from M_gongxu where ddid = 'J1'").toInt(),
+              1);
     EXPECT_EQ(
         form->pageSheet(PageHost::TransferPage)->findChild<grid::StringGrid*>("StringGrid12")->cell(1, 1),
         "J1");
@@ -71,13 +86,17 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
 // the desktop opens it.
 TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
     OrderDataModule& data = form->data();
-    data.SqlExec("insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
-                 "'扣', 2, 'PC')");
-    data.SqlExec("insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
-    data.SqlExec("insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
-                 "'admin', current_date, current_date, 'ADT:admin')");
-    data.SqlExec("insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
-                 "'PC', '说明')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
+                  "'扣', 2, 'PC')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
+    testsql::exec(data.IBTransaction3,
+                  "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
+                  "'admin', current_date, current_date, 'ADT:admin')");
+    testsql::exec(data.IBTransaction3,
+                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
+                  "'PC', '说明')");
     data.IBTransaction3.commitRetaining();
     QDir(home()).mkpath("打印模板/中文");
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/中文/工艺单.htm",

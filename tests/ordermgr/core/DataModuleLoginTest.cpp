@@ -9,8 +9,11 @@
 #include "OrdersOffice.h"
 #include "PasswordHash.h"
 #include "Responder.h"
+#include "TestSql.h"
 #include "TextScrambler.h"
 #include "WorkstationSettings.h"
+#include "ordermgr/core/SettingsTable.h"
+#include "ordermgr/core/UserTable.h"
 
 using namespace ordermgr;
 
@@ -72,8 +75,8 @@ TEST_F(DataModuleLogin, OlderPasswordFormsBecomeHashesAtTheirFirstLogin) {
         ASSERT_TRUE(o.data.CheckLogin(user, password));
         EXPECT_TRUE(passwordhash::isHash(stored(user))) << user.toStdString();
         EXPECT_TRUE(o.data.CheckLogin(user, password));
-        EXPECT_TRUE(o.data.VerifyUserPassword(password));
-        EXPECT_FALSE(o.data.VerifyUserPassword(password + "x"));
+        EXPECT_TRUE(UserTable(o.data.IBTransaction3).verifyPassword(o.data.CurrentUserId(), password));
+        EXPECT_FALSE(UserTable(o.data.IBTransaction3).verifyPassword(o.data.CurrentUserId(), password + "x"));
     }
 }
 
@@ -102,8 +105,8 @@ TEST_F(DataModuleLogin, RightsAndSettingsChangeOnlyWithASuccessfulLogin) {
     EXPECT_GT(o.data.settings().TcpFilePort, 1024);
     EXPECT_NE(o.data.settings().UdpPort, o.data.settings().TcpFilePort);
 
-    o.data.WriteSetting("main", "", "是", 1112);
-    o.data.WriteSetting("main", "公司", "", 1);
+    SettingsTable(o.data.IBTransaction3).write("main", "", "是", 1112);
+    SettingsTable(o.data.IBTransaction3).write("main", "公司", "", 1);
     EXPECT_FALSE(o.data.CheckLogin("old", "bad"));
     EXPECT_EQ(o.data.CurrentUserId(), "boss");
     EXPECT_TRUE(o.data.HasRight("客户管理", "浏览"));
@@ -117,9 +120,9 @@ TEST_F(DataModuleLogin, RightsAndSettingsChangeOnlyWithASuccessfulLogin) {
 }
 
 TEST_F(DataModuleLogin, NonNumericSettingsTakeDefaultsWithOneWarning) {
-    o.data.WriteSetting("main", "", "abc", 1201);
-    o.data.WriteSetting("main", "", "", 1203);
-    o.data.WriteSetting("main", "", "7002", 1202);
+    SettingsTable(o.data.IBTransaction3).write("main", "", "abc", 1201);
+    SettingsTable(o.data.IBTransaction3).write("main", "", "", 1203);
+    SettingsTable(o.data.IBTransaction3).write("main", "", "7002", 1202);
     ui::Responder responder;
     responder.onMessage("不是数字", ui::Button::Ok);
     o.data.setSettingsWarning([](const QString& text) { ui::warning(text); });
@@ -141,10 +144,11 @@ TEST_F(DataModuleLogin, UserRoutinesKeepRightsWholeAndPasswordsHashed) {
     longList += QStringLiteral("生产消息;");
     ASSERT_GT(gbk::byteLength(longList), 255);
     const QString rights = "客户管理;!!!!!!!!!!!!" + longList + "!!";
-    ASSERT_TRUE(o.data.AddUser("新人", "Pw 2", rights));
-    EXPECT_FALSE(o.data.AddUser("新人", "other", rights)) << "a duplicate name was added";
+    ASSERT_TRUE(UserTable(o.data.IBTransaction3).addUser("新人", "Pw 2", rights));
+    EXPECT_FALSE(UserTable(o.data.IBTransaction3).addUser("新人", "other", rights))
+        << "a duplicate name was added";
     EXPECT_TRUE(passwordhash::isHash(stored("新人")));
-    EXPECT_EQ(o.data.ReadRights("新人"), rights);
+    EXPECT_EQ(UserTable(o.data.IBTransaction3).rightsText("新人"), rights);
     EXPECT_EQ(o.value("select userregdate from musertable where userid = '新人'").toDate(),
               QDate::currentDate());
 
@@ -152,17 +156,18 @@ TEST_F(DataModuleLogin, UserRoutinesKeepRightsWholeAndPasswordsHashed) {
     EXPECT_TRUE(o.data.HasRight("生产消息", "管理"));
     EXPECT_TRUE(o.data.HasRight("客户管理", "浏览"));
 
-    EXPECT_TRUE(o.data.ChangePassword("新人", "Pw 3"));
+    EXPECT_TRUE(UserTable(o.data.IBTransaction3).changePassword("新人", "Pw 3"));
     EXPECT_FALSE(o.data.CheckLogin("新人", "Pw 2"));
     EXPECT_TRUE(o.data.CheckLogin("新人", "Pw 3"));
-    EXPECT_FALSE(o.data.ChangePassword("无此人", "x")) << "a password change of nobody reported success";
+    EXPECT_FALSE(UserTable(o.data.IBTransaction3).changePassword("无此人", "x"))
+        << "a password change of nobody reported success";
 
-    EXPECT_TRUE(o.data.ChangeRights("新人", "!!订单录入;!!!!!!!!!!!!"));
-    EXPECT_EQ(o.data.ReadRights("新人"), "!!订单录入;!!!!!!!!!!!!");
-    EXPECT_EQ(o.data.ReadRights("无此人"), "!!!!!!!!!!!!!!");
+    EXPECT_TRUE(UserTable(o.data.IBTransaction3).changeRights("新人", "!!订单录入;!!!!!!!!!!!!"));
+    EXPECT_EQ(UserTable(o.data.IBTransaction3).rightsText("新人"), "!!订单录入;!!!!!!!!!!!!");
+    EXPECT_EQ(UserTable(o.data.IBTransaction3).rightsText("无此人"), "!!!!!!!!!!!!!!");
 
-    EXPECT_TRUE(o.data.DeleteUser("新人"));
-    EXPECT_FALSE(o.data.DeleteUser("新人"));
+    EXPECT_TRUE(UserTable(o.data.IBTransaction3).removeUser("新人"));
+    EXPECT_FALSE(UserTable(o.data.IBTransaction3).removeUser("新人"));
     EXPECT_FALSE(o.data.CheckLogin("新人", "Pw 3"));
 }
 
@@ -199,17 +204,13 @@ TEST_F(DataModuleLogin, PictureConnectionClosesWhenIdleAndReopensOnUse) {
     }
     EXPECT_TRUE(o.data.IBDatabase1pic.isOpen());
 
-    o.data.IBSQL1.setSql("select count(*) from tupianb");
-    o.data.IBSQL1.execute();
-    ASSERT_TRUE(o.data.IBSQL1.next());
+    ASSERT_TRUE(testsql::value(o.data.IBTransaction1, "select count(*) from tupianb").isValid());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !o.data.IBDatabase1pic.isOpen(); }, 3000));
     EXPECT_FALSE(o.data.pictureDbOpen());
 
     ASSERT_TRUE(o.data.UsePictureDatabase());
     EXPECT_TRUE(o.data.IBDatabase1pic.isOpen());
-    o.data.IBSQL1.setSql("select count(*) from tupianb");
-    o.data.IBSQL1.execute();
-    EXPECT_TRUE(o.data.IBSQL1.next());
+    EXPECT_TRUE(testsql::value(o.data.IBTransaction1, "select count(*) from tupianb").isValid());
 
     o.data.ClosePictureDatabase(2);
     EXPECT_FALSE(o.data.pictureDbOpen());

@@ -6,7 +6,8 @@
 #include "DbError.h"
 #include "OrdersOffice.h"
 #include "Script.h"
-#include "SlipCounter.h"
+#include "ordermgr/core/LabelPrices.h"
+#include "ordermgr/core/SettingsTable.h"
 
 using namespace ordermgr;
 
@@ -43,48 +44,20 @@ protected:
 TEST_F(DataModuleRoutines, OrderChecksAndLookups) {
     addOrder("D1", {{"AB001", 1.25}, {"AB002", 3}});
     addOrder("D2", {});
-    o.exec("insert into customertable(cstid, cstnane, cstywy) values('C1', '客户', '张三   ')");
     o.exec("update ordertable set oddqzt = '停止' where odid = 'D2'");
 
-    EXPECT_DOUBLE_EQ(o.data.OrderLineUnitPrice("D1", "AB002"), 3);
-    EXPECT_DOUBLE_EQ(o.data.OrderLineUnitPrice("D1", "ZZ999"), 0.01);
-    EXPECT_DOUBLE_EQ(o.data.OrderLineUnitPrice("D9", "AB001"), 0.01);
-    EXPECT_DOUBLE_EQ(o.data.OrderTotal("D1"), 8.5);
-    EXPECT_DOUBLE_EQ(o.data.OrderTotal("D2"), 0);
-    EXPECT_DOUBLE_EQ(o.data.OrderTotal("无此单"), 0);
-    EXPECT_TRUE(o.data.CustomerExists("C1"));
-    EXPECT_FALSE(o.data.CustomerExists("C1' or '1'='1"));
-    EXPECT_TRUE(o.data.IsCustomerOfSalesman("C1", "张三"));
-    EXPECT_FALSE(o.data.IsCustomerOfSalesman("C1", "张"));
-    EXPECT_TRUE(o.data.IsOrderStopped("D2"));
-    EXPECT_FALSE(o.data.IsOrderStopped("D1"));
-    EXPECT_EQ(o.data.GetServerDate(), QDate::currentDate());
-
-    EXPECT_EQ(o.data.SqlScalarInt("select count(*) from orderdtltable where id = :id", {{"id", "D1"}}), 2);
-    EXPECT_EQ(o.data.SqlScalarInt("select cpmc from orderdtltable where id = 'none'"), 0);
-    EXPECT_EQ(o.data.SqlScalarText("select cstnane from customertable where cstid = 'none'"), "");
-    EXPECT_DOUBLE_EQ(o.data.SqlScalarFloat("select cpdj from orderdtltable where cpid = 'AB001'"), 1.25);
-    EXPECT_TRUE(o.data.SqlHasRows("select 1 from ordertable where odid = :id", {{"id", "D2"}}));
-    EXPECT_THROW(o.data.SqlExec("update nosuchtable set x = 1"), db::Error);
+    db::Transaction& t = o.data.IBTransaction3;
+    EXPECT_DOUBLE_EQ(OrderBook::lineUnitPrice("D1", "AB002", t), 3);
+    EXPECT_DOUBLE_EQ(OrderBook::lineUnitPrice("D1", "ZZ999", t), 0.01);
+    EXPECT_DOUBLE_EQ(OrderBook::lineUnitPrice("D9", "AB001", t), 0.01);
+    EXPECT_DOUBLE_EQ(OrderBook::total("D1", t), 8.5);
+    EXPECT_DOUBLE_EQ(OrderBook::total("D2", t), 0);
+    EXPECT_DOUBLE_EQ(OrderBook::total("无此单", t), 0);
+    EXPECT_TRUE(OrderBook::isStopped("D2", t));
+    EXPECT_FALSE(OrderBook::isStopped("D1", t));
 
     // The line count of the order lists reads the database's own row numbers.
     EXPECT_EQ(count("select count(distinct intid) from orderdtltable where intid is not null"), 2);
-}
-
-TEST_F(DataModuleRoutines, UpdateFieldTakesSqlPartsAndBoundValues) {
-    addOrder("D1", {{"AB001", 1}});
-    EXPECT_TRUE(o.data.UpdateField("orderdtltable", "cpsh", "cpsh + 5", "id = :id and cpid = :cpid",
-                                   {{"id", "D1"}, {"cpid", "AB001"}}));
-    EXPECT_TRUE(
-        o.data.UpdateField("orderdtltable", "cpms", ":text, kuozhan5 = :state", "id = :id",
-                           {{"text", "O'Brien; drop table ordertable"}, {"state", "完成"}, {"id", "D1"}}));
-    EXPECT_EQ(count("select cpsh from orderdtltable where id = 'D1'"), 5);
-    EXPECT_EQ(o.value("select cpms from orderdtltable where id = 'D1'").toString(),
-              "O'Brien; drop table ordertable");
-    EXPECT_EQ(o.value("select kuozhan5 from orderdtltable where id = 'D1'").toString(), "完成");
-    EXPECT_FALSE(
-        o.data.UpdateField("orderdtltable", "nosuchcolumn", ":v", "id = :id", {{"v", 1}, {"id", "D1"}}));
-    EXPECT_THROW(o.data.UpdateField("orderdtltable x; --", "cpsh", "1", "1 = 1"), db::UsageError);
 }
 
 TEST_F(DataModuleRoutines, DeletesMatchWholeValues) {
@@ -96,29 +69,29 @@ TEST_F(DataModuleRoutines, DeletesMatchWholeValues) {
     o.exec("insert into ddcpgxtable(ddcph, gxm) values('D1:AB001', '二次抛光')");
     o.exec("insert into m_gongxu(ddid, cpid) values('D1', 'AB001')");
 
-    EXPECT_TRUE(o.data.DeleteOrderLines("D1", "AB002", false));
+    OrderBook& book = o.data.orderBook();
+    book.removeLines("D1", "AB002", false);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D1'"), 1);
-    EXPECT_TRUE(o.data.DeleteOrderLines("D1'", "", true));
+    book.removeLines("D1'", "", true);
     EXPECT_EQ(count("select count(*) from orderdtltable"), 1);
 
-    EXPECT_TRUE(o.data.DeletePlanRow("DDCPGXTABLE", "D1:AB001", "抛光"));
+    book.removePlanRow(false, "D1:AB001", "抛光");
     EXPECT_EQ(count("select count(*) from ddcpgxtable"), 1);
-    EXPECT_TRUE(o.data.DeletePlanRow("ddsspj", "D1:AB001", "P1"));
+    book.removePlanRow(true, "D1:AB001", "P1");
     EXPECT_EQ(count("select count(*) from ddsspj"), 0);
-    EXPECT_FALSE(o.data.DeletePlanRow("ordertable", "D1", "x"));
     EXPECT_EQ(count("select count(*) from ordertable"), 2);
 
-    EXPECT_TRUE(o.data.DeleteProcessTracking("D1"));
+    book.removeTracking("D1", {}, true);
     EXPECT_EQ(count("select count(*) from m_gongxu"), 0);
 
-    o.data.MarkShippedOrPaid(1, "D1");
+    book.run("D1", [](OrderBook::Unit& unit) { unit.finishStage("D1", 1); });
     EXPECT_EQ(o.value("select oddqzt from ordertable where odid = 'D1'").toString(), "发货完成");
 }
 
 TEST_F(DataModuleRoutines, DeleteOrderKeepsTheHeaderWhenTheLinesCannotGo) {
     addOrder("D1", {{"AB001", 1}, {"AB002", 1}});
     addOrder("D2", {{"AB001", 1}});
-    o.data.DeleteOrder("D2");
+    o.data.orderBook().removeHeaderAndLines("D2");
     EXPECT_EQ(count("select count(*) from ordertable where odid = 'D2'"), 0);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D2'"), 0);
 
@@ -132,42 +105,34 @@ TEST_F(DataModuleRoutines, DeleteOrderKeepsTheHeaderWhenTheLinesCannotGo) {
              "commit;\n");
     // Work of the caller that is still open stays.
     db::Statement(o.data.IBTransaction3, "insert into customertable(cstid) values('pending')").execute();
-    EXPECT_THROW(o.data.DeleteOrder("D1"), db::Error);
+    EXPECT_THROW(o.data.orderBook().removeHeaderAndLines("D1"), db::Error);
     o.data.IBTransaction3.commitRetaining();
     EXPECT_EQ(count("select count(*) from ordertable where odid = 'D1'"), 1);
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D1'"), 2);
     EXPECT_EQ(count("select count(*) from customertable where cstid = 'pending'"), 1);
 }
 
-TEST_F(DataModuleRoutines, CompanyInfoColoursAndPartStock) {
-    o.data.WriteSetting("main", "饰品有限公司   ", "", 1);
-    o.data.WriteSetting("main", "0571-1234", "", 6);
-    o.data.WriteSetting("main", "自定", "", 16);
+TEST_F(DataModuleRoutines, CompanyInfoAndColours) {
+    SettingsTable(o.data.IBTransaction3).write("main", "饰品有限公司   ", "", 1);
+    SettingsTable(o.data.IBTransaction3).write("main", "0571-1234", "", 6);
+    SettingsTable(o.data.IBTransaction3).write("main", "自定", "", 16);
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>公司名称"), "饰品有限公司");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>电话号码"), "0571-1234");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>自定义信息6"), "自定");
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>无此项"), "");
     EXPECT_EQ(o.data.CompanyInfoValue("公司名称"), "");
     // Built once per run.
-    o.data.WriteSetting("main", "新名", "", 1);
+    SettingsTable(o.data.IBTransaction3).write("main", "新名", "", 1);
     EXPECT_EQ(o.data.CompanyInfoValue("<公司>公司名称"), "饰品有限公司");
 
     for (const auto& [name, text] : {std::pair{"bduse", "01金"}, {"bqise", "A1红"}, {"bzse", "777白"}})
         o.exec("insert into fuzuxinxi(name, text) values(:n, :t)", {{"n", name}, {"t", text}});
     EXPECT_EQ(o.data.ColourCodeToText("01A1777"),
               " 01金" + QString(12, ' ') + " A1红" + QString(12, ' ') + "777白" + QString(11, ' '));
-
-    o.exec(
-        "insert into ljckb(pjbh, blgdd, shul, mpshul, beiyong5, beiyong6) values('P1', '红', 5, 2, 1, 0.5)");
-    const PartStock stock = o.data.ReadPartStock(
-        "select shul, mpshul, beiyong5, beiyong6 from ljckb where pjbh = :p", {{"p", "P1"}});
-    EXPECT_FLOAT_EQ(stock.shul, 5);
-    EXPECT_FLOAT_EQ(stock.mpshul, 2);
-    EXPECT_FLOAT_EQ(stock.beiyong6, 0.5f);
-    EXPECT_FLOAT_EQ(o.data.ReadPartStock("select shul from ljckb where pjbh = 'none'").shul, 0);
 }
 
-TEST_F(DataModuleRoutines, PriceByCostFormulaUsesTheClassCoefficients) {
+TEST_F(DataModuleRoutines, LabelPricesUseTheClassCoefficients) {
+    LabelPrices prices(o.data.IBTransaction3);
     addFeeRows();
     o.exec("insert into fuzuxinxi(name, text) values('tiaomaxishu', '3')");
     o.exec("insert into fuzuxinxi(name, text) values('bdlei', 'A~2;戒指')");
@@ -191,45 +156,23 @@ TEST_F(DataModuleRoutines, PriceByCostFormulaUsesTheClassCoefficients) {
         {"", 3.0f},
     };
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ(o.data.PriceByCostFormula(c.code, 10, 1), formula(10, 1, c.factor))
+        EXPECT_FLOAT_EQ(prices.byCostFormula(c.code, 10, 1), formula(10, 1, c.factor))
             << c.code.toStdString();
     EXPECT_NE(formula(10, 1, 2), formula(10, 1, 3)) << "the cases do not tell the factors apart";
-    EXPECT_FLOAT_EQ(o.data.PriceFromBom("AA001"), formula(10, 1, 3));
-    EXPECT_FLOAT_EQ(o.data.PriceFromBom("NONE"), 0);
+    EXPECT_FLOAT_EQ(prices.fromBom("AA001"), formula(10, 1, 3));
+    EXPECT_FLOAT_EQ(prices.fromBom("NONE"), 0);
 }
 
-TEST_F(DataModuleRoutines, PriceByCostFormulaStopsOnBadCoefficients) {
-    EXPECT_THROW(o.data.PriceByCostFormula("AA001", 10, 1), ConversionError) << "fee rows are missing";
+TEST_F(DataModuleRoutines, LabelPricesStopOnBadCoefficients) {
+    LabelPrices prices(o.data.IBTransaction3);
+    EXPECT_THROW(prices.byCostFormula("AA001", 10, 1), ConversionError) << "fee rows are missing";
     addFeeRows();
     o.exec("insert into fuzuxinxi(name, text) values('bdlei', 'A~abc;')");
-    EXPECT_THROW(o.data.PriceByCostFormula("AA001", 10, 1), ConversionError);
+    EXPECT_THROW(prices.byCostFormula("AA001", 10, 1), ConversionError);
     o.exec("delete from fuzuxinxi where name = 'bdlei'");
     // Without a tiaomaxishu row the barcode coefficient is 4.
-    EXPECT_FLOAT_EQ(o.data.PriceByCostFormula("AA001", 10, 1),
+    EXPECT_FLOAT_EQ(prices.byCostFormula("AA001", 10, 1),
                     costformulas::EvalCostFormula(4, 0, 5, 0, 0, 10, 1, 4, 4, 3, 10, 17));
-}
-
-TEST_F(DataModuleRoutines, StoreSlipNumbersFollowTheDaysSlips) {
-    const QString today = QDate::currentDate().toString("yyyyMMdd");
-    for (int i = 1; i <= 12; ++i)
-        for (int line = 0; line < 2; ++line)
-            o.exec("insert into tb_cpcrkb(fb_rkdh, fb_cph, fb_sl) values(:n, 'AA001', 1)",
-                   {{"n", today + QString::number(i).rightJustified(4, '0')}});
-    // A slip of yesterday does not count.
-    o.exec(
-        "insert into tb_cpcckb(fb_ckdh, fb_cph, fb_sl, fb_cksj) values('x', 'AA001', 1, current_date - 1)");
-
-    EXPECT_EQ(o.data.NextStoreSlipNo(true), today + "0013");
-    o.data.IBTransaction3.commitRetaining();
-    EXPECT_EQ(o.data.NextStoreSlipNo(true), today + "0014");
-    // A booking that is rolled back gives its number back.
-    o.data.IBTransaction3.rollbackRetaining();
-    EXPECT_EQ(o.data.NextStoreSlipNo(true), today + "0014");
-    EXPECT_EQ(o.data.NextStoreSlipNo(false), today + "0001");
-    o.data.IBTransaction3.commitRetaining();
-
-    EXPECT_EQ(SlipCounter::number(QDate(2026, 3, 4), 3), "202603040003");
-    EXPECT_EQ(SlipCounter::number(QDate(2026, 3, 4), 10000), "2026030410000");
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 #include "DatabaseSetup.h"
 #include "OrdersOffice.h"
 #include "PasswordHash.h"
+#include "TestSql.h"
+#include "ordermgr/core/UserTable.h"
+#include "ordermgr/store/FinishedStore.h"
 
 using namespace ordermgr;
 
@@ -47,13 +50,13 @@ TEST_F(DataModuleServer, LoginOnTheServerAndRewrittenCredentials) {
     OrderDataModule data;
     data.SetExeFolder(office.home());
     ASSERT_EQ(data.OpenDatabases(3), 1) << data.lastConnectionError().toStdString();
-    ASSERT_TRUE(data.AddUser("boss", "Secret1", "客户管理;!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(UserTable(data.IBTransaction3).addUser("boss", "Secret1", "客户管理;!!!!!!!!!!!!!!"));
     EXPECT_TRUE(data.CheckLogin("boss", "Secret1"));
     EXPECT_TRUE(data.HasRight("客户管理", "浏览"));
     EXPECT_FALSE(data.CheckLogin("boss", "secret1"));
 
-    data.SqlExec("create or alter user omrane_orders password 'Ord3rs'");
-    data.SqlExec("grant select on musertable to user omrane_orders");
+    testsql::exec(data.IBTransaction3, "create or alter user omrane_orders password 'Ord3rs'");
+    testsql::exec(data.IBTransaction3, "grant select on musertable to user omrane_orders");
 
     // Wrong credentials now: the earlier good ones must not be used behind them.
     ASSERT_TRUE(
@@ -65,13 +68,15 @@ TEST_F(DataModuleServer, LoginOnTheServerAndRewrittenCredentials) {
     ASSERT_TRUE(
         writeOrdersInfIni(ini, serverAddress(file), office.path("picture.fdb"), "omrane_orders", "Ord3rs"));
     ASSERT_EQ(data.OpenDatabases(3), 1) << data.lastConnectionError().toStdString();
-    EXPECT_EQ(data.SqlScalarText("select current_user from rdb$database").trimmed(), "OMRANE_ORDERS");
-    EXPECT_EQ(data.SqlScalarInt("select count(*) from musertable"), 1);
+    EXPECT_EQ(
+        testsql::value(data.IBTransaction3, "select current_user from rdb$database").toString().trimmed(),
+        "OMRANE_ORDERS");
+    EXPECT_EQ(testsql::value(data.IBTransaction3, "select count(*) from musertable").toInt(), 1);
 
     ASSERT_TRUE(writeOrdersInfIni(ini, serverAddress(file), office.path("picture.fdb"), "SYSDBA",
                                   TestOffice::serverPassword()));
     ASSERT_EQ(data.OpenDatabases(3), 1);
-    data.SqlExec("drop user omrane_orders");
+    testsql::exec(data.IBTransaction3, "drop user omrane_orders");
 }
 
 constexpr int SlipsPerProcess = 40;
@@ -86,7 +91,7 @@ void bookReceipts(const QString& file, const QString& workstation) {
     data.SetExeFolder(home.path());
     ASSERT_EQ(data.OpenDatabases(3), 1) << data.lastConnectionError().toStdString();
     for (int i = 0; i < SlipsPerProcess; ++i) {
-        const QString number = data.NextStoreSlipNo(true);
+        const QString number = FinishedStore::nextSlipNo(true, data.IBTransaction3);
         db::Statement line(
             data.IBTransaction3,
             "insert into tb_cpcrkb(fb_rkdh, fb_cph, fb_sl, fb_llr) values(:n, 'AA001', 1, :who)");

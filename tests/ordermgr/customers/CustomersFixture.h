@@ -10,6 +10,7 @@
 #include "Dataset.h"
 #include "StringGrid.h"
 #include "ordermgr/common/ErrorHandler.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomersPage.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
@@ -32,7 +33,8 @@ protected:
     }
 
     void addUser(const QString& user, const QStringList& rights) {
-        ASSERT_TRUE(office.data.AddUser(user, "pw", customerRights(rights)));
+        ASSERT_TRUE(
+            ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", customerRights(rights)));
     }
 
     // Logs in as the user and shows the customers tab as the program does after a login.

@@ -1,4 +1,6 @@
 #include "CustomersFixture.h"
+#include "ordermgr/core/UserTable.h"
+#include "ordermgr/customers/CustomerStore.h"
 
 #include <QDate>
 
@@ -111,7 +113,8 @@ TEST_F(CustomersTest, SalesmanSeesAndChangesOnlyHisCustomers) {
     EXPECT_EQ(listed(), QStringList({"A1"}));
 
     // With 管理 the same user sees every customer.
-    ASSERT_TRUE(office.data.ChangeRights("li", customerRights(AllRights)));
+    ASSERT_TRUE(
+        ordermgr::UserTable(office.data.IBTransaction3).changeRights("li", customerRights(AllRights)));
     ASSERT_TRUE(office.data.CheckLogin("li", "pw"));
     click("SpeedButton2");
     EXPECT_EQ(listed(), QStringList({"A1", "A2", "B1", "Q'1"}));
@@ -206,7 +209,7 @@ TEST_F(CustomersTest, DeleteRemovesTheCurrentRowsCustomer) {
         .onMessage("删除成功。", ui::Button::Ok);
     click("SpeedButton4");
     EXPECT_EQ(stored(), QStringList({"A1"}));
-    EXPECT_FALSE(office.data.CustomerExists("A2"));
+    EXPECT_FALSE(ordermgr::CustomerStore::exists(office.data.IBTransaction3, "A2"));
     EXPECT_EQ(listed(), QStringList({"A1"}));
     EXPECT_EQ(cell(1, 1), "A1");
     EXPECT_EQ(office.value("select count(*) from ordertable where cstid = 'A2'").toInt(), 1);

@@ -1,5 +1,6 @@
 #include "../app/JourneyFixture.h"
 #include "../login/ProgramOutput.h"
+#include "ordermgr/core/UserTable.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -107,7 +108,7 @@ protected:
         QString text;
         for (const QString& right : UserRights::rightNames())
             text += (rights.contains(right) ? QStringLiteral("客户管理;") : QString()) + "!!";
-        ASSERT_TRUE(program->data()->AddUser(user, "pw", text));
+        ASSERT_TRUE(ordermgr::UserTable(program->data()->IBTransaction3).addUser(user, "pw", text));
     }
 
     void click(const char* name) {

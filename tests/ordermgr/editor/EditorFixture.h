@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
 #include "ordermgr/editor/OrderEditors.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
@@ -30,7 +31,8 @@ protected:
     void openAs(const QString& user, const QStringList& rights) {
         messenger.reset();
         form.reset();
-        ASSERT_TRUE(office.data.AddUser(user, "pw", moduleRightsText(QStringLiteral("订单录入"), rights)));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3)
+                        .addUser(user, "pw", moduleRightsText(QStringLiteral("订单录入"), rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
         page = OrderEntryPage::install(*form);

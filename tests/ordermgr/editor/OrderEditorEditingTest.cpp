@@ -7,6 +7,7 @@
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
 #include "EditorFixture.h"
+#include "ordermgr/core/LabelPrices.h"
 #include "ordermgr/editor/EditorLookups.h"
 
 namespace {
@@ -40,7 +41,8 @@ protected:
         costformulas::LoadStoredFormulas({});
     }
     QString price(const QString& code) {
-        return displayformat::formatNumber(office.data.PriceFromBom(code), "0.00");
+        return displayformat::formatNumber(ordermgr::LabelPrices(office.data.IBTransaction3).fromBom(code),
+                                           "0.00");
     }
     static QListWidget* list(OrderEditorWindow* editor) {
         return editor->findChild<QListWidget*>("ListBox1");

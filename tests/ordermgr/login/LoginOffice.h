@@ -9,6 +9,7 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "ordermgr/core/UserRights.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/login/LoginDialog.h"
 
 // A test office for the login: the main database with the users a test adds, the bus bound to a
@@ -38,7 +39,8 @@ struct LoginOffice {
         std::array<QString, UserRights::Count> lists;
         lists[0] = modules;
         lists[6] = modules;
-        ASSERT_TRUE(o.data.AddUser(user, password, UserRights(lists).rightsText()));
+        ASSERT_TRUE(ordermgr::UserTable(o.data.IBTransaction3)
+                        .addUser(user, password, UserRights(lists).rightsText()));
     }
 
     void setSetting(int number, const QString& flag) {

@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "DisplayFormat.h"
 #include "StringGrid.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
@@ -41,7 +42,7 @@ protected:
         // A second login in one test: the messenger goes before the window it belongs to.
         messenger.reset();
         form.reset();
-        ASSERT_TRUE(office.data.AddUser(user, "pw", orderRights(rights)));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", orderRights(rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
         page = OrderEntryPage::install(*form);

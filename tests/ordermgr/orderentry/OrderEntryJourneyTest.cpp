@@ -1,4 +1,5 @@
 #include "../app/RecordTabJourney.h"
+#include "TestSql.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -141,9 +142,11 @@ TEST_F(OrderEntryJourneyTest, ListSelectionsPickListAndPartsOrder) {
 // the refusal of a number that exists, and the selected order keeps its header.
 TEST_F(OrderEntryJourneyTest, NewOrderWithTheSelectedNumberIsRefused) {
     auto& data = *program->data();
-    data.SqlExec("insert into customertable(cstid, cstnane) values('C100', 'Zhang San')");
-    data.SqlExec("insert into customertable(cstid, cstnane) values('C200', 'Li Si')");
-    data.SqlExec(
+    testsql::exec(data.IBTransaction3,
+                  "insert into customertable(cstid, cstnane) values('C100', 'Zhang San')");
+    testsql::exec(data.IBTransaction3, "insert into customertable(cstid, cstnane) values('C200', 'Li Si')");
+    testsql::exec(
+        data.IBTransaction3,
         "insert into ordertable(odid, cstid, cstnane, odywy, odzdrq, odjhrq, odzk, oddj, odhblx, "
         "odfyfs, odddyq) values('A1', 'C100', 'Zhang San', :y, current_date, current_date, 85, 0, 'USD', "
         "'air', 'gold plated')",

@@ -1,4 +1,5 @@
 #include "OrderEntryFixture.h"
+#include "ordermgr/core/UserTable.h"
 
 #include <QHeaderView>
 
@@ -46,7 +47,7 @@ protected:
         for (const QString& right : UserRights::rightNames())
             text += QString(rights.contains(right) ? "订单录入;" : "") +
                     (right == "浏览" ? "客户管理;" : "") + "!!";
-        ASSERT_TRUE(office.data.AddUser(user, "pw", text));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", text));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
         page = OrderEntryPage::install(*form);

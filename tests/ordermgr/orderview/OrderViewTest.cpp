@@ -19,6 +19,7 @@
 #include "Responder.h"
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderview/OrderReminder.h"
 #include "ordermgr/orderview/OrderViewDialog.h"
 #include "ordermgr/picview/PictureViewer.h"
@@ -455,8 +456,10 @@ TEST_F(OrderView, OrdersListedBySalesmanWithoutTheCustomerRight) {
     o.exec("insert into ordertable(odid, cstid, odywy) values('S1', 'C1', 'sales1')");
     o.exec("insert into ordertable(odid, cstid, odywy) values('S2', 'C1', 'sales2')");
     o.exec("insert into ordertable(odid, cstid, odywy) values('S3', 'C2', 'sales1')");
-    ASSERT_TRUE(o.data.AddUser("sales1", "pw", moduleRightsText(QStringLiteral("订单录入"), {"管理"})));
-    ASSERT_TRUE(o.data.AddUser("boss", "pw", moduleRightsText(QStringLiteral("客户管理"), {"管理"})));
+    ASSERT_TRUE(UserTable(o.data.IBTransaction3)
+                    .addUser("sales1", "pw", moduleRightsText(QStringLiteral("订单录入"), {"管理"})));
+    ASSERT_TRUE(UserTable(o.data.IBTransaction3)
+                    .addUser("boss", "pw", moduleRightsText(QStringLiteral("客户管理"), {"管理"})));
     const auto listed = [this] {
         QStringList orders;
         for (int i = 3; i < form->findChild<QComboBox*>("ComboBox2")->count(); ++i)

@@ -10,6 +10,7 @@
 #include "../ModuleRights.h"
 #include "../app/MainWindowFixture.h"
 #include "GbkTextFile.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/partsneed/PartsNeedPage.h"
 #include "ordermgr/partsneed/PartsNeedSheet.h"
 
@@ -27,8 +28,8 @@ protected:
     }
 
     void open() {
-        ASSERT_TRUE(
-            office.data.AddUser("buyer", "pw", moduleRightsText(QStringLiteral("外购件备料"), {"浏览"})));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3)
+                        .addUser("buyer", "pw", moduleRightsText(QStringLiteral("外购件备料"), {"浏览"})));
         ASSERT_TRUE(office.data.CheckLogin("buyer", "pw"));
         makeWindow();
         page = PartsNeedPage::install(*form);

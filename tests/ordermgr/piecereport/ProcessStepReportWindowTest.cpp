@@ -16,6 +16,7 @@
 #include "LocalDb.h"
 #include "Responder.h"
 #include "ordermgr/core/UserRights.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/piecereport/ProcessStepReportWindow.h"
 
 namespace {
@@ -40,7 +41,7 @@ protected:
         QString rights;
         for (const QString& right : UserRights::rightNames())
             rights += QStringLiteral("$结帐;") + "!!";
-        ASSERT_TRUE(office.data.AddUser("clerk", "pw", rights));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("clerk", "pw", rights));
         ASSERT_TRUE(office.data.CheckLogin("clerk", "pw"));
     }
 

@@ -13,6 +13,7 @@
 #include "Transaction.h"
 #include "WindowMessages.h"
 #include "ordermgr/core/UserRights.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/production/BusSender.h"
 #include "ordermgr/production/BusTransport.h"
@@ -65,7 +66,7 @@ protected:
         QString rights; // every right on the process module and the two stages
         for (int i = 0; i < ordermgr::UserRights::rightNames().size(); ++i)
             rights += QStringLiteral("工序管理;$发货;$结帐;!!");
-        ASSERT_TRUE(office.data.AddUser("wang", "pw", rights));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("wang", "pw", rights));
         ASSERT_TRUE(office.data.CheckLogin("wang", "pw"));
         office.exec("insert into ordertable(odid, cstid, odywy) values('O1', 'C1', 'li')");
         addLine("P1", 100, 20);

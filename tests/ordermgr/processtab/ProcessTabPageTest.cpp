@@ -10,6 +10,7 @@
 #include "Gbk.h"
 #include "StringGrid.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/settings/SettingsPage.h"
 #include "ordermgr/transfer/TransferPage.h"
@@ -155,7 +156,8 @@ TEST_F(ProcessTabPageTest, OpenLinesOfTheChosenProcess) {
 
 TEST_F(ProcessTabPageTest, AProcessWithoutTheBrowseRightIsRefused) {
     office.exec("insert into gxsdtable(gxm) values('抛光')");
-    ASSERT_TRUE(office.data.AddUser("li", "pw", rightsText({"工序管理", "电镀"})));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3)
+                    .addUser("li", "pw", rightsText({"工序管理", "电镀"})));
     ASSERT_TRUE(office.data.CheckLogin("li", "pw"));
     form->RefreshActivePage();
     EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->count(), 2); // 请选择工序, 电镀

@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/production/BusText.h"
 #include "ordermgr/settings/AdminConsole.h"
 #include "ordermgr/settings/SettingsPage.h"
@@ -30,7 +31,7 @@ protected:
         QString text;
         for (const QString& right : UserRights::rightNames())
             text += (rights.contains(right) ? QStringLiteral("系统设置;") : QString()) + "!!";
-        ASSERT_TRUE(office.data.AddUser("boss", "pw", text));
+        ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("boss", "pw", text));
         ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
         makeWindow();
         page = SettingsPage::install(*form);

@@ -18,6 +18,7 @@
 #include "GbkTextFile.h"
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "ordermgr/settings/SettingsListStore.h"
 #include "ordermgr/store/FinishedStorePage.h"
@@ -294,7 +295,9 @@ TEST_F(FinishedStorePageTest, BookingsAndTheirRefusals) {
 
     // Receipt vouchers of the day are numbered 0001, 0002, ... in booking order; the transfer
     // took one number of each kind.
-    const QString today = office.data.GetServerDate().toString("yyyyMMdd");
+    const QString today = testsql::value(office.data.IBTransaction3, "select CURRENT_DATE from rdb$database")
+                              .toDate()
+                              .toString("yyyyMMdd");
     const QStringList receipts = vouchers("tb_cpcrkb", "fb_rkdh");
     ASSERT_EQ(receipts.size(), 5);
     for (int index = 0; index < receipts.size(); ++index)
@@ -471,7 +474,9 @@ TEST_F(FinishedStorePageTest, StockListAndVoucherReport) {
     EXPECT_EQ(lines.at(1), "查询仓库号：全部仓库");
     EXPECT_EQ(lines.at(5),
               "出入库单号\t\t订单号\t\t产品号\t\t出入库数量\t单位\t单价\t出入库时间\t仓库号\t录入人");
-    const QString today = office.data.GetServerDate().toString("yyyyMMdd");
+    const QString today = testsql::value(office.data.IBTransaction3, "select CURRENT_DATE from rdb$database")
+                              .toDate()
+                              .toString("yyyyMMdd");
     EXPECT_EQ(lines.at(6), today + "0001\t\tP1\t4\t个\t2.50\t" + QDate::currentDate().toString("yyyy-MM-dd") +
                                "\tA\tkeeper");
     EXPECT_TRUE(lines.last().startsWith("查询时间："));

@@ -34,7 +34,7 @@ QStringList issueAtTheSameMoment(const QString& file, qint64 moment) {
         ADD_FAILURE() << data.lastConnectionError().toStdString();
         return {};
     }
-    FinishedStore store(data);
+    FinishedStore store(data.IBDatabase3ord, data.IBTransaction3, [&data] { return data.CurrentUserId(); });
     const QList<QList<StoreLine>> issues{{{1, "P1", "6", "个", "1"}}, {{1, "P2", "3", "个", "1"}}};
     for (const QList<StoreLine>& lines : issues)
         EXPECT_TRUE(store.shortages("A", lines).isEmpty()) << "both see the whole stock before either books";

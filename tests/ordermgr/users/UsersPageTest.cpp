@@ -34,7 +34,8 @@ protected:
     }
 
     void openAs(const QStringList& rights) {
-        ASSERT_TRUE(office.data.AddUser("boss", "pw", usersRights(rights)));
+        ASSERT_TRUE(
+            ordermgr::UserTable(office.data.IBTransaction3).addUser("boss", "pw", usersRights(rights)));
         ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
         makeWindow();
         page = UsersPage::install(*form);
@@ -164,7 +165,8 @@ TEST_F(UsersPageTest, ShiftClickTicksTheRectangleFromTheAnchor) {
 TEST_F(UsersPageTest, ChosenUserShowsWholeNamesOnly) {
     office.exec("insert into GXSDTABLE(GXM) values('抛光')");
     office.exec("insert into GXSDTABLE(GXM) values('二次抛光')");
-    ASSERT_TRUE(office.data.AddUser("工人", "pw", "二次抛光;订单录入;!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3)
+                    .addUser("工人", "pw", "二次抛光;订单录入;!!!!!!!!!!!!!!"));
     openAs({"浏览"});
     chooseUser("工人");
     EXPECT_EQ(name->text(), "工人");
@@ -177,8 +179,8 @@ TEST_F(UsersPageTest, ChosenUserShowsWholeNamesOnly) {
 // 更改权限→ writes the grid to the user chosen in the list and names that user; a name typed
 // over the box, or a missing right, changes nothing.
 TEST_F(UsersPageTest, ChangeRightsActsOnTheChosenUser) {
-    ASSERT_TRUE(office.data.AddUser("甲", "pw", "!!!!!!!!!!!!!!"));
-    ASSERT_TRUE(office.data.AddUser("乙", "pw", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("乙", "pw", "!!!!!!!!!!!!!!"));
     openAs({"浏览", "修改"});
     chooseUser("甲");
     clickCell(1, 1);
@@ -199,7 +201,7 @@ TEST_F(UsersPageTest, ChangeRightsActsOnTheChosenUser) {
 
 // 更改密码↑ for a name no user has says so and sends nothing; for a user it changes the password.
 TEST_F(UsersPageTest, ChangePasswordOfAMissingUserIsNoSuccess) {
-    ASSERT_TRUE(office.data.AddUser("甲", "old", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "old", "!!!!!!!!!!!!!!"));
     openAs({"浏览", "修改"});
     type(name, "无名");
     type(password, "x");
@@ -227,7 +229,7 @@ TEST_F(UsersPageTest, ChangePasswordOfAMissingUserIsNoSuccess) {
 
 // Without the right of a command its message shows and nothing is written.
 TEST_F(UsersPageTest, MissingRightsChangeNothing) {
-    ASSERT_TRUE(office.data.AddUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "!!!!!!!!!!!!!!"));
     openAs({"浏览"});
     type(name, "新");
     type(password, "p");
@@ -242,7 +244,7 @@ TEST_F(UsersPageTest, MissingRightsChangeNothing) {
 
 // 删除用户 asks, deletes the chosen user and tells the office.
 TEST_F(UsersPageTest, DeleteUser) {
-    ASSERT_TRUE(office.data.AddUser("甲", "pw", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "!!!!!!!!!!!!!!"));
     openAs({"浏览", "删除"});
     chooseUser("甲");
     responder.onMessage("真的要删除此用户？", ui::Button::Yes);
@@ -290,7 +292,7 @@ TEST_F(UsersPageTest, BusNoticesRefreshTheShownTab) {
     EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_USER_ADDED, "远方", "127.0.0.9"}));
     EXPECT_EQ(users->count(), 2);
 
-    ASSERT_TRUE(office.data.AddUser("乙", "pw", "!!!!!!!!!!!!!!"));
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("乙", "pw", "!!!!!!!!!!!!!!"));
     EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_USER_CHANGED, "乙", "127.0.0.9"}));
     EXPECT_EQ(users->count(), 2); // read again: 远方 has no row, 乙 has
     EXPECT_FALSE(users->findItems("乙", Qt::MatchExactly).isEmpty());
