@@ -10,6 +10,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
         qFatal("no user to log in");
 
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
-    ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
+    ProductionMessagesPage* page = installTabPage<ProductionMessagesPage>(*form);
     form->setPageShowEnabled(true);
     page->pageShown();
     form->resize(1200, 800);

@@ -1,4 +1,5 @@
 #include "ordermgr/search/FindDialog.h"
+#include "ordermgr/common/TabPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -182,14 +183,14 @@ void FindDialog::find() {
         return;
     if (mode_ == Customers) {
         const SearchConditions conditions = customerSearch(request);
-        if (CustomersPage* page = CustomersPage::of(main_))
+        if (CustomersPage* page = tabPageOf<CustomersPage>(main_))
             page->showSearch(data_.HasRight(QStringLiteral("客户管理"), QStringLiteral("管理"))
                                  ? conditions.all
                                  : conditions.own);
         accept();
         return;
     }
-    OrderEntryPage* page = OrderEntryPage::of(main_);
+    OrderEntryPage* page = tabPageOf<OrderEntryPage>(main_);
     if (productCodeCheck_->isChecked()) {
         // The window stays open for the next code.
         if (page)

@@ -53,17 +53,6 @@ grid::StringGrid* makeList(QWidget* parent, const char* name, int columns) {
 
 } // namespace
 
-TransferPage* TransferPage::install(PageHost& form) {
-    QWidget* sheet = form.pageSheet(PageHost::TransferPage);
-    auto* page = fillSheet(sheet, new TransferPage(form, sheet));
-    form.setPageShowHandler(PageHost::TransferPage, [page] { page->pageShown(); });
-    return page;
-}
-
-TransferPage* TransferPage::of(const PageHost& form) {
-    return tabPageOf<TransferPage>(form, PageHost::TransferPage);
-}
-
 TransferPage::TransferPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form),
       store_(std::make_unique<TransferStore>(form.data().IBTransaction3, form.data().orderBook())) {
@@ -235,12 +224,12 @@ void TransferPage::MoveTransferListRow(const QString& order, bool transferred) {
     // The process and order-status tabs re-run their own lists; this tab moves the row.
     const int module = main_.currentModule();
     if (module == 4) {
-        if (OrderStatusPage* status = OrderStatusPage::of(main_))
+        if (OrderStatusPage* status = tabPageOf<OrderStatusPage>(main_))
             status->RefreshTransferListsIfShown();
         return;
     }
     if (module == 5) {
-        if (ProcessTabPage* processes = ProcessTabPage::of(main_))
+        if (ProcessTabPage* processes = tabPageOf<ProcessTabPage>(main_))
             processes->TransferListChanged(main_.hostWindow().isActiveWindow());
         return;
     }

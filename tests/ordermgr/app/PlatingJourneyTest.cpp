@@ -1,6 +1,7 @@
 #include "JourneyFixture.h"
 
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/plating/PlatingDocumentWindow.h"
 #include "ordermgr/transfer/TransferPage.h"
@@ -46,7 +47,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     clickTab(OrderMainWindow::TransferPage);
     chooseTransferred("J1");
     clickButton(form->pageSheet(PageHost::TransferPage), "Button55");
-    PlatingDocumentWindow* note = TransferPage::of(*form)->platingWindow();
+    PlatingDocumentWindow* note = tabPageOf<TransferPage>(*form)->platingWindow();
     ASSERT_TRUE(note && note->isVisible());
     typeInto(note, "Edit3", "J1");
     clickButton(note, "Button9");
@@ -64,7 +65,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     EXPECT_TRUE(QFile::exists(home() + "dd.htm"));
 
     clickButton(form->pageSheet(PageHost::TransferPage), "Button57");
-    PlatingDocumentWindow* list = TransferPage::of(*form)->productionListWindow();
+    PlatingDocumentWindow* list = tabPageOf<TransferPage>(*form)->productionListWindow();
     ASSERT_TRUE(list && list->isVisible());
     typeInto(list, "Edit3", "J1");
     clickButton(list, "Button9");

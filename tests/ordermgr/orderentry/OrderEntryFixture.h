@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "DisplayFormat.h"
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
@@ -44,7 +45,7 @@ protected:
         ASSERT_TRUE(office.data.AddUser(user, "pw", orderRights(rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
-        page = OrderEntryPage::install(*form);
+        page = installTabPage<OrderEntryPage>(*form);
         attachBus();
         page->attachBus(*sender);
         cells = page->findChild<grid::StringGrid*>("StringGrid2");
@@ -115,22 +116,9 @@ protected:
 
     QString cell(int column, int row) const { return cells->cell(column, row); }
     bool saveEnabled() const { return button("SpeedButton11")->isEnabled(); }
+    // Every bus text sent so far.
     QStringList sent() const { return transport.sent; }
-    // The bus texts of the code sent so far.
-    QStringList sent(int code) const {
-        const QString start = "* " + FormatMessageCode(code);
-        QStringList texts;
-        for (const QString& text : transport.sent)
-            if (text.startsWith(start))
-                texts << text.mid(start.size());
-        return texts;
-    }
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& shown : responder.shown())
-            texts << shown.request.text;
-        return texts;
-    }
+    using MainWindowTest::sent;
 
     static QString today(int days = 0) {
         return displayformat::formatDate(QDate::currentDate().addDays(days));

@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/production/BusText.h"
 #include "ordermgr/settings/AdminConsole.h"
 #include "ordermgr/settings/SettingsPage.h"
@@ -33,7 +34,7 @@ protected:
         ASSERT_TRUE(office.data.AddUser("boss", "pw", text));
         ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
         makeWindow();
-        page = SettingsPage::install(*form);
+        page = installTabPage<SettingsPage>(*form);
         attachBus();
         page->attachBus(*sender);
         grid = page->findChild<grid::StringGrid*>("StringGrid6");
