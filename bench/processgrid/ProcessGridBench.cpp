@@ -14,6 +14,7 @@
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/processtab/ProcessTabStore.h"
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
         qFatal("no manager to log in");
 
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
-    ProcessTabPage* page = ProcessTabPage::install(*form);
+    ProcessTabPage* page = installTabPage<ProcessTabPage>(*form);
     form->setPageShowEnabled(true);
     page->pageShown();
     const int plating = page->findChild<QComboBox*>("ComboBox1")->findText("电镀");

@@ -11,6 +11,7 @@
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
 
 using namespace ordermgr;
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
         qFatal("no user to log in");
 
     std::unique_ptr<OrderMainWindow> form(OrderMainWindow::create(data, {}));
-    ProductionMessagesPage* page = ProductionMessagesPage::install(*form);
+    ProductionMessagesPage* page = installTabPage<ProductionMessagesPage>(*form);
     form->setPageShowEnabled(true);
     page->pageShown();
     form->resize(1200, 800);

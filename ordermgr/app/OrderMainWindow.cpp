@@ -34,6 +34,7 @@
 #include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/process/ProcessStepDialog.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/production/BusCodes.h"
@@ -420,12 +421,12 @@ void OrderMainWindow::addOrderEditor(QObject* editor) {
 bool OrderMainWindow::refreshTransferLists() {
     // The page classes, not the page indexes of the same names.
     if (currentModule_ == 4) {
-        if (ordermgr::OrderStatusPage* status = ordermgr::OrderStatusPage::of(*this))
+        if (ordermgr::OrderStatusPage* status = tabPageOf<ordermgr::OrderStatusPage>(*this))
             status->RefreshTransferListsIfShown();
         return true;
     }
     if (currentModule_ == 5) {
-        if (ProcessTabPage* processes = ProcessTabPage::of(*this))
+        if (ProcessTabPage* processes = tabPageOf<ProcessTabPage>(*this))
             processes->TransferListChanged(isActiveWindow());
         return true;
     }
@@ -436,17 +437,17 @@ bool OrderMainWindow::refreshTransferLists() {
 
 void OrderMainWindow::showFoundCustomers(const SearchCondition& condition) {
     // The page classes, not the page indexes of the same names.
-    if (ordermgr::CustomersPage* page = ordermgr::CustomersPage::of(*this))
+    if (ordermgr::CustomersPage* page = tabPageOf<ordermgr::CustomersPage>(*this))
         page->showSearch(condition);
 }
 
 void OrderMainWindow::showFoundOrders(const SearchRequest& request) {
-    if (ordermgr::OrderEntryPage* page = ordermgr::OrderEntryPage::of(*this))
+    if (ordermgr::OrderEntryPage* page = tabPageOf<ordermgr::OrderEntryPage>(*this))
         page->sheet().FillOrderList(orderSearch(request));
 }
 
 void OrderMainWindow::showFoundOrderLines(const OrderLineQuery& query, const QString& caption) {
-    if (ordermgr::OrderEntryPage* page = ordermgr::OrderEntryPage::of(*this))
+    if (ordermgr::OrderEntryPage* page = tabPageOf<ordermgr::OrderEntryPage>(*this))
         page->ShowOrderEditorDocked(query, caption);
 }
 

@@ -7,6 +7,7 @@
 #include "WorkstationSettings.h"
 #include "ordermgr/app/SingleInstance.h"
 #include "ordermgr/app/StartupReport.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
 #include "ordermgr/login/ChangePasswordDialog.h"
@@ -131,7 +132,7 @@ bool OrderProgram::enterProgram(const StepReport& step) {
         // The piece-rate entry grid starts with the times of this moment, also when it is made
         // later.
         enteredAt_ = QDateTime::currentDateTime();
-        if (PieceRatePage* pieceRate = PieceRatePage::of(*main_))
+        if (PieceRatePage* pieceRate = tabPageOf<PieceRatePage>(*main_))
             pieceRate->clearEntries(enteredAt_);
         main_->show();
         mainShown_ = true;
@@ -148,30 +149,30 @@ void OrderProgram::offerPages() {
             attachPagesToBus();
         });
     };
-    offer(OrderMainWindow::CustomersPage, [&form] { CustomersPage::install(form); });
-    offer(OrderMainWindow::OrderEntryPage, [&form] { OrderEntryPage::install(form); });
-    offer(OrderMainWindow::TransferPage, [&form] { TransferPage::install(form); });
+    offer(OrderMainWindow::CustomersPage, [&form] { installTabPage<CustomersPage>(form); });
+    offer(OrderMainWindow::OrderEntryPage, [&form] { installTabPage<OrderEntryPage>(form); });
+    offer(OrderMainWindow::TransferPage, [&form] { installTabPage<TransferPage>(form); });
     // The transfer tab's receivers answer the bus while the process tab shows, and both tabs'
     // receivers while the order-status tab shows: those tabs are made with it.
     offer(OrderMainWindow::ProcessPage, [&form] {
         form.buildPage(OrderMainWindow::TransferPage);
-        ProcessTabPage::install(form);
+        installTabPage<ProcessTabPage>(form);
     });
     offer(OrderMainWindow::OrderStatusPage, [&form] {
         form.buildPage(OrderMainWindow::TransferPage);
         form.buildPage(OrderMainWindow::ProcessPage);
-        OrderStatusPage::install(form);
+        installTabPage<OrderStatusPage>(form);
     });
-    offer(OrderMainWindow::PurchasedPartsPage, [&form] { PartsNeedPage::install(form); });
-    offer(OrderMainWindow::UsersPage, [&form] { UsersPage::install(form); });
-    offer(OrderMainWindow::SettingsPage, [&form] { SettingsPage::install(form); });
-    offer(OrderMainWindow::FinishedStorePage, [&form] { FinishedStorePage::install(form); });
+    offer(OrderMainWindow::PurchasedPartsPage, [&form] { installTabPage<PartsNeedPage>(form); });
+    offer(OrderMainWindow::UsersPage, [&form] { installTabPage<UsersPage>(form); });
+    offer(OrderMainWindow::SettingsPage, [&form] { installTabPage<SettingsPage>(form); });
+    offer(OrderMainWindow::FinishedStorePage, [&form] { installTabPage<FinishedStorePage>(form); });
     offer(OrderMainWindow::PieceRatePage, [this, &form] {
-        PieceRatePage* page = PieceRatePage::install(form);
+        PieceRatePage* page = installTabPage<PieceRatePage>(form);
         if (enteredAt_.isValid())
             page->clearEntries(enteredAt_);
     });
-    offer(OrderMainWindow::ProductionMessagesPage, [&form] { ProductionMessagesPage::install(form); });
+    offer(OrderMainWindow::ProductionMessagesPage, [&form] { installTabPage<ProductionMessagesPage>(form); });
 }
 
 void OrderProgram::createMessenger() {
@@ -188,21 +189,21 @@ void OrderProgram::attachPagesToBus() {
     // Attaching a page again only registers the same receivers again.
     if (!messenger_)
         return;
-    if (CustomersPage* customers = CustomersPage::of(*main_))
+    if (CustomersPage* customers = tabPageOf<CustomersPage>(*main_))
         customers->attachBus(messenger_->bus().dispatcher(), *sender_);
-    if (OrderEntryPage* orders = OrderEntryPage::of(*main_))
+    if (OrderEntryPage* orders = tabPageOf<OrderEntryPage>(*main_))
         orders->attachBus(messenger_->bus().dispatcher(), *sender_);
-    if (TransferPage* transfer = TransferPage::of(*main_))
+    if (TransferPage* transfer = tabPageOf<TransferPage>(*main_))
         transfer->attachBus(messenger_->bus().dispatcher(), *sender_);
-    if (OrderStatusPage* status = OrderStatusPage::of(*main_))
+    if (OrderStatusPage* status = tabPageOf<OrderStatusPage>(*main_))
         status->attachBus(messenger_->bus().dispatcher(), *sender_);
-    if (ProcessTabPage* processes = ProcessTabPage::of(*main_))
+    if (ProcessTabPage* processes = tabPageOf<ProcessTabPage>(*main_))
         processes->attachBus(messenger_->bus().dispatcher(), *sender_);
-    if (UsersPage* users = UsersPage::of(*main_))
+    if (UsersPage* users = tabPageOf<UsersPage>(*main_))
         users->attachBus(messenger_->bus().dispatcher(), *sender_);
-    if (SettingsPage* settings = SettingsPage::of(*main_))
+    if (SettingsPage* settings = tabPageOf<SettingsPage>(*main_))
         settings->attachBus(*sender_);
-    if (ProductionMessagesPage* messages = ProductionMessagesPage::of(*main_))
+    if (ProductionMessagesPage* messages = tabPageOf<ProductionMessagesPage>(*main_))
         messages->attachBus(messenger_->bus().dispatcher(), *sender_);
 }
 

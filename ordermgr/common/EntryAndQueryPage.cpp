@@ -43,6 +43,7 @@ QVBoxLayout* EntryAndQueryPage::partLayout(QGroupBox* part) {
 }
 
 grid::StringGrid* EntryAndQueryPage::addEntryGrid(QGroupBox* part, const EntryGridShape& shape) {
+    entryShape_ = shape;
     entryGrid = new grid::StringGrid(part);
     entryGrid->setObjectName(shape.objectName);
     entryGrid->setColumnCount(shape.columns);
@@ -54,6 +55,20 @@ grid::StringGrid* EntryAndQueryPage::addEntryGrid(QGroupBox* part, const EntryGr
     entryGrid->setKeyPressHandler([this](QChar& key) { entryKeyPress(key); });
     partLayout(part)->addWidget(entryGrid, 1);
     return entryGrid;
+}
+
+void EntryAndQueryPage::clearEntryRows() {
+    for (int row = 1; row < entryGrid->rowCount(); ++row) {
+        entryGrid->setCell(0, row, QString::number(row));
+        for (int column = entryShape_.firstTypedColumn; column < entryShape_.columns; ++column)
+            entryGrid->setCell(column, row, QString());
+    }
+}
+
+int EntryAndQueryPage::addEntryRow() {
+    const int added = entryGrid->addRow();
+    entryGrid->setCell(0, added, QString::number(added));
+    return added;
 }
 
 QHBoxLayout* EntryAndQueryPage::addPeriod(QGroupBox* part, const char* startName, const QString& startLabel,

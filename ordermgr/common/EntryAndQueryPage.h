@@ -20,7 +20,7 @@ namespace ordermgr {
 // part that lists the records of a period in a result grid. The pages build their own controls
 // into the parts; the grids, the period and the commands both parts share are made here.
 class EntryAndQueryPage : public QWidget {
-protected:
+public:
     // The entry grid: a fixed title row and a fixed number column; typing goes to the cells from
     // firstTypedColumn on, below the title row.
     struct EntryGridShape {
@@ -30,6 +30,7 @@ protected:
         int firstTypedColumn;
     };
 
+protected:
     // The parts side by side (LeftToRight) or one above the other (TopToBottom).
     EntryAndQueryPage(const char* objectName, QBoxLayout::Direction parts, QWidget* parent);
 
@@ -39,6 +40,10 @@ protected:
 
     // The entry grid in the part; its key presses go to entryKeyPress.
     grid::StringGrid* addEntryGrid(QGroupBox* part, const EntryGridShape& shape);
+    // Every row below the title numbered and its typed cells emptied.
+    void clearEntryRows();
+    // A numbered row added at the foot of the entry grid; its index.
+    int addEntryRow();
     // The two dates of the query's period in a row of their own with their labels, ready for more.
     QHBoxLayout* addPeriod(QGroupBox* part, const char* startName, const QString& startLabel,
                            const char* endName, const QString& endLabel);
@@ -62,6 +67,9 @@ protected:
     QDateEdit* periodStart = nullptr;
     QDateEdit* periodEnd = nullptr;
     grid::DataGrid* resultGrid = nullptr;
+
+private:
+    EntryGridShape entryShape_{};
 };
 
 } // namespace ordermgr

@@ -9,7 +9,6 @@
 #include "NotBuilt.h"
 #include "StringGrid.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomerSheet.h"
 #include "ordermgr/production/BusCodes.h"
@@ -28,14 +27,6 @@ constexpr int MemoColumn = 3;
 constexpr int MemoRow = 6;
 
 } // namespace
-
-CustomersPage* CustomersPage::install(PageHost& form) {
-    return installTabPage(form, PageHost::CustomersPage, &CustomersPage::showTab);
-}
-
-CustomersPage* CustomersPage::of(const PageHost& form) {
-    return tabPageOf<CustomersPage>(form, PageHost::CustomersPage);
-}
 
 CustomersPage::CustomersPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<CustomerSheet>(data, prompts_)) {
@@ -131,7 +122,7 @@ void CustomersPage::showCells() {
     showingCells_ = false;
 }
 
-void CustomersPage::showTab() {
+void CustomersPage::pageShown() {
     sheet_->writeLabels();
     if (customerGrid_->dataset() != &sheet_->list())
         customerGrid_->setDataset(&sheet_->list());

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/common/PageHost.h"
 
 class QAbstractButton;
 
@@ -22,7 +23,6 @@ class BusDispatcher;
 class BusSender;
 class CustomerSheet;
 class OrderDataModule;
-class PageHost;
 struct SearchCondition;
 
 // The customers tab "客户管理" (TabSheet1): the form grid over one customer, the buttons, and the
@@ -31,10 +31,7 @@ struct SearchCondition;
 class CustomersPage : public QWidget {
     Q_OBJECT
 public:
-    // Builds the page into the main window's TabSheet1 and makes it the sheet's show handler.
-    static CustomersPage* install(PageHost& form);
-    // The page install() put into the main window, null when none.
-    static CustomersPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::CustomersPage;
 
     CustomersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~CustomersPage() override;
@@ -44,7 +41,7 @@ public:
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
     // The tab shown.
-    void showTab();
+    void pageShown();
     // The list's current row changed.
     void showCurrentCustomer();
 

@@ -322,22 +322,29 @@ bool OrderDocument::placePicture(sheet::TemplateWorkbook& workbook, int row, int
     return workbook.placePicture(row, column, file.readAll(), width);
 }
 
-bool OrderDocument::RenderExcelOrderReport(const QString& orderId, const QString& templatePath) {
+bool OrderDocument::renderWorkbook(const QString& templatePath,
+                                   const std::function<void(sheet::TemplateWorkbook&)>& fill) {
     error_.clear();
     show(QStringLiteral("正在创建excel"));
     sheet::TemplateWorkbook workbook;
     if (!openWorkbook(workbook, templatePath))
         return false;
     try {
-        show(QStringLiteral("正在读取个人信息"));
-        loadHeader(orderId);
-        fillOrderWorkbook(workbook);
+        fill(workbook);
     } catch (const std::exception& failure) {
         error_ = QString::fromUtf8(failure.what());
         QFile::remove(resultPath_);
         return false;
     }
     return saveWorkbook(workbook);
+}
+
+bool OrderDocument::RenderExcelOrderReport(const QString& orderId, const QString& templatePath) {
+    return renderWorkbook(templatePath, [&](sheet::TemplateWorkbook& workbook) {
+        show(QStringLiteral("正在读取个人信息"));
+        loadHeader(orderId);
+        fillOrderWorkbook(workbook);
+    });
 }
 
 void OrderDocument::fillOrderWorkbook(sheet::TemplateWorkbook& workbook) {
@@ -445,21 +452,11 @@ void OrderDocument::fillOrderWorkbook(sheet::TemplateWorkbook& workbook) {
 
 bool OrderDocument::RenderExcelProcessSheet(const QString& orderId, const QString& templatePath, int line,
                                             const QString& typedCode) {
-    error_.clear();
-    show(QStringLiteral("正在创建excel"));
-    sheet::TemplateWorkbook workbook;
-    if (!openWorkbook(workbook, templatePath))
-        return false;
-    try {
+    return renderWorkbook(templatePath, [&](sheet::TemplateWorkbook& workbook) {
         if (line > 0)
             loadHeader(orderId);
         fillProcessSheet(workbook, line, typedCode);
-    } catch (const std::exception& failure) {
-        error_ = QString::fromUtf8(failure.what());
-        QFile::remove(resultPath_);
-        return false;
-    }
-    return saveWorkbook(workbook);
+    });
 }
 
 void OrderDocument::fillProcessSheet(sheet::TemplateWorkbook& workbook, int line, const QString& typedCode) {

@@ -81,6 +81,10 @@ private:
     std::optional<QString> placeholderValue(const QString& name, int line, bool processSheet) const;
     void show(const QString& text) const;
     bool openWorkbook(sheet::TemplateWorkbook& workbook, const QString& templatePath);
+    // The workbook made from the template, filled and saved; what fails while it is filled is
+    // the error and leaves no result file.
+    bool renderWorkbook(const QString& templatePath,
+                        const std::function<void(sheet::TemplateWorkbook&)>& fill);
     bool saveWorkbook(sheet::TemplateWorkbook& workbook);
     QString picturePath(const QString& code) const;
     bool placePicture(sheet::TemplateWorkbook& workbook, int row, int column, const QString& code, int width);

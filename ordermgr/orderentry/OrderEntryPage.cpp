@@ -22,7 +22,6 @@
 #include "StringGrid.h"
 #include "WindowPlacement.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomerStore.h"
 #include "ordermgr/editor/OrderEditors.h"
@@ -46,35 +45,6 @@ namespace {
 constexpr int ColumnWidths[OrderHeaderSheet::Columns] = {62, 128, 86, 138, 88, 461};
 
 } // namespace
-
-OrderEntryPage* OrderEntryPage::install(PageHost& form) {
-    auto* page = installTabPage(form, PageHost::OrderEntryPage, &OrderEntryPage::showTab);
-    form.setSelectedOrderCaption([page] { return page->sheet().selectedOrder(); });
-    page->form_ = &form;
-    page->editors_ = OrderEditors::install(form);
-    OrderEditors* editors = page->editors_;
-    page->sheet().setOpenEditor([page](const QString&) { page->openOrderEditor(); });
-    page->sheet().setEditorNotice([editors](const QString& text, const QString& caption) {
-        ui::information(text, caption, editors->showing());
-    });
-    page->sheet().setCloseEditorsOf([editors](const QString& order) { editors->closeEditorsOf(order); });
-    page->sheet().setEditorHolds([editors](const QString& order) { return editors->holds(order); });
-    editors->setDockedClosed([page] {
-        page->docked_ = false;
-        page->dockedCheck_->setChecked(false);
-        page->dockedEditorGroup_->hide();
-    });
-    page->BuildCustomReportMenu();
-    // 重定位.txt may hide "简化".
-    QWidget* simplified = page->findChild<QWidget*>(QStringLiteral("Button45"));
-    if (simplified && !form.simplifiedButtonVisible())
-        simplified->hide();
-    return page;
-}
-
-OrderEntryPage* OrderEntryPage::of(const PageHost& form) {
-    return tabPageOf<OrderEntryPage>(form, PageHost::OrderEntryPage);
-}
 
 OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<OrderHeaderSheet>(data, prompts_)),
@@ -289,6 +259,29 @@ OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
     sheet_->setChanged([this] { showCells(); });
 }
 
+OrderEntryPage::OrderEntryPage(PageHost& form, QWidget* parent) : OrderEntryPage(form.data(), parent) {
+    form.setSelectedOrderCaption([this] { return sheet().selectedOrder(); });
+    form_ = &form;
+    editors_ = OrderEditors::install(form);
+    OrderEditors* editors = editors_;
+    sheet().setOpenEditor([this](const QString&) { openOrderEditor(); });
+    sheet().setEditorNotice([editors](const QString& text, const QString& caption) {
+        ui::information(text, caption, editors->showing());
+    });
+    sheet().setCloseEditorsOf([editors](const QString& order) { editors->closeEditorsOf(order); });
+    sheet().setEditorHolds([editors](const QString& order) { return editors->holds(order); });
+    editors->setDockedClosed([this] {
+        docked_ = false;
+        dockedCheck_->setChecked(false);
+        dockedEditorGroup_->hide();
+    });
+    BuildCustomReportMenu();
+    // 重定位.txt may hide "简化".
+    QWidget* simplified = findChild<QWidget*>(QStringLiteral("Button45"));
+    if (simplified && !form.simplifiedButtonVisible())
+        simplified->hide();
+}
+
 OrderEntryPage::~OrderEntryPage() {
     // The view lets go of the model before the sheet that owns it goes.
     orderList_->setModel(nullptr);
@@ -374,7 +367,7 @@ void OrderEntryPage::leaveEditor() {
         headerGrid_->setFocus();
 }
 
-void OrderEntryPage::showTab() {
+void OrderEntryPage::pageShown() {
     pick_->reset();
     showPickList();
     sheet_->showTab();

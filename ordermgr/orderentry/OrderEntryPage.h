@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/common/PageHost.h"
 #include "ordermgr/orderentry/OrderListFilters.h"
 
 class QAbstractButton;
@@ -28,7 +29,6 @@ class HeaderPickList;
 class OrderEditors;
 class OrderHeaderSheet;
 class OrderDataModule;
-class PageHost;
 struct OrderLineQuery;
 class OrderViewDialog;
 
@@ -39,12 +39,10 @@ class OrderViewDialog;
 class OrderEntryPage : public QWidget {
     Q_OBJECT
 public:
-    // Builds the page into the main window's TabSheet2 and makes it the sheet's show handler.
-    static OrderEntryPage* install(PageHost& form);
-    // The page install() put into the main window, null when none.
-    static OrderEntryPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::OrderEntryPage;
 
-    explicit OrderEntryPage(OrderDataModule& data, QWidget* parent = nullptr);
+    // The page works with its host: the order editors, the selected order's caption.
+    explicit OrderEntryPage(PageHost& form, QWidget* parent = nullptr);
     ~OrderEntryPage() override;
 
     // The bus, once the messenger exists: the texts of the order commands.
@@ -54,7 +52,7 @@ public:
     OrderHeaderSheet& sheet() const { return *sheet_; }
     HeaderPickList& pickList() const { return *pick_; }
 
-    void showTab();
+    void pageShown();
     void prepareOrderListMenu();
 
     // "详细…": the order editor of the selected order, in its own window or docked.
@@ -78,6 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    OrderEntryPage(OrderDataModule& data, QWidget* parent);
+
     QAbstractButton* addButton(const char* name, const QString& caption, void (OrderEntryPage::*handler)());
     QAction* addItem(QMenu* menu, const char* name, const QString& caption,
                      void (OrderHeaderSheet::*command)());

@@ -278,9 +278,14 @@ void OrderHeaderSheet::UpsertOrderListRow(const QString& payload, bool add) {
     changed();
 }
 
-void OrderHeaderSheet::RemoveOrderListRow(const QString& payload) {
-    const QStringList fields = SplitFields(payload);
+OrderHeaderSheet::ListedOrder OrderHeaderSheet::listedOrder(const QString& payload) const {
+    QStringList fields = SplitFields(payload);
     const int row = list_->find(fields.value(0));
+    return {std::move(fields), row};
+}
+
+void OrderHeaderSheet::RemoveOrderListRow(const QString& payload) {
+    const auto [fields, row] = listedOrder(payload);
     if (row < 0)
         return;
     if (row != selected_) {
@@ -310,8 +315,7 @@ void OrderHeaderSheet::RemoveOrderListRow(const QString& payload) {
 }
 
 void OrderHeaderSheet::UpdateOrderListStatus(const QString& payload) {
-    const QStringList fields = SplitFields(payload);
-    const int row = list_->find(fields.value(0));
+    const auto [fields, row] = listedOrder(payload);
     if (row < 0)
         return;
     if (fields.value(4) != QStringLiteral("来自工序")) {

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -134,6 +135,13 @@ private:
     QString supplementSummary(const QString& numbers);
     bool readRecord(OrderRecord& record, bool isNew) const;
     void broadcastRow(int code);
+    // A bus payload's fields and the list row of the order its first field names, -1 when the
+    // list does not hold it.
+    struct ListedOrder {
+        QStringList fields;
+        int row;
+    };
+    ListedOrder listedOrder(const QString& payload) const;
 
     // A notice about the shown order, over the order editor in front when one is.
     void noticeOverEditor(const QString& text, const QString& caption);

@@ -13,7 +13,6 @@
 #include "WaitCursor.h"
 #include "ordermgr/common/GridSort.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
@@ -55,18 +54,6 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 }
 
 } // namespace
-
-OrderStatusPage* OrderStatusPage::install(PageHost& form) {
-    QWidget* sheet = form.pageSheet(PageHost::OrderStatusPage);
-    auto* page = fillSheet(sheet, new OrderStatusPage(form, sheet));
-    form.setPageShowHandler(PageHost::OrderStatusPage, [page] { page->pageShown(); });
-    form.setStageListRefresher([page](int step) { page->RefreshStageListForStep(step); });
-    return page;
-}
-
-OrderStatusPage* OrderStatusPage::of(const PageHost& form) {
-    return tabPageOf<OrderStatusPage>(form, PageHost::OrderStatusPage);
-}
 
 OrderStatusPage::OrderStatusPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), data_(form.data()),
@@ -139,6 +126,8 @@ OrderStatusPage::OrderStatusPage(PageHost& form, QWidget* parent)
     commands->addStretch();
     commands->addWidget(decisionReportButton_);
     layout->addLayout(commands);
+
+    form.setStageListRefresher([this](int step) { RefreshStageListForStep(step); });
 }
 
 OrderStatusPage::~OrderStatusPage() = default;

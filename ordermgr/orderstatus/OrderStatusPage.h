@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "ordermgr/common/PageHost.h"
 #include "ordermgr/orderstatus/OrderStatusStore.h"
 
 class QAbstractButton;
@@ -20,7 +21,6 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class OrderDataModule;
-class PageHost;
 
 // The tab "订单状态" (TabSheet4, module 4): the orders by the stage they have reached, one of six
 // stage lists at a time in StringGrid4 (Button7 … Button14, the list shown marked by Label12 and
@@ -33,8 +33,7 @@ public:
     static constexpr int Module = 4;
     static constexpr int StartRows = 7;
 
-    static OrderStatusPage* install(PageHost& form);
-    static OrderStatusPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::OrderStatusPage;
 
     OrderStatusPage(PageHost& form, QWidget* parent = nullptr);
     ~OrderStatusPage() override;

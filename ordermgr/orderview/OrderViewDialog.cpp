@@ -79,6 +79,19 @@ const QStringList Captions{QString(),
                            QStringLiteral("客户编号"),
                            QStringLiteral("状态")};
 
+// The row's stock record: the finished goods alone, in parts mode the whole record of the part.
+void keepStock(OrderViewRow& record, const OrderViewStock& stock, bool partsMode) {
+    record.shul = stock.shul;
+    if (partsMode) {
+        record.mpshul = stock.mpshul;
+        record.beiyong5 = stock.beiyong5;
+        record.beiyong6 = stock.beiyong6;
+        record.mould = stock.mould;
+        record.colour = stock.colour;
+    }
+    record.stockLoaded = true;
+}
+
 } // namespace
 
 OrderViewDialog::OrderViewDialog(OrderDataModule& data, bool partsMode, QWidget* parent)
@@ -544,14 +557,9 @@ void OrderViewDialog::loadLines(const OrderViewQuery& query) {
         record.ownBlank = finished ? 0 : float(line.quantity);
         if (!stockNow)
             return;
-        if (partsMode_) {
-            record.mould = line.mould;
-            record.mpshul = line.mpshul;
-            record.beiyong5 = line.beiyong5;
-            record.beiyong6 = line.beiyong6;
-        }
-        record.shul = line.shul;
-        record.stockLoaded = true;
+        // The line's read brings no colour of the stock record: the row keeps its own.
+        keepStock(record, {line.shul, line.mpshul, line.beiyong5, line.beiyong6, line.mould, record.colour},
+                  partsMode_);
         ShowStockCells(row);
     });
     linesGrid_->setRowCount(std::max(rowsBefore, row + 1));
@@ -564,16 +572,7 @@ void OrderViewDialog::loadLines(const OrderViewQuery& query) {
 void OrderViewDialog::readStock(int row) {
     OrderViewRow& record = rows_[row];
     const QString code = linesGrid_->cell(Code, row).trimmed();
-    const OrderViewStock stock = store_->stock(code, linesGrid_->cell(Colour, row));
-    record.shul = stock.shul;
-    if (partsMode_) {
-        record.mpshul = stock.mpshul;
-        record.beiyong5 = stock.beiyong5;
-        record.beiyong6 = stock.beiyong6;
-        record.mould = stock.mould;
-        record.colour = stock.colour;
-    }
-    record.stockLoaded = true;
+    keepStock(record, store_->stock(code, linesGrid_->cell(Colour, row)), partsMode_);
 }
 
 void OrderViewDialog::SelectRow(int row) {

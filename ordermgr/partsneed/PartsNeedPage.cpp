@@ -12,18 +12,9 @@
 #include "Launcher.h"
 #include "WaitCursor.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/partsneed/PartsNeedSheet.h"
 
 namespace ordermgr {
-
-PartsNeedPage* PartsNeedPage::install(PageHost& form) {
-    return installTabPage(form, PageHost::PurchasedPartsPage, &PartsNeedPage::pageShown);
-}
-
-PartsNeedPage* PartsNeedPage::of(const PageHost& form) {
-    return tabPageOf<PartsNeedPage>(form, PageHost::PurchasedPartsPage);
-}
 
 PartsNeedPage::PartsNeedPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), sheet_(std::make_unique<PartsNeedSheet>(data)) {

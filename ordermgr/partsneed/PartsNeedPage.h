@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "ordermgr/common/PageHost.h"
+
 class QCheckBox;
 class QListWidget;
 class QPushButton;
@@ -13,7 +15,6 @@ namespace ordermgr {
 
 class PartsNeedSheet;
 class OrderDataModule;
-class PageHost;
 
 // The tab "外购件备料" (TabSheet6, module 6): the transferred orders in ListBox4 (several chosen
 // with Ctrl), where the parts come from (RadioButton1 "原始数据", RadioButton2 "转单数据"),
@@ -21,9 +22,7 @@ class PageHost;
 class PartsNeedPage : public QWidget {
     Q_OBJECT
 public:
-    // Builds the page into the main window's TabSheet6 and makes it the sheet's show handler.
-    static PartsNeedPage* install(PageHost& form);
-    static PartsNeedPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::PurchasedPartsPage;
 
     explicit PartsNeedPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PartsNeedPage() override;

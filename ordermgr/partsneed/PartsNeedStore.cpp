@@ -109,6 +109,26 @@ private:
     QHash<QByteArray, QString> texts_;
 };
 
+// The lists a row adds to, kept from the row before while the cell that names them (an order, a
+// product) holds the same bytes: the rows of one order or product mostly follow one another.
+template <class Item, class Place> class ListsOfTheRun {
+public:
+    bool same(const db::RawCell& cell) const {
+        return items && cell.data && QByteArrayView(cell.data, cell.size) == lastKey_;
+    }
+    void take(const db::RawCell& cell, QList<Item>& run, QList<Place>& placed) {
+        items = &run;
+        places = &placed;
+        lastKey_ = cell.data ? QByteArray(cell.data, cell.size) : QByteArray();
+    }
+
+    QList<Item>* items = nullptr;
+    QList<Place>* places = nullptr;
+
+private:
+    QByteArray lastKey_;
+};
+
 // Whether the table the statement counts holds at most `most` rows; the engine counts no further
 // than one past them.
 bool holdsAtMost(db::Statement& count, qsizetype most) {
@@ -232,26 +252,20 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
                                                    "on d.ID = c.ID"));
         const RawRow line(lines);
         DecodedTexts productTexts;
-        // An order's lines mostly follow one another: its lists are kept from the row before
-        // while its bytes are the same.
-        QByteArray lastOrder;
-        QList<NeedLine>* list = nullptr;
-        QList<Placed>* places = nullptr;
+        ListsOfTheRun<NeedLine, Placed> order;
         lines.execute();
         while (lines.fetchRaw()) {
             if (wanted && !wanted->holds(lines, 0))
                 continue;
             const db::RawCell orderCell = lines.rawCell(0);
-            if (!list || QByteArrayView(orderCell.data, orderCell.size) != lastOrder) {
-                const QString order = line.text(0);
-                list = &input.lines[order];
-                places = &linePlaces[order];
-                lastOrder = QByteArray(orderCell.data, orderCell.size);
+            if (!order.same(orderCell)) {
+                const QString id = line.text(0);
+                order.take(orderCell, input.lines[id], linePlaces[id]);
             }
             bool freshProduct = false;
             const QString product = productTexts.text(lines, 1, &freshProduct);
-            places->append({line.value(5).toLongLong(), list->size()});
-            list->append({product, line.number(2) - line.number(3), line.value(4).toString()});
+            order.places->append({line.value(5).toLongLong(), order.items->size()});
+            order.items->append({product, line.number(2) - line.number(3), line.value(4).toString()});
             if (freshProduct && !productSeen.contains(product)) {
                 productSeen.insert(product);
                 products << product;
@@ -274,31 +288,23 @@ PartsNeedInput PartsNeedStore::read(const QStringList& orders, PartsSource sourc
         const RawRow row(parts);
         DecodedTexts codeTexts;
         DecodedTexts unitTexts;
-        // A product's bill lines mostly follow one another: the product's lists are kept from the
-        // row before while its bytes are the same.
-        QByteArray lastProduct;
-        QList<PartUse>* list = nullptr;
-        QList<Placed>* places = nullptr;
+        // A plan row's lists are those of its order line, which the row's product alone does not name.
+        ListsOfTheRun<PartUse, Placed> bill;
         parts.execute();
         while (parts.fetchRaw()) {
             if (wanted && !wanted->holds(parts, product))
                 continue;
             const db::RawCell productCell = parts.rawCell(product);
-            const bool same = source == PartsSource::Catalogue && list && productCell.data &&
-                              QByteArrayView(productCell.data, productCell.size) == lastProduct;
-            if (!same) {
+            if (source != PartsSource::Catalogue || !bill.same(productCell)) {
                 const QString key = partsKey(source, product ? row.text(0) : QString(), row.text(product));
-                list = &input.parts[key];
-                places = &partPlaces[key];
-                lastProduct =
-                    productCell.data ? QByteArray(productCell.data, productCell.size) : QByteArray();
+                bill.take(productCell, input.parts[key], partPlaces[key]);
             }
             bool freshCode = false;
             const QString code = codeTexts.text(parts, product + 1, &freshCode);
             // The plans in the order of their part codes, the catalogue's in the order of its lines.
-            places->append(
-                {source == PartsSource::Plans ? 0 : row.value(product + 4).toLongLong(), list->size()});
-            list->append({code, row.number(product + 2), unitTexts.text(parts, product + 3)});
+            bill.places->append(
+                {source == PartsSource::Plans ? 0 : row.value(product + 4).toLongLong(), bill.items->size()});
+            bill.items->append({code, row.number(product + 2), unitTexts.text(parts, product + 3)});
             if (freshCode && !partSeen.contains(code)) {
                 partSeen.insert(code);
                 partCodes << code;

@@ -17,7 +17,6 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 
@@ -47,21 +46,13 @@ int columnOf(PieceRateStore::Field field) {
 
 } // namespace
 
-PieceRatePage* PieceRatePage::install(PageHost& form) {
-    return installTabPage(form, PageHost::PieceRatePage, &PieceRatePage::pageShown);
-}
-
-PieceRatePage* PieceRatePage::of(const PageHost& form) {
-    return tabPageOf<PieceRatePage>(form, PageHost::PieceRatePage);
-}
-
 PieceRatePage::PieceRatePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("PieceRatePage", QBoxLayout::TopToBottom, parent), data_(data),
       store_(std::make_unique<PieceRateStore>(data.IBDatabase3ord, data.IBTransaction3)) {
     QGroupBox* entry = addPart(QStringLiteral("计件录入"), 1);
     partLayout(entry)->addWidget(
         new QLabel(QStringLiteral("一般情况下，请在工序管理器内输入计件信息。"), entry));
-    addEntryGrid(entry, {"StringGrid3", EntryColumns, EntryRows, TimeColumn});
+    addEntryGrid(entry, EntryGrid);
     entryGrid->setColumnWidth(NumberColumn, 36);
     entryGrid->setColumnWidth(TimeColumn, 140);
     entryGrid->setColumnWidth(WorkerColumn, 80);
@@ -166,14 +157,11 @@ void PieceRatePage::clearEntryGrid(bool ask) {
 }
 
 void PieceRatePage::clearEntries(const QDateTime& from) {
-    entryGrid->setRowCount(EntryRows);
+    entryGrid->setRowCount(EntryGrid.rows);
     writeHeaders();
-    for (int row = 1; row < entryGrid->rowCount(); ++row) {
-        entryGrid->setCell(NumberColumn, row, QString::number(row));
+    clearEntryRows();
+    for (int row = 1; row < entryGrid->rowCount(); ++row)
         entryGrid->setCell(TimeColumn, row, PieceRateStore::timeText(from.addSecs(row)));
-        for (int column = WorkerColumn; column < EntryColumns; ++column)
-            entryGrid->setCell(column, row, QString());
-    }
 }
 
 void PieceRatePage::entryKeyPress(QChar& key) {
@@ -186,13 +174,12 @@ void PieceRatePage::entryKeyPress(QChar& key) {
 void PieceRatePage::entryEnter(int column, int row) {
     if (row < 1 || column < TimeColumn)
         return;
-    if (column < EntryColumns - 1) {
+    if (column < EntryGrid.columns - 1) {
         entryGrid->selectCell(column + 1, row);
         return;
     }
     if (row + 1 >= entryGrid->rowCount()) {
-        const int added = entryGrid->addRow();
-        entryGrid->setCell(NumberColumn, added, QString::number(added));
+        const int added = addEntryRow();
         // One second after the row above, as the rows made by 清空 are.
         const QDateTime above = QDateTime::fromString(entryGrid->cell(TimeColumn, row).trimmed(),
                                                       QStringLiteral("yyyy-MM-dd hh:mm:ss"));

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "ordermgr/common/EntryAndQueryPage.h"
+#include "ordermgr/common/PageHost.h"
 #include "ordermgr/piecerate/PieceRateStore.h"
 
 class QAbstractButton;
@@ -17,7 +18,6 @@ class QLineEdit;
 namespace ordermgr {
 
 class OrderDataModule;
-class PageHost;
 
 // The tab "计件工资" (TabSheet10): piece-rate records typed by hand into the entry grid
 // StringGrid3 and booked, and the records of a period listed in DBGridEh2 (one row per record or
@@ -25,9 +25,6 @@ class PageHost;
 class PieceRatePage : public EntryAndQueryPage {
     Q_OBJECT
 public:
-    static constexpr int EntryColumns = 12;
-    static constexpr int EntryRows = 100; // the title row and 99 rows
-
     // The entry grid's columns.
     enum Column {
         NumberColumn = 0,
@@ -43,9 +40,10 @@ public:
         AmountColumn,
         ProductColumn,
     };
+    // The title row and 99 rows; typed from the time on.
+    static constexpr EntryGridShape EntryGrid{"StringGrid3", ProductColumn + 1, 100, TimeColumn};
 
-    static PieceRatePage* install(PageHost& form);
-    static PieceRatePage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::PieceRatePage;
 
     explicit PieceRatePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~PieceRatePage() override;

@@ -20,7 +20,6 @@
 #include "ReportRequest.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
-#include "WindowMessages.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/picview/PictureOpeners.h"
@@ -28,7 +27,6 @@
 #include "ordermgr/process/ProcessSheet.h"
 #include "ordermgr/process/SettleAndShipDialog.h"
 #include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 
@@ -60,7 +58,7 @@ double orZero(const QString& cell) {
 } // namespace
 
 ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
-    : QDialog(parent), data_(data), store_(data.IBTransaction3, data.orderBook()) {
+    : WorkflowStepDialog(data, parent), store_(data.IBTransaction3, data.orderBook()) {
     setObjectName("TForm5");
     setWindowTitle(QStringLiteral("工序管理器"));
     auto* layout = new QVBoxLayout(this);
@@ -425,15 +423,7 @@ std::optional<ProcessRecord> ProcessStepDialog::readRecord() {
 }
 
 void ProcessStepDialog::told(int step, int busCode, const QString& status) {
-    QObject* window = mainWindow_ ? mainWindow_ : parent();
-    if (window)
-        ui::postMessage(window, ui::WM_WORKFLOW_STEP, step);
-    if (!sender_)
-        return;
-    sender_->broadcast(busCode, process_ + '^' + order_ + '^' + product_);
-    if (!status.isEmpty())
-        sender_->broadcast(BUS_ORDER_STATUS,
-                           order_ + QStringLiteral("^^^^来自工序^") + status + QStringLiteral("^^^^^^"));
+    WorkflowStepDialog::told(step, busCode, process_ + '^' + order_ + '^' + product_, order_, status);
 }
 
 void ProcessStepDialog::startProcess() {
@@ -572,8 +562,8 @@ void ProcessStepDialog::openSettleAndShip() {
         return;
     if (!settleAndShip_)
         settleAndShip_ = new SettleAndShipDialog(data_, parentWidget() ? parentWidget() : this);
-    settleAndShip_->setBus(sender_);
-    settleAndShip_->setMainWindow(mainWindow_ ? mainWindow_ : parent());
+    settleAndShip_->setBus(bus());
+    settleAndShip_->setMainWindow(mainWindow());
     settleAndShip_->SetStage(process_);
     settleAndShip_->SetOrderId(order_);
     settleAndShip_->setOpenerCompletedList(completedList_);

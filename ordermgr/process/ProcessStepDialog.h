@@ -1,12 +1,12 @@
 // 工序管理器 (the process-step dialog).
 #pragma once
 
-#include <QDialog>
 #include <QString>
 #include <functional>
 #include <optional>
 
 #include "ordermgr/process/ProcessStore.h"
+#include "ordermgr/process/WorkflowStepDialog.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,16 +20,14 @@ class StringGrid;
 
 namespace ordermgr {
 
-class BusSender;
 class OrderDataModule;
 class SettleAndShipDialog;
 
 // "工序管理器": starts, skips or completes one process of one order line. The process grid
 // StringGrid1 (labels in columns 0 and 2, values in 1 and 3), the piecework grid StringGrid2 (one
 // row per worker), the requirement Label1, the note Edit1 and the hand-over choice ComboBox1.
-// A step is written by the ProcessStore as one unit; only a written step is told to the main
-// window (WM_WORKFLOW_STEP) and the bus.
-class ProcessStepDialog : public QDialog {
+// A step is written by the ProcessStore as one unit.
+class ProcessStepDialog : public WorkflowStepDialog {
     Q_OBJECT
 public:
     explicit ProcessStepDialog(OrderDataModule& data, QWidget* parent = nullptr);
@@ -49,9 +47,6 @@ public:
     const QString& productId() const { return product_; }
     const QString& processName() const { return process_; }
 
-    void setBus(BusSender* sender) { sender_ = sender; }
-    // The window told of the steps; the parent when not set.
-    void setMainWindow(QObject* window) { mainWindow_ = window; }
     // The process names of the main window (ComboBox1's items).
     void setProcessNames(const QStringList& names);
     // The production requirement of the process tab's current row (Label1 of a first process).
@@ -113,10 +108,7 @@ private:
     QString v(int column, int row) const;
     void setV(int column, int row, const QString& text);
 
-    OrderDataModule& data_;
     ProcessStore store_;
-    BusSender* sender_ = nullptr;
-    QObject* mainWindow_ = nullptr;
     QString order_, product_, process_, previous_;
     QString completedList_, currentList_, skippedList_;
     QString lineRequirement_;

@@ -20,6 +20,18 @@ struct NoTrackingRow {};
 
 const QString LineCondition = QStringLiteral("ddid= :order and cpid= :product");
 
+// An order line's row of ORDERDTLTABLE and a process's row of the plan DDCPGXTABLE.
+const QString OrderLineCondition = QStringLiteral(" where id= :order and cpid= :product");
+const QString PlanRowCondition = QStringLiteral(" where DDCPH= :key and gxm= :process");
+
+QVariantMap orderLineParams(const QString& order, const QString& product) {
+    return {{"order", order}, {"product", product}};
+}
+
+QVariantMap planRowParams(const QString& order, const QString& product, const QString& process) {
+    return {{"key", ProcessStore::planKey(order, product)}, {"process", process}};
+}
+
 } // namespace
 
 ProcessStore::ProcessStore(db::Transaction& transaction, OrderBook& book)
@@ -50,8 +62,7 @@ template <typename Work> ProcessStore::Outcome ProcessStore::unit(const QString&
 std::optional<LineLists> ProcessStore::lists(const QString& order, const QString& product) {
     db::Statement query(transaction_,
                         QStringLiteral("select dqgx,wcgx,tg_gongxu from M_gongxu where ") + LineCondition);
-    query.setParam("order", order);
-    query.setParam("product", product);
+    query.setParams(orderLineParams(order, product));
     query.execute();
     std::optional<LineLists> result;
     if (query.next())
@@ -69,11 +80,9 @@ LineLists ProcessStore::lockedLists(OrderBook::Unit& book, const QString& order,
 }
 
 double ProcessStore::OrderLineNetQuantity(const QString& order, const QString& product, QString* unit) {
-    db::Statement query(
-        transaction_,
-        QStringLiteral("select CPMC,CPDW,KUOZHAN9 from ORDERDTLTABLE where id= :order and cpid= :product"));
-    query.setParam("order", order);
-    query.setParam("product", product);
+    db::Statement query(transaction_,
+                        QStringLiteral("select CPMC,CPDW,KUOZHAN9 from ORDERDTLTABLE") + OrderLineCondition);
+    query.setParams(orderLineParams(order, product));
     query.execute();
     double total = 0;
     if (unit)
@@ -89,10 +98,8 @@ double ProcessStore::OrderLineNetQuantity(const QString& order, const QString& p
 
 double ProcessStore::PreviousHandOverQuantity(const QString& order, const QString& product,
                                               const QString& previous) {
-    db::Statement query(transaction_,
-                        QStringLiteral("select jsd from DDCPGXTABLE where DDCPH= :key and gxm= :process"));
-    query.setParam("key", planKey(order, product));
-    query.setParam("process", previous);
+    db::Statement query(transaction_, QStringLiteral("select jsd from DDCPGXTABLE") + PlanRowCondition);
+    query.setParams(planRowParams(order, product, previous));
     query.execute();
     const double quantity = query.next() ? query.value(0).toDouble() : 0.0;
     query.close();
@@ -101,10 +108,8 @@ double ProcessStore::PreviousHandOverQuantity(const QString& order, const QStrin
 
 std::optional<ProcessRecord> ProcessStore::record(const QString& order, const QString& product,
                                                   const QString& process) {
-    db::Statement query(transaction_,
-                        QStringLiteral("select * from DDCPGXTABLE where DDCPH= :key and gxm= :process"));
-    query.setParam("key", planKey(order, product));
-    query.setParam("process", process);
+    db::Statement query(transaction_, QStringLiteral("select * from DDCPGXTABLE") + PlanRowCondition);
+    query.setParams(planRowParams(order, product, process));
     query.execute();
     std::optional<ProcessRecord> result;
     if (query.next()) {
@@ -130,10 +135,8 @@ std::optional<ProcessRecord> ProcessStore::record(const QString& order, const QS
 }
 
 bool ProcessStore::ProcessRecordExists(const QString& order, const QString& product, const QString& process) {
-    db::Statement query(transaction_,
-                        QStringLiteral("select ddcph from DDCPGXTABLE where DDCPH= :key and gxm= :process"));
-    query.setParam("key", planKey(order, product));
-    query.setParam("process", process);
+    db::Statement query(transaction_, QStringLiteral("select ddcph from DDCPGXTABLE") + PlanRowCondition);
+    query.setParams(planRowParams(order, product, process));
     query.execute();
     const bool exists = query.next();
     query.close();
@@ -141,11 +144,9 @@ bool ProcessStore::ProcessRecordExists(const QString& order, const QString& prod
 }
 
 std::pair<QString, QString> ProcessStore::ReadLineReferences(const QString& order, const QString& product) {
-    db::Statement query(
-        transaction_,
-        QStringLiteral("select CPID2,CPFZID from ORDERDTLTABLE where id= :order and cpid= :product"));
-    query.setParam("order", order);
-    query.setParam("product", product);
+    db::Statement query(transaction_,
+                        QStringLiteral("select CPID2,CPFZID from ORDERDTLTABLE") + OrderLineCondition);
+    query.setParams(orderLineParams(order, product));
     query.execute();
     std::pair<QString, QString> references;
     if (query.next())

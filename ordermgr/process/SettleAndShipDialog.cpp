@@ -17,12 +17,10 @@
 #include "DisplayFormat.h"
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
-#include "WindowMessages.h"
 #include "WorkbookWriter.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 
@@ -70,7 +68,7 @@ QString SumGridColumn(const grid::StringGrid& grid, int column) {
 }
 
 SettleAndShipDialog::SettleAndShipDialog(OrderDataModule& data, QWidget* parent)
-    : QDialog(parent), data_(data) {
+    : WorkflowStepDialog(data, parent) {
     setObjectName("TForm9");
     setWindowTitle(QStringLiteral("结帐与发货"));
     auto* layout = new QVBoxLayout(this);
@@ -269,14 +267,7 @@ bool SettleAndShipDialog::amount(double* value) {
 }
 
 void SettleAndShipDialog::told(int step, int busCode, const QString& status) {
-    QObject* window = mainWindow_ ? mainWindow_ : parent();
-    if (window)
-        ui::postMessage(window, ui::WM_WORKFLOW_STEP, step);
-    if (!sender_)
-        return;
-    sender_->broadcast(busCode, stage_ + '^' + order_);
-    sender_->broadcast(BUS_ORDER_STATUS,
-                       order_ + QStringLiteral("^^^^来自工序^") + status + QStringLiteral("^^^^^^"));
+    WorkflowStepDialog::told(step, busCode, stage_ + '^' + order_, order_, status);
 }
 
 void SettleAndShipDialog::markShippingInProgress() {

@@ -1,10 +1,10 @@
 // 结帐与发货 (the settle-and-ship dialog).
 #pragma once
 
-#include <QDialog>
 #include <QString>
 
 #include "ordermgr/process/StageStore.h"
+#include "ordermgr/process/WorkflowStepDialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -16,7 +16,6 @@ class StringGrid;
 
 namespace ordermgr {
 
-class BusSender;
 class OrderDataModule;
 
 // The filled cells of a grid column added as whole multiples of 0.0001, formatted "0.##".
@@ -24,8 +23,8 @@ QString SumGridColumn(const grid::StringGrid& grid, int column);
 
 // "结帐与发货": the shipping ("$发货") or payment ("$结帐") stage of a whole order. StringGrid1
 // holds its lines; shipments are typed in column 8, a payment in Edit1. The bookings are the
-// StageStore's; only a booking that was written is told to the main window and the bus.
-class SettleAndShipDialog : public QDialog {
+// StageStore's.
+class SettleAndShipDialog : public WorkflowStepDialog {
     Q_OBJECT
 public:
     explicit SettleAndShipDialog(OrderDataModule& data, QWidget* parent = nullptr);
@@ -36,8 +35,6 @@ public:
     // The completed list of the line the process window was opened on: empty, the first
     // shipment also sets the production start date.
     void setOpenerCompletedList(const QString& list) { openerCompleted_ = list; }
-    void setBus(BusSender* sender) { sender_ = sender; }
-    void setMainWindow(QObject* window) { mainWindow_ = window; }
 
     void loadStage();
     void lineCellDoubleClicked(int column, int row, Qt::KeyboardModifiers modifiers);
@@ -77,9 +74,6 @@ private:
     void bookPayment(bool final);
     void told(int step, int busCode, const QString& status);
 
-    OrderDataModule& data_;
-    BusSender* sender_ = nullptr;
-    QObject* mainWindow_ = nullptr;
     QString stage_, order_, openerCompleted_;
 };
 

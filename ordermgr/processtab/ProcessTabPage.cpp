@@ -23,7 +23,6 @@
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/GridSort.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/piecereport/ProcessStepReportWindow.h"
@@ -64,27 +63,6 @@ QCheckBox* makeCheck(QWidget* parent, QHBoxLayout* row, const char* name, const 
 }
 
 } // namespace
-
-ProcessTabPage* ProcessTabPage::install(PageHost& form) {
-    QWidget* sheet = form.pageSheet(PageHost::ProcessPage);
-    auto* page = fillSheet(sheet, new ProcessTabPage(form, sheet));
-    form.setPageShowHandler(PageHost::ProcessPage, [page] { page->pageShown(); });
-    // OrderMainWindow.WMWorkflowStep: the steps the process-step and the shipping window post.
-    ui::setMessageHandler(&form.hostWindow(), ui::WM_WORKFLOW_STEP, [page](qintptr step, const QVariant&) {
-        page->WMWorkflowStep(int(step));
-        return qintptr(0);
-    });
-    // OrderMainWindow.WMActivateApp: the desktop tells the application when it becomes the active one.
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, page, [page](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            page->WMActivateApp();
-    });
-    return page;
-}
-
-ProcessTabPage* ProcessTabPage::of(const PageHost& form) {
-    return tabPageOf<ProcessTabPage>(form, PageHost::ProcessPage);
-}
 
 ProcessTabPage::ProcessTabPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form),
@@ -157,6 +135,17 @@ ProcessTabPage::ProcessTabPage(PageHost& form, QWidget* parent)
     layout->addLayout(commands);
 
     writeHeaders();
+
+    // OrderMainWindow.WMWorkflowStep: the steps the process-step and the shipping window post.
+    ui::setMessageHandler(&form.hostWindow(), ui::WM_WORKFLOW_STEP, [this](qintptr step, const QVariant&) {
+        WMWorkflowStep(int(step));
+        return qintptr(0);
+    });
+    // OrderMainWindow.WMActivateApp: the desktop tells the application when it becomes the active one.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            WMActivateApp();
+    });
 }
 
 ProcessTabPage::~ProcessTabPage() = default;

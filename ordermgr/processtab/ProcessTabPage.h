@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "ordermgr/common/PageHost.h"
 #include "ordermgr/processtab/ProcessTabStore.h"
 
 class QAbstractButton;
@@ -19,7 +20,6 @@ namespace ordermgr {
 
 class BusDispatcher;
 class BusSender;
-class PageHost;
 
 // The tab "工序管理" (TabSheet5, module 5): for the process chosen in ComboBox1, the order lines
 // still waiting for it or working on it (StringGrid5), or with "显示已完成工序" the lines that
@@ -54,8 +54,7 @@ public:
         PaymentDone
     };
 
-    static ProcessTabPage* install(PageHost& form);
-    static ProcessTabPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::ProcessPage;
 
     ProcessTabPage(PageHost& form, QWidget* parent = nullptr);
     ~ProcessTabPage() override;

@@ -1,4 +1,5 @@
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
+#include "ordermgr/common/TabPage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -169,7 +170,7 @@ void ProductionMessageDialog::addMessage() {
     appendRow(ManagerRow{message.time, message.order, message.product, message.sender, message.text});
     // The messages tab tells the other copies, also when it has not been shown yet.
     main_.buildPage(PageHost::ProductionMessagesPage);
-    if (ProductionMessagesPage* page = ProductionMessagesPage::of(main_))
+    if (ProductionMessagesPage* page = tabPageOf<ProductionMessagesPage>(main_))
         page->messageAdded(message);
     newMessageEdit_->clear();
 }

@@ -12,7 +12,6 @@
 #include "InputTextDialog.h"
 #include "WaitCursor.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/prodmsg/ProductionMessageList.h"
@@ -35,17 +34,6 @@ QAbstractButton* makeButton(QWidget* parent, const char* name, const QString& ca
 
 const QString ProductionMessagesPage::RightModule = QStringLiteral("生产消息");
 const QString ProductionMessagesPage::NoRightText = QStringLiteral("权限不足，需生产消息管理权限");
-
-ProductionMessagesPage* ProductionMessagesPage::install(PageHost& form) {
-    QWidget* sheet = form.pageSheet(PageHost::ProductionMessagesPage);
-    auto* page = fillSheet(sheet, new ProductionMessagesPage(form, sheet));
-    form.setPageShowHandler(PageHost::ProductionMessagesPage, [page] { page->pageShown(); });
-    return page;
-}
-
-ProductionMessagesPage* ProductionMessagesPage::of(const PageHost& form) {
-    return tabPageOf<ProductionMessagesPage>(form, PageHost::ProductionMessagesPage);
-}
 
 ProductionMessagesPage::ProductionMessagesPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form), store_(form.data().IBDatabase3ord) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QWidget>
 
+#include "ordermgr/common/PageHost.h"
 #include "ordermgr/prodmsg/ProductionMessageStore.h"
 
 class QAbstractButton;
@@ -14,7 +15,6 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class ProductionMessageList;
-class PageHost;
 
 // The tab "生产消息" (TabSheet9, module 9): the production messages of all orders in ListBox2,
 // newest first, the newest 100 or all, those of the selected line's order or product; a message
@@ -27,8 +27,7 @@ public:
     static const QString RightModule; // "生产消息"
     static const QString NoRightText;
 
-    static ProductionMessagesPage* install(PageHost& form);
-    static ProductionMessagesPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::ProductionMessagesPage;
 
     ProductionMessagesPage(PageHost& form, QWidget* parent = nullptr);
     ~ProductionMessagesPage() override;

@@ -1,4 +1,5 @@
 #include "ordermgr/search/FindDialog.h"
+#include "ordermgr/common/TabPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -13,7 +13,6 @@
 
 #include "StringGrid.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/processtab/ProcessOrderSetting.h"
 #include "ordermgr/settings/AdminConsole.h"
@@ -34,14 +33,6 @@ const char16_t* const FlagCaptions[SettingsSheet::FlagCount] = {u"工序必须�
                                                                 u""};
 
 } // namespace
-
-SettingsPage* SettingsPage::install(PageHost& form) {
-    return installTabPage(form, PageHost::SettingsPage, &SettingsPage::showTab);
-}
-
-SettingsPage* SettingsPage::of(const PageHost& form) {
-    return tabPageOf<SettingsPage>(form, PageHost::SettingsPage);
-}
 
 SettingsPage::SettingsPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), data_(data), sheet_(std::make_unique<SettingsSheet>(data, prompts_)),
@@ -158,7 +149,7 @@ void SettingsPage::attachBus(BusSender& sender) {
     console_->setSender(&sender);
 }
 
-void SettingsPage::showTab() {
+void SettingsPage::pageShown() {
     sheet_->load();
     showingCells_ = true;
     for (int row = 0; row < SettingsSheet::Rows; ++row) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/common/PageHost.h"
 
 class QCheckBox;
 class QLabel;
@@ -23,7 +24,6 @@ class AdminConsole;
 class BusSender;
 class SettingsSheet;
 class OrderDataModule;
-class PageHost;
 
 // The settings tab "系统设置" (TabSheet8): the company grid companyGrid_ with 保存, the process list
 // with 添加工序 and 删除工序, the store list with 添加仓库 and 删除仓库, the process order processOrderEdit_
@@ -31,8 +31,7 @@ class PageHost;
 class SettingsPage : public QWidget {
     Q_OBJECT
 public:
-    static SettingsPage* install(PageHost& form);
-    static SettingsPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::SettingsPage;
 
     explicit SettingsPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~SettingsPage() override;
@@ -40,7 +39,7 @@ public:
     // The console's commands go out through the sender once the messenger exists.
     void attachBus(BusSender& sender);
 
-    void showTab();
+    void pageShown();
     void saveCompanyInfo(); // 保存
     void addProcess();      // 添加工序
     void deleteProcess();   // 删除工序

@@ -22,7 +22,6 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 
 namespace ordermgr {
@@ -52,14 +51,6 @@ QComboBox* makeStoreList(QWidget* parent, const char* name) {
 
 } // namespace
 
-FinishedStorePage* FinishedStorePage::install(PageHost& form) {
-    return installTabPage(form, PageHost::FinishedStorePage, &FinishedStorePage::pageShown);
-}
-
-FinishedStorePage* FinishedStorePage::of(const PageHost& form) {
-    return tabPageOf<FinishedStorePage>(form, PageHost::FinishedStorePage);
-}
-
 FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
     : EntryAndQueryPage("FinishedStorePage", QBoxLayout::LeftToRight, parent), data_(data),
       store_(std::make_unique<FinishedStore>(data.IBDatabase3ord, data.IBTransaction3,
@@ -67,7 +58,7 @@ FinishedStorePage::FinishedStorePage(OrderDataModule& data, QWidget* parent)
     // The entry part: the grid and the booking controls.
     QGroupBox* entry = addPart(QStringLiteral("出入库"), 2);
     QVBoxLayout* entryLayout = partLayout(entry);
-    addEntryGrid(entry, {"StringGrid7", EntryColumns, EntryRows, ProductColumn});
+    addEntryGrid(entry, EntryGrid);
     entryGrid->setColumnWidth(0, 48);
     entryGrid->setColumnWidth(ProductColumn, 150);
     entryGrid->setColumnWidth(QuantityColumn, 64);
@@ -255,10 +246,8 @@ void FinishedStorePage::entryEnter(int column, int row) {
     if (row < 1 || column < ProductColumn)
         return;
     if (column == PriceColumn) {
-        if (row + 1 >= entryGrid->rowCount()) {
-            entryGrid->addRow();
-            entryGrid->setCell(0, row + 1, QString::number(row + 1));
-        }
+        if (row + 1 >= entryGrid->rowCount())
+            addEntryRow();
         entryGrid->selectCell(ProductColumn, row + 1);
         return;
     }
@@ -332,11 +321,7 @@ void FinishedStorePage::readOrderLines() {
 void FinishedStorePage::clearEntryGrid(bool ask) {
     if (ask && !askToClearEntries())
         return;
-    for (int row = 1; row < entryGrid->rowCount(); ++row) {
-        entryGrid->setCell(0, row, QString::number(row));
-        for (int column = ProductColumn; column < EntryColumns; ++column)
-            entryGrid->setCell(column, row, QString());
-    }
+    clearEntryRows();
     orderEdit_->clear();
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ordermgr/common/EntryAndQueryPage.h"
+#include "ordermgr/common/PageHost.h"
 #include "ordermgr/store/FinishedStore.h"
 
 class QAbstractButton;
@@ -18,7 +19,6 @@ class QRadioButton;
 namespace ordermgr {
 
 class OrderDataModule;
-class PageHost;
 
 // The tab "成品仓" (TabSheet11): the entry grid StringGrid7 whose rows are received into a store
 // (入库), issued out of it (出库) or transferred between two stores (调拨), and the query part that
@@ -27,11 +27,11 @@ class PageHost;
 class FinishedStorePage : public EntryAndQueryPage {
     Q_OBJECT
 public:
-    static constexpr int EntryColumns = 5;
-    static constexpr int EntryRows = 101; // the title row and 100 rows
+    // Number, product, quantity, unit and price; the title row and 100 rows; typed from the
+    // product on.
+    static constexpr EntryGridShape EntryGrid{"StringGrid7", 5, 101, 1};
 
-    static FinishedStorePage* install(PageHost& form);
-    static FinishedStorePage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::FinishedStorePage;
 
     explicit FinishedStorePage(OrderDataModule& data, QWidget* parent = nullptr);
     ~FinishedStorePage() override;

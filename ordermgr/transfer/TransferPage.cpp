@@ -51,17 +51,6 @@ grid::StringGrid* makeList(QWidget* parent, const char* name, int columns) {
 
 } // namespace
 
-TransferPage* TransferPage::install(PageHost& form) {
-    QWidget* sheet = form.pageSheet(PageHost::TransferPage);
-    auto* page = fillSheet(sheet, new TransferPage(form, sheet));
-    form.setPageShowHandler(PageHost::TransferPage, [page] { page->pageShown(); });
-    return page;
-}
-
-TransferPage* TransferPage::of(const PageHost& form) {
-    return tabPageOf<TransferPage>(form, PageHost::TransferPage);
-}
-
 TransferPage::TransferPage(PageHost& form, QWidget* parent)
     : QWidget(parent), main_(form),
       store_(std::make_unique<TransferStore>(form.data().IBTransaction3, form.data().orderBook())) {

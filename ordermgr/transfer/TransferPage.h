@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 
+#include "ordermgr/common/PageHost.h"
+
 class QAbstractButton;
 
 namespace grid {
@@ -16,7 +18,6 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class OrderDataModule;
-class PageHost;
 class TransferDialog;
 class PlatingDocumentWindow;
 class TransferStore;
@@ -28,8 +29,7 @@ class SimpleTransferDialog;
 class TransferPage : public QWidget {
     Q_OBJECT
 public:
-    static TransferPage* install(PageHost& form);
-    static TransferPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::TransferPage;
 
     TransferPage(PageHost& form, QWidget* parent = nullptr);
     ~TransferPage() override;

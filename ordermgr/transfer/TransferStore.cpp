@@ -8,6 +8,7 @@
 #include "ordermgr/core/UserRights.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace ordermgr {
 
@@ -47,6 +48,25 @@ QStringList partsPlanCells(const db::Statement& statement, const std::array<cons
             statement.value(columns[6]).toString()};
 }
 
+// The rows of an order list: number, customer, delivery date, salesman, order date, the further
+// columns and last the order's requirements. The list's reading ends its own transaction step.
+QList<QStringList> orderListRows(db::Transaction& transaction, const QString& sql,
+                                 std::initializer_list<const char*> furtherColumns) {
+    db::Statement list(transaction, sql);
+    list.execute();
+    QList<QStringList> rows;
+    while (list.next()) {
+        QStringList row{text(list, "ODID"), text(list, "CSTID"), dateText(list.value("ODJHRQ")),
+                        text(list, "ODYWY"), dateText(list.value("ODZDRQ"))};
+        for (const char* column : furtherColumns)
+            row << text(list, column);
+        rows << row + QStringList{text(list, "ODDDYQ")};
+    }
+    list.close();
+    transaction.commitRetaining();
+    return rows;
+}
+
 } // namespace
 
 TransferStore::TransferStore(db::Transaction& transaction, OrderBook& book)
@@ -79,40 +99,16 @@ QString TransferStore::planKey(const QString& order, const QString& code) {
 }
 
 QList<QStringList> TransferStore::waitingOrders() {
-    db::Statement list(transaction_,
-                       QStringLiteral("select * from ordertable where (oddqzt is null or oddqzt='未转单') "
-                                      "and (odshname containing 'ADT') order by odid"));
-    list.execute();
-    QList<QStringList> rows;
-    while (list.next())
-        rows << QStringList{text(list, "ODID"),
-                            text(list, "CSTID"),
-                            dateText(list.value("ODJHRQ")),
-                            text(list, "ODYWY"),
-                            dateText(list.value("ODZDRQ")),
-                            text(list, "ODDDYQ")};
-    list.close();
-    transaction_.commitRetaining();
-    return rows;
+    return orderListRows(transaction_,
+                         QStringLiteral("select * from ordertable where (oddqzt is null or oddqzt='未转单') "
+                                        "and (odshname containing 'ADT') order by odid"),
+                         {});
 }
 
 QList<QStringList> TransferStore::transferredOrders() {
-    db::Statement list(transaction_,
-                       QStringLiteral("select * from ordertable where oddqzt='已转单' order by odid"));
-    list.execute();
-    QList<QStringList> rows;
-    while (list.next())
-        rows << QStringList{text(list, "ODID"),
-                            text(list, "CSTID"),
-                            dateText(list.value("ODJHRQ")),
-                            text(list, "ODYWY"),
-                            dateText(list.value("ODZDRQ")),
-                            text(list, "PJSH"),
-                            text(list, "GXSH"),
-                            text(list, "ODDDYQ")};
-    list.close();
-    transaction_.commitRetaining();
-    return rows;
+    return orderListRows(transaction_,
+                         QStringLiteral("select * from ordertable where oddqzt='已转单' order by odid"),
+                         {"PJSH", "GXSH"});
 }
 
 QList<TransferLine> TransferStore::lines(const QString& order) {

@@ -11,7 +11,6 @@
 #include "CellLook.h"
 #include "StringGrid.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
@@ -32,14 +31,6 @@ QLineEdit* passwordBox(const char* name, QWidget* parent) {
 }
 
 } // namespace
-
-UsersPage* UsersPage::install(PageHost& form) {
-    return installTabPage(form, PageHost::UsersPage, &UsersPage::showTab);
-}
-
-UsersPage* UsersPage::of(const PageHost& form) {
-    return tabPageOf<UsersPage>(form, PageHost::UsersPage);
-}
 
 UsersPage::UsersPage(OrderDataModule& data, QWidget* parent)
     : QWidget(parent), sheet_(std::make_unique<UsersSheet>(data, prompts_)) {
@@ -109,12 +100,12 @@ void UsersPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
         sheet_->userAdded(event.payload);
         showUsers();
     });
-    const BusReceiver reload = [this](const BusEvent&) { showTab(); };
+    const BusReceiver reload = [this](const BusEvent&) { pageShown(); };
     dispatcher.registerReceiver(BUS_USER_CHANGED, UsersModuleNumber, reload);
     dispatcher.registerReceiver(BUS_USER_DELETED, UsersModuleNumber, reload);
 }
 
-void UsersPage::showTab() {
+void UsersPage::pageShown() {
     sheet_->load();
     showCells();
     showUsers();

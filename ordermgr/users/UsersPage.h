@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "ordermgr/common/BoxPrompts.h"
+#include "ordermgr/common/PageHost.h"
 
 class QLineEdit;
 class QListWidget;
@@ -19,7 +20,6 @@ namespace ordermgr {
 class BusDispatcher;
 class BusSender;
 class OrderDataModule;
-class PageHost;
 class UsersSheet;
 
 // The users tab "用户管理" (TabSheet7): the rights grid rightsGrid_, the user list userList_, the
@@ -28,9 +28,7 @@ class UsersSheet;
 class UsersPage : public QWidget {
     Q_OBJECT
 public:
-    // Builds the page into the main window's TabSheet7 and makes it the sheet's show handler.
-    static UsersPage* install(PageHost& form);
-    static UsersPage* of(const PageHost& form);
+    static constexpr PageHost::PageIndex sheetIndex = PageHost::UsersPage;
 
     explicit UsersPage(OrderDataModule& data, QWidget* parent = nullptr);
     ~UsersPage() override;
@@ -40,7 +38,7 @@ public:
     // page is read again) while this tab shows.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
-    void showTab();
+    void pageShown();
     void userChosen();
     void addUser();        // 添加用户
     void deleteUser();     // 删除用户

@@ -69,18 +69,22 @@ inline ordermgr::OrderMainWindow* logInAndShow(ordermgr::OrderProgram& program, 
     return form;
 }
 
-// The second copy's side: a test that runs only when the first copy starts it with its home in
-// the variable given. It makes its own home over the first copy's databases, logs in and then
-// watches what its user sees until the program quits or a minute has passed. Every box is
-// answered as its responder says; one it has no answer for is reported as "unexpected <box>".
+// The variable the first copy hands its home to the second copy in.
+inline constexpr char SecondCopyHomeVariable[] = "OMRANE_SECOND_COPY_OF";
+
+// The second copy's side: a test that runs only when the first copy starts it (startSecondCopy
+// names the one test the second copy runs) with its home in the variable. It makes its own home over the
+// first copy's databases, logs in and then watches what its user sees until the program quits or a minute has
+// passed. Every box is answered as its responder says; one it has no answer for is reported as "unexpected
+// <box>".
 class SecondCopyTest : public ::testing::Test {
 protected:
-    explicit SecondCopyTest(const char* homeVariable) : homeVariable(homeVariable) {
+    SecondCopyTest() {
         responder.setFailureHandler([](const QString& what) { reportLine("unexpected " + what); });
     }
 
     void SetUp() override {
-        const QString parentHome = qEnvironmentVariable(homeVariable);
+        const QString parentHome = qEnvironmentVariable(SecondCopyHomeVariable);
         if (parentHome.isEmpty())
             GTEST_SKIP() << "started only by the first copy's test";
         ASSERT_NO_FATAL_FAILURE(makeHome(parentHome));
@@ -104,6 +108,14 @@ protected:
             loop.quit();
         });
         return logInAndShow(*program, user, page);
+    }
+
+    // Logs the user in showing the page (OrderMainWindow::PageIndex), every box answered with OK;
+    // the page's sheet, null when the login failed.
+    QWidget* logInShowing(const QString& user, int page) {
+        responder.onMessage("", ui::Button::Ok);
+        ordermgr::OrderMainWindow* form = logIn(user, page);
+        return form ? form->pageSheet(page) : nullptr;
     }
 
     // Reports "ready", then runs the watch every 20 ms until the program quits or a minute has
@@ -133,7 +145,6 @@ protected:
         lastReported.insert(what, now);
     }
 
-    const char* const homeVariable;
     QTemporaryDir home;
     ui::Responder responder;
     std::unique_ptr<ordermgr::OrderProgram> program;
@@ -165,12 +176,11 @@ protected:
         ASSERT_EQ(peerOut.waitLine("bound"), "bound 1");
     }
 
-    // Starts the second copy running the test named, with this office's home in the variable
-    // and the further variables; waits until it reports "ready".
-    void startSecondCopy(const char* homeVariable, const QString& test,
-                         const QList<QPair<QString, QString>>& variables = {}) {
+    // Starts the second copy running the test named, with this office's home and the further
+    // variables; waits until it reports "ready".
+    void startSecondCopy(const QString& test, const QList<QPair<QString, QString>>& variables = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(homeVariable, office.o.office.home());
+        environment.insert(SecondCopyHomeVariable, office.o.office.home());
         for (const auto& [name, value] : variables)
             environment.insert(name, value);
         second.setProcessEnvironment(environment);

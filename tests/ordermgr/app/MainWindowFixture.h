@@ -14,6 +14,7 @@
 #include "Responder.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/production/BusText.h"
 #include "ordermgr/production/MessengerWindow.h"
 
 // The main window over a test office's data module, logged in as a user of the test's own. The
@@ -117,6 +118,23 @@ protected:
         QApplication::setActiveWindow(form.get());
         form->activateWindow();
         settle();
+    }
+
+    // The texts of the boxes shown so far.
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (const auto& shown : responder.shown())
+            texts << shown.request.text;
+        return texts;
+    }
+    // The bus texts of the code sent so far, after the code.
+    QStringList sent(int code) const {
+        const QString start = "* " + FormatMessageCode(code);
+        QStringList texts;
+        for (const QString& text : transport.sent)
+            if (text.startsWith(start))
+                texts << text.mid(start.size());
+        return texts;
     }
 
     static void settle() {

@@ -2,6 +2,7 @@
 #include "TestSql.h"
 
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/plating/PlatingDocumentWindow.h"
 #include "ordermgr/transfer/TransferPage.h"
@@ -51,7 +52,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     clickTab(OrderMainWindow::TransferPage);
     chooseTransferred("J1");
     clickButton(form->pageSheet(PageHost::TransferPage), "Button55");
-    PlatingDocumentWindow* note = TransferPage::of(*form)->platingWindow();
+    PlatingDocumentWindow* note = tabPageOf<TransferPage>(*form)->platingWindow();
     ASSERT_TRUE(note && note->isVisible());
     typeInto(note, "Edit3", "J1");
     clickButton(note, "Button9");
@@ -69,7 +70,7 @@ TEST_F(PlatingJourneyTest, DeliveryNoteAndProductionListOfATransferredOrder) {
     EXPECT_TRUE(QFile::exists(home() + "dd.htm"));
 
     clickButton(form->pageSheet(PageHost::TransferPage), "Button57");
-    PlatingDocumentWindow* list = TransferPage::of(*form)->productionListWindow();
+    PlatingDocumentWindow* list = tabPageOf<TransferPage>(*form)->productionListWindow();
     ASSERT_TRUE(list && list->isVisible());
     typeInto(list, "Edit3", "J1");
     clickButton(list, "Button9");

@@ -12,6 +12,7 @@
 #include "PasswordHash.h"
 #include "StringGrid.h"
 #include "ordermgr/common/PersonalSettings.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
@@ -79,11 +80,11 @@ TEST_F(OrderJourneyTest, SearchFindsCustomersOrdersAndLines) {
     QTest::keyClick(control<QLineEdit>(search, "Edit1"), Qt::Key_Return);
     settle();
     EXPECT_FALSE(search->isVisible());
-    ASSERT_EQ(CustomersPage::of(*form)->customerList().rowCount(), 1);
-    EXPECT_EQ(CustomersPage::of(*form)->customerList().value(0, "CSTID").toString(), "K1");
+    ASSERT_EQ(tabPageOf<CustomersPage>(*form)->customerList().rowCount(), 1);
+    EXPECT_EQ(tabPageOf<CustomersPage>(*form)->customerList().value(0, "CSTID").toString(), "K1");
 
     clickTab(OrderMainWindow::OrderEntryPage);
-    OrderEntryPage* page = OrderEntryPage::of(*form);
+    OrderEntryPage* page = tabPageOf<OrderEntryPage>(*form);
     ASSERT_TRUE(page);
     clickButton(form->pageSheet(PageHost::OrderEntryPage), "BitBtn2");
     ASSERT_TRUE(search->isVisible());
@@ -140,7 +141,7 @@ TEST_F(OrderJourneyTest, OwnCustomerSearchKeepsToTheSalesman) {
     testsql::exec(data.IBTransaction3,
                   "insert into customertable(cstid, cstnane, cstywy) values('K3', 'x'' or ''1''=''1', 'b')");
     data.IBTransaction3.commitRetaining();
-    CustomersPage* page = CustomersPage::of(*form);
+    CustomersPage* page = tabPageOf<CustomersPage>(*form);
     ASSERT_TRUE(page);
     const struct {
         QString keyword;
@@ -172,7 +173,7 @@ TEST_F(OrderJourneyTest, MemosAddedJoinedAndDeletedByKey) {
 
     clickTab(OrderMainWindow::CustomersPage);
     clickButton(form->pageSheet(PageHost::CustomersPage), "SpeedButton2"); // 刷新
-    CustomersPage* page = CustomersPage::of(*form);
+    CustomersPage* page = tabPageOf<CustomersPage>(*form);
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid1");
     ASSERT_TRUE(grid);
     ASSERT_EQ(grid->cell(1, 1).trimmed(), "K1");
@@ -295,8 +296,8 @@ TEST_F(OrderJourneyTest, SalesmanSearchFindsHisOwnCustomers) {
     QTest::keyClick(control<QLineEdit>(search, "Edit1"), Qt::Key_Return);
     settle();
     EXPECT_FALSE(search->isVisible());
-    ASSERT_EQ(CustomersPage::of(*form)->customerList().rowCount(), 1);
-    EXPECT_EQ(CustomersPage::of(*form)->customerList().value(0, "CSTID").toString(), "K1");
+    ASSERT_EQ(tabPageOf<CustomersPage>(*form)->customerList().rowCount(), 1);
+    EXPECT_EQ(tabPageOf<CustomersPage>(*form)->customerList().value(0, "CSTID").toString(), "K1");
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 

@@ -10,6 +10,7 @@
 
 #include "CellTyping.h"
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
@@ -168,7 +169,7 @@ TEST_F(SimplifiedViewJourneyTest, TypedLineIsSavedWithItsReservation) {
     EXPECT_EQ(stored("select beiyong6 from ljckb where pjbh = 'AA1' and blgdd = '古青'").toDouble(), 10.0);
     EXPECT_EQ(stored("select beiyong6 + beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(),
               0.0);
-    OrderEntryPage* page = OrderEntryPage::of(*form);
+    OrderEntryPage* page = tabPageOf<OrderEntryPage>(*form);
     ASSERT_TRUE(page);
     QStringList listed;
     for (int row = 0; row < page->sheet().list().rowCount(); ++row)

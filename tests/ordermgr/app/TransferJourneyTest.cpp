@@ -6,6 +6,7 @@
 #include <QListWidget>
 
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/transfer/TransferDialog.h"
 #include "ordermgr/transfer/TransferPage.h"
@@ -46,7 +47,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     settle();
     clickButton(form->pageSheet(PageHost::TransferPage), "SpeedButton17");
 
-    TransferDialog* planning = TransferPage::of(*form)->transferDialog();
+    TransferDialog* planning = tabPageOf<TransferPage>(*form)->transferDialog();
     ASSERT_TRUE(planning && planning->isVisible());
     clickButton(planning, "SpeedButton2");
     clickButton(planning, "SpeedButton3");
@@ -111,7 +112,7 @@ TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
     QTest::mouseClick(waiting->viewport(), Qt::LeftButton, {}, cell.center());
     settle();
     clickButton(form->pageSheet(PageHost::TransferPage), "SpeedButton17");
-    TransferDialog* planning = TransferPage::of(*form)->transferDialog();
+    TransferDialog* planning = tabPageOf<TransferPage>(*form)->transferDialog();
     ASSERT_TRUE(planning && planning->isVisible());
 
     QStringList listed;

@@ -11,6 +11,7 @@
 #include "StringGrid.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/customers/CustomersPage.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
@@ -42,7 +43,7 @@ protected:
         addUser(user, rights);
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
-        page = CustomersPage::install(*form);
+        page = installTabPage<CustomersPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         cells = page->findChild<grid::StringGrid*>("StringGrid1");

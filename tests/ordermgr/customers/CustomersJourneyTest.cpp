@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
 
@@ -18,7 +19,7 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
     ASSERT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     ASSERT_TRUE(cells());
     EXPECT_EQ(cells()->cell(0, 1), "客户编号：");
-    EXPECT_EQ(CustomersPage::of(*form)->customerList().rowCount(), 0);
+    EXPECT_EQ(tabPageOf<CustomersPage>(*form)->customerList().rowCount(), 0);
 
     program->messenger()->hide();
     click("SpeedButton1");
@@ -39,7 +40,7 @@ TEST_F(CustomersJourneyTest, EnterWalkAndDeleteACustomer) {
     click("SpeedButton7");
     click("SpeedButton8");
     const QString current = cells()->cell(1, 1);
-    EXPECT_EQ(current, CustomersPage::of(*form)->customerList().fieldText("cstid"));
+    EXPECT_EQ(current, tabPageOf<CustomersPage>(*form)->customerList().fieldText("cstid"));
 
     responder.onMessage("该功能尚未提供。", ui::Button::Ok);
     click("BitBtn1");

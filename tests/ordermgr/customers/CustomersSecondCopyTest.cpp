@@ -10,6 +10,7 @@
 #include "Dataset.h"
 #include "StringGrid.h"
 #include "ordermgr/app/MainPages.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
 
@@ -49,7 +50,7 @@ TEST(CustomersSecondCopy, Child) {
     ASSERT_TRUE(program && program->mainWindow());
     OrderMainWindow* form = program->mainWindow();
     // The customers tab was made by the login when it is the start page.
-    CustomersPage* customers = CustomersPage::of(*form);
+    CustomersPage* customers = tabPageOf<CustomersPage>(*form);
     if (customers)
         QObject::connect(&customers->customerList(), &db::Dataset::afterOpen, [&] {
             std::printf("listed %d\n", customers->customerList().rowCount());

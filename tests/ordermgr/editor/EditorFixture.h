@@ -12,6 +12,7 @@
 #include "OrderLinesGrid.h"
 #include "StringGridModel.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
 #include "ordermgr/editor/OrderEditors.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
@@ -35,7 +36,7 @@ protected:
                         .addUser(user, "pw", moduleRightsText(QStringLiteral("订单录入"), rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
-        page = OrderEntryPage::install(*form);
+        page = installTabPage<OrderEntryPage>(*form);
         editors = OrderEditors::of(*form);
         ASSERT_TRUE(editors);
         editors->setEnd([this] { ++ends; });
@@ -124,13 +125,6 @@ protected:
         ASSERT_TRUE(action) << name;
         action->trigger();
         settle();
-    }
-
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& shown : responder.shown())
-            texts << shown.request.text;
-        return texts;
     }
 
     int ends = 0;

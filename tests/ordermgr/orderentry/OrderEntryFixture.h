@@ -12,6 +12,7 @@
 #include "DisplayFormat.h"
 #include "StringGrid.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
@@ -45,7 +46,7 @@ protected:
         ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", orderRights(rights)));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
-        page = OrderEntryPage::install(*form);
+        page = installTabPage<OrderEntryPage>(*form);
         attachBus();
         page->attachBus(*sender);
         cells = page->findChild<grid::StringGrid*>("StringGrid2");
@@ -116,22 +117,9 @@ protected:
 
     QString cell(int column, int row) const { return cells->cell(column, row); }
     bool saveEnabled() const { return button("SpeedButton11")->isEnabled(); }
+    // Every bus text sent so far.
     QStringList sent() const { return transport.sent; }
-    // The bus texts of the code sent so far.
-    QStringList sent(int code) const {
-        const QString start = "* " + FormatMessageCode(code);
-        QStringList texts;
-        for (const QString& text : transport.sent)
-            if (text.startsWith(start))
-                texts << text.mid(start.size());
-        return texts;
-    }
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& shown : responder.shown())
-            texts << shown.request.text;
-        return texts;
-    }
+    using MainWindowTest::sent;
 
     static QString today(int days = 0) {
         return displayformat::formatDate(QDate::currentDate().addDays(days));

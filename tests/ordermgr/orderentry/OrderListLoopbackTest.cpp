@@ -25,20 +25,14 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const SecondCopyVariable = "OMRANE_SECOND_ORDER_LIST_OF";
-
-class SecondCopy : public SecondCopyTest {
-protected:
-    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
-};
+using SecondCopy = SecondCopyTest;
 
 // The worker's copy: logs in, shows the order-entry tab, reports "ready", then "list " and its
 // rows ("number|确认|补单单号", joined by ";") whenever they change, and every box ("box <text>").
 TEST_F(SecondCopy, ShowsItsOrderList) {
-    responder.onMessage("", ui::Button::Ok);
-    OrderMainWindow* form = logIn("worker", OrderMainWindow::OrderEntryPage);
-    ASSERT_TRUE(form);
-    auto* list = form->pageSheet(PageHost::OrderEntryPage)->findChild<QTreeView*>("ListView1");
+    QWidget* sheet = logInShowing("worker", OrderMainWindow::OrderEntryPage);
+    ASSERT_TRUE(sheet);
+    auto* list = sheet->findChild<QTreeView*>("ListView1");
     ASSERT_TRUE(list);
 
     watchUntilTheEnd([&] {
@@ -57,7 +51,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         office.o.exec("insert into customertable(cstid, cstnane) values('C1', 'Zhang')");
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsItsOrderList"));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy("SecondCopy.ShowsItsOrderList"));
         ASSERT_EQ(secondOut.waitLine("list"), "list ");
 
         ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::OrderEntryPage));

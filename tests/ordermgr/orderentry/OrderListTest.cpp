@@ -3,6 +3,7 @@
 
 #include <QHeaderView>
 
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/production/MessengerWindow.h"
 
@@ -50,7 +51,7 @@ protected:
         ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser(user, "pw", text));
         ASSERT_TRUE(office.data.CheckLogin(user, "pw"));
         makeWindow();
-        page = OrderEntryPage::install(*form);
+        page = installTabPage<OrderEntryPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         cells = page->findChild<grid::StringGrid*>("StringGrid2");

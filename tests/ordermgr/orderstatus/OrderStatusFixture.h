@@ -10,6 +10,7 @@
 
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/production/BusCodes.h"
@@ -45,7 +46,7 @@ protected:
         messenger.reset();
         form.reset();
         ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow(user, rightsTextOf(rights)));
-        page = OrderStatusPage::install(*form);
+        page = installTabPage<OrderStatusPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         showPage(OrderMainWindow::OrderStatusPage);
@@ -108,21 +109,6 @@ protected:
                 return;
             }
         ADD_FAILURE() << "not listed: " << order.toStdString();
-    }
-
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& shown : responder.shown())
-            texts << shown.request.text;
-        return texts;
-    }
-    QStringList sent(int code) const {
-        const QString start = "* " + FormatMessageCode(code);
-        QStringList texts;
-        for (const QString& text : transport.sent)
-            if (text.startsWith(start))
-                texts << text.mid(start.size());
-        return texts;
     }
 
     // The kinds of the report windows the action opened; each window is closed at once.

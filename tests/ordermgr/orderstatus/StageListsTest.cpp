@@ -1,5 +1,6 @@
 #include "OrderStatusFixture.h"
 
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/transfer/TransferPage.h"
@@ -237,7 +238,7 @@ TEST_F(StageListsTest, WorkflowStepReRunsTheListShown) {
 TEST_F(StageListsTest, BusAndTransfersReRunTheListShown) {
     addOrder("C1", {{"odqr", "客户确认"}});
     openAs("boss");
-    TransferPage* transfer = TransferPage::install(*form);
+    TransferPage* transfer = installTabPage<TransferPage>(*form);
     BusDispatcher& dispatcher = messenger->bus().dispatcher();
 
     page->showConfirmedOrders();
@@ -259,7 +260,7 @@ TEST_F(StageListsTest, BusAndTransfersReRunTheListShown) {
     addOrder("P1", {{"oddqzt", "电镀生产中"}});
     dispatcher.DispatchBusEvent({BUS_ORDER_STATUS, "P1^^^^来自工序^电镀生产中^^^^^^", "127.0.0.9"});
     EXPECT_TRUE(listed().isEmpty());
-    ProcessTabPage::install(*form)->attachBus(dispatcher, *sender);
+    installTabPage<ProcessTabPage>(*form)->attachBus(dispatcher, *sender);
     EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_PROCESS_COMPLETED, "电镀^P1^X1", "127.0.0.9"}));
     EXPECT_EQ(listed(), QStringList{"P1"});
 }

@@ -10,6 +10,7 @@
 #include "StringGrid.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/production/MessengerWindow.h"
 
@@ -22,8 +23,6 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const SecondCopyVariable = "OMRANE_SECOND_ORDER_STATUS_OF";
-
 QStringList listedIn(const grid::StringGrid& grid) {
     QStringList orders;
     for (int row = 1; row < grid.rowCount(); ++row)
@@ -32,18 +31,14 @@ QStringList listedIn(const grid::StringGrid& grid) {
     return orders;
 }
 
-class SecondCopy : public SecondCopyTest {
-protected:
-    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
-};
+using SecondCopy = SecondCopyTest;
 
 // The worker's copy: logs in, shows 已确认订单, reports "ready", then "list " and its order
 // numbers (joined by ";") whenever they change.
 TEST_F(SecondCopy, ShowsConfirmedOrders) {
-    responder.onMessage("", ui::Button::Ok);
-    OrderMainWindow* form = logIn("worker", OrderMainWindow::OrderStatusPage);
-    ASSERT_TRUE(form);
-    OrderStatusPage* page = OrderStatusPage::of(*form);
+    QWidget* sheet = logInShowing("worker", OrderMainWindow::OrderStatusPage);
+    ASSERT_TRUE(sheet);
+    auto* page = sheet->findChild<OrderStatusPage*>();
     ASSERT_TRUE(page);
     page->showConfirmedOrders();
     auto* grid = page->findChild<grid::StringGrid*>("StringGrid4");
@@ -56,11 +51,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         office.o.exec("insert into ordertable(odid, odqr) values('C1', '客户确认')");
         office.o.exec("insert into ordertable(odid, oddqzt) values('P1', '电镀生产中')");
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsConfirmedOrders"));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy("SecondCopy.ShowsConfirmedOrders"));
         ASSERT_EQ(secondOut.waitLine("list"), "list C1");
 
         ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::OrderStatusPage));
-        page = OrderStatusPage::of(*form);
+        page = tabPageOf<OrderStatusPage>(*form);
         ASSERT_TRUE(page);
     }
 

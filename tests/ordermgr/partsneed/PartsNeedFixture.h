@@ -11,6 +11,7 @@
 #include "../app/MainWindowFixture.h"
 #include "GbkTextFile.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/partsneed/PartsNeedPage.h"
 #include "ordermgr/partsneed/PartsNeedSheet.h"
 
@@ -32,7 +33,7 @@ protected:
                         .addUser("buyer", "pw", moduleRightsText(QStringLiteral("外购件备料"), {"浏览"})));
         ASSERT_TRUE(office.data.CheckLogin("buyer", "pw"));
         makeWindow();
-        page = PartsNeedPage::install(*form);
+        page = installTabPage<PartsNeedPage>(*form);
         form->show();
         form->ActivatePageNumber(OrderMainWindow::PurchasedPartsPage + 1);
         form->RefreshActivePage();

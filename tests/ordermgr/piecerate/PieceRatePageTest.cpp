@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "../app/CellTyping.h"
-#include "../app/MainWindowFixture.h"
+#include "../app/OpenPageFixture.h"
 #include "DataGrid.h"
 #include "DataGridColumn.h"
 #include "Dataset.h"
@@ -23,40 +23,18 @@ namespace {
 
 using Page = PieceRatePage;
 
-// The tab 计件工资 in the main window over a test office, shown as the active page for a user with
-// the given rights on "$计件工资".
-class PieceRatePageTest : public MainWindowTest {
+// The tab 计件工资 for a user with the given rights on "$计件工资".
+class PieceRatePageTest : public OpenPageTest<PieceRatePage> {
 protected:
-    PieceRatePage* page = nullptr;
     grid::StringGrid* grid = nullptr;
     const QDate today = QDate::currentDate();
 
     void openAs(const QStringList& rights = {"浏览", "录入", "删除"}) {
-        // The tab is open to everybody; the order entry gives the user a start page.
-        QString text;
-        for (const QString& right : UserRights::rightNames())
-            text += (rights.contains(right) ? QStringLiteral("$计件工资;") : QString()) +
-                    (right == QStringLiteral("浏览") ? QStringLiteral("订单录入;") : QString()) + "!!";
-        ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow("clerk", text));
-        page = PieceRatePage::install(*form);
+        ASSERT_NO_FATAL_FAILURE(openPage("clerk", "$计件工资", rights));
+        activate();
         grid = page->findChild<grid::StringGrid*>("StringGrid3");
         ASSERT_TRUE(grid);
-        form->show();
-        QApplication::setActiveWindow(form.get());
-        form->ActivatePageNumber(OrderMainWindow::PieceRatePage + 1);
-        form->RefreshActivePage();
-        settle();
     }
-
-    void TearDown() override {
-        EXPECT_TRUE(responder.unexpected().isEmpty()) << "a box nobody expected";
-        MainWindowTest::TearDown();
-    }
-
-    template <class T = QAbstractButton> T* control(const char* name) const {
-        return controlOf<T>(page, name);
-    }
-    void click(const char* name) { clickOn(page, name); }
     void query(const QDate& from, const QDate& to, const QString& worker = {}, bool merged = false) {
         control<QDateEdit>("DateTimePicker1")->setDate(from);
         control<QDateEdit>("DateTimePicker2")->setDate(to);

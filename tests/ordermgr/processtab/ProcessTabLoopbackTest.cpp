@@ -22,21 +22,15 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const SecondCopyVariable = "OMRANE_SECOND_PROCESS_TAB_OF";
-
-class SecondCopy : public SecondCopyTest {
-protected:
-    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
-};
+using SecondCopy = SecondCopyTest;
 
 // The planner's copy: logs in, shows the process tab on 电镀, reports "ready", then "grid " and
 // its rows ("order/product|completed|current", joined by ";") whenever they change.
 TEST_F(SecondCopy, ShowsItsProcessGrid) {
-    responder.onMessage("", ui::Button::Ok);
-    OrderMainWindow* form = logIn("planner", OrderMainWindow::ProcessPage);
-    ASSERT_TRUE(form);
-    auto* processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
-    auto* grid = form->pageSheet(PageHost::ProcessPage)->findChild<grid::StringGrid*>("StringGrid5");
+    QWidget* sheet = logInShowing("planner", OrderMainWindow::ProcessPage);
+    ASSERT_TRUE(sheet);
+    auto* processes = sheet->findChild<QComboBox*>("ComboBox1");
+    auto* grid = sheet->findChild<grid::StringGrid*>("StringGrid5");
     ASSERT_TRUE(processes && grid);
     const int index = processes->findText("电镀");
     ASSERT_GT(index, 0);
@@ -68,7 +62,7 @@ protected:
         office.o.exec("insert into m_gongxu(ddid, cpid, kssj, dqgx) values('W1', 'P1', current_timestamp - "
                       "1, '电镀;')");
         office.o.exec("insert into m_gongxu(ddid, cpid, dqgx) values('W1', 'P2', '组装;')");
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsItsProcessGrid"));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy("SecondCopy.ShowsItsProcessGrid"));
 
         ASSERT_NO_FATAL_FAILURE(logInBoss());
     }

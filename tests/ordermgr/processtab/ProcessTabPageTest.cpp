@@ -9,6 +9,7 @@
 #include "../app/MainWindowFixture.h"
 #include "Gbk.h"
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
@@ -34,7 +35,7 @@ protected:
         office.exec("insert into ordertable(odid, cstid, oddqzt) values('O2', 'C1', '停止')");
         ASSERT_NO_FATAL_FAILURE(logIn("wang", {"工序管理", "全部工序", "$结帐"}, {"工序管理"}));
         makeWindow();
-        page = ProcessTabPage::install(*form);
+        page = installTabPage<ProcessTabPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         grid = page->findChild<grid::StringGrid*>("StringGrid5");
@@ -319,7 +320,7 @@ TEST_F(ProcessTabPageTest, SavingTheProcessOrder) {
     EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "抛光,电镀,组装");
 
     // 保存工序排序 on the settings tab stores what Edit8 holds.
-    SettingsPage* settings = SettingsPage::install(*form);
+    SettingsPage* settings = installTabPage<SettingsPage>(*form);
     settings->findChild<QLineEdit*>("Edit8")->setText("电镀,组装,包装");
     settings->findChild<QAbstractButton*>("Button54")->click();
     EXPECT_EQ(stored("select text from fuzuxinxi where name = 'gx_paixu'"), "电镀,组装,包装");
@@ -357,7 +358,7 @@ TEST_F(ProcessTabPageTest, StaleWhileInTheBackground) {
     EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->property("Tag").toInt(), 0);
     EXPECT_EQ(rows().size(), 2);
     // A transfer told to the transfer tab while this tab shows and the program is active.
-    TransferPage* transfer = TransferPage::install(*form);
+    TransferPage* transfer = installTabPage<TransferPage>(*form);
     line("O1", "P3");
     QApplication::setActiveWindow(form.get());
     ASSERT_TRUE(form->isActiveWindow());

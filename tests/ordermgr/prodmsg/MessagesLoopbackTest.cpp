@@ -10,6 +10,7 @@
 #include "Responder.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
 #include "ordermgr/production/MessengerWindow.h"
@@ -23,20 +24,14 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const SecondCopyVariable = "OMRANE_SECOND_MESSAGES_OF";
-
-class SecondCopy : public SecondCopyTest {
-protected:
-    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
-};
+using SecondCopy = SecondCopyTest;
 
 // The worker's copy: logs in, shows 生产消息, reports "ready", then "list " and the lines of
 // ListBox2 (joined by "|") and "pane " and the private pane's last line whenever they change.
 TEST_F(SecondCopy, ShowsProductionMessages) {
-    responder.onMessage("", ui::Button::Ok);
-    OrderMainWindow* form = logIn("worker", OrderMainWindow::ProductionMessagesPage);
-    ASSERT_TRUE(form);
-    ProductionMessagesPage* page = ProductionMessagesPage::of(*form);
+    QWidget* sheet = logInShowing("worker", OrderMainWindow::ProductionMessagesPage);
+    ASSERT_TRUE(sheet);
+    auto* page = sheet->findChild<ProductionMessagesPage*>();
     ASSERT_TRUE(page);
     auto* pane = program->messenger()->findChild<QTextEdit*>("RichEdit2");
     ASSERT_TRUE(pane);
@@ -58,11 +53,11 @@ class MessagesLoopbackTest : public LoopbackCopiesTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ShowsProductionMessages"));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy("SecondCopy.ShowsProductionMessages"));
         ASSERT_EQ(secondOut.waitLine("list").trimmed(), "list");
 
         ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::ProductionMessagesPage));
-        page = ProductionMessagesPage::of(*form);
+        page = tabPageOf<ProductionMessagesPage>(*form);
         ASSERT_TRUE(page);
     }
 

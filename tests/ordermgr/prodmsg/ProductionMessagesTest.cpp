@@ -5,6 +5,7 @@
 
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/prodmsg/ProductionMessageStore.h"
@@ -30,7 +31,7 @@ protected:
         form.reset();
         logIn(user, modules, manage ? modules : QStringList());
         makeWindow();
-        page = ProductionMessagesPage::install(*form);
+        page = installTabPage<ProductionMessagesPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         list = page->findChild<QListView*>("ListBox2");
@@ -110,14 +111,6 @@ protected:
         for (const auto& shown : responder.shown())
             count += shown.request.text == text ? 1 : 0;
         return count;
-    }
-    QStringList sent(int code) const {
-        const QString start = "* " + FormatMessageCode(code);
-        QStringList texts;
-        for (const QString& text : transport.sent)
-            if (text.startsWith(start))
-                texts << text.mid(start.size());
-        return texts;
     }
 };
 

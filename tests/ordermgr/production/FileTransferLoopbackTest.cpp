@@ -36,14 +36,10 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const ReceiverVariable = "OMRANE_FILE_RECEIVER_OF";
 const char* const ModeVariable = "OMRANE_FILE_RECEIVER_MODE";
 const char* const SaveVariable = "OMRANE_FILE_RECEIVER_SAVE";
 
-class FileReceivingCopy : public SecondCopyTest {
-protected:
-    FileReceivingCopy() : SecondCopyTest(ReceiverVariable) {}
-};
+using FileReceivingCopy = SecondCopyTest;
 
 // The receiver's copy: "accept" answers yes and saves where told, "cancel" answers yes and
 // cancels the save dialog, "refuse" answers no. It reports "ready", "box <text>" and
@@ -78,7 +74,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startPeer());
 
         ASSERT_NO_FATAL_FAILURE(startSecondCopy(
-            ReceiverVariable, "FileReceivingCopy.AnswersOffersUntilTheTestEnds",
+            "FileReceivingCopy.AnswersOffersUntilTheTestEnds",
             QList<QPair<QString, QString>>{{ModeVariable, mode}, {SaveVariable, saved()}} + variables));
 
         ASSERT_NO_FATAL_FAILURE(logInBoss(std::nullopt, Messenger::AsItOpens));

@@ -25,14 +25,11 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const SecondCopyVariable = "OMRANE_SECOND_MESSENGER_OF";
 // The bus port of the first copy, when the second copy is a copy of another office.
 const char* const OtherOfficeVariable = "OMRANE_SECOND_MESSENGER_OFFICE_PORT";
 
 class SecondCopy : public SecondCopyTest {
 protected:
-    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
-
     void makeHome(const QString& parentHome) override {
         if (!qEnvironmentVariableIsSet(OtherOfficeVariable))
             return SecondCopyTest::makeHome(parentHome);
@@ -84,8 +81,8 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         ASSERT_NO_FATAL_FAILURE(startPeer());
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.ChatsUntilTheProgramEnds",
-                                                secondCopyVariables()));
+        ASSERT_NO_FATAL_FAILURE(
+            startSecondCopy("SecondCopy.ChatsUntilTheProgramEnds", secondCopyVariables()));
     }
 
     virtual QList<QPair<QString, QString>> secondCopyVariables() { return {}; }

@@ -15,6 +15,7 @@
 #include "StringGrid.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/users/UsersPage.h"
 
 using namespace ordermgr;
@@ -26,12 +27,7 @@ using namespace ordermgr;
 
 namespace {
 
-const char* const SecondCopyVariable = "OMRANE_SECOND_COPY_OF";
-
-class SecondCopy : public SecondCopyTest {
-protected:
-    SecondCopy() : SecondCopyTest(SecondCopyVariable) {}
-};
+using SecondCopy = SecondCopyTest;
 
 // The worker's copy: logs in, reports "ready", every box shown ("box <text>"), every new login
 // ("login again") and the end ("quit"), and ends when the program does or after a minute.
@@ -54,7 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(addBossAndWorker());
         ASSERT_NO_FATAL_FAILURE(startPeer());
-        ASSERT_NO_FATAL_FAILURE(startSecondCopy(SecondCopyVariable, "SecondCopy.RunsUntilTheProgramEnds"));
+        ASSERT_NO_FATAL_FAILURE(startSecondCopy("SecondCopy.RunsUntilTheProgramEnds"));
 
         ASSERT_NO_FATAL_FAILURE(logInBoss(OrderMainWindow::SettingsPage, Messenger::AsItOpens));
         // Both copies have heard each other's online notice.
@@ -103,7 +99,7 @@ TEST_F(AdminConsoleLoopbackTest, ChangedRightsMakeTheOtherCopyLogInAgain) {
     const QList<QListWidgetItem*> worker = users->findItems("worker", Qt::MatchExactly);
     ASSERT_EQ(worker.size(), 1);
     users->setCurrentItem(worker.first());
-    UsersPage::of(*form)->userChosen();
+    tabPageOf<UsersPage>(*form)->userChosen();
     auto* grid = form->pageSheet(PageHost::UsersPage)->findChild<grid::StringGrid*>("StringGrid13");
     emit grid->mouseDown(2, 1, Qt::LeftButton, {}); // 客户管理 录入
     responder.onMessage("确定更改此用户的权限？", ui::Button::Yes)

@@ -12,6 +12,7 @@
 #include "StringGrid.h"
 #include "ordermgr/common/BoxPrompts.h"
 #include "ordermgr/core/UserTable.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/production/BusText.h"
 #include "ordermgr/settings/AdminConsole.h"
 #include "ordermgr/settings/SettingsPage.h"
@@ -34,7 +35,7 @@ protected:
         ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("boss", "pw", text));
         ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
         makeWindow();
-        page = SettingsPage::install(*form);
+        page = installTabPage<SettingsPage>(*form);
         attachBus();
         page->attachBus(*sender);
         grid = page->findChild<grid::StringGrid*>("StringGrid6");

@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "../app/CellTyping.h"
-#include "../app/MainWindowFixture.h"
+#include "../app/OpenPageFixture.h"
 #include "Attachment.h"
 #include "DataGrid.h"
 #include "Gbk.h"
@@ -25,37 +25,19 @@
 
 namespace {
 
-// The tab 成品仓 in the main window over a test office with the stores A and B, shown as the
-// active page for a user with the given rights on "$发货".
-class FinishedStorePageTest : public MainWindowTest {
+// The tab 成品仓 over a test office with the stores A and B, for a user with the given rights on
+// "$发货".
+class FinishedStorePageTest : public OpenPageTest<FinishedStorePage> {
 protected:
-    FinishedStorePage* page = nullptr;
     grid::StringGrid* grid = nullptr;
 
     void openAs(const QStringList& rights = {"浏览", "录入"}) {
         ASSERT_TRUE(SettingsListStore(office.data.IBTransaction3).addWarehouse("A"));
         ASSERT_TRUE(SettingsListStore(office.data.IBTransaction3).addWarehouse("B"));
-        // The tab is open to everybody; the order entry gives the user a start page.
-        QString text;
-        for (const QString& right : UserRights::rightNames())
-            text += (rights.contains(right) ? QStringLiteral("$发货;") : QString()) +
-                    (right == QStringLiteral("浏览") ? QStringLiteral("订单录入;") : QString()) + "!!";
-        ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow("keeper", text));
-        page = FinishedStorePage::install(*form);
+        ASSERT_NO_FATAL_FAILURE(openPage("keeper", "$发货", rights));
         grid = page->findChild<grid::StringGrid*>("StringGrid7");
         ASSERT_TRUE(grid);
-        showPage(OrderMainWindow::FinishedStorePage);
     }
-
-    void TearDown() override {
-        EXPECT_TRUE(responder.unexpected().isEmpty()) << "a box nobody expected";
-        MainWindowTest::TearDown();
-    }
-
-    template <class T = QAbstractButton> T* control(const char* name) const {
-        return controlOf<T>(page, name);
-    }
-    void click(const char* name) { clickOn(page, name); }
     void setRows(const QList<QStringList>& rows) {
         page->clearEntryGrid(false);
         for (int row = 0; row < rows.size(); ++row)
@@ -87,12 +69,6 @@ protected:
         while (list.next())
             numbers << list.value(0).toString().trimmed();
         return numbers;
-    }
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& shown : responder.shown())
-            texts << shown.request.text;
-        return texts;
     }
 };
 
@@ -425,8 +401,8 @@ TEST_F(FinishedStorePageTest, TypingAndThePickList) {
     EXPECT_EQ(grid->cell(2, 1), "3");
     EXPECT_EQ(grid->currentColumn(), 3);
     typeIntoCell(grid, 4, grid->rowCount() - 1, "1");
-    EXPECT_EQ(grid->rowCount(), FinishedStorePage::EntryRows + 1);
-    EXPECT_EQ(grid->currentRow(), FinishedStorePage::EntryRows);
+    EXPECT_EQ(grid->rowCount(), FinishedStorePage::EntryGrid.rows + 1);
+    EXPECT_EQ(grid->currentRow(), FinishedStorePage::EntryGrid.rows);
     EXPECT_EQ(grid->currentColumn(), 1);
 
     responder.onMessage("该产品不存在.", ui::Button::Ok).once();

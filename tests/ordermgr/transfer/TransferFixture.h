@@ -13,6 +13,7 @@
 #include "Attachment.h"
 #include "StringGrid.h"
 #include "Transaction.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
@@ -34,7 +35,7 @@ protected:
         messenger.reset();
         form.reset();
         ASSERT_NO_FATAL_FAILURE(logInAndMakeWindow(user, moduleRightsText(QStringLiteral("转单"), rights)));
-        page = TransferPage::install(*form);
+        page = installTabPage<TransferPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         showPage(OrderMainWindow::TransferPage);
@@ -125,21 +126,6 @@ protected:
         ASSERT_TRUE(target->isEnabled()) << name;
         target->click();
         settle();
-    }
-
-    QStringList shownTexts() const {
-        QStringList texts;
-        for (const auto& shown : responder.shown())
-            texts << shown.request.text;
-        return texts;
-    }
-    QStringList sent(int code) const {
-        const QString start = "* " + FormatMessageCode(code);
-        QStringList texts;
-        for (const QString& text : transport.sent)
-            if (text.startsWith(start))
-                texts << text.mid(start.size());
-        return texts;
     }
 };
 

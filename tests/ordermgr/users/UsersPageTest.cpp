@@ -8,6 +8,7 @@
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
 #include "ordermgr/app/MainPages.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/production/BusCodes.h"
 #include "ordermgr/production/BusDispatcher.h"
@@ -38,8 +39,8 @@ protected:
             ordermgr::UserTable(office.data.IBTransaction3).addUser("boss", "pw", usersRights(rights)));
         ASSERT_TRUE(office.data.CheckLogin("boss", "pw"));
         makeWindow();
-        page = UsersPage::install(*form);
-        SettingsPage::install(*form);
+        page = installTabPage<UsersPage>(*form);
+        installTabPage<SettingsPage>(*form);
         attachBus();
         page->attachBus(messenger->bus().dispatcher(), *sender);
         grid = page->findChild<grid::StringGrid*>("StringGrid13");
