@@ -7,7 +7,7 @@
 
 #include "picture/app/WorkArea.h"
 #include "picture/commands/CommandRouter.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 class QAction;
 class QComboBox;

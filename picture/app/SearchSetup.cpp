@@ -1,4 +1,4 @@
-#include "picture/search/SearchSetup.h"
+#include "picture/app/SearchSetup.h"
 
 #include <QComboBox>
 
@@ -7,10 +7,10 @@
 #include "Dataset.h"
 #include "ErrorReporter.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"

@@ -1,4 +1,4 @@
-#include "picture/pictures/PictureMenu.h"
+#include "picture/app/PictureMenu.h"
 
 #include <QAction>
 #include <QCursor>
@@ -18,10 +18,11 @@
 #include "PictureCache.h"
 #include "WaitCursor.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/common/ShownPicture.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PartsPage.h"
@@ -31,7 +32,6 @@
 #include "picture/pictures/PictureFiles.h"
 #include "picture/pictures/PictureText.h"
 #include "picture/pictures/PictureViewer.h"
-#include "picture/pictures/ShownPicture.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"
 
