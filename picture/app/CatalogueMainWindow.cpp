@@ -65,7 +65,6 @@ constexpr int LoginNameBytes = 255;
 constexpr int ToolbarBlankPosition = 200;
 constexpr int ToolbarDefaultTop = 330;
 constexpr int ToolbarDefaultLeft = 760;
-const char* const StartPageProperty = "Tag";
 
 QString cols1Path() {
     return AppFolder::findFile(QStringLiteral("cols1.dat"));
@@ -143,15 +142,13 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     idleTimer->setInterval(2000);
     connect(idleTimer, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
 
-    connect(loginPage->loginButton, &QPushButton::clicked, this, &CatalogueMainWindow::logIn);
-    connect(loginPage->passwordEdit, &QLineEdit::returnPressed, this, &CatalogueMainWindow::passwordEntered);
-    connect(loginPage->userBox, &QComboBox::activated, this, &CatalogueMainWindow::userChosen);
-    connect(loginPage->reloginButton, &QPushButton::clicked, this, &CatalogueMainWindow::logInAgain);
-    connect(loginPage->exitButton, &QPushButton::clicked, this, &CatalogueMainWindow::exitFromLoginPage);
-    connect(loginPage->changePasswordButton, &QPushButton::clicked, this,
-            &CatalogueMainWindow::changeOwnPassword);
-    connect(loginPage->cancelPasswordButton, &QPushButton::clicked, this,
-            &CatalogueMainWindow::cancelPasswordChange);
+    connect(loginPage, &LoginPage::loginAsked, this, &CatalogueMainWindow::logIn);
+    connect(loginPage, &LoginPage::passwordEntered, this, &CatalogueMainWindow::passwordEntered);
+    connect(loginPage, &LoginPage::userChosen, this, &CatalogueMainWindow::userChosen);
+    connect(loginPage, &LoginPage::loginAgainAsked, this, &CatalogueMainWindow::logInAgain);
+    connect(loginPage, &LoginPage::exitAsked, this, &CatalogueMainWindow::exitFromLoginPage);
+    connect(loginPage, &LoginPage::passwordChangeAsked, this, &CatalogueMainWindow::changeOwnPassword);
+    connect(loginPage, &LoginPage::passwordChangeCancelled, this, &CatalogueMainWindow::cancelPasswordChange);
 
     build();
 }
@@ -240,11 +237,10 @@ bool CatalogueMainWindow::startUp() {
 
     try {
         step(QStringLiteral("读取用户数据"));
-        for (const QString& name : Login->Service.userNames()) {
-            loginPage->userBox->addItem(name);
+        const QStringList users = Login->Service.userNames();
+        for (const QString& name : users)
             settingsPage->userList()->addItem(name);
-        }
-        loginPage->userBox->setCurrentIndex(loginPage->userBox->count() > 0 ? 0 : -1);
+        loginPage->setUsers(users);
 
         step(QStringLiteral("读取初始数据……"));
         if (!loadAtStartup())
@@ -275,7 +271,7 @@ bool CatalogueMainWindow::startUp() {
 
     if (QFile::exists(cols1Path())) {
         applyCols1();
-        loginPage->passwordEdit->setFocus();
+        loginPage->focusPassword();
     } else {
         ToolbarTop = ToolbarDefaultTop;
         ToolbarLeft = ToolbarDefaultLeft;
@@ -291,7 +287,7 @@ void CatalogueMainWindow::loadLoginPicture() {
         return;
     QPixmap picture(path);
     if (!picture.isNull())
-        loginPage->loginPicture->setPixmap(picture);
+        loginPage->setLoginPicture(picture);
 }
 
 void CatalogueMainWindow::startSetupTool() {
@@ -308,11 +304,11 @@ void CatalogueMainWindow::reportStartupProblems() {
 }
 
 int CatalogueMainWindow::startPageIndex() const {
-    return loginPage->userBox->property(StartPageProperty).toInt();
+    return loginPage->startPage();
 }
 
 void CatalogueMainWindow::setStartPageIndex(int index) {
-    loginPage->userBox->setProperty(StartPageProperty, index);
+    loginPage->setStartPage(index);
 }
 
 void CatalogueMainWindow::applyCols1() {
@@ -332,9 +328,7 @@ void CatalogueMainWindow::applyCols1() {
 
     const QString user = file.value(QStringLiteral("user_index"));
     if (!user.trimmed().isEmpty()) {
-        const int index = loginPage->userBox->findText(user);
-        if (index >= 0)
-            loginPage->userBox->setCurrentIndex(index);
+        loginPage->chooseUser(user);
         LoginName = gbk::limit(user, LoginNameBytes);
     }
 
@@ -401,7 +395,7 @@ void CatalogueMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CatalogueMainWindow::showQuickToolBar() {
-    if (loginPage->loginButton->isEnabled()) {
+    if (!loginPage->loggedIn()) {
         ui::warning(QStringLiteral("请先登陆。"), {}, this);
         return;
     }
@@ -527,7 +521,7 @@ void CatalogueMainWindow::passwordEntered() {
 }
 
 void CatalogueMainWindow::userChosen() {
-    loginPage->passwordEdit->setFocus();
+    loginPage->focusPassword();
 }
 
 void CatalogueMainWindow::exitFromLoginPage() {

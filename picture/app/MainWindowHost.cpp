@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "GatedPageControl.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/login/LoginPage.h"
 
 namespace picture {
@@ -122,10 +122,10 @@ void MainWindowHost::hideStandbyPanel() {
 }
 
 void MainWindowHost::GreyLoginImage() {
-    QLabel* image = form_.loginPage->loginPicture;
-    const QPixmap picture = image->pixmap();
+    LoginPage& page = *form_.loginPage;
+    const QPixmap picture = page.loginPicture();
     if (!picture.isNull())
-        image->setPixmap(QPixmap::fromImage(picture::greyImage(picture.toImage())));
+        page.setLoginPicture(QPixmap::fromImage(picture::greyImage(picture.toImage())));
 }
 
 void MainWindowHost::loadLoginImage() {
@@ -134,7 +134,7 @@ void MainWindowHost::loadLoginImage() {
 }
 
 bool MainWindowHost::loginButtonEnabled() const {
-    return form_.loginPage->loginButton->isEnabled();
+    return !form_.loginPage->loggedIn();
 }
 
 void MainWindowHost::logOut() {

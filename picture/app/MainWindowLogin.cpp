@@ -12,9 +12,9 @@
 #include "GatedPageControl.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/login/UserAdministration.h"
@@ -27,12 +27,7 @@
 
 namespace picture {
 
-namespace {
-
-const QString ChangePasswordCaption = QStringLiteral("更改密码");
-const QString ConfirmCaption = QStringLiteral("确认");
-
-} // namespace
+namespace {} // namespace
 
 MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
     : QObject(&form), Service(form.data->IBTransaction1), Host(form, std::move(loadLoginPicture)),
@@ -82,22 +77,19 @@ void MainWindowLogin::notice(const QString& text) {
 void MainWindowLogin::logIn() {
     LoginPage& page = *form_.loginPage;
     ui::WaitCursor wait;
-    const picture::LoginCommandResult result =
-        Service.login(page.userBox->currentText(), page.passwordEdit->text());
+    const picture::LoginCommandResult result = Service.login(page.userName(), page.password());
     if (!result.done) {
         if (result.notice == QStringLiteral("密码错误。"))
-            page.passwordEdit->clear();
+            page.clearPassword();
         notice(result.notice);
         return;
     }
     form_.LoginName = Service.LoginName();
-    page.passwordEdit->clear();
-    page.loginButton->setEnabled(false);
+    page.clearPassword();
     form_.ServerConnected = true;
     // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
     Host.hideStandbyPanel();
-    page.reloginButton->show();
-    page.changePasswordButton->show();
+    page.showLoggedIn();
     form_.quickToolBar->move(form_.ToolbarLeft, form_.ToolbarTop);
     form_.quickToolBar->hide();
     // A stored start page opens without a check here; its gate then shows the refusal.
@@ -109,39 +101,22 @@ void MainWindowLogin::logInAgain() {
     Service.logOut();
     // The next user starts with empty password fields, also after a password change, which
     // leaves its fields filled.
-    form_.loginPage->passwordEdit->clear();
+    form_.loginPage->clearPassword();
     cancelPasswordChange();
-    form_.loginPage->loginButton->setEnabled(true);
+    form_.loginPage->allowLogin();
 }
 
 void MainWindowLogin::changeOwnPassword() {
     LoginPage& page = *form_.loginPage;
-    if (page.changePasswordButton->text() == ChangePasswordCaption) {
-        page.changePasswordButton->setText(ConfirmCaption);
-        for (QWidget* field :
-             {static_cast<QWidget*>(page.newPasswordEdit), static_cast<QWidget*>(page.confirmPasswordEdit),
-              static_cast<QWidget*>(page.cancelPasswordButton)}) {
-            field->show();
-            field->setEnabled(true);
-        }
+    if (!page.changingPassword()) {
+        page.openPasswordChange();
         return;
     }
-    notice(Service
-               .changeOwnPassword(page.passwordEdit->text(), page.newPasswordEdit->text(),
-                                  page.confirmPasswordEdit->text())
-               .notice);
+    notice(Service.changeOwnPassword(page.password(), page.newPassword(), page.confirmedPassword()).notice);
 }
 
 void MainWindowLogin::cancelPasswordChange() {
-    LoginPage& page = *form_.loginPage;
-    page.changePasswordButton->setText(ChangePasswordCaption);
-    page.cancelPasswordButton->setEnabled(false);
-    page.cancelPasswordButton->hide();
-    for (QLineEdit* field : {page.newPasswordEdit, page.confirmPasswordEdit}) {
-        field->clear();
-        field->setEnabled(false);
-        field->hide();
-    }
+    form_.loginPage->closePasswordChange();
 }
 
 void MainWindowLogin::connectMainDatabase() {
@@ -153,8 +128,8 @@ void MainWindowLogin::disconnectMainDatabase() {
 }
 
 bool MainWindowLogin::mayShowPage(int targetIndex) {
-    return picture::confirmPageChange(form_.ServerConnected, !form_.loginPage->loginButton->isEnabled(),
-                                      targetIndex, Service.rights());
+    return picture::confirmPageChange(form_.ServerConnected, form_.loginPage->loggedIn(), targetIndex,
+                                      Service.rights());
 }
 
 void MainWindowLogin::PageShown(int index) {
