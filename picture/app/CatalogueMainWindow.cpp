@@ -80,7 +80,8 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     form->step(QStringLiteral("创建数据模块"));
     form->data = new CatalogueDataModule(form.get());
     form->Settings = new SettingsLoader(*form->data, form.get());
-    form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
+    form->Login =
+        new MainWindowLogin(*form, form->idleTimer_, [window = form.get()] { window->loadLoginPicture(); });
     form->settingsPage->companyPanel().setLoader(form->Settings);
     form->attachMaterialPages();
     form->connectRecordDisplay();
@@ -92,8 +93,8 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     form->productsPage->registerCommands(form->Commands->Router);
     setUpCostsAndVariants(*form);
     form->partsPage->registerCommands(form->Commands->Router);
-    connect(form->partsPage, &PartsPage::partsListOpened, form->recordDisplayTimer,
-            qOverload<>(&QTimer::start));
+    connect(form->partsPage, &PartsPage::partsListOpened, form.get(),
+            &CatalogueMainWindow::restartRecordDisplay);
     form->suppliersPage->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
@@ -130,17 +131,19 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     quickToolBar->setObjectName("ToolBar1");
 
     QMenu* extras = menuBar()->addMenu(QStringLiteral("扩展功能"));
-    showQuickToolBarAction = extras->addAction(QStringLiteral("显示快捷工具栏"));
-    showQuickToolBarAction->setObjectName("N15");
-    showQuickToolBarAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-    connect(showQuickToolBarAction, &QAction::triggered, this, &CatalogueMainWindow::showQuickToolBar);
+    showQuickToolBarAction_ = extras->addAction(QStringLiteral("显示快捷工具栏"));
+    showQuickToolBarAction_->setObjectName("N15");
+    showQuickToolBarAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    connect(showQuickToolBarAction_, &QAction::triggered, this, &CatalogueMainWindow::showQuickToolBar);
 
-    recordDisplayTimer = new QTimer(this);
-    recordDisplayTimer->setInterval(100);
-    connect(recordDisplayTimer, &QTimer::timeout, this, &CatalogueMainWindow::showScrolledRecord);
-    idleTimer = new QTimer(this);
-    idleTimer->setInterval(2000);
-    connect(idleTimer, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
+    recordDisplayTimer_ = new QTimer(this);
+    recordDisplayTimer_->setObjectName("Timer1");
+    recordDisplayTimer_->setInterval(100);
+    connect(recordDisplayTimer_, &QTimer::timeout, this, &CatalogueMainWindow::showScrolledRecord);
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setObjectName("Timer2");
+    idleTimer_->setInterval(2000);
+    connect(idleTimer_, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
 
     connect(loginPage, &LoginPage::loginAsked, this, &CatalogueMainWindow::logIn);
     connect(loginPage, &LoginPage::passwordEntered, this, &CatalogueMainWindow::passwordEntered);
@@ -259,7 +262,7 @@ bool CatalogueMainWindow::startUp() {
             data->disconnectMain();
         } else {
             ServerConnected = true;
-            idleTimer->start();
+            idleTimer_->start();
         }
     } catch (const db::Error& error) {
         ui::error(errortext::databaseFailure(error), {}, this);
@@ -373,8 +376,8 @@ bool CatalogueMainWindow::confirmClose() {
 }
 
 void CatalogueMainWindow::finishClose() {
-    recordDisplayTimer->stop();
-    idleTimer->stop();
+    recordDisplayTimer_->stop();
+    idleTimer_->stop();
     quickToolBar->hide();
     delete data;
     data = nullptr;
@@ -457,7 +460,7 @@ void CatalogueMainWindow::attachMaterialPages() {
 }
 
 void CatalogueMainWindow::connectRecordDisplay() {
-    // The product and parts lists restart the pause after which the record is shown (recordDisplayTimer);
+    // The product and parts lists restart the pause after which the record is shown (recordDisplayTimer_);
     // the supplier and stock lists show their record at once.
     // A list that a page or the search reopens with the record display off keeps the shown record.
     const auto restart = [this] {
@@ -514,6 +517,10 @@ void CatalogueMainWindow::changeOwnPassword() {
 }
 void CatalogueMainWindow::cancelPasswordChange() {
     Login->cancelPasswordChange();
+}
+
+void CatalogueMainWindow::restartRecordDisplay() {
+    recordDisplayTimer_->start();
 }
 
 void CatalogueMainWindow::passwordEntered() {

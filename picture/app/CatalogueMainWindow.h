@@ -56,6 +56,8 @@ public:
     // acts on the record shown, and what it shows (a copy's new code, a new record) stays.
     void dropPendingRecord();
     void checkIdle();
+    // Restarts the pause after which the record a list stopped on is shown.
+    void restartRecordDisplay();
 
     // Set-up steps of the start, each handed to the page or loader that owns it.
     bool loadAtStartup();
@@ -107,9 +109,6 @@ public:
     WarehousePage* warehousePage;
     SettingsPage* settingsPage;
     QToolBar* quickToolBar;
-    QAction* showQuickToolBarAction;
-    QTimer* recordDisplayTimer; // 100 ms record display after scrolling
-    QTimer* idleTimer;          // 2 s idle check
     NoticeBox* noticeBox = nullptr;
     CatalogueDataModule* data = nullptr;
     // The login side: login page, page gates, standby and the error handler's reconnect.
@@ -138,6 +137,9 @@ private:
     void startSetupTool();
     void reportStartupProblems();
 
+    QAction* showQuickToolBarAction_;
+    QTimer* recordDisplayTimer_; // 100 ms record display after scrolling
+    QTimer* idleTimer_;          // 2 s idle check
     QPointer<StartupSplash> splash_;
     QString settingsError_;
     bool closingWithoutQuestion_ = false;

@@ -29,9 +29,10 @@ namespace picture {
 
 namespace {} // namespace
 
-MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
+MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, QTimer* idleTimer,
+                                 std::function<void()> loadLoginPicture)
     : QObject(&form), Service(form.data->IBTransaction1), Host(form, std::move(loadLoginPicture)),
-      Standby(Host, form.idleTimer), Errors(&Host), form_(form) {
+      Standby(Host, idleTimer), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
 
     UserAdmin = new UserAdministration(Service, form.settingsPage->userList(), form.settingsPage);
@@ -173,7 +174,7 @@ void MainWindowLogin::OnActivatePage(int code) {
         case Page::Products:
             form_.productsPage->ActivateProductsPage();
             // The product list's record display follows its scrolling from now on.
-            form_.recordDisplayTimer->start();
+            form_.restartRecordDisplay();
             break;
         case Page::Login:
             break;

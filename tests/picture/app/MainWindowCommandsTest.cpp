@@ -14,11 +14,11 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/materials/PartsPage.h"
@@ -114,7 +114,7 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
 TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {
     rights->cgxie = rights->ProductEditable = rights->bxie = rights->zkan = true;
     enter(5, 4); // the product list
-    EXPECT_EQ(commands->StatusPanel->text(), "工作区：5－4");
+    EXPECT_EQ(form->findChild<QLabel*>("StatusBar1Panel2")->text(), "工作区：5－4");
     form->WorkArea = 6; // the suppliers page, no supplier group entered yet
     EXPECT_EQ(commands->WorkSubArea(), 0);
     commands->copyAsNew();
@@ -133,7 +133,7 @@ TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
     form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(commands->WorkSubArea(), 2);
-    EXPECT_EQ(commands->StatusPanel->text(), "工作区：11－2");
+    EXPECT_EQ(form->findChild<QLabel*>("StatusBar1Panel2")->text(), "工作区：11－2");
 }
 
 TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {

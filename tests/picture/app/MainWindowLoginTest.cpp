@@ -38,7 +38,7 @@ protected:
         }
         form = CatalogueMainWindow::create(nullptr);
         ASSERT_TRUE(form->startUp());
-        form->idleTimer->stop();
+        form->findChild<QTimer*>("Timer2")->stop();
         form->show();
         login = form->Login;
         ASSERT_NE(login, nullptr);

@@ -127,7 +127,7 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
         // Nothing after the failing step ran.
         EXPECT_EQ(form->loginPage->findChild<QComboBox*>("ComboBox7")->count(), 0);
         EXPECT_FALSE(form->ServerConnected);
-        EXPECT_FALSE(form->idleTimer->isActive());
+        EXPECT_FALSE(form->findChild<QTimer*>("Timer2")->isActive());
         EXPECT_FALSE(form->data->IBDatabase2.isOpen());
         form.reset();
 
@@ -188,7 +188,7 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     EXPECT_EQ(form->settingsPage->userList()->count(), 2);
     EXPECT_EQ(form->loginPage->findChild<QComboBox*>("ComboBox7")->currentIndex(), 0);
     EXPECT_TRUE(form->ServerConnected);
-    EXPECT_TRUE(form->idleTimer->isActive());
+    EXPECT_TRUE(form->findChild<QTimer*>("Timer2")->isActive());
     EXPECT_FALSE(form->RemoteServerMode);
     EXPECT_EQ(form->windowTitle(), " Omrane 6.1.1");
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);

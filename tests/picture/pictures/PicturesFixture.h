@@ -33,7 +33,7 @@ protected:
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        form->recordDisplayTimer->stop();
+        form->findChild<QTimer*>("Timer1")->stop();
         rights = allRights();
         menu = form->findChild<PictureMenu*>();
         ASSERT_TRUE(menu);
