@@ -119,15 +119,15 @@ private:
     QStringList listColumn(grid::DataGrid* grid, const QString& field) const;
     bool askTwice(const QString& first);
 
-    QAction *NewEntry, *CopyAsNewEntry, *SaveEntry, *DeleteCurrentEntry, *DeleteAllEntry, *PreviewEntry,
-        *PreviewOtherEntry, *PrintOtherEntry, *SetViewEntry;
-    QList<QAction*> HiddenEntries;
+    QAction *newEntry_, *copyAsNewEntry_, *saveEntry_, *deleteCurrentEntry_, *deleteAllEntry_, *previewEntry_,
+        *previewOtherEntry_, *printOtherEntry_, *setViewEntry_;
+    QList<QAction*> hiddenEntries_;
     // The main menu: "操作", "搜索", "刷新", and the database connection by hand.
-    QAction *OperationsEntry, *SearchEntry, *RefreshEntry, *ConnectEntry = nullptr,
-                                                           *DisconnectEntry = nullptr;
-    QLabel* StatusPanel;
+    QAction *operationsEntry_, *searchEntry_, *refreshEntry_, *connectEntry_ = nullptr,
+                                                              *disconnectEntry_ = nullptr;
+    QLabel* statusPanel_;
     // The stock code list of another page, which the arrow keys respect (may stay null).
-    QPointer<QWidget> StockCodeList;
+    QPointer<QWidget> stockCodeList_;
 
     CatalogueMainWindow& form_;
     std::function<picture::UserRights()> rights_;
