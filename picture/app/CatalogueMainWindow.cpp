@@ -82,20 +82,20 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     form->Settings = new SettingsLoader(*form->data, form.get());
     form->Login =
         new MainWindowLogin(*form, form->idleTimer_, [window = form.get()] { window->loadLoginPicture(); });
-    form->settingsPage->companyPanel().setLoader(form->Settings);
+    form->settingsPage_->companyPanel().setLoader(form->Settings);
     form->attachMaterialPages();
     form->connectRecordDisplay();
-    form->productsPage->attach(
+    form->productsPage_->attach(
         *form->data, form->Settings, [f = form.get()] { return f->Login->rights(); },
         [f = form.get()] { return f->LoginName; });
-    form->productsPage->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
+    form->productsPage_->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
     form->Commands = new MainWindowCommands(*form, [window = form.get()] { return window->Login->rights(); });
-    form->productsPage->registerCommands(form->Commands->Router);
+    form->productsPage_->registerCommands(form->Commands->Router);
     setUpCostsAndVariants(*form);
-    form->partsPage->registerCommands(form->Commands->Router);
-    connect(form->partsPage, &PartsPage::partsListOpened, form.get(),
+    form->partsPage_->registerCommands(form->Commands->Router);
+    connect(form->partsPage_, &PartsPage::partsListOpened, form.get(),
             &CatalogueMainWindow::restartRecordDisplay);
-    form->suppliersPage->registerCommands(form->Commands->Router);
+    form->suppliersPage_->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
     setUpTemplatesAndLists(*form);
@@ -112,23 +112,24 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
 
-    pageControl = new ui::GatedPageControl(this);
-    pageControl->setObjectName("PageControl1");
-    loginPage = new LoginPage(pageControl);
-    partsPage = new PartsPage(pageControl);
-    productsPage = new ProductsPage(pageControl);
-    suppliersPage = new SuppliersPage(pageControl);
-    warehousePage = new WarehousePage(pageControl);
-    settingsPage = new SettingsPage(pageControl);
+    pageControl_ = new ui::GatedPageControl(this);
+    pageControl_->setObjectName("PageControl1");
+    loginPage_ = new LoginPage(pageControl_);
+    partsPage_ = new PartsPage(pageControl_);
+    productsPage_ = new ProductsPage(pageControl_);
+    suppliersPage_ = new SuppliersPage(pageControl_);
+    warehousePage_ = new WarehousePage(pageControl_);
+    settingsPage_ = new SettingsPage(pageControl_);
     const std::pair<Page, QWidget*> tabs[] = {
-        {Page::Login, loginPage},         {Page::Parts, partsPage},         {Page::Products, productsPage},
-        {Page::Suppliers, suppliersPage}, {Page::Warehouse, warehousePage}, {Page::Settings, settingsPage}};
+        {Page::Login, loginPage_},         {Page::Parts, partsPage_},
+        {Page::Products, productsPage_},   {Page::Suppliers, suppliersPage_},
+        {Page::Warehouse, warehousePage_}, {Page::Settings, settingsPage_}};
     for (const auto& [page, sheet] : tabs)
-        pageControl->insertTab(pageIndex(page), sheet, pageCaption(page));
-    setCentralWidget(pageControl);
+        pageControl_->insertTab(pageIndex(page), sheet, pageCaption(page));
+    setCentralWidget(pageControl_);
 
-    quickToolBar = new QToolBar(QStringLiteral("快捷工具栏"));
-    quickToolBar->setObjectName("ToolBar1");
+    quickToolBar_ = new QToolBar(QStringLiteral("快捷工具栏"));
+    quickToolBar_->setObjectName("ToolBar1");
 
     QMenu* extras = menuBar()->addMenu(QStringLiteral("扩展功能"));
     showQuickToolBarAction_ = extras->addAction(QStringLiteral("显示快捷工具栏"));
@@ -145,19 +146,20 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     idleTimer_->setInterval(2000);
     connect(idleTimer_, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
 
-    connect(loginPage, &LoginPage::loginAsked, this, &CatalogueMainWindow::logIn);
-    connect(loginPage, &LoginPage::passwordEntered, this, &CatalogueMainWindow::passwordEntered);
-    connect(loginPage, &LoginPage::userChosen, this, &CatalogueMainWindow::userChosen);
-    connect(loginPage, &LoginPage::loginAgainAsked, this, &CatalogueMainWindow::logInAgain);
-    connect(loginPage, &LoginPage::exitAsked, this, &CatalogueMainWindow::exitFromLoginPage);
-    connect(loginPage, &LoginPage::passwordChangeAsked, this, &CatalogueMainWindow::changeOwnPassword);
-    connect(loginPage, &LoginPage::passwordChangeCancelled, this, &CatalogueMainWindow::cancelPasswordChange);
+    connect(loginPage_, &LoginPage::loginAsked, this, &CatalogueMainWindow::logIn);
+    connect(loginPage_, &LoginPage::passwordEntered, this, &CatalogueMainWindow::passwordEntered);
+    connect(loginPage_, &LoginPage::userChosen, this, &CatalogueMainWindow::userChosen);
+    connect(loginPage_, &LoginPage::loginAgainAsked, this, &CatalogueMainWindow::logInAgain);
+    connect(loginPage_, &LoginPage::exitAsked, this, &CatalogueMainWindow::exitFromLoginPage);
+    connect(loginPage_, &LoginPage::passwordChangeAsked, this, &CatalogueMainWindow::changeOwnPassword);
+    connect(loginPage_, &LoginPage::passwordChangeCancelled, this,
+            &CatalogueMainWindow::cancelPasswordChange);
 
     build();
 }
 
 CatalogueMainWindow::~CatalogueMainWindow() {
-    delete quickToolBar;
+    delete quickToolBar_;
     delete data;
     data = nullptr;
 }
@@ -181,18 +183,18 @@ void CatalogueMainWindow::build() {
     RemoteServerMode = isRemoteServerPath(Connection.MainDatabasePath);
     // Dates are shown "yyyy-mm-dd" by the display format helpers throughout the program.
 
-    quickToolBar->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    quickToolBar->setWindowTitle(QStringLiteral("快捷工具栏"));
-    quickToolBar->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
-    quickToolBar->hide();
+    quickToolBar_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    quickToolBar_->setWindowTitle(QStringLiteral("快捷工具栏"));
+    quickToolBar_->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
+    quickToolBar_->hide();
 
     loadWarehouseLayout();
-    productsPage->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
+    productsPage_->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
 }
 
 void CatalogueMainWindow::loadWarehouseLayout() {
     const QString path = ::AppFolder::findFile(QStringLiteral("配件仓设置.txt"));
-    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *warehousePage))
+    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *warehousePage_))
         StartupProblems << QStringLiteral("配件仓设置.txt %1").arg(problem);
 }
 
@@ -242,8 +244,8 @@ bool CatalogueMainWindow::startUp() {
         step(QStringLiteral("读取用户数据"));
         const QStringList users = Login->Service.userNames();
         for (const QString& name : users)
-            settingsPage->userList()->addItem(name);
-        loginPage->setUsers(users);
+            settingsPage_->userList()->addItem(name);
+        loginPage_->setUsers(users);
 
         step(QStringLiteral("读取初始数据……"));
         if (!loadAtStartup())
@@ -274,7 +276,7 @@ bool CatalogueMainWindow::startUp() {
 
     if (QFile::exists(cols1Path())) {
         applyCols1();
-        loginPage->focusPassword();
+        loginPage_->focusPassword();
     } else {
         ToolbarTop = ToolbarDefaultTop;
         ToolbarLeft = ToolbarDefaultLeft;
@@ -290,7 +292,7 @@ void CatalogueMainWindow::loadLoginPicture() {
         return;
     QPixmap picture(path);
     if (!picture.isNull())
-        loginPage->setLoginPicture(picture);
+        loginPage_->setLoginPicture(picture);
 }
 
 void CatalogueMainWindow::startSetupTool() {
@@ -307,11 +309,11 @@ void CatalogueMainWindow::reportStartupProblems() {
 }
 
 int CatalogueMainWindow::startPageIndex() const {
-    return loginPage->startPage();
+    return loginPage_->startPage();
 }
 
 void CatalogueMainWindow::setStartPageIndex(int index) {
-    loginPage->setStartPage(index);
+    loginPage_->setStartPage(index);
 }
 
 void CatalogueMainWindow::applyCols1() {
@@ -331,15 +333,15 @@ void CatalogueMainWindow::applyCols1() {
 
     const QString user = file.value(QStringLiteral("user_index"));
     if (!user.trimmed().isEmpty()) {
-        loginPage->chooseUser(user);
+        loginPage_->chooseUser(user);
         LoginName = gbk::limit(user, LoginNameBytes);
     }
 
     const QString printAfterReceipt = file.value(QStringLiteral("checkbox18")).trimmed();
     if (!printAfterReceipt.isEmpty())
-        warehousePage->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
+        warehousePage_->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
 
-    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, pageControl->count() - 1));
+    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, pageControl_->count() - 1));
     ToolbarTop = number(QStringLiteral("tooltop"), ToolbarBlankPosition, INT_MIN, INT_MAX);
     ToolbarLeft = number(QStringLiteral("toolleft"), ToolbarBlankPosition, INT_MIN, INT_MAX);
 }
@@ -348,17 +350,17 @@ void CatalogueMainWindow::writeCols1() {
     KeyValueFile file;
     file.set(QStringLiteral("user_index"), LoginName);
     file.set(QStringLiteral("checkbox18"),
-             warehousePage->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
-    const int page = pageControl->currentIndex();
+             warehousePage_->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
+    const int page = pageControl_->currentIndex();
     file.set(QStringLiteral("ActivePageIndex"),
              QString::number(page == pageIndex(Page::Login) ? startPageIndex() : page));
     // The toolbar's frame position is what it is shown at again; it holds the caption above the
     // client area and the border beside it.
-    const bool shown = quickToolBar->isVisible();
+    const bool shown = quickToolBar_->isVisible();
     file.set(QStringLiteral("tooltop"),
-             QString::number(shown ? quickToolBar->frameGeometry().top() : ToolbarTop));
+             QString::number(shown ? quickToolBar_->frameGeometry().top() : ToolbarTop));
     file.set(QStringLiteral("toolleft"),
-             QString::number(shown ? quickToolBar->frameGeometry().left() : ToolbarLeft));
+             QString::number(shown ? quickToolBar_->frameGeometry().left() : ToolbarLeft));
     QString error;
     if (!file.write(cols1Path(), &error))
         ui::warning(QStringLiteral("无法保存界面设置：%1").arg(error), {}, this);
@@ -370,7 +372,7 @@ bool CatalogueMainWindow::confirmClose() {
                      ui::Icon::Question, this) != ui::Button::Yes)
         return false;
     if (data)
-        productsPage->closeProductList();
+        productsPage_->closeProductList();
     writeCols1();
     return true;
 }
@@ -378,7 +380,7 @@ bool CatalogueMainWindow::confirmClose() {
 void CatalogueMainWindow::finishClose() {
     recordDisplayTimer_->stop();
     idleTimer_->stop();
-    quickToolBar->hide();
+    quickToolBar_->hide();
     delete data;
     data = nullptr;
 }
@@ -398,11 +400,11 @@ void CatalogueMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CatalogueMainWindow::showQuickToolBar() {
-    if (!loginPage->loggedIn()) {
+    if (!loginPage_->loggedIn()) {
         ui::warning(QStringLiteral("请先登陆。"), {}, this);
         return;
     }
-    quickToolBar->show();
+    quickToolBar_->show();
 }
 
 void CatalogueMainWindow::showScrolledRecord() {
@@ -423,7 +425,7 @@ void CatalogueMainWindow::dropPendingRecord() {
 }
 
 bool CatalogueMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == productsPage->findChild<QWidget*>("GroupBox3") && variantBoxEvent(event))
+    if (watched == productsPage_->findChild<QWidget*>("GroupBox3") && variantBoxEvent(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -443,7 +445,7 @@ bool CatalogueMainWindow::loadAtStartup() {
 }
 
 void CatalogueMainWindow::showProductRecord() {
-    productsPage->bomxianshi();
+    productsPage_->bomxianshi();
 }
 
 void CatalogueMainWindow::attachMaterialPages() {
@@ -454,9 +456,9 @@ void CatalogueMainWindow::attachMaterialPages() {
     context.rights = [this] { return Login->rights(); };
     context.setRecordDisplay = [this](bool enabled) { RecordDisplayEnabled = enabled; };
     context.remoteServerMode = [this] { return RemoteServerMode; };
-    partsPage->attach(context);
-    suppliersPage->attach(context);
-    warehousePage->attach(context);
+    partsPage_->attach(context);
+    suppliersPage_->attach(context);
+    warehousePage_->attach(context);
 }
 
 void CatalogueMainWindow::connectRecordDisplay() {
@@ -467,24 +469,24 @@ void CatalogueMainWindow::connectRecordDisplay() {
         if (RecordDisplayEnabled)
             ScrollTicks = 0;
     };
-    connect(productsPage, &ProductsPage::productListScrolled, this, restart);
-    connect(&partsPage->partsList(), &db::Dataset::afterScroll, this, restart);
-    connect(&suppliersPage->supplierList(), &db::Dataset::afterScroll, this, [this] {
+    connect(productsPage_, &ProductsPage::productListScrolled, this, restart);
+    connect(&partsPage_->partsList(), &db::Dataset::afterScroll, this, restart);
+    connect(&suppliersPage_->supplierList(), &db::Dataset::afterScroll, this, [this] {
         if (RecordDisplayEnabled)
             showSupplierRecord();
     });
-    connect(&warehousePage->stockList(), &db::Dataset::afterScroll, this, [this] {
+    connect(&warehousePage_->stockList(), &db::Dataset::afterScroll, this, [this] {
         if (RecordDisplayEnabled)
-            warehousePage->showStockItem();
+            warehousePage_->showStockItem();
     });
 }
 
 void CatalogueMainWindow::showPartRecord() {
-    partsPage->peijianxinxixianshi();
+    partsPage_->peijianxinxixianshi();
 }
 
 void CatalogueMainWindow::showSupplierRecord() {
-    suppliersPage->gysxinxixianshi();
+    suppliersPage_->gysxinxixianshi();
 }
 
 // The variant box widens while the mouse is over it (the header gives way) and goes back once the
@@ -492,7 +494,7 @@ void CatalogueMainWindow::showSupplierRecord() {
 // its way to the list, and a list hidden then would leave the click to the picture beneath.
 bool CatalogueMainWindow::variantBoxEvent(QEvent* event) {
     constexpr int WideWidth = 593;
-    auto* box = productsPage->findChild<QWidget*>("GroupBox3");
+    auto* box = productsPage_->findChild<QWidget*>("GroupBox3");
     if (!box)
         return false;
     if (event->type() == QEvent::Enter && box->minimumWidth() < WideWidth) {
@@ -528,7 +530,7 @@ void CatalogueMainWindow::passwordEntered() {
 }
 
 void CatalogueMainWindow::userChosen() {
-    loginPage->focusPassword();
+    loginPage_->focusPassword();
 }
 
 void CatalogueMainWindow::exitFromLoginPage() {

@@ -241,7 +241,7 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         });
     }
 
-    QToolBar& toolbar = *form_.quickToolBar;
+    QToolBar& toolbar = *form_.quickToolBar();
     QAction* newButton = toolbar.addAction(QStringLiteral("新建"));
     newButton->setObjectName("ToolButtonNew");
     connect(newButton, &QAction::triggered, newEntry_, &QAction::trigger);
@@ -250,12 +250,12 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     SaveButton->setToolTip(QStringLiteral("保存当前更改的内容"));
     connect(SaveButton, &QAction::triggered, saveEntry_, &QAction::trigger);
     // Edits of the shown record turn the save button on; showing or saving a record turns it off.
-    if (form_.partsPage)
-        connect(form_.partsPage, &PartsPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
-    if (form_.suppliersPage)
-        connect(form_.suppliersPage, &SuppliersPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
-    if (form_.productsPage)
-        connect(form_.productsPage, &ProductsPage::saveEnabled, SaveButton, &QAction::setEnabled);
+    if (form_.partsPage())
+        connect(form_.partsPage(), &PartsPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
+    if (form_.suppliersPage())
+        connect(form_.suppliersPage(), &SuppliersPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
+    if (form_.productsPage())
+        connect(form_.productsPage(), &ProductsPage::saveEnabled, SaveButton, &QAction::setEnabled);
     QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
     deleteButton->setObjectName("ToolButtonDelete");
     connect(deleteButton, &QAction::triggered, deleteCurrentEntry_, &QAction::trigger);
@@ -277,18 +277,18 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
 
     for (const Group& group : Groups)
         Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
-    if (form_.loginPage)
-        Areas.watch(form_.loginPage, workarea::Login, 0);
+    if (form_.loginPage())
+        Areas.watch(form_.loginPage(), workarea::Login, 0);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);
     });
     // Every page change unbinds the grids; the page's activation binds its own again.
-    connect(form_.pageControl, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
+    connect(form_.pageControl(), &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
     // The page's control takes the focus while the page comes into view, before its gate names
     // the new work area; the group it landed in counts once the page is in view.
     connect(
-        form_.pageControl, &QTabWidget::currentChanged, this,
+        form_.pageControl(), &QTabWidget::currentChanged, this,
         [this] {
             if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == &form_)
                 Areas.focusMovedTo(focused, form_.WorkArea);
@@ -297,7 +297,7 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     qApp->installEventFilter(this);
 
     Router.setLockCheck(workarea::Parts,
-                        [this] { return form_.partsPage && form_.partsPage->shownPartLocked(); });
+                        [this] { return form_.partsPage() && form_.partsPage()->shownPartLocked(); });
     registerOwnRoutines();
 }
 
@@ -353,7 +353,7 @@ void MainWindowCommands::saveRecord() {
 
 void MainWindowCommands::deleteCurrent() {
     ui::WaitCursor wait;
-    QAction* deleteButton = form_.quickToolBar->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
+    QAction* deleteButton = form_.quickToolBar()->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
     if (deleteButton)
         deleteButton->setEnabled(false);
     struct Restore {
@@ -456,7 +456,7 @@ void MainWindowCommands::registerOwnRoutines() {
         return users != nullptr;
     });
     Router.setCheckedRoutine(workarea::Settings, 3, Command::Save,
-                             [this] { return form_.settingsPage->companyPanel().saveCompanyInfo(); });
+                             [this] { return form_.settingsPage()->companyPanel().saveCompanyInfo(); });
 
     // The stock list: a deleted record is marked, not removed.
     Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteCurrent, [this] {
@@ -526,7 +526,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
         GenericDeletes(form_.data->IBDatabase1).deleteAllShortages();
-        form_.suppliersPage->openShortageList();
+        form_.suppliersPage()->openShortageList();
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });
@@ -617,7 +617,7 @@ void MainWindowCommands::refresh() {
     if ((area == workarea::Products || area == workarea::Suppliers || area == workarea::Parts ||
          area == workarea::Warehouse) &&
         form_.Login)
-        form_.Login->PageShown(form_.pageControl->currentIndex());
+        form_.Login->PageShown(form_.pageControl()->currentIndex());
 }
 
 bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -667,8 +667,8 @@ void MainWindowCommands::DetachGrids() {
 
 void MainWindowCommands::showAllParts() {
     form_.RecordDisplayEnabled = false;
-    if (form_.partsPage)
-        form_.partsPage->showAllParts();
+    if (form_.partsPage())
+        form_.partsPage()->showAllParts();
     form_.RecordDisplayEnabled = true;
     ShowAllPartsEntry->setVisible(false);
 }
@@ -691,13 +691,13 @@ void MainWindowCommands::supplierChosen(const QComboBox* choice, QLineEdit* code
 }
 
 void MainWindowCommands::mailSupplier() {
-    if (form_.suppliersPage)
-        form_.suppliersPage->writeMail();
+    if (form_.suppliersPage())
+        form_.suppliersPage()->writeMail();
 }
 
 void MainWindowCommands::openSupplierWebSite() {
-    if (form_.suppliersPage)
-        form_.suppliersPage->openWebAddress();
+    if (form_.suppliersPage())
+        form_.suppliersPage()->openWebAddress();
 }
 
 } // namespace picture

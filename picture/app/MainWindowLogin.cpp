@@ -35,8 +35,8 @@ MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, QTimer* idleTimer,
       Standby(Host, idleTimer), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
 
-    UserAdmin = new UserAdministration(Service, form.settingsPage->userList(), form.settingsPage);
-    if (auto* layout = qobject_cast<QBoxLayout*>(form.settingsPage->layout()))
+    UserAdmin = new UserAdministration(Service, form.settingsPage()->userList(), form.settingsPage());
+    if (auto* layout = qobject_cast<QBoxLayout*>(form.settingsPage()->layout()))
         layout->insertWidget(1, UserAdmin);
 
     PageRefusedLabel = new QLabel(picture::PageRefusedText);
@@ -46,14 +46,14 @@ MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, QTimer* idleTimer,
     PageRefusedLabel->setAutoFillBackground(true);
     PageRefusedLabel->hide();
 
-    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.pageControl))
+    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.pageControl()))
         gated->setChangingHandler([this](int target) { return mayShowPage(target); });
-    connect(form.pageControl, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
+    connect(form.pageControl(), &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
     // The parts and suppliers pages check the logged-in user's rights themselves.
-    form.partsPage->setRights([this] { return Service.rights(); });
-    form.suppliersPage->setRights([this] { return Service.rights(); });
-    form.warehousePage->setRights([this] { return Service.rights(); });
-    form.productsPage->setRights([this] { return Service.rights(); });
+    form.partsPage()->setRights([this] { return Service.rights(); });
+    form.suppliersPage()->setRights([this] { return Service.rights(); });
+    form.warehousePage()->setRights([this] { return Service.rights(); });
+    form.productsPage()->setRights([this] { return Service.rights(); });
     ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
         picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
         return qintptr(0);
@@ -76,7 +76,7 @@ void MainWindowLogin::notice(const QString& text) {
 }
 
 void MainWindowLogin::logIn() {
-    LoginPage& page = *form_.loginPage;
+    LoginPage& page = *form_.loginPage();
     ui::WaitCursor wait;
     const picture::LoginCommandResult result = Service.login(page.userName(), page.password());
     if (!result.done) {
@@ -91,10 +91,10 @@ void MainWindowLogin::logIn() {
     // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
     Host.hideStandbyPanel();
     page.showLoggedIn();
-    form_.quickToolBar->move(form_.ToolbarLeft, form_.ToolbarTop);
-    form_.quickToolBar->hide();
+    form_.quickToolBar()->move(form_.ToolbarLeft, form_.ToolbarTop);
+    form_.quickToolBar()->hide();
     // A stored start page opens without a check here; its gate then shows the refusal.
-    form_.pageControl->setCurrentIndex(
+    form_.pageControl()->setCurrentIndex(
         picture::startPageAfterLogin(form_.startPageIndex(), Service.rights()));
 }
 
@@ -102,13 +102,13 @@ void MainWindowLogin::logInAgain() {
     Service.logOut();
     // The next user starts with empty password fields, also after a password change, which
     // leaves its fields filled.
-    form_.loginPage->clearPassword();
+    form_.loginPage()->clearPassword();
     cancelPasswordChange();
-    form_.loginPage->allowLogin();
+    form_.loginPage()->allowLogin();
 }
 
 void MainWindowLogin::changeOwnPassword() {
-    LoginPage& page = *form_.loginPage;
+    LoginPage& page = *form_.loginPage();
     if (!page.changingPassword()) {
         page.openPasswordChange();
         return;
@@ -117,7 +117,7 @@ void MainWindowLogin::changeOwnPassword() {
 }
 
 void MainWindowLogin::cancelPasswordChange() {
-    form_.loginPage->closePasswordChange();
+    form_.loginPage()->closePasswordChange();
 }
 
 void MainWindowLogin::connectMainDatabase() {
@@ -129,7 +129,7 @@ void MainWindowLogin::disconnectMainDatabase() {
 }
 
 bool MainWindowLogin::mayShowPage(int targetIndex) {
-    return picture::confirmPageChange(form_.ServerConnected, form_.loginPage->loggedIn(), targetIndex,
+    return picture::confirmPageChange(form_.ServerConnected, form_.loginPage()->loggedIn(), targetIndex,
                                       Service.rights());
 }
 
@@ -141,8 +141,8 @@ void MainWindowLogin::PageShown(int index) {
     if (shown->page != Page::Settings)
         form_.WorkArea = shown->workArea;
     if (shown->page == Page::Login)
-        form_.quickToolBar->hide();
-    QWidget* page = form_.pageControl->widget(index);
+        form_.quickToolBar()->hide();
+    QWidget* page = form_.pageControl()->widget(index);
     if (!picture::mayShowPage(index, Service.rights())) {
         // The page's contents stay hidden under the refusal and nothing is loaded.
         PageRefusedLabel->setParent(page);
@@ -163,16 +163,16 @@ void MainWindowLogin::OnActivatePage(int code) {
             ActivateSettingsPage();
             break;
         case Page::Parts:
-            form_.partsPage->ActivatePartsPage();
+            form_.partsPage()->ActivatePartsPage();
             break;
         case Page::Suppliers:
-            form_.suppliersPage->ActivateSuppliersPage();
+            form_.suppliersPage()->ActivateSuppliersPage();
             break;
         case Page::Warehouse:
-            form_.warehousePage->ActivateWarehousePage();
+            form_.warehousePage()->ActivateWarehousePage();
             break;
         case Page::Products:
-            form_.productsPage->ActivateProductsPage();
+            form_.productsPage()->ActivateProductsPage();
             // The product list's record display follows its scrolling from now on.
             form_.restartRecordDisplay();
             break;
@@ -186,7 +186,7 @@ void MainWindowLogin::OnActivatePage(int code) {
 void MainWindowLogin::ActivateSettingsPage() {
     form_.WorkArea = workAreaOf(Page::Settings);
     ui::WaitCursor wait;
-    form_.quickToolBar->hide();
+    form_.quickToolBar()->hide();
     // On a remote server the company information is read when the page is first shown.
     if (form_.Settings)
         form_.Settings->loadForPage(Page::Settings);

@@ -154,9 +154,9 @@ void ReportMenus::addModuleEntries() {
 }
 
 QString ReportMenus::shownStockValue(const char* field) const {
-    if (!form_.warehousePage)
+    if (!form_.warehousePage())
         return {};
-    db::Dataset& stock = form_.warehousePage->stockList();
+    db::Dataset& stock = form_.warehousePage()->stockList();
     if (!stock.isOpen() || stock.currentRow() < 0)
         return {};
     return stock.fieldText(QString::fromLatin1(field));

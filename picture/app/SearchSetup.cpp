@@ -24,16 +24,16 @@ SearchOpener::SearchOpener(CatalogueMainWindow& form) : QObject(&form), form_(fo
 
 void SearchOpener::chooseTarget(int workArea) {
     if (workArea == workarea::Products) {
-        dataset_ = &form_.productsPage->editor().productList();
+        dataset_ = &form_.productsPage()->editor().productList();
         table_ = QStringLiteral("bombiao");
     } else if (workArea == workarea::Suppliers) {
-        dataset_ = &form_.suppliersPage->supplierList();
+        dataset_ = &form_.suppliersPage()->supplierList();
         table_ = QStringLiteral("gysbiao");
     } else if (workArea == workarea::Parts) {
-        dataset_ = &form_.partsPage->partsList();
+        dataset_ = &form_.partsPage()->partsList();
         table_ = QStringLiteral("ljxinxib");
     } else if (workArea == workarea::Warehouse) {
-        dataset_ = &form_.warehousePage->stockList();
+        dataset_ = &form_.warehousePage()->stockList();
         table_ = QStringLiteral("ljckb");
     }
 }
@@ -65,7 +65,7 @@ void SearchOpener::showModal() {
     }
     form_.data->IBTransaction1.commitRetaining();
     if (form_.WorkArea == workarea::Suppliers)
-        form_.suppliersPage->gysxinxixianshi();
+        form_.suppliersPage()->gysxinxixianshi();
 }
 
 void SearchOpener::searchByKeyword() {

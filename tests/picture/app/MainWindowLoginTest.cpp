@@ -42,12 +42,12 @@ protected:
         form->show();
         login = form->Login;
         ASSERT_NE(login, nullptr);
-        pages = form->pageControl;
+        pages = form->pageControl();
     }
 
     void logIn(const QString& name, const QString& password) {
-        form->loginPage->findChild<QComboBox*>("ComboBox7")->setCurrentText(name);
-        form->loginPage->findChild<QLineEdit*>("mimaEdit1")->setText(password);
+        form->loginPage()->findChild<QComboBox*>("ComboBox7")->setCurrentText(name);
+        form->loginPage()->findChild<QLineEdit*>("mimaEdit1")->setText(password);
         login->logIn();
     }
 
@@ -63,11 +63,11 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     QSignalSpy activated(login, &MainWindowLogin::pageActivated);
     logIn("boss", "wrong");
     EXPECT_EQ(form->noticeBox->text(), "密码错误。");
-    EXPECT_TRUE(form->loginPage->findChild<QLineEdit*>("mimaEdit1")->text().isEmpty());
-    EXPECT_TRUE(form->loginPage->findChild<QPushButton*>("BitBtn1")->isEnabled());
+    EXPECT_TRUE(form->loginPage()->findChild<QLineEdit*>("mimaEdit1")->text().isEmpty());
+    EXPECT_TRUE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled());
 
     logIn("boss", "pw");
-    EXPECT_FALSE(form->loginPage->findChild<QPushButton*>("BitBtn1")->isEnabled());
+    EXPECT_FALSE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled());
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_EQ(form->LoginName, "boss");
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
@@ -101,7 +101,7 @@ TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
 TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
     logIn("boss", "pw");
     login->logInAgain();
-    EXPECT_TRUE(form->loginPage->findChild<QPushButton*>("BitBtn1")->isEnabled());
+    EXPECT_TRUE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products)) << "log out leaves the page shown";
     ui::Responder responder;
     responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
@@ -117,7 +117,7 @@ TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
 
 TEST_F(MainWindowLoginTest, OwnPasswordFields) {
     logIn("clerk", "pw");
-    LoginPage& page = *form->loginPage;
+    LoginPage& page = *form->loginPage();
     login->changeOwnPassword();
     EXPECT_EQ(page.findChild<QPushButton*>("Button2")->text(), "确认");
     EXPECT_TRUE(page.findChild<QLineEdit*>("Edit4")->isEnabled() &&
@@ -156,7 +156,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_TRUE(form->data->IBDatabase2.isOpen());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_FALSE(login->Host.GroupBox13->isVisible());
-    EXPECT_FALSE(form->loginPage->findChild<QPushButton*>("BitBtn1")->isEnabled()) << "still logged in";
+    EXPECT_FALSE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled()) << "still logged in";
     EXPECT_EQ(form->data->get_first_integer("select count(*) from YONGHUMING"), 2);
 }
 

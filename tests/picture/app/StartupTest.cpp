@@ -125,7 +125,7 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
         ASSERT_EQ(started.programs().size(), 1);
         EXPECT_TRUE(started.programs()[0].path.endsWith("/serverset"));
         // Nothing after the failing step ran.
-        EXPECT_EQ(form->loginPage->findChild<QComboBox*>("ComboBox7")->count(), 0);
+        EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->count(), 0);
         EXPECT_FALSE(form->ServerConnected);
         EXPECT_FALSE(form->findChild<QTimer*>("Timer2")->isActive());
         EXPECT_FALSE(form->data->IBDatabase2.isOpen());
@@ -181,12 +181,12 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     addUsers({"Li ", "Vovu"});
     auto form = startForm();
     QStringList listed;
-    for (int i = 0; i < form->loginPage->findChild<QComboBox*>("ComboBox7")->count(); ++i)
-        listed << form->loginPage->findChild<QComboBox*>("ComboBox7")->itemText(i);
+    for (int i = 0; i < form->loginPage()->findChild<QComboBox*>("ComboBox7")->count(); ++i)
+        listed << form->loginPage()->findChild<QComboBox*>("ComboBox7")->itemText(i);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Li", "Vovu"}));
-    EXPECT_EQ(form->settingsPage->userList()->count(), 2);
-    EXPECT_EQ(form->loginPage->findChild<QComboBox*>("ComboBox7")->currentIndex(), 0);
+    EXPECT_EQ(form->settingsPage()->userList()->count(), 2);
+    EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->currentIndex(), 0);
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_TRUE(form->findChild<QTimer*>("Timer2")->isActive());
     EXPECT_FALSE(form->RemoteServerMode);
@@ -195,9 +195,9 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     EXPECT_EQ(form->ToolbarTop, 330);
     EXPECT_EQ(form->ToolbarLeft, 760);
     const QStringList captions{"登陆", "配件资料", "产品资料", "供应商信息", "配件仓库", "系统设置"};
-    ASSERT_EQ(form->pageControl->count(), captions.size());
+    ASSERT_EQ(form->pageControl()->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
-        EXPECT_EQ(form->pageControl->tabText(i), captions[i]);
+        EXPECT_EQ(form->pageControl()->tabText(i), captions[i]);
     EXPECT_TRUE(recorder.programs().isEmpty());
 }
 
@@ -241,9 +241,9 @@ TEST_F(StartupTest, Cols1DatRoundTripsThroughExitAndStart) {
             writeCols1(QString::fromUtf8(c.file));
         auto form = startForm();
         EXPECT_EQ(form->LoginName, QString::fromUtf8(c.user));
-        EXPECT_EQ(form->loginPage->findChild<QComboBox*>("ComboBox7")->currentText(),
+        EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->currentText(),
                   QString(c.user) == "b" ? "b" : "a");
-        form->pageControl->setCurrentIndex(c.pageAtExit);
+        form->pageControl()->setCurrentIndex(c.pageAtExit);
         ui::Responder exit;
         exit.onMessage("真的要退出Omrane？", ui::Button::Yes);
         EXPECT_TRUE(form->close());
@@ -265,12 +265,12 @@ TEST_F(StartupTest, ExitKeepsTheShownToolbarPositionAndNoKeepsRunning) {
         early.onMessage("请先登陆。", ui::Button::Ok);
         form->showQuickToolBar();
         EXPECT_TRUE(early.wasShown("请先登陆。"));
-        EXPECT_FALSE(form->quickToolBar->isVisible());
+        EXPECT_FALSE(form->quickToolBar()->isVisible());
     }
-    form->loginPage->findChild<QPushButton*>("BitBtn1")->setEnabled(false); // as after a login
+    form->loginPage()->findChild<QPushButton*>("BitBtn1")->setEnabled(false); // as after a login
     form->showQuickToolBar();
-    EXPECT_TRUE(form->quickToolBar->isVisible());
-    form->quickToolBar->move(40, 50);
+    EXPECT_TRUE(form->quickToolBar()->isVisible());
+    form->quickToolBar()->move(40, 50);
 
     ui::Responder stay;
     stay.onMessage("真的要退出Omrane？", ui::Button::No)
@@ -302,7 +302,7 @@ TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
     auto form = startForm();
     QList<int> shown;
     QObject::connect(form.get(), &CatalogueMainWindow::currentRecordShown, [&](int area) { shown << area; });
-    db::Dataset& products = form->productsPage->editor().productList();
+    db::Dataset& products = form->productsPage()->editor().productList();
     products.setSql("select NAME from YONGHUMING");
     products.open();
 

@@ -49,8 +49,8 @@ TEST(SignalledProgram, RunsUntilSignalled) {
     std::unique_ptr<CatalogueMainWindow> form = picturestartup::start();
     ASSERT_NE(form, nullptr);
     form->show();
-    form->loginPage->findChild<QComboBox*>("ComboBox7")->setCurrentText("boss");
-    form->loginPage->findChild<QLineEdit*>("mimaEdit1")->setText("pw");
+    form->loginPage()->findChild<QComboBox*>("ComboBox7")->setCurrentText("boss");
+    form->loginPage()->findChild<QLineEdit*>("mimaEdit1")->setText("pw");
     form->Login->logIn();
     ASSERT_TRUE(form->Login->loggedIn());
     if (state == "standby") {

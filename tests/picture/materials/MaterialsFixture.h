@@ -106,6 +106,6 @@ protected:
     }
 
 public:
-    PartsPage& parts = *form->partsPage;
-    SuppliersPage& suppliers = *form->suppliersPage;
+    PartsPage& parts = *form->partsPage();
+    SuppliersPage& suppliers = *form->suppliersPage();
 };

@@ -89,12 +89,12 @@ protected:
     }
     // The products page in view with the product shown.
     void showProduct(const QString& code) {
-        form->pageControl->setCurrentWidget(form->productsPage);
+        form->pageControl()->setCurrentWidget(form->productsPage());
         form->WorkArea = workAreaOf(Page::Products);
         settle();
-        form->productsPage->ActivateProductsPage();
-        ASSERT_TRUE(form->productsPage->editor().productList().locate("cpbh", code)) << code.toStdString();
-        form->productsPage->bomxianshi();
+        form->productsPage()->ActivateProductsPage();
+        ASSERT_TRUE(form->productsPage()->editor().productList().locate("cpbh", code)) << code.toStdString();
+        form->productsPage()->bomxianshi();
         settle();
     }
 
@@ -114,7 +114,7 @@ protected:
     }
     // The parts page in view with the whole list open and the part shown.
     void showPart(const QString& code) {
-        form->pageControl->setCurrentWidget(form->partsPage);
+        form->pageControl()->setCurrentWidget(form->partsPage());
         form->WorkArea = workAreaOf(Page::Parts);
         settle();
         MaterialStore::openAll(parts().partsList());
@@ -123,7 +123,7 @@ protected:
         settle();
     }
 
-    PartsPage& parts() { return *form->partsPage; }
+    PartsPage& parts() { return *form->partsPage(); }
     QLabel* image(const char* name) { return form->findChild<QLabel*>(QLatin1String(name)); }
     QLineEdit* edit(const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); }
     QAction* entry(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }
