@@ -29,25 +29,25 @@
 #include "KeyValueFile.h"
 #include "Launcher.h"
 #include "WindowPlacement.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/ContextMenuSetup.h"
 #include "picture/app/CostAndVariantSetup.h"
+#include "picture/app/LabelOpeners.h"
 #include "picture/app/LookupBoxSetup.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
-#include "picture/common/NoticeBox.h"
+#include "picture/app/PictureMenu.h"
 #include "picture/app/RecordsSetup.h"
+#include "picture/app/ReportMenus.h"
+#include "picture/app/SearchSetup.h"
 #include "picture/app/StartupSplash.h"
 #include "picture/app/StockToolsSetup.h"
 #include "picture/app/TemplatesSetup.h"
-#include "picture/labels/LabelOpeners.h"
+#include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/MaterialPageContext.h"
 #include "picture/login/LoginPage.h"
-#include "picture/materials/MaterialPageContext.h"
 #include "picture/materials/PartsPage.h"
-#include "picture/pictures/PictureMenu.h"
 #include "picture/products/ProductsPage.h"
-#include "picture/reports/ReportMenus.h"
-#include "picture/search/SearchSetup.h"
 #include "picture/settings/CompanyInfoPanel.h"
 #include "picture/settings/SettingsLoader.h"
 #include "picture/settings/SettingsPage.h"
@@ -65,7 +65,6 @@ constexpr int LoginNameBytes = 255;
 constexpr int ToolbarBlankPosition = 200;
 constexpr int ToolbarDefaultTop = 330;
 constexpr int ToolbarDefaultLeft = 760;
-const char* const StartPageProperty = "Tag";
 
 QString cols1Path() {
     return AppFolder::findFile(QStringLiteral("cols1.dat"));
@@ -81,21 +80,22 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     form->step(QStringLiteral("创建数据模块"));
     form->data = new CatalogueDataModule(form.get());
     form->Settings = new SettingsLoader(*form->data, form.get());
-    form->Login = new MainWindowLogin(*form, [window = form.get()] { window->loadLoginPicture(); });
-    form->settingsPage->companyPanel().setLoader(form->Settings);
+    form->Login =
+        new MainWindowLogin(*form, form->idleTimer_, [window = form.get()] { window->loadLoginPicture(); });
+    form->settingsPage_->companyPanel().setLoader(form->Settings);
     form->attachMaterialPages();
     form->connectRecordDisplay();
-    form->productsPage->attach(
+    form->productsPage_->attach(
         *form->data, form->Settings, [f = form.get()] { return f->Login->rights(); },
         [f = form.get()] { return f->LoginName; });
-    form->productsPage->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
+    form->productsPage_->RemoteServerMode = [f = form.get()] { return f->RemoteServerMode; };
     form->Commands = new MainWindowCommands(*form, [window = form.get()] { return window->Login->rights(); });
-    form->productsPage->registerCommands(form->Commands->Router);
+    form->productsPage_->registerCommands(form->Commands->Router);
     setUpCostsAndVariants(*form);
-    form->partsPage->registerCommands(form->Commands->Router);
-    connect(form->partsPage, &PartsPage::partsListOpened, form->recordDisplayTimer,
-            qOverload<>(&QTimer::start));
-    form->suppliersPage->registerCommands(form->Commands->Router);
+    form->partsPage_->registerCommands(form->Commands->Router);
+    connect(form->partsPage_, &PartsPage::partsListOpened, form.get(),
+            &CatalogueMainWindow::restartRecordDisplay);
+    form->suppliersPage_->registerCommands(form->Commands->Router);
     setUpContextMenuEntries(*form);
     setUpLookupBoxes(*form);
     setUpTemplatesAndLists(*form);
@@ -112,52 +112,54 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
 
-    pageControl = new ui::GatedPageControl(this);
-    pageControl->setObjectName("PageControl1");
-    loginPage = new LoginPage(pageControl);
-    partsPage = new PartsPage(pageControl);
-    productsPage = new ProductsPage(pageControl);
-    suppliersPage = new SuppliersPage(pageControl);
-    warehousePage = new WarehousePage(pageControl);
-    settingsPage = new SettingsPage(pageControl);
+    pageControl_ = new ui::GatedPageControl(this);
+    pageControl_->setObjectName("PageControl1");
+    loginPage_ = new LoginPage(pageControl_);
+    partsPage_ = new PartsPage(pageControl_);
+    productsPage_ = new ProductsPage(pageControl_);
+    suppliersPage_ = new SuppliersPage(pageControl_);
+    warehousePage_ = new WarehousePage(pageControl_);
+    settingsPage_ = new SettingsPage(pageControl_);
     const std::pair<Page, QWidget*> tabs[] = {
-        {Page::Login, loginPage},         {Page::Parts, partsPage},         {Page::Products, productsPage},
-        {Page::Suppliers, suppliersPage}, {Page::Warehouse, warehousePage}, {Page::Settings, settingsPage}};
+        {Page::Login, loginPage_},         {Page::Parts, partsPage_},
+        {Page::Products, productsPage_},   {Page::Suppliers, suppliersPage_},
+        {Page::Warehouse, warehousePage_}, {Page::Settings, settingsPage_}};
     for (const auto& [page, sheet] : tabs)
-        pageControl->insertTab(pageIndex(page), sheet, pageCaption(page));
-    setCentralWidget(pageControl);
+        pageControl_->insertTab(pageIndex(page), sheet, pageCaption(page));
+    setCentralWidget(pageControl_);
 
-    quickToolBar = new QToolBar(QStringLiteral("快捷工具栏"));
-    quickToolBar->setObjectName("ToolBar1");
+    quickToolBar_ = new QToolBar(QStringLiteral("快捷工具栏"));
+    quickToolBar_->setObjectName("ToolBar1");
 
     QMenu* extras = menuBar()->addMenu(QStringLiteral("扩展功能"));
-    showQuickToolBarAction = extras->addAction(QStringLiteral("显示快捷工具栏"));
-    showQuickToolBarAction->setObjectName("N15");
-    showQuickToolBarAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-    connect(showQuickToolBarAction, &QAction::triggered, this, &CatalogueMainWindow::showQuickToolBar);
+    showQuickToolBarAction_ = extras->addAction(QStringLiteral("显示快捷工具栏"));
+    showQuickToolBarAction_->setObjectName("N15");
+    showQuickToolBarAction_->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    connect(showQuickToolBarAction_, &QAction::triggered, this, &CatalogueMainWindow::showQuickToolBar);
 
-    recordDisplayTimer = new QTimer(this);
-    recordDisplayTimer->setInterval(100);
-    connect(recordDisplayTimer, &QTimer::timeout, this, &CatalogueMainWindow::showScrolledRecord);
-    idleTimer = new QTimer(this);
-    idleTimer->setInterval(2000);
-    connect(idleTimer, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
+    recordDisplayTimer_ = new QTimer(this);
+    recordDisplayTimer_->setObjectName("Timer1");
+    recordDisplayTimer_->setInterval(100);
+    connect(recordDisplayTimer_, &QTimer::timeout, this, &CatalogueMainWindow::showScrolledRecord);
+    idleTimer_ = new QTimer(this);
+    idleTimer_->setObjectName("Timer2");
+    idleTimer_->setInterval(2000);
+    connect(idleTimer_, &QTimer::timeout, this, &CatalogueMainWindow::checkIdle);
 
-    connect(loginPage->loginButton, &QPushButton::clicked, this, &CatalogueMainWindow::logIn);
-    connect(loginPage->passwordEdit, &QLineEdit::returnPressed, this, &CatalogueMainWindow::passwordEntered);
-    connect(loginPage->userBox, &QComboBox::activated, this, &CatalogueMainWindow::userChosen);
-    connect(loginPage->reloginButton, &QPushButton::clicked, this, &CatalogueMainWindow::logInAgain);
-    connect(loginPage->exitButton, &QPushButton::clicked, this, &CatalogueMainWindow::exitFromLoginPage);
-    connect(loginPage->changePasswordButton, &QPushButton::clicked, this,
-            &CatalogueMainWindow::changeOwnPassword);
-    connect(loginPage->cancelPasswordButton, &QPushButton::clicked, this,
+    connect(loginPage_, &LoginPage::loginAsked, this, &CatalogueMainWindow::logIn);
+    connect(loginPage_, &LoginPage::passwordEntered, this, &CatalogueMainWindow::passwordEntered);
+    connect(loginPage_, &LoginPage::userChosen, this, &CatalogueMainWindow::userChosen);
+    connect(loginPage_, &LoginPage::loginAgainAsked, this, &CatalogueMainWindow::logInAgain);
+    connect(loginPage_, &LoginPage::exitAsked, this, &CatalogueMainWindow::exitFromLoginPage);
+    connect(loginPage_, &LoginPage::passwordChangeAsked, this, &CatalogueMainWindow::changeOwnPassword);
+    connect(loginPage_, &LoginPage::passwordChangeCancelled, this,
             &CatalogueMainWindow::cancelPasswordChange);
 
     build();
 }
 
 CatalogueMainWindow::~CatalogueMainWindow() {
-    delete quickToolBar;
+    delete quickToolBar_;
     delete data;
     data = nullptr;
 }
@@ -181,18 +183,18 @@ void CatalogueMainWindow::build() {
     RemoteServerMode = isRemoteServerPath(Connection.MainDatabasePath);
     // Dates are shown "yyyy-mm-dd" by the display format helpers throughout the program.
 
-    quickToolBar->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-    quickToolBar->setWindowTitle(QStringLiteral("快捷工具栏"));
-    quickToolBar->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
-    quickToolBar->hide();
+    quickToolBar_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+    quickToolBar_->setWindowTitle(QStringLiteral("快捷工具栏"));
+    quickToolBar_->setGeometry(ToolbarDefaultLeft, ToolbarDefaultTop, 300, 40);
+    quickToolBar_->hide();
 
     loadWarehouseLayout();
-    productsPage->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
+    productsPage_->findChild<QWidget*>("GroupBox3")->installEventFilter(this);
 }
 
 void CatalogueMainWindow::loadWarehouseLayout() {
     const QString path = ::AppFolder::findFile(QStringLiteral("配件仓设置.txt"));
-    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *warehousePage))
+    for (const QString& problem : warehouselayout::LoadWarehouseLayout(path, *warehousePage_))
         StartupProblems << QStringLiteral("配件仓设置.txt %1").arg(problem);
 }
 
@@ -240,11 +242,10 @@ bool CatalogueMainWindow::startUp() {
 
     try {
         step(QStringLiteral("读取用户数据"));
-        for (const QString& name : Login->Service.userNames()) {
-            loginPage->userBox->addItem(name);
-            settingsPage->userList()->addItem(name);
-        }
-        loginPage->userBox->setCurrentIndex(loginPage->userBox->count() > 0 ? 0 : -1);
+        const QStringList users = Login->Service.userNames();
+        for (const QString& name : users)
+            settingsPage_->userList()->addItem(name);
+        loginPage_->setUsers(users);
 
         step(QStringLiteral("读取初始数据……"));
         if (!loadAtStartup())
@@ -263,7 +264,7 @@ bool CatalogueMainWindow::startUp() {
             data->disconnectMain();
         } else {
             ServerConnected = true;
-            idleTimer->start();
+            idleTimer_->start();
         }
     } catch (const db::Error& error) {
         ui::error(errortext::databaseFailure(error), {}, this);
@@ -275,7 +276,7 @@ bool CatalogueMainWindow::startUp() {
 
     if (QFile::exists(cols1Path())) {
         applyCols1();
-        loginPage->passwordEdit->setFocus();
+        loginPage_->focusPassword();
     } else {
         ToolbarTop = ToolbarDefaultTop;
         ToolbarLeft = ToolbarDefaultLeft;
@@ -291,7 +292,7 @@ void CatalogueMainWindow::loadLoginPicture() {
         return;
     QPixmap picture(path);
     if (!picture.isNull())
-        loginPage->loginPicture->setPixmap(picture);
+        loginPage_->setLoginPicture(picture);
 }
 
 void CatalogueMainWindow::startSetupTool() {
@@ -308,11 +309,11 @@ void CatalogueMainWindow::reportStartupProblems() {
 }
 
 int CatalogueMainWindow::startPageIndex() const {
-    return loginPage->userBox->property(StartPageProperty).toInt();
+    return loginPage_->startPage();
 }
 
 void CatalogueMainWindow::setStartPageIndex(int index) {
-    loginPage->userBox->setProperty(StartPageProperty, index);
+    loginPage_->setStartPage(index);
 }
 
 void CatalogueMainWindow::applyCols1() {
@@ -332,17 +333,15 @@ void CatalogueMainWindow::applyCols1() {
 
     const QString user = file.value(QStringLiteral("user_index"));
     if (!user.trimmed().isEmpty()) {
-        const int index = loginPage->userBox->findText(user);
-        if (index >= 0)
-            loginPage->userBox->setCurrentIndex(index);
+        loginPage_->chooseUser(user);
         LoginName = gbk::limit(user, LoginNameBytes);
     }
 
     const QString printAfterReceipt = file.value(QStringLiteral("checkbox18")).trimmed();
     if (!printAfterReceipt.isEmpty())
-        warehousePage->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
+        warehousePage_->setPrintsAfterReceipt(printAfterReceipt == QStringLiteral("yes"));
 
-    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, pageControl->count() - 1));
+    setStartPageIndex(number(QStringLiteral("ActivePageIndex"), 0, 0, pageControl_->count() - 1));
     ToolbarTop = number(QStringLiteral("tooltop"), ToolbarBlankPosition, INT_MIN, INT_MAX);
     ToolbarLeft = number(QStringLiteral("toolleft"), ToolbarBlankPosition, INT_MIN, INT_MAX);
 }
@@ -351,17 +350,17 @@ void CatalogueMainWindow::writeCols1() {
     KeyValueFile file;
     file.set(QStringLiteral("user_index"), LoginName);
     file.set(QStringLiteral("checkbox18"),
-             warehousePage->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
-    const int page = pageControl->currentIndex();
+             warehousePage_->printsAfterReceipt() ? QStringLiteral("yes") : QStringLiteral("no"));
+    const int page = pageControl_->currentIndex();
     file.set(QStringLiteral("ActivePageIndex"),
              QString::number(page == pageIndex(Page::Login) ? startPageIndex() : page));
     // The toolbar's frame position is what it is shown at again; it holds the caption above the
     // client area and the border beside it.
-    const bool shown = quickToolBar->isVisible();
+    const bool shown = quickToolBar_->isVisible();
     file.set(QStringLiteral("tooltop"),
-             QString::number(shown ? quickToolBar->frameGeometry().top() : ToolbarTop));
+             QString::number(shown ? quickToolBar_->frameGeometry().top() : ToolbarTop));
     file.set(QStringLiteral("toolleft"),
-             QString::number(shown ? quickToolBar->frameGeometry().left() : ToolbarLeft));
+             QString::number(shown ? quickToolBar_->frameGeometry().left() : ToolbarLeft));
     QString error;
     if (!file.write(cols1Path(), &error))
         ui::warning(QStringLiteral("无法保存界面设置：%1").arg(error), {}, this);
@@ -373,15 +372,15 @@ bool CatalogueMainWindow::confirmClose() {
                      ui::Icon::Question, this) != ui::Button::Yes)
         return false;
     if (data)
-        productsPage->closeProductList();
+        productsPage_->closeProductList();
     writeCols1();
     return true;
 }
 
 void CatalogueMainWindow::finishClose() {
-    recordDisplayTimer->stop();
-    idleTimer->stop();
-    quickToolBar->hide();
+    recordDisplayTimer_->stop();
+    idleTimer_->stop();
+    quickToolBar_->hide();
     delete data;
     data = nullptr;
 }
@@ -401,11 +400,11 @@ void CatalogueMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void CatalogueMainWindow::showQuickToolBar() {
-    if (loginPage->loginButton->isEnabled()) {
+    if (!loginPage_->loggedIn()) {
         ui::warning(QStringLiteral("请先登陆。"), {}, this);
         return;
     }
-    quickToolBar->show();
+    quickToolBar_->show();
 }
 
 void CatalogueMainWindow::showScrolledRecord() {
@@ -426,7 +425,7 @@ void CatalogueMainWindow::dropPendingRecord() {
 }
 
 bool CatalogueMainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == productsPage->findChild<QWidget*>("GroupBox3") && variantBoxEvent(event))
+    if (watched == productsPage_->findChild<QWidget*>("GroupBox3") && variantBoxEvent(event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }
@@ -446,7 +445,7 @@ bool CatalogueMainWindow::loadAtStartup() {
 }
 
 void CatalogueMainWindow::showProductRecord() {
-    productsPage->bomxianshi();
+    productsPage_->bomxianshi();
 }
 
 void CatalogueMainWindow::attachMaterialPages() {
@@ -457,37 +456,37 @@ void CatalogueMainWindow::attachMaterialPages() {
     context.rights = [this] { return Login->rights(); };
     context.setRecordDisplay = [this](bool enabled) { RecordDisplayEnabled = enabled; };
     context.remoteServerMode = [this] { return RemoteServerMode; };
-    partsPage->attach(context);
-    suppliersPage->attach(context);
-    warehousePage->attach(context);
+    partsPage_->attach(context);
+    suppliersPage_->attach(context);
+    warehousePage_->attach(context);
 }
 
 void CatalogueMainWindow::connectRecordDisplay() {
-    // The product and parts lists restart the pause after which the record is shown (recordDisplayTimer);
+    // The product and parts lists restart the pause after which the record is shown (recordDisplayTimer_);
     // the supplier and stock lists show their record at once.
     // A list that a page or the search reopens with the record display off keeps the shown record.
     const auto restart = [this] {
         if (RecordDisplayEnabled)
             ScrollTicks = 0;
     };
-    connect(productsPage, &ProductsPage::productListScrolled, this, restart);
-    connect(&partsPage->partsList(), &db::Dataset::afterScroll, this, restart);
-    connect(&suppliersPage->supplierList(), &db::Dataset::afterScroll, this, [this] {
+    connect(productsPage_, &ProductsPage::productListScrolled, this, restart);
+    connect(&partsPage_->partsList(), &db::Dataset::afterScroll, this, restart);
+    connect(&suppliersPage_->supplierList(), &db::Dataset::afterScroll, this, [this] {
         if (RecordDisplayEnabled)
             showSupplierRecord();
     });
-    connect(&warehousePage->stockList(), &db::Dataset::afterScroll, this, [this] {
+    connect(&warehousePage_->stockList(), &db::Dataset::afterScroll, this, [this] {
         if (RecordDisplayEnabled)
-            warehousePage->showStockItem();
+            warehousePage_->showStockItem();
     });
 }
 
 void CatalogueMainWindow::showPartRecord() {
-    partsPage->peijianxinxixianshi();
+    partsPage_->peijianxinxixianshi();
 }
 
 void CatalogueMainWindow::showSupplierRecord() {
-    suppliersPage->gysxinxixianshi();
+    suppliersPage_->gysxinxixianshi();
 }
 
 // The variant box widens while the mouse is over it (the header gives way) and goes back once the
@@ -495,7 +494,7 @@ void CatalogueMainWindow::showSupplierRecord() {
 // its way to the list, and a list hidden then would leave the click to the picture beneath.
 bool CatalogueMainWindow::variantBoxEvent(QEvent* event) {
     constexpr int WideWidth = 593;
-    auto* box = productsPage->findChild<QWidget*>("GroupBox3");
+    auto* box = productsPage_->findChild<QWidget*>("GroupBox3");
     if (!box)
         return false;
     if (event->type() == QEvent::Enter && box->minimumWidth() < WideWidth) {
@@ -522,12 +521,16 @@ void CatalogueMainWindow::cancelPasswordChange() {
     Login->cancelPasswordChange();
 }
 
+void CatalogueMainWindow::restartRecordDisplay() {
+    recordDisplayTimer_->start();
+}
+
 void CatalogueMainWindow::passwordEntered() {
     logIn();
 }
 
 void CatalogueMainWindow::userChosen() {
-    loginPage->passwordEdit->setFocus();
+    loginPage_->focusPassword();
 }
 
 void CatalogueMainWindow::exitFromLoginPage() {

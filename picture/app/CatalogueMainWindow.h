@@ -56,6 +56,8 @@ public:
     // acts on the record shown, and what it shows (a copy's new code, a new record) stays.
     void dropPendingRecord();
     void checkIdle();
+    // Restarts the pause after which the record a list stopped on is shown.
+    void restartRecordDisplay();
 
     // Set-up steps of the start, each handed to the page or loader that owns it.
     bool loadAtStartup();
@@ -99,17 +101,16 @@ public:
     // Problems found in the workstation files at start, reported once the window is up.
     QStringList StartupProblems;
 
-    ui::GatedPageControl* pageControl;
-    LoginPage* loginPage;
-    PartsPage* partsPage;
-    ProductsPage* productsPage;
-    SuppliersPage* suppliersPage;
-    WarehousePage* warehousePage;
-    SettingsPage* settingsPage;
-    QToolBar* quickToolBar;
-    QAction* showQuickToolBarAction;
-    QTimer* recordDisplayTimer; // 100 ms record display after scrolling
-    QTimer* idleTimer;          // 2 s idle check
+    // The page control with its six pages, and the floating toolbar.
+    ui::GatedPageControl* pageControl() const { return pageControl_; }
+    LoginPage* loginPage() const { return loginPage_; }
+    PartsPage* partsPage() const { return partsPage_; }
+    ProductsPage* productsPage() const { return productsPage_; }
+    SuppliersPage* suppliersPage() const { return suppliersPage_; }
+    WarehousePage* warehousePage() const { return warehousePage_; }
+    SettingsPage* settingsPage() const { return settingsPage_; }
+    QToolBar* quickToolBar() const { return quickToolBar_; }
+
     NoticeBox* noticeBox = nullptr;
     CatalogueDataModule* data = nullptr;
     // The login side: login page, page gates, standby and the error handler's reconnect.
@@ -138,6 +139,17 @@ private:
     void startSetupTool();
     void reportStartupProblems();
 
+    ui::GatedPageControl* pageControl_;
+    LoginPage* loginPage_;
+    PartsPage* partsPage_;
+    ProductsPage* productsPage_;
+    SuppliersPage* suppliersPage_;
+    WarehousePage* warehousePage_;
+    SettingsPage* settingsPage_;
+    QToolBar* quickToolBar_;
+    QAction* showQuickToolBarAction_;
+    QTimer* recordDisplayTimer_; // 100 ms record display after scrolling
+    QTimer* idleTimer_;          // 2 s idle check
     QPointer<StartupSplash> splash_;
     QString settingsError_;
     bool closingWithoutQuestion_ = false;

@@ -28,26 +28,26 @@ void setUpContextMenuEntries(CatalogueMainWindow& form) {
     for (const auto& kind : priceKinds) {
         QAction* item = prices->addAction(QString::fromUtf8(kind.caption));
         item->setObjectName(kind.name);
-        QObject::connect(item, &QAction::triggered, form.productsPage,
-                         [page = form.productsPage, k = kind.kind] { page->tishizhuixinjiage(k); });
+        QObject::connect(item, &QAction::triggered, form.productsPage(),
+                         [page = form.productsPage(), k = kind.kind] { page->tishizhuixinjiage(k); });
     }
     commands.LatestPrice->setMenu(prices);
 
     // Renaming follows the page in view: a product on the products page, a part on the parts page.
     commands.setEntryRoutine(commands.ChangeCode, [window = &form] {
         if (window->WorkArea == workAreaOf(Page::Products))
-            window->productsPage->renameProduct();
+            window->productsPage()->renameProduct();
         else if (window->WorkArea == workAreaOf(Page::Parts))
-            window->partsPage->renamePart();
+            window->partsPage()->renamePart();
     });
-    if (form.partsPage->adjustMenu())
-        commands.AdjustParts->setMenu(form.partsPage->adjustMenu());
+    if (form.partsPage()->adjustMenu())
+        commands.AdjustParts->setMenu(form.partsPage()->adjustMenu());
 
     // The withheld-stock conversion of the parts warehouse.
     QAction* N158 = commands.ContextMenu->addAction(QStringLiteral("预扣转存"));
     N158->setObjectName("N158");
-    QObject::connect(N158, &QAction::triggered, form.warehousePage,
-                     [page = form.warehousePage] { page->convertWithheldStock(); });
+    QObject::connect(N158, &QAction::triggered, form.warehousePage(),
+                     [page = form.warehousePage()] { page->convertWithheldStock(); });
 }
 
 } // namespace picture

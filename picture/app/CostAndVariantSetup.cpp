@@ -21,11 +21,11 @@ void setUpCostsAndVariants(CatalogueMainWindow& form) {
         const auto* login = window->findChild<MainWindowLogin*>();
         return login ? login->rights() : picture::UserRights{};
     };
-    auto* costs = new CostCommands(*form.productsPage, *form.data, form.Settings, rights, &form);
+    auto* costs = new CostCommands(*form.productsPage(), *form.data, form.Settings, rights, &form);
     costs->attach();
     setUpFieldHandlers(form, costs);
     auto* variants = new VariantCommands(
-        *form.productsPage, *form.data, *costs, rights, [window = &form] { return window->LoginName; },
+        *form.productsPage(), *form.data, *costs, rights, [window = &form] { return window->LoginName; },
         &form);
     variants->attach();
     if (!form.Commands)
@@ -36,14 +36,15 @@ void setUpCostsAndVariants(CatalogueMainWindow& form) {
     auto* bomMenu = new QMenu(&form);
     bomMenu->setObjectName("ViewBomMenu");
     costs->addMenuItems(
-        bomMenu, [window = &form] { return window->partsPage->shownClass(); },
-        [window = &form] { return window->partsPage->shownSubclass(); });
+        bomMenu, [window = &form] { return window->partsPage()->shownClass(); },
+        [window = &form] { return window->partsPage()->shownSubclass(); });
     commands.ViewBom->setMenu(bomMenu);
     auto* shareMenu = new QMenu(&form);
     shareMenu->setObjectName("ShareMenu");
     variants->addMenuItems(shareMenu, [window = &form] {
-        return window->pageControl->currentWidget() == window->productsPage ? window->Commands->WorkSubArea()
-                                                                            : 0;
+        return window->pageControl()->currentWidget() == window->productsPage()
+                   ? window->Commands->WorkSubArea()
+                   : 0;
     });
     commands.Share->setMenu(shareMenu);
 }

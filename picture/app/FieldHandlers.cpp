@@ -15,8 +15,8 @@
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/CostCommands.h"
@@ -84,9 +84,9 @@ FieldHandlers::FieldHandlers(CatalogueMainWindow& form, CostCommands* costs)
         });
     if (auto* products = form_.findChild<grid::DataGrid*>(QStringLiteral("DBGridEh10")))
         products->viewport()->installEventFilter(this);
-    if (form_.pageControl) {
-        shownPage_ = form_.pageControl->currentIndex();
-        connect(form_.pageControl, &QTabWidget::currentChanged, this, [this](int index) {
+    if (form_.pageControl()) {
+        shownPage_ = form_.pageControl()->currentIndex();
+        connect(form_.pageControl(), &QTabWidget::currentChanged, this, [this](int index) {
             const int left = shownPage_;
             shownPage_ = index;
             pageHidden(left, index);
@@ -177,9 +177,9 @@ void FieldHandlers::addedValueChanged() {
 
 void FieldHandlers::productCodeEntered() {
     auto* date = form_.findChild<QLineEdit*>(QStringLiteral("Edit79"));
-    if (!date || !date->text().trimmed().isEmpty() || !form_.productsPage)
+    if (!date || !date->text().trimmed().isEmpty() || !form_.productsPage())
         return;
-    ProductEditor& editor = form_.productsPage->editor();
+    ProductEditor& editor = form_.productsPage()->editor();
     editor.showField(QStringLiteral("jlsj"), displayformat::formatDate(QDate::currentDate()));
     editor.showField(QStringLiteral("jlz"), form_.LoginName);
 }
@@ -197,7 +197,7 @@ bool FieldHandlers::lineFieldEnter(QObject* field) {
         if (auto* target = form_.findChild<QLineEdit*>(QLatin1String(next)))
             target->setFocus();
     };
-    ProductsPage* page = form_.productsPage;
+    ProductsPage* page = form_.productsPage();
     if (name == QStringLiteral("Edit83")) {
         focus("Edit141");
         dropDownProcesses();
@@ -218,37 +218,37 @@ bool FieldHandlers::lineFieldEnter(QObject* field) {
 }
 
 void FieldHandlers::showTotalCostHint() {
-    if (form_.productsPage)
-        form_.productsPage->showStatus(costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
+    if (form_.productsPage())
+        form_.productsPage()->showStatus(costformulas::GetCostFormulaText(costformulas::TotalCostFormula));
 }
 
 void FieldHandlers::showBarcodePriceHint() {
     auto* total = form_.findChild<QLineEdit*>(QStringLiteral("Edit77"));
-    if (form_.productsPage && total && total->isVisible())
-        form_.productsPage->showStatus(costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
+    if (form_.productsPage() && total && total->isVisible())
+        form_.productsPage()->showStatus(costformulas::GetCostFormulaText(costformulas::LabelPriceFormula));
 }
 
 void FieldHandlers::costFieldExit() {
-    if (form_.productsPage)
-        form_.productsPage->showStatus(ProductsStatusText);
+    if (form_.productsPage())
+        form_.productsPage()->showStatus(ProductsStatusText);
 }
 
 void FieldHandlers::pageHidden(int oldIndex, int newIndex) {
-    if (oldIndex == pageIndex(Page::Products) && form_.productsPage) {
-        form_.productsPage->closeProductList();
-        ProductEditor& editor = form_.productsPage->editor();
+    if (oldIndex == pageIndex(Page::Products) && form_.productsPage()) {
+        form_.productsPage()->closeProductList();
+        ProductEditor& editor = form_.productsPage()->editor();
         // The lines stay open for the suppliers page.
         if (newIndex != pageIndex(Page::Suppliers) && editor.isAttached()) {
             editor.partLines().close();
             editor.processLines().close();
         }
-    } else if (oldIndex == pageIndex(Page::Suppliers) && form_.suppliersPage) {
-        form_.suppliersPage->supplierList().close();
-        form_.suppliersPage->shortageList().close();
-    } else if (oldIndex == pageIndex(Page::Parts) && form_.partsPage) {
-        form_.partsPage->partsList().close();
-    } else if (oldIndex == pageIndex(Page::Warehouse) && form_.warehousePage) {
-        form_.warehousePage->stockList().close();
+    } else if (oldIndex == pageIndex(Page::Suppliers) && form_.suppliersPage()) {
+        form_.suppliersPage()->supplierList().close();
+        form_.suppliersPage()->shortageList().close();
+    } else if (oldIndex == pageIndex(Page::Parts) && form_.partsPage()) {
+        form_.partsPage()->partsList().close();
+    } else if (oldIndex == pageIndex(Page::Warehouse) && form_.warehousePage()) {
+        form_.warehousePage()->stockList().close();
     }
 }
 

@@ -3,7 +3,7 @@
 #include "Boxes.h"
 #include "picture/core/IdleClock.h"
 #include "picture/core/PageTable.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 #include <QCoreApplication>
 #include <cmath>

@@ -7,11 +7,11 @@
 #include <QListWidget>
 #include <QMenu>
 
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/PartLinePicker.h"
@@ -54,7 +54,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
         return rights.bxie && rights.zkan;
     };
 
-    PartsPage& parts = *form.partsPage;
+    PartsPage& parts = *form.partsPage();
     const auto partBox = [&parts](const char* name) { return parts.findChild<QComboBox*>(name); };
     const auto partEdit = [&parts](const char* name) { return parts.findChild<QLineEdit*>(name); };
     LookupBoxEditor* classes = LookupBoxEditor::install(
@@ -75,7 +75,7 @@ void setUpLookupBoxes(CatalogueMainWindow& form) {
     addBoxMenu(partBox("ComboBox5"), subclasses, QStringLiteral("添加子类"), "AddPartSubclassEntry",
                "DeletePartSubclassEntry");
 
-    ProductsPage& products = *form.productsPage;
+    ProductsPage& products = *form.productsPage();
     const auto productBox = [&products](const char* name) { return products.findChild<QComboBox*>(name); };
     const auto productEdit = [&products](const char* name) { return products.findChild<QLineEdit*>(name); };
     LookupBoxEditor::install(

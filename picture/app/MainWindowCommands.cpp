@@ -25,13 +25,13 @@
 #include "StockUnit.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowLogin.h"
-#include "picture/common/NoticeBox.h"
-#include "picture/core/PageTable.h"
 #include "picture/commands/GenericDeletes.h"
+#include "picture/common/ErrorHandler.h"
+#include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/login/UserAdministration.h"
 #include "picture/materials/MaterialStore.h"
@@ -118,36 +118,36 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
                 [this, handler] { picture::ErrorHandler::guard([&] { (this->*handler)(); }); });
         return made;
     };
-    NewEntry =
+    newEntry_ =
         action(QStringLiteral("新建"), "N16", &MainWindowCommands::newRecord, QKeySequence(Qt::Key_F2));
-    CopyAsNewEntry =
+    copyAsNewEntry_ =
         action(QStringLiteral("复制并新建"), "N25", &MainWindowCommands::copyAsNew, QKeySequence(Qt::Key_F3));
-    SaveEntry = action(QStringLiteral("保存"), "N22", &MainWindowCommands::saveRecord,
-                       QKeySequence(Qt::CTRL | Qt::Key_S));
-    DeleteCurrentEntry = action(QStringLiteral("删除当前"), "N18", &MainWindowCommands::deleteCurrent,
-                                QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    saveEntry_ = action(QStringLiteral("保存"), "N22", &MainWindowCommands::saveRecord,
+                        QKeySequence(Qt::CTRL | Qt::Key_S));
+    deleteCurrentEntry_ = action(QStringLiteral("删除当前"), "N18", &MainWindowCommands::deleteCurrent,
+                                 QKeySequence(Qt::CTRL | Qt::Key_Delete));
     // Invisible in the menu; administrators who know it reach it by its keys.
-    DeleteAllEntry = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::deleteAll);
+    deleteAllEntry_ = action(QStringLiteral("删除全部"), "N19", &MainWindowCommands::deleteAll);
     // A hidden entry's own keys never fire, so the keys live on the window.
     auto* deleteAllKeys = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete), &form_);
     deleteAllKeys->setObjectName("N19Keys");
     connect(deleteAllKeys, &QShortcut::activated, this,
             [this] { picture::ErrorHandler::guard([this] { deleteAll(); }); });
-    PreviewEntry = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::preview);
-    PreviewOtherEntry = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::preview);
-    PrintOtherEntry = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::print);
-    SetViewEntry = action(QStringLiteral("设定视图"), "N111", &MainWindowCommands::setViewLevel);
+    previewEntry_ = action(QStringLiteral("预览(&V)"), "N20", &MainWindowCommands::preview);
+    previewOtherEntry_ = action(QStringLiteral("预览其他"), "N60", &MainWindowCommands::preview);
+    printOtherEntry_ = action(QStringLiteral("打印其他"), "N56", &MainWindowCommands::print);
+    setViewEntry_ = action(QStringLiteral("设定视图"), "N111", &MainWindowCommands::setViewLevel);
     ShowAllPartsEntry = action(QStringLiteral("显示全部配件资料"), "N80", &MainWindowCommands::showAllParts);
     SaveAsWholeEntry = action(QStringLiteral("另存－全"), "N34", &MainWindowCommands::saveAsWhole);
     // Reached through their shortcuts only by those who know them; invisible in the menu.
-    DeleteAllEntry->setVisible(false);
-    PreviewEntry->setVisible(false);
+    deleteAllEntry_->setVisible(false);
+    previewEntry_->setVisible(false);
 
     ContextMenu = new QMenu(&form_);
     ContextMenu->setObjectName("PopupMenu1");
-    ContextMenu->addActions({NewEntry, CopyAsNewEntry, SaveEntry, DeleteCurrentEntry, DeleteAllEntry});
+    ContextMenu->addActions({newEntry_, copyAsNewEntry_, saveEntry_, deleteCurrentEntry_, deleteAllEntry_});
     ContextMenu->addSeparator();
-    ContextMenu->addActions({PreviewEntry, PreviewOtherEntry, PrintOtherEntry});
+    ContextMenu->addActions({previewEntry_, previewOtherEntry_, printOtherEntry_});
     ContextMenu->addSeparator();
     ViewBom = entry(ContextMenu, QStringLiteral("查看BOM表"), "ViewBomEntry");
     AdjustParts = entry(ContextMenu, QStringLiteral("配件资料调整更新……"), "N54");
@@ -183,7 +183,7 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         QAction* hidden =
             entry(ContextMenu, QString::fromUtf8(caption), QStringLiteral("HiddenEntry%1").arg(++number));
         hidden->setVisible(false);
-        HiddenEntries << hidden;
+        hiddenEntries_ << hidden;
     }
     ContextMenu->addAction(SaveAsWholeEntry);
     connect(ContextMenu, &QMenu::aboutToShow, this, &MainWindowCommands::prepareContextMenu);
@@ -197,16 +197,16 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     QAction* extras = bar->actions().value(0);
     if (extras)
         extras->setObjectName("ExtrasMenu");
-    OperationsEntry = new QAction(QStringLiteral("操作"), &form_);
-    OperationsEntry->setObjectName("N98");
+    operationsEntry_ = new QAction(QStringLiteral("操作"), &form_);
+    operationsEntry_->setObjectName("N98");
     PicturesEntry = new QAction(QStringLiteral("图片"), &form_);
     PicturesEntry->setObjectName("N99");
-    SearchEntry = new QAction(QStringLiteral("搜索"), &form_);
-    SearchEntry->setObjectName("N118");
-    RefreshEntry = new QAction(QStringLiteral("刷新"), &form_);
-    RefreshEntry->setObjectName("N114");
-    bar->insertActions(extras, {OperationsEntry, PicturesEntry, SearchEntry, RefreshEntry});
-    connect(OperationsEntry, &QAction::triggered, this, [this] {
+    searchEntry_ = new QAction(QStringLiteral("搜索"), &form_);
+    searchEntry_->setObjectName("N118");
+    refreshEntry_ = new QAction(QStringLiteral("刷新"), &form_);
+    refreshEntry_->setObjectName("N114");
+    bar->insertActions(extras, {operationsEntry_, PicturesEntry, searchEntry_, refreshEntry_});
+    connect(operationsEntry_, &QAction::triggered, this, [this] {
         if (loggedInOrWarn())
             ContextMenu->popup(QCursor::pos());
     });
@@ -214,26 +214,26 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         if (loggedInOrWarn())
             runEntry(PicturesEntry);
     });
-    connect(SearchEntry, &QAction::triggered, this, [this] {
+    connect(searchEntry_, &QAction::triggered, this, [this] {
         if (loggedInOrWarn())
             picture::ErrorHandler::guard([this] { search(); });
     });
-    connect(RefreshEntry, &QAction::triggered, this,
+    connect(refreshEntry_, &QAction::triggered, this,
             [this] { picture::ErrorHandler::guard([this] { refresh(); }); });
     if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
-        extrasMenu->addAction(SetViewEntry);
+        extrasMenu->addAction(setViewEntry_);
         extrasMenu->addSeparator();
-        ConnectEntry = extrasMenu->addAction(QStringLiteral("连接数据库(&L)"));
-        ConnectEntry->setObjectName("N10");
-        DisconnectEntry = extrasMenu->addAction(QStringLiteral("断开连接(&U)"));
-        DisconnectEntry->setObjectName("N11");
-        connect(ConnectEntry, &QAction::triggered, this, [this] {
+        connectEntry_ = extrasMenu->addAction(QStringLiteral("连接数据库(&L)"));
+        connectEntry_->setObjectName("N10");
+        disconnectEntry_ = extrasMenu->addAction(QStringLiteral("断开连接(&U)"));
+        disconnectEntry_->setObjectName("N11");
+        connect(connectEntry_, &QAction::triggered, this, [this] {
             picture::ErrorHandler::guard([this] {
                 if (form_.Login)
                     form_.Login->connectMainDatabase();
             });
         });
-        connect(DisconnectEntry, &QAction::triggered, this, [this] {
+        connect(disconnectEntry_, &QAction::triggered, this, [this] {
             picture::ErrorHandler::guard([this] {
                 if (form_.Login)
                     form_.Login->disconnectMainDatabase();
@@ -241,24 +241,24 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
         });
     }
 
-    QToolBar& toolbar = *form_.quickToolBar;
+    QToolBar& toolbar = *form_.quickToolBar();
     QAction* newButton = toolbar.addAction(QStringLiteral("新建"));
     newButton->setObjectName("ToolButtonNew");
-    connect(newButton, &QAction::triggered, NewEntry, &QAction::trigger);
+    connect(newButton, &QAction::triggered, newEntry_, &QAction::trigger);
     SaveButton = toolbar.addAction(QStringLiteral("保存"));
     SaveButton->setObjectName("ToolButton3");
     SaveButton->setToolTip(QStringLiteral("保存当前更改的内容"));
-    connect(SaveButton, &QAction::triggered, SaveEntry, &QAction::trigger);
+    connect(SaveButton, &QAction::triggered, saveEntry_, &QAction::trigger);
     // Edits of the shown record turn the save button on; showing or saving a record turns it off.
-    if (form_.partsPage)
-        connect(form_.partsPage, &PartsPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
-    if (form_.suppliersPage)
-        connect(form_.suppliersPage, &SuppliersPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
-    if (form_.productsPage)
-        connect(form_.productsPage, &ProductsPage::saveEnabled, SaveButton, &QAction::setEnabled);
+    if (form_.partsPage())
+        connect(form_.partsPage(), &PartsPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
+    if (form_.suppliersPage())
+        connect(form_.suppliersPage(), &SuppliersPage::saveEnabledChanged, SaveButton, &QAction::setEnabled);
+    if (form_.productsPage())
+        connect(form_.productsPage(), &ProductsPage::saveEnabled, SaveButton, &QAction::setEnabled);
     QAction* deleteButton = toolbar.addAction(QStringLiteral("删除"));
     deleteButton->setObjectName("ToolButtonDelete");
-    connect(deleteButton, &QAction::triggered, DeleteCurrentEntry, &QAction::trigger);
+    connect(deleteButton, &QAction::triggered, deleteCurrentEntry_, &QAction::trigger);
     QAction* searchButton = toolbar.addAction(QStringLiteral("查找"));
     searchButton->setObjectName("ToolButton7");
     connect(searchButton, &QAction::triggered, this,
@@ -270,25 +270,25 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     more->setObjectName("ToolButtonMore");
     toolbar.addWidget(more)->setObjectName("ToolButtonMore");
 
-    StatusPanel = new QLabel(&form_);
-    StatusPanel->setObjectName("StatusBar1Panel2");
-    form_.statusBar()->addPermanentWidget(StatusPanel);
-    connect(&Areas, &picture::WorkArea::statusTextChanged, StatusPanel, &QLabel::setText);
+    statusPanel_ = new QLabel(&form_);
+    statusPanel_->setObjectName("StatusBar1Panel2");
+    form_.statusBar()->addPermanentWidget(statusPanel_);
+    connect(&Areas, &picture::WorkArea::statusTextChanged, statusPanel_, &QLabel::setText);
 
     for (const Group& group : Groups)
         Areas.watch(QLatin1String(group.objectName), group.workArea, group.subArea);
-    if (form_.loginPage)
-        Areas.watch(form_.loginPage, workarea::Login, 0);
+    if (form_.loginPage())
+        Areas.watch(form_.loginPage(), workarea::Login, 0);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now->window() == &form_)
             Areas.focusMovedTo(now, form_.WorkArea);
     });
     // Every page change unbinds the grids; the page's activation binds its own again.
-    connect(form_.pageControl, &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
+    connect(form_.pageControl(), &QTabWidget::currentChanged, this, &MainWindowCommands::DetachGrids);
     // The page's control takes the focus while the page comes into view, before its gate names
     // the new work area; the group it landed in counts once the page is in view.
     connect(
-        form_.pageControl, &QTabWidget::currentChanged, this,
+        form_.pageControl(), &QTabWidget::currentChanged, this,
         [this] {
             if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == &form_)
                 Areas.focusMovedTo(focused, form_.WorkArea);
@@ -297,7 +297,7 @@ MainWindowCommands::MainWindowCommands(CatalogueMainWindow& form, std::function<
     qApp->installEventFilter(this);
 
     Router.setLockCheck(workarea::Parts,
-                        [this] { return form_.partsPage && form_.partsPage->shownPartLocked(); });
+                        [this] { return form_.partsPage() && form_.partsPage()->shownPartLocked(); });
     registerOwnRoutines();
 }
 
@@ -353,7 +353,7 @@ void MainWindowCommands::saveRecord() {
 
 void MainWindowCommands::deleteCurrent() {
     ui::WaitCursor wait;
-    QAction* deleteButton = form_.quickToolBar->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
+    QAction* deleteButton = form_.quickToolBar()->findChild<QAction*>(QStringLiteral("ToolButtonDelete"));
     if (deleteButton)
         deleteButton->setEnabled(false);
     struct Restore {
@@ -456,7 +456,7 @@ void MainWindowCommands::registerOwnRoutines() {
         return users != nullptr;
     });
     Router.setCheckedRoutine(workarea::Settings, 3, Command::Save,
-                             [this] { return form_.settingsPage->companyPanel().saveCompanyInfo(); });
+                             [this] { return form_.settingsPage()->companyPanel().saveCompanyInfo(); });
 
     // The stock list: a deleted record is marked, not removed.
     Router.setCheckedRoutine(workarea::Warehouse, 2, Command::DeleteCurrent, [this] {
@@ -526,7 +526,7 @@ void MainWindowCommands::registerOwnRoutines() {
         if (!askTwice(QStringLiteral("您要删除全部欠料单？该操作是不可逆转的，请慎重选择")))
             return false;
         GenericDeletes(form_.data->IBDatabase1).deleteAllShortages();
-        form_.suppliersPage->openShortageList();
+        form_.suppliersPage()->openShortageList();
         notice(QStringLiteral("欠料单被清理。"));
         return true;
     });
@@ -566,7 +566,7 @@ void MainWindowCommands::prepareContextMenu() {
     LatestPrice->setEnabled(area == workarea::Products && sub == 2);
     StockReports->setEnabled(area == workarea::Warehouse);
     StockTools->setEnabled(area == workarea::Warehouse);
-    DeleteCurrentEntry->setEnabled(area != workarea::Warehouse);
+    deleteCurrentEntry_->setEnabled(area != workarea::Warehouse);
     LabelPrinter->setEnabled(products);
     for (QAction* statistics : SampleStatistics)
         statistics->setEnabled(products);
@@ -617,7 +617,7 @@ void MainWindowCommands::refresh() {
     if ((area == workarea::Products || area == workarea::Suppliers || area == workarea::Parts ||
          area == workarea::Warehouse) &&
         form_.Login)
-        form_.Login->PageShown(form_.pageControl->currentIndex());
+        form_.Login->PageShown(form_.pageControl()->currentIndex());
 }
 
 bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
@@ -631,7 +631,7 @@ bool MainWindowCommands::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindowCommands::windowKeyDown(QKeyEvent* event) {
-    if (StockCodeList && StockCodeList->isVisible())
+    if (stockCodeList_ && stockCodeList_->isVisible())
         return false;
     const int key = event->key();
     auto* lookup = qobject_cast<QListWidget*>(TypeAheadList.data());
@@ -667,8 +667,8 @@ void MainWindowCommands::DetachGrids() {
 
 void MainWindowCommands::showAllParts() {
     form_.RecordDisplayEnabled = false;
-    if (form_.partsPage)
-        form_.partsPage->showAllParts();
+    if (form_.partsPage())
+        form_.partsPage()->showAllParts();
     form_.RecordDisplayEnabled = true;
     ShowAllPartsEntry->setVisible(false);
 }
@@ -691,13 +691,13 @@ void MainWindowCommands::supplierChosen(const QComboBox* choice, QLineEdit* code
 }
 
 void MainWindowCommands::mailSupplier() {
-    if (form_.suppliersPage)
-        form_.suppliersPage->writeMail();
+    if (form_.suppliersPage())
+        form_.suppliersPage()->writeMail();
 }
 
 void MainWindowCommands::openSupplierWebSite() {
-    if (form_.suppliersPage)
-        form_.suppliersPage->openWebAddress();
+    if (form_.suppliersPage())
+        form_.suppliersPage()->openWebAddress();
 }
 
 } // namespace picture

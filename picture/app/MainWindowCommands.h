@@ -7,7 +7,7 @@
 
 #include "picture/app/WorkArea.h"
 #include "picture/commands/CommandRouter.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 class QAction;
 class QComboBox;
@@ -86,21 +86,20 @@ public:
     // "刷新": the page gate of the shown page runs again, with the page's activation.
     void refresh();
 
+    // The entries the features give their routines or submenus to; the generic commands' own
+    // entries are private.
     QMenu* ContextMenu;
-    QAction *NewEntry, *CopyAsNewEntry, *SaveEntry, *DeleteCurrentEntry, *DeleteAllEntry, *PreviewEntry,
-        *PreviewOtherEntry, *PrintOtherEntry, *SetViewEntry, *ShowAllPartsEntry, *SaveAsWholeEntry;
+    QAction *ShowAllPartsEntry, *SaveAsWholeEntry;
     // The other entries of ContextMenu; an entry with a submenu gets it from the page that owns it.
     QAction *ViewBom, *AdjustParts, *LatestPrice, *StockReports, *StockTools, *LabelPrinter, *ShowLists,
         *ItemInStock, *Receipts, *ChangeCode, *Share, *StockTaking, *ClassSummary, *PeriodSummary,
         *RecalcPrices, *CalculateBom, *PrintBom;
-    QList<QAction*> PartStatistics, SampleStatistics, HiddenEntries;
-    // The main menu: "操作", "图片", "搜索", "刷新", and the database connection by hand.
-    QAction *OperationsEntry, *PicturesEntry, *SearchEntry, *RefreshEntry, *ConnectEntry = nullptr,
-                                                                           *DisconnectEntry = nullptr;
+    QList<QAction*> PartStatistics, SampleStatistics;
+    // The main menu's "图片".
+    QAction* PicturesEntry;
     QAction* SaveButton; // the toolbar's save button
-    QLabel* StatusPanel;
-    // Lists of other pages the arrow keys respect (may stay null).
-    QPointer<QWidget> StockCodeList, TypeAheadList;
+    // The type-ahead list of the lookup boxes, which the arrow keys respect (may stay null).
+    QPointer<QWidget> TypeAheadList;
 
 signals:
     // A generic command went through the router, with what became of it.
@@ -119,6 +118,16 @@ private:
     void showPageAgain(int activationCode);
     QStringList listColumn(grid::DataGrid* grid, const QString& field) const;
     bool askTwice(const QString& first);
+
+    QAction *newEntry_, *copyAsNewEntry_, *saveEntry_, *deleteCurrentEntry_, *deleteAllEntry_, *previewEntry_,
+        *previewOtherEntry_, *printOtherEntry_, *setViewEntry_;
+    QList<QAction*> hiddenEntries_;
+    // The main menu: "操作", "搜索", "刷新", and the database connection by hand.
+    QAction *operationsEntry_, *searchEntry_, *refreshEntry_, *connectEntry_ = nullptr,
+                                                              *disconnectEntry_ = nullptr;
+    QLabel* statusPanel_;
+    // The stock code list of another page, which the arrow keys respect (may stay null).
+    QPointer<QWidget> stockCodeList_;
 
     CatalogueMainWindow& form_;
     std::function<picture::UserRights()> rights_;

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 #include "GatedPageControl.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/login/LoginPage.h"
 
 namespace picture {
@@ -95,11 +95,11 @@ void MainWindowHost::abandonConnections() {
 }
 
 int MainWindowHost::currentPage() const {
-    return form_.pageControl->currentIndex();
+    return form_.pageControl()->currentIndex();
 }
 
 void MainWindowHost::showPage(int index) {
-    form_.pageControl->setCurrentIndex(index);
+    form_.pageControl()->setCurrentIndex(index);
 }
 
 int MainWindowHost::startPageTag() const {
@@ -122,10 +122,10 @@ void MainWindowHost::hideStandbyPanel() {
 }
 
 void MainWindowHost::GreyLoginImage() {
-    QLabel* image = form_.loginPage->loginPicture;
-    const QPixmap picture = image->pixmap();
+    LoginPage& page = *form_.loginPage();
+    const QPixmap picture = page.loginPicture();
     if (!picture.isNull())
-        image->setPixmap(QPixmap::fromImage(picture::greyImage(picture.toImage())));
+        page.setLoginPicture(QPixmap::fromImage(picture::greyImage(picture.toImage())));
 }
 
 void MainWindowHost::loadLoginImage() {
@@ -134,7 +134,7 @@ void MainWindowHost::loadLoginImage() {
 }
 
 bool MainWindowHost::loginButtonEnabled() const {
-    return form_.loginPage->loginButton->isEnabled();
+    return !form_.loginPage()->loggedIn();
 }
 
 void MainWindowHost::logOut() {
@@ -142,7 +142,7 @@ void MainWindowHost::logOut() {
 }
 
 void MainWindowHost::restoreCommandButtons() {
-    for (QAction* action : form_.quickToolBar->actions())
+    for (QAction* action : form_.quickToolBar()->actions())
         if (action->text() == QStringLiteral("保存") || action->text() == QStringLiteral("删除"))
             action->setEnabled(true);
 }

@@ -12,9 +12,9 @@
 #include "GatedPageControl.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/login/UserAdministration.h"
@@ -27,20 +27,16 @@
 
 namespace picture {
 
-namespace {
+namespace {} // namespace
 
-const QString ChangePasswordCaption = QStringLiteral("更改密码");
-const QString ConfirmCaption = QStringLiteral("确认");
-
-} // namespace
-
-MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
+MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, QTimer* idleTimer,
+                                 std::function<void()> loadLoginPicture)
     : QObject(&form), Service(form.data->IBTransaction1), Host(form, std::move(loadLoginPicture)),
-      Standby(Host, form.idleTimer), Errors(&Host), form_(form) {
+      Standby(Host, idleTimer), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
 
-    UserAdmin = new UserAdministration(Service, form.settingsPage->userList(), form.settingsPage);
-    if (auto* layout = qobject_cast<QBoxLayout*>(form.settingsPage->layout()))
+    UserAdmin = new UserAdministration(Service, form.settingsPage()->userList(), form.settingsPage());
+    if (auto* layout = qobject_cast<QBoxLayout*>(form.settingsPage()->layout()))
         layout->insertWidget(1, UserAdmin);
 
     PageRefusedLabel = new QLabel(picture::PageRefusedText);
@@ -50,14 +46,14 @@ MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, std::function<void()
     PageRefusedLabel->setAutoFillBackground(true);
     PageRefusedLabel->hide();
 
-    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.pageControl))
+    if (auto* gated = qobject_cast<ui::GatedPageControl*>(form.pageControl()))
         gated->setChangingHandler([this](int target) { return mayShowPage(target); });
-    connect(form.pageControl, &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
+    connect(form.pageControl(), &QTabWidget::currentChanged, this, &MainWindowLogin::PageShown);
     // The parts and suppliers pages check the logged-in user's rights themselves.
-    form.partsPage->setRights([this] { return Service.rights(); });
-    form.suppliersPage->setRights([this] { return Service.rights(); });
-    form.warehousePage->setRights([this] { return Service.rights(); });
-    form.productsPage->setRights([this] { return Service.rights(); });
+    form.partsPage()->setRights([this] { return Service.rights(); });
+    form.suppliersPage()->setRights([this] { return Service.rights(); });
+    form.warehousePage()->setRights([this] { return Service.rights(); });
+    form.productsPage()->setRights([this] { return Service.rights(); });
     ui::setMessageHandler(&form, ui::WM_ACTIVATE_PAGE, [this](qintptr code, const QVariant&) {
         picture::ErrorHandler::guard([&] { OnActivatePage(int(code)); });
         return qintptr(0);
@@ -80,28 +76,25 @@ void MainWindowLogin::notice(const QString& text) {
 }
 
 void MainWindowLogin::logIn() {
-    LoginPage& page = *form_.loginPage;
+    LoginPage& page = *form_.loginPage();
     ui::WaitCursor wait;
-    const picture::LoginCommandResult result =
-        Service.login(page.userBox->currentText(), page.passwordEdit->text());
+    const picture::LoginCommandResult result = Service.login(page.userName(), page.password());
     if (!result.done) {
         if (result.notice == QStringLiteral("密码错误。"))
-            page.passwordEdit->clear();
+            page.clearPassword();
         notice(result.notice);
         return;
     }
     form_.LoginName = Service.LoginName();
-    page.passwordEdit->clear();
-    page.loginButton->setEnabled(false);
+    page.clearPassword();
     form_.ServerConnected = true;
     // A login ends a standby: the idle check no longer reconnects, which would hide the panel.
     Host.hideStandbyPanel();
-    page.reloginButton->show();
-    page.changePasswordButton->show();
-    form_.quickToolBar->move(form_.ToolbarLeft, form_.ToolbarTop);
-    form_.quickToolBar->hide();
+    page.showLoggedIn();
+    form_.quickToolBar()->move(form_.ToolbarLeft, form_.ToolbarTop);
+    form_.quickToolBar()->hide();
     // A stored start page opens without a check here; its gate then shows the refusal.
-    form_.pageControl->setCurrentIndex(
+    form_.pageControl()->setCurrentIndex(
         picture::startPageAfterLogin(form_.startPageIndex(), Service.rights()));
 }
 
@@ -109,39 +102,22 @@ void MainWindowLogin::logInAgain() {
     Service.logOut();
     // The next user starts with empty password fields, also after a password change, which
     // leaves its fields filled.
-    form_.loginPage->passwordEdit->clear();
+    form_.loginPage()->clearPassword();
     cancelPasswordChange();
-    form_.loginPage->loginButton->setEnabled(true);
+    form_.loginPage()->allowLogin();
 }
 
 void MainWindowLogin::changeOwnPassword() {
-    LoginPage& page = *form_.loginPage;
-    if (page.changePasswordButton->text() == ChangePasswordCaption) {
-        page.changePasswordButton->setText(ConfirmCaption);
-        for (QWidget* field :
-             {static_cast<QWidget*>(page.newPasswordEdit), static_cast<QWidget*>(page.confirmPasswordEdit),
-              static_cast<QWidget*>(page.cancelPasswordButton)}) {
-            field->show();
-            field->setEnabled(true);
-        }
+    LoginPage& page = *form_.loginPage();
+    if (!page.changingPassword()) {
+        page.openPasswordChange();
         return;
     }
-    notice(Service
-               .changeOwnPassword(page.passwordEdit->text(), page.newPasswordEdit->text(),
-                                  page.confirmPasswordEdit->text())
-               .notice);
+    notice(Service.changeOwnPassword(page.password(), page.newPassword(), page.confirmedPassword()).notice);
 }
 
 void MainWindowLogin::cancelPasswordChange() {
-    LoginPage& page = *form_.loginPage;
-    page.changePasswordButton->setText(ChangePasswordCaption);
-    page.cancelPasswordButton->setEnabled(false);
-    page.cancelPasswordButton->hide();
-    for (QLineEdit* field : {page.newPasswordEdit, page.confirmPasswordEdit}) {
-        field->clear();
-        field->setEnabled(false);
-        field->hide();
-    }
+    form_.loginPage()->closePasswordChange();
 }
 
 void MainWindowLogin::connectMainDatabase() {
@@ -153,8 +129,8 @@ void MainWindowLogin::disconnectMainDatabase() {
 }
 
 bool MainWindowLogin::mayShowPage(int targetIndex) {
-    return picture::confirmPageChange(form_.ServerConnected, !form_.loginPage->loginButton->isEnabled(),
-                                      targetIndex, Service.rights());
+    return picture::confirmPageChange(form_.ServerConnected, form_.loginPage()->loggedIn(), targetIndex,
+                                      Service.rights());
 }
 
 void MainWindowLogin::PageShown(int index) {
@@ -165,8 +141,8 @@ void MainWindowLogin::PageShown(int index) {
     if (shown->page != Page::Settings)
         form_.WorkArea = shown->workArea;
     if (shown->page == Page::Login)
-        form_.quickToolBar->hide();
-    QWidget* page = form_.pageControl->widget(index);
+        form_.quickToolBar()->hide();
+    QWidget* page = form_.pageControl()->widget(index);
     if (!picture::mayShowPage(index, Service.rights())) {
         // The page's contents stay hidden under the refusal and nothing is loaded.
         PageRefusedLabel->setParent(page);
@@ -187,18 +163,18 @@ void MainWindowLogin::OnActivatePage(int code) {
             ActivateSettingsPage();
             break;
         case Page::Parts:
-            form_.partsPage->ActivatePartsPage();
+            form_.partsPage()->ActivatePartsPage();
             break;
         case Page::Suppliers:
-            form_.suppliersPage->ActivateSuppliersPage();
+            form_.suppliersPage()->ActivateSuppliersPage();
             break;
         case Page::Warehouse:
-            form_.warehousePage->ActivateWarehousePage();
+            form_.warehousePage()->ActivateWarehousePage();
             break;
         case Page::Products:
-            form_.productsPage->ActivateProductsPage();
+            form_.productsPage()->ActivateProductsPage();
             // The product list's record display follows its scrolling from now on.
-            form_.recordDisplayTimer->start();
+            form_.restartRecordDisplay();
             break;
         case Page::Login:
             break;
@@ -210,7 +186,7 @@ void MainWindowLogin::OnActivatePage(int code) {
 void MainWindowLogin::ActivateSettingsPage() {
     form_.WorkArea = workAreaOf(Page::Settings);
     ui::WaitCursor wait;
-    form_.quickToolBar->hide();
+    form_.quickToolBar()->hide();
     // On a remote server the company information is read when the page is first shown.
     if (form_.Settings)
         form_.Settings->loadForPage(Page::Settings);

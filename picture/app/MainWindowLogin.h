@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <functional>
 
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/IdleStandby.h"
 #include "picture/app/MainWindowHost.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/login/LoginService.h"
 
 class QLabel;
+
+class QTimer;
 
 namespace picture {
 
@@ -23,7 +25,8 @@ class MainWindowLogin : public QObject {
     Q_OBJECT
 public:
     // loadLoginPicture: the window's routine that shows a new random login picture.
-    MainWindowLogin(CatalogueMainWindow& form, std::function<void()> loadLoginPicture);
+    // idleTimer runs the idle check of the standby.
+    MainWindowLogin(CatalogueMainWindow& form, QTimer* idleTimer, std::function<void()> loadLoginPicture);
     ~MainWindowLogin() override;
 
     void logIn();

@@ -9,12 +9,12 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PartsPage.h"
@@ -40,7 +40,7 @@ int viewLevel(const CatalogueMainWindow& form) {
 
 // The field of the stock list's current row, trailing blanks removed; empty without a row.
 QString stockRowField(CatalogueMainWindow& form, const QString& field) {
-    db::Dataset& list = form.warehousePage->stockList();
+    db::Dataset& list = form.warehousePage()->stockList();
     if (!list.isOpen() || list.isEmpty() || list.currentRow() < 0 || list.fieldIndex(field) < 0)
         return {};
     QString text = list.fieldText(field);
@@ -54,7 +54,7 @@ void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) 
         form.data->Sv_error_msg();
     PeriodChoiceDialog window(form.data->IBTransaction1, kind, QDate::currentDate(), &form);
     window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
-    WarehousePage& warehouse = *form.warehousePage;
+    WarehousePage& warehouse = *form.warehousePage();
     if (kind == PeriodChoiceDialog::Kind::Issues)
         window.ReportParty = warehouse.applicantBoxText();
     else
@@ -65,7 +65,7 @@ void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) 
 }
 
 recordprint::Product shownProduct(CatalogueMainWindow& form) {
-    ProductEditor& editor = form.productsPage->editor();
+    ProductEditor& editor = form.productsPage()->editor();
     recordprint::Product product;
     product.code = editor.shownCode();
     product.name = editor.field(QStringLiteral("mingc"));
@@ -102,7 +102,7 @@ recordprint::Supplier shownSupplier(const SuppliersPage& page) {
 }
 
 recordprint::Part shownPart(CatalogueMainWindow& form) {
-    recordprint::Part p = form.partsPage->printablePart();
+    recordprint::Part p = form.partsPage()->printablePart();
     p.picture = materialpicture::CachePicture(*form.data, p.code);
     return p;
 }
@@ -159,7 +159,7 @@ void writeStockCard(CatalogueMainWindow& form) {
 }
 
 void lookUpVouchers(CatalogueMainWindow& form) {
-    WarehousePage& warehouse = *form.warehousePage;
+    WarehousePage& warehouse = *form.warehousePage();
     if (warehouse.hasUnbookedEntries()) {
         ShowNotice(voucherlookup::UnbookedRowText);
         return;
@@ -194,7 +194,7 @@ void printCurrentRecord(CatalogueMainWindow& form) {
         const bool costRight = form.Login && form.Login->rights().kkan;
         lines += recordprint::productRows(shownProduct(form), *quantity, costRight);
     } else if (area == workAreaOf(Page::Suppliers)) {
-        lines += recordprint::supplierRows(shownSupplier(*form.suppliersPage));
+        lines += recordprint::supplierRows(shownSupplier(*form.suppliersPage()));
     } else if (area == workAreaOf(Page::Parts)) {
         lines += recordprint::partRows(shownPart(form));
     } else if (area == workAreaOf(Page::Settings)) {
@@ -235,7 +235,7 @@ void setUpRecords(CatalogueMainWindow& form) {
     QObject::connect(N55, &QAction::triggered, &form, guarded(&printCurrentRecord));
     commands.ContextMenu->insertMenu(commands.ShowAllPartsEntry, printMenu);
 
-    WarehousePage& warehouse = *form.warehousePage;
+    WarehousePage& warehouse = *form.warehousePage();
     QObject::connect(&warehouse, &WarehousePage::receiptsListRequested, &form, guarded(&openReceiptPeriods));
     QObject::connect(&warehouse, &WarehousePage::issuesListRequested, &form, guarded(&openIssuePeriods));
     QObject::connect(&warehouse, &WarehousePage::documentLookupRequested, &form, guarded(&lookUpVouchers));

@@ -8,11 +8,11 @@
 
 #include "DataGrid.h"
 #include "GridExport.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/settings/SettingsLoader.h"
@@ -50,7 +50,7 @@ void exportShownList(CatalogueMainWindow& form) {
 
 void setUpStockTools(CatalogueMainWindow& form) {
     MainWindowCommands& commands = *form.Commands;
-    WarehousePage* warehouse = form.warehousePage;
+    WarehousePage* warehouse = form.warehousePage();
 
     // The parts list's alerts: "库存小于安全存量的" (N149) and "库存小于补货点的" (N150).
     const WarehouseStore::AlertLimit partLimits[] = {WarehouseStore::AlertLimit::Safety,
@@ -62,9 +62,9 @@ void setUpStockTools(CatalogueMainWindow& form) {
                                                                         caption = partCaptions[i]] {
             // The list's hint says which list it now is, as it does for the other
             // lists of the page.
-            if (window->warehousePage->showAlerts(window->partsPage->partsList(),
-                                                  WarehouseStore::partsAlertSql(limit)))
-                window->partsPage->setPartsListHint(caption);
+            if (window->warehousePage()->showAlerts(window->partsPage()->partsList(),
+                                                    WarehouseStore::partsAlertSql(limit)))
+                window->partsPage()->setPartsListHint(caption);
         });
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
@@ -84,7 +84,7 @@ void setUpStockTools(CatalogueMainWindow& form) {
     form.statusBar()->addPermanentWidget(panel);
     QObject::connect(warehouse, &WarehousePage::activated, &form,
                      [window = &form, panel](const QString& text) {
-                         window->quickToolBar->hide();
+                         window->quickToolBar()->hide();
                          panel->setText(text);
                      });
 

@@ -4,9 +4,9 @@
 #include <QMenu>
 
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/products/ProductsPage.h"
 #include "picture/templates/BomDocuments.h"
 #include "picture/templates/ProductLists.h"
@@ -27,7 +27,7 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 } // namespace
 
 void setUpTemplatesAndLists(CatalogueMainWindow& form) {
-    ProductsPage& page = *form.productsPage;
+    ProductsPage& page = *form.productsPage();
     auto* templates = new ProductTemplates(*form.data, &form, &form);
     // The hint is read while the mouse moves; a failing read is reported like any command's.
     page.templatesHint = [templates](const QString& code) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "NotBuilt.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 namespace picture {
 

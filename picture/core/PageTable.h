@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 namespace picture {
 

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "Dataset.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 namespace db {
 class Transaction;

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 class QCheckBox;
 class QLineEdit;

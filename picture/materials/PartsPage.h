@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "FormFields.h"
-#include "picture/materials/MaterialPageContext.h"
+#include "picture/core/MaterialPageContext.h"
 #include "picture/materials/MaterialRecord.h"
 #include "picture/records/RecordPrintPage.h"
 #include "picture/suppliers/SupplierStore.h"

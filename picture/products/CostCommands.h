@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 #include "picture/products/CostStore.h"
 
 class QMenu;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostStore.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "FormFields.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 class QCheckBox;
 class QComboBox;

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "FormFields.h"
-#include "picture/materials/MaterialPageContext.h"
+#include "picture/core/MaterialPageContext.h"
 #include "picture/records/RecordPrintPage.h"
 #include "picture/suppliers/SupplierRecord.h"
 

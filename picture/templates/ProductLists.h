@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 namespace picture {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "picture/materials/MaterialPageContext.h"
+#include "picture/core/MaterialPageContext.h"
 #include "picture/warehouse/ReceiptBooking.h"
 #include "picture/warehouse/WarehouseLayout.h"
 

@@ -14,11 +14,11 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/materials/PartsPage.h"
@@ -72,8 +72,8 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
         data.Sv_run_sql(QString::fromUtf8(sql));
-    grid::DataGrid& stock = *form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12");
-    db::Dataset& list = form->warehousePage->stockList();
+    grid::DataGrid& stock = *form->warehousePage()->findChild<grid::DataGrid*>("DBGridEh12");
+    db::Dataset& list = form->warehousePage()->stockList();
     list.setSql("select * from ljckb where pjbh='A' order by id");
     stock.setDataset(&list);
     list.open();
@@ -114,7 +114,7 @@ TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows
 TEST_F(MainWindowCommandsTest, SubAreaOfAnotherPageReachesNothing) {
     rights->cgxie = rights->ProductEditable = rights->bxie = rights->zkan = true;
     enter(5, 4); // the product list
-    EXPECT_EQ(commands->StatusPanel->text(), "工作区：5－4");
+    EXPECT_EQ(form->findChild<QLabel*>("StatusBar1Panel2")->text(), "工作区：5－4");
     form->WorkArea = 6; // the suppliers page, no supplier group entered yet
     EXPECT_EQ(commands->WorkSubArea(), 0);
     commands->copyAsNew();
@@ -128,12 +128,12 @@ TEST_F(MainWindowCommandsTest, FocusOfAGridSetsTheSubArea) {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->WorkArea = 11;
-    form->pageControl->setCurrentWidget(form->warehousePage);
+    form->pageControl()->setCurrentWidget(form->warehousePage());
     form->activateWindow();
-    form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")->setFocus();
+    form->warehousePage()->findChild<grid::DataGrid*>("DBGridEh12")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(commands->WorkSubArea(), 2);
-    EXPECT_EQ(commands->StatusPanel->text(), "工作区：11－2");
+    EXPECT_EQ(form->findChild<QLabel*>("StatusBar1Panel2")->text(), "工作区：11－2");
 }
 
 TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
@@ -204,12 +204,12 @@ TEST_F(MainWindowCommandsTest, ContextMenuFollowsTheWorkArea) {
 }
 
 TEST_F(MainWindowCommandsTest, PageChangesDetachTheGrids) {
-    grid::DataGrid& stock = *form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12");
-    stock.setDataset(&form->warehousePage->stockList());
+    grid::DataGrid& stock = *form->warehousePage()->findChild<grid::DataGrid*>("DBGridEh12");
+    stock.setDataset(&form->warehousePage()->stockList());
     commands->DetachGrids();
     EXPECT_EQ(stock.dataset(), nullptr);
-    stock.setDataset(&form->warehousePage->stockList());
-    form->pageControl->setCurrentIndex(pageIndex(Page::Settings));
+    stock.setDataset(&form->warehousePage()->stockList());
+    form->pageControl()->setCurrentIndex(pageIndex(Page::Settings));
     EXPECT_EQ(stock.dataset(), nullptr);
 }
 
@@ -229,7 +229,7 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
     for (const Case& c : web) {
         const int before = recorder.documents().size();
         notices.clear();
-        form->suppliersPage->findChild<QLineEdit*>("Edit100")->setText(c.typed);
+        form->suppliersPage()->findChild<QLineEdit*>("Edit100")->setText(c.typed);
         commands->openSupplierWebSite();
         if (c.opened.isEmpty()) {
             EXPECT_EQ(recorder.documents().size(), before) << c.typed.toStdString();
@@ -238,9 +238,9 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
             EXPECT_EQ(recorder.documents().last().toString(), c.opened);
         }
     }
-    form->suppliersPage->findChild<QLineEdit*>("Edit97")->clear();
+    form->suppliersPage()->findChild<QLineEdit*>("Edit97")->clear();
     commands->mailSupplier();
-    form->suppliersPage->findChild<QLineEdit*>("Edit97")->setText("sales@example.com");
+    form->suppliersPage()->findChild<QLineEdit*>("Edit97")->setText("sales@example.com");
     commands->mailSupplier();
     EXPECT_EQ(recorder.documents().last().toString(), "mailto:sales@example.com");
 
@@ -250,13 +250,13 @@ TEST_F(MainWindowCommandsTest, SupplierAddressesOpenOnlyAsMailOrWeb) {
 
 TEST_F(MainWindowCommandsTest, ArrowKeysMoveBetweenFieldsAndIntoTheLookupList) {
     // Fields made one after the other follow each other in the focus chain.
-    QWidget* page = form->loginPage;
+    QWidget* page = form->loginPage();
     auto* first = new QLineEdit(page);
     auto* second = new QLineEdit(page);
     auto* lookup = new QListWidget(page);
     second->move(0, 40);
     lookup->move(0, 80);
-    form->pageControl->setCurrentWidget(page);
+    form->pageControl()->setCurrentWidget(page);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->activateWindow();
@@ -299,8 +299,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
     };
     const std::vector<Case> cases{
         {6,
-         form->suppliersPage->findChild<grid::DataGrid*>("DBGridEh15"),
-         &form->suppliersPage->supplierList(),
+         form->suppliersPage()->findChild<grid::DataGrid*>("DBGridEh15"),
+         &form->suppliersPage()->supplierList(),
          "select * from gysbiao where gysbn starting with 'G'",
          {&picture::UserRights::cgxie},
          "您要删除全部供应商？",
@@ -308,8 +308,8 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
          1,
          "这些供应商的资料已经被清理了。"},
         {7,
-         form->partsPage->findChild<grid::DataGrid*>("DBGridEh7"),
-         &form->partsPage->partsList(),
+         form->partsPage()->findChild<grid::DataGrid*>("DBGridEh7"),
+         &form->partsPage()->partsList(),
          "select * from ljxinxib where ljbh='P1'",
          {&picture::UserRights::partsWrite, &picture::UserRights::partsDelete},
          "全部配件",
@@ -355,10 +355,11 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
 }
 
 TEST_F(MainWindowCommandsTest, PrintAsksFirst) {
-    form->warehousePage->stockList().setSql("select * from ljckb");
-    form->warehousePage->findChild<grid::DataGrid*>("DBGridEh12")
-        ->setDataset(&form->warehousePage->stockList());
-    form->warehousePage->stockList().open();
+    form->warehousePage()->stockList().setSql("select * from ljckb");
+    form->warehousePage()
+        ->findChild<grid::DataGrid*>("DBGridEh12")
+        ->setDataset(&form->warehousePage()->stockList());
+    form->warehousePage()->stockList().open();
     enter(11, 2);
     responder.onMessage("该操作将打印全部资料，是否继续？", ui::Button::No);
     EXPECT_EQ(commands->Router.run(Command::Print, 11, 2), picture::CommandRouter::Outcome::RoutineStopped);

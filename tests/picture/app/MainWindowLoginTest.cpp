@@ -12,10 +12,10 @@
 #include "OfficeInfIni.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/login/UserAdministration.h"
@@ -38,16 +38,16 @@ protected:
         }
         form = CatalogueMainWindow::create(nullptr);
         ASSERT_TRUE(form->startUp());
-        form->idleTimer->stop();
+        form->findChild<QTimer*>("Timer2")->stop();
         form->show();
         login = form->Login;
         ASSERT_NE(login, nullptr);
-        pages = form->pageControl;
+        pages = form->pageControl();
     }
 
     void logIn(const QString& name, const QString& password) {
-        form->loginPage->userBox->setCurrentText(name);
-        form->loginPage->passwordEdit->setText(password);
+        form->loginPage()->findChild<QComboBox*>("ComboBox7")->setCurrentText(name);
+        form->loginPage()->findChild<QLineEdit*>("mimaEdit1")->setText(password);
         login->logIn();
     }
 
@@ -63,11 +63,11 @@ TEST_F(MainWindowLoginTest, LoginOpensTheFirstReadablePageAndActivatesIt) {
     QSignalSpy activated(login, &MainWindowLogin::pageActivated);
     logIn("boss", "wrong");
     EXPECT_EQ(form->noticeBox->text(), "密码错误。");
-    EXPECT_TRUE(form->loginPage->passwordEdit->text().isEmpty());
-    EXPECT_TRUE(form->loginPage->loginButton->isEnabled());
+    EXPECT_TRUE(form->loginPage()->findChild<QLineEdit*>("mimaEdit1")->text().isEmpty());
+    EXPECT_TRUE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled());
 
     logIn("boss", "pw");
-    EXPECT_FALSE(form->loginPage->loginButton->isEnabled());
+    EXPECT_FALSE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled());
     EXPECT_TRUE(form->ServerConnected);
     EXPECT_EQ(form->LoginName, "boss");
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
@@ -101,7 +101,7 @@ TEST_F(MainWindowLoginTest, StoredStartPageWithoutTheRightShowsTheRefusal) {
 TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
     logIn("boss", "pw");
     login->logInAgain();
-    EXPECT_TRUE(form->loginPage->loginButton->isEnabled());
+    EXPECT_TRUE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products)) << "log out leaves the page shown";
     ui::Responder responder;
     responder.onMessage("请先登陆。", ui::Button::Ok, ui::Responder::Match::Exact);
@@ -117,23 +117,24 @@ TEST_F(MainWindowLoginTest, AfterLogOutEveryPageChangeIsRefused) {
 
 TEST_F(MainWindowLoginTest, OwnPasswordFields) {
     logIn("clerk", "pw");
-    LoginPage& page = *form->loginPage;
+    LoginPage& page = *form->loginPage();
     login->changeOwnPassword();
-    EXPECT_EQ(page.changePasswordButton->text(), "确认");
-    EXPECT_TRUE(page.newPasswordEdit->isEnabled() && page.confirmPasswordEdit->isEnabled());
-    page.passwordEdit->setText("pw");
-    page.newPasswordEdit->setText("neu");
-    page.confirmPasswordEdit->setText("neu");
+    EXPECT_EQ(page.findChild<QPushButton*>("Button2")->text(), "确认");
+    EXPECT_TRUE(page.findChild<QLineEdit*>("Edit4")->isEnabled() &&
+                page.findChild<QLineEdit*>("Edit5")->isEnabled());
+    page.findChild<QLineEdit*>("mimaEdit1")->setText("pw");
+    page.findChild<QLineEdit*>("Edit4")->setText("neu");
+    page.findChild<QLineEdit*>("Edit5")->setText("neu");
     login->changeOwnPassword();
     EXPECT_EQ(form->noticeBox->text(), "密码更改成功！");
     login->cancelPasswordChange();
-    EXPECT_EQ(page.changePasswordButton->text(), "更改密码");
-    EXPECT_TRUE(page.newPasswordEdit->text().isEmpty());
-    EXPECT_FALSE(page.newPasswordEdit->isEnabled());
+    EXPECT_EQ(page.findChild<QPushButton*>("Button2")->text(), "更改密码");
+    EXPECT_TRUE(page.findChild<QLineEdit*>("Edit4")->text().isEmpty());
+    EXPECT_FALSE(page.findChild<QLineEdit*>("Edit4")->isEnabled());
 
     login->logInAgain();
     logIn("clerk", "neu");
-    EXPECT_FALSE(page.loginButton->isEnabled());
+    EXPECT_FALSE(page.findChild<QPushButton*>("BitBtn1")->isEnabled());
 }
 
 TEST_F(MainWindowLoginTest, StandbyAndBack) {
@@ -155,7 +156,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_TRUE(form->data->IBDatabase2.isOpen());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_FALSE(login->Host.GroupBox13->isVisible());
-    EXPECT_FALSE(form->loginPage->loginButton->isEnabled()) << "still logged in";
+    EXPECT_FALSE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled()) << "still logged in";
     EXPECT_EQ(form->data->get_first_integer("select count(*) from YONGHUMING"), 2);
 }
 

@@ -9,10 +9,10 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/login/LoginService.h"
 
 // A test office with the program assembled by its own start-up on it, logged in as "张三" with the
@@ -21,7 +21,7 @@ class ProgramFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(started_) << "the program did not connect to the test office";
-        form->idleTimer->stop();
+        form->findChild<QTimer*>("Timer2")->stop();
         form->LoginName = QStringLiteral("张三");
         QObject::connect(form->noticeBox, &picture::NoticeBox::noticeShown,
                          [this](const QString& text) { notices << text; });

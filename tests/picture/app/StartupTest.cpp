@@ -17,12 +17,12 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/core/ConnectionSettings.h"
-#include "picture/common/NoticeBox.h"
 #include "picture/app/PictureStartup.h"
 #include "picture/app/StartupSplash.h"
+#include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginPage.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"
@@ -125,9 +125,9 @@ TEST_F(StartupTest, AnUnreachableDatabaseEndsTheStart) {
         ASSERT_EQ(started.programs().size(), 1);
         EXPECT_TRUE(started.programs()[0].path.endsWith("/serverset"));
         // Nothing after the failing step ran.
-        EXPECT_EQ(form->loginPage->userBox->count(), 0);
+        EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->count(), 0);
         EXPECT_FALSE(form->ServerConnected);
-        EXPECT_FALSE(form->idleTimer->isActive());
+        EXPECT_FALSE(form->findChild<QTimer*>("Timer2")->isActive());
         EXPECT_FALSE(form->data->IBDatabase2.isOpen());
         form.reset();
 
@@ -181,23 +181,23 @@ TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     addUsers({"Li ", "Vovu"});
     auto form = startForm();
     QStringList listed;
-    for (int i = 0; i < form->loginPage->userBox->count(); ++i)
-        listed << form->loginPage->userBox->itemText(i);
+    for (int i = 0; i < form->loginPage()->findChild<QComboBox*>("ComboBox7")->count(); ++i)
+        listed << form->loginPage()->findChild<QComboBox*>("ComboBox7")->itemText(i);
     listed.sort();
     EXPECT_EQ(listed, QStringList({"Li", "Vovu"}));
-    EXPECT_EQ(form->settingsPage->userList()->count(), 2);
-    EXPECT_EQ(form->loginPage->userBox->currentIndex(), 0);
+    EXPECT_EQ(form->settingsPage()->userList()->count(), 2);
+    EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->currentIndex(), 0);
     EXPECT_TRUE(form->ServerConnected);
-    EXPECT_TRUE(form->idleTimer->isActive());
+    EXPECT_TRUE(form->findChild<QTimer*>("Timer2")->isActive());
     EXPECT_FALSE(form->RemoteServerMode);
     EXPECT_EQ(form->windowTitle(), " Omrane 6.1.1");
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form->ToolbarTop, 330);
     EXPECT_EQ(form->ToolbarLeft, 760);
     const QStringList captions{"登陆", "配件资料", "产品资料", "供应商信息", "配件仓库", "系统设置"};
-    ASSERT_EQ(form->pageControl->count(), captions.size());
+    ASSERT_EQ(form->pageControl()->count(), captions.size());
     for (int i = 0; i < captions.size(); ++i)
-        EXPECT_EQ(form->pageControl->tabText(i), captions[i]);
+        EXPECT_EQ(form->pageControl()->tabText(i), captions[i]);
     EXPECT_TRUE(recorder.programs().isEmpty());
 }
 
@@ -241,8 +241,9 @@ TEST_F(StartupTest, Cols1DatRoundTripsThroughExitAndStart) {
             writeCols1(QString::fromUtf8(c.file));
         auto form = startForm();
         EXPECT_EQ(form->LoginName, QString::fromUtf8(c.user));
-        EXPECT_EQ(form->loginPage->userBox->currentText(), QString(c.user) == "b" ? "b" : "a");
-        form->pageControl->setCurrentIndex(c.pageAtExit);
+        EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->currentText(),
+                  QString(c.user) == "b" ? "b" : "a");
+        form->pageControl()->setCurrentIndex(c.pageAtExit);
         ui::Responder exit;
         exit.onMessage("真的要退出Omrane？", ui::Button::Yes);
         EXPECT_TRUE(form->close());
@@ -264,12 +265,12 @@ TEST_F(StartupTest, ExitKeepsTheShownToolbarPositionAndNoKeepsRunning) {
         early.onMessage("请先登陆。", ui::Button::Ok);
         form->showQuickToolBar();
         EXPECT_TRUE(early.wasShown("请先登陆。"));
-        EXPECT_FALSE(form->quickToolBar->isVisible());
+        EXPECT_FALSE(form->quickToolBar()->isVisible());
     }
-    form->loginPage->loginButton->setEnabled(false); // as after a login
+    form->loginPage()->findChild<QPushButton*>("BitBtn1")->setEnabled(false); // as after a login
     form->showQuickToolBar();
-    EXPECT_TRUE(form->quickToolBar->isVisible());
-    form->quickToolBar->move(40, 50);
+    EXPECT_TRUE(form->quickToolBar()->isVisible());
+    form->quickToolBar()->move(40, 50);
 
     ui::Responder stay;
     stay.onMessage("真的要退出Omrane？", ui::Button::No)
@@ -301,7 +302,7 @@ TEST_F(StartupTest, RecordDisplayRunsOnTheThirdTickAfterTheLastScroll) {
     auto form = startForm();
     QList<int> shown;
     QObject::connect(form.get(), &CatalogueMainWindow::currentRecordShown, [&](int area) { shown << area; });
-    db::Dataset& products = form->productsPage->editor().productList();
+    db::Dataset& products = form->productsPage()->editor().productList();
     products.setSql("select NAME from YONGHUMING");
     products.open();
 

@@ -15,10 +15,10 @@
 #include "TerminationSignals.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/app/PictureStartup.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/login/LoginPage.h"
 
 using namespace picture;
@@ -49,8 +49,8 @@ TEST(SignalledProgram, RunsUntilSignalled) {
     std::unique_ptr<CatalogueMainWindow> form = picturestartup::start();
     ASSERT_NE(form, nullptr);
     form->show();
-    form->loginPage->userBox->setCurrentText("boss");
-    form->loginPage->passwordEdit->setText("pw");
+    form->loginPage()->findChild<QComboBox*>("ComboBox7")->setCurrentText("boss");
+    form->loginPage()->findChild<QLineEdit*>("mimaEdit1")->setText("pw");
     form->Login->logIn();
     ASSERT_TRUE(form->Login->loggedIn());
     if (state == "standby") {

@@ -20,8 +20,8 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "picture/app/MainWindowCommands.h"
-#include "picture/common/NoticeBox.h"
 #include "picture/commands/CommandRouter.h"
+#include "picture/common/NoticeBox.h"
 #include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
@@ -271,7 +271,7 @@ protected:
     // Runs the entry where the line stands, plays its user and returns the text of what it made.
     QString run(const Document& line, int number) {
         const QString page = QString::fromUtf8(line.page);
-        if (page != form->pageControl->tabText(form->pageControl->currentIndex())) {
+        if (page != form->pageControl()->tabText(form->pageControl()->currentIndex())) {
             showPage(page);
             // The shown record follows the list after the record display's pause.
             settle(400);

@@ -30,8 +30,8 @@
 #include "TestOffice.h"
 #include "Transaction.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/NoticeBox.h"
 #include "picture/app/PictureStartup.h"
+#include "picture/common/NoticeBox.h"
 
 using namespace picture;
 
@@ -79,7 +79,7 @@ protected:
     void startProgram() {
         form = picturestartup::start();
         ASSERT_TRUE(form) << "the program did not start";
-        form->idleTimer->stop();
+        form->findChild<QTimer*>("Timer2")->stop();
         form->show();
         QApplication::setActiveWindow(form.get());
         form->activateWindow();

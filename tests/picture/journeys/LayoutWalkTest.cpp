@@ -68,7 +68,7 @@ protected:
         QSet<QMenu*> seen;
         auto walk = [&](const QList<QAction*>& actions) { layoutwalk::collectEntries(actions, found, seen); };
         walk(form->menuBar()->actions());
-        walk(form->quickToolBar->actions());
+        walk(form->quickToolBar()->actions());
         for (QMenu* menu : form->findChildren<QMenu*>())
             if (!seen.contains(menu)) {
                 seen.insert(menu);
@@ -91,12 +91,12 @@ TEST_F(PictureLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     form->setGeometry(QRect(QPoint(0, 0), layoutwalk::SmallScreen));
     settle();
     QStringList pages;
-    for (int i = 0; i < form->pageControl->count(); ++i) {
-        if (!form->pageControl->isTabVisible(i))
+    for (int i = 0; i < form->pageControl()->count(); ++i) {
+        if (!form->pageControl()->isTabVisible(i))
             continue;
-        showPage(form->pageControl->tabText(i));
+        showPage(form->pageControl()->tabText(i));
         settle(400);
-        pages << form->pageControl->tabText(i);
+        pages << form->pageControl()->tabText(i);
         findings << check(form.get());
     }
     EXPECT_GE(pages.size(), 5) << pages.join(' ').toStdString();

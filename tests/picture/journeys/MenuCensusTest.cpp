@@ -12,10 +12,10 @@
 #include <QToolButton>
 #include <functional>
 
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/commands/CommandRouter.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
 
 using namespace picture;
@@ -275,7 +275,7 @@ protected:
             }
         };
         walk(form->menuBar()->actions());
-        walk(form->quickToolBar->actions());
+        walk(form->quickToolBar()->actions());
         walk(form->findChild<QMenu*>("PopupMenu1")->actions());
         // The context menus of the pages' own controls.
         for (QMenu* menu : form->findChildren<QMenu*>())
@@ -399,7 +399,7 @@ TEST_F(MenuCensus, EveryEntryReachesItsRoutineOrSaysItIsNotBuilt) {
             continue;
         if (line.expect == Expect::Submenu) {
             QMenu* menu = entry->menu();
-            if (auto* button = qobject_cast<QToolButton*>(form->quickToolBar->widgetForAction(entry)))
+            if (auto* button = qobject_cast<QToolButton*>(form->quickToolBar()->widgetForAction(entry)))
                 menu = button->menu();
             ASSERT_NE(menu, nullptr);
             EXPECT_FALSE(menu->actions().isEmpty());
@@ -410,7 +410,7 @@ TEST_F(MenuCensus, EveryEntryReachesItsRoutineOrSaysItIsNotBuilt) {
             continue;
         }
         const QString page = QString::fromUtf8(line.page);
-        if (page != form->pageControl->tabText(form->pageControl->currentIndex())) {
+        if (page != form->pageControl()->tabText(form->pageControl()->currentIndex())) {
             showPage(page);
             // The shown record follows the list after the record display's pause.
             settle(400);

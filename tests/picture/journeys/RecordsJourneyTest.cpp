@@ -98,12 +98,15 @@ TEST_F(RecordsJourney, VoucherLookupAndStockCard) {
 
     // An unbooked row in the entry grid stops the lookup.
     QFile::remove(home() + "chaxun.txt");
-    form->warehousePage->findChild<ReceiptEntryGrid*>("StringGrid2")
+    form->warehousePage()
+        ->findChild<ReceiptEntryGrid*>("StringGrid2")
         ->setCell(1, ReceiptEntryGrid::Code, "P100");
     click("Button32");
     EXPECT_EQ(lastNotice(), QStringLiteral("有配件数据未被出入库，查询无法继续。"));
     EXPECT_FALSE(QFile::exists(home() + "chaxun.txt"));
-    form->warehousePage->findChild<ReceiptEntryGrid*>("StringGrid2")->setCell(1, ReceiptEntryGrid::Code, "");
+    form->warehousePage()
+        ->findChild<ReceiptEntryGrid*>("StringGrid2")
+        ->setCell(1, ReceiptEntryGrid::Code, "");
 
     // The stock card of a part typed in, over March and April 2024.
     responder.onInput(QStringLiteral("请输入一个配件编号"), "P100")

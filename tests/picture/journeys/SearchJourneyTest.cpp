@@ -34,7 +34,7 @@ protected:
     QString focused() const {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
-    QString status() const { return form->productsPage->findChild<QLabel*>("StatusText")->text(); }
+    QString status() const { return form->productsPage()->findChild<QLabel*>("StatusText")->text(); }
 
     QString shownCode() const { return form->findChild<QLineEdit*>("Edit69")->text().trimmed(); }
     int listedProducts() const {
@@ -74,7 +74,7 @@ TEST_F(SearchJourney, ProductsByKeywordFromTheToolbarAndTheMenu) {
     logInAsAdministrator();
     showPage(QStringLiteral("产品资料"));
     settle(400);
-    QAction* toolbarSearch = form->quickToolBar->findChild<QAction*>("ToolButton7");
+    QAction* toolbarSearch = form->quickToolBar()->findChild<QAction*>("ToolButton7");
     ASSERT_TRUE(toolbarSearch);
     EXPECT_EQ(searchFor([&] { toolbarSearch->trigger(); }, "bx-"), QStringLiteral("Form3 查找"));
     EXPECT_EQ(listedProducts(), 1);
@@ -257,12 +257,12 @@ TEST_F(SearchJourney, AddedValueRefreshPagesLeftAndTheFlowSheet) {
     settle(400);
     EXPECT_EQ(listedProducts(), 4);
 
-    ProductEditor& editor = form->productsPage->editor();
+    ProductEditor& editor = form->productsPage()->editor();
     showPage(QStringLiteral("供应商信息"));
     EXPECT_FALSE(editor.productList().isOpen());
     EXPECT_TRUE(editor.partLines().isOpen()) << "the lines stay for the suppliers page";
     showPage(QStringLiteral("配件资料"));
-    EXPECT_FALSE(form->suppliersPage->supplierList().isOpen());
+    EXPECT_FALSE(form->suppliersPage()->supplierList().isOpen());
     showPage(QStringLiteral("产品资料"));
     settle(400);
     EXPECT_EQ(listedProducts(), 4);

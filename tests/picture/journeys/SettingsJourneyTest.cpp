@@ -184,7 +184,7 @@ TEST_F(SettingsJourney, TypeAheadListsOfferPartsAndANewPartLineTakesItsClassLoss
     // Opening the list starts the record display's timer, which fills the fields with the list's
     // current part a moment later; typed text would be overwritten by it on a slow machine.
     ASSERT_TRUE(QTest::qWaitFor(
-        [this] { return !form->recordDisplayTimer->isActive() || form->ScrollTicks > 2; }, 30000))
+        [this] { return !form->findChild<QTimer*>("Timer1")->isActive() || form->ScrollTicks > 2; }, 30000))
         << "the parts page did not show its current record";
 
     // Codes that begin with the typed text; names that contain it.

@@ -22,19 +22,20 @@ protected:
         JourneyTest::prepareOffice();
         const QString today = QDate::currentDate().toString("yyyy-MM-dd");
         const QString before = QDate::currentDate().addDays(-5).toString("yyyy-MM-dd");
-        addOfficeRows(home(),
-                      {"insert into fuzuxinxi(name,text) values('ckh','甲')",
-                       "insert into fuzuxinxi(name,text) values('ckh','乙')",
-                       "insert into ljxinxib(ljbh,ljmc,kcdw,aqcl,bhd) values('P100','扣子','个',5,8)",
-                       "insert into ljxinxib(ljbh,ljmc,kcdw,aqcl,bhd) values('P200','链条','条',1,1)",
-                       "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P100','扣子','红',3,0,'" +
-                           today + "','甲')",
-                       "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P100','扣子','蓝',6,0,'" +
-                           today + "','甲')",
-                       "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P200','链条','',9,1.5,'" +
-                           before + "','甲')",
-                       "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P200','链条','',4,0,'" +
-                           today + "','乙')"});
+        addOfficeRows(
+            home(),
+            {"insert into fuzuxinxi(name,text) values('ckh','甲')",
+             "insert into fuzuxinxi(name,text) values('ckh','乙')",
+             "insert into ljxinxib(ljbh,ljmc,kcdw,aqcl,bhd) values('P100','扣子','个',5,8)",
+             "insert into ljxinxib(ljbh,ljmc,kcdw,aqcl,bhd) values('P200','链条','条',1,1)",
+             "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P100','扣子','红',3,0,'" +
+                 today + "','甲')",
+             "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P100','扣子','蓝',6,0,'" +
+                 today + "','甲')",
+             "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P200','链条','',9,1.5,'" +
+                 before + "','甲')",
+             "insert into ljckb(pjbh,pjpm,BLGDD,shul,mpSHUL,rksj,ckh) values('P200','链条','',4,0,'" + today +
+                 "','乙')"});
         // P100's picture is in the picture cache already.
         QDir(home()).mkpath("temp");
         QFile cached(home() + "temp/P100.jpg");
@@ -56,7 +57,7 @@ TEST_F(StockListJourney, TheClerkLooksThroughExportsAndCleansTheStockList) {
     logInAsAdministrator();
     showPage(QStringLiteral("配件仓库"));
     EXPECT_EQ(find<QLabel>("StatusBar1Panel5")->text(), QStringLiteral("您可以进行入库和出库操作。"));
-    EXPECT_FALSE(form->quickToolBar->isVisible());
+    EXPECT_FALSE(form->quickToolBar()->isVisible());
     EXPECT_EQ(shownCodes(), (QStringList{"P100", "P100"})) << "today's records of the first warehouse";
 
     // Red bold stock figures, and the thumbnail of P100 in the picture column.
@@ -81,7 +82,8 @@ TEST_F(StockListJourney, TheClerkLooksThroughExportsAndCleansTheStockList) {
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         settle();
     });
-    EXPECT_TRUE(viewer.contains("PictureView")) << viewer.toStdString() << " at " << cell.x() << ',' << cell.y();
+    EXPECT_TRUE(viewer.contains("PictureView"))
+        << viewer.toStdString() << " at " << cell.x() << ',' << cell.y();
 
     // The list exported as CSV; the name gets its extension and the file is opened.
     focus("DBGridEh12");
@@ -147,9 +149,10 @@ protected:
     void prepareOffice() override {
         JourneyTest::prepareOffice();
         addOfficeRows(home(), {"drop view ljckbview"});
-        addOfficeRows(home(), {"alter table ljckb drop mpSHUL, drop mpDANJ, drop bzgs, drop mjyw, drop beiyong1, "
-                               "drop beiyong2, drop beiyong3, drop beiyong4, drop beiyong5, drop beiyong6, "
-                               "drop beiyong7"});
+        addOfficeRows(home(),
+                      {"alter table ljckb drop mpSHUL, drop mpDANJ, drop bzgs, drop mjyw, drop beiyong1, "
+                       "drop beiyong2, drop beiyong3, drop beiyong4, drop beiyong5, drop beiyong6, "
+                       "drop beiyong7"});
         addOfficeRows(home(), {"insert into ljckb(pjbh,pjpm,shul) values('OLD','旧',4)",
                                "delete from fuzuxinxi where name='Version'",
                                "insert into fuzuxinxi(name,text) values('Version','PP:5.6;请升级。;;')"});

@@ -63,7 +63,7 @@ TEST_F(TemplatesJourney, ATemplateIsMadeInItsWindowAndNamedOnTheProductsPage) {
     ASSERT_EQ(find<QLineEdit>("Edit69")->text(), QStringLiteral("C1"));
 
     // The warehouse page has a Label16 of its own.
-    auto* label = form->productsPage->findChild<QLabel*>("Label16");
+    auto* label = form->productsPage()->findChild<QLabel*>("Label16");
     ASSERT_TRUE(label);
     EXPECT_EQ(label->text(), QStringLiteral("模板…"));
     EXPECT_EQ(label->toolTip(), QStringLiteral("模板管理"));

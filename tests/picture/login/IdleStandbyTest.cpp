@@ -9,10 +9,10 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/core/IdleClock.h"
 #include "picture/app/IdleStandby.h"
+#include "picture/core/IdleClock.h"
 #include "picture/core/PageTable.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 using namespace picture;
 

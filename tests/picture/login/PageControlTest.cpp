@@ -6,7 +6,7 @@
 #include "GatedPageControl.h"
 #include "Responder.h"
 #include "picture/core/PageTable.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 using namespace picture;
 

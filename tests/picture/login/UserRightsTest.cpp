@@ -3,7 +3,7 @@
 
 #include "Responder.h"
 #include "picture/core/PageTable.h"
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 using namespace picture;
 

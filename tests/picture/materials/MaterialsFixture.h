@@ -50,10 +50,19 @@ protected:
         form->WorkArea = workArea;
         form->Commands->Areas.enter(workArea, workArea, subArea);
     }
+    // The generic commands' menu entries by object name.
+    static constexpr const char* NewEntry = "N16";           // "新建"
+    static constexpr const char* CopyAsNewEntry = "N25";     // "复制并新建"
+    static constexpr const char* SaveEntry = "N22";          // "保存"
+    static constexpr const char* DeleteCurrentEntry = "N18"; // "删除当前"
+    static constexpr const char* DeleteAllEntry = "N19";     // "删除全部"
+
     // A menu entry of the main window chosen (or its key pressed) in that group.
-    void choose(QAction* MainWindowCommands::*entry, int workArea, int subArea) {
+    void choose(const char* entryName, int workArea, int subArea) {
         enter(workArea, subArea);
-        (form->Commands->*entry)->trigger();
+        QAction* entry = form->findChild<QAction*>(entryName);
+        ASSERT_NE(entry, nullptr) << entryName;
+        entry->trigger();
     }
 
 public:
@@ -97,6 +106,6 @@ protected:
     }
 
 public:
-    PartsPage& parts = *form->partsPage;
-    SuppliersPage& suppliers = *form->suppliersPage;
+    PartsPage& parts = *form->partsPage();
+    SuppliersPage& suppliers = *form->suppliersPage();
 };

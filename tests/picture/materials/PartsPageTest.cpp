@@ -19,7 +19,7 @@ namespace {
 class PartsPageTest : public MaterialsFixture {};
 
 TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
-    choose(&MainWindowCommands::NewEntry, 7, 1);
+    choose(NewEntry, 7, 1);
     control<QLineEdit>(parts, "Edit44")->setText("P-1");
     control<QLineEdit>(parts, "Edit45")->setText("扣子");
     control<QComboBox>(parts, "ComboBox2")->setCurrentText("公斤");
@@ -27,7 +27,7 @@ TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     control<QLineEdit>(parts, "Edit61")->setText("12");
     control<QLineEdit>(parts, "Edit62")->setText("0.05");
     control<QComboBox>(parts, "ComboBox3")->setCurrentText("金色");
-    choose(&MainWindowCommands::SaveEntry, 7, 1);
+    choose(SaveEntry, 7, 1);
 
     const std::optional<MaterialRecord> saved = MaterialStore(data.IBTransaction1).load("P-1");
     ASSERT_TRUE(saved);
@@ -65,9 +65,9 @@ TEST_F(PartsPageTest, CommandsFollowTheRightsAndTheLock) {
     };
     const auto save = [this](PartsPage& p) {
         control<QLineEdit>(p, "Edit45")->setText("新名");
-        choose(&MainWindowCommands::SaveEntry, 7, 1);
+        choose(SaveEntry, 7, 1);
     };
-    const auto remove = [this](PartsPage&) { choose(&MainWindowCommands::DeleteCurrentEntry, 7, 2); };
+    const auto remove = [this](PartsPage&) { choose(DeleteCurrentEntry, 7, 2); };
     const auto toggleLock = [](PartsPage& p) { p.toggleLock(); };
     const Case cases[] = {
         {"save", true, false, false, "开放", save, "", renamed},
@@ -114,7 +114,7 @@ TEST_F(PartsPageTest, DeleteAnsweredNoAtTheSecondQuestionKeepsPartAndPicture) {
     showPart("A1");
     responder.onMessage("您真的要删除吗？", ui::Button::Yes)
         .onMessage("真的要删除该记录吗？", ui::Button::No);
-    choose(&MainWindowCommands::DeleteCurrentEntry, 7, 2);
+    choose(DeleteCurrentEntry, 7, 2);
     EXPECT_EQ(count("select count(*) from ljxinxib where ljbh='A1'"), 1);
     EXPECT_EQ(materialpicture::read(data, "A1").size(), 300);
 }
@@ -351,7 +351,7 @@ TEST_F(PartsPageTest, ValuesReachTheDatabaseAsValues) {
     addPart("B1");
     showPart(code);
     control<QLineEdit>(parts, "Edit45")->setText("新名");
-    choose(&MainWindowCommands::SaveEntry, 7, 1);
+    choose(SaveEntry, 7, 1);
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='B1'"), "名称B1");
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh=:c", {{"c", code}}), "新名");
     parts.searchCommand("' or 1=1 --");

@@ -49,12 +49,12 @@ TEST_F(CameraGrabTest, TheGrabFormShowsTheFramesAndAGrabBecomesTheStoredPicture)
 
     QTest::mouseClick(grab->findChild<QPushButton*>("Button3"), Qt::LeftButton);
     const QString jpeg = picturecache::folder() + "123.bmp.jpg";
-    EXPECT_EQ(form->productsPage->editor().PendingPicturePath, jpeg);
+    EXPECT_EQ(form->productsPage()->editor().PendingPicturePath, jpeg);
     EXPECT_FALSE(QFile::exists(picturecache::folder() + "123.bmp")) << "the bitmap goes";
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(352, 288));
     EXPECT_TRUE(form->Commands->SaveButton->isEnabled());
 
-    form->productsPage->saveCommand();
+    form->productsPage()->saveCommand();
     const QByteArray stored = storedPicture("C1");
     QImage picture;
     ASSERT_TRUE(picture.loadFromData(stored, "JPEG"));
@@ -106,7 +106,7 @@ TEST_F(CameraGrabTest, WithoutCaptureOrCameraTheUserIsToldAndTheFormStaysOpen) {
         answers.onMessage("抓图失败", ui::Button::Ok);
         QTest::mouseClick(grab->findChild<QPushButton*>("Button3"), Qt::LeftButton);
         EXPECT_TRUE(answers.wasShown("抓图失败"));
-        EXPECT_TRUE(form->productsPage->editor().PendingPicturePath.isEmpty());
+        EXPECT_TRUE(form->productsPage()->editor().PendingPicturePath.isEmpty());
         grab->close();
         delete grab;
     }

@@ -220,10 +220,10 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     form->Commands->SaveButton->setEnabled(false);
     responder.onFile("打开", file).once();
     entry("N112")->trigger();
-    EXPECT_EQ(form->productsPage->editor().PendingPicturePath, file);
+    EXPECT_EQ(form->productsPage()->editor().PendingPicturePath, file);
     EXPECT_EQ(shownpicture::picture(image("Image3")).size(), QSize(64, 48));
     EXPECT_TRUE(form->Commands->SaveButton->isEnabled());
-    form->productsPage->saveCommand();
+    form->productsPage()->saveCommand();
     EXPECT_EQ(storedPicture("C1").size(), QFileInfo(file).size());
 
     // A file that holds no picture ends the command with its name; nothing pending.
@@ -235,7 +235,7 @@ TEST_F(PictureMenuTest, ALoadedFileBecomesThePendingPictureWithTheRightOnly) {
     responder.onFile("打开", broken).once().onMessage("图片文件无法读取", ui::Button::Ok);
     entry("N33")->trigger();
     EXPECT_TRUE(responder.wasShown(QStringLiteral("图片文件无法读取：") + broken));
-    EXPECT_TRUE(form->productsPage->editor().PendingPicturePath.isEmpty());
+    EXPECT_TRUE(form->productsPage()->editor().PendingPicturePath.isEmpty());
 
     // A locked product refuses the command before the dialog.
     addProduct("C2", QStringLiteral("锁定"));

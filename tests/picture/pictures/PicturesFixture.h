@@ -14,12 +14,12 @@
 #include "ImageBytes.h"
 #include "TestSql.h"
 #include "picture/app/MainWindowCommands.h"
+#include "picture/app/PictureMenu.h"
+#include "picture/common/ShownPicture.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/MaterialRecord.h"
 #include "picture/materials/MaterialStore.h"
 #include "picture/materials/PartsPage.h"
-#include "picture/pictures/PictureMenu.h"
-#include "picture/pictures/ShownPicture.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"
 
@@ -33,7 +33,7 @@ protected:
         ProgramFixture::SetUp();
         if (HasFatalFailure())
             return;
-        form->recordDisplayTimer->stop();
+        form->findChild<QTimer*>("Timer1")->stop();
         rights = allRights();
         menu = form->findChild<PictureMenu*>();
         ASSERT_TRUE(menu);
@@ -89,12 +89,12 @@ protected:
     }
     // The products page in view with the product shown.
     void showProduct(const QString& code) {
-        form->pageControl->setCurrentWidget(form->productsPage);
+        form->pageControl()->setCurrentWidget(form->productsPage());
         form->WorkArea = workAreaOf(Page::Products);
         settle();
-        form->productsPage->ActivateProductsPage();
-        ASSERT_TRUE(form->productsPage->editor().productList().locate("cpbh", code)) << code.toStdString();
-        form->productsPage->bomxianshi();
+        form->productsPage()->ActivateProductsPage();
+        ASSERT_TRUE(form->productsPage()->editor().productList().locate("cpbh", code)) << code.toStdString();
+        form->productsPage()->bomxianshi();
         settle();
     }
 
@@ -114,7 +114,7 @@ protected:
     }
     // The parts page in view with the whole list open and the part shown.
     void showPart(const QString& code) {
-        form->pageControl->setCurrentWidget(form->partsPage);
+        form->pageControl()->setCurrentWidget(form->partsPage());
         form->WorkArea = workAreaOf(Page::Parts);
         settle();
         MaterialStore::openAll(parts().partsList());
@@ -123,7 +123,7 @@ protected:
         settle();
     }
 
-    PartsPage& parts() { return *form->partsPage; }
+    PartsPage& parts() { return *form->partsPage(); }
     QLabel* image(const char* name) { return form->findChild<QLabel*>(QLatin1String(name)); }
     QLineEdit* edit(const char* name) { return form->findChild<QLineEdit*>(QLatin1String(name)); }
     QAction* entry(const char* name) { return form->findChild<QAction*>(QLatin1String(name)); }

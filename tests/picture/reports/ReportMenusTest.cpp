@@ -5,8 +5,8 @@
 #include <QMenuBar>
 
 #include "Dataset.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
 #include "picture/warehouse/WarehousePage.h"
 
@@ -50,7 +50,7 @@ protected:
         showPage(QStringLiteral("配件仓库"));
         // The record belongs to no warehouse: list today's records of every warehouse.
         click("CheckBox17");
-        db::Dataset& stock = form->warehousePage->stockList();
+        db::Dataset& stock = form->warehousePage()->stockList();
         ASSERT_TRUE(stock.isOpen());
         ASSERT_GE(stock.rowCount(), 1);
         stock.first();

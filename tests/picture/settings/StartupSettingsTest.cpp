@@ -33,8 +33,8 @@ TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
         ASSERT_TRUE(form->startUp());
         EXPECT_EQ(form->FirmName, "甲公司");
         EXPECT_TRUE(form->windowTitle().startsWith("甲公司 "));
-        EXPECT_EQ(form->settingsPage->findChild<QLineEdit*>("Edit109")->text(), "甲公司");
-        EXPECT_EQ(form->settingsPage->findChild<QLineEdit*>("Edit110")->text(), "义乌市");
+        EXPECT_EQ(form->settingsPage()->findChild<QLineEdit*>("Edit109")->text(), "甲公司");
+        EXPECT_EQ(form->settingsPage()->findChild<QLineEdit*>("Edit110")->text(), "义乌市");
         EXPECT_TRUE(recorder.programs().isEmpty());
     }
 

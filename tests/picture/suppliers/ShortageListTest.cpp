@@ -35,14 +35,14 @@ TEST_F(ShortageListTest, DeleteCurrentRemovesThePartsRowsOnYesOnly) {
     {
         ui::Responder answers;
         answers.onMessage("真的要删除当前记录？", ui::Button::No);
-        choose(&MainWindowCommands::DeleteCurrentEntry, 6, 1);
+        choose(DeleteCurrentEntry, 6, 1);
         EXPECT_TRUE(answers.wasShown("真的要删除当前记录？"));
     }
     EXPECT_EQ(count("select count(*) from qlbiao"), 4) << "No keeps the rows";
 
     ui::Responder answers;
     answers.onMessage("真的要删除当前记录？", ui::Button::Yes);
-    choose(&MainWindowCommands::DeleteCurrentEntry, 6, 1);
+    choose(DeleteCurrentEntry, 6, 1);
     EXPECT_EQ(count("select count(*) from qlbiao where ljbh='P1'"), 0);
     EXPECT_EQ(count("select count(*) from qlbiao"), 2);
     EXPECT_EQ(listedParts(), (QStringList{"P2", "P3"})) << "the list is reopened";
@@ -51,7 +51,7 @@ TEST_F(ShortageListTest, DeleteCurrentRemovesThePartsRowsOnYesOnly) {
 TEST_F(ShortageListTest, DeleteAllEmptiesTheListShown) {
     ui::Responder answers;
     answers.onMessage("您要删除全部欠料单？", ui::Button::Yes).onMessage("再次提醒您", ui::Button::Yes);
-    choose(&MainWindowCommands::DeleteAllEntry, 6, 1);
+    choose(DeleteAllEntry, 6, 1);
     EXPECT_EQ(notice(), "欠料单被清理。");
     EXPECT_EQ(count("select count(*) from qlbiao"), 0);
     EXPECT_TRUE(listedParts().isEmpty());
@@ -61,7 +61,7 @@ TEST_F(ShortageListTest, DeleteNeedsTheBuyingRight) {
     rights.cgxie = false;
     ui::Responder answers;
     answers.onMessage("真的要删除当前记录？", ui::Button::Yes);
-    choose(&MainWindowCommands::DeleteCurrentEntry, 6, 1);
+    choose(DeleteCurrentEntry, 6, 1);
     EXPECT_EQ(notice(), "您没有此权限！该操作被取消。");
     EXPECT_FALSE(answers.wasShown("真的要删除当前记录？"));
     EXPECT_EQ(count("select count(*) from qlbiao"), 4);

@@ -24,12 +24,12 @@ protected:
 };
 
 TEST_F(SuppliersPageTest, NewSupplierStartsTheReceiptCounter) {
-    choose(&MainWindowCommands::NewEntry, 6, 2);
+    choose(NewEntry, 6, 2);
     EXPECT_EQ(control<QLineEdit>(suppliers, "Edit103")->text(), "B");
     EXPECT_EQ(control<QLineEdit>(suppliers, "Edit104")->text(), "张三");
     control<QLineEdit>(suppliers, "Edit89")->setText("G1");
     control<QLineEdit>(suppliers, "Edit91")->setText("甲公司");
-    choose(&MainWindowCommands::SaveEntry, 6, 2);
+    choose(SaveEntry, 6, 2);
     EXPECT_EQ(notice(), "保存成功！");
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1000);
     EXPECT_EQ(text("select gysgsm from gysbiao where gysbn='G1'"), "甲公司");
@@ -46,7 +46,7 @@ TEST_F(SuppliersPageTest, SaveKeepsWhatReceiptsChangedMeanwhile) {
                   "update gysbiao set wfk=wfk+50, ljjy=ljjy+50, xyed=xyed+1 where gysbn='G1'");
 
     control<QLineEdit>(suppliers, "Edit90")->setText("李四");
-    choose(&MainWindowCommands::SaveEntry, 6, 2);
+    choose(SaveEntry, 6, 2);
     EXPECT_EQ(text("select gysxm from gysbiao where gysbn='G1'"), "李四");
     EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 150);
     EXPECT_EQ(count("select ljjy from gysbiao where gysbn='G1'"), 150);
@@ -55,7 +55,7 @@ TEST_F(SuppliersPageTest, SaveKeepsWhatReceiptsChangedMeanwhile) {
         << "the page shows the saved row again";
 
     control<QLineEdit>(suppliers, "Edit102")->setText("0");
-    choose(&MainWindowCommands::SaveEntry, 6, 2);
+    choose(SaveEntry, 6, 2);
     EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 0) << "a balance the user edits is written";
 }
 
@@ -63,9 +63,9 @@ TEST_F(SuppliersPageTest, ChangedCodeInsertsANewSupplierAndLeavesTheOld) {
     addSupplier("G1", "甲公司", 100);
     exec("update gysbiao set xyed=1005 where gysbn='G1'");
     showSupplier("G1");
-    choose(&MainWindowCommands::CopyAsNewEntry, 6, 2);
+    choose(CopyAsNewEntry, 6, 2);
     EXPECT_EQ(control<QLineEdit>(suppliers, "Edit89")->text(), "G1-2");
-    choose(&MainWindowCommands::SaveEntry, 6, 2);
+    choose(SaveEntry, 6, 2);
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1-2'"), 1000);
     EXPECT_EQ(count("select xyed from gysbiao where gysbn='G1'"), 1005);
     EXPECT_EQ(count("select wfk from gysbiao where gysbn='G1'"), 100);
@@ -81,9 +81,9 @@ TEST_F(SuppliersPageTest, CommandsFollowTheRights) {
     };
     const auto save = [this](SuppliersPage& p) {
         control<QLineEdit>(p, "Edit91")->setText("乙公司");
-        choose(&MainWindowCommands::SaveEntry, 6, 2);
+        choose(SaveEntry, 6, 2);
     };
-    const auto remove = [this](SuppliersPage&) { choose(&MainWindowCommands::DeleteCurrentEntry, 6, 3); };
+    const auto remove = [this](SuppliersPage&) { choose(DeleteCurrentEntry, 6, 3); };
     const Case cases[] = {
         {"save", true, save, "保存成功！", "乙公司"},
         {"save without the right", false, save, "您没有此权限！该操作被取消。", "甲公司"},

@@ -1,4 +1,4 @@
-#include "picture/reports/ReportMenus.h"
+#include "picture/app/ReportMenus.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -14,12 +14,12 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/reports/ReportModules.h"
 #include "picture/reports/ReportTemplateStore.h"
 #include "picture/warehouse/WarehousePage.h"
@@ -154,9 +154,9 @@ void ReportMenus::addModuleEntries() {
 }
 
 QString ReportMenus::shownStockValue(const char* field) const {
-    if (!form_.warehousePage)
+    if (!form_.warehousePage())
         return {};
-    db::Dataset& stock = form_.warehousePage->stockList();
+    db::Dataset& stock = form_.warehousePage()->stockList();
     if (!stock.isOpen() || stock.currentRow() < 0)
         return {};
     return stock.fieldText(QString::fromLatin1(field));

@@ -1,4 +1,4 @@
-#include "picture/search/SearchSetup.h"
+#include "picture/app/SearchSetup.h"
 
 #include <QComboBox>
 
@@ -7,10 +7,10 @@
 #include "Dataset.h"
 #include "ErrorReporter.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"
@@ -24,16 +24,16 @@ SearchOpener::SearchOpener(CatalogueMainWindow& form) : QObject(&form), form_(fo
 
 void SearchOpener::chooseTarget(int workArea) {
     if (workArea == workarea::Products) {
-        dataset_ = &form_.productsPage->editor().productList();
+        dataset_ = &form_.productsPage()->editor().productList();
         table_ = QStringLiteral("bombiao");
     } else if (workArea == workarea::Suppliers) {
-        dataset_ = &form_.suppliersPage->supplierList();
+        dataset_ = &form_.suppliersPage()->supplierList();
         table_ = QStringLiteral("gysbiao");
     } else if (workArea == workarea::Parts) {
-        dataset_ = &form_.partsPage->partsList();
+        dataset_ = &form_.partsPage()->partsList();
         table_ = QStringLiteral("ljxinxib");
     } else if (workArea == workarea::Warehouse) {
-        dataset_ = &form_.warehousePage->stockList();
+        dataset_ = &form_.warehousePage()->stockList();
         table_ = QStringLiteral("ljckb");
     }
 }
@@ -65,7 +65,7 @@ void SearchOpener::showModal() {
     }
     form_.data->IBTransaction1.commitRetaining();
     if (form_.WorkArea == workarea::Suppliers)
-        form_.suppliersPage->gysxinxixianshi();
+        form_.suppliersPage()->gysxinxixianshi();
 }
 
 void SearchOpener::searchByKeyword() {

@@ -1,4 +1,4 @@
-#include "picture/pictures/PictureMenu.h"
+#include "picture/app/PictureMenu.h"
 
 #include <QAction>
 #include <QCursor>
@@ -18,10 +18,11 @@
 #include "PictureCache.h"
 #include "WaitCursor.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/common/ShownPicture.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PartsPage.h"
@@ -31,7 +32,6 @@
 #include "picture/pictures/PictureFiles.h"
 #include "picture/pictures/PictureText.h"
 #include "picture/pictures/PictureViewer.h"
-#include "picture/pictures/ShownPicture.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductsPage.h"
 
@@ -149,19 +149,19 @@ QPoint PictureMenu::pictureOffset(QLabel* picture) const {
 bool PictureMenu::currentProductWritable() const {
     // The shown product decides once there is one (a locked product is not writable); before, the
     // user's right to write products.
-    const ProductEditor& editor = form_.productsPage->editor();
+    const ProductEditor& editor = form_.productsPage()->editor();
     if (editor.productList().isOpen())
         return editor.ProductEditable;
     return form_.Login && form_.Login->rights().bxie;
 }
 
 QString PictureMenu::productCode() const {
-    QLineEdit* code = field(form_.productsPage, "Edit69");
+    QLineEdit* code = field(form_.productsPage(), "Edit69");
     return code ? code->text().trimmed() : QString();
 }
 
 QString PictureMenu::barcodePrice() const {
-    QLineEdit* price = field(form_.productsPage, "Edit40");
+    QLineEdit* price = field(form_.productsPage(), "Edit40");
     return price ? price->text().trimmed() : QString();
 }
 
@@ -193,13 +193,13 @@ void PictureMenu::loadPictureFile(const QString& file) {
     if (!picture.load(file))
         throw failure(QStringLiteral("图片文件无法读取：%1").arg(file));
     if (onProducts()) {
-        form_.productsPage->editor().PendingPicturePath = file;
+        form_.productsPage()->editor().PendingPicturePath = file;
         shownpicture::show(image("Image3"), picture);
         form_.Commands->SaveButton->setEnabled(true);
     } else {
-        form_.partsPage->PendingPicturePath = file;
+        form_.partsPage()->PendingPicturePath = file;
         shownpicture::show(image("Image2"), picture);
-        form_.partsPage->setSaveEnabled(true);
+        form_.partsPage()->setSaveEnabled(true);
         form_.Commands->SaveButton->setEnabled(true);
     }
 }
@@ -234,12 +234,12 @@ void PictureMenu::deletePicture() {
         return;
     QString code;
     if (onProducts() && currentProductWritable()) {
-        const db::Dataset& products = form_.productsPage->editor().productList();
+        const db::Dataset& products = form_.productsPage()->editor().productList();
         if (products.isOpen() && products.currentRow() >= 0)
             code = products.field(QStringLiteral("cpbh")).toString().trimmed();
     } else if (onParts()) {
         const UserRights rights = form_.Login ? form_.Login->rights() : UserRights{};
-        PartsPage& parts = *form_.partsPage;
+        PartsPage& parts = *form_.partsPage();
         const db::Dataset& list = parts.partsList();
         if (rights.partsWrite && rights.partsDelete && !parts.shownPartLocked() && list.isOpen() &&
             list.currentRow() >= 0)
@@ -292,7 +292,7 @@ void PictureMenu::writeBarcodePrice() {
     if (onProducts())
         price = barcodePrice();
     else if (onParts())
-        price = form_.partsPage->shownStandardCost();
+        price = form_.partsPage()->shownStandardCost();
     else
         return;
     QLabel* shown = workedPicture();
@@ -326,7 +326,7 @@ void PictureMenu::saveShortCopyWithPrice() {
 void PictureMenu::savePictureCopy(const QString& defaultName) {
     QString preset = defaultName;
     if (onParts()) {
-        const QString code = form_.partsPage->shownCode();
+        const QString code = form_.partsPage()->shownCode();
         preset = picturecache::namesFile(code) ? code : QString();
     }
     const QString chosen = ui::saveFileName(QStringLiteral("另存为"), JpegFilter, preset, nullptr, &form_);
@@ -373,14 +373,14 @@ void PictureMenu::exportPictures() {
     std::function<QString()> price;
     std::function<void()> showRecord;
     if (onProducts()) {
-        list = &form_.productsPage->editor().productList();
+        list = &form_.productsPage()->editor().productList();
         codeField = QStringLiteral("cpbh");
         price = [this] { return barcodePrice(); };
         showRecord = [this] { form_.showProductRecord(); };
     } else if (onParts()) {
-        list = &form_.partsPage->partsList();
+        list = &form_.partsPage()->partsList();
         codeField = QStringLiteral("ljbh");
-        price = [this] { return form_.partsPage->shownStandardCost(); };
+        price = [this] { return form_.partsPage()->shownStandardCost(); };
         showRecord = [this] { form_.showPartRecord(); };
     }
     if (list && list->isOpen() && list->currentRow() >= 0) {

@@ -1,12 +1,12 @@
-#include "picture/labels/LabelOpeners.h"
+#include "picture/app/LabelOpeners.h"
 
 #include "BarcodeLabelDialog.h"
 #include "Boxes.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
+#include "picture/core/CatalogueDataModule.h"
 
 #include <QAction>
 #include <QMenu>

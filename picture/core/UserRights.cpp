@@ -1,4 +1,4 @@
-#include "picture/login/UserRights.h"
+#include "picture/core/UserRights.h"
 
 #include "Boxes.h"
 #include "picture/core/PageTable.h"

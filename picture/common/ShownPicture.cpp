@@ -1,4 +1,4 @@
-#include "picture/pictures/ShownPicture.h"
+#include "picture/common/ShownPicture.h"
 
 #include <QLabel>
 #include <QPixmap>
