@@ -1,5 +1,4 @@
 #include "ordermgr/search/FindDialog.h"
-#include "ordermgr/common/TabPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

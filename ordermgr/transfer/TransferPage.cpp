@@ -10,7 +10,6 @@
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/plating/PlatingDocumentWindow.h"
