@@ -24,7 +24,10 @@ void addTextAt(QPainterPath& path, int x, int y, const QFont& font, const QStrin
 } // namespace
 
 StartupSplash::StartupSplash(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen),
+      progressFont_(splashFont(25)) {
+    // The name never changes: its outline is made once, and each step only lays out its own line.
+    addTextAt(title_, 10, 10, splashFont(120), QStringLiteral("Omrane"));
     setObjectName("showwindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowOpacity(100.0 / 255.0);
@@ -44,9 +47,8 @@ void StartupSplash::ShowStartupStep(const QString& text) {
 }
 
 void StartupSplash::reshape() {
-    QPainterPath path;
-    addTextAt(path, 10, 10, splashFont(120), QStringLiteral("Omrane"));
-    addTextAt(path, 130, 180, splashFont(25), progressText());
+    QPainterPath path = title_;
+    addTextAt(path, 130, 180, progressFont_, progressText());
     outline_ = path;
     const QRect bounds = path.boundingRect().toAlignedRect().adjusted(0, 0, 10, 10);
     const QSize size(bounds.right() + 1, bounds.bottom() + 1);

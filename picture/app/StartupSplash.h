@@ -1,6 +1,7 @@
 // 正在启动…… (the start-up splash).
 #pragma once
 
+#include <QFont>
 #include <QPainterPath>
 #include <QString>
 #include <QWidget>
@@ -32,6 +33,8 @@ private:
 
     int steps_ = 0;
     QString lastStep_;
+    QPainterPath title_;
+    QFont progressFont_;
     QPainterPath outline_;
 };
 
