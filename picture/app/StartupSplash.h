@@ -3,6 +3,7 @@
 
 #include <QFont>
 #include <QPainterPath>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -34,8 +35,8 @@ private:
     int steps_ = 0;
     QString lastStep_;
     QPainterPath title_;
+    QRegion titleMask_;
     QFont progressFont_;
-    QPainterPath outline_;
 };
 
 } // namespace picture
