@@ -21,10 +21,29 @@ void addTextAt(QPainterPath& path, int x, int y, const QFont& font, const QStrin
     path.addText(x, y + QFontMetrics(font).ascent(), font, text);
 }
 
+// The pixels the path covers, filled without antialiasing as a window's mask needs them.
+QRegion filledRegion(const QPainterPath& path) {
+    const QRect bounds = path.boundingRect().toAlignedRect();
+    if (bounds.isEmpty())
+        return {};
+    QBitmap bitmap(bounds.size());
+    bitmap.fill(Qt::color0);
+    QPainter painter(&bitmap);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(-bounds.topLeft());
+    painter.fillPath(path, Qt::color1);
+    painter.end();
+    return QRegion(bitmap).translated(bounds.topLeft());
+}
+
 } // namespace
 
 StartupSplash::StartupSplash(QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen) {
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::SplashScreen),
+      progressFont_(splashFont(25)) {
+    // The name never changes: its outline is made once, and each step only lays out its own line.
+    addTextAt(title_, 10, 10, splashFont(120), QStringLiteral("Omrane"));
+    titleMask_ = filledRegion(title_);
     setObjectName("showwindow");
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowOpacity(100.0 / 255.0);
@@ -44,24 +63,17 @@ void StartupSplash::ShowStartupStep(const QString& text) {
 }
 
 void StartupSplash::reshape() {
-    QPainterPath path;
-    addTextAt(path, 10, 10, splashFont(120), QStringLiteral("Omrane"));
-    addTextAt(path, 130, 180, splashFont(25), progressText());
-    outline_ = path;
-    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(0, 0, 10, 10);
+    QPainterPath progress;
+    addTextAt(progress, 130, 180, progressFont_, progressText());
+    const QRect bounds =
+        title_.boundingRect().united(progress.boundingRect()).toAlignedRect().adjusted(0, 0, 10, 10);
     const QSize size(bounds.right() + 1, bounds.bottom() + 1);
     if (this->size() != size) {
         resize(size);
         if (const QScreen* screen = QApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
-    QBitmap mask(size);
-    mask.fill(Qt::color0);
-    QPainter painter(&mask);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillPath(path, Qt::color1);
-    painter.end();
-    setMask(mask);
+    setMask(titleMask_.united(filledRegion(progress)));
 }
 
 void StartupSplash::paintEvent(QPaintEvent*) {

@@ -1,7 +1,9 @@
 // 正在启动…… (the start-up splash).
 #pragma once
 
+#include <QFont>
 #include <QPainterPath>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
@@ -32,7 +34,9 @@ private:
 
     int steps_ = 0;
     QString lastStep_;
-    QPainterPath outline_;
+    QPainterPath title_;
+    QRegion titleMask_;
+    QFont progressFont_;
 };
 
 } // namespace picture

@@ -35,7 +35,7 @@ constexpr int RestMilliseconds = 1;
 } // namespace
 
 ReceiveWorker::ReceiveWorker(quint64 ownRunId, Deliver deliver)
-    : ownRunId_(ownRunId), deliver_(std::move(deliver)), buffer_(std::size_t(Slots) * SlotSize) {}
+    : ownRunId_(ownRunId), deliver_(std::move(deliver)), buffer_(new char[std::size_t(Slots) * SlotSize]) {}
 
 ReceiveWorker::~ReceiveWorker() {
     close();
@@ -120,7 +120,7 @@ void ReceiveWorker::readPending(int descriptor) {
     QList<ReceivedText> batch;
     while (true) {
         for (int i = 0; i < Slots; ++i) {
-            pieces[i] = {buffer_.data() + std::size_t(i) * SlotSize, SlotSize};
+            pieces[i] = {buffer_.get() + std::size_t(i) * SlotSize, SlotSize};
             headers[i] = {};
             headers[i].msg_hdr.msg_name = &senders[i];
             headers[i].msg_hdr.msg_namelen = sizeof senders[i];

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
-#include <vector>
+#include <memory>
 
 class QSocketNotifier;
 
@@ -52,7 +52,9 @@ private:
     const Deliver deliver_;
     QList<Socket> sockets_;
     SeenDatagrams seen_;
-    std::vector<char> buffer_;
+    // Left unwritten until a datagram lands in it: its pages are not touched while the program
+    // registers on the bus.
+    std::unique_ptr<char[]> buffer_;
     // The last sender's address as text: a burst mostly comes from one copy.
     quint32 lastSender_ = 0;
     QString lastSenderText_;
