@@ -29,19 +29,19 @@ db::ConnectionParams params(const QString& database, const QString& user, const 
 
 MainWindowHost::MainWindowHost(CatalogueMainWindow& form, std::function<void()> loadLoginPicture)
     : form_(form), loadLoginPicture_(std::move(loadLoginPicture)) {
-    GroupBox13 = new QGroupBox(&form);
-    GroupBox13->setObjectName("GroupBox13");
-    GroupBox13->setStyleSheet("QGroupBox { background: white; border: 2px solid #4060a0; }");
-    Label48 = new QLabel(GroupBox13);
-    Label48->setObjectName("Label48");
-    Label48->setAlignment(Qt::AlignCenter);
+    standbyPanel_ = new QGroupBox(&form);
+    standbyPanel_->setObjectName("GroupBox13");
+    standbyPanel_->setStyleSheet("QGroupBox { background: white; border: 2px solid #4060a0; }");
+    standbyLabel_ = new QLabel(standbyPanel_);
+    standbyLabel_->setObjectName("Label48");
+    standbyLabel_->setAlignment(Qt::AlignCenter);
     QFont font("宋体");
     font.setPixelSize(24);
-    Label48->setFont(font);
-    auto* layout = new QVBoxLayout(GroupBox13);
-    layout->addWidget(Label48);
-    GroupBox13->resize(420, 120);
-    GroupBox13->hide();
+    standbyLabel_->setFont(font);
+    auto* layout = new QVBoxLayout(standbyPanel_);
+    layout->addWidget(standbyLabel_);
+    standbyPanel_->resize(420, 120);
+    standbyPanel_->hide();
 }
 
 bool MainWindowHost::RemoteServerMode() const {
@@ -111,14 +111,15 @@ void MainWindowHost::setStartPageTag(int page) {
 }
 
 void MainWindowHost::showStandbyPanel(const QString& text) {
-    Label48->setText(text);
-    GroupBox13->move((form_.width() - GroupBox13->width()) / 2, (form_.height() - GroupBox13->height()) / 2);
-    GroupBox13->show();
-    GroupBox13->raise();
+    standbyLabel_->setText(text);
+    standbyPanel_->move((form_.width() - standbyPanel_->width()) / 2,
+                        (form_.height() - standbyPanel_->height()) / 2);
+    standbyPanel_->show();
+    standbyPanel_->raise();
 }
 
 void MainWindowHost::hideStandbyPanel() {
-    GroupBox13->hide();
+    standbyPanel_->hide();
 }
 
 void MainWindowHost::GreyLoginImage() {

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/IdleStandby.h"
+#include "picture/common/ErrorHandler.h"
 
 class QGroupBox;
 class QLabel;
@@ -13,7 +13,7 @@ namespace picture {
 class CatalogueMainWindow;
 
 // The main window and its data module as the idle check and the error handler use them: the
-// connections, the shown page, the standby panel GroupBox13 and the login picture.
+// connections, the shown page, the standby panel (GroupBox13) and the login picture.
 class MainWindowHost : public picture::StandbyHost, public picture::ErrorHost {
 public:
     // loadLoginPicture puts a new random login picture in place (the main window's own routine).
@@ -43,10 +43,9 @@ public:
     void logOut() override;
     void restoreCommandButtons() override;
 
-    QGroupBox* GroupBox13;
-    QLabel* Label48;
-
 private:
+    QGroupBox* standbyPanel_;
+    QLabel* standbyLabel_;
     CatalogueMainWindow& form_;
     std::function<void()> loadLoginPicture_;
 };
