@@ -44,9 +44,9 @@ void setUpContextMenuEntries(CatalogueMainWindow& form) {
         commands.AdjustParts->setMenu(form.partsPage()->adjustMenu());
 
     // The withheld-stock conversion of the parts warehouse.
-    QAction* N158 = commands.ContextMenu->addAction(QStringLiteral("预扣转存"));
-    N158->setObjectName("N158");
-    QObject::connect(N158, &QAction::triggered, form.warehousePage(),
+    QAction* withheldTransferEntry = commands.ContextMenu->addAction(QStringLiteral("预扣转存"));
+    withheldTransferEntry->setObjectName("N158");
+    QObject::connect(withheldTransferEntry, &QAction::triggered, form.warehousePage(),
                      [page = form.warehousePage()] { page->convertWithheldStock(); });
 }
 

@@ -214,25 +214,25 @@ void setUpRecords(CatalogueMainWindow& form) {
 
     // "入库明细……" is the menu's receipts entry; "出库明细……" follows it.
     commands.setEntryRoutine(commands.Receipts, [window = &form] { openReceiptPeriods(*window); });
-    auto* N59 = new QAction(QStringLiteral("出库明细……"), commands.ContextMenu);
-    N59->setObjectName("N59");
+    auto* issueDetailsEntry = new QAction(QStringLiteral("出库明细……"), commands.ContextMenu);
+    issueDetailsEntry->setObjectName("N59");
     const QList<QAction*> entries = commands.ContextMenu->actions();
     const qsizetype receipts = entries.indexOf(commands.Receipts);
-    commands.ContextMenu->insertAction(entries.value(receipts + 1), N59);
-    QObject::connect(N59, &QAction::triggered, &form, guarded(&openIssuePeriods));
+    commands.ContextMenu->insertAction(entries.value(receipts + 1), issueDetailsEntry);
+    QObject::connect(issueDetailsEntry, &QAction::triggered, &form, guarded(&openIssuePeriods));
 
     if (QMenu* reports = form.findChild<QMenu*>(QStringLiteral("StockReportsEntryMenu"))) {
-        QAction* N129 = reports->addAction(QStringLiteral("时段物料库存卡"));
-        N129->setObjectName("N129");
-        QObject::connect(N129, &QAction::triggered, &form, guarded(&writeStockCard));
+        QAction* stockCardEntry = reports->addAction(QStringLiteral("时段物料库存卡"));
+        stockCardEntry->setObjectName("N129");
+        QObject::connect(stockCardEntry, &QAction::triggered, &form, guarded(&writeStockCard));
     }
 
     auto* printMenu = new QMenu(QStringLiteral("打印(&P)"), commands.ContextMenu);
     printMenu->setObjectName("PrintMenu");
     printMenu->menuAction()->setObjectName("PrintMenu");
-    QAction* N55 = printMenu->addAction(QStringLiteral("预览和打印当前"));
-    N55->setObjectName("N55");
-    QObject::connect(N55, &QAction::triggered, &form, guarded(&printCurrentRecord));
+    QAction* printCurrentEntry = printMenu->addAction(QStringLiteral("预览和打印当前"));
+    printCurrentEntry->setObjectName("N55");
+    QObject::connect(printCurrentEntry, &QAction::triggered, &form, guarded(&printCurrentRecord));
     commands.ContextMenu->insertMenu(commands.ShowAllPartsEntry, printMenu);
 
     WarehousePage& warehouse = *form.warehousePage();
