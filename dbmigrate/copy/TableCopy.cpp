@@ -1,7 +1,6 @@
 #include "dbmigrate/copy/TableCopy.h"
 
 #include <QStringList>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -28,28 +27,15 @@ QString reasonOf(const std::exception& failure) {
     return QString::fromUtf8(failure.what());
 }
 
-// A scaled 64-bit number (NUMERIC(18,4)) as its exact decimal text: a double holds only about
-// 15 digits, and the target converts the text without rounding.
-QString exactDecimal(qint64 raw, int scale) {
-    const bool negative = raw < 0;
-    QString digits = QString::number(negative ? 0 - quint64(raw) : quint64(raw));
-    if (digits.size() <= scale)
-        digits = QString(scale - digits.size() + 1, QLatin1Char('0')) + digits;
-    digits.insert(digits.size() - scale, QLatin1Char('.'));
-    return negative ? QLatin1Char('-') + digits : digits;
-}
-
-QVariant sourceValue(db::Statement& select, int column) {
+// A cell goes to the target as the source delivered it: the server converts its own type, so
+// texts are not decoded and encoded again and exact numerics and times keep every digit. A blob is
+// read and written again, its id belonging to the source.
+void copyCell(db::Statement& select, int column, db::Statement& insert, int parameter) {
     const db::RawColumn& type = select.rawColumn(column);
-    if (type.scale < 0 && !type.isText() && !type.isBlob() && type.length == int(sizeof(qint64))) {
-        const db::RawCell cell = select.rawCell(column);
-        if (!cell.data)
-            return {};
-        qint64 raw;
-        std::memcpy(&raw, cell.data, sizeof raw);
-        return exactDecimal(raw, -type.scale);
-    }
-    return select.cellValue(column);
+    if (type.isBlob())
+        insert.setParam(parameter, select.cellValue(column));
+    else
+        insert.setParam(parameter, type, select.rawCell(column));
 }
 
 int columnIndex(const QStringList& columns, const QString& name) {
@@ -158,7 +144,7 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
                         fill->colourColumn >= 0 ? select.cellValue(fill->colourColumn) : QVariant();
                     insert->setParam(i, colours->colourFor(copied, select.cellValue(fill->partColumn)));
                 } else {
-                    insert->setParam(i, sourceValue(select, parameterColumns[size_t(i)]));
+                    copyCell(select, parameterColumns[size_t(i)], *insert, i);
                 }
             }
             insert->execute();

@@ -234,21 +234,30 @@ int OrderBook::Unit::exec(const QString& sql, const QVariantMap& params) {
 
 std::optional<int> OrderBook::Unit::countChange(const QString& order, std::optional<int> shown) {
     // The update takes the header's lock at once: a second workstation saving the same order waits
-    // for this command to end (by its retries), then finds the count moved.
-    const QString sql =
-        shown
-            ? QStringLiteral("update ordertable set ODXGCS = ODXGCS + 1 where odid = :id and ODXGCS = :shown")
-            : QStringLiteral("update ordertable set ODXGCS = ODXGCS + 1 where odid = :id");
-    QVariantMap params{{"id", order}};
+    // for this command to end (by its retries), then finds the count moved. It hands back the new
+    // count; only a refused update needs the stored one read.
+    const QString sql = shown
+                            ? QStringLiteral("update ordertable set ODXGCS = ODXGCS + 1 where odid = :id and "
+                                             "ODXGCS = :shown returning ODXGCS")
+                            : QStringLiteral("update ordertable set ODXGCS = ODXGCS + 1 where odid = :id "
+                                             "returning ODXGCS");
+    db::Statement count(transaction_, sql);
+    count.setParam("id", order);
     if (shown)
-        params.insert("shown", *shown);
-    const bool counted = exec(sql, params) > 0;
+        count.setParam("shown", *shown);
+    count.execute();
+    if (count.rowsAffected() > 0) {
+        const int counted = count.next() ? count.value(0).toInt() : 0;
+        count.close();
+        return counted;
+    }
+    count.close();
     db::Statement read(transaction_, QStringLiteral("select ODXGCS from ordertable where odid = :id"));
     read.setParam("id", order);
     read.execute();
     const std::optional<int> stored = read.next() ? std::optional<int>(read.value(0).toInt()) : std::nullopt;
     read.close();
-    if (!counted && shown && stored)
+    if (shown && stored)
         throw OrderRefused(
             OrderRefused::Reason::Changed, order,
             QStringLiteral("订单 %1 在本工作站显示之后已被另一工作站修改并保存，本次保存没有写入任何内容，"

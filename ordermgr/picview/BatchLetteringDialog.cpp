@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <optional>
 
 #include "Boxes.h"
 #include "ErrorReporter.h"
@@ -148,6 +149,10 @@ void BatchLetteringDialog::startRun() {
     };
     int written = 0;
     QStringList skipped;
+    // Each line's picture file is looked up once: ahead, for the read of its picture meanwhile,
+    // or at its turn when that lookup failed (its failure is then reported at its own line).
+    picview::PictureReadAhead readAhead;
+    std::optional<QString> lineFile;
     for (int line = first; line <= last; ++line) {
         // The stop button disables itself when pressed during a run.
         if (!stopButton_->isEnabled()) {
@@ -160,8 +165,19 @@ void BatchLetteringDialog::startRun() {
                               QStringLiteral(" 个图片……"));
         QApplication::processEvents();
         bool annotated = false;
-        const bool done = ui::ErrorReporter::guard(
-            [&] { annotated = viewer_.AnnotateLinePicture(line, relative, texts, !overwrite); });
+        const bool done = ui::ErrorReporter::guard([&] {
+            const QString file = lineFile ? *lineFile : viewer_.linePictureFile(line);
+            lineFile.reset();
+            if (line < last) {
+                try {
+                    lineFile = viewer_.linePictureFile(line + 1);
+                } catch (const std::exception&) {
+                    lineFile.reset();
+                }
+            }
+            annotated = viewer_.AnnotateLinePicture(line, file, relative, texts, !overwrite, readAhead,
+                                                    lineFile.value_or(QString()));
+        });
         if (!done) {
             // A picture that could not be written ends the run; the ones before it stay written.
             statusLabel_->setText(QStringLiteral("操作被取消。已经处理了 ") + QString::number(line - first) +

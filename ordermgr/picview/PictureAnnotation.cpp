@@ -1,6 +1,7 @@
 #include "ordermgr/picview/PictureAnnotation.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QImageWriter>
 
 #include "TextOnPicture.h"
@@ -101,6 +102,38 @@ void drawEntries(QImage& picture, const QStringList& entries, bool relative, con
         textonpicture::drawText(picture, placedPoint(entry->at, relative, picture.size(), viewerPicture),
                                 text, font);
     }
+}
+
+PictureReadAhead::~PictureReadAhead() {
+    finish();
+}
+
+void PictureReadAhead::finish() {
+    if (read_.valid())
+        read_.wait();
+}
+
+void PictureReadAhead::start(const QString& file) {
+    finish();
+    file_ = file;
+    read_ = std::async(std::launch::async, [this, file] {
+        QImageReader reader(file);
+        return reader.read(&image_);
+    });
+}
+
+bool PictureReadAhead::take(const QString& file, QImage& picture) {
+    const bool ahead = read_.valid() && file_ == file;
+    // A read of another file (the line's code changed meanwhile) is dropped, never kept for later.
+    const bool read = read_.valid() && read_.get();
+    file_.clear();
+    if (ahead) {
+        if (read)
+            picture.swap(image_);
+        return read;
+    }
+    QImageReader reader(file);
+    return reader.read(&picture);
 }
 
 } // namespace picview

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace ordermgr {
@@ -60,6 +61,31 @@ bool saveJpeg(const QImage& picture, const QString& file);
 // the line's own value where it is a variable (textOf(role)).
 void drawEntries(QImage& picture, const QStringList& entries, bool relative, const QSize& viewerPicture,
                  const QFont& font, const std::function<QString(int role)>& textOf);
+
+// The next picture of a batch read on a worker thread while the current one is drawn on, saved
+// and reloaded by the editor. The reads alternate between two images, so that each keeps its
+// memory from one picture to the next of the same size.
+class PictureReadAhead {
+public:
+    PictureReadAhead() = default;
+    PictureReadAhead(const PictureReadAhead&) = delete;
+    PictureReadAhead& operator=(const PictureReadAhead&) = delete;
+    // Waits for a read under way: the worker owns its image until then.
+    ~PictureReadAhead();
+
+    // Starts reading the file; a read already under way is finished first.
+    void start(const QString& file);
+    // The picture of the file into picture (which gives its memory to the next read): the one
+    // read ahead when it was this file, else read now. False when it cannot be read.
+    bool take(const QString& file, QImage& picture);
+
+private:
+    void finish();
+
+    QString file_;
+    QImage image_;
+    std::future<bool> read_;
+};
 
 } // namespace picview
 

@@ -406,22 +406,34 @@ void PictureViewer::openBatchLettering() {
     batchWindow_->exec();
 }
 
-bool PictureViewer::AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy) {
+QString PictureViewer::linePictureFile(int line) const {
     if (!editor_.cell || !editor_.pictureFile)
-        return false;
+        return {};
     const int row = EditorColumns::firstRowOfLine(line);
     const QString code = picview::linePictureCode(editor_.cell(editor_.columns.code(), row),
                                                   editor_.cell(editor_.columns.code2(), row));
-    if (code.isEmpty())
-        return false;
-    const QString file = editor_.pictureFile(code);
+    return code.isEmpty() ? QString() : editor_.pictureFile(code);
+}
+
+bool PictureViewer::AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy) {
+    picview::PictureReadAhead readAhead;
+    return AnnotateLinePicture(line, linePictureFile(line), relative, entries, copy, readAhead, {});
+}
+
+bool PictureViewer::AnnotateLinePicture(int line, const QString& file, bool relative,
+                                        const QStringList& entries, bool copy,
+                                        picview::PictureReadAhead& readAhead, const QString& nextFile) {
     if (file.isEmpty())
         return false;
     // The work image keeps its memory from one picture to the next of the same size.
-    QImageReader reader(file);
-    if (!reader.read(&workImage_))
+    if (!readAhead.take(file, workImage_))
         return false;
     const QString target = copy ? picview::numberedCopyName(file) : file;
+    // The next picture is read while this one is drawn on and saved, unless this one is saved
+    // over it.
+    if (!nextFile.isEmpty() && nextFile != file && nextFile != target)
+        readAhead.start(nextFile);
+    const int row = OrderEditorSheet::firstRowOfLine(line);
     picview::drawEntries(workImage_, entries, relative, picture_.size(), textBox_->font(),
                          [&](int role) { return editor_.cell(editor_.columns.column[role], row); });
     if (!picview::saveJpeg(workImage_, target))

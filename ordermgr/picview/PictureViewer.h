@@ -18,6 +18,9 @@ class QToolButton;
 namespace ordermgr {
 
 class BatchLetteringDialog;
+namespace picview {
+class PictureReadAhead;
+}
 
 // The order editor that opened the viewer, as the viewer and its batch see it: the editor (the
 // target of WM_RELOAD_LINE_PICTURE), its cells, its number of lines, its columns and the picture
@@ -65,6 +68,12 @@ public:
     void SaveJpeg(const QString& file);
     // The entries written on the picture of the editor's line; false when the line has no picture.
     bool AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy);
+    // The picture file of the editor's line; empty when the line has none.
+    QString linePictureFile(int line) const;
+    // The same within a batch: file is the line's picture file, read through readAhead, which
+    // reads nextFile (the next line's, or empty) meanwhile unless this line writes it.
+    bool AnnotateLinePicture(int line, const QString& file, bool relative, const QStringList& entries,
+                             bool copy, picview::PictureReadAhead& readAhead, const QString& nextFile);
     // The hidden work image of the batch emptied once a run ends.
     void releaseWorkImage();
 

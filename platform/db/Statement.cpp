@@ -24,6 +24,7 @@ namespace {
 
 // "The attachment's character set": texts we bind are GBK as the connection says.
 constexpr short kCharsetDynamic = 127;
+constexpr short kCharsetGbk = 67;
 
 XSQLDA* allocateDescriptor(int count) {
     count = std::max(count, 1);
@@ -135,6 +136,34 @@ struct Buffer {
     short indicator = 0;
 };
 
+// A parameter bound from a raw cell: its bytes in the buffer, to be sent with this description.
+struct RawParam {
+    bool set = false;
+    short type = 0;
+    short subType = 0;
+    short scale = 0;
+    short length = 0;
+    int characters = 0; // of a text
+};
+
+// Two-byte GBK is a lead byte 0x81..0xFE and a trail byte 0x40..0xFE other than 0x7F; a text of
+// these pairs and ASCII reaches the server as the decoding and encoding of it would. The number of
+// its characters, or -1 when it is not such a text.
+int gbkCharacters(const char* data, int size) {
+    int characters = 0;
+    for (int i = 0; i < size; ++i, ++characters) {
+        const auto lead = static_cast<unsigned char>(data[i]);
+        if (lead < 0x80)
+            continue;
+        if (lead == 0x80 || lead == 0xff || i + 1 >= size)
+            return -1;
+        const auto trail = static_cast<unsigned char>(data[++i]);
+        if (trail < 0x40 || trail == 0x7f || trail == 0xff)
+            return -1;
+    }
+    return characters;
+}
+
 } // namespace
 
 struct Statement::Impl {
@@ -155,7 +184,10 @@ struct Statement::Impl {
     std::vector<Buffer> inBuffers;
     std::vector<short> describedInType;
     std::vector<short> describedInSubType;
+    std::vector<short> describedInLength;
     std::vector<QVariant> params;
+    std::vector<RawParam> rawParams;
+    std::vector<Buffer> rawBuffers;
     std::vector<QVariant> row;
     std::vector<RawColumn> rawColumns;
     QStringList columnNames;
@@ -249,9 +281,11 @@ struct Statement::Impl {
         }
         describedInType.resize(in->sqld);
         describedInSubType.resize(in->sqld);
+        describedInLength.resize(in->sqld);
         for (int i = 0; i < in->sqld; ++i) {
             describedInType[i] = short(in->sqlvar[i].sqltype & ~1);
             describedInSubType[i] = in->sqlvar[i].sqlsubtype;
+            describedInLength[i] = in->sqlvar[i].sqllen;
         }
         inBuffers.assign(in->sqld, {});
         params.resize(size_t(in->sqld));
@@ -288,9 +322,89 @@ struct Statement::Impl {
         v.sqlind = &b.indicator;
     }
 
+    void clearRaw(int i) {
+        if (size_t(i) < rawParams.size())
+            rawParams[size_t(i)].set = false;
+    }
+
+    // Whether the raw cell can go to the server as it lies, with the description it would be sent
+    // with: the same value as the cell's value() would bind.
+    static bool rawForm(const RawColumn& column, RawCell cell, RawParam& form) {
+        form = {true, column.type, column.subType, column.scale, short(cell.size), 0};
+        switch (column.type) {
+        case SQL_VARYING:
+        case SQL_TEXT:
+            if ((column.subType & 0xff) == kCharsetOctets) {
+                form.type = SQL_TEXT;
+                form.subType = kCharsetOctets;
+                return true;
+            }
+            // A CHAR of a multi-byte set keeps only part of its pad in its value.
+            if (column.type == SQL_TEXT && bytesPerCharacter(column.subType) != 1)
+                return false;
+            form.type = SQL_TEXT;
+            form.subType = kCharsetDynamic;
+            form.characters = gbkCharacters(cell.data, cell.size);
+            return form.characters >= 0;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_BOOLEAN:
+            form.subType = 0;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // A raw text's buffer holds its length (two bytes) before its bytes.
+    void bindRaw(int i, const RawParam& form) {
+        XSQLVAR& v = in->sqlvar[i];
+        Buffer& b = rawBuffers[size_t(i)];
+        v.sqlind = &b.indicator;
+        v.sqlscale = form.scale;
+        if (form.type != SQL_TEXT) {
+            v.sqltype = short(form.type | 1);
+            v.sqlsubtype = form.subType;
+            v.sqllen = form.length;
+            v.sqldata = b.data.data();
+            return;
+        }
+        // A GBK text for a GBK VARCHAR it fits (in bytes and in characters, two bytes each) goes as
+        // that VARCHAR: the server then stores it as it comes (its bytes were checked when bound),
+        // where a text of another description is converted and checked again on the server.
+        // Other texts go as before.
+        const short described = describedInType[size_t(i)];
+        const short declared = describedInLength[size_t(i)];
+        const short charset = describedInSubType[size_t(i)];
+        if (form.subType == kCharsetDynamic && described == SQL_VARYING && declared >= form.length &&
+            form.characters <= declared / 2 && (charset & 0xff) == kCharsetGbk) {
+            if (b.data.size() < size_t(declared) + 2)
+                b.data.resize(size_t(declared) + 2);
+            v.sqltype = SQL_VARYING | 1;
+            v.sqlsubtype = charset;
+            v.sqllen = declared;
+            v.sqldata = b.data.data();
+            return;
+        }
+        v.sqltype = SQL_TEXT | 1;
+        v.sqlsubtype = form.subType;
+        v.sqllen = form.length;
+        v.sqldata = b.data.data() + 2;
+    }
+
     void bind() {
         ISC_STATUS_ARRAY status;
         for (int i = 0; i < in->sqld; ++i) {
+            if (size_t(i) < rawParams.size() && rawParams[size_t(i)].set) {
+                bindRaw(i, rawParams[size_t(i)]);
+                continue;
+            }
             const QVariant& value = params[size_t(i)];
             XSQLVAR& v = in->sqlvar[i];
             short described = describedInType[size_t(i)];
@@ -443,6 +557,7 @@ void Statement::setSql(const QString& sql) {
     d->sql = sql;
     d->parsed = parseNamedParameters(sql);
     d->params.assign(size_t(d->parsed.names.size()), QVariant());
+    d->rawParams.clear();
     d->row.clear();
 }
 
@@ -476,6 +591,7 @@ void Statement::setParam(const QString& name, const QVariant& value) {
             if (size_t(i) >= d->params.size())
                 d->params.resize(size_t(i) + 1);
             d->params[size_t(i)] = value;
+            d->clearRaw(i);
             found = true;
         }
     }
@@ -489,10 +605,47 @@ void Statement::setParam(int index, const QVariant& value) {
     if (size_t(index) >= d->params.size())
         d->params.resize(size_t(index) + 1);
     d->params[size_t(index)] = value;
+    d->clearRaw(index);
+}
+
+void Statement::setParam(int index, const RawColumn& column, RawCell cell) {
+    if (column.isBlob())
+        throw UsageError("a blob cell is bound through its value in " + d->sql);
+    if (index < 0)
+        throw UsageError("negative parameter index in " + d->sql);
+    RawParam form;
+    if (!cell.data) {
+        setParam(index, QVariant());
+        return;
+    }
+    if (!Impl::rawForm(column, cell, form)) {
+        setParam(index, decode(column, cell));
+        return;
+    }
+    if (size_t(index) >= d->params.size())
+        d->params.resize(size_t(index) + 1);
+    if (size_t(index) >= d->rawParams.size()) {
+        d->rawParams.resize(size_t(index) + 1);
+        d->rawBuffers.resize(size_t(index) + 1);
+    }
+    d->params[size_t(index)] = QVariant();
+    Buffer& buffer = d->rawBuffers[size_t(index)];
+    // The buffer keeps its memory from row to row; a text has its length before its bytes.
+    buffer.data.clear();
+    if (form.type == SQL_TEXT) {
+        const auto length = static_cast<unsigned short>(cell.size);
+        buffer.data.insert(buffer.data.end(), reinterpret_cast<const char*>(&length),
+                           reinterpret_cast<const char*>(&length) + 2);
+    }
+    buffer.data.insert(buffer.data.end(), cell.data, cell.data + cell.size);
+    buffer.data.push_back(0);
+    buffer.indicator = 0;
+    d->rawParams[size_t(index)] = form;
 }
 
 void Statement::clearParams() {
     std::fill(d->params.begin(), d->params.end(), QVariant());
+    d->rawParams.clear();
 }
 
 QStringList Statement::paramNames() const {

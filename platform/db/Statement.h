@@ -51,6 +51,12 @@ public:
     void setParam(const QString& name, const QVariant& value);
     // Binds by position of the "?" / ":name" markers, from 0.
     void setParam(int index, const QVariant& value);
+    // Binds a cell of another statement's raw row as the client delivered it, without making a
+    // value of it: the server converts the cell's own type, as it would the value() of it. Texts
+    // that are no well-formed GBK, CHAR columns of a multi-byte set and types without a raw form
+    // are bound through their value; a blob is refused (its id belongs to the database it came
+    // from).
+    void setParam(int index, const RawColumn& column, RawCell cell);
     // Binds every named value of the map; a name the statement lacks is a usage error.
     void setParams(const QVariantMap& values);
     void clearParams();

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include "Attachment.h"
 #include "Dataset.h"
@@ -91,6 +92,80 @@ TEST_F(DatabaseTest, ValuesRoundTripThroughNamedParameters) {
     select.execute();
     ASSERT_TRUE(select.next());
     EXPECT_TRUE(select.value("code").isNull());
+}
+
+// Cells of one statement's raw rows bound to another as they lie: every type arrives as its value
+// would, exact numerics and times to their last digit, and a text the server could not take as
+// GBK is bound through its value as before.
+TEST_F(DatabaseTest, RawCellsBindAsTheirValuesWould) {
+    db::Script(transaction)
+        .run("create table src (id integer, code varchar(12), old varchar(6) character set none, "
+             "fixed char(3), bin varchar(4) character set octets, exact numeric(18,4), "
+             "small numeric(9,2), amount double precision, made date, stamp timestamp, "
+             "clock time, flag boolean);"
+             "create table dst (id integer, code varchar(12), old varchar(6), fixed varchar(8), "
+             "bin varchar(4) character set octets, exact numeric(18,4), small numeric(9,2), "
+             "amount double precision, made date, stamp timestamp, clock time, flag boolean);"
+             "commit;");
+    transaction.commitRetaining();
+    db::Statement::executeImmediate(
+        transaction, "insert into src values (1, '配件 A', 'abc', 'x', x'00FF', 12345678901234.5678, "
+                     "-1.25, 0.1, date '2026-12-15', timestamp '2026-12-15 23:59:58.1234', "
+                     "time '01:02:03.4567', true)");
+    db::Statement::executeImmediate(transaction, "insert into src (id, code) values (2, '')");
+    db::Statement::executeImmediate(transaction, "insert into src (id) values (3)");
+    // A lead byte without its trail in a column of no set.
+    db::Statement::executeImmediate(transaction, "insert into src (id, old) values (4, x'41B0')");
+    db::Statement select(transaction, "select * from src order by id");
+    db::Statement insert(transaction, "insert into dst values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    select.execute();
+    while (select.fetchRaw()) {
+        for (int c = 0; c < select.columnCount(); ++c)
+            insert.setParam(c, select.rawColumn(c), select.rawCell(c));
+        insert.execute();
+    }
+    transaction.commitRetaining();
+
+    db::Statement read(transaction,
+                       "select code, old, fixed, bin, cast(exact as varchar(30)), small, amount, "
+                       "made, cast(stamp as varchar(30)), cast(clock as varchar(20)), flag "
+                       "from dst order by id");
+    read.execute();
+    ASSERT_TRUE(read.next());
+    const std::vector<QVariant> first = read.takeRow();
+    const std::vector<QVariant> expected{QString("配件 A"),
+                                         QString("abc"),
+                                         QString("x  "),
+                                         QByteArray("\x00\xff", 2),
+                                         QString("12345678901234.5678"),
+                                         -1.25,
+                                         0.1,
+                                         QDate(2026, 12, 15),
+                                         QString("2026-12-15 23:59:58.1234"),
+                                         QString("01:02:03.4567"),
+                                         true};
+    EXPECT_EQ(first, expected);
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value(0).toString(), "");
+    EXPECT_FALSE(read.value(0).isNull());
+    ASSERT_TRUE(read.next());
+    for (int c = 0; c < read.columnCount(); ++c)
+        EXPECT_TRUE(read.value(c).isNull()) << c;
+    ASSERT_TRUE(read.next());
+    EXPECT_TRUE(read.value(1).toString().startsWith("A")) << read.value(1).toString().toStdString();
+    EXPECT_FALSE(read.next());
+
+    // A text longer than the column is refused as its value would be.
+    db::Statement narrow(transaction, "insert into dst (code) values (cast(? as varchar(2)))");
+    const char tooLong[] = "ABC";
+    EXPECT_THROW(
+        {
+            narrow.setParam(0, db::RawColumn{SQL_VARYING, 67, 0, 24}, db::RawCell{tooLong, 3});
+            narrow.execute();
+        },
+        db::Error);
+    EXPECT_THROW(insert.setParam(0, db::RawColumn{SQL_BLOB, 1, 0, 8}, db::RawCell{tooLong, 3}),
+                 db::UsageError);
 }
 
 TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {

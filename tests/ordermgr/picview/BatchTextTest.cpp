@@ -91,6 +91,34 @@ TEST_F(BatchTest, EachLineGetsItsOwnCode) {
     view->close();
 }
 
+// Two lines on the same picture write on it in turn, each over what the one before saved, while
+// the next line's picture is read during the work on the one before it.
+TEST_F(BatchTest, LinesSharingAPictureWriteOnItInTurn) {
+    addLine(Code1);
+    addLine(Code1);
+    addLine(Code2);
+    addLine(Code1);
+    const QString file1 = writePicture(Code1 + ".jpg", QSize(400, 300));
+    const QString file2 = writePicture(Code2 + ".jpg", QSize(400, 300));
+    const QImage wanted2 = expected(file2, {{QPoint(40, 40), "x"}});
+    expected(file1, {{QPoint(40, 40), "x"}});
+    expected(path("expected.jpg"), {{QPoint(40, 40), "x"}});
+    const QImage wanted1 = expected(path("expected.jpg"), {{QPoint(40, 40), "x"}});
+    open(file1, 1);
+    view->findChild<QLabel*>("Image1")->move(0, 0);
+    writeAt(QPoint(40, 40), "x");
+    responder.onMessage(OverwriteQuestion, ui::Button::Yes);
+    inCall = true;
+    batch([&](BatchLetteringDialog* window) { start(window, 1, 4); });
+    inCall = false;
+    EXPECT_EQ(label, QStringLiteral("操作完成！写入了 4 个图片。"));
+    EXPECT_EQ(QImage(file1), wanted1) << "three lines, three texts over each other's saves";
+    EXPECT_EQ(QImage(file2), wanted2);
+    ASSERT_EQ(reloads.size(), 4);
+    EXPECT_EQ(reloads[2].file, file2);
+    view->close();
+}
+
 // Relative positions scale the point from the viewer's picture to each line's; absolute ones keep
 // it. Copies leave the cached pictures as they were.
 TEST_F(BatchTest, RelativeAndAbsolutePositionsOnTwoSizes) {
