@@ -433,7 +433,7 @@ bool PictureViewer::AnnotateLinePicture(int line, const QString& file, bool rela
     // over it.
     if (!nextFile.isEmpty() && nextFile != file && nextFile != target)
         readAhead.start(nextFile);
-    const int row = OrderEditorSheet::firstRowOfLine(line);
+    const int row = EditorColumns::firstRowOfLine(line);
     picview::drawEntries(workImage_, entries, relative, picture_.size(), textBox_->font(),
                          [&](int role) { return editor_.cell(editor_.columns.column[role], row); });
     if (!picview::saveJpeg(workImage_, target))
