@@ -4,6 +4,7 @@ set(PICTURE_CORE_SOURCES
     core/CatalogueDataModule.cpp
     core/ConnectionSettings.cpp
     core/IdleClock.cpp
+    core/NewIds.cpp
     core/PageTable.cpp
     commands/GenericDeletes.cpp
     materials/BatchPartCreation.cpp
@@ -32,6 +33,7 @@ set(PICTURE_CORE_SOURCES
     settings/LookupTexts.cpp
     settings/SettingsStore.cpp
     settings/SettingsTexts.cpp
+    suppliers/MoneyLog.cpp
     suppliers/ShortageStore.cpp
     suppliers/SupplierPinyin.cpp
     suppliers/SupplierRecord.cpp

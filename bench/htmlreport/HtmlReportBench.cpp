@@ -95,7 +95,7 @@ QString renderKind2(Fixture& f) {
 // templates do, the picture's cache path, concatenated in order.
 QString bareLoop(Fixture& f) {
     const std::optional<ReportKind> kind = reportKind(2);
-    db::Statement& statement = f.data.IBSQL2;
+    db::Statement statement(f.data.IBTransaction3);
     statement.setSql(kind->masterSql);
     statement.setParam("id", "D1");
     statement.execute();

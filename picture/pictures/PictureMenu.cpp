@@ -22,6 +22,7 @@
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PartsPage.h"

@@ -42,7 +42,7 @@ QString shortDecimals(float value) {
 CostCommands::CostCommands(ProductsPage& page, CatalogueDataModule& data, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), settings_(settings), rights_(std::move(rights)),
-      store_(data.IBTransaction1, SettingsStore(data)) {
+      store_(data.IBTransaction1, SettingsStore(data.IBTransaction1)) {
     notice = [](const QString& text) { ShowNotice(text); };
     status = [this](const QString& text) { page_.showStatus(text); };
 }

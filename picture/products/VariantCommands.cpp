@@ -9,6 +9,7 @@
 #include "DisplayFormat.h"
 #include "WaitCursor.h"
 #include "picture/core/CatalogueDataModule.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostCommands.h"
@@ -162,7 +163,7 @@ void VariantCommands::InsertVariant() {
     try {
         store_.insertVariant(editor_.CurrentProductId, key, netCost, loginName_ ? loginName_() : QString(),
                              editor_.field(QStringLiteral("sming")));
-    } catch (const picture::DataModuleError& e) {
+    } catch (const picture::RequestRefused& e) {
         // Every mask bit of the product is taken: nothing was stored.
         say(e.message());
         return;

@@ -33,7 +33,7 @@ private:
 };
 
 SettingsLoader::SettingsLoader(CatalogueDataModule& data, QObject* parent)
-    : QObject(parent), data_(data), store_(data) {}
+    : QObject(parent), data_(data), store_(data.IBTransaction1) {}
 
 void SettingsLoader::showStep(const QString& text) {
     if (step)

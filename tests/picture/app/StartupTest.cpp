@@ -11,12 +11,14 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "Dataset.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/core/ConnectionSettings.h"
@@ -66,7 +68,8 @@ protected:
         CatalogueDataModule data;
         data.connectMain(office.mainParams());
         for (const QString& name : names)
-            data.Sv_run_sql("insert into YONGHUMING(NAME,PW) values(:n,'x')", {{"n", name}});
+            testsql::exec(data.IBTransaction1, "insert into YONGHUMING(NAME,PW) values(:n,'x')",
+                          {{"n", name}});
     }
 
     void writeCols1(const QString& text) {
