@@ -7,6 +7,7 @@ set(PICTURE_CORE_SOURCES
     core/NewIds.cpp
     core/PageTable.cpp
     commands/GenericDeletes.cpp
+    login/UserRights.cpp
     materials/BatchPartCreation.cpp
     materials/MaterialPicture.cpp
     materials/MaterialRecord.cpp

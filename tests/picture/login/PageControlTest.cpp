@@ -6,6 +6,7 @@
 #include "GatedPageControl.h"
 #include "Responder.h"
 #include "picture/core/PageTable.h"
+#include "picture/login/PageChangeWarning.h"
 #include "picture/login/UserRights.h"
 
 using namespace picture;

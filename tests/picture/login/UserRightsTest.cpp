@@ -3,6 +3,7 @@
 
 #include "Responder.h"
 #include "picture/core/PageTable.h"
+#include "picture/login/PageChangeWarning.h"
 #include "picture/login/UserRights.h"
 
 using namespace picture;
