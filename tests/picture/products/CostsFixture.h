@@ -106,8 +106,8 @@ protected:
     picture::UserRights rights;
     ui::Responder responder;
     ProductsPage page;
-    CostCommands costs{page, data, &settings, [this] { return rights; }};
-    VariantCommands variants{page, data, costs, [this] { return rights; },
+    CostCommands costs{page, data.IBTransaction1, &settings, [this] { return rights; }};
+    VariantCommands variants{page, data.IBTransaction1, costs, [this] { return rights; },
                              [] { return QStringLiteral("boss"); }};
     QStringList notices;
 };
