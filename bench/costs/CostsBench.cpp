@@ -32,7 +32,7 @@ constexpr int Products = 20000;
 struct Fixture {
     TestOffice office;
     CatalogueDataModule data;
-    SettingsLoader settings{data};
+    SettingsLoader settings{data.IBTransaction1};
     ProductEditor editor;
 
     Fixture() {

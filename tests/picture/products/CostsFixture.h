@@ -28,7 +28,7 @@ using namespace picture;
 // "boss" with the rights the test sets; notices are collected.
 class CostsFixture : public ::testing::Test {
 protected:
-    CostsFixture() : settings(data) {}
+    CostsFixture() : settings(data.IBTransaction1) {}
 
     void SetUp() override {
         data.connectMain(office.mainParams());

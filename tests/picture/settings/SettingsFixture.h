@@ -26,7 +26,7 @@ protected:
         Start start;
         start.data = std::make_unique<CatalogueDataModule>();
         start.data->connectMain(office.mainParams());
-        start.loader = std::make_unique<SettingsLoader>(*start.data);
+        start.loader = std::make_unique<SettingsLoader>(start.data->IBTransaction1);
         return start;
     }
 
