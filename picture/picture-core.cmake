@@ -1,11 +1,13 @@
 # The window-free sources of picture: stores, domain and page logic that no widget reaches
 # (see CMakeLists.txt). Paths from this folder.
 set(PICTURE_CORE_SOURCES
+    commands/GenericDeletes.cpp
     core/CatalogueDataModule.cpp
     core/ConnectionSettings.cpp
     core/IdleClock.cpp
+    core/NewIds.cpp
     core/PageTable.cpp
-    commands/GenericDeletes.cpp
+    core/UserRights.cpp
     materials/BatchPartCreation.cpp
     materials/MaterialPicture.cpp
     materials/MaterialRecord.cpp
@@ -32,6 +34,7 @@ set(PICTURE_CORE_SOURCES
     settings/LookupTexts.cpp
     settings/SettingsStore.cpp
     settings/SettingsTexts.cpp
+    suppliers/MoneyLog.cpp
     suppliers/ShortageStore.cpp
     suppliers/SupplierPinyin.cpp
     suppliers/SupplierRecord.cpp

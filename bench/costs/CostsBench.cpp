@@ -15,6 +15,7 @@
 #include "CostFormulas.h"
 #include "Statement.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCalculator.h"
@@ -31,7 +32,7 @@ constexpr int Products = 20000;
 struct Fixture {
     TestOffice office;
     CatalogueDataModule data;
-    SettingsLoader settings{data};
+    SettingsLoader settings{data.IBTransaction1};
     ProductEditor editor;
 
     Fixture() {
@@ -83,14 +84,14 @@ struct Fixture {
 
 void BM_PushStandardCostsOverTwentyThousandProducts(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
-    CostStore store(f.data.IBTransaction1, SettingsStore(f.data));
+    CostStore store(f.data.IBTransaction1, SettingsStore(f.data.IBTransaction1));
     int lines = 0;
     double cost = 1;
     for (auto _ : state) {
         state.PauseTiming();
         cost += 0.5;
-        f.data.Sv_run_sql("update ljxinxib set bzcb= :b where leib= :c",
-                          {{"b", cost}, {"c", QStringLiteral("戒托")}});
+        testsql::exec(f.data.IBTransaction1, "update ljxinxib set bzcb= :b where leib= :c",
+                      {{"b", cost}, {"c", QStringLiteral("戒托")}});
         state.ResumeTiming();
         const CostStore::PushResult result = store.pushStandardCosts("leib", QStringLiteral("戒托"));
         if (!result.complete())
@@ -103,7 +104,7 @@ BENCHMARK(BM_PushStandardCostsOverTwentyThousandProducts)->Unit(benchmark::kMill
 
 void BM_RecalcThirtyVariants(benchmark::State& state) {
     Fixture& f = widgetbench::sharedFixture<Fixture>();
-    CostStore store(f.data.IBTransaction1, SettingsStore(f.data));
+    CostStore store(f.data.IBTransaction1, SettingsStore(f.data.IBTransaction1));
     costformulas::LoadStoredFormulas({});
     const CostCalculator costs(FeeRates{30, 5, 5, 5, 5}, 3, 3);
     for (auto _ : state)
@@ -122,7 +123,7 @@ void BM_RecalcAllProducts(benchmark::State& state) {
     costformulas::LoadStoredFormulas({});
     for (auto _ : state) {
         state.PauseTiming();
-        f.data.Sv_run_sql("update bombiao set zong= zong + 1");
+        testsql::exec(f.data.IBTransaction1, "update bombiao set zong= zong + 1");
         state.ResumeTiming();
         const CostStore::RecalcResult result = recalcAllProducts(f);
         if (!result.complete() || result.products != Products)
@@ -153,8 +154,8 @@ int main(int argc, char** argv) {
         calculateInMemory();
         // Before each run every stored net cost is moved off, so that every product is written again.
         const auto moveCostsOff = [&f] {
-            f.data.Sv_run_sql("update bombiao set zong= zong + 1");
-            f.data.Sv_run_sql("update bomyanse set jingchengben= jingchengben + 1");
+            testsql::exec(f.data.IBTransaction1, "update bombiao set zong= zong + 1");
+            testsql::exec(f.data.IBTransaction1, "update bomyanse set jingchengben= jingchengben + 1");
         };
         benchratio::compare(
             "Recalculating 20,000 products through the store", [&f] { recalcAllProducts(f); },

@@ -9,6 +9,7 @@
 #include "picture/app/FieldHandlers.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/ProductsPage.h"
@@ -21,12 +22,12 @@ void setUpCostsAndVariants(CatalogueMainWindow& form) {
         const auto* login = window->findChild<MainWindowLogin*>();
         return login ? login->rights() : picture::UserRights{};
     };
-    auto* costs = new CostCommands(*form.productsPage(), *form.data, form.Settings, rights, &form);
+    auto* costs = new CostCommands(*form.productsPage(), form.data->IBTransaction1, form.Settings, rights, &form);
     costs->attach();
     setUpFieldHandlers(form, costs);
     auto* variants = new VariantCommands(
-        *form.productsPage(), *form.data, *costs, rights, [window = &form] { return window->LoginName; },
-        &form);
+        *form.productsPage(), form.data->IBTransaction1, *costs, rights,
+        [window = &form] { return window->LoginName; }, &form);
     variants->attach();
     if (!form.Commands)
         return;

@@ -542,7 +542,7 @@ void MainWindowCommands::setViewLevel() {
     if (!answer || answer->isEmpty() || !answer->at(0).isDigit() || answer->at(0).digitValue() < 0)
         return;
     const int level = answer->at(0).digitValue();
-    SettingsStore(*form_.data).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
+    SettingsStore(form_.data->IBTransaction1).writeSetting(QStringLiteral("SV_hide"), QString::number(level));
     if (form_.Settings)
         form_.Settings->ViewLevel = level;
     notice(QStringLiteral("设置完成。"));

@@ -86,8 +86,6 @@ bool MainWindowHost::mainDatabaseOpen() const {
 
 void MainWindowHost::abandonConnections() {
     CatalogueDataModule& data = *form_.data;
-    for (db::Statement* statement : {&data.IBSQL1, &data.IBSQL2, &data.IBSQL3, &data.IBSQL4, &data.IBSQL5})
-        statement->setSql(QString());
     data.IBTransaction1.abandon();
     data.IBTransaction2.abandon();
     data.IBDatabase1.abandon();

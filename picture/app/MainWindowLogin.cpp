@@ -17,6 +17,7 @@
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
+#include "picture/login/PageChangeWarning.h"
 #include "picture/login/UserAdministration.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/ProductsPage.h"

@@ -23,6 +23,7 @@
 #include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/common/ShownPicture.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PartsPage.h"

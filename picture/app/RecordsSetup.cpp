@@ -16,6 +16,7 @@
 #include "picture/common/NoticeBox.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PartsPage.h"
 #include "picture/products/ProductEditor.h"
@@ -51,7 +52,7 @@ QString stockRowField(CatalogueMainWindow& form, const QString& field) {
 
 void openPeriodWindow(CatalogueMainWindow& form, PeriodChoiceDialog::Kind kind) {
     if (viewLevel(form) < 3)
-        form.data->Sv_error_msg();
+        refuseHiddenData();
     PeriodChoiceDialog window(form.data->IBTransaction1, kind, QDate::currentDate(), &form);
     window.ReportPartCode = stockRowField(form, QStringLiteral("pjbh"));
     WarehousePage& warehouse = *form.warehousePage();
@@ -145,7 +146,7 @@ void writeStockCard(CatalogueMainWindow& form) {
         return;
     }
     if (viewLevel(form) < 3)
-        form.data->Sv_error_msg();
+        refuseHiddenData();
     const QDate last = endMonth->addDays(endMonth->daysInMonth() - 1);
     ui::WaitCursor hourglass;
     const stockcard::Card card = stockcard::read(form.data->IBTransaction1, code, *first, last);

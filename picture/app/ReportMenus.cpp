@@ -38,7 +38,8 @@ const QString TemplateFolder = QStringLiteral("fr3_files");
 
 ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form) {
     setObjectName("ReportMenus");
-    modules_ = new ReportModules(*form.data, &form, [this](const QString& text) { notice(text); });
+    modules_ = new ReportModules(form.data->IBTransaction1, form.data->IBTransaction2, &form,
+                                 [this](const QString& text) { notice(text); });
     addModuleEntries();
 
     QMenuBar* bar = form.menuBar();

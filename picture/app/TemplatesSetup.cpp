@@ -7,6 +7,7 @@
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/ErrorHandler.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/products/ProductsPage.h"
 #include "picture/templates/BomDocuments.h"
 #include "picture/templates/ProductLists.h"
@@ -28,7 +29,7 @@ QAction* addEntry(QMenu* menu, const QString& caption, const char* name, std::fu
 
 void setUpTemplatesAndLists(CatalogueMainWindow& form) {
     ProductsPage& page = *form.productsPage();
-    auto* templates = new ProductTemplates(*form.data, &form, &form);
+    auto* templates = new ProductTemplates(form.data->IBTransaction1, &form, &form);
     // The hint is read while the mouse moves; a failing read is reported like any command's.
     page.templatesHint = [templates](const QString& code) {
         QString hint;
@@ -42,10 +43,10 @@ void setUpTemplatesAndLists(CatalogueMainWindow& form) {
     const auto rights = [window = &form] {
         return window->Login ? window->Login->rights() : picture::UserRights{};
     };
-    auto* lists = new ProductLists(*form.data, page.editor(), rights, &form);
+    auto* lists = new ProductLists(form.data->IBTransaction1, page.editor(), rights, &form);
     lists->listHint = [page = &page](const QString& hint) { page->setProductListHint(hint); };
     lists->setRecordDisplay = [window = &form](bool enabled) { window->RecordDisplayEnabled = enabled; };
-    auto* documents = new BomDocuments(*form.data, page.editor(), &form);
+    auto* documents = new BomDocuments(form.data->IBTransaction1, *form.data, page.editor(), &form);
     if (!form.Commands)
         return;
     MainWindowCommands& commands = *form.Commands;

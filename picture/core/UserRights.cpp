@@ -1,6 +1,5 @@
 #include "picture/core/UserRights.h"
 
-#include "Boxes.h"
 #include "picture/core/PageTable.h"
 
 namespace picture {
@@ -103,22 +102,6 @@ PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage
     if (!loggedIn)
         return PageChange::NotLoggedIn;
     return mayShowPage(targetPage, rights) ? PageChange::Allowed : PageChange::NoRight;
-}
-
-bool confirmPageChange(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights) {
-    switch (pageChangeVerdict(serverConnected, loggedIn, targetPage, rights)) {
-    case PageChange::Allowed:
-        return true;
-    case PageChange::RefusedSilently:
-        return false;
-    case PageChange::NotLoggedIn:
-        ui::warning(NotLoggedInText);
-        return false;
-    case PageChange::NoRight:
-        ui::warning(NoPageRightText);
-        return false;
-    }
-    return false;
 }
 
 } // namespace picture

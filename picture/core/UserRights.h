@@ -53,7 +53,7 @@ void partsRightsFromStored(const QString& pjxie, bool& write, bool& lock, bool& 
 QString pjxieFromBoxes(bool write, bool remove, bool lock);
 RightsBoxes rightsBoxesFromColumns(const std::function<QString(const QString&)>& column);
 
-// Page indexes are those of the page table (app/PageTable.h).
+// Page indexes are those of the page table (core/PageTable.h).
 // Whether the user may see the page; the login page is always allowed.
 bool mayShowPage(int pageIndex, const UserRights& rights);
 // The code WM_ACTIVATE_PAGE carries for the page (1, 2, 4, 8, 16), 0 for the login page.
@@ -64,8 +64,6 @@ int startPageAfterLogin(int storedStartPage, const UserRights& rights);
 
 enum class PageChange { Allowed, RefusedSilently, NotLoggedIn, NoRight };
 PageChange pageChangeVerdict(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights);
-// mayShowPage: the verdict, with the warning box of a refusal; true when the change may go on.
-bool confirmPageChange(bool serverConnected, bool loggedIn, int targetPage, const UserRights& rights);
 
 inline const QString NotLoggedInText = QStringLiteral("请先登陆。");
 inline const QString NoPageRightText = QStringLiteral("您的权限不能查看该页。");

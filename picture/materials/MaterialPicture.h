@@ -12,7 +12,7 @@ class Statement;
 
 namespace picture {
 
-class CatalogueDataModule;
+class PictureDatabase;
 
 // The picture of a product or part in tupianb (picture database) as it is read, and its copy in
 // the picture cache (PictureCache of shared/). PictureStore writes the table.
@@ -20,25 +20,25 @@ namespace materialpicture {
 
 // The stored picture bytes of the code; empty when there is none. The picture database is opened
 // when it is closed; a connection that fails raises db::Error.
-QByteArray read(CatalogueDataModule& data, const QString& code);
+QByteArray read(PictureDatabase& pictures, const QString& code);
 // Writers kept for the products page and store: they go to PictureStore, the one writer of tupianb.
-bool store(CatalogueDataModule& data, const QString& code, const QString& file);
-void remove(CatalogueDataModule& data, const QStringList& codes);
+bool store(PictureDatabase& pictures, const QString& code, const QString& file);
+void remove(PictureDatabase& pictures, const QStringList& codes);
 
 // CachePicture: makes sure the picture cache holds the code's picture, fetching it from tupianb
 // when its file is missing. The cache file, or empty when the code has no picture or names no
 // file.
-QString CachePicture(CatalogueDataModule& data, const QString& code);
+QString CachePicture(PictureDatabase& pictures, const QString& code);
 
 // Reads the pictures of many codes with one prepared statement, in the picture transaction.
 class Reader {
 public:
-    explicit Reader(CatalogueDataModule& data);
+    explicit Reader(PictureDatabase& pictures);
     ~Reader();
     QByteArray read(const QString& code);
 
 private:
-    CatalogueDataModule& data_;
+    PictureDatabase& pictures_;
     std::unique_ptr<db::Statement> row_;
 };
 

@@ -262,7 +262,8 @@ PartsPage::PartsPage(QWidget* parent) : QWidget(parent) {
     connect(classBox_, &QComboBox::activated, this, [this] {
         if (context_.data)
             picture::ErrorHandler::guard([this] {
-                showSubclasses(SettingsStore(*context_.data).readList(classBox_->currentText().trimmed()));
+                showSubclasses(SettingsStore(context_.data->IBTransaction1)
+                                   .readList(classBox_->currentText().trimmed()));
             });
     });
     for (QComboBox* box : {supplierCompanyBox_, supplierCodeBox_, supplierPartNumberBox_})
@@ -423,7 +424,7 @@ void PartsPage::peijianxinxixianshi() {
         showSupplierBindings(found->bindings);
     if (r.leib != classBox_->currentText()) {
         classBox_->setCurrentText(r.leib);
-        showSubclasses(SettingsStore(*context_.data).readList(r.leib));
+        showSubclasses(SettingsStore(context_.data->IBTransaction1).readList(r.leib));
     }
     subclassBox_->setCurrentText(r.zlei);
     standardPriceEdit_->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
@@ -536,7 +537,7 @@ bool PartsPage::wuliaozhudangbaocun() {
         if (context_.settings)
             context_.settings->addListEntry(QStringLiteral("yse"), colour);
         else
-            SettingsStore(data).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
+            SettingsStore(data.IBTransaction1).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
         colourBox_->addItem(colour);
     }
     colourBox_->setCurrentText(colour);
@@ -813,7 +814,7 @@ void PartsPage::refreshClassPricesFromStock() {
 void PartsPage::setClassDefaultLoss() {
     const QString partClass = classBox_->currentText().trimmed();
     const QString name = partClass + QStringLiteral("SH");
-    SettingsStore settings(*context_.data);
+    SettingsStore settings(context_.data->IBTransaction1);
     if (const std::optional<QString> loss = settings.readSetting(name)) {
         if (ui::question(
                 QStringLiteral("大类：%1 的默认损耗为：%2 如需更改请按“cacel”").arg(partClass, *loss), {},

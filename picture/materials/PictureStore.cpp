@@ -6,25 +6,26 @@
 #include "PictureCache.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/PictureDatabase.h"
 #include "picture/materials/MaterialPicture.h"
 
 namespace picture {
 
-PictureStore::PictureStore(CatalogueDataModule& data) : data_(data) {}
+PictureStore::PictureStore(PictureDatabase& pictures) : pictures_(pictures) {}
 
 bool PictureStore::store(const QString& code, const QString& file) {
     QFile source(file);
     if (!source.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = source.readAll();
-    if (bytes.size() < picturecache::MinimumPictureBytes || !data_.openPictureDatabase())
+    if (bytes.size() < picturecache::MinimumPictureBytes || !pictures_.openPictureDatabase())
         return false;
-    data_.IBTransaction2.run([&] {
-        db::Statement remove(data_.IBTransaction2, QStringLiteral("delete from tupianb where bianh=:code"));
+    db::Transaction& transaction = pictures_.pictureTransaction();
+    transaction.run([&] {
+        db::Statement remove(transaction, QStringLiteral("delete from tupianb where bianh=:code"));
         remove.setParams({{QStringLiteral("code"), code}});
         remove.execute();
-        db::Statement insert(data_.IBTransaction2,
+        db::Statement insert(transaction,
                              QStringLiteral("insert into tupianb(bianh,tupian) values(:code,:p)"));
         insert.setParams({{QStringLiteral("code"), code}, {QStringLiteral("p"), bytes}});
         insert.execute();
@@ -34,9 +35,9 @@ bool PictureStore::store(const QString& code, const QString& file) {
 }
 
 void PictureStore::remove(const QStringList& codes) {
-    if (codes.isEmpty() || !data_.openPictureDatabase())
+    if (codes.isEmpty() || !pictures_.openPictureDatabase())
         return;
-    db::Transaction pictures(data_.IBDatabase2);
+    db::Transaction pictures(pictures_.pictureTransaction().attachment());
     pictures.run(
         [&] {
             db::Statement remove(pictures, QStringLiteral("delete from tupianb where bianh=:code"));
@@ -51,9 +52,9 @@ void PictureStore::remove(const QStringList& codes) {
 }
 
 bool PictureStore::rename(const QString& oldCode, const QString& newCode) {
-    if (!data_.openPictureDatabase())
+    if (!pictures_.openPictureDatabase())
         return false;
-    db::Transaction pictures(data_.IBDatabase2);
+    db::Transaction pictures(pictures_.pictureTransaction().attachment());
     pictures.run(
         [&] {
             db::Statement rename(pictures,

@@ -6,7 +6,7 @@
 
 namespace picture {
 
-class CatalogueDataModule;
+class PictureDatabase;
 
 // The pictures of products and parts in tupianb (picture database), by product or part code, with
 // their copies in the picture cache (picturecache::store). The one writer of the table. The
@@ -14,7 +14,7 @@ class CatalogueDataModule;
 // without a known connection nothing is written.
 class PictureStore {
 public:
-    explicit PictureStore(CatalogueDataModule& data);
+    explicit PictureStore(PictureDatabase& pictures);
 
     // Stores the picture file's bytes under the code, replacing one stored before, commits, and
     // refreshes the cache. False when the file cannot be read or holds no picture.
@@ -27,7 +27,7 @@ public:
     bool rename(const QString& oldCode, const QString& newCode);
 
 private:
-    CatalogueDataModule& data_;
+    PictureDatabase& pictures_;
 };
 
 } // namespace picture

@@ -8,7 +8,7 @@
 
 namespace picture {
 
-CachedPictures::CachedPictures(CatalogueDataModule& data) : data_(data) {}
+CachedPictures::CachedPictures(PictureDatabase& pictures) : pictures_(pictures) {}
 
 CachedPictures::~CachedPictures() = default;
 
@@ -21,7 +21,7 @@ QString CachedPictures::file(const QString& code) {
     if (QFile::exists(path))
         return path;
     if (!reader_)
-        reader_ = std::make_unique<materialpicture::Reader>(data_);
+        reader_ = std::make_unique<materialpicture::Reader>(pictures_);
     ++queries_;
     const QByteArray bytes = reader_->read(code.trimmed());
     if (!picturecache::isPicture(bytes))

@@ -6,7 +6,7 @@
 
 namespace picture {
 
-class CatalogueDataModule;
+class PictureDatabase;
 
 namespace materialpicture {
 class Reader;
@@ -18,7 +18,7 @@ class Reader;
 // list. The grid's thumbnail cache asks once per code and remembers codes without picture.
 class CachedPictures {
 public:
-    explicit CachedPictures(CatalogueDataModule& data);
+    explicit CachedPictures(PictureDatabase& pictures);
     ~CachedPictures();
 
     // The code's cache file; empty when the code has no picture or names no file.
@@ -27,7 +27,7 @@ public:
     int queries() const { return queries_; }
 
 private:
-    CatalogueDataModule& data_;
+    PictureDatabase& pictures_;
     std::unique_ptr<materialpicture::Reader> reader_;
     QString folder_;
     int queries_ = 0;

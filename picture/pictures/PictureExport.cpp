@@ -8,8 +8,8 @@
 
 namespace picture {
 
-PictureExport::PictureExport(CatalogueDataModule& data, const QString& folder)
-    : reader_(data), folder_(folder) {}
+PictureExport::PictureExport(PictureDatabase& pictures, const QString& folder)
+    : reader_(pictures), folder_(folder) {}
 
 QString PictureExport::write(const QString& code, const std::optional<QString>& price) {
     const QString path = picturefiles::exportFile(folder_, code, price);

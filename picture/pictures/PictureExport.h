@@ -8,13 +8,13 @@
 
 namespace picture {
 
-class CatalogueDataModule;
+class PictureDatabase;
 
 // Writes the stored pictures of products or parts (tupianb) into a folder chosen by the user, one
 // file per code, with one statement for all.
 class PictureExport {
 public:
-    PictureExport(CatalogueDataModule& data, const QString& folder);
+    PictureExport(PictureDatabase& pictures, const QString& folder);
 
     // Writes the code's picture as <code>.jpg, or <code>(<price>).jpg with a price. The file
     // written; empty when the code has no picture or would not name a file. A file that cannot be

@@ -9,7 +9,7 @@
 #include "Dataset.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/FormulaEditor.h"
@@ -39,10 +39,10 @@ QString shortDecimals(float value) {
 
 } // namespace
 
-CostCommands::CostCommands(ProductsPage& page, CatalogueDataModule& data, SettingsLoader* settings,
+CostCommands::CostCommands(ProductsPage& page, db::Transaction& transaction, SettingsLoader* settings,
                            std::function<picture::UserRights()> rights, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), settings_(settings), rights_(std::move(rights)),
-      store_(data.IBTransaction1, SettingsStore(data)) {
+      store_(transaction, SettingsStore(transaction)) {
     notice = [](const QString& text) { ShowNotice(text); };
     status = [this](const QString& text) { page_.showStatus(text); };
 }

@@ -17,7 +17,6 @@ class CostCalculator;
 class ProductEditor;
 class ProductsPage;
 class SettingsLoader;
-class CatalogueDataModule;
 
 // The cost routines of the products page: the costs shown from the lines and the formulas, the
 // net costs stored for the product and its variants, the typed total cost and label price, the
@@ -26,7 +25,7 @@ class CatalogueDataModule;
 class CostCommands : public QObject {
     Q_OBJECT
 public:
-    CostCommands(ProductsPage& page, CatalogueDataModule& data, SettingsLoader* settings,
+    CostCommands(ProductsPage& page, db::Transaction& transaction, SettingsLoader* settings,
                  std::function<picture::UserRights()> rights, QObject* parent = nullptr);
     ~CostCommands() override;
 

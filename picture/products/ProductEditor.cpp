@@ -56,9 +56,9 @@ void ProductEditor::attach(CatalogueDataModule& data, SettingsLoader* settings,
     settings_ = settings;
     rights_ = std::move(rights);
     loginName_ = std::move(loginName);
-    products_ = std::make_unique<ProductStore>(data);
+    products_ = std::make_unique<ProductStore>(data.IBTransaction1, data);
     lines_ = std::make_unique<BomLineStore>(data.IBTransaction1);
-    costs_ = std::make_unique<CostStore>(data.IBTransaction1, SettingsStore(data));
+    costs_ = std::make_unique<CostStore>(data.IBTransaction1, SettingsStore(data.IBTransaction1));
     variants_ = std::make_unique<VariantStore>(data.IBTransaction1);
     productList_ = std::make_unique<db::Dataset>(data.IBTransaction1);
     partLines_ = std::make_unique<db::Dataset>(data.IBTransaction1);

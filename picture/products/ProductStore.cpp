@@ -4,7 +4,8 @@
 #include "RecordColumns.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/NewIds.h"
+#include "picture/core/PictureDatabase.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/materials/PictureStore.h"
 #include "picture/products/ProductTables.h"
@@ -66,7 +67,7 @@ QString ProductStore::NextAutoCode() {
 std::optional<QString> ProductStore::newBomName(const QString& code) {
     for (int i = 1; i <= 20; ++i) {
         const QString candidate = code.left(14) + QChar(66 + i);
-        if (producttables::firstText(data_.IBTransaction1,
+        if (producttables::firstText(transaction_,
                                      QStringLiteral("select cpbh from bombiao where cpbh= :kh1"),
                                      {{"kh1", candidate}})
                 .isEmpty())
@@ -76,10 +77,10 @@ std::optional<QString> ProductStore::newBomName(const QString& code) {
 }
 
 int ProductStore::insertProduct(const ProductRecord& product) {
-    const int id = data_.NextId();
+    const int id = drawNewId(transaction_);
     QVariantMap values = recordValues(product, productColumns());
     values.insert("id", id);
-    producttables::execute(data_.IBTransaction1, insertSql(QStringLiteral("bombiao"), values), values);
+    producttables::execute(transaction_, insertSql(QStringLiteral("bombiao"), values), values);
     return id;
 }
 
@@ -87,14 +88,12 @@ void ProductStore::updateProduct(const QString& code, const ProductRecord& produ
     const QVariantMap values = recordValues(product, productColumns());
     QVariantMap params = values;
     params.insert("code", code);
-    producttables::execute(data_.IBTransaction1,
-                           updateSql(QStringLiteral("bombiao"), values, QStringLiteral("cpbh=:code")),
-                           params);
+    producttables::execute(
+        transaction_, updateSql(QStringLiteral("bombiao"), values, QStringLiteral("cpbh=:code")), params);
 }
 
 bool ProductStore::isLocked(const QString& code) {
-    return producttables::firstText(data_.IBTransaction1,
-                                    QStringLiteral("select lbie from bombiao where cpbh= :kh1"),
+    return producttables::firstText(transaction_, QStringLiteral("select lbie from bombiao where cpbh= :kh1"),
                                     {{"kh1", code}})
                .trimmed() == Locked;
 }
@@ -109,7 +108,7 @@ std::optional<ProductRecord> ProductStore::productById(int id) {
 
 std::optional<ProductRecord> ProductStore::productWhere(const QString& column, const QVariant& key) {
     db::Statement s(
-        data_.IBTransaction1,
+        transaction_,
         QStringLiteral("select cpbh,mingc,lbie,danj,sming,ddf,rgf,qtf,qtft,zong,jlsj,jlz,dalei,zhilei,"
                        "duse,qise,xiaoguo,zhuanse from bombiao where %1= :kh1")
             .arg(column));
@@ -125,18 +124,16 @@ std::optional<ProductRecord> ProductStore::productWhere(const QString& column, c
 
 int ProductStore::productId(const QString& code) {
     return producttables::firstInteger(
-        data_.IBTransaction1, QStringLiteral("select id from bombiao where cpbh= :kh1"), {{"kh1", code}});
+        transaction_, QStringLiteral("select id from bombiao where cpbh= :kh1"), {{"kh1", code}});
 }
 
 void ProductStore::setLocked(const QString& code, bool locked) {
-    producttables::execute(data_.IBTransaction1,
-                           QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"),
+    producttables::execute(transaction_, QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"),
                            {{"kh1", locked ? Locked : Open}, {"kh2", code}});
 }
 
 void ProductStore::M_writerlastinfo(const QString& code, const QDateTime& now) {
-    producttables::execute(data_.IBTransaction1,
-                           QStringLiteral("update bombiao set zhuanse= :kh1 where cpbh= :kh2"),
+    producttables::execute(transaction_, QStringLiteral("update bombiao set zhuanse= :kh1 where cpbh= :kh2"),
                            {{"kh1", dosDateTime(now)}, {"kh2", code}});
 }
 
@@ -152,13 +149,13 @@ ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QS
 
     // The product's rows change in a transaction of their own and its picture in one of the picture
     // database's (PictureStore), so that nothing the shared transactions hold is committed or lost.
-    db::Transaction main(data_.IBDatabase1);
+    db::Transaction main(transaction_.attachment());
     main.run([&] { recode(main, oldCode, newCode); }, db::Transaction::End::Commit);
     try {
-        PictureStore(data_).rename(oldCode, newCode);
+        PictureStore(pictures_).rename(oldCode, newCode);
     } catch (...) {
         // The picture keeps its old code: give the product its old code back as well.
-        db::Transaction undo(data_.IBDatabase1);
+        db::Transaction undo(transaction_.attachment());
         undo.run([&] { recode(undo, newCode, oldCode); }, db::Transaction::End::Commit);
         throw;
     }
@@ -166,7 +163,7 @@ ProductStore::RenameResult ProductStore::rename(const QString& oldCode, const QS
 }
 
 void ProductStore::deleteProduct(const QString& code) {
-    db::Transaction main(data_.IBDatabase1);
+    db::Transaction main(transaction_.attachment());
     main.run(
         [&] {
             for (const QString& sql :
@@ -182,7 +179,7 @@ void ProductStore::deleteProduct(const QString& code) {
         },
         db::Transaction::End::Commit);
     // Only once the product is gone: a failed delete keeps the product with its picture.
-    PictureStore(data_).remove({code});
+    PictureStore(pictures_).remove({code});
 }
 
 qint32 ProductStore::dosDateTime(const QDateTime& time) {

@@ -10,18 +10,22 @@
 
 namespace db {
 class Dataset;
-}
+class Transaction;
+} // namespace db
 
 namespace picture {
 
-class CatalogueDataModule;
+class PictureDatabase;
 
 // The product rows: codes, insert and update, lock, rename and delete (pictures: materialpicture). Every
 // write commits at once; rename and delete run in one transaction each, so they happen completely or not at
 // all.
 class ProductStore {
 public:
-    explicit ProductStore(CatalogueDataModule& data) : data_(data) {}
+    // transaction: the main database's, in which reads and single writes run; rename and delete
+    // run in transactions of their own on its connection.
+    ProductStore(db::Transaction& transaction, PictureDatabase& pictures)
+        : transaction_(transaction), pictures_(pictures) {}
 
     static inline const QString Locked = QStringLiteral("锁定");
     static inline const QString Open = QStringLiteral("开放");
@@ -64,7 +68,8 @@ public:
 private:
     std::optional<ProductRecord> productWhere(const QString& column, const QVariant& key);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
+    PictureDatabase& pictures_;
 };
 
 } // namespace picture

@@ -31,10 +31,11 @@
 #include "PictureCache.h"
 #include "Progress.h"
 #include "WaitCursor.h"
-#include "picture/commands/CommandRouter.h"
-#include "picture/common/NoticeBox.h"
-#include "picture/common/ShownPicture.h"
 #include "picture/core/CatalogueDataModule.h"
+#include "picture/core/RequestRefused.h"
+#include "picture/common/NoticeBox.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/common/ShownPicture.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/BomLineStore.h"
 #include "picture/products/ProductEditor.h"
@@ -773,7 +774,7 @@ void ProductsPage::addMissingLookups() {
         if (settings_)
             settings_->addListEntry(QString::fromLatin1(name), text);
         else
-            SettingsStore(*data_).tianjiafuzhuxinxi(QString::fromLatin1(name), text);
+            SettingsStore(data_->IBTransaction1).tianjiafuzhuxinxi(QString::fromLatin1(name), text);
         box->addItem(text);
     }
 }
@@ -818,7 +819,7 @@ void ProductsPage::bombaocun() {
         editor_->CurrentProductId = editor_->products().insertProduct(product);
     } else {
         if (editor_->products().isLocked(code))
-            throw picture::DataModuleError(QStringLiteral("该资料已存在并被锁定，无法修改，请核对后重试。"));
+            throw picture::RequestRefused(QStringLiteral("该资料已存在并被锁定，无法修改，请核对后重试。"));
         const QStringList key{product.duse, product.qise, product.xiaoguo};
         const int variantIndex = editor_->variantIndex();
         if (key == editor_->CurrentVariantKey) {

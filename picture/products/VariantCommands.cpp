@@ -8,7 +8,8 @@
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostCommands.h"
@@ -39,11 +40,11 @@ Questions questionsOf(int command) {
 
 } // namespace
 
-VariantCommands::VariantCommands(ProductsPage& page, CatalogueDataModule& data, CostCommands& costs,
+VariantCommands::VariantCommands(ProductsPage& page, db::Transaction& transaction, CostCommands& costs,
                                  std::function<picture::UserRights()> rights,
                                  std::function<QString()> loginName, QObject* parent)
     : QObject(parent), page_(page), editor_(page.editor()), costs_(costs), rights_(std::move(rights)),
-      loginName_(std::move(loginName)), store_(data.IBTransaction1) {
+      loginName_(std::move(loginName)), store_(transaction) {
     notice = [](const QString& text) { ShowNotice(text); };
 }
 
@@ -162,7 +163,7 @@ void VariantCommands::InsertVariant() {
     try {
         store_.insertVariant(editor_.CurrentProductId, key, netCost, loginName_ ? loginName_() : QString(),
                              editor_.field(QStringLiteral("sming")));
-    } catch (const picture::DataModuleError& e) {
+    } catch (const picture::RequestRefused& e) {
         // Every mask bit of the product is taken: nothing was stored.
         say(e.message());
         return;

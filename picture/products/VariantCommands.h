@@ -15,7 +15,6 @@ namespace picture {
 class CostCommands;
 class ProductEditor;
 class ProductsPage;
-class CatalogueDataModule;
 
 // The colour variants on the products page: choosing one in the variant list, adding and
 // changing them from the product save, the "共享"/"独占" box pairs for new lines, and the
@@ -23,7 +22,7 @@ class CatalogueDataModule;
 class VariantCommands : public QObject {
     Q_OBJECT
 public:
-    VariantCommands(ProductsPage& page, CatalogueDataModule& data, CostCommands& costs,
+    VariantCommands(ProductsPage& page, db::Transaction& transaction, CostCommands& costs,
                     std::function<picture::UserRights()> rights, std::function<QString()> loginName,
                     QObject* parent = nullptr);
 

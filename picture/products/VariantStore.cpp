@@ -4,7 +4,7 @@
 
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/products/ProductTables.h"
 
 namespace picture {
@@ -52,7 +52,7 @@ int VariantStore::nextVariantMask(int productId) {
     for (int bit = 1; bit <= HighestVariantBit; ++bit)
         if (!(used & (quint32(1) << bit)))
             return 1 << bit;
-    throw picture::DataModuleError(QStringLiteral("该产品已有%1个颜色，不能再添加。").arg(HighestVariantBit));
+    throw picture::RequestRefused(QStringLiteral("该产品已有%1个颜色，不能再添加。").arg(HighestVariantBit));
 }
 
 QStringList VariantStore::variantKeys(int productId) {

@@ -36,7 +36,7 @@ public:
     // The keys "plating:paint:effect" of the product's variants, the base not included.
     QStringList variantKeys(int productId);
 
-    // Adds the variant with the next free mask bit; returns that mask. Throws DataModuleError
+    // Adds the variant with the next free mask bit; returns that mask. Throws RequestRefused
     // with the user's message when the product has no free bit left.
     int insertVariant(int productId, const QStringList& key, double netCost, const QString& creator,
                       const QString& remark);
@@ -59,7 +59,7 @@ public:
 
 private:
     // The mask bit for a new variant of the product: the lowest power of two above 1 that no
-    // variant of it holds. Throws DataModuleError when all the bits are taken.
+    // variant of it holds. Throws RequestRefused when all the bits are taken.
     int nextVariantMask(int productId);
 
     db::Transaction& transaction_;

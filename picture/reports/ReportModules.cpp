@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 
+#include "Dataset.h"
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "picture/reports/ModuleLibrary.h"
 
 namespace picture {
@@ -36,9 +38,10 @@ const QList<ReportModules::MenuRow>& ReportModules::menuTable() {
     return rows;
 }
 
-ReportModules::ReportModules(CatalogueDataModule& data, QWidget* window,
-                             std::function<void(const QString&)> notice)
-    : data_(data), window_(window), notice_(std::move(notice)) {}
+ReportModules::ReportModules(db::Transaction& mainTransaction, db::Transaction& pictureTransaction,
+                             QWidget* window, std::function<void(const QString&)> notice)
+    : mainTransaction_(mainTransaction), pictureTransaction_(pictureTransaction), window_(window),
+      notice_(std::move(notice)) {}
 
 void ReportModules::callModule(const QString& a, const QString& b, const QString& c, const QString& d,
                                const QString& file) {
@@ -48,15 +51,18 @@ void ReportModules::callModule(const QString& a, const QString& b, const QString
     const char* entry = !withPictures && a == QLatin1String(reportmodules::ConsignCost)
                             ? reportmodules::ConsignCost
                             : reportmodules::ShowReport;
+    db::Dataset reportQuery(mainTransaction_);
+    db::Statement reportStatement(mainTransaction_);
+    db::Statement pictureStatement(pictureTransaction_);
     const ModuleLibrary::Outcome outcome = ModuleLibrary::run(file, entry, [&](void* address) {
         if (withPictures)
-            reinterpret_cast<ShowReportPicturesEntry>(address)(
-                window_, ta.constData(), tb.constData(), tc.constData(), td.constData(),
-                &data_.biaobiaoIBQuery, &data_.IBSQL3, &data_.IBSQL5);
+            reinterpret_cast<ShowReportPicturesEntry>(address)(window_, ta.constData(), tb.constData(),
+                                                               tc.constData(), td.constData(), &reportQuery,
+                                                               &reportStatement, &pictureStatement);
         else
             reinterpret_cast<ShowReportEntry>(address)(window_, ta.constData(), tb.constData(),
-                                                       tc.constData(), td.constData(), &data_.biaobiaoIBQuery,
-                                                       &data_.IBSQL3);
+                                                       tc.constData(), td.constData(), &reportQuery,
+                                                       &reportStatement);
     });
     if (outcome == ModuleLibrary::Outcome::NotLoadable)
         notice_(QString::fromUtf8(MissingModuleText));
@@ -69,7 +75,7 @@ void ReportModules::runMenuRow(const MenuRow& row, const QString& rowValue) {
     callModule(QString::fromUtf8(row.a), QString::fromUtf8(row.b), c, QString::fromUtf8(row.d),
                QString::fromUtf8(row.module));
     if (row.commitAfter)
-        data_.IBTransaction1.commitRetaining();
+        mainTransaction_.commitRetaining();
 }
 
 void ReportModules::showModuleAbout() {

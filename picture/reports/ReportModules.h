@@ -6,9 +6,11 @@
 
 class QWidget;
 
-namespace picture {
+namespace db {
+class Transaction;
+}
 
-class CatalogueDataModule;
+namespace picture {
 
 // The calls of the report modules and the outside modules from the main window: the loader
 // callModule, the rows of the stock menus that call a module, and the about box and
@@ -30,12 +32,16 @@ public:
     };
     static const QList<MenuRow>& menuTable();
 
-    // window: the parent of the modules' windows. notice: where refusals go.
-    ReportModules(CatalogueDataModule& data, QWidget* window, std::function<void(const QString&)> notice);
+    // mainTransaction and pictureTransaction: where the query and statements lent to a module
+    // work. window: the parent of the modules' windows. notice: where refusals go.
+    ReportModules(db::Transaction& mainTransaction, db::Transaction& pictureTransaction, QWidget* window,
+                  std::function<void(const QString&)> notice);
 
     // Loads the module, calls its entry (showreport; consigncost when A is "consigncost";
-    // workticket.so with the picture statement as well) and unloads it. An error raised inside
-    // the module goes on to the caller after the unload.
+    // workticket.so with the picture statement as well) and unloads it. The module is lent a
+    // query and a statement on the main transaction (and workticket.so a statement on the picture
+    // transaction), made for the call, so nothing a module leaves open outlives it. An error
+    // raised inside the module goes on to the caller after the unload.
     void callModule(const QString& a, const QString& b, const QString& c, const QString& d,
                     const QString& file);
     // The call of a row of the menu table; rowValue is the shown stock row's column it names.
@@ -48,7 +54,8 @@ public:
     static constexpr const char* MissingEntryText = "定位函数错误！";
 
 private:
-    CatalogueDataModule& data_;
+    db::Transaction& mainTransaction_;
+    db::Transaction& pictureTransaction_;
     QWidget* window_;
     std::function<void(const QString&)> notice_;
 };

@@ -6,7 +6,7 @@
 #include "DisplayFormat.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
 #include "picture/settings/SettingsTexts.h"
 #include "picture/suppliers/SupplierStore.h"
 
@@ -32,8 +32,8 @@ private:
     SettingsLoader& loader_;
 };
 
-SettingsLoader::SettingsLoader(CatalogueDataModule& data, QObject* parent)
-    : QObject(parent), data_(data), store_(data) {}
+SettingsLoader::SettingsLoader(db::Transaction& transaction, QObject* parent)
+    : QObject(parent), transaction_(transaction), store_(transaction) {}
 
 void SettingsLoader::showStep(const QString& text) {
     if (step)
@@ -45,7 +45,7 @@ void SettingsLoader::problem(const QString& name, const QString& text, const QSt
 }
 
 void SettingsLoader::commitRetaining() {
-    data_.IBTransaction1.commitRetaining();
+    transaction_.commitRetaining();
 }
 
 bool SettingsLoader::loadAtStartup() {
@@ -219,7 +219,7 @@ void SettingsLoader::LoadProductSettings() {
 void SettingsLoader::LoadWarehouseLookups() {
     Warehouses = store_.readList(QStringLiteral("ckh"));
     Applicants = store_.readList(QStringLiteral("slr"));
-    SupplierEntries = SupplierStore(data_.IBTransaction1).pickerEntries();
+    SupplierEntries = SupplierStore(transaction_).pickerEntries();
     commitRetaining();
     WarehouseLookupsLoaded = true;
     emit warehouseLookupsLoaded();

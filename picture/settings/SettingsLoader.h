@@ -13,8 +13,6 @@
 
 namespace picture {
 
-class CatalogueDataModule;
-
 // The settings, lookup lists and stored formulas the catalogue program loads from the settings
 // table at start, and the version gate through which an administrator makes every workstation
 // update. The four loaders also run later, when a page is first shown on a remote server.
@@ -39,7 +37,8 @@ public:
         QString currentAccount;      // hdzh
     };
 
-    explicit SettingsLoader(CatalogueDataModule& data, QObject* parent = nullptr);
+    // transaction: the main database's, where the settings and the supplier list are read.
+    explicit SettingsLoader(db::Transaction& transaction, QObject* parent = nullptr);
 
     SettingsStore& store() { return store_; }
 
@@ -118,7 +117,7 @@ private:
     void commitRetaining();
     QStringList* loadedList(const QString& listName);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
     SettingsStore store_;
     QStringList problems_;
     int loadDepth_ = 0;

@@ -3,27 +3,20 @@
 #include "ConversionError.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsTexts.h"
 
 namespace picture {
 
-SettingsStore::SettingsStore(CatalogueDataModule& data) : data_(data) {}
-
-db::Transaction& SettingsStore::transaction() {
-    return data_.IBTransaction1;
-}
-
 void SettingsStore::insert(const QString& name, const QString& text) {
-    db::Statement insert(transaction(), QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"));
+    db::Statement insert(transaction_, QStringLiteral("INSERT INTO fuzuxinxi(name,text) VALUES(:hh1,:hh2)"));
     insert.setParams({{QStringLiteral("hh1"), name}, {QStringLiteral("hh2"), text}});
     insert.execute();
 }
 
 bool SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) {
     // A list holds each text once: a second row of it would only show the entry twice.
-    return transaction().run([&] {
-        db::Statement held(transaction(),
+    return transaction_.run([&] {
+        db::Statement held(transaction_,
                            QStringLiteral("select 1 from fuzuxinxi where name=:hh1 and text=:hh2"));
         held.setParams({{QStringLiteral("hh1"), name}, {QStringLiteral("hh2"), text}});
         held.execute();
@@ -36,7 +29,7 @@ bool SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) 
 }
 
 std::optional<QString> SettingsStore::readSetting(const QString& name) {
-    db::Statement select(transaction(), QStringLiteral("select text from fuzuxinxi where name=:jb1"));
+    db::Statement select(transaction_, QStringLiteral("select text from fuzuxinxi where name=:jb1"));
     select.setParams({{QStringLiteral("jb1"), name}});
     select.execute();
     if (!select.next())
@@ -49,7 +42,7 @@ QString SettingsStore::ReadFuzuText(const QString& name) {
 }
 
 QList<SettingsStore::SettingValue> SettingsStore::readRows(const QString& name) {
-    db::Statement select(transaction(), QStringLiteral("select name,text from fuzuxinxi where name=:jb1"));
+    db::Statement select(transaction_, QStringLiteral("select name,text from fuzuxinxi where name=:jb1"));
     select.setParams({{QStringLiteral("jb1"), name}});
     select.execute();
     QList<SettingValue> rows;
@@ -66,8 +59,8 @@ QStringList SettingsStore::readList(const QString& name) {
 }
 
 void SettingsStore::shancufuzhuxinxi(const QString& name, const QString& text) {
-    transaction().run([&] {
-        db::Statement remove(transaction(),
+    transaction_.run([&] {
+        db::Statement remove(transaction_,
                              QStringLiteral("delete from fuzuxinxi where name= :kh1 and text= :kh2"));
         remove.setParams({{QStringLiteral("kh1"), name}, {QStringLiteral("kh2"), text}});
         remove.execute();
@@ -75,9 +68,9 @@ void SettingsStore::shancufuzhuxinxi(const QString& name, const QString& text) {
 }
 
 void SettingsStore::deleteEmptyEntries(const QString& name) {
-    transaction().run([&] {
+    transaction_.run([&] {
         db::Statement remove(
-            transaction(),
+            transaction_,
             QStringLiteral("delete from fuzuxinxi where name=:kh1 and (text is null or text='')"));
         remove.setParams({{QStringLiteral("kh1"), name}});
         remove.execute();
@@ -85,11 +78,11 @@ void SettingsStore::deleteEmptyEntries(const QString& name) {
 }
 
 void SettingsStore::writeSetting(const QString& name, const QString& text) {
-    transaction().run([&] { storeSetting(name, text); });
+    transaction_.run([&] { storeSetting(name, text); });
 }
 
 void SettingsStore::storeSetting(const QString& name, const QString& text) {
-    db::Statement update(transaction(), QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2"));
+    db::Statement update(transaction_, QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2"));
     update.setParams({{QStringLiteral("hk1"), text}, {QStringLiteral("hk2"), name}});
     update.execute();
     // A new office has none of these rows yet; the value would otherwise be lost unnoticed.
@@ -98,8 +91,8 @@ void SettingsStore::storeSetting(const QString& name, const QString& text) {
 }
 
 void SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
-    transaction().run([&] {
-        db::Statement update(transaction(),
+    transaction_.run([&] {
+        db::Statement update(transaction_,
                              QStringLiteral("update fuzuxinxi set text= :e where name= :n and text= :old"));
         update.setParams(
             {{QStringLiteral("e"), newText}, {QStringLiteral("n"), name}, {QStringLiteral("old"), oldText}});
@@ -108,11 +101,11 @@ void SettingsStore::replaceListEntry(const QString& name, const QString& oldText
 }
 
 void SettingsStore::replaceList(const QString& name, const QStringList& texts) {
-    transaction().run([&] {
-        db::Statement remove(transaction(), QStringLiteral("delete from fuzuxinxi where name=:n"));
+    transaction_.run([&] {
+        db::Statement remove(transaction_, QStringLiteral("delete from fuzuxinxi where name=:n"));
         remove.setParams({{QStringLiteral("n"), name}});
         remove.execute();
-        db::Statement add(transaction(), QStringLiteral("insert into fuzuxinxi(name,text) values(:n,:jb1)"));
+        db::Statement add(transaction_, QStringLiteral("insert into fuzuxinxi(name,text) values(:n,:jb1)"));
         for (const QString& text : texts) {
             add.setParams({{QStringLiteral("n"), name}, {QStringLiteral("jb1"), text}});
             add.execute();
@@ -160,7 +153,7 @@ void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates&
             throw ConversionError(QStringLiteral("%1 必须是整数：“%2”").arg(caption, value.second));
         }
     }
-    transaction().run([&] {
+    transaction_.run([&] {
         for (const auto& field : fields)
             for (const SettingValue& value : values)
                 if (value.first == field.first)

@@ -14,8 +14,6 @@ class Transaction;
 
 namespace picture {
 
-class CatalogueDataModule;
-
 // The settings table fuzuxinxi of the main database: (name, text) rows, where a list is the set
 // of rows sharing one name (in the order the server returns them) and a setting the single row of
 // its name. The one writer of the table. Every value reaches the SQL as a bound parameter; each
@@ -25,7 +23,8 @@ public:
     // One setting of the company information: its row name and its text.
     using SettingValue = QPair<QString, QString>;
 
-    explicit SettingsStore(CatalogueDataModule& data);
+    // transaction: the main database's, in which every read and write runs.
+    explicit SettingsStore(db::Transaction& transaction) : transaction_(transaction) {}
 
     // Adds the row unless the list holds the text already; true when it was added.
     bool tianjiafuzhuxinxi(const QString& name, const QString& text);
@@ -58,11 +57,10 @@ public:
     void saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates);
 
 private:
-    db::Transaction& transaction();
     void insert(const QString& name, const QString& text);
     void storeSetting(const QString& name, const QString& text);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
 };
 
 } // namespace picture

@@ -14,7 +14,8 @@
 #include "PictureCache.h"
 #include "ReportRequest.h"
 #include "TemplateWorkbook.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
+#include "picture/core/PictureDatabase.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/ProductEditor.h"
@@ -29,8 +30,9 @@ const QString FlowSheetTemplate = QStringLiteral("打印模板/自定义/流程�
 
 } // namespace
 
-BomDocuments::BomDocuments(CatalogueDataModule& data, ProductEditor& editor, QObject* parent)
-    : QObject(parent), data_(data), editor_(editor) {}
+BomDocuments::BomDocuments(db::Transaction& transaction, PictureDatabase& pictures, ProductEditor& editor,
+                           QObject* parent)
+    : QObject(parent), transaction_(transaction), pictures_(pictures), editor_(editor) {}
 
 QString BomDocuments::bomTemplate(int format) {
     return format <= 0 ? QStringLiteral("bom档案.fr3") : QStringLiteral("bom档案-%1.fr3").arg(format);
@@ -168,9 +170,9 @@ void BomDocuments::FillExcelFlowSheet(const QString& code, const QString& templa
     values.code = code;
     values.labelPrice = editor_.field(QStringLiteral("price"));
     values.remark = editor_.field(QStringLiteral("sming"));
-    values.partsText = bomparts::BomPartsText(data_.IBTransaction1, code, 1);
+    values.partsText = bomparts::BomPartsText(transaction_, code, 1);
     try {
-        values.picture = materialpicture::read(data_, code);
+        values.picture = materialpicture::read(pictures_, code);
         if (values.picture.size() < picturecache::MinimumPictureBytes)
             values.picture.clear();
     } catch (const db::Error&) {

@@ -8,10 +8,14 @@ namespace sheet {
 class TemplateWorkbook;
 }
 
+namespace db {
+class Transaction;
+}
+
 namespace picture {
 
 class ProductEditor;
-class CatalogueDataModule;
+class PictureDatabase;
 
 // The shown product's documents: the flow sheet filled from the office's spreadsheet template and
 // opened with the desktop's spreadsheet program, and the bill-of-materials report requests handed
@@ -19,7 +23,9 @@ class CatalogueDataModule;
 class BomDocuments : public QObject {
     Q_OBJECT
 public:
-    BomDocuments(CatalogueDataModule& data, ProductEditor& editor, QObject* parent = nullptr);
+    // transaction: the main database's, for the parts text; pictures: where the product pictures are read.
+    BomDocuments(db::Transaction& transaction, PictureDatabase& pictures, ProductEditor& editor,
+                 QObject* parent = nullptr);
 
     // The report templates: bom档案.fr3 (format 0) and bom档案-1 .. -3.fr3 (formats 1 to 3).
     static QString bomTemplate(int format);
@@ -53,7 +59,8 @@ public:
     static QString flowSheetPath(const QString& code);
 
 private:
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
+    PictureDatabase& pictures_;
     ProductEditor& editor_;
 };
 

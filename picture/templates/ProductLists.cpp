@@ -5,15 +5,15 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Statement.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/products/ProductEditor.h"
 
 namespace picture {
 
-ProductLists::ProductLists(CatalogueDataModule& data, ProductEditor& editor,
+ProductLists::ProductLists(db::Transaction& transaction, ProductEditor& editor,
                            std::function<picture::UserRights()> rights, QObject* parent)
-    : QObject(parent), data_(data), editor_(editor), rights_(std::move(rights)) {}
+    : QObject(parent), transaction_(transaction), editor_(editor), rights_(std::move(rights)) {}
 
 void ProductLists::say(const QString& text) {
     if (notice)
@@ -159,13 +159,13 @@ QString countsByClass(db::Transaction& transaction, const QString& sql, const QS
 
 QString ProductLists::productCount() {
     return QStringLiteral("样品总数为：") +
-           countOf(data_.IBTransaction1, QStringLiteral("select count(cpbh) as cpbh from bombiao")) +
+           countOf(transaction_, QStringLiteral("select count(cpbh) as cpbh from bombiao")) +
            QStringLiteral(" 款。");
 }
 
 QString ProductLists::productsByClass(bool subclass) {
     return countsByClass(
-        data_.IBTransaction1,
+        transaction_,
         subclass ? QStringLiteral("select count(cpbh) as cpbh,zhilei from bombiao group by zhilei")
                  : QStringLiteral("select count(cpbh) as cpbh,dalei from bombiao group by dalei"),
         QStringLiteral("样品分类统计为："), QStringLiteral(" 款。"));
@@ -173,12 +173,12 @@ QString ProductLists::productsByClass(bool subclass) {
 
 QString ProductLists::partCount() {
     return QStringLiteral("物料总数为：") +
-           countOf(data_.IBTransaction1, QStringLiteral("select count(ljbh) as ljbh from ljxinxib")) +
+           countOf(transaction_, QStringLiteral("select count(ljbh) as ljbh from ljxinxib")) +
            QStringLiteral(" 款。");
 }
 
 QString ProductLists::partsByClass(bool subclass) {
-    return countsByClass(data_.IBTransaction1,
+    return countsByClass(transaction_,
                          subclass
                              ? QStringLiteral("select count(ljbh) as cpbh,zlei from ljxinxib group by zlei")
                              : QStringLiteral("select count(ljbh) as cpbh,leib from ljxinxib group by leib"),

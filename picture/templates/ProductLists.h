@@ -7,10 +7,13 @@
 
 #include "picture/core/UserRights.h"
 
+namespace db {
+class Transaction;
+}
+
 namespace picture {
 
 class ProductEditor;
-class CatalogueDataModule;
 
 // The subsets of the product list the context menu offers (all, the 20 newest or oldest by update
 // or creation, a range chosen by number, the last 7 or 30 days) and the counts of products and
@@ -18,7 +21,7 @@ class CatalogueDataModule;
 class ProductLists : public QObject {
     Q_OBJECT
 public:
-    ProductLists(CatalogueDataModule& data, ProductEditor& editor,
+    ProductLists(db::Transaction& transaction, ProductEditor& editor,
                  std::function<picture::UserRights()> rights, QObject* parent = nullptr);
 
     // Where the list's hint goes, and the record display that stays off while the list reopens.
@@ -66,7 +69,7 @@ private:
     void showStatistics(const std::function<QString()>& text);
     void say(const QString& text);
 
-    CatalogueDataModule& data_;
+    db::Transaction& transaction_;
     ProductEditor& editor_;
     std::function<picture::UserRights()> rights_;
 };

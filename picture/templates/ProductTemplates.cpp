@@ -1,13 +1,13 @@
 #include "picture/templates/ProductTemplates.h"
 
-#include "picture/core/CatalogueDataModule.h"
+#include "Transaction.h"
 #include "picture/templates/TemplateStore.h"
 #include "picture/templates/TemplateWindow.h"
 
 namespace picture {
 
-ProductTemplates::ProductTemplates(CatalogueDataModule& data, QWidget* window, QObject* parent)
-    : QObject(parent), store_(std::make_unique<TemplateStore>(data.IBTransaction1)), window_(window) {}
+ProductTemplates::ProductTemplates(db::Transaction& transaction, QWidget* window, QObject* parent)
+    : QObject(parent), store_(std::make_unique<TemplateStore>(transaction)), window_(window) {}
 
 ProductTemplates::~ProductTemplates() {
     delete form_;

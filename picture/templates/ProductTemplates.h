@@ -4,9 +4,12 @@
 #include <QPointer>
 #include <memory>
 
+namespace db {
+class Transaction;
+}
+
 namespace picture {
 
-class CatalogueDataModule;
 class TemplateStore;
 class TemplateWindow;
 
@@ -16,7 +19,7 @@ class ProductTemplates : public QObject {
     Q_OBJECT
 public:
     // window: the window the template window belongs to.
-    ProductTemplates(CatalogueDataModule& data, QWidget* window, QObject* parent = nullptr);
+    ProductTemplates(db::Transaction& transaction, QWidget* window, QObject* parent = nullptr);
     ~ProductTemplates() override;
 
     TemplateStore& store() { return *store_; }

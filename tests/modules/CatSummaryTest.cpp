@@ -19,6 +19,7 @@
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/reports/ReportModules.h"
@@ -254,7 +255,8 @@ TEST_F(CatSummaryTest, TheProgramCallsTheLoadedModuleFiftyTimes) {
     picture::CatalogueDataModule data;
     data.connectMain(office.mainParams());
     QStringList notices;
-    picture::ReportModules modules(data, &window, [&](const QString& text) { notices << text; });
+    picture::ReportModules modules(data.IBTransaction1, data.IBTransaction2, &window,
+                                   [&](const QString& text) { notices << text; });
     int previews = 0;
     QTimer user;
     user.setInterval(5);
@@ -270,7 +272,7 @@ TEST_F(CatSummaryTest, TheProgramCallsTheLoadedModuleFiftyTimes) {
     user.stop();
     EXPECT_EQ(previews, 50);
     EXPECT_TRUE(notices.isEmpty()) << notices.join(' ').toStdString();
-    EXPECT_EQ(data.get_first_integer("select count(*) from ljckbview"), 1);
+    EXPECT_EQ(testsql::value(data.IBTransaction1, "select count(*) from ljckbview").toInt(), 1);
     QFile maps("/proc/self/maps");
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     EXPECT_FALSE(maps.readAll().contains("catsummary.so"));

@@ -70,7 +70,8 @@ protected:
     picture::CatalogueDataModule data;
     QWidget window;
     QStringList notices;
-    picture::ReportModules modules{data, &window, [this](const QString& text) { notices << text; }};
+    picture::ReportModules modules{data.IBTransaction1, data.IBTransaction2, &window,
+                                   [this](const QString& text) { notices << text; }};
 };
 
 TEST_F(ModuleLoaderTest, EachModuleGetsTheEntryItsCallNeedsWithTheLentObjects) {
@@ -81,14 +82,14 @@ TEST_F(ModuleLoaderTest, EachModuleGetsTheEntryItsCallNeedsWithTheLentObjects) {
     modules.callModule("consigncost", "rir", "RIR", "rir", "consigncost.so");
     modules.callModule("RIR", "单号", "rir", "<>'出库", "workticket.so");
     const QString lent =
-        pointer(&window) + '|' + pointer(&data.biaobiaoIBQuery) + '|' + pointer(&data.IBSQL3);
-    EXPECT_EQ(
-        calls().join('\n').toStdString(),
-        QStringList({"catsummary.so|showreport|rir|RIR|rir|rir|" + lent + "|0",
-                     "consigncost.so|consigncost|consigncost|rir|RIR|rir|" + lent + "|0",
-                     "workticket.so|showreport|RIR|单号|rir|<>'出库|" + lent + '|' + pointer(&data.IBSQL5)})
-            .join('\n')
-            .toStdString());
+        pointer(&window) + '|' + pointer(&data.IBTransaction1) + '|' + pointer(&data.IBTransaction1);
+    EXPECT_EQ(calls().join('\n').toStdString(),
+              QStringList({"catsummary.so|showreport|rir|RIR|rir|rir|" + lent + "|0",
+                           "consigncost.so|consigncost|consigncost|rir|RIR|rir|" + lent + "|0",
+                           "workticket.so|showreport|RIR|单号|rir|<>'出库|" + lent + '|' +
+                               pointer(&data.IBTransaction2)})
+                  .join('\n')
+                  .toStdString());
     EXPECT_TRUE(notices.isEmpty());
     for (const char* file : {"catsummary.so", "consigncost.so", "workticket.so"})
         EXPECT_FALSE(mapped(office.filePath(file))) << file;

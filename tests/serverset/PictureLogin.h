@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "InfIni.h"
+#include "TestSql.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
@@ -26,8 +27,9 @@ inline void expectPictureLogsIn(const QString& infIniPath) {
     data.connectMain(main);
     data.connectPicture(picture);
     EXPECT_TRUE(data.IBDatabase2.isOpen());
-    data.Sv_run_sql("insert into YONGHUMING (NAME, PW, bkan) values (:name, :password, '是')",
-                    {{"name", QStringLiteral("经理")}, {"password", QStringLiteral("口令1")}});
+    testsql::exec(data.IBTransaction1,
+                  "insert into YONGHUMING (NAME, PW, bkan) values (:name, :password, '是')",
+                  {{"name", QStringLiteral("经理")}, {"password", QStringLiteral("口令1")}});
     picture::LoginService login(data.IBTransaction1);
     const picture::LoginCommandResult result = login.login(QStringLiteral("经理"), QStringLiteral("口令1"));
     EXPECT_TRUE(result.done) << result.notice.toStdString();

@@ -1,15 +1,19 @@
 // A stand-in for the outside modules: every entry writes a line of what it was given to
 // module-calls.txt in the office folder (OMRANE_HOME), so that a test sees which module file, entry
-// and arguments the program used. A = "throw" raises a database error from inside the entry.
+// and arguments the program used: the texts, the window, and the transactions the lent query and
+// statements work in (0 for one not lent). A = "throw" raises a database error from inside the
+// entry.
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <dlfcn.h>
 
+#include "Dataset.h"
 #include "DbError.h"
 #include "Gbk.h"
 #include "ReportModuleEntries.h"
+#include "Statement.h"
 
 namespace {
 
@@ -32,8 +36,10 @@ void record(const QStringList& fields) {
 int call(const char* entry, QWidget* window, const char* a, const char* b, const char* c, const char* d,
          db::Dataset* query, db::Statement* statement, db::Statement* pictures) {
     record({QString::fromUtf8(entry), gbk::decode(QByteArray(a)), gbk::decode(QByteArray(b)),
-            gbk::decode(QByteArray(c)), gbk::decode(QByteArray(d)), pointer(window), pointer(query),
-            pointer(statement), pointer(pictures)});
+            gbk::decode(QByteArray(c)), gbk::decode(QByteArray(d)), pointer(window),
+            pointer(query ? &query->transaction() : nullptr),
+            pointer(statement ? &statement->transaction() : nullptr),
+            pointer(pictures ? &pictures->transaction() : nullptr)});
     if (QByteArray(a) == "throw")
         throw db::Error(QString::fromUtf8("模块内的数据库错误"));
     return 1;

@@ -14,11 +14,12 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/materials/PartsPage.h"
@@ -53,7 +54,7 @@ protected:
         commands->Areas.enter(workArea, workArea, subArea);
     }
 
-    int count(const QString& sql) { return form->data->get_first_integer(sql); }
+    int count(const QString& sql) { return testsql::value(form->data->IBTransaction1, sql).toInt(); }
     CatalogueDataModule& data() { return *form->data; }
 
     TestOffice office;
@@ -67,11 +68,11 @@ protected:
 
 TEST_F(MainWindowCommandsTest, StockDeletesMarkOnceAndRemoveExactlyTheListedRows) {
     CatalogueDataModule& data = *form->data;
-    data.Sv_run_sql("insert into gysbiao(gysbn,gysgsm,wfk) values('G1','甲',100)");
+    testsql::exec(data.IBTransaction1, "insert into gysbiao(gysbn,gysgsm,wfk) values('G1','甲',100)");
     for (const char* sql : {"insert into ljckb(pjbh,zong,gysbh,ztai) values('A',30,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('A',20,'G1','入库')",
                             "insert into ljckb(pjbh,zong,gysbh,ztai) values('B',5,'G1','入库')"})
-        data.Sv_run_sql(QString::fromUtf8(sql));
+        testsql::exec(data.IBTransaction1, QString::fromUtf8(sql));
     grid::DataGrid& stock = *form->warehousePage()->findChild<grid::DataGrid*>("DBGridEh12");
     db::Dataset& list = form->warehousePage()->stockList();
     list.setSql("select * from ljckb where pjbh='A' order by id");
@@ -160,8 +161,10 @@ TEST_F(MainWindowCommandsTest, ViewLevelIsStoredAndShowsTheStockReportMenus) {
         commands->setViewLevel();
         EXPECT_EQ(form->Settings->ViewLevel, c.level) << c.typed;
         EXPECT_EQ(notices.size(), c.typed == QStringLiteral("5") || c.level == 2 ? 1 : 0) << c.typed;
-        EXPECT_EQ(form->data->get_first_string("select text from fuzuxinxi where name='SV_hide'"),
-                  QString::number(c.level));
+        EXPECT_EQ(
+            testsql::value(form->data->IBTransaction1, "select text from fuzuxinxi where name='SV_hide'")
+                .toString(),
+            QString::number(c.level));
         EXPECT_EQ(count("select count(*) from fuzuxinxi where name='SV_hide'"), 1);
         commands->prepareContextMenu();
         EXPECT_EQ(stockTaking()->isVisible(), c.menusShown) << c.typed;
@@ -285,7 +288,7 @@ TEST_F(MainWindowCommandsTest, DeleteAllOfTheSupplierAndPartListsAsksTwiceAndDel
                             "insert into gysbiao(gysbn,gysgsm) values('H1','丙')",
                             "insert into ljxinxib(ljbh,ljmc) values('P1','扣')",
                             "insert into ljxinxib(ljbh,ljmc) values('Q1','环')"})
-        data.Sv_run_sql(QString::fromUtf8(sql));
+        testsql::exec(data.IBTransaction1, QString::fromUtf8(sql));
     struct Case {
         int workArea;
         grid::DataGrid* grid;

@@ -12,10 +12,11 @@
 #include "OfficeInfIni.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/NoticeBox.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/PageTable.h"
 #include "picture/login/LoginPage.h"
 #include "picture/login/UserAdministration.h"
@@ -32,9 +33,10 @@ protected:
         {
             CatalogueDataModule data;
             data.connectMain(office.mainParams());
-            data.Sv_run_sql(
-                "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");
-            data.Sv_run_sql("insert into YONGHUMING (NAME, PW, pjkan) values ('clerk', 'pw', '是')");
+            testsql::exec(data.IBTransaction1,
+                          "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");
+            testsql::exec(data.IBTransaction1,
+                          "insert into YONGHUMING (NAME, PW, pjkan) values ('clerk', 'pw', '是')");
         }
         form = CatalogueMainWindow::create(nullptr);
         ASSERT_TRUE(form->startUp());
@@ -157,7 +159,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
     EXPECT_FALSE(login->Host.GroupBox13->isVisible());
     EXPECT_FALSE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled()) << "still logged in";
-    EXPECT_EQ(form->data->get_first_integer("select count(*) from YONGHUMING"), 2);
+    EXPECT_EQ(testsql::value(form->data->IBTransaction1, "select count(*) from YONGHUMING").toInt(), 2);
 }
 
 } // namespace

@@ -11,17 +11,19 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "Dataset.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "KeyValueFile.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/PictureStartup.h"
 #include "picture/app/StartupSplash.h"
 #include "picture/common/NoticeBox.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginPage.h"
 #include "picture/products/ProductEditor.h"
@@ -66,7 +68,8 @@ protected:
         CatalogueDataModule data;
         data.connectMain(office.mainParams());
         for (const QString& name : names)
-            data.Sv_run_sql("insert into YONGHUMING(NAME,PW) values(:n,'x')", {{"n", name}});
+            testsql::exec(data.IBTransaction1, "insert into YONGHUMING(NAME,PW) values(:n,'x')",
+                          {{"n", name}});
     }
 
     void writeCols1(const QString& text) {

@@ -14,6 +14,7 @@
 #include "Statement.h"
 #include "TerminationSignals.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "Transaction.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/MainWindowLogin.h"
@@ -97,8 +98,8 @@ TEST(TerminationSignalTest, TheProgramEndsAskingNothingAndLeavesItsDatabasesFree
         {
             CatalogueDataModule data;
             data.connectMain(office.mainParams());
-            data.Sv_run_sql(
-                "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");
+            testsql::exec(data.IBTransaction1,
+                          "insert into YONGHUMING (NAME, PW, bkan, kxie) values ('boss', 'pw', '是', '是')");
         }
 
         QProcess program;

@@ -7,6 +7,7 @@
 #include "Responder.h"
 #include "picture/core/PageTable.h"
 #include "picture/core/UserRights.h"
+#include "picture/login/PageChangeWarning.h"
 
 using namespace picture;
 

@@ -4,6 +4,7 @@
 #include "Responder.h"
 #include "picture/core/PageTable.h"
 #include "picture/core/UserRights.h"
+#include "picture/login/PageChangeWarning.h"
 
 using namespace picture;
 

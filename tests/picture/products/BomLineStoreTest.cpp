@@ -192,6 +192,37 @@ TEST_F(BomLineStoreTest, DeletedStockRecordsGiveNoPrice) {
     }
 }
 
+// The weighted average is the stock's summed value over its summed quantity; quantities that add
+// up to nothing give no price rather than a division by zero.
+TEST_F(BomLineStoreTest, WeightedAveragePriceOfTheStockHeld) {
+    const auto stock = [&](const QString& part, double quantity, double value, const QString& state) {
+        exec("insert into ljckb(pjbh,shul,zong,ztai) values(:p,:q,:v,:s)",
+             {{"p", part}, {"q", quantity}, {"v", value}, {"s", state}});
+    };
+    stock("P1", 4, 10, "在库");
+    stock("P1", 6, 20, "在库");
+    stock("P1", 100, 1000, "出库"); // deleted by the warehouse: not in stock
+    stock("P0", 5, 10, "在库");
+    stock("P0", -5, 0, "在库");
+    for (const QString part : {"P1", "P0", "NONE", "P1' or '1'='1"})
+        addPart(part, 1, 0, 1);
+
+    BomLineStore::StockPrice price;
+    ASSERT_EQ(store.stockPrice(addPartLineRow(productId, "AB1", "P1", 1, 0, 2), 1, price),
+              BomLineStore::HintResult::Found);
+    EXPECT_DOUBLE_EQ(price.price, 3.0);
+    const struct {
+        const char* part;
+        const char* why;
+    } none[] = {{"P0", "quantities adding up to 0"},
+                {"NONE", "no stock record"},
+                {"P1' or '1'='1", "the code is a value, never SQL"}};
+    for (const auto& c : none)
+        EXPECT_EQ(store.stockPrice(addPartLineRow(productId, "AB1", c.part, 1, 0, 2), 1, price),
+                  BomLineStore::HintResult::NoPrice)
+            << c.why;
+}
+
 TEST_F(BomLineStoreTest, ExistingProcessIsFoundByItsExactName) {
     addProcessLineRow(productId, "AB1", "抛光2", 1);
     EXPECT_EQ(store.processLineNamed(productId, "抛光"), 0) << "a longer name is another process";

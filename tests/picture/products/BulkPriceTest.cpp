@@ -128,7 +128,7 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
     EXPECT_FALSE(FormulaEditor::check(defaults));
 
     exec("insert into fuzuxinxi(name,text) values('Velkexp','Velk3=1')");
-    CostStore store(data.IBTransaction1, SettingsStore(data));
+    CostStore store(data.IBTransaction1, SettingsStore(data.IBTransaction1));
     FormulaEditor editor(store);
     editor.findChild<QLineEdit*>("Formula3")->setText("总成本");
     responder.onMessage("总成本公式内不能含有", ui::Button::Ok);
@@ -145,7 +145,7 @@ TEST_F(BulkPriceTest, FormulaEditorRefusesFormulasThatUseTheirOwnResult) {
 // A formula typed into the editor comes back whole from the store at the next load: the editor
 // takes no more characters than the load keeps.
 TEST_F(BulkPriceTest, TypedFormulaLoadsBackWhole) {
-    CostStore store(data.IBTransaction1, SettingsStore(data));
+    CostStore store(data.IBTransaction1, SettingsStore(data.IBTransaction1));
     FormulaEditor editor(store);
     const QString typed = QString("1+").repeated(120) + "1";
     QLineEdit* third = editor.findChild<QLineEdit*>("Formula3");
@@ -155,7 +155,7 @@ TEST_F(BulkPriceTest, TypedFormulaLoadsBackWhole) {
     EXPECT_LT(kept.size(), typed.size()) << "the field refuses what the load would cut";
     responder.onMessage("确定覆盖原先的公式？", ui::Button::Ok).onMessage("公式保存成功。", ui::Button::Ok);
     ASSERT_TRUE(editor.save());
-    costformulas::LoadStoredFormulas(SettingsStore(data).readRows("Velkexp"));
+    costformulas::LoadStoredFormulas(SettingsStore(data.IBTransaction1).readRows("Velkexp"));
     EXPECT_EQ(costformulas::GetCostFormulaText(3), kept);
 
     QStringList formulas;

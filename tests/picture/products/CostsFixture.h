@@ -28,7 +28,7 @@ using namespace picture;
 // "boss" with the rights the test sets; notices are collected.
 class CostsFixture : public ::testing::Test {
 protected:
-    CostsFixture() : settings(data) {}
+    CostsFixture() : settings(data.IBTransaction1) {}
 
     void SetUp() override {
         data.connectMain(office.mainParams());
@@ -106,8 +106,8 @@ protected:
     picture::UserRights rights;
     ui::Responder responder;
     ProductsPage page;
-    CostCommands costs{page, data, &settings, [this] { return rights; }};
-    VariantCommands variants{page, data, costs, [this] { return rights; },
+    CostCommands costs{page, data.IBTransaction1, &settings, [this] { return rights; }};
+    VariantCommands variants{page, data.IBTransaction1, costs, [this] { return rights; },
                              [] { return QStringLiteral("boss"); }};
     QStringList notices;
 };

@@ -14,7 +14,7 @@ namespace {
 
 class ProductStoreTest : public ProductsFixture {
 protected:
-    ProductStore store{data};
+    ProductStore store{data.IBTransaction1, data};
 };
 
 TEST_F(ProductStoreTest, AutomaticCodeIsTheNextFreeOne) {
@@ -195,7 +195,7 @@ TEST(ProductPicturesOnServer, PictureDatabaseOpensWhenFirstNeeded) {
     EXPECT_EQ(materialpicture::read(data, "R1").size(), 300);
     data.disconnectPicture();
 
-    ProductStore store(data);
+    ProductStore store(data.IBTransaction1, data);
     store.insertProduct(ProductRecord{.cpbh = "R1", .jlsj = QDate::currentDate()});
     store.deleteProduct("R1");
     EXPECT_TRUE(materialpicture::read(data, "R1").isEmpty()) << "the picture went with the product";

@@ -16,6 +16,7 @@
 #include "ProductsFixture.h"
 #include "Responder.h"
 #include "picture/commands/CommandRouter.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/products/BomLineStore.h"
 #include "picture/products/ProductEditor.h"
 #include "picture/products/ProductStore.h"
@@ -208,7 +209,7 @@ TEST_F(ProductsPageTest, PermittedRenameLockAndSaveOfAnothersProduct) {
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "锁定");
     EXPECT_FALSE(page.editor().ProductEditable);
     page.bomxianshi();
-    EXPECT_THROW(page.bombaocun(), picture::DataModuleError) << "a locked product is never saved";
+    EXPECT_THROW(page.bombaocun(), picture::RequestRefused) << "a locked product is never saved";
     page.toggleLock();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "开放");
     EXPECT_TRUE(page.editor().ProductEditable);

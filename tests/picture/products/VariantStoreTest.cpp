@@ -1,6 +1,7 @@
 #include <QDateTime>
 
 #include "ProductsFixture.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/products/VariantStore.h"
 
 using namespace picture;
@@ -41,11 +42,35 @@ TEST_F(VariantStoreTest, AVariantIsStoredWithTheNextFreeBitAndReadBack) {
     EXPECT_TRUE(store.variantKeys(addProduct("AB2")).isEmpty());
 }
 
+// Masks of deleted variants come free again: a new variant takes the lowest bit above 1 that no
+// remaining variant holds, never one counted from the number of variants.
+TEST_F(VariantStoreTest, ANewVariantTakesTheLowestFreeBit) {
+    const struct {
+        const char* name;
+        QList<int> masks;
+        int expected;
+    } cases[] = {
+        {"no variant", {}, 2},
+        {"one variant", {2}, 4},
+        {"two variants", {2, 4}, 8},
+        {"the variant of 4 deleted", {2, 8}, 4},
+        {"the variant of 2 deleted", {4, 8}, 2},
+    };
+    int product = 0;
+    for (const auto& c : cases) {
+        const int id = addProduct(QStringLiteral("V%1").arg(++product));
+        for (int mask : c.masks)
+            exec("insert into bomyanse(ID,DUSE,MASKCODE) values(:id,:d,:m)",
+                 {{"id", id}, {"d", QString::number(mask)}, {"m", mask}});
+        EXPECT_EQ(store.insertVariant(id, silver, 0, "boss", {}), c.expected) << c.name;
+    }
+}
+
 TEST_F(VariantStoreTest, AProductWithEveryBitTakenRefusesAnotherVariantAndStoresNothing) {
     const int id = addProduct("AB1");
     for (int bit = 1; bit <= 30; ++bit)
         store.insertVariant(id, {QStringLiteral("色%1").arg(bit), "无漆", "默认效果"}, 0, "boss", {});
-    EXPECT_THROW(store.insertVariant(id, silver, 0, "boss", {}), DataModuleError);
+    EXPECT_THROW(store.insertVariant(id, silver, 0, "boss", {}), RequestRefused);
     EXPECT_EQ(variantCount(id), 30);
     EXPECT_FALSE(store.variant(id, silver).has_value());
 }

@@ -83,8 +83,8 @@ TEST_F(ReportMenusTest, EachStockEntryCallsItsModuleWithItsArguments) {
         {"单项在库明细表/按大类", "itemdetail.so|showreport|RIR|dalei|AB|<>'出库"},
         {"单项在库明细表/按子类", "itemdetail.so|showreport|RIR|zilei|CD|<>'出库"},
     };
-    const QString lent = '|' + pointer(form.get()) + '|' + pointer(&form->data->biaobiaoIBQuery) + '|' +
-                         pointer(&form->data->IBSQL3) + "|0";
+    const QString lent = '|' + pointer(form.get()) + '|' + pointer(&form->data->IBTransaction1) + '|' +
+                         pointer(&form->data->IBTransaction1) + "|0";
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
         const int before = calls().size();

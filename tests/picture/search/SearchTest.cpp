@@ -11,6 +11,7 @@
 #include "Dataset.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/search/SearchBuilder.h"
 #include "picture/search/SearchWindow.h"
@@ -64,10 +65,13 @@ protected:
         window.notice = [this](const QString& text) { notices << text; };
     }
 
-    void exec(const QString& sql, const QVariantMap& params = {}) { data.Sv_run_sql(sql, params); }
+    void exec(const QString& sql, const QVariantMap& params = {}) {
+        testsql::exec(data.IBTransaction1, sql, params);
+    }
     void addProduct(const QString& code, const QString& name, int count = 0) {
-        exec("insert into bombiao(id,cpbh,mingc,zhuanse) values(:id,:code,:name,:count)",
-             {{"id", data.NextId()}, {"code", code}, {"name", name}, {"count", count}});
+        exec(
+            "insert into bombiao(id,cpbh,mingc,zhuanse) values(:id,:code,:name,:count)",
+            {{"id", testsql::nextId(data.IBTransaction1)}, {"code", code}, {"name", name}, {"count", count}});
     }
     void target(const QString& table, const QString& sql) {
         list.close();

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "SettingsFixture.h"
+#include "TestSql.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/settings/CompanyInfoPanel.h"
 
@@ -120,8 +121,9 @@ TEST_F(CompanyInfoPanelTest, RemoteStartSavesOnlyWhatWasLoaded) {
     remote.panel->findChild<QLineEdit*>("Edit109")->setText("乙公司");
     ASSERT_TRUE(remote.panel->saveCompanyInfo());
     const auto storedText = [this](const char* name) {
-        return current.data->get_first_string("select text from fuzuxinxi where name=:n",
-                                              {{"n", QString(name)}});
+        return testsql::value(current.data->IBTransaction1, "select text from fuzuxinxi where name=:n",
+                              {{"n", QString(name)}})
+            .toString();
     };
     EXPECT_EQ(storedText("gsm"), "乙公司");
     EXPECT_EQ(storedText("gsdz"), "义乌福田路");

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "SettingsFixture.h"
+#include "TestSql.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/settings/LookupBoxEditor.h"
 
@@ -175,7 +176,7 @@ TEST_F(LookupBoxEditorTest, DoubleClickAddsAndCtrlDoubleClickDeletes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        current.data->Sv_run_sql("delete from fuzuxinxi");
+        testsql::exec(current.data->IBTransaction1, "delete from fuzuxinxi");
         for (const QString& row : c.rows)
             addRow(c.box.listName, row);
         QComboBox box;

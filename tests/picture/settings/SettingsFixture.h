@@ -7,6 +7,7 @@
 #include "Recorder.h"
 #include "Responder.h"
 #include "TestOffice.h"
+#include "TestSql.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
 
@@ -25,7 +26,7 @@ protected:
         Start start;
         start.data = std::make_unique<CatalogueDataModule>();
         start.data->connectMain(office.mainParams());
-        start.loader = std::make_unique<SettingsLoader>(*start.data);
+        start.loader = std::make_unique<SettingsLoader>(start.data->IBTransaction1);
         return start;
     }
 
@@ -34,7 +35,9 @@ protected:
     }
 
     int rowCount(const QString& name) {
-        return current.data->get_first_integer("select count(*) from fuzuxinxi where name=:n", {{"n", name}});
+        return testsql::value(current.data->IBTransaction1, "select count(*) from fuzuxinxi where name=:n",
+                              {{"n", name}})
+            .toInt();
     }
 
     TestOffice office;

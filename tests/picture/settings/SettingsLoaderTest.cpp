@@ -4,6 +4,7 @@
 
 #include "CostFormulas.h"
 #include "SettingsFixture.h"
+#include "TestSql.h"
 #include "picture/settings/SettingsTexts.h"
 
 using namespace picture;
@@ -51,7 +52,7 @@ TEST_F(SettingsLoaderTest, VersionGateStartsTheUpdater) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        current.data->Sv_run_sql("delete from fuzuxinxi");
+        testsql::exec(current.data->IBTransaction1, "delete from fuzuxinxi");
         addRow("Version", QString::fromUtf8(c.version));
         addRow("gsm", "甲公司");
         ui::Responder boxes;
@@ -96,7 +97,8 @@ TEST_F(SettingsLoaderTest, LoadsListsCoefficientsRatesAndFormulas) {
     addRow("Velkexp", "Velk1=净成本*2");
     addRow("Velkexp", "Velk4=总成本*条码系数");
     addRow("Velkexp", "Velk9=1");
-    current.data->Sv_run_sql("insert into gysbiao(gysbn,gysgsm) values('G01  ','乙供应商  ')");
+    testsql::exec(current.data->IBTransaction1,
+                  "insert into gysbiao(gysbn,gysgsm) values('G01  ','乙供应商  ')");
     costformulas::SetCostFormula(2, "1+1");
 
     Start program = fresh();

@@ -4,6 +4,7 @@
 
 #include "OfficeInfIni.h"
 #include "SettingsFixture.h"
+#include "TestSql.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/StartupSplash.h"
 #include "picture/settings/CompanyInfoPanel.h"
@@ -38,7 +39,8 @@ TEST_F(StartupSettingsTest, StartLoadsTheSettingsOrEndsForTheUpdater) {
         EXPECT_TRUE(recorder.programs().isEmpty());
     }
 
-    current.data->Sv_run_sql("update fuzuxinxi set text='MM:5.9;请升级到新版。;;' where name='Version'");
+    testsql::exec(current.data->IBTransaction1,
+                  "update fuzuxinxi set text='MM:5.9;请升级到新版。;;' where name='Version'");
     responder.onMessage("请升级到新版。", ui::Button::Ok);
     StartupSplash splash;
     auto form = CatalogueMainWindow::create(&splash);

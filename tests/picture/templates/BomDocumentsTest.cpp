@@ -18,7 +18,7 @@ protected:
     void SetUp() override {
         TemplatesFixture::SetUp();
         editor.attach(data, nullptr, {}, [] { return QStringLiteral("boss"); });
-        documents = std::make_unique<BomDocuments>(data, editor);
+        documents = std::make_unique<BomDocuments>(data.IBTransaction1, data, editor);
     }
 
     void addPartLine(int productId, const QString& code, const QString& part, int quantity,

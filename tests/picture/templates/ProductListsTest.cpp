@@ -12,7 +12,7 @@ protected:
         TemplatesFixture::SetUp();
         editor.attach(
             data, nullptr, [this] { return userRights; }, [] { return QStringLiteral("boss"); });
-        lists = std::make_unique<ProductLists>(data, editor, [this] { return userRights; });
+        lists = std::make_unique<ProductLists>(data.IBTransaction1, editor, [this] { return userRights; });
         lists->notice = [this](const QString& text) { notices << text; };
         lists->listHint = [this](const QString& text) { hint = text; };
         lists->setRecordDisplay = [this](bool on) { recordDisplay << on; };

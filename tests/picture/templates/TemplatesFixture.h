@@ -10,6 +10,8 @@
 
 #include "../products/ProductsFixture.h"
 #include "Responder.h"
+#include "Statement.h"
+#include "TestSql.h"
 
 // The products fixture, with a responder that fails the test on any box it was not told of.
 class TemplatesFixture : public ProductsFixture {
@@ -25,23 +27,21 @@ protected:
 
     // Rows of a query, each row's columns joined by "|".
     QStringList rows(const QString& sql) {
-        data.IBSQL2.close();
-        data.IBSQL2.setSql(sql);
-        data.IBSQL2.execute();
+        db::Statement query(data.IBTransaction1, sql);
+        query.execute();
         QStringList all;
-        while (data.IBSQL2.next()) {
+        while (query.next()) {
             QStringList columns;
-            for (int c = 0; c < data.IBSQL2.columnCount(); ++c)
-                columns << data.IBSQL2.value(c).toString().trimmed();
+            for (int c = 0; c < query.columnCount(); ++c)
+                columns << query.value(c).toString().trimmed();
             all << columns.join('|');
         }
-        data.IBSQL2.close();
         return all;
     }
 
     int addProduct(const QString& code, const QString& productClass = {}, const QString& subclass = {},
                    const QDate& created = QDate::currentDate(), int updated = 0) {
-        const int id = data.NextId();
+        const int id = testsql::nextId(data.IBTransaction1);
         exec("insert into bombiao(id,cpbh,mingc,jlz,jlsj,dalei,zhilei,zhuanse) "
              "values(:id,:code,:name,'boss',:day,:class,:sub,:updated)",
              {{"id", id},

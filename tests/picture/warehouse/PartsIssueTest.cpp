@@ -236,6 +236,40 @@ TEST_F(PartsIssueTest, IssueNumbersOfADayStartAfterItsIssues) {
     EXPECT_EQ(issue.drawIssueNumber(day.addDays(1)), "202603060003");
 }
 
+// Slips written before the day's counter knew the day count once per number, whatever items they
+// hold; the day before counts not at all.
+TEST_F(PartsIssueTest, IssueNumbersFollowTheSlipsOfTheDayFoundBeforeTheCounter) {
+    const QDate day(2024, 3, 9);
+    for (const char* part : {"A", "B"})
+        exec(database, "insert into ckckb(ckdh,ckcpbh,ckrq) values('202403090001',:p,:d)",
+             {{"p", part}, {"d", day}});
+    exec(database, "insert into ckckb(ckdh,ckrq) values('202403090002',:d)", {{"d", day}});
+    exec(database, "insert into ckckb(ckdh,ckrq) values('202403080001',:d)", {{"d", day.addDays(-1)}});
+    EXPECT_EQ(issue.drawIssueNumber(day), "202403090003");
+    EXPECT_EQ(issue.drawIssueNumber(day), "202403090004");
+    EXPECT_EQ(issue.drawIssueNumber(day.addDays(1)), "202403100001");
+}
+
+TEST_F(PartsIssueTest, BookingAnIssueLowersTheWithheldQuantitiesNeverBelowZero) {
+    stock(database, 1, "P", QVariant(), 10, 4, 2, 3, 8);
+    stock(database, 2, "Q", QVariant(), 10, 4, 2, 1, 2);
+    db::Transaction transaction(database);
+    transaction.run(
+        [&] {
+            for (int id : {1, 2})
+                PartsIssue::updateStockRecord(transaction, id, 2.0, 5.0, 1.0);
+        },
+        db::Transaction::End::Commit);
+    const char* columns[] = {"shul", "zong", "mpshul", "beiyong5", "beiyong6"};
+    const double expected[2][5] = {{5, 10, 1, 0, 3}, {5, 10, 1, 0, 0}};
+    for (int id = 1; id <= 2; ++id)
+        for (int c = 0; c < 5; ++c)
+            EXPECT_DOUBLE_EQ(
+                number(QString("select %1 from ljckb where id=:id").arg(columns[c]), {{"id", id}}),
+                expected[id - 1][c])
+                << "record " << id << " " << columns[c];
+}
+
 // The withheld-stock conversion: by the record's id; a deduction that is no number or exceeds
 // the withheld or stock quantity is refused by name and nothing is converted.
 TEST_F(PartsIssueTest, WithheldConversion) {

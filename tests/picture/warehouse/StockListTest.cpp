@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         data.connectMain(office.mainParams());
         data.setPictureConnection(office.pictureParams());
-        settings = std::make_unique<SettingsLoader>(data);
+        settings = std::make_unique<SettingsLoader>(data.IBTransaction1);
         MaterialPageContext context;
         context.data = &data;
         context.settings = settings.get();

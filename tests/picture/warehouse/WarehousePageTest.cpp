@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 
+#include "Dataset.h"
 #include "PageControls.h"
 #include "Recorder.h"
 #include "Responder.h"
