@@ -148,8 +148,8 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Login));
     EXPECT_FALSE(form->ServerConnected);
     EXPECT_FALSE(form->data->IBDatabase1.isOpen());
-    EXPECT_TRUE(login->Host.GroupBox13->isVisible());
-    EXPECT_EQ(login->Host.Label48->text(), "待机中……");
+    EXPECT_TRUE(form->findChild<QGroupBox*>("GroupBox13")->isVisible());
+    EXPECT_EQ(form->findChild<QLabel*>("Label48")->text(), "待机中……");
 
     idle = 0;
     login->checkIdle();
@@ -157,7 +157,7 @@ TEST_F(MainWindowLoginTest, StandbyAndBack) {
     EXPECT_TRUE(form->data->IBDatabase1.isOpen());
     EXPECT_TRUE(form->data->IBDatabase2.isOpen());
     EXPECT_EQ(pages->currentIndex(), pageIndex(Page::Products));
-    EXPECT_FALSE(login->Host.GroupBox13->isVisible());
+    EXPECT_FALSE(form->findChild<QGroupBox*>("GroupBox13")->isVisible());
     EXPECT_FALSE(form->loginPage()->findChild<QPushButton*>("BitBtn1")->isEnabled()) << "still logged in";
     EXPECT_EQ(testsql::value(form->data->IBTransaction1, "select count(*) from YONGHUMING").toInt(), 2);
 }
