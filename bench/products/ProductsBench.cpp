@@ -1,5 +1,5 @@
 // The products page over 20,000 products: opening the whole list ("显示全部") with its grid,
-// scrolling the grid page by page through every row, and showing one product (bomxianshi) with
+// scrolling the grid page by page through every row, and showing one product (showCurrentProduct) with
 // its lines, variants and picture. The list is fetched once; painting and scrolling read the
 // buffered rows and run no query. The ratio sets opening the list against the same rows fetched
 // by one bare select in the same run (the limit).
@@ -141,7 +141,7 @@ void BM_ShowProduct(benchmark::State& state) {
     size_t next = 0;
     for (auto _ : state) {
         list.moveTo(rows[next++ % rows.size()]);
-        f.page.bomxianshi();
+        f.page.showCurrentProduct();
     }
 }
 BENCHMARK(BM_ShowProduct)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);

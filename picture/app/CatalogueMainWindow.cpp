@@ -445,7 +445,7 @@ bool CatalogueMainWindow::loadAtStartup() {
 }
 
 void CatalogueMainWindow::showProductRecord() {
-    productsPage_->bomxianshi();
+    productsPage_->showCurrentProduct();
 }
 
 void CatalogueMainWindow::attachMaterialPages() {
@@ -482,11 +482,11 @@ void CatalogueMainWindow::connectRecordDisplay() {
 }
 
 void CatalogueMainWindow::showPartRecord() {
-    partsPage_->peijianxinxixianshi();
+    partsPage_->showCurrentPart();
 }
 
 void CatalogueMainWindow::showSupplierRecord() {
-    suppliersPage_->gysxinxixianshi();
+    suppliersPage_->showCurrentSupplier();
 }
 
 // The variant box widens while the mouse is over it (the header gives way) and goes back once the

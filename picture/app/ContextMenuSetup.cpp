@@ -29,7 +29,7 @@ void setUpContextMenuEntries(CatalogueMainWindow& form) {
         QAction* item = prices->addAction(QString::fromUtf8(kind.caption));
         item->setObjectName(kind.name);
         QObject::connect(item, &QAction::triggered, form.productsPage(),
-                         [page = form.productsPage(), k = kind.kind] { page->tishizhuixinjiage(k); });
+                         [page = form.productsPage(), k = kind.kind] { page->hintStockPrice(k); });
     }
     commands.LatestPrice->setMenu(prices);
 

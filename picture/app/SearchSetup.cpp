@@ -65,7 +65,7 @@ void SearchOpener::showModal() {
     }
     form_.data->IBTransaction1.commitRetaining();
     if (form_.WorkArea == workarea::Suppliers)
-        form_.suppliersPage()->gysxinxixianshi();
+        form_.suppliersPage()->showCurrentSupplier();
 }
 
 void SearchOpener::searchByKeyword() {

@@ -93,9 +93,9 @@ const std::vector<CommandRouter::SubRoute>& CommandRouter::subRoutes() {
     const QString invalid = InvalidAreaText;
     const QString invalidBang = QStringLiteral("无效的区域！");
     static const std::vector<SubRoute> routes{
-        {Command::New, workarea::Products, Any, Action::Routine, {}},  // bomxinjian
-        {Command::New, workarea::Suppliers, Any, Action::Routine, {}}, // gongyingsxianjian
-        {Command::New, workarea::Parts, Any, Action::Routine, {}},     // wuliaozhudangxinjian
+        {Command::New, workarea::Products, Any, Action::Routine, {}},  // newProduct
+        {Command::New, workarea::Suppliers, Any, Action::Routine, {}}, // newSupplier
+        {Command::New, workarea::Parts, Any, Action::Routine, {}},     // clearPartFields
         {Command::New, workarea::Settings, 1, Action::Notice, invalid},
         {Command::New, workarea::Settings, 2, Action::Notice, invalid},
 
@@ -112,10 +112,10 @@ const std::vector<CommandRouter::SubRoute>& CommandRouter::subRoutes() {
         {Command::CopyAndNew, workarea::Settings, 2, Action::Notice, invalid},
         {Command::CopyAndNew, workarea::Warehouse, 2, Action::Notice, invalid},
 
-        {Command::Save, workarea::Products, Any, Action::Routine, {}}, // ShowProductCosts, bombaocun
+        {Command::Save, workarea::Products, Any, Action::Routine, {}}, // ShowProductCosts, saveProduct
         {Command::Save, workarea::Suppliers, Any, Action::Routine,
-         QStringLiteral("保存成功！")},                             // gongyingsbaocun
-        {Command::Save, workarea::Parts, Any, Action::Routine, {}}, // wuliaozhudangbaocun
+         QStringLiteral("保存成功！")},                             // saveSupplier
+        {Command::Save, workarea::Parts, Any, Action::Routine, {}}, // savePart
         {Command::Save, workarea::Settings, 1, Action::Notice, invalid},
         {Command::Save, workarea::Settings, 2, Action::Routine, {}}, // quanxianbaocun
         {Command::Save, workarea::Settings, 3, Action::Routine,

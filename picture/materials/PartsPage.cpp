@@ -379,7 +379,7 @@ void PartsPage::ActivatePartsPage() {
     context_.recordDisplay(true);
     partsGrid_->setToolTip(
         QStringLiteral("当前显示最新的 %1 份资料，要显示全部请按鼠标右键，并点击“显示全部”").arg(rows));
-    peijianxinxixianshi();
+    showCurrentPart();
     statusText_->setText(QStringLiteral(
         "按F2键可以新建一物料主档，F3 复制并新建、CTRL+S 键保存。或点鼠标右键来选择更多功能。"));
     emit partsListOpened();
@@ -392,7 +392,7 @@ void PartsPage::showAllParts() {
     partsGrid_->setToolTip(QStringLiteral("显示全部的物料主档！"));
 }
 
-void PartsPage::peijianxinxixianshi() {
+void PartsPage::showCurrentPart() {
     PendingPicturePath.clear();
     const QString code = currentListCode();
     if (code.isEmpty())
@@ -483,7 +483,7 @@ void PartsPage::showSupplierBindings(const QList<SupplierStore::PartNumber>& bin
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
 }
 
-void PartsPage::wuliaozhudangxinjian() {
+void PartsPage::clearPartFields() {
     for (QLineEdit* edit : {codeEdit_, nameEdit_, specificationEdit_, propertyEdit_, mouldEdit_, remarkEdit_})
         edit->clear();
     // The conversion first: the prices set below recompute the standard cost with it, and an empty
@@ -520,7 +520,7 @@ MaterialRecord PartsPage::recordFromFields(const QString& code, const QString& c
     return MaterialRecord::fromValues(values);
 }
 
-bool PartsPage::wuliaozhudangbaocun() {
+bool PartsPage::savePart() {
     CatalogueDataModule& data = *context_.data;
     const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
@@ -537,7 +537,7 @@ bool PartsPage::wuliaozhudangbaocun() {
         if (context_.settings)
             context_.settings->addListEntry(QStringLiteral("yse"), colour);
         else
-            SettingsStore(data.IBTransaction1).tianjiafuzhuxinxi(QStringLiteral("yse"), colour);
+            SettingsStore(data.IBTransaction1).addListText(QStringLiteral("yse"), colour);
         colourBox_->addItem(colour);
     }
     colourBox_->setCurrentText(colour);
@@ -609,12 +609,12 @@ void PartsPage::registerCommands(picture::CommandRouter& router) {
     router.setRoutine(Parts, Any, Command::New, [this] { newPart(); });
     router.setRoutine(Parts, 1, Command::CopyAndNew,
                       [this] { codeEdit_->setText(codeEdit_->text() + QStringLiteral("-2")); });
-    router.setCheckedRoutine(Parts, Any, Command::Save, [this] { return wuliaozhudangbaocun(); });
+    router.setCheckedRoutine(Parts, Any, Command::Save, [this] { return savePart(); });
     router.setCheckedRoutine(Parts, 2, Command::DeleteCurrent, [this] { return deleteCurrentPart(); });
 }
 
 void PartsPage::newPart() {
-    wuliaozhudangxinjian();
+    clearPartFields();
     coloursList_->clear();
     pictureLabel_->clear();
 }
@@ -647,7 +647,7 @@ void PartsPage::searchCommand(const QString& keyword) {
     MaterialStore::search(list, keyword.trimmed());
     context_.recordDisplay(true);
     if (list.rowCount() == 1)
-        peijianxinxixianshi();
+        showCurrentPart();
 }
 
 void PartsPage::rememberUnitOnEnter() {
@@ -736,7 +736,7 @@ void PartsPage::showChosenColour() {
     PartColourKey = colourBox_->currentText().trimmed();
 }
 
-void PartsPage::tiaojiejiage(const QString& column, const QString& value) {
+void PartsPage::adjustPartPrices(const QString& column, const QString& value) {
     if (ui::question(QStringLiteral("您要进行价格调整吗？"), {}, ui::Buttons::YesNo, ui::Icon::Question,
                      this) != ui::Button::Yes)
         return;
@@ -766,16 +766,16 @@ void PartsPage::tiaojiejiage(const QString& column, const QString& value) {
     }
     MaterialStore(context_.data->IBTransaction1).adjustClassPrices(column, value, adjustment);
     reopenListAt(codeEdit_->text().trimmed());
-    peijianxinxixianshi();
+    showCurrentPart();
     notice(QStringLiteral("调节完成！"));
 }
 
 void PartsPage::adjustClassPrices() {
-    tiaojiejiage(QStringLiteral("leib"), classBox_->currentText().trimmed());
+    adjustPartPrices(QStringLiteral("leib"), classBox_->currentText().trimmed());
 }
 
 void PartsPage::adjustSubclassPrices() {
-    tiaojiejiage(QStringLiteral("zlei"), subclassBox_->currentText().trimmed());
+    adjustPartPrices(QStringLiteral("zlei"), subclassBox_->currentText().trimmed());
 }
 
 void PartsPage::refreshClassPricesFromStock() {
@@ -835,7 +835,7 @@ void PartsPage::setClassDefaultLoss() {
         ui::inputText(QStringLiteral("请输入"), QStringLiteral("输入损耗：  "), QStringLiteral("0"), this)
             .value_or(QStringLiteral("0"))
             .trimmed();
-    settings.tianjiafuzhuxinxi(name, typed);
+    settings.addListText(name, typed);
 }
 
 void PartsPage::MP_lockwl(const QString& state) {
@@ -874,7 +874,7 @@ void PartsPage::renamePart() {
         return;
     }
     reopenListAt(newCode);
-    peijianxinxixianshi();
+    showCurrentPart();
     notice(QStringLiteral("修改成功！"));
 }
 
@@ -957,7 +957,7 @@ void PartsPage::bindSupplierCode(const QString& code) {
         partNumberList_->setStyleSheet(QStringLiteral("background-color: #c0dcc0"));
         partNumberList_->resize(200, 380);
         connect(partNumberList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-            picture::ErrorHandler::guard([&] { liaohaoshuangji(item); });
+            picture::ErrorHandler::guard([&] { bindChosenPartNumber(item); });
         });
     }
     partNumberList_->move(supplierCodeBox_->mapTo(this, QPoint(0, 0)));
@@ -974,7 +974,7 @@ void PartsPage::bindSupplierCode(const QString& code) {
     notice(QStringLiteral("请选择一个与当前配件相对应的供方料号，并双击它。"));
 }
 
-void PartsPage::liaohaoshuangji(QListWidgetItem* item) {
+void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {
     if (!item || !partNumberList_)
         return;
     partNumberList_->hide();

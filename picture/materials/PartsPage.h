@@ -51,10 +51,10 @@ public:
     // Each showing of the page.
     void ActivatePartsPage();
     // Shows the current row of the parts list.
-    void peijianxinxixianshi();
-    void wuliaozhudangxinjian();
+    void showCurrentPart();
+    void clearPartFields();
     // Saves the shown part; false when nothing was saved (refused, cancelled).
-    bool wuliaozhudangbaocun();
+    bool savePart();
 
     // Filters the parts list by a keyword in any text column.
     void searchCommand(const QString& keyword);
@@ -69,7 +69,7 @@ public:
     void recomputeStandardCost();
     void fixEmptyConversion();
     void showChosenColour();
-    void tiaojiejiage(const QString& column, const QString& value);
+    void adjustPartPrices(const QString& column, const QString& value);
     void adjustClassPrices();    // the shown class
     void adjustSubclassPrices(); // the shown subclass
     void refreshClassPricesFromStock();
@@ -84,7 +84,7 @@ public:
     void chooseSupplierCompany();
     void bindChosenCompany();
     void addSupplierCode();
-    void liaohaoshuangji(QListWidgetItem* item);
+    void bindChosenPartNumber(QListWidgetItem* item);
     void selectSameIndex(QComboBox* clicked);
     void toggleSupplierFields();
 

@@ -8,8 +8,8 @@
 #include "Boxes.h"
 #include "Dataset.h"
 #include "Progress.h"
-#include "WaitCursor.h"
 #include "Transaction.h"
+#include "WaitCursor.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/FormulaEditor.h"
@@ -183,7 +183,7 @@ void CostCommands::editBarcodeCoefficient() {
         settings_->DefaultBarcodeCoefficient = value;
         settings_->barcodeCoefficientHint = hint;
     }
-    page_.bomxianshi();
+    page_.showCurrentProduct();
     page_.setLabelPriceHint(hint);
     say(QStringLiteral("系数更改成功！程序需要重新启动才能使用新的条码系数。"));
 }
@@ -261,7 +261,7 @@ void CostCommands::recalcAllProducts() {
     db::Dataset& list = editor_.productList();
     if (list.rowCount() > 0) {
         list.moveTo(0);
-        page_.bomxianshi();
+        page_.showCurrentProduct();
     }
     if (!result.complete()) {
         ui::warning(QStringLiteral("重算产品价格中途出错，已重算并保存 %1 个产品，其余产品没有更新。\n")
@@ -305,7 +305,7 @@ void CostCommands::refreshPartDetails() {
     ui::information(QStringLiteral("产品全部刷新完毕。"), {}, &page_);
 }
 
-void CostCommands::tiaojiechanpinjiage(const QString& column, const QString& value) {
+void CostCommands::adjustProductPrices(const QString& column, const QString& value) {
     if (!rights().kxie) {
         ui::error(NoRightText, {}, &page_);
         return;

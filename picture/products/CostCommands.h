@@ -52,12 +52,12 @@ public:
     void recalcShownProduct();
     void recalcAllProducts();
     void refreshPartDetails();
-    void tiaojiechanpinjiage(const QString& column, const QString& value);
+    void adjustProductPrices(const QString& column, const QString& value);
     void pushClassPrices(const QString& partsClass) {
-        tiaojiechanpinjiage(QStringLiteral("leib"), partsClass);
+        adjustProductPrices(QStringLiteral("leib"), partsClass);
     }
     void pushSubclassPrices(const QString& partsSubclass) {
-        tiaojiechanpinjiage(QStringLiteral("zlei"), partsSubclass);
+        adjustProductPrices(QStringLiteral("zlei"), partsSubclass);
     }
 
     // Where notices and progress go; the notice box and the page's status line unless set.

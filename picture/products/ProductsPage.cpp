@@ -31,11 +31,11 @@
 #include "PictureCache.h"
 #include "Progress.h"
 #include "WaitCursor.h"
+#include "picture/commands/CommandRouter.h"
+#include "picture/common/NoticeBox.h"
+#include "picture/common/ShownPicture.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/RequestRefused.h"
-#include "picture/common/NoticeBox.h"
-#include "picture/commands/CommandRouter.h"
-#include "picture/common/ShownPicture.h"
 #include "picture/materials/MaterialPicture.h"
 #include "picture/products/BomLineStore.h"
 #include "picture/products/ProductEditor.h"
@@ -489,7 +489,7 @@ void ProductsPage::registerCommands(picture::CommandRouter& router) {
     using picture::Command;
     constexpr int Products = 5;
     constexpr int Any = picture::CommandRouter::AnySubArea;
-    router.setRoutine(Products, Any, Command::New, [this] { bomxinjian(); });
+    router.setRoutine(Products, Any, Command::New, [this] { newProduct(); });
     for (int subArea : {1, 2, 4})
         router.setRoutine(Products, subArea, Command::CopyAndNew, [this, subArea] { copyAndNew(subArea); });
     router.setRoutine(Products, Any, Command::Save, [this] { saveCommand(); });
@@ -583,7 +583,7 @@ void ProductsPage::closeProductList() {
         editor_->productList().close();
 }
 
-void ProductsPage::bomxianshi() {
+void ProductsPage::showCurrentProduct() {
     if (!data_ || !editor_->showListRow())
         return;
     partLinesGrid_->setFocus();
@@ -686,7 +686,7 @@ double ProductsPage::labourFooter() const {
     return editor_->labourFooter();
 }
 
-void ProductsPage::bomxinjian() {
+void ProductsPage::newProduct() {
     editor_->showNewProduct();
     for (QComboBox* box : {classBox_, subclassBox_, platingBox_, paintBox_, effectBox_})
         if (box->count() > 0)
@@ -708,7 +708,7 @@ void ProductsPage::copyAndNew(int subArea) {
         return;
     newBomName();
     if (pictureShown_)
-        secaizhuanhuan();
+        greyPicture();
     editor_->showLock(false);
     editor_->ProductEditable = rights().bxie;
 }
@@ -720,7 +720,7 @@ void ProductsPage::newBomName() {
         say(QStringLiteral("自动命名失败，请适当更改“钻色”的前两位或其它的什么没有重复的编码"));
 }
 
-void ProductsPage::secaizhuanhuan() {
+void ProductsPage::greyPicture() {
     QImage image = pictureLabel_->pixmap().toImage().convertToFormat(QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y) {
         uchar* line = image.scanLine(y);
@@ -757,7 +757,7 @@ void ProductsPage::saveCommand() {
     header_.read();
     if (ShowProductCosts)
         ShowProductCosts();
-    bombaocun();
+    saveProduct();
 }
 
 void ProductsPage::addMissingLookups() {
@@ -774,12 +774,12 @@ void ProductsPage::addMissingLookups() {
         if (settings_)
             settings_->addListEntry(QString::fromLatin1(name), text);
         else
-            SettingsStore(data_->IBTransaction1).tianjiafuzhuxinxi(QString::fromLatin1(name), text);
+            SettingsStore(data_->IBTransaction1).addListText(QString::fromLatin1(name), text);
         box->addItem(text);
     }
 }
 
-void ProductsPage::bombaocun() {
+void ProductsPage::saveProduct() {
     const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
         ui::error(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
@@ -876,7 +876,7 @@ void ProductsPage::bombaocun() {
     reopenListAt(code);
     // The saved product is shown as stored, its picture too, at once rather than after the pause
     // of a scroll; a new product has only its base variant, whichever the page showed before.
-    bomxianshi();
+    showCurrentProduct();
     editor_->showField(QStringLiteral("zhuanse"),
                        QStringLiteral("更新：") + displayformat::formatDateTime(now));
     emit saveEnabled(false);
@@ -931,7 +931,7 @@ void ProductsPage::reopenListAt(const QString& code) {
     const db::Dataset& list = editor_->productList();
     if (list.isOpen() && list.currentRow() >= 0 && list.fieldIndex(QStringLiteral("id")) >= 0 &&
         list.field(QStringLiteral("id")).toInt() != editor_->CurrentProductId)
-        bomxianshi();
+        showCurrentProduct();
 }
 
 void ProductsPage::afterLineChange(bool allVariants) {
@@ -945,8 +945,8 @@ bool ProductsPage::saveShownFirst(const QString& code) {
         return true;
     if (!ui::askYesNo(SaveFirstText, {}, ui::Icon::Question, this))
         return false;
-    bombaocun();
-    bomxianshi();
+    saveProduct();
+    showCurrentProduct();
     return true;
 }
 
@@ -1113,7 +1113,7 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
         makingFeeEdit_->text().toDouble() + addedValueEdit_->text().toDouble() + partCostFooter()));
 }
 
-void ProductsPage::tishizhuixinjiage(int kind) {
+void ProductsPage::hintStockPrice(int kind) {
     const int lineId = editor_->currentLineId(2);
     if (lineId == 0)
         return;
@@ -1191,7 +1191,7 @@ void ProductsPage::deleteCurrent(int subArea) {
                 return;
             editor_->products().deleteProduct(listCode());
             ActivateProductsPage();
-            bomxianshi();
+            showCurrentProduct();
         } else {
             if (ui::question(QStringLiteral("是否删除该颜色效果资料？"), QStringLiteral("提示"),
                              ui::Buttons::YesNo, ui::Icon::Warning, this) != ui::Button::Yes)
@@ -1202,7 +1202,7 @@ void ProductsPage::deleteCurrent(int subArea) {
             editor_->variants().deleteVariant(editor_->CurrentProductId, editor_->CurrentVariantKey);
             items.removeAt(index);
             editor_->showVariantItems(items, 0);
-            bomxianshi();
+            showCurrentProduct();
         }
     } else {
         return;

@@ -58,15 +58,15 @@ public:
     // Closes the product list, as the program does before it ends.
     void closeProductList();
     // Shows the product list's current row.
-    void bomxianshi();
-    void bomxinjian();
+    void showCurrentProduct();
+    void newProduct();
     // The commands of the main window in the products work area, by work sub-area (1 header,
     // 2 part lines, 3 process lines, 4 product list).
     void copyAndNew(int subArea);
     void saveCommand();
     void deleteCurrent(int subArea);
     void deleteAll(int subArea);
-    void bombaocun();
+    void saveProduct();
     void renameProduct();  // rename
     void toggleLock();     // lock or unlock
     void addPartLine();    // add a part line
@@ -76,7 +76,7 @@ public:
     bool commitLineEdit(int subArea, const QString& field, const QString& text);
     // A choice in the strategy box for the focused part line.
     void chooseStrategy(const QString& strategy);
-    void tishizhuixinjiage(int kind);
+    void hintStockPrice(int kind);
     void explainDelete();
     void explainPictureZoom();
 
@@ -157,7 +157,7 @@ private:
     // shows, the page shows it at once.
     void reopenListAt(const QString& code);
     void placeStrategyBox();
-    void secaizhuanhuan();
+    void greyPicture();
     void newBomName();
     void addMissingLookups();
 

@@ -7,10 +7,10 @@
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "WaitCursor.h"
 #include "Transaction.h"
-#include "picture/core/RequestRefused.h"
+#include "WaitCursor.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/RequestRefused.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/ProductEditor.h"
@@ -115,7 +115,7 @@ void VariantCommands::chooseVariant(int index) {
     // product is shown again as stored, with its base variant.
     const auto gone = [this] {
         say(QStringLiteral("该颜色效果资料已不存在，已重新显示该产品。"));
-        page_.bomxianshi();
+        page_.showCurrentProduct();
     };
     if (!product) {
         gone();

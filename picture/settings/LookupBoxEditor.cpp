@@ -87,7 +87,7 @@ void LookupBoxEditor::remove(QComboBox* box, const LookupBox& lookupBox, Setting
     if (text.isEmpty())
         store.deleteEmptyEntries(lookupBox.listName);
     else
-        store.shancufuzhuxinxi(lookupBox.listName, text);
+        store.removeListText(lookupBox.listName, text);
     // Every row with the text is gone, so every entry showing it goes too.
     for (int i = box->count() - 1; i >= 0; --i)
         if (box->itemText(i) == text)
@@ -124,7 +124,7 @@ void LookupBoxEditor::add(QComboBox* box, const LookupBox& lookupBox, SettingsSt
         ShowNotice(QStringLiteral("设置系数成功。"));
         return;
     }
-    store.tianjiafuzhuxinxi(lookupBox.listName, text);
+    store.addListText(lookupBox.listName, text);
     const QString shown = box->currentText();
     const int shownIndex = box->currentIndex();
     box->addItem(text);

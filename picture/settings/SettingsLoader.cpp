@@ -5,8 +5,8 @@
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
 #include "Launcher.h"
-#include "WaitCursor.h"
 #include "Transaction.h"
+#include "WaitCursor.h"
 #include "picture/settings/SettingsTexts.h"
 #include "picture/suppliers/SupplierStore.h"
 
@@ -54,7 +54,7 @@ bool SettingsLoader::loadAtStartup() {
 
     const std::optional<QString> version = store_.readSetting(QStringLiteral("Version"));
     if (!version)
-        store_.tianjiafuzhuxinxi(QStringLiteral("Version"), InitialVersionText());
+        store_.addListText(QStringLiteral("Version"), InitialVersionText());
     else if (!checkVersion(*version))
         return false;
 
@@ -132,7 +132,7 @@ QStringList* SettingsLoader::loadedList(const QString& listName) {
 }
 
 void SettingsLoader::addListEntry(const QString& listName, const QString& text) {
-    store_.tianjiafuzhuxinxi(listName, text);
+    store_.addListText(listName, text);
     if (QStringList* list = loadedList(listName); list && !list->contains(text))
         list->append(text);
 }

@@ -13,7 +13,7 @@ void SettingsStore::insert(const QString& name, const QString& text) {
     insert.execute();
 }
 
-bool SettingsStore::tianjiafuzhuxinxi(const QString& name, const QString& text) {
+bool SettingsStore::addListText(const QString& name, const QString& text) {
     // A list holds each text once: a second row of it would only show the entry twice.
     return transaction_.run([&] {
         db::Statement held(transaction_,
@@ -58,7 +58,7 @@ QStringList SettingsStore::readList(const QString& name) {
     return texts;
 }
 
-void SettingsStore::shancufuzhuxinxi(const QString& name, const QString& text) {
+void SettingsStore::removeListText(const QString& name, const QString& text) {
     transaction_.run([&] {
         db::Statement remove(transaction_,
                              QStringLiteral("delete from fuzuxinxi where name= :kh1 and text= :kh2"));

@@ -27,7 +27,7 @@ public:
     explicit SettingsStore(db::Transaction& transaction) : transaction_(transaction) {}
 
     // Adds the row unless the list holds the text already; true when it was added.
-    bool tianjiafuzhuxinxi(const QString& name, const QString& text);
+    bool addListText(const QString& name, const QString& text);
     // The first row's text; empty when there is none.
     QString ReadFuzuText(const QString& name);
     // The first row's text; nothing when there is no row.
@@ -37,7 +37,7 @@ public:
     // Rows (name, text) of the list, as the stored formulas are loaded from them.
     QList<SettingValue> readRows(const QString& name);
     // Removes every row of the list with exactly this text.
-    void shancufuzhuxinxi(const QString& name, const QString& text);
+    void removeListText(const QString& name, const QString& text);
     // Removes the list's rows without a text.
     void deleteEmptyEntries(const QString& name);
     // Sets the setting's text; a setting without a row gets one.

@@ -16,10 +16,10 @@
 #include "Dataset.h"
 #include "Launcher.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "picture/commands/CommandRouter.h"
 #include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
-#include "picture/commands/CommandRouter.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/suppliers/ShortageStore.h"
 #include "picture/suppliers/SupplierStore.h"
 
@@ -241,14 +241,14 @@ void SuppliersPage::ActivateSuppliersPage() {
     supplierGrid_->setDataset(&supplierList());
     SupplierStore::openList(supplierList());
     openShortageList();
-    gysxinxixianshi();
+    showCurrentSupplier();
     context_.recordDisplay(true);
     context_.data->IBTransaction1.commitRetaining();
     statusText_->setText(QStringLiteral(
         "F2新建一供应商资料，F3复制并新建、CTRL+S 键保存。双击供方料号的下拉框可以输入供应商的料号。"));
 }
 
-void SuppliersPage::gysxinxixianshi() {
+void SuppliersPage::showCurrentSupplier() {
     const QString code = currentListCode();
     shown_ = code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
     if (!shown_)
@@ -265,7 +265,7 @@ void SuppliersPage::gysxinxixianshi() {
     setSaveEnabled(false);
 }
 
-void SuppliersPage::gongyingsxianjian() {
+void SuppliersPage::newSupplier() {
     for (QLineEdit* line : findChildren<QLineEdit*>())
         if (line != goodsBox_->lineEdit())
             line->clear();
@@ -282,7 +282,7 @@ SupplierRecord SuppliersPage::recordFromFields() const {
     return SupplierRecord::fromValues(fields_.read());
 }
 
-bool SuppliersPage::gongyingsbaocun() {
+bool SuppliersPage::saveSupplier() {
     const QString code = codeEdit_->text().trimmed();
     if (code.isEmpty()) {
         ui::warning(QStringLiteral("编号不能为空。"), QStringLiteral("错误"), this);
@@ -302,18 +302,18 @@ void SuppliersPage::reopenListAt(const QString& code) {
     SupplierStore::openList(supplierList());
     supplierList().locate(QStringLiteral("gysbn"), code.trimmed());
     context_.recordDisplay(true);
-    gysxinxixianshi();
+    showCurrentSupplier();
 }
 
 void SuppliersPage::registerCommands(picture::CommandRouter& router) {
     using picture::Command;
     constexpr int Suppliers = 6;
     constexpr int Any = picture::CommandRouter::AnySubArea;
-    router.setRoutine(Suppliers, Any, Command::New, [this] { gongyingsxianjian(); });
+    router.setRoutine(Suppliers, Any, Command::New, [this] { newSupplier(); });
     router.setRoutine(Suppliers, 2, Command::CopyAndNew, [this] { copySupplier(); });
     router.setCheckedRoutine(Suppliers, Any, Command::Save, [this] {
         ui::WaitCursor wait;
-        return gongyingsbaocun();
+        return saveSupplier();
     });
     router.setCheckedRoutine(Suppliers, 3, Command::DeleteCurrent,
                              [this] { return deleteCurrentSupplier(); });
@@ -345,7 +345,7 @@ void SuppliersPage::searchCommand(const QString& keyword) {
     context_.recordDisplay(false);
     SupplierStore::search(supplierList(), keyword.trimmed());
     context_.recordDisplay(true);
-    gysxinxixianshi();
+    showCurrentSupplier();
 }
 
 void SuppliersPage::editGoodsNumbers(bool ctrlHeld) {

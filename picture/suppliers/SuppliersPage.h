@@ -45,10 +45,10 @@ public:
 
     void ActivateSuppliersPage();
     // Shows the current supplier of the list.
-    void gysxinxixianshi();
-    void gongyingsxianjian();
+    void showCurrentSupplier();
+    void newSupplier();
     // Saves the shown supplier; false when nothing was saved.
-    bool gongyingsbaocun();
+    bool saveSupplier();
 
     // Filters the supplier list by a keyword in any text column.
     void searchCommand(const QString& keyword);

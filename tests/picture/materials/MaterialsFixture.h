@@ -102,7 +102,7 @@ protected:
     void showPart(const QString& code) {
         MaterialStore::openList(parts.partsList(), {}, 30);
         ASSERT_TRUE(parts.partsList().locate("ljbh", code)) << code.toStdString();
-        parts.peijianxinxixianshi();
+        parts.showCurrentPart();
     }
 
 public:

@@ -171,7 +171,7 @@ TEST_F(PartsPageTest, BothDeletesTakeThePartsColoursBindingsAndPicture) {
             parts.partsList().open();
         }
         ASSERT_TRUE(parts.partsList().locate("ljbh", "A1"));
-        parts.peijianxinxixianshi();
+        parts.showCurrentPart();
         ui::Responder answers;
         answers.onMessage("删除", ui::Button::Yes).onMessage("不可逆转", ui::Button::Yes);
         form->Commands->Router.run(c.command, 7, 2);
@@ -228,7 +228,7 @@ TEST_F(PartsPageTest, SavingWithAColourRowSelectedSavesThePartEditsToo) {
     control<QLineEdit>(parts, "Edit45")->setText("改过的名称");
     control<QLineEdit>(parts, "Edit47")->setText("8");
     control<QLineEdit>(parts, "Edit52")->setText("新备注");
-    ASSERT_TRUE(parts.wuliaozhudangbaocun());
+    ASSERT_TRUE(parts.savePart());
 
     const std::optional<MaterialRecord> part = MaterialStore(data.IBTransaction1).load("A1");
     EXPECT_EQ(part->ljmc, "改过的名称") << "the part's own edits are saved";
@@ -270,7 +270,7 @@ TEST_F(PartsPageTest, ChangedColourOfThePartRowAsksWhatToDo) {
         ui::Responder answers;
         answers.onMessage("颜色修改了", c.answer);
         control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
-        parts.wuliaozhudangbaocun();
+        parts.savePart();
         EXPECT_EQ(text("select yans from ljxinxib where ljbh='A1'"), QString::fromUtf8(c.partColour));
         EXPECT_EQ(MaterialStore(data.IBTransaction1).colourNames("A1"), c.colourRows);
     }
@@ -461,7 +461,7 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     responder.onMessage("颜色修改了", ui::Button::No);
     control<QLineEdit>(parts, "Edit45")->setText("新名");
     control<QComboBox>(parts, "ComboBox3")->setCurrentText("绿");
-    EXPECT_THROW(parts.wuliaozhudangbaocun(), db::Error);
+    EXPECT_THROW(parts.savePart(), db::Error);
     data.IBTransaction1.commitRetaining();
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1'"), "名称A1");
 }

@@ -39,7 +39,7 @@ TEST_F(PictureMenuTest, BatchExportWritesAtMostTwentyAndStopsAfterTheLastRecord)
     showPart("P01");
     db::Dataset& list = parts().partsList();
     list.first();
-    parts().peijianxinxixianshi();
+    parts().showCurrentPart();
     QStringList order;
     for (int row = 0; row < list.rowCount(); ++row)
         order << list.value(row, "ljbh").toString().trimmed();

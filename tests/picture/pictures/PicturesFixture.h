@@ -94,7 +94,7 @@ protected:
         settle();
         form->productsPage()->ActivateProductsPage();
         ASSERT_TRUE(form->productsPage()->editor().productList().locate("cpbh", code)) << code.toStdString();
-        form->productsPage()->bomxianshi();
+        form->productsPage()->showCurrentProduct();
         settle();
     }
 
@@ -119,7 +119,7 @@ protected:
         settle();
         MaterialStore::openAll(parts().partsList());
         ASSERT_TRUE(parts().partsList().locate("ljbh", code)) << code.toStdString();
-        parts().peijianxinxixianshi();
+        parts().showCurrentPart();
         settle();
     }
 

@@ -71,7 +71,7 @@ TEST_F(BulkPriceTest, APushFailingHalfWaySaysHowFarItGotAndKeepsWhatWasCommitted
 
     responder.onMessage("调节产品价格操作", ui::Button::Ok);
     responder.onMessage("中途出错", ui::Button::Ok);
-    costs.tiaojiechanpinjiage("leib", "戒托");
+    costs.adjustProductPrices("leib", "戒托");
     ASSERT_TRUE(responder.wasShown("已更新并保存配件引用：10 处"));
     ASSERT_EQ(responder.progresses().size(), 1);
     EXPECT_EQ(responder.progresses().first().maximum, 13) << "every line of the pushed parts counts";

@@ -92,7 +92,7 @@ protected:
     void show(const QString& code) {
         page.ActivateProductsPage();
         ASSERT_TRUE(page.editor().productList().locate("cpbh", code)) << code.toStdString();
-        page.bomxianshi();
+        page.showCurrentProduct();
     }
     // Selects the variant list's item as a click does.
     void selectVariant(int index) {

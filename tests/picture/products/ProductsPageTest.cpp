@@ -49,7 +49,7 @@ protected:
     void show(const QString& code) {
         page.ActivateProductsPage();
         ASSERT_TRUE(page.editor().productList().locate("cpbh", code)) << code.toStdString();
-        page.bomxianshi();
+        page.showCurrentProduct();
     }
     QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last(); }
 
@@ -61,7 +61,7 @@ protected:
 
 TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     page.ActivateProductsPage();
-    page.bomxinjian();
+    page.newProduct();
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit69")->text(), "AA-10001");
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit80")->text(), "boss");
     EXPECT_EQ(page.editor().CurrentProductId, 0);
@@ -76,7 +76,7 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bduse' and text='无电镀'"), 1)
         << "a new list entry is kept";
 
-    page.bomxianshi();
+    page.showCurrentProduct();
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit70")->text(), "新戒指");
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit71")->text(), "开放");
     EXPECT_TRUE(page.editor().ProductEditable);
@@ -84,7 +84,7 @@ TEST_F(ProductsPageTest, NewProductIsSavedAndShown) {
 
     page.findChild<QLineEdit*>("Edit69")->setText(" ");
     responder.onMessage("编号不能为空。", ui::Button::Ok);
-    page.bombaocun();
+    page.saveProduct();
     EXPECT_EQ(responder.shown().size(), 1);
 }
 
@@ -204,12 +204,12 @@ TEST_F(ProductsPageTest, PermittedRenameLockAndSaveOfAnothersProduct) {
     EXPECT_EQ(lastNotice(), "修改成功！");
     EXPECT_EQ(count("select count(*) from bombiao where cpbh='R9'"), 1);
 
-    page.bomxianshi();
+    page.showCurrentProduct();
     page.toggleLock();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "锁定");
     EXPECT_FALSE(page.editor().ProductEditable);
-    page.bomxianshi();
-    EXPECT_THROW(page.bombaocun(), picture::RequestRefused) << "a locked product is never saved";
+    page.showCurrentProduct();
+    EXPECT_THROW(page.saveProduct(), picture::RequestRefused) << "a locked product is never saved";
     page.toggleLock();
     EXPECT_EQ(value("select lbie from bombiao where cpbh='R9'").toString(), "开放");
     EXPECT_TRUE(page.editor().ProductEditable);
@@ -295,7 +295,7 @@ TEST_F(ProductsPageTest, AddingLines) {
 TEST_F(ProductsPageTest, UnsavedProductIsSavedBeforeItsFirstLine) {
     addPart("P1", 1);
     page.ActivateProductsPage();
-    page.bomxinjian();
+    page.newProduct();
     page.findChild<QLineEdit*>("Edit82")->setText("P1");
     responder.onMessage("该产品档案必须被保存后才能往里添加配件", ui::Button::No).once();
     page.addPartLine();
@@ -354,7 +354,7 @@ TEST_F(ProductsPageTest, MistypedNumbersAreRefusedBeforeAnythingIsStored) {
         EXPECT_EQ(count("select count(*) from fuzuxinxi where text='新大类'"), 0) << c.field;
     }
 
-    page.bomxinjian();
+    page.newProduct();
     page.findChild<QLineEdit*>("Edit78")->setText("重");
     EXPECT_THROW(page.saveCommand(), ConversionError);
     EXPECT_EQ(count("select count(*) from bombiao"), 1) << "the new product was not inserted";
@@ -380,7 +380,7 @@ TEST_F(ProductsPageTest, DatesAreShownYearMonthDay) {
     show("T1");
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit79")->text(), "2024-03-09");
     EXPECT_EQ(page.findChild<QLabel*>("Label138")->text(), "2024-03-09 10:20:30");
-    page.bomxinjian();
+    page.newProduct();
     EXPECT_EQ(page.findChild<QLineEdit*>("Edit79")->text(), QDate::currentDate().toString("yyyy-MM-dd"));
 }
 

@@ -30,9 +30,7 @@ protected:
         return start;
     }
 
-    void addRow(const QString& name, const QString& text) {
-        current.loader->store().tianjiafuzhuxinxi(name, text);
-    }
+    void addRow(const QString& name, const QString& text) { current.loader->store().addListText(name, text); }
 
     int rowCount(const QString& name) {
         return testsql::value(current.data->IBTransaction1, "select count(*) from fuzuxinxi where name=:n",

@@ -34,11 +34,11 @@ TEST_F(SettingsStoreTest, ASettingIsOneRowWrittenInPlace) {
 
 TEST_F(SettingsStoreTest, ListEditsTouchOnlyTheirListAndExactText) {
     for (const char* text : {"红", "it's red", "红色", "", "蓝"})
-        store().tianjiafuzhuxinxi("yse", text);
-    store().tianjiafuzhuxinxi("dlei", "红");
-    store().tianjiafuzhuxinxi("dlei", "");
+        store().addListText("yse", text);
+    store().addListText("dlei", "红");
+    store().addListText("dlei", "");
 
-    store().shancufuzhuxinxi("yse", "红");
+    store().removeListText("yse", "红");
     EXPECT_EQ(committedList("yse"), (QStringList{"it's red", "红色", "", "蓝"}));
     store().deleteEmptyEntries("yse");
     store().replaceListEntry("yse", "it's red", "绿 ~2;");
@@ -67,7 +67,7 @@ TEST_F(SettingsStoreTest, AFailingWriteLeavesTheTableAsItWas) {
     EXPECT_EQ(rowCount("wzi"), 0);
 
     // The store goes on working after a failure.
-    store().tianjiafuzhuxinxi("yse", "红");
+    store().addListText("yse", "红");
     EXPECT_EQ(committedList("yse"), QStringList{"红"});
 }
 

@@ -19,7 +19,7 @@ protected:
     void showSupplier(const QString& code) {
         suppliers.ActivateSuppliersPage();
         ASSERT_TRUE(suppliers.supplierList().locate("gysbn", code));
-        suppliers.gysxinxixianshi();
+        suppliers.showCurrentSupplier();
     }
 };
 
@@ -196,7 +196,7 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     parts.addSupplierCode();
     ASSERT_TRUE(control<QListWidget>(parts, "PartNumberList"));
     ASSERT_EQ(control<QListWidget>(parts, "PartNumberList")->count(), 2);
-    parts.liaohaoshuangji(control<QListWidget>(parts, "PartNumberList")->item(1));
+    parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
     EXPECT_EQ(notice(), "绑定成功！");
     EXPECT_EQ(text("select wfbh from gyslhdzb where gysbh='G1' and gyslh='N-1'"), "A1");
     EXPECT_EQ(control<QComboBox>(parts, "edit51")->currentText(), "N-1");
