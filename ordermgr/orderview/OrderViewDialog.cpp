@@ -949,11 +949,13 @@ void OrderViewDialog::DeleteRow(int row) {
     OrderViewRow& record = rows_[row];
     if (record.kind != OrderViewRow::Kind::New && !record.storedCode.isEmpty()) {
         const QString order = InheritedCell(Order, row);
-        if (record.ownBlank > 0 || record.ownFinished > 0) {
+        const bool heldStock = record.ownBlank > 0 || record.ownFinished > 0;
+        const stock::Withholding held{record.storedCode, record.storedColour, double(record.ownBlank),
+                                      double(record.ownFinished)};
+        if (heldStock) {
             try {
                 stock::PartsStock(data_.IBDatabase3ord)
-                    .withhold({{record.storedCode, record.storedColour, -double(record.ownBlank),
-                                -double(record.ownFinished)}});
+                    .withhold({{held.code, held.colour, -held.blanks, -held.finished}});
             } catch (const stock::RecordBusy& busy) {
                 ui::warning(busy.message(), Caption, this);
                 return;
@@ -961,7 +963,17 @@ void OrderViewDialog::DeleteRow(int row) {
         }
         try {
             data_.orderBook().removeLines(order, record.storedCode, false);
-        } catch (const db::Error&) {
+        } catch (...) {
+            // The line stays, so the stock it held is held again; the failure goes on to the
+            // caller as every other write of this window does, and nothing is logged as deleted.
+            if (heldStock) {
+                try {
+                    stock::PartsStock(data_.IBDatabase3ord).withhold({held});
+                } catch (const stock::RecordBusy& busy) {
+                    ui::warning(busy.message(), Caption, this);
+                }
+            }
+            throw;
         }
         appendDeletionLog(order + QStringLiteral("  ,  ") + record.storedCode + QStringLiteral("  ,  ") +
                           formatStock(record.ownBlank + record.ownFinished));

@@ -17,8 +17,12 @@
 #include "Gbk.h"
 #include "PictureCache.h"
 #include "Responder.h"
+#include "Statement.h"
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
+#include "Transaction.h"
+#include "UnitOfWork.h"
+#include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderview/OrderReminder.h"
 #include "ordermgr/orderview/OrderViewDialog.h"
@@ -243,6 +247,31 @@ TEST_F(OrderView, ErasedCodeIsDeletedAfterItsQuestion) {
     form->saveLines();
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O3'"), 0);
     EXPECT_EQ(withheld("B2"), qMakePair(0.0, 0.0));
+}
+
+// A line whose order another workstation holds is not deleted: the stock it held stays held,
+// nothing is logged as deleted, and the refusal reaches the caller.
+TEST_F(OrderView, RefusedDeleteKeepsTheLineAndItsStock) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O6', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O6', 'B2', 4)");
+    o.exec("update ljckb set beiyong5 = 4 where pjbh = 'B2'");
+    loadOrder("O6");
+    db::RetryPolicy once;
+    once.attempts = 1;
+    o.data.orderBook().setRetryPolicy(once);
+    db::Transaction other(o.data.IBDatabase3ord);
+    other.start();
+    db::Statement hold(other, "update ordertable set odxgcs = odxgcs where odid = 'O6'");
+    hold.execute();
+
+    grid().selectCell(Quantity, 1);
+    responder.onMessage("是否删除当前行数据？", ui::Button::Yes);
+    EXPECT_THROW(form->DeleteClick(), OrderRefused);
+    other.rollback();
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O6'"), 1);
+    EXPECT_EQ(withheld("B2"), qMakePair(4.0, 0.0));
+    EXPECT_FALSE(QFile::exists(o.data.exeFolder() + "/tmplog.txt"));
+    EXPECT_EQ(grid().cell(Code, 1), "B2") << "the line stays on the grid";
 }
 
 TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
