@@ -33,10 +33,10 @@ public:
     virtual void openFile(const QString& path) = 0;
     // The same, a failure left to the caller: false then.
     virtual bool tryOpenFile(const QString& path) = 0;
-    // Starts a program of the office (found as the windows find it), not waited for; false when it
-    // could not be started.
+    // Starts a program (a relative name is taken in the program folder), not waited for; false
+    // when it could not be started.
     virtual bool startProgram(const QString& program) = 0;
-    // Where the office's program of that name is looked for, for a message that it is missing.
+    // The path under which that program is looked for, for the message that it could not start.
     virtual QString programPath(const QString& program) = 0;
 
     void information(const QString& text) { information(text, {}); }
