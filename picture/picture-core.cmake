@@ -8,6 +8,7 @@ set(PICTURE_CORE_SOURCES
     core/NewIds.cpp
     core/PageTable.cpp
     core/UserRights.cpp
+    login/LoginService.cpp
     materials/BatchPartCreation.cpp
     materials/MaterialPicture.cpp
     materials/MaterialRecord.cpp
@@ -32,6 +33,7 @@ set(PICTURE_CORE_SOURCES
     reports/ReportTemplateStore.cpp
     settings/LookupBox.cpp
     settings/LookupTexts.cpp
+    settings/SettingsLoader.cpp
     settings/SettingsStore.cpp
     settings/SettingsTexts.cpp
     suppliers/MoneyLog.cpp

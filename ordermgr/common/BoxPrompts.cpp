@@ -24,13 +24,13 @@ void BoxPrompts::error(const QString& text, const QString& caption) {
 
 namespace {
 
-ui::Icon iconOf(UserPrompts::Tone tone) {
+ui::Icon iconOf(userprompts::UserPrompts::Tone tone) {
     switch (tone) {
-    case UserPrompts::Tone::Warning:
+    case userprompts::UserPrompts::Tone::Warning:
         return ui::Icon::Warning;
-    case UserPrompts::Tone::Error:
+    case userprompts::UserPrompts::Tone::Error:
         return ui::Icon::Error;
-    case UserPrompts::Tone::Question:
+    case userprompts::UserPrompts::Tone::Question:
         break;
     }
     return ui::Icon::Question;
@@ -56,6 +56,14 @@ void BoxPrompts::openFile(const QString& path) {
 
 bool BoxPrompts::tryOpenFile(const QString& path) {
     return ui::openFile(path, ui::OpenFailure::LeftToCaller);
+}
+
+bool BoxPrompts::startProgram(const QString& program) {
+    return ui::startProgram(program);
+}
+
+QString BoxPrompts::programPath(const QString& program) {
+    return ui::programPath(program);
 }
 
 std::optional<QString> BoxPrompts::inputText(const QString& caption, const QString& prompt) {

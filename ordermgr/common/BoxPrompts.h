@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 
 namespace ui {
 class WaitCursor;
@@ -14,7 +14,7 @@ namespace ordermgr {
 
 // UserPrompts answered by the program's message and input boxes (tests answer them through the
 // box responder) and its error handler.
-class BoxPrompts : public UserPrompts {
+class BoxPrompts : public userprompts::UserPrompts {
 public:
     BoxPrompts();
     ~BoxPrompts() override;
@@ -36,6 +36,8 @@ public:
     void notBuilt() override;
     void openFile(const QString& path) override;
     bool tryOpenFile(const QString& path) override;
+    bool startProgram(const QString& program) override;
+    QString programPath(const QString& program) override;
 
 private:
     std::vector<std::unique_ptr<ui::WaitCursor>> busy_;

@@ -1,13 +1,13 @@
 #include "ordermgr/common/RecordSheet.h"
 
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 
 RecordSheet::RecordSheet(int columns, int rows, const UserRights& rights, QString rightsModule,
-                         UserPrompts& prompts)
+                         userprompts::UserPrompts& prompts)
     : cells_(columns, QStringList(rows)), prompts_(prompts), rights_(rights),
       rightsModule_(std::move(rightsModule)) {}
 

@@ -7,10 +7,13 @@
 #include <functional>
 #include <span>
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class BusSender;
-class UserPrompts;
 class UserRights;
 
 // A fixed text of a record form: a label beside a value cell, or a hint.
@@ -66,7 +69,8 @@ public:
 protected:
     // rights: the logged-in user's, read at each command (a re-login changes them); prompts: where
     // the refusals and questions go.
-    RecordSheet(int columns, int rows, const UserRights& rights, QString rightsModule, UserPrompts& prompts);
+    RecordSheet(int columns, int rows, const UserRights& rights, QString rightsModule,
+                userprompts::UserPrompts& prompts);
     virtual ~RecordSheet();
 
     // The list of the form's records, read again.
@@ -104,7 +108,7 @@ protected:
     bool saveEnabled_ = false;
     // The cells hold a record begun by 新建, not the list's current one.
     bool creating_ = false;
-    UserPrompts& prompts_;
+    userprompts::UserPrompts& prompts_;
 
 private:
     const UserRights& rights_;

@@ -4,7 +4,7 @@
 
 #include "Dataset.h"
 #include "DisplayFormat.h"
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/production/BusCodes.h"
@@ -64,7 +64,7 @@ QString shown(const QVariant& value, Kind kind) {
 
 const QString CustomerSheet::MemoCellText = QStringLiteral("单击此处读写备忘录");
 
-CustomerSheet::CustomerSheet(OrderDataModule& data, UserPrompts& prompts)
+CustomerSheet::CustomerSheet(OrderDataModule& data, userprompts::UserPrompts& prompts)
     : RecordSheet(Columns, Rows, data.rights(), RightsModule, prompts), data_(data),
       store_(data.IBTransaction3) {}
 

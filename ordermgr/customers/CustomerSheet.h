@@ -6,10 +6,13 @@
 #include "ordermgr/common/RecordSheet.h"
 #include "ordermgr/customers/CustomerStore.h"
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class OrderDataModule;
-class UserPrompts;
 struct SearchCondition;
 
 // What the customers tab does, without its widgets: the form's cells (column, row) as the form
@@ -23,7 +26,7 @@ public:
     static constexpr int Module = 1;
     static const QString MemoCellText; // "单击此处读写备忘录"
 
-    CustomerSheet(OrderDataModule& data, UserPrompts& prompts);
+    CustomerSheet(OrderDataModule& data, userprompts::UserPrompts& prompts);
     ~CustomerSheet() override;
 
     // The labels of rows 1 .. 6 and the hint of (5,0).

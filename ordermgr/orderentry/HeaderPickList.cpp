@@ -6,7 +6,7 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "Statement.h"
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/customers/CustomerStore.h"
@@ -48,7 +48,8 @@ QStringList readList(const QString& path) {
 
 const QString HeaderPickList::EditItem = QStringLiteral("编辑……");
 
-HeaderPickList::HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data, UserPrompts& prompts)
+HeaderPickList::HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data,
+                               userprompts::UserPrompts& prompts)
     : sheet_(sheet), data_(data), prompts_(prompts) {}
 
 QString HeaderPickList::fileOf(int kind) const {
@@ -99,7 +100,7 @@ void HeaderPickList::ShowHeaderPickList(int column, int row) {
 }
 
 void HeaderPickList::FillCustomerPickList() {
-    BusyWhile hourglass(prompts_);
+    userprompts::BusyWhile hourglass(prompts_);
     items_.clear();
     prompts_.guard([&] { items_ = CustomerStore::customersOf(data_.IBTransaction3, data_.CurrentUserId()); });
     kind_ = CustomerKind;
@@ -223,7 +224,7 @@ void HeaderPickList::showOrderTotal() {
         return;
     float total = 0;
     {
-        BusyWhile hourglass(prompts_);
+        userprompts::BusyWhile hourglass(prompts_);
         if (!prompts_.guard([&] {
                 total = static_cast<float>(OrderBook::total(orders::TrimRight(order), data_.IBTransaction3));
                 data_.IBTransaction3.commitRetaining();

@@ -4,11 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class OrderHeaderSheet;
 class OrderDataModule;
-class UserPrompts;
 
 // The floating pick list pickListBox_ of the order header, without its widget: which cell it offers
 // values for (its kind), its items, and the small list files of the workstation behind the kinds
@@ -21,7 +24,7 @@ public:
     static constexpr int ConfirmationKind = 37;
     static const QString EditItem; // "编辑……"
 
-    HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data, UserPrompts& prompts);
+    HeaderPickList(OrderHeaderSheet& sheet, OrderDataModule& data, userprompts::UserPrompts& prompts);
 
     bool visible() const { return visible_; }
     int kind() const { return kind_; }
@@ -60,7 +63,7 @@ private:
 
     OrderHeaderSheet& sheet_;
     OrderDataModule& data_;
-    UserPrompts& prompts_;
+    userprompts::UserPrompts& prompts_;
     QStringList items_;
     int kind_ = 0;
     bool visible_ = false;

@@ -7,8 +7,8 @@
 #include "ConversionError.h"
 #include "DisplayFormat.h"
 #include "FieldNumbers.h"
+#include "UserPrompts.h"
 #include "ordermgr/common/ErrorTexts.h"
-#include "ordermgr/common/UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/customers/CustomerStore.h"
@@ -143,7 +143,7 @@ const QString OrderHeaderSheet::MessagesCellText = QStringLiteral("点击查看�
 const QString OrderHeaderSheet::MemoCellText = QStringLiteral("点击查看，撰写备忘录");
 const QString OrderHeaderSheet::NotAuditedText = QStringLiteral("订单未审核");
 
-OrderHeaderSheet::OrderHeaderSheet(OrderDataModule& data, UserPrompts& prompts)
+OrderHeaderSheet::OrderHeaderSheet(OrderDataModule& data, userprompts::UserPrompts& prompts)
     : RecordSheet(Columns, Rows, data.rights(), RightsModule, prompts), data_(data),
       store_(data.IBTransaction3), list_(std::make_unique<OrderListModel>()), auditCaption_(AuditCaption) {}
 
@@ -203,7 +203,7 @@ void OrderHeaderSheet::ClearOrderView() {
 void OrderHeaderSheet::FillOrderList(const OrderListQuery& all, const OrderListQuery& own) {
     ClearOrderView();
     {
-        BusyWhile hourglass(prompts_);
+        userprompts::BusyWhile hourglass(prompts_);
         prompts_.guard([&] { list_->setOrders(store_.list(hasRight(u"管理") ? all : own)); });
     }
     if (list_->rowCount() > 0)
@@ -340,7 +340,7 @@ void OrderHeaderSheet::makePartsOrder() {
     QString error;
     PartsOrderResult result;
     {
-        BusyWhile hourglass(prompts_);
+        userprompts::BusyWhile hourglass(prompts_);
         result = store_.makePartsOrder(order, &error);
     }
     switch (result) {
@@ -366,7 +366,7 @@ void OrderHeaderSheet::showCurrent() {
         return;
     saveEnabled_ = false;
     creating_ = false;
-    BusyWhile hourglass(prompts_);
+    userprompts::BusyWhile hourglass(prompts_);
     const std::optional<QVariantMap> stored = store_.read(selectedOrder());
     const QVariantMap row = stored.value_or(QVariantMap());
     shownOrder_ = selectedOrder();
@@ -500,7 +500,7 @@ bool OrderHeaderSheet::save(bool controlHeld) {
                 if (prompts_.askYesNo(
                         refusal.message() +
                             QStringLiteral("\n\n是否重新读取该订单？（本工作站未保存的修改将丢失）"),
-                        QStringLiteral("保存失败"), UserPrompts::Tone::Warning))
+                        QStringLiteral("保存失败"), userprompts::UserPrompts::Tone::Warning))
                     showCurrent();
             } else {
                 prompts_.warning(refusal.message(), QStringLiteral("保存失败"));
@@ -615,7 +615,7 @@ void OrderHeaderSheet::confirm(const QString& state) {
         state == CustomerConfirmed
             ? prompts_.askOkCancel(QStringLiteral("是否确认订单？"))
             : prompts_.askOkCancel(QStringLiteral("要强制确认此订单吗？这意味着您要承担更多的风险。"), {},
-                                   UserPrompts::Tone::Warning);
+                                   userprompts::UserPrompts::Tone::Warning);
     if (!asked)
         return;
     if (!store_.confirm(selectedOrder(), state, data_.CurrentUserId())) {
@@ -684,8 +684,9 @@ void OrderHeaderSheet::auditCommand() {
         if (!prompts_.askYesNo(QStringLiteral("确认订单") + order + QStringLiteral("取消审核吗？"),
                                CancelAuditCaption))
             return;
-        if (inProduction() && !prompts_.askYesNo(QStringLiteral("该订单在生产中，是否强制取消审核？"),
-                                                 QStringLiteral("提示"), UserPrompts::Tone::Error))
+        if (inProduction() &&
+            !prompts_.askYesNo(QStringLiteral("该订单在生产中，是否强制取消审核？"), QStringLiteral("提示"),
+                               userprompts::UserPrompts::Tone::Error))
             return;
         if (CancelOrderAudit(order))
             auditCaption_ = AuditCaption;

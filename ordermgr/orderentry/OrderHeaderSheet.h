@@ -13,11 +13,14 @@
 #include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/orderentry/OrderStore.h"
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class OrderListModel;
 class OrderDataModule;
-class UserPrompts;
 
 // What the order-entry tab does, without its widgets: the header grid's cells (column, row) as
 // headerGrid_ shows them, the order list and its selected row, the rights of each command, the
@@ -33,7 +36,7 @@ public:
     static const QString MemoCellText;     // "点击查看，撰写备忘录"
     static const QString NotAuditedText;   // "订单未审核"
 
-    OrderHeaderSheet(OrderDataModule& data, UserPrompts& prompts);
+    OrderHeaderSheet(OrderDataModule& data, userprompts::UserPrompts& prompts);
     ~OrderHeaderSheet() override;
 
     // The window is told (setChanged) also after the buttons' states or the selection changed.

@@ -1,12 +1,12 @@
 #include "ordermgr/processtab/ProcessOrderSetting.h"
 
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/processtab/ProcessTabStore.h"
 
 namespace ordermgr {
 
-bool SaveProcessOrder(OrderDataModule& data, const QString& text, UserPrompts& prompts) {
+bool SaveProcessOrder(OrderDataModule& data, const QString& text, userprompts::UserPrompts& prompts) {
     if (text.contains(QStringLiteral("，"))) {
         prompts.warning(QStringLiteral("不能用中文逗号“，”要用英文逗号“,”"));
         return false;

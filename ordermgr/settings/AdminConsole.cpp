@@ -6,7 +6,7 @@
 #include "AppFolder.h"
 #include "DbError.h"
 #include "ErrorText.h"
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/SettingsTable.h"
 #include "ordermgr/production/BusCodes.h"

@@ -3,11 +3,14 @@
 
 #include <QString>
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class BusSender;
 class OrderDataModule;
-class UserPrompts;
 
 // The administrator's one-line console of the settings tab:
 //   ? or ？                      the usage text glinfo.txt of the program folder
@@ -36,7 +39,7 @@ public:
     static QString usageFileName() { return QStringLiteral("glinfo.txt"); }
 
     // prompts: where the refusals and the outcome of a line go.
-    AdminConsole(OrderDataModule& data, BusSender* sender, UserPrompts& prompts)
+    AdminConsole(OrderDataModule& data, BusSender* sender, userprompts::UserPrompts& prompts)
         : data_(data), sender_(sender), prompts_(prompts) {}
     void setSender(BusSender* sender) { sender_ = sender; }
 
@@ -51,7 +54,7 @@ private:
 
     OrderDataModule& data_;
     BusSender* sender_;
-    UserPrompts& prompts_;
+    userprompts::UserPrompts& prompts_;
 };
 
 } // namespace ordermgr

@@ -4,7 +4,7 @@
 #include "ErrorText.h"
 #include "Gbk.h"
 #include "Statement.h"
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/SettingsTable.h"
@@ -89,7 +89,7 @@ bool SettingsSheet::saveCompanyInfo(const QMap<int, QString>& values) {
         return false;
     }
     {
-        BusyWhile hourglass(prompts_);
+        userprompts::BusyWhile hourglass(prompts_);
         try {
             CompanyInfoStore(data_.IBTransaction3).save(values);
         } catch (const db::Error& error) {
@@ -220,7 +220,7 @@ bool SettingsSheet::switchFlag(int number, bool on) {
         prompts_.error(QStringLiteral("您没有更改系统设置的权限，权限不足。"));
         return false;
     }
-    BusyWhile hourglass(prompts_);
+    userprompts::BusyWhile hourglass(prompts_);
     try {
         SettingsTable(data_.IBTransaction3)
             .write(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),

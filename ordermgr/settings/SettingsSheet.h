@@ -5,10 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class OrderDataModule;
-class UserPrompts;
 
 // What the settings tab "系统设置" does, without its widgets: the company information, the
 // process list, the warehouses and the process order it shows, and the shared flags.
@@ -33,7 +36,8 @@ public:
     static constexpr int WarehouseNameBytes = 18;
 
     // prompts: where the refusals, questions and messages of the commands go.
-    SettingsSheet(OrderDataModule& data, UserPrompts& prompts) : data_(data), prompts_(prompts) {}
+    SettingsSheet(OrderDataModule& data, userprompts::UserPrompts& prompts)
+        : data_(data), prompts_(prompts) {}
 
     // The data part of showing the tab.
     void load();
@@ -61,7 +65,7 @@ public:
 
 private:
     OrderDataModule& data_;
-    UserPrompts& prompts_;
+    userprompts::UserPrompts& prompts_;
     QMap<int, QString> companyInfo_;
     QStringList processes_;
     QStringList warehouses_;

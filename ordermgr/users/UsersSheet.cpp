@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "Statement.h"
-#include "ordermgr/common/UserPrompts.h"
+#include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserTable.h"

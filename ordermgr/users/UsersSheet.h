@@ -6,11 +6,14 @@
 
 #include "ordermgr/users/RightsGrid.h"
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace ordermgr {
 
 class BusSender;
 class OrderDataModule;
-class UserPrompts;
 
 // What the users tab "用户管理" does, without its widgets: the user list and the rights grid, and
 // the commands that create and delete users and change their rights or passwords, each with its
@@ -32,7 +35,7 @@ public:
     };
 
     // prompts: where the refusals, questions and messages of the commands go.
-    UsersSheet(OrderDataModule& data, UserPrompts& prompts) : data_(data), prompts_(prompts) {}
+    UsersSheet(OrderDataModule& data, userprompts::UserPrompts& prompts) : data_(data), prompts_(prompts) {}
 
     // Where the notices of created, changed and deleted users go; none until the bus exists.
     void setSender(BusSender* sender) { sender_ = sender; }
@@ -66,7 +69,7 @@ private:
     void notify(int code, const QString& user);
 
     OrderDataModule& data_;
-    UserPrompts& prompts_;
+    userprompts::UserPrompts& prompts_;
     BusSender* sender_ = nullptr;
     QStringList users_;
     RightsGrid grid_;

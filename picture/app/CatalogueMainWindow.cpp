@@ -79,7 +79,7 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     form->noticeBox = new NoticeBox(form.get());
     form->step(QStringLiteral("创建数据模块"));
     form->data = new CatalogueDataModule(form.get());
-    form->Settings = new SettingsLoader(form->data->IBTransaction1, form.get());
+    form->Settings = new SettingsLoader(form->data->IBTransaction1, form->Prompts, form.get());
     form->Login =
         new MainWindowLogin(*form, form->idleTimer_, [window = form.get()] { window->loadLoginPicture(); });
     form->settingsPage_->companyPanel().setLoader(form->Settings);

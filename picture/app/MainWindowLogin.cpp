@@ -32,8 +32,8 @@ namespace {} // namespace
 
 MainWindowLogin::MainWindowLogin(CatalogueMainWindow& form, QTimer* idleTimer,
                                  std::function<void()> loadLoginPicture)
-    : QObject(&form), Service(form.data->IBTransaction1), Host(form, std::move(loadLoginPicture)),
-      Standby(Host, idleTimer), Errors(&Host), form_(form) {
+    : QObject(&form), Service(form.data->IBTransaction1, form.Prompts),
+      Host(form, std::move(loadLoginPicture)), Standby(Host, idleTimer), Errors(&Host), form_(form) {
     Service.setEnsureConnected([this] { Host.connectMainDatabase(); });
 
     UserAdmin = new UserAdministration(Service, form.settingsPage()->userList(), form.settingsPage());

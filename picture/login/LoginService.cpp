@@ -1,9 +1,9 @@
 #include "picture/login/LoginService.h"
 
-#include "Boxes.h"
 #include "PasswordHash.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UserPrompts.h"
 
 namespace picture {
 
@@ -41,8 +41,8 @@ LoginCommandResult refused(const QString& notice) {
 
 } // namespace
 
-LoginService::LoginService(db::Transaction& mainTransaction)
-    : users(mainTransaction), transaction_(mainTransaction) {
+LoginService::LoginService(db::Transaction& mainTransaction, userprompts::UserPrompts& prompts)
+    : users(mainTransaction), transaction_(mainTransaction), prompts_(prompts) {
     users.setSql(QStringLiteral("select * from YONGHUMING"));
 }
 
@@ -132,13 +132,13 @@ LoginCommandResult LoginService::addUser(const QString& userName, const QString&
     if (listedNames.contains(userName) || userExists(userName))
         return refused(QStringLiteral("用户名已经存在!"));
     if (password.isEmpty()) {
-        ui::information(QStringLiteral("请输入要添加的用户名和其密码，然后再按一下“添加用户”按钮"));
+        prompts_.information(QStringLiteral("请输入要添加的用户名和其密码，然后再按一下“添加用户”按钮"));
         return {false, {}, true};
     }
     if (password != repeated)
         return refused(QStringLiteral("两次输入的密码不相同，请检查。"));
-    if (!ui::askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
-                      QStringLiteral("提示"), ui::Icon::Warning))
+    if (!prompts_.askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
+                           QStringLiteral("提示"), userprompts::UserPrompts::Tone::Warning))
         return refused(QStringLiteral("用户没有添加。"));
 
     const auto columns = rightsColumns(boxes);
@@ -201,8 +201,8 @@ LoginCommandResult LoginService::saveRights(const QString& userName, const Right
         return refused(QStringLiteral("请选择一个用户！"));
     if (!userExists(userName))
         return refused(QStringLiteral("该用户不存在！嘻嘻"));
-    if (!ui::askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
-                      QStringLiteral("提示"), ui::Icon::Warning))
+    if (!prompts_.askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
+                           QStringLiteral("提示"), userprompts::UserPrompts::Tone::Warning))
         return {};
     const auto columns = rightsColumns(boxes);
     QStringList assignments;

@@ -12,6 +12,10 @@ namespace db {
 class Transaction;
 }
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace picture {
 
 // What a command of the login page or of the user administration came to. notice is the text for
@@ -27,10 +31,10 @@ struct LoginCommandResult {
 // user table YONGHUMING of the main database. Names and passwords reach the SQL as bound
 // parameters only, and passwords are stored as salted hashes (a row still holding a plain-text
 // password is accepted and rehashed at its next login). The administration commands run only
-// while a user with the settings right is logged in.
+// while a user with the settings right is logged in. Their questions go to the user through prompts.
 class LoginService {
 public:
-    explicit LoginService(db::Transaction& mainTransaction);
+    LoginService(db::Transaction& mainTransaction, userprompts::UserPrompts& prompts);
 
     // Called before the login reads the user table: connects the main database when it is not
     // connected (after start-up in remote server mode).
@@ -83,6 +87,7 @@ private:
     void storePassword(const QString& userName, const QString& password);
 
     db::Transaction& transaction_;
+    userprompts::UserPrompts& prompts_;
     std::function<void()> ensureConnected_;
     bool loggedIn_ = false;
     QString LoginName_;

@@ -1,12 +1,10 @@
 #include "picture/settings/SettingsLoader.h"
 
-#include "Boxes.h"
 #include "ConversionError.h"
 #include "CostFormulas.h"
 #include "DisplayFormat.h"
-#include "Launcher.h"
 #include "Transaction.h"
-#include "WaitCursor.h"
+#include "UserPrompts.h"
 #include "picture/settings/SettingsTexts.h"
 #include "picture/suppliers/SupplierStore.h"
 
@@ -23,7 +21,7 @@ public:
         const QString text =
             QStringLiteral("以下设置无法读取，已改用默认值：\n") + loader_.problems_.join('\n');
         loader_.problems_.clear();
-        ui::warning(text, QStringLiteral("提示"));
+        loader_.prompts_.warning(text, QStringLiteral("提示"));
     }
     ProblemReport(const ProblemReport&) = delete;
     ProblemReport& operator=(const ProblemReport&) = delete;
@@ -32,8 +30,9 @@ private:
     SettingsLoader& loader_;
 };
 
-SettingsLoader::SettingsLoader(db::Transaction& transaction, QObject* parent)
-    : QObject(parent), transaction_(transaction), store_(transaction) {}
+SettingsLoader::SettingsLoader(db::Transaction& transaction, userprompts::UserPrompts& prompts,
+                               QObject* parent)
+    : QObject(parent), transaction_(transaction), prompts_(prompts), store_(transaction) {}
 
 void SettingsLoader::showStep(const QString& text) {
     if (step)
@@ -49,7 +48,7 @@ void SettingsLoader::commitRetaining() {
 }
 
 bool SettingsLoader::loadAtStartup() {
-    ui::WaitCursor hourglass;
+    userprompts::BusyWhile hourglass(prompts_);
     ProblemReport report(*this);
 
     const std::optional<QString> version = store_.readSetting(QStringLiteral("Version"));
@@ -78,10 +77,10 @@ bool SettingsLoader::loadAtStartup() {
 }
 
 bool SettingsLoader::startUpdater() {
-    if (ui::startProgram(QStringLiteral("update")))
+    if (prompts_.startProgram(QStringLiteral("update")))
         return true;
-    ui::error(QStringLiteral("无法启动升级程序：%1").arg(ui::programPath(QStringLiteral("update"))),
-              QStringLiteral("提示"));
+    prompts_.error(QStringLiteral("无法启动升级程序：%1").arg(prompts_.programPath(QStringLiteral("update"))),
+                   QStringLiteral("提示"));
     return false;
 }
 
@@ -104,12 +103,12 @@ bool SettingsLoader::checkVersion(const QString& versionText) {
         return true;
     }
     case VersionAction::ForceUpdate:
-        ui::information(row.message);
+        prompts_.information(row.message);
         // Whether or not the updater starts, this program may not work with the database.
         startUpdater();
         return false;
     case VersionAction::OfferUpdate:
-        if (!ui::askOkCancel(row.message))
+        if (!prompts_.askOkCancel(row.message))
             return true;
         // The user may go on working when the updater is missing.
         return !startUpdater();

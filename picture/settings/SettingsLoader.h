@@ -11,6 +11,10 @@
 #include "picture/settings/FeeRates.h"
 #include "picture/settings/SettingsStore.h"
 
+namespace userprompts {
+class UserPrompts;
+}
+
 namespace picture {
 
 // The settings, lookup lists and stored formulas the catalogue program loads from the settings
@@ -20,7 +24,8 @@ namespace picture {
 // The loaded values are kept here; each loader announces its part with a signal, and the pages
 // fill their boxes from the lists. A setting whose text does not read as its value takes the
 // value's default; the texts that did not read are reported in one message box at the end of
-// the load.
+// the load. Messages, questions, the busy cursor and the start of the update program go through
+// the prompts the windows give.
 class SettingsLoader : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +43,8 @@ public:
     };
 
     // transaction: the main database's, where the settings and the supplier list are read.
-    explicit SettingsLoader(db::Transaction& transaction, QObject* parent = nullptr);
+    SettingsLoader(db::Transaction& transaction, userprompts::UserPrompts& prompts,
+                   QObject* parent = nullptr);
 
     SettingsStore& store() { return store_; }
 
@@ -118,6 +124,7 @@ private:
     QStringList* loadedList(const QString& listName);
 
     db::Transaction& transaction_;
+    userprompts::UserPrompts& prompts_;
     SettingsStore store_;
     QStringList problems_;
     int loadDepth_ = 0;

@@ -20,6 +20,7 @@
 #include "TemplateWorkbook.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
@@ -96,7 +97,8 @@ bool catalogueLogsIn(const QString& infIniPath, const QString& user, const QStri
     main.password = connection.MainPassword;
     picture::CatalogueDataModule data;
     data.connectMain(main);
-    picture::LoginService login(data.IBTransaction1);
+    picture::BoxPrompts prompts;
+    picture::LoginService login(data.IBTransaction1, prompts);
     return login.login(user, password).done;
 }
 

@@ -4,6 +4,7 @@
 
 #include "InfIni.h"
 #include "TestSql.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
@@ -30,7 +31,8 @@ inline void expectPictureLogsIn(const QString& infIniPath) {
     testsql::exec(data.IBTransaction1,
                   "insert into YONGHUMING (NAME, PW, bkan) values (:name, :password, '是')",
                   {{"name", QStringLiteral("经理")}, {"password", QStringLiteral("口令1")}});
-    picture::LoginService login(data.IBTransaction1);
+    picture::BoxPrompts prompts;
+    picture::LoginService login(data.IBTransaction1, prompts);
     const picture::LoginCommandResult result = login.login(QStringLiteral("经理"), QStringLiteral("口令1"));
     EXPECT_TRUE(result.done) << result.notice.toStdString();
     EXPECT_EQ(login.LoginName(), QStringLiteral("经理"));

@@ -6,6 +6,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/login/LoginService.h"
 
 using namespace picture;
@@ -62,7 +63,8 @@ protected:
     TestOffice office;
     db::Attachment main;
     db::Transaction transaction{main};
-    LoginService service{transaction};
+    BoxPrompts prompts;
+    LoginService service{transaction, prompts};
 };
 
 TEST_F(LoginServiceTest, LoginOutcomes) {
@@ -88,7 +90,7 @@ TEST_F(LoginServiceTest, LoginOutcomes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QStringList before = c.done ? QStringList() : table();
-        LoginService fresh(transaction);
+        LoginService fresh(transaction, prompts);
         const LoginCommandResult result = fresh.login(c.name, c.typed);
         EXPECT_EQ(result.done, c.done);
         EXPECT_EQ(result.notice, c.notice);
@@ -117,7 +119,7 @@ TEST_F(LoginServiceTest, PlainTextPasswordIsRehashedAtLogin) {
     EXPECT_TRUE(passwordhash::isHash(stored)) << stored.toStdString();
     EXPECT_FALSE(stored.contains("root"));
 
-    LoginService again(transaction);
+    LoginService again(transaction, prompts);
     EXPECT_TRUE(again.login("admin", "root pw").done);
     EXPECT_EQ(column("admin", "PW"), stored) << "a hash is not rehashed";
     EXPECT_EQ(again.login("admin", "root pw ").notice, "密码错误。");
@@ -146,7 +148,7 @@ TEST_F(LoginServiceTest, OwnPasswordChange) {
         EXPECT_EQ(result.notice, c.notice);
     }
     EXPECT_EQ(column("clerk", "kxie").trimmed(), "否");
-    LoginService next(transaction);
+    LoginService next(transaction, prompts);
     EXPECT_EQ(next.login("clerk", "clerk").notice, "密码错误。");
     EXPECT_TRUE(next.login("clerk", "x', kxie='是").done);
     EXPECT_FALSE(next.rights().kxie);
@@ -247,7 +249,7 @@ TEST_F(LoginServiceTest, AddUser) {
     EXPECT_EQ(column("new", "kkan").trimmed(), "是");
     EXPECT_EQ(column("new", "bkan").trimmed(), "否");
 
-    LoginService newUser(transaction);
+    LoginService newUser(transaction, prompts);
     ASSERT_TRUE(newUser.login("new", "p w").done);
     EXPECT_TRUE(newUser.rights().partsWrite && newUser.rights().partsDelete && newUser.rights().partsLock);
 }
@@ -273,7 +275,7 @@ TEST_F(LoginServiceTest, DeleteUserAndOtherPasswordsByExactName) {
     const LoginCommandResult changed = service.setUserPassword("clerk", "neu", "neu");
     EXPECT_TRUE(changed.done);
     EXPECT_EQ(changed.notice, "该用户的密码已经修改！将在下次登陆时生效");
-    LoginService clerk(transaction);
+    LoginService clerk(transaction, prompts);
     EXPECT_TRUE(clerk.login("clerk", "neu").done);
 
     const LoginCommandResult deleted = service.deleteUser("clerk");
@@ -283,7 +285,7 @@ TEST_F(LoginServiceTest, DeleteUserAndOtherPasswordsByExactName) {
     db::Attachment other;
     other.open(office.mainParams());
     db::Transaction otherTransaction(other);
-    LoginService elsewhere(otherTransaction);
+    LoginService elsewhere(otherTransaction, prompts);
     EXPECT_EQ(elsewhere.userNames(), QStringList{"admin"});
 }
 

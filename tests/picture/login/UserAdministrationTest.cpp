@@ -8,6 +8,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/login/LoginService.h"
 #include "picture/login/UserAdministration.h"
@@ -36,7 +37,8 @@ protected:
     TestOffice office;
     db::Attachment main;
     db::Transaction transaction{main};
-    LoginService service{transaction};
+    BoxPrompts prompts;
+    LoginService service{transaction, prompts};
     QListWidget list;
     UserAdministration admin{service, &list};
     NoticeBox notices;

@@ -15,6 +15,7 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/ProductEditor.h"
@@ -28,7 +29,7 @@ using namespace picture;
 // "boss" with the rights the test sets; notices are collected.
 class CostsFixture : public ::testing::Test {
 protected:
-    CostsFixture() : settings(data.IBTransaction1) {}
+    CostsFixture() : settings(data.IBTransaction1, prompts) {}
 
     void SetUp() override {
         data.connectMain(office.mainParams());
@@ -102,6 +103,7 @@ protected:
 
     TestOffice office;
     CatalogueDataModule data;
+    BoxPrompts prompts;
     SettingsLoader settings;
     picture::UserRights rights;
     ui::Responder responder;

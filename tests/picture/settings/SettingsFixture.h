@@ -8,6 +8,7 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
 
@@ -26,7 +27,7 @@ protected:
         Start start;
         start.data = std::make_unique<CatalogueDataModule>();
         start.data->connectMain(office.mainParams());
-        start.loader = std::make_unique<SettingsLoader>(start.data->IBTransaction1);
+        start.loader = std::make_unique<SettingsLoader>(start.data->IBTransaction1, prompts);
         return start;
     }
 
@@ -39,6 +40,7 @@ protected:
     }
 
     TestOffice office;
+    BoxPrompts prompts;
     ui::Responder responder;
     ui::Recorder recorder;
     Start current = fresh();

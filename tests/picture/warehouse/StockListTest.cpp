@@ -20,8 +20,9 @@
 #include "TestOffice.h"
 #include "TestSql.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
+#include "picture/common/BoxPrompts.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/pictures/CachedPictures.h"
 #include "picture/settings/SettingsLoader.h"
 #include "picture/warehouse/ReceiptEntryGrid.h"
@@ -38,7 +39,7 @@ protected:
     void SetUp() override {
         data.connectMain(office.mainParams());
         data.setPictureConnection(office.pictureParams());
-        settings = std::make_unique<SettingsLoader>(data.IBTransaction1);
+        settings = std::make_unique<SettingsLoader>(data.IBTransaction1, prompts);
         MaterialPageContext context;
         context.data = &data;
         context.settings = settings.get();
@@ -73,6 +74,7 @@ protected:
 
     TestOffice office;
     CatalogueDataModule data;
+    BoxPrompts prompts;
     std::unique_ptr<SettingsLoader> settings;
     ui::Responder responder;
     ui::Recorder recorder;

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-namespace ordermgr {
+namespace userprompts {
 
-// What the logic of a page asks of the user; the page's window answers with its boxes
-// (BoxPrompts). A caption left empty is the program's name.
+// What the logic of a page asks of the user; the program's windows answer with their boxes (each
+// program's BoxPrompts). A caption left empty is the program's name.
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
@@ -33,6 +33,11 @@ public:
     virtual void openFile(const QString& path) = 0;
     // The same, a failure left to the caller: false then.
     virtual bool tryOpenFile(const QString& path) = 0;
+    // Starts a program (a relative name is taken in the program folder), not waited for; false
+    // when it could not be started.
+    virtual bool startProgram(const QString& program) = 0;
+    // The path under which that program is looked for, for the message that it could not start.
+    virtual QString programPath(const QString& program) = 0;
 
     void information(const QString& text) { information(text, {}); }
     void warning(const QString& text) { warning(text, {}); }
@@ -55,4 +60,4 @@ private:
     UserPrompts& prompts_;
 };
 
-} // namespace ordermgr
+} // namespace userprompts
