@@ -17,7 +17,7 @@
 #include "TestOffice.h"
 #include "TestSql.h"
 #include "Transaction.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostStore.h"
@@ -33,7 +33,7 @@ constexpr int Products = 20000;
 struct Fixture {
     TestOffice office;
     CatalogueDataModule data;
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     SettingsLoader settings{data.IBTransaction1, prompts};
     ProductEditor editor;
 

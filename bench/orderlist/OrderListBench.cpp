@@ -11,7 +11,7 @@
 #include "../support/OrdersBench.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         !data.CheckLogin("boss", "pw"))
         qFatal("no manager to log in");
 
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     OrderHeaderSheet sheet(data, prompts);
     QTreeView view;
     view.setModel(&sheet.list());

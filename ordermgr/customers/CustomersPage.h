@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/common/PageHost.h"
 
 class QAbstractButton;
@@ -68,7 +68,7 @@ private:
     void notBuilt();
 
     OrderDataModule& data_;
-    BoxPrompts prompts_;
+    userprompts::BoxPrompts prompts_;
     std::unique_ptr<CustomerSheet> sheet_;
     grid::StringGrid* formGrid_;
     grid::DataGrid* customerGrid_;

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/orderentry/OrderListFilters.h"
 
@@ -115,7 +115,7 @@ private:
     OrderDataModule& data_;
     PageHost* form_ = nullptr;
     OrderEditors* editors_ = nullptr;
-    BoxPrompts prompts_;
+    userprompts::BoxPrompts prompts_;
     std::unique_ptr<OrderHeaderSheet> sheet_;
     std::unique_ptr<HeaderPickList> pick_;
     QSplitter* splitter_ = nullptr;

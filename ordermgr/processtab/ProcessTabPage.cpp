@@ -19,7 +19,7 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/GridSort.h"
 #include "ordermgr/common/PageHost.h"
@@ -459,7 +459,7 @@ void ProcessTabPage::openSummary() {
 }
 
 bool ProcessTabPage::saveProcessOrder(const QString& text) {
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     return SaveProcessOrder(main_.data(), text, prompts);
 }
 

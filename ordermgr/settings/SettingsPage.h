@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/common/PageHost.h"
 
 class QCheckBox;
@@ -54,7 +54,7 @@ private:
     void showWarehouses();
 
     OrderDataModule& data_;
-    BoxPrompts prompts_;
+    userprompts::BoxPrompts prompts_;
     std::unique_ptr<SettingsSheet> sheet_;
     std::unique_ptr<AdminConsole> console_;
     grid::StringGrid* companyGrid_;

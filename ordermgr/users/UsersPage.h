@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/common/PageHost.h"
 
 class QLineEdit;
@@ -54,7 +54,7 @@ private:
     void clearPasswords();
     QString selectedUser() const;
 
-    BoxPrompts prompts_;
+    userprompts::BoxPrompts prompts_;
     std::unique_ptr<UsersSheet> sheet_;
     grid::StringGrid* rightsGrid_;
     QListWidget* userList_;

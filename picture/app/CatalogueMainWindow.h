@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "GatedPageControl.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/core/PageTable.h"
 
@@ -113,7 +113,7 @@ public:
     QToolBar* quickToolBar() const { return quickToolBar_; }
 
     // The boxes through which the window-free logic (login, settings load) asks the user.
-    BoxPrompts Prompts;
+    userprompts::BoxPrompts Prompts;
     NoticeBox* noticeBox = nullptr;
     CatalogueDataModule* data = nullptr;
     // The login side: login page, page gates, standby and the error handler's reconnect.

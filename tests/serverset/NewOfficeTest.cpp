@@ -20,7 +20,7 @@
 #include "TemplateWorkbook.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
@@ -97,7 +97,7 @@ bool catalogueLogsIn(const QString& infIniPath, const QString& user, const QStri
     main.password = connection.MainPassword;
     picture::CatalogueDataModule data;
     data.connectMain(main);
-    picture::BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     picture::LoginService login(data.IBTransaction1, prompts);
     return login.login(user, password).done;
 }

@@ -4,7 +4,7 @@
 
 #include "InfIni.h"
 #include "TestSql.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/login/LoginService.h"
@@ -31,7 +31,7 @@ inline void expectPictureLogsIn(const QString& infIniPath) {
     testsql::exec(data.IBTransaction1,
                   "insert into YONGHUMING (NAME, PW, bkan) values (:name, :password, '是')",
                   {{"name", QStringLiteral("经理")}, {"password", QStringLiteral("口令1")}});
-    picture::BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     picture::LoginService login(data.IBTransaction1, prompts);
     const picture::LoginCommandResult result = login.login(QStringLiteral("经理"), QStringLiteral("口令1"));
     EXPECT_TRUE(result.done) << result.notice.toStdString();

@@ -10,7 +10,7 @@
 
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
-#include "ordermgr/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/production/BusText.h"
@@ -299,7 +299,7 @@ TEST_F(SettingsPageTest, ConsoleSetLines) {
     EXPECT_EQ(office.data.settings().UdpPort, 9731); // the settings in memory stay
 
     // A value holding a line break (pasted) is refused.
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     AdminConsole direct(office.data, sender.get(), prompts);
     responder.onMessage("设置值不能包含换行。", ui::Button::Ok).once();
     direct.run("SET S<a\nb>");

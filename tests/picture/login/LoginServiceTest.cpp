@@ -6,7 +6,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/login/LoginService.h"
 
 using namespace picture;
@@ -63,7 +63,7 @@ protected:
     TestOffice office;
     db::Attachment main;
     db::Transaction transaction{main};
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     LoginService service{transaction, prompts};
 };
 

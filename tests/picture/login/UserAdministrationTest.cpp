@@ -8,7 +8,7 @@
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/login/LoginService.h"
 #include "picture/login/UserAdministration.h"
@@ -37,7 +37,7 @@ protected:
     TestOffice office;
     db::Attachment main;
     db::Transaction transaction{main};
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     LoginService service{transaction, prompts};
     QListWidget list;
     UserAdministration admin{service, &list};

@@ -15,7 +15,7 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/products/CostCommands.h"
 #include "picture/products/ProductEditor.h"
@@ -103,7 +103,7 @@ protected:
 
     TestOffice office;
     CatalogueDataModule data;
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     SettingsLoader settings;
     picture::UserRights rights;
     ui::Responder responder;

@@ -8,7 +8,7 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
 
@@ -40,7 +40,7 @@ protected:
     }
 
     TestOffice office;
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     ui::Responder responder;
     ui::Recorder recorder;
     Start current = fresh();

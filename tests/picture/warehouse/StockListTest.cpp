@@ -20,7 +20,7 @@
 #include "TestOffice.h"
 #include "TestSql.h"
 #include "Transaction.h"
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/pictures/CachedPictures.h"
@@ -74,7 +74,7 @@ protected:
 
     TestOffice office;
     CatalogueDataModule data;
-    BoxPrompts prompts;
+    userprompts::BoxPrompts prompts;
     std::unique_ptr<SettingsLoader> settings;
     ui::Responder responder;
     ui::Recorder recorder;

@@ -1,4 +1,4 @@
-#include "picture/common/BoxPrompts.h"
+#include "BoxPrompts.h"
 
 #include <QUrl>
 
@@ -8,7 +8,7 @@
 #include "NotBuilt.h"
 #include "WaitCursor.h"
 
-namespace picture {
+namespace userprompts {
 
 namespace {
 
@@ -86,4 +86,4 @@ QString BoxPrompts::programPath(const QString& program) {
     return ui::programPath(program);
 }
 
-} // namespace picture
+} // namespace userprompts

@@ -1,4 +1,4 @@
-// The message boxes of the order program's pages, as their logic asks for them.
+// The message boxes of the programs, as their window-free page logic asks for them.
 #pragma once
 
 #include <memory>
@@ -10,11 +10,11 @@ namespace ui {
 class WaitCursor;
 }
 
-namespace ordermgr {
+namespace userprompts {
 
 // UserPrompts answered by the program's message and input boxes (tests answer them through the
-// box responder) and its error handler.
-class BoxPrompts : public userprompts::UserPrompts {
+// box responder), its error reporter and its program starts.
+class BoxPrompts : public UserPrompts {
 public:
     BoxPrompts();
     ~BoxPrompts() override;
@@ -43,4 +43,4 @@ private:
     std::vector<std::unique_ptr<ui::WaitCursor>> busy_;
 };
 
-} // namespace ordermgr
+} // namespace userprompts
