@@ -16,6 +16,20 @@ namespace {
 class TransferJourneyTest : public OrderJourneyTest {
 protected:
     QVariant value(const QString& sql) { return testsql::value(form->data().IBTransaction3, sql).toString(); }
+    // The audited order J1 of one line, whose product has a part and a process in the catalogue.
+    void addAuditedOrderJ1() {
+        db::Transaction& main = form->data().IBTransaction3;
+        testsql::exec(main,
+                      "insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', "
+                      "'J1', '扣', 2, 'PC')");
+        testsql::exec(main,
+                      "insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
+        testsql::exec(main,
+                      "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', "
+                      "'C1', 'admin', current_date, current_date, 'ADT:admin')");
+        testsql::exec(main, "insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', "
+                            "'AB1234567890123', 10, 'PC', '说明')");
+    }
 };
 
 // The administrator opens the tab 转单, chooses the audited order in the waiting list with a
@@ -24,18 +38,7 @@ protected:
 // other copies are told.
 TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
     OrderDataModule& data = form->data();
-    testsql::exec(data.IBTransaction3,
-                  "insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
-                  "'扣', 2, 'PC')");
-    testsql::exec(data.IBTransaction3,
-                  "insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
-    testsql::exec(data.IBTransaction3,
-                  "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
-                  "'admin', current_date, current_date, 'ADT:admin')");
-    testsql::exec(data.IBTransaction3,
-                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
-                  "'PC', '说明')");
-    data.IBTransaction3.commitRetaining();
+    addAuditedOrderJ1();
 
     clickTab(OrderMainWindow::TransferPage);
     EXPECT_EQ(form->currentModule(), 3);
@@ -86,19 +89,7 @@ TEST_F(TransferJourneyTest, PlanAndTransferAnOrder) {
 // lists its line, "整单综合列表" writes the work order of the catalogue's parts and processes and
 // the desktop opens it.
 TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
-    OrderDataModule& data = form->data();
-    testsql::exec(data.IBTransaction3,
-                  "insert into pjyyb(id, cpbh, pjbh, pjmc, shul, danwei) values(1, 'AB1234567890123', 'J1', "
-                  "'扣', 2, 'PC')");
-    testsql::exec(data.IBTransaction3,
-                  "insert into gyyyb(id, cpbh, gymc, gxsj) values(1, 'AB1234567890123', '抛光', 1)");
-    testsql::exec(data.IBTransaction3,
-                  "insert into ordertable(odid, cstid, odywy, odzdrq, odjhrq, odshname) values('J1', 'C1', "
-                  "'admin', current_date, current_date, 'ADT:admin')");
-    testsql::exec(data.IBTransaction3,
-                  "insert into orderdtltable(id, cpid, cpmc, cpdw, cpms) values('J1', 'AB1234567890123', 10, "
-                  "'PC', '说明')");
-    data.IBTransaction3.commitRetaining();
+    addAuditedOrderJ1();
     QDir(home()).mkpath("打印模板/中文");
     ASSERT_TRUE(gbktextfile::replace(home() + "打印模板/中文/工艺单.htm",
                                      gbk::encode("<h1>{ODID}</h1>^<p>{CPID}[~{PJBH}~][~{GYMC}~]</p>^")));
