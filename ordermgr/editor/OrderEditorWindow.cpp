@@ -1075,8 +1075,8 @@ void OrderEditorWindow::loadLinePictureOf(int row, const QString& code) {
 }
 
 void OrderEditorWindow::fillDeferredPictures() {
-    if (!deferredFolders_)
-        deferredFolders_ = PictureFolders::find();
+    if (!deferredLookup_)
+        deferredLookup_ = std::make_unique<PictureLookup>(data_);
     for (int done = 0; done < PicturesPerTurn && !deferredPictures_.isEmpty(); ++done) {
         const int row = deferredPictures_.takeFirst();
         if (row < linesGrid_->rowCount())
@@ -1090,7 +1090,7 @@ void OrderEditorWindow::loadDeferredPicture(int row) {
     const QString code = linesGrid_->cell(sheet_->columns().code(), row);
     if (!showPicturesCheck_->isChecked() || code.size() <= 3)
         return;
-    const QString path = GetPictureFile(data_, code, false, *deferredFolders_);
+    const QString path = deferredLookup_->file(code);
     auto image = deferredImages_.constFind(path);
     if (image == deferredImages_.constEnd())
         image = deferredImages_.insert(path, grid::OrderLinesGrid::readPicture(path));
@@ -1100,7 +1100,7 @@ void OrderEditorWindow::loadDeferredPicture(int row) {
 
 void OrderEditorWindow::endDeferredPictures() {
     pictureTimer_.stop();
-    deferredFolders_.reset();
+    deferredLookup_.reset();
     deferredImages_.clear();
 }
 

@@ -206,7 +206,7 @@ private:
     QList<int> deferredPictures_;
     // While the lines of an opened order get their pictures: the folders, found once, and each
     // file's picture, read once however many lines show it.
-    std::optional<PictureFolders> deferredFolders_;
+    std::unique_ptr<PictureLookup> deferredLookup_;
     QHash<QString, QImage> deferredImages_;
     bool deferPictures_ = false;
     bool showingCell_ = false;

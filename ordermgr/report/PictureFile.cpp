@@ -1,6 +1,7 @@
 #include "ordermgr/report/PictureFile.h"
 
 #include <QFileInfo>
+#include <optional>
 
 #include "DbError.h"
 #include "PictureCache.h"
@@ -18,8 +19,26 @@ QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh)
     return GetPictureFile(data, code, refresh, PictureFolders::find());
 }
 
-QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
-                       const PictureFolders& folders) {
+namespace {
+
+const QString StoredPictureSql = QStringLiteral("select tupian from tupianb where bianh=:code");
+
+// The stored picture of a name; nothing when there is none.
+std::optional<QByteArray> readStoredPicture(db::Statement& query, const QString& name) {
+    query.setParam(QStringLiteral("code"), name);
+    query.execute();
+    std::optional<QByteArray> bytes;
+    if (query.next())
+        bytes = query.value(0).toByteArray();
+    query.close();
+    return bytes;
+}
+
+// GetPictureFile's rules; fetch reads the stored picture of a name and raises db::Error when
+// the server cannot be asked.
+template <class Fetch>
+QString pictureFileOf(OrderDataModule& data, const QString& code, bool refresh, const PictureFolders& folders,
+                      Fetch&& fetch) {
     const QString name = code.trimmed();
     const QString& defaultPicture = folders.defaultPicture;
     if (name.isEmpty() || name == QLatin1String("default"))
@@ -35,26 +54,56 @@ QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
     if (!data.UsePictureDatabase())
         return unreachable;
 
-    bool found = false;
-    QByteArray bytes;
+    std::optional<QByteArray> bytes;
     try {
-        // Made for each picture: the idle picture connection closes, and a statement kept across
-        // that would point to a connection no longer there.
-        db::Statement query(data.IBTransaction1,
-                            QStringLiteral("select tupian from tupianb where bianh=:code"));
-        query.setParam(QStringLiteral("code"), name);
-        query.execute();
-        found = query.next();
-        if (found)
-            bytes = query.value(0).toByteArray();
-        query.close();
-        data.IBTransaction1.commitRetaining();
+        bytes = fetch(name);
     } catch (const db::Error&) {
         return unreachable;
     }
-    if (!found)
+    if (!bytes)
         return defaultPicture;
-    return picturecache::store(name, bytes) ? path : defaultPicture;
+    return picturecache::store(name, *bytes) ? path : defaultPicture;
+}
+
+} // namespace
+
+QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
+                       const PictureFolders& folders) {
+    return pictureFileOf(data, code, refresh, folders, [&](const QString& name) {
+        db::Statement query(data.IBTransaction1, StoredPictureSql);
+        std::optional<QByteArray> bytes = readStoredPicture(query, name);
+        data.IBTransaction1.commitRetaining();
+        return bytes;
+    });
+}
+
+PictureLookup::PictureLookup(OrderDataModule& data) : data_(data), folders_(PictureFolders::find()) {}
+
+PictureLookup::~PictureLookup() {
+    query_.reset();
+    if (!read_)
+        return;
+    try {
+        data_.IBTransaction1.commitRetaining();
+    } catch (const db::Error&) {
+        // The reads are done; a connection lost since then has nothing of them to keep.
+    }
+}
+
+QString PictureLookup::file(const QString& code, bool refresh) {
+    return pictureFileOf(data_, code, refresh, folders_, [&](const QString& name) {
+        // A statement kept over an idle close of the picture connection is prepared again on
+        // the new one by the statement itself.
+        if (!query_)
+            query_ = std::make_unique<db::Statement>(data_.IBTransaction1, StoredPictureSql);
+        read_ = true;
+        try {
+            return readStoredPicture(*query_, name);
+        } catch (const db::Error&) {
+            query_.reset();
+            throw;
+        }
+    });
 }
 
 } // namespace ordermgr

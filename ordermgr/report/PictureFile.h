@@ -2,6 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+namespace db {
+class Statement;
+}
 
 namespace ordermgr {
 
@@ -23,5 +28,24 @@ struct PictureFolders {
 };
 QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
                        const PictureFolders& folders);
+
+// The picture files of many codes in a row, as a window fills in the pictures of an order's
+// lines: GetPictureFile's rules, with the folders found once, one statement kept prepared for
+// the run and one commit when the run ends (the lookup is destroyed).
+class PictureLookup {
+public:
+    explicit PictureLookup(OrderDataModule& data);
+    ~PictureLookup();
+    PictureLookup(const PictureLookup&) = delete;
+    PictureLookup& operator=(const PictureLookup&) = delete;
+
+    QString file(const QString& code, bool refresh = false);
+
+private:
+    OrderDataModule& data_;
+    PictureFolders folders_;
+    std::unique_ptr<db::Statement> query_;
+    bool read_ = false;
+};
 
 } // namespace ordermgr
