@@ -22,7 +22,6 @@
 #include "ordermgr/common/PersonalSettings.h"
 #include "ordermgr/editor/OrderEditorSheet.h"
 #include "ordermgr/report/HtmlTemplates.h"
-#include "ordermgr/report/PictureFile.h"
 
 namespace ordermgr {
 
@@ -89,18 +88,19 @@ QString resultName(const QString& templatePath) {
            QStringLiteral(".xlsx");
 }
 
-// The picture folders held for the time one document is filled.
-class FoldersForDocument {
+// The picture lookup held for the time one document is filled.
+class PicturesForDocument {
 public:
-    explicit FoldersForDocument(std::optional<PictureFolders>& folders) : folders_(folders) {
-        folders_ = PictureFolders::find();
+    PicturesForDocument(std::function<QString(const QString&)>& lookup, const OrderDocumentSources& sources)
+        : lookup_(lookup) {
+        lookup_ = sources.pictures();
     }
-    ~FoldersForDocument() { folders_.reset(); }
-    FoldersForDocument(const FoldersForDocument&) = delete;
-    FoldersForDocument& operator=(const FoldersForDocument&) = delete;
+    ~PicturesForDocument() { lookup_ = nullptr; }
+    PicturesForDocument(const PicturesForDocument&) = delete;
+    PicturesForDocument& operator=(const PicturesForDocument&) = delete;
 
 private:
-    std::optional<PictureFolders>& folders_;
+    std::function<QString(const QString&)>& lookup_;
 };
 
 } // namespace
@@ -217,7 +217,7 @@ std::optional<QString> OrderDocument::lineValue(const QString& name, int line) c
 }
 
 QString OrderDocument::picturePath(const QString& code) const {
-    return sources_.pictureFile(code, folders_ ? *folders_ : PictureFolders::find());
+    return pictureFile_ ? pictureFile_(code) : sources_.pictures()(code);
 }
 
 QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QString& templatePath) {
@@ -243,7 +243,7 @@ QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QStri
     const qsizetype close = open > 0 ? text.indexOf(QLatin1Char('^'), open + 1) : -1;
     if (close > open) {
         const PlaceholderText detail(text.mid(open + 1, close - open - 1));
-        const FoldersForDocument folders(folders_);
+        const PicturesForDocument picturesOfTheFill(pictureFile_, sources_);
         const EditorColumns& columns = sheet_.columns();
         QString copies;
         for (int line = 1; line <= sheet_.lineCount();) {
@@ -348,7 +348,7 @@ bool OrderDocument::RenderExcelOrderReport(const QString& orderId, const QString
 }
 
 void OrderDocument::fillOrderWorkbook(sheet::TemplateWorkbook& workbook) {
-    const FoldersForDocument folders(folders_);
+    const PicturesForDocument picturesOfTheFill(pictureFile_, sources_);
     show(QStringLiteral("开始读取订单数据"));
     int detailRow = 1;
     int height = 1;
@@ -460,7 +460,7 @@ bool OrderDocument::RenderExcelProcessSheet(const QString& orderId, const QStrin
 }
 
 void OrderDocument::fillProcessSheet(sheet::TemplateWorkbook& workbook, int line, const QString& typedCode) {
-    const FoldersForDocument folders(folders_);
+    const PicturesForDocument picturesOfTheFill(pictureFile_, sources_);
     const bool typed = line <= 0;
     const QString code = typed ? typedCode.trimmed() : lineCode(line);
     if (!typed && hasHeader_) {

@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "Transaction.h"
-#include "ordermgr/report/PictureFile.h"
 
 namespace sheet {
 class TemplateWorkbook;
@@ -19,12 +18,14 @@ namespace ordermgr {
 class OrderEditorSheet;
 
 // What the documents take from the session: the main transaction, the user whose personal values
-// fill in, the company information of a "<公司>" key, and the picture file of a code.
+// fill in, the company information of a "<公司>" key, and the picture files of codes: pictures
+// gives the lookup for one document's fill (found folders and a statement kept for its lines),
+// which ends with the last copy of it.
 struct OrderDocumentSources {
     db::Transaction* transaction = nullptr;
     std::function<QString()> user;
     std::function<QString(const QString& key)> companyInfo;
-    std::function<QString(const QString& code, const PictureFolders& folders)> pictureFile;
+    std::function<std::function<QString(const QString& code)>()> pictures;
 };
 
 // The order documents the editor fills from templates: HTML pages opened in the browser and
@@ -97,8 +98,8 @@ private:
     bool hasHeader_ = false;
     QString error_;
     QString resultPath_;
-    // The picture folders while a document is filled: found once for all its lines.
-    std::optional<PictureFolders> folders_;
+    // The picture lookup while a document is filled: one for all its lines.
+    std::function<QString(const QString& code)> pictureFile_;
 };
 
 } // namespace ordermgr

@@ -67,8 +67,9 @@ OrderDocumentSources orderDocumentSources(OrderDataModule& data) {
     sources.transaction = &data.IBTransaction3;
     sources.user = [&data] { return data.CurrentUserId(); };
     sources.companyInfo = [&data](const QString& key) { return data.CompanyInfoValue(key); };
-    sources.pictureFile = [&data](const QString& code, const PictureFolders& folders) {
-        return GetPictureFile(data, code, false, folders);
+    sources.pictures = [&data] {
+        auto lookup = std::make_shared<PictureLookup>(data);
+        return [lookup](const QString& code) { return lookup->file(code); };
     };
     return sources;
 }

@@ -434,10 +434,12 @@ void PlatingDocumentWindow::toggleAudit() {
 
 void PlatingDocumentWindow::printPreview() {
     const QString path = AppFolder::filePath(QStringLiteral("dd.htm"));
-    PictureFolders folders = PictureFolders::find();
-    const QString page =
-        PlatingPrintPage(shopBox_->currentText(), number_, QDate::currentDate(), gridRows(),
-                         [&](const QString& code) { return GetPictureFile(data_, code, false, folders); });
+    QString page;
+    {
+        PictureLookup pictures(data_);
+        page = PlatingPrintPage(shopBox_->currentText(), number_, QDate::currentDate(), gridRows(),
+                                [&](const QString& code) { return pictures.file(code); });
+    }
     QString error;
     if (!WritePlatingPrintPage(path, page, &error)) {
         ui::error("无法写入" + path + "：" + error, QStringLiteral("错误"), this);

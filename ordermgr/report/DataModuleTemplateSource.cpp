@@ -9,7 +9,7 @@ namespace ordermgr {
 
 DataModuleTemplateSource::DataModuleTemplateSource(OrderDataModule& data, bool refreshPictures)
     : data_(data), rows_(data.IBTransaction3), subSections_(data.IBTransaction3),
-      prices_(data.IBTransaction3), refreshPictures_(refreshPictures), folders_(PictureFolders::find()) {}
+      prices_(data.IBTransaction3), refreshPictures_(refreshPictures), pictureLookup_(data) {}
 
 TemplateRows DataModuleTemplateSource::query(Query statement, const QString& sql, const QVariantMap& params) {
     db::Statement& run = statement == Query::SubSection ? subSections_ : rows_;
@@ -42,7 +42,7 @@ QString DataModuleTemplateSource::pictureFile(const QString& code) {
     const auto known = pictures_.constFind(code);
     if (known != pictures_.cend())
         return *known;
-    const QString path = GetPictureFile(data_, code, refreshPictures_, folders_);
+    const QString path = pictureLookup_.file(code, refreshPictures_);
     pictures_.insert(code, path);
     return path;
 }

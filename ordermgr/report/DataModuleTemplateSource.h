@@ -32,7 +32,7 @@ private:
     db::Statement subSections_;
     LabelPrices prices_;
     bool refreshPictures_;
-    PictureFolders folders_;
+    PictureLookup pictureLookup_;
     QHash<QString, QString> pictures_;
 };
 
