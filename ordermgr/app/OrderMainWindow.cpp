@@ -25,6 +25,7 @@
 #include "ordermgr/app/MainPages.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/PersonalSettings.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/ClientVersion.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
@@ -34,7 +35,6 @@
 #include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/process/ProcessStepDialog.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/production/BusCodes.h"
@@ -177,6 +177,15 @@ bool OrderMainWindow::showStartPage() {
     return true;
 }
 
+void OrderMainWindow::prepareStartPage(const UserRights& rights) {
+    // The remembered page stays as it is: showStartPage decides again with the granted rights.
+    int startModule = startModule_;
+    const int start = mainpages::startPageNumber(rights, startModule);
+    if (start != 0)
+        buildPage(mainpages::firstShownPageNumber(start) - 1);
+    ensurePolished();
+}
+
 void OrderMainWindow::ActivatePageNumber(int pageNumber) {
     const int index = pageNumber - 1;
     if (index < 0 || index >= pageControl_->count()) {
@@ -260,27 +269,22 @@ void OrderMainWindow::runPageShowHandler(int index) {
 // --- Personal settings ---
 
 void OrderMainWindow::LoadPersonalSettings() {
+    loadPersonalSettingsFile(data_.CurrentUserId());
+    const UserTable::Row& row = data_.currentUserRow();
+    ownPassword_ = row.storedPassword;
+    ownRights_ = row.rights.lists();
+}
+
+void OrderMainWindow::loadPersonalSettingsFile(const QString& user) {
     PersonalSettings settings;
     settings.StartModule = startModule_;
-    settings.load(PersonalSettings::filePath(data_.CurrentUserId()));
+    settings.load(PersonalSettings::filePath(user));
     startModule_ = settings.StartModule;
     showPictures_ = settings.ShowPictures;
     showAmounts_ = settings.ShowAmounts;
     showMessenger_ = settings.ShowMessenger;
     messengerOnTop_ = settings.MessengerOnTop;
     closeAfterFileSend_ = settings.CloseAfterFileSend;
-
-    ownPassword_.clear();
-    ownRights_ = {};
-    try {
-        db::Statement statement(data_.IBTransaction3);
-        if (const std::optional<UserTable::Row> row = UserTable(statement).find(data_.CurrentUserId())) {
-            ownPassword_ = row->storedPassword;
-            ownRights_ = row->rights.lists();
-        }
-    } catch (const db::Error& error) {
-        qWarning("The user's row could not be read: %s", qUtf8Printable(error.message()));
-    }
 }
 
 bool OrderMainWindow::SavePersonalSettings() {

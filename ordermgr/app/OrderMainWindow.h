@@ -28,6 +28,7 @@ namespace ordermgr {
 class BusSender;
 class ErrorHandler;
 class OrderDataModule;
+class UserRights;
 class MessengerWindow;
 class ProcessStepDialog;
 
@@ -99,6 +100,9 @@ public:
     // showStartPage: the start page of the first login, RefreshActivePage, the temp folder. False when
     // the user may open no page: the warning has been shown and the program ends.
     bool showStartPage();
+    // While the login checks the password: makes the page that showStartPage will show to a user
+    // with these rights, the window staying hidden. Changes nothing else.
+    void prepareStartPage(const UserRights& rights);
     // Makes page number - 1 the active page without the gate (a login); 0 leaves no page active.
     void ActivatePageNumber(int pageNumber);
     // The index of the active page, -1 when none is (a user without any page after a re-login).
@@ -124,6 +128,8 @@ public:
     // Runs at every login: also notes the user's row as the login found it, so that a notice of
     // a changed or deleted user is checked against it.
     void LoadPersonalSettings();
+    // The settings of the user's file alone, for a login that is still checking the password.
+    void loadPersonalSettingsFile(const QString& user);
     // False when the file could not be written (reported to the developer's log).
     bool SavePersonalSettings();
     void ReadRelocationFile();

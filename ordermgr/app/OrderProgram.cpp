@@ -91,7 +91,33 @@ MainWindowServices OrderProgram::services() {
     return services;
 }
 
+void OrderProgram::prepareProgram(const QString& user, const UserRights& rights) {
+    // A re-login keeps the windows of the first one.
+    if (main_)
+        return;
+    main_.reset(OrderMainWindow::create(*data_, services()));
+    offerPages();
+    main_->loadPersonalSettingsFile(user);
+    createMessenger();
+    // Read now and kept for the registration.
+    authenticator_->officeTag();
+    main_->prepareStartPage(rights);
+    prepared_ = true;
+}
+
+void OrderProgram::discardPreparedProgram() {
+    if (!prepared_)
+        return;
+    prepared_ = false;
+    messenger_.reset();
+    sender_.reset();
+    authenticator_.reset();
+    transport_.reset();
+    main_.reset();
+}
+
 bool OrderProgram::enterProgram(const StepReport& step) {
+    prepared_ = false;
     OrderDataModule& data = *data_;
     if (!main_) {
         main_.reset(OrderMainWindow::create(data, services()));

@@ -60,6 +60,8 @@ public:
 
     // --- LoginHost ---
     OrderDataModule& dataModule() override;
+    void prepareProgram(const QString& user, const UserRights& rights) override;
+    void discardPreparedProgram() override;
     bool enterProgram(const StepReport& step) override;
 
 private:
@@ -86,6 +88,8 @@ private:
     std::unique_ptr<MessengerWindow> messenger_;
     bool registered_ = false;
     bool mainShown_ = false;
+    // The windows were made by prepareProgram and wait for enterProgram.
+    bool prepared_ = false;
     // When the first login showed the main window.
     QDateTime enteredAt_;
     std::function<void()> quit_;

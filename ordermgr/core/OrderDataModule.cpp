@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Gbk.h"
 #include "InfIni.h"
+#include "PasswordHash.h"
 #include "Statement.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserTable.h"
@@ -132,26 +133,52 @@ void OrderDataModule::IBDatabase1picIdleTimer() {
 // --- Login, users, settings ---
 
 bool OrderDataModule::CheckLogin(const QString& user, const QString& password) {
-    UserTable users(IBTransaction3);
-    const std::optional<UserTable::Row> row = users.find(user);
-    if (!row)
+    const std::unique_ptr<PendingLogin> login = beginLogin(user, password);
+    return finishLogin(*login);
+}
+
+std::unique_ptr<PendingLogin> OrderDataModule::beginLogin(const QString& user, const QString& password) {
+    auto login = std::make_unique<PendingLogin>();
+    login->user_ = user;
+    login->password_ = password;
+    login->row_ = UserTable(IBTransaction3).find(user);
+    if (!login->row_)
+        return login;
+    const QString stored = login->row_->storedPassword;
+    if (passwordhash::isHash(stored))
+        login->hashMatches_ = std::async(
+            std::launch::async, [stored, password] { return passwordhash::matches(stored, password); });
+    else
+        login->olderRowMatches_ = UserTable::passwordMatches(stored, password, &login->legacy_);
+    // Only read here: the settings take effect, and their warning shows, once the password matched.
+    login->settingsRows_ = readSystemSettingsRows();
+    return login;
+}
+
+bool OrderDataModule::finishLogin(PendingLogin& login) {
+    if (!login.row_)
         return false;
-    bool legacy = false;
-    if (!UserTable::passwordMatches(row->storedPassword, password, &legacy))
+    const bool matched = login.hashMatches_.valid() ? login.hashMatches_.get() : login.olderRowMatches_;
+    if (!matched)
         return false;
 
-    const SystemSettings settings = readSystemSettings();
-    if (legacy) {
-        users.setPassword(user, password);
+    const SystemSettings settings = systemSettingsFrom(login.settingsRows_);
+    UserTable::Row row = *login.row_;
+    if (login.legacy_) {
+        UserTable users(IBTransaction3);
+        users.setPassword(login.user_, login.password_);
         IBTransaction3.commitRetaining();
+        if (const std::optional<UserTable::Row> rewritten = users.find(login.user_))
+            row = *rewritten;
     }
-    currentUserId_ = user;
-    rights_ = row->rights;
+    currentUserId_ = login.user_;
+    rights_ = row.rights;
+    currentUserRow_ = row;
     settings_ = settings;
     return true;
 }
 
-SystemSettings OrderDataModule::readSystemSettings() {
+QList<SystemSettings::Row> OrderDataModule::readSystemSettingsRows() {
     QList<SystemSettings::Row> rows;
     {
         db::Statement read(
@@ -162,6 +189,10 @@ SystemSettings OrderDataModule::readSystemSettings() {
             rows.append({read.value(0).toInt(), read.value(1).toString(), read.value(2).toString()});
     }
     IBTransaction3.commitRetaining();
+    return rows;
+}
+
+SystemSettings OrderDataModule::systemSettingsFrom(const QList<SystemSettings::Row>& rows) {
     QStringList bad;
     SystemSettings settings = SystemSettings::fromRows(rows, &bad);
     if (!bad.isEmpty() && settingsWarning_)
@@ -171,7 +202,7 @@ SystemSettings OrderDataModule::readSystemSettings() {
 }
 
 void OrderDataModule::LoadSystemSettings() {
-    settings_ = readSystemSettings();
+    settings_ = systemSettingsFrom(readSystemSettingsRows());
 }
 
 void OrderDataModule::setFlag(int number, bool on) {

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
 
 #include "Attachment.h"
 #include "Transaction.h"
@@ -13,8 +16,30 @@
 #include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/SystemSettings.h"
 #include "ordermgr/core/UserRights.h"
+#include "ordermgr/core/UserTable.h"
 
 namespace ordermgr {
+
+// A login under way (OrderDataModule::beginLogin): the user's row and the settings rows are read,
+// and the typed password is being compared with the stored hash on a thread of its own, since that
+// comparison is slow on purpose. Nothing of the session changes until finishLogin() accepts it.
+class PendingLogin {
+public:
+    bool userFound() const { return row_.has_value(); }
+    // The rights the user's row holds: granted only once finishLogin() accepted the password.
+    UserRights rights() const { return row_ ? row_->rights : UserRights(); }
+
+private:
+    friend class OrderDataModule;
+    QString user_;
+    QString password_;
+    std::optional<UserTable::Row> row_;
+    // A hash is compared here; an older row's value was compared at once.
+    std::future<bool> hashMatches_;
+    bool olderRowMatches_ = false;
+    bool legacy_ = false;
+    QList<SystemSettings::Row> settingsRows_;
+};
 
 // The data module of the order program: the main and the picture connection with one
 // transaction each, and the session: the user, the rights and the settings read at login, and
@@ -61,6 +86,12 @@ public:
     // Checks the user's password; on success stores the user, the rights and the settings, all
     // at once. A row that still holds an older password form gets a hash now.
     bool CheckLogin(const QString& user, const QString& password);
+    // CheckLogin in two halves, so that the caller can get on with its own reads and preparations
+    // while the password is compared: beginLogin reads the user's row and the settings rows and
+    // starts the comparison; finishLogin waits for it and, when it matched, does the rest of
+    // CheckLogin. Until then the session is as it was, and after a refusal it stays so.
+    std::unique_ptr<PendingLogin> beginLogin(const QString& user, const QString& password);
+    bool finishLogin(PendingLogin& login);
     // Reads the settings rows. A row of 1200 .. 1205 that holds no number keeps its default and
     // is named in one warning.
     void LoadSystemSettings();
@@ -72,6 +103,8 @@ public:
     bool HasRight(const QString& module, const QString& right) const { return rights_.has(module, right); }
     const UserRights& rights() const { return rights_; }
     const SystemSettings& settings() const { return settings_; }
+    // The user's row as the login found it (after an older password form was replaced by a hash).
+    const UserTable::Row& currentUserRow() const { return currentUserRow_; }
 
     // The flag of rcinfo main 1111 .. 1114 in memory, as the settings tab switched it.
     void setFlag(int number, bool on);
@@ -85,7 +118,8 @@ public:
 
 private:
     void IBDatabase1picIdleTimer();
-    SystemSettings readSystemSettings();
+    QList<SystemSettings::Row> readSystemSettingsRows();
+    SystemSettings systemSettingsFrom(const QList<SystemSettings::Row>& rows);
 
     OrderBook orderBook_{IBDatabase3ord};
     QString exeFolder_;
@@ -96,6 +130,7 @@ private:
     std::function<void(const QString&)> settingsWarning_;
     QString currentUserId_;
     UserRights rights_;
+    UserTable::Row currentUserRow_;
     SystemSettings settings_;
 
     QMap<QString, QString> companyInfo_;

@@ -207,7 +207,25 @@ void LoginDialog::logIn() {
     }
 
     showStep(30, QStringLiteral("验证用户名和密码……"));
-    if (!data.CheckLogin(user, password)) {
+    // The password comparison takes a while on purpose and runs on a thread of its own; meanwhile
+    // the login reads what it needs and the program makes its windows, unshown. Whatever ends the
+    // attempt before the program is entered takes those windows away again.
+    struct Prepared {
+        LoginHost& host;
+        bool entered = false;
+        ~Prepared() {
+            if (!entered)
+                host.discardPreparedProgram();
+        }
+    } prepared{host_};
+    const std::unique_ptr<PendingLogin> pending = data.beginLogin(user, password);
+    QList<QPair<QString, QString>> formulaRows;
+    if (pending->userFound()) {
+        formulaRows = LoginStore(data.IBTransaction3).costFormulaRows();
+        host_.prepareProgram(user, pending->rights());
+    }
+    if (!data.finishLogin(*pending)) {
+        host_.discardPreparedProgram();
         ui::warning(QStringLiteral("用户名或密码错误，您无法登陆。"), {}, this);
         statusLabel_->setText(QStringLiteral("密码错误。"));
         passwordEdit_->selectAll();
@@ -215,10 +233,11 @@ void LoginDialog::logIn() {
         return;
     }
 
-    costformulas::LoadStoredFormulas(LoginStore(data.IBTransaction3).costFormulaRows());
+    costformulas::LoadStoredFormulas(formulaRows);
     rememberUser(user);
 
     if (NeedsUpgrade(data.settings().RequiredClientVersion)) {
+        host_.discardPreparedProgram();
         ui::information(QStringLiteral("您的软件当前版本过低，需要先升级才能运行。"),
                         QStringLiteral("需要升级"), this);
         host_.startOnlineUpgrade();
@@ -230,6 +249,7 @@ void LoginDialog::logIn() {
     passwordEdit_->clear();
     loginCompleted_ = true;
     showStep(60, QStringLiteral("创建主模块……"));
+    prepared.entered = true;
     if (!host_.enterProgram([this](int progress, const QString& status) { showStep(progress, status); })) {
         attemptOver = true;
         endProgram();

@@ -49,6 +49,16 @@ TEST_F(BusReceiversTest, OwnUserChangedOnlyWhenTheRowChanged) {
     EXPECT_EQ(responder.shown().size(), 3);
 }
 
+// A row that still held an older password form is rewritten by the login; the rewritten row is
+// the one the login found, so its first notice is no change.
+TEST_F(BusReceiversTest, RowRewrittenByTheLoginIsNoChange) {
+    office.exec("insert into musertable(userid, mpasswords, MCK) values('old', 'plainpw', '订单录入;')");
+    ASSERT_TRUE(office.data.CheckLogin("old", "plainpw"));
+    form->LoadPersonalSettings();
+    EXPECT_FALSE(dispatch(BUS_USER_CHANGED, "old"));
+    EXPECT_EQ(relogins, 0);
+}
+
 // An administrator's upgrade (its signature already checked) starts the updater only when the
 // user agrees.
 TEST_F(BusReceiversTest, RemoteUpgradeAsksFirst) {

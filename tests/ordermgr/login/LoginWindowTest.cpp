@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/login/OnlineUpgrade.h"
+#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 
@@ -111,6 +113,50 @@ TEST_F(LoginWindow, ALoginOpensTheMainWindowAndKeepsTheName) {
     EXPECT_EQ(office.lines("User.txt"), QStringList({"boss", "rir"}));
     EXPECT_EQ(costformulas::GetCostFormulaText(2), "1+2");
     EXPECT_EQ(quits, 0);
+}
+
+// The password is compared while the login reads ahead and makes the program's windows unshown:
+// a refused password leaves none of it behind, on the first login and on a re-login alike.
+TEST_F(LoginWindow, ARefusedPasswordLeavesNothingBehind) {
+    office.o.exec("insert into fuzuxinxi(name, text) values('Velkexp', 'Velk2=1+2')");
+    const QString defaultFormula = costformulas::GetCostFormulaText(2);
+    responder.onMessage("用户名或密码错误，您无法登陆。", ui::Button::Ok);
+    typeLogin(login(), "boss", "wrong");
+    expectReadyAgain();
+    EXPECT_EQ(program.messenger(), nullptr);
+    EXPECT_EQ(program.sender(), nullptr);
+    EXPECT_EQ(program.data()->CurrentUserId(), "");
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_NE(window->objectName(), "Form1");
+    EXPECT_EQ(costformulas::GetCostFormulaText(2), defaultFormula);
+    EXPECT_FALSE(QFile::exists(office.o.office.path("User.txt")));
+
+    typeLogin(login(), "boss", "Secret1");
+    ASSERT_EQ(login().result(), QDialog::Accepted);
+    OrderMainWindow* main = program.mainWindow();
+    MessengerWindow* messenger = program.messenger();
+    ASSERT_TRUE(main && main->isVisible() && messenger);
+    EXPECT_EQ(costformulas::GetCostFormulaText(2), "1+2");
+
+    office.addUser("status", "pw", "订单状态;");
+    QTimer::singleShot(0, &login(), [&] {
+        typeLogin(login(), "status", "wrong");
+        EXPECT_EQ(statusText(login()), "密码错误。");
+        EXPECT_EQ(program.data()->CurrentUserId(), "boss");
+        EXPECT_TRUE(program.data()->HasRight("客户管理", "浏览"));
+        EXPECT_EQ(program.mainWindow(), main);
+        EXPECT_EQ(program.messenger(), messenger);
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(main->activePageIndex(), OrderMainWindow::CustomersPage);
+        EXPECT_EQ(office.lines("User.txt"), QStringList({"boss", "rir"}));
+        typeLogin(login(), "status", "pw");
+    });
+    program.relogin();
+    EXPECT_EQ(program.data()->CurrentUserId(), "status");
+    EXPECT_EQ(program.mainWindow(), main);
+    EXPECT_EQ(main->activePageIndex(), OrderMainWindow::OrderStatusPage);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
 TEST_F(LoginWindow, RecentUsersFromUserTxt) {
