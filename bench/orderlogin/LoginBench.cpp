@@ -3,7 +3,10 @@
 // offscreen platform, alternately, five times each after one run of each to warm the caches; the
 // medians give the ratio. The login is the program's own assembly: data module, user check,
 // settings, cost formulas, main window with its pages, messenger and bus registration (bound to
-// loopback), the online broadcast.
+// loopback), the online broadcast. The login compares the password with its stored hash on a
+// thread of its own while it reads ahead and makes its windows unshown, so the figure "without the
+// hash check" (the login's median less the comparison's median, timed alone) is the time the user
+// waits beyond the comparison.
 // Run: build/bench/bench_orderlogin [runs]
 #include <QApplication>
 #include <QComboBox>

@@ -270,6 +270,10 @@ void OrderMainWindow::runPageShowHandler(int index) {
 
 void OrderMainWindow::LoadPersonalSettings() {
     loadPersonalSettingsFile(data_.CurrentUserId());
+    noteOwnUserRow();
+}
+
+void OrderMainWindow::noteOwnUserRow() {
     const UserTable::Row& row = data_.currentUserRow();
     ownPassword_ = row.storedPassword;
     ownRights_ = row.rights.lists();

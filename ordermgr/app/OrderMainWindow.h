@@ -128,8 +128,10 @@ public:
     // Runs at every login: also notes the user's row as the login found it, so that a notice of
     // a changed or deleted user is checked against it.
     void LoadPersonalSettings();
-    // The settings of the user's file alone, for a login that is still checking the password.
+    // The two halves of it: the settings of the user's file (also for a login that is still
+    // checking the password), and the row of the login.
     void loadPersonalSettingsFile(const QString& user);
+    void noteOwnUserRow();
     // False when the file could not be written (reported to the developer's log).
     bool SavePersonalSettings();
     void ReadRelocationFile();

@@ -34,6 +34,7 @@
 
 #include <QCoreApplication>
 #include <functional>
+#include <utility>
 
 namespace ordermgr {
 
@@ -117,7 +118,7 @@ void OrderProgram::discardPreparedProgram() {
 }
 
 bool OrderProgram::enterProgram(const StepReport& step) {
-    prepared_ = false;
+    const bool prepared = std::exchange(prepared_, false);
     OrderDataModule& data = *data_;
     if (!main_) {
         main_.reset(OrderMainWindow::create(data, services()));
@@ -125,7 +126,11 @@ bool OrderProgram::enterProgram(const StepReport& step) {
     }
 
     step(70, QStringLiteral("准备载入个人信息……"));
-    main_->LoadPersonalSettings();
+    // A prepared window has read the user's file already.
+    if (prepared)
+        main_->noteOwnUserRow();
+    else
+        main_->LoadPersonalSettings();
 
     step(80, QStringLiteral("信息已载入，创建通讯页……"));
     if (!messenger_)
