@@ -10,6 +10,8 @@
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserTable.h"
 
+#include <system_error>
+
 namespace ordermgr {
 
 using orders::TrimRight;
@@ -145,10 +147,15 @@ std::unique_ptr<PendingLogin> OrderDataModule::beginLogin(const QString& user, c
     if (!login->row_)
         return login;
     const QString stored = login->row_->storedPassword;
-    if (passwordhash::isHash(stored))
-        login->hashMatches_ = std::async(
-            std::launch::async, [stored, password] { return passwordhash::matches(stored, password); });
-    else
+    if (passwordhash::isHash(stored)) {
+        const auto compare = [stored, password] { return passwordhash::matches(stored, password); };
+        try {
+            login->hashMatches_ = std::async(std::launch::async, compare);
+        } catch (const std::system_error&) {
+            // No thread to be had: the comparison runs when finishLogin asks for it.
+            login->hashMatches_ = std::async(std::launch::deferred, compare);
+        }
+    } else
         login->olderRowMatches_ = UserTable::passwordMatches(stored, password, &login->legacy_);
     // Only read here: the settings take effect, and their warning shows, once the password matched.
     login->settingsRows_ = readSystemSettingsRows();
