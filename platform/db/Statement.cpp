@@ -178,6 +178,10 @@ struct Statement::Impl {
     bool singletonPending = false;
     int statementType = 0;
     int affected = 0;
+    // An insert, update or delete ran and its count is not read yet: it is asked of the server
+    // when someone wants it, which saves a call to the server for every run of a statement
+    // whose count nobody reads (an insert run for each row of a copy).
+    bool affectedUnread = false;
     XSQLDA* out = nullptr;
     XSQLDA* in = nullptr;
     std::vector<Buffer> outBuffers;
@@ -195,7 +199,10 @@ struct Statement::Impl {
     explicit Impl(Transaction& t) : transaction(t) {}
 
     // The connection may be gone before its statements; a stale handle is refused harmlessly.
-    ~Impl() { drop(); }
+    ~Impl() {
+        affectedUnread = false;
+        drop();
+    }
 
     isc_db_handle* db() { return static_cast<isc_db_handle*>(transaction.attachment().handle()); }
     isc_tr_handle* tr() { return static_cast<isc_tr_handle*>(transaction.handle()); }
@@ -212,6 +219,8 @@ struct Statement::Impl {
 
     void drop() {
         if (handle) {
+            // The count lives with the handle.
+            settleAffected();
             ISC_STATUS_ARRAY status;
             isc_dsql_free_statement(status, &handle, DSQL_drop);
             handle = 0;
@@ -518,6 +527,14 @@ struct Statement::Impl {
             row[size_t(i)] = convert(i);
     }
 
+    void settleAffected() {
+        if (!affectedUnread)
+            return;
+        affectedUnread = false;
+        if (handle && !stale())
+            readAffected();
+    }
+
     void readAffected() {
         affected = 0;
         char item = isc_info_sql_records;
@@ -628,17 +645,24 @@ void Statement::setParam(int index, const RawColumn& column, RawCell cell) {
         d->rawParams.resize(size_t(index) + 1);
         d->rawBuffers.resize(size_t(index) + 1);
     }
-    d->params[size_t(index)] = QVariant();
+    if (d->params[size_t(index)].isValid())
+        d->params[size_t(index)] = QVariant();
     Buffer& buffer = d->rawBuffers[size_t(index)];
-    // The buffer keeps its memory from row to row; a text has its length before its bytes.
-    buffer.data.clear();
-    if (form.type == SQL_TEXT) {
+    // The buffer keeps its memory and its size from row to row (a text bound as its column's
+    // VARCHAR is sent as long as the column is, so the buffer grows to that once, not for every
+    // row); a text has its length before its bytes.
+    const bool text = form.type == SQL_TEXT;
+    const size_t size = size_t(cell.size) + (text ? 2 : 0) + 1;
+    if (buffer.data.size() < size)
+        buffer.data.resize(size);
+    char* at = buffer.data.data();
+    if (text) {
         const auto length = static_cast<unsigned short>(cell.size);
-        buffer.data.insert(buffer.data.end(), reinterpret_cast<const char*>(&length),
-                           reinterpret_cast<const char*>(&length) + 2);
+        std::memcpy(at, &length, 2);
+        at += 2;
     }
-    buffer.data.insert(buffer.data.end(), cell.data, cell.data + cell.size);
-    buffer.data.push_back(0);
+    std::memcpy(at, cell.data, size_t(cell.size));
+    at[cell.size] = 0;
     buffer.indicator = 0;
     d->rawParams[size_t(index)] = form;
 }
@@ -654,6 +678,8 @@ QStringList Statement::paramNames() const {
 
 void Statement::execute() {
     close();
+    d->affectedUnread = false;
+    d->affected = 0;
     d->prepare();
     d->transaction.ensureStarted();
     if (d->params.size() < size_t(d->in->sqld))
@@ -671,7 +697,15 @@ void Statement::execute() {
             throw errorFromStatus(status, d->sql);
         d->cursorOpen = d->out->sqld > 0;
     }
-    d->readAffected();
+    // A select's count is taken now, before its rows are fetched; another statement's stays the
+    // same until the statement runs again.
+    if (isSelect()) {
+        d->affectedUnread = false;
+        d->readAffected();
+    } else {
+        d->affected = 0;
+        d->affectedUnread = true;
+    }
 }
 
 bool Statement::next() {
@@ -690,6 +724,7 @@ bool Statement::isSelect() const {
 }
 
 int Statement::rowsAffected() const {
+    d->settleAffected();
     return d->affected;
 }
 

@@ -206,6 +206,38 @@ TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {
     EXPECT_EQ(count("select count(*) from t"), 1);
 }
 
+// The count of an insert, update or delete is what that run changed, however late it is asked
+// for: after other statements ran, after a commit, after the statement took a new text; a select
+// changes none.
+TEST_F(DatabaseTest, RowsAffectedCountsTheLastRunWhenAskedLater) {
+    db::Statement insert(transaction, "insert into t (id, code) values (:id, 'a')");
+    for (int id = 1; id <= 3; ++id) {
+        insert.setParam("id", id);
+        insert.execute();
+    }
+    db::Statement update(transaction, "update t set code = 'b' where id >= :from");
+    update.setParam("from", 2);
+    update.execute();
+    EXPECT_EQ(count("select count(*) from t where code = 'b'"), 2);
+    transaction.commitRetaining();
+    EXPECT_EQ(update.rowsAffected(), 2);
+    EXPECT_EQ(insert.rowsAffected(), 1);
+
+    update.setParam("from", 9);
+    update.execute();
+    transaction.commit();
+    EXPECT_EQ(update.rowsAffected(), 0);
+
+    db::Statement remove(transaction, "delete from t where id <= 2");
+    remove.execute();
+    remove.setSql("select count(*) from t");
+    EXPECT_EQ(remove.rowsAffected(), 2);
+    remove.execute();
+    EXPECT_EQ(remove.rowsAffected(), 0);
+    ASSERT_TRUE(remove.next());
+    EXPECT_EQ(remove.value(0).toInt(), 1);
+}
+
 // A program that logs in again closes and opens its connection while the stores keep their
 // statements: a statement prepared on the earlier connection is prepared again on the new one,
 // whether it was run or only prepared, had a cursor open or had its text set again.
