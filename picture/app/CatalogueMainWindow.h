@@ -38,8 +38,8 @@ class MainWindowCommands;
 class CatalogueMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Creates the window (build), then the notice box and the data module, showing each
-    // step on the splash (which may be null).
+    // Creates the window (build) with its data module, whose databases it begins to connect,
+    // then the notice box, showing each step on the splash (which may be null).
     static std::unique_ptr<CatalogueMainWindow> create(StartupSplash* splash);
     ~CatalogueMainWindow() override;
 
