@@ -1,7 +1,6 @@
 #include "picture/app/StartupSplash.h"
 
 #include <QApplication>
-#include <QBitmap>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QScreen>
@@ -21,19 +20,11 @@ void addTextAt(QPainterPath& path, int x, int y, const QFont& font, const QStrin
     path.addText(x, y + QFontMetrics(font).ascent(), font, text);
 }
 
-// The pixels the path covers, filled without antialiasing as a window's mask needs them.
+// The pixels the path covers, as a window's mask needs them: its outline scan-converted straight
+// into a region. Painting it into a bitmap and reading that back cost far more (the fill went out
+// to the painting threads, which the title made start while the program started).
 QRegion filledRegion(const QPainterPath& path) {
-    const QRect bounds = path.boundingRect().toAlignedRect();
-    if (bounds.isEmpty())
-        return {};
-    QBitmap bitmap(bounds.size());
-    bitmap.fill(Qt::color0);
-    QPainter painter(&bitmap);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(-bounds.topLeft());
-    painter.fillPath(path, Qt::color1);
-    painter.end();
-    return QRegion(bitmap).translated(bounds.topLeft());
+    return QRegion(path.toFillPolygon().toPolygon(), path.fillRule());
 }
 
 } // namespace

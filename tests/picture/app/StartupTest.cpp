@@ -179,6 +179,30 @@ TEST(Splash, PerCentOfFifteenSteps) {
     EXPECT_FALSE(splash.mask().isEmpty()) << "only the letters show";
 }
 
+TEST(Splash, MaskIsTheLettersNotTheirBox) {
+    StartupSplash splash;
+    const QRegion mask = splash.mask();
+    qint64 covered = 0;
+    for (const QRect& part : mask)
+        covered += qint64(part.width()) * part.height();
+    const qint64 window = qint64(splash.width()) * splash.height();
+    EXPECT_TRUE(splash.rect().contains(mask.boundingRect()));
+    // Strokes of two lines of text: far less than the window, far more than a few pixels.
+    EXPECT_GT(covered, window / 50);
+    EXPECT_LT(covered, window / 2);
+}
+
+TEST_F(StartupTest, AWindowDroppedBeforeItsStartLeavesTheDatabasesUsable) {
+    writeGoodInfIni();
+    addUsers({"a"});
+    // The databases were being connected while the window was made.
+    CatalogueMainWindow::create(nullptr).reset();
+    auto form = startForm();
+    EXPECT_TRUE(form->ServerConnected);
+    EXPECT_TRUE(form->data->IBDatabase2.isOpen());
+    EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->count(), 1);
+}
+
 TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     writeGoodInfIni();
     addUsers({"Li ", "Vovu"});
