@@ -3,7 +3,6 @@
 set(PICTURE_CORE_SOURCES
     commands/GenericDeletes.cpp
     core/CatalogueDataModule.cpp
-    core/DatabaseOpening.cpp
     core/ConnectionSettings.cpp
     core/IdleClock.cpp
     core/NewIds.cpp

@@ -44,7 +44,6 @@
 #include "picture/app/TemplatesSetup.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/core/CatalogueDataModule.h"
-#include "picture/core/DatabaseOpening.h"
 #include "picture/core/MaterialPageContext.h"
 #include "picture/login/LoginPage.h"
 #include "picture/materials/PartsPage.h"
@@ -78,8 +77,8 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
     // The template, withheld-stock and batch colour forms are made by the parts that build them.
     form->step(QStringLiteral("创建消息模块"));
     form->noticeBox = new NoticeBox(form.get());
-    // The data module itself is made with the window, where its connecting begins.
     form->step(QStringLiteral("创建数据模块"));
+    form->data = new CatalogueDataModule(form.get());
     form->Settings = new SettingsLoader(form->data->IBTransaction1, form->Prompts, form.get());
     form->Login =
         new MainWindowLogin(*form, form->idleTimer_, [window = form.get()] { window->loadLoginPicture(); });
@@ -112,12 +111,6 @@ std::unique_ptr<CatalogueMainWindow> CatalogueMainWindow::create(StartupSplash* 
 CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash) {
     setObjectName("Form1");
     setWindowTitle(DesignCaption);
-
-    readConnectionSettings();
-    data = new CatalogueDataModule(this);
-    // The databases are attached while the pages are built; nothing uses them before startUp().
-    if (settingsError_.isEmpty())
-        beginOpening();
 
     pageControl_ = new ui::GatedPageControl(this);
     pageControl_->setObjectName("PageControl1");
@@ -166,7 +159,6 @@ CatalogueMainWindow::CatalogueMainWindow(StartupSplash* splash) : splash_(splash
 }
 
 CatalogueMainWindow::~CatalogueMainWindow() {
-    opening_.reset();
     delete quickToolBar_;
     delete data;
     data = nullptr;
@@ -177,7 +169,7 @@ void CatalogueMainWindow::step(const QString& text) {
         splash_->ShowStartupStep(text);
 }
 
-void CatalogueMainWindow::readConnectionSettings() {
+void CatalogueMainWindow::build() {
     // Several copies may run on one workstation at once: nothing here limits the program to one.
     step(QStringLiteral("加载配置文件"));
     AppFolder = ::AppFolder::path();
@@ -189,34 +181,6 @@ void CatalogueMainWindow::readConnectionSettings() {
         return;
     }
     RemoteServerMode = isRemoteServerPath(Connection.MainDatabasePath);
-}
-
-db::ConnectionParams CatalogueMainWindow::mainConnectionParams() const {
-    db::ConnectionParams params;
-    params.database = Connection.MainDatabasePath;
-    params.user = Connection.MainUser;
-    params.password = Connection.MainPassword;
-    return params;
-}
-
-db::ConnectionParams CatalogueMainWindow::pictureConnectionParams() const {
-    db::ConnectionParams params;
-    params.database = Connection.PictureDatabasePath;
-    params.user = Connection.PictureUser;
-    params.password = Connection.PicturePassword;
-    return params;
-}
-
-void CatalogueMainWindow::beginOpening() {
-    opening_ = std::make_unique<DatabaseOpening>(*data, mainConnectionParams(),
-                                                 RemoteServerMode ? std::nullopt
-                                                                  : std::optional(pictureConnectionParams()));
-}
-
-void CatalogueMainWindow::build() {
-    // With settings that could not be read the start ends at the connect step.
-    if (!settingsError_.isEmpty())
-        return;
     // Dates are shown "yyyy-mm-dd" by the display format helpers throughout the program.
 
     quickToolBar_->setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -245,18 +209,18 @@ bool CatalogueMainWindow::startUp() {
     }
 
     step(QStringLiteral("正在连接数据服务器……"));
+    db::ConnectionParams mainParams;
+    mainParams.database = Connection.MainDatabasePath;
+    mainParams.user = Connection.MainUser;
+    mainParams.password = Connection.MainPassword;
+    db::ConnectionParams pictureParams;
+    pictureParams.database = Connection.PictureDatabasePath;
+    pictureParams.user = Connection.PictureUser;
+    pictureParams.password = Connection.PicturePassword;
+
     step(QStringLiteral("正在连接数据库服务器……"));
-    // The connecting began when the window was made (DatabaseOpening); its outcome is taken here,
-    // the main database's first, as connecting here would give them.
-    if (!opening_)
-        beginOpening();
-    opening_->wait();
-    const std::exception_ptr mainFailure = opening_->mainFailure();
-    const std::exception_ptr pictureFailure = opening_->pictureFailure();
-    opening_.reset();
     try {
-        if (mainFailure)
-            std::rethrow_exception(mainFailure);
+        data->connectMain(mainParams);
     } catch (const std::exception&) {
         step(QStringLiteral("连接数据服务器失败"));
         ui::error(QStringLiteral("无法连接数据服务器！请检查网络！或者重新设置服务器地址"), {}, this);
@@ -264,11 +228,10 @@ bool CatalogueMainWindow::startUp() {
         return false;
     }
     // On a remote server the picture database opens when a picture is first needed.
-    data->setPictureConnection(pictureConnectionParams());
+    data->setPictureConnection(pictureParams);
     if (!RemoteServerMode) {
         try {
-            if (pictureFailure)
-                std::rethrow_exception(pictureFailure);
+            data->connectPicture(pictureParams);
         } catch (const std::exception&) {
             step(QStringLiteral("连接图片服务器失败"));
             noticeBox->ShowNotice(QStringLiteral("图片数据库打开失败！"));
@@ -415,7 +378,6 @@ bool CatalogueMainWindow::confirmClose() {
 }
 
 void CatalogueMainWindow::finishClose() {
-    opening_.reset();
     recordDisplayTimer_->stop();
     idleTimer_->stop();
     quickToolBar_->hide();

@@ -6,9 +6,8 @@
 #include <QStringList>
 #include <memory>
 
-#include "Attachment.h"
-#include "BoxPrompts.h"
 #include "GatedPageControl.h"
+#include "BoxPrompts.h"
 #include "picture/core/ConnectionSettings.h"
 #include "picture/core/PageTable.h"
 
@@ -29,7 +28,6 @@ class SettingsLoader;
 class SettingsPage;
 class NoticeBox;
 class CatalogueDataModule;
-class DatabaseOpening;
 class StartupSplash;
 class MainWindowCommands;
 
@@ -38,8 +36,8 @@ class MainWindowCommands;
 class CatalogueMainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // Creates the window (build) with its data module, whose databases it begins to connect,
-    // then the notice box, showing each step on the splash (which may be null).
+    // Creates the window (build), then the notice box and the data module, showing each
+    // step on the splash (which may be null).
     static std::unique_ptr<CatalogueMainWindow> create(StartupSplash* splash);
     ~CatalogueMainWindow() override;
 
@@ -135,12 +133,6 @@ protected:
 
 private:
     explicit CatalogueMainWindow(StartupSplash* splash);
-    // inf.ini's connection settings; a settings error is kept for startUp() to report.
-    void readConnectionSettings();
-    db::ConnectionParams mainConnectionParams() const;
-    db::ConnectionParams pictureConnectionParams() const;
-    // Starts connecting the databases (DatabaseOpening) with the settings read.
-    void beginOpening();
     void build();
     void step(const QString& text);
     void loadWarehouseLayout();
@@ -163,8 +155,6 @@ private:
     QTimer* idleTimer_;          // 2 s idle check
     QPointer<StartupSplash> splash_;
     QString settingsError_;
-    // The databases' connecting from the window's making until startUp() takes its outcome.
-    std::unique_ptr<DatabaseOpening> opening_;
     bool closingWithoutQuestion_ = false;
 };
 

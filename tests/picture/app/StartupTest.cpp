@@ -192,17 +192,6 @@ TEST(Splash, MaskIsTheLettersNotTheirBox) {
     EXPECT_LT(covered, window / 2);
 }
 
-TEST_F(StartupTest, AWindowDroppedBeforeItsStartLeavesTheDatabasesUsable) {
-    writeGoodInfIni();
-    addUsers({"a"});
-    // The databases were being connected while the window was made.
-    CatalogueMainWindow::create(nullptr).reset();
-    auto form = startForm();
-    EXPECT_TRUE(form->ServerConnected);
-    EXPECT_TRUE(form->data->IBDatabase2.isOpen());
-    EXPECT_EQ(form->loginPage()->findChild<QComboBox*>("ComboBox7")->count(), 1);
-}
-
 TEST_F(StartupTest, ANormalStartFillsTheLoginPage) {
     writeGoodInfIni();
     addUsers({"Li ", "Vovu"});
