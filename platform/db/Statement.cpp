@@ -200,6 +200,7 @@ struct Statement::Impl {
 
     // The connection may be gone before its statements; a stale handle is refused harmlessly.
     ~Impl() {
+        // Nobody can ask for the count any more.
         affectedUnread = false;
         drop();
     }
@@ -699,13 +700,10 @@ void Statement::execute() {
     }
     // A select's count is taken now, before its rows are fetched; another statement's stays the
     // same until the statement runs again.
-    if (isSelect()) {
-        d->affectedUnread = false;
+    if (isSelect())
         d->readAffected();
-    } else {
-        d->affected = 0;
+    else
         d->affectedUnread = true;
-    }
 }
 
 bool Statement::next() {
