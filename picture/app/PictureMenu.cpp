@@ -21,6 +21,7 @@
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/ErrorHandler.h"
+#include "picture/common/GuardedEntry.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/common/ShownPicture.h"
 #include "picture/core/CatalogueDataModule.h"
@@ -56,32 +57,39 @@ PictureMenu::PictureMenu(CatalogueMainWindow& form) : QObject(&form), form_(form
     setObjectName("PictureMenu");
     menu_ = new QMenu(&form_);
     menu_->setObjectName("PopupMenu4");
-    addPictureEntry_ = entry(menu_, QStringLiteral("添加图片"), "N112", &PictureMenu::addPicture);
-    changeEntry_ = entry(menu_, QStringLiteral("更改"), "N33", &PictureMenu::changePicture);
-    cameraEntry_ = entry(menu_, QStringLiteral("从摄像头获取"), "N97", &PictureMenu::grabFromCamera);
+    addPictureEntry_ =
+        addGuardedEntry(menu_, QStringLiteral("添加图片"), "N112", this, &PictureMenu::addPicture);
+    changeEntry_ = addGuardedEntry(menu_, QStringLiteral("更改"), "N33", this, &PictureMenu::changePicture);
+    cameraEntry_ =
+        addGuardedEntry(menu_, QStringLiteral("从摄像头获取"), "N97", this, &PictureMenu::grabFromCamera);
     importMenu_ = new QMenu(QStringLiteral("导入"), &form_);
     importMenu_->setObjectName("ImportMenu");
-    fromFileEntry_ = entry(importMenu_, QStringLiteral("从文件"), "N37", &PictureMenu::viewPageFromFile);
+    fromFileEntry_ =
+        addGuardedEntry(importMenu_, QStringLiteral("从文件"), "N37", this, &PictureMenu::viewPageFromFile);
     importEntry_ = menu_->addMenu(importMenu_);
     importEntry_->setObjectName("ImportEntry");
     importEntry_->setVisible(false);
-    deleteEntry_ = entry(menu_, QStringLiteral("删除"), "N32", &PictureMenu::deletePicture);
+    deleteEntry_ = addGuardedEntry(menu_, QStringLiteral("删除"), "N32", this, &PictureMenu::deletePicture);
     menu_->addSeparator();
-    addTextEntry_ = entry(menu_, QStringLiteral("添加文字……"), "N145", &PictureMenu::addText);
-    fontEntry_ = entry(menu_, QStringLiteral("设置字体……"), "N148", &PictureMenu::chooseTextFont);
-    barcodePriceEntry_ =
-        entry(menu_, QStringLiteral("写条码价到图片"), "N147", &PictureMenu::writeBarcodePrice);
+    addTextEntry_ = addGuardedEntry(menu_, QStringLiteral("添加文字……"), "N145", this, &PictureMenu::addText);
+    fontEntry_ =
+        addGuardedEntry(menu_, QStringLiteral("设置字体……"), "N148", this, &PictureMenu::chooseTextFont);
+    barcodePriceEntry_ = addGuardedEntry(menu_, QStringLiteral("写条码价到图片"), "N147", this,
+                                         &PictureMenu::writeBarcodePrice);
     menu_->addSeparator();
     if (form_.Commands)
         menu_->addAction(form_.Commands->SaveAsWholeEntry);
-    saveShortEntry_ = entry(menu_, QStringLiteral("另存－简"), "N39", &PictureMenu::saveShortCopy);
-    saveFullWithPriceEntry_ =
-        entry(menu_, QStringLiteral("另存全+单价"), "N103", &PictureMenu::saveFullCopyWithPrice);
-    saveShortWithPriceEntry_ =
-        entry(menu_, QStringLiteral("另存简+单价"), "N104", &PictureMenu::saveShortCopyWithPrice);
-    exportEntry_ = entry(menu_, QStringLiteral("批量导出图片……"), "N144", &PictureMenu::exportPictures);
+    saveShortEntry_ =
+        addGuardedEntry(menu_, QStringLiteral("另存－简"), "N39", this, &PictureMenu::saveShortCopy);
+    saveFullWithPriceEntry_ = addGuardedEntry(menu_, QStringLiteral("另存全+单价"), "N103", this,
+                                              &PictureMenu::saveFullCopyWithPrice);
+    saveShortWithPriceEntry_ = addGuardedEntry(menu_, QStringLiteral("另存简+单价"), "N104", this,
+                                               &PictureMenu::saveShortCopyWithPrice);
+    exportEntry_ =
+        addGuardedEntry(menu_, QStringLiteral("批量导出图片……"), "N144", this, &PictureMenu::exportPictures);
     menu_->addSeparator();
-    clearCacheEntry_ = entry(menu_, QStringLiteral("清空缓存图片"), "N63", &PictureMenu::clearPictureCache);
+    clearCacheEntry_ =
+        addGuardedEntry(menu_, QStringLiteral("清空缓存图片"), "N63", this, &PictureMenu::clearPictureCache);
 
     textBox_ = new QLineEdit(&form_);
     textBox_->setObjectName("Edit42");
@@ -112,15 +120,6 @@ CameraGrabWindow* PictureMenu::cameraWindow() const {
 
 PictureViewer* PictureMenu::viewer() const {
     return viewer_;
-}
-
-QAction* PictureMenu::entry(QMenu* menu, const QString& caption, const char* name,
-                            void (PictureMenu::*handler)()) {
-    QAction* made = menu->addAction(caption);
-    made->setObjectName(name);
-    connect(made, &QAction::triggered, this,
-            [this, handler] { ErrorHandler::guard([&] { (this->*handler)(); }); });
-    return made;
 }
 
 bool PictureMenu::onProducts() const {

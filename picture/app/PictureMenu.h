@@ -62,7 +62,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QAction* entry(QMenu* menu, const QString& caption, const char* name, void (PictureMenu::*handler)());
     bool onProducts() const;
     bool onParts() const;
     QLabel* image(const char* name) const;

@@ -18,6 +18,7 @@
 #include "picture/app/MainWindowCommands.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/ErrorHandler.h"
+#include "picture/common/GuardedEntry.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/reports/ReportModules.h"
@@ -46,7 +47,8 @@ ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form
     fileMenu_ = new QMenu(QStringLiteral("文件(&F)"), &form);
     fileMenu_->menuAction()->setObjectName("FileMenu");
     bar->insertMenu(bar->actions().value(0), fileMenu_);
-    add(fileMenu_, QStringLiteral("数据库设置(&S)"), "N12", &ReportMenus::showModuleDatabaseSettings);
+    addGuardedEntry(fileMenu_, QStringLiteral("数据库设置(&S)"), "N12", this,
+                    &ReportMenus::showModuleDatabaseSettings);
     fileMenu_->addSeparator();
     // Backup and restore of the databases have no command of their own here.
     for (const auto& [caption, name] : {std::pair{"备份(&B)", "N5"}, std::pair{"恢复(&R)", "N6"}}) {
@@ -62,11 +64,13 @@ ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form
 
     toolsMenu_ = bar->addMenu(QStringLiteral("外挂(&T)"));
     toolsMenu_->menuAction()->setObjectName("ToolsMenu");
-    add(toolsMenu_, QStringLiteral("启动订单管理"), "N30", &ReportMenus::openOrderProgram);
-    add(toolsMenu_, QStringLiteral("启动订单并关闭当前"), "N43", &ReportMenus::switchToOrderProgram);
+    addGuardedEntry(toolsMenu_, QStringLiteral("启动订单管理"), "N30", this, &ReportMenus::openOrderProgram);
+    addGuardedEntry(toolsMenu_, QStringLiteral("启动订单并关闭当前"), "N43", this,
+                    &ReportMenus::switchToOrderProgram);
     toolsMenu_->addSeparator();
-    add(toolsMenu_, QStringLiteral("万年历"), "N27", &ReportMenus::showCalendar);
-    QAction* calculator = add(toolsMenu_, QStringLiteral("计算器"), "N68", &ReportMenus::showCalculator);
+    addGuardedEntry(toolsMenu_, QStringLiteral("万年历"), "N27", this, &ReportMenus::showCalendar);
+    QAction* calculator =
+        addGuardedEntry(toolsMenu_, QStringLiteral("计算器"), "N68", this, &ReportMenus::showCalculator);
     calculator->setShortcut(QKeySequence(Qt::Key_F4));
     calculator->setVisible(false);
     // A hidden entry's own keys never fire, so the keys live on the window.
@@ -75,41 +79,33 @@ ReportMenus::ReportMenus(CatalogueMainWindow& form) : QObject(&form), form_(form
     connect(calculatorKeys, &QShortcut::activated, this,
             [this] { ErrorHandler::guard([this] { showCalculator(); }); });
     toolsMenu_->addSeparator();
-    add(toolsMenu_, QStringLiteral("说明"), "N67", &ReportMenus::explainToolsMenu);
+    addGuardedEntry(toolsMenu_, QStringLiteral("说明"), "N67", this, &ReportMenus::explainToolsMenu);
 
     helpMenu_ = bar->addMenu(QStringLiteral("帮助(&H)"));
     helpMenu_->menuAction()->setObjectName("HelpMenu");
-    QAction* help = add(helpMenu_, QStringLiteral("帮助"), "N8", &ReportMenus::showHelp);
+    QAction* help = addGuardedEntry(helpMenu_, QStringLiteral("帮助"), "N8", this, &ReportMenus::showHelp);
     help->setShortcut(QKeySequence(Qt::Key_F1));
     form.addAction(help);
-    add(helpMenu_, QStringLiteral("在线升级"), "N76", &ReportMenus::updateOnline);
-    add(helpMenu_, QStringLiteral("问题反馈"), "N48", &ReportMenus::reportFault);
-    add(helpMenu_, QStringLiteral("给我留言……"), "N53", &ReportMenus::leaveMessage);
+    addGuardedEntry(helpMenu_, QStringLiteral("在线升级"), "N76", this, &ReportMenus::updateOnline);
+    addGuardedEntry(helpMenu_, QStringLiteral("问题反馈"), "N48", this, &ReportMenus::reportFault);
+    addGuardedEntry(helpMenu_, QStringLiteral("给我留言……"), "N53", this, &ReportMenus::leaveMessage);
     helpMenu_->addSeparator();
-    add(helpMenu_, QStringLiteral("关于(&A)"), "N9", &ReportMenus::showModuleAbout);
+    addGuardedEntry(helpMenu_, QStringLiteral("关于(&A)"), "N9", this, &ReportMenus::showModuleAbout);
 
     QAction* extras = form.findChild<QAction*>("ExtrasMenu");
     if (QMenu* extrasMenu = extras ? extras->menu() : nullptr) {
         extrasMenu->addSeparator();
-        add(extrasMenu, QStringLiteral("保存自定义报表到服务器"), "N170",
-            &ReportMenus::storeTemplatesOnServer);
-        add(extrasMenu, QStringLiteral("从服务器下载报表"), "N171", &ReportMenus::restoreTemplatesFromServer);
+        addGuardedEntry(extrasMenu, QStringLiteral("保存自定义报表到服务器"), "N170", this,
+                        &ReportMenus::storeTemplatesOnServer);
+        addGuardedEntry(extrasMenu, QStringLiteral("从服务器下载报表"), "N171", this,
+                        &ReportMenus::restoreTemplatesFromServer);
         extrasMenu->addSeparator();
-        add(extrasMenu, QStringLiteral("运行SQL"), "SQL1", &ReportMenus::runTypedSql);
+        addGuardedEntry(extrasMenu, QStringLiteral("运行SQL"), "SQL1", this, &ReportMenus::runTypedSql);
     }
 }
 
 ReportMenus::~ReportMenus() {
     delete modules_;
-}
-
-QAction* ReportMenus::add(QMenu* menu, const QString& caption, const char* objectName,
-                          void (ReportMenus::*handler)()) {
-    QAction* made = menu->addAction(caption);
-    made->setObjectName(objectName);
-    connect(made, &QAction::triggered, this,
-            [this, handler] { ErrorHandler::guard([&] { (this->*handler)(); }); });
-    return made;
 }
 
 void ReportMenus::addModuleEntries() {

@@ -41,7 +41,6 @@ private:
     QMenu* fileMenu_;
     QMenu* toolsMenu_;
     QMenu* helpMenu_;
-    QAction* add(QMenu* menu, const QString& caption, const char* objectName, void (ReportMenus::*handler)());
     void addModuleEntries();
     QString shownStockValue(const char* field) const;
     bool mayChangeSystem();
