@@ -1,8 +1,14 @@
 #include "dbmigrate/copy/TableCopy.h"
 
 #include <QStringList>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "DbError.h"
 #include "Statement.h"
@@ -27,15 +33,194 @@ QString reasonOf(const std::exception& failure) {
     return QString::fromUtf8(failure.what());
 }
 
+// The source's rows, read ahead on a thread of their own in blocks while the target inserts the
+// rows before them: the fetch takes about a third as long as the insert, and the two run side by
+// side. Each cell is kept as the client delivered it, except blobs and the columns the stock
+// colour is looked up by, which are read as values (a blob's id belongs to the source).
+class RowsAhead {
+public:
+    // A cell of a block: its bytes at offset, size -1 for NULL, or size kValue for the value at
+    // offset of the block's values.
+    struct Cell {
+        int offset = 0;
+        int size = 0;
+    };
+    static constexpr int kValue = -2;
+
+    struct Block {
+        std::vector<char> bytes;
+        std::vector<Cell> cells; // rows × columns
+        std::vector<QVariant> values;
+        int rows = 0;
+
+        int columns = 0;
+
+        const Cell& cell(int row, int column) const {
+            return cells[size_t(row) * size_t(columns) + size_t(column)];
+        }
+        db::RawCell raw(int row, int column) const {
+            const Cell& at = cell(row, column);
+            return at.size < 0 ? db::RawCell{} : db::RawCell{bytes.data() + at.offset, at.size};
+        }
+        // The cell's value when its column is read as values, otherwise null.
+        const QVariant* value(int row, int column) const {
+            const Cell& at = cell(row, column);
+            return at.size == kValue ? &values[size_t(at.offset)] : nullptr;
+        }
+    };
+
+    // asValues: per column, whether it is read as a value.
+    RowsAhead(db::Statement& select, std::vector<bool> asValues)
+        : select_(select), asValues_(std::move(asValues)), columns_(int(asValues_.size())) {
+        try {
+            reader_ = std::thread([this] { read(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: next() reads each block when it is asked for.
+        }
+    }
+    ~RowsAhead() { stop(); }
+    RowsAhead(const RowsAhead&) = delete;
+    RowsAhead& operator=(const RowsAhead&) = delete;
+
+    // The next block of rows, or null after the last; the source's failure is thrown once the
+    // rows before it were taken. The block stays valid until the next call.
+    const Block* next() {
+        if (current_) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(std::move(current_));
+            changed_.notify_all();
+        }
+        if (!reader_.joinable()) {
+            if (ended_) {
+                if (failure_)
+                    std::rethrow_exception(std::exchange(failure_, nullptr));
+                return nullptr;
+            }
+            std::unique_ptr<Block> block = free_.empty() ? std::make_unique<Block>() : takeFree();
+            ended_ = !fill(*block);
+            current_ = std::move(block);
+            if (current_->rows == 0)
+                return next();
+            return current_.get();
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !filled_.empty() || ended_; });
+        if (filled_.empty()) {
+            if (failure_)
+                std::rethrow_exception(std::exchange(failure_, nullptr));
+            return nullptr;
+        }
+        current_ = std::move(filled_.front());
+        filled_.pop_front();
+        changed_.notify_all();
+        return current_.get();
+    }
+
+    // Stops the reading; the source statement is the caller's again afterwards.
+    void stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        changed_.notify_all();
+        if (reader_.joinable())
+            reader_.join();
+    }
+
+private:
+    static constexpr int kRowsABlock = 256;
+    static constexpr size_t kBlocksAhead = 4;
+
+    std::unique_ptr<Block> takeFree() {
+        std::unique_ptr<Block> block = std::move(free_.back());
+        free_.pop_back();
+        return block;
+    }
+
+    // Reads up to a block of rows; false once the source has no more (or failed, kept in failure_).
+    bool fill(Block& block) {
+        block.bytes.clear();
+        block.cells.clear();
+        block.values.clear();
+        block.rows = 0;
+        block.columns = columns_;
+        try {
+            while (block.rows < kRowsABlock) {
+                if (!select_.fetchRaw())
+                    return false;
+                for (int c = 0; c < columns_; ++c) {
+                    if (asValues_[size_t(c)]) {
+                        block.cells.push_back({int(block.values.size()), kValue});
+                        block.values.push_back(select_.cellValue(c));
+                        continue;
+                    }
+                    const db::RawCell cell = select_.rawCell(c);
+                    if (!cell.data) {
+                        block.cells.push_back({0, -1});
+                        continue;
+                    }
+                    block.cells.push_back({int(block.bytes.size()), cell.size});
+                    block.bytes.insert(block.bytes.end(), cell.data, cell.data + cell.size);
+                }
+                ++block.rows;
+            }
+            return true;
+        } catch (...) {
+            failure_ = std::current_exception();
+            return false;
+        }
+    }
+
+    void read() {
+        for (;;) {
+            std::unique_ptr<Block> block;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [this] { return stopping_ || filled_.size() < kBlocksAhead; });
+                if (stopping_)
+                    return;
+                block = free_.empty() ? std::make_unique<Block>() : takeFree();
+            }
+            const bool more = fill(*block);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (block->rows > 0)
+                filled_.push_back(std::move(block));
+            if (!more)
+                ended_ = true;
+            changed_.notify_all();
+            if (!more)
+                return;
+        }
+    }
+
+    db::Statement& select_;
+    const std::vector<bool> asValues_;
+    const int columns_;
+    std::thread reader_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::unique_ptr<Block>> filled_;
+    std::vector<std::unique_ptr<Block>> free_;
+    std::unique_ptr<Block> current_;
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::exception_ptr failure_;
+};
+
 // A cell goes to the target as the source delivered it: the server converts its own type, so
-// texts are not decoded and encoded again and exact numerics and times keep every digit. A blob is
-// read and written again, its id belonging to the source.
-void copyCell(db::Statement& select, int column, db::Statement& insert, int parameter) {
-    const db::RawColumn& type = select.rawColumn(column);
-    if (type.isBlob())
-        insert.setParam(parameter, select.cellValue(column));
+// texts are not decoded and encoded again and exact numerics and times keep every digit. A blob
+// goes as its value.
+void copyCell(const RowsAhead::Block& rows, int row, int column, const db::RawColumn& type,
+              db::Statement& insert, int parameter) {
+    if (const QVariant* value = rows.value(row, column))
+        insert.setParam(parameter, *value);
     else
-        insert.setParam(parameter, type, select.rawCell(column));
+        insert.setParam(parameter, type, rows.raw(row, column));
+}
+
+QVariant valueOf(const RowsAhead::Block& rows, int row, int column) {
+    const QVariant* value = rows.value(row, column);
+    return value ? *value : QVariant();
 }
 
 int columnIndex(const QStringList& columns, const QString& name) {
@@ -132,34 +317,55 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
         throw CopyError(table, 0, 0, reasonOf(failure));
     }
 
+    // Blobs, and the columns the stock colour is looked up by, are read as values.
+    std::vector<db::RawColumn> types;
+    std::vector<bool> asValues;
+    for (int c = 0; c < select.columnCount(); ++c) {
+        types.push_back(select.rawColumn(c));
+        asValues.push_back(types.back().isBlob() ||
+                           (fill && (c == fill->colourColumn || c == fill->partColumn)));
+    }
+    RowsAhead ahead(select, std::move(asValues));
+
     qint64 row = 0;
     qint64 committed = 0;
+    bool reading = false; // a failure now is the source's, at the row after the last one copied
     try {
         const int parameters = int(parameterColumns.size());
-        while (select.fetchRaw()) {
-            ++row;
-            for (int i = 0; i < parameters; ++i) {
-                if (fill && i == fill->colourParameter) {
-                    const QVariant copied =
-                        fill->colourColumn >= 0 ? select.cellValue(fill->colourColumn) : QVariant();
-                    insert->setParam(i, colours->colourFor(copied, select.cellValue(fill->partColumn)));
-                } else {
-                    copyCell(select, parameterColumns[size_t(i)], *insert, i);
+        for (;;) {
+            reading = true;
+            const RowsAhead::Block* rows = ahead.next();
+            reading = false;
+            if (!rows)
+                break;
+            for (int r = 0; r < rows->rows; ++r) {
+                ++row;
+                for (int i = 0; i < parameters; ++i) {
+                    if (fill && i == fill->colourParameter) {
+                        const QVariant copied =
+                            fill->colourColumn >= 0 ? valueOf(*rows, r, fill->colourColumn) : QVariant();
+                        insert->setParam(i, colours->colourFor(copied, valueOf(*rows, r, fill->partColumn)));
+                    } else {
+                        const int column = parameterColumns[size_t(i)];
+                        copyCell(*rows, r, column, types[size_t(column)], *insert, i);
+                    }
                 }
+                insert->execute();
+                if (row % kCommitEvery == kCommitAt) {
+                    target.commitRetaining();
+                    committed = row;
+                }
+                if (progress)
+                    progress(row);
             }
-            insert->execute();
-            if (row % kCommitEvery == kCommitAt) {
-                target.commitRetaining();
-                committed = row;
-            }
-            if (progress)
-                progress(row);
         }
         target.commitRetaining();
         committed = row;
+        ahead.stop();
         source.commitRetaining();
     } catch (const std::exception& failure) {
         const QString reason = reasonOf(failure);
+        ahead.stop();
         select.close();
         try {
             if (committed < row)
@@ -168,7 +374,7 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
             // A lost connection took the uncommitted rows with it.
             target.abandon();
         }
-        throw CopyError(table, row, committed, reason);
+        throw CopyError(table, reading ? row + 1 : row, committed, reason);
     }
     try {
         // The insert keeps the table in use; the generators are altered without it.

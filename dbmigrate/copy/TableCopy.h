@@ -44,8 +44,9 @@ private:
 using CopyProgress = std::function<void(qint64 rowsCopied)>;
 
 // Copies every row of table (as the server names it) from the source into the same table of the
-// target, with the insert of BuildInsertStatement. The source rows stream through one cursor;
-// the insert is prepared once. The target commits (retaining) after rows 99, 199, ... and at the
+// target, with the insert of BuildInsertStatement. The source rows stream through one cursor,
+// read ahead on a thread of their own while the target inserts (the source transaction belongs to
+// that thread until copyTable returns); the insert is prepared once. The target commits (retaining) after rows 99, 199, ... and at the
 // end, the source at the end. Stock records (LJCKB) that come without a colour get their part's.
 // Afterwards the generators of the table's keys are moved past the copied keys
 // (catchUpKeyGenerators).

@@ -187,6 +187,26 @@ TEST_F(TableCopyTest, AFailureKeepsTheRowsUpToTheLastCommit) {
     EXPECT_EQ(newData.count("ljckb"), 99); // rows 100 to 149 were rolled back, not left pending
 }
 
+// The source fails to deliver row 250 (its computed column divides by zero there): the rows up to
+// the last commit stay, and the row named is the one the source could not give.
+TEST_F(TableCopyTest, ASourceFailingMidwayNamesItsRowAndKeepsTheCommittedRows) {
+    oldlayout::addStockRecords(oldData, 400);
+    oldData.exec("alter table LJCKB add BROKEN computed by (1 / (cast(shul as integer) - 250))");
+    newData.exec("alter table LJCKB add BROKEN integer");
+
+    try {
+        copy("LJCKB");
+        FAIL() << "the copy went on";
+    } catch (const CopyError& error) {
+        EXPECT_EQ(error.row(), 250);
+        EXPECT_EQ(error.committed(), 199);
+        EXPECT_TRUE(error.message().contains("第250行")) << error.message().toStdString();
+    }
+    EXPECT_EQ(newData.count("ljckb"), 199);
+    oldData.exec("insert into BOMBIAO(cpbh) values('C1')");
+    EXPECT_EQ(copy("BOMBIAO"), 1);
+}
+
 // Copied stock records without a colour (null or empty) get their part's; records of the target
 // that this copy did not write are left alone. TUPIAN lands in BEIYONG1.
 TEST_F(TableCopyTest, StockRecordsGetTheirPartsColour) {
