@@ -14,8 +14,28 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace ordermgr {
+
+// Reads what it accepts unbuffered: the bytes go from the system's socket buffer straight into
+// the piece written to the file, with no copy in a buffer of the socket's own between.
+class UnbufferedTcpServer : public QTcpServer {
+public:
+    using QTcpServer::QTcpServer;
+
+protected:
+    void incomingConnection(qintptr descriptor) override {
+        auto* socket = new QTcpSocket(this);
+        if (!socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
+                                         QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            delete socket;
+            ::close(int(descriptor));
+            return;
+        }
+        addPendingConnection(socket);
+    }
+};
 
 // Lives on the receiver's thread; every member is touched there only.
 class FileReceiveServer : public QObject {
@@ -23,7 +43,7 @@ public:
     explicit FileReceiveServer(FileReceiver& owner) : owner_(owner) {}
 
     void start() {
-        server_ = new QTcpServer(this);
+        server_ = new UnbufferedTcpServer(this);
         connect(server_, &QTcpServer::newConnection, this, [this] { takeConnections(); });
         housekeeping_ = new QTimer(this);
         connect(housekeeping_, &QTimer::timeout, this, [this] { keepHouse(); });
@@ -53,9 +73,6 @@ public:
 
 private:
     static constexpr int HousekeepingInterval = 200;
-    // What the socket may hold: what it reads lands in the same few buffers, warm in the cache,
-    // instead of a new block for everything the system had waiting.
-    static constexpr qint64 SocketBufferSize = 256 * 1024;
     // What the file is written in. Larger writes make the system take larger blocks of fresh
     // memory for the file's pages, which cost far more than the writes they save.
     static constexpr qint64 PieceSize = 64 * 1024;
@@ -103,7 +120,6 @@ private:
             incoming->socket = socket;
             incoming->path = offers_.takeAt(match).path;
             incoming->idle.start();
-            socket->setReadBufferSize(SocketBufferSize);
             incomings_.append(incoming);
             connect(socket, &QTcpSocket::readyRead, this, [this, incoming] { read(*incoming); });
             connect(socket, &QTcpSocket::disconnected, this, [this, incoming] {
