@@ -372,9 +372,20 @@ void DataGrid::updateEditTriggers() {
 }
 
 void DataGrid::updateGeometries() {
+    if (!isVisible()) {
+        geometriesPending_ = true;
+        return;
+    }
+    geometriesPending_ = false;
     QTableView::updateGeometries();
     placeFooter();
     placeFrozenPart();
+}
+
+void DataGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (geometriesPending_)
+        updateGeometries();
 }
 
 void DataGrid::setFrozenColumns(int count) {

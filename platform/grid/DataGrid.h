@@ -101,7 +101,11 @@ signals:
     void editStarted();
 
 protected:
+    // Done only while the grid is shown: a hidden grid (a page being made, a tab not chosen) puts
+    // it off until it is shown, so that adding columns one by one does not measure every title
+    // again for each.
     void updateGeometries() override;
+    void showEvent(QShowEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -137,6 +141,7 @@ private:
     GridEditDelegate* delegate_;
     std::vector<std::function<void()>> notices_;
     bool applying_ = false;
+    bool geometriesPending_ = false;
     std::function<QString(int, const QString&)> cellHint_;
     GridFooter* footer_ = nullptr;
     bool placingFooter_ = false;
