@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
 #include <vector>
 
 namespace report {
@@ -15,10 +16,31 @@ namespace report {
 class PagePainter::FontCache {
 public:
     struct Entry {
+        Entry(const QFont& source, const QFont& layout, const QPaintDevice* device)
+            : source(source), layout(layout), metrics(layout, device), height(metrics.height()) {
+            asciiAdvances.fill(-1);
+        }
         QFont source;
         QFont layout;
         QFontMetricsF metrics;
+        qreal height;
+        // The advances met so far: printable ASCII in place, the rest by character.
+        std::array<qreal, 128> asciiAdvances;
         QHash<char16_t, qreal> advances;
+
+        qreal advance(QChar c) {
+            const char16_t u = c.unicode();
+            if (u < asciiAdvances.size()) {
+                qreal& known = asciiAdvances[u];
+                if (known < 0)
+                    known = metrics.horizontalAdvance(c);
+                return known;
+            }
+            auto it = advances.constFind(u);
+            if (it == advances.constEnd())
+                it = advances.insert(u, metrics.horizontalAdvance(c));
+            return it.value();
+        }
     };
 
     FontCache(const QPaintDevice* device, double fontScale) : device_(device), fontScale_(fontScale) {}
@@ -30,7 +52,7 @@ public:
         if (entries_.size() >= 32)
             entries_.clear();
         const QFont layout = layoutFont(font, fontScale_);
-        entries_.push_back({font, layout, QFontMetricsF(layout, device_), {}});
+        entries_.emplace_back(font, layout, device_);
         return entries_.back();
     }
 
@@ -38,7 +60,7 @@ public:
     // Only scripts drawn a character per glyph are summed (Latin letters, digits and signs, CJK
     // ideographs and punctuation); kerning and rounding are covered by a margin.
     static bool surelyFits(Entry& font, const QString& text, const QRectF& box) {
-        if (font.metrics.height() + 1.0 > box.height())
+        if (font.height + 1.0 > box.height())
             return false;
         qreal width = 0;
         for (QChar c : text) {
@@ -47,10 +69,7 @@ public:
                                 (u >= 0x4e00 && u < 0xa000) || (u >= 0xff01 && u < 0xff5f);
             if (!simple)
                 return false;
-            auto it = font.advances.constFind(u);
-            if (it == font.advances.constEnd())
-                it = font.advances.insert(u, font.metrics.horizontalAdvance(c));
-            width += it.value();
+            width += font.advance(c);
         }
         return width * 1.02 + 1.0 <= box.width();
     }
