@@ -602,7 +602,19 @@ void Statement::setParams(const QVariantMap& values) {
 }
 
 void Statement::setParam(const QString& name, const QVariant& value) {
-    QString key = name.startsWith(':') ? name.mid(1).toLower() : name.toLower();
+    // The parsed names are lower case, as the names given mostly are already: only a name with a
+    // capital letter is lowered (a copy) before it is compared.
+    QStringView key(name);
+    if (key.startsWith(u':'))
+        key = key.mid(1);
+    QString lowered;
+    for (QChar c : key) {
+        if (c.isUpper()) {
+            lowered = key.toString().toLower();
+            key = lowered;
+            break;
+        }
+    }
     bool found = false;
     for (int i = 0; i < d->parsed.names.size(); ++i) {
         if (d->parsed.names[i] == key) {
@@ -614,7 +626,7 @@ void Statement::setParam(const QString& name, const QVariant& value) {
         }
     }
     if (!found)
-        throw UsageError("no parameter :" + key + " in " + d->sql);
+        throw UsageError("no parameter :" + key.toString() + " in " + d->sql);
 }
 
 void Statement::setParam(int index, const QVariant& value) {
