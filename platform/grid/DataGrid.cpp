@@ -122,7 +122,9 @@ DataGridColumn* DataGrid::addColumn(const QString& fieldName, const QString& tit
         columns_.clear();
     designColumns_ = true;
     columns_.push_back(std::unique_ptr<DataGridColumn>(new DataGridColumn(this, fieldName, title, width)));
+    addingHidden_ = !isVisible();
     model_->columnsChanged();
+    addingHidden_ = false;
     return columns_.back().get();
 }
 
@@ -372,7 +374,7 @@ void DataGrid::updateEditTriggers() {
 }
 
 void DataGrid::updateGeometries() {
-    if (!isVisible()) {
+    if (addingHidden_) {
         geometriesPending_ = true;
         return;
     }

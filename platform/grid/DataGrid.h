@@ -101,9 +101,8 @@ signals:
     void editStarted();
 
 protected:
-    // Done only while the grid is shown: a hidden grid (a page being made, a tab not chosen) puts
-    // it off until it is shown, so that adding columns one by one does not measure every title
-    // again for each.
+    // Not done for the columns added to a hidden grid (a page being made) one by one, which would
+    // measure every title again for each: the grid's next layout, or its showing, does it once.
     void updateGeometries() override;
     void showEvent(QShowEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -141,6 +140,7 @@ private:
     GridEditDelegate* delegate_;
     std::vector<std::function<void()>> notices_;
     bool applying_ = false;
+    bool addingHidden_ = false;
     bool geometriesPending_ = false;
     std::function<QString(int, const QString&)> cellHint_;
     GridFooter* footer_ = nullptr;
