@@ -52,7 +52,6 @@ public:
         std::vector<Cell> cells; // rows × columns
         std::vector<QVariant> values;
         int rows = 0;
-
         int columns = 0;
 
         const Cell& cell(int row, int column) const {
@@ -85,25 +84,18 @@ public:
     // The next block of rows, or null after the last; the source's failure is thrown once the
     // rows before it were taken. The block stays valid until the next call.
     const Block* next() {
+        std::unique_lock<std::mutex> lock(mutex_);
         if (current_) {
-            std::lock_guard<std::mutex> lock(mutex_);
             free_.push_back(std::move(current_));
             changed_.notify_all();
         }
-        if (!reader_.joinable()) {
-            if (ended_) {
-                if (failure_)
-                    std::rethrow_exception(std::exchange(failure_, nullptr));
-                return nullptr;
-            }
-            std::unique_ptr<Block> block = free_.empty() ? std::make_unique<Block>() : takeFree();
+        if (!reader_.joinable() && !ended_) {
+            // No thread to be had: the block is read here.
+            std::unique_ptr<Block> block = freeBlock();
             ended_ = !fill(*block);
-            current_ = std::move(block);
-            if (current_->rows == 0)
-                return next();
-            return current_.get();
+            if (block->rows > 0)
+                filled_.push_back(std::move(block));
         }
-        std::unique_lock<std::mutex> lock(mutex_);
         changed_.wait(lock, [this] { return !filled_.empty() || ended_; });
         if (filled_.empty()) {
             if (failure_)
@@ -131,7 +123,10 @@ private:
     static constexpr int kRowsABlock = 256;
     static constexpr size_t kBlocksAhead = 4;
 
-    std::unique_ptr<Block> takeFree() {
+    // A block given back earlier, or a new one; the caller holds the lock.
+    std::unique_ptr<Block> freeBlock() {
+        if (free_.empty())
+            return std::make_unique<Block>();
         std::unique_ptr<Block> block = std::move(free_.back());
         free_.pop_back();
         return block;
@@ -179,7 +174,7 @@ private:
                 changed_.wait(lock, [this] { return stopping_ || filled_.size() < kBlocksAhead; });
                 if (stopping_)
                     return;
-                block = free_.empty() ? std::make_unique<Block>() : takeFree();
+                block = freeBlock();
             }
             const bool more = fill(*block);
             std::lock_guard<std::mutex> lock(mutex_);
