@@ -24,10 +24,11 @@ InsertStatement BuildInsertStatement(const QString& table, const QStringList& co
     const bool pictureMoved = table != QLatin1String("BOMBIAO") && !isProductLineTable(table) &&
                               targetColumns.contains(QStringLiteral("BEIYONG1")) &&
                               !targetColumns.contains(QStringLiteral("TUPIAN"));
-    QStringList names, values;
+    QStringList names, values, targets;
     for (int i = 0; i < k; ++i) {
         const bool picture = pictureMoved && columns[i] == QLatin1String("TUPIAN");
-        names << quotedIdentifier(picture ? QStringLiteral("BEIYONG1") : columns[i]);
+        targets << (picture ? QStringLiteral("BEIYONG1") : columns[i]);
+        names << quotedIdentifier(targets.back());
         insert.parameterColumns.push_back(i);
     }
     if (isProductLineTable(table) && k > 1) {
@@ -39,6 +40,8 @@ InsertStatement BuildInsertStatement(const QString& table, const QStringList& co
     } else {
         for (int i = 0; i < k; ++i)
             values << parameter(i);
+        if (table != QLatin1String("BOMBIAO"))
+            insert.parameterTargets = targets;
     }
     if (table == QLatin1String("BOMBIAO")) {
         names << quotedIdentifier(QStringLiteral("ID"));

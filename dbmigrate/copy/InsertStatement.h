@@ -12,6 +12,9 @@ struct InsertStatement {
     QString sql;
     // parameterColumns[i] is the source column of parameter ":kk<i>".
     std::vector<int> parameterColumns;
+    // The target column of each parameter, when every value of the insert is a parameter (no
+    // value is computed by the server); empty otherwise.
+    QStringList parameterTargets;
 };
 
 // The insert for table (as the server names it, upper case) whose source rows have the given

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DbError.h"
+#include "RecordStore.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "dbmigrate/copy/Identifier.h"
@@ -202,15 +203,82 @@ private:
     std::exception_ptr failure_;
 };
 
-// A cell goes to the target as the source delivered it: the server converts its own type, so
-// texts are not decoded and encoded again and exact numerics and times keep every digit. A blob
-// goes as its value.
-void copyCell(const RowsAhead::Block& rows, int row, int column, const db::RawColumn& type,
-              db::Statement& insert, int parameter) {
-    if (const QVariant* value = rows.value(row, column))
-        insert.setParam(parameter, *value);
-    else
-        insert.setParam(parameter, type, rows.raw(row, column));
+// Where the copied rows go. A cell goes to the target as the source delivered it: the server
+// converts its own type, so texts are not decoded and encoded again and exact numerics and times
+// keep every digit. A blob, and a value the copy computes, go as values.
+class RowWriter {
+public:
+    virtual ~RowWriter() = default;
+    virtual void setCell(int parameter, const db::RawColumn& type, db::RawCell cell) = 0;
+    virtual void setValue(int parameter, const QVariant& value) = 0;
+    virtual void write() = 0;
+
+    void copyCell(const RowsAhead::Block& rows, int row, int column, const db::RawColumn& type,
+                  int parameter) {
+        if (const QVariant* value = rows.value(row, column))
+            setValue(parameter, *value);
+        else
+            setCell(parameter, type, rows.raw(row, column));
+    }
+};
+
+// The insert statement: for tables where the server computes a value of the row.
+class InsertWriter : public RowWriter {
+public:
+    InsertWriter(db::Transaction& target, const QString& sql) : insert_(target, sql) { insert_.prepare(); }
+    void setCell(int parameter, const db::RawColumn& type, db::RawCell cell) override {
+        insert_.setParam(parameter, type, cell);
+    }
+    void setValue(int parameter, const QVariant& value) override { insert_.setParam(parameter, value); }
+    void write() override { insert_.execute(); }
+
+private:
+    db::Statement insert_;
+};
+
+// A store request compiled for the table, each row one message of the source's cells, as a
+// restore writes: the server takes the cells of its columns' own types as they come, without a
+// statement to run or parameters to check for each row.
+class StoreWriter : public RowWriter {
+public:
+    StoreWriter(db::Transaction& target, const QString& table, const std::vector<db::RecordStore::Column>& columns)
+        : store_(target, table, columns) {}
+    void setCell(int parameter, const db::RawColumn&, db::RawCell cell) override { store_.setCell(parameter, cell); }
+    void setValue(int parameter, const QVariant& value) override { store_.setValue(parameter, value); }
+    void write() override { store_.store(); }
+
+private:
+    db::RecordStore store_;
+};
+
+// The store's columns, when every value of the insert is a cell of the source of a type the store
+// takes (the colour of a stock record being a text of the target's colour column); none otherwise.
+std::optional<std::vector<db::RecordStore::Column>> storeColumns(db::Transaction& target, const QString& table,
+                                                                 const InsertStatement& insert,
+                                                                 const std::vector<db::RawColumn>& types,
+                                                                 int computedParameter) {
+    if (insert.parameterTargets.size() != qsizetype(insert.parameterColumns.size()))
+        return std::nullopt;
+    std::vector<db::RecordStore::Column> columns;
+    for (size_t i = 0; i < insert.parameterColumns.size(); ++i) {
+        const int column = insert.parameterColumns[i];
+        db::RawColumn type;
+        if (column < int(types.size())) {
+            type = types[size_t(column)];
+        } else if (int(i) == computedParameter) {
+            // The computed value takes the type of the target's own column.
+            db::Statement probe(target, QStringLiteral("select ") + quotedIdentifier(insert.parameterTargets[qsizetype(i)]) +
+                                            QStringLiteral(" from ") + quotedIdentifier(table));
+            probe.prepare();
+            type = probe.rawColumn(0);
+        } else {
+            return std::nullopt;
+        }
+        if (!db::RecordStore::canStore(type))
+            return std::nullopt;
+        columns.push_back({insert.parameterTargets[qsizetype(i)], type});
+    }
+    return columns;
 }
 
 QVariant valueOf(const RowsAhead::Block& rows, int row, int column) {
@@ -272,7 +340,8 @@ QString CopyError::message() const {
 qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString& table,
                  const CopyProgress& progress) {
     db::Statement select(source);
-    std::unique_ptr<db::Statement> insert;
+    std::unique_ptr<RowWriter> writer;
+    std::vector<db::RawColumn> types;
     std::unique_ptr<StockColour> colours;
     std::optional<ColourFill> fill;
     std::vector<int> parameterColumns;
@@ -303,8 +372,14 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
         const InsertStatement statement =
             BuildInsertStatement(table, insertColumns, tableColumns(target, table));
         parameterColumns = statement.parameterColumns;
-        insert = std::make_unique<db::Statement>(target, statement.sql);
-        insert->prepare();
+        for (int c = 0; c < select.columnCount(); ++c)
+            types.push_back(select.rawColumn(c));
+        const auto stored =
+            storeColumns(target, table, statement, types, fill ? fill->colourParameter : -1);
+        if (stored)
+            writer = std::make_unique<StoreWriter>(target, table, *stored);
+        else
+            writer = std::make_unique<InsertWriter>(target, statement.sql);
         select.execute();
     } catch (const CopyRefused&) {
         throw;
@@ -313,11 +388,9 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
     }
 
     // Blobs, and the columns the stock colour is looked up by, are read as values.
-    std::vector<db::RawColumn> types;
     std::vector<bool> asValues;
     for (int c = 0; c < select.columnCount(); ++c) {
-        types.push_back(select.rawColumn(c));
-        asValues.push_back(types.back().isBlob() ||
+        asValues.push_back(types[size_t(c)].isBlob() ||
                            (fill && (c == fill->colourColumn || c == fill->partColumn)));
     }
     RowsAhead ahead(select, std::move(asValues));
@@ -339,13 +412,13 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
                     if (fill && i == fill->colourParameter) {
                         const QVariant copied =
                             fill->colourColumn >= 0 ? valueOf(*rows, r, fill->colourColumn) : QVariant();
-                        insert->setParam(i, colours->colourFor(copied, valueOf(*rows, r, fill->partColumn)));
+                        writer->setValue(i, colours->colourFor(copied, valueOf(*rows, r, fill->partColumn)));
                     } else {
                         const int column = parameterColumns[size_t(i)];
-                        copyCell(*rows, r, column, types[size_t(column)], *insert, i);
+                        writer->copyCell(*rows, r, column, types[size_t(column)], i);
                     }
                 }
-                insert->execute();
+                writer->write();
                 if (row % kCommitEvery == kCommitAt) {
                     target.commitRetaining();
                     committed = row;
@@ -373,7 +446,7 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
     }
     try {
         // The insert keeps the table in use; the generators are altered without it.
-        insert.reset();
+        writer.reset();
         catchUpKeyGenerators(target, table);
     } catch (const std::exception& failure) {
         throw CopyError(table, row, row, reasonOf(failure));

@@ -11,6 +11,7 @@
 #include "Dataset.h"
 #include "DatasetModel.h"
 #include "DbError.h"
+#include "RecordStore.h"
 #include "Script.h"
 #include "SqlParameters.h"
 #include "Statement.h"
@@ -166,6 +167,96 @@ TEST_F(DatabaseTest, RawCellsBindAsTheirValuesWould) {
         db::Error);
     EXPECT_THROW(insert.setParam(0, db::RawColumn{SQL_BLOB, 1, 0, 8}, db::RawCell{tooLong, 3}),
                  db::UsageError);
+}
+
+// Rows stored through a compiled request from another statement's raw cells: each cell arrives as
+// its value would, converted where its column's type differs, and what does not fit is refused
+// as an insert would refuse it.
+TEST_F(DatabaseTest, StoredRowsKeepTheirValuesAndTheirColumnsLimits) {
+    db::Script(transaction)
+        .run("create table src (id integer, code varchar(12), fixed char(3), bin varchar(4) character set octets, "
+             "exact numeric(18,4), small numeric(9,2), amount double precision, made date, stamp timestamp, "
+             "clock time, flag boolean, wide varchar(10), memo blob sub_type 1);"
+             "create table dst (id integer, code varchar(12), fixed varchar(8), bin varchar(4) character set octets, "
+             "exact numeric(18,4), small numeric(9,2), amount double precision, made date, stamp timestamp, "
+             "clock time, flag boolean, narrow varchar(3), memo blob sub_type 1);"
+             "commit;");
+    transaction.commitRetaining();
+    db::Statement::executeImmediate(
+        transaction, "insert into src values (1, '配件 A', 'x', x'00FF', 12345678901234.5678, -1.25, 0.1, "
+                     "date '2026-12-15', timestamp '2026-12-15 23:59:58.1234', time '01:02:03.4567', true, "
+                     "'一二三', null)");
+    db::Statement::executeImmediate(transaction, "insert into src (id, code) values (2, '')");
+    db::Statement::executeImmediate(transaction, "insert into src (id, wide) values (3, 'abcd')");
+    db::Statement select(transaction, "select * from src order by id");
+    select.prepare();
+    std::vector<db::RecordStore::Column> columns;
+    const QStringList names{"ID", "CODE", "FIXED", "BIN", "EXACT", "SMALL", "AMOUNT", "MADE",
+                            "STAMP", "CLOCK", "FLAG", "NARROW", "MEMO"};
+    for (int c = 0; c < select.columnCount(); ++c)
+        columns.push_back({names[c], select.rawColumn(c)});
+    db::RecordStore store(transaction, "DST", columns);
+    select.execute();
+    ASSERT_TRUE(select.fetchRaw());
+    for (int c = 0; c + 1 < select.columnCount(); ++c)
+        store.setCell(c, select.rawCell(c));
+    store.setValue(12, QString("备注"));
+    store.store();
+    ASSERT_TRUE(select.fetchRaw());
+    for (int c = 0; c + 1 < select.columnCount(); ++c)
+        store.setCell(c, select.rawCell(c));
+    store.setValue(12, QVariant());
+    store.store();
+    // A text that outgrows its new column, as a cell and as a value.
+    ASSERT_TRUE(select.fetchRaw());
+    store.setCell(11, select.rawCell(11));
+    try {
+        store.store();
+        ADD_FAILURE() << "a text longer than its column was stored";
+    } catch (const db::Error& error) {
+        EXPECT_TRUE(error.isStringTruncation()) << error.message().toStdString();
+    }
+    store.setCell(11, {});
+    // A value for a column of its own type: thirteen characters for twelve, in bytes or not.
+    for (const QString& text : {QString(13, QChar(0x4e00)), QString(13, QChar('a'))}) {
+        try {
+            store.setValue(1, text);
+            ADD_FAILURE() << "a text longer than its column was taken";
+        } catch (const db::Error& error) {
+            EXPECT_TRUE(error.isStringTruncation());
+        }
+    }
+    transaction.commitRetaining();
+
+    db::Statement read(transaction,
+                       "select code, fixed, bin, cast(exact as varchar(30)), small, amount, made, "
+                       "cast(stamp as varchar(30)), cast(clock as varchar(20)), flag, narrow, memo "
+                       "from dst order by id");
+    read.execute();
+    ASSERT_TRUE(read.next());
+    const std::vector<QVariant> expected{QString("配件 A"),
+                                         QString("x  "),
+                                         QByteArray("\x00\xff", 2),
+                                         QString("12345678901234.5678"),
+                                         -1.25,
+                                         0.1,
+                                         QDate(2026, 12, 15),
+                                         QString("2026-12-15 23:59:58.1234"),
+                                         QString("01:02:03.4567"),
+                                         true,
+                                         QString("一二三"),
+                                         QString("备注")};
+    EXPECT_EQ(read.takeRow(), expected);
+    ASSERT_TRUE(read.next());
+    EXPECT_EQ(read.value(0).toString(), "");
+    EXPECT_FALSE(read.value(0).isNull());
+    for (int c = 1; c < read.columnCount(); ++c)
+        EXPECT_TRUE(read.value(c).isNull()) << c;
+    EXPECT_FALSE(read.next());
+
+    // Texts of no set are not stored as they come; a table the database lacks is refused.
+    EXPECT_FALSE(db::RecordStore::canStore(db::RawColumn{SQL_VARYING, 0, 0, 6}));
+    EXPECT_THROW(db::RecordStore(transaction, "NOSUCH", {{"ID", db::RawColumn{SQL_LONG, 0, 0, 4}}}), db::Error);
 }
 
 TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {
