@@ -446,10 +446,38 @@ struct Statement::Impl {
                 putText(i, value.toByteArray(), kCharsetOctets);
                 break;
             default:
-                putText(i, gbk::encode(value.toString()), kCharsetDynamic);
+                putGbkText(i, value.toString());
                 break;
             }
         }
+    }
+
+    // A text for a GBK VARCHAR it fits (in bytes, and in characters at two bytes each) goes as that
+    // VARCHAR, which the server takes as it comes; the encoder made its bytes, so they are GBK. A
+    // text of any other parameter goes as a text of the attachment's set, which the server converts
+    // and checks.
+    void putGbkText(int i, const QString& text) {
+        const QByteArray bytes = gbk::encode(text);
+        const short declared = describedInLength[size_t(i)];
+        const short charset = describedInSubType[size_t(i)];
+        if (describedInType[size_t(i)] != SQL_VARYING || (charset & 0xff) != kCharsetGbk ||
+            bytes.size() > declared || text.size() > declared / 2) {
+            putText(i, bytes, kCharsetDynamic);
+            return;
+        }
+        XSQLVAR& v = in->sqlvar[i];
+        Buffer& b = inBuffers[i];
+        b.data.resize(size_t(declared) + 2);
+        const auto length = static_cast<unsigned short>(bytes.size());
+        std::memcpy(b.data.data(), &length, sizeof length);
+        std::memcpy(b.data.data() + 2, bytes.constData(), size_t(bytes.size()));
+        v.sqltype = SQL_VARYING | 1;
+        v.sqlsubtype = charset;
+        v.sqlscale = 0;
+        v.sqllen = declared;
+        v.sqldata = b.data.data();
+        b.indicator = 0;
+        v.sqlind = &b.indicator;
     }
 
     RawCell rawCell(int i) const {

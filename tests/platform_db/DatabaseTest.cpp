@@ -385,10 +385,21 @@ TEST_F(DatabaseTest, ErrorsAreToldApartByCode) {
         EXPECT_TRUE(e.isStringTruncation());
         EXPECT_FALSE(e.isUniqueViolation());
     }
-    // The transaction goes on after both failures.
+    // Seven letters fit the bytes of six characters, and still are one too many.
+    insert.setParam("code", "abcdefg");
+    try {
+        insert.execute();
+        FAIL() << "seven letters accepted for six characters";
+    } catch (const db::Error& e) {
+        EXPECT_TRUE(e.isStringTruncation());
+    }
+    // The transaction goes on after the failures.
     insert.setParam("code", "六个汉字正好");
     insert.execute();
-    EXPECT_EQ(count("select count(*) from t"), 2);
+    insert.setParam("id", 3);
+    insert.setParam("code", "abcdef");
+    insert.execute();
+    EXPECT_EQ(count("select count(*) from t where code in ('六个汉字正好', 'abcdef')"), 2);
 }
 
 TEST_F(DatabaseTest, ScriptStopsAtTheFailingStatementAndKeepsTheTransaction) {
