@@ -341,21 +341,10 @@ struct Statement::Impl {
             v.sqldata = b.data.data();
             return;
         }
-        // A GBK text for a GBK VARCHAR it fits (in bytes and in characters, two bytes each) goes as
-        // that VARCHAR: the server then stores it as it comes (its bytes were checked when bound),
-        // where a text of another description is converted and checked again on the server.
-        // Other texts go as before.
-        const short described = describedInType[size_t(i)];
-        const short declared = describedInLength[size_t(i)];
-        const short charset = describedInSubType[size_t(i)];
-        if (form.subType == kCharsetDynamic && described == SQL_VARYING && declared >= form.length &&
-            form.characters <= declared / 2 && (charset & 0xff) == kCharsetGbk) {
-            if (b.data.size() < size_t(declared) + 2)
-                b.data.resize(size_t(declared) + 2);
-            v.sqltype = SQL_VARYING | 1;
-            v.sqlsubtype = charset;
-            v.sqllen = declared;
-            v.sqldata = b.data.data();
+        // A GBK text (its bytes were checked when bound) for a GBK VARCHAR it fits goes as that
+        // VARCHAR; other texts go as before.
+        if (form.subType == kCharsetDynamic && fitsGbkVarchar(i, form.length, form.characters)) {
+            sendAsVarchar(i, b);
             return;
         }
         v.sqltype = SQL_TEXT | 1;
@@ -452,32 +441,46 @@ struct Statement::Impl {
         }
     }
 
-    // A text for a GBK VARCHAR it fits (in bytes, and in characters at two bytes each) goes as that
-    // VARCHAR, which the server takes as it comes; the encoder made its bytes, so they are GBK. A
-    // text of any other parameter goes as a text of the attachment's set, which the server converts
-    // and checks.
+    // A text for a GBK VARCHAR parameter it fits goes as that VARCHAR; the encoder made its bytes,
+    // so they are GBK. A text of any other parameter goes as a text of the attachment's set, which
+    // the server converts and checks.
     void putGbkText(int i, const QString& text) {
         const QByteArray bytes = gbk::encode(text);
-        const short declared = describedInLength[size_t(i)];
-        const short charset = describedInSubType[size_t(i)];
-        if (describedInType[size_t(i)] != SQL_VARYING || (charset & 0xff) != kCharsetGbk ||
-            bytes.size() > declared || text.size() > declared / 2) {
+        if (!fitsGbkVarchar(i, int(bytes.size()), int(text.size()))) {
             putText(i, bytes, kCharsetDynamic);
             return;
         }
-        XSQLVAR& v = in->sqlvar[i];
         Buffer& b = inBuffers[i];
-        b.data.resize(size_t(declared) + 2);
+        b.data.resize(size_t(describedInLength[size_t(i)]) + 2);
         const auto length = static_cast<unsigned short>(bytes.size());
         std::memcpy(b.data.data(), &length, sizeof length);
         std::memcpy(b.data.data() + 2, bytes.constData(), size_t(bytes.size()));
+        b.indicator = 0;
+        in->sqlvar[i].sqlind = &b.indicator;
+        in->sqlvar[i].sqlscale = 0;
+        sendAsVarchar(i, b);
+    }
+
+    // Whether a GBK text of the bytes and characters fits parameter i as it is described: a GBK
+    // VARCHAR with room for the bytes, and for the characters at two bytes each. The server takes
+    // such a text as it comes, where a text of another description is converted and checked again.
+    bool fitsGbkVarchar(int i, int bytes, int characters) const {
+        const short declared = describedInLength[size_t(i)];
+        return describedInType[size_t(i)] == SQL_VARYING && (describedInSubType[size_t(i)] & 0xff) == kCharsetGbk &&
+               bytes <= declared && characters <= declared / 2;
+    }
+
+    // Parameter i goes as its described VARCHAR from the buffer, which holds the text's length
+    // (two bytes) and its bytes, and is made as long as the declared VARCHAR.
+    void sendAsVarchar(int i, Buffer& b) {
+        const short declared = describedInLength[size_t(i)];
+        if (b.data.size() < size_t(declared) + 2)
+            b.data.resize(size_t(declared) + 2);
+        XSQLVAR& v = in->sqlvar[i];
         v.sqltype = SQL_VARYING | 1;
-        v.sqlsubtype = charset;
-        v.sqlscale = 0;
+        v.sqlsubtype = describedInSubType[size_t(i)];
         v.sqllen = declared;
         v.sqldata = b.data.data();
-        b.indicator = 0;
-        v.sqlind = &b.indicator;
     }
 
     RawCell rawCell(int i) const {
