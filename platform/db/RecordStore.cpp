@@ -14,48 +14,38 @@ namespace db {
 
 namespace {
 
-// How a cell lies in the message: where, how long, and its alignment (as the server lays out a
-// message it parses).
+// How a cell lies in the message: where, how long, and where its null flag is.
 struct Slot {
     int offset = 0;
     int size = 0;
     int nullOffset = 0;
 };
 
-int alignmentOf(const RawColumn& type) {
-    switch (type.type) {
-    case SQL_TEXT:
-    case SQL_BOOLEAN:
-        return 1;
-    case SQL_VARYING:
-    case SQL_SHORT:
-        return 2;
-    case SQL_INT64:
-    case SQL_DOUBLE:
-        return 8;
-    default:
-        return 4;
-    }
-}
+// How a column type goes in a message: its code, whether a scale follows it, its size (texts: the
+// declared length, plus the length's two bytes for a VARCHAR) and its alignment (as the server
+// lays out a message it parses).
+struct MessageForm {
+    short type;
+    unsigned char code;
+    bool scaled;
+    int size;
+    int alignment;
+};
 
-int sizeOf(const RawColumn& type) {
-    switch (type.type) {
-    case SQL_TEXT:
-        return type.length;
-    case SQL_VARYING:
-        return type.length + 2;
-    case SQL_SHORT:
-        return 2;
-    case SQL_LONG:
-    case SQL_FLOAT:
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-        return 4;
-    case SQL_BOOLEAN:
-        return 1;
-    default: // SQL_INT64, SQL_DOUBLE, SQL_TIMESTAMP, SQL_BLOB
-        return 8;
-    }
+constexpr MessageForm kForms[] = {
+    {SQL_TEXT, blr_text2, false, 0, 1},       {SQL_VARYING, blr_varying2, false, 2, 2},
+    {SQL_SHORT, blr_short, true, 2, 2},       {SQL_LONG, blr_long, true, 4, 4},
+    {SQL_INT64, blr_int64, true, 8, 8},       {SQL_FLOAT, blr_float, false, 4, 4},
+    {SQL_DOUBLE, blr_double, false, 8, 8},    {SQL_TIMESTAMP, blr_timestamp, false, 8, 4},
+    {SQL_TYPE_DATE, blr_sql_date, false, 4, 4}, {SQL_TYPE_TIME, blr_sql_time, false, 4, 4},
+    {SQL_BOOLEAN, blr_bool, false, 1, 1},     {SQL_BLOB, blr_quad, true, 8, 4},
+};
+
+const MessageForm* formOf(const RawColumn& type) {
+    for (const MessageForm& form : kForms)
+        if (form.type == type.type)
+            return &form;
+    return nullptr;
 }
 
 void putWord(QByteArray& blr, int value) {
@@ -71,48 +61,15 @@ void putName(QByteArray& blr, const QString& name) {
     blr.append(bytes);
 }
 
-void putType(QByteArray& blr, const RawColumn& type) {
-    switch (type.type) {
-    case SQL_TEXT:
-        blr.append(char(blr_text2));
+// The type's code in the message; a text has its character set and length, a number its scale
+// (a blob id none: zero).
+void putType(QByteArray& blr, const RawColumn& type, const MessageForm& form) {
+    blr.append(char(form.code));
+    if (type.isText()) {
         putWord(blr, type.subType);
         putWord(blr, type.length);
-        return;
-    case SQL_VARYING:
-        blr.append(char(blr_varying2));
-        putWord(blr, type.subType);
-        putWord(blr, type.length);
-        return;
-    case SQL_SHORT:
-        blr.append(char(blr_short)).append(char(type.scale));
-        return;
-    case SQL_LONG:
-        blr.append(char(blr_long)).append(char(type.scale));
-        return;
-    case SQL_INT64:
-        blr.append(char(blr_int64)).append(char(type.scale));
-        return;
-    case SQL_FLOAT:
-        blr.append(char(blr_float));
-        return;
-    case SQL_DOUBLE:
-        blr.append(char(blr_double));
-        return;
-    case SQL_TIMESTAMP:
-        blr.append(char(blr_timestamp));
-        return;
-    case SQL_TYPE_DATE:
-        blr.append(char(blr_sql_date));
-        return;
-    case SQL_TYPE_TIME:
-        blr.append(char(blr_sql_time));
-        return;
-    case SQL_BOOLEAN:
-        blr.append(char(blr_bool));
-        return;
-    case SQL_BLOB:
-        blr.append(char(blr_quad)).append(char(0));
-        return;
+    } else if (form.scaled) {
+        blr.append(char(type.isBlob() ? 0 : type.scale));
     }
 }
 
@@ -160,27 +117,9 @@ struct RecordStore::Impl {
 };
 
 bool RecordStore::canStore(const RawColumn& type) {
-    switch (type.type) {
-    case SQL_TEXT:
-    case SQL_VARYING: {
-        // Texts of the attachment's set, or octets: what the server receives is what it keeps.
-        const short charset = short(type.subType & 0xff);
-        return charset == kCharsetGbk || charset == kCharsetOctets;
-    }
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_DATE:
-    case SQL_TYPE_TIME:
-    case SQL_BOOLEAN:
-    case SQL_BLOB:
-        return true;
-    default:
-        return false;
-    }
+    // Texts of the attachment's set, or octets: what the server receives is what it keeps.
+    const short charset = short(type.subType & 0xff);
+    return formOf(type) && (!type.isText() || charset == kCharsetGbk || charset == kCharsetOctets);
 }
 
 RecordStore::RecordStore(Transaction& transaction, const QString& table, const std::vector<Column>& columns)
@@ -196,12 +135,12 @@ RecordStore::RecordStore(Transaction& transaction, const QString& table, const s
         if (!canStore(column.type))
             throw UsageError(QStringLiteral("column %1 of a type that cannot be stored: %2")
                                  .arg(column.name, d->context()));
-        putType(blr, column.type);
+        const MessageForm& form = *formOf(column.type);
+        putType(blr, column.type, form);
         blr.append(char(blr_short)).append(char(0));
         Slot cell;
-        const int align = alignmentOf(column.type);
-        cell.offset = (offset + align - 1) / align * align;
-        cell.size = sizeOf(column.type);
+        cell.offset = (offset + form.alignment - 1) / form.alignment * form.alignment;
+        cell.size = column.type.isText() ? column.type.length + form.size : form.size;
         cell.nullOffset = (cell.offset + cell.size + 1) / 2 * 2;
         offset = cell.nullOffset + 2;
         d->layout.push_back(cell);
