@@ -24,7 +24,7 @@ public:
         QFont layout;
         QFontMetricsF metrics;
         qreal height;
-        // The advances met so far: printable ASCII in place, the rest by character.
+        // The advances met so far: ASCII in place, the rest by character.
         std::array<qreal, 128> asciiAdvances;
         QHash<char16_t, qreal> advances;
 
