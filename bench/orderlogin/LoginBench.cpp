@@ -6,11 +6,15 @@
 // loopback), the online broadcast. The login compares the password with its stored hash on a
 // thread of its own while it reads ahead and makes its windows unshown, so the figure "without the
 // hash check" (the login's median less the comparison's median, timed alone) is the time the user
-// waits beyond the comparison.
+// waits beyond the comparison. The program attaches the main database while its login window waits
+// for the user to type, so the benchmark shows that window and leaves it 0.3 s before "登陆", as a
+// user would (for far longer); the attach is then done before the press, as it is for the user.
 // Run: build/bench/bench_orderlogin [runs]
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QUdpSocket>
@@ -65,10 +69,18 @@ bool prepareOffice(TestOffice& office) {
     return true;
 }
 
+constexpr int TypingMilliseconds = 300;
+
 double login() {
     OrderProgram program;
     program.setQuit([] {});
     LoginDialog& window = program.loginWindow();
+    // The window shows and the user types; the program attaches meanwhile. A user takes far
+    // longer than this to type a name and a password.
+    window.show();
+    QEventLoop typing;
+    QTimer::singleShot(TypingMilliseconds, &typing, &QEventLoop::quit);
+    typing.exec();
     window.findChild<QComboBox*>("ComboBox1")->setEditText("admin");
     window.findChild<QLineEdit*>("Edit2")->setText("bench-pw");
     QElapsedTimer timer;

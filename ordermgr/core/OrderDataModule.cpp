@@ -3,6 +3,7 @@
 #include "AppFolder.h"
 #include "ConversionError.h"
 #include "DbError.h"
+#include "EmbeddedEngine.h"
 #include "Gbk.h"
 #include "InfIni.h"
 #include "PasswordHash.h"
@@ -10,6 +11,7 @@
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserTable.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace ordermgr {
@@ -76,12 +78,12 @@ int OrderDataModule::OpenDatabases(int kind) {
         }
         // The parameters come from the file as it is now, so credentials written by the set-up
         // tool since the last opening are the only ones used.
-        const InfIni ini = InfIni::read(AppFolder::findFileIn(exeFolder(), InfIni::fileName()));
-        db::ConnectionParams params;
-        params.database = ini.profileValue(picture ? "svnamepic" : "svname", QStringLiteral("null"));
-        params.user = ini.credential(picture ? "usnamepic" : "usname");
-        params.password = ini.credential(picture ? "uspwpic" : "uspw");
-        database.open(params);
+        const db::ConnectionParams params = connectionParams(picture);
+        std::unique_ptr<db::Attachment> attachedAhead = picture ? nullptr : takeMainAttachedAhead(params);
+        if (attachedAhead)
+            database.takeOver(*attachedAhead);
+        else
+            database.open(params);
         transaction.start();
     } catch (const ConversionError& e) {
         lastConnectionError_ = QStringLiteral("inf.ini: %1").arg(e.message());
@@ -99,6 +101,69 @@ int OrderDataModule::OpenDatabases(int kind) {
         pictureIdleTimer_.start();
     }
     return 1;
+}
+
+db::ConnectionParams OrderDataModule::connectionParams(bool picture) const {
+    const InfIni ini = InfIni::read(AppFolder::findFileIn(exeFolder(), InfIni::fileName()));
+    db::ConnectionParams params;
+    params.database = ini.profileValue(picture ? "svnamepic" : "svname", QStringLiteral("null"));
+    params.user = ini.credential(picture ? "usnamepic" : "usname");
+    params.password = ini.credential(picture ? "uspwpic" : "uspw");
+    return params;
+}
+
+void OrderDataModule::attachMainDatabaseAhead() {
+    if (IBDatabase3ord.isOpen() || mainAttachedAhead_.valid())
+        return;
+    db::ConnectionParams params;
+    try {
+        params = connectionParams(false);
+    } catch (const ConversionError&) {
+        return; // the login reports it
+    }
+    mainAheadParams_ = params;
+    // The engine's set-up touches the environment: done here, before a second thread runs.
+    db::EmbeddedEngine::prepare();
+    const auto attach = [params] {
+        auto attachment = std::make_unique<db::Attachment>();
+        attachment->open(params);
+        // The first statement of a connection loads the engine's descriptions of the tables it
+        // names; the login's first read is the user's row, and it waits for this one.
+        try {
+            db::Transaction transaction(*attachment, db::Transaction::Mode::ReadOnly);
+            transaction.start();
+            UserTable(transaction).find(QString());
+            transaction.commit();
+        } catch (const db::Error&) {
+            // Only a head start: the login's own read meets whatever this met.
+        }
+        return attachment;
+    };
+    try {
+        mainAttachedAhead_ = std::async(std::launch::async, attach);
+    } catch (const std::system_error&) {
+        // No thread to be had: the login attaches when it needs the connection.
+    }
+}
+
+std::unique_ptr<db::Attachment> OrderDataModule::takeMainAttachedAhead(const db::ConnectionParams& params) {
+    if (!mainAttachedAhead_.valid())
+        return nullptr;
+    const db::ConnectionParams& ahead = mainAheadParams_;
+    const bool same = ahead.database == params.database && ahead.user == params.user &&
+                      ahead.password == params.password && ahead.charset == params.charset;
+    const bool waited = mainAttachedAhead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    try {
+        std::unique_ptr<db::Attachment> attachment = mainAttachedAhead_.get();
+        // Another database or login in inf.ini since: that connection closes as it goes.
+        return same ? std::move(attachment) : nullptr;
+    } catch (const db::Error&) {
+        // The user waited for this very attempt: its failure is the answer. One that failed a
+        // while ago, or for what inf.ini named before, is tried again.
+        if (same && waited)
+            throw;
+        return nullptr;
+    }
 }
 
 void OrderDataModule::ClosePictureDatabase(int kind) {

@@ -72,6 +72,12 @@ public:
     // credentials inf.ini holds now; 1 when the connection is open, 0 when it failed (the reason
     // is in lastConnectionError()). A missing or damaged user name or password is a failure.
     int OpenDatabases(int kind);
+    // Starts attaching the main database, with what inf.ini holds now, on a thread of its own:
+    // the login window calls it as it shows, so the attach is done while the user types.
+    // OpenDatabases(3) then takes that connection when inf.ini still names the same database and
+    // login; otherwise it attaches as usual. Does nothing while the main database is open or an
+    // attach is under way, or when inf.ini cannot be read.
+    void attachMainDatabaseAhead();
     QString lastConnectionError() const { return lastConnectionError_; }
 
     // Kinds 0 and 1 close the picture connection; kind 2 only clears the open flag.
@@ -118,6 +124,13 @@ public:
 
 private:
     void IBDatabase1picIdleTimer();
+    // The address and the credentials inf.ini holds now; throws ConversionError when a credential
+    // is missing or damaged.
+    db::ConnectionParams connectionParams(bool picture) const;
+    // The connection attachMainDatabaseAhead() opened for these parameters, or null. Throws the
+    // attach's error when the caller had to wait for that attach of the same parameters and it
+    // failed, so that a missing server is not waited for twice.
+    std::unique_ptr<db::Attachment> takeMainAttachedAhead(const db::ConnectionParams& params);
     QList<SystemSettings::Row> readSystemSettingsRows();
     SystemSettings systemSettingsFrom(const QList<SystemSettings::Row>& rows);
 
@@ -128,6 +141,8 @@ private:
     QTimer pictureIdleTimer_;
 
     std::function<void(const QString&)> settingsWarning_;
+    std::future<std::unique_ptr<db::Attachment>> mainAttachedAhead_;
+    db::ConnectionParams mainAheadParams_;
     QString currentUserId_;
     UserRights rights_;
     UserTable::Row currentUserRow_;

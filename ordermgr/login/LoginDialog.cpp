@@ -104,6 +104,9 @@ void LoginDialog::loadRecentUsers() {
 
 void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The connection is made while the user types; the login takes it when "登陆" is pressed.
+    if (QFile::exists(AppFolder::findFile(InfIni::fileName())))
+        host_.dataModule().attachMainDatabaseAhead();
     if (userBox_->count() > 0)
         passwordEdit_->setFocus();
 }

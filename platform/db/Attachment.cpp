@@ -99,6 +99,16 @@ void Attachment::abandon() {
     generation_ = 0;
 }
 
+void Attachment::takeOver(Attachment& other) {
+    if (&other == this)
+        return;
+    close();
+    handle_ = other.handle_;
+    generation_ = handle_ ? ++lastGeneration : 0;
+    params_ = other.params_;
+    other.abandon();
+}
+
 void Attachment::createDatabase(const ConnectionParams& params, int pageSize) {
     EmbeddedEngine::prepare();
     // The same parameter block as attaching, so a path or login that attaches can also create.

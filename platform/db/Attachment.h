@@ -26,6 +26,9 @@ public:
     void close();
     // Drops the handle without talking to the server: for a connection already lost.
     void abandon();
+    // Takes the connection another attachment opened (on a thread of its own, say), closing this
+    // one's first; the other is left closed. Counts as a new opening.
+    void takeOver(Attachment& other);
     bool isOpen() const { return handle_ != 0; }
     // Which opening this is: every open gives a number no earlier opening had, 0 while closed.
     // A statement prepared on an earlier opening is prepared again before it runs.

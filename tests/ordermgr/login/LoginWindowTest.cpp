@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -9,6 +11,8 @@
 #include "LoginOffice.h"
 #include "Recorder.h"
 #include "Responder.h"
+#include "TestSql.h"
+#include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/login/OnlineUpgrade.h"
@@ -113,6 +117,56 @@ TEST_F(LoginWindow, ALoginOpensTheMainWindowAndKeepsTheName) {
     EXPECT_EQ(office.lines("User.txt"), QStringList({"boss", "rir"}));
     EXPECT_EQ(costformulas::GetCostFormulaText(2), "1+2");
     EXPECT_EQ(quits, 0);
+}
+
+// The window connects as it shows, while the user types; the login takes that connection only
+// while inf.ini still names the same database.
+TEST_F(LoginWindow, TheConnectionMadeWhileTheUserTypesFollowsInfIni) {
+    const QString mainFile = office.o.office.path("main.fdb");
+    login().show();
+    writeOrdersInfIni(office.o.office.path("inf.ini"), office.o.office.path("gone.fdb"),
+                      office.o.office.path("picture.fdb"));
+    responder.onMessage("连接数据库失败，请检查网络设置或者重新配置服务器地址。", ui::Button::Ok).once();
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_EQ(statusText(login()), "连接失败，请检测网络设置。");
+    expectReadyAgain();
+
+    // Shown again on a database that is missing: the attempt made meanwhile failed, and the
+    // login tries again once inf.ini names the right one.
+    login().hide();
+    login().show();
+    writeOrdersInfIni(office.o.office.path("inf.ini"), mainFile, office.o.office.path("picture.fdb"));
+    typeLogin(login(), "boss", "Secret1");
+    EXPECT_EQ(login().result(), QDialog::Accepted);
+    EXPECT_EQ(program.data()->IBDatabase3ord.params().database, mainFile);
+    EXPECT_EQ(program.data()->CurrentUserId(), "boss");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+TEST_F(LoginWindow, TheConnectionMadeWhileTheUserTypesIsTaken) {
+    // The program's connections to the main database, seen from the office's own.
+    const auto programConnection = [this]() -> qint64 {
+        db::Transaction read(office.o.data.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
+        read.start();
+        const QVariant id = testsql::value(read, "select min(mon$attachment_id) from mon$attachments "
+                                                 "where mon$system_flag = 0 and mon$attachment_id <> current_connection");
+        read.commit();
+        return id.isNull() ? 0 : id.toLongLong();
+    };
+    ASSERT_EQ(programConnection(), 0);
+    login().show();
+    QDeadlineTimer deadline(10000);
+    qint64 madeAhead = 0;
+    while (!(madeAhead = programConnection()) && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_NE(madeAhead, 0) << "no connection while the user types";
+
+    typeLogin(login(), "boss", "Secret1");
+    ASSERT_EQ(login().result(), QDialog::Accepted);
+    EXPECT_EQ(testsql::value(program.data()->IBTransaction3, "select current_connection from rdb$database")
+                  .toLongLong(),
+              madeAhead);
+    EXPECT_EQ(program.data()->CurrentUserId(), "boss");
 }
 
 // The password is compared while the login reads ahead and makes the program's windows unshown:
