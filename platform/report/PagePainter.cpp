@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -82,7 +83,7 @@ private:
 
 // The whole frames of a run of texts, drawn together after the texts: a table's cells draw one
 // path per pen instead of one stroked path each, which in a PDF is a saved state, a colour and a
-// fill apiece. A fill, a shape, a picture or a turned item draws them first, so that nothing is
+// fill apiece, and the edges the cells share only once. A fill, a shape, a picture or a turned item draws them first, so that nothing is
 // stacked differently against them.
 class PagePainter::FrameBatch {
 public:
@@ -96,13 +97,74 @@ public:
     void flush(QPainter& painter) {
         if (rects_.isEmpty())
             return;
-        painter.setPen(pen_);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRects(rects_.constData(), int(rects_.size()));
+        if (rects_.size() > 1 && pen_.style() == Qt::SolidLine && pen_.widthF() <= 1) {
+            // The cells of a table share their edges: each edge is drawn once, as long lines
+            // (a row's bottoms, a column's sides), and its ends are squared so that the corners
+            // are closed as a rectangle's are. A thicker frame keeps its rectangles, whose
+            // corners are bevelled.
+            QPen squared = pen_;
+            squared.setCapStyle(Qt::SquareCap);
+            painter.setPen(squared);
+            const QList<QLineF> lines = sharedEdges();
+            painter.drawLines(lines.constData(), int(lines.size()));
+        } else {
+            painter.setPen(pen_);
+            painter.drawRects(rects_.constData(), int(rects_.size()));
+        }
         rects_.clear();
     }
 
 private:
+    // An edge along a row (at = y, from/to = x) or down a column (at = x, from/to = y).
+    struct Edge {
+        qint64 key; // at, to 1/256 of a unit: edges of one key lie on one line
+        double at;
+        double from;
+        double to;
+    };
+
+    static constexpr double Grid = 256;
+
+    static Edge edge(double at, double from, double to) {
+        return Edge{qRound64(at * Grid), at, std::min(from, to), std::max(from, to)};
+    }
+
+    // Edges on one line that touch or overlap become one; the rest stay as they are.
+    static void mergeInto(std::vector<Edge>& edges, bool alongRow, QList<QLineF>& lines) {
+        std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) {
+            return a.key != b.key ? a.key < b.key : a.from < b.from;
+        });
+        const auto append = [&](const Edge& e) {
+            lines.append(alongRow ? QLineF(e.from, e.at, e.to, e.at) : QLineF(e.at, e.from, e.at, e.to));
+        };
+        for (std::size_t i = 0; i < edges.size();) {
+            Edge joined = edges[i++];
+            while (i < edges.size() && edges[i].key == joined.key && edges[i].from <= joined.to + 1 / Grid)
+                joined.to = std::max(joined.to, edges[i++].to);
+            append(joined);
+        }
+    }
+
+    QList<QLineF> sharedEdges() const {
+        std::vector<Edge> rows;
+        std::vector<Edge> columns;
+        rows.reserve(2 * rects_.size());
+        columns.reserve(2 * rects_.size());
+        for (const QRectF& rect : rects_) {
+            const QRectF r = rect.normalized();
+            rows.push_back(edge(r.top(), r.left(), r.right()));
+            rows.push_back(edge(r.bottom(), r.left(), r.right()));
+            columns.push_back(edge(r.left(), r.top(), r.bottom()));
+            columns.push_back(edge(r.right(), r.top(), r.bottom()));
+        }
+        QList<QLineF> lines;
+        lines.reserve(rects_.size());
+        mergeInto(rows, true, lines);
+        mergeInto(columns, false, lines);
+        return lines;
+    }
+
     QPen pen_;
     QList<QRectF> rects_;
 };

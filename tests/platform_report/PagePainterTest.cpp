@@ -81,6 +81,38 @@ TEST(PagePainter, APageLooksLikeItsItemsPaintedOneByOne) {
     EXPECT_TRUE(whole == single);
 }
 
+// A table's framed cells share their edges; drawn together, the page shows the same frames as
+// the cells drawn one by one, also where a cell sits a hair off the others' lines or an edge lies
+// within a longer one.
+TEST(PagePainter, ATableOfFramedCellsLooksLikeItsCellsPaintedOneByOne) {
+    PreparedPage page;
+    page.size = QSizeF(400, 200);
+    const double widths[] = {90, 120, 60};
+    for (int row = 0; row < 4; ++row) {
+        double x = 12;
+        for (double width : widths) {
+            page.items << text(QRectF(x, 20 + 19 * row, width, 19), QStringLiteral("格%1").arg(row), Qt::black, 15);
+            x += width;
+        }
+    }
+    page.items << text(QRectF(12.001, 96, 150, 19), QStringLiteral("off by a hair"), Qt::black, 15);
+    page.items << text(QRectF(40, 115, 30, 19), QStringLiteral("窄"), Qt::black, 15); // its top inside a longer edge
+    page.items << text(QRectF(200, 140, 80, 30), QStringLiteral("alone"), Qt::black, 15);
+    QImage whole = blankPage(page);
+    {
+        QPainter painter(&whole);
+        PagePainter::paint(painter, page);
+    }
+    QImage single = blankPage(page);
+    {
+        QPainter painter(&single);
+        const double fontScale = PreparedReport::UnitsPerInch / single.logicalDpiY();
+        for (const PreparedItem& item : page.items)
+            PagePainter::paintItem(painter, item, fontScale);
+    }
+    EXPECT_TRUE(whole == single);
+}
+
 // A text wider than its box is cut at the box; its neighbours stay clean.
 TEST(PagePainter, OverflowingTextStaysInsideItsBox) {
     PreparedPage page;
