@@ -11,6 +11,7 @@
 #include <QVarLengthArray>
 #include <cmath>
 #include <deque>
+#include <optional>
 #include <utility>
 
 namespace report {
@@ -706,9 +707,39 @@ private:
                       rect.width());
     }
 
+    // A counting run's band whose objects all keep their boxes is as high as its boxes reach:
+    // known once per band, without laying out its objects. Empty when a memo stretches with its
+    // text or a barcode lays out its caption.
+    std::optional<double> boxHeight(const CompiledBand* band) {
+        const auto known = boxHeights_.constFind(band);
+        if (known != boxHeights_.constEnd())
+            return known.value();
+        std::optional<double> height = band->height;
+        for (const CompiledObject& object : band->objects) {
+            double bottom = object.rect.bottom();
+            if (object.kind == CompiledObject::Kind::Barcode ||
+                (object.kind == CompiledObject::Kind::Memo && object.stretch == CompiledObject::Stretch::Actual &&
+                 object.rotation == 0)) {
+                height.reset();
+                break;
+            }
+            if (object.kind == CompiledObject::Kind::Memo)
+                bottom = turned(turned(object.rect, object.rotation), object.rotation).bottom();
+            *height = std::max(*height, bottom);
+        }
+        boxHeights_.insert(band, height);
+        return height;
+    }
+
     LaidOutBand layout(CompiledBand* band) {
         LaidOutBand result;
         result.height = band->height;
+        if (counting_) {
+            if (const std::optional<double> height = boxHeight(band)) {
+                result.height = *height;
+                return result;
+            }
+        }
         result.items.reserve(band->objects.size());
         // Beside each item: the object it shows and how much a stretched memo grew.
         struct Placed {
@@ -989,6 +1020,7 @@ private:
     QHash<QString, const FunctionRegistry::Function*> functionCache_;
     std::deque<Accumulator> accumulatorStore_;
     QHash<const AggregateCall*, Accumulator*> accumulators_;
+    QHash<const CompiledBand*, std::optional<double>> boxHeights_;
     QList<CompiledBand*> reprint_;
     double y_ = 0;
     double lineHeight_ = 0;

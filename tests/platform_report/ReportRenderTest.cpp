@@ -322,6 +322,27 @@ TEST(ReportRender, TotalPagesCountsThePagesStretchedMemosTake) {
     EXPECT_TRUE(prepared.pages.last().texts().contains("40"));
 }
 
+// A band whose fixed boxes reach below its own height takes their height, in the counting run as
+// in the pages: a turned memo counts with its turned box.
+TEST(ReportRender, TotalPagesCountsBoxesBelowTheirBand) {
+    QList<QVariantList> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.append({QString::number(i)});
+    DataSetList dataSets;
+    dataSets.add("视图", table({"n"}, rows));
+    TemplateNode data = band("TfrxMasterData", "MasterData1", 100, 20, {{"DataSetName", "视图"}});
+    data.appendChild(memo("Tall", 0, 0, 100, 45, "[视图.\"n\"]"));
+    data.appendChild(memo("Turned", 100, 0, 60, 20, "转", {{"Rotation", "90"}}));
+    TemplateNode footer = band("TfrxPageFooter", "PageFooter1", 300, 20);
+    footer.appendChild(memo("PageNo", 0, 0, 300, 20, "[Page#]/[TotalPages#]"));
+    const PreparedReport prepared = ReportRenderer(withPage({data, footer}), dataSets).render();
+    const int pages = prepared.pageCount();
+    ASSERT_GT(pages, 2);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_TRUE(prepared.pages.at(p).texts().contains(QStringLiteral("%1/%2").arg(p + 1).arg(pages)))
+            << prepared.pages.at(p).texts().join("|").toStdString();
+}
+
 TEST(ReportRender, UserFunctionsAndVariablesAnswerByName) {
     FunctionRegistry functions;
     QStringList calls;
