@@ -34,6 +34,25 @@ QImage blankPage(const PreparedPage& page) {
     return image;
 }
 
+QImage paintedAsPage(const PreparedPage& page) {
+    QImage image = blankPage(page);
+    QPainter painter(&image);
+    PagePainter::paint(painter, page);
+    painter.end();
+    return image;
+}
+
+// Each item from a clean painter.
+QImage paintedOneByOne(const PreparedPage& page) {
+    QImage image = blankPage(page);
+    QPainter painter(&image);
+    const double fontScale = PreparedReport::UnitsPerInch / image.logicalDpiY();
+    for (const PreparedItem& item : page.items)
+        PagePainter::paintItem(painter, item, fontScale);
+    painter.end();
+    return image;
+}
+
 // A page of mixed items: a filled shape before framed texts, texts whose frame shares their
 // colour and texts whose frame does not, a text too wide for its box, a line, a turned text.
 PreparedPage mixedPage() {
@@ -66,19 +85,7 @@ PreparedPage mixedPage() {
 // leaks into the next, and a text that fits needs no measuring to be drawn the same.
 TEST(PagePainter, APageLooksLikeItsItemsPaintedOneByOne) {
     const PreparedPage page = mixedPage();
-    QImage whole = blankPage(page);
-    {
-        QPainter painter(&whole);
-        PagePainter::paint(painter, page);
-    }
-    QImage single = blankPage(page);
-    {
-        QPainter painter(&single);
-        const double fontScale = PreparedReport::UnitsPerInch / single.logicalDpiY();
-        for (const PreparedItem& item : page.items)
-            PagePainter::paintItem(painter, item, fontScale);
-    }
-    EXPECT_TRUE(whole == single);
+    EXPECT_TRUE(paintedAsPage(page) == paintedOneByOne(page));
 }
 
 // A table's framed cells share their edges; drawn together, the page shows the same frames as
@@ -98,19 +105,7 @@ TEST(PagePainter, ATableOfFramedCellsLooksLikeItsCellsPaintedOneByOne) {
     page.items << text(QRectF(12.001, 96, 150, 19), QStringLiteral("off by a hair"), Qt::black, 15);
     page.items << text(QRectF(40, 115, 30, 19), QStringLiteral("窄"), Qt::black, 15); // its top inside a longer edge
     page.items << text(QRectF(200, 140, 80, 30), QStringLiteral("alone"), Qt::black, 15);
-    QImage whole = blankPage(page);
-    {
-        QPainter painter(&whole);
-        PagePainter::paint(painter, page);
-    }
-    QImage single = blankPage(page);
-    {
-        QPainter painter(&single);
-        const double fontScale = PreparedReport::UnitsPerInch / single.logicalDpiY();
-        for (const PreparedItem& item : page.items)
-            PagePainter::paintItem(painter, item, fontScale);
-    }
-    EXPECT_TRUE(whole == single);
+    EXPECT_TRUE(paintedAsPage(page) == paintedOneByOne(page));
 }
 
 // A text wider than its box is cut at the box; its neighbours stay clean.
