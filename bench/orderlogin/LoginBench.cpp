@@ -14,9 +14,9 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QTimer>
 #include <QUdpSocket>
 #include <cstdio>
 #include <thread>

@@ -83,8 +83,8 @@ private:
 
 // The whole frames of a run of texts, drawn together after the texts: a table's cells draw one
 // path per pen instead of one stroked path each, which in a PDF is a saved state, a colour and a
-// fill apiece, and the edges the cells share only once. A fill, a shape, a picture or a turned item draws them first, so that nothing is
-// stacked differently against them.
+// fill apiece, and the edges the cells share only once. A fill, a shape, a picture or a turned
+// item draws them first, so that nothing is stacked differently against them.
 class PagePainter::FrameBatch {
 public:
     void add(QPainter& painter, const QPen& pen, const QRectF& rect) {

@@ -718,8 +718,8 @@ private:
         for (const CompiledObject& object : band->objects) {
             double bottom = object.rect.bottom();
             if (object.kind == CompiledObject::Kind::Barcode ||
-                (object.kind == CompiledObject::Kind::Memo && object.stretch == CompiledObject::Stretch::Actual &&
-                 object.rotation == 0)) {
+                (object.kind == CompiledObject::Kind::Memo &&
+                 object.stretch == CompiledObject::Stretch::Actual && object.rotation == 0)) {
                 height.reset();
                 break;
             }

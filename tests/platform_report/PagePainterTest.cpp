@@ -98,12 +98,14 @@ TEST(PagePainter, ATableOfFramedCellsLooksLikeItsCellsPaintedOneByOne) {
     for (int row = 0; row < 4; ++row) {
         double x = 12;
         for (double width : widths) {
-            page.items << text(QRectF(x, 20 + 19 * row, width, 19), QStringLiteral("格%1").arg(row), Qt::black, 15);
+            page.items << text(QRectF(x, 20 + 19 * row, width, 19), QStringLiteral("格%1").arg(row),
+                               Qt::black, 15);
             x += width;
         }
     }
     page.items << text(QRectF(12.001, 96, 150, 19), QStringLiteral("off by a hair"), Qt::black, 15);
-    page.items << text(QRectF(40, 115, 30, 19), QStringLiteral("窄"), Qt::black, 15); // its top inside a longer edge
+    // Its top lies inside the longer bottom edge of the cell above.
+    page.items << text(QRectF(40, 115, 30, 19), QStringLiteral("窄"), Qt::black, 15);
     page.items << text(QRectF(200, 140, 80, 30), QStringLiteral("alone"), Qt::black, 15);
     EXPECT_TRUE(paintedAsPage(page) == paintedOneByOne(page));
 }

@@ -1,9 +1,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -148,8 +148,9 @@ TEST_F(LoginWindow, TheConnectionMadeWhileTheUserTypesIsTaken) {
     const auto programConnection = [this]() -> qint64 {
         db::Transaction read(office.o.data.IBDatabase3ord, db::Transaction::Mode::ReadOnly);
         read.start();
-        const QVariant id = testsql::value(read, "select min(mon$attachment_id) from mon$attachments "
-                                                 "where mon$system_flag = 0 and mon$attachment_id <> current_connection");
+        const QVariant id =
+            testsql::value(read, "select min(mon$attachment_id) from mon$attachments "
+                                 "where mon$system_flag = 0 and mon$attachment_id <> current_connection");
         read.commit();
         return id.isNull() ? 0 : id.toLongLong();
     };
