@@ -141,6 +141,7 @@ void BatchLetteringDialog::startRun() {
     stopButton_->setText(QStringLiteral("停止"));
     stopButton_->setEnabled(true);
     auto finish = [this] {
+        viewer_.tellEditorOfLastSaved();
         viewer_.releaseWorkImage();
         running_ = false;
         startButton_->setEnabled(true);

@@ -11,7 +11,9 @@
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <future>
 #include <stdexcept>
+#include <system_error>
 
 #include "Boxes.h"
 #include "ErrorReporter.h"
@@ -417,7 +419,10 @@ QString PictureViewer::linePictureFile(int line) const {
 
 bool PictureViewer::AnnotateLinePicture(int line, bool relative, const QStringList& entries, bool copy) {
     picview::PictureReadAhead readAhead;
-    return AnnotateLinePicture(line, linePictureFile(line), relative, entries, copy, readAhead, {});
+    const bool annotated =
+        AnnotateLinePicture(line, linePictureFile(line), relative, entries, copy, readAhead, {});
+    tellEditorOfLastSaved();
+    return annotated;
 }
 
 bool PictureViewer::AnnotateLinePicture(int line, const QString& file, bool relative,
@@ -436,23 +441,43 @@ bool PictureViewer::AnnotateLinePicture(int line, const QString& file, bool rela
     const int row = EditorColumns::firstRowOfLine(line);
     picview::drawEntries(workImage_, entries, relative, picture_.size(), textBox_->font(),
                          [&](int role) { return editor_.cell(editor_.columns.column[role], row); });
-    if (!picview::saveJpeg(workImage_, target))
+
+    // The editor reads the picture saved before while this one is written, unless both are one
+    // file (two lines of one code).
+    if (untoldSaved_ && untoldSaved_->second == target)
+        tellEditorOfLastSaved();
+    std::future<bool> write;
+    try {
+        write =
+            std::async(std::launch::async, [this, &target] { return picview::saveJpeg(workImage_, target); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture is written here, after the editor is told.
+    }
+    tellEditorOfLastSaved();
+    const bool written = write.valid() ? write.get() : picview::saveJpeg(workImage_, target);
+    if (!written)
         throw std::runtime_error(QStringLiteral("无法写入图片文件 \"%1\"。")
                                      .arg(QFileInfo(target).absoluteFilePath())
                                      .toStdString());
-
-    const QString ownFile = fileName_;
-    const int ownLine = line_;
-    fileName_ = target;
-    line_ = line;
-    reloadLine(true);
-    fileName_ = ownFile;
-    line_ = ownLine;
+    untoldSaved_.emplace(line, target);
     if (line == line_) {
         changed_ = false;
         setSaveButtons(false);
     }
     return true;
+}
+
+void PictureViewer::tellEditorOfLastSaved() {
+    if (!untoldSaved_)
+        return;
+    const auto [line, file] = *std::exchange(untoldSaved_, std::nullopt);
+    const QString ownFile = fileName_;
+    const int ownLine = line_;
+    fileName_ = file;
+    line_ = line;
+    reloadLine(true);
+    fileName_ = ownFile;
+    line_ = ownLine;
 }
 
 } // namespace ordermgr

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "ordermgr/core/EditorColumns.h"
 
@@ -76,6 +78,9 @@ public:
                              bool copy, picview::PictureReadAhead& readAhead, const QString& nextFile);
     // The hidden work image of the batch emptied once a run ends.
     void releaseWorkImage();
+    // Within a batch, the editor learns of a saved picture while the next one is written; this
+    // tells it of the last one saved (nothing when it knows of every one). A run ends with it.
+    void tellEditorOfLastSaved();
 
     void writeTextAtCorner();  // 文字
     void writeTextAtClick();   // 写字……
@@ -131,6 +136,8 @@ private:
 
     QImage picture_;
     QImage workImage_;
+    // The line and file of the picture the batch saved last, until the editor is told of it.
+    std::optional<std::pair<int, QString>> untoldSaved_;
     QString fileName_;
     int line_ = 0;
     EditorLines editor_;

@@ -92,7 +92,8 @@ TEST_F(BatchTest, EachLineGetsItsOwnCode) {
 }
 
 // Two lines on the same picture write on it in turn, each over what the one before saved, while
-// the next line's picture is read during the work on the one before it.
+// the next line's picture is read during the work on the one before it. The editor, told of each
+// picture while the next one is written, reads each picture whole as its line saved it.
 TEST_F(BatchTest, LinesSharingAPictureWriteOnItInTurn) {
     addLine(Code1);
     addLine(Code1);
@@ -101,13 +102,14 @@ TEST_F(BatchTest, LinesSharingAPictureWriteOnItInTurn) {
     const QString file1 = writePicture(Code1 + ".jpg", QSize(400, 300));
     const QString file2 = writePicture(Code2 + ".jpg", QSize(400, 300));
     const QImage wanted2 = expected(file2, {{QPoint(40, 40), "x"}});
-    expected(file1, {{QPoint(40, 40), "x"}});
-    expected(path("expected.jpg"), {{QPoint(40, 40), "x"}});
+    const QImage once1 = expected(file1, {{QPoint(40, 40), "x"}});
+    const QImage twice1 = expected(path("expected.jpg"), {{QPoint(40, 40), "x"}});
     const QImage wanted1 = expected(path("expected.jpg"), {{QPoint(40, 40), "x"}});
     open(file1, 1);
     view->findChild<QLabel*>("Image1")->move(0, 0);
     writeAt(QPoint(40, 40), "x");
     responder.onMessage(OverwriteQuestion, ui::Button::Yes);
+    editorPause = 30; // an editor slow to read: the next save must not overtake its read
     inCall = true;
     batch([&](BatchLetteringDialog* window) { start(window, 1, 4); });
     inCall = false;
@@ -116,6 +118,12 @@ TEST_F(BatchTest, LinesSharingAPictureWriteOnItInTurn) {
     EXPECT_EQ(QImage(file2), wanted2);
     ASSERT_EQ(reloads.size(), 4);
     EXPECT_EQ(reloads[2].file, file2);
+    const QImage toldOf[] = {once1, twice1, wanted2, wanted1};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(reloads[i].line, i + 1);
+        EXPECT_EQ(reloads[i].picture, toldOf[i])
+            << "the picture of line " << i + 1 << " as the editor read it";
+    }
     view->close();
 }
 
@@ -161,7 +169,8 @@ TEST_F(BatchTest, RelativeAndAbsolutePositionsOnTwoSizes) {
 }
 
 // 停止 after two lines: the run ends before the third, says how many were done, and the window
-// can be closed again; closing it during a run only asks it to stop.
+// can be closed again; closing it during a run only asks it to stop. The editor hears of the
+// first picture while the second is written, so a stop asked for then comes after the second.
 TEST_F(BatchTest, StopAfterTwoLines) {
     for (const QString& code : {Code1, Code2, Code3}) {
         addLine(code);
@@ -176,8 +185,6 @@ TEST_F(BatchTest, StopAfterTwoLines) {
             running->close();
             EXPECT_TRUE(running->isVisible()) << "closing during a run is refused";
         }
-        if (count == 2)
-            QTest::mouseClick(running->findChild<QPushButton*>("Button2"), Qt::LeftButton);
     };
     batch([&](BatchLetteringDialog* window) {
         running = window;
@@ -185,16 +192,15 @@ TEST_F(BatchTest, StopAfterTwoLines) {
         EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
         EXPECT_EQ(window->findChild<QPushButton*>("Button2")->text(), QStringLiteral("关闭"));
     });
-    EXPECT_EQ(label, QStringLiteral("操作被取消。已经处理了 1 个图片。"))
-        << "the close asked for the stop after the first";
+    EXPECT_EQ(label, QStringLiteral("操作被取消。已经处理了 2 个图片。")) << "the close asked for the stop";
     afterReload = [&](int count) {
-        if (count == 2)
+        if (count == 1)
             QTest::mouseClick(running->findChild<QPushButton*>("Button2"), Qt::LeftButton);
     };
     reloads.clear();
     batch([&](BatchLetteringDialog* window) { start(window, 1, 3); });
     EXPECT_EQ(label, QStringLiteral("操作被取消。已经处理了 2 个图片。"));
-    EXPECT_EQ(reloads.size(), 2);
+    EXPECT_EQ(reloads.size(), 2) << "the editor is told of the second picture when the run stops";
     EXPECT_FALSE(running->isVisible());
     QTest::mouseClick(button("SpeedButton7"), Qt::LeftButton);
 }

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -28,7 +29,8 @@ protected:
     struct Reload {
         int line;
         QString file;
-        bool sent; // during the viewer's call, not later from the event loop
+        bool sent;      // during the viewer's call, not later from the event loop
+        QImage picture; // what the editor read from the file when told
     };
 
     QTemporaryDir folder;
@@ -39,19 +41,22 @@ protected:
     QList<Reload> reloads;
     bool inCall = false;
     std::function<void(int count)> afterReload;
+    int editorPause = 0; // ms the editor takes before it reads a picture it is told of
     std::unique_ptr<PictureViewer> view;
 
     void SetUp() override {
         responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
-        ui::setMessageHandler(
-            &editor, ui::WM_RELOAD_LINE_PICTURE, [this](qintptr wParam, const QVariant& lParam) {
-                EXPECT_EQ(wParam, 16);
-                const QVariantMap viewer = lParam.toMap();
-                reloads << Reload{viewer.value("line").toInt(), viewer.value("file").toString(), inCall};
-                if (afterReload)
-                    afterReload(int(reloads.size()));
-                return qintptr(1);
-            });
+        ui::setMessageHandler(&editor, ui::WM_RELOAD_LINE_PICTURE,
+                              [this](qintptr wParam, const QVariant& lParam) {
+                                  EXPECT_EQ(wParam, 16);
+                                  const QVariantMap viewer = lParam.toMap();
+                                  const QString file = viewer.value("file").toString();
+                                  QThread::msleep(editorPause);
+                                  reloads << Reload{viewer.value("line").toInt(), file, inCall, QImage(file)};
+                                  if (afterReload)
+                                      afterReload(int(reloads.size()));
+                                  return qintptr(1);
+                              });
         view = std::make_unique<PictureViewer>();
         view->resize(1000, 760);
     }
