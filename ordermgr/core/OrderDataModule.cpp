@@ -124,7 +124,8 @@ void OrderDataModule::attachMainDatabaseAhead() {
     mainAheadParams_ = params;
     // The engine's set-up touches the environment: done here, before a second thread runs.
     db::EmbeddedEngine::prepare();
-    const auto attach = [params] {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    const auto attach = [params, done] {
         auto attachment = std::make_unique<db::Attachment>();
         attachment->open(params);
         // The first statement of a connection loads the engine's descriptions of the tables it
@@ -137,21 +138,39 @@ void OrderDataModule::attachMainDatabaseAhead() {
         } catch (const db::Error&) {
             // Only a head start: the login's own read meets whatever this met.
         }
+        *done = true;
         return attachment;
     };
     try {
         mainAttachedAhead_ = std::async(std::launch::async, attach);
+        mainAttachedAheadDone_ = std::move(done);
     } catch (const std::system_error&) {
         // No thread to be had: the login attaches when it needs the connection.
+    }
+}
+
+namespace {
+
+bool sameConnection(const db::ConnectionParams& a, const db::ConnectionParams& b) {
+    return a.database == b.database && a.user == b.user && a.password == b.password && a.charset == b.charset;
+}
+
+} // namespace
+
+bool OrderDataModule::mainConnectionAtHand() const {
+    if (!mainAttachedAhead_.valid() || !mainAttachedAheadDone_ || !*mainAttachedAheadDone_)
+        return false;
+    try {
+        return sameConnection(mainAheadParams_, connectionParams(false));
+    } catch (const ConversionError&) {
+        return false;
     }
 }
 
 std::unique_ptr<db::Attachment> OrderDataModule::takeMainAttachedAhead(const db::ConnectionParams& params) {
     if (!mainAttachedAhead_.valid())
         return nullptr;
-    const db::ConnectionParams& ahead = mainAheadParams_;
-    const bool same = ahead.database == params.database && ahead.user == params.user &&
-                      ahead.password == params.password && ahead.charset == params.charset;
+    const bool same = sameConnection(mainAheadParams_, params);
     const bool waited = mainAttachedAhead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
     try {
         std::unique_ptr<db::Attachment> attachment = mainAttachedAhead_.get();

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
@@ -78,6 +79,9 @@ public:
     // login; otherwise it attaches as usual. Does nothing while the main database is open or an
     // attach is under way, or when inf.ini cannot be read.
     void attachMainDatabaseAhead();
+    // True when that attach has succeeded and inf.ini still names what it attached, so that
+    // OpenDatabases(3) takes its connection at once.
+    bool mainConnectionAtHand() const;
     QString lastConnectionError() const { return lastConnectionError_; }
 
     // Kinds 0 and 1 close the picture connection; kind 2 only clears the open flag.
@@ -143,6 +147,8 @@ private:
     std::function<void(const QString&)> settingsWarning_;
     std::future<std::unique_ptr<db::Attachment>> mainAttachedAhead_;
     db::ConnectionParams mainAheadParams_;
+    // Set by that attach's thread once its connection is ready to be taken.
+    std::shared_ptr<std::atomic<bool>> mainAttachedAheadDone_;
     QString currentUserId_;
     UserRights rights_;
     UserTable::Row currentUserRow_;

@@ -198,10 +198,15 @@ void LoginDialog::logIn() {
         return;
     }
 
-    showStep(10, QStringLiteral("创建数据模块……"));
     OrderDataModule& data = host_.dataModule();
-
-    showStep(20, QStringLiteral("正在连接数据库……"));
+    // With the connection made while the user typed at hand, the password comparison starts
+    // first and the window shows its step while it runs; otherwise each step shows before its
+    // work, so that a slow server is waited for under "正在连接数据库……".
+    const bool connectionAtHand = data.mainConnectionAtHand();
+    if (!connectionAtHand) {
+        showStep(10, QStringLiteral("创建数据模块……"));
+        showStep(20, QStringLiteral("正在连接数据库……"));
+    }
     if (data.OpenDatabases(3) != 1) {
         ui::error(QStringLiteral("连接数据库失败，请检查网络设置或者重新配置服务器地址。"), {}, this);
         statusLabel_->setText(QStringLiteral("连接失败，请检测网络设置。"));
@@ -209,7 +214,9 @@ void LoginDialog::logIn() {
         return;
     }
 
-    showStep(30, QStringLiteral("验证用户名和密码……"));
+    const auto comparingStep = [this] { showStep(30, QStringLiteral("验证用户名和密码……")); };
+    if (!connectionAtHand)
+        comparingStep();
     // The password comparison takes a while on purpose and runs on a thread of its own; meanwhile
     // the login reads what it needs and the program makes its windows, unshown. Whatever ends the
     // attempt before the program is entered takes those windows away again.
@@ -222,6 +229,8 @@ void LoginDialog::logIn() {
         }
     } prepared{host_};
     const std::unique_ptr<PendingLogin> pending = data.beginLogin(user, password);
+    if (connectionAtHand)
+        comparingStep();
     QList<QPair<QString, QString>> formulaRows;
     if (pending->userFound()) {
         formulaRows = LoginStore(data.IBTransaction3).costFormulaRows();

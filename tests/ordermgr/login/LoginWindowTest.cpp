@@ -127,8 +127,13 @@ TEST_F(LoginWindow, TheConnectionMadeWhileTheUserTypesFollowsInfIni) {
     writeOrdersInfIni(office.o.office.path("inf.ini"), office.o.office.path("gone.fdb"),
                       office.o.office.path("picture.fdb"));
     responder.onMessage("连接数据库失败，请检查网络设置或者重新配置服务器地址。", ui::Button::Ok).once();
+    QObject watch;
+    QList<int> steps;
+    QObject::connect(login().findChild<QProgressBar*>("ProgressBar1"), &QProgressBar::valueChanged, &watch,
+                     [&steps](int value) { steps << value; });
     typeLogin(login(), "boss", "Secret1");
     EXPECT_EQ(statusText(login()), "连接失败，请检测网络设置。");
+    EXPECT_EQ(steps, QList<int>({10, 20, 0})) << "the attach of another database shows its step first";
     expectReadyAgain();
 
     // Shown again on a database that is missing: the attempt made meanwhile failed, and the
@@ -161,9 +166,17 @@ TEST_F(LoginWindow, TheConnectionMadeWhileTheUserTypesIsTaken) {
     while (!(madeAhead = programConnection()) && !deadline.hasExpired())
         QThread::msleep(10);
     ASSERT_NE(madeAhead, 0) << "no connection while the user types";
+    while (!program.data()->mainConnectionAtHand() && !deadline.hasExpired())
+        QThread::msleep(10);
 
+    QObject watch;
+    QList<int> steps;
+    QObject::connect(login().findChild<QProgressBar*>("ProgressBar1"), &QProgressBar::valueChanged, &watch,
+                     [&steps](int value) { steps << value; });
     typeLogin(login(), "boss", "Secret1");
     ASSERT_EQ(login().result(), QDialog::Accepted);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.first(), 30) << "with the connection at hand the comparison is the first step";
     EXPECT_EQ(testsql::value(program.data()->IBTransaction3, "select current_connection from rdb$database")
                   .toLongLong(),
               madeAhead);
