@@ -139,10 +139,24 @@ void LoginDialog::setStatusText(const QString& text) {
 }
 
 void LoginDialog::showStep(int progress, const QString& status) {
+    // After the password matched only local work of a few milliseconds is left: a step repaints
+    // the window when its last repaint is 50 ms ago or more, and the others only note their
+    // values, which the window shows when it next paints. A quick run goes to the main window
+    // without a repaint per step; a slow one still moves on the screen.
+    constexpr qint64 QuickStepMilliseconds = 50;
+    if (quickSteps_ && stepShown_.isValid() && stepShown_.elapsed() < QuickStepMilliseconds) {
+        // The bar would repaint itself at once for a new value.
+        progressBar_->setUpdatesEnabled(false);
+        progressBar_->setValue(progress);
+        progressBar_->setUpdatesEnabled(true);
+        statusLabel_->setText(status);
+        return;
+    }
     progressBar_->setValue(progress);
     statusLabel_->setText(status);
     // The window repaints between the steps; the disabled button keeps a second attempt out.
     QCoreApplication::processEvents();
+    stepShown_.start();
 }
 
 void LoginDialog::readyForNextAttempt() {
@@ -179,6 +193,7 @@ void LoginDialog::logIn() {
     ui::WaitCursor wait;
     loginCompleted_ = false;
     endRequested_ = false;
+    quickSteps_ = false;
     statusLabel_->setText(QStringLiteral("载入服务器信息……"));
     bool attemptOver = false;
     // Whatever a step throws (a database gone in the middle), the window is ready for the next
@@ -245,6 +260,7 @@ void LoginDialog::logIn() {
         return;
     }
 
+    quickSteps_ = true;
     costformulas::LoadStoredFormulas(formulaRows);
     rememberUser(user);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QStringList>
 
 class QComboBox;
@@ -67,6 +68,10 @@ private:
     QPushButton* serverButton_;
     QProgressBar* progressBar_;
     QLabel* statusLabel_;
+    // When the window last repainted for a step, and whether the steps may skip a repaint: set
+    // once the password matched, when only local work of a few milliseconds is left.
+    QElapsedTimer stepShown_;
+    bool quickSteps_ = false;
 };
 
 } // namespace ordermgr
