@@ -112,38 +112,41 @@ db::ConnectionParams OrderDataModule::connectionParams(bool picture) const {
     return params;
 }
 
-void OrderDataModule::attachMainDatabaseAhead() {
-    if (IBDatabase3ord.isOpen() || mainAttachedAhead_.valid())
+void OrderDataModule::attachMainDatabaseAhead(const QString& user) {
+    if (IBDatabase3ord.isOpen() || mainAhead_)
         return;
-    db::ConnectionParams params;
+    auto ahead = std::make_shared<MainAttachAhead>();
     try {
-        params = connectionParams(false);
+        ahead->params = connectionParams(false);
     } catch (const ConversionError&) {
         return; // the login reports it
     }
-    mainAheadParams_ = params;
+    ahead->user = user;
     // The engine's set-up touches the environment: done here, before a second thread runs.
     db::EmbeddedEngine::prepare();
-    auto done = std::make_shared<std::atomic<bool>>(false);
-    const auto attach = [params, done] {
-        auto attachment = std::make_unique<db::Attachment>();
-        attachment->open(params);
-        // The first statement of a connection loads the engine's descriptions of the tables it
-        // names; the login's first read is the user's row, and it waits for this one.
+    const auto attach = [ahead] {
         try {
-            db::Transaction transaction(*attachment, db::Transaction::Mode::ReadOnly);
-            transaction.start();
-            UserTable(transaction).find(QString());
-            transaction.commit();
-        } catch (const db::Error&) {
-            // Only a head start: the login's own read meets whatever this met.
+            auto attachment = std::make_unique<db::Attachment>();
+            attachment->open(ahead->params);
+            // The first statement of a connection also loads the engine's descriptions of the
+            // tables it names: the login's first read is the user's row.
+            try {
+                db::Transaction transaction(*attachment, db::Transaction::Mode::ReadOnly);
+                transaction.start();
+                ahead->userRow = UserTable(transaction).find(ahead->user);
+                transaction.commit();
+            } catch (const db::Error&) {
+                // Only a head start: the login's own read meets whatever this met.
+            }
+            ahead->attachment = std::move(attachment);
+        } catch (...) {
+            ahead->error = std::current_exception();
         }
-        *done = true;
-        return attachment;
+        ahead->done = true;
     };
     try {
-        mainAttachedAhead_ = std::async(std::launch::async, attach);
-        mainAttachedAheadDone_ = std::move(done);
+        mainAheadRun_ = std::async(std::launch::async, attach);
+        mainAhead_ = std::move(ahead);
     } catch (const std::system_error&) {
         // No thread to be had: the login attaches when it needs the connection.
     }
@@ -158,31 +161,49 @@ bool sameConnection(const db::ConnectionParams& a, const db::ConnectionParams& b
 } // namespace
 
 bool OrderDataModule::mainConnectionAtHand() const {
-    if (!mainAttachedAhead_.valid() || !mainAttachedAheadDone_ || !*mainAttachedAheadDone_)
+    if (!mainAhead_ || !mainAhead_->done || !mainAhead_->attachment)
         return false;
     try {
-        return sameConnection(mainAheadParams_, connectionParams(false));
+        return sameConnection(mainAhead_->params, connectionParams(false));
     } catch (const ConversionError&) {
         return false;
     }
 }
 
-std::unique_ptr<db::Attachment> OrderDataModule::takeMainAttachedAhead(const db::ConnectionParams& params) {
-    if (!mainAttachedAhead_.valid())
-        return nullptr;
-    const bool same = sameConnection(mainAheadParams_, params);
-    const bool waited = mainAttachedAhead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+void OrderDataModule::compareAhead(const QString& user, const QString& password) {
+    comparisonAhead_.reset();
+    if (!mainConnectionAtHand() || mainAhead_->user != user || !mainAhead_->userRow)
+        return;
+    const QString stored = mainAhead_->userRow->storedPassword;
+    if (!passwordhash::isHash(stored))
+        return;
     try {
-        std::unique_ptr<db::Attachment> attachment = mainAttachedAhead_.get();
-        // Another database or login in inf.ini since: that connection closes as it goes.
-        return same ? std::move(attachment) : nullptr;
-    } catch (const db::Error&) {
+        comparisonAhead_ =
+            ComparisonAhead{user, stored, password, std::async(std::launch::async, [stored, password] {
+                                return passwordhash::matches(stored, password);
+                            })};
+    } catch (const std::system_error&) {
+        // No thread to be had: beginLogin compares.
+    }
+}
+
+std::unique_ptr<db::Attachment> OrderDataModule::takeMainAttachedAhead(const db::ConnectionParams& params) {
+    if (!mainAhead_)
+        return nullptr;
+    const std::shared_ptr<MainAttachAhead> ahead = std::exchange(mainAhead_, nullptr);
+    const bool same = sameConnection(ahead->params, params);
+    const bool waited = !ahead->done;
+    mainAheadRun_.wait();
+    mainAheadRun_ = {};
+    if (ahead->error) {
         // The user waited for this very attempt: its failure is the answer. One that failed a
         // while ago, or for what inf.ini named before, is tried again.
         if (same && waited)
-            throw;
+            std::rethrow_exception(ahead->error);
         return nullptr;
     }
+    // Another database or login in inf.ini since: that connection closes as it goes.
+    return same ? std::move(ahead->attachment) : nullptr;
 }
 
 void OrderDataModule::ClosePictureDatabase(int kind) {
@@ -231,7 +252,13 @@ std::unique_ptr<PendingLogin> OrderDataModule::beginLogin(const QString& user, c
     if (!login->row_)
         return login;
     const QString stored = login->row_->storedPassword;
-    if (passwordhash::isHash(stored)) {
+    // A comparison started ahead counts only for the row as it stands now; one against another
+    // hash is waited for here and dropped.
+    std::optional<ComparisonAhead> ahead = std::exchange(comparisonAhead_, std::nullopt);
+    if (ahead && ahead->user == user && ahead->stored == stored && ahead->password == password) {
+        login->hashMatches_ = std::move(ahead->matches);
+    } else if (passwordhash::isHash(stored)) {
+        ahead.reset();
         const auto compare = [stored, password] { return passwordhash::matches(stored, password); };
         try {
             login->hashMatches_ = std::async(std::launch::async, compare);

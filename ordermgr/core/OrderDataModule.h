@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 #include <atomic>
+#include <exception>
 #include <functional>
 #include <future>
 #include <memory>
@@ -73,15 +74,20 @@ public:
     // credentials inf.ini holds now; 1 when the connection is open, 0 when it failed (the reason
     // is in lastConnectionError()). A missing or damaged user name or password is a failure.
     int OpenDatabases(int kind);
-    // Starts attaching the main database, with what inf.ini holds now, on a thread of its own:
-    // the login window calls it as it shows, so the attach is done while the user types.
-    // OpenDatabases(3) then takes that connection when inf.ini still names the same database and
-    // login; otherwise it attaches as usual. Does nothing while the main database is open or an
-    // attach is under way, or when inf.ini cannot be read.
-    void attachMainDatabaseAhead();
+    // Starts attaching the main database, with what inf.ini holds now, on a thread of its own,
+    // and reads the row of the user named (the one the login window offers): the login window
+    // calls it as it shows, so the attach is done while the user types. OpenDatabases(3) then
+    // takes that connection when inf.ini still names the same database and login; otherwise it
+    // attaches as usual. Does nothing while the main database is open or an attach is under way,
+    // or when inf.ini cannot be read.
+    void attachMainDatabaseAhead(const QString& user = {});
     // True when that attach has succeeded and inf.ini still names what it attached, so that
     // OpenDatabases(3) takes its connection at once.
     bool mainConnectionAtHand() const;
+    // With the connection at hand and the row of this user read by it, starts comparing the
+    // password with the row's stored hash on a thread of its own, ahead of beginLogin(), which
+    // reads the row again and uses this comparison only when that row holds the same hash.
+    void compareAhead(const QString& user, const QString& password);
     QString lastConnectionError() const { return lastConnectionError_; }
 
     // Kinds 0 and 1 close the picture connection; kind 2 only clears the open flag.
@@ -145,10 +151,25 @@ private:
     QTimer pictureIdleTimer_;
 
     std::function<void(const QString&)> settingsWarning_;
-    std::future<std::unique_ptr<db::Attachment>> mainAttachedAhead_;
-    db::ConnectionParams mainAheadParams_;
-    // Set by that attach's thread once its connection is ready to be taken.
-    std::shared_ptr<std::atomic<bool>> mainAttachedAheadDone_;
+    // What attachMainDatabaseAhead() works on: its thread fills it in and sets done last.
+    struct MainAttachAhead {
+        db::ConnectionParams params;
+        QString user;
+        std::unique_ptr<db::Attachment> attachment;
+        std::optional<UserTable::Row> userRow;
+        std::exception_ptr error;
+        std::atomic<bool> done{false};
+    };
+    std::shared_ptr<MainAttachAhead> mainAhead_;
+    std::future<void> mainAheadRun_;
+    // The comparison compareAhead() started: its user, the stored hash and the typed password.
+    struct ComparisonAhead {
+        QString user;
+        QString stored;
+        QString password;
+        std::future<bool> matches;
+    };
+    std::optional<ComparisonAhead> comparisonAhead_;
     QString currentUserId_;
     UserRights rights_;
     UserTable::Row currentUserRow_;

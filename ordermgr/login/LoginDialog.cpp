@@ -104,9 +104,10 @@ void LoginDialog::loadRecentUsers() {
 
 void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    // The connection is made while the user types; the login takes it when "登陆" is pressed.
+    // The connection is made, and the offered user's row read, while the user types; the login
+    // takes them when "登陆" is pressed.
     if (QFile::exists(AppFolder::findFile(InfIni::fileName())))
-        host_.dataModule().attachMainDatabaseAhead();
+        host_.dataModule().attachMainDatabaseAhead(userBox_->currentText());
     if (userBox_->count() > 0)
         passwordEdit_->setFocus();
 }
@@ -215,10 +216,13 @@ void LoginDialog::logIn() {
 
     OrderDataModule& data = host_.dataModule();
     // With the connection made while the user typed at hand, the password comparison starts
-    // first and the window shows its step while it runs; otherwise each step shows before its
-    // work, so that a slow server is waited for under "正在连接数据库……".
+    // first (at once when that connection read this user's row) and the window shows its step
+    // while it runs; otherwise each step shows before its work, so that a slow server is waited
+    // for under "正在连接数据库……".
     const bool connectionAtHand = data.mainConnectionAtHand();
-    if (!connectionAtHand) {
+    if (connectionAtHand) {
+        data.compareAhead(user, password);
+    } else {
         showStep(10, QStringLiteral("创建数据模块……"));
         showStep(20, QStringLiteral("正在连接数据库……"));
     }

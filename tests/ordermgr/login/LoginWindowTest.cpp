@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProgressBar>
@@ -15,6 +16,7 @@
 #include "Transaction.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/login/OnlineUpgrade.h"
 #include "ordermgr/production/MessengerWindow.h"
 
@@ -181,6 +183,28 @@ TEST_F(LoginWindow, TheConnectionMadeWhileTheUserTypesIsTaken) {
                   .toLongLong(),
               madeAhead);
     EXPECT_EQ(program.data()->CurrentUserId(), "boss");
+}
+
+// The row of the user the window offers is read with the connection made while the user types,
+// and the typed password is compared with it from the press: a password another workstation
+// changed in between still decides.
+TEST_F(LoginWindow, APasswordChangedWhileTheUserTypesIsTheOneThatCounts) {
+    login().findChild<QComboBox*>("ComboBox1")->setEditText("boss");
+    login().show();
+    QDeadlineTimer deadline(10000);
+    while (!program.data()->mainConnectionAtHand() && !deadline.hasExpired())
+        QThread::msleep(10);
+    ASSERT_TRUE(program.data()->mainConnectionAtHand());
+    ASSERT_EQ(UserTable(office.o.data.IBTransaction3).setPassword("boss", "Other2"), 1);
+    office.o.data.IBTransaction3.commitRetaining();
+
+    responder.onMessage("用户名或密码错误，您无法登陆。", ui::Button::Ok).once();
+    typeLogin(login(), "boss", "Secret1");
+    expectReadyAgain();
+    typeLogin(login(), "boss", "Other2");
+    EXPECT_EQ(login().result(), QDialog::Accepted);
+    EXPECT_EQ(program.data()->CurrentUserId(), "boss");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
 // The password is compared while the login reads ahead and makes the program's windows unshown:
