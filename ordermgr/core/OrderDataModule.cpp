@@ -172,7 +172,8 @@ bool OrderDataModule::mainConnectionAtHand() const {
 
 void OrderDataModule::compareAhead(const QString& user, const QString& password) {
     comparisonAhead_.reset();
-    if (!mainConnectionAtHand() || mainAhead_->user != user || !mainAhead_->userRow)
+    // Whichever connection the login then takes, the outcome stands for this hash and password.
+    if (!mainAhead_ || !mainAhead_->done || mainAhead_->user != user || !mainAhead_->userRow)
         return;
     const QString stored = mainAhead_->userRow->storedPassword;
     if (!passwordhash::isHash(stored))

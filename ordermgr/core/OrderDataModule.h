@@ -84,9 +84,9 @@ public:
     // True when that attach has succeeded and inf.ini still names what it attached, so that
     // OpenDatabases(3) takes its connection at once.
     bool mainConnectionAtHand() const;
-    // With the connection at hand and the row of this user read by it, starts comparing the
-    // password with the row's stored hash on a thread of its own, ahead of beginLogin(), which
-    // reads the row again and uses this comparison only when that row holds the same hash.
+    // When that attach has read the row of this user, starts comparing the password with the
+    // row's stored hash on a thread of its own, ahead of beginLogin(), which reads the row again
+    // and uses this comparison only when that row holds the same hash.
     void compareAhead(const QString& user, const QString& password);
     QString lastConnectionError() const { return lastConnectionError_; }
 

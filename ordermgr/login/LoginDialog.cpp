@@ -215,14 +215,13 @@ void LoginDialog::logIn() {
     }
 
     OrderDataModule& data = host_.dataModule();
-    // With the connection made while the user typed at hand, the password comparison starts
-    // first (at once when that connection read this user's row) and the window shows its step
-    // while it runs; otherwise each step shows before its work, so that a slow server is waited
-    // for under "正在连接数据库……".
+    // The password comparison starts at once when the connection made while the user typed read
+    // this user's row. With that connection at hand, the window shows the comparison's step while
+    // it runs; otherwise each step shows before its work, so that a slow server is waited for
+    // under "正在连接数据库……".
+    data.compareAhead(user, password);
     const bool connectionAtHand = data.mainConnectionAtHand();
-    if (connectionAtHand) {
-        data.compareAhead(user, password);
-    } else {
+    if (!connectionAtHand) {
         showStep(10, QStringLiteral("创建数据模块……"));
         showStep(20, QStringLiteral("正在连接数据库……"));
     }
