@@ -7,8 +7,9 @@
 // thread of its own while it reads ahead and makes its windows unshown, so the figure "without the
 // hash check" (the login's median less the comparison's median, timed alone) is the time the user
 // waits beyond the comparison. The program attaches the main database while its login window waits
-// for the user to type, so the benchmark shows that window and leaves it 0.3 s before "登陆", as a
-// user would (for far longer); the attach is then done before the press, as it is for the user.
+// for the user to type, and reads the row of the user it offers (the last one to log in), so the
+// benchmark shows that window and leaves it 0.3 s before "登陆", as a user would (for far longer);
+// the attach is then done before the press and the comparison starts with it, as for the user.
 // Run: build/bench/bench_orderlogin [runs]
 #include <QApplication>
 #include <QComboBox>
