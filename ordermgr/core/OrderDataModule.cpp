@@ -6,13 +6,11 @@
 #include "EmbeddedEngine.h"
 #include "Gbk.h"
 #include "InfIni.h"
+#include "OwnThread.h"
 #include "PasswordHash.h"
 #include "Statement.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserTable.h"
-
-#include <chrono>
-#include <system_error>
 
 namespace ordermgr {
 
@@ -144,12 +142,9 @@ void OrderDataModule::attachMainDatabaseAhead(const QString& user) {
         }
         ahead->done = true;
     };
-    try {
-        mainAheadRun_ = std::async(std::launch::async, attach);
-        mainAhead_ = std::move(ahead);
-    } catch (const std::system_error&) {
-        // No thread to be had: the login attaches when it needs the connection.
-    }
+    // Without a thread of its own, the attach is made when the login takes the connection.
+    mainAheadRun_ = ownthread::start(attach);
+    mainAhead_ = std::move(ahead);
 }
 
 namespace {
@@ -176,16 +171,12 @@ void OrderDataModule::compareAhead(const QString& user, const QString& password)
     if (!mainAhead_ || !mainAhead_->done || mainAhead_->user != user || !mainAhead_->userRow)
         return;
     const QString stored = mainAhead_->userRow->storedPassword;
-    if (!passwordhash::isHash(stored))
-        return;
-    try {
-        comparisonAhead_ =
-            ComparisonAhead{user, stored, password, std::async(std::launch::async, [stored, password] {
-                                return passwordhash::matches(stored, password);
-                            })};
-    } catch (const std::system_error&) {
-        // No thread to be had: beginLogin compares.
-    }
+    if (passwordhash::isHash(stored))
+        comparisonAhead_ = ComparisonAhead{user, stored, password, startComparison(stored, password)};
+}
+
+std::future<bool> OrderDataModule::startComparison(const QString& stored, const QString& password) {
+    return ownthread::start([stored, password] { return passwordhash::matches(stored, password); });
 }
 
 std::unique_ptr<db::Attachment> OrderDataModule::takeMainAttachedAhead(const db::ConnectionParams& params) {
@@ -260,13 +251,7 @@ std::unique_ptr<PendingLogin> OrderDataModule::beginLogin(const QString& user, c
         login->hashMatches_ = std::move(ahead->matches);
     } else if (passwordhash::isHash(stored)) {
         ahead.reset();
-        const auto compare = [stored, password] { return passwordhash::matches(stored, password); };
-        try {
-            login->hashMatches_ = std::async(std::launch::async, compare);
-        } catch (const std::system_error&) {
-            // No thread to be had: the comparison runs when finishLogin asks for it.
-            login->hashMatches_ = std::async(std::launch::deferred, compare);
-        }
+        login->hashMatches_ = startComparison(stored, password);
     } else
         login->olderRowMatches_ = UserTable::passwordMatches(stored, password, &login->legacy_);
     // Only read here: the settings take effect, and their warning shows, once the password matched.

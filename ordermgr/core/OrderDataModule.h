@@ -141,6 +141,8 @@ private:
     // attach's error when the caller had to wait for that attach of the same parameters and it
     // failed, so that a missing server is not waited for twice.
     std::unique_ptr<db::Attachment> takeMainAttachedAhead(const db::ConnectionParams& params);
+    // The comparison of a password with a stored hash, on a thread of its own when one can be had.
+    static std::future<bool> startComparison(const QString& stored, const QString& password);
     QList<SystemSettings::Row> readSystemSettingsRows();
     SystemSettings systemSettingsFrom(const QList<SystemSettings::Row>& rows);
 

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include "OwnThread.h"
 #include "TextOnPicture.h"
 
 namespace ordermgr {
@@ -116,7 +117,7 @@ void PictureReadAhead::finish() {
 void PictureReadAhead::start(const QString& file) {
     finish();
     file_ = file;
-    read_ = std::async(std::launch::async, [this, file] {
+    read_ = ownthread::start([this, file] {
         QImageReader reader(file);
         return reader.read(&image_);
     });

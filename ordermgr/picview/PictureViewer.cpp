@@ -13,10 +13,10 @@
 #include <QWheelEvent>
 #include <future>
 #include <stdexcept>
-#include <system_error>
 
 #include "Boxes.h"
 #include "ErrorReporter.h"
+#include "OwnThread.h"
 #include "PictureZoom.h"
 #include "TextOnPicture.h"
 #include "WindowMessages.h"
@@ -446,16 +446,11 @@ bool PictureViewer::AnnotateLinePicture(int line, const QString& file, bool rela
     // file (two lines of one code).
     if (untoldSaved_ && untoldSaved_->second == target)
         tellEditorOfLastSaved();
-    std::future<bool> write;
-    try {
-        write =
-            std::async(std::launch::async, [this, &target] { return picview::saveJpeg(workImage_, target); });
-    } catch (const std::system_error&) {
-        // No thread to be had: the picture is written here, after the editor is told.
-    }
+    // Without a thread of its own, the picture is written here, after the editor is told.
+    std::future<bool> write =
+        ownthread::start([this, &target] { return picview::saveJpeg(workImage_, target); });
     tellEditorOfLastSaved();
-    const bool written = write.valid() ? write.get() : picview::saveJpeg(workImage_, target);
-    if (!written)
+    if (!write.get())
         throw std::runtime_error(QStringLiteral("无法写入图片文件 \"%1\"。")
                                      .arg(QFileInfo(target).absoluteFilePath())
                                      .toStdString());

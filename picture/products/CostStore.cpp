@@ -20,6 +20,7 @@
 #include "Attachment.h"
 #include "CostFormulas.h"
 #include "DbError.h"
+#include "OwnThread.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "picture/products/CostCalculator.h"
@@ -213,16 +214,15 @@ CostStore::recalcAllProducts(const std::function<ProductNetCosts(const ProductCo
     } writer;
     std::vector<ProductCostLines> products;
     {
-        std::future<void> opening =
-            std::async(std::launch::async, [&writer, params = transaction_.attachment().params()] {
-                writer.connection.open(params);
-                writer.transaction.emplace(writer.connection);
-                writer.base.emplace(*writer.transaction,
-                                    QStringLiteral("update bombiao set zong= :v where id= :id"));
-                writer.variant.emplace(
-                    *writer.transaction,
-                    QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
-            });
+        std::future<void> opening = ownthread::start([&writer, params = transaction_.attachment().params()] {
+            writer.connection.open(params);
+            writer.transaction.emplace(writer.connection);
+            writer.base.emplace(*writer.transaction,
+                                QStringLiteral("update bombiao set zong= :v where id= :id"));
+            writer.variant.emplace(
+                *writer.transaction,
+                QStringLiteral("update bomyanse set jingchengben= :v where id= :id and maskcode= :m"));
+        });
         try {
             products = readRecalcProductLines(transaction_);
         } catch (const db::Error& e) {
