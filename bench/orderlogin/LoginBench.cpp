@@ -26,6 +26,7 @@
 #include "Attachment.h"
 #include "GbkTextFile.h"
 #include "InfIni.h"
+#include "OwnThread.h"
 #include "PasswordHash.h"
 #include "TestOffice.h"
 #include "TestSql.h"
@@ -111,12 +112,13 @@ double bare(const db::ConnectionParams& params) {
 }
 
 // The deliberately slow check of the typed password against its stored hash, which every login
-// pays and the bare window does not.
+// pays and the bare window does not. It runs as the login runs it, on a thread of its own that the
+// caller waits for, so that the two times are taken alike.
 double passwordCheck() {
     static const QString stored = passwordhash::hash("bench-pw");
     QElapsedTimer timer;
     timer.start();
-    passwordhash::matches(stored, "bench-pw");
+    ownthread::start([] { return passwordhash::matches(stored, "bench-pw"); }).get();
     return double(timer.nsecsElapsed()) / 1e6;
 }
 

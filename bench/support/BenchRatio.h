@@ -64,7 +64,11 @@ inline std::optional<Target> target(const std::string& key) {
 inline double report(const char* what, const char* key, double subjectMs, double limitMs, int runs) {
     const double ratio = subjectMs / limitMs;
     const std::optional<Target> goal = target(key);
-    if (!goal) {
+    if (subjectMs <= 0 || limitMs <= 0) {
+        // A difference of two times taken apart can come out so: no figure, and no target met.
+        std::printf("%s: %.1f ms against the limit's %.1f ms (median of %d, %u cores): no figure\n", what,
+                    subjectMs, limitMs, runs, std::thread::hardware_concurrency());
+    } else if (!goal) {
         std::printf("%s: %.1f ms against the limit's %.1f ms (median of %d, %u cores): ratio %.2f\n", what,
                     subjectMs, limitMs, runs, std::thread::hardware_concurrency(), ratio);
     } else if (goal->rate) {
