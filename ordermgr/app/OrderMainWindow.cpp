@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QLayout>
 #include <QMenuBar>
 #include <QMetaObject>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include "ordermgr/app/MainPages.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/PersonalSettings.h"
+#include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/ClientVersion.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
@@ -34,7 +36,6 @@
 #include "ordermgr/orderentry/OrderListFilters.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/process/ProcessStepDialog.h"
-#include "ordermgr/common/TabPage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/production/BusCodes.h"
@@ -184,6 +185,11 @@ void OrderMainWindow::prepareStartPage(const UserRights& rights) {
     if (start != 0)
         buildPage(mainpages::firstShownPageNumber(start) - 1);
     ensurePolished();
+    // Sized as it will show and laid out while the password is compared, so that showing it
+    // only paints. A window that never shows is thrown away unshown.
+    ui::maximise(this);
+    if (QLayout* frame = layout())
+        frame->activate();
 }
 
 void OrderMainWindow::ActivatePageNumber(int pageNumber) {
