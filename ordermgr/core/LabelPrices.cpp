@@ -10,7 +10,7 @@ float LabelPrices::byCostFormula(const QString& productCode, float netCost, floa
     if (!coefficients_.isUsable()) {
         db::Statement read(transaction_);
         coefficients_.load(read);
-        transaction_.commitRetaining();
+        transaction_.commit();
     }
     const PriceCoefficients& c = coefficients_;
     return costformulas::EvalCostFormula(costformulas::LabelPriceFormula, 0, c.guanlifei, 0, 0, netCost,

@@ -42,7 +42,7 @@ OrderDataModule::~OrderDataModule() {
     for (db::Transaction* transaction : {&IBTransaction1, &IBTransaction3}) {
         try {
             if (transaction->isActive())
-                transaction->commit();
+                transaction->end();
         } catch (const db::Error&) {
             transaction->abandon();
         }
@@ -71,7 +71,7 @@ int OrderDataModule::OpenDatabases(int kind) {
             ClosePictureDatabase(1);
         else if (database.isOpen()) {
             if (transaction.isActive())
-                transaction.commit();
+                transaction.end();
             database.close();
         }
         // The parameters come from the file as it is now, so credentials written by the set-up
@@ -203,7 +203,7 @@ void OrderDataModule::ClosePictureDatabase(int kind) {
         pictureIdleTimer_.stop();
         try {
             if (IBTransaction1.isActive())
-                IBTransaction1.commit();
+                IBTransaction1.end();
             IBDatabase1pic.close();
         } catch (const db::Error&) {
             IBTransaction1.abandon();
@@ -271,7 +271,7 @@ bool OrderDataModule::finishLogin(PendingLogin& login) {
     if (login.legacy_) {
         UserTable users(IBTransaction3);
         users.setPassword(login.user_, login.password_);
-        IBTransaction3.commitRetaining();
+        IBTransaction3.commit();
         if (const std::optional<UserTable::Row> rewritten = users.find(login.user_))
             row = *rewritten;
     }
@@ -292,7 +292,7 @@ QList<SystemSettings::Row> OrderDataModule::readSystemSettingsRows() {
         while (read.next())
             rows.append({read.value(0).toInt(), read.value(1).toString(), read.value(2).toString()});
     }
-    IBTransaction3.commitRetaining();
+    IBTransaction3.commit();
     return rows;
 }
 
@@ -340,7 +340,7 @@ QString OrderDataModule::CompanyInfoValue(const QString& templateKey) {
             while (read.next())
                 texts.insert(read.value(0).toInt(), TrimRight(read.value(1).toString()));
         }
-        IBTransaction3.commitRetaining();
+        IBTransaction3.commit();
         for (const auto& [number, name] : companyInfoRows())
             companyInfo_.insert(name, texts.value(number));
         companyInfoLoaded_ = true;
@@ -355,7 +355,7 @@ QString OrderDataModule::ColourCodeToText(const QString& colourCode) {
     if (colours_.isEmpty()) {
         db::Statement read(IBTransaction3);
         colours_.load(read);
-        IBTransaction3.commitRetaining();
+        IBTransaction3.commit();
     }
     return colours_.codeToText(colourCode);
 }

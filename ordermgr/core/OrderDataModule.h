@@ -43,7 +43,7 @@ private:
     QList<SystemSettings::Row> settingsRows_;
 };
 
-// The data module of the order program: the main and the picture connection with one
+// The data module of the order program: the main and the picture connection with one session
 // transaction each, and the session: the user, the rights and the settings read at login, and
 // the company information and the colour names, read once per session. The tables belong to
 // the stores: each takes the connection or the transaction it works on from here.
@@ -58,8 +58,10 @@ public:
     // The connections and their transactions.
     db::Attachment IBDatabase1pic; // picture database
     db::Attachment IBDatabase3ord; // main database
-    db::Transaction IBTransaction1{IBDatabase1pic};
-    db::Transaction IBTransaction3{IBDatabase3ord};
+    // Each keeps only a read-only transaction while the program is idle; a command's writes go
+    // to a transaction of the command that its commit ends.
+    db::Transaction IBTransaction1{IBDatabase1pic, db::Transaction::Mode::Session};
+    db::Transaction IBTransaction3{IBDatabase3ord, db::Transaction::Mode::Session};
 
     // The one writer of the orders' rows and states, each command a unit of work of its own on
     // the main connection.

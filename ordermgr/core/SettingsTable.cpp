@@ -12,7 +12,7 @@ void SettingsTable::write(const QString& key, const QString& rctext, const QStri
             "update rcinfo set rcflag = :rcflag, rctext = :rctext where rckey = :rckey and rcinteger = :n"));
     update.setParams({{"rcflag", rcflag}, {"rctext", rctext}, {"rckey", key}, {"n", number}});
     update.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 } // namespace ordermgr

@@ -119,7 +119,7 @@ QStringList UserTable::usersWithRight(const QString& module, const QString& righ
 bool UserTable::addUser(const QString& userId, const QString& password, const QString& rightsText) {
     try {
         add(userId, password, UserRights::fromRightsText(rightsText));
-        statement_.transaction().commitRetaining();
+        statement_.transaction().commit();
         return true;
     } catch (const db::Error&) {
         return false;
@@ -132,7 +132,7 @@ bool UserTable::removeUser(const QString& userId) {
         done = remove(userId) > 0;
     } catch (const db::Error&) {
     }
-    statement_.transaction().commitRetaining();
+    statement_.transaction().commit();
     return done;
 }
 
@@ -142,13 +142,13 @@ bool UserTable::changePassword(const QString& userId, const QString& newPassword
         done = setPassword(userId, newPassword) > 0;
     } catch (const db::Error&) {
     }
-    statement_.transaction().commitRetaining();
+    statement_.transaction().commit();
     return done;
 }
 
 bool UserTable::changeRights(const QString& userId, const QString& rightsText) {
     const bool done = setRights(userId, UserRights::fromRightsText(rightsText)) > 0;
-    statement_.transaction().commitRetaining();
+    statement_.transaction().commit();
     return done;
 }
 

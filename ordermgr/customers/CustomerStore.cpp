@@ -81,7 +81,7 @@ QStringList CustomerStore::customersOf(db::Transaction& transaction, const QStri
         items << orders::TrimRight(customers.value(0).toString()) + ':' +
                      orders::TrimRight(customers.value(1).toString());
     customers.close();
-    transaction.commitRetaining();
+    transaction.commit();
     return items;
 }
 
@@ -103,20 +103,20 @@ bool CustomerStore::isCustomerOf(db::Transaction& transaction, const QString& cu
 void CustomerStore::insert(const CustomerRecord& customer) {
     bind(insert_, customer);
     insert_.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 void CustomerStore::update(const QString& key, const CustomerRecord& customer) {
     bind(update_, customer);
     update_.setParam("key", key);
     update_.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 void CustomerStore::remove(const QString& customerId) {
     remove_.setParam("id", customerId);
     remove_.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 } // namespace ordermgr

@@ -284,7 +284,7 @@ QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QStri
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(gbk::encode(text)) < 0 || !out.commit())
         throw TemplateError(QStringLiteral("%1: %2").arg(path, out.errorString()));
-    sources_.transaction->commitRetaining();
+    sources_.transaction->commit();
     return path;
 }
 
@@ -304,7 +304,7 @@ bool OrderDocument::openWorkbook(sheet::TemplateWorkbook& workbook, const QStrin
 
 bool OrderDocument::saveWorkbook(sheet::TemplateWorkbook& workbook) {
     if (workbook.save()) {
-        sources_.transaction->commitRetaining();
+        sources_.transaction->commit();
         show(QStringLiteral("完毕"));
         return true;
     }

@@ -13,7 +13,7 @@ QList<QPair<QString, QString>> LoginStore::costFormulaRows() {
     while (statement.next())
         rows.append({statement.value(0).toString(), statement.value(1).toString()});
     statement.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return rows;
 }
 
@@ -23,7 +23,7 @@ QString LoginStore::updateAddress() {
     statement.execute();
     const QString address = statement.next() ? statement.value(0).toString() : QString();
     statement.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return address;
 }
 

@@ -227,7 +227,7 @@ void HeaderPickList::showOrderTotal() {
         userprompts::BusyWhile hourglass(prompts_);
         if (!prompts_.guard([&] {
                 total = static_cast<float>(OrderBook::total(orders::TrimRight(order), data_.IBTransaction3));
-                data_.IBTransaction3.commitRetaining();
+                data_.IBTransaction3.commit();
             }))
             return;
     }

@@ -101,7 +101,7 @@ QList<OrderListEntry> OrderStore::list(const OrderListQuery& query) {
         entries.append(std::move(entry));
     }
     list.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return entries;
 }
 

@@ -175,7 +175,7 @@ void OrderStatusStore::readStageList(int tag, bool all, const std::function<void
     while (list.next())
         row(QStringList{text(list, "ODID")} + cellsOf(tag, list));
     list.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 bool OrderStatusStore::setStatus(const QString& order, const QString& status) {

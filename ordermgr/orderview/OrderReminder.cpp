@@ -19,7 +19,7 @@ QStringList OrderReminderLines(db::Transaction& transaction) {
                      statement.value(3).toDate().toString(QStringLiteral("yyyy-MM-dd")) +
                      QStringLiteral("当前状态：") + text(4);
     statement.close();
-    transaction.commitRetaining();
+    transaction.commit();
     return lines;
 }
 

@@ -29,7 +29,7 @@ OrderViewStore::OrderViewStore(db::Transaction& transaction, bool partsMode)
                       : QStringLiteral("select first 25 CPBH from BOMBIAO where CPBH starting with :text")) {}
 
 void OrderViewStore::endRead() {
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 QString OrderViewStore::linesSql(bool partsMode) {

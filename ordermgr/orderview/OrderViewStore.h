@@ -59,7 +59,7 @@ struct OrderViewSearch {
 };
 
 // The reads of the order view over the main transaction. Every value is bound; each read is
-// committed (retaining) when it is done. The statements read once per row are prepared once.
+// committed when it is done. The statements read once per row are prepared once.
 class OrderViewStore {
 public:
     OrderViewStore(db::Transaction& transaction, bool partsMode);

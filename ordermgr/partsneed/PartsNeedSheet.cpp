@@ -25,7 +25,7 @@ PartsNeedSheet::Comparison PartsNeedSheet::OrderStockComparison(const QStringLis
         return result;
     result.path = outputPath();
     const PartsNeedInput input = store_.read(orders, source);
-    data_.IBTransaction3.commitRetaining();
+    data_.IBTransaction3.commit();
     const QStringList lines =
         partscomparison::lines(orders, partscomparison::rows(orders, input, source, withDescriptions));
     // Room for every line once (a Chinese character takes two bytes), so the file's bytes are

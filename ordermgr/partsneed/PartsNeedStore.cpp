@@ -189,7 +189,7 @@ QStringList PartsNeedStore::transferredOrders() {
     while (list.next())
         orders << text(list, 0);
     list.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return orders;
 }
 

@@ -80,7 +80,7 @@ std::optional<PlatingHeader> PlatingStore::header(const QString& number) {
         header->audited = text(headerQuery_, "SHIFOUSHENHE") == Audited;
     }
     headerQuery_.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return header;
 }
 
@@ -108,7 +108,7 @@ PlatingRows PlatingStore::lines(const QString& number) {
                             cell(11).toString().trimmed()};
     }
     linesQuery_.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return rows;
 }
 
@@ -137,7 +137,7 @@ PlatingRows PlatingStore::orderLines(const QString& order) {
                             text(orderLinesQuery_, "CPFZID")};
     }
     orderLinesQuery_.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return rows;
 }
 

@@ -68,7 +68,7 @@ std::optional<LineLists> ProcessStore::lists(const QString& order, const QString
     if (query.next())
         result = LineLists{text(query, "DQGX"), text(query, "WCGX"), text(query, "TG_GONGXU")};
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return result;
 }
 
@@ -152,7 +152,7 @@ std::pair<QString, QString> ProcessStore::ReadLineReferences(const QString& orde
     if (query.next())
         references = {text(query, "CPID2").left(18), text(query, "CPFZID").left(128)};
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return references;
 }
 

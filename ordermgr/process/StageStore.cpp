@@ -63,7 +63,7 @@ QList<StageLine> StageStore::lines(const QString& order) {
         result << line;
     }
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return result;
 }
 
@@ -91,7 +91,7 @@ QString StageStore::summary(const QString& order) {
                   QStringLiteral("  累计收款：") + money("YSK");
     }
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return summary;
 }
 

@@ -52,7 +52,7 @@ ProcessTabStore::~ProcessTabStore() = default;
 
 QStringList ProcessTabStore::processNames() {
     const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select GXM from GXSDTABLE"));
-    transaction_.commitRetaining();
+    transaction_.commit();
     return names;
 }
 
@@ -68,7 +68,7 @@ QList<ProcessTabStore::Row> ProcessTabStore::read(db::Statement& statement) {
         rows << row;
     }
     statement.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return rows;
 }
 
@@ -129,7 +129,7 @@ QString ProcessTabStore::processOrder() {
     query.execute();
     const QString text = query.next() ? query.value(0).toString() : QString();
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return orders::TrimRight(text);
 }
 
@@ -173,7 +173,7 @@ QList<ProcessTabStore::SummaryLine> ProcessTabStore::summary(const QDate& from, 
                           {figures.value(2).toDouble(), figures.value(3).toDouble()});
     }
     figures.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
 
     QList<SummaryLine> lines;
     for (const QString& key : std::as_const(keys)) {

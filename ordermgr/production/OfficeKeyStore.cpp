@@ -36,7 +36,7 @@ QByteArray OfficeKeyStore::key(const QString& name) {
         statement.setParam("name", name);
         statement.setParam("value", QString::fromLatin1(made.toHex()));
         statement.execute();
-        transaction_.commitRetaining();
+        transaction_.commit();
         return made;
     } catch (const db::Error& error) {
         // A failed statement leaves the transaction as it was; another copy made the key first.

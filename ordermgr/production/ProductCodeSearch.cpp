@@ -16,7 +16,7 @@ QStringList ProductCodeSearch::SearchProductCodes(const QString& key) {
     while (select_.next())
         codes << orders::TrimRight(select_.value(0).toString());
     select_.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return codes;
 }
 

@@ -54,7 +54,7 @@ double DataModuleTemplateSource::priceByCostFormula(const QString& productCode, 
 
 void DataModuleTemplateSource::finish() {
     try {
-        data_.IBTransaction3.commitRetaining();
+        data_.IBTransaction3.commit();
     } catch (const db::Error&) {
         // The page is read; a failed commit of a read leaves nothing to keep.
     }

@@ -14,7 +14,7 @@ class OrderDataModule;
 
 // Templates filled over the data module's main connection: master and detail rows on one statement
 // of the source, sub-sections on another (prepared once for all rows of a page), pictures through
-// GetPictureFile, the main transaction committed (retaining) when the page is done.
+// GetPictureFile, the main transaction committed when the page is done.
 class DataModuleTemplateSource : public TemplateSource {
 public:
     // refreshPictures: fetch every picture from the server again (Ctrl held).

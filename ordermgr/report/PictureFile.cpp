@@ -72,7 +72,7 @@ QString GetPictureFile(OrderDataModule& data, const QString& code, bool refresh,
     return pictureFileOf(data, code, refresh, folders, [&](const QString& name) {
         db::Statement query(data.IBTransaction1, StoredPictureSql);
         std::optional<QByteArray> bytes = readStoredPicture(query, name);
-        data.IBTransaction1.commitRetaining();
+        data.IBTransaction1.commit();
         return bytes;
     });
 }
@@ -84,7 +84,7 @@ PictureLookup::~PictureLookup() {
     if (!read_)
         return;
     try {
-        data_.IBTransaction1.commitRetaining();
+        data_.IBTransaction1.commit();
     } catch (const db::Error&) {
         // The reads are done; a connection lost since then has nothing of them to keep.
     }

@@ -172,7 +172,7 @@ void AdminConsole::set(const Line& line) {
             SettingsTable(data_.IBTransaction3)
                 .write(QString::fromLatin1(row->key), value, label, row->number);
     } catch (const db::Error& error) {
-        data_.IBTransaction3.rollbackRetaining();
+        data_.IBTransaction3.rollback();
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
     }
 }

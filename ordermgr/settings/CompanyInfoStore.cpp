@@ -21,7 +21,7 @@ QMap<int, QString> CompanyInfoStore::read() {
     QMap<int, QString> rows;
     while (select.next())
         rows.insert(select.value(0).toInt(), select.value(1).toString());
-    transaction_.commitRetaining();
+    transaction_.commit();
     return rows;
 }
 

@@ -11,13 +11,13 @@ namespace ordermgr {
 
 QStringList SettingsListStore::processes() {
     const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select GXM from GXSDTABLE"));
-    transaction_.commitRetaining();
+    transaction_.commit();
     return names;
 }
 
 QStringList SettingsListStore::warehouses() {
     const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select CKM from CKSDTABLE"));
-    transaction_.commitRetaining();
+    transaction_.commit();
     return names;
 }
 
@@ -26,7 +26,7 @@ QString SettingsListStore::processOrder() {
     query.execute();
     const QString order = query.next() ? query.value(0).toString() : QString();
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return order;
 }
 
@@ -36,7 +36,7 @@ bool SettingsListStore::write(const QString& sql, const QVariantMap& params, int
         statement.setParams(params);
         statement.execute();
         const bool done = expectedRows < 0 || statement.rowsAffected() == expectedRows;
-        transaction_.commitRetaining();
+        transaction_.commit();
         return done;
     } catch (const db::Error&) {
         return false;
@@ -70,7 +70,7 @@ qint64 SettingsListStore::warehouseStock(const QString& name) {
     query.execute();
     const qint64 pieces = query.next() ? qint64(query.value(0).toDouble()) : 0;
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return pieces;
 }
 

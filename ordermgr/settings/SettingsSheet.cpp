@@ -226,7 +226,7 @@ bool SettingsSheet::switchFlag(int number, bool on) {
             .write(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
                    on ? QStringLiteral("是") : QStringLiteral("否"), number);
     } catch (const db::Error& error) {
-        data_.IBTransaction3.rollbackRetaining();
+        data_.IBTransaction3.rollback();
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
         return false;
     }

@@ -132,7 +132,7 @@ FinishedStore::~FinishedStore() = default;
 
 QStringList FinishedStore::warehouses() {
     const QStringList names = orders::ColumnTexts(transaction_, QStringLiteral("select CKM from CKSDTABLE"));
-    transaction_.commitRetaining();
+    transaction_.commit();
     return names;
 }
 
@@ -294,7 +294,7 @@ QList<StoreProduct> FinishedStore::products(const QString& containing) {
         product.colours = colours_.codeToText(code.mid(8, 7));
         products << product;
     }
-    transaction_.commitRetaining();
+    transaction_.commit();
     return products;
 }
 
@@ -314,7 +314,7 @@ QList<StoreLine> FinishedStore::orderLines(const QString& order) {
         lines << line;
     }
     list.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return lines;
 }
 
@@ -393,7 +393,7 @@ QStringList FinishedStore::slipReport(bool receipts, const QString& number, cons
                      .join('\t');
     }
     list.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     lines << QStringLiteral("查询时间：") + displayformat::formatDate(QDate::currentDate());
     return lines;
 }

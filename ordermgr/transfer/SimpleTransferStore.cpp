@@ -133,7 +133,7 @@ QMap<QString, QList<ProductTemplate>> SimpleTransferStore::templates(const QStri
 }
 
 void SimpleTransferStore::endRead() {
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 } // namespace ordermgr

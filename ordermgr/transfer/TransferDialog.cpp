@@ -343,7 +343,7 @@ void TransferDialog::loadPlans(int line) {
         }
         saveButton(kind)->setEnabled(false);
     }
-    data_.IBTransaction3.commitRetaining();
+    data_.IBTransaction3.commit();
 }
 
 void TransferDialog::showPicture(int line) {

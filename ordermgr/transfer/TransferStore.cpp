@@ -63,7 +63,7 @@ QList<QStringList> orderListRows(db::Transaction& transaction, const QString& sq
         rows << row + QStringList{text(list, "ODDDYQ")};
     }
     list.close();
-    transaction.commitRetaining();
+    transaction.commit();
     return rows;
 }
 
@@ -129,7 +129,7 @@ QList<TransferLine> TransferStore::lines(const QString& order) {
         lines << line;
     }
     linesQuery_.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return lines;
 }
 
@@ -174,7 +174,7 @@ QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, doub
         rows << row;
     }
     query.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return rows;
 }
 

@@ -26,7 +26,7 @@ void UsersSheet::load() {
     grid_.reset(SettingsListStore(data_.IBTransaction3).processes());
     db::Statement statement(data_.IBTransaction3);
     users_ = UserTable(statement).userIds();
-    data_.IBTransaction3.commitRetaining();
+    data_.IBTransaction3.commit();
 }
 
 void UsersSheet::chooseUser(const QString& user) {
@@ -45,7 +45,7 @@ bool UsersSheet::listed(const QString& user) const {
 bool UsersSheet::userExists(const QString& user) {
     db::Statement statement(data_.IBTransaction3);
     const bool exists = UserTable(statement).find(user).has_value();
-    data_.IBTransaction3.commitRetaining();
+    data_.IBTransaction3.commit();
     return exists;
 }
 
@@ -104,7 +104,7 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
     db::Statement statement(data_.IBTransaction3);
     const QStringList administrators =
         UserTable(statement).usersWithRight(SettingsModule, QStringLiteral("管理"));
-    data_.IBTransaction3.commitRetaining();
+    data_.IBTransaction3.commit();
     if (administrators.contains(orders::TrimRight(selected)) && administrators.size() == 1) {
         prompts_.error(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
         return Outcome::Refused;

@@ -41,7 +41,7 @@ std::optional<EffectLine> WorkOrderStore::line(const QString& order, const QStri
 
 void WorkOrderStore::commit() {
     try {
-        transaction_.commitRetaining();
+        transaction_.commit();
     } catch (const db::Error&) {
         // Only reads were made: a failed commit loses nothing.
     }

@@ -18,7 +18,7 @@ struct EffectLine {
 };
 
 // The order lines the work-order form reads: the product codes of an order and the line of one
-// product. Every value is bound; the reads are committed (retaining) when a command is done.
+// product. Every value is bound; the reads are committed when a command is done.
 class WorkOrderStore {
 public:
     explicit WorkOrderStore(db::Transaction& transaction);

@@ -278,7 +278,7 @@ void ReportMenus::runTypedSql() {
     db::Statement statement(transaction, *sql);
     statement.execute();
     statement.close();
-    transaction.commitRetaining();
+    transaction.commit();
 }
 
 } // namespace picture

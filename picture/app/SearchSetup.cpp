@@ -63,7 +63,7 @@ void SearchOpener::showModal() {
         window_->deleteLater();
         window_ = nullptr;
     }
-    form_.data->IBTransaction1.commitRetaining();
+    form_.data->IBTransaction1.commit();
     if (form_.WorkArea == workarea::Suppliers)
         form_.suppliersPage()->showCurrentSupplier();
 }

@@ -14,7 +14,7 @@ CatalogueDataModule::~CatalogueDataModule() {
     for (db::Transaction* transaction : {&IBTransaction1, &IBTransaction2}) {
         try {
             if (transaction->isActive())
-                transaction->commit();
+                transaction->end();
         } catch (const db::Error&) {
             transaction->abandon();
         }
@@ -59,13 +59,13 @@ bool CatalogueDataModule::openPictureDatabase() {
 
 void CatalogueDataModule::disconnectMain() {
     if (IBTransaction1.isActive())
-        IBTransaction1.commit();
+        IBTransaction1.end();
     IBDatabase1.close();
 }
 
 void CatalogueDataModule::disconnectPicture() {
     if (IBTransaction2.isActive())
-        IBTransaction2.commit();
+        IBTransaction2.end();
     IBDatabase2.close();
 }
 

@@ -9,11 +9,12 @@
 
 namespace picture {
 
-// The database session of the catalogue program: both connections with one long-lived
-// transaction each, and the picture connection remembered for opening it on first use. It holds
-// no statement and runs no SQL: each store is given the transaction it works in, and the picture
-// stores reach the picture database through PictureDatabase. Writes end with a commit that keeps
-// the transaction open (commit retaining).
+// The database session of the catalogue program: both connections with one session transaction
+// each, and the picture connection remembered for opening it on first use. It holds no statement
+// and runs no SQL: each store is given the transaction it works in, and the picture stores reach
+// the picture database through PictureDatabase. While the program is idle each connection keeps
+// only a read-only transaction for its lists; a command's writes go to a transaction of the
+// command that its commit ends.
 class CatalogueDataModule : public QObject, public PictureDatabase {
     Q_OBJECT
 public:
@@ -33,8 +34,8 @@ public:
 
     db::Attachment IBDatabase1; // main database
     db::Attachment IBDatabase2; // picture database (tupianb only)
-    db::Transaction IBTransaction1{IBDatabase1};
-    db::Transaction IBTransaction2{IBDatabase2};
+    db::Transaction IBTransaction1{IBDatabase1, db::Transaction::Mode::Session};
+    db::Transaction IBTransaction2{IBDatabase2, db::Transaction::Mode::Session};
 
     bool openPictureDatabase() override;
     db::Transaction& pictureTransaction() override { return IBTransaction2; }

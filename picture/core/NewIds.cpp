@@ -13,7 +13,7 @@ int drawNewId(db::Transaction& transaction) {
     next.execute();
     const int id = next.next() ? next.value(0).toInt() : 0;
     next.close();
-    transaction.commitRetaining();
+    transaction.commit();
     return id;
 }
 

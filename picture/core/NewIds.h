@@ -7,8 +7,8 @@ class Transaction;
 
 namespace picture {
 
-// A new key from the generator every table's ids come from (newid). It is committed at once
-// (commit retaining), so that another workstation never draws the same one.
+// A new key from the generator every table's ids come from (newid). It is taken at once
+// (a generator is outside every transaction), so that another workstation never draws the same one.
 int drawNewId(db::Transaction& transaction);
 
 } // namespace picture

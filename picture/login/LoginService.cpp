@@ -155,7 +155,7 @@ LoginCommandResult LoginService::addUser(const QString& userName, const QString&
     for (const auto& column : columns)
         insert.setParam(column.first, column.second);
     insert.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return {true, QStringLiteral("保存成功，下次启动该程序时此用户才能生效。"), false};
 }
 
@@ -176,7 +176,7 @@ LoginCommandResult LoginService::deleteUser(const QString& userName) {
     if (remove.rowsAffected() == 0)
         return refused(QStringLiteral("该用户不存在！嘻嘻"));
     // Committed at once: a standby or a lost connection must not undo a deletion already reported.
-    transaction_.commitRetaining();
+    transaction_.commit();
     return {true, QStringLiteral("该用户已经被删除！"), false};
 }
 
@@ -214,7 +214,7 @@ LoginCommandResult LoginService::saveRights(const QString& userName, const Right
     for (const auto& column : columns)
         update.setParam(column.first, column.second);
     update.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return {true, QStringLiteral("权限分配保存成功。"), false};
 }
 
@@ -251,7 +251,7 @@ void LoginService::storePassword(const QString& userName, const QString& passwor
     update.setParam("pw", passwordhash::hash(password.trimmed()));
     update.setParam("name", userName);
     update.execute();
-    transaction_.commitRetaining();
+    transaction_.commit();
 }
 
 } // namespace picture

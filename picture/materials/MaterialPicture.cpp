@@ -49,7 +49,7 @@ QByteArray Reader::read(const QString& code) {
     row_->execute();
     const QByteArray bytes = row_->next() ? row_->value(0).toByteArray() : QByteArray();
     row_->close();
-    pictures_.pictureTransaction().commitRetaining();
+    pictures_.pictureTransaction().commit();
     return bytes;
 }
 

@@ -176,7 +176,7 @@ std::vector<CostStore::ProductCostLines> readRecalcProductLines(db::Transaction&
         readRecalcLines(t, QStringLiteral("select id,lineid,maskcode,gongjia from gyyyb"));
     const std::vector<RecalcLineRow> variants =
         readRecalcLines(t, QStringLiteral("select id,maskcode,maskcode,jingchengben from bomyanse"));
-    t.commitRetaining();
+    t.commit();
     attachRecalcLines(products, parts, [](CostStore::ProductCostLines& p, const RecalcLineRow& row) {
         p.parts.push_back({row.mask, row.value});
     });
@@ -522,16 +522,16 @@ CostStore::PushResult CostStore::pushStandardCosts(const QString& column, const 
             updateProduct.execute();
             ++result.updated;
             if (result.updated % PushCommitEvery == 0) {
-                t.commitRetaining();
+                t.commit();
                 result.committed = result.updated;
             }
             if (progress)
                 progress(result.updated, total);
         }
-        t.commitRetaining();
+        t.commit();
         result.committed = result.updated;
     } catch (const db::Error& e) {
-        t.rollbackRetaining();
+        t.rollback();
         result.updated = result.committed;
         result.error = e.message();
     }

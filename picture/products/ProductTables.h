@@ -9,13 +9,13 @@
 
 namespace picture::producttables {
 
-// Runs the statement with the values bound by name and commits what it wrote (commit retaining),
+// Runs the statement with the values bound by name and commits what it wrote,
 // as each user command does.
 inline void execute(db::Transaction& transaction, const QString& sql, const QVariantMap& values = {}) {
     db::Statement statement(transaction, sql);
     statement.setParams(values);
     statement.execute();
-    transaction.commitRetaining();
+    transaction.commit();
 }
 
 // The first column of the first row, 0 when there is none; nothing is committed.

@@ -570,7 +570,7 @@ void ProductsPage::ActivateProductsPage() {
         }
     }
     nameEdit_->setFocus();
-    data_->IBTransaction1.commitRetaining();
+    data_->IBTransaction1.commit();
 }
 
 void ProductsPage::showAllProducts() {
@@ -595,7 +595,7 @@ void ProductsPage::showCurrentProduct() {
     if (!editor_->BulkRecalculationRunning)
         showPicture(code);
     editor_->openLines();
-    data_->IBTransaction1.commitRetaining();
+    data_->IBTransaction1.commit();
 
     const picture::UserRights r = rights();
     const bool costs = r.kkan;

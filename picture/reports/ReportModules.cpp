@@ -75,7 +75,7 @@ void ReportModules::runMenuRow(const MenuRow& row, const QString& rowValue) {
     callModule(QString::fromUtf8(row.a), QString::fromUtf8(row.b), c, QString::fromUtf8(row.d),
                QString::fromUtf8(row.module));
     if (row.commitAfter)
-        mainTransaction_.commitRetaining();
+        mainTransaction_.commit();
 }
 
 void ReportModules::showModuleAbout() {

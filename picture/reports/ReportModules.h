@@ -28,7 +28,7 @@ public:
         const char* c;
         const char* d;
         RowValue rowValue = RowValue::None; // replaces c
-        bool commitAfter = false;           // commit retaining of the main transaction afterwards
+        bool commitAfter = false;           // commit of the main transaction afterwards
     };
     static const QList<MenuRow>& menuTable();
 

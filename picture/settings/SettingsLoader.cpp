@@ -43,8 +43,8 @@ void SettingsLoader::problem(const QString& name, const QString& text, const QSt
     problems_.append(QStringLiteral("%1 “%2”：%3").arg(name, text, consequence));
 }
 
-void SettingsLoader::commitRetaining() {
-    transaction_.commitRetaining();
+void SettingsLoader::commit() {
+    transaction_.commit();
 }
 
 bool SettingsLoader::loadAtStartup() {
@@ -72,7 +72,7 @@ bool SettingsLoader::loadAtStartup() {
     emit firmNameLoaded();
 
     costformulas::LoadStoredFormulas(store_.readRows(QStringLiteral("Velkexp")));
-    commitRetaining();
+    commit();
     return true;
 }
 
@@ -139,7 +139,7 @@ void SettingsLoader::addListEntry(const QString& listName, const QString& text) 
 void SettingsLoader::LoadPartLookups() {
     PartClasses = store_.readList(QStringLiteral("dlei"));
     PartColours = store_.readList(QStringLiteral("yse"));
-    commitRetaining();
+    commit();
     PartLookupsLoaded = true;
     emit partLookupsLoaded();
 }
@@ -210,7 +210,7 @@ void SettingsLoader::LoadProductSettings() {
         RateTexts.append(readable ? text : QString::number(value));
     }
 
-    commitRetaining();
+    commit();
     ProductSettingsLoaded = true;
     emit productSettingsLoaded();
 }
@@ -219,7 +219,7 @@ void SettingsLoader::LoadWarehouseLookups() {
     Warehouses = store_.readList(QStringLiteral("ckh"));
     Applicants = store_.readList(QStringLiteral("slr"));
     SupplierEntries = SupplierStore(transaction_).pickerEntries();
-    commitRetaining();
+    commit();
     WarehouseLookupsLoaded = true;
     emit warehouseLookupsLoaded();
 }
@@ -236,7 +236,7 @@ void SettingsLoader::LoadCompanyInfo() {
     Company.website = store_.ReadFuzuText(QStringLiteral("wzi"));
     Company.currentAccount = store_.ReadFuzuText(QStringLiteral("hdzh"));
     PictureLabelText = store_.ReadFuzuText(QStringLiteral("bzu"));
-    commitRetaining();
+    commit();
     CompanyInfoLoaded = true;
     emit companyInfoLoaded();
 }

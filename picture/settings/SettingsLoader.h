@@ -120,7 +120,7 @@ private:
     bool startUpdater();
     void loadCoefficients(const QString& listName, QStringList& texts, QMap<QString, double>& coefficients,
                           double zeroReplacement, const QString& consequence);
-    void commitRetaining();
+    void commit();
     QStringList* loadedList(const QString& listName);
 
     db::Transaction& transaction_;

@@ -17,7 +17,7 @@ namespace picture {
 // The settings table fuzuxinxi of the main database: (name, text) rows, where a list is the set
 // of rows sharing one name (in the order the server returns them) and a setting the single row of
 // its name. The one writer of the table. Every value reaches the SQL as a bound parameter; each
-// write is one unit of work that commits retaining, and a failing one leaves the table as it was.
+// write is one unit of work that commits, and a failing one leaves the table as it was.
 class SettingsStore {
 public:
     // One setting of the company information: its row name and its text.

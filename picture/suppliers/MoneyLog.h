@@ -11,7 +11,7 @@ namespace picture {
 
 // The money log table of the main database, which older databases lack: it is made on demand.
 // No command of the program writes it; it is kept for the payments and receipts recorded
-// beside the program. Each write commits at once (commit retaining).
+// beside the program. Each write commits at once.
 class MoneyLog {
 public:
     explicit MoneyLog(db::Transaction& transaction) : transaction_(transaction) {}

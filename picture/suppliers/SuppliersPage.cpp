@@ -243,7 +243,7 @@ void SuppliersPage::ActivateSuppliersPage() {
     openShortageList();
     showCurrentSupplier();
     context_.recordDisplay(true);
-    context_.data->IBTransaction1.commitRetaining();
+    context_.data->IBTransaction1.commit();
     statusText_->setText(QStringLiteral(
         "F2新建一供应商资料，F3复制并新建、CTRL+S 键保存。双击供方料号的下拉框可以输入供应商的料号。"));
 }

@@ -81,7 +81,7 @@ int TemplateStore::nextId() {
     next.execute();
     const int id = next.next() ? next.value(0).toInt() : 0;
     next.close();
-    transaction_.commitRetaining();
+    transaction_.commit();
     return id;
 }
 

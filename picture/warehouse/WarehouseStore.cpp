@@ -49,7 +49,7 @@ void WarehouseStore::openReceiptsOf(const QDate& day, const QString& warehouse, 
     if (onlyWarehouse)
         stockList.setParam("ckh", warehouse);
     stockList.open();
-    stockList.transaction().commitRetaining();
+    stockList.transaction().commit();
 }
 
 void WarehouseStore::openAll(const QString& warehouse, bool onlyWarehouse) {
@@ -88,7 +88,7 @@ void WarehouseStore::openAlerts(db::Dataset& list, const QString& sql) {
     list.close();
     list.setSql(sql);
     list.open();
-    list.transaction().commitRetaining();
+    list.transaction().commit();
 }
 
 QStringList WarehouseStore::supplierEntries() {

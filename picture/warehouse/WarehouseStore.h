@@ -27,7 +27,7 @@ public:
     // Opens the stock list on the records received that day.
     void openReceiptsOf(const QDate& day);
     // The records received that day: in the warehouse only, or in every warehouse. Commits
-    // (retaining) after opening.
+    // after opening.
     void openReceiptsOf(const QDate& day, const QString& warehouse, bool onlyWarehouse);
     // Every record of any day: in the warehouse only, or in every warehouse.
     void openAll(const QString& warehouse, bool onlyWarehouse);
@@ -45,7 +45,7 @@ public:
     static QString stockAlertSql(AlertLimit limit);
     // On the parts list: the parts with a stock record at or below the limit, once per such record.
     static QString partsAlertSql(AlertLimit limit);
-    // Opens the list on the statement and commits (retaining).
+    // Opens the list on the statement and commits.
     void openAlerts(db::Dataset& list, const QString& sql);
 
     // The supplier picker's entries, as the suppliers store reads them.

@@ -33,12 +33,12 @@ struct MessageForm {
 };
 
 constexpr MessageForm kForms[] = {
-    {SQL_TEXT, blr_text2, false, 0, 1},       {SQL_VARYING, blr_varying2, false, 2, 2},
-    {SQL_SHORT, blr_short, true, 2, 2},       {SQL_LONG, blr_long, true, 4, 4},
-    {SQL_INT64, blr_int64, true, 8, 8},       {SQL_FLOAT, blr_float, false, 4, 4},
-    {SQL_DOUBLE, blr_double, false, 8, 8},    {SQL_TIMESTAMP, blr_timestamp, false, 8, 4},
+    {SQL_TEXT, blr_text2, false, 0, 1},         {SQL_VARYING, blr_varying2, false, 2, 2},
+    {SQL_SHORT, blr_short, true, 2, 2},         {SQL_LONG, blr_long, true, 4, 4},
+    {SQL_INT64, blr_int64, true, 8, 8},         {SQL_FLOAT, blr_float, false, 4, 4},
+    {SQL_DOUBLE, blr_double, false, 8, 8},      {SQL_TIMESTAMP, blr_timestamp, false, 8, 4},
     {SQL_TYPE_DATE, blr_sql_date, false, 4, 4}, {SQL_TYPE_TIME, blr_sql_time, false, 4, 4},
-    {SQL_BOOLEAN, blr_bool, false, 1, 1},     {SQL_BLOB, blr_quad, true, 8, 4},
+    {SQL_BOOLEAN, blr_bool, false, 1, 1},       {SQL_BLOB, blr_quad, true, 8, 4},
 };
 
 const MessageForm* formOf(const RawColumn& type) {
@@ -213,15 +213,16 @@ void RecordStore::setValue(int index, const QVariant& value) {
     const bool bytes = value.typeId() == QMetaType::QByteArray;
     if (column.type.isBlob()) {
         ISC_STATUS_ARRAY status;
-        const ISC_QUAD id = writeBlob(status, d->db(), d->tr(),
-                                      bytes ? value.toByteArray() : gbk::encode(value.toString()),
-                                      d->context());
+        const ISC_QUAD id =
+            writeBlob(status, d->db(), d->tr(), bytes ? value.toByteArray() : gbk::encode(value.toString()),
+                      d->context());
         std::memcpy(d->cellAt(index), &id, sizeof id);
         d->nullFlag(index) = 0;
         return;
     }
     if (!column.type.isText())
-        throw UsageError(QStringLiteral("column %1 takes cells, not values, in %2").arg(column.name, d->context()));
+        throw UsageError(
+            QStringLiteral("column %1 takes cells, not values, in %2").arg(column.name, d->context()));
     const QString text = value.toString();
     const QByteArray encoded = octets && bytes ? value.toByteArray() : gbk::encode(text);
     // A cell of the column's own type is kept as it comes, so its length is checked here: in
@@ -239,7 +240,7 @@ void RecordStore::setValue(int index, const QVariant& value) {
 }
 
 void RecordStore::store() {
-    d->transaction.ensureStarted();
+    d->transaction.ensureStartedFor(true);
     ISC_STATUS_ARRAY status;
     if (isc_start_and_send(status, &d->request, d->tr(), 0, static_cast<unsigned short>(d->message.size()),
                            d->message.data(), 0))

@@ -466,8 +466,9 @@ struct Statement::Impl {
     // such a text as it comes, where a text of another description is converted and checked again.
     bool fitsGbkVarchar(int i, int bytes, int characters) const {
         const short declared = describedInLength[size_t(i)];
-        return describedInType[size_t(i)] == SQL_VARYING && (describedInSubType[size_t(i)] & 0xff) == kCharsetGbk &&
-               bytes <= declared && characters <= declared / 2;
+        return describedInType[size_t(i)] == SQL_VARYING &&
+               (describedInSubType[size_t(i)] & 0xff) == kCharsetGbk && bytes <= declared &&
+               characters <= declared / 2;
     }
 
     // Parameter i goes as its described VARCHAR from the buffer, which holds the text's length
@@ -681,20 +682,42 @@ void Statement::execute() {
     d->affectedUnread = false;
     d->affected = 0;
     d->prepare();
-    d->transaction.ensureStarted();
+    // A select reads in whatever transaction is open; anything else writes.
+    const bool writes = !isSelect() || d->statementType == isc_info_sql_stmt_select_for_upd;
+    // A session's command transaction started for this statement holds nothing else: when the
+    // statement fails it ends at once, so that a failed command leaves no transaction open.
+    const bool startsCommand =
+        writes && d->transaction.mode() == Transaction::Mode::Session && !d->transaction.isWriting();
+    d->transaction.ensureStartedFor(writes);
+    const auto failed = [&](ISC_STATUS* status) {
+        Error error = errorFromStatus(status, d->sql);
+        if (startsCommand && d->transaction.isWriting()) {
+            try {
+                d->transaction.rollback();
+            } catch (const Error&) {
+            }
+        }
+        return error;
+    };
     if (d->params.size() < size_t(d->in->sqld))
         d->params.resize(size_t(d->in->sqld));
-    d->bind();
+    try {
+        d->bind();
+    } catch (...) {
+        if (startsCommand && d->transaction.isWriting())
+            d->transaction.rollback();
+        throw;
+    }
     ISC_STATUS_ARRAY status;
     XSQLDA* in = d->in->sqld > 0 ? d->in : nullptr;
     if (d->statementType == isc_info_sql_stmt_exec_procedure && d->out->sqld > 0) {
         if (isc_dsql_execute2(status, d->tr(), &d->handle, 3, in, d->out))
-            throw errorFromStatus(status, d->sql);
+            throw failed(status);
         d->fetchRow();
         d->singletonPending = true;
     } else {
         if (isc_dsql_execute(status, d->tr(), &d->handle, 3, in))
-            throw errorFromStatus(status, d->sql);
+            throw failed(status);
         d->cursorOpen = d->out->sqld > 0;
     }
     // A select's count is taken now, before its rows are fetched; another statement's stays the
@@ -869,7 +892,7 @@ Transaction& Statement::transaction() {
 }
 
 void Statement::executeImmediate(Transaction& transaction, const QString& sql) {
-    transaction.ensureStarted();
+    transaction.ensureStartedFor(true);
     QByteArray text = gbk::encode(sql);
     ISC_STATUS_ARRAY status;
     if (isc_dsql_execute_immediate(status, static_cast<isc_db_handle*>(transaction.attachment().handle()),

@@ -7,52 +7,85 @@
 
 namespace db {
 
+namespace {
+
+void rollbackQuietly(unsigned int& handle) {
+    if (!handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle h = handle;
+    isc_rollback_transaction(status, &h);
+    handle = 0;
+}
+
+} // namespace
+
 Transaction::Transaction(Attachment& attachment, Mode mode) : attachment_(attachment), mode_(mode) {}
 
 Transaction::~Transaction() {
-    if (!handle_)
-        return;
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle handle = handle_;
     // Whatever was not committed by its owner is not kept.
-    if (isc_rollback_transaction(status, &handle))
-        handle_ = 0;
-    handle_ = 0;
+    rollbackQuietly(handle_);
+    rollbackQuietly(readHandle_);
+}
+
+void Transaction::startHandle(unsigned int& handle, bool readOnly) {
+    char tpb[] = {isc_tpb_version3, char(readOnly ? isc_tpb_read : isc_tpb_write), isc_tpb_read_committed,
+                  isc_tpb_rec_version, isc_tpb_nowait};
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle h = 0;
+    if (isc_start_transaction(status, &h, 1, static_cast<isc_db_handle*>(attachment_.handle()),
+                              short(sizeof tpb), tpb))
+        throw errorFromStatus(status, "start transaction");
+    handle = h;
 }
 
 void Transaction::start() {
+    if (mode_ == Mode::Session) {
+        if (!readHandle_)
+            startHandle(readHandle_, true);
+        return;
+    }
     if (handle_)
         return;
-    char tpb[] = {isc_tpb_version3, char(mode_ == Mode::ReadOnly ? isc_tpb_read : isc_tpb_write),
-                  isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle handle = 0;
-    if (isc_start_transaction(status, &handle, 1, static_cast<isc_db_handle*>(attachment_.handle()),
-                              short(sizeof tpb), tpb))
-        throw errorFromStatus(status, "start transaction");
-    handle_ = handle;
+    startHandle(handle_, mode_ == Mode::ReadOnly);
 }
 
 void Transaction::ensureStarted() {
-    if (!handle_)
-        start();
+    start();
+}
+
+void Transaction::ensureStartedFor(bool writes) {
+    start();
+    if (writes && mode_ == Mode::Session && !handle_)
+        startHandle(handle_, false);
+}
+
+void Transaction::commitHandle(unsigned int& handle) {
+    if (!handle)
+        return;
+    ISC_STATUS_ARRAY status;
+    isc_tr_handle h = handle;
+    if (isc_commit_transaction(status, &h)) {
+        Error error = errorFromStatus(status, "commit");
+        if (error.isConnectionLost())
+            handle = 0;
+        throw error;
+    }
+    handle = 0;
 }
 
 void Transaction::commit() {
-    if (!handle_)
-        return;
-    ISC_STATUS_ARRAY status;
-    isc_tr_handle handle = handle_;
-    if (isc_commit_transaction(status, &handle)) {
-        Error error = errorFromStatus(status, "commit");
-        if (error.isConnectionLost())
-            handle_ = 0;
-        throw error;
-    }
-    handle_ = 0;
+    commitHandle(handle_);
+}
+
+void Transaction::end() {
+    commitHandle(handle_);
+    commitHandle(readHandle_);
 }
 
 void Transaction::commitRetaining() {
+    if (mode_ == Mode::Session && !handle_)
+        return;
     ensureStarted();
     ISC_STATUS_ARRAY status;
     isc_tr_handle handle = handle_;
@@ -81,6 +114,10 @@ void Transaction::rollback() {
 void Transaction::rollbackRetaining() {
     if (!handle_)
         return;
+    if (mode_ == Mode::Session) {
+        rollback();
+        return;
+    }
     ISC_STATUS_ARRAY status;
     isc_tr_handle handle = handle_;
     if (isc_rollback_retaining(status, &handle))
@@ -94,9 +131,12 @@ void Transaction::finish(End end) {
         commitRetaining();
 }
 
-void Transaction::undoAfterFailure() noexcept {
+void Transaction::undoAfterFailure(End end) noexcept {
     try {
-        rollbackRetaining();
+        if (end == End::Commit)
+            rollback();
+        else
+            rollbackRetaining();
     } catch (...) {
         handle_ = 0;
     }

@@ -205,7 +205,7 @@ void BarcodeLabelDialog::showEvent(QShowEvent* event) {
 
 void BarcodeLabelDialog::readPriceSettings() {
     prices_ = store_.readPriceSettings(!options_.moduleBuild);
-    store_.commitRetaining();
+    store_.commit();
     if (!prices_.labelCoefficientRead)
         ui::warning(QStringLiteral("条码系数获取失败，将使用默认的系数‘4’，您需要在产品管理界面内重设此系数"),
                     QString(), this);
@@ -290,7 +290,7 @@ void BarcodeLabelDialog::refreshLabelCount() {
 
 QString BarcodeLabelDialog::labelPrice(const QString& code) {
     const auto product = store_.productPrice(code, !options_.moduleBuild);
-    store_.commitRetaining();
+    store_.commit();
     if (!product)
         return QString();
     if (!product->storedLabelPrice.isEmpty())
@@ -340,7 +340,7 @@ void BarcodeLabelDialog::codeKeyPress(QChar& key) {
                 return;
             }
             const QStringList codes = store_.codesContaining(text);
-            store_.commitRetaining();
+            store_.commit();
             if (codes.isEmpty()) {
                 codeList_->hide();
                 ui::information(QStringLiteral("没有匹配的产品编号。"), QString(), this);
@@ -401,7 +401,7 @@ void BarcodeLabelDialog::gridKeyUp(int key) {
         return;
     }
     const QStringList codes = store_.codesStartingWith(text);
-    store_.commitRetaining();
+    store_.commit();
     if (!codes.isEmpty())
         showCodeList(codes, 4);
 }
@@ -454,7 +454,7 @@ void BarcodeLabelDialog::QueueLabelRow(int row) {
     } else {
         store_.queueRows(jobKey_, code, price, quantity);
     }
-    store_.commitRetaining();
+    store_.commit();
 }
 
 QString BarcodeLabelDialog::reportRequest(int printType) const {
@@ -524,9 +524,9 @@ void BarcodeLabelDialog::printAllRows() {
                 store_.storeLabelPrice(labelGrid_->cell(CodeColumn, row), price);
         }
     }
-    store_.commitRetaining();
+    store_.commit();
     store_.clearJob(jobKey_);
-    store_.commitRetaining();
+    store_.commit();
     if (printer() == LabelPrinter::Tsc)
         QFile::remove(tscFilePath());
 
@@ -575,7 +575,7 @@ void BarcodeLabelDialog::printSelectedRow() {
 
 void BarcodeLabelDialog::printAndRemoveFirstRow() {
     store_.clearJob(jobKey_);
-    store_.commitRetaining();
+    store_.commit();
     if (printer() == LabelPrinter::Tsc)
         QFile::remove(tscFilePath());
     for (int row = labelGrid_->fixedRows(); row < labelGrid_->rowCount(); ++row) {

@@ -36,8 +36,8 @@ QStringList productCodes(db::Transaction& transaction, const QString& sql, const
 
 LabelStore::LabelStore(db::Transaction& transaction) : transaction_(transaction) {}
 
-void LabelStore::commitRetaining() {
-    transaction_.commitRetaining();
+void LabelStore::commit() {
+    transaction_.commit();
 }
 
 void LabelStore::EnsureCodePrintTable() {
@@ -51,7 +51,7 @@ void LabelStore::EnsureCodePrintTable() {
             transaction_,
             QStringLiteral("create table CODEPRINT_TMP(cpbh char(18),cpmc char(32),dl char(18),zl "
                            "char(18),qx char(18),dd char(18),zsxg char(18),dj char(18));"));
-        transaction_.commitRetaining();
+        transaction_.commit();
     }
     db::Statement column(transaction_, QStringLiteral("select count(*) from rdb$relation_fields where "
                                                       "rdb$relation_name='CODEPRINT_TMP' and "
@@ -62,7 +62,7 @@ void LabelStore::EnsureCodePrintTable() {
     if (!hasKey) {
         db::Statement::executeImmediate(transaction_,
                                         QStringLiteral("alter table CODEPRINT_TMP add JOBKEY varchar(64)"));
-        transaction_.commitRetaining();
+        transaction_.commit();
     }
 }
 

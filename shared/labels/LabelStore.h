@@ -68,7 +68,7 @@ public:
     std::optional<QStringList> labelFields(const QString& code, const QString& price);
     int jobRowCount(const QString& jobKey);
 
-    void commitRetaining();
+    void commit();
 
 private:
     db::Transaction& transaction_;

@@ -174,10 +174,12 @@ TEST_F(DatabaseTest, RawCellsBindAsTheirValuesWould) {
 // as an insert would refuse it.
 TEST_F(DatabaseTest, StoredRowsKeepTheirValuesAndTheirColumnsLimits) {
     db::Script(transaction)
-        .run("create table src (id integer, code varchar(12), fixed char(3), bin varchar(4) character set octets, "
+        .run("create table src (id integer, code varchar(12), fixed char(3), bin varchar(4) character set "
+             "octets, "
              "exact numeric(18,4), small numeric(9,2), amount double precision, made date, stamp timestamp, "
              "clock time, flag boolean, wide varchar(10), memo blob sub_type 1);"
-             "create table dst (id integer, code varchar(12), fixed varchar(8), bin varchar(4) character set octets, "
+             "create table dst (id integer, code varchar(12), fixed varchar(8), bin varchar(4) character set "
+             "octets, "
              "exact numeric(18,4), small numeric(9,2), amount double precision, made date, stamp timestamp, "
              "clock time, flag boolean, narrow varchar(3), memo blob sub_type 1);"
              "commit;");
@@ -191,8 +193,8 @@ TEST_F(DatabaseTest, StoredRowsKeepTheirValuesAndTheirColumnsLimits) {
     db::Statement select(transaction, "select * from src order by id");
     select.prepare();
     std::vector<db::RecordStore::Column> columns;
-    const QStringList names{"ID", "CODE", "FIXED", "BIN", "EXACT", "SMALL", "AMOUNT", "MADE",
-                            "STAMP", "CLOCK", "FLAG", "NARROW", "MEMO"};
+    const QStringList names{"ID",   "CODE",  "FIXED", "BIN",  "EXACT",  "SMALL", "AMOUNT",
+                            "MADE", "STAMP", "CLOCK", "FLAG", "NARROW", "MEMO"};
     for (int c = 0; c < select.columnCount(); ++c)
         columns.push_back({names[c], select.rawColumn(c)});
     db::RecordStore store(transaction, "DST", columns);
@@ -256,7 +258,8 @@ TEST_F(DatabaseTest, StoredRowsKeepTheirValuesAndTheirColumnsLimits) {
 
     // Texts of no set are not stored as they come; a table the database lacks is refused.
     EXPECT_FALSE(db::RecordStore::canStore(db::RawColumn{SQL_VARYING, 0, 0, 6}));
-    EXPECT_THROW(db::RecordStore(transaction, "NOSUCH", {{"ID", db::RawColumn{SQL_LONG, 0, 0, 4}}}), db::Error);
+    EXPECT_THROW(db::RecordStore(transaction, "NOSUCH", {{"ID", db::RawColumn{SQL_LONG, 0, 0, 4}}}),
+                 db::Error);
 }
 
 TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {
@@ -293,8 +296,109 @@ TEST_F(DatabaseTest, UnitOfWorkCommitsOnSuccessAndRollsBackOnAnyException) {
     ASSERT_TRUE(rows.next());
     EXPECT_EQ(rows.value(0).toInt(), 1);
     EXPECT_EQ(rows.value(1).toInt(), 1);
-    EXPECT_TRUE(transaction.isActive());
+    // Each unit ended its transaction, the failed ones too: nothing is left open between them.
+    EXPECT_FALSE(transaction.isActive());
     EXPECT_EQ(count("select count(*) from t"), 1);
+}
+
+// A session transaction reads through a read-only read committed transaction and gives each
+// command's writes a transaction that its commit ends, so that a connection kept open while the
+// program is idle holds back neither the oldest active transaction nor anyone's commits; a
+// read-write transaction ended by commit retaining does hold it back.
+TEST_F(DatabaseTest, SessionHoldsNoTransactionBetweenCommands) {
+    transaction.commit();
+    db::Attachment other;
+    other.open(office.mainParams());
+    db::Transaction otherTransaction(other);
+    // The oldest active transaction's distance behind the next one, read by the other connection.
+    const auto heldBack = [&] {
+        // The engine works the oldest active transaction out as transactions start.
+        for (int i = 0; i < 2; ++i) {
+            db::Statement touch(otherTransaction, "select 1 from rdb$database");
+            touch.execute();
+            touch.close();
+            otherTransaction.commit();
+        }
+        db::Statement read(otherTransaction,
+                           "select mon$next_transaction - mon$oldest_active from mon$database");
+        read.execute();
+        const int behind = read.next() ? read.value(0).toInt() : -1;
+        read.close();
+        otherTransaction.commit();
+        return behind;
+    };
+    const auto otherCommits = [&](int from, int n) {
+        db::Statement insert(otherTransaction, "insert into t (id, code) values (:id, 'o')");
+        for (int id = from; id < from + n; ++id) {
+            insert.setParam("id", id);
+            insert.execute();
+            otherTransaction.commit();
+        }
+    };
+
+    db::Transaction session(attachment, db::Transaction::Mode::Session);
+    db::Statement insert(session, "insert into t (id, code) values (:id, 's')");
+    for (int id = 1; id <= 3; ++id) {
+        insert.setParam("id", id);
+        insert.execute();
+    }
+    EXPECT_TRUE(session.isWriting());
+    session.commit();
+    EXPECT_FALSE(session.isWriting());
+
+    // A cursor opened between commands lives on through the next command's commit, and the
+    // command reads what it wrote before it commits.
+    db::Statement list(session, "select id from t where id <= 3 order by id");
+    list.execute();
+    ASSERT_TRUE(list.next());
+    session.run([&] {
+        insert.setParam("id", 4);
+        insert.execute();
+        EXPECT_EQ(count("select count(*) from t"), 3) << "another transaction sees nothing uncommitted";
+        db::Statement own(session, "select count(*) from t");
+        own.execute();
+        ASSERT_TRUE(own.next());
+        EXPECT_EQ(own.value(0).toInt(), 4);
+    });
+    transaction.commit();
+    ASSERT_TRUE(list.next());
+    EXPECT_EQ(list.value(0).toInt(), 2);
+    ASSERT_TRUE(list.next());
+    list.close();
+
+    // A command that fails writes nothing and leaves the session reading.
+    EXPECT_THROW(session.run([&] {
+        insert.setParam("id", 5);
+        insert.execute();
+        insert.setParam("id", 1);
+        insert.execute();
+    }),
+                 db::Error);
+    EXPECT_FALSE(session.isWriting());
+    // A first write that fails leaves no command transaction behind either.
+    insert.setParam("id", 2);
+    EXPECT_THROW(insert.execute(), db::Error);
+    EXPECT_FALSE(session.isWriting());
+
+    // Idle: the other connection commits hundreds of times, the oldest active transaction follows,
+    // and the session's next read sees every one of those commits.
+    otherCommits(100, 300);
+    EXPECT_LE(heldBack(), 4);
+    db::Statement all(session, "select count(*) from t");
+    all.execute();
+    ASSERT_TRUE(all.next());
+    EXPECT_EQ(all.value(0).toInt(), 304);
+    all.close();
+
+    // The form this replaces: a read-write transaction whose writes end by commit retaining.
+    db::Transaction retained(attachment);
+    db::Statement write(retained, "update t set code = 'r' where id = 1");
+    write.execute();
+    retained.commitRetaining();
+    otherCommits(1000, 300);
+    EXPECT_GE(heldBack(), 300);
+    retained.commit();
+    EXPECT_LE(heldBack(), 4);
 }
 
 // The count of an insert, update or delete is what that run changed, however late it is asked
