@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "ordermgr/bus/BusHost.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/production/BusHost.h"
-#include "ordermgr/production/MessengerHost.h"
+#include "ordermgr/messenger/MessengerHost.h"
 
 class QAction;
 class QMenu;

@@ -8,14 +8,14 @@
 #include "DisplayFormat.h"
 #include "FieldNumbers.h"
 #include "UserPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/ErrorTexts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/customers/CustomerStore.h"
 #include "ordermgr/orderentry/OrderListModel.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
-#include "ordermgr/production/BusText.h"
 
 namespace ordermgr {
 

@@ -20,13 +20,13 @@
 #include "ReportRequest.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
+#include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/picview/PictureOpeners.h"
 #include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessSheet.h"
 #include "ordermgr/process/SettleAndShipDialog.h"
-#include "ordermgr/production/BusCodes.h"
 
 namespace ordermgr {
 

@@ -18,9 +18,9 @@
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "WorkbookWriter.h"
+#include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
-#include "ordermgr/production/BusCodes.h"
 
 namespace ordermgr {
 

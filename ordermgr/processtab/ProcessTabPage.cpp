@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
@@ -19,7 +20,9 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "BoxPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/GridSort.h"
 #include "ordermgr/common/PageHost.h"
@@ -29,9 +32,6 @@
 #include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/processtab/ProcessOrderSetting.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 

@@ -3,9 +3,9 @@
 
 #include <QHeaderView>
 
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/TabPage.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 // The order list of the order-entry tab: the selections of its menu over a test office's orders,
 // the line counts, sorting by a column, and the receivers of the order codes of the bus as the

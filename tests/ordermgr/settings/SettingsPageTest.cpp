@@ -9,11 +9,11 @@
 #include <QTest>
 
 #include "../app/MainWindowFixture.h"
-#include "StringGrid.h"
 #include "BoxPrompts.h"
-#include "ordermgr/core/UserTable.h"
+#include "StringGrid.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/TabPage.h"
-#include "ordermgr/production/BusText.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/settings/AdminConsole.h"
 #include "ordermgr/settings/SettingsPage.h"
 
