@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "../OtherWorkstation.h"
+#include "../OtherConnection.h"
 #include "../core/OrdersOffice.h"
 #include "ordermgr/customers/CustomerStore.h"
 
@@ -15,7 +15,7 @@ using Kind = db::RecordConflict::Kind;
 TEST(CustomerConflict, SaveAndDeleteOfACustomerChangedOrDeletedElsewhere) {
     OrdersOffice o;
     ASSERT_TRUE(o.openMain()) << o.data.lastConnectionError().toStdString();
-    OtherWorkstation other(o.office.mainParams());
+    OtherConnection other(o.office.mainParams());
     CustomerStore store(o.data.IBTransaction3);
 
     enum class Command { Save, Delete };
@@ -88,7 +88,7 @@ TEST(CustomerConflict, SaveAndDeleteOfACustomerChangedOrDeletedElsewhere) {
 TEST(CustomerConflict, StoredAgainstLoaded) {
     OrdersOffice o;
     ASSERT_TRUE(o.openMain()) << o.data.lastConnectionError().toStdString();
-    OtherWorkstation other(o.office.mainParams());
+    OtherConnection other(o.office.mainParams());
     other.exec("insert into customertable(cstid, cstcom, cstywy) values('PRC01', 'Old company', 'li')");
     CustomerStore store(o.data.IBTransaction3);
     store.openList(true, {});

@@ -1,4 +1,4 @@
-#include "../OtherWorkstation.h"
+#include "../OtherConnection.h"
 #include "../app/RecordTabJourney.h"
 
 #include <QLabel>
@@ -119,7 +119,7 @@ TEST_F(CustomersJourneyTest, ChangeElsewhereNeitherReplacesTypingNorIsOverwritte
     click("SpeedButton3");
     ASSERT_EQ(stored("select cstcom from customertable where cstid = 'PRC01'").toString(), "Old company");
 
-    OtherWorkstation other(mainDatabase());
+    OtherConnection other(mainDatabase());
     type(1, 3, "13900000000");
     other.exec("update customertable set cstcom = 'Acomp' where cstid = 'PRC01'");
     program->messenger()->bus().dispatcher().DispatchBusEvent({BUS_CUSTOMER_SAVED, login.name, "127.0.0.9"});

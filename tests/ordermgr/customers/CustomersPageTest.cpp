@@ -1,4 +1,4 @@
-#include "../OtherWorkstation.h"
+#include "../OtherConnection.h"
 #include "CustomersFixture.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomerStore.h"
@@ -388,7 +388,7 @@ TEST_F(CustomersTest, LongListScrollsThroughBufferedRows) {
 TEST_F(CustomersTest, SaveOverAChangeElsewhereIsRefused) {
     addCustomer("C1", "li");
     openAs("li", AllRights);
-    OtherWorkstation other(office.office.mainParams());
+    OtherConnection other(office.office.mainParams());
     other.exec("update customertable set cstcom = 'Acomp' where cstid = 'C1'");
 
     type(1, 3, "139");
@@ -441,7 +441,7 @@ TEST_F(CustomersTest, BusTextKeepsTheTyping) {
     addCustomer("C1", "li");
     addCustomer("C2", "li");
     openAs("li", AllRights);
-    OtherWorkstation other(office.office.mainParams());
+    OtherConnection other(office.office.mainParams());
     auto& dispatcher = messenger->bus().dispatcher();
     auto* notice = page->findChild<QLabel*>("ChangedElsewhereNotice");
     ASSERT_TRUE(notice);

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "../OtherWorkstation.h"
+#include "../OtherConnection.h"
 #include "../core/OrdersOffice.h"
 #include "RecordConflict.h"
 #include "ordermgr/core/SettingsTable.h"
@@ -27,7 +27,7 @@ protected:
     }
 
     OrdersOffice o;
-    std::optional<OtherWorkstation> other;
+    std::optional<OtherConnection> other;
 };
 
 // The company grid saves field by field: only the rows this grid changed are written, each only

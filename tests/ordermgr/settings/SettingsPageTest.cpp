@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "../OtherWorkstation.h"
+#include "../OtherConnection.h"
 #include "../app/MainWindowFixture.h"
 #include "BoxPrompts.h"
 #include "StringGrid.h"
@@ -115,7 +115,7 @@ TEST_F(SettingsPageTest, CompanyInformationSavedWithQuotes) {
 // refuses this one's name with the question; "是" shows the stored rows.
 TEST_F(SettingsPageTest, CompanyInformationFromAStaleGrid) {
     openAs({"浏览", "管理"});
-    OtherWorkstation other(office.office.mainParams());
+    OtherConnection other(office.office.mainParams());
     other.exec("update rcinfo set rctext = '555-0100' where rckey = 'main' and rcinteger = 6");
     grid->setCell(1, 0, "新公司");
     control("Button6")->setEnabled(true);

@@ -11,9 +11,9 @@
 
 // Another workstation of the same office for the tests of records changed elsewhere: a
 // connection of its own, each statement a unit of work that commits at once.
-class OtherWorkstation {
+class OtherConnection {
 public:
-    explicit OtherWorkstation(const db::ConnectionParams& database) { attachment_.open(database); }
+    explicit OtherConnection(const db::ConnectionParams& database) { attachment_.open(database); }
 
     void exec(const QString& sql, const QVariantMap& params = {}) {
         db::runUnitOfWork(attachment_, [&](db::Transaction& transaction) {
