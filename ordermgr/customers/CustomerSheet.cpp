@@ -133,8 +133,9 @@ bool CustomerSheet::changedElsewhere() {
     return false;
 }
 
-void CustomerSheet::answerConflict(const db::RecordConflict& conflict, const QString& customerId) {
-    if (userprompts::answerRecordConflict(prompts_, conflict))
+void CustomerSheet::answerConflict(const db::RecordConflict& conflict, const QString& customerId,
+                                   userprompts::ConflictCommand command) {
+    if (userprompts::answerRecordConflict(prompts_, conflict, {}, command))
         showAgain(customerId);
 }
 
@@ -219,7 +220,7 @@ bool CustomerSheet::save() {
         }
     });
     if (conflict)
-        answerConflict(*conflict, current);
+        answerConflict(*conflict, current, userprompts::ConflictCommand::Save);
     if (!written || conflict)
         return false;
     saveEnabled_ = false;
@@ -250,7 +251,7 @@ bool CustomerSheet::deleteCustomer() {
         }
     });
     if (conflict)
-        answerConflict(*conflict, customer);
+        answerConflict(*conflict, customer, userprompts::ConflictCommand::Delete);
     if (!deleted || conflict)
         return false;
     prompts_.information(QStringLiteral("删除成功。"));

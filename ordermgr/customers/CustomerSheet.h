@@ -8,7 +8,8 @@
 
 namespace userprompts {
 class UserPrompts;
-}
+enum class ConflictCommand;
+} // namespace userprompts
 
 namespace ordermgr {
 
@@ -64,7 +65,8 @@ private:
     bool readRecord(CustomerRecord& record) const;
     // A save or delete met a customer changed or deleted elsewhere: the question, and the
     // customer read again when the user wants it.
-    void answerConflict(const db::RecordConflict& conflict, const QString& customerId);
+    void answerConflict(const db::RecordConflict& conflict, const QString& customerId,
+                        userprompts::ConflictCommand command);
     // The list read again with the customer current when it is still listed, and shown.
     void showAgain(const QString& customerId);
 
