@@ -429,7 +429,8 @@ void PlatingDocumentWindow::toggleAudit() {
     if (number_.isEmpty())
         return;
     const bool audit = !isAudited();
-    switch (store_->setAudited(number_, audit)) {
+    // Unsaved typing is no part of what is audited: the stored document as shown is.
+    switch (store_->setAudited(number_, audit, shown_)) {
     case PlatingStore::AuditOutcome::Done:
         if (shown_.header)
             shown_.header->audited = audit;
@@ -441,6 +442,12 @@ void PlatingDocumentWindow::toggleAudit() {
     case PlatingStore::AuditOutcome::Failed:
         ui::error("审核失败：" + store_->lastError(), QStringLiteral("错误"), this);
         break;
+    case PlatingStore::AuditOutcome::Conflict: {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, *store_->lastConflict(), windowTitle()))
+            LoadPlatingDocument();
+        break;
+    }
     }
 }
 

@@ -278,21 +278,35 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
     return result;
 }
 
-PlatingStore::AuditOutcome PlatingStore::setAudited(const QString& number, bool audited) {
+PlatingStore::AuditOutcome PlatingStore::setAudited(const QString& number, bool audited,
+                                                    const std::optional<PlatingDocument>& shown) {
     lastError_.clear();
+    lastConflict_.reset();
+    const QString id = number.trimmed();
     try {
         int changed = 0;
         db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& transaction) {
             db::Statement mark(
                 transaction,
                 QStringLiteral("update DIANDUH set SHIFOUSHENHE=:mark where id=:id and DANJULEIXING=:kind"));
-            mark.setParams({{"mark", audited ? QVariant(Audited) : QVariant()},
-                            {"id", number.trimmed()},
-                            {"kind", int(kind_)}});
+            mark.setParams(
+                {{"mark", audited ? QVariant(Audited) : QVariant()}, {"id", id}, {"kind", int(kind_)}});
             mark.execute();
             changed = mark.rowsAffected();
+            if (!shown || !shown->header)
+                return;
+            if (changed == 0)
+                throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(id));
+            // The header is held by the mark: the document compared is the one marked.
+            PlatingDocument expected = *shown;
+            expected.header->audited = audited;
+            if (PlatingDocument{readHeader(transaction, id), readLines(transaction, id)} != expected)
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed, recordName(id));
         });
         return changed > 0 ? AuditOutcome::Done : AuditOutcome::NotStored;
+    } catch (const db::RecordConflict& conflict) {
+        lastConflict_ = conflict;
+        return AuditOutcome::Conflict;
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("plating document %s audit: %s", qUtf8Printable(number), qUtf8Printable(error.message()));

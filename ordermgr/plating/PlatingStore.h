@@ -80,11 +80,15 @@ public:
     // skipped. The cells must have passed ValidatePlatingLines.
     SaveResult save(const Save& document);
 
-    enum class AuditOutcome { Done, NotStored, Failed };
-    // Sets or clears the audit mark of the stored header.
-    AuditOutcome setAudited(const QString& number, bool audited);
+    enum class AuditOutcome { Done, NotStored, Failed, Conflict };
+    // Sets or clears the audit mark of the stored header. shown: the document as the window shows
+    // it; when given, a document another workstation changed or deleted since is not marked
+    // (Conflict, lastConflict() says which), so that nobody audits lines they have not seen.
+    AuditOutcome setAudited(const QString& number, bool audited,
+                            const std::optional<PlatingDocument>& shown = std::nullopt);
 
     QString lastError() const { return lastError_; }
+    const std::optional<db::RecordConflict>& lastConflict() const { return lastConflict_; }
 
 private:
     std::optional<PlatingHeader> readHeader(db::Transaction& transaction, const QString& number);
@@ -94,6 +98,7 @@ private:
     PlatingKind kind_;
     db::Statement orderLinesQuery_;
     QString lastError_;
+    std::optional<db::RecordConflict> lastConflict_;
 };
 
 } // namespace ordermgr

@@ -246,6 +246,40 @@ TEST_F(PlatingStoreTest, SaveOverADocumentChangedOrDeletedElsewhere) {
     }
 }
 
+// 审核 from a window that shows the document as it was before another workstation changed or
+// deleted it marks nothing: nobody audits lines they have not seen.
+TEST_F(PlatingStoreTest, AuditOfADocumentChangedOrDeletedElsewhere) {
+    using Outcome = PlatingStore::AuditOutcome;
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        Outcome outcome;
+        std::optional<db::RecordConflict::Kind> conflict;
+    };
+    const Case cases[] = {
+        {"nothing elsewhere", "", Outcome::Done, {}},
+        {"a line saved elsewhere", "update diandub set shoudaoshuliang = 50 where xh = 1", Outcome::Conflict,
+         db::RecordConflict::Kind::Changed},
+        {"deleted elsewhere", "delete from DIANDUH", Outcome::Conflict, db::RecordConflict::Kind::Deleted},
+    };
+    OtherWorkstation other(office.data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.exec("delete from diandub");
+        other.exec("delete from DIANDUH");
+        ASSERT_EQ(notes->save(document({}, "A1", "华美", lines(2, ""))).outcome,
+                  PlatingStore::Outcome::Saved);
+        const PlatingDocument shown = notes->document("A1");
+        if (*c.elsewhere)
+            other.exec(c.elsewhere);
+        EXPECT_EQ(notes->setAudited("A1", true, shown), c.outcome);
+        EXPECT_EQ(notes->lastConflict() ? std::optional(notes->lastConflict()->kind()) : std::nullopt,
+                  c.conflict);
+        EXPECT_EQ(count("DIANDUH where id = 'A1' and shifoushenhe = '是'"),
+                  c.outcome == Outcome::Done ? 1 : 0);
+    }
+}
+
 // 载入: the order's lines in their design order, 流程单 the order number followed by 1, 2, 3, the
 // quantity as quantity sent, nothing received yet and no received date, the line's remark.
 TEST_F(PlatingStoreTest, OrderLinesNumberTheProcessSheets) {
