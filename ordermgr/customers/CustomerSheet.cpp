@@ -242,10 +242,12 @@ bool CustomerSheet::deleteCustomer() {
         return false;
     if (!prompts_.askYesNo(QStringLiteral("真的要删除这个客户资料吗？"), QStringLiteral("确认删除")))
         return false;
+    // While 新建 fills the cells the list's current customer is the one deleted, as the list shows it.
+    const db::LoadedRecord shown = creating_ ? store_.loadedAt(store_.list().currentRow()) : loaded_;
     std::optional<db::RecordConflict> conflict;
     const bool deleted = prompts_.guard([&] {
         try {
-            store_.remove(customer, loaded_);
+            store_.remove(customer, shown);
         } catch (const db::RecordConflict& met) {
             conflict = met;
         }
