@@ -313,7 +313,14 @@ private:
             break;
         }
         case OwnOrder::Edited: {
-            const bool done = orders_.audit(order.number, QStringLiteral("负载"));
+            // An order is audited once it is confirmed, as a user must.
+            bool done = false;
+            try {
+                done = orders_.confirm(order.number, QStringLiteral("客户确认"), QStringLiteral("负载"),
+                                       QStringLiteral("未确认")) &&
+                       orders_.audit(order.number, QStringLiteral("负载"));
+            } catch (const OrderRefused&) {
+            }
             journal_.write(orderEntry(kind::OrderAudited, order, done));
             if (done)
                 order.stage = OwnOrder::Audited;

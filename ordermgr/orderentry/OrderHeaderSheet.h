@@ -134,6 +134,9 @@ private:
     bool mayChangeOrder();
     bool inProduction() const;
     void confirm(const QString& state);
+    // Runs a state command of the store: false when it failed (failure said) or was refused on
+    // the stored state or a deleted order (the refusal said, the order shown again as stored).
+    bool stateCommand(const std::function<bool()>& command, const QString& failure);
     void writeLabels();
     QString supplementSummary(const QString& numbers);
     bool readRecord(OrderRecord& record, bool isNew) const;
