@@ -17,6 +17,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace db {
+class RecordConflict;
+}
+
 namespace grid {
 class DataGrid;
 }
@@ -157,6 +161,9 @@ private:
     // shows, the page shows it at once.
     void reopenListAt(const QString& code);
     void placeStrategyBox();
+    // A write found its record changed or gone on another workstation; nothing was written. The
+    // user is told, and the product of the code is shown again as stored when the user asks.
+    void answerConflict(const db::RecordConflict& conflict, const QString& code);
     void greyPicture();
     void newBomName();
     void addMissingLookups();

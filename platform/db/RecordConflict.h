@@ -50,6 +50,14 @@ public:
     QString unchangedCondition() const;
     void bindTo(Statement& statement) const;
 
+    // The columns of values (column → what the form now holds) whose value differs from the loaded
+    // one, in the order of values; a column the record does not hold counts as changed. Texts are
+    // compared without their trailing pad, numbers to a millionth of their size (a float column
+    // read back is not the decimal typed), and an empty text or NULL equals NULL.
+    QStringList changedColumns(const QVariantMap& values) const;
+    // The same record restricted to the columns it holds of those named.
+    LoadedRecord only(const QStringList& columns) const;
+
 private:
     QStringList columns_; // upper-case, as the server names them
     QVariantMap values_;  // by upper-case column
