@@ -11,10 +11,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Launcher.h"
+#include "RecordConflictPrompt.h"
 #include "WaitCursor.h"
 #include "picture/commands/CommandRouter.h"
 #include "picture/common/ErrorHandler.h"
@@ -291,7 +293,14 @@ bool SuppliersPage::saveSupplier() {
     const SupplierRecord edited = recordFromFields();
     const std::optional<SupplierRecord> shown =
         shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
-    SupplierStore(context_.data->IBTransaction1).save(edited, shown);
+    try {
+        SupplierStore(context_.data->IBTransaction1).save(edited, shown);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict))
+            reopenListAt(edited.gysbn);
+        return false;
+    }
     reopenListAt(edited.gysbn);
     setSaveEnabled(false);
     return true;
@@ -331,8 +340,14 @@ bool SuppliersPage::deleteCurrentSupplier() {
     const QString code = currentListCode();
     bool removed = false;
     if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
-                                        ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes)
+                                        ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes) {
         removed = SupplierStore(context_.data->IBTransaction1).remove(code);
+        if (!removed) {
+            userprompts::BoxPrompts prompts;
+            userprompts::answerRecordConflict(prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted,
+                                                                          SupplierStore::recordName(code)));
+        }
+    }
     ActivateSuppliersPage();
     return removed;
 }

@@ -21,6 +21,20 @@ QString RecordConflict::message() const {
     return describe(kind_, record_);
 }
 
+namespace {
+// A record read into texts and numbers holds NULL as an empty text or 0: such a loaded value
+// matches NULL as well as itself, without a parameter. Empty for any other value.
+QString blankCondition(const QString& column, const QVariant& value) {
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+         value.typeId() == QMetaType::LongLong) &&
+        value.toDouble() == 0)
+        return QStringLiteral("(%1 IS NULL OR %1 = 0)").arg(column);
+    return {};
+}
+} // namespace
+
 LoadedRecord::LoadedRecord(const QStringList& columns, const QVariantMap& values) {
     for (const QString& column : columns)
         setValue(column, values.value(column));
@@ -44,14 +58,19 @@ QString LoadedRecord::unchangedCondition() const {
     if (columns_.isEmpty())
         return QStringLiteral("1=1");
     QStringList parts;
-    for (const QString& column : columns_)
-        parts.append(QStringLiteral("%1 IS NOT DISTINCT FROM :was_%1").arg(column));
+    for (const QString& column : columns_) {
+        if (const QString blank = blankCondition(column, values_.value(column)); !blank.isEmpty())
+            parts.append(blank);
+        else
+            parts.append(QStringLiteral("%1 IS NOT DISTINCT FROM :was_%1").arg(column));
+    }
     return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 void LoadedRecord::bindTo(Statement& statement) const {
     for (const QString& column : columns_)
-        statement.setParam(QStringLiteral("was_") + column, values_.value(column));
+        if (blankCondition(column, values_.value(column)).isEmpty())
+            statement.setParam(QStringLiteral("was_") + column, values_.value(column));
 }
 
 namespace {

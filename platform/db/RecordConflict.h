@@ -46,7 +46,8 @@ public:
     void setValue(const QString& column, const QVariant& value);
 
     // "(A IS NOT DISTINCT FROM :was_A AND ...)" for the WHERE of an update or delete; "1=1" when
-    // empty. Bind its parameters with bindTo().
+    // empty. Bind its parameters with bindTo(). An empty text or a zero loaded matches NULL too
+    // (records read NULL so), and needs no parameter.
     QString unchangedCondition() const;
     void bindTo(Statement& statement) const;
 
