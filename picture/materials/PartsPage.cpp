@@ -404,6 +404,14 @@ void PartsPage::showCurrentPart() {
         MaterialStore(context_.data->IBTransaction1).shownPart(code, suppliersShown);
     if (!found)
         return;
+    if (saveEnabled_ && ShownPartRecord && ShownPartRecord->ljbh.trimmed() == code) {
+        // The list was read again while the user is typing into this part: the typing stays, and the
+        // user hears when the stored part is no longer the one shown.
+        if (found->record.values() != ShownPartRecord->values())
+            notice(MaterialStore::recordName(code) +
+                   QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+        return;
+    }
     const MaterialRecord& r = found->record;
     ShownPartRecord = r;
     showingRecord_ = true;
@@ -581,6 +589,7 @@ bool PartsPage::savePart() {
     } catch (const db::RecordConflict& conflict) {
         userprompts::BoxPrompts prompts;
         if (userprompts::answerRecordConflict(prompts, conflict)) {
+            setSaveEnabled(false);
             reopenListAt(code);
             showCurrentPart();
         }

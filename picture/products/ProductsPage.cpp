@@ -106,6 +106,7 @@ ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet5");
     editor_ = new ProductEditor(this);
     connect(editor_, &ProductEditor::productListScrolled, this, &ProductsPage::productListScrolled);
+    connect(this, &ProductsPage::saveEnabled, this, [this](bool enabled) { unsavedEdits_ = enabled; });
     notice = [](const QString& text) { ShowNotice(text); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -586,8 +587,13 @@ void ProductsPage::closeProductList() {
 }
 
 void ProductsPage::showCurrentProduct() {
-    if (!data_ || !editor_->showListRow())
+    if (!data_)
         return;
+    if (keepsTyping())
+        return;
+    if (!editor_->showListRow())
+        return;
+    unsavedEdits_ = false;
     partLinesGrid_->setFocus();
     const QString code = editor_->shownCode();
     const db::Dataset& row = editor_->productList();
@@ -880,6 +886,7 @@ void ProductsPage::saveProduct() {
     }
     const QDateTime now = QDateTime::currentDateTime();
     editor_->products().M_writerlastinfo(code, now);
+    unsavedEdits_ = false;
     reopenListAt(code);
     // The saved product is shown as stored, its picture too, at once rather than after the pause
     // of a scroll; a new product has only its base variant, whichever the page showed before.
@@ -946,9 +953,30 @@ void ProductsPage::answerConflict(const db::RecordConflict& conflict, const QStr
     userprompts::BoxPrompts prompts;
     if (!userprompts::answerRecordConflict(prompts, conflict))
         return;
-    // Read again: the product as stored now, the user's unsaved typing dropped.
+    rereadProduct(code);
+}
+
+void ProductsPage::rereadProduct(const QString& code) {
+    unsavedEdits_ = false;
     editor_->reopenProductListAt(code);
     showCurrentProduct();
+}
+
+bool ProductsPage::keepsTyping() {
+    const db::Dataset& row = editor_->productList();
+    if (!unsavedEdits_ || editor_->CurrentProductId == 0 || !row.isOpen() || row.currentRow() < 0 ||
+        row.fieldIndex(QStringLiteral("id")) < 0 ||
+        row.field(QStringLiteral("id")).toInt() != editor_->CurrentProductId)
+        return false;
+    // The list was read again (the page shown again) while the user is typing into this product:
+    // the typing stays, and the user hears when the stored product is no longer the one shown.
+    QVariantMap stored;
+    for (const QString& column : ProductStore::comparedColumns())
+        stored.insert(column, row.field(column));
+    if (!editor_->LoadedProduct.changedColumns(stored).isEmpty())
+        say(ProductStore::recordName(editor_->shownCode()) +
+            QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+    return true;
 }
 
 void ProductsPage::reopenListAt(const QString& code) {

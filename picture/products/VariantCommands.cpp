@@ -191,7 +191,7 @@ void VariantCommands::UpdateVariant() {
                 editor_.CurrentVariantKey.join(':'));
         userprompts::BoxPrompts prompts;
         if (userprompts::answerRecordConflict(prompts, conflict) || !stillThere)
-            page_.showCurrentProduct();
+            page_.rereadProduct(editor_.shownCode());
         return;
     }
     editor_.LoadedVariantRemark = editor_.field(QStringLiteral("sming"));

@@ -252,7 +252,19 @@ void SuppliersPage::ActivateSuppliersPage() {
 
 void SuppliersPage::showCurrentSupplier() {
     const QString code = currentListCode();
-    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
+    std::optional<SupplierRecord> stored =
+        code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
+    if (saveEnabled_ && shown_ && stored && stored->gysbn == shown_->gysbn) {
+        // The list was read again while the user is typing into this supplier: the typing stays, and
+        // the user hears when the stored supplier is no longer the one shown.
+        if (!stored->zdsj.isValid())
+            stored->zdsj = shown_->zdsj;
+        if (stored->values() != shown_->values())
+            notice(SupplierStore::recordName(code) +
+                   QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+        return;
+    }
+    shown_ = stored;
     if (!shown_)
         return;
     const SupplierRecord& r = *shown_;
@@ -297,12 +309,14 @@ bool SuppliersPage::saveSupplier() {
         SupplierStore(context_.data->IBTransaction1).save(edited, shown);
     } catch (const db::RecordConflict& conflict) {
         userprompts::BoxPrompts prompts;
-        if (userprompts::answerRecordConflict(prompts, conflict))
+        if (userprompts::answerRecordConflict(prompts, conflict)) {
+            setSaveEnabled(false);
             reopenListAt(edited.gysbn);
+        }
         return false;
     }
-    reopenListAt(edited.gysbn);
     setSaveEnabled(false);
+    reopenListAt(edited.gysbn);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 
 #include "../materials/MaterialsFixture.h"
 #include "picture/settings/SettingsLoader.h"
@@ -289,6 +290,24 @@ TEST_F(SuppliersPageTest, SavesFromAStaleFormWriteOnlyTheirChangesAndNothingOver
         }
         EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
     }
+}
+
+// The page shown again reads the supplier again: what the user typed stays, and the user hears that
+// another workstation saved the supplier meanwhile.
+TEST_F(SuppliersPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
+    addSupplier("G1", "甲公司");
+    showSupplier("G1");
+    auto* contact = control<QLineEdit>(suppliers, "Edit90");
+    QTest::keyClicks(contact, "typed");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update gysbiao set gysgsm='from-copy2'");
+
+    suppliers.ActivateSuppliersPage();
+    EXPECT_EQ(contact->text(), "typed");
+    EXPECT_TRUE(notice().contains("供应商 G1 已被其他工作站修改")) << notice().toStdString();
+    choose(SaveEntry, 6, 2);
+    EXPECT_EQ(text("select gysxm || '/' || gysgsm from gysbiao"), "typed/from-copy2");
 }
 
 } // namespace
