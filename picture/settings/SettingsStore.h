@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -55,10 +56,19 @@ public:
     // fee rates into rates. Every rate must be a whole number: otherwise ConversionError names the
     // field and nothing is written. One commit at the end.
     void saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates);
+    // The same from a form that showed the rows' texts shown (row name → text): only the rows whose
+    // text the user changed are written, each while it still holds what the form showed, so another
+    // workstation's saves of the other rows stay. A changed row that another workstation saved too
+    // since: nothing is written and db::RecordConflict names the row. A row deleted meanwhile is
+    // added again with the text, as on a new office.
+    void saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates,
+                         const QMap<QString, QString>& shown);
 
 private:
     void insert(const QString& name, const QString& text);
     void storeSetting(const QString& name, const QString& text);
+    // The rates of values checked and parsed into a copy of rates; ConversionError names a field.
+    FeeRates parsedRates(const QList<SettingValue>& values, const FeeRates& rates) const;
 
     db::Transaction& transaction_;
 };
