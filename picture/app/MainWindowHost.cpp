@@ -1,4 +1,5 @@
 #include "picture/app/MainWindowHost.h"
+#include "picture/app/MainWindowLogin.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -98,6 +99,18 @@ int MainWindowHost::currentPage() const {
 
 void MainWindowHost::showPage(int index) {
     form_.pageControl()->setCurrentIndex(index);
+}
+
+void MainWindowHost::returnToPage(int index) {
+    if (form_.Login)
+        form_.Login->keepPageAsLeft(index);
+    form_.pageControl()->setCurrentIndex(index);
+    if (form_.Login)
+        form_.Login->keepPageAsLeft(-1);
+}
+
+bool MainWindowHost::inStandby() const {
+    return !form_.ServerConnected;
 }
 
 int MainWindowHost::startPageTag() const {
