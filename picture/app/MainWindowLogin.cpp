@@ -153,8 +153,6 @@ void MainWindowLogin::PageShown(int index) {
         return;
     }
     PageRefusedLabel->hide();
-    if (index == keptPage_)
-        return;
     if (const int code = picture::pageActivationCode(index))
         ui::postMessage(&form_, ui::WM_ACTIVATE_PAGE, code);
 }

@@ -48,9 +48,6 @@ public:
     void PageShown(int index);
     // WM_ACTIVATE_PAGE.
     void OnActivatePage(int code);
-    // While set to a page's index, showing that page does not activate it (a return from
-    // standby keeps what was typed); -1 ends it.
-    void keepPageAsLeft(int index) { keptPage_ = index; }
     void ActivateSettingsPage();
 
     bool loggedIn() const { return Service.loggedIn(); }
@@ -72,7 +69,6 @@ private:
     void notice(const QString& text);
 
     CatalogueMainWindow& form_;
-    int keptPage_ = -1;
 };
 
 } // namespace picture

@@ -1,10 +1,12 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <stdexcept>
 
 #include "JourneyFixture.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/common/ErrorHandler.h"
 
 namespace {
 
@@ -132,6 +134,38 @@ TEST_F(ReturningUserJourney, PagesGreetWithTheirKeysAndTheApplicantPreset) {
     auto* applicant = find<QComboBox>("ComboBox17");
     ASSERT_TRUE(applicant);
     EXPECT_EQ(applicant->currentText(), QStringLiteral("内耗"));
+    expectNoUnexpectedBox();
+}
+
+// 配件名称 typed and not saved, then a standby: the return shows the page as it was left, the typed
+// name included, and Ctrl+S saves it. A command while the standby reconnects says so.
+TEST_F(ReturningUserJourney, StandbyKeepsWhatWasTyped) {
+    execute("insert into ljxinxib(ljbh, ljmc) values('P-1', '原名')");
+    logInAsAdministrator();
+    showPage(QStringLiteral("配件资料"));
+    ASSERT_EQ(find<QLineEdit>("Edit45")->text().trimmed(), QStringLiteral("原名"));
+    typeInto("Edit45", QStringLiteral("新名字"));
+
+    form->Login->Standby.setIdleSource([] { return qint64(24) * 3600 * 1000; });
+    form->Login->Standby.checkIdle();
+    ASSERT_TRUE(find<QGroupBox>("GroupBox13")->isVisible());
+    responder.onMessage(StandbyReconnectingText, ui::Button::Ok).once();
+    form->Login->Errors.handle(std::runtime_error("invalid database handle"));
+    EXPECT_TRUE(responder.wasShown(StandbyReconnectingText));
+
+    form->Login->Standby.setIdleSource([] { return qint64(0); });
+    form->Login->Standby.checkIdle();
+    settle();
+    EXPECT_FALSE(find<QGroupBox>("GroupBox13")->isVisible());
+    EXPECT_EQ(find<QLineEdit>("Edit45")->text().trimmed(), QStringLiteral("新名字"))
+        << "the typed name is gone";
+    // The part made without a colour: the page asks about it at a save, standby or not.
+    responder.onMessage(QStringLiteral("颜色修改了"), ui::Button::Yes);
+    focus("Edit45");
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    settle();
+    EXPECT_EQ(value("select ljmc from ljxinxib where ljbh = 'P-1'").toString().trimmed(),
+              QStringLiteral("新名字"));
     expectNoUnexpectedBox();
 }
 
