@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <stdexcept>
 
+#include "Gbk.h"
 #include "JourneyFixture.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/common/ErrorHandler.h"
@@ -38,6 +39,31 @@ protected:
         cols1.write(("user_index=" + login.name + "\r\ntooltop=abc\r\n").toUtf8());
     }
 };
+
+// A new workstation: no cols1.dat, a mistyped setting in 配件仓设置.txt. The notice shows before
+// the main window; the password typed at once, with Enter, logs in.
+class NewWorkstationNoticeJourney : public ReturningUserJourney {
+protected:
+    void prepareOffice() override {
+        ReturningUserJourney::prepareOffice();
+        QFile settings(home() + QStringLiteral("配件仓设置.txt"));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\r\n");
+        settings.write(gbk::encode(QStringLiteral("列高=abc\r\n")));
+    }
+};
+
+TEST_F(NewWorkstationNoticeJourney, PasswordTypedAtOnceLogsIn) {
+    ASSERT_FALSE(QFile::exists(home() + QStringLiteral("cols1.dat")));
+    EXPECT_TRUE(lastNotice().contains(QStringLiteral("列高"))) << lastNotice().toStdString();
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing) << "no box has the keys";
+    EXPECT_EQ(typing->objectName(), QStringLiteral("mimaEdit1"));
+    typeText(typing, login.password);
+    QTest::keyClick(typing, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(loggedIn());
+}
 
 TEST_F(StartupNoticeJourney, PasswordTypedWhileTheNoticeShowsLogsIn) {
     const QString notice = lastNotice();
