@@ -5,6 +5,7 @@
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include "CellTyping.h"
 #include "OrderLinesGrid.h"
@@ -428,6 +429,38 @@ TEST_F(ReloginJourneyTest, ClerkLoggingInAfterTheAdministratorFindsNothingOfHis)
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D100'"), 0);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A re-login refused for too old a version ends the program (here the test's hook holds the end
+// back). Shown again, the login window starts a new attempt: 登陆 enabled, no progress left.
+TEST_F(ReloginJourneyTest, LoginWindowStartsAfreshAfterAnAttemptThatEndedTheProgram) {
+    const QString required = stored("select rcflag from rcinfo where rckey = 'main' and rcinteger = 1203").toString();
+    testsql::exec(form->data().IBTransaction3,
+                  "update rcinfo set rcflag = '99' where rckey = 'main' and rcinteger = 1203");
+    form->data().IBTransaction3.commitRetaining();
+    responder.onMessage("您的软件当前版本过低", ui::Button::Ok).onMessage("升级", ui::Button::Ok);
+    activate();
+    whenModal([this](QWidget* window) { typeLogin(window, login.name, login.password); });
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    ASSERT_EQ(quits, 1);
+
+    testsql::exec(form->data().IBTransaction3,
+                  "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1203", {{"f", required}});
+    form->data().IBTransaction3.commitRetaining();
+    bool ready = false;
+    int progress = -1;
+    whenModal([&](QWidget* window) {
+        ready = window->findChild<QAbstractButton*>("Button1")->isEnabled();
+        progress = window->findChild<QProgressBar*>("ProgressBar1")->value();
+        typeLogin(window, login.name, login.password);
+    });
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    EXPECT_TRUE(ready) << "登陆 stays disabled";
+    EXPECT_EQ(progress, 0);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(form->data().CurrentUserId().trimmed(), login.name);
 }
 
 // The ends a re-login must lead to, walked on the program's own end: 退出 in the login window, and
