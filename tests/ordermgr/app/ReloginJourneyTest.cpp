@@ -434,7 +434,8 @@ TEST_F(ReloginJourneyTest, ClerkLoggingInAfterTheAdministratorFindsNothingOfHis)
 // A re-login refused for too old a version ends the program (here the test's hook holds the end
 // back). Shown again, the login window starts a new attempt: 登陆 enabled, no progress left.
 TEST_F(ReloginJourneyTest, LoginWindowStartsAfreshAfterAnAttemptThatEndedTheProgram) {
-    const QString required = stored("select rcflag from rcinfo where rckey = 'main' and rcinteger = 1203").toString();
+    const QString required =
+        stored("select rcflag from rcinfo where rckey = 'main' and rcinteger = 1203").toString();
     testsql::exec(form->data().IBTransaction3,
                   "update rcinfo set rcflag = '99' where rckey = 'main' and rcinteger = 1203");
     form->data().IBTransaction3.commitRetaining();
@@ -446,7 +447,8 @@ TEST_F(ReloginJourneyTest, LoginWindowStartsAfreshAfterAnAttemptThatEndedTheProg
     ASSERT_EQ(quits, 1);
 
     testsql::exec(form->data().IBTransaction3,
-                  "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1203", {{"f", required}});
+                  "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1203",
+                  {{"f", required}});
     form->data().IBTransaction3.commitRetaining();
     bool ready = false;
     int progress = -1;

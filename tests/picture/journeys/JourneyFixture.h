@@ -80,7 +80,7 @@ protected:
         form = picturestartup::start();
         ASSERT_TRUE(form) << "the program did not start";
         form->findChild<QTimer*>("Timer2")->stop();
-        picturestartup::showMainWindow(*form);
+        form->show();
         QApplication::setActiveWindow(form.get());
         form->activateWindow();
         settle();

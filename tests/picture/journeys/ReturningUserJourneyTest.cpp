@@ -7,6 +7,7 @@
 #include "Gbk.h"
 #include "JourneyFixture.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/app/PictureStartup.h"
 #include "picture/common/ErrorHandler.h"
 
 namespace {
@@ -55,6 +56,9 @@ protected:
 
 TEST_F(NewWorkstationNoticeJourney, PasswordTypedAtOnceLogsIn) {
     ASSERT_FALSE(QFile::exists(home() + QStringLiteral("cols1.dat")));
+    // The main window shown as the program's start shows it (the fixture showed it already).
+    picturestartup::showMainWindow(*form);
+    settle();
     EXPECT_TRUE(lastNotice().contains(QStringLiteral("列高"))) << lastNotice().toStdString();
     QWidget* typing = QApplication::focusWidget();
     ASSERT_TRUE(typing) << "no box has the keys";
