@@ -33,6 +33,7 @@
 #include "ordermgr/users/UsersPage.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <functional>
 #include <utility>
 
@@ -273,6 +274,9 @@ void OrderProgram::leaveBus() {
 void OrderProgram::relogin() {
     if (!data_ || !main_)
         return;
+    // The previous user saves or drops what is unsaved first; a cancel keeps that user logged in.
+    if (!main_->mayChangeUser())
+        return;
     // The chat panes go to the leaving user's logs.
     if (messenger_)
         messenger_->SaveAndClearChat();
@@ -280,11 +284,11 @@ void OrderProgram::relogin() {
     data_->ClosePictureDatabase(0);
     login_->setStatusText(QStringLiteral("换名登陆"));
     if (!login()) {
+        // The program has left the bus: it ends, and nothing may keep it.
         quit();
         return;
     }
-    main_->ActivatePageNumber(main_->startPageNumber());
-    main_->RefreshActivePage();
+    main_->startNewUserSession();
 }
 
 void OrderProgram::changePassword() {
@@ -308,10 +312,20 @@ void OrderProgram::startOnlineUpgrade() {
 }
 
 void OrderProgram::quit() {
-    if (quit_)
+    if (main_)
+        main_->endWithoutQuestion();
+    if (quit_) {
         quit_();
+        return;
+    }
+    // Not QCoreApplication::quit, which asks every window to close and so lets the main window's
+    // close question keep the program. exit ends the event loops that run; before the program's
+    // loop has started, the end waits for it.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
     else
-        QCoreApplication::quit();
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 } // namespace ordermgr

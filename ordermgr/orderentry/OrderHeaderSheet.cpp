@@ -189,6 +189,16 @@ void OrderHeaderSheet::showTab() {
     changed();
 }
 
+void OrderHeaderSheet::forgetUser() {
+    saveEnabled_ = false;
+    creating_ = false;
+    shownOrder_.clear();
+    shownCount_.reset();
+    auditVisible_ = false;
+    ClearOrderView();
+    changed();
+}
+
 void OrderHeaderSheet::loadList() {
     FillOrderList(newestOrders(data_.CurrentUserId()));
 }

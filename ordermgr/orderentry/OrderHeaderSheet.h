@@ -74,6 +74,9 @@ public:
 
     // The tab shown, after the main window set the module.
     void showTab();
+    // A re-login: the previous user's unsaved header, list and selection go. The tab reads its
+    // list with the new user's rights when it next shows.
+    void forgetUser();
     // The ten newest orders (the user's own without 管理); the first row selected.
     void loadList() override;
     // FillOrderList: the header's values and the list emptied, then the list filled with the
