@@ -35,11 +35,18 @@ const QList<BusDispatcher::Rule>& BusDispatcher::rules() {
         {BUS_CUSTOMER_DELETED, 1, {1}, C::PayloadOwnOrManage, u"客户管理"},
         {BUS_ORDER_ADDED, 2, {2}, C::Field9OwnOrManage, u"订单录入"},
         {BUS_ORDER_UPDATED, 2, {2}, C::Field9OwnOrManage, u"订单录入"},
-        {BUS_ORDER_DELETED, 2, {2}, C::Field9OwnOrManage, u"订单录入"},
+        {BUS_ORDER_DELETED, 2, {2}, C::Field9EmptyOwnOrManage, u"订单录入"},
         {BUS_ORDER_STATUS, 4, {4}, C::None, nullptr},
         {BUS_ORDER_STATUS, 2, {2}, C::FromWorkflowOrField9, u"订单录入"},
         {BUS_ORDER_TRANSFERRED, 3, {3, 4, 5}, C::None, nullptr},
         {BUS_TRANSFER_CANCELLED, 3, {3, 4, 5}, C::None, nullptr},
+        // The transfer lists in view follow every order change, as showing the tab does; the
+        // order list of the order tab follows the transfers of its orders.
+        {BUS_ORDER_UPDATED, 3, {3}, C::None, nullptr},
+        {BUS_ORDER_DELETED, 3, {3}, C::None, nullptr},
+        {BUS_ORDER_STATUS, 3, {3}, C::None, nullptr},
+        {BUS_ORDER_TRANSFERRED, 2, {2}, C::None, nullptr},
+        {BUS_TRANSFER_CANCELLED, 2, {2}, C::None, nullptr},
         {BUS_USER_ADDED, 7, {7}, C::None, nullptr},
         {BUS_USER_CHANGED, 7, {7}, C::PayloadNotOwn, nullptr},
         {BUS_USER_CHANGED, ProgramModule, {}, C::PayloadOwn, nullptr},
@@ -74,6 +81,9 @@ bool BusDispatcher::holds(const Rule& rule, const BusEvent& event) const {
         return ownOrManage(event.payload, rule.rightModule);
     case Condition::Field9OwnOrManage:
         return ownOrManage(NthField(event.payload, 9), rule.rightModule);
+    case Condition::Field9EmptyOwnOrManage:
+        return NthField(event.payload, 9).isEmpty() ||
+               ownOrManage(NthField(event.payload, 9), rule.rightModule);
     case Condition::FromWorkflowOrField9:
         return NthField(event.payload, 4) == QStringLiteral("来自工序") ||
                ownOrManage(NthField(event.payload, 9), rule.rightModule);

@@ -33,8 +33,11 @@ public:
 private:
     enum class Condition {
         None,
-        PayloadOwnOrManage,   // payload = own id, or 管理 on the module
-        Field9OwnOrManage,    // field 9 = own id, or 管理 on the module
+        PayloadOwnOrManage, // payload = own id, or 管理 on the module
+        Field9OwnOrManage,  // field 9 = own id, or 管理 on the module
+        // As Field9OwnOrManage, or field 9 empty: the sender knew no salesman (a delete on the
+        // status tab); the receiver changes only an order it lists.
+        Field9EmptyOwnOrManage,
         FromWorkflowOrField9, // field 4 "来自工序", or as Field9OwnOrManage
         PayloadNotOwn,        // another user
         PayloadOwn,           // this user

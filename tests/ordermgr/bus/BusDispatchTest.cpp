@@ -61,7 +61,15 @@ TEST_F(BusDispatchTest, EachCodeReachesItsReceiverOnlyUnderItsConditions) {
         {BUS_ORDER_TRANSFERRED, "D001", 3, "", "2130@3"},
         {BUS_ORDER_TRANSFERRED, "D001", 5, "", "2130@3"},
         {BUS_TRANSFER_CANCELLED, "D001", 4, "", "2131@3"},
-        {BUS_TRANSFER_CANCELLED, "D001", 2, "", ""},
+        {BUS_TRANSFER_CANCELLED, "D001", 2, "", "2131@2"},
+        {BUS_ORDER_TRANSFERRED, "D001", 1, "", ""},
+        // The transfer lists in view follow every order change; the order tab takes a delete
+        // from the status tab, which names no salesman, but not another salesman's named one.
+        {BUS_ORDER_STATUS, OtherRow, 3, "", "2123@3"},
+        {BUS_ORDER_UPDATED, OtherRow, 3, "", "2121@3"},
+        {BUS_ORDER_DELETED, "D003^^^^^^^^^^li^", 3, "", "2122@3"},
+        {BUS_ORDER_DELETED, "D003^^^^^^^^^^li^", 2, "", "2122@2"},
+        {BUS_ORDER_DELETED, OtherRow + "li^", 2, "", ""},
         {BUS_USER_ADDED, "zhao", 7, "", "2140@7"},
         {BUS_USER_ADDED, "zhao", 8, "", ""},
         {BUS_USER_CHANGED, "li", 7, "", "2141@7"},

@@ -307,4 +307,27 @@ TEST_F(OrderListTest, ReceiversKeepTheListInStep) {
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
+// The own list follows what other tabs and workstations do to its orders while it is in view: a
+// transfer and its cancelling give the order its state, and a delete on the status tab (whose
+// message names no salesman) takes it away.
+TEST_F(OrderListTest, OwnListFollowsTransfersAndDeletesFromTheStatusTab) {
+    orderOn("A", QDate(2026, 1, 3));
+    orderOn("B", QDate(2026, 1, 2));
+    openAs("li", SalesmanRights);
+    page->attachBus(messenger->bus().dispatcher(), *sender);
+    menu("N33");
+    clickOrder("A");
+    ASSERT_EQ(form->currentModule(), 2);
+
+    EXPECT_TRUE(dispatch(BUS_ORDER_TRANSFERRED, "B"));
+    EXPECT_EQ(listed(rows().find("B"), 5), "已转单");
+    EXPECT_TRUE(dispatch(BUS_TRANSFER_CANCELLED, "B"));
+    EXPECT_EQ(listed(rows().find("B"), 5), "未转单");
+
+    EXPECT_TRUE(dispatch(BUS_ORDER_DELETED, "B" + QString("^").repeated(10) + "zhao^"));
+    EXPECT_EQ(rows().find("B"), -1);
+    EXPECT_EQ(cell(1, 0), "A");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
 } // namespace
