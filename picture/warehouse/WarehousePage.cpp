@@ -29,9 +29,9 @@
 #include "StockUnit.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/pictures/CachedPictures.h"
 #include "picture/pictures/PictureViewer.h"
 #include "picture/reports/ModuleLibrary.h"
@@ -324,6 +324,9 @@ void WarehousePage::attach(const MaterialPageContext& context) {
         thumbnails_->setResolver(
             [pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
         thumbnails_->clear();
+        // Each reading of the list (refresh, another list, the page shown again) looks for the
+        // pictures again: a code without picture may have one now.
+        connect(&store_->stockList, &db::Dataset::afterOpen, this, [this] { thumbnails_->clear(); });
     }
     SettingsLoader* settings = context_.settings;
     if (!settings)
@@ -678,8 +681,10 @@ void WarehousePage::refreshPartList(int gridRow, const QString& typed) {
         partList_->hide();
         return;
     }
-    const QRect cell = entryGrid_->visualItemRect(entryGrid_->item(gridRow - 1, ReceiptEntryGrid::Code));
-    partList_->move(cell.left() + 9, cell.bottom() + 18);
+    // Below the cell being typed in, never over it: the cell's place is the grid's view's.
+    const QRect cell =
+        entryGrid_->visualRect(entryGrid_->model()->index(gridRow - 1, ReceiptEntryGrid::Code));
+    partList_->move(entryGrid_->viewport()->mapTo(entryGrid_, cell.bottomLeft() + QPoint(9, 2)));
     partList_->setCurrentRow(0);
     partList_->show();
     partList_->raise();
@@ -830,8 +835,9 @@ bool WarehousePage::issueItems(int stockKind) {
         ShowNotice(QStringLiteral("该报表模块不存在！"));
         return false;
     }
-    documentNumberEdit_->setText(
-        PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
+    // The number is taken when the first item is booked: a dialog left, or items all refused,
+    // use none.
+    documentNumberEdit_->clear();
     const std::optional<QString> items = runIssueModule(stockKind);
     if (!items || items->isEmpty())
         return false;
@@ -876,15 +882,20 @@ bool WarehousePage::issueSingleItem(bool partOfIssue) {
     if (!partOfIssue) {
         if (!ui::askYesNo(QStringLiteral("确定出库操作？")))
             return false;
-        documentNumberEdit_->setText(
-            PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
+        // The item takes the day's next number as it is booked.
+        documentNumberEdit_->clear();
     }
     const QList<IssueItem> items = parseStockOutItems(issueItemEdit_->text() + '^' + quantity + '@');
     ItemOutcome outcome;
     try {
         ui::WaitCursor wait;
         PartsIssue issue(context_.data->IBDatabase1);
-        outcome = issue.issueItem(issueHeader(StockKind), items.value(0));
+        IssueHeader header = issueHeader(StockKind);
+        if (header.number.isEmpty())
+            header.drawNumber = [day = header.date](db::Transaction& transaction) {
+                return PartsIssue::drawIssueNumber(transaction, day);
+            };
+        outcome = issue.issueItem(header, items.value(0));
     } catch (const stock::RecordBusy& busy) {
         ShowNotice(busy.message());
         return false;
