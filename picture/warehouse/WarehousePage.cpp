@@ -22,6 +22,7 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
+#include "InputLimitValidator.h"
 #include "Launcher.h"
 #include "PasswordHash.h"
 #include "ReportModuleEntries.h"
@@ -85,6 +86,21 @@ const QString DefaultApplicant = QStringLiteral("内耗");
 const QString NoAlertsText = QStringLiteral("没有库存在这一限值或以下的记录。");
 // Typed initials of this many GBK bytes or more are taken as a code, not looked up.
 constexpr int PinyinLookupBytes = 5;
+// What the issue and receipt records hold (GBK bytes): the applicant (ckckb.slbm) and the
+// remarks (ckckb.ckbz, ljckb.ckbz, ckrkb.rkbz).
+constexpr int ApplicantBytes = 18;
+constexpr int RemarkBytes = 48;
+
+QString tooLongText(const QString& field, int bytes) {
+    return QStringLiteral("%1最多允许%2个字符，一个汉字算两个字符。").arg(field).arg(bytes);
+}
+
+// The edit takes no more than its column holds, and says so when a key or a paste is refused.
+void limitInput(QLineEdit* edit, const QString& field, int bytes) {
+    edit->setToolTip(tooLongText(field, bytes));
+    grid::limitLineEdit(edit, grid::InputLimit::gbkBytes(bytes),
+                        [text = tooLongText(field, bytes)] { ShowNotice(text); });
+}
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QString& hint = {}) {
     auto* result = new QPushButton(caption, parent);
@@ -151,6 +167,9 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     issueItemEdit_ = edit("Edit122", this);
     issueItemEdit_->setToolTip(QStringLiteral("仅适用于“所选出库”。"));
     issueItemEdit_->hide();
+    limitInput(applicantBox_->lineEdit(), QStringLiteral("申领人"), ApplicantBytes);
+    limitInput(receiptRemarkEdit_, QStringLiteral("入库备注"), RemarkBytes);
+    limitInput(issueRemarkEdit_, QStringLiteral("出库备注"), RemarkBytes);
 
     entryGrid_ = new ReceiptEntryGrid(this);
     partList_ = new QListWidget(entryGrid_);
@@ -830,6 +849,8 @@ bool WarehousePage::issueItems(int stockKind) {
         applicantBox_->setFocus();
         return false;
     }
+    if (!applicantFits())
+        return false;
     StockKind = stockKind;
     if (!QFileInfo::exists(ModuleLibrary::modulePath(QStringLiteral("multiout.so")))) {
         ShowNotice(QStringLiteral("该报表模块不存在！"));
@@ -854,13 +875,22 @@ bool WarehousePage::issueItems(int stockKind) {
     return summary.booked > 0;
 }
 
+bool WarehousePage::applicantFits() {
+    // A list entry or a supplier code is set without the edit's limit.
+    if (gbk::byteLength(applicantText()) <= ApplicantBytes)
+        return true;
+    ShowNotice(tooLongText(QStringLiteral("申领人"), ApplicantBytes) + QStringLiteral("出库未进行。"));
+    applicantBox_->setFocus();
+    return false;
+}
+
 IssueHeader WarehousePage::issueHeader(int stockKind) const {
     IssueHeader header;
     header.number = documentNumberEdit_->text();
     header.stockKind = stockKind;
     header.applicant = applicantText();
     header.userName = context_.user();
-    header.remark = gbk::limit(issueRemarkEdit_->text(), 48);
+    header.remark = gbk::limit(issueRemarkEdit_->text(), RemarkBytes);
     header.date = QDate::currentDate();
     return header;
 }
@@ -879,6 +909,8 @@ bool WarehousePage::issueSingleItem(bool partOfIssue) {
         ShowNotice(PartsIssue::NoApplicantText);
         return false;
     }
+    if (!applicantFits())
+        return false;
     if (!partOfIssue) {
         if (!ui::askYesNo(QStringLiteral("确定出库操作？")))
             return false;
