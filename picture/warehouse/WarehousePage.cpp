@@ -151,6 +151,9 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     // to the supplier's edit otherwise.
     for (QComboBox* box : {warehouseBox_, applicantBox_})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人")) + 40);
+    // A supplier's entry is its name of five characters or more with its code.
+    supplierPicker_->setMinimumWidth(
+        supplierPicker_->fontMetrics().horizontalAdvance(QStringLiteral("华美电镀厂 ^ HM001")) + 40);
     warehouseCaption_ = new QLabel(QStringLiteral("仓库号："), this);
     warehouseCaption_->setObjectName("Label16");
     applicantCaption_ = new QLabel(QStringLiteral("申领人："), this);
