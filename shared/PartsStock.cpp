@@ -328,7 +328,9 @@ ItemOutcome PartsStock::issue(const IssueHeader& header, const IssueItem& item, 
             "insert into ckckb(ckdh,ckcpbh,ckcpm,ckrq,cksl,ckdw,ckdj,ckxj,ckz,sfsh,shz,sysl,slbm,lldh,"
             "yclldh,ckbz,leib,zlei) values (:hh1,:hh2,:hh3,:hh4,:hh5,:hh6,:hh7,:hh8,:hh9,:hh10,"
             ":hh11,:hh12,:hh13,:hh14,:hh15,:hh16,:hh17,:hh18)");
-        const QVariantList values{header.number,
+        const QString number =
+            header.number.isEmpty() && header.drawNumber ? header.drawNumber(transaction) : header.number;
+        const QVariantList values{number,
                                   record.value(0).toString().trimmed(),
                                   record.value(1),
                                   header.date,

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -94,6 +95,9 @@ struct IssueHeader {
     QString userName;
     QString remark;
     QDate date;
+    // When number is empty: draws the issue's number inside the unit of work that books the item,
+    // so that a number is used only by an item booked.
+    std::function<QString(db::Transaction&)> drawNumber;
 };
 
 // How one item ended.

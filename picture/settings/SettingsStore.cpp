@@ -91,13 +91,14 @@ void SettingsStore::storeSetting(const QString& name, const QString& text) {
         insert(name, text);
 }
 
-void SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
-    transaction_.run([&] {
+int SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
+    return transaction_.run([&] {
         db::Statement update(transaction_,
                              QStringLiteral("update fuzuxinxi set text= :e where name= :n and text= :old"));
         update.setParams(
             {{QStringLiteral("e"), newText}, {QStringLiteral("n"), name}, {QStringLiteral("old"), oldText}});
         update.execute();
+        return update.rowsAffected();
     });
 }
 

@@ -43,8 +43,8 @@ public:
     void deleteEmptyEntries(const QString& name);
     // Sets the setting's text; a setting without a row gets one.
     void writeSetting(const QString& name, const QString& text);
-    // Replaces the text of the list's rows holding oldText.
-    void replaceListEntry(const QString& name, const QString& oldText, const QString& newText);
+    // Replaces the text of the list's rows holding oldText; the number of rows changed.
+    int replaceListEntry(const QString& name, const QString& oldText, const QString& newText);
     // Replaces every row of the list by the texts, in their order, in one commit.
     void replaceList(const QString& name, const QStringList& texts);
 
