@@ -5,13 +5,13 @@
 
 #include "Dataset.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/MessengerBus.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 namespace {
 
