@@ -4,6 +4,16 @@ set(ORDERMGR_CORE_SOURCES
     app/ClearFolder.cpp
     app/MainPages.cpp
     app/StartupReport.cpp
+    bus/AdminAuthenticator.cpp
+    bus/AdminSignature.cpp
+    bus/BusDispatcher.cpp
+    bus/BusSender.cpp
+    bus/BusText.cpp
+    bus/OfficeKeyStore.cpp
+    bus/OfficeTag.cpp
+    bus/OnlineList.cpp
+    calendar/CnDate.cpp
+    calendar/LunarYearTable.cpp
     common/PersonalSettings.cpp
     common/RecordSheet.cpp
     core/ColourDictionary.cpp
@@ -26,6 +36,15 @@ set(ORDERMGR_CORE_SOURCES
     login/LoginStore.cpp
     login/RecentUsers.cpp
     login/VersionGate.cpp
+    messenger/ChatCommands.cpp
+    messenger/ChatLog.cpp
+    messenger/ChatText.cpp
+    messenger/EmoticonMovies.cpp
+    messenger/FileOfferBook.cpp
+    messenger/FileReceiver.cpp
+    messenger/FileSendJob.cpp
+    messenger/MessageFont.cpp
+    messenger/ProductCodeSearch.cpp
     orderentry/HeaderPickList.cpp
     orderentry/OrderHeaderSheet.cpp
     orderentry/OrderListFilters.cpp
@@ -52,25 +71,6 @@ set(ORDERMGR_CORE_SOURCES
     processtab/ProcessTabStore.cpp
     prodmsg/ProductionMessageList.cpp
     prodmsg/ProductionMessageStore.cpp
-    production/AdminAuthenticator.cpp
-    production/AdminSignature.cpp
-    production/BusDispatcher.cpp
-    production/BusSender.cpp
-    production/BusText.cpp
-    production/ChatCommands.cpp
-    production/ChatLog.cpp
-    production/ChatText.cpp
-    production/CnDate.cpp
-    production/EmoticonMovies.cpp
-    production/FileOfferBook.cpp
-    production/FileReceiver.cpp
-    production/FileSendJob.cpp
-    production/LunarYearTable.cpp
-    production/MessageFont.cpp
-    production/OfficeKeyStore.cpp
-    production/OfficeTag.cpp
-    production/OnlineList.cpp
-    production/ProductCodeSearch.cpp
     report/DataModuleTemplateSource.cpp
     report/HtmlTemplates.cpp
     report/PictureFile.cpp

@@ -183,6 +183,7 @@ bool ReportHostWindow::OpenReportDatasets() {
             sets.setEnabled(named.name, false);
             continue;
         }
+        RequireConnection(*dataset);
         dataset->close();
         dataset->setSql(select);
         dataset->open();
@@ -275,7 +276,24 @@ bool ReportHostWindow::LoadAndPrepare(const QString& name) {
     ui::WaitCursor wait;
     report_.setVariable(FirmNameVariable, firmname::read(data_.mainTransaction));
     report_.prepare();
+    TellTemplateProblems();
     return true;
+}
+
+void ReportHostWindow::TellTemplateProblems() {
+    const QStringList& problems = report_.prepared().problems;
+    if (problems.isEmpty())
+        return;
+    constexpr int ProblemsListed = 10;
+    // Opened by hand, the host has no request and so no data: the template's fields are empty.
+    const QString intro = request_.combination == 0
+                              ? QStringLiteral("报表“%1”没有调用程序提供的数据，以下内容留空：\n\n")
+                              : QStringLiteral("报表“%1”中以下内容取不到数据，这些位置留空：\n\n");
+    QString text = intro.arg(QFileInfo(templatePath_).fileName());
+    text += problems.mid(0, ProblemsListed).join(QLatin1Char('\n'));
+    if (problems.size() > ProblemsListed)
+        text += QStringLiteral("\n……（共 %1 处）").arg(problems.size());
+    ui::warning(text, QStringLiteral("注意"), isVisible() ? this : nullptr);
 }
 
 void ReportHostWindow::PreviewPrepared() {

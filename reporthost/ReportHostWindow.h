@@ -76,6 +76,9 @@ private:
     // Loads the template of fr3_files and prepares it; false after telling the user why not.
     bool LoadAndPrepare(const QString& name);
     void PreviewPrepared();
+    // Faults of the template met while preparing (a dataset the request did not give, a field it
+    // lacks): told in one box; the report leaves their places empty.
+    void TellTemplateProblems();
     void PrintPrepared();
     void finishServing();
     void emitClosed();

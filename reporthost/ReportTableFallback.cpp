@@ -57,6 +57,7 @@ void ReportTableFallback::readOnce() {
     ++reads_;
     fields_ = ReportRequestFields();
     try {
+        RequireConnection(query_);
         query_.close();
         query_.setSql(PendingRequestsSql);
         query_.open();

@@ -328,7 +328,9 @@ ItemOutcome PartsStock::issue(const IssueHeader& header, const IssueItem& item, 
             "insert into ckckb(ckdh,ckcpbh,ckcpm,ckrq,cksl,ckdw,ckdj,ckxj,ckz,sfsh,shz,sysl,slbm,lldh,"
             "yclldh,ckbz,leib,zlei) values (:hh1,:hh2,:hh3,:hh4,:hh5,:hh6,:hh7,:hh8,:hh9,:hh10,"
             ":hh11,:hh12,:hh13,:hh14,:hh15,:hh16,:hh17,:hh18)");
-        const QVariantList values{header.number,
+        const QString number =
+            header.number.isEmpty() && header.drawNumber ? header.drawNumber(transaction) : header.number;
+        const QVariantList values{number,
                                   record.value(0).toString().trimmed(),
                                   record.value(1),
                                   header.date,
@@ -361,23 +363,46 @@ ItemOutcome PartsStock::issue(const IssueHeader& header, const IssueItem& item, 
     });
 }
 
-void PartsStock::withhold(const QList<Withholding>& changes) {
-    runUnit(database_, [&](Unit& unit) {
-        db::Statement update(unit.transaction,
-                             "update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "
-                             "BEIYONG6 = maxvalue(coalesce(BEIYONG6, 0) + :finished, 0) "
-                             "where PJBH = :code and coalesce(BLGDD, '') = :colour");
-        for (const Withholding& change : changes) {
-            if (change.blanks == 0 && change.finished == 0)
-                continue;
-            unit.touching(recordText(change.code, change.colour));
-            update.setParams({{"blank", change.blanks},
-                              {"finished", change.finished},
-                              {"code", change.code},
-                              {"colour", change.colour}});
-            update.execute();
-        }
-    });
+QList<Withholding> PartsStock::withhold(const QList<Withholding>& changes) {
+    return runUnit(database_, [&](Unit& unit) { return withhold(unit, changes); });
+}
+
+QList<Withholding> PartsStock::withhold(Unit& unit, const QList<Withholding>& changes) {
+    db::Statement update(unit.transaction,
+                         "update LJCKB set BEIYONG5 = maxvalue(coalesce(BEIYONG5, 0) + :blank, 0), "
+                         "BEIYONG6 = maxvalue(coalesce(BEIYONG6, 0) + :finished, 0) "
+                         "where PJBH = :code and coalesce(BLGDD, '') = :colour");
+    QList<Withholding> missing;
+    for (const Withholding& change : changes) {
+        if (change.blanks == 0 && change.finished == 0)
+            continue;
+        unit.touching(recordText(change.code, change.colour));
+        update.close();
+        update.setParams({{"blank", change.blanks},
+                          {"finished", change.finished},
+                          {"code", change.code},
+                          {"colour", stockColourKey(change.colour)}});
+        update.execute();
+        if (update.rowsAffected() == 0 && (change.blanks > 0 || change.finished > 0))
+            missing.append(change);
+    }
+    return missing;
+}
+
+QString PartsStock::notWithheldText(const QList<Withholding>& missing) {
+    QStringList parts;
+    for (const Withholding& change : missing) {
+        QStringList amounts;
+        if (change.blanks > 0)
+            amounts << QStringLiteral("毛胚 ") + quantityText(change.blanks);
+        if (change.finished > 0)
+            amounts << QStringLiteral("成品 ") + quantityText(change.finished);
+        parts << QStringLiteral("配件 %1没有该颜色的库存记录（需预扣%2）")
+                     .arg(stockRecordText(change.code,
+                                          change.colour.isEmpty() ? QStringLiteral("无颜色") : change.colour),
+                          amounts.join(QStringLiteral("、")));
+    }
+    return QStringLiteral("没有预扣：") + parts.join(QStringLiteral("；")) + QStringLiteral("。");
 }
 
 void PartsStock::clearWithheld(const QString& code, const QString& colour, bool finished) {

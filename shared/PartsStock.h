@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +14,8 @@ class Transaction;
 } // namespace db
 
 namespace stock {
+
+class Unit;
 
 // The kind of stock a receipt, return or issue moves: qualified parts (column shul) or blanks
 // (column mpSHUL).
@@ -92,6 +95,9 @@ struct IssueHeader {
     QString userName;
     QString remark;
     QDate date;
+    // When number is empty: draws the issue's number inside the unit of work that books the item,
+    // so that a number is used only by an item booked.
+    std::function<QString(db::Transaction&)> drawNumber;
 };
 
 // How one item ended.
@@ -154,8 +160,14 @@ public:
     static void updateStockRecord(db::Transaction& transaction, int stockRecordId, double unitPrice,
                                   double quantity, double blankQuantity);
 
-    // Changes the withheld quantities, every change together.
-    void withhold(const QList<Withholding>& changes);
+    // Changes the withheld quantities, every change together. A stock record is the part's record
+    // of that colour; the changes that withhold more and found no such record come back (nothing
+    // was withheld for them), for the user to be told (notWithheldText).
+    QList<Withholding> withhold(const QList<Withholding>& changes);
+    // The same inside a unit of work the caller runs, with the line the reservation belongs to.
+    static QList<Withholding> withhold(Unit& unit, const QList<Withholding>& changes);
+    // "没有预扣：配件 P1（红）没有该颜色的库存记录（需预扣毛胚 10）。" for each change.
+    static QString notWithheldText(const QList<Withholding>& missing);
     // Sets the withheld finished parts (or blanks) of one stock record to 0.
     void clearWithheld(const QString& code, const QString& colour, bool finished);
     // Converts withheld parts into issued stock: refuses (with a message naming the part) a

@@ -17,4 +17,11 @@ bool answerRecordConflict(UserPrompts& prompts, const db::RecordConflict& confli
 // The text of that question, for windows that ask it through their own boxes.
 QString recordConflictQuestion(const db::RecordConflict& conflict);
 
+// The same for a delete that met a changed record: "本次删除没有删除任何数据。" in place of the
+// save's words.
+enum class ConflictCommand { Save, Delete };
+bool answerRecordConflict(UserPrompts& prompts, const db::RecordConflict& conflict, const QString& caption,
+                          ConflictCommand command);
+QString recordConflictQuestion(const db::RecordConflict& conflict, ConflictCommand command);
+
 } // namespace userprompts

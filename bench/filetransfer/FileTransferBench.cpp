@@ -6,8 +6,8 @@
 //
 //     bench_filetransfer [megabytes]
 #include "BenchRatio.h"
-#include "ordermgr/production/FileReceiver.h"
-#include "ordermgr/production/FileSendJob.h"
+#include "ordermgr/messenger/FileReceiver.h"
+#include "ordermgr/messenger/FileSendJob.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

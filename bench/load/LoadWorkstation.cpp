@@ -313,7 +313,14 @@ private:
             break;
         }
         case OwnOrder::Edited: {
-            const bool done = orders_.audit(order.number, QStringLiteral("负载"));
+            // An order is audited once it is confirmed, as a user must.
+            bool done = false;
+            try {
+                done = orders_.confirm(order.number, QStringLiteral("客户确认"), QStringLiteral("负载"),
+                                       QStringLiteral("未确认")) &&
+                       orders_.audit(order.number, QStringLiteral("负载"));
+            } catch (const OrderRefused&) {
+            }
             journal_.write(orderEntry(kind::OrderAudited, order, done));
             if (done)
                 order.stage = OwnOrder::Audited;
@@ -360,13 +367,15 @@ private:
         }
         case OwnOrder::Completed: {
             QList<Shipment> shipments;
+            QStringList products;
             QJsonObject quantities;
             for (const auto& [product, quantity] : order.lines) {
                 shipments << Shipment{product, double(quantity)};
+                products << product;
                 quantities.insert(product, quantity);
             }
             const StageStore::Outcome result =
-                stages_.ship(order.number, QStringLiteral("$发货"), shipments, true);
+                stages_.ship(order.number, QStringLiteral("$发货"), products, shipments, true);
             QJsonObject entry = orderEntry(kind::Shipped, order, result.done, result.error + result.tooMuch);
             entry.insert("quantities", quantities);
             journal_.write(entry);
@@ -376,10 +385,13 @@ private:
         }
         case OwnOrder::Shipped: {
             double amount = 0;
-            for (const auto& line : order.lines)
+            QStringList products;
+            for (const auto& line : order.lines) {
                 amount += 2.0 * line.second;
+                products << line.first;
+            }
             const StageStore::Outcome result =
-                stages_.pay(order.number, QStringLiteral("$结帐"), amount, true);
+                stages_.pay(order.number, QStringLiteral("$结帐"), products, amount, true);
             QJsonObject entry = orderEntry(kind::Paid, order, result.done, result.error);
             entry.insert("amount", amount);
             journal_.write(entry);

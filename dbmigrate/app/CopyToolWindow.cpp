@@ -15,6 +15,7 @@
 
 #include "Boxes.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "WaitCursor.h"
 #include "dbmigrate/copy/ForcedWritesOff.h"
 #include "dbmigrate/copy/TableCopy.h"
@@ -28,10 +29,9 @@ const QString kPrompt = QStringLiteral("提示");
 // The progress bar is redrawn at most this often, however fast the rows go.
 constexpr qint64 kProgressIntervalMs = 100;
 
+// A Chinese sentence of what failed, then the engine's own text for the administrator.
 QString failureText(const std::exception& failure) {
-    if (auto* error = dynamic_cast<const db::Error*>(&failure))
-        return error->message();
-    return QString::fromUtf8(failure.what());
+    return errortext::messageOf(failure);
 }
 
 QString selectedName(const QListWidget* list) {
@@ -131,15 +131,16 @@ CopyToolWindow::CopyToolWindow(QWidget* parent) : QWidget(parent) {
 CopyToolWindow::~CopyToolWindow() = default;
 
 void CopyToolWindow::openSource() {
-    openDatabase(source_, sourceTables_, openSourceButton_->text());
+    openDatabase(source_, sourceTables_, sourceRowCount_, openSourceButton_->text());
 }
 
 void CopyToolWindow::openTarget() {
-    openDatabase(target_, targetTables_, openTargetButton_->text());
+    openDatabase(target_, targetTables_, targetRowCount_, openTargetButton_->text());
 }
 
-void CopyToolWindow::openDatabase(MigrationDatabase& database, QListWidget* list, const QString& caption) {
-    const QString file = ui::openFileName(caption, {}, {}, this);
+void CopyToolWindow::openDatabase(MigrationDatabase& database, QListWidget* list, QLabel* rowCount,
+                                  const QString& caption) {
+    const QString file = ui::openDatabaseName(caption, {}, this);
     if (file.isEmpty())
         return;
     QString failure;
@@ -149,12 +150,16 @@ void CopyToolWindow::openDatabase(MigrationDatabase& database, QListWidget* list
             const QSignalBlocker quiet(list);
             list->clear();
         }
+        // The count shown belonged to a table of the database this side had before.
+        rowCount->clear();
         try {
             database.open(file);
             const QStringList tables = database.tableNames();
             const QSignalBlocker quiet(list);
             list->addItems(tables);
             list->setCurrentRow(-1);
+        } catch (const db::Error& e) {
+            failure = errortext::failure(QStringLiteral("无法打开数据库“%1”").arg(file), e.message());
         } catch (const std::exception& e) {
             failure = failureText(e);
         }

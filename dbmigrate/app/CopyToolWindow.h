@@ -31,7 +31,8 @@ public:
     void showTargetRowCount();
 
 private:
-    void openDatabase(MigrationDatabase& database, QListWidget* list, const QString& caption);
+    void openDatabase(MigrationDatabase& database, QListWidget* list, QLabel* rowCount,
+                      const QString& caption);
     void showRowCount(MigrationDatabase& database, QListWidget* list, QLabel* label);
     // Copies the table with the progress bar moving; returns the failure to report, or empty.
     QString copySelectedTable(const QString& table, bool& refused);

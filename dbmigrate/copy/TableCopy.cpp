@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DbError.h"
+#include "ErrorText.h"
 #include "RecordStore.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -28,10 +29,9 @@ namespace {
 constexpr qint64 kCommitEvery = 100;
 constexpr qint64 kCommitAt = 99;
 
+// What failed in the user's words, then the engine's own text.
 QString reasonOf(const std::exception& failure) {
-    if (auto* error = dynamic_cast<const db::Error*>(&failure))
-        return error->message();
-    return QString::fromUtf8(failure.what());
+    return errortext::messageOf(failure);
 }
 
 // The source's rows, read ahead on a thread of their own in blocks while the target inserts the
@@ -241,9 +241,12 @@ private:
 // statement to run or parameters to check for each row.
 class StoreWriter : public RowWriter {
 public:
-    StoreWriter(db::Transaction& target, const QString& table, const std::vector<db::RecordStore::Column>& columns)
+    StoreWriter(db::Transaction& target, const QString& table,
+                const std::vector<db::RecordStore::Column>& columns)
         : store_(target, table, columns) {}
-    void setCell(int parameter, const db::RawColumn&, db::RawCell cell) override { store_.setCell(parameter, cell); }
+    void setCell(int parameter, const db::RawColumn&, db::RawCell cell) override {
+        store_.setCell(parameter, cell);
+    }
     void setValue(int parameter, const QVariant& value) override { store_.setValue(parameter, value); }
     void write() override { store_.store(); }
 
@@ -253,10 +256,9 @@ private:
 
 // The store's columns, when every value of the insert is a cell of the source of a type the store
 // takes (the colour of a stock record being a text of the target's colour column); none otherwise.
-std::optional<std::vector<db::RecordStore::Column>> storeColumns(db::Transaction& target, const QString& table,
-                                                                 const InsertStatement& insert,
-                                                                 const std::vector<db::RawColumn>& types,
-                                                                 int computedParameter) {
+std::optional<std::vector<db::RecordStore::Column>>
+storeColumns(db::Transaction& target, const QString& table, const InsertStatement& insert,
+             const std::vector<db::RawColumn>& types, int computedParameter) {
     if (insert.parameterTargets.size() != qsizetype(insert.parameterColumns.size()))
         return std::nullopt;
     std::vector<db::RecordStore::Column> columns;
@@ -267,7 +269,8 @@ std::optional<std::vector<db::RecordStore::Column>> storeColumns(db::Transaction
             type = types[size_t(column)];
         } else if (int(i) == computedParameter) {
             // The computed value takes the type of the target's own column.
-            db::Statement probe(target, QStringLiteral("select ") + quotedIdentifier(insert.parameterTargets[qsizetype(i)]) +
+            db::Statement probe(target, QStringLiteral("select ") +
+                                            quotedIdentifier(insert.parameterTargets[qsizetype(i)]) +
                                             QStringLiteral(" from ") + quotedIdentifier(table));
             probe.prepare();
             type = probe.rawColumn(0);
@@ -374,8 +377,7 @@ qint64 copyTable(db::Transaction& source, db::Transaction& target, const QString
         parameterColumns = statement.parameterColumns;
         for (int c = 0; c < select.columnCount(); ++c)
             types.push_back(select.rawColumn(c));
-        const auto stored =
-            storeColumns(target, table, statement, types, fill ? fill->colourParameter : -1);
+        const auto stored = storeColumns(target, table, statement, types, fill ? fill->colourParameter : -1);
         if (stored)
             writer = std::make_unique<StoreWriter>(target, table, *stored);
         else

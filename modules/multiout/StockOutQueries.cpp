@@ -20,8 +20,9 @@ StockOutQueries::StockOutQueries(db::Transaction& transaction, bool blanks)
 StockOutQueries::~StockOutQueries() = default;
 
 QStringList StockOutQueries::codesStartingWith(const QString& typed) {
-    db::Statement lookup(transaction_,
-                         sqlText("select pjbh from ljckb where pjbh starting with :kh1 rows 25"));
+    db::Statement lookup(
+        transaction_,
+        sqlText("select distinct pjbh from ljckb where pjbh starting with :kh1 order by pjbh rows 25"));
     lookup.setParam(sqlText("kh1"), typed);
     lookup.execute();
     QStringList codes;

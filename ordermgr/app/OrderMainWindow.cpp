@@ -24,6 +24,10 @@
 #include "WindowPlacement.h"
 #include "ordermgr/app/ClearFolder.h"
 #include "ordermgr/app/MainPages.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/BusSender.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/PersonalSettings.h"
 #include "ordermgr/common/TabPage.h"
@@ -31,6 +35,7 @@
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListFilters.h"
@@ -38,11 +43,6 @@
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/BusSender.h"
-#include "ordermgr/production/MessengerBus.h"
-#include "ordermgr/production/MessengerWindow.h"
 #include "ordermgr/report/ReportWindow.h"
 #include "ordermgr/search/FindDialog.h"
 #include "ordermgr/search/MemoDialog.h"
@@ -512,6 +512,49 @@ bool OrderMainWindow::Exit() {
         services_.releaseMessaging();
     endProgram();
     return true;
+}
+
+void OrderMainWindow::endWithoutQuestion() {
+    exiting_ = true;
+    hide();
+}
+
+bool OrderMainWindow::mayChangeUser() {
+    if (!askOrderEditors())
+        return false;
+    ordermgr::OrderEntryPage* entry = tabPageOf<ordermgr::OrderEntryPage>(*this);
+    if (!entry || !entry->sheet().saveEnabled())
+        return true;
+    OrderHeaderSheet& header = entry->sheet();
+    const QString order = header.cell(1, 0).trimmed();
+    switch (ui::question((order.isEmpty() ? QStringLiteral("订单") : QStringLiteral("订单 ") + order) +
+                             QStringLiteral(" 的表头已更改，是否保存？"),
+                         QStringLiteral("更改"), ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
+    case ui::Button::Yes:
+        return header.save(false);
+    case ui::Button::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void OrderMainWindow::startNewUserSession() {
+    // The editors have been asked: none holds unsaved lines any more, and none may keep the
+    // previous user's rights.
+    orderEditors_.removeAll(nullptr);
+    for (const QPointer<QObject>& editor : std::as_const(orderEditors_))
+        if (auto* window = qobject_cast<QWidget*>(editor.data()); window && window->isVisible())
+            window->close();
+    // Whatever else the previous user had open over this window (a search, a memo, a report).
+    for (QWidget* window : findChildren<QWidget*>()) {
+        if (window->isWindow() && window->isVisible() && window != messenger_.data())
+            window->close();
+    }
+    if (ordermgr::OrderEntryPage* entry = tabPageOf<ordermgr::OrderEntryPage>(*this))
+        entry->sheet().forgetUser();
+    ActivatePageNumber(startPageNumber());
+    RefreshActivePage();
 }
 
 void OrderMainWindow::endProgram() {

@@ -9,9 +9,9 @@
 #include <functional>
 #include <memory>
 
+#include "ordermgr/bus/BusHost.h"
 #include "ordermgr/common/PageHost.h"
-#include "ordermgr/production/BusHost.h"
-#include "ordermgr/production/MessengerHost.h"
+#include "ordermgr/messenger/MessengerHost.h"
 
 class QAction;
 class QMenu;
@@ -161,6 +161,20 @@ public:
     bool Exit();
     // The order editors (OrderEditorWindow) that close and exit ask with WM_ORDER_EDITOR_QUERY.
     void addOrderEditor(QObject* editor) override;
+    // An end that must happen (a cancelled or refused re-login): nothing is asked and nothing can
+    // keep the window; it hides and the program's end follows.
+    void endWithoutQuestion();
+
+    // --- Re-login ---
+
+    // Before the login window shows for a re-login: each open order editor with unsaved lines and
+    // the order tab's unsaved header ask 是 (save), 否 (discard) or 取消. False when the user
+    // cancelled or a save failed: the re-login does not happen and nothing changed.
+    bool mayChangeUser();
+    // After a re-login: the order editors and the other windows over this one close, the order
+    // tab forgets the previous user's list and header, and the new user's start page shows what
+    // the new user may see. Every other page reads its content again when it next shows.
+    void startNewUserSession();
 
     // --- The search window's results ---
 

@@ -7,6 +7,11 @@
 #include "WorkstationSettings.h"
 #include "ordermgr/app/SingleInstance.h"
 #include "ordermgr/app/StartupReport.h"
+#include "ordermgr/bus/AdminAuthenticator.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
+#include "ordermgr/bus/LanpostTransport.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
@@ -14,18 +19,13 @@
 #include "ordermgr/login/LockScreenDialog.h"
 #include "ordermgr/login/LoginDialog.h"
 #include "ordermgr/login/OnlineUpgrade.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/partsneed/PartsNeedPage.h"
 #include "ordermgr/piecerate/PieceRatePage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
-#include "ordermgr/production/AdminAuthenticator.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
-#include "ordermgr/production/LanpostTransport.h"
-#include "ordermgr/production/MessengerBus.h"
-#include "ordermgr/production/MessengerWindow.h"
 #include "ordermgr/reminder/OrderReminderWindow.h"
 #include "ordermgr/settings/SettingsPage.h"
 #include "ordermgr/store/FinishedStorePage.h"
@@ -33,6 +33,7 @@
 #include "ordermgr/users/UsersPage.h"
 
 #include <QCoreApplication>
+#include <QThread>
 #include <functional>
 #include <utility>
 
@@ -273,6 +274,9 @@ void OrderProgram::leaveBus() {
 void OrderProgram::relogin() {
     if (!data_ || !main_)
         return;
+    // The previous user saves or drops what is unsaved first; a cancel keeps that user logged in.
+    if (!main_->mayChangeUser())
+        return;
     // The chat panes go to the leaving user's logs.
     if (messenger_)
         messenger_->SaveAndClearChat();
@@ -280,11 +284,11 @@ void OrderProgram::relogin() {
     data_->ClosePictureDatabase(0);
     login_->setStatusText(QStringLiteral("换名登陆"));
     if (!login()) {
+        // The program has left the bus: it ends, and nothing may keep it.
         quit();
         return;
     }
-    main_->ActivatePageNumber(main_->startPageNumber());
-    main_->RefreshActivePage();
+    main_->startNewUserSession();
 }
 
 void OrderProgram::changePassword() {
@@ -308,10 +312,20 @@ void OrderProgram::startOnlineUpgrade() {
 }
 
 void OrderProgram::quit() {
-    if (quit_)
+    if (main_)
+        main_->endWithoutQuestion();
+    if (quit_) {
         quit_();
+        return;
+    }
+    // Not QCoreApplication::quit, which asks every window to close and so lets the main window's
+    // close question keep the program. exit ends the event loops that run; before the program's
+    // loop has started, the end waits for it.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
     else
-        QCoreApplication::quit();
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 } // namespace ordermgr

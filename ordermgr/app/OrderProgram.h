@@ -44,8 +44,9 @@ public:
     void lockScreen();
     void startOnlineUpgrade() override;
 
-    // How the program ends when it has to (a cancelled re-login, the exit command): quits the
-    // event loop. Tests replace it.
+    // How the program ends when it has to (a cancelled or refused re-login, the exit command):
+    // the main window is told to end without a question and the event loops end. Tests may
+    // replace the last step; one journey keeps the real one.
     void setQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
     LoginDialog& loginWindow() { return *login_; }

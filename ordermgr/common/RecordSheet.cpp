@@ -1,8 +1,8 @@
 #include "ordermgr/common/RecordSheet.h"
 
 #include "UserPrompts.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/core/UserRights.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 

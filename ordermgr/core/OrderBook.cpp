@@ -87,6 +87,83 @@ QString planKey(const QString& order, const QString& product) {
 
 // --- OrderBook ---
 
+bool OrderStates::confirmed() const {
+    return confirmation == QStringLiteral("客户确认") || confirmation == QStringLiteral("强制确认");
+}
+
+bool OrderStates::inProduction() const {
+    return !status.isEmpty() && status != QStringLiteral("未转单") && status != OrderBook::StoppedState;
+}
+
+QString OrderStates::text() const {
+    return QStringLiteral("确认：%1，审核：%2，生产状态：%3")
+        .arg(confirmed() ? confirmation : QStringLiteral("未确认"),
+             audited() ? QStringLiteral("已审核") : QStringLiteral("未审核"),
+             status.isEmpty() ? QStringLiteral("未转单") : status);
+}
+
+namespace {
+// A confirmation as the commands compare it: every state that is no confirmation is one.
+QString confirmationKey(const QString& confirmation) {
+    const QString trimmed = orders::TrimRight(confirmation);
+    return trimmed == QStringLiteral("客户确认") || trimmed == QStringLiteral("强制确认")
+               ? trimmed
+               : QStringLiteral("未确认");
+}
+} // namespace
+
+QString OrderBook::stateRefusal(OrderCommand command, const OrderStates& stored,
+                                const QString& shownConfirmation, const QString& target) {
+    const QString& status = stored.status;
+    switch (command) {
+    case OrderCommand::Confirm:
+        if (confirmationKey(stored.confirmation) == confirmationKey(target))
+            return QStringLiteral("订单已经是“%1”。").arg(confirmationKey(target));
+        if (confirmationKey(stored.confirmation) != confirmationKey(shownConfirmation))
+            return QStringLiteral("订单的确认状态已不是本工作站显示的“%1”。")
+                .arg(confirmationKey(shownConfirmation));
+        return {};
+    case OrderCommand::CancelConfirmation:
+        if (stored.audited())
+            return QStringLiteral("已经审核的订单不能取消确认。要取消确认状态，请先取消审核。");
+        if (!stored.confirmed())
+            return QStringLiteral("订单没有确认。");
+        return {};
+    case OrderCommand::Audit:
+        if (!stored.confirmed())
+            return QStringLiteral("只能对已经确认的订单确认审核。");
+        if (stored.audited())
+            return QStringLiteral("订单已经审核。");
+        return {};
+    case OrderCommand::CancelAudit:
+        return stored.audited() ? QString() : QStringLiteral("订单没有审核。");
+    case OrderCommand::Cancel:
+        if (status == EndedState)
+            return QStringLiteral("订单已经结束。");
+        if (stored.inProduction())
+            return QStringLiteral("要取消该订单，请先联系生产部将其状态设为“停止”。");
+        return {};
+    case OrderCommand::Pause:
+        return status.contains(QStringLiteral("生产中")) || status.contains(QStringLiteral("已完成"))
+                   ? QString()
+                   : QStringLiteral("此操作仅对当前生产中订单有效。");
+    case OrderCommand::Continue:
+        return status == StoppedState ? QString() : QStringLiteral("订单没有暂停生产。");
+    case OrderCommand::End:
+        if (status == EndedState)
+            return QStringLiteral("订单已经结束。");
+        return status.isEmpty() || status == QStringLiteral("未转单") || status == QStringLiteral("已转单")
+                   ? QString()
+                   : QStringLiteral("订单已进入生产，不能在转单中结束。");
+    }
+    return {};
+}
+
+OrderRefused OrderBook::deleted(const QString& order) {
+    return OrderRefused(OrderRefused::Reason::Deleted, order,
+                        QStringLiteral("订单 %1 已被另一工作站删除，本次操作没有写入任何内容。").arg(order));
+}
+
 OrderBook::OrderBook(db::Attachment& attachment, db::RetryPolicy retry)
     : attachment_(attachment), retry_(std::move(retry)) {}
 
@@ -156,22 +233,37 @@ int OrderBook::saveHeader(const QString& key, const OrderRecord& order, bool kee
                           std::optional<int> shown) {
     return run(key, [&](Unit& unit) {
         const std::optional<int> count = unit.countChange(key, shown);
+        if (!count)
+            throw deleted(key);
         unit.updateHeader(key, order, keepTotal);
-        return count.value_or(0);
+        return *count;
     });
 }
 
 int OrderBook::saveLines(const QString& order, const std::vector<LineToSave>& lines,
                          const QStringList& removedCodes, bool withPrices, std::optional<int> shown) {
     return run(order, [&](Unit& unit) {
+        // Lines are never written without their header: an order deleted elsewhere stays deleted.
         const std::optional<int> count = unit.countChange(order, shown);
+        if (!count)
+            throw deleted(order);
         unit.writeLines(order, lines, removedCodes, withPrices);
-        return count.value_or(0);
+        return *count;
     });
 }
 
 bool OrderBook::setState(const QString& order, const QString& state) {
     return run(order, [&](Unit& unit) { return unit.setState(order, state); });
+}
+
+void OrderBook::setProductionState(const QString& order, OrderCommand command) {
+    const QString state = command == OrderCommand::Pause      ? StoppedState
+                          : command == OrderCommand::Continue ? ContinuedState
+                                                              : EndedState;
+    run(order, [&](Unit& unit) {
+        unit.requireStates(order, command);
+        unit.setState(order, state);
+    });
 }
 
 void OrderBook::removeHeaderAndLines(const QString& order) {
@@ -263,6 +355,28 @@ std::optional<int> OrderBook::Unit::countChange(const QString& order, std::optio
             QStringLiteral("订单 %1 在本工作站显示之后已被另一工作站修改并保存，本次保存没有写入任何内容，"
                            "以免覆盖对方的修改。")
                 .arg(order));
+    return stored;
+}
+
+OrderStates OrderBook::Unit::requireStates(const QString& order, OrderCommand command,
+                                           const QString& shownConfirmation, const QString& target) {
+    // The lock keeps a second workstation's command on the order waiting until this one ends, so
+    // that it decides on what this one wrote.
+    db::Statement read(transaction_, QStringLiteral("select odqr, odshname, oddqzt, cstid from ordertable "
+                                                    "where odid = :id for update with lock"));
+    read.setParam("id", order);
+    read.execute();
+    if (!read.next())
+        throw deleted(order);
+    OrderStates stored{orders::TrimRight(read.value(0).toString()), read.value(1).toString(),
+                       orders::TrimRight(read.value(2).toString()), read.value(3).toString()};
+    read.close();
+    const QString refusal = stateRefusal(command, stored, shownConfirmation, target);
+    if (!refusal.isEmpty())
+        throw OrderRefused(
+            OrderRefused::Reason::Changed, order,
+            QStringLiteral("订单 %1 现在的状态（%2）不允许此操作：%3本次操作没有写入任何内容。")
+                .arg(order, stored.text(), refusal));
     return stored;
 }
 
@@ -487,17 +601,50 @@ void OrderBook::Unit::insertViewLine(const QString& order, const QVariantMap& va
          params);
 }
 
+QString OrderBook::Unit::viewLineName(const QString& order, const QString& code) {
+    return QStringLiteral("订单 %1 的 %2").arg(order, code);
+}
+
+namespace {
+// Whether the order has the line of the code.
+bool hasLine(db::Transaction& transaction, const QString& order, const QString& code) {
+    db::Statement read(transaction,
+                       QStringLiteral("select 1 from orderdtltable where id = :id and cpid = :code"));
+    read.setParams({{"id", order}, {"code", code}});
+    read.execute();
+    return read.next();
+}
+} // namespace
+
 void OrderBook::Unit::updateViewLine(const QString& order, const QString& storedCode,
-                                     const QVariantMap& values) {
-    QVariantMap params = values;
-    params.insert("id", order);
-    params.insert("stored", storedCode);
+                                     const QVariantMap& values, const db::LoadedRecord& shown) {
     // The price stays as the order editor set it; the amount follows the quantity at that price.
-    exec(QStringLiteral(
-             "update orderdtltable set cpid = :cpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, "
-             "cpxj = :cpmc * cpdj, cpms = :cpms, CPKHID = :cpkhid, CPFZID = :cpfzid, kuozhan5 = :kuozhan5 "
-             "where id = :id and cpid = :stored"),
-         params);
+    db::Statement update(
+        transaction_,
+        QStringLiteral("update orderdtltable set cpid = :cpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, "
+                       "cpxj = :cpmc * cpdj, cpms = :cpms, CPKHID = :cpkhid, CPFZID = :cpfzid, "
+                       "kuozhan5 = :kuozhan5 where id = :id and cpid = :stored and ") +
+            shown.unchangedCondition());
+    update.setParams(values);
+    update.setParam("id", order);
+    update.setParam("stored", storedCode);
+    shown.bindTo(update);
+    update.execute();
+    db::requireRecordWritten(update, viewLineName(order, storedCode),
+                             [&] { return hasLine(transaction_, order, storedCode); });
+}
+
+void OrderBook::Unit::removeViewLine(const QString& order, const QString& storedCode,
+                                     const db::LoadedRecord& shown) {
+    db::Statement remove(transaction_,
+                         QStringLiteral("delete from orderdtltable where id = :id and cpid = :stored and ") +
+                             shown.unchangedCondition());
+    remove.setParam("id", order);
+    remove.setParam("stored", storedCode);
+    shown.bindTo(remove);
+    remove.execute();
+    db::requireRecordWritten(remove, viewLineName(order, storedCode),
+                             [&] { return hasLine(transaction_, order, storedCode); });
 }
 
 bool OrderBook::Unit::markTransferred(const QString& order) {

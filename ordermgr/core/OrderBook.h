@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DbError.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "UnitOfWork.h"
@@ -21,10 +22,11 @@ class Attachment;
 namespace ordermgr {
 
 // A command on an order that the order book did not write, not a line of it: another
-// workstation held the order through every try, or changed it since this one showed it.
+// workstation held the order through every try, changed it since this one showed it (or its
+// stored state no longer allows the command), or deleted it.
 class OrderRefused : public std::runtime_error {
 public:
-    enum class Reason { Busy, Changed };
+    enum class Reason { Busy, Changed, Deleted };
     OrderRefused(Reason reason, QString order, QString message)
         : std::runtime_error(message.toStdString()), reason_(reason), order_(std::move(order)),
           message_(std::move(message)) {}
@@ -37,6 +39,33 @@ private:
     Reason reason_;
     QString order_;
     QString message_;
+};
+
+// The state commands of an order. Each decides on the states stored when it runs, read under a
+// lock in its unit of work, never on what a screen showed earlier.
+enum class OrderCommand {
+    Confirm,            // 客户确认 / 强制确认
+    CancelConfirmation, // 取消确认
+    Audit,              // 审核
+    CancelAudit,        // 取消审核
+    Cancel,             // 取消订单 (the order tab): the status 结束 for an order not in production
+    Pause,              // 暂停: 停止 for an order in production
+    Continue,           // 继续: 继续生产中 for a stopped order
+    End                 // 结束订单 (the transfer lists): 结束 for an order not yet in production
+};
+
+// The three independent states of an order as stored, and its customer.
+struct OrderStates {
+    QString confirmation; // odqr, trimmed
+    QString auditMark;    // odshname: "ADT " and the auditor, or "取消审核"
+    QString status;       // oddqzt, trimmed
+    QString customer;
+
+    bool confirmed() const;
+    bool audited() const { return auditMark.contains(QStringLiteral("ADT")); }
+    bool inProduction() const;
+    // "确认：客户确认，审核：已审核，生产状态：生产中"
+    QString text() const;
 };
 
 // The one writer of an order's rows: its header (ordertable), lines (ORDERDTLTABLE), plans
@@ -94,10 +123,23 @@ public:
     // elsewhere since it was shown is refused. Returns the new change count.
     int saveLines(const QString& order, const std::vector<LineToSave>& lines, const QStringList& removedCodes,
                   bool withPrices, std::optional<int> shown = {});
-    // The production status "结束" (end), or any status the order status page sets (pause,
-    // continue); false when the order is gone.
+    // Any production status, unchecked; false when the order is gone.
     bool setState(const QString& order, const QString& state);
-    bool end(const QString& order) { return setState(order, EndedState); }
+    // Pause, Continue or End: the status the command sets, after its check of the stored states.
+    // A command the stored states no longer allow throws OrderRefused (Changed) naming them; an
+    // order deleted meanwhile, OrderRefused (Deleted). Nothing is written then.
+    void setProductionState(const QString& order, OrderCommand command);
+    bool end(const QString& order) {
+        setProductionState(order, OrderCommand::End);
+        return true;
+    }
+
+    // Why the command may not run on an order of these stored states; empty when it may.
+    // shownConfirmation is the confirmation the user decided a Confirm on (target is the
+    // confirmation it sets); an order whose stored confirmation is another is refused.
+    static QString stateRefusal(OrderCommand command, const OrderStates& stored,
+                                const QString& shownConfirmation = {}, const QString& target = {});
+    static OrderRefused deleted(const QString& order);
     // The header and lines of the order (the order tab's delete).
     void removeHeaderAndLines(const QString& order);
     // The order with its lines, its supplement lines, plans and tracking rows.
@@ -116,6 +158,8 @@ public:
                               const QList<std::pair<QString, double>>& rates);
 
     static inline const QString EndedState = QStringLiteral("结束");
+    static inline const QString StoppedState = QStringLiteral("停止");
+    static inline const QString ContinuedState = QStringLiteral("继续生产中");
 
 private:
     OrderRefused busy(const QString& order) const;
@@ -136,6 +180,11 @@ public:
     // order whose count moved since then is refused (OrderRefused Changed). Returns the new count;
     // an order that is not there gives nothing.
     std::optional<int> countChange(const QString& order, std::optional<int> shown = {});
+    // The stored states of the order, locked until the command ends, checked for the command
+    // (OrderBook::stateRefusal): refused with OrderRefused (Changed) naming the stored states, or
+    // (Deleted) when the order is gone.
+    OrderStates requireStates(const QString& order, OrderCommand command,
+                              const QString& shownConfirmation = {}, const QString& target = {});
 
     // --- Header ---
     void insertHeader(const OrderRecord& order);
@@ -165,7 +214,14 @@ public:
     void ensureViewHeader(const QString& order, const QString& customer, const QString& customerName,
                           const QDate& delivery, const QString& salesman);
     void insertViewLine(const QString& order, const QVariantMap& values);
-    void updateViewLine(const QString& order, const QString& storedCode, const QVariantMap& values);
+    // The line of storedCode written over, when it still holds what the view showed of it
+    // (shown); else db::RecordConflict naming the line, changed or deleted, and nothing written.
+    void updateViewLine(const QString& order, const QString& storedCode, const QVariantMap& values,
+                        const db::LoadedRecord& shown);
+    // The line removed on the same condition.
+    void removeViewLine(const QString& order, const QString& storedCode, const db::LoadedRecord& shown);
+    // "订单 O1 的 P1": the line in a conflict's message.
+    static QString viewLineName(const QString& order, const QString& code);
 
     // --- Transfer ---
     // 已转单 from 未转单 (or none); false when the order is not waiting any more.

@@ -14,9 +14,11 @@ class SettingsTable {
 public:
     explicit SettingsTable(db::Transaction& transaction) : transaction_(transaction) {}
 
-    // Writes the row's text and flag and commits, keeping the transaction. Database errors reach
-    // the caller with nothing committed.
-    void write(const QString& key, const QString& rctext, const QString& rcflag, int number);
+    // Writes the row's text and flag, the one setting the user changed, as a unit of work that
+    // commits. Database errors reach the caller with nothing committed; a row that is not there
+    // is a db::RecordConflict (deleted) naming it as name (empty: "设置 key/number").
+    void write(const QString& key, const QString& rctext, const QString& rcflag, int number,
+               const QString& name = {});
 
 private:
     db::Transaction& transaction_;

@@ -27,6 +27,28 @@ void bindRights(db::Statement& statement, const UserRights& rights) {
 UserTable::UserTable(db::Transaction& transaction)
     : ownStatement_(std::in_place, transaction), statement_(*ownStatement_) {}
 
+QString UserTable::recordName(const QString& userId) {
+    return QStringLiteral("用户 ") + orders::TrimRight(userId);
+}
+
+db::LoadedRecord UserTable::shownRights(const QString& userId) {
+    statement_.close();
+    statement_.setSql("select MCK,MSR,MXG,MSC,MSH,MDY,MGL from musertable where userid = :userid");
+    statement_.setParam("userid", userId);
+    try {
+        statement_.execute();
+    } catch (const db::Error& e) {
+        if (e.isStringTruncation())
+            return {};
+        throw;
+    }
+    db::LoadedRecord shown;
+    if (statement_.next())
+        shown = db::LoadedRecord::fromRow(statement_, UserRights::columnNames());
+    statement_.close();
+    return shown;
+}
+
 std::optional<UserTable::Row> UserTable::find(const QString& userId) {
     statement_.close();
     statement_.setSql("select mpasswords,MCK,MSR,MXG,MSC,MSH,MDY,MGL from musertable where userid = :userid");
@@ -126,7 +148,17 @@ bool UserTable::addUser(const QString& userId, const QString& password, const QS
     }
 }
 
-bool UserTable::removeUser(const QString& userId) {
+bool UserTable::removeUser(const QString& userId, const db::LoadedRecord& shown) {
+    if (!shown.isEmpty()) {
+        statement_.close();
+        statement_.setSql("delete from musertable where userid = :userid and " + shown.unchangedCondition());
+        statement_.setParam("userid", userId);
+        shown.bindTo(statement_);
+        statement_.execute();
+        db::requireRecordWritten(statement_, recordName(userId), [&] { return find(userId).has_value(); });
+        statement_.transaction().commit();
+        return true;
+    }
     bool done = false;
     try {
         done = remove(userId) > 0;
@@ -146,10 +178,24 @@ bool UserTable::changePassword(const QString& userId, const QString& newPassword
     return done;
 }
 
-bool UserTable::changeRights(const QString& userId, const QString& rightsText) {
-    const bool done = setRights(userId, UserRights::fromRightsText(rightsText)) > 0;
+bool UserTable::changeRights(const QString& userId, const QString& rightsText,
+                             const db::LoadedRecord& shown) {
+    if (shown.isEmpty()) {
+        const bool done = setRights(userId, UserRights::fromRightsText(rightsText)) > 0;
+        statement_.transaction().commit();
+        return done;
+    }
+    statement_.close();
+    statement_.setSql("update musertable set MCK=:MCK,MSR=:MSR,MXG=:MXG,MSC=:MSC,MSH=:MSH,MDY=:MDY,MGL=:MGL "
+                      "where userid = :userid and " +
+                      shown.unchangedCondition());
+    bindRights(statement_, UserRights::fromRightsText(rightsText));
+    statement_.setParam("userid", userId);
+    shown.bindTo(statement_);
+    statement_.execute();
+    db::requireRecordWritten(statement_, recordName(userId), [&] { return find(userId).has_value(); });
     statement_.transaction().commit();
-    return done;
+    return true;
 }
 
 QString UserTable::rightsText(const QString& userId) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "RecordConflict.h"
 #include "ordermgr/core/UserRights.h"
 
 #include "Statement.h"
@@ -30,7 +31,15 @@ public:
     // On a statement of its own in the transaction, for the user commands below.
     explicit UserTable(db::Transaction& transaction);
 
+    // The longest login name the table holds (userid).
+    static constexpr int MaxUserIdLength = 32;
+    // The record name of a user in the messages of changes met elsewhere: "用户 <name>".
+    static QString recordName(const QString& userId);
+
     std::optional<Row> find(const QString& userId);
+    // The user's rights columns as a form shows them, for a later change or delete from that
+    // form; empty when there is no such user.
+    db::LoadedRecord shownRights(const QString& userId);
     // Inserts the user with today's date. Raises db::Error (a duplicate name among them).
     void add(const QString& userId, const QString& password, const UserRights& rights);
     // The number of rows changed: 0 when no user has the name.
@@ -47,11 +56,14 @@ public:
     //
     // False on a database error (a duplicate name among them), with nothing committed.
     bool addUser(const QString& userId, const QString& password, const QString& rightsText);
-    // False when no user has the name or on a database error.
-    bool removeUser(const QString& userId);
+    // False when no user has the name or on a database error. With the rights a form showed, the
+    // user is deleted only while the stored rights still are those: db::RecordConflict otherwise
+    // (changed or deleted meanwhile), nothing written.
+    bool removeUser(const QString& userId, const db::LoadedRecord& shown = {});
     bool changePassword(const QString& userId, const QString& newPassword);
-    // Database errors reach the caller.
-    bool changeRights(const QString& userId, const QString& rightsText);
+    // Database errors reach the caller. With the rights a form showed, as removeUser: a user
+    // changed or deleted since raises db::RecordConflict and nothing is written.
+    bool changeRights(const QString& userId, const QString& rightsText, const db::LoadedRecord& shown = {});
     // The user's rights as text; no rights when there is no such user.
     QString rightsText(const QString& userId);
     // Whether the password is the one stored for the user.

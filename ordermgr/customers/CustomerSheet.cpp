@@ -1,14 +1,16 @@
 #include "ordermgr/customers/CustomerSheet.h"
 
 #include <QDate>
+#include <optional>
 
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "RecordConflictPrompt.h"
 #include "UserPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 
@@ -97,7 +99,44 @@ void CustomerSheet::showCurrent() {
         cells_[value.column][value.row] = shown(stored, value.kind);
     }
     cells_[3][6] = MemoCellText;
+    loaded_ = store_.loadedAt(row);
+    notice_.clear();
     changed();
+}
+
+void CustomerSheet::showAgain(const QString& customerId) {
+    loadList();
+    if (!customerId.isEmpty())
+        store_.list().locate(QStringLiteral("CSTID"), customerId);
+    showCurrent();
+}
+
+bool CustomerSheet::changedElsewhere() {
+    if (!saveEnabled_) {
+        showAgain(creating_ ? QString() : currentCustomerId());
+        return true;
+    }
+    if (creating_ || loaded_.isEmpty())
+        return false;
+    const QString customer = currentCustomerId();
+    CustomerStore::Stored stored = CustomerStore::Stored::Unchanged;
+    if (!prompts_.guard([&] { stored = store_.compare(customer, loaded_); }))
+        return false;
+    if (stored == CustomerStore::Stored::Unchanged)
+        return false;
+    const db::RecordConflict conflict(stored == CustomerStore::Stored::Changed
+                                          ? db::RecordConflict::Kind::Changed
+                                          : db::RecordConflict::Kind::Deleted,
+                                      CustomerStore::recordName(customer));
+    notice_ = conflict.message() + QStringLiteral("您尚未保存的输入仍保留。");
+    changed();
+    return false;
+}
+
+void CustomerSheet::answerConflict(const db::RecordConflict& conflict, const QString& customerId,
+                                   userprompts::ConflictCommand command) {
+    if (userprompts::answerRecordConflict(prompts_, conflict, {}, command))
+        showAgain(customerId);
 }
 
 QString CustomerSheet::currentCustomerId() const {
@@ -129,6 +168,8 @@ void CustomerSheet::newCustomer() {
     cells_[1][5] = today;
     cells_[1][6] = data_.CurrentUserId();
     cells_[3][5] = QStringLiteral("USD");
+    loaded_ = {};
+    notice_.clear();
     saveEnabled_ = true;
     changed();
 }
@@ -164,14 +205,23 @@ bool CustomerSheet::save() {
     if (!readRecord(record))
         return false;
     // A refused write (a number that exists, a text too long) is reported by the program's error
-    // handler; the form keeps what was typed and "保存" stays on for another try.
+    // handler; the form keeps what was typed and "保存" stays on for another try. So it does when
+    // the customer was changed or deleted elsewhere since it was shown, unless the user has it
+    // read again.
+    std::optional<db::RecordConflict> conflict;
     const bool written = prompts_.guard([&] {
-        if (isNew)
-            store_.insert(record);
-        else
-            store_.update(current, record);
+        try {
+            if (isNew)
+                store_.insert(record);
+            else
+                store_.update(current, record, loaded_);
+        } catch (const db::RecordConflict& met) {
+            conflict = met;
+        }
     });
-    if (!written)
+    if (conflict)
+        answerConflict(*conflict, current, userprompts::ConflictCommand::Save);
+    if (!written || conflict)
         return false;
     saveEnabled_ = false;
     loadList();
@@ -192,7 +242,19 @@ bool CustomerSheet::deleteCustomer() {
         return false;
     if (!prompts_.askYesNo(QStringLiteral("真的要删除这个客户资料吗？"), QStringLiteral("确认删除")))
         return false;
-    if (!prompts_.guard([&] { store_.remove(customer); }))
+    // While 新建 fills the cells the list's current customer is the one deleted, as the list shows it.
+    const db::LoadedRecord shown = creating_ ? store_.loadedAt(store_.list().currentRow()) : loaded_;
+    std::optional<db::RecordConflict> conflict;
+    const bool deleted = prompts_.guard([&] {
+        try {
+            store_.remove(customer, shown);
+        } catch (const db::RecordConflict& met) {
+            conflict = met;
+        }
+    });
+    if (conflict)
+        answerConflict(*conflict, customer, userprompts::ConflictCommand::Delete);
+    if (!deleted || conflict)
         return false;
     prompts_.information(QStringLiteral("删除成功。"));
     refresh();

@@ -8,7 +8,8 @@
 
 namespace userprompts {
 class UserPrompts;
-}
+enum class ConflictCommand;
+} // namespace userprompts
 
 namespace ordermgr {
 
@@ -51,12 +52,29 @@ public:
     // The customer number of the current row, empty without one.
     QString currentCustomerId() const;
 
+    // Another workstation changed customers (a bus text). Without unsaved typing the list is read
+    // again and the shown customer stays current; with it the cells keep what was typed, and when
+    // the shown customer itself was changed or deleted, notice() says so. True when the list was
+    // read again.
+    bool changedElsewhere();
+    // What the form says about its customer beside the cells; empty when nothing.
+    const QString& notice() const { return notice_; }
+
 private:
     bool moveCurrent(int step) override;
     bool readRecord(CustomerRecord& record) const;
+    // A save or delete met a customer changed or deleted elsewhere: the question, and the
+    // customer read again when the user wants it.
+    void answerConflict(const db::RecordConflict& conflict, const QString& customerId,
+                        userprompts::ConflictCommand command);
+    // The list read again with the customer current when it is still listed, and shown.
+    void showAgain(const QString& customerId);
 
     OrderDataModule& data_;
     CustomerStore store_;
+    // The shown customer as loaded, for the check of its save; empty for a new one.
+    db::LoadedRecord loaded_;
+    QString notice_;
 };
 
 } // namespace ordermgr

@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "Dataset.h"
-#include "Statement.h"
+#include "RecordConflict.h"
 
 namespace db {
 class Transaction;
@@ -37,8 +37,12 @@ struct CustomerRecord {
 struct SearchCondition;
 
 // The one writer of customertable, and the customer list the customers tab shows. Every value is
-// bound; a write is committed, keeping the transaction. Database errors reach the caller with
-// nothing committed.
+// bound; each write is a unit of work of its own that commits. Database errors reach the caller
+// with nothing committed.
+//
+// A save or delete names the customer as the form loaded it (loadedColumns() of the list's row):
+// when the stored customer no longer holds those values, or is gone, nothing is written and
+// db::RecordConflict says which.
 class CustomerStore {
 public:
     explicit CustomerStore(db::Transaction& transaction);
@@ -58,19 +62,28 @@ public:
     // Whether the customer's salesman (trailing blanks removed) is the user.
     static bool isCustomerOf(db::Transaction& transaction, const QString& customerId, const QString& user);
 
+    // The columns a save writes, as a form loads them for the check of its save.
+    static const QStringList& loadedColumns();
+    // The customer of the list's row as the form shows it; empty outside the list.
+    db::LoadedRecord loadedAt(int row) const;
+
+    // How the stored customer stands against what a form loaded.
+    enum class Stored { Unchanged, Changed, Deleted };
+    Stored compare(const QString& key, const db::LoadedRecord& loaded);
+
     void insert(const CustomerRecord& customer);
-    // Writes the customer over the row whose number is key (the number itself may change).
-    void update(const QString& key, const CustomerRecord& customer);
-    void remove(const QString& customerId);
+    // Writes the customer over the row whose number is key (the number itself may change), when
+    // that row still holds the loaded values (none: any values); else RecordConflict.
+    void update(const QString& key, const CustomerRecord& customer, const db::LoadedRecord& loaded = {});
+    // Deletes the customer when it still holds the loaded values; else RecordConflict.
+    void remove(const QString& customerId, const db::LoadedRecord& loaded = {});
+
+    // "客户 PRC01": the customer in the words of the messages.
+    static QString recordName(const QString& customerId);
 
 private:
-    void bind(db::Statement& statement, const CustomerRecord& customer);
-
     db::Transaction& transaction_;
     db::Dataset list_;
-    db::Statement insert_;
-    db::Statement update_;
-    db::Statement remove_;
 };
 
 } // namespace ordermgr

@@ -2,17 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "DataGrid.h"
 #include "NotBuilt.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomerSheet.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/report/ReportWindow.h"
 #include "ordermgr/search/FindDialog.h"
 #include "ordermgr/search/MemoDialog.h"
@@ -62,6 +63,13 @@ CustomersPage::CustomersPage(OrderDataModule& data, QWidget* parent)
             });
     layout->addWidget(formGrid_);
 
+    notice_ = new QLabel(this);
+    notice_->setObjectName("ChangedElsewhereNotice");
+    notice_->setStyleSheet(QStringLiteral("color: #b00000;"));
+    notice_->setWordWrap(true);
+    notice_->hide();
+    layout->addWidget(notice_);
+
     auto* buttons = new QHBoxLayout;
     addButton("SpeedButton1", QStringLiteral("新建"), &CustomersPage::newCustomer);
     addButton("SpeedButton2", QStringLiteral("刷新"), &CustomersPage::refresh);
@@ -108,7 +116,8 @@ void CustomersPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
     // The dispatcher lets these through only while the tab shows, and only for the own user's
     // changes unless the user manages every customer.
     for (int code : {BUS_CUSTOMER_LIST_CHANGED, BUS_CUSTOMER_SAVED, BUS_CUSTOMER_DELETED})
-        dispatcher.registerReceiver(code, CustomerSheet::Module, [this](const BusEvent&) { reload(); });
+        dispatcher.registerReceiver(code, CustomerSheet::Module,
+                                    [this](const BusEvent&) { changedElsewhere(); });
 }
 
 void CustomersPage::showCells() {
@@ -119,6 +128,8 @@ void CustomersPage::showCells() {
                 formGrid_->setCell(column, row, sheet_->cell(column, row));
     formGrid_->setGridHint(sheet_->cell(5, 0));
     saveButton_->setEnabled(sheet_->saveEnabled());
+    notice_->setText(sheet_->notice());
+    notice_->setVisible(!sheet_->notice().isEmpty());
     showingCells_ = false;
 }
 
@@ -132,6 +143,10 @@ void CustomersPage::pageShown() {
 void CustomersPage::reload() {
     sheet_->loadList();
     sheet_->showCurrent();
+}
+
+void CustomersPage::changedElsewhere() {
+    sheet_->changedElsewhere();
 }
 
 void CustomersPage::showCurrentCustomer() {

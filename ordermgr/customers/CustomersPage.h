@@ -8,6 +8,7 @@
 #include "ordermgr/common/PageHost.h"
 
 class QAbstractButton;
+class QLabel;
 
 namespace db {
 class Dataset;
@@ -63,6 +64,8 @@ private:
     QAbstractButton* addButton(const char* name, const QString& caption, void (CustomersPage::*handler)());
     void showCells();
     void reload();
+    // A bus text of another workstation's change: typing is never replaced.
+    void changedElsewhere();
     void printSheet(bool print);
     void formMouseDown(int column, int row);
     void notBuilt();
@@ -73,6 +76,7 @@ private:
     grid::StringGrid* formGrid_;
     grid::DataGrid* customerGrid_;
     QAbstractButton* saveButton_ = nullptr;
+    QLabel* notice_ = nullptr;
     bool showingCells_ = false;
 };
 

@@ -22,7 +22,6 @@ namespace {
 
 const QString NoRightText = QStringLiteral("权限不足，不能打印预览。");
 const QString NoSheetRightText = QStringLiteral("此操作需有当前工序的打印权限。");
-const QString NoSpreadsheetProgram = QStringLiteral("你的电脑没有安装excel程序，无法完成此功能!");
 const QString NextSheetText = QStringLiteral("点击“确定”显示下一个流程单。");
 const QString TemplateFolderText =
     QStringLiteral("注意，excel必须保存为模板文件才能载入，且需保存在此目录下。是否继续？");
@@ -190,10 +189,10 @@ void EditorPrinting::printHtml(const QString& templatePath) {
 }
 
 bool EditorPrinting::showWorkbook() {
-    if (sheet::openInSpreadsheetProgram(document_.resultPath()))
-        return true;
-    ui::error(NoSpreadsheetProgram, QStringLiteral("错误"));
-    return false;
+    banner(QString());
+    if (!sheet::openInSpreadsheetProgram(document_.resultPath()))
+        ui::information(sheet::workbookKeptText(document_.resultPath()), QStringLiteral("提示"));
+    return true;
 }
 
 void EditorPrinting::printExcel(const QString& templatePath) {

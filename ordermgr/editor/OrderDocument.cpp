@@ -290,9 +290,7 @@ QString OrderDocument::RenderHtmlOrderReport(const QString& orderId, const QStri
 
 bool OrderDocument::openWorkbook(sheet::TemplateWorkbook& workbook, const QString& templatePath) {
     show(QStringLiteral("正在加载模板"));
-    const QString folder = picturecache::folder();
-    QDir().mkpath(folder);
-    resultPath_ = folder + resultName(templatePath);
+    resultPath_ = AppFolder::documentsFolder() + resultName(templatePath);
     if (workbook.open(templatePath, resultPath_))
         return true;
     // The copy is read in place of the template: the template is what the user has to mend.

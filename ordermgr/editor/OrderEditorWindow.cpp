@@ -29,12 +29,12 @@
 #include "Launcher.h"
 #include "OrderLinesGrid.h"
 #include "WindowMessages.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/core/LabelPrices.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/editor/EditorLinePicture.h"
 #include "ordermgr/editor/EditorPrintMenu.h"
-#include "ordermgr/production/BusText.h"
 #include "ordermgr/report/PictureFile.h"
 
 namespace ordermgr {

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace ordermgr {
@@ -104,6 +105,10 @@ void LoginDialog::loadRecentUsers() {
 
 void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // An attempt that ended the program leaves the button off; a window shown again (a re-login
+    // whose end a test held back) starts a new attempt from the beginning.
+    if (!event->spontaneous())
+        readyForNextAttempt();
     // The connection is made, and the offered user's row read, while the user types; the login
     // takes them when "登陆" is pressed.
     if (QFile::exists(AppFolder::findFile(InfIni::fileName())))

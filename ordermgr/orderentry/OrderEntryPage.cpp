@@ -21,8 +21,11 @@
 #include "NotBuilt.h"
 #include "StringGrid.h"
 #include "WindowPlacement.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/customers/CustomerStore.h"
 #include "ordermgr/editor/OrderEditors.h"
 #include "ordermgr/orderentry/HeaderPickList.h"
@@ -31,8 +34,6 @@
 #include "ordermgr/orderstatus/OrderStatusPage.h"
 #include "ordermgr/orderview/OrderViewDialog.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/reminder/OrderReminderWindow.h"
 #include "ordermgr/report/ReportWindow.h"
 #include "ordermgr/search/FindDialog.h"
@@ -437,6 +438,13 @@ void OrderEntryPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
     dispatcher.registerReceiver(BUS_ORDER_STATUS, module, [this](const BusEvent& event) {
         sheet_->UpdateOrderListStatus(event.payload);
     });
+    // A transfer or its cancelling elsewhere gives a listed order its new state.
+    for (const auto& [code, text] : {std::pair{BUS_ORDER_TRANSFERRED, QStringLiteral("已转单")},
+                                     std::pair{BUS_TRANSFER_CANCELLED, QStringLiteral("未转单")}})
+        dispatcher.registerReceiver(code, module, [this, state = text](const BusEvent& event) {
+            sheet_->UpdateOrderListStatus(orders::TrimRight(event.payload) + QStringLiteral("^^^^来自工序^") +
+                                          state + QStringLiteral("^^^^^^"));
+        });
 }
 
 void OrderEntryPage::addFilter(const char* name, const QString& caption, OrderListFilter filter) {

@@ -8,14 +8,14 @@
 #include "DisplayFormat.h"
 #include "FieldNumbers.h"
 #include "UserPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/ErrorTexts.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/customers/CustomerStore.h"
 #include "ordermgr/orderentry/OrderListModel.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
-#include "ordermgr/production/BusText.h"
 
 namespace ordermgr {
 
@@ -186,6 +186,16 @@ void OrderHeaderSheet::showTab() {
     writeLabels();
     auditVisible_ = hasRight(u"审核");
     loadList();
+    changed();
+}
+
+void OrderHeaderSheet::forgetUser() {
+    saveEnabled_ = false;
+    creating_ = false;
+    shownOrder_.clear();
+    shownCount_.reset();
+    auditVisible_ = false;
+    ClearOrderView();
     changed();
 }
 
@@ -618,15 +628,30 @@ void OrderHeaderSheet::confirm(const QString& state) {
                                    userprompts::UserPrompts::Tone::Warning);
     if (!asked)
         return;
-    if (!store_.confirm(selectedOrder(), state, data_.CurrentUserId())) {
-        prompts_.warning(QStringLiteral("更改状态失败。"));
+    const QString order = selectedOrder();
+    const QString shown = cells_[3][7];
+    if (!stateCommand([&] { return store_.confirm(order, state, data_.CurrentUserId(), shown); },
+                      QStringLiteral("更改状态失败。")))
         return;
-    }
     cells_[3][7] = state;
     list_->setSubItem(selected_, OrderListModel::ConfirmItem, state);
     list_->setIcon(selected_, 1);
     changed();
     broadcastRow(BUS_ORDER_STATUS);
+}
+
+bool OrderHeaderSheet::stateCommand(const std::function<bool()>& command, const QString& failure) {
+    try {
+        if (command())
+            return true;
+        prompts_.warning(failure);
+    } catch (const OrderRefused& refusal) {
+        prompts_.warning(refusal.message(), QStringLiteral("提示"));
+        // What is stored now, so that the next command is decided on it.
+        if (refusal.reason() != OrderRefused::Reason::Busy)
+            showCurrent();
+    }
+    return false;
 }
 
 void OrderHeaderSheet::customerConfirmation() {
@@ -650,10 +675,9 @@ void OrderHeaderSheet::cancelConfirmation() {
     if (inProduction() &&
         !prompts_.askYesNo(QStringLiteral("该订单生产中，是否强制取消确认。"), QStringLiteral("提示")))
         return;
-    if (!store_.cancelConfirmation(selectedOrder())) {
-        prompts_.warning(QStringLiteral("更改状态失败。"));
+    const QString order = selectedOrder();
+    if (!stateCommand([&] { return store_.cancelConfirmation(order); }, QStringLiteral("更改状态失败。")))
         return;
-    }
     cells_[3][7] = QStringLiteral("未确认");
     list_->setSubItem(selected_, OrderListModel::ConfirmItem, cells_[3][7]);
     list_->setIcon(selected_, OrderListModel::NoIcon);
@@ -695,10 +719,9 @@ void OrderHeaderSheet::auditCommand() {
 }
 
 bool OrderHeaderSheet::AuditOrder(const QString& order) {
-    if (!store_.audit(order, data_.CurrentUserId())) {
-        prompts_.warning(QStringLiteral("审核失败。"));
+    if (!stateCommand([&] { return store_.audit(order, data_.CurrentUserId()); },
+                      QStringLiteral("审核失败。")))
         return false;
-    }
     cells_[5][0] = QStringLiteral("订单已审核");
     list_->setSubItem(selected_, OrderListModel::StatusItem, QStringLiteral("订单已审核"));
     changed();
@@ -707,10 +730,8 @@ bool OrderHeaderSheet::AuditOrder(const QString& order) {
 }
 
 bool OrderHeaderSheet::CancelOrderAudit(const QString& order) {
-    if (!store_.cancelAudit(order)) {
-        prompts_.warning(QStringLiteral("取消审核失败。"));
+    if (!stateCommand([&] { return store_.cancelAudit(order); }, QStringLiteral("取消审核失败。")))
         return false;
-    }
     cells_[5][0] = NotAuditedText;
     list_->setSubItem(selected_, OrderListModel::StatusItem, QStringLiteral("订单取消审核"));
     changed();
@@ -725,10 +746,9 @@ void OrderHeaderSheet::cancelOrder() {
         prompts_.warning(QStringLiteral("要取消该订单，请先联系生产部将其状态设为“停止”。"));
         return;
     }
-    if (!store_.end(selectedOrder())) {
-        prompts_.warning(QStringLiteral("更改状态失败。"));
+    const QString order = selectedOrder();
+    if (!stateCommand([&] { return store_.end(order); }, QStringLiteral("更改状态失败。")))
         return;
-    }
     const QString ended = QStringLiteral("结束");
     cells_[3][6] = ended;
     list_->setSubItem(selected_, OrderListModel::StatusItem, ended);

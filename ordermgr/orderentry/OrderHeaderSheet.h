@@ -74,6 +74,9 @@ public:
 
     // The tab shown, after the main window set the module.
     void showTab();
+    // A re-login: the previous user's unsaved header, list and selection go. The tab reads its
+    // list with the new user's rights when it next shows.
+    void forgetUser();
     // The ten newest orders (the user's own without 管理); the first row selected.
     void loadList() override;
     // FillOrderList: the header's values and the list emptied, then the list filled with the
@@ -134,6 +137,9 @@ private:
     bool mayChangeOrder();
     bool inProduction() const;
     void confirm(const QString& state);
+    // Runs a state command of the store: false when it failed (failure said) or was refused on
+    // the stored state or a deleted order (the refusal said, the order shown again as stored).
+    bool stateCommand(const std::function<bool()>& command, const QString& failure);
     void writeLabels();
     QString supplementSummary(const QString& numbers);
     bool readRecord(OrderRecord& record, bool isNew) const;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/core/PlainRoutines.h"
-#include "ordermgr/production/BusText.h"
 
 namespace ordermgr {
 

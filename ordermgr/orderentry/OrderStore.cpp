@@ -114,16 +114,6 @@ int OrderStore::update(const QString& key, const OrderRecord& order, bool keepTo
     return book_.saveHeader(key, order, keepTotal, shown);
 }
 
-QString OrderStore::confirmation(db::Transaction& transaction, const QString& order, QString* customer) {
-    db::Statement select(transaction, QStringLiteral("select odqr, cstid from ordertable where odid = :id"));
-    select.setParam("id", order);
-    select.execute();
-    if (!select.next())
-        throw db::Error(QStringLiteral("order %1 not found").arg(order));
-    *customer = select.value(1).toString();
-    return select.value(0).toString();
-}
-
 bool OrderStore::exists(db::Transaction& transaction, const QString& order) {
     db::Statement select(transaction, QStringLiteral("select odid from ordertable where odid = :id"));
     select.setParam("id", order);
@@ -152,13 +142,13 @@ void requireChanged(bool changed, const QString& order) {
 
 } // namespace
 
-bool OrderStore::confirm(const QString& order, const QString& state, const QString& user) {
+bool OrderStore::confirm(const QString& order, const QString& state, const QString& user,
+                         const QString& shown) {
     return unit(order, [&](OrderBook::Unit& book) {
-        QString customer;
-        const bool wasConfirmed = isConfirmed(confirmation(book.transaction(), order, &customer));
+        const OrderStates stored = book.requireStates(order, OrderCommand::Confirm, shown, state);
         requireChanged(book.setConfirmation(order, state), order);
-        if (!wasConfirmed)
-            run(book.transaction(), CountSql.arg('+'), {{"id", customer}});
+        if (!stored.confirmed())
+            run(book.transaction(), CountSql.arg('+'), {{"id", stored.customer}});
         run(book.transaction(),
             QStringLiteral(
                 "insert into scinfo(SCDDH,SCGX,SCCP,SCFHR,SCI) values(:order,'',:source,:user,:text)"),
@@ -171,28 +161,29 @@ bool OrderStore::confirm(const QString& order, const QString& state, const QStri
 
 bool OrderStore::cancelConfirmation(const QString& order) {
     return unit(order, [&](OrderBook::Unit& book) {
-        QString customer;
-        const bool wasConfirmed = isConfirmed(confirmation(book.transaction(), order, &customer));
+        const OrderStates stored = book.requireStates(order, OrderCommand::CancelConfirmation);
         requireChanged(book.setConfirmation(order, QStringLiteral("未确认")), order);
-        if (wasConfirmed)
-            run(book.transaction(), CountSql.arg('-'), {{"id", customer}});
+        run(book.transaction(), CountSql.arg('-'), {{"id", stored.customer}});
     });
 }
 
 bool OrderStore::audit(const QString& order, const QString& auditor) {
     return unit(order, [&](OrderBook::Unit& book) {
+        book.requireStates(order, OrderCommand::Audit);
         requireChanged(book.setAudit(order, QStringLiteral("ADT ") + auditor), order);
     });
 }
 
 bool OrderStore::cancelAudit(const QString& order) {
     return unit(order, [&](OrderBook::Unit& book) {
+        book.requireStates(order, OrderCommand::CancelAudit);
         requireChanged(book.setAudit(order, QStringLiteral("取消审核")), order);
     });
 }
 
 bool OrderStore::end(const QString& order) {
     return unit(order, [&](OrderBook::Unit& book) {
+        book.requireStates(order, OrderCommand::Cancel);
         requireChanged(book.setState(order, OrderBook::EndedState), order);
     });
 }

@@ -67,16 +67,22 @@ public:
     int update(const QString& key, const OrderRecord& order, bool keepTotal, std::optional<int> shown = {});
 
     // The commands below return false on a database error, with nothing written; an order that
-    // another workstation holds through every try throws OrderRefused.
+    // another workstation holds through every try throws OrderRefused (Busy). The state commands
+    // decide on the states stored when they run, not on what the screen shows: a command they no
+    // longer allow throws OrderRefused (Changed) naming the stored states, one on an order deleted
+    // meanwhile OrderRefused (Deleted); nothing is written then.
 
     // Stores the confirmation state ("客户确认", "强制确认") with the production message
     // "订单已确认" from the user; the customer's count rises when the order was not confirmed.
-    bool confirm(const QString& order, const QString& state, const QString& user);
-    // "未确认"; the customer's count falls when the order was confirmed.
+    // shown is the confirmation the user decided on: an order confirmed (or unconfirmed)
+    // elsewhere since is refused, so that no second message is written.
+    bool confirm(const QString& order, const QString& state, const QString& user, const QString& shown);
+    // "未确认" for a confirmed order not audited; the customer's count falls.
     bool cancelConfirmation(const QString& order);
+    // The audit of a confirmed order not yet audited.
     bool audit(const QString& order, const QString& auditor);
     bool cancelAudit(const QString& order);
-    // The production status "结束".
+    // The production status "结束" for an order not in production (取消订单).
     bool end(const QString& order);
     bool changeSalesman(const QString& order, const QString& salesman);
 

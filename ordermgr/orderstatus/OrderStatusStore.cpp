@@ -181,10 +181,10 @@ void OrderStatusStore::readStageList(int tag, bool all, const std::function<void
 bool OrderStatusStore::setStatus(const QString& order, const QString& status) {
     lastError_.clear();
     try {
-        if (book_.setState(order, status))
-            return true;
-        // Deleted meanwhile at another workstation.
-        lastError_ = QStringLiteral("订单") + order + QStringLiteral("不存在。");
+        // Paused or continued after the stored status is checked, not the one the list showed.
+        book_.setProductionState(order, status == OrderBook::StoppedState ? OrderCommand::Pause
+                                                                          : OrderCommand::Continue);
+        return true;
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("order status: %s", qUtf8Printable(error.message()));

@@ -26,6 +26,7 @@
 #include "GbkTextFile.h"
 #include "Launcher.h"
 #include "PartsStock.h"
+#include "RecordConflict.h"
 #include "StockUnit.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
@@ -512,6 +513,8 @@ void OrderViewDialog::loadLines(const OrderViewQuery& query) {
     counter.setMinimumWidth(200);
     counter.setAlignment(Qt::AlignCenter);
     const bool stockNow = !delayStockCheck_->isChecked();
+    lastQuery_ = query;
+    loadedOrders_.clear();
     // The lines of an order share its dates: each date is written once.
     QHash<qint64, QString> dateTexts;
     const auto dateCell = [&dateTexts](const QVariant& value) {
@@ -551,6 +554,8 @@ void OrderViewDialog::loadLines(const OrderViewQuery& query) {
         OrderViewRow& record = rows_[row];
         record.storedCode = line.code;
         record.storedColour = line.colour;
+        record.shown = line.shown;
+        loadedOrders_.insert(line.order);
         // What the stored line withholds is its saved quantity.
         const bool finished = IsFinishedStockItem(line.code, line.colour);
         record.ownFinished = finished ? float(line.quantity) : 0;
@@ -797,7 +802,8 @@ void OrderViewDialog::DeleteClick() {
     if (ui::question(QStringLiteral("是否删除当前行数据？"), Caption, ui::Buttons::YesNo, ui::Icon::Question,
                      this) != ui::Button::Yes)
         return;
-    DeleteRow(row);
+    if (!DeleteRow(row))
+        return;
     for (int column = 1; column < Count; ++column)
         linesGrid_->setCell(column, row, QString());
 }
@@ -816,6 +822,9 @@ bool OrderViewDialog::saveLines() {
         }
     }
     int written = 0;
+    refusals_.clear();
+    refusedAsChanged_ = false;
+    notWithheld_.clear();
     {
         ui::WaitCursor hourglass;
         for (int row = 1; row < linesGrid_->rowCount(); ++row)
@@ -824,13 +833,42 @@ bool OrderViewDialog::saveLines() {
                 ++written;
             }
     }
-    saveButton_->setEnabled(false);
-    if (rowsWithCode != written)
-        ui::information(QStringLiteral("总计数据 ") + QString::number(rowsWithCode) +
-                            QStringLiteral(" 行，本次保存 ") + QString::number(written) +
-                            QStringLiteral(" 行"),
-                        Caption, this);
-    return true;
+    // A refused row keeps its changes for another save, or for reading the lines again.
+    bool unsaved = false;
+    for (int row = 1; row < rows_.size(); ++row)
+        unsaved = unsaved || rows_.at(row).changed;
+    saveButton_->setEnabled(unsaved);
+    reportSave(rowsWithCode, written);
+    // Refused rows not read again keep the window from closing over them.
+    return refusals_.isEmpty() || !saveButton_->isEnabled();
+}
+
+void OrderViewDialog::reportSave(int rowsWithCode, int written) {
+    const QString counts = QStringLiteral("总计数据 ") + QString::number(rowsWithCode) +
+                           QStringLiteral(" 行，本次保存 ") + QString::number(written) +
+                           QStringLiteral(" 行");
+    if (refusals_.isEmpty() && notWithheld_.isEmpty()) {
+        if (rowsWithCode != written)
+            ui::information(counts, Caption, this);
+        return;
+    }
+    QString text = counts + QStringLiteral("。");
+    if (!refusals_.isEmpty())
+        text += QStringLiteral("\n\n") + refusals_.join(QStringLiteral("\n"));
+    if (!notWithheld_.isEmpty())
+        text += QStringLiteral("\n\n") + stock::PartsStock::notWithheldText(notWithheld_);
+    if (!refusedAsChanged_) {
+        ui::warning(text, Caption, this);
+        return;
+    }
+    // Read again, the refused rows show what is stored now; their typing is dropped.
+    if (ui::question(text + QStringLiteral("\n\n是否重新读取？（未保存的修改将丢失）"), Caption,
+                     ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes &&
+        lastQuery_) {
+        const OrderViewQuery query = *lastQuery_;
+        loadLines(query);
+        saveButton_->setEnabled(false);
+    }
 }
 
 bool OrderViewDialog::SaveRow(int row) {
@@ -845,13 +883,17 @@ bool OrderViewDialog::SaveRow(int row) {
             DeleteRow(row);
         return false;
     }
+    const int refusedBefore = refusals_.size();
     bool written = false;
     if (record.kind == OrderViewRow::Kind::New)
         written = InsertRow(row);
     else if (record.kind == OrderViewRow::Kind::Changed)
         written = UpdateRow(row);
-    record.kind = OrderViewRow::Kind::None;
-    record.changed = false;
+    if (refusals_.size() == refusedBefore) {
+        OrderViewRow& kept = rows_[row];
+        kept.kind = OrderViewRow::Kind::None;
+        kept.changed = false;
+    }
     return written;
 }
 
@@ -873,39 +915,79 @@ std::optional<QVariantMap> OrderViewDialog::lineValues(int row) const {
 }
 
 bool OrderViewDialog::InsertRow(int row) {
-    const std::optional<QVariantMap> values = lineValues(row);
-    if (!values)
-        return false;
-    const QString order = InheritedCell(Order, row);
-    data_.orderBook().run(order, [&](OrderBook::Unit& book) {
-        book.ensureViewHeader(
-            order, customerIdOfRow(row), InheritedCell(Customer, row),
-            QDate::fromString(InheritedCell(DeliveryDate, row), QStringLiteral("yyyy-MM-dd")),
-            data_.CurrentUserId());
-        book.countChange(order);
-        book.insertViewLine(order, *values);
-    });
-    ReserveStock(row);
-    saved_ = true;
-    return true;
+    return writeRow(row, true);
 }
 
 bool OrderViewDialog::UpdateRow(int row) {
-    const OrderViewRow& record = rows_.at(row);
+    return writeRow(row, false);
+}
+
+bool OrderViewDialog::writeRow(int row, bool newLine) {
     const std::optional<QVariantMap> values = lineValues(row);
     if (!values)
         return false;
-    const QString order = InheritedCell(Order, row);
-    data_.orderBook().run(order, [&](OrderBook::Unit& book) {
-        book.countChange(order);
-        book.updateViewLine(order, record.storedCode, *values);
-    });
-    ReserveStock(row);
+    OrderViewRow& record = rows_[row];
+    OrderViewSave save;
+    save.order = InheritedCell(Order, row);
+    save.values = *values;
+    save.reservation = reservationOf(row);
+    if (newLine) {
+        save.orderShown = loadedOrders_.contains(save.order);
+        save.customer = customerIdOfRow(row);
+        save.customerName = InheritedCell(Customer, row);
+        save.delivery = QDate::fromString(InheritedCell(DeliveryDate, row), QStringLiteral("yyyy-MM-dd"));
+        save.salesman = data_.CurrentUserId();
+    } else {
+        save.storedCode = record.storedCode;
+        save.shown = record.shown;
+    }
+    const QString rowName = QStringLiteral("第%1行：").arg(row);
+    try {
+        notWithheld_ += OrderViewWrites(data_.IBDatabase3ord, data_.orderBook().retryPolicy()).save(save);
+    } catch (const db::RecordConflict& conflict) {
+        refusals_ << rowName + conflict.message() + QStringLiteral("该行没有写入任何数据。");
+        if (conflict.kind() == db::RecordConflict::Kind::Changed) {
+            refusedAsChanged_ = true;
+        } else {
+            // Gone with its reservation: the row is a line not yet written, kept for the user.
+            record.storedCode.clear();
+            record.storedColour.clear();
+            record.shown.clear();
+            record.ownBlank = 0;
+            record.ownFinished = 0;
+            record.kind = OrderViewRow::Kind::New;
+        }
+        return false;
+    } catch (const stock::RecordBusy& busy) {
+        refusals_ << rowName + busy.message();
+        return false;
+    }
+    keepReservation(row);
+    rows_[row].shown = OrderViewStore::shownValues(*values);
+    loadedOrders_.insert(save.order);
     saved_ = true;
     return true;
 }
 
-void OrderViewDialog::ReserveStock(int row) {
+QList<stock::Withholding> OrderViewDialog::reservationOf(int row) const {
+    const OrderViewRow& record = rows_.at(row);
+    const QString code = linesGrid_->cell(Code, row).trimmed();
+    const QString colour = linesGrid_->cell(Colour, row);
+    const double quantity = InheritedCell(Quantity, row).toDouble();
+    const bool finished = IsFinishedStockItem(code, colour);
+    const double f = finished ? quantity : 0;
+    const double b = finished ? 0 : quantity;
+    const bool moved =
+        !record.storedCode.isEmpty() && (record.storedCode != code || record.storedColour != colour);
+    // The line moved to another part or colour: its reservation moves with it.
+    if (moved)
+        return {
+            stock::Withholding{record.storedCode, record.storedColour, -record.ownBlank, -record.ownFinished},
+            stock::Withholding{code, colour, b, f}};
+    return {stock::Withholding{code, colour, b - record.ownBlank, f - record.ownFinished}};
+}
+
+void OrderViewDialog::keepReservation(int row) {
     OrderViewRow& record = rows_[row];
     const QString code = linesGrid_->cell(Code, row).trimmed();
     const QString colour = linesGrid_->cell(Colour, row);
@@ -913,25 +995,8 @@ void OrderViewDialog::ReserveStock(int row) {
     const bool finished = IsFinishedStockItem(code, colour);
     const double f = finished ? quantity : 0;
     const double b = finished ? 0 : quantity;
-    // The reservation changes of the line go together, or none when another workstation keeps
-    // the stock record.
-    QList<stock::Withholding> changes;
     const bool moved =
         !record.storedCode.isEmpty() && (record.storedCode != code || record.storedColour != colour);
-    if (moved) {
-        // The line moved to another part or colour: its reservation moves with it.
-        changes << stock::Withholding{record.storedCode, record.storedColour, -record.ownBlank,
-                                      -record.ownFinished}
-                << stock::Withholding{code, colour, b, f};
-    } else {
-        changes << stock::Withholding{code, colour, b - record.ownBlank, f - record.ownFinished};
-    }
-    try {
-        stock::PartsStock(data_.IBDatabase3ord).withhold(changes);
-    } catch (const stock::RecordBusy& busy) {
-        ui::warning(busy.message(), Caption, this);
-        return;
-    }
     if (moved) {
         record.beiyong5 += float(b);
         record.beiyong6 += float(f);
@@ -945,40 +1010,28 @@ void OrderViewDialog::ReserveStock(int row) {
     record.storedColour = colour;
 }
 
-void OrderViewDialog::DeleteRow(int row) {
+bool OrderViewDialog::DeleteRow(int row) {
     OrderViewRow& record = rows_[row];
     if (record.kind != OrderViewRow::Kind::New && !record.storedCode.isEmpty()) {
         const QString order = InheritedCell(Order, row);
-        const bool heldStock = record.ownBlank > 0 || record.ownFinished > 0;
-        const stock::Withholding held{record.storedCode, record.storedColour, double(record.ownBlank),
-                                      double(record.ownFinished)};
-        if (heldStock) {
-            try {
-                stock::PartsStock(data_.IBDatabase3ord)
-                    .withhold({{held.code, held.colour, -held.blanks, -held.finished}});
-            } catch (const stock::RecordBusy& busy) {
-                ui::warning(busy.message(), Caption, this);
-                return;
-            }
-        }
+        // The line goes with the stock it held, together or not at all.
         try {
-            data_.orderBook().removeLines(order, record.storedCode, false);
-        } catch (...) {
-            // The line stays, so the stock it held is held again; the failure goes on to the
-            // caller as every other write of this window does, and nothing is logged as deleted.
-            if (heldStock) {
-                try {
-                    stock::PartsStock(data_.IBDatabase3ord).withhold({held});
-                } catch (const stock::RecordBusy& busy) {
-                    ui::warning(busy.message(), Caption, this);
-                }
-            }
-            throw;
+            OrderViewWrites(data_.IBDatabase3ord, data_.orderBook().retryPolicy())
+                .remove(order, record.storedCode, record.shown,
+                        {record.storedCode, record.storedColour, -double(record.ownBlank),
+                         -double(record.ownFinished)});
+        } catch (const db::RecordConflict& conflict) {
+            ui::warning(conflict.message() + QStringLiteral("本次删除没有写入任何数据。"), Caption, this);
+            return false;
+        } catch (const stock::RecordBusy& busy) {
+            ui::warning(busy.message(), Caption, this);
+            return false;
         }
         appendDeletionLog(order + QStringLiteral("  ,  ") + record.storedCode + QStringLiteral("  ,  ") +
                           formatStock(record.ownBlank + record.ownFinished));
     }
     record = OrderViewRow();
+    return true;
 }
 
 void OrderViewDialog::appendDeletionLog(const QString& line) {

@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSet>
 #include <memory>
 
+#include "PartsStock.h"
 #include "ordermgr/orderview/OrderViewRows.h"
 
 class QCheckBox;
@@ -71,14 +73,18 @@ public:
     void RefreshCustomers();   // 刷新客户
     QString printText() const;
 
+    // A row written with its reservation; false when nothing was to be written, or when the row
+    // was refused (the reason kept for the save's message, nothing written).
     bool SaveRow(int row);
     bool InsertRow(int row);
     bool UpdateRow(int row);
     // The stored line's values of a grid row; none for a row without a code, or with nothing
     // ordered and nothing of its own withheld.
     std::optional<QVariantMap> lineValues(int row) const;
-    void DeleteRow(int row);
-    void ReserveStock(int row);
+    // The stored line removed with its reservation; false when refused (said, the line stays).
+    bool DeleteRow(int row);
+    // The changes of the withheld stock that saving the row makes.
+    QList<stock::Withholding> reservationOf(int row) const;
 
 public slots:
     // Esc asks the closing question too.
@@ -90,6 +96,12 @@ protected:
 
 private:
     void loadLines(const OrderViewQuery& query);
+    bool writeRow(int row, bool newLine);
+    // After the row's line and reservation were stored: what the row withholds and shows.
+    void keepReservation(int row);
+    // The save's message: rows written, rows refused and why, reservations that found no stock
+    // record; a row changed elsewhere offers to read the lines again.
+    void reportSave(int rowsWithCode, int written);
     // 清除毛胚预扣 / 清除成品预扣: the current row's withheld blanks or finished goods set to 0 on
     // its colour's stock record, after the question.
     void clearWithheld(bool finished);
@@ -119,6 +131,14 @@ private:
     // Rows whose code is checked once no cell editor is open.
     QList<int> codeChecksDue_;
     QList<OrderViewRow> rows_;
+    // The last load, read again after a refusal when the user wants it.
+    std::optional<OrderViewQuery> lastQuery_;
+    // The orders the view loaded lines of: a new line of one needs its header still there.
+    QSet<QString> loadedOrders_;
+    // What the save in progress could not write, for its message.
+    QStringList refusals_;
+    bool refusedAsChanged_ = false;
+    QList<stock::Withholding> notWithheld_;
     grid::StringGrid* linesGrid_ = nullptr;
     QCheckBox* noPicturesCheck_ = nullptr;
     QCheckBox* noHintsCheck_ = nullptr;

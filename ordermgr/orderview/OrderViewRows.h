@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 namespace ordermgr {
@@ -54,6 +55,8 @@ struct OrderViewRow {
     float ownBlank = 0;
     // The customer number of the name chosen in this row's drop-down.
     QString customerId;
+    // The stored line's values of the columns a save writes, as loaded or last saved here.
+    QVariantList shown;
 };
 
 // Whether an item's quantity is withheld from the qualified stock (beiyong6) rather than from
@@ -72,7 +75,7 @@ QString formatStock(double value);
 struct OrderViewQuery {
     QString condition; // " where ..." after the view's base text
     QVariantMap params;
-    QString error;     // non-empty when the search text is refused
+    QString error; // non-empty when the search text is refused
 };
 
 // The condition of a quantity search ("<5", ">= 10", "<>0"); the error is set for any other text.

@@ -1,5 +1,8 @@
 #include "ordermgr/orderview/OrderViewStore.h"
 
+#include "RecordConflict.h"
+#include "StockUnit.h"
+#include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/PlainRoutines.h"
 
 namespace ordermgr {
@@ -131,6 +134,9 @@ void OrderViewStore::readLines(const OrderViewQuery& query, bool withStock,
         line.plating = orderViewTrimmed(statement, 9);
         line.remark = orderViewTrimmed(statement, 10);
         line.state = orderViewTrimmed(statement, 11);
+        // As stored, untrimmed: CPID2, CPMC, CPDW, CPMS, CPKHID, CPFZID, KUOZHAN5.
+        line.shown = {statement.value(7), statement.value(5), statement.value(6), statement.value(10),
+                      statement.value(8), statement.value(9), statement.value(11)};
         if (withStock) {
             if (partsMode_) {
                 line.mould = orderViewTrimmed(statement, 12);
@@ -233,6 +239,107 @@ QString OrderViewStore::customerIdOfName(const QString& name) {
     statement.close();
     endRead();
     return id;
+}
+
+const QStringList& OrderViewStore::shownColumns() {
+    static const QStringList columns{
+        QStringLiteral("CPID2"),  QStringLiteral("CPMC"),   QStringLiteral("CPDW"),    QStringLiteral("CPMS"),
+        QStringLiteral("CPKHID"), QStringLiteral("CPFZID"), QStringLiteral("KUOZHAN5")};
+    return columns;
+}
+
+db::LoadedRecord OrderViewStore::shownRecord(const QVariantList& shown) {
+    db::LoadedRecord record;
+    if (shown.size() != shownColumns().size())
+        return record;
+    for (int column = 0; column < shown.size(); ++column)
+        record.setValue(shownColumns().at(column), shown.at(column));
+    return record;
+}
+
+QVariantList OrderViewStore::shownValues(const QVariantMap& lineValues) {
+    QVariantList shown;
+    for (const QString& column : shownColumns())
+        shown << lineValues.value(column.toLower());
+    return shown;
+}
+
+OrderViewWrites::OrderViewWrites(db::Attachment& attachment, db::RetryPolicy retry)
+    : attachment_(attachment), retry_(std::move(retry)) {}
+
+template <class Work> auto OrderViewWrites::run(const QString& order, Work&& work) {
+    QString record;
+    try {
+        return db::runUnitOfWork(
+            attachment_,
+            [&](db::Transaction& transaction) {
+                stock::Unit unit(transaction);
+                unit.touching(QStringLiteral("订单 ") + order);
+                // The record the unit was at when it ended, also when the commit is what fails.
+                struct KeepRecord {
+                    QString& to;
+                    const stock::Unit& unit;
+                    ~KeepRecord() { to = unit.record(); }
+                } keep{record, unit};
+                return work(unit);
+            },
+            retry_);
+    } catch (const db::Error& error) {
+        if (!error.isLockConflict())
+            throw;
+        throw stock::RecordBusy(record);
+    }
+}
+
+namespace {
+bool headerThere(db::Transaction& transaction, const QString& order) {
+    db::Statement read(transaction, QStringLiteral("select 1 from ordertable where odid = :id"));
+    read.setParam("id", order);
+    read.execute();
+    return read.next();
+}
+bool lineThere(db::Transaction& transaction, const QString& order, const QString& code) {
+    db::Statement read(transaction,
+                       QStringLiteral("select 1 from orderdtltable where id = :id and cpid = :code"));
+    read.setParams({{"id", order}, {"code", code}});
+    read.execute();
+    return read.next();
+}
+} // namespace
+
+QList<stock::Withholding> OrderViewWrites::save(const OrderViewSave& row) {
+    return run(row.order, [&](stock::Unit& unit) {
+        OrderBook::Unit book(unit.transaction);
+        unit.touching(QStringLiteral("订单 ") + row.order);
+        if (row.storedCode.isEmpty()) {
+            if (row.orderShown && !headerThere(unit.transaction, row.order))
+                throw db::RecordConflict(db::RecordConflict::Kind::Deleted,
+                                         QStringLiteral("订单 ") + row.order);
+            book.ensureViewHeader(row.order, row.customer, row.customerName, row.delivery, row.salesman);
+            book.countChange(row.order);
+            const QString code = row.values.value(QStringLiteral("cpid")).toString();
+            // Added on another workstation since: its line is not written over unseen.
+            if (lineThere(unit.transaction, row.order, code))
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed,
+                                         OrderBook::Unit::viewLineName(row.order, code));
+            book.insertViewLine(row.order, row.values);
+        } else {
+            book.countChange(row.order);
+            book.updateViewLine(row.order, row.storedCode, row.values,
+                                OrderViewStore::shownRecord(row.shown));
+        }
+        return stock::PartsStock::withhold(unit, row.reservation);
+    });
+}
+
+void OrderViewWrites::remove(const QString& order, const QString& storedCode, const QVariantList& shown,
+                             const stock::Withholding& reservation) {
+    run(order, [&](stock::Unit& unit) {
+        OrderBook::Unit book(unit.transaction);
+        book.countChange(order);
+        book.removeViewLine(order, storedCode, OrderViewStore::shownRecord(shown));
+        stock::PartsStock::withhold(unit, {reservation});
+    });
 }
 
 } // namespace ordermgr

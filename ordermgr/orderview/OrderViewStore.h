@@ -9,9 +9,16 @@
 #include <QVariant>
 #include <functional>
 
+#include "PartsStock.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "ordermgr/orderview/OrderViewRows.h"
+
+namespace db {
+class Attachment;
+class LoadedRecord;
+} // namespace db
 
 namespace ordermgr {
 
@@ -29,6 +36,8 @@ struct OrderViewLine {
     QString plating;
     QString remark;
     QString state;
+    // The stored values of the columns a save writes (OrderViewStore::shownColumns()), as read.
+    QVariantList shown;
     // Parts mode: the part's mould and its colour's stock record; else the finished goods over
     // all stores in shul.
     QString mould;
@@ -64,6 +73,14 @@ class OrderViewStore {
 public:
     OrderViewStore(db::Transaction& transaction, bool partsMode);
 
+    // The columns of a stored line that a save writes besides its code, in the order of
+    // OrderViewLine::shown.
+    static const QStringList& shownColumns();
+    // The condition on those columns for the values shown.
+    static db::LoadedRecord shownRecord(const QVariantList& shown);
+    // The values a save writes, as shown afterwards.
+    static QVariantList shownValues(const QVariantMap& lineValues);
+
     // The load's statement before its condition: the lines with their headers and, in parts mode,
     // the stock record of each line's part and colour.
     static QString linesSql(bool partsMode);
@@ -98,6 +115,45 @@ private:
     bool partsMode_;
     db::Statement stockQuery_;
     db::Statement hintsQuery_;
+};
+
+// One row's save: the line, inserted or written over, and the change of its reservation.
+struct OrderViewSave {
+    QString order;
+    // The stored code and values as the view showed them; empty code for a new line.
+    QString storedCode;
+    QVariantList shown;
+    // A new line of an order the view loaded: its header must still be there.
+    bool orderShown = false;
+    // The line's columns (cpid, cpid2, cpmc, cpdw, cpms, cpkhid, cpfzid, kuozhan5).
+    QVariantMap values;
+    // The header of a new order.
+    QString customer;
+    QString customerName;
+    QDate delivery;
+    QString salesman;
+    QList<stock::Withholding> reservation;
+};
+
+// The order view's writes. Each is one unit of work that writes a line and its reservation
+// together, or nothing: a line changed or deleted elsewhere since the view showed it (or a new
+// line's order deleted) throws db::RecordConflict, a line or stock record another workstation
+// holds through every try stock::RecordBusy naming it, any other failure db::Error.
+class OrderViewWrites {
+public:
+    OrderViewWrites(db::Attachment& attachment, db::RetryPolicy retry);
+
+    // The reservations that found no stock record of their colour come back.
+    QList<stock::Withholding> save(const OrderViewSave& row);
+    // The line removed and its reservation given back.
+    void remove(const QString& order, const QString& storedCode, const QVariantList& shown,
+                const stock::Withholding& reservation);
+
+private:
+    template <class Work> auto run(const QString& order, Work&& work);
+
+    db::Attachment& attachment_;
+    db::RetryPolicy retry_;
 };
 
 } // namespace ordermgr

@@ -9,11 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "DataGridColumn.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "RecordConflictPrompt.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "ordermgr/common/PageHost.h"
@@ -309,9 +311,16 @@ void PieceRatePage::deleteListed() {
     const PieceRateQuery conditions = *shown_;
     QString error;
     int deleted = 0;
-    {
+    try {
         ui::WaitCursor hourglass;
-        deleted = store_->remove(conditions, &error);
+        deleted = store_->remove(conditions, store_->listingTotals(), &error);
+    } catch (const db::RecordConflict& conflict) {
+        // Another workstation booked or deleted records of the listing since it was shown.
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict, QStringLiteral("确认"),
+                                              userprompts::ConflictCommand::Delete))
+            showQuery(conditions);
+        return;
     }
     if (deleted < 0) {
         ui::error(QStringLiteral("删除失败：") + error, QStringLiteral("确认"), this);

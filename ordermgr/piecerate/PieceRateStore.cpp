@@ -1,9 +1,14 @@
 #include "ordermgr/piecerate/PieceRateStore.h"
 
+#include <cmath>
+
+#include "Attachment.h"
 #include "Dataset.h"
 #include "DbError.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 
 namespace ordermgr {
 
@@ -183,18 +188,54 @@ void PieceRateStore::open(db::Dataset& query, const PieceRateQuery& conditions) 
     query.open();
 }
 
-int PieceRateStore::remove(const PieceRateQuery& conditions, QString* error) {
+bool PieceRateStore::Totals::operator==(const Totals& other) const {
+    // The amounts are stored with four decimals.
+    return pieces == other.pieces && qualified == other.qualified &&
+           std::abs(amount - other.amount) < 0.00005;
+}
+
+PieceRateStore::Totals PieceRateStore::listingTotals() const {
+    Totals totals;
+    const db::Dataset& rows = *listing_;
+    if (!rows.isOpen())
+        return totals;
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        totals.pieces += rows.value(row, QStringLiteral("FD_ZS")).toLongLong();
+        totals.qualified += rows.value(row, QStringLiteral("FD_HGS")).toLongLong();
+        totals.amount += rows.value(row, QStringLiteral("FD_ZJ")).toDouble();
+    }
+    return totals;
+}
+
+int PieceRateStore::remove(const PieceRateQuery& conditions, const Totals& shown, QString* error) {
+    const QString record = QStringLiteral("所列的计件工资记录");
     try {
-        db::Transaction transaction(database_);
-        return transaction.run(
-            [&] {
-                db::Statement erase(transaction,
-                                    QStringLiteral("delete from tb_jjgz") + periodCondition(conditions));
-                bindPeriod(erase, conditions);
-                erase.execute();
-                return erase.rowsAffected();
-            },
-            db::Transaction::End::Commit);
+        return db::runUnitOfWork(database_, [&](db::Transaction& transaction) {
+            db::Statement sums(transaction,
+                               QStringLiteral("select count(*), coalesce(sum(fd_zs), 0), "
+                                              "coalesce(sum(fd_hgs), 0), coalesce(sum(fd_zj), 0) "
+                                              "from tb_jjgz") +
+                                   periodCondition(conditions));
+            bindPeriod(sums, conditions);
+            sums.execute();
+            sums.next();
+            const int count = sums.value(0).toInt();
+            const Totals stored{sums.value(1).toLongLong(), sums.value(2).toLongLong(),
+                                sums.value(3).toDouble()};
+            sums.close();
+            if (!(stored == shown))
+                throw db::RecordConflict(count == 0 ? db::RecordConflict::Kind::Deleted
+                                                    : db::RecordConflict::Kind::Changed,
+                                         record);
+            db::Statement erase(transaction,
+                                QStringLiteral("delete from tb_jjgz") + periodCondition(conditions));
+            bindPeriod(erase, conditions);
+            erase.execute();
+            // A record booked between the sums and the delete is one the user never saw.
+            if (erase.rowsAffected() != count)
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
+            return erase.rowsAffected();
+        });
     } catch (const db::Error& failure) {
         qWarning("piece-rate deletion: %s", qUtf8Printable(failure.message()));
         if (error)

@@ -75,9 +75,20 @@ public:
     void openListing(const PieceRateQuery& conditions) { open(*listing_, conditions); }
     db::Dataset& listing() { return *listing_; }
 
+    // The sums of a listing as it stands: what a deletion of its records checks first.
+    struct Totals {
+        qint64 pieces = 0;    // FD_ZS
+        qint64 qualified = 0; // FD_HGS
+        double amount = 0;    // FD_ZJ
+        bool operator==(const Totals& other) const;
+    };
+    Totals listingTotals() const;
+
     // Deletes the records of the listing's conditions and commits; the count deleted, or -1 with
-    // the database's message.
-    int remove(const PieceRateQuery& conditions, QString* error);
+    // the database's message. When the records the conditions find are no longer those listed
+    // (shown: listingTotals() of the listing the user saw), nothing is deleted and a
+    // db::RecordConflict says so: changed, or deleted when none is left.
+    int remove(const PieceRateQuery& conditions, const Totals& shown, QString* error);
 
     // The time of a row of the grid: "yyyy-mm-dd hh:nn:ss".
     static QString timeText(const QDateTime& time);

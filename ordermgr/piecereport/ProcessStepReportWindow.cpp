@@ -171,6 +171,7 @@ void ProcessStepReportWindow::showEvent(QShowEvent* event) {
 }
 
 void ProcessStepReportWindow::loadOnShow() {
+    toldNoFormula_ = false;
     grid_->setToolTip(QStringLiteral("当前订单：") + orderId_ + QStringLiteral(" 当前工序：") + process_);
     loadFormulas();
     QCoreApplication::postEvent(this, new LoadEvent);
@@ -276,8 +277,13 @@ void ProcessStepReportWindow::cellEdited(int row, const QString& field) {
     if (field.compare(QStringLiteral("xj"), Qt::CaseInsensitive) != 0) {
         const QString formula = formulaCombo_->currentText();
         if (formula.trimmed().isEmpty()) {
-            ui::error(QStringLiteral("公式不能为空。"), QStringLiteral("公式错误"), this);
-            line.xj = 0;
+            // Without a formula the subtotal stays as it was; the user is told once a showing.
+            if (!toldNoFormula_) {
+                toldNoFormula_ = true;
+                ui::warning(QStringLiteral("工序“%1”没有小计公式，小计保持不变。请在公式框中输入公式。")
+                                .arg(process_),
+                            QStringLiteral("没有公式"), this);
+            }
         } else {
             FormulaContext context{
                 [this](const QString& order, const QString& code) {

@@ -81,6 +81,7 @@ private:
     QString process_;
     QString shownOrder_;
     bool loading_ = false;
+    bool toldNoFormula_ = false; // the process has no subtotal formula, said since the last showing
     bool formulasModified_ = false;
     std::unique_ptr<db::Dataset> lines_;
     grid::DataGrid* grid_ = nullptr;

@@ -8,11 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 #include "AppFolder.h"
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "Launcher.h"
+#include "RecordConflictPrompt.h"
 #include "StringGrid.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
@@ -240,20 +243,17 @@ void PlatingDocumentWindow::LoadPlatingDocument() {
     findNumberEdit_->clear();
     headerStored_ = false;
     bool audited = false;
-    PlatingRows rows;
-    if (!number_.isEmpty()) {
-        if (const std::optional<PlatingHeader> header = store_->header(number_)) {
-            headerStored_ = true;
-            shopBox_->setEditText(header->shop);
-            numberBox_->setEditText(header->number);
-            if (header->sent.isValid())
-                sentDate_->setDate(header->sent);
-            totalEdit_->setText(header->total);
-            audited = header->audited;
-        }
-        rows = store_->lines(number_);
+    shown_ = number_.isEmpty() ? PlatingDocument{} : store_->document(number_);
+    if (const std::optional<PlatingHeader>& header = shown_.header) {
+        headerStored_ = true;
+        shopBox_->setEditText(header->shop);
+        numberBox_->setEditText(header->number);
+        if (header->sent.isValid())
+            sentDate_->setDate(header->sent);
+        totalEdit_->setText(header->total);
+        audited = header->audited;
     }
-    showLines(rows);
+    showLines(shown_.lines);
     setAuditCaption(audited);
     headerChanged_ = false;
     linesChanged_ = false;
@@ -385,10 +385,20 @@ void PlatingDocumentWindow::saveDocument() {
     document.sent = sentDate_->date();
     document.total = totalEdit_->text();
     document.rows = rows;
-    ui::WaitCursor wait;
+    document.shown = shown_;
+    std::optional<ui::WaitCursor> wait(std::in_place);
     const PlatingStore::SaveResult result = store_->save(document);
+    wait.reset();
     switch (result.outcome) {
+    case PlatingStore::Outcome::Conflict: {
+        // Nothing written: another workstation changed or deleted the document since it was shown.
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, *result.conflict, windowTitle()))
+            LoadPlatingDocument();
+        return;
+    }
     case PlatingStore::Outcome::Saved:
+        shown_ = result.stored;
         number_ = number;
         headerStored_ = true;
         headerChanged_ = false;
@@ -419,8 +429,11 @@ void PlatingDocumentWindow::toggleAudit() {
     if (number_.isEmpty())
         return;
     const bool audit = !isAudited();
-    switch (store_->setAudited(number_, audit)) {
+    // Unsaved typing is no part of what is audited: the stored document as shown is.
+    switch (store_->setAudited(number_, audit, shown_)) {
     case PlatingStore::AuditOutcome::Done:
+        if (shown_.header)
+            shown_.header->audited = audit;
         setAuditCaption(audit);
         break;
     case PlatingStore::AuditOutcome::NotStored:
@@ -429,6 +442,12 @@ void PlatingDocumentWindow::toggleAudit() {
     case PlatingStore::AuditOutcome::Failed:
         ui::error("审核失败：" + store_->lastError(), QStringLiteral("错误"), this);
         break;
+    case PlatingStore::AuditOutcome::Conflict: {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, *store_->lastConflict(), windowTitle()))
+            LoadPlatingDocument();
+        break;
+    }
     }
 }
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "ordermgr/plating/PlatingLines.h"
+#include "ordermgr/plating/PlatingStore.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -68,6 +68,7 @@ private:
     PlatingKind kind_;
     std::unique_ptr<PlatingStore> store_;
     QString number_;            // the document the window shows, as stored; empty: a new one
+    PlatingDocument shown_;     // number_'s stored document as shown, for the check of the save
     bool headerStored_ = false; // the document's header is stored
     bool headerChanged_ = false;
     bool linesChanged_ = false;

@@ -1,9 +1,11 @@
 #include "ordermgr/plating/PlatingStore.h"
 
+#include "Attachment.h"
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "FieldNumbers.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "ordermgr/core/PlainRoutines.h"
 
 namespace ordermgr {
@@ -11,6 +13,12 @@ namespace ordermgr {
 namespace {
 
 const QString Audited = QStringLiteral("是");
+
+const QString HeaderSql = QStringLiteral("select * from DIANDUH where id=:id and DANJULEIXING=:kind");
+const QString LinesSql =
+    QStringLiteral("select LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,DIANDUFEI,CIPINSHULIANG,"
+                   "DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,SHOUDAOSHULIANG * DIANDUFEI as XIAOJI,"
+                   "YANSHOUREN,BEIZHU from diandub where id=:id and DANJULEIXING=:kind order by xh");
 
 QString text(const db::Statement& statement, const char* column) {
     return statement.value(QString::fromLatin1(column)).toString().trimmed();
@@ -51,47 +59,45 @@ QVariant dateValue(const QString& cell) {
 
 PlatingStore::PlatingStore(db::Transaction& transaction, PlatingKind kind)
     : transaction_(transaction), kind_(kind),
-      headerQuery_(transaction, QStringLiteral("select * from DIANDUH where id=:id and DANJULEIXING=:kind")),
-      linesQuery_(
-          transaction,
-          QStringLiteral("select LIUCHENGDAN,PJID,SHULIANG,SHOUDAOSHULIANG,DIANDUFEI,CIPINSHULIANG,"
-                         "DIUSHIBAOFEI,PEICHANGDANJIA,SHOUHUORIQ,SHOUDAOSHULIANG * DIANDUFEI as XIAOJI,"
-                         "YANSHOUREN,BEIZHU from diandub where id=:id and DANJULEIXING=:kind order by xh")),
       orderLinesQuery_(
           transaction,
           QStringLiteral("select CPID,CPMC,CPFZID from ORDERDTLTABLE where id=:id order by kuozhan6")) {}
 
-std::optional<PlatingHeader> PlatingStore::header(const QString& number) {
-    headerQuery_.close();
-    headerQuery_.setParam("id", number);
-    headerQuery_.setParam("kind", int(kind_));
-    headerQuery_.execute();
+QString PlatingStore::recordName(const QString& number) const {
+    return (kind_ == PlatingKind::ProductionList ? QStringLiteral("生产总单 ")
+                                                 : QStringLiteral("电镀录入单 ")) +
+           number.trimmed();
+}
+
+std::optional<PlatingHeader> PlatingStore::readHeader(db::Transaction& transaction, const QString& number) {
+    db::Statement query(transaction, HeaderSql);
+    query.setParam("id", number);
+    query.setParam("kind", int(kind_));
+    query.execute();
     std::optional<PlatingHeader> header;
-    if (headerQuery_.next()) {
+    if (query.next()) {
         header.emplace();
-        header->shop = text(headerQuery_, "DIANDUCHANG");
-        header->number = text(headerQuery_, "ID");
-        const QVariant sent = headerQuery_.value("SONGDUSHIJIAN");
+        header->shop = text(query, "DIANDUCHANG");
+        header->number = text(query, "ID");
+        const QVariant sent = query.value("SONGDUSHIJIAN");
         if (!sent.isNull())
             header->sent = sent.toDate();
-        const QVariant total = headerQuery_.value("ZONG");
+        const QVariant total = query.value("ZONG");
         if (!total.isNull())
             header->total = displayformat::formatNumber(total.toDouble(), QStringLiteral("0.00"));
-        header->audited = text(headerQuery_, "SHIFOUSHENHE") == Audited;
+        header->audited = text(query, "SHIFOUSHENHE") == Audited;
     }
-    headerQuery_.close();
-    transaction_.commit();
     return header;
 }
 
-PlatingRows PlatingStore::lines(const QString& number) {
-    linesQuery_.close();
-    linesQuery_.setParam("id", number);
-    linesQuery_.setParam("kind", int(kind_));
-    linesQuery_.execute();
+PlatingRows PlatingStore::readLines(db::Transaction& transaction, const QString& number) {
+    db::Statement query(transaction, LinesSql);
+    query.setParam("id", number);
+    query.setParam("kind", int(kind_));
+    query.execute();
     PlatingRows rows;
-    while (linesQuery_.next()) {
-        const auto cell = [this](int column) { return linesQuery_.value(column); };
+    while (query.next()) {
+        const auto cell = [&query](int column) { return query.value(column); };
         rows << QStringList{QString(),
                             cell(0).toString().trimmed(),
                             cell(1).toString().trimmed(),
@@ -107,9 +113,25 @@ PlatingRows PlatingStore::lines(const QString& number) {
                             cell(10).toString().trimmed(),
                             cell(11).toString().trimmed()};
     }
-    linesQuery_.close();
+    return rows;
+}
+
+std::optional<PlatingHeader> PlatingStore::header(const QString& number) {
+    std::optional<PlatingHeader> header = readHeader(transaction_, number);
+    transaction_.commit();
+    return header;
+}
+
+PlatingRows PlatingStore::lines(const QString& number) {
+    PlatingRows rows = readLines(transaction_, number);
     transaction_.commit();
     return rows;
+}
+
+PlatingDocument PlatingStore::document(const QString& number) {
+    PlatingDocument document{readHeader(transaction_, number), readLines(transaction_, number)};
+    transaction_.commit();
+    return document;
 }
 
 PlatingRows PlatingStore::orderLines(const QString& order) {
@@ -156,10 +178,10 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
     const bool removeOld = !loaded.isEmpty();
     const int kind = int(kind_);
 
-    db::Transaction& transaction = transaction_;
     int failedRow = -1;
     try {
-        transaction.run([&] {
+        db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& transaction) {
+            failedRow = -1;
             db::Statement audited(transaction,
                                   QStringLiteral("select count(*) from DIANDUH where (id=:old or id=:id) and "
                                                  "DANJULEIXING=:kind and SHIFOUSHENHE=:yes"));
@@ -170,6 +192,20 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
                 return;
             }
             audited.close();
+            if (document.shown && removeOld) {
+                // The header is held first, so that two saves of the document meet here and the
+                // later one compares with what the earlier one stored.
+                db::Statement hold(transaction, QStringLiteral("update DIANDUH set DIANDUCHANG = DIANDUCHANG "
+                                                               "where id=:id and DANJULEIXING=:kind"));
+                hold.setParams({{"id", old}, {"kind", kind}});
+                hold.execute();
+                const PlatingDocument stored{readHeader(transaction, old), readLines(transaction, old)};
+                if (stored != *document.shown)
+                    throw db::RecordConflict(document.shown->header && !stored.header
+                                                 ? db::RecordConflict::Kind::Deleted
+                                                 : db::RecordConflict::Kind::Changed,
+                                             recordName(old));
+            }
             if (writeHeader) {
                 failedRow = 0;
                 db::Statement remove(
@@ -225,8 +261,12 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
                 }
                 failedRow = -1;
             }
+            result.stored = {readHeader(transaction, number), readLines(transaction, number)};
             result.outcome = Outcome::Saved;
         });
+    } catch (const db::RecordConflict& conflict) {
+        result.outcome = Outcome::Conflict;
+        result.conflict = conflict;
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("plating document %s: %s", qUtf8Printable(number), qUtf8Printable(error.message()));
@@ -238,21 +278,35 @@ PlatingStore::SaveResult PlatingStore::save(const Save& document) {
     return result;
 }
 
-PlatingStore::AuditOutcome PlatingStore::setAudited(const QString& number, bool audited) {
+PlatingStore::AuditOutcome PlatingStore::setAudited(const QString& number, bool audited,
+                                                    const std::optional<PlatingDocument>& shown) {
     lastError_.clear();
+    lastConflict_.reset();
+    const QString id = number.trimmed();
     try {
         int changed = 0;
-        transaction_.run([&] {
+        db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& transaction) {
             db::Statement mark(
-                transaction_,
+                transaction,
                 QStringLiteral("update DIANDUH set SHIFOUSHENHE=:mark where id=:id and DANJULEIXING=:kind"));
-            mark.setParams({{"mark", audited ? QVariant(Audited) : QVariant()},
-                            {"id", number.trimmed()},
-                            {"kind", int(kind_)}});
+            mark.setParams(
+                {{"mark", audited ? QVariant(Audited) : QVariant()}, {"id", id}, {"kind", int(kind_)}});
             mark.execute();
             changed = mark.rowsAffected();
+            if (!shown || !shown->header)
+                return;
+            if (changed == 0)
+                throw db::RecordConflict(db::RecordConflict::Kind::Deleted, recordName(id));
+            // The header is held by the mark: the document compared is the one marked.
+            PlatingDocument expected = *shown;
+            expected.header->audited = audited;
+            if (PlatingDocument{readHeader(transaction, id), readLines(transaction, id)} != expected)
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed, recordName(id));
         });
         return changed > 0 ? AuditOutcome::Done : AuditOutcome::NotStored;
+    } catch (const db::RecordConflict& conflict) {
+        lastConflict_ = conflict;
+        return AuditOutcome::Conflict;
     } catch (const db::Error& error) {
         lastError_ = error.message();
         qWarning("plating document %s audit: %s", qUtf8Printable(number), qUtf8Printable(error.message()));

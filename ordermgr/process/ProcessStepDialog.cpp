@@ -20,13 +20,13 @@
 #include "ReportRequest.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
+#include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/picview/PictureOpeners.h"
 #include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessSheet.h"
 #include "ordermgr/process/SettleAndShipDialog.h"
-#include "ordermgr/production/BusCodes.h"
 
 namespace ordermgr {
 
@@ -335,7 +335,10 @@ void ProcessStepDialog::fillRecord(const ProcessRecord& r) {
 void ProcessStepDialog::ShowNextProcess() {
     const double total = store_.PreviousHandOverQuantity(order_, product_, previous_);
     const std::optional<ProcessRecord> record = store_.record(order_, product_, process_);
-    if (!record) {
+    // Transfer planning writes a row for every process it plans; one that production has neither
+    // started nor completed is worked on like a process without a row: from what the previous
+    // process handed over.
+    if (!record || (!record->started.isValid() && !record->ended.isValid())) {
         QString unit;
         store_.OrderLineNetQuantity(order_, product_, &unit);
         const QDateTime now = QDateTime::currentDateTime();
@@ -344,7 +347,9 @@ void ProcessStepDialog::ShowNextProcess() {
         return;
     }
     fillRecord(*record);
-    setV(3, 1, n2(total));
+    // A supplement line starts in the process with the pieces it was made for: no previous process
+    // of its own handed anything over, so the quantity it took over is its own.
+    setV(3, 1, n2(store_.ProcessRecordExists(order_, product_, previous_) ? total : record->takenOver));
 }
 
 void ProcessStepDialog::ShowProcessRecord() {

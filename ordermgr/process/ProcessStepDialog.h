@@ -93,7 +93,7 @@ private:
     void ShowNextProcess();
     void ShowProcessRecord();
     void fillRecord(const ProcessRecord& record);
-    // A process without its record yet: the whole quantity handed on, from the previous process.
+    // A process not started yet: the whole quantity handed on, from the previous process.
     void fillFresh(const QString& start, const QString& end, double total, const QString& unit);
     void recalculate(int column, int row);
     void makeUpToTotalToggled();

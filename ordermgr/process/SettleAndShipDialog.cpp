@@ -13,14 +13,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "AppFolder.h"
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "StringGrid.h"
 #include "TemplateWorkbook.h"
 #include "WorkbookWriter.h"
+#include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
-#include "ordermgr/production/BusCodes.h"
 
 namespace ordermgr {
 
@@ -155,6 +156,8 @@ void SettleAndShipDialog::loadStage() {
     paymentDoneButton_->setEnabled(paymentStage() && data_.HasRight(stage_, QStringLiteral("审核")));
     orderLabel_->setText(QStringLiteral("订单号：") + order_);
     totalLabel_->clear();
+    // A payment typed before is never offered for booking again.
+    paymentEdit_->clear();
     const QStringList titles = headers(paymentStage());
     linesGrid_->setRowCount(2);
     for (int column = 0; column < Columns; ++column) {
@@ -266,6 +269,14 @@ bool SettleAndShipDialog::amount(double* value) {
     return true;
 }
 
+QStringList SettleAndShipDialog::shownLines() const {
+    QStringList products;
+    for (int row = 1; row < linesGrid_->rowCount(); ++row)
+        if (const QString product = linesGrid_->cell(1, row).trimmed(); !product.isEmpty())
+            products << product;
+    return products;
+}
+
 void SettleAndShipDialog::told(int step, int busCode, const QString& status) {
     WorkflowStepDialog::told(step, busCode, stage_ + '^' + order_, order_, status);
 }
@@ -302,7 +313,7 @@ bool SettleAndShipDialog::bookShipments(bool final) {
     // sets the production start date.
     const StageStore::Outcome outcome =
         StageStore(data_.IBTransaction3, data_.orderBook())
-            .ship(order_, stage_, shipments, final, !final && openerCompleted_.isEmpty());
+            .ship(order_, stage_, shownLines(), shipments, final, !final && openerCompleted_.isEmpty());
     if (!outcome.tooMuch.isEmpty()) {
         ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
         return false;
@@ -325,11 +336,12 @@ void SettleAndShipDialog::bookPayment(bool final) {
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单开始结帐？").arg(order_), {}, ui::Icon::Question, this))
         return;
     const StageStore::Outcome outcome =
-        StageStore(data_.IBTransaction3, data_.orderBook()).pay(order_, stage_, paid, final);
+        StageStore(data_.IBTransaction3, data_.orderBook()).pay(order_, stage_, shownLines(), paid, final);
     if (!outcome.done) {
         ui::error(QStringLiteral("收款没有保存：") + outcome.error, {}, this);
         return;
     }
+    paymentEdit_->clear();
     if (final)
         told(7, BUS_PAYMENT_DONE, QStringLiteral("结帐完成"));
     else
@@ -350,12 +362,13 @@ void SettleAndShipDialog::exportLines() {
         ui::warning(QStringLiteral("此操作需有当前工序的打印权限。"), {}, this);
         return;
     }
-    const QString path = QDir::temp().filePath(
-        order_ + QStringLiteral("数据-%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMddhhmmss")));
+    const QString path =
+        AppFolder::documentsFolder() + order_ +
+        QStringLiteral("数据-%1.xlsx").arg(QDateTime::currentDateTime().toString("yyyyMMddhhmmss"));
     if (!exportTo(path))
         return;
     if (!sheet::openInSpreadsheetProgram(path))
-        ui::warning(QStringLiteral("你的电脑没有安装excel程序，无法完成此功能!"), {}, this);
+        ui::information(sheet::workbookKeptText(path), QStringLiteral("提示"), this);
 }
 
 bool SettleAndShipDialog::exportTo(const QString& path) {

@@ -43,8 +43,8 @@ public:
     void markShippingDone();       // 发货完成
     void bookPaymentInProgress();  // 结帐进行中
     void bookFinalPayment();       // 结帐完成
-    // 导出…: the grid as a workbook at path (empty: a file of the temporary folder), opened with
-    // the desktop's spreadsheet program.
+    // 导出…: the grid as a workbook in the office's documents folder, opened with the desktop's
+    // spreadsheet program (where it is said when there is none).
     void exportLines();
     bool exportTo(const QString& path);
 
@@ -66,6 +66,8 @@ private:
     QPushButton* exportButton_ = nullptr;
 
     bool paymentStage() const;
+    // The products of the lines on view; a final step moves the stage on these only.
+    QStringList shownLines() const;
     bool shipmentsOk(QList<Shipment>* shipments);
     bool amount(double* value);
     // The typed shipments booked, in progress or final; false (the user told) when they were not.

@@ -1,5 +1,7 @@
 #include "ordermgr/process/StageStore.h"
 
+#include <QSet>
+
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "Statement.h"
@@ -20,12 +22,13 @@ struct TooMuch {
     QString product;
 };
 
-// Each line's own lists get the stage: into the current list, or moved to the completed list.
-// Only the lines named when products is given.
+// Each named line's own lists get the stage: into the current list, or moved to the completed
+// list. The order's other tracking rows (supplements still in production) are left as they are.
 void moveStage(OrderBook::Unit& book, const QString& order, const QString& stage, bool final,
-               const QStringList* products = nullptr) {
+               const QStringList& products) {
+    const QSet<QString> named(products.cbegin(), products.cend());
     for (const auto& [product, lists] : book.lockedOrderLists(order)) {
-        if (products && !products->contains(product))
+        if (!named.contains(product))
             continue;
         LineLists changed = lists;
         changed.current =
@@ -95,7 +98,7 @@ QString StageStore::summary(const QString& order) {
     return summary;
 }
 
-StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
+StageStore::Outcome StageStore::ship(const QString& order, const QString& stage, const QStringList& lines,
                                      const QList<Shipment>& shipments, bool final, bool setStartDate) {
     Outcome outcome;
     try {
@@ -109,7 +112,7 @@ StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
             QStringList shipped;
             for (const Shipment& shipment : shipments)
                 shipped << shipment.product;
-            moveStage(book, order, stage, final, final ? nullptr : &shipped);
+            moveStage(book, order, stage, final, final ? lines : shipped);
             book.ship(order, final, setStartDate);
         });
         outcome.done = true;
@@ -123,13 +126,14 @@ StageStore::Outcome StageStore::ship(const QString& order, const QString& stage,
     return outcome;
 }
 
-StageStore::Outcome StageStore::pay(const QString& order, const QString& stage, double amount, bool final) {
+StageStore::Outcome StageStore::pay(const QString& order, const QString& stage, const QStringList& lines,
+                                    double amount, bool final) {
     Outcome outcome;
     try {
         book_.run(order, [&](OrderBook::Unit& book) {
             book.pay(order, amount, final);
             if (final)
-                moveStage(book, order, stage, true);
+                moveStage(book, order, stage, true, lines);
         });
         outcome.done = true;
     } catch (const db::Error& error) {

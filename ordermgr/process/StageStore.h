@@ -47,13 +47,15 @@ public:
     };
     // Shipping in progress (final false): the shipped lines get the stage in their current list,
     // and the production start date is set when setStartDate. Shipping finished (final true): the
-    // stage moves to the completed list of every line. Refused as a whole (tooMuch) when a line's
-    // shipments would pass its completed quantity.
-    Outcome ship(const QString& order, const QString& stage, const QList<Shipment>& shipments, bool final,
-                 bool setStartDate = false);
-    // A payment of the amount; final moves the stage to every line's completed list and marks
-    // the order paid.
-    Outcome pay(const QString& order, const QString& stage, double amount, bool final);
+    // stage moves to the completed list of each of the lines (the order's lines on view; a
+    // supplement line still in production keeps its lists). Refused as a whole (tooMuch) when a
+    // line's shipments would pass its completed quantity.
+    Outcome ship(const QString& order, const QString& stage, const QStringList& lines,
+                 const QList<Shipment>& shipments, bool final, bool setStartDate = false);
+    // A payment of the amount; final moves the stage to the completed list of each of the lines
+    // and marks the order paid.
+    Outcome pay(const QString& order, const QString& stage, const QStringList& lines, double amount,
+                bool final);
 
 private:
     db::Transaction& transaction_;

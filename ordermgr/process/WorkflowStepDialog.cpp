@@ -1,8 +1,8 @@
 #include "ordermgr/process/WorkflowStepDialog.h"
 
 #include "WindowMessages.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
 
 namespace ordermgr {
 

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
@@ -19,7 +20,9 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
-#include "BoxPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/GridSort.h"
 #include "ordermgr/common/PageHost.h"
@@ -29,9 +32,6 @@
 #include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/processtab/ProcessOrderSetting.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 
@@ -40,6 +40,7 @@ namespace {
 const QString ProcessModule = QStringLiteral("工序管理");
 const QString AllProcesses = QStringLiteral("全部工序");
 const QString PaymentStage = QStringLiteral("$结帐");
+const QString ShippingStage = QStringLiteral("$发货");
 const QString Browse = QStringLiteral("浏览");
 const QString FirstItem = QStringLiteral("请选择工序");
 const QStringList Titles = {"日期时间", "来源订单",   "产品编号",   "生产要求", "消息",
@@ -209,9 +210,22 @@ void ProcessTabPage::pageShown() {
     processCombo_->clear();
     processCombo_->addItem(FirstItem);
     ErrorHandler::guard([&] {
-        for (const QString& process : store_->processNames())
-            if (processAllowed(process))
+        // The workshop processes, then, set apart, the two stages an order ends with (shipping and
+        // payment are reached from their lines like a process). Other names beginning with "$"
+        // (the piece-wage right) are no process and are not offered.
+        QStringList stages;
+        for (const QString& process : store_->processNames()) {
+            if (!processAllowed(process))
+                continue;
+            if (process == ShippingStage || process == PaymentStage)
+                stages << process;
+            else if (!process.startsWith(u'$'))
                 processCombo_->addItem(process);
+        }
+        if (!stages.isEmpty()) {
+            processCombo_->insertSeparator(processCombo_->count());
+            processCombo_->addItems(stages);
+        }
     });
     processCombo_->setCurrentIndex(0);
     processCombo_->setProperty("Tag", 0);

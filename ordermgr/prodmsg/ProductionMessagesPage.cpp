@@ -11,13 +11,13 @@
 #include "ErrorText.h"
 #include "InputTextDialog.h"
 #include "WaitCursor.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/prodmsg/ProductionMessageList.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 

@@ -16,6 +16,7 @@
 #include "HtmlView.h"
 #include "Launcher.h"
 #include "PictureCache.h"
+#include "ReportPrinter.h"
 #include "WaitCursor.h"
 #include "WindowMessages.h"
 #include "WindowPlacement.h"
@@ -185,8 +186,11 @@ void ReportWindow::printPreview() {
 void ReportWindow::printReport() {
     QString printedTo;
     QString error;
-    if (pageView_->print(&printedTo, &error)) {
+    bool noPrinter = false;
+    if (pageView_->print(&printedTo, &error, lastTemplate_, &noPrinter)) {
         lastPrintedTo_ = printedTo;
+        if (noPrinter)
+            ui::information(report::ReportPrinter::noPrinterText(printedTo), QStringLiteral("提示"), this);
         return;
     }
     if (!error.isEmpty())

@@ -8,10 +8,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DisplayFormat.h"
 #include "FailureText.h"
 #include "Gbk.h"
+#include "RecordConflictPrompt.h"
 #include "StringGrid.h"
 #include "ordermgr/common/ErrorHandler.h"
 #include "ordermgr/common/OwnedWindows.h"
@@ -194,12 +196,20 @@ void MemoDialog::deleteMemo() {
         return;
     if (!ui::askYesNo(QStringLiteral("确认删除当前记录?"), QStringLiteral("确认"), ui::Icon::Question, this))
         return;
-    ErrorHandler::guard([&] {
-        store_.remove(kind_, key);
-        for (int column = 0; column < Columns; ++column)
-            memoGrid_->setCell(column, row, QString());
-        keys_[row] = 0;
-    });
+    bool removed = false;
+    const QString time = memoGrid_->cell(1, row);
+    if (!ErrorHandler::guard([&] { removed = store_.remove(kind_, key); }))
+        return;
+    // Deleted or found deleted elsewhere, the memo leaves the grid; the latter is said.
+    for (int column = 0; column < Columns; ++column)
+        memoGrid_->setCell(column, row, QString());
+    keys_[row] = 0;
+    if (!removed) {
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(
+            prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted, QStringLiteral("备忘录 ") + time),
+            windowTitle());
+    }
 }
 
 void MemoDialog::findNext() {

@@ -33,7 +33,8 @@ public:
     QList<Memo> list(int kind, const QString& owner);
     // Stores the text with the current time; the stored memo with its key comes back.
     Memo add(int kind, const QString& owner, const QString& text, const QString& author);
-    // Deletes the memo of that key only; false when there was none.
+    // Deletes the memo of that key only; false when there was none (another workstation deleted
+    // it since it was listed). A memo is never changed once stored, so its key names it whole.
     bool remove(int kind, qint64 key);
 
     // The box's lines joined without line breaks, at most MaxLength characters.

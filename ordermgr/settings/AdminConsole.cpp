@@ -6,11 +6,12 @@
 #include "AppFolder.h"
 #include "DbError.h"
 #include "ErrorText.h"
+#include "RecordConflict.h"
 #include "UserPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/SettingsTable.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
 
 namespace ordermgr {
 
@@ -171,8 +172,9 @@ void AdminConsole::set(const Line& line) {
         else
             SettingsTable(data_.IBTransaction3)
                 .write(QString::fromLatin1(row->key), value, label, row->number);
+    } catch (const db::RecordConflict& conflict) {
+        prompts_.error(conflict.message() + QStringLiteral("本次操作没有写入任何数据。"));
     } catch (const db::Error& error) {
-        data_.IBTransaction3.rollback();
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
     }
 }

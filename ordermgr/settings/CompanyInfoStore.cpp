@@ -1,6 +1,10 @@
 #include "ordermgr/settings/CompanyInfoStore.h"
 
+#include "Attachment.h"
+#include "RecordConflict.h"
+#include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 
 namespace ordermgr {
 
@@ -11,9 +15,7 @@ QList<int> CompanyInfoStore::numbers() {
     return numbers;
 }
 
-CompanyInfoStore::CompanyInfoStore(db::Transaction& transaction)
-    : transaction_(transaction),
-      update_(transaction, "update rcinfo set rctext = :rctext where rckey = 'main' and rcinteger = :n") {}
+CompanyInfoStore::CompanyInfoStore(db::Transaction& transaction) : transaction_(transaction) {}
 
 QMap<int, QString> CompanyInfoStore::read() {
     db::Statement select(transaction_, "select rcinteger, rctext from rcinfo where rckey = 'main'");
@@ -25,16 +27,36 @@ QMap<int, QString> CompanyInfoStore::read() {
     return rows;
 }
 
-void CompanyInfoStore::save(const QMap<int, QString>& values) {
-    transaction_.run([&] {
-        for (int number : numbers()) {
-            if (!values.contains(number))
-                continue;
-            update_.setParam("rctext", values.value(number));
-            update_.setParam("n", number);
-            update_.execute();
+QList<int> CompanyInfoStore::save(const QMap<int, QString>& values, const QMap<int, QString>& loaded,
+                                  const std::function<QString(int)>& name) {
+    QList<int> changed;
+    for (int number : numbers())
+        if (values.contains(number) && values.value(number) != loaded.value(number))
+            changed << number;
+    if (changed.isEmpty())
+        return changed;
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& transaction) {
+        // A row still as loaded, or already holding the new value, takes it.
+        db::Statement update(transaction,
+                             "update rcinfo set rctext = :rctext where rckey = 'main' and rcinteger = :n and "
+                             "(rctext is not distinct from :was or rctext is not distinct from :rctext)");
+        db::Statement find(transaction, "select 1 from rcinfo where rckey = 'main' and rcinteger = :n");
+        for (int number : changed) {
+            update.setParams(
+                {{"rctext", values.value(number)},
+                 {"n", number},
+                 {"was", loaded.contains(number) ? QVariant(loaded.value(number)) : QVariant()}});
+            update.execute();
+            db::requireRecordWritten(update, name ? name(number) : QStringLiteral("公司资料 %1").arg(number),
+                                     [&] {
+                                         find.close();
+                                         find.setParam("n", number);
+                                         find.execute();
+                                         return find.next();
+                                     });
         }
     });
+    return changed;
 }
 
 } // namespace ordermgr

@@ -3,8 +3,7 @@
 
 #include <QMap>
 #include <QString>
-
-#include "Statement.h"
+#include <functional>
 
 namespace db {
 class Transaction;
@@ -13,8 +12,10 @@ class Transaction;
 namespace ordermgr {
 
 // The company information of the settings tab: the rcinfo rows 1 .. 16 of key 'main' (4 is
-// none). All rows are written in one unit of work with the values bound, so a value holding a
-// quote is saved like any other and a failure leaves every row as it was.
+// none). A save writes only the rows the user changed, in one unit of work with the values bound,
+// so a value holding a quote is saved like any other and a failure leaves every row as it was.
+// Another workstation's save of other rows meanwhile stays; one of the same row (to another
+// value) is a db::RecordConflict, and so is a row gone.
 class CompanyInfoStore {
 public:
     // The numbers of the rows the settings tab edits: 1, 2, 3, 5 .. 16.
@@ -24,13 +25,15 @@ public:
 
     // Every row of key 'main' by its number (rctext, trailing blanks kept).
     QMap<int, QString> read();
-    // Writes the values of the edited numbers; other numbers are ignored. Commits, keeping the
-    // transaction; on a database error nothing is written and the error reaches the caller.
-    void save(const QMap<int, QString>& values);
+    // Writes the values that differ from those loaded (as read() gave them when the grid was
+    // shown); other numbers are ignored. Commits; on a database error or a conflict nothing is
+    // written and the error reaches the caller. name: a row's name in the messages. The numbers
+    // written come back.
+    QList<int> save(const QMap<int, QString>& values, const QMap<int, QString>& loaded,
+                    const std::function<QString(int)>& name = {});
 
 private:
     db::Transaction& transaction_;
-    db::Statement update_;
 };
 
 } // namespace ordermgr

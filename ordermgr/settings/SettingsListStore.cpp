@@ -2,9 +2,12 @@
 
 #include <QVariantMap>
 
+#include "Attachment.h"
 #include "DbError.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "ordermgr/core/ColumnTexts.h"
 
 namespace ordermgr {
@@ -30,14 +33,30 @@ QString SettingsListStore::processOrder() {
     return order;
 }
 
-bool SettingsListStore::write(const QString& sql, const QVariantMap& params, int expectedRows) {
+QString SettingsListStore::processName(const QString& name) {
+    return QStringLiteral("工序 ") + name;
+}
+
+QString SettingsListStore::warehouseName(const QString& name) {
+    return QStringLiteral("仓库 ") + name;
+}
+
+bool SettingsListStore::write(const QString& sql, const QVariantMap& params, int expectedRows,
+                              const QString& record, const QString& existsSql) {
     try {
-        db::Statement statement(transaction_, sql);
-        statement.setParams(params);
-        statement.execute();
-        const bool done = expectedRows < 0 || statement.rowsAffected() == expectedRows;
-        transaction_.commit();
-        return done;
+        return db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& transaction) {
+            db::Statement statement(transaction, sql);
+            statement.setParams(params);
+            statement.execute();
+            if (!existsSql.isEmpty() && statement.rowsAffected() == 0) {
+                db::Statement exists(transaction, existsSql);
+                exists.setParams(params);
+                exists.execute();
+                if (!exists.next())
+                    throw db::RecordConflict(db::RecordConflict::Kind::Deleted, record);
+            }
+            return expectedRows < 0 || statement.rowsAffected() == expectedRows;
+        });
     } catch (const db::Error&) {
         return false;
     }
@@ -49,7 +68,8 @@ bool SettingsListStore::addProcess(const QString& name) {
 }
 
 bool SettingsListStore::deleteProcess(const QString& name) {
-    return write(QStringLiteral("delete from GXSDTABLE where GXM = :name"), {{"name", name}});
+    return write(QStringLiteral("delete from GXSDTABLE where GXM = :name"), {{"name", name}}, -1,
+                 processName(name), QStringLiteral("select 1 from GXSDTABLE where GXM = :name"));
 }
 
 bool SettingsListStore::addWarehouse(const QString& name) {
@@ -60,7 +80,8 @@ bool SettingsListStore::addWarehouse(const QString& name) {
 bool SettingsListStore::deleteWarehouse(const QString& name) {
     return write(QStringLiteral("delete from CKSDTABLE where CKM = :name and not exists "
                                 "(select 1 from TB_CPZKB where FB_CKH = CKSDTABLE.CKM and FB_SL > 0)"),
-                 {{"name", name}}, 1);
+                 {{"name", name}}, 1, warehouseName(name),
+                 QStringLiteral("select 1 from CKSDTABLE where CKM = :name"));
 }
 
 qint64 SettingsListStore::warehouseStock(const QString& name) {

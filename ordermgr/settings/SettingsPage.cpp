@@ -149,8 +149,7 @@ void SettingsPage::attachBus(BusSender& sender) {
     console_->setSender(&sender);
 }
 
-void SettingsPage::pageShown() {
-    sheet_->load();
+void SettingsPage::showCompanyInfo() {
     showingCells_ = true;
     for (int row = 0; row < SettingsSheet::Rows; ++row) {
         for (int column = 0; column < SettingsSheet::Columns; ++column) {
@@ -161,6 +160,12 @@ void SettingsPage::pageShown() {
         }
     }
     showingCells_ = false;
+    saveButton_->setEnabled(false);
+}
+
+void SettingsPage::pageShown() {
+    sheet_->load();
+    showCompanyInfo();
     showProcesses();
     showWarehouses();
     for (int index = 0; index < SettingsSheet::FlagCount; ++index)
@@ -180,8 +185,9 @@ void SettingsPage::saveCompanyInfo() {
         for (int column = 0; column < SettingsSheet::Columns; ++column)
             if (const int number = SettingsSheet::number(column, row))
                 values.insert(number, companyGrid_->cell(column, row));
-    if (sheet_->saveCompanyInfo(values))
-        saveButton_->setEnabled(false);
+    // Saved or read again: the grid shows the stored rows, other workstations' changes with them.
+    if (sheet_->saveCompanyInfo(values) != SettingsSheet::CompanySave::NotSaved)
+        showCompanyInfo();
 }
 
 void SettingsPage::addProcess() {

@@ -50,6 +50,7 @@ public:
 
 private:
     void flagClicked(int index);
+    void showCompanyInfo();
     void showProcesses();
     void showWarehouses();
 

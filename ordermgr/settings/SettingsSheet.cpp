@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "ErrorText.h"
 #include "Gbk.h"
+#include "RecordConflictPrompt.h"
 #include "Statement.h"
 #include "UserPrompts.h"
 #include "ordermgr/core/OrderDataModule.h"
@@ -51,6 +52,17 @@ int SettingsSheet::number(int column, int row) {
     return row < pair.rows ? pair.firstNumber + row : 0;
 }
 
+QString SettingsSheet::companyRowName(int number) {
+    for (const CompanyColumn& pair : CompanyColumns)
+        if (number >= pair.firstNumber && number < pair.firstNumber + pair.rows) {
+            QString label = QString::fromUtf16(pair.labels[number - pair.firstNumber]);
+            while (label.endsWith(u'：') || label.endsWith(u':'))
+                label.chop(1);
+            return QStringLiteral("公司资料“%1”").arg(label);
+        }
+    return QStringLiteral("公司资料 %1").arg(number);
+}
+
 void SettingsSheet::load() {
     companyInfo_ = CompanyInfoStore(data_.IBTransaction3).read();
     SettingsListStore lists(data_.IBTransaction3);
@@ -83,24 +95,29 @@ bool SettingsSheet::flag(int number) const {
     }
 }
 
-bool SettingsSheet::saveCompanyInfo(const QMap<int, QString>& values) {
+SettingsSheet::CompanySave SettingsSheet::saveCompanyInfo(const QMap<int, QString>& values) {
     if (!data_.HasRight(SettingsModule, QStringLiteral("管理"))) {
         prompts_.error(QStringLiteral("您没有保存系统设置的权限，权限不足。"));
-        return false;
+        return CompanySave::NotSaved;
     }
     {
         userprompts::BusyWhile hourglass(prompts_);
         try {
-            CompanyInfoStore(data_.IBTransaction3).save(values);
+            CompanyInfoStore store(data_.IBTransaction3);
+            store.save(values, companyInfo_, &SettingsSheet::companyRowName);
+            companyInfo_ = store.read();
+        } catch (const db::RecordConflict& conflict) {
+            if (!userprompts::answerRecordConflict(prompts_, conflict))
+                return CompanySave::NotSaved;
+            companyInfo_ = CompanyInfoStore(data_.IBTransaction3).read();
+            return CompanySave::ReadAgain;
         } catch (const db::Error& error) {
             prompts_.error(QStringLiteral("信息保存失败：") + errortext::databaseFailure(error));
-            return false;
+            return CompanySave::NotSaved;
         }
     }
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        companyInfo_[it.key()] = it.value();
     prompts_.information(QStringLiteral("信息已经保存！"), QStringLiteral("成功"));
-    return true;
+    return CompanySave::Saved;
 }
 
 bool SettingsSheet::addProcess() {
@@ -144,9 +161,16 @@ bool SettingsSheet::deleteProcess(const QString& selected) {
         return false;
     if (!prompts_.askYesNo(QStringLiteral("真的要删除工序：") + selected + QStringLiteral("吗？")))
         return false;
-    if (!SettingsListStore(data_.IBTransaction3).deleteProcess(selected)) {
-        prompts_.warning(QStringLiteral("删除失败。"));
-        return false;
+    try {
+        if (!SettingsListStore(data_.IBTransaction3).deleteProcess(selected)) {
+            prompts_.warning(QStringLiteral("删除失败。"));
+            return false;
+        }
+    } catch (const db::RecordConflict& conflict) {
+        // Gone already: the list shows it no more.
+        userprompts::answerRecordConflict(prompts_, conflict);
+        processes_.removeAll(selected);
+        return true;
     }
     processes_.removeAll(selected);
     prompts_.information(QStringLiteral("删除成功。"));
@@ -196,9 +220,15 @@ bool SettingsSheet::deleteWarehouse(const QString& selected) {
     }
     if (!prompts_.askYesNo(QStringLiteral("真的要删除仓库名：") + selected + QStringLiteral("吗？")))
         return false;
-    if (!SettingsListStore(data_.IBTransaction3).deleteWarehouse(selected)) {
-        prompts_.warning(QStringLiteral("删除失败。"));
-        return false;
+    try {
+        if (!SettingsListStore(data_.IBTransaction3).deleteWarehouse(selected)) {
+            prompts_.warning(QStringLiteral("删除失败。"));
+            return false;
+        }
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::answerRecordConflict(prompts_, conflict);
+        warehouses_.removeAll(selected);
+        return true;
     }
     warehouses_.removeAll(selected);
     prompts_.information(QStringLiteral("删除成功。"));
@@ -222,11 +252,15 @@ bool SettingsSheet::switchFlag(int number, bool on) {
     }
     userprompts::BusyWhile hourglass(prompts_);
     try {
+        // The flag clicked is the one setting written: another workstation's other flags stay.
         SettingsTable(data_.IBTransaction3)
             .write(QStringLiteral("main"), on ? QStringLiteral("无") : QStringLiteral("否"),
-                   on ? QStringLiteral("是") : QStringLiteral("否"), number);
+                   on ? QStringLiteral("是") : QStringLiteral("否"), number,
+                   QStringLiteral("设置 %1").arg(number));
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::answerRecordConflict(prompts_, conflict);
+        return false;
     } catch (const db::Error& error) {
-        data_.IBTransaction3.rollback();
         prompts_.error(QStringLiteral("设置保存失败：") + errortext::databaseFailure(error));
         return false;
     }

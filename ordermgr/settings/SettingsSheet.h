@@ -48,15 +48,23 @@ public:
     // The flag of 1111 .. 1118 as the settings in memory hold it.
     bool flag(int number) const;
 
-    // 保存: the values of the edited cells by number. True when they were saved.
-    bool saveCompanyInfo(const QMap<int, QString>& values);
+    // 保存: the values of the grid's cells by number. Only those the user changed are written; a
+    // row another workstation changed meanwhile refuses the save with the question whether to read
+    // the rows again. After a save, and when the user wants them read again, companyInfo() holds
+    // the stored rows for the grid to show.
+    enum class CompanySave { Saved, NotSaved, ReadAgain };
+    CompanySave saveCompanyInfo(const QMap<int, QString>& values);
+    // "公司资料“电话号码”": a row of the company grid in the words of the messages.
+    static QString companyRowName(int number);
     // 添加工序: asks for the name. True when a process was added.
     bool addProcess();
-    // 删除工序: the process selected (empty: none). True when it was deleted.
+    // 删除工序: the process selected (empty: none). True when it was deleted, or was found deleted
+    // elsewhere (and said so): the list changed.
     bool deleteProcess(const QString& selected);
     // 添加仓库: asks for the name. True when a store was added.
     bool addWarehouse();
-    // 删除仓库: the store selected (empty: none). True when it was deleted.
+    // 删除仓库: the store selected (empty: none). True when it was deleted, or was found deleted
+    // elsewhere: the list changed.
     bool deleteWarehouse(const QString& selected);
     // The explanation Label11 shows for a process.
     static QString processExplanation(const QString& process);

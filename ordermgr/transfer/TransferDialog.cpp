@@ -20,11 +20,11 @@
 #include "NotBuilt.h"
 #include "StringGrid.h"
 #include "WaitCursor.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/picview/PictureOpeners.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
 #include "ordermgr/report/PictureFile.h"
 
 namespace ordermgr {

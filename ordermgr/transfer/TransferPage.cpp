@@ -9,12 +9,12 @@
 #include "StringGrid.h"
 #include "WaitCursor.h"
 #include "WindowPlacement.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/plating/PlatingDocumentWindow.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/transfer/SimpleTransferDialog.h"
 #include "ordermgr/transfer/TransferDialog.h"
 #include "ordermgr/transfer/TransferStore.h"
@@ -121,6 +121,8 @@ void TransferPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
     dispatcher.registerReceiver(BUS_TRANSFER_CANCELLED, TransferModule, [this](const BusEvent& event) {
         MoveTransferListRow(orders::TrimRight(event.payload), false);
     });
+    for (const int code : {BUS_ORDER_UPDATED, BUS_ORDER_DELETED, BUS_ORDER_STATUS})
+        dispatcher.registerReceiver(code, TransferModule, [this](const BusEvent&) { reloadLists(); });
 }
 
 void TransferPage::writeHeaders() {
@@ -148,6 +150,21 @@ void TransferPage::pageShown() {
     ui::WaitCursor wait;
     fill(waitingGrid_, store_->waitingOrders());
     fill(transferredGrid_, store_->transferredOrders());
+}
+
+void TransferPage::reloadLists() {
+    ui::WaitCursor wait;
+    for (auto [list, rows] : {std::pair{waitingGrid_, store_->waitingOrders()},
+                              std::pair{transferredGrid_, store_->transferredOrders()}}) {
+        const int current = list->currentRow();
+        const QString order = current >= 1 ? list->cell(1, current) : QString();
+        fill(list, rows);
+        for (int row = 1; !order.isEmpty() && row < list->rowCount(); ++row)
+            if (list->cell(1, row) == order) {
+                list->selectCell(std::max(1, list->currentColumn()), row);
+                break;
+            }
+    }
 }
 
 void TransferPage::transferOneOrder() {

@@ -35,10 +35,13 @@ public:
     ~TransferPage() override;
 
     // Receives 2130 and 2131 while module 3 is shown, and tells them after a transfer or its
-    // cancelling.
+    // cancelling; an order changed, deleted or audited elsewhere (2121, 2122, 2123) lists both
+    // lists again while the tab is shown, as showing it does.
     void attachBus(BusDispatcher& dispatcher, BusSender& sender);
 
     void pageShown();
+    // Both lists read again; each keeps the order it was on when that is still listed.
+    void reloadLists();
     void transferOneOrder();
     // Moves the order between the two lists: transferred on from the waiting list to the
     // transferred one, off back again. An order in neither list changes nothing.

@@ -10,10 +10,10 @@
 
 #include "CellLook.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/PageHost.h"
 #include "ordermgr/core/OrderDataModule.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/users/UsersSheet.h"
 
 namespace ordermgr {
@@ -100,7 +100,11 @@ void UsersPage::attachBus(BusDispatcher& dispatcher, BusSender& sender) {
         sheet_->userAdded(event.payload);
         showUsers();
     });
-    const BusReceiver reload = [this](const BusEvent&) { pageShown(); };
+    // Rights ticked and not yet saved stay: the save then meets the change made elsewhere.
+    const BusReceiver reload = [this](const BusEvent&) {
+        if (!rightsButton_->isEnabled())
+            pageShown();
+    };
     dispatcher.registerReceiver(BUS_USER_CHANGED, UsersModuleNumber, reload);
     dispatcher.registerReceiver(BUS_USER_DELETED, UsersModuleNumber, reload);
 }
@@ -179,12 +183,27 @@ void UsersPage::addUser() {
 }
 
 void UsersPage::deleteUser() {
-    if (sheet_->deleteUser(selectedUser()) == UsersSheet::Outcome::Done)
-        showUsers();
+    using O = UsersSheet::Outcome;
+    const O outcome = sheet_->deleteUser(selectedUser());
+    if (outcome != O::Done && outcome != O::Conflict)
+        return;
+    // The deleted user's name and rights do not stay on the page.
+    const QString selected = selectedUser();
+    showUsers();
+    showCells();
+    if (!sheet_->users().contains(selected)) {
+        nameEdit_->clear();
+        clearPasswords();
+        rightsButton_->setEnabled(false);
+    }
 }
 
 void UsersPage::changeRights() {
-    sheet_->changeRights(selectedUser(), nameEdit_->text());
+    using O = UsersSheet::Outcome;
+    if (sheet_->changeRights(selectedUser(), nameEdit_->text()) != O::Conflict)
+        return;
+    showUsers();
+    showCells();
 }
 
 void UsersPage::changePassword() {

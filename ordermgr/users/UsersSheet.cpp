@@ -2,13 +2,14 @@
 
 #include <optional>
 
+#include "RecordConflictPrompt.h"
 #include "Statement.h"
 #include "UserPrompts.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusSender.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserTable.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusSender.h"
 #include "ordermgr/settings/SettingsListStore.h"
 
 namespace ordermgr {
@@ -29,8 +30,63 @@ void UsersSheet::load() {
     data_.IBTransaction3.commit();
 }
 
+const QList<QPair<QString, QString>>& UsersSheet::administrationRights() {
+    static const QList<QPair<QString, QString>> rights = {
+        {SettingsModule, QStringLiteral("管理")},
+        {UsersModule, QStringLiteral("修改")},
+    };
+    return rights;
+}
+
 void UsersSheet::chooseUser(const QString& user) {
-    grid_.showRights(UserTable(data_.IBTransaction3).rightsText(user));
+    db::Statement statement(data_.IBTransaction3);
+    UserTable table(statement);
+    shownRights_ = table.shownRights(user);
+    shownUser_ = shownRights_.isEmpty() ? QString() : user;
+    grid_.showRights(table.rightsText(user));
+    data_.IBTransaction3.commit();
+}
+
+db::LoadedRecord UsersSheet::shownRightsOf(const QString& user) const {
+    return !user.isEmpty() && user == shownUser_ ? shownRights_ : db::LoadedRecord();
+}
+
+QString UsersSheet::administrationLoss(const QString& user, const UserRights& after, bool deleting) {
+    const bool ownAccount = orders::TrimRight(user) == orders::TrimRight(data_.CurrentUserId());
+    db::Statement statement(data_.IBTransaction3);
+    UserTable table(statement);
+    QString refusal;
+    for (const auto& [module, right] : administrationRights()) {
+        if (after.has(module, right))
+            continue;
+        // "系统设置" for its managing right, "用户管理（修改）" for the right to change rights.
+        const QString name =
+            module == SettingsModule ? module : module + QStringLiteral("（") + right + QStringLiteral("）");
+        if (ownAccount && data_.HasRight(module, right)) {
+            refusal = QStringLiteral("不能取消当前登录用户的%1权限。").arg(name);
+            break;
+        }
+        const QStringList holders = table.usersWithRight(module, right);
+        if (holders.size() == 1 && holders.first() == orders::TrimRight(user)) {
+            refusal = deleting ? QStringLiteral("该用户是唯一有%1权限的用户，不能删除。").arg(name)
+                               : QStringLiteral("该用户是唯一有%1权限的用户，不能取消其%1权限。").arg(name);
+            break;
+        }
+    }
+    data_.IBTransaction3.commit();
+    return refusal;
+}
+
+UsersSheet::Outcome UsersSheet::conflict(const db::RecordConflict& conflict, const QString& user) {
+    if (userprompts::answerRecordConflict(prompts_, conflict))
+        chooseUser(user);
+    else if (conflict.kind() == db::RecordConflict::Kind::Deleted) {
+        users_.removeAll(user);
+        shownUser_.clear();
+        shownRights_ = {};
+        grid_.showRights(UserRights().rightsText());
+    }
+    return Outcome::Conflict;
 }
 
 void UsersSheet::userAdded(const QString& user) {
@@ -64,6 +120,11 @@ UsersSheet::Outcome UsersSheet::addUser(const QString& user, const QString& pass
         prompts_.information(QStringLiteral("请输入一个用户名。"));
         return Outcome::NoName;
     }
+    if (user.size() > UserTable::MaxUserIdLength) {
+        prompts_.information(
+            QStringLiteral("用户名最多 %1 个字符，请缩短后再添加。").arg(UserTable::MaxUserIdLength));
+        return Outcome::NoName;
+    }
     if (listed(user)) {
         prompts_.information(QStringLiteral("该用户已存在。添加失败。"));
         return Outcome::Exists;
@@ -91,27 +152,34 @@ UsersSheet::Outcome UsersSheet::deleteUser(const QString& selected) {
         prompts_.error(QStringLiteral("权限不足！"));
         return Outcome::NoRight;
     }
+    if (selected.isEmpty()) {
+        prompts_.information(QStringLiteral("请先选择一个用户。"));
+        return Outcome::NoUser;
+    }
     if (!prompts_.askYesNo(QStringLiteral("真的要删除此用户？")))
         return Outcome::Cancelled;
-    if (selected.isEmpty())
-        return Outcome::NoUser;
     // Without an administrator nobody could manage the users and settings again, and making the
     // office again does not bring one back.
     if (orders::TrimRight(selected) == orders::TrimRight(data_.CurrentUserId())) {
         prompts_.error(QStringLiteral("不能删除当前登录的用户。"));
         return Outcome::Refused;
     }
-    db::Statement statement(data_.IBTransaction3);
-    const QStringList administrators =
-        UserTable(statement).usersWithRight(SettingsModule, QStringLiteral("管理"));
-    data_.IBTransaction3.commit();
-    if (administrators.contains(orders::TrimRight(selected)) && administrators.size() == 1) {
-        prompts_.error(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
+    if (const QString refusal = administrationLoss(selected, UserRights(), true); !refusal.isEmpty()) {
+        prompts_.error(refusal);
         return Outcome::Refused;
     }
-    if (!UserTable(data_.IBTransaction3).removeUser(selected)) {
-        prompts_.error(QStringLiteral("删除失败！"));
-        return Outcome::Failed;
+    try {
+        if (!UserTable(data_.IBTransaction3).removeUser(selected, shownRightsOf(selected))) {
+            prompts_.error(QStringLiteral("删除失败！"));
+            return Outcome::Failed;
+        }
+    } catch (const db::RecordConflict& e) {
+        return conflict(e, selected);
+    }
+    if (shownUser_ == selected) {
+        shownUser_.clear();
+        shownRights_ = {};
+        grid_.showRights(UserRights().rightsText());
     }
     prompts_.information(QStringLiteral("删除成功！"));
     notify(BUS_USER_DELETED, selected);
@@ -137,9 +205,26 @@ UsersSheet::Outcome UsersSheet::changeRights(const QString& selected, const QStr
             QStringLiteral("添加新用户请输好密码并单击“添加用户按钮”，更改原用户权限请先选择一个用户。"));
         return Outcome::NoUser;
     }
-    if (!UserTable(data_.IBTransaction3).changeRights(selected, grid_.rightsText())) {
-        prompts_.error(QStringLiteral("用户不存在"));
-        return Outcome::NoUser;
+    if (const QString refusal =
+            administrationLoss(selected, UserRights::fromRightsText(grid_.rightsText()), false);
+        !refusal.isEmpty()) {
+        prompts_.error(refusal);
+        return Outcome::Refused;
+    }
+    try {
+        if (!UserTable(data_.IBTransaction3)
+                 .changeRights(selected, grid_.rightsText(), shownRightsOf(selected))) {
+            prompts_.error(QStringLiteral("用户不存在"));
+            return Outcome::NoUser;
+        }
+    } catch (const db::RecordConflict& e) {
+        return conflict(e, selected);
+    }
+    // A second save from the same grid compares with what this one wrote.
+    if (shownUser_ == selected) {
+        db::Statement statement(data_.IBTransaction3);
+        shownRights_ = UserTable(statement).shownRights(selected);
+        data_.IBTransaction3.commit();
     }
     prompts_.information(QStringLiteral("更改权限成功！"));
     notify(BUS_USER_CHANGED, selected);

@@ -1,9 +1,13 @@
 // 用户管理 (the users tab): what its commands do, without its widgets.
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include "RecordConflict.h"
+#include "ordermgr/core/UserRights.h"
 #include "ordermgr/users/RightsGrid.h"
 
 namespace userprompts {
@@ -29,9 +33,10 @@ public:
         EmptyPassword,
         Mismatch, // the passwords differ: both boxes are cleared and the password box is next
         Cancelled,
-        Refused, // the logged-in user, or the last user who manages the system settings
+        Refused, // the logged-in user, or the last user who manages the system settings or the users
         Done,
         Failed,
+        Conflict, // changed or deleted on another workstation since the grid showed it: nothing written
     };
 
     // prompts: where the refusals, questions and messages of the commands go.
@@ -54,12 +59,20 @@ public:
 
     // 添加用户: the name, the password and its repetition; the grid gives the rights.
     Outcome addUser(const QString& user, const QString& password, const QString& repeated);
-    // 删除用户: the user selected in the list (empty: none). The logged-in user and the last user
-    // with the managing right on "系统设置" are refused.
+    // 删除用户: the user selected in the list (empty: none, said before any question). The
+    // logged-in user and the last user holding an administration right (AdministrationRights)
+    // are refused. A user whose rights changed elsewhere since the grid showed them is not
+    // deleted (the grid may be read again); one deleted elsewhere is said so.
     Outcome deleteUser(const QString& selected);
     // 更改权限→: the grid's rights for the user selected in the list, whose name the name box
-    // must show. A database error reaches the caller.
+    // must show. Refused when it takes an administration right from the logged-in user or from
+    // the last user holding it. Written only while the stored rights are those the grid showed;
+    // otherwise nothing is written and the user is told (and may have the grid read again). A
+    // database error reaches the caller.
     Outcome changeRights(const QString& selected, const QString& typed);
+
+    // The rights without which nobody could administer the office again: (module, right).
+    static const QList<QPair<QString, QString>>& administrationRights();
     // 更改密码↑: the password of the user the name box names.
     Outcome changePassword(const QString& user, const QString& password, const QString& repeated);
 
@@ -67,12 +80,22 @@ private:
     bool listed(const QString& user) const;
     bool userExists(const QString& user);
     void notify(int code, const QString& user);
+    // The refusal text when the user would end up without an administration right that the
+    // logged-in user needs or that nobody else holds; empty when the change may go.
+    QString administrationLoss(const QString& user, const UserRights& after, bool deleting);
+    // The user's rights as the grid shows them; empty for another user.
+    db::LoadedRecord shownRightsOf(const QString& user) const;
+    // A conflict told to the user; the grid shows the stored rights again when asked for.
+    Outcome conflict(const db::RecordConflict& conflict, const QString& user);
 
     OrderDataModule& data_;
     userprompts::UserPrompts& prompts_;
     BusSender* sender_ = nullptr;
     QStringList users_;
     RightsGrid grid_;
+    // The user whose rights the grid shows, and those rights as read then.
+    QString shownUser_;
+    db::LoadedRecord shownRights_;
 };
 
 } // namespace ordermgr

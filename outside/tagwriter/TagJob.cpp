@@ -4,15 +4,29 @@
 #include "Gbk.h"
 #include "GbkTextFile.h"
 #include "RawPrint.h"
+#include "WorkstationSettings.h"
+
+#include <QDir>
 
 namespace tagwriter {
 
 QStringList defaultLayout() {
-    return {QStringLiteral("SIZE 40 mm,30 mm"), QStringLiteral("GAP 2 mm,0 mm"), QStringLiteral("CLS"),
+    return {QStringLiteral("SIZE 40 mm,30 mm"),
+            QStringLiteral("GAP 2 mm,0 mm"),
+            QStringLiteral("CLS"),
             QStringLiteral("TEXT 20,20,\"TSS24.BF2\",0,1,1,\"%BH%\""),
             QStringLiteral("TEXT 20,60,\"TSS24.BF2\",0,1,1,\"%MC%\""),
             QStringLiteral("BARCODE 20,100,\"128\",60,1,0,2,2,\"%BH%\""),
-            QStringLiteral("TEXT 20,190,\"TSS24.BF2\",0,1,1,\"%DJ%\""), QStringLiteral("PRINT 1,1")};
+            QStringLiteral("TEXT 20,190,\"TSS24.BF2\",0,1,1,\"%DJ%\""),
+            QStringLiteral("PRINT 1,1")};
+}
+
+QString missingPrinterText() {
+    const QString settings = QDir::toNativeSeparators(AppFolder::findFile(WorkstationSettings::fileName()));
+    return QStringLiteral("没有设置TSC条码机。\n请用文本编辑器在设置文件 %1 中加入下面两行"
+                          "（文件没有时新建它），TSC= 后写条码机的设备路径，网络条码机写“地址:端口”：\n\n"
+                          "[Printers]\nTSC=/dev/usb/lp0")
+        .arg(settings);
 }
 
 QString layoutPath() {
@@ -63,7 +77,8 @@ QByteArray labelJob(const QStringList& layout, const QStringList& fields) {
     return job;
 }
 
-bool printLabelFile(const QString& labelFile, const QStringList& layout, const QString& printer, QString* error) {
+bool printLabelFile(const QString& labelFile, const QStringList& layout, const QString& printer,
+                    QString* error) {
     const std::optional<QStringList> lines = gbktextfile::readLines(labelFile);
     if (!lines) {
         if (error)

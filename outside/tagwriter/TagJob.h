@@ -29,4 +29,8 @@ QByteArray labelJob(const QStringList& layout, const QStringList& fields);
 bool printLabelFile(const QString& labelFile, const QStringList& layout, const QString& printer,
                     QString* error);
 
+// What to do when no TSC printer is set: the settings file of this office (made when missing)
+// and the lines to put into it.
+QString missingPrinterText();
+
 } // namespace tagwriter

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     const QString printer = WorkstationSettings().value(QStringLiteral("Printers"), QStringLiteral("TSC"));
     QString error;
     if (printer.trimmed().isEmpty()) {
-        ui::error(QStringLiteral("omrane.ini 中没有设置 [Printers] TSC。"), QStringLiteral("tagwriter"));
+        ui::error(tagwriter::missingPrinterText(), QStringLiteral("tagwriter"));
         return 1;
     }
     if (!tagwriter::printLabelFile(arguments.at(1), tagwriter::loadLayout(), printer, &error)) {

@@ -56,7 +56,7 @@ void IdleStandby::reconnect() {
     host_.loadLoginImage();
     host_.hideStandbyPanel();
     timer_->start();
-    host_.showPage(host_.startPageTag());
+    host_.returnToPage(host_.startPageTag());
     host_.setStartPageTag(0);
     if (host_.loginButtonEnabled())
         host_.logOut();

@@ -24,6 +24,9 @@ public:
     virtual int currentPage() const = 0;
     // Shows the page without the page-change gate.
     virtual void showPage(int index) = 0;
+    // Returning from standby: shows the page left as it was left, what the user had typed
+    // included (the page does not read its record again).
+    virtual void returnToPage(int index) { showPage(index); }
     // The Tag of ComboBox7: the start page, and during standby the page to return to.
     virtual int startPageTag() const = 0;
     virtual void setStartPageTag(int page) = 0;

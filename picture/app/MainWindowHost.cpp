@@ -1,4 +1,10 @@
 #include "picture/app/MainWindowHost.h"
+#include "picture/app/MainWindowLogin.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <memory>
 
 #include <QAction>
 #include <QGroupBox>
@@ -98,6 +104,36 @@ int MainWindowHost::currentPage() const {
 
 void MainWindowHost::showPage(int index) {
     form_.pageControl()->setCurrentIndex(index);
+}
+
+void MainWindowHost::returnToPage(int index) {
+    // The page reads its lists and record again on the new connection (its activation); what
+    // the user had typed into its fields is then given back, as typed, so that the page knows
+    // its record changed and a save writes it.
+    QList<QPair<QPointer<QLineEdit>, QString>> typed;
+    if (QWidget* page = form_.pageControl()->widget(index))
+        for (QLineEdit* edit : page->findChildren<QLineEdit*>())
+            // A box's edit is marked modified by the box's own choices as well.
+            if (edit->isModified() && !qobject_cast<QComboBox*>(edit->parentWidget()))
+                typed.append({edit, edit->text()});
+    showPage(index);
+    if (typed.isEmpty() || !form_.Login)
+        return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(form_.Login, &MainWindowLogin::pageActivated, form_.Login, [typed, once](int) {
+        QObject::disconnect(*once);
+        for (const auto& [edit, text] : typed) {
+            if (!edit || edit->text() == text)
+                continue;
+            edit->setText(text);
+            edit->setModified(true);
+            emit edit->textEdited(text);
+        }
+    });
+}
+
+bool MainWindowHost::inStandby() const {
+    return !form_.ServerConnected;
 }
 
 int MainWindowHost::startPageTag() const {

@@ -29,10 +29,12 @@ public:
     // Both databases, as after a standby or a lost connection; a failure leaves both closed.
     void connectDatabases() override;
     bool mainDatabaseOpen() const override;
+    bool inStandby() const override;
     void abandonConnections() override;
 
     int currentPage() const override;
     void showPage(int index) override;
+    void returnToPage(int index) override;
     int startPageTag() const override;
     void setStartPageTag(int page) override;
     void showStandbyPanel(const QString& text) override;

@@ -13,6 +13,7 @@
 #include "Launcher.h"
 #include "picture/app/CatalogueMainWindow.h"
 #include "picture/app/StartupSplash.h"
+#include "picture/login/LoginPage.h"
 
 namespace picture {
 
@@ -37,13 +38,23 @@ std::unique_ptr<CatalogueMainWindow> start() {
     return form;
 }
 
+void showMainWindow(CatalogueMainWindow& form) {
+    form.show();
+    // The keys go to the main window, where the user types the password, also when a start-up
+    // notice showed before it: on a desktop without a window manager nothing else makes the main
+    // window the one that gets them. A new workstation (no cols1.dat) offers a user too.
+    form.activateWindow();
+    if (!form.loginPage()->userName().isEmpty())
+        form.loginPage()->focusPassword();
+}
+
 int run() {
     QElapsedTimer sinceStart;
     sinceStart.start();
     std::unique_ptr<CatalogueMainWindow> form = start();
     if (!form)
         return 0;
-    form->show();
+    showMainWindow(*form);
     if (qEnvironmentVariable("OMRANE_REPORT_STARTUP") == QStringLiteral("1")) {
         QTimer::singleShot(0, form.get(), [&sinceStart] {
             std::fprintf(stderr,

@@ -1,6 +1,7 @@
 #include "picture/app/ReportMenus.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
@@ -199,17 +200,26 @@ void ReportMenus::switchToOrderProgram() {
     startOrderProgram(true);
 }
 
+bool ReportMenus::startNamedProgram(const QString& program, const QString& what) {
+    if (ui::startProgram(program))
+        return true;
+    ui::warning(QStringLiteral("%1程序不存在或无法启动：\n%2")
+                    .arg(what, QDir::toNativeSeparators(ui::programPath(program))),
+                {}, &form_);
+    return false;
+}
+
 void ReportMenus::updateOnline() {
-    ui::startProgram(QStringLiteral("update"));
+    startNamedProgram(QStringLiteral("update"), QStringLiteral("在线升级"));
 }
 
 void ReportMenus::reportFault() {
-    ui::startProgram(FaultReportProgram);
+    startNamedProgram(FaultReportProgram, QStringLiteral("问题反馈"));
 }
 
 void ReportMenus::leaveMessage() {
     ui::WaitCursor wait;
-    ui::startProgram(FaultReportProgram);
+    startNamedProgram(FaultReportProgram, QStringLiteral("留言"));
 }
 
 void ReportMenus::showHelp() {
@@ -221,7 +231,7 @@ void ReportMenus::showCalendar() {
 }
 
 void ReportMenus::showCalculator() {
-    ui::startProgram(QStringLiteral("calc"));
+    startNamedProgram(QStringLiteral("calc"), QStringLiteral("计算器"));
 }
 
 void ReportMenus::explainToolsMenu() {
@@ -238,7 +248,7 @@ void ReportMenus::storeTemplatesOnServer() {
     const ReportTemplateStore::UploadResult result =
         ReportTemplateStore(form_.data->IBDatabase2).upload(AppFolder::findFile(TemplateFolder));
     if (result.stored)
-        ui::information(QStringLiteral("上传成功。"), {}, &form_);
+        ui::information(QStringLiteral("上传成功。已上传 %1 个报表。").arg(result.count), {}, &form_);
     else
         ui::warning(QStringLiteral("上传失败，服务器上的报表没有改变。\n%1").arg(result.failure), {}, &form_);
 }

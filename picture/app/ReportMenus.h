@@ -44,6 +44,9 @@ private:
     void addModuleEntries();
     QString shownStockValue(const char* field) const;
     bool mayChangeSystem();
+    // Starts the program by name; when it is missing or cannot start, says so naming what it is
+    // for and where it was looked for.
+    bool startNamedProgram(const QString& program, const QString& what);
     void notice(const QString& text);
     void startOrderProgram(bool endThisOne);
 

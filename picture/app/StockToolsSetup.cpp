@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include "DataGrid.h"
@@ -41,10 +42,15 @@ void exportShownList(CatalogueMainWindow& form) {
         form.noticeBox->ShowNotice(QStringLiteral("无效区域。"));
         return;
     }
-    // The lists that print are the lists that export.
+    // The lists that print are the lists that export. On the warehouse page not yet clicked into,
+    // that is its stock list.
     grid::DataGrid* list = form.Commands->gridOf(area, sub);
-    if (!list || !list->dataset() || !list->dataset()->isOpen())
+    if (!list && area == workAreaOf(Page::Warehouse))
+        list = form.warehousePage()->findChild<grid::DataGrid*>(QStringLiteral("DBGridEh12"));
+    if (!list || !list->dataset() || !list->dataset()->isOpen()) {
+        form.noticeBox->ShowNotice(QStringLiteral("没有可导出的列表，请先点击要导出的列表。"));
         return;
+    }
     grid::gridexport::exportWithDialog(list->shownTable(), &form);
 }
 
@@ -86,6 +92,12 @@ void setUpStockTools(CatalogueMainWindow& form) {
                      [window = &form, panel](const QString& text) {
                          window->quickToolBar()->hide();
                          panel->setText(text);
+                     });
+    // The warehouse page's words go with the page.
+    QObject::connect(form.pageControl(), &QTabWidget::currentChanged, panel,
+                     [pages = form.pageControl(), warehouse, panel] {
+                         if (pages->currentWidget() != warehouse)
+                             panel->clear();
                      });
 
     if (form.Settings)

@@ -17,7 +17,9 @@ bool ErrorHandler::answer(const std::exception& error) {
     // The engine's own words for a closed connection ("invalid database handle") tell a user
     // nothing; every command fails that way until the connection is opened again.
     if (host_ && !host_->mainDatabaseOpen()) {
-        ui::warning(DisconnectedText);
+        // A standby connects again on its next tick; the menu entry is for a connection closed
+        // by hand.
+        ui::warning(host_->inStandby() ? StandbyReconnectingText : DisconnectedText);
         return true;
     }
 

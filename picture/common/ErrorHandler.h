@@ -21,6 +21,8 @@ public:
     virtual void connectDatabases() = 0;
     // False once the user has closed the main connection (断开连接) and not opened it again.
     virtual bool mainDatabaseOpen() const { return true; }
+    // The workstation is in standby: it connects again by itself once the user is active.
+    virtual bool inStandby() const { return false; }
 };
 
 // The catalogue program's answer to the errors that reach the application
@@ -46,6 +48,7 @@ inline const QString ConnectionLostText =
     QStringLiteral("与服务器的连接被断开，请检查网络。选择“OK”退出程序，选择“Cancel”再次尝试连接。");
 inline const QString DisconnectedText =
     QStringLiteral("程序已断开与数据库的连接。请从菜单“扩展功能”选择“连接数据库(L)”重新连接。");
+inline const QString StandbyReconnectingText = QStringLiteral("程序待机后正在重新连接服务器，请稍候再试。");
 inline const QString TextTooLongText =
     QStringLiteral("错误，某项目要保存的字符数多于允许的字数，一个汉字算两个字符 ");
 

@@ -1,9 +1,13 @@
 #include "picture/login/LoginService.h"
 
 #include "PasswordHash.h"
+#include "RecordConflict.h"
+#include "RecordConflictPrompt.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "UserPrompts.h"
+
+#include <algorithm>
 
 namespace picture {
 
@@ -118,7 +122,12 @@ std::optional<RightsBoxes> LoginService::rightsOf(const QString& userName) {
     row.execute();
     if (!row.next())
         return std::nullopt;
-    return rightsBoxesFromColumns(columnsOf(row));
+    const RightsBoxes boxes = rightsBoxesFromColumns(columnsOf(row));
+    QStringList columns;
+    for (const auto& column : rightsColumns(boxes))
+        columns.append(column.first);
+    shown_ = ShownUser{userName, boxes, db::LoadedRecord::fromRow(row, columns)};
+    return boxes;
 }
 
 LoginCommandResult LoginService::addUser(const QString& userName, const QString& password,
@@ -170,11 +179,24 @@ LoginCommandResult LoginService::deleteUser(const QString& userName) {
         return refused(QStringLiteral("不能删除当前登录的用户。"));
     if (lastSettingsHolder(userName))
         return refused(QStringLiteral("该用户是唯一有系统设置权限的用户，不能删除。"));
-    db::Statement remove(transaction_, "delete from YONGHUMING where NAME = :name");
+    const bool shown = shown_ && shown_->name == userName;
+    const db::LoadedRecord unchanged = shown ? shown_->columns : db::LoadedRecord();
+    db::Statement remove(transaction_,
+                         "delete from YONGHUMING where NAME = :name and " + unchanged.unchangedCondition());
     remove.setParam("name", userName);
+    unchanged.bindTo(remove);
     remove.execute();
-    if (remove.rowsAffected() == 0)
+    if (remove.rowsAffected() == 0 && !shown)
         return refused(QStringLiteral("该用户不存在！嘻嘻"));
+    try {
+        db::requireRecordWritten(remove, QStringLiteral("用户 ") + userName,
+                                 [&] { return userExists(userName); });
+    } catch (const db::RecordConflict& conflict) {
+        LoginCommandResult result = refused({});
+        result.reread = userprompts::answerRecordConflict(prompts_, conflict);
+        return result;
+    }
+    shown_.reset();
     // Committed at once: a standby or a lost connection must not undo a deletion already reported.
     transaction_.commit();
     return {true, QStringLiteral("该用户已经被删除！"), false};
@@ -199,22 +221,46 @@ LoginCommandResult LoginService::saveRights(const QString& userName, const Right
         return *refusal;
     if (userName.isEmpty())
         return refused(QStringLiteral("请选择一个用户！"));
+    const bool shown = shown_ && shown_->name == userName;
+    const db::RecordConflict deleted(db::RecordConflict::Kind::Deleted, QStringLiteral("用户 ") + userName);
     if (!userExists(userName))
-        return refused(QStringLiteral("该用户不存在！嘻嘻"));
+        return refused(shown ? deleted.message() : QStringLiteral("该用户不存在！嘻嘻"));
+    // Only the boxes changed since the form showed the user are written, so that another
+    // workstation's change of the other boxes stays.
+    auto columns = rightsColumns(boxes);
+    if (shown) {
+        const auto before = rightsColumns(shown_->boxes);
+        for (qsizetype i = columns.size() - 1; i >= 0; --i)
+            if (columns.at(i) == before.at(i))
+                columns.removeAt(i);
+    }
+    const bool takesSettingsRight =
+        !boxes.kxie && std::any_of(columns.cbegin(), columns.cend(),
+                                   [](const auto& c) { return c.first == QStringLiteral("kxie"); });
+    // Without a user holding the settings right nobody could manage the users again.
+    if (takesSettingsRight && userName.trimmed() == LoginName_)
+        return refused(QStringLiteral("不能取消当前登录用户的系统设置权限。"));
+    if (takesSettingsRight && lastSettingsHolder(userName))
+        return refused(QStringLiteral("该用户是唯一有系统设置权限的用户，不能取消其系统设置权限。"));
     if (!prompts_.askYesNo(QStringLiteral("是否更改 ") + userName + QStringLiteral("的权限"),
                            QStringLiteral("提示"), userprompts::UserPrompts::Tone::Warning))
         return {};
-    const auto columns = rightsColumns(boxes);
-    QStringList assignments;
-    for (const auto& column : columns)
-        assignments.append(column.first + " = :" + column.first);
-    db::Statement update(transaction_,
-                         "update YONGHUMING set " + assignments.join(", ") + " where NAME = :name");
-    update.setParam("name", userName);
-    for (const auto& column : columns)
-        update.setParam(column.first, column.second);
-    update.execute();
-    transaction_.commit();
+    if (!columns.isEmpty()) {
+        QStringList assignments;
+        for (const auto& column : columns)
+            assignments.append(column.first + " = :" + column.first);
+        db::Statement update(transaction_,
+                             "update YONGHUMING set " + assignments.join(", ") + " where NAME = :name");
+        update.setParam("name", userName);
+        for (const auto& column : columns)
+            update.setParam(column.first, column.second);
+        update.execute();
+        if (update.rowsAffected() == 0)
+            return refused(deleted.message());
+        transaction_.commit();
+    }
+    if (shown)
+        rightsOf(userName);
     return {true, QStringLiteral("权限分配保存成功。"), false};
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Dataset.h"
+#include "RecordConflict.h"
 #include "picture/core/UserRights.h"
 
 namespace db {
@@ -25,6 +26,9 @@ struct LoginCommandResult {
     QString notice;
     // The add command clears the name field when the password was left empty.
     bool clearName = false;
+    // The user was changed on another workstation since the form showed it and the user asked
+    // for the stored rights: the form shows them again.
+    bool reread = false;
 };
 
 // Login, log out, the own password and the user administration of the settings page, over the
@@ -59,6 +63,8 @@ public:
     // select NAME from YONGHUMING, trimmed, in the table's order.
     QStringList userNames();
     // guanxianxianshi: the rights boxes of the user of exactly that name; nullopt when there is none.
+    // They are kept as the form shows them: a later save of that user's rights writes only the
+    // boxes changed since, and a delete finds whether the user changed meanwhile.
     std::optional<RightsBoxes> rightsOf(const QString& userName);
 
     // BitBtn3Click: listedNames are the names ListBox1 shows. Asks the rights question; the user
@@ -66,12 +72,16 @@ public:
     LoginCommandResult addUser(const QString& userName, const QString& password, const QString& repeated,
                                const RightsBoxes& boxes, const QStringList& listedNames);
     // BitBtn4Click; the user of exactly that name. The logged-in user and the last user with the
-    // settings right (kxie) are refused.
+    // settings right (kxie) are refused. The user shown by rightsOf is deleted only while its
+    // stored rights are those shown; a user deleted elsewhere is said so.
     LoginCommandResult deleteUser(const QString& userName);
     // BitBtn5Click: another user's password.
     LoginCommandResult setUserPassword(const QString& userName, const QString& password,
                                        const QString& repeated);
-    // quanxianbaocun: asks, then writes the boxes to the user's row.
+    // quanxianbaocun: asks, then writes the boxes to the user's row: for the user rightsOf showed,
+    // only the boxes changed since. Refused when it would take the settings right (kxie) from the
+    // logged-in user or from the last user holding it; a user deleted meanwhile is said so and
+    // nothing is written.
     LoginCommandResult saveRights(const QString& userName, const RightsBoxes& boxes);
 
     // The user table as a list, opened by the lookup below.
@@ -85,6 +95,14 @@ private:
     // Whether the user holds the settings right and no other user does.
     bool lastSettingsHolder(const QString& userName);
     void storePassword(const QString& userName, const QString& password);
+
+    // The user whose rights rightsOf last read, with them as read.
+    struct ShownUser {
+        QString name;
+        RightsBoxes boxes;
+        db::LoadedRecord columns;
+    };
+    std::optional<ShownUser> shown_;
 
     db::Transaction& transaction_;
     userprompts::UserPrompts& prompts_;

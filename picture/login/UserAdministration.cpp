@@ -138,6 +138,8 @@ void UserAdministration::addUser() {
 void UserAdministration::deleteUser() {
     const QString name = userNameEdit_->text();
     const picture::LoginCommandResult result = service_.deleteUser(name);
+    if (result.reread)
+        showRightsOf(name);
     if (result.done) {
         // The name typed is the one removed from the list, whichever is selected.
         for (QListWidgetItem* item : userList_->findItems(name, Qt::MatchExactly))
@@ -153,7 +155,12 @@ void UserAdministration::changePassword() {
 }
 
 void UserAdministration::saveRights() {
-    notice(service_.saveRights(shownUser_.isEmpty() ? userNameEdit_->text() : shownUser_, boxes()).notice);
+    const QString user = shownUser_.isEmpty() ? userNameEdit_->text() : shownUser_;
+    const picture::LoginCommandResult result = service_.saveRights(user, boxes());
+    // The stored rights show, with another workstation's changes merged in.
+    if (result.done)
+        showRightsOf(user);
+    notice(result.notice);
 }
 
 RightsBoxes UserAdministration::boxes() const {

@@ -3,6 +3,7 @@
 #include "Dataset.h"
 #include "DisplayFormat.h"
 #include "RecordColumns.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "picture/materials/PictureStore.h"
@@ -59,16 +60,60 @@ void MaterialStore::writePart(const QString& key, const MaterialRecord& record) 
     values.insert(QStringLiteral("oldcode"), key);
     update.setParams(values);
     update.execute();
+    db::requireRecordWritten(update, recordName(key), [] { return false; });
+}
+
+QString MaterialStore::recordName(const QString& code) {
+    return QStringLiteral("配件 ") + code.trimmed();
+}
+
+namespace {
+// Stamped by every save: written, never taken for the user's change.
+const QStringList SaveStamps{QStringLiteral("sming"), QStringLiteral("jlrq"), QStringLiteral("jlry")};
+// The part row's colour columns, which a save of a colour row takes from the stored row.
+const QStringList PartRowColourColumns{QStringLiteral("yans"), QStringLiteral("zliang"),
+                                       QStringLiteral("bzjj"), QStringLiteral("bzu"), QStringLiteral("bzcb")};
+} // namespace
+
+void MaterialStore::writeChangedPart(const MaterialRecord& record, const MaterialRecord& shown,
+                                     const QStringList& uncompared) {
+    const QVariantMap shownValues = shown.values();
+    const db::LoadedRecord loaded(shownValues.keys(), shownValues);
+    const QVariantMap values = record.values();
+    QVariantMap changed;
+    for (const QString& column : loaded.changedColumns(values))
+        changed.insert(column, values.value(column));
+    QStringList compared;
+    for (const QString& column : changed.keys())
+        if (!SaveStamps.contains(column) && !uncompared.contains(column))
+            compared << column;
+    const db::LoadedRecord expected = loaded.only(compared);
+    if (changed.isEmpty())
+        changed.insert(QStringLiteral("ljbh"), record.ljbh);
+    db::Statement update(transaction_,
+                         updateSql(QStringLiteral("ljxinxib"), changed,
+                                   QStringLiteral("ljbh=:oldcode and ") + expected.unchangedCondition()));
+    QVariantMap params = changed;
+    params.insert(QStringLiteral("oldcode"), shown.ljbh);
+    update.setParams(params);
+    expected.bindTo(update);
+    update.execute();
+    db::requireRecordWritten(update, recordName(shown.ljbh), [&] { return exists(shown.ljbh); });
 }
 
 void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow colourRow,
-                         const QString& keyColour) {
+                         const QString& keyColour, const std::optional<MaterialRecord>& shown) {
     if (isNew) {
         insert(record);
         return;
     }
     if (colourRow == ColourRow::None) {
-        update(record.ljbh, record);
+        transaction_.run([&] {
+            if (shown)
+                writeChangedPart(record, *shown, {});
+            else
+                writePart(record.ljbh, record);
+        });
         return;
     }
     transaction_.run([&] {
@@ -81,11 +126,16 @@ void MaterialStore::save(const MaterialRecord& record, bool isNew, ColourRow col
             partRow.bzcb = materialunits::standardCost(partRow.bzjj, partRow.hsl, partRow.rgf, partRow.zfei,
                                                        partRow.jgf);
         }
-        writePart(record.ljbh, partRow);
-        const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
-        if (colourRow == ColourRow::Update)
-            writeColour(record.ljbh, keyColour, colourValues);
+        if (shown)
+            writeChangedPart(partRow, *shown, PartRowColourColumns);
         else
+            writePart(record.ljbh, partRow);
+        const MaterialColour colourValues{record.yans, record.zliang, record.bzjj, record.bzu};
+        if (colourRow == ColourRow::Update) {
+            if (!writeColour(record.ljbh, keyColour, colourValues))
+                throw db::RecordConflict(db::RecordConflict::Kind::Deleted,
+                                         recordName(record.ljbh) + QStringLiteral(" 的颜色 ") + keyColour);
+        } else
             writeNewColour(record.ljbh, colourValues);
     });
 }

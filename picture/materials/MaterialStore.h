@@ -50,7 +50,15 @@ public:
     // stored one is updated. With a colour row the colour fields (yans, zliang, bzjj, bzu) belong to
     // that row, updated where its colour is keyColour or inserted, while the part row keeps its own
     // colour, weight, price and remark, and its standard cost follows its own price.
-    void save(const MaterialRecord& record, bool isNew, ColourRow colourRow, const QString& keyColour);
+    //
+    // shown, the part as the form loaded it: only the columns the user changed are written, each
+    // while it still holds what the form showed, so another workstation's changes of other columns
+    // stay. A column changed on both, a part or colour row deleted meanwhile: nothing is written and
+    // db::RecordConflict names the part. Without shown the whole row is written.
+    void save(const MaterialRecord& record, bool isNew, ColourRow colourRow, const QString& keyColour,
+              const std::optional<MaterialRecord>& shown = std::nullopt);
+    // What a conflict calls the part: "配件 P-1".
+    static QString recordName(const QString& code);
 
     // The one delete of parts (the parts page's delete and delete-all): the part rows with their
     // colours, their supplier part numbers unbound, in one unit of work; then their pictures. The
@@ -90,6 +98,9 @@ public:
 private:
     // The steps of the writes above, inside the caller's unit of work.
     void writePart(const QString& key, const MaterialRecord& record);
+    // Writes the columns of record that differ from shown, comparing those not in uncompared.
+    void writeChangedPart(const MaterialRecord& record, const MaterialRecord& shown,
+                          const QStringList& uncompared);
     bool writeColour(const QString& code, const QString& keyColour, const MaterialColour& colour);
     void writeNewColour(const QString& code, const MaterialColour& colour);
 

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include "AppFolder.h"
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "DataGrid.h"
@@ -31,6 +32,7 @@
 #include "Launcher.h"
 #include "PictureCache.h"
 #include "Progress.h"
+#include "RecordConflictPrompt.h"
 #include "WaitCursor.h"
 #include "picture/commands/CommandRouter.h"
 #include "picture/common/ErrorHandler.h"
@@ -402,7 +404,16 @@ void PartsPage::showCurrentPart() {
         MaterialStore(context_.data->IBTransaction1).shownPart(code, suppliersShown);
     if (!found)
         return;
+    if (saveEnabled_ && ShownPartRecord && ShownPartRecord->ljbh.trimmed() == code) {
+        // The list was read again while the user is typing into this part: the typing stays, and the
+        // user hears when the stored part is no longer the one shown.
+        if (found->record.values() != ShownPartRecord->values())
+            notice(MaterialStore::recordName(code) +
+                   QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+        return;
+    }
     const MaterialRecord& r = found->record;
+    ShownPartRecord = r;
     showingRecord_ = true;
     QVariantMap values = r.values();
     // The class shown decides the subclasses offered: both follow below.
@@ -571,7 +582,21 @@ bool PartsPage::savePart() {
     }
 
     // The part row and its colour row are written together, or neither is.
-    MaterialStore(data.IBTransaction1).save(record, isNew, colourRow, PartColourKey);
+    const std::optional<MaterialRecord> shown =
+        ShownPartRecord && ShownPartRecord->ljbh.trimmed() == code ? ShownPartRecord : std::nullopt;
+    try {
+        MaterialStore(data.IBTransaction1).save(record, isNew, colourRow, PartColourKey, shown);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict)) {
+            setSaveEnabled(false);
+            reopenListAt(code);
+            showCurrentPart();
+        }
+        return false;
+    }
+    // What is stored now is what the form shows: the next save compares with it.
+    ShownPartRecord = MaterialStore(data.IBTransaction1).load(code);
     if (!PendingPicturePath.isEmpty())
         PictureStore(data).store(code, PendingPicturePath);
 
@@ -632,6 +657,11 @@ bool PartsPage::deleteCurrentPart() {
                      ui::Icon::Warning, this) == ui::Button::Yes) {
         PictureStore pictures(*context_.data);
         removed = MaterialStore(context_.data->IBTransaction1).remove(code, pictures);
+        if (!removed) {
+            userprompts::BoxPrompts prompts;
+            userprompts::answerRecordConflict(prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted,
+                                                                          MaterialStore::recordName(code)));
+        }
     }
     ActivatePartsPage();
     return removed;

@@ -1,6 +1,8 @@
 // 配件资料 (the parts page).
 #pragma once
 
+#include <optional>
+
 #include <QPointer>
 #include <QWidget>
 
@@ -99,6 +101,8 @@ public:
     QString PendingPicturePath;
     // The colour of the part row as shown: the key of colour-row updates.
     QString PartColourKey;
+    // The part row as the page last showed it: a save writes only what the user changed of it.
+    std::optional<MaterialRecord> ShownPartRecord;
 
     // What the shown part's fields hold, for the commands of other pages.
     QString shownCode() const;

@@ -64,7 +64,15 @@ LiveCamera* CameraGrabWindow::camera() const {
 
 void CameraGrabWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    startShowing();
+    // Once the window is on the screen at its size: the camera's messages must not come while
+    // it is still being shown.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible())
+                startShowing();
+        },
+        Qt::QueuedConnection);
 }
 
 void CameraGrabWindow::hideEvent(QHideEvent* event) {

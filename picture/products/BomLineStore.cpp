@@ -190,7 +190,21 @@ std::optional<double> BomLineStore::partConversion(const QString& partCode) {
 void BomLineStore::writeLine(const QString& table, int lineId, const QVariantMap& values) {
     QVariantMap params = values;
     params.insert(QStringLiteral("line"), lineId);
-    producttables::execute(transaction_, updateSql(table, values, LineCondition), params);
+    producttables::executeOnRecord(transaction_, updateSql(table, values, LineCondition), params,
+                                   lineName(table, lineId));
+}
+
+QString BomLineStore::lineName(const QString& table, int lineId) {
+    const bool parts = table == PartLines;
+    const QString named =
+        producttables::firstText(transaction_,
+                                 parts ? QStringLiteral("select pjbh from pjyyb where lineid= :kh1")
+                                       : QStringLiteral("select gymc from gyyyb where lineid= :kh1"),
+                                 {{"kh1", lineId}})
+            .trimmed();
+    if (!named.isEmpty())
+        return (parts ? QStringLiteral("配件行 ") : QStringLiteral("工序行 ")) + named;
+    return parts ? QStringLiteral("该配件行") : QStringLiteral("该工序行");
 }
 
 void BomLineStore::setQuantity(int lineId, int quantity) {
@@ -225,7 +239,7 @@ void BomLineStore::setProcessPrice(int lineId, double price) {
 BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QString& strategy) {
     const PartLineValues line = partLine(lineId);
     if (!line.found)
-        return StrategyResult::Unchanged;
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, lineName(PartLines, lineId));
     const std::optional<double> conversion = partConversion(line.partCode);
     if (!conversion)
         return StrategyResult::NoPartMaster;
@@ -312,13 +326,13 @@ BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPri
 }
 
 void BomLineStore::deletePartLine(int lineId) {
-    producttables::execute(transaction_, QStringLiteral("delete from pjyyb where lineid= :kh1"),
-                           {{"kh1", lineId}});
+    producttables::executeOnRecord(transaction_, QStringLiteral("delete from pjyyb where lineid= :kh1"),
+                                   {{"kh1", lineId}}, lineName(PartLines, lineId));
 }
 
 void BomLineStore::deleteProcessLine(int lineId) {
-    producttables::execute(transaction_, QStringLiteral("delete from gyyyb where lineid= :kh1"),
-                           {{"kh1", lineId}});
+    producttables::executeOnRecord(transaction_, QStringLiteral("delete from gyyyb where lineid= :kh1"),
+                                   {{"kh1", lineId}}, lineName(ProcessLines, lineId));
 }
 
 void BomLineStore::deleteAllPartLines(const QString& productCode) {

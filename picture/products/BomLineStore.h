@@ -16,7 +16,9 @@ namespace picture {
 
 // The part lines (pjyyb) and process lines (gyyyb) of a product's bill of materials. A line is
 // found by its own key lineid, never by the part code or process name it holds, so a product
-// may use one part in several lines. Every write commits at once.
+// may use one part in several lines. Every write commits at once. An edit writes only the field
+// edited (and the cost that follows it); an edit or delete of a line gone meanwhile writes nothing
+// and throws db::RecordConflict (deleted).
 class BomLineStore {
 public:
     explicit BomLineStore(db::Transaction& transaction) : transaction_(transaction) {}
@@ -111,6 +113,8 @@ private:
     double weightedAveragePrice(const QString& partCode);
     // Writes the values (column → value) into the line of the table.
     void writeLine(const QString& table, int lineId, const QVariantMap& values);
+    // What a conflict calls the line: "配件行 P-1", "工序行 抛光", or the kind alone when it is gone.
+    QString lineName(const QString& table, int lineId);
 
     db::Transaction& transaction_;
 };

@@ -188,12 +188,19 @@ void CostCommands::editBarcodeCoefficient() {
     say(QStringLiteral("系数更改成功！程序需要重新启动才能使用新的条码系数。"));
 }
 
-bool CostCommands::SetCategoryCoefficient(int kind, QString& entry, const QString& command) {
+LookupBox::CoefficientOutcome CostCommands::SetCategoryCoefficient(int kind, QString& entry,
+                                                                   const QString& command) {
+    const QString category = kind == 1 ? QStringLiteral("大类") : QStringLiteral("子类");
+    if (entry.trimmed().isEmpty())
+        return {false,
+                QStringLiteral("请先选择要设置系数的%1，再输入SET和系数（如 SET2.5）。").arg(category)};
     const auto c = CostStore::coefficientOfCommand(command);
-    if (!c)
-        return false;
+    if (!c || *c <= 0)
+        return {false, QStringLiteral("设置系数失败：“%1”中没有大于0的系数，请输入SET和系数（如 SET2.5）。")
+                           .arg(command)};
     const QString newEntry = CostStore::entryWithCoefficient(entry, *c);
-    store_.replaceCategoryEntry(kind, entry, newEntry);
+    if (store_.replaceCategoryEntry(kind, entry, newEntry) == 0)
+        return {false, QStringLiteral("设置系数失败：%1列表中没有“%2”，请重新选择。").arg(category, entry)};
     if (settings_) {
         QStringList& list = kind == 1 ? settings_->ProductClasses : settings_->ProductSubclasses;
         const int index = list.indexOf(entry);
@@ -201,8 +208,11 @@ bool CostCommands::SetCategoryCoefficient(int kind, QString& entry, const QStrin
             list[index] = newEntry;
         (kind == 1 ? settings_->ClassCoefficients : settings_->SubclassCoefficients)[newEntry.left(1)] = *c;
     }
+    const int tilde = entry.indexOf('~', 1);
+    const QString name = (tilde < 0 ? entry : entry.left(tilde)).trimmed();
     entry = newEntry;
-    return true;
+    return {true,
+            QStringLiteral("设置系数成功：%1“%2”的系数为%3。").arg(category, name, QString::number(*c))};
 }
 
 void CostCommands::openFormulaEditor() {

@@ -8,6 +8,7 @@
 
 #include "picture/core/UserRights.h"
 #include "picture/products/CostStore.h"
+#include "picture/settings/LookupBox.h"
 
 class QMenu;
 
@@ -45,9 +46,10 @@ public:
     void applyTypedTotalCost();
     void applyTypedLabelPrice();
     void editBarcodeCoefficient();
-    // kind 1 class, 2 subclass; entry is the list's current text and becomes the new one. False when
-    // the command holds no number ("设置系数失败。" is the caller's).
-    bool SetCategoryCoefficient(int kind, QString& entry, const QString& command);
+    // kind 1 class, 2 subclass; entry is the list's current text and becomes the new one. Refused,
+    // with the reason, for no entry shown, a command without a coefficient above 0 and an entry
+    // the stored list no longer holds.
+    LookupBox::CoefficientOutcome SetCategoryCoefficient(int kind, QString& entry, const QString& command);
     void openFormulaEditor();
     void recalcShownProduct();
     void recalcAllProducts();

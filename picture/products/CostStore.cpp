@@ -426,9 +426,9 @@ QString CostStore::entryWithCoefficient(const QString& entry, double c) {
     return entry.left(tilde) + '~' + coefficient + ';';
 }
 
-void CostStore::replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry) {
-    settings_.replaceListEntry(kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei"), oldEntry,
-                               newEntry);
+int CostStore::replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry) {
+    return settings_.replaceListEntry(kind == 1 ? QStringLiteral("bdlei") : QStringLiteral("bomzilei"),
+                                      oldEntry, newEntry);
 }
 
 void CostStore::replaceStoredFormulas(const QStringList& formulas) {

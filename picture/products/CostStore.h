@@ -98,8 +98,8 @@ public:
     static std::optional<double> coefficientOfCommand(const QString& command);
     // The class or subclass entry with its coefficient set to c ("A名称 ~2.5;" style).
     static QString entryWithCoefficient(const QString& entry, double c);
-    // kind 1 classes (bdlei), 2 subclasses (bomzilei).
-    void replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry);
+    // kind 1 classes (bdlei), 2 subclasses (bomzilei); the number of rows changed.
+    int replaceCategoryEntry(int kind, const QString& oldEntry, const QString& newEntry);
 
     // The four formula texts as the rows Velk1= .. Velk4=, replacing the stored ones at once.
     void replaceStoredFormulas(const QStringList& formulas);

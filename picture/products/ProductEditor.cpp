@@ -189,6 +189,9 @@ bool ProductEditor::showListRow() {
                          : QStringLiteral("未更新"));
     ProductNetCost = float(number("zong"));
     PendingPicturePath.clear();
+    LoadedProduct = db::LoadedRecord();
+    for (const QString& column : ProductStore::comparedColumns())
+        LoadedProduct.setValue(column, row.field(column));
     return true;
 }
 
@@ -203,6 +206,7 @@ void ProductEditor::showNewProduct() {
     showField(QStringLiteral("jlz"), loginName());
     closeLines();
     CurrentProductId = 0;
+    LoadedProduct = db::LoadedRecord();
     ProductEditable = rights().bxie;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+#include "RecordConflict.h"
 #include "picture/core/UserRights.h"
 #include "picture/products/CostCalculator.h"
 #include "picture/products/CostStore.h"
@@ -137,6 +138,11 @@ public:
     float ProductNetCost = 0;
     QString PendingPicturePath;
     bool ProductEditable = false;
+    // The product's row as the header was shown from it (ProductStore::comparedColumns()): a save
+    // writes only while the stored row still holds it. Empty for a product not yet saved.
+    db::LoadedRecord LoadedProduct;
+    // The remark of the shown variant as loaded, for the same check on a variant's save.
+    QString LoadedVariantRemark;
     bool BulkRecalculationRunning = false;
 
 signals:

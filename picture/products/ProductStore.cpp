@@ -2,8 +2,10 @@
 #include "Dataset.h"
 #include "DbError.h"
 #include "RecordColumns.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 #include "picture/core/NewIds.h"
 #include "picture/core/PictureDatabase.h"
 #include "picture/materials/MaterialPicture.h"
@@ -85,11 +87,35 @@ int ProductStore::insertProduct(const ProductRecord& product) {
 }
 
 void ProductStore::updateProduct(const QString& code, const ProductRecord& product) {
+    updateProduct(code, product, db::LoadedRecord());
+}
+
+void ProductStore::updateProduct(const QString& code, const ProductRecord& product,
+                                 const db::LoadedRecord& loaded) {
     const QVariantMap values = recordValues(product, productColumns());
-    QVariantMap params = values;
-    params.insert("code", code);
-    producttables::execute(
-        transaction_, updateSql(QStringLiteral("bombiao"), values, QStringLiteral("cpbh=:code")), params);
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        db::Statement update(t, updateSql(QStringLiteral("bombiao"), values,
+                                          QStringLiteral("cpbh=:code and ") + loaded.unchangedCondition()));
+        update.setParams(values);
+        update.setParam("code", code);
+        loaded.bindTo(update);
+        update.execute();
+        db::requireRecordWritten(update, recordName(code), [&] {
+            return producttables::firstInteger(
+                       t, QStringLiteral("select count(*) from bombiao where cpbh= :kh1"), {{"kh1", code}}) >
+                   0;
+        });
+    });
+}
+
+const QStringList& ProductStore::comparedColumns() {
+    static const QStringList columns{"mingc", "lbie",  "danj",   "sming", "ddf",  "qtft",
+                                     "jlz",   "dalei", "zhilei", "duse",  "qise", "xiaoguo"};
+    return columns;
+}
+
+QString ProductStore::recordName(const QString& code) {
+    return QStringLiteral("产品 ") + code;
 }
 
 bool ProductStore::isLocked(const QString& code) {
@@ -128,8 +154,12 @@ int ProductStore::productId(const QString& code) {
 }
 
 void ProductStore::setLocked(const QString& code, bool locked) {
-    producttables::execute(transaction_, QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"),
-                           {{"kh1", locked ? Locked : Open}, {"kh2", code}});
+    db::runUnitOfWork(transaction_.attachment(), [&](db::Transaction& t) {
+        db::Statement update(t, QStringLiteral("update bombiao set lbie = :kh1 where cpbh= :kh2"));
+        update.setParams({{"kh1", locked ? Locked : Open}, {"kh2", code}});
+        update.execute();
+        db::requireRecordWritten(update, recordName(code), [] { return false; });
+    });
 }
 
 void ProductStore::M_writerlastinfo(const QString& code, const QDateTime& now) {
@@ -175,6 +205,8 @@ void ProductStore::deleteProduct(const QString& code) {
                 db::Statement remove(main, sql);
                 remove.setParam("code", code);
                 remove.execute();
+                if (sql.startsWith(QStringLiteral("delete from bombiao")))
+                    db::requireRecordWritten(remove, recordName(code), [] { return false; });
             }
         },
         db::Transaction::End::Commit);

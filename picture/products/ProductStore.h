@@ -10,6 +10,7 @@
 
 namespace db {
 class Dataset;
+class LoadedRecord;
 class Transaction;
 } // namespace db
 
@@ -39,12 +40,24 @@ public:
 
     // Inserts the product with a new id and returns it.
     int insertProduct(const ProductRecord& product);
+    // Writes the product over its row in a unit of work of its own. loaded holds the columns of
+    // comparedColumns() as the form showed them: when the stored row no longer holds them (another
+    // workstation saved the product since) or the row is gone, nothing is written and
+    // db::RecordConflict names the product. An empty loaded compares nothing.
     void updateProduct(const QString& code, const ProductRecord& product);
+    void updateProduct(const QString& code, const ProductRecord& product, const db::LoadedRecord& loaded);
+    // The columns a save from the products page compares: those its user types or picks. The net
+    // cost, the costs' labour and making fees, the creation date and the save stamp are left out:
+    // they follow the lines and are written by every line change of any workstation.
+    static const QStringList& comparedColumns();
+    // What a conflict calls the product: "产品 A-100".
+    static QString recordName(const QString& code);
     bool isLocked(const QString& code);
     // The product's row as stored, nothing when no product has that code.
     std::optional<ProductRecord> product(const QString& code);
     std::optional<ProductRecord> productById(int id);
     int productId(const QString& code);
+    // db::RecordConflict (deleted) when no product has the code.
     void setLocked(const QString& code, bool locked);
     // Stamps the time of the save (zhuanse).
     void M_writerlastinfo(const QString& code, const QDateTime& now);
@@ -54,7 +67,8 @@ public:
     // picture, all or nothing.
     RenameResult rename(const QString& oldCode, const QString& newCode);
 
-    // Removes the product with its lines and variants in one transaction, then its picture.
+    // Removes the product with its lines and variants in one transaction, then its picture. A product
+    // already gone writes nothing and throws db::RecordConflict (deleted).
     void deleteProduct(const QString& code);
 
     // The product list: the newest rows (by creation time) up to rows, or every product.

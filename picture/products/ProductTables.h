@@ -4,8 +4,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "UnitOfWork.h"
 
 namespace picture::producttables {
 
@@ -16,6 +18,19 @@ inline void execute(db::Transaction& transaction, const QString& sql, const QVar
     statement.setParams(values);
     statement.execute();
     transaction.commit();
+}
+
+// Runs the statement, an update or delete of one record by its key, in a unit of work of its own
+// on the transaction's connection. No row changed means the record is gone: nothing is written
+// and db::RecordConflict (deleted) names it.
+inline void executeOnRecord(db::Transaction& transaction, const QString& sql, const QVariantMap& values,
+                            const QString& record) {
+    db::runUnitOfWork(transaction.attachment(), [&](db::Transaction& unit) {
+        db::Statement statement(unit, sql);
+        statement.setParams(values);
+        statement.execute();
+        db::requireRecordWritten(statement, record, [] { return false; });
+    });
 }
 
 // The first column of the first row, 0 when there is none; nothing is committed.

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "DataGrid.h"
@@ -30,6 +31,7 @@
 #include "DisplayFormat.h"
 #include "PictureCache.h"
 #include "Progress.h"
+#include "RecordConflictPrompt.h"
 #include "WaitCursor.h"
 #include "picture/commands/CommandRouter.h"
 #include "picture/common/NoticeBox.h"
@@ -104,6 +106,7 @@ ProductsPage::ProductsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("TabSheet5");
     editor_ = new ProductEditor(this);
     connect(editor_, &ProductEditor::productListScrolled, this, &ProductsPage::productListScrolled);
+    connect(this, &ProductsPage::saveEnabled, this, [this](bool enabled) { unsavedEdits_ = enabled; });
     notice = [](const QString& text) { ShowNotice(text); };
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -584,8 +587,13 @@ void ProductsPage::closeProductList() {
 }
 
 void ProductsPage::showCurrentProduct() {
-    if (!data_ || !editor_->showListRow())
+    if (!data_)
         return;
+    if (keepsTyping())
+        return;
+    if (!editor_->showListRow())
+        return;
+    unsavedEdits_ = false;
     partLinesGrid_->setFocus();
     const QString code = editor_->shownCode();
     const db::Dataset& row = editor_->productList();
@@ -855,7 +863,12 @@ void ProductsPage::saveProduct() {
                 }
             }
         }
-        editor_->products().updateProduct(code, product);
+        try {
+            editor_->products().updateProduct(code, product, editor_->LoadedProduct);
+        } catch (const db::RecordConflict& conflict) {
+            answerConflict(conflict, code);
+            return;
+        }
     }
 
     if (inserted && editor_->partLines().isOpen() && editor_->processLines().isOpen()) {
@@ -873,6 +886,7 @@ void ProductsPage::saveProduct() {
     }
     const QDateTime now = QDateTime::currentDateTime();
     editor_->products().M_writerlastinfo(code, now);
+    unsavedEdits_ = false;
     reopenListAt(code);
     // The saved product is shown as stored, its picture too, at once rather than after the pause
     // of a scroll; a new product has only its base variant, whichever the page showed before.
@@ -920,10 +934,49 @@ void ProductsPage::toggleLock() {
     }
     const QString code = codeEdit_->text().trimmed();
     const bool lock = lockEdit_->text() != ProductStore::Locked;
-    editor_->products().setLocked(code, lock);
+    try {
+        editor_->products().setLocked(code, lock);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict, code);
+        return;
+    }
+    // The page's own change: a later save does not take it for another workstation's.
+    if (!editor_->LoadedProduct.isEmpty())
+        editor_->LoadedProduct.setValue(QStringLiteral("lbie"),
+                                        lock ? ProductStore::Locked : ProductStore::Open);
     editor_->showLock(lock);
     editor_->ProductEditable = !lock && r.bxie;
     reopenListAt(code);
+}
+
+void ProductsPage::answerConflict(const db::RecordConflict& conflict, const QString& code) {
+    userprompts::BoxPrompts prompts;
+    if (!userprompts::answerRecordConflict(prompts, conflict))
+        return;
+    rereadProduct(code);
+}
+
+void ProductsPage::rereadProduct(const QString& code) {
+    unsavedEdits_ = false;
+    editor_->reopenProductListAt(code);
+    showCurrentProduct();
+}
+
+bool ProductsPage::keepsTyping() {
+    const db::Dataset& row = editor_->productList();
+    if (!unsavedEdits_ || editor_->CurrentProductId == 0 || !row.isOpen() || row.currentRow() < 0 ||
+        row.fieldIndex(QStringLiteral("id")) < 0 ||
+        row.field(QStringLiteral("id")).toInt() != editor_->CurrentProductId)
+        return false;
+    // The list was read again (the page shown again) while the user is typing into this product:
+    // the typing stays, and the user hears when the stored product is no longer the one shown.
+    QVariantMap stored;
+    for (const QString& column : ProductStore::comparedColumns())
+        stored.insert(column, row.field(column));
+    if (!editor_->LoadedProduct.changedColumns(stored).isEmpty())
+        say(ProductStore::recordName(editor_->shownCode()) +
+            QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+    return true;
 }
 
 void ProductsPage::reopenListAt(const QString& code) {
@@ -1050,22 +1103,28 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
         return false;
     bool ok = true;
     const QString typed = text.trimmed();
-    if (subArea == 2 && (field == "SHUL" || field == "SHAOL")) {
-        const int number = typed.toInt(&ok);
-        if (ok)
-            field == "SHUL" ? editor_->lines().setQuantity(lineId, number)
-                            : editor_->lines().setLoss(lineId, number);
-    } else if (subArea == 2 && field == "DANJIA") {
-        const double number = typed.toDouble(&ok);
-        if (ok)
-            editor_->lines().setUnitPrice(lineId, number);
-    } else if (subArea == 2 && field == "MSXX") {
-        editor_->lines().setDescription(lineId, text);
-    } else if (subArea == 3 && field == "GONGJIA") {
-        const double number = typed.toDouble(&ok);
-        if (ok)
-            editor_->lines().setProcessPrice(lineId, number);
-    } else {
+    try {
+        if (subArea == 2 && (field == "SHUL" || field == "SHAOL")) {
+            const int number = typed.toInt(&ok);
+            if (ok)
+                field == "SHUL" ? editor_->lines().setQuantity(lineId, number)
+                                : editor_->lines().setLoss(lineId, number);
+        } else if (subArea == 2 && field == "DANJIA") {
+            const double number = typed.toDouble(&ok);
+            if (ok)
+                editor_->lines().setUnitPrice(lineId, number);
+        } else if (subArea == 2 && field == "MSXX") {
+            editor_->lines().setDescription(lineId, text);
+        } else if (subArea == 3 && field == "GONGJIA") {
+            const double number = typed.toDouble(&ok);
+            if (ok)
+                editor_->lines().setProcessPrice(lineId, number);
+        } else {
+            return false;
+        }
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict, codeEdit_->text().trimmed());
+        editor_->openLines();
         return false;
     }
     if (!ok) {
@@ -1075,8 +1134,10 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
     db::Dataset& lines = editor_->linesOf(subArea);
     lines.refresh();
     lines.locate(QStringLiteral("lineid"), lineId);
+    // A line may count for several variants (a shared line edited from the base): each of them
+    // gets its cost again, not only the one shown.
     if (field != "MSXX" && RecalcProductCost)
-        RecalcProductCost(false);
+        RecalcProductCost(true);
     return true;
 }
 
@@ -1089,7 +1150,15 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
     if (ui::question(QStringLiteral("真的要修改价格策略吗？"), {}, ui::Buttons::YesNo, ui::Icon::Warning,
                      this) != ui::Button::Yes)
         return;
-    switch (editor_->lines().applyStrategy(lineId, strategy)) {
+    BomLineStore::StrategyResult result;
+    try {
+        result = editor_->lines().applyStrategy(lineId, strategy);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict, codeEdit_->text().trimmed());
+        editor_->openLines();
+        return;
+    }
+    switch (result) {
     case BomLineStore::StrategyResult::NoPartMaster:
         say(QStringLiteral("该配件没有相应的物料主档，库存单位转换失败。请先建立档案。"));
         return;
@@ -1108,9 +1177,14 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
     editor_->partLines().refresh();
     editor_->partLines().locate(QStringLiteral("lineid"), lineId);
     editor_->products().M_writerlastinfo(codeEdit_->text().trimmed(), QDateTime::currentDateTime());
-    totalCostEdit_->setText(twoDecimals(
-        platingFeeEdit_->text().toDouble() + labourFeeEdit_->text().toDouble() +
-        makingFeeEdit_->text().toDouble() + addedValueEdit_->text().toDouble() + partCostFooter()));
+    // The new line cost moves the product's costs: shown and stored for every variant the line
+    // counts for.
+    if (RecalcProductCost)
+        RecalcProductCost(true);
+    else
+        totalCostEdit_->setText(twoDecimals(
+            platingFeeEdit_->text().toDouble() + labourFeeEdit_->text().toDouble() +
+            makingFeeEdit_->text().toDouble() + addedValueEdit_->text().toDouble() + partCostFooter()));
 }
 
 void ProductsPage::hintStockPrice(int kind) {
@@ -1177,7 +1251,12 @@ void ProductsPage::deleteCurrent(int subArea) {
                                : QStringLiteral("是否删除当前工序？ ")) +
                  shown))
             return;
-        subArea == 2 ? editor_->lines().deletePartLine(lineId) : editor_->lines().deleteProcessLine(lineId);
+        try {
+            subArea == 2 ? editor_->lines().deletePartLine(lineId)
+                         : editor_->lines().deleteProcessLine(lineId);
+        } catch (const db::RecordConflict& conflict) {
+            answerConflict(conflict, code);
+        }
         afterLineChange(true);
     } else if (subArea == 1 || subArea == 4) {
         if (editor_->variantIndex() <= 0) {
@@ -1189,7 +1268,11 @@ void ProductsPage::deleteCurrent(int subArea) {
                                     "前产品资料？ ") +
                      shown))
                 return;
-            editor_->products().deleteProduct(listCode());
+            try {
+                editor_->products().deleteProduct(listCode());
+            } catch (const db::RecordConflict& conflict) {
+                answerConflict(conflict, listCode());
+            }
             ActivateProductsPage();
             showCurrentProduct();
         } else {
@@ -1229,6 +1312,7 @@ void ProductsPage::deleteAll(int subArea) {
         if (!askTwice(QStringLiteral("您打算删除这些配件吗？该操作是不可逆转的，请慎重选择")))
             return;
         editor_->lines().deleteAllPartLines(code);
+        afterLineChange(true);
         editor_->partLines().close();
         say(QStringLiteral("您的操作被成功执行了。"));
         return;
@@ -1236,6 +1320,7 @@ void ProductsPage::deleteAll(int subArea) {
         if (!askTwice(QStringLiteral("您要删除这些工艺吗？该操作是不可逆转的，请慎重选择")))
             return;
         editor_->lines().deleteAllProcessLines(code);
+        afterLineChange(true);
         editor_->processLines().close();
         say(QStringLiteral("执行成功！"));
         return;
@@ -1260,7 +1345,11 @@ void ProductsPage::deleteAll(int subArea) {
         ui::Progress progress(QStringLiteral("删除全部bom"), QStringLiteral("已删除%1个，共%2个"),
                               int(codes.size()), this);
         for (const QString& product : codes) {
-            editor_->products().deleteProduct(product);
+            try {
+                editor_->products().deleteProduct(product);
+            } catch (const db::RecordConflict&) {
+                // Deleted on another workstation meanwhile: nothing left to delete.
+            }
             progress.setValue(progress.value() + 1);
         }
         editor_->productList().close();

@@ -17,6 +17,10 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace db {
+class RecordConflict;
+}
+
 namespace grid {
 class DataGrid;
 }
@@ -57,8 +61,11 @@ public:
     void showAllProducts();
     // Closes the product list, as the program does before it ends.
     void closeProductList();
-    // Shows the product list's current row.
+    // Shows the product list's current row. The product shown, typed into and not saved, stays as
+    // typed (a reload of the list never drops the typing).
     void showCurrentProduct();
+    // Shows the product of the code as stored now, the user's unsaved typing dropped.
+    void rereadProduct(const QString& code);
     void newProduct();
     // The commands of the main window in the products work area, by work sub-area (1 header,
     // 2 part lines, 3 process lines, 4 product list).
@@ -157,6 +164,12 @@ private:
     // shows, the page shows it at once.
     void reopenListAt(const QString& code);
     void placeStrategyBox();
+    // A write found its record changed or gone on another workstation; nothing was written. The
+    // user is told, and the product of the code is shown again as stored when the user asks.
+    void answerConflict(const db::RecordConflict& conflict, const QString& code);
+    // True when the list's row is the product shown and the user has typed into it unsaved: showing
+    // the row again would drop the typing.
+    bool keepsTyping();
     void greyPicture();
     void newBomName();
     void addMissingLookups();
@@ -187,6 +200,8 @@ private:
     QComboBox* strategyBox_;
     QLabel* templatesLabel_; // "模板…"
     bool templatesHintFilled_ = false;
+    // The user changed the header since the product was shown or saved.
+    bool unsavedEdits_ = false;
 };
 
 } // namespace picture

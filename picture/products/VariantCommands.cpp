@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QMenu>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "CostFormulas.h"
 #include "Dataset.h"
 #include "DisplayFormat.h"
+#include "RecordConflictPrompt.h"
 #include "Transaction.h"
 #include "WaitCursor.h"
 #include "picture/common/NoticeBox.h"
@@ -146,6 +148,7 @@ void VariantCommands::chooseVariant(int index) {
         editor_.CurrentVariantMask = variant->mask;
         setKey(variant->key);
         editor_.showField(QStringLiteral("sming"), variant->remark);
+        editor_.LoadedVariantRemark = variant->remark;
         editor_.showField(QStringLiteral("zhuanse"), displayformat::formatDateTime(variant->changed));
         editor_.ProductNetCost = float(variant->netCost);
         editor_.showField(QStringLiteral("jlsj"), displayformat::formatDate(variant->created));
@@ -177,11 +180,21 @@ void VariantCommands::InsertVariant() {
 void VariantCommands::UpdateVariant() {
     const QStringList key = shownKey();
     if (!store_.updateVariant(editor_.CurrentProductId, editor_.CurrentVariantKey, key,
-                              editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime())) {
+                              editor_.field(QStringLiteral("sming")), QDateTime::currentDateTime(),
+                              editor_.LoadedVariantRemark)) {
         // Deleted or changed on another workstation since it was shown: nothing was written.
-        say(QStringLiteral("该颜色效果资料已被删除或修改，没有保存。请重新选择该产品。"));
+        const bool stillThere =
+            store_.variant(editor_.CurrentProductId, editor_.CurrentVariantKey).has_value();
+        const db::RecordConflict conflict(
+            stillThere ? db::RecordConflict::Kind::Changed : db::RecordConflict::Kind::Deleted,
+            ProductStore::recordName(editor_.shownCode()) + QStringLiteral(" 的颜色效果 ") +
+                editor_.CurrentVariantKey.join(':'));
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict) || !stillThere)
+            page_.rereadProduct(editor_.shownCode());
         return;
     }
+    editor_.LoadedVariantRemark = editor_.field(QStringLiteral("sming"));
     // The list and the page follow the new key, so the next save finds the variant again.
     QStringList items = editor_.variantItems();
     int current = editor_.variantIndex();

@@ -86,13 +86,17 @@ int VariantStore::insertVariant(int productId, const QStringList& key, double ne
 }
 
 bool VariantStore::updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
-                                 const QString& remark, const QDateTime& changed) {
+                                 const QString& remark, const QDateTime& changed,
+                                 const std::optional<QString>& loadedRemark) {
     db::Transaction& t = transaction_;
     return t.run([&] {
         db::Statement update(t,
                              QStringLiteral("update bomyanse set DUSE=:kh1,QISE=:kh2,XIAOGUO=:kh3,GXSJ=:kh4,"
                                             "BZU=:kh5 where id=:kh6 and duse=:kh7 and qise=:kh8 and "
-                                            "xiaoguo=:kh9"));
+                                            "xiaoguo=:kh9") +
+                                 (loadedRemark ? QStringLiteral(" and coalesce(BZU,'')=:kh10") : QString()));
+        if (loadedRemark)
+            update.setParam("kh10", loadedRemark->trimmed());
         update.setParams({{"kh1", newKey.value(0)},
                           {"kh2", newKey.value(1)},
                           {"kh3", newKey.value(2)},

@@ -40,9 +40,12 @@ public:
     // with the user's message when the product has no free bit left.
     int insertVariant(int productId, const QStringList& key, double netCost, const QString& creator,
                       const QString& remark);
-    // Gives the variant with oldKey the new key and remark; false when no such variant is stored.
+    // Gives the variant with oldKey the new key and remark; false when no such variant is stored or,
+    // with loadedRemark, when its stored remark is no longer the one the form showed (saved by
+    // another workstation since): nothing is written then.
     bool updateVariant(int productId, const QStringList& oldKey, const QStringList& newKey,
-                       const QString& remark, const QDateTime& changed);
+                       const QString& remark, const QDateTime& changed,
+                       const std::optional<QString>& loadedRemark = std::nullopt);
 
     // Removes the variant and clears its bit from the product's line masks, so a variant that
     // later receives the same bit does not inherit the lines.

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "Boxes.h"
+#include "InputLimitValidator.h"
 #include "WaitCursor.h"
 #include "picture/common/ErrorHandler.h"
 #include "picture/records/ReportPage.h"
@@ -18,6 +20,9 @@ namespace picture {
 namespace {
 
 using periodreports::List;
+
+// The receipt and issue records' part code (rkcpbh, ckcpbh).
+constexpr int CodeBytes = 18;
 
 bool isSummary(List list) {
     return list == List::IssuesByClass || list == List::IssuesBySubclass || list == List::ReceiptsByClass ||
@@ -45,6 +50,12 @@ PeriodChoiceDialog::PeriodChoiceDialog(db::Transaction& transaction, Kind kind, 
     partCodeEdit_ = new QLineEdit(this);
     partCodeEdit_->setObjectName("Edit1");
     partCodeEdit_->setToolTip(QStringLiteral("如果您要查询指定的编号，请在这里输入编号。"));
+    // A code or class holds no more than the records' code column (GBK bytes).
+    const QString tooLong = QStringLiteral("编号最多允许%1个字符，一个汉字算两个字符。").arg(CodeBytes);
+    grid::limitLineEdit(partCodeEdit_, grid::InputLimit::gbkBytes(CodeBytes), [this, tooLong] {
+        QToolTip::showText(partCodeEdit_->mapToGlobal(QPoint(0, partCodeEdit_->height())), tooLong,
+                           partCodeEdit_);
+    });
 
     const auto button = [this](const char* name, const QString& caption) {
         auto* made = new QPushButton(caption, this);

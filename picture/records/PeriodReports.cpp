@@ -57,7 +57,8 @@ QString movementSql(const MovementTable& side, const char* columns, const char* 
     if (partyColumn)
         sql += QStringLiteral(" and ") + QString::fromLatin1(partyColumn) +
                QStringLiteral("= cast(:party as varchar(255))");
-    return sql + QLatin1Char(' ') + QString::fromLatin1(tail).arg(prefix);
+    const QString rest = QString::fromLatin1(tail);
+    return sql + QLatin1Char(' ') + (rest.contains(QLatin1String("%1")) ? rest.arg(prefix) : rest);
 }
 
 const char* const DocumentColumns = "%1dh,max(%1rq),sum(%1xj),max(%1bz)";

@@ -81,18 +81,25 @@ ReportTemplateStore::UploadResult ReportTemplateStore::upload(const QString& fol
         }
     }
 
+    if (templates.empty()) {
+        result.failure = QStringLiteral("%1 中没有报表文件（.%2）。")
+                             .arg(QDir::toNativeSeparators(QDir::cleanPath(folder)), TemplateExtension);
+        return result;
+    }
+
     db::Transaction transaction(pictures_);
     QString current;
     try {
         transaction.run(
             [&] {
-                db::Statement remove(transaction,
-                                     QStringLiteral("delete from tupianb where bianh like 'fr3$%'"));
-                remove.execute();
+                // Only the templates the folder brings are replaced; the others stay stored.
+                db::Statement remove(transaction, QStringLiteral("delete from tupianb where bianh = :kh1"));
                 db::Statement insert(transaction,
                                      QStringLiteral("INSERT INTO tupianb(bianh,tupian) values (:kh1,:hh2)"));
                 for (const Template& item : templates) {
                     current = QFileInfo(item.file).fileName();
+                    remove.setParam(QStringLiteral("kh1"), item.key);
+                    remove.execute();
                     insert.setParam(QStringLiteral("kh1"), item.key);
                     insert.setParam(QStringLiteral("hh2"), item.bytes);
                     insert.execute();

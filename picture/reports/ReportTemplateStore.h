@@ -20,9 +20,10 @@ public:
         int count = 0;
         QString failure; // names the file and the cause when nothing was stored
     };
-    // Replaces the stored templates by the folder's .fr3 files: the old rows go and the new ones
-    // come in one unit of work, so a file that cannot be read or stored leaves the stored set as
-    // it was.
+    // Stores the folder's .fr3 files, each in place of a stored template of the same name; stored
+    // templates the folder does not hold stay. All files in one unit of work, so a file that
+    // cannot be read or stored leaves the stored set as it was. A folder without a template (or
+    // without the folder) stores nothing and says so.
     UploadResult upload(const QString& folder);
 
     struct RestoreResult {

@@ -190,11 +190,33 @@ void showResult(db::Dataset& list, const Query& query, const std::function<void(
     } back{[&] { display(true); }};
     display(false);
     ui::WaitCursor wait;
-    list.close();
-    list.setSql(query.sql);
-    for (auto it = query.params.cbegin(); it != query.params.cend(); ++it)
-        list.setParam(it.key(), it.value());
-    list.open();
+    const bool wasOpen = list.isOpen();
+    const QString formerSql = list.sql();
+    const QHash<QString, QVariant> formerParams = list.params();
+    const int formerRow = list.currentRow();
+    const auto setQuery = [&list](const QString& sql, const auto& params) {
+        list.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            list.setParam(it.key(), it.value());
+    };
+    try {
+        setQuery(query.sql, query.params);
+        list.open();
+    } catch (...) {
+        // A refused search leaves the list the page showed, on the row it stood on.
+        setQuery(formerSql, formerParams);
+        if (wasOpen) {
+            try {
+                list.open();
+                if (formerRow > 0 && formerRow < list.rowCount())
+                    list.moveTo(formerRow);
+            } catch (...) {
+                // The former list cannot be read either (the connection is gone): the search's
+                // own failure is what the user is told.
+            }
+        }
+        throw;
+    }
     if (list.rowCount() == 1) {
         display(true);
         list.close();

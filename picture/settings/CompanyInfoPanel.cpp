@@ -4,10 +4,12 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "ConversionError.h"
 #include "DbError.h"
 #include "ErrorText.h"
+#include "RecordConflictPrompt.h"
 #include "picture/settings/LookupBoxEditor.h"
 #include "picture/settings/SettingsLoader.h"
 
@@ -85,31 +87,54 @@ void CompanyInfoPanel::setLoader(SettingsLoader* loader) {
         bankAccountBox_, [] { return LookupBox::of(LookupBox::BankAccount); }, &loader->store());
 }
 
+QString CompanyInfoPanel::fieldText(const QString& rowName) const {
+    QWidget* widget = field(rowName);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        return edit->text();
+    if (auto* box = qobject_cast<QComboBox*>(widget))
+        return box->currentText();
+    return {};
+}
+
+void CompanyInfoPanel::showRow(const QString& rowName, const QString& text) {
+    // What the user typed and has not saved stays; the save then finds whether the row changed.
+    if (!rereading_ && shown_.contains(rowName) && fieldText(rowName) != shown_.value(rowName))
+        return;
+    QWidget* widget = field(rowName);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget))
+        edit->setText(text);
+    else if (auto* box = qobject_cast<QComboBox*>(widget))
+        box->setEditText(text);
+    shown_.insert(rowName, text);
+}
+
 void CompanyInfoPanel::showFirmName() {
-    companyNameEdit_->setText(loader_->FirmName);
+    showRow(QStringLiteral("gsm"), loader_->FirmName);
 }
 
 void CompanyInfoPanel::showRates() {
-    const QList<QLineEdit*> fields = rateFields();
-    for (int i = 0; i < fields.size() && i < loader_->RateTexts.size(); ++i)
-        fields[i]->setText(loader_->RateTexts[i]);
+    static const char* const rows[] = {"zhizaofei", "guanlifei", "caiwufei", "xiaosoufei", "shuiwufei"};
+    for (int i = 0; i < 5 && i < loader_->RateTexts.size(); ++i)
+        showRow(QString::fromLatin1(rows[i]), loader_->RateTexts[i]);
 }
 
 void CompanyInfoPanel::showCompanyInfo() {
     const SettingsLoader::CompanyInfo& company = loader_->Company;
+    const QString typedAccount = bankAccountBox_->currentText();
     bankAccountBox_->clear();
     bankAccountBox_->addItems(loader_->BankAccounts);
     bankAccountBox_->setCurrentIndex(bankAccountBox_->count() > 0 ? 0 : -1);
-    addressEdit_->setText(company.address);
-    legalRepresentativeEdit_->setText(company.legalRepresentative);
-    mobileEdit_->setText(company.mobile);
-    telephoneEdit_->setText(company.telephone1);
-    secondTelephoneEdit_->setText(company.telephone2);
-    faxEdit_->setText(company.fax);
-    mailEdit_->setText(company.email);
-    webSiteEdit_->setText(company.website);
-    bankAccountBox_->setEditText(company.currentAccount);
-    pictureLabelEdit_->setText(loader_->PictureLabelText);
+    bankAccountBox_->setEditText(typedAccount);
+    showRow(QStringLiteral("gsdz"), company.address);
+    showRow(QStringLiteral("frdb"), company.legalRepresentative);
+    showRow(QStringLiteral("ydong"), company.mobile);
+    showRow(QStringLiteral("dianha"), company.telephone1);
+    showRow(QStringLiteral("dianhb"), company.telephone2);
+    showRow(QStringLiteral("czen"), company.fax);
+    showRow(QStringLiteral("dyou"), company.email);
+    showRow(QStringLiteral("wzi"), company.website);
+    showRow(QStringLiteral("hdzh"), company.currentAccount);
+    showRow(QStringLiteral("bzu"), loader_->PictureLabelText);
 }
 
 QList<QPair<QString, QString>> CompanyInfoPanel::values() const {
@@ -136,7 +161,19 @@ bool CompanyInfoPanel::saveCompanyInfo() {
             loaded.append(value);
     }
     try {
-        loader_->store().saveCompanyInfo(loaded, loader_->Rates);
+        loader_->store().saveCompanyInfo(loaded, loader_->Rates, shown_);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict, QStringLiteral("提示"))) {
+            // Read again: the group shows the rows as stored now, the user's typing dropped.
+            rereading_ = true;
+            loader_->FirmName = loader_->store().ReadFuzuText(QStringLiteral("gsm"));
+            showFirmName();
+            loader_->LoadCompanyInfo();
+            loader_->LoadProductSettings();
+            rereading_ = false;
+        }
+        return false;
     } catch (const ConversionError& error) {
         ui::warning(error.message(), QStringLiteral("提示"), this);
         return false;
@@ -145,6 +182,8 @@ bool CompanyInfoPanel::saveCompanyInfo() {
                   QStringLiteral("提示"), this);
         return false;
     }
+    for (const auto& [rowName, text] : loaded)
+        shown_.insert(rowName, text);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QGroupBox>
 #include <QList>
+#include <QMap>
 #include <QPair>
 
 class QComboBox;
@@ -22,8 +23,10 @@ public:
     // Shows what the loader loads (now and at every later load) and saves through its store.
     void setLoader(SettingsLoader* loader);
 
-    // Saves the fields whose settings were loaded. False when nothing was saved: a rate that is no whole
-    // number or a database error, reported in a message box.
+    // Saves the fields whose settings were loaded and whose text the user changed since they were
+    // shown. False when nothing was saved: a rate that is no whole number, a row another workstation
+    // saved meanwhile (the user may have the group read again) or a database error, reported in a
+    // message box.
     bool saveCompanyInfo();
 
     // (row name, text) of every field, in save order.
@@ -54,7 +57,15 @@ private:
     void showCompanyInfo();
     QList<QLineEdit*> rateFields() const;
 
+    QString fieldText(const QString& rowName) const;
+    // Shows the loaded text of the row unless the user typed over what the row showed before.
+    void showRow(const QString& rowName, const QString& text);
+
     SettingsLoader* loader_ = nullptr;
+    // Row name → text, as the group last showed it from the loaded settings or saved it.
+    QMap<QString, QString> shown_;
+    // Set while the group is read again at the user's request: typing is dropped then.
+    bool rereading_ = false;
 };
 
 } // namespace picture

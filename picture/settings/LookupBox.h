@@ -38,9 +38,14 @@ struct LookupBox {
     QString placeholder;
     // Shown (caption "警告") when the last entry of the list has been deleted.
     QString lastEntryDeletedWarning;
+    // What a "SET<coefficient>" command did: whether the entry changed, and the words for the user.
+    struct CoefficientOutcome {
+        bool changed = false;
+        QString message;
+    };
     // The class and subclass lists take "SET<coefficient>" as a command on the entry shown: the
-    // routine changes the entry (its argument) and says whether the command held a number.
-    std::function<bool(QString& entry, const QString& command)> setCoefficient;
+    // routine changes the entry (its argument) when the command and the entry were sound.
+    std::function<CoefficientOutcome(QString& entry, const QString& command)> setCoefficient;
 
     // The box of the kind; subclass boxes take the part class as their list name.
     static LookupBox of(Kind kind, const QString& partClass = {});

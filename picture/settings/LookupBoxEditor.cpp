@@ -111,17 +111,18 @@ void LookupBoxEditor::add(QComboBox* box, const LookupBox& lookupBox, SettingsSt
         return;
     }
     if (lookupBox.setCoefficient && text.startsWith(QStringLiteral("SET"))) {
+        // The command acts on an entry of the list, never on text typed into the box.
         QString entry = box->currentText();
         const int index = box->findText(entry);
-        if (!lookupBox.setCoefficient(entry, text)) {
-            ShowNotice(QStringLiteral("设置系数失败。"));
-            return;
-        }
-        if (index >= 0)
+        if (index < 0)
+            entry.clear();
+        const LookupBox::CoefficientOutcome outcome = lookupBox.setCoefficient(entry, text);
+        if (outcome.changed) {
             box->setItemText(index, entry);
-        if (box->isEditable())
-            box->setEditText(entry);
-        ShowNotice(QStringLiteral("设置系数成功。"));
+            if (box->isEditable())
+                box->setEditText(entry);
+        }
+        ShowNotice(outcome.message);
         return;
     }
     store.addListText(lookupBox.listName, text);

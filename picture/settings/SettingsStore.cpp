@@ -1,6 +1,7 @@
 #include "picture/settings/SettingsStore.h"
 
 #include "ConversionError.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "picture/settings/SettingsTexts.h"
@@ -90,13 +91,14 @@ void SettingsStore::storeSetting(const QString& name, const QString& text) {
         insert(name, text);
 }
 
-void SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
-    transaction_.run([&] {
+int SettingsStore::replaceListEntry(const QString& name, const QString& oldText, const QString& newText) {
+    return transaction_.run([&] {
         db::Statement update(transaction_,
                              QStringLiteral("update fuzuxinxi set text= :e where name= :n and text= :old"));
         update.setParams(
             {{QStringLiteral("e"), newText}, {QStringLiteral("n"), name}, {QStringLiteral("old"), oldText}});
         update.execute();
+        return update.rowsAffected();
     });
 }
 
@@ -134,9 +136,17 @@ QList<QPair<QString, QString>> SettingsStore::companyFields() {
     };
 }
 
-void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates) {
-    // The rates are checked before anything is written, so a typing error in one of them leaves
-    // the stored information as it was instead of half saved.
+namespace {
+int rateInEffect(const QString& text) {
+    try {
+        return text.trimmed().isEmpty() ? 0 : settingstexts::ParseWholeNumber(text);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+}
+} // namespace
+
+FeeRates SettingsStore::parsedRates(const QList<SettingValue>& values, const FeeRates& rates) const {
     FeeRates saved = rates;
     const auto fields = companyFields();
     for (const SettingValue& value : values) {
@@ -153,11 +163,65 @@ void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates&
             throw ConversionError(QStringLiteral("%1 必须是整数：“%2”").arg(caption, value.second));
         }
     }
+    return saved;
+}
+
+void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates) {
+    // The rates are checked before anything is written, so a typing error in one of them leaves
+    // the stored information as it was instead of half saved.
+    const FeeRates saved = parsedRates(values, rates);
+    const auto fields = companyFields();
     transaction_.run([&] {
         for (const auto& field : fields)
             for (const SettingValue& value : values)
                 if (value.first == field.first)
                     storeSetting(value.first, value.second);
+    });
+    rates = saved;
+}
+
+void SettingsStore::saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates,
+                                    const QMap<QString, QString>& shown) {
+    const FeeRates saved = parsedRates(values, rates);
+    const auto fields = companyFields();
+    transaction_.run([&] {
+        for (const auto& field : fields)
+            for (const SettingValue& value : values) {
+                if (value.first != field.first)
+                    continue;
+                const auto was = shown.constFind(value.first);
+                if (was == shown.cend()) {
+                    storeSetting(value.first, value.second);
+                    continue;
+                }
+                if (*was == value.second)
+                    continue;
+                db::Statement update(transaction_,
+                                     QStringLiteral("update fuzuxinxi set text=:hk1 where name=:hk2 and "
+                                                    "coalesce(text,'')=:was"));
+                update.setParams({{QStringLiteral("hk1"), value.second},
+                                  {QStringLiteral("hk2"), value.first},
+                                  {QStringLiteral("was"), *was}});
+                update.execute();
+                if (update.rowsAffected() > 0)
+                    continue;
+                const std::optional<QString> stored = readSetting(value.first);
+                // A new office has none of these rows yet: the first text is added.
+                if (!stored) {
+                    insert(value.first, value.second);
+                    continue;
+                }
+                // A rate the group showed as the number in effect (0 for an empty or unreadable
+                // row) is unchanged while the row gives that number.
+                if (FeeRates().byRowName(value.first) && rateInEffect(*stored) == rateInEffect(*was)) {
+                    storeSetting(value.first, value.second);
+                    continue;
+                }
+                QString caption = field.second;
+                caption.remove(QStringLiteral("："));
+                throw db::RecordConflict(db::RecordConflict::Kind::Changed,
+                                         QStringLiteral("综合信息“%1”").arg(caption));
+            }
     });
     rates = saved;
 }

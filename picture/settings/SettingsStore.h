@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,8 @@ public:
     void deleteEmptyEntries(const QString& name);
     // Sets the setting's text; a setting without a row gets one.
     void writeSetting(const QString& name, const QString& text);
-    // Replaces the text of the list's rows holding oldText.
-    void replaceListEntry(const QString& name, const QString& oldText, const QString& newText);
+    // Replaces the text of the list's rows holding oldText; the number of rows changed.
+    int replaceListEntry(const QString& name, const QString& oldText, const QString& newText);
     // Replaces every row of the list by the texts, in their order, in one commit.
     void replaceList(const QString& name, const QStringList& texts);
 
@@ -55,10 +56,19 @@ public:
     // fee rates into rates. Every rate must be a whole number: otherwise ConversionError names the
     // field and nothing is written. One commit at the end.
     void saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates);
+    // The same from a form that showed the rows' texts shown (row name → text): only the rows whose
+    // text the user changed are written, each while it still holds what the form showed, so another
+    // workstation's saves of the other rows stay. A changed row that another workstation saved too
+    // since: nothing is written and db::RecordConflict names the row. A row deleted meanwhile is
+    // added again with the text, as on a new office.
+    void saveCompanyInfo(const QList<SettingValue>& values, FeeRates& rates,
+                         const QMap<QString, QString>& shown);
 
 private:
     void insert(const QString& name, const QString& text);
     void storeSetting(const QString& name, const QString& text);
+    // The rates of values checked and parsed into a copy of rates; ConversionError names a field.
+    FeeRates parsedRates(const QList<SettingValue>& values, const FeeRates& rates) const;
 
     db::Transaction& transaction_;
 };

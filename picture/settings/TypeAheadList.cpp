@@ -25,7 +25,9 @@ TypeAheadList::TypeAheadList(std::function<db::Transaction*()> transaction, QObj
 
 void TypeAheadList::attach(QLineEdit* field, lookuptexts::Field kind, QLineEdit* next, QWidget* page) {
     targets_.insert(field, {kind, next, page});
-    connect(field, &QLineEdit::textChanged, this,
+    // Only what the user types looks up: a record shown into the field (the page shown, a product
+    // chosen) opens no list.
+    connect(field, &QLineEdit::textEdited, this,
             [this, field] { picture::ErrorHandler::guard([&] { ShowLookupList(field); }); });
     if (!list_->parent())
         list_->setParent(page);

@@ -4,6 +4,7 @@
 
 #include "Dataset.h"
 #include "RecordColumns.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
 
@@ -55,12 +56,20 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
                 changed.insert(it.key(), it.value());
         if (changed.isEmpty())
             return SaveResult::Unchanged;
+        // Each column written must still hold what the form showed: another workstation's change of
+        // the same column is not overwritten, its changes of the others stay.
+        const db::LoadedRecord loaded(changed.keys(), before);
         main.run([&] {
             db::Statement update(
-                main, updateSql(QStringLiteral("gysbiao"), changed, QStringLiteral("gysbn=:shownkey")));
-            changed.insert(QStringLiteral("shownkey"), shown->gysbn);
-            update.setParams(changed);
+                main, updateSql(QStringLiteral("gysbiao"), changed,
+                                QStringLiteral("gysbn=:shownkey and ") + loaded.unchangedCondition()));
+            QVariantMap params = changed;
+            params.insert(QStringLiteral("shownkey"), shown->gysbn);
+            update.setParams(params);
+            loaded.bindTo(update);
             update.execute();
+            db::requireRecordWritten(update, recordName(shown->gysbn),
+                                     [&] { return load(shown->gysbn).has_value(); });
         });
         return SaveResult::Updated;
     }
@@ -72,6 +81,10 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
         insert.execute();
     });
     return SaveResult::Inserted;
+}
+
+QString SupplierStore::recordName(const QString& code) {
+    return QStringLiteral("供应商 ") + withoutTrailingBlanks(code);
 }
 
 bool SupplierStore::remove(const QString& code) {

@@ -39,7 +39,11 @@ public:
     // was not changed, only the columns the user changed are written, so that balances and the
     // receipt counter that receipts moved in the meantime keep their values; otherwise (a new code)
     // a new supplier is inserted with the first receipt counter and the old one is left alone.
+    // A column the user changed that another workstation changed too since the form showed it, or a
+    // supplier deleted meanwhile: nothing is written and db::RecordConflict names the supplier.
     SaveResult save(const SupplierRecord& edited, const std::optional<SupplierRecord>& shown);
+    // What a conflict calls the supplier: "供应商 G01".
+    static QString recordName(const QString& code);
     // Deletes the supplier row; true when there was one.
     bool remove(const QString& code);
 

@@ -11,10 +11,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "Launcher.h"
+#include "RecordConflictPrompt.h"
 #include "WaitCursor.h"
 #include "picture/commands/CommandRouter.h"
 #include "picture/common/ErrorHandler.h"
@@ -250,7 +252,19 @@ void SuppliersPage::ActivateSuppliersPage() {
 
 void SuppliersPage::showCurrentSupplier() {
     const QString code = currentListCode();
-    shown_ = code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
+    std::optional<SupplierRecord> stored =
+        code.isEmpty() ? std::nullopt : SupplierStore(context_.data->IBTransaction1).load(code);
+    if (saveEnabled_ && shown_ && stored && stored->gysbn == shown_->gysbn) {
+        // The list was read again while the user is typing into this supplier: the typing stays, and
+        // the user hears when the stored supplier is no longer the one shown.
+        if (!stored->zdsj.isValid())
+            stored->zdsj = shown_->zdsj;
+        if (stored->values() != shown_->values())
+            notice(SupplierStore::recordName(code) +
+                   QStringLiteral(" 已被其他工作站修改。您尚未保存的修改仍在窗口中，保存时会再次核对。"));
+        return;
+    }
+    shown_ = stored;
     if (!shown_)
         return;
     const SupplierRecord& r = *shown_;
@@ -291,9 +305,18 @@ bool SuppliersPage::saveSupplier() {
     const SupplierRecord edited = recordFromFields();
     const std::optional<SupplierRecord> shown =
         shown_ && shown_->gysbn == currentListCode() ? shown_ : std::optional<SupplierRecord>();
-    SupplierStore(context_.data->IBTransaction1).save(edited, shown);
-    reopenListAt(edited.gysbn);
+    try {
+        SupplierStore(context_.data->IBTransaction1).save(edited, shown);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        if (userprompts::answerRecordConflict(prompts, conflict)) {
+            setSaveEnabled(false);
+            reopenListAt(edited.gysbn);
+        }
+        return false;
+    }
     setSaveEnabled(false);
+    reopenListAt(edited.gysbn);
     return true;
 }
 
@@ -331,8 +354,14 @@ bool SuppliersPage::deleteCurrentSupplier() {
     const QString code = currentListCode();
     bool removed = false;
     if (!code.isEmpty() && ui::question(QStringLiteral("真的要删除该记录吗？这是一个无法恢复的操作。"), {},
-                                        ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes)
+                                        ui::Buttons::YesNo, ui::Icon::Warning, this) == ui::Button::Yes) {
         removed = SupplierStore(context_.data->IBTransaction1).remove(code);
+        if (!removed) {
+            userprompts::BoxPrompts prompts;
+            userprompts::answerRecordConflict(prompts, db::RecordConflict(db::RecordConflict::Kind::Deleted,
+                                                                          SupplierStore::recordName(code)));
+        }
+    }
     ActivateSuppliersPage();
     return removed;
 }

@@ -1,8 +1,11 @@
 #include "picture/templates/TemplateStore.h"
 
 #include "Dataset.h"
+#include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
+
+#include <algorithm>
 
 namespace picture {
 
@@ -127,7 +130,63 @@ void TemplateStore::saveLines(int templateId, const QList<Line>& lines) {
     });
 }
 
-void TemplateStore::deleteTemplate(int templateId) {
+QString TemplateStore::recordName(const QString& name) {
+    return QStringLiteral("模板 ") + name.trimmed();
+}
+
+void TemplateStore::saveLines(int templateId, const QString& name, const QList<Line>& lines,
+                              const QList<Line>& shown) {
+    const QString record = recordName(name);
+    const auto conflict = [&](db::RecordConflict::Kind kind, const QString& code) {
+        throw db::RecordConflict(kind, record + QStringLiteral(" 的产品 ") + code);
+    };
+    transaction_.run([&] {
+        db::Statement header(transaction_, QStringLiteral("select count(*) from MUBAN where id=:id"));
+        header.setParam(QStringLiteral("id"), templateId);
+        header.execute();
+        if (!header.next() || header.value(0).toInt() == 0)
+            throw db::RecordConflict(db::RecordConflict::Kind::Deleted, record);
+        header.close();
+        db::Statement update(transaction_,
+                             QStringLiteral("update MUBANMINGXI set SL=:kh2 where id=:kh0 and CPBH=:kh1 and "
+                                            "SL is not distinct from :was"));
+        db::Statement exists(transaction_,
+                             QStringLiteral("select count(*) from MUBANMINGXI where id=:kh0 and CPBH=:kh1"));
+        const auto stored = [&](const QString& code) {
+            exists.close();
+            exists.setParam(QStringLiteral("kh0"), templateId);
+            exists.setParam(QStringLiteral("kh1"), code);
+            exists.execute();
+            const bool found = exists.next() && exists.value(0).toInt() > 0;
+            exists.close();
+            return found;
+        };
+        for (const Line& line : lines) {
+            const auto was = std::find_if(shown.cbegin(), shown.cend(),
+                                          [&](const Line& s) { return s.code == line.code; });
+            if (was == shown.cend()) {
+                // A line the user added: another workstation may have added the code meanwhile.
+                if (stored(line.code))
+                    conflict(db::RecordConflict::Kind::Changed, line.code);
+                insertLines(templateId, {line});
+                continue;
+            }
+            if (was->quantity == line.quantity)
+                continue;
+            update.setParam(QStringLiteral("kh0"), templateId);
+            update.setParam(QStringLiteral("kh1"), line.code);
+            update.setParam(QStringLiteral("kh2"), line.quantity);
+            update.setParam(QStringLiteral("was"), was->quantity);
+            update.execute();
+            if (update.rowsAffected() == 0)
+                conflict(stored(line.code) ? db::RecordConflict::Kind::Changed
+                                           : db::RecordConflict::Kind::Deleted,
+                         line.code);
+        }
+    });
+}
+
+void TemplateStore::deleteTemplate(int templateId, const QString& name) {
     // The lines and their header go together: a header without its lines would be left otherwise.
     transaction_.run([&] {
         for (const QString& sql : {QStringLiteral("delete from MUBANMINGXI where id=:id"),
@@ -135,6 +194,8 @@ void TemplateStore::deleteTemplate(int templateId) {
             db::Statement remove(transaction_, sql);
             remove.setParam(QStringLiteral("id"), templateId);
             remove.execute();
+            if (sql.contains(QStringLiteral("from MUBAN ")))
+                db::requireRecordWritten(remove, recordName(name), [] { return false; });
         }
     });
 }
@@ -146,6 +207,7 @@ void TemplateStore::deleteLine(int templateId, const QString& code) {
         remove.setParam(QStringLiteral("id"), templateId);
         remove.setParam(QStringLiteral("code"), code);
         remove.execute();
+        db::requireRecordWritten(remove, QStringLiteral("模板的产品 ") + code, [] { return false; });
     });
 }
 

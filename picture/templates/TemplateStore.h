@@ -8,7 +8,7 @@
 namespace db {
 class Transaction;
 class Dataset;
-}
+} // namespace db
 
 namespace picture {
 
@@ -45,9 +45,17 @@ public:
     int addTemplate(const Header& header, const QList<Line>& lines);
     // Each line: the quantity of a code the template holds is changed, another code is added.
     void saveLines(int templateId, const QList<Line>& lines);
-    // The template and its lines, together.
-    void deleteTemplate(int templateId);
+    // The same from a window that showed the lines shown: only the lines the user changed or added
+    // are written, each while it still holds what was shown. A template deleted meanwhile, a line
+    // another workstation changed, deleted or added too: nothing is written and db::RecordConflict
+    // names the template (name: what the window calls it).
+    void saveLines(int templateId, const QString& name, const QList<Line>& lines, const QList<Line>& shown);
+    // The template and its lines, together; a template already gone: db::RecordConflict (deleted).
+    void deleteTemplate(int templateId, const QString& name = {});
+    // A line already gone: db::RecordConflict (deleted).
     void deleteLine(int templateId, const QString& code);
+    // What a conflict calls the template: "模板 name".
+    static QString recordName(const QString& name);
 
     // The templates that hold the product: "name 数量:n " for each.
     QString productHint(const QString& code);

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "BoxPrompts.h"
 #include "Boxes.h"
 #include "DataGrid.h"
 #include "Dataset.h"
+#include "RecordConflictPrompt.h"
 #include "StringGrid.h"
 #include "picture/common/ErrorHandler.h"
 
@@ -150,7 +152,9 @@ void TemplateWindow::showClickedTemplate() {
         headerGrid_->setCell(column, 1, list.fieldText(QString::fromLatin1(columns[column])).trimmed());
     clearLines();
     int row = 1;
-    for (const TemplateStore::Line& line : store_.lines(shownTemplateId_)) {
+    shownLines_ = store_.lines(shownTemplateId_);
+    shownName_ = list.fieldText(QStringLiteral("MBMC")).trimmed();
+    for (const TemplateStore::Line& line : shownLines_) {
         if (row >= lineGrid_->rowCount())
             lineGrid_->setRowCount(lineGrid_->rowCount() + LineRowsAdded);
         lineGrid_->setCell(0, row, line.code);
@@ -186,6 +190,8 @@ void TemplateWindow::addTemplate() {
     if (!lines)
         return;
     shownTemplateId_ = store_.addTemplate(header, *lines);
+    shownName_ = header.name;
+    shownLines_ = *lines;
     addTemplateButton_->setEnabled(false);
     ui::information(QStringLiteral("添加成功。显示了最新的10个。"), QStringLiteral("提示"), this);
     store_.openList(TemplateStore::ListKind::Newest);
@@ -199,7 +205,14 @@ void TemplateWindow::saveTemplate() {
     const std::optional<QList<TemplateStore::Line>> lines = readLines();
     if (!lines)
         return;
-    store_.saveLines(shownTemplateId_, *lines);
+    try {
+        store_.saveLines(shownTemplateId_, shownName_, *lines, shownLines_);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict);
+        return;
+    }
+    // What is stored now is what the window shows: the next save compares with it.
+    shownLines_ = store_.lines(shownTemplateId_);
     store_.list().refresh();
 }
 
@@ -209,7 +222,11 @@ void TemplateWindow::deleteTemplate() {
     if (!ui::askYesNo(QStringLiteral("是否删除当前模板（包括里面的产品）"), QStringLiteral("提示"),
                       ui::Icon::Question, this))
         return;
-    store_.deleteTemplate(shownTemplateId_);
+    try {
+        store_.deleteTemplate(shownTemplateId_, shownName_);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict);
+    }
     shownTemplateId_ = 0;
     for (int column = 0; column < headerGrid_->columnCount(); ++column)
         headerGrid_->setCell(column, 1, QString());
@@ -225,9 +242,24 @@ void TemplateWindow::deleteProductLine() {
         return;
     if (code.isEmpty())
         return;
-    if (shownTemplateId_ != 0)
-        store_.deleteLine(shownTemplateId_, code);
+    if (shownTemplateId_ != 0) {
+        try {
+            store_.deleteLine(shownTemplateId_, code);
+        } catch (const db::RecordConflict& conflict) {
+            answerConflict(conflict);
+        }
+        shownLines_.removeIf([&](const TemplateStore::Line& line) { return line.code == code; });
+    }
     lineGrid_->setCell(0, row, QString());
+}
+
+void TemplateWindow::answerConflict(const db::RecordConflict& conflict) {
+    userprompts::BoxPrompts prompts;
+    if (userprompts::answerRecordConflict(prompts, conflict, QStringLiteral("提示"))) {
+        store_.list().refresh();
+        if (store_.list().locate(QStringLiteral("id"), shownTemplateId_))
+            showClickedTemplate();
+    }
 }
 
 } // namespace picture

@@ -16,6 +16,10 @@ class DataGrid;
 class StringGrid;
 } // namespace grid
 
+namespace db {
+class RecordConflict;
+}
+
 namespace picture {
 
 // The template window "模板编辑": the template list (the 10 newest, all, or found by a product
@@ -46,9 +50,15 @@ private:
     // The line rows that hold a code; nothing (the user told) when a quantity is no whole number.
     std::optional<QList<TemplateStore::Line>> readLines();
     void run(const std::function<void()>& work);
+    // A write found the template changed or gone elsewhere; nothing was written. The user is told
+    // and may have the template shown again as stored.
+    void answerConflict(const db::RecordConflict& conflict);
 
     TemplateStore& store_;
     int shownTemplateId_ = 0;
+    // The shown template's name and lines as loaded (or last saved).
+    QString shownName_;
+    QList<TemplateStore::Line> shownLines_;
     QGroupBox *listGroup_, *editGroup_;
     grid::DataGrid* templateList_;
     grid::StringGrid *headerGrid_, *lineGrid_;

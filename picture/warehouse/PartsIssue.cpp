@@ -104,15 +104,28 @@ ItemOutcome PartsIssue::issueItem(const IssueHeader& header, const IssueItem& it
     return stock::PartsStock(database_).issue(header, item, *requested);
 }
 
-IssueSummary PartsIssue::issueAll(const IssueHeader& header, const QList<IssueItem>& items) {
+IssueSummary PartsIssue::issueAll(const IssueHeader& given, const QList<IssueItem>& items) {
     IssueSummary summary;
+    IssueHeader header = given;
+    QString drawn;
+    if (header.number.isEmpty())
+        header.drawNumber = [&drawn, day = header.date](db::Transaction& transaction) {
+            drawn = drawIssueNumber(transaction, day);
+            return drawn;
+        };
     for (const IssueItem& item : items) {
         try {
+            drawn.clear();
             const ItemOutcome outcome = issueItem(header, item);
-            if (outcome.kind == ItemOutcome::Kind::Issued)
+            if (outcome.kind == ItemOutcome::Kind::Issued) {
                 ++summary.booked;
-            else
+                if (header.number.isEmpty()) {
+                    header.number = drawn;
+                    header.drawNumber = nullptr;
+                }
+            } else {
                 summary.refusals.append(outcome.message);
+            }
         } catch (const db::Error& error) {
             summary.failure =
                 QStringLiteral("配件") + itemText(item) + QStringLiteral("：") + error.message();
@@ -122,6 +135,7 @@ IssueSummary PartsIssue::issueAll(const IssueHeader& header, const QList<IssueIt
             break;
         }
     }
+    summary.number = header.number;
     return summary;
 }
 

@@ -31,6 +31,7 @@ QList<IssueItem> parseStockOutItems(const QString& text);
 // error that ended it early, if one did.
 struct IssueSummary {
     int booked = 0;
+    QString number; // the issue's number; empty when nothing was booked
     QStringList refusals;
     QString failure;
     QString notice() const;
@@ -49,8 +50,7 @@ public:
     static constexpr double EmptyQuantity = stock::PartsStock::EmptyQuantity;
 
     // The issue number of the day, drawn from the day's counter in a transaction of its own and
-    // committed at once, so that a second workstation never gets it while this one's dialog is
-    // open.
+    // committed at once; the transaction's form draws it inside a booking's unit of work.
     QString drawIssueNumber(const QDate& day);
     static QString drawIssueNumber(db::Transaction& transaction, const QDate& day);
 
@@ -58,7 +58,9 @@ public:
     // stock::RecordBusy when another workstation kept the record (then the item is left as it was).
     ItemOutcome issueItem(const IssueHeader& header, const IssueItem& item);
     // Every item in order; a refused item is noted and the next one follows, an error ends the
-    // issue with the items before it booked.
+    // issue with the items before it booked. A header without number takes the day's next number
+    // with its first booked item, and the items after it share it; an issue that books nothing
+    // uses no number.
     IssueSummary issueAll(const IssueHeader& header, const QList<IssueItem>& items);
 
     // The stock record after an issue: blanks and qualified quantity as given, the value at the

@@ -5,11 +5,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QLocale>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <optional>
 
 #include "DisplayFormat.h"
+#include "FieldNumbers.h"
 
 namespace picture {
 
@@ -95,6 +96,28 @@ ReceiptEntryGrid::ReceiptEntryGrid(QWidget* parent) : QTableWidget(1, ColumnCoun
     setEditTriggers(QAbstractItemView::AllEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     showTitles(false);
+    // The amount always follows the price and quantity the row shows, whichever of them changed
+    // and however (typed, or the price of a part taken again).
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* changed) {
+        if (changed->column() == Price || changed->column() == Quantity)
+            updateAmount(changed->row() + 1);
+    });
+    // The title's row count follows rows added and removed while it counts.
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model(), signal, this, [this] {
+            if (counting_)
+                showTitles(true);
+        });
+}
+
+void ReceiptEntryGrid::updateAmount(int gridRow) {
+    const std::optional<double> price = fieldnumbers::parseNumber(cell(gridRow, Price).trimmed());
+    const std::optional<double> quantity = fieldnumbers::parseNumber(cell(gridRow, Quantity).trimmed());
+    const QString amount = price && quantity
+                               ? displayformat::formatNumber(*price * *quantity, QStringLiteral("0.00"))
+                               : QString();
+    if (cell(gridRow, Amount) != amount)
+        setCell(gridRow, Amount, amount);
 }
 
 QString ReceiptEntryGrid::cell(int gridRow, int column) const {
@@ -130,6 +153,7 @@ QList<picture::ReceiptLine> ReceiptEntryGrid::lines() const {
 }
 
 void ReceiptEntryGrid::showTitles(bool counting) {
+    counting_ = counting;
     const QString code =
         counting ? QStringLiteral("配件编号(%1）").arg(dataRows()) : QStringLiteral("配件编号");
     setHorizontalHeaderLabels({code, QStringLiteral("颜色"), QStringLiteral("单位"), QStringLiteral("单价"),
@@ -183,9 +207,7 @@ void ReceiptEntryGrid::enterInCell(int gridRow, int column) {
         emit notice(QStringLiteral("请输入一个数量！"));
         return;
     }
-    const QLocale c = QLocale::c();
-    const double amount = c.toDouble(quantityText) * c.toDouble(cell(gridRow, Price).trimmed());
-    setCell(gridRow, Amount, displayformat::formatNumber(amount, QStringLiteral("0.00")));
+    updateAmount(gridRow);
     if (gridRow == dataRows())
         addEmptyRow();
     focusCell(gridRow + 1, Code);

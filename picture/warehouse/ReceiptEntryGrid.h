@@ -66,8 +66,11 @@ protected:
 
 private:
     bool focusLeftGrid() const;
+    // The row's amount: price times quantity, empty while either is not a number.
+    void updateAmount(int gridRow);
 
     std::function<QStringList(int gridRow)> colourSource_;
+    bool counting_ = false;
 };
 
 } // namespace picture

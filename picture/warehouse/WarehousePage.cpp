@@ -22,6 +22,7 @@
 #include "DbError.h"
 #include "DisplayFormat.h"
 #include "Gbk.h"
+#include "InputLimitValidator.h"
 #include "Launcher.h"
 #include "PasswordHash.h"
 #include "ReportModuleEntries.h"
@@ -29,9 +30,9 @@
 #include "StockUnit.h"
 #include "ThumbnailCache.h"
 #include "WaitCursor.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/common/ErrorHandler.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/pictures/CachedPictures.h"
 #include "picture/pictures/PictureViewer.h"
 #include "picture/reports/ModuleLibrary.h"
@@ -85,6 +86,21 @@ const QString DefaultApplicant = QStringLiteral("内耗");
 const QString NoAlertsText = QStringLiteral("没有库存在这一限值或以下的记录。");
 // Typed initials of this many GBK bytes or more are taken as a code, not looked up.
 constexpr int PinyinLookupBytes = 5;
+// What the issue and receipt records hold (GBK bytes): the applicant (ckckb.slbm) and the
+// remarks (ckckb.ckbz, ljckb.ckbz, ckrkb.rkbz).
+constexpr int ApplicantBytes = 18;
+constexpr int RemarkBytes = 48;
+
+QString tooLongText(const QString& field, int bytes) {
+    return QStringLiteral("%1最多允许%2个字符，一个汉字算两个字符。").arg(field).arg(bytes);
+}
+
+// The edit takes no more than its column holds, and says so when a key or a paste is refused.
+void limitInput(QLineEdit* edit, const QString& field, int bytes) {
+    edit->setToolTip(tooLongText(field, bytes));
+    grid::limitLineEdit(edit, grid::InputLimit::gbkBytes(bytes),
+                        [text = tooLongText(field, bytes)] { ShowNotice(text); });
+}
 
 QPushButton* button(const QString& caption, const char* name, QWidget* parent, const QString& hint = {}) {
     auto* result = new QPushButton(caption, parent);
@@ -135,6 +151,9 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     // to the supplier's edit otherwise.
     for (QComboBox* box : {warehouseBox_, applicantBox_})
         box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("申领人申领人")) + 40);
+    // A supplier's entry is its name of five characters or more with its code.
+    supplierPicker_->setMinimumWidth(
+        supplierPicker_->fontMetrics().horizontalAdvance(QStringLiteral("华美电镀厂 ^ HM001")) + 40);
     warehouseCaption_ = new QLabel(QStringLiteral("仓库号："), this);
     warehouseCaption_->setObjectName("Label16");
     applicantCaption_ = new QLabel(QStringLiteral("申领人："), this);
@@ -151,6 +170,9 @@ WarehousePage::WarehousePage(QWidget* parent) : QWidget(parent) {
     issueItemEdit_ = edit("Edit122", this);
     issueItemEdit_->setToolTip(QStringLiteral("仅适用于“所选出库”。"));
     issueItemEdit_->hide();
+    limitInput(applicantBox_->lineEdit(), QStringLiteral("申领人"), ApplicantBytes);
+    limitInput(receiptRemarkEdit_, QStringLiteral("入库备注"), RemarkBytes);
+    limitInput(issueRemarkEdit_, QStringLiteral("出库备注"), RemarkBytes);
 
     entryGrid_ = new ReceiptEntryGrid(this);
     partList_ = new QListWidget(entryGrid_);
@@ -324,6 +346,9 @@ void WarehousePage::attach(const MaterialPageContext& context) {
         thumbnails_->setResolver(
             [pictures = pictures_.get()](const QString& code) { return pictures->file(code); });
         thumbnails_->clear();
+        // Each reading of the list (refresh, another list, the page shown again) looks for the
+        // pictures again: a code without picture may have one now.
+        connect(&store_->stockList, &db::Dataset::afterOpen, this, [this] { thumbnails_->clear(); });
     }
     SettingsLoader* settings = context_.settings;
     if (!settings)
@@ -678,8 +703,10 @@ void WarehousePage::refreshPartList(int gridRow, const QString& typed) {
         partList_->hide();
         return;
     }
-    const QRect cell = entryGrid_->visualItemRect(entryGrid_->item(gridRow - 1, ReceiptEntryGrid::Code));
-    partList_->move(cell.left() + 9, cell.bottom() + 18);
+    // Below the cell being typed in, never over it: the cell's place is the grid's view's.
+    const QRect cell =
+        entryGrid_->visualRect(entryGrid_->model()->index(gridRow - 1, ReceiptEntryGrid::Code));
+    partList_->move(entryGrid_->viewport()->mapTo(entryGrid_, cell.bottomLeft() + QPoint(9, 2)));
     partList_->setCurrentRow(0);
     partList_->show();
     partList_->raise();
@@ -825,13 +852,16 @@ bool WarehousePage::issueItems(int stockKind) {
         applicantBox_->setFocus();
         return false;
     }
+    if (!applicantFits())
+        return false;
     StockKind = stockKind;
     if (!QFileInfo::exists(ModuleLibrary::modulePath(QStringLiteral("multiout.so")))) {
         ShowNotice(QStringLiteral("该报表模块不存在！"));
         return false;
     }
-    documentNumberEdit_->setText(
-        PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
+    // The number is taken when the first item is booked: a dialog left, or items all refused,
+    // use none.
+    documentNumberEdit_->clear();
     const std::optional<QString> items = runIssueModule(stockKind);
     if (!items || items->isEmpty())
         return false;
@@ -848,13 +878,22 @@ bool WarehousePage::issueItems(int stockKind) {
     return summary.booked > 0;
 }
 
+bool WarehousePage::applicantFits() {
+    // A list entry or a supplier code is set without the edit's limit.
+    if (gbk::byteLength(applicantText()) <= ApplicantBytes)
+        return true;
+    ShowNotice(tooLongText(QStringLiteral("申领人"), ApplicantBytes) + QStringLiteral("出库未进行。"));
+    applicantBox_->setFocus();
+    return false;
+}
+
 IssueHeader WarehousePage::issueHeader(int stockKind) const {
     IssueHeader header;
     header.number = documentNumberEdit_->text();
     header.stockKind = stockKind;
     header.applicant = applicantText();
     header.userName = context_.user();
-    header.remark = gbk::limit(issueRemarkEdit_->text(), 48);
+    header.remark = gbk::limit(issueRemarkEdit_->text(), RemarkBytes);
     header.date = QDate::currentDate();
     return header;
 }
@@ -873,18 +912,25 @@ bool WarehousePage::issueSingleItem(bool partOfIssue) {
         ShowNotice(PartsIssue::NoApplicantText);
         return false;
     }
+    if (!applicantFits())
+        return false;
     if (!partOfIssue) {
         if (!ui::askYesNo(QStringLiteral("确定出库操作？")))
             return false;
-        documentNumberEdit_->setText(
-            PartsIssue(context_.data->IBDatabase1).drawIssueNumber(QDate::currentDate()));
+        // The item takes the day's next number as it is booked.
+        documentNumberEdit_->clear();
     }
     const QList<IssueItem> items = parseStockOutItems(issueItemEdit_->text() + '^' + quantity + '@');
     ItemOutcome outcome;
     try {
         ui::WaitCursor wait;
         PartsIssue issue(context_.data->IBDatabase1);
-        outcome = issue.issueItem(issueHeader(StockKind), items.value(0));
+        IssueHeader header = issueHeader(StockKind);
+        if (header.number.isEmpty())
+            header.drawNumber = [day = header.date](db::Transaction& transaction) {
+                return PartsIssue::drawIssueNumber(transaction, day);
+            };
+        outcome = issue.issueItem(header, items.value(0));
     } catch (const stock::RecordBusy& busy) {
         ShowNotice(busy.message());
         return false;

@@ -163,6 +163,8 @@ private:
     // The header of an issue in the stock kind: the running number, the applicant, the user,
     // the remark and today.
     IssueHeader issueHeader(int stockKind) const;
+    // Whether the applicant fits its column; says so when it does not.
+    bool applicantFits();
     void printReceipt(const QString& number, const QString& supplierCode, bool design);
     void showWarehouseLookups();
     // The stock list again with its statement, the record display suspended meanwhile.

@@ -10,10 +10,12 @@ namespace picture {
 
 namespace {
 
-const QString StockListSql = QStringLiteral(
+// The stock list's columns: the record's, the worked-out and the part's ones the grid shows.
+const QString StockListColumns = QStringLiteral(
     "select ljckb.*,(ljckb.MPSHUL+ljckb.SHUL) as leiji,ljckb.PJBH as img,ljxinxib.YXTS as youxiaoqi,"
-    "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS from ljckb "
-    "left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
+    "ljxinxib.SUXT as muju,ljxinxib.guig as guige,ljxinxib.zliang as zongliang,ljxinxib.YANS");
+const QString StockListSql =
+    StockListColumns + QStringLiteral(" from ljckb left join ljxinxib on ljckb.PJBH=ljxinxib.LJBH");
 
 // The warehouse typed or chosen, compared as a text of any length: a name longer than the column
 // matches no record instead of failing.
@@ -73,8 +75,10 @@ int WarehouseStore::deletePartStock(const QString& code) {
 QString WarehouseStore::stockAlertSql(AlertLimit limit) {
     // The limit belongs in the WHERE clause: in the join's ON clause it would only decide which
     // records get their part, and every stock record would still be listed.
-    return QStringLiteral(
-               "select * from ljckb join ljxinxib on ljckb.pjbh=ljxinxib.ljbh where ljckb.SHUL<=") +
+    // The grid's columns as the stock list has them, and the part's own after them.
+    return StockListColumns +
+           QStringLiteral(
+               ",ljxinxib.* from ljckb join ljxinxib on ljckb.pjbh=ljxinxib.ljbh where ljckb.SHUL<=") +
            (limit == AlertLimit::Safety ? QStringLiteral("ljxinxib.aqcl") : QStringLiteral("ljxinxib.bhd"));
 }
 

@@ -31,6 +31,8 @@ public:
     void setSql(const QString& sql);
     const QString& sql() const { return sql_; }
     void setParam(const QString& name, const QVariant& value);
+    // The parameters set since the last setSql, by lower-case name without ':'.
+    const QHash<QString, QVariant>& params() const { return params_; }
 
     // Runs the query and buffers every row; the first row becomes current.
     void open();

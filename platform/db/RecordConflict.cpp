@@ -2,6 +2,9 @@
 
 #include "Statement.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace db {
 
 namespace {
@@ -17,6 +20,20 @@ RecordConflict::RecordConflict(Kind kind, const QString& record)
 QString RecordConflict::message() const {
     return describe(kind_, record_);
 }
+
+namespace {
+// A record read into texts and numbers holds NULL as an empty text or 0: such a loaded value
+// matches NULL as well as itself, without a parameter. Empty for any other value.
+QString blankCondition(const QString& column, const QVariant& value) {
+    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
+        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
+    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+         value.typeId() == QMetaType::LongLong) &&
+        value.toDouble() == 0)
+        return QStringLiteral("(%1 IS NULL OR %1 = 0)").arg(column);
+    return {};
+}
+} // namespace
 
 LoadedRecord::LoadedRecord(const QStringList& columns, const QVariantMap& values) {
     for (const QString& column : columns)
@@ -41,14 +58,83 @@ QString LoadedRecord::unchangedCondition() const {
     if (columns_.isEmpty())
         return QStringLiteral("1=1");
     QStringList parts;
-    for (const QString& column : columns_)
-        parts.append(QStringLiteral("%1 IS NOT DISTINCT FROM :was_%1").arg(column));
+    for (const QString& column : columns_) {
+        if (const QString blank = blankCondition(column, values_.value(column)); !blank.isEmpty())
+            parts.append(blank);
+        else
+            parts.append(QStringLiteral("%1 IS NOT DISTINCT FROM :was_%1").arg(column));
+    }
     return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
 }
 
 void LoadedRecord::bindTo(Statement& statement) const {
     for (const QString& column : columns_)
-        statement.setParam(QStringLiteral("was_") + column, values_.value(column));
+        if (blankCondition(column, values_.value(column)).isEmpty())
+            statement.setParam(QStringLiteral("was_") + column, values_.value(column));
+}
+
+namespace {
+bool isNumber(const QVariant& value) {
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlank(const QVariant& value) {
+    return value.isNull() || !value.isValid() ||
+           (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty());
+}
+
+bool sameValue(const QVariant& loaded, const QVariant& now) {
+    if (isBlank(loaded) || isBlank(now))
+        return isBlank(loaded) && isBlank(now);
+    if (isNumber(loaded) || isNumber(now)) {
+        bool loadedOk = false, nowOk = false;
+        const double a = loaded.toDouble(&loadedOk);
+        const double b = now.toDouble(&nowOk);
+        if (loadedOk && nowOk)
+            return std::abs(a - b) <= 1e-6 * std::max({1.0, std::abs(a), std::abs(b)});
+    }
+    if (loaded.typeId() == QMetaType::QString || now.typeId() == QMetaType::QString) {
+        QString a = loaded.toString(), b = now.toString();
+        while (a.endsWith(QLatin1Char(' ')))
+            a.chop(1);
+        while (b.endsWith(QLatin1Char(' ')))
+            b.chop(1);
+        return a == b;
+    }
+    return loaded == now;
+}
+} // namespace
+
+QStringList LoadedRecord::changedColumns(const QVariantMap& values) const {
+    QStringList changed;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString name = it.key().toUpper();
+        if (!columns_.contains(name) || !sameValue(values_.value(name), it.value()))
+            changed.append(it.key());
+    }
+    return changed;
+}
+
+LoadedRecord LoadedRecord::only(const QStringList& columns) const {
+    LoadedRecord part;
+    for (const QString& column : columns) {
+        const QString name = column.toUpper();
+        if (columns_.contains(name))
+            part.setValue(name, values_.value(name));
+    }
+    return part;
 }
 
 void requireRecordWritten(const Statement& statement, const QString& record,

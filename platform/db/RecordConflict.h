@@ -46,9 +46,18 @@ public:
     void setValue(const QString& column, const QVariant& value);
 
     // "(A IS NOT DISTINCT FROM :was_A AND ...)" for the WHERE of an update or delete; "1=1" when
-    // empty. Bind its parameters with bindTo().
+    // empty. Bind its parameters with bindTo(). An empty text or a zero loaded matches NULL too
+    // (records read NULL so), and needs no parameter.
     QString unchangedCondition() const;
     void bindTo(Statement& statement) const;
+
+    // The columns of values (column → what the form now holds) whose value differs from the loaded
+    // one, in the order of values; a column the record does not hold counts as changed. Texts are
+    // compared without their trailing pad, numbers to a millionth of their size (a float column
+    // read back is not the decimal typed), and an empty text or NULL equals NULL.
+    QStringList changedColumns(const QVariantMap& values) const;
+    // The same record restricted to the columns it holds of those named.
+    LoadedRecord only(const QStringList& columns) const;
 
 private:
     QStringList columns_; // upper-case, as the server names them

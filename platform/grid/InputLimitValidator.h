@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QValidator>
+#include <functional>
 
 #include "InputLimit.h"
+
+class QLineEdit;
 
 namespace grid {
 
@@ -18,5 +21,9 @@ public:
 private:
     InputLimit limit_;
 };
+
+// Holds the edit to the limit; refused, when given, is called each time a keystroke or a paste
+// is refused, for the words that say why.
+void limitLineEdit(QLineEdit* edit, const InputLimit& limit, std::function<void()> refused = {});
 
 } // namespace grid

@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <QVBoxLayout>
 
+#include "AppFolder.h"
 #include "Gbk.h"
 #include "LocalBrowser.h"
 
@@ -127,6 +128,13 @@ bool HtmlView::saveAs(const QString& path, QString* error) const {
 }
 
 QPrintPreviewDialog* HtmlView::printPreview() {
+    // Printed from the preview on a workstation without a printer, the page is offered as a file
+    // of the office's pdf folder, not as one the print dialog would choose.
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        const QString pdf = AppFolder::pdfPathFor(QStringLiteral("print"));
+        QDir().mkpath(QFileInfo(pdf).absolutePath());
+        printer_.setOutputFileName(pdf);
+    }
     auto* dialog = new QPrintPreviewDialog(&printer_, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QPrintPreviewDialog::paintRequested, this,
@@ -142,17 +150,18 @@ QPageSetupDialog* HtmlView::pageSetup() {
     return dialog;
 }
 
-bool HtmlView::print(QString* printedTo, QString* error) {
+bool HtmlView::print(QString* printedTo, QString* error, const QString& documentName, bool* noPrinter) {
     const QString forced = qEnvironmentVariable("OMRANE_PRINT_TO_PDF");
+    if (noPrinter)
+        *noPrinter = false;
     if (!forced.isEmpty() || QPrinterInfo::defaultPrinter().isNull()) {
         const QString path =
-            !forced.isEmpty()
-                ? forced
-                : QDir::temp().filePath(
-                      QStringLiteral("print-%1.pdf")
-                          .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"))));
+            QFileInfo(!forced.isEmpty() ? forced : AppFolder::pdfPathFor(documentName)).absoluteFilePath();
+        QDir().mkpath(QFileInfo(path).absolutePath());
         if (printedTo)
-            *printedTo = QFileInfo(path).absoluteFilePath();
+            *printedTo = path;
+        if (noPrinter)
+            *noPrinter = forced.isEmpty();
         return printToPdf(path, error);
     }
     printer_.setOutputFormat(QPrinter::NativeFormat);

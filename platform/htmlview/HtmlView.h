@@ -54,9 +54,12 @@ public:
     QPageSetupDialog* pageSetup();
     // With a printer: the print dialog, then the page on the chosen printer. When the workstation
     // has no printer, or the environment variable OMRANE_PRINT_TO_PDF names a file, the page goes
-    // to a PDF file instead (that file, else print-<time>.pdf in the temporary folder) without a
-    // dialog. *printedTo says where it went; false when cancelled or when it could not print.
-    bool print(QString* printedTo = nullptr, QString* error = nullptr);
+    // to a PDF file instead (that file, else one named after the document in the office's pdf
+    // folder, AppFolder::pdfPathFor) without a dialog. *printedTo says where it went, *noPrinter
+    // whether it went to the office's folder for want of a printer (the caller tells the user);
+    // false when cancelled or when it could not print.
+    bool print(QString* printedTo = nullptr, QString* error = nullptr, const QString& documentName = {},
+               bool* noPrinter = nullptr);
     bool printToPdf(const QString& path, QString* error = nullptr);
 
     void setLinkFilter(LinkFilter filter) { linkFilter_ = std::move(filter); }

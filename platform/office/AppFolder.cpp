@@ -1,6 +1,7 @@
 #include "AppFolder.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -61,4 +62,23 @@ QString AppFolder::findFileIn(const QString& folder, const QString& name) {
             found += '/';
     }
     return found;
+}
+
+QString AppFolder::documentsFolder() {
+    const QString folder = findFile(QStringLiteral("文档"));
+    QDir().mkpath(folder);
+    return withSlash(folder);
+}
+
+QString AppFolder::pdfFolder() {
+    return filePath(QStringLiteral("pdf"));
+}
+
+QString AppFolder::pdfPathFor(const QString& documentName) {
+    QString name = QFileInfo(documentName).completeBaseName();
+    if (name.isEmpty())
+        name = QStringLiteral("print");
+    return pdfFolder() + '/' + name + '-' +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
+           QStringLiteral(".pdf");
 }

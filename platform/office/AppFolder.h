@@ -18,4 +18,15 @@ public:
 
     // The same lookup below any folder.
     static QString findFileIn(const QString& folder, const QString& name);
+
+    // Where the workbooks and other documents the programs write for the user go: the folder 文档,
+    // one for every program of the office (made when missing).
+    static QString documentsFolder();
+
+    // Where printed pages go when the workstation has no printer: the folder pdf, one for every
+    // program of the office.
+    static QString pdfFolder();
+    // A new file there for the document (its base name; "print" when it has none):
+    // <name>-<date and time>.pdf.
+    static QString pdfPathFor(const QString& documentName);
 };

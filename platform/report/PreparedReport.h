@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace report {
 
@@ -73,6 +74,9 @@ public:
     QList<PreparedPage> pages;
     QList<OutlineEntry> outline;
     QString title;
+    // Faults of the template met while rendering ("[视图.\"cpbh\"]：报表数据“视图”不存在"); the
+    // pages leave their places empty. Not kept by save().
+    QStringList problems;
 
     int pageCount() const { return int(pages.size()); }
 

@@ -55,6 +55,10 @@ bool ReportPrinter::print(const PreparedReport& report, QPrinter& printer, QStri
 }
 
 bool ReportPrinter::printWithDialog(const PreparedReport& report, QWidget* parent, QString* error) {
+    // Without a printer the system dialog would offer only a file of its own choosing; the pages
+    // go to the office's pdf folder instead, and the user is told where.
+    if (!qEnvironmentVariableIsEmpty("OMRANE_PRINT_TO_PDF") || QPrinterInfo::defaultPrinter().isNull())
+        return printOrKeepPdf(report, report.title, parent, nullptr, error);
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, parent);
     dialog.setMinMax(1, std::max(1, report.pageCount()));
@@ -125,16 +129,11 @@ bool ReportPrinter::printOrKeepPdf(const PreparedReport& report, const QString& 
 }
 
 QString ReportPrinter::pdfFolder() {
-    return AppFolder::filePath(QStringLiteral("pdf"));
+    return AppFolder::pdfFolder();
 }
 
 QString ReportPrinter::pdfPathFor(const QString& documentName) {
-    QString name = QFileInfo(documentName).completeBaseName();
-    if (name.isEmpty())
-        name = QStringLiteral("print");
-    return pdfFolder() + '/' + name + '-' +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) +
-           QStringLiteral(".pdf");
+    return AppFolder::pdfPathFor(documentName);
 }
 
 QString ReportPrinter::noPrinterText(const QString& pdf) {

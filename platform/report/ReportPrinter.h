@@ -15,7 +15,8 @@ class ReportPrinter {
 public:
     static bool print(const PreparedReport& report, QPrinter& printer, QString* error = nullptr);
 
-    // The system print dialog first; false without printing when the user cancels it.
+    // The system print dialog first; false without printing when the user cancels it. Without a
+    // printer (or with OMRANE_PRINT_TO_PDF set) it is printOrKeepPdf under the report's title.
     static bool printWithDialog(const PreparedReport& report, QWidget* parent, QString* error = nullptr);
 
     // Straight to the default printer. When the workstation has no printer, or the environment
@@ -30,10 +31,9 @@ public:
     static bool printOrKeepPdf(const PreparedReport& report, const QString& documentName, QWidget* parent,
                                QString* pdf = nullptr, QString* error = nullptr);
 
-    // Where pages go when the workstation has no printer: the folder pdf of the office folder,
-    // one for every program.
+    // Where pages go when the workstation has no printer (AppFolder::pdfFolder) and a new file
+    // there for the document.
     static QString pdfFolder();
-    // A new file there for the document: <name>-<date and time>.pdf.
     static QString pdfPathFor(const QString& documentName);
     // What the user is told when there is no printer.
     static QString noPrinterText(const QString& pdf);

@@ -29,6 +29,14 @@ QPaintDevice* measuringDevice() {
     return &device;
 }
 
+QString noSuchDataSet(const QString& dataSet) {
+    return QStringLiteral("报表数据“%1”不存在").arg(dataSet);
+}
+
+QString noSuchField(const QString& dataSet, const QString& field) {
+    return QStringLiteral("报表数据“%1”中没有字段“%2”").arg(dataSet, field);
+}
+
 struct Accumulator {
     const AggregateCall* call = nullptr;
     CompiledBand* owner = nullptr;
@@ -66,6 +74,15 @@ public:
         return std::move(result_);
     }
 
+    // A fault of the template (an unknown dataset or field, an expression that cannot be
+    // worked out), once per place and kind, for the window that shows the report to tell.
+    void noteProblem(const QString& where, const QString& error) {
+        constexpr int MostProblemsKept = 50;
+        const QString problem = QStringLiteral("%1：%2").arg(where, error);
+        if (result_.problems.size() < MostProblemsKept && !result_.problems.contains(problem))
+            result_.problems.append(problem);
+    }
+
     // --- ExpressionContext --------------------------------------------------------------
 
     QVariant field(const QString& dataSet, const QString& field, QString* error) override {
@@ -79,11 +96,11 @@ public:
         const DataSource* source = found->source;
         const int index = found->index;
         if (!source) {
-            *error = QStringLiteral("%1: no such dataset").arg(dataSet);
+            *error = noSuchDataSet(dataSet);
             return {};
         }
         if (index < 0) {
-            *error = QStringLiteral("%1.%2: no such field").arg(dataSet, field);
+            *error = noSuchField(dataSet, field);
             return {};
         }
         const int row = *found->row;
@@ -128,7 +145,7 @@ public:
         }
         if (!accumulator->target) {
             *error = call.band.isEmpty() ? QStringLiteral("aggregate without a data band")
-                                         : QStringLiteral("%1: no such band").arg(call.band);
+                                         : QStringLiteral("报表中没有数据带“%1”").arg(call.band);
             return {};
         }
         if (!accumulator->error.isEmpty()) {
@@ -543,7 +560,8 @@ private:
             QString error;
             const QVariant value = segment.expression.evaluate(*this, &error);
             if (!error.isEmpty()) {
-                out += error;
+                // The fault is told to whoever shows the report, not printed on the page.
+                noteProblem(QLatin1Char('[') + segment.text + QLatin1Char(']'), error);
                 continue;
             }
             memoValue_ = value;
@@ -591,12 +609,12 @@ private:
         if (!object.dataSet.isEmpty() && !object.dataField.isEmpty()) {
             const DataSource* source = dataSets_.find(object.dataSet);
             if (!source) {
-                *error = QStringLiteral("%1: no such dataset").arg(object.dataSet);
+                *error = noSuchDataSet(object.dataSet);
                 return {};
             }
             const int index = source->fieldIndex(object.dataField);
             if (index < 0) {
-                *error = QStringLiteral("%1.%2: no such field").arg(object.dataSet, object.dataField);
+                *error = noSuchField(object.dataSet, object.dataField);
                 return {};
             }
             const int row = rowOf(object.dataSet);
@@ -791,7 +809,7 @@ private:
                 item.image = pictureOf(object, &error);
                 item.keepAspectRatio = object.keepAspectRatio;
                 if (!error.isEmpty())
-                    item = textItem(object, error, object.rect);
+                    noteProblem(object.name, error);
                 add(object, std::move(item));
                 if (object.frameSides) {
                     PreparedItem frame = textItem(object, QString(), object.rect);
@@ -847,12 +865,11 @@ private:
                                  : (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
                                     text == QStringLiteral("是"));
                 }
-                PreparedItem item = textItem(
-                    object, error.isEmpty() ? (ticked ? object.checkMark : QString()) : error, object.rect);
                 if (!error.isEmpty()) {
-                    item.font = FontResolver::font(QString(), 8, 0);
-                    item.wordWrap = true;
+                    noteProblem(object.name, error);
+                    ticked = false;
                 }
+                PreparedItem item = textItem(object, ticked ? object.checkMark : QString(), object.rect);
                 add(object, std::move(item));
                 break;
             }

@@ -1016,4 +1016,9 @@ bool openInSpreadsheetProgram(const QString& path) {
     return ui::openFile(path, ui::OpenFailure::LeftToCaller);
 }
 
+QString workbookKeptText(const QString& path) {
+    return QStringLiteral("工作簿已保存：\n%1\n这台电脑没有能打开它的表格程序，请用表格程序打开这个文件。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace sheet

@@ -71,5 +71,7 @@ private:
 
 // Opens the workbook with the desktop's spreadsheet program; false when there is none to open it.
 bool openInSpreadsheetProgram(const QString& path);
+// What the user is told when a workbook was written but nothing on the workstation opens it.
+QString workbookKeptText(const QString& path);
 
 } // namespace sheet

@@ -26,6 +26,9 @@ struct BoxRequest {
     QFont font;
     QColor colour;
     int maxLength = 0; // input boxes: the most characters the edit takes; 0 for no limit
+    // Open dialog of a database: a server's database typed as "host:path" or "host/port:path"
+    // is taken as typed, though no such file is on this workstation.
+    bool acceptsAddress = false;
 
     // "warning box "...": text" and the like, for failure messages.
     QString describe() const;

@@ -8,8 +8,10 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace ui {
 
@@ -95,8 +97,29 @@ BoxAnswer showInput(const BoxRequest& request, QWidget* parent) {
     return answer;
 }
 
+// The open dialog of a database: any name may be typed, and one of a server is kept as typed
+// (the dialog itself would make it a path below its folder).
+BoxAnswer showDatabaseDialog(const BoxRequest& request, const QString& filter, QWidget* parent) {
+    QFileDialog dialog(parent, request.caption, request.preset, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    BoxAnswer answer;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    const auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = typed ? typed->text().trimmed() : QString();
+    if (isServerAddress(text))
+        answer.files = QStringList{text};
+    else
+        answer.files = dialog.selectedFiles().mid(0, 1);
+    return answer;
+}
+
 BoxAnswer showFileDialog(const BoxRequest& request, QWidget* parent) {
     const QString filter = qtFileFilter(request.filter);
+    if (request.kind == BoxKind::OpenFile && request.acceptsAddress)
+        return showDatabaseDialog(request, filter, parent);
     const QStringList filters = filter.split(QStringLiteral(";;"));
     QString selected = filters.value(request.filterIndex - 1);
     BoxAnswer answer;
@@ -229,6 +252,18 @@ std::optional<QString> inputPassword(const QString& caption, const QString& prom
 
 QString openFileName(const QString& caption, const QString& filter, const QString& start, QWidget* parent) {
     return ask(fileRequest(BoxKind::OpenFile, caption, filter, start), parent).files.value(0);
+}
+
+bool isServerAddress(const QString& name) {
+    // host:path or host/port:path; a host holds no slash, and a path follows the colon.
+    static const QRegularExpression address(QStringLiteral(R"(^[^/\\:\s]+(/\d+)?:.+$)"));
+    return address.match(name).hasMatch();
+}
+
+QString openDatabaseName(const QString& caption, const QString& filter, QWidget* parent) {
+    BoxRequest request = fileRequest(BoxKind::OpenFile, caption, filter, {});
+    request.acceptsAddress = true;
+    return ask(request, parent).files.value(0);
 }
 
 QStringList openFileNames(const QString& caption, const QString& filter, const QString& start,

@@ -41,6 +41,11 @@ std::optional<QString> inputPassword(const QString& caption, const QString& prom
 // save dialog puts the chosen filter's index back into it.
 QString openFileName(const QString& caption, const QString& filter = {}, const QString& start = {},
                      QWidget* parent = nullptr);
+// An open dialog for a database file that also takes a server's database typed as "host:path"
+// or "host/port:path" (which names no file here) as it was typed.
+QString openDatabaseName(const QString& caption, const QString& filter = {}, QWidget* parent = nullptr);
+// Whether a typed database name is a server's address rather than a file.
+bool isServerAddress(const QString& name);
 QStringList openFileNames(const QString& caption, const QString& filter = {}, const QString& start = {},
                           QWidget* parent = nullptr);
 QString saveFileName(const QString& caption, const QString& filter = {}, const QString& start = {},

@@ -46,6 +46,25 @@ QString withoutTrailingBlanks(QString text) {
     return text;
 }
 
+// The list of codes under the code cell. Enter takes the code and ends there: a list lets the key
+// go on to its parent, and the grid below would take it as its own Enter and move past the
+// quantity cell.
+class CodeList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (QListWidgetItem* item = currentItem())
+                emit itemActivated(item);
+            event->accept();
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+};
+
 } // namespace
 
 BarcodeLabelDialog::BarcodeLabelDialog(db::Transaction& transaction, CodebarOptions options, QWidget* parent)
@@ -103,7 +122,7 @@ void BarcodeLabelDialog::buildControls() {
     labelGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(labelGrid_, 1);
 
-    codeList_ = new QListWidget(labelGrid_->viewport());
+    codeList_ = new CodeList(labelGrid_->viewport());
     codeList_->setObjectName("ListBox1");
     codeList_->hide();
 

@@ -54,8 +54,8 @@ set(OMRANE_FUZZ_lanpost_LIBS Qt6::Core)
 
 set(OMRANE_FUZZ_bus_SOURCES
     tests/fuzz/project/BusFuzzer.cpp
-    ordermgr/production/BusText.cpp
-    ordermgr/production/AdminSignature.cpp)
+    ordermgr/bus/BusText.cpp
+    ordermgr/bus/AdminSignature.cpp)
 set(OMRANE_FUZZ_bus_LIBS Qt6::Core)
 
 set(OMRANE_FUZZ_bulkchange_SOURCES

@@ -1,11 +1,11 @@
 #include "Attachment.h"
+#include "BarcodeLabelDialog.h"
 #include "Gbk.h"
 #include "PrinterPipe.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "StringGrid.h"
-#include "BarcodeLabelDialog.h"
 #include "TestOffice.h"
 #include "Transaction.h"
 
@@ -17,9 +17,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using labels::BarcodeLabelDialog;
 using labels::LabelPrinter;
 using labels::LabelRow;
-using labels::BarcodeLabelDialog;
 
 namespace {
 
@@ -38,7 +38,8 @@ protected:
         product(1, "AB-00123", "手链");
         product(2, "AC-00200", "项链");
         product(3, "BA-00999", "耳环");
-        db::Statement::executeImmediate(transaction, "insert into fuzuxinxi(name,text) values('tiaomaxishu','4')");
+        db::Statement::executeImmediate(transaction,
+                                        "insert into fuzuxinxi(name,text) values('tiaomaxishu','4')");
         orderLine("D2026-001", "AB-00123", 3, "DZ ", 24.0);
         orderLine("D2026-001", "AC-00200", 2, "PCS", 5.5);
         transaction.commitRetaining();
@@ -53,13 +54,15 @@ protected:
     }
 
     void product(int id, const char* code, const char* name) {
-        db::Statement insert(transaction, "insert into bombiao(id,cpbh,mingc,dalei,zhilei,qise,duse,xiaoguo,zong,qtft) "
-                                          "values(:i,:c,:n,'A饰品','B合金','红','金','亮',2,1)");
+        db::Statement insert(transaction,
+                             "insert into bombiao(id,cpbh,mingc,dalei,zhilei,qise,duse,xiaoguo,zong,qtft) "
+                             "values(:i,:c,:n,'A饰品','B合金','红','金','亮',2,1)");
         insert.setParams({{"i", id}, {"c", QString::fromUtf8(code)}, {"n", QString::fromUtf8(name)}});
         insert.execute();
     }
     void orderLine(const char* order, const char* code, double quantity, const char* unit, double price) {
-        db::Statement insert(transaction, "insert into ORDERDTLTABLE(ID,CPID,CPMC,CPDW,CPDJ) values(:o,:c,:q,:u,:p)");
+        db::Statement insert(transaction,
+                             "insert into ORDERDTLTABLE(ID,CPID,CPMC,CPDW,CPDJ) values(:o,:c,:q,:u,:p)");
         insert.setParams({{"o", QString::fromUtf8(order)},
                           {"c", QString::fromUtf8(code)},
                           {"q", quantity},
@@ -129,7 +132,8 @@ TEST_F(LabelFormTest, StatusRoundsHalvesToEven) {
 TEST_F(LabelFormTest, LaserJobsOfTwoWorkstationsStaySeparate) {
     // Another workstation's job, waiting for its report host.
     for (int i = 0; i < 2; ++i) {
-        db::Statement insert(transaction, "insert into CODEPRINT_TMP(cpbh,dj,JOBKEY) values('BA-00999','9.9','other')");
+        db::Statement insert(transaction,
+                             "insert into CODEPRINT_TMP(cpbh,dj,JOBKEY) values('BA-00999','9.9','other')");
         insert.execute();
     }
     transaction.commitRetaining();
@@ -142,7 +146,8 @@ TEST_F(LabelFormTest, LaserJobsOfTwoWorkstationsStaySeparate) {
     ASSERT_EQ(recorder.programs().size(), 1);
     const QString request = recorder.programs()[0].arguments.value(0);
     EXPECT_TRUE(request.contains(QStringLiteral("指定报表名=激光打条码.fr3;")));
-    EXPECT_TRUE(request.contains(QStringLiteral("select * from CODEPRINT_TMP where JOBKEY='%1'").arg(form->jobKey())))
+    EXPECT_TRUE(
+        request.contains(QStringLiteral("select * from CODEPRINT_TMP where JOBKEY='%1'").arg(form->jobKey())))
         << request.toStdString();
     EXPECT_TRUE(request.contains(QStringLiteral("打印类型=0;")));
     EXPECT_TRUE(form->rows()[0].code.isEmpty());
@@ -176,8 +181,10 @@ TEST_F(LabelFormTest, TscFileHasALinePerLabel) {
     form->printAllRows();
     QFile file(BarcodeLabelDialog::tscFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray line1 = gbk::encode(QStringLiteral("\"AB-00123\",\"手链\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"));
-    const QByteArray line2 = gbk::encode(QStringLiteral("\"BA-00999\",\"耳环\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"3.0\"\r\n"));
+    const QByteArray line1 = gbk::encode(
+        QStringLiteral("\"AB-00123\",\"手链\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"));
+    const QByteArray line2 = gbk::encode(
+        QStringLiteral("\"BA-00999\",\"耳环\",\"A饰品\",\"B合金\",\"红\",\"金\",\"亮\",\"3.0\"\r\n"));
     EXPECT_EQ(gbk::decode(file.readAll()).toStdString(), gbk::decode(line1 + line1 + line2).toStdString());
     ASSERT_EQ(recorder.programs().size(), 1);
     EXPECT_TRUE(recorder.programs()[0].path.endsWith("tagwriter"));
@@ -250,6 +257,37 @@ TEST_F(LabelFormTest, TooShortATypedCodeIsNotSearched) {
     EXPECT_TRUE(list->isVisible());
     ASSERT_GE(list->count(), 1);
     EXPECT_EQ(list->item(0)->text(), "AB-00123");
+}
+
+// A code taken from the list with Enter leaves the cursor in that row's quantity cell, where the
+// next digits go.
+TEST_F(LabelFormTest, EnterInTheCodeListLeadsToTheQuantity) {
+    auto* grid = form->findChild<grid::StringGrid*>("Stringgrid1");
+    auto* list = form->findChild<QListWidget*>("ListBox1");
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(list, nullptr);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    product(4, "AB-00124", "戒指");
+    grid->setFocus();
+    grid->selectCell(0, 1);
+    for (const char* c = "b-001"; *c; ++c)
+        QTest::keyClick(QApplication::focusWidget(), *c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_GE(list->count(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(QApplication::focusWidget(), list);
+    const QString chosen = list->currentItem()->text();
+
+    QTest::keyClick(list, Qt::Key_Return);
+
+    EXPECT_EQ(grid->cell(0, 1), chosen);
+    EXPECT_EQ(grid->currentRow(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(grid->cell(2, 1), "5");
 }
 
 } // namespace

@@ -19,8 +19,8 @@
 #include "StringGrid.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/warehouse/PartsIssue.h"
 #include "picture/warehouse/WarehousePage.h"
 
@@ -125,6 +125,25 @@ TEST_F(MultiOutTest, TwoColourRecordsFillTwoRowsAndAreIssued) {
     EXPECT_DOUBLE_EQ(value("select count(*) from ljckb where id=2"), 0);
     EXPECT_DOUBLE_EQ(value("select count(distinct ckdh) from ckckb"), 1);
     EXPECT_DOUBLE_EQ(value("select count(*) from ckckb where slbm='李四' and ckz='张三' and yclldh='p'"), 2);
+}
+
+// The lookup under the code cell lists each part once, however many colour records it has.
+TEST_F(MultiOutTest, TheCodeLookupListsEachPartOnce) {
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(1,'P1','扣子','个','红',5,2)");
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(2,'P1','扣子','个','蓝',3,2)");
+    exec("insert into ljckb(id,pjbh,pjpm,kcdw,BLGDD,shul,danj) values(3,'P2','珠子','个','红',4,1)");
+    QStringList listed;
+    issue([&](QDialog& dialog) {
+        grid::StringGrid& grid = gridOf(dialog);
+        grid.selectCell(0, 1);
+        grid.setFocus();
+        QTest::keyClick(&grid, 'P');
+        auto* lookup = dialog.findChild<QListWidget*>();
+        ASSERT_NE(lookup, nullptr);
+        for (int i = 0; i < lookup->count(); ++i)
+            listed << lookup->item(i)->text();
+    });
+    EXPECT_EQ(listed, (QStringList{"P1", "P2"}));
 }
 
 TEST_F(MultiOutTest, ProductsSharingAPartSumIntoOneRow) {

@@ -17,9 +17,9 @@
 #include "login/ProgramOutput.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/bus/AdminAuthenticator.h"
 #include "ordermgr/core/UserTable.h"
-#include "ordermgr/production/AdminAuthenticator.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 // Copies of the order program on loopback: the test program is the administrator's copy at
 // 127.0.0.2 over a test office; the same test program started again runs a second copy at

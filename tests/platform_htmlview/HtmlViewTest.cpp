@@ -4,9 +4,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -144,6 +146,30 @@ TEST_F(HtmlViewTest, PrintsToPdfWithPictures) {
     QString error;
     EXPECT_FALSE(view.printToPdf(folder.filePath("no/such/folder/out.pdf"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// On a workstation without a printer the page goes to a new file of the office's pdf folder,
+// named after the document, and the caller learns that there was no printer; so does a print
+// from the preview.
+TEST_F(HtmlViewTest, WithoutAPrinterThePageGoesToTheOfficesPdfFolder) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this workstation has a printer";
+    QTemporaryDir office;
+    qputenv("OMRANE_HOME", office.path().toUtf8());
+    view.setHtml("<p>Invoice 43</p>");
+    QString printedTo, error;
+    bool noPrinter = false;
+    EXPECT_TRUE(view.print(&printedTo, &error, "订单.htm", &noPrinter)) << error.toStdString();
+    EXPECT_TRUE(noPrinter);
+    EXPECT_EQ(QFileInfo(printedTo).absolutePath(), QDir(office.filePath("pdf")).absolutePath());
+    EXPECT_TRUE(QFileInfo(printedTo).fileName().startsWith("订单-")) << printedTo.toStdString();
+    EXPECT_GT(QFileInfo(printedTo).size(), 0);
+
+    QPrintPreviewDialog* preview = view.printPreview();
+    EXPECT_EQ(QFileInfo(preview->printer()->outputFileName()).absolutePath(),
+              QDir(office.filePath("pdf")).absolutePath());
+    preview->close();
+    qunsetenv("OMRANE_HOME");
 }
 
 TEST_F(HtmlViewTest, PreviewAndPageSetupOpenOverTheView) {

@@ -1,9 +1,12 @@
 #include "PreviewWindow.h"
 #include "Report.h"
 #include "ReportPrinter.h"
+#include "Responder.h"
 #include "TemplateBuilder.h"
 
+#include <QDir>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,6 +113,27 @@ TEST(Preview, SavesOpensExportsAndLaysOutAgain) {
     EXPECT_NEAR(other.report().pages.at(0).size.width(), PreparedReport::millimetresToUnits(297), 0.01);
     const QStringList lastTexts = other.report().pages.last().texts();
     EXPECT_TRUE(lastTexts.contains(QStringLiteral("%1/%1").arg(other.report().pageCount())));
+}
+
+// Printing through the dialog on a workstation without a printer writes a new file named after
+// the report into the office's pdf folder (not a file of the dialog's choosing) and says where.
+TEST(Print, WithoutAPrinterTheDialogRouteKeepsThePdfInTheOfficesFolder) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this workstation has a printer";
+    QTemporaryDir office;
+    qputenv("OMRANE_HOME", office.path().toUtf8());
+    Report report = makeReport();
+    PreparedReport prepared = report.prepared();
+    prepared.title = QStringLiteral("客户清单");
+    ui::Responder answers;
+    answers.onMessage(QDir::toNativeSeparators(office.filePath("pdf/")), ui::Button::Ok);
+    QString error;
+    EXPECT_TRUE(ReportPrinter::printWithDialog(prepared, nullptr, &error)) << error.toStdString();
+    qunsetenv("OMRANE_HOME");
+    EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+    const QStringList pdfs = QDir(office.filePath("pdf")).entryList({"客户清单-*.pdf"}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(pdfPages(office.filePath("pdf/" + pdfs.first())), prepared.pageCount());
 }
 
 TEST(Print, GoesToAPdfFileWhenNoPrinterIsThereAndHonoursPageRanges) {

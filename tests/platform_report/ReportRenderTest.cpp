@@ -215,25 +215,28 @@ TEST(ReportRender, BarcodeLabelSheetFillsColumnsWithSymbols) {
     EXPECT_EQ(texts.count("TM3"), 1);
 }
 
-TEST(ReportRender, FaultsShowInTheMemoAndTheRunGoesOn) {
+// A fault of the template is told apart from the pages: its place in the memo stays empty, the
+// rest of the memo and of the report is printed.
+TEST(ReportRender, FaultsAreListedApartAndTheRunGoesOn) {
     DataSetList dataSets;
     dataSets.add("表体", table({"cpbh", "sl"}, {{"A1", 3}}));
     dataSets.add("视图2", table({"x"}, {{"hidden"}}));
     dataSets.setEnabled("视图2", false);
     struct Case {
         const char* text;
+        const char* problem; // nullptr: no fault
         const char* shown;
     } cases[] = {
-        {"[表体.\"xxx\"]", "表体.xxx: no such field"},
-        {"[<视图9.\"cpbh\">]", "视图9: no such dataset"},
-        {"[视图2.\"x\"]", "视图2: no such dataset"},
-        {"[1 +]", "value expected"},
-        {"[Nonsense(1)]", "Nonsense: unknown function"},
-        {"[<表体.\"sl\"> / 0]", "division by zero"},
-        {"[<表体.\"cpbh\"> * 2]", "'A1' is not a number"},
-        {"[SUM(<表体.\"sl\">,NoBand)]", "NoBand: no such band"},
-        {"编号 [表体.\"cpbh\"] 好", "编号 A1 好"},
-        {"[未闭合", "[未闭合"},
+        {"[表体.\"xxx\"]", "报表数据“表体”中没有字段“xxx”", ""},
+        {"前[<视图9.\"cpbh\">]后", "报表数据“视图9”不存在", "前后"},
+        {"[视图2.\"x\"]", "报表数据“视图2”不存在", ""},
+        {"[1 +]", "value expected", ""},
+        {"[Nonsense(1)]", "Nonsense: unknown function", ""},
+        {"[<表体.\"sl\"> / 0]", "division by zero", ""},
+        {"[<表体.\"cpbh\"> * 2]", "'A1' is not a number", ""},
+        {"[SUM(<表体.\"sl\">,NoBand)]", "报表中没有数据带“NoBand”", ""},
+        {"编号 [表体.\"cpbh\"] 好", nullptr, "编号 A1 好"},
+        {"[未闭合", nullptr, "[未闭合"},
     };
     TemplateNode title = band("TfrxReportTitle", "Title", 0, 400);
     int i = 0;
@@ -247,15 +250,22 @@ TEST(ReportRender, FaultsShowInTheMemoAndTheRunGoesOn) {
     TemplateNode data = band("TfrxMasterData", "MasterData1", 500, 20, {{"DataSetName", "视图2"}});
     data.appendChild(memo("Never", 0, 0, 100, 20, "never printed"));
     const PreparedReport prepared = ReportRenderer(withPage({title, data}), dataSets).render();
-    const QStringList texts = allTexts(prepared);
+    QStringList texts; // every memo's text, the empty ones too
+    for (const auto& item : prepared.pages.at(0).items)
+        if (item.kind == PreparedItem::Kind::Text)
+            texts.append(item.text);
+    const QString problems = prepared.problems.join('\n');
     i = 0;
     for (const auto& c : cases) {
         ASSERT_LT(i, texts.size());
-        EXPECT_TRUE(texts.at(i).contains(QString::fromUtf8(c.shown)))
-            << c.text << " shows " << texts.at(i).toStdString();
+        EXPECT_EQ(texts.at(i), QString::fromUtf8(c.shown)) << c.text;
+        if (c.problem)
+            EXPECT_TRUE(problems.contains(QString::fromUtf8(c.problem)))
+                << c.text << " in " << problems.toStdString();
         ++i;
     }
-    EXPECT_TRUE(texts.contains("表体.tupian: no such field"));
+    EXPECT_TRUE(problems.contains("Pic：报表数据“表体”中没有字段“tupian”")) << problems.toStdString();
+    EXPECT_FALSE(texts.join('\n').contains("no such"));
     EXPECT_FALSE(texts.contains("never printed"));
 }
 
@@ -565,8 +575,8 @@ TEST(ReportRender, CheckBoxesTickByTheirValue) {
     QStringList marks;
     for (const auto& item : prepared.pages.at(0).items)
         marks.append(item.text);
-    EXPECT_EQ(marks, (QStringList{"✔", "视图.nope: no such field", "", "视图.nope: no such field", "✔",
-                                  "视图.nope: no such field", "", "视图.nope: no such field"}));
+    EXPECT_EQ(marks, (QStringList{"✔", "", "", "", "✔", "", "", ""}));
+    EXPECT_EQ(prepared.problems, QStringList{"Broken：报表数据“视图”中没有字段“nope”"});
 }
 
 TEST(ReportRender, KeptTogetherGroupsMoveWholeToTheNextPage) {

@@ -319,7 +319,7 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
                                                        {"svnamepic", office.path("picture.fdb")}}));
     ui::Responder responder;
     responder.onMessage("数据库连接出错,请重新连接!", ui::Button::Ok)
-        .onMessage("closed connection", ui::Button::Ok);
+        .onMessage("没有连接到报表数据库", ui::Button::Ok);
     ReportHostDataModule data;
     data.openFromInfIni();
     ReportHostWindow form(data);
@@ -329,6 +329,8 @@ TEST_F(ReportHostTest, UnreachableDatabaseIsReportedAndTheWindowStays) {
 
     ASSERT_EQ(responder.shown().size(), 2);
     EXPECT_EQ(responder.shown()[0].request.caption, "注意");
+    // Said in the user's words, without the engine's text about a statement and its SQL.
+    EXPECT_FALSE(responder.shown()[1].request.text.contains("select"));
     EXPECT_FALSE(responder.unexpected().size());
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(form.isVisible());
@@ -366,6 +368,8 @@ TEST_F(ReportHostTest, TemplateOfASubFolderChosenFromTheListIsPreviewed) {
     data.openFromInfIni();
     ReportHostWindow form(data);
     ModalCloser closer;
+    ui::Responder responder;
+    responder.onMessage("没有调用程序提供的数据", ui::Button::Ok);
     form.ServeRequest(ReportRequestFields());
     const QList<QListWidgetItem*> items =
         form.findChild<QListWidget*>("CheckListBox1")->findItems("order2.fr3", Qt::MatchExactly);
@@ -377,6 +381,12 @@ TEST_F(ReportHostTest, TemplateOfASubFolderChosenFromTheListIsPreviewed) {
     EXPECT_EQ(closer.closed(), 1);
     const QString texts = reportTexts(form);
     EXPECT_TRUE(texts.contains("旧单客户：")) << texts.toStdString();
+    // A preview by hand has no data: the fields stay empty and the user reads why, in a box
+    // rather than on the page.
+    EXPECT_FALSE(texts.contains("no such")) << texts.toStdString();
+    ASSERT_EQ(responder.shown().size(), 1);
+    EXPECT_TRUE(responder.shown()[0].request.text.contains("报表数据“视图”不存在"))
+        << responder.shown()[0].request.text.toStdString();
 }
 
 // A requested name that would lead out of fr3_files is refused before any file is read, though a

@@ -13,8 +13,9 @@ TEST(TagJobTest, OneJobPerLineOfATwoLineFile) {
     const QString labels = dir.filePath("data.asc");
     QFile file(labels);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(gbk::encode(QStringLiteral("\"AB-00123\",\"手链\",\"A\",\"B\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"
-                                          "\"BA-00999\",\"耳环\",\"A\",\"B\",\"红\",\"金\",\"亮\",\"3.0\"\r\n")));
+    file.write(
+        gbk::encode(QStringLiteral("\"AB-00123\",\"手链\",\"A\",\"B\",\"红\",\"金\",\"亮\",\"12.5\"\r\n"
+                                   "\"BA-00999\",\"耳环\",\"A\",\"B\",\"红\",\"金\",\"亮\",\"3.0\"\r\n")));
     file.close();
     const QStringList layout = {"// remark", "CLS", "TEXT 1,1,\"%BH% %MC%\"", "TEXT 1,2,\"%DJ%\"",
                                 "PRINT 1,1"};
@@ -28,7 +29,8 @@ TEST(TagJobTest, OneJobPerLineOfATwoLineFile) {
 }
 
 TEST(TagJobTest, MalformedLinesAreRefusedNamingTheLine) {
-    for (const char* line : {"\"a\",\"b\"", "a,b,c,d,e,f,g,h", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h"})
+    for (const char* line :
+         {"\"a\",\"b\"", "a,b,c,d,e,f,g,h", "\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h"})
         EXPECT_FALSE(tagwriter::parseLabelLine(QString::fromUtf8(line))) << line;
     QTemporaryDir dir;
     QFile file(dir.filePath("data.asc"));
@@ -36,8 +38,23 @@ TEST(TagJobTest, MalformedLinesAreRefusedNamingTheLine) {
     file.write("\"a\",\"b\"\r\n");
     file.close();
     QString error;
-    EXPECT_FALSE(tagwriter::printLabelFile(file.fileName(), tagwriter::defaultLayout(), dir.filePath("tsc"), &error));
+    EXPECT_FALSE(
+        tagwriter::printLabelFile(file.fileName(), tagwriter::defaultLayout(), dir.filePath("tsc"), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("第 1 行"))) << error.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// A new office has no settings file: the message names where it goes and what to write in it.
+TEST(TagJobTest, AMissingPrinterSaysWhereAndWhatToSet) {
+    QTemporaryDir office;
+    qputenv("OMRANE_HOME", office.path().toUtf8());
+    const QString text = tagwriter::missingPrinterText();
+    qunsetenv("OMRANE_HOME");
+    EXPECT_TRUE(text.contains(office.filePath("omrane.ini"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("[Printers]\nTSC=")) << text.toStdString();
 }
 
 } // namespace

@@ -83,9 +83,24 @@ TEST_F(CopyToolWindowTest, OpenedDatabasesListTheirTablesAndAClickCountsRows) {
     select(targetList(), "BOMBIAO");
     EXPECT_EQ(control<QLabel>("Label5")->text(), "内含数据：0条");
 
-    // Opening again starts over: the same tables, once.
+    // Opening again starts over: the same tables, once, and no count of a table of before.
     open(sourceParams.database, office.path("main.fdb"));
     EXPECT_EQ(names(sourceList()), (QStringList{"BOMBIAO", "PJYYB", "GYYYB", "LJCKB", "CKRKB"}));
+    EXPECT_EQ(control<QLabel>("Label4")->text(), "");
+    EXPECT_EQ(control<QLabel>("Label5")->text(), "");
+}
+
+// A database that cannot be opened is named in a Chinese sentence; the engine's text follows for
+// the administrator.
+TEST_F(CopyToolWindowTest, ADatabaseThatCannotBeOpenedIsSaidInChinese) {
+    const QString missing = office.path("nowhere/old.fdb");
+    ui::Responder responder;
+    responder.onFile("打开源数据库", missing).onMessage("无法打开数据库", ui::Button::Ok);
+    click("Button1");
+    ASSERT_TRUE(responder.wasShown("无法打开数据库“" + missing + "”"));
+    EXPECT_TRUE(responder.shown().last().request.text.contains("系统信息："));
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+    EXPECT_EQ(sourceList()->count(), 0);
 }
 
 TEST_F(CopyToolWindowTest, ProductsAreCopiedBeforeTheirLines) {

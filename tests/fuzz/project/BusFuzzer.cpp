@@ -1,5 +1,5 @@
-#include "ordermgr/production/AdminSignature.h"
-#include "ordermgr/production/BusText.h"
+#include "ordermgr/bus/AdminSignature.h"
+#include "ordermgr/bus/BusText.h"
 
 #include <QString>
 #include <cstddef>

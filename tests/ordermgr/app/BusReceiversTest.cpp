@@ -1,7 +1,7 @@
 #include "MainWindowFixture.h"
 #include "ordermgr/core/UserTable.h"
 
-#include "ordermgr/production/BusCodes.h"
+#include "ordermgr/bus/BusCodes.h"
 
 namespace {
 

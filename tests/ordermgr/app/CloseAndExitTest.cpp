@@ -5,8 +5,8 @@
 
 #include "KeyValueFile.h"
 #include "WindowMessages.h"
+#include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/common/PersonalSettings.h"
-#include "ordermgr/production/BusCodes.h"
 
 namespace {
 

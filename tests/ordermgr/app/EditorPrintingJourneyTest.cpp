@@ -90,6 +90,18 @@ TEST_F(EditorPrintingJourneyTest, QuotationOrderDocumentAndProcessSheet) {
     ASSERT_TRUE(workbook.open(filled, home() + "read.xlsx")) << workbook.error().toStdString();
     EXPECT_EQ(QStringList({workbook.cellText(1, 1), workbook.cellText(2, 1), workbook.cellText(2, 2)}),
               QStringList({"C9", "AB1", "2.5"}));
+    EXPECT_EQ(QFileInfo(filled).absolutePath(), QDir(home() + "文档").absolutePath());
+
+    // Without a spreadsheet program the workbook is still written, and the box says where.
+    recorder.setStartsSucceed(false);
+    {
+        ui::Responder answers;
+        answers.onMessage(QDir::toNativeSeparators(home() + "文档/生产单-"), ui::Button::Ok);
+        chooseFromMenu(editor, {"外销和生产单", "生产单"});
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+    }
+    recorder.setStartsSucceed(true);
+    EXPECT_EQ(QDir(home() + "文档").entryList({"生产单-*.xlsx"}, QDir::Files).size(), 2);
 
     ASSERT_TRUE(editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1")->selectCell(2, 1));
     chooseFromMenu(editor, {"FR3 流程单(推荐)", "当前编号"});

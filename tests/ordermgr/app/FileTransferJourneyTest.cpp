@@ -3,7 +3,7 @@
 #include <QListView>
 #include <QPushButton>
 
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 namespace {
 

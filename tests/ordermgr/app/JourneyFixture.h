@@ -31,7 +31,7 @@
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/app/OrderStartup.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 using namespace ordermgr;
 
@@ -124,7 +124,9 @@ protected:
         program =
             orderstartup::start(QStringLiteral("journey-") + QUuid::createUuid().toString(QUuid::Id128));
         ASSERT_TRUE(program) << "the program did not start";
-        program->setQuit([this] { ++quits; });
+        // A journey that walks the real end keeps it.
+        if (!realEnd)
+            program->setQuit([this] { ++quits; });
         form = program->mainWindow();
         ASSERT_TRUE(form);
         QApplication::setActiveWindow(form);
@@ -203,4 +205,6 @@ protected:
     std::unique_ptr<OrderProgram> program;
     OrderMainWindow* form = nullptr;
     int quits = 0;
+    // Set before SetUp: the program ends as it does for a user (its event loops end).
+    bool realEnd = false;
 };

@@ -8,14 +8,14 @@
 #include <QTest>
 #include <memory>
 
+#include "../bus/BusFixture.h"
 #include "../core/OrdersOffice.h"
-#include "../production/BusFixture.h"
 #include "Recorder.h"
 #include "Responder.h"
 #include "ordermgr/app/OrderMainWindow.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/core/UserTable.h"
-#include "ordermgr/production/BusText.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 // The main window over a test office's data module, logged in as a user of the test's own. The
 // login side is stood in for: the services count their calls, and the bus goes to a recording

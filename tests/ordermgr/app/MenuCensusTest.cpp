@@ -1,5 +1,5 @@
 #include "JourneyFixture.h"
-#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/bus/AdminAuthenticator.h"
 
 #include <QListView>
 #include <QMenu>
@@ -8,8 +8,8 @@
 
 #include "IncomingText.h"
 #include "WindowMessages.h"
+#include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/core/OrderDataModule.h"
-#include "ordermgr/production/BusCodes.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <QTextBlock>
 #include <QTextEdit>
 
-#include "../production/EmoticonFixture.h"
+#include "../messenger/EmoticonFixture.h"
 #include "KeyValueFile.h"
 #include "WorkstationSettings.h"
-#include "ordermgr/production/ChatLog.h"
-#include "ordermgr/production/ChatLogViewer.h"
-#include "ordermgr/production/EmoticonPicker.h"
+#include "ordermgr/messenger/ChatLog.h"
+#include "ordermgr/messenger/ChatLogViewer.h"
+#include "ordermgr/messenger/EmoticonPicker.h"
 
 #include <QDir>
 #include <QPlainTextEdit>

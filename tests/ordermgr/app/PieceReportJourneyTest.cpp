@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QPrinterInfo>
 #include <QSignalSpy>
 
 #include "DataGrid.h"
@@ -129,14 +131,22 @@ TEST_F(PieceReportJourneyTest, ReportButtonCensus) {
     const QList<Entry> census{
         {"Button1", [&] { responder.onMessage("是否保存到服务器", ui::Button::No).once(); }, none},
         {"Button2", [&] { responder.onInputCancelled("请输入要在当前工序显示的订单号").once(); }, none},
+        // 打印: the print dialog, or without a printer a PDF in the office's pdf folder and a
+        // box that says where.
         {"Button3",
          [&] {
-             whenModal([&](QWidget* dialog) {
-                 dialogShown = true;
-                 qobject_cast<QDialog*>(dialog)->reject();
-             });
+             if (QPrinterInfo::defaultPrinter().isNull())
+                 responder.onMessage(QDir::toNativeSeparators(home() + "pdf/"), ui::Button::Ok).once();
+             else
+                 whenModal([&](QWidget* dialog) {
+                     dialogShown = true;
+                     qobject_cast<QDialog*>(dialog)->reject();
+                 });
          },
-         [&] { return dialogShown; }},
+         [&] {
+             return dialogShown ||
+                    !QDir(home() + "pdf").entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty();
+         }},
         {"Button4", [&] { responder.onFile("导出数据", QString()).once(); }, none},
         {"Button5", [&] { responder.onMessage("真的要删除一个订单", ui::Button::No).once(); }, none},
         {"Button6", [] {}, [&] { return !reread.isEmpty(); }},

@@ -5,14 +5,20 @@
 #include <QInputMethodEvent>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 
 #include "CellTyping.h"
 #include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
 #include "ordermgr/core/OrderDataModule.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
 #include "ordermgr/editor/OrderEditors.h"
+#include "ordermgr/login/LoginDialog.h"
+#include "ordermgr/orderentry/OrderEntryPage.h"
+#include "ordermgr/orderentry/OrderHeaderSheet.h"
+#include "ordermgr/orderentry/OrderListModel.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 
 namespace {
@@ -117,9 +123,11 @@ protected:
         clickButton(form->pageSheet(PageHost::SettingsPage), "Button6");
     }
 
-    void logInAgain() {
+    void logInAgain() { logInAs(login.name, login.password); }
+
+    void logInAs(const QString& name, const QString& password) {
         activate();
-        whenModal([this](QWidget* window) { typeLogin(window, login.name, login.password); });
+        whenModal([name, password](QWidget* window) { typeLogin(window, name, password); });
         auto* relogin = form->findChild<QAction*>("N8");
         ASSERT_TRUE(relogin);
         relogin->trigger();
@@ -128,6 +136,44 @@ protected:
     }
 
     int count(const QString& sql) { return stored(sql).toInt(); }
+
+    // A user of the office with the rights lists given (MCK .. MGL), made on a connection of its own.
+    void addUserRow(const QString& name, const QString& password,
+                    const std::array<QString, UserRights::Count>& lists) {
+        db::Attachment attachment;
+        attachment.open(mainDatabase());
+        db::Transaction transaction(attachment);
+        UserTable(transaction).add(name, password, UserRights(lists));
+        transaction.commit();
+    }
+
+    // 详细… on the order: its editor with a line typed and not saved.
+    OrderEditorWindow* editLineUnsaved(const QString& order, const QString& code) {
+        clickTab(OrderMainWindow::OrderEntryPage);
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton10");
+        clickOrder(order);
+        clickButton(form->pageSheet(PageHost::OrderEntryPage), "SpeedButton21");
+        OrderEditorWindow* editor = OrderEditors::of(*form)->current();
+        if (!editor)
+            return nullptr;
+        auto* grid = editor->findChild<grid::OrderLinesGrid*>("AdvStringGrid1");
+        const QModelIndex index = grid->cellModel()->indexOf(2, 1);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        settle();
+        auto* memo = editor->findChild<QPlainTextEdit*>("Memo1");
+        memo->setFocus();
+        memo->selectAll();
+        QTest::keyClicks(memo, code);
+        settle();
+        return editor;
+    }
+
+    static bool anEditorShows() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<OrderEditorWindow*>(window) && window->isVisible())
+                return true;
+        return false;
+    }
 
     static void typeLine(QWidget* tab, const char* name, const QString& text) {
         auto* edit = tab->findChild<QLineEdit*>(name);
@@ -334,6 +380,136 @@ TEST_F(ReloginJourneyTest, UsersPieceWorkStoreAndProcessesSaveAfterLoggingInAgai
     bookProcess("电镀", "W2", true);
     EXPECT_EQ(stored("select oddqzt from ordertable where odid = 'W2'").toString().trimmed(), "电镀生产中");
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// 换名登陆 as a clerk who may only browse 订单录入, while the administrator has an order editor
+// with a typed line and the order tab's header changed, neither saved. The administrator is asked
+// about each; 取消 keeps the administrator logged in with both. Afterwards nothing of the
+// administrator's is left to the clerk: no editor, no header, none of the administrator's orders.
+TEST_F(ReloginJourneyTest, ClerkLoggingInAfterTheAdministratorFindsNothingOfHis) {
+    saveCustomer("C100", "Zhang San", true);
+    saveOrder("D100", "gold plated", true);
+    addUserRow("sales1", "pw1", {"订单录入;", "", "", "", "", "", ""});
+    OrderEditorWindow* editor = editLineUnsaved("D100", "AB100");
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->saveEnabled());
+    QWidget* orderTab = form->pageSheet(PageHost::OrderEntryPage);
+    OrderHeaderSheet& header = tabPageOf<OrderEntryPage>(*form)->sheet();
+    typeInto(orderTab, "StringGrid2", 5, 5, "admin's unsaved");
+    ASSERT_TRUE(header.saveEnabled());
+
+    // 取消: nothing changes, no login window.
+    responder.onMessage("D100 内容已更改，是否保存？", ui::Button::Cancel).once();
+    activate();
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown("D100 内容已更改，是否保存？"));
+    EXPECT_FALSE(program->loginWindow().isVisible());
+    EXPECT_TRUE(editor->isVisible() && editor->saveEnabled());
+    EXPECT_EQ(form->data().CurrentUserId().trimmed(), login.name);
+
+    // 否 to both: the clerk logs in.
+    responder.onMessage("D100 内容已更改，是否保存？", ui::Button::No).once();
+    responder.onMessage("订单 D100 的表头已更改，是否保存？", ui::Button::No).once();
+    logInAs("sales1", "pw1");
+    EXPECT_TRUE(responder.wasShown("订单 D100 的表头已更改，是否保存？"));
+    EXPECT_EQ(form->data().CurrentUserId().trimmed(), "sales1");
+    EXPECT_FALSE(anEditorShows()) << "the administrator's editor stays open";
+    EXPECT_FALSE(header.saveEnabled()) << "the administrator's header may still be saved";
+    EXPECT_EQ(header.list().rowCount(), 0) << "the clerk sees the administrator's orders";
+    EXPECT_TRUE(header.cell(5, 5).isEmpty());
+    EXPECT_FALSE(header.auditVisible());
+    // The clerk's save of the tab is refused, and nothing of the administrator's was written.
+    responder.onMessage("权限不够，操作失败。", ui::Button::Ok).once();
+    auto* save = orderTab->findChild<QAbstractButton*>("SpeedButton11");
+    if (save->isEnabled())
+        QTest::mouseClick(save, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(stored("select odddyq from ordertable where odid = 'D100'").toString(), "gold plated");
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D100'"), 0);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A re-login refused for too old a version ends the program (here the test's hook holds the end
+// back). Shown again, the login window starts a new attempt: 登陆 enabled, no progress left.
+TEST_F(ReloginJourneyTest, LoginWindowStartsAfreshAfterAnAttemptThatEndedTheProgram) {
+    const QString required =
+        stored("select rcflag from rcinfo where rckey = 'main' and rcinteger = 1203").toString();
+    testsql::exec(form->data().IBTransaction3,
+                  "update rcinfo set rcflag = '99' where rckey = 'main' and rcinteger = 1203");
+    form->data().IBTransaction3.commitRetaining();
+    responder.onMessage("您的软件当前版本过低", ui::Button::Ok).onMessage("升级", ui::Button::Ok);
+    activate();
+    whenModal([this](QWidget* window) { typeLogin(window, login.name, login.password); });
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    ASSERT_EQ(quits, 1);
+
+    testsql::exec(form->data().IBTransaction3,
+                  "update rcinfo set rcflag = :f where rckey = 'main' and rcinteger = 1203",
+                  {{"f", required}});
+    form->data().IBTransaction3.commitRetaining();
+    bool ready = false;
+    int progress = -1;
+    whenModal([&](QWidget* window) {
+        ready = window->findChild<QAbstractButton*>("Button1")->isEnabled();
+        progress = window->findChild<QProgressBar*>("ProgressBar1")->value();
+        typeLogin(window, login.name, login.password);
+    });
+    form->findChild<QAction*>("N8")->trigger();
+    settle();
+    EXPECT_TRUE(ready) << "登陆 stays disabled";
+    EXPECT_EQ(progress, 0);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(form->data().CurrentUserId().trimmed(), login.name);
+}
+
+// The ends a re-login must lead to, walked on the program's own end: 退出 in the login window, and
+// a login refused for too old a version. The program's event loop ends with no question asked
+// and the main window gone; no hook stands in for the end.
+class ReloginEndJourneyTest : public ReloginJourneyTest {
+protected:
+    void SetUp() override {
+        realEnd = true;
+        ReloginJourneyTest::SetUp();
+    }
+
+    // 文件 › 换名登陆 inside the program's event loop; the login window gets the step. True when
+    // the loop ended by the program's own end.
+    bool endsThroughRelogin(std::function<void(QWidget*)> step) {
+        responder.onMessage("确认退出？", ui::Button::No);
+        QTimer::singleShot(0, [this, step] {
+            whenModal(step);
+            form->findChild<QAction*>("N8")->trigger();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        guard.start(30000);
+        const int code = QApplication::exec();
+        guard.stop();
+        EXPECT_FALSE(responder.wasShown("确认退出？"));
+        EXPECT_FALSE(form->isVisible());
+        return code == 0;
+    }
+};
+
+TEST_F(ReloginEndJourneyTest, QuitInTheLoginWindowEndsTheProgram) {
+    EXPECT_TRUE(endsThroughRelogin([](QWidget* window) { clickButton(window, "Button2"); }));
+}
+
+TEST_F(ReloginEndJourneyTest, TooOldAVersionEndsTheProgram) {
+    testsql::exec(form->data().IBTransaction3,
+                  "update rcinfo set rcflag = '99' where rckey = 'main' and rcinteger = 1203");
+    form->data().IBTransaction3.commitRetaining();
+    ASSERT_EQ(
+        stored("select rcflag from rcinfo where rckey = 'main' and rcinteger = 1203").toString().trimmed(),
+        "99");
+    responder.onMessage("您的软件当前版本过低", ui::Button::Ok).onMessage("升级", ui::Button::Ok);
+    EXPECT_TRUE(
+        endsThroughRelogin([this](QWidget* window) { typeLogin(window, login.name, login.password); }));
+    EXPECT_TRUE(responder.wasShown("您的软件当前版本过低"));
 }
 
 } // namespace

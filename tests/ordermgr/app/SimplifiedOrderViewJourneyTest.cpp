@@ -439,4 +439,39 @@ TEST_F(SimplifiedViewJourneyTest, SavedQuantityKeepsAmountAtQuantityTimesPrice) 
     EXPECT_DOUBLE_EQ(ordermgr::OrderBook::total("B2", form->data().IBTransaction3), 245);
 }
 
+// Another workstation saves 150 on a line this view shows as 130; the clerk types 140 and presses
+// F8: the box says the line was changed elsewhere and that nothing was written, and offers to read
+// it again; answered Yes, the view shows 150, which stays stored with no second reservation.
+TEST_F(SimplifiedViewJourneyTest, StaleLineIsRefusedWithItsBox) {
+    addOrder("B3", {{"AA1", 130, 1.0}});
+    responder.setFailureHandler([](const QString& box) { ADD_FAILURE() << box.toStdString(); });
+    responder.onMessage("订单 B3 的 AA1 已被其他工作站修改。该行没有写入任何数据。", ui::Button::Yes);
+    openViewOn("B3", [&](OrderViewDialog* view, grid::StringGrid* grid) {
+        ASSERT_EQ(grid->cell(Code, 1), "AA1");
+        {
+            db::Attachment otherStation;
+            otherStation.open(mainDatabase());
+            db::Transaction theirs(otherStation);
+            theirs.start();
+            db::Statement line(theirs,
+                               "update orderdtltable set cpmc = 150 where id = 'B3' and cpid = 'AA1'");
+            line.execute();
+            db::Statement stock(theirs, "update ljckb set beiyong5 = 20 where pjbh = 'AA1' and blgdd = ''");
+            stock.execute();
+            theirs.commit();
+        }
+        typeIntoCell(grid, Quantity, 1, "140");
+        QTest::keyClick(grid, Qt::Key_F8);
+        settle();
+        EXPECT_TRUE(responder.wasShown("是否重新读取？"));
+        EXPECT_EQ(grid->cell(Quantity, 1), "150") << "read again";
+        EXPECT_FALSE(view->findChild<QPushButton*>("Button4")->isEnabled());
+        view->close();
+    });
+    EXPECT_DOUBLE_EQ(stored("select cpmc from orderdtltable where id = 'B3' and cpid = 'AA1'").toDouble(),
+                     150);
+    EXPECT_DOUBLE_EQ(stored("select beiyong5 from ljckb where pjbh = 'AA1' and blgdd = ''").toDouble(), 20);
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
 } // namespace

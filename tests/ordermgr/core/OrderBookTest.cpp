@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "OrdersOffice.h"
@@ -164,6 +165,38 @@ TEST_F(OrderBookCommands, ConcurrentSaveWaitsThenFindsTheChange) {
     }));
     EXPECT_THROW(mine.saveLines("K1", {line("A", 8, "A", 1)}, {}, false, shown), OrderRefused);
     EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'K1' and cpid = 'A'").toDouble(), 3);
+}
+
+// An order another workstation deleted while this one showed it: a save of its lines or header,
+// with or without the count shown, writes nothing (no line without its header) and says the order
+// was deleted.
+TEST_F(OrderBookCommands, SaveOfADeletedOrderWritesNothing) {
+    OrderBook book(o.data.IBDatabase3ord);
+    const std::optional<int> shown = book.changeCount("K1");
+    {
+        db::Transaction theirs(otherStation);
+        OrderBook::Unit(theirs).removeHeaderAndLines("K1");
+        theirs.commit();
+    }
+    OrderRecord header;
+    header.odid = "K1";
+    const std::function<void()> saves[] = {
+        [&] { book.saveLines("K1", {line("A", 7, "A", 1)}, {}, false, shown); },
+        [&] { book.saveLines("K1", {line("N", 1, "", 1)}, {}, false); },
+        [&] { book.saveHeader("K1", header, true, shown); },
+    };
+    for (const auto& save : saves) {
+        try {
+            save();
+            ADD_FAILURE() << "a save of a deleted order went through";
+        } catch (const OrderRefused& refusal) {
+            EXPECT_EQ(refusal.reason(), OrderRefused::Reason::Deleted);
+            EXPECT_TRUE(refusal.message().contains("订单 K1 已被另一工作站删除"))
+                << refusal.message().toStdString();
+        }
+    }
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(o.value("select count(*) from ordertable").toInt(), 0);
 }
 
 } // namespace

@@ -9,13 +9,13 @@
 #include "DataGrid.h"
 #include "Dataset.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/common/ErrorHandler.h"
-#include "ordermgr/core/UserTable.h"
 #include "ordermgr/common/TabPage.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomersPage.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/MessengerBus.h"
 
 // The customers tab in the main window over a test office, logged in as a user with the given
 // rights on 客户管理 and shown as the active page. The user works it by clicks and keys.

@@ -1,10 +1,17 @@
+#include "../OtherConnection.h"
 #include "../app/RecordTabJourney.h"
+
+#include <QLabel>
 
 #include "Dataset.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 namespace {
 
@@ -96,6 +103,43 @@ TEST_F(CustomersJourneyTest, NewCustomerWithTheShownNumberIsRefused) {
     EXPECT_EQ(stored("select cstcom from customertable where cstid = 'C100'").toString(), "Pearl & Co");
     EXPECT_EQ(stored("select csttel from customertable where cstid = 'C100'").toString(), "555-0100");
     EXPECT_EQ(cells()->cell(1, 2), "Li Si") << "the form keeps what was typed";
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// Two workstations on one customer: the other one saves a company name while this one shows the
+// customer. This one's bus text arrives while its user types a mobile number: the typing stays and
+// the tab says the customer changed. The save is then refused with the question; "否" keeps the
+// typing, and nothing of it reaches the database.
+TEST_F(CustomersJourneyTest, ChangeElsewhereNeitherReplacesTypingNorIsOverwritten) {
+    program->messenger()->hide();
+    click("SpeedButton1");
+    type(1, 1, "PRC01");
+    type(3, 1, "Old company");
+    responder.onMessage("保存成功！", ui::Button::Ok);
+    click("SpeedButton3");
+    ASSERT_EQ(stored("select cstcom from customertable where cstid = 'PRC01'").toString(), "Old company");
+
+    OtherConnection other(mainDatabase());
+    type(1, 3, "13900000000");
+    other.exec("update customertable set cstcom = 'Acomp' where cstid = 'PRC01'");
+    program->messenger()->bus().dispatcher().DispatchBusEvent({BUS_CUSTOMER_SAVED, login.name, "127.0.0.9"});
+    settle();
+    EXPECT_EQ(cells()->cell(1, 3), "13900000000");
+    EXPECT_EQ(cells()->cell(3, 1), "Old company");
+    auto* notice = sheet()->findChild<QLabel*>("ChangedElsewhereNotice");
+    ASSERT_TRUE(notice);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().startsWith("客户 PRC01 已被其他工作站修改。"));
+
+    responder.onMessage("是否重新读取？", ui::Button::No);
+    const qsizetype before = responder.shown().size();
+    click("SpeedButton3");
+    EXPECT_TRUE(responder.wasShown("客户 PRC01 已被其他工作站修改。本次保存没有写入任何数据。"));
+    for (qsizetype i = before; i < responder.shown().size(); ++i)
+        EXPECT_NE(responder.shown().at(i).request.text, "保存成功！");
+    EXPECT_EQ(stored("select cstcom from customertable where cstid = 'PRC01'").toString(), "Acomp");
+    EXPECT_TRUE(stored("select cstcellp from customertable where cstid = 'PRC01'").toString().isEmpty());
+    EXPECT_EQ(cells()->cell(1, 3), "13900000000");
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 

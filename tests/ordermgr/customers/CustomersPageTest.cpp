@@ -1,8 +1,10 @@
+#include "../OtherConnection.h"
 #include "CustomersFixture.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomerStore.h"
 
 #include <QDate>
+#include <QLabel>
 
 #include "DisplayFormat.h"
 
@@ -378,6 +380,103 @@ TEST_F(CustomersTest, LongListScrollsThroughBufferedRows) {
     EXPECT_EQ(page->customerList().currentRow(), 19998);
     EXPECT_EQ(list->model()->data(list->model()->index(19998, 1)).toString(),
               page->customerList().fieldText("cstnane"));
+}
+
+// A save from a form shown before another workstation changed the customer writes nothing and
+// asks whether to read it again: "否" keeps the typing, "是" shows the stored customer. A customer
+// deleted elsewhere is said to be gone, on a save as on a delete.
+TEST_F(CustomersTest, SaveOverAChangeElsewhereIsRefused) {
+    addCustomer("C1", "li");
+    openAs("li", AllRights);
+    OtherConnection other(office.office.mainParams());
+    other.exec("update customertable set cstcom = 'Acomp' where cstid = 'C1'");
+
+    type(1, 3, "139");
+    const QString question = "客户 C1 已被其他工作站修改。本次保存没有写入任何数据。\n\n是否重新读取？";
+    responder.onMessage(question, ui::Button::No).once();
+    click("SpeedButton3");
+    EXPECT_TRUE(responder.wasShown(question));
+    EXPECT_EQ(column("C1", "cstcom").toString(), "Acomp");
+    EXPECT_TRUE(column("C1", "cstcellp").isNull());
+    EXPECT_EQ(cell(1, 3), "139") << "the typing stays";
+    EXPECT_TRUE(saveEnabled());
+
+    responder.onMessage(question, ui::Button::Yes);
+    click("SpeedButton3");
+    EXPECT_EQ(cell(3, 1), "Acomp");
+    EXPECT_EQ(cell(1, 3), "");
+    EXPECT_FALSE(saveEnabled());
+    EXPECT_FALSE(responder.wasShown("保存成功！"));
+
+    // Read again, the save goes through.
+    type(1, 3, "139");
+    responder.onMessage("保存成功！", ui::Button::Ok);
+    click("SpeedButton3");
+    EXPECT_EQ(column("C1", "cstcellp").toString(), "139");
+    EXPECT_EQ(column("C1", "cstcom").toString(), "Acomp");
+
+    for (const char* command : {"SpeedButton3", "SpeedButton4"}) {
+        SCOPED_TRACE(command);
+        addCustomer("C2", "li");
+        click("SpeedButton2");
+        clickCustomer("C2");
+        type(1, 3, "138");
+        other.exec("delete from customertable where cstid = 'C2'");
+        responder.onMessage("真的要删除这个客户资料吗？", ui::Button::Yes)
+            .onMessage("客户 C2 已被其他工作站删除。本次操作没有写入任何数据。", ui::Button::Ok);
+        const qsizetype before = responder.shown().size();
+        click(command);
+        EXPECT_TRUE(responder.wasShown("客户 C2 已被其他工作站删除。"));
+        for (qsizetype i = before; i < responder.shown().size(); ++i)
+            EXPECT_FALSE(responder.shown().at(i).request.text.contains("成功"));
+        EXPECT_EQ(stored(), QStringList({"C1"}));
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A bus text of another workstation's save never replaces what the user is typing: the cells keep
+// it and the tab says that the shown customer changed; without typing the list is read again and
+// the shown customer stays shown.
+TEST_F(CustomersTest, BusTextKeepsTheTyping) {
+    addCustomer("C1", "li");
+    addCustomer("C2", "li");
+    openAs("li", AllRights);
+    OtherConnection other(office.office.mainParams());
+    auto& dispatcher = messenger->bus().dispatcher();
+    auto* notice = page->findChild<QLabel*>("ChangedElsewhereNotice");
+    ASSERT_TRUE(notice);
+    clickCustomer("C2");
+
+    // Without typing: read again, C2 still shown with the other's change.
+    other.exec("update customertable set cstcom = 'First' where cstid = 'C2'");
+    dispatcher.DispatchBusEvent({BUS_CUSTOMER_SAVED, "li", "127.0.0.9"});
+    settle();
+    EXPECT_EQ(cell(1, 1), "C2");
+    EXPECT_EQ(cell(3, 1), "First");
+    EXPECT_TRUE(notice->isHidden());
+
+    struct Case {
+        const char* elsewhere;
+        const char* notice; // empty: the shown customer is untouched, nothing said
+    };
+    const Case cases[] = {
+        {"update customertable set cstcom = 'Other' where cstid = 'C1'", ""},
+        {"update customertable set cstcom = 'Second' where cstid = 'C2'", "客户 C2 已被其他工作站修改。"},
+        {"delete from customertable where cstid = 'C2'", "客户 C2 已被其他工作站删除。"},
+    };
+    type(1, 2, "typed");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        other.exec(c.elsewhere);
+        dispatcher.DispatchBusEvent({BUS_CUSTOMER_SAVED, "li", "127.0.0.9"});
+        settle();
+        EXPECT_EQ(cell(1, 2), "typed");
+        EXPECT_EQ(cell(3, 1), "First");
+        EXPECT_TRUE(saveEnabled());
+        EXPECT_EQ(!notice->isHidden(), *c.notice != 0);
+        if (*c.notice)
+            EXPECT_TRUE(notice->text().startsWith(c.notice)) << notice->text().toStdString();
+    }
 }
 
 } // namespace

@@ -92,4 +92,19 @@ TEST_F(EditorConflictTest, SaveOfAnOrderHeldElsewhereIsToldAndWritesNothing) {
     EXPECT_TRUE(responder.unexpected().isEmpty()) << shownTexts().join('|').toStdString();
 }
 
+// The order is deleted on the other workstation while this editor shows it: the save of a
+// quantity typed says so and writes no line without its header; the typing stays.
+TEST_F(EditorConflictTest, SaveOfAnOrderDeletedElsewhereWritesNoLine) {
+    OrderEditorWindow* editor = open("W1");
+    otherStation.orderBook().removeHeaderAndLines("W1");
+    type(editor, 4, 1, "7");
+    responder.onMessage("订单 W1 已被另一工作站删除", ui::Button::Ok).once();
+    click(editor, "ToolButton1");
+    EXPECT_TRUE(responder.wasShown("订单 W1 已被另一工作站删除")) << shownTexts().join('|').toStdString();
+    EXPECT_EQ(office.value("select count(*) from orderdtltable where id = 'W1'").toInt(), 0);
+    EXPECT_EQ(office.value("select count(*) from ordertable where odid = 'W1'").toInt(), 0);
+    EXPECT_EQ(cell(editor, 4, 1), "7");
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << shownTexts().join('|').toStdString();
+}
+
 } // namespace

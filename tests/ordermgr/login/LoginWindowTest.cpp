@@ -18,7 +18,7 @@
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/login/OnlineUpgrade.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -6,7 +6,7 @@
 #include "ProgramOutput.h"
 #include "Responder.h"
 #include "ordermgr/app/OrderProgram.h"
-#include "ordermgr/production/AdminAuthenticator.h"
+#include "ordermgr/bus/AdminAuthenticator.h"
 
 using namespace ordermgr;
 

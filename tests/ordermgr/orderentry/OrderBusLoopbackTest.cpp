@@ -2,7 +2,7 @@
 
 #include "../LanpostPeer.h"
 #include "Lanpost.h"
-#include "ordermgr/production/LanpostTransport.h"
+#include "ordermgr/bus/LanpostTransport.h"
 
 // This copy saves an order on the order-entry tab at 127.0.0.2 with the real transport; a second
 // workstation at 127.0.0.3, lanpost_peer of the transport's tests, prints what it hears.

@@ -141,11 +141,13 @@ TEST_F(OrderCommandsTest, AuditAndItsCancelling) {
     EXPECT_EQ(audit->text(), "审核");
     EXPECT_EQ(listed(selectedRow(), 5), "订单取消审核");
 
-    // The order went away meanwhile: nothing stored, the caption stays.
+    // The order went away meanwhile: nothing stored, the caption stays, and the user is told why.
     office.exec("delete from ordertable where odid = 'A2'");
-    responder.onMessage("确认订单A2通过审核吗？", ui::Button::Yes).onMessage("审核失败。", ui::Button::Ok);
+    responder.onMessage("确认订单A2通过审核吗？", ui::Button::Yes)
+        .onMessage("订单 A2 已被另一工作站删除，本次操作没有写入任何内容。", ui::Button::Ok);
     click("Button27");
-    EXPECT_TRUE(responder.wasShown("审核失败。"));
+    EXPECT_TRUE(responder.wasShown("订单 A2 已被另一工作站删除"));
+    EXPECT_EQ(count("ordertable where odid = 'A2'"), 0) << "no header made again";
     EXPECT_EQ(audit->text(), "审核");
     EXPECT_EQ(sent(BUS_ORDER_STATUS).size(), 2);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();

@@ -11,13 +11,13 @@
 #include "../app/MainWindowFixture.h"
 #include "DisplayFormat.h"
 #include "StringGrid.h"
-#include "ordermgr/core/UserTable.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/TabPage.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
 #include "ordermgr/orderentry/OrderListModel.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusText.h"
 
 // The order-entry tab in the main window over a test office, logged in as a user with the given
 // rights on 订单录入 and shown as the active page. The user works it by clicks, keys and the

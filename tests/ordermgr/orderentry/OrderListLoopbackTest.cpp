@@ -14,7 +14,7 @@
 #include "StringGrid.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -3,9 +3,9 @@
 
 #include <QHeaderView>
 
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/TabPage.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/MessengerWindow.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 
 // The order list of the order-entry tab: the selections of its menu over a test office's orders,
 // the line counts, sorting by a column, and the receivers of the order codes of the bus as the
@@ -304,6 +304,29 @@ TEST_F(OrderListTest, ReceiversKeepTheListInStep) {
     EXPECT_EQ(responder.shown().last().request.text, "您当前查看的订单已经被qian删除。");
     EXPECT_EQ(rows().rowCount(), 0);
     EXPECT_EQ(cell(1, 0), "");
+    EXPECT_TRUE(responder.unexpected().isEmpty());
+}
+
+// The own list follows what other tabs and workstations do to its orders while it is in view: a
+// transfer and its cancelling give the order its state, and a delete on the status tab (whose
+// message names no salesman) takes it away.
+TEST_F(OrderListTest, OwnListFollowsTransfersAndDeletesFromTheStatusTab) {
+    orderOn("A", QDate(2026, 1, 3));
+    orderOn("B", QDate(2026, 1, 2));
+    openAs("li", SalesmanRights);
+    page->attachBus(messenger->bus().dispatcher(), *sender);
+    menu("N33");
+    clickOrder("A");
+    ASSERT_EQ(form->currentModule(), 2);
+
+    EXPECT_TRUE(dispatch(BUS_ORDER_TRANSFERRED, "B"));
+    EXPECT_EQ(listed(rows().find("B"), 5), "已转单");
+    EXPECT_TRUE(dispatch(BUS_TRANSFER_CANCELLED, "B"));
+    EXPECT_EQ(listed(rows().find("B"), 5), "未转单");
+
+    EXPECT_TRUE(dispatch(BUS_ORDER_DELETED, "B" + QString("^").repeated(10) + "zhao^"));
+    EXPECT_EQ(rows().find("B"), -1);
+    EXPECT_EQ(cell(1, 0), "A");
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 

@@ -10,11 +10,11 @@
 
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusText.h"
 #include "ordermgr/report/ReportWindow.h"
 
 // The tab 订单状态 in the main window over a test office, logged in as a user with the rights given

@@ -1,8 +1,8 @@
 #include "OrderStatusFixture.h"
 
+#include "ordermgr/bus/BusDispatcher.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/processtab/ProcessTabPage.h"
-#include "ordermgr/production/BusDispatcher.h"
 #include "ordermgr/transfer/TransferPage.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/common/TabPage.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/orderstatus/OrderStatusPage.h"
-#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

@@ -250,7 +250,7 @@ TEST_F(OrderView, ErasedCodeIsDeletedAfterItsQuestion) {
 }
 
 // A line whose order another workstation holds is not deleted: the stock it held stays held,
-// nothing is logged as deleted, and the refusal reaches the caller.
+// nothing is logged as deleted, and the user is told which record was held.
 TEST_F(OrderView, RefusedDeleteKeepsTheLineAndItsStock) {
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('O6', 'C1', current_date)");
     o.exec("insert into orderdtltable(id, cpid, cpmc) values('O6', 'B2', 4)");
@@ -265,8 +265,10 @@ TEST_F(OrderView, RefusedDeleteKeepsTheLineAndItsStock) {
     hold.execute();
 
     grid().selectCell(Quantity, 1);
-    responder.onMessage("是否删除当前行数据？", ui::Button::Yes);
-    EXPECT_THROW(form->DeleteClick(), OrderRefused);
+    responder.onMessage("是否删除当前行数据？", ui::Button::Yes)
+        .onMessage("另一个工作站正在修改订单 O6，本次操作未完成，没有写入任何数据", ui::Button::Ok);
+    form->DeleteClick();
+    EXPECT_TRUE(responder.wasShown("另一个工作站正在修改订单 O6"));
     other.rollback();
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O6'"), 1);
     EXPECT_EQ(withheld("B2"), qMakePair(4.0, 0.0));
@@ -452,8 +454,8 @@ TEST_F(OrderView, LighterViewAsksForNoStockHintsOrPictures) {
 }
 
 // Each colour withholds on its own record of the part: AA1 in 古青 from the qualified parts, AA1
-// without colour from the blanks; a colour the part has no record of withholds nothing and makes
-// no record.
+// without colour from the blanks; a colour the part has no record of withholds nothing, makes no
+// record and is named in the save's message.
 TEST_F(OrderView, EachColourWithholdsOnItsOwnRecord) {
     const struct {
         const char* order;
@@ -478,6 +480,133 @@ TEST_F(OrderView, EachColourWithholdsOnItsOwnRecord) {
         ++row;
     }
     EXPECT_EQ(count("select count(*) from ljckb where pjbh = 'AA1'"), 2);
+    EXPECT_TRUE(responder.wasShown("没有预扣：配件 AA1（银色）没有该颜色的库存记录（需预扣毛胚 10）"))
+        << "the colour without a record is named, not passed over";
+    EXPECT_FALSE(responder.wasShown("配件 AA1（古青）"));
+}
+
+// Two workstations on one line: the other saves 150 over the 130 this view shows (and withholds
+// 20 more). This view's 140 is refused with nothing written, the other's line and reservation stay;
+// read again, a save goes through and the reservation is what the line withholds.
+TEST_F(OrderView, StaleLineIsRefusedAndTheOtherSaveStays) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O7', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O7', 'P1', 130)");
+    o.exec("update ljckb set beiyong5 = 130 where pjbh = 'P1'");
+    loadOrder("O7");
+    db::Attachment otherStation;
+    otherStation.open(o.data.IBDatabase3ord.params());
+    {
+        db::Transaction theirs(otherStation);
+        db::Statement line(theirs, "update orderdtltable set cpmc = 150 where id = 'O7' and cpid = 'P1'");
+        line.execute();
+        db::Statement stock(theirs, "update ljckb set beiyong5 = beiyong5 + 20 where pjbh = 'P1'");
+        stock.execute();
+        theirs.commit();
+    }
+    type(Quantity, 1, "140");
+    responder.onMessage("第1行：订单 O7 的 P1 已被其他工作站修改。该行没有写入任何数据。", ui::Button::No)
+        .once();
+    EXPECT_FALSE(form->saveLines()) << "the refused row keeps the window from closing over it";
+    EXPECT_TRUE(responder.wasShown("总计数据 1 行，本次保存 0 行"));
+    EXPECT_TRUE(responder.wasShown("是否重新读取？"));
+    EXPECT_NE(grid().cell(Number, 1), "√");
+    EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'O7'").toDouble(), 150);
+    EXPECT_EQ(withheld("P1"), qMakePair(150.0, 0.0));
+
+    responder.onMessage("是否重新读取？", ui::Button::Yes).once();
+    form->saveLines();
+    EXPECT_EQ(grid().cell(Quantity, 1), "150") << "read again";
+    type(Quantity, 1, "140");
+    ASSERT_TRUE(form->saveLines());
+    EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'O7'").toDouble(), 140);
+    EXPECT_EQ(withheld("P1"), qMakePair(140.0, 0.0));
+}
+
+// A line deleted on another workstation (its reservation given back there): an edit of it here
+// writes no line and withholds nothing, and says so; so does 删除, and a new line of its order
+// once the order is gone does not make the order again.
+TEST_F(OrderView, LineOrOrderDeletedElsewhereWritesNothing) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O8', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O8', 'B2', 10)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O8', 'P2', 4)");
+    o.exec("update ljckb set beiyong5 = 10 where pjbh = 'B2'");
+    o.exec("update ljckb set beiyong5 = 4 where pjbh = 'P2'");
+    loadOrder("O8");
+    db::Attachment otherStation;
+    otherStation.open(o.data.IBDatabase3ord.params());
+    const auto otherWrites = [&](const QStringList& statements) {
+        db::Transaction theirs(otherStation);
+        for (const QString& sql : statements) {
+            db::Statement statement(theirs, sql);
+            statement.execute();
+        }
+        theirs.commit();
+    };
+    otherWrites({"delete from orderdtltable where id = 'O8' and cpid = 'B2'",
+                 "update ljckb set beiyong5 = 0 where pjbh = 'B2'"});
+    type(Quantity, 1, "12");
+    responder.onMessage("第1行：订单 O8 的 B2 已被其他工作站删除。该行没有写入任何数据。", ui::Button::Ok)
+        .once();
+    form->saveLines();
+    EXPECT_TRUE(responder.wasShown("本次保存 0 行"));
+    EXPECT_FALSE(responder.wasShown("是否重新读取")) << "a deleted line offers nothing to read";
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O8' and cpid = 'B2'"), 0);
+    EXPECT_EQ(withheld("B2"), qMakePair(0.0, 0.0));
+
+    otherWrites({"delete from orderdtltable where id = 'O8' and cpid = 'P2'",
+                 "update ljckb set beiyong5 = 0 where pjbh = 'P2'"});
+    grid().selectCell(Quantity, 2);
+    responder.onMessage("是否删除当前行数据？", ui::Button::Yes)
+        .onMessage("订单 O8 的 P2 已被其他工作站删除。本次删除没有写入任何数据。", ui::Button::Ok);
+    form->DeleteClick();
+    EXPECT_TRUE(responder.wasShown("本次删除没有写入任何数据"));
+    EXPECT_EQ(withheld("P2"), qMakePair(0.0, 0.0)) << "nothing given back twice";
+    EXPECT_FALSE(QFile::exists(o.data.exeFolder() + "/tmplog.txt"));
+
+    otherWrites({"delete from ordertable where odid = 'O8'"});
+    type(Code, 3, "P1");
+    type(Quantity, 3, "5");
+    responder.onMessage("第3行：订单 O8 已被其他工作站删除。", ui::Button::Ok);
+    form->saveLines();
+    EXPECT_EQ(count("select count(*) from ordertable where odid = 'O8'"), 0);
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O8'"), 0);
+    EXPECT_EQ(withheld("P1"), qMakePair(0.0, 0.0));
+}
+
+// The line and its reservation are one unit of work: while another workstation holds the stock
+// record, the line is not saved either, and the message says nothing was written.
+TEST_F(OrderView, HeldStockRecordLeavesTheLineUnsaved) {
+    o.exec("insert into ordertable(odid, cstid, odzdrq) values('O9', 'C1', current_date)");
+    o.exec("insert into orderdtltable(id, cpid, cpmc) values('O9', 'P1', 10)");
+    o.exec("update ljckb set beiyong5 = 10 where pjbh = 'P1'");
+    loadOrder("O9");
+    db::RetryPolicy once;
+    once.attempts = 1;
+    o.data.orderBook().setRetryPolicy(once);
+    db::Attachment otherStation;
+    otherStation.open(o.data.IBDatabase3ord.params());
+    db::Transaction theirs(otherStation);
+    theirs.start();
+    db::Statement hold(theirs, "update ljckb set shul = shul where pjbh = 'P1'");
+    hold.execute();
+
+    type(Quantity, 1, "15");
+    type(Order, 2, "O10");
+    type(Code, 2, "B2");
+    type(Quantity, 2, "3");
+    responder.onMessage("第1行：另一个工作站正在修改库存记录 P1，本次操作未完成，没有写入任何数据",
+                        ui::Button::Ok);
+    EXPECT_FALSE(form->saveLines());
+    theirs.rollback();
+    EXPECT_TRUE(responder.wasShown("总计数据 2 行，本次保存 1 行"));
+    EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'O9'").toDouble(), 10);
+    EXPECT_EQ(withheld("P1"), qMakePair(10.0, 0.0));
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O10'"), 1) << "the other row is saved";
+
+    responder.onMessage("总计数据 2 行，本次保存 1 行", ui::Button::Ok);
+    ASSERT_TRUE(form->saveLines()) << "the refused row is saved once the record is free";
+    EXPECT_DOUBLE_EQ(o.value("select cpmc from orderdtltable where id = 'O9'").toDouble(), 15);
+    EXPECT_EQ(withheld("P1"), qMakePair(15.0, 0.0));
 }
 
 // A user without 客户管理 管理 lists the orders he is the salesman of (odywy); one with it, all.

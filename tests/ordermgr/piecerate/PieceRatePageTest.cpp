@@ -19,6 +19,10 @@
 #include "Transaction.h"
 #include "ordermgr/piecerate/PieceRatePage.h"
 
+#include "../OtherConnection.h"
+#include "RecordConflict.h"
+#include "ordermgr/piecerate/PieceRateStore.h"
+
 namespace {
 
 using Page = PieceRatePage;
@@ -317,6 +321,66 @@ TEST_F(PieceRatePageTest, DeleteRemovesTheRowsShown) {
     EXPECT_EQ(stored(), 3);
     EXPECT_EQ(stored("fd_hgs >= 4"), 3) << "the records before the listed days stay";
     EXPECT_EQ(result().rowCount(), 0);
+}
+
+// The records listed are the ones deleted: when another workstation booked or deleted records of
+// the listed days since the listing was shown, nothing is deleted and the deletion says so.
+TEST_F(PieceRatePageTest, DeletionOfAListingChangedElsewhere) {
+    using Kind = db::RecordConflict::Kind;
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        std::optional<Kind> refused;
+        int left; // records afterwards
+    };
+    const Case cases[] = {
+        {"nothing elsewhere", "", {}, 0},
+        {"a record booked elsewhere",
+         "insert into tb_jjgz(fd_sj, fd_gh, fd_gj, fd_hgs, fd_zs, fd_zj) values(current_timestamp, 'X', 1, "
+         "1, 1, 1)",
+         Kind::Changed, 4},
+        {"a listed record deleted elsewhere", "delete from tb_jjgz where fd_hgs = 2", Kind::Changed, 2},
+        {"every listed record deleted elsewhere", "delete from tb_jjgz", Kind::Deleted, 0},
+    };
+    openAs();
+    OtherConnection other(office.office.mainParams());
+    PieceRateStore store(office.data.IBDatabase3ord, office.data.IBTransaction3);
+    const PieceRateQuery conditions{today.addDays(-1), today, {}, false};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.exec("delete from tb_jjgz");
+        for (int qualified = 1; qualified <= 3; ++qualified)
+            record(QDateTime(today, QTime(9, qualified)), "W", 1.5, qualified);
+        store.openListing(conditions);
+        const PieceRateStore::Totals shown = store.listingTotals();
+        if (*c.elsewhere)
+            other.exec(c.elsewhere);
+        std::optional<Kind> refused;
+        QString error;
+        try {
+            EXPECT_EQ(store.remove(conditions, shown, &error), 3);
+        } catch (const db::RecordConflict& conflict) {
+            refused = conflict.kind();
+        }
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(other.value("select count(*) from tb_jjgz").toInt(), c.left);
+    }
+
+    // On the tab: the question, and "是" lists the records again.
+    other.exec("delete from tb_jjgz");
+    record(QDateTime(today, QTime(9, 0)), "W", 1, 1);
+    query(today, today);
+    other.exec(
+        "insert into tb_jjgz(fd_sj, fd_gh, fd_gj, fd_hgs, fd_zs, fd_zj) values(current_timestamp, 'X', 1, 1, "
+        "1, 1)");
+    responder.onMessage("是否删除？", ui::Button::Yes).once();
+    responder.onMessage("本操作不可恢复", ui::Button::Yes).once();
+    responder.onMessage("所列的计件工资记录 已被其他工作站修改。本次删除没有删除任何数据。", ui::Button::Yes)
+        .once();
+    click("Button32");
+    EXPECT_EQ(other.value("select count(*) from tb_jjgz").toInt(), 2);
+    EXPECT_EQ(result().rowCount(), 2);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 // Worker, dates and cells reach the database as values: a worker with a quote is stored, found

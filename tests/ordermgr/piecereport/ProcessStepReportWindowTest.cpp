@@ -164,13 +164,26 @@ TEST_F(ProcessStepReportWindowTest, SubmitsTheRatesAndDeletesTheWholeOrderWithCt
     EXPECT_EQ(form->lines()->rowCount(), 0);
 }
 
+// Without a formula file the list is empty; an edit keeps the line's subtotal (and so the total),
+// and the user is told once that the process has no formula.
 TEST_F(ProcessStepReportWindowTest, AProcessWithoutFormulaFilesStartsWithAnEmptyList) {
+    office.exec(
+        "insert into DDCPGXTABLE (ddcph, gxm, gj, bdcps, hgs) values ('A1:P1', '抛光', 0.5, 100, 98)");
     form = std::make_unique<ProcessStepReportWindow>(office.data, office.office.home());
     form->SetOrderId("A1");
     form->SetProcessName("抛光");
     form->showReport();
     QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_EQ(form->formulas()->count(), 0);
+    const int p1 = row("P1");
+    ASSERT_GE(p1, 0);
+    const double subtotal = form->lines()->value(p1, "xj").toDouble();
+    responder.onMessage("工序“抛光”没有小计公式", ui::Button::Ok).once();
+    type(p1, "gj", "0.75");
+    type(p1, "gj", "0.8");
+    EXPECT_DOUBLE_EQ(form->lines()->value(p1, "xj").toDouble(), subtotal);
+    EXPECT_DOUBLE_EQ(form->lines()->value(p1, "gj").toDouble(), 0.8);
 }
 
 TEST_F(ProcessStepReportWindowTest, AnEditOpenAtClosingIsPostedDroppedOrKeepsTheWindow) {

@@ -178,6 +178,108 @@ TEST_F(PlatingStoreTest, AuditedDocumentIsNotSaved) {
     EXPECT_EQ(notes->save(document("A1", "A1", "改", lines(1, ""))).outcome, PlatingStore::Outcome::Saved);
 }
 
+// A save from a window that showed the document before another workstation changed or deleted
+// it writes nothing and says which; what the other one wrote stays. The document a save stored is
+// what the next save of the same window is checked against.
+TEST_F(PlatingStoreTest, SaveOverADocumentChangedOrDeletedElsewhere) {
+    using Kind = db::RecordConflict::Kind;
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        bool storedWhenShown;
+        std::optional<Kind> refused;
+        QStringList stored; // afterwards, as readElsewhere gives it
+    };
+    const QStringList mine{"新厂", "1|P1|10|新"};
+    const Case cases[] = {
+        {"nothing elsewhere", "", true, {}, mine},
+        {"a received quantity saved elsewhere",
+         "update diandub set shoudaoshuliang = 50 where xh = 1",
+         true,
+         Kind::Changed,
+         {"华美", "1|P1|10|旧", "2|P2|20|旧"}},
+        {"the shop saved elsewhere",
+         "update DIANDUH set dianduchang = '别家'",
+         true,
+         Kind::Changed,
+         {"别家", "1|P1|10|旧", "2|P2|20|旧"}},
+        {"deleted elsewhere",
+         "delete from DIANDUH",
+         true,
+         Kind::Deleted,
+         {"<no header>", "1|P1|10|旧", "2|P2|20|旧"}},
+        {"stored elsewhere under the number shown as new",
+         "",
+         false,
+         Kind::Changed,
+         {"华美", "1|P1|10|旧", "2|P2|20|旧"}},
+    };
+    OtherWorkstation other(office.data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.exec("delete from diandub");
+        other.exec("delete from DIANDUH");
+        if (c.storedWhenShown)
+            ASSERT_EQ(notes->save(document({}, "A1", "华美", lines(2, "旧"))).outcome,
+                      PlatingStore::Outcome::Saved);
+        PlatingStore::Save save = document("A1", "A1", "新厂", lines(1, "新"));
+        save.shown = notes->document("A1");
+        if (!c.storedWhenShown)
+            ASSERT_EQ(notes->save(document({}, "A1", "华美", lines(2, "旧"))).outcome,
+                      PlatingStore::Outcome::Saved);
+        if (*c.elsewhere)
+            other.exec(c.elsewhere);
+        const PlatingStore::SaveResult result = notes->save(save);
+        if (c.refused) {
+            EXPECT_EQ(result.outcome, PlatingStore::Outcome::Conflict);
+            ASSERT_TRUE(result.conflict);
+            EXPECT_EQ(result.conflict->kind(), *c.refused);
+            EXPECT_EQ(result.conflict->record(), "电镀录入单 A1");
+        } else {
+            EXPECT_EQ(result.outcome, PlatingStore::Outcome::Saved);
+            EXPECT_EQ(result.stored, notes->document("A1"));
+            save.shown = result.stored;
+            save.lines = false;
+            EXPECT_EQ(notes->save(save).outcome, PlatingStore::Outcome::Saved) << "the window saves again";
+        }
+        EXPECT_EQ(readElsewhere(other, "A1", PlatingKind::DeliveryNote), c.stored);
+    }
+}
+
+// 审核 from a window that shows the document as it was before another workstation changed or
+// deleted it marks nothing: nobody audits lines they have not seen.
+TEST_F(PlatingStoreTest, AuditOfADocumentChangedOrDeletedElsewhere) {
+    using Outcome = PlatingStore::AuditOutcome;
+    struct Case {
+        const char* name;
+        const char* elsewhere;
+        Outcome outcome;
+        std::optional<db::RecordConflict::Kind> conflict;
+    };
+    const Case cases[] = {
+        {"nothing elsewhere", "", Outcome::Done, {}},
+        {"a line saved elsewhere", "update diandub set shoudaoshuliang = 50 where xh = 1", Outcome::Conflict,
+         db::RecordConflict::Kind::Changed},
+        {"deleted elsewhere", "delete from DIANDUH", Outcome::Conflict, db::RecordConflict::Kind::Deleted},
+    };
+    OtherWorkstation other(office.data);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        other.exec("delete from diandub");
+        other.exec("delete from DIANDUH");
+        ASSERT_EQ(notes->save(document({}, "A1", "华美", lines(2, ""))).outcome,
+                  PlatingStore::Outcome::Saved);
+        const PlatingDocument shown = notes->document("A1");
+        if (*c.elsewhere)
+            other.exec(c.elsewhere);
+        EXPECT_EQ(notes->setAudited("A1", true, shown), c.outcome);
+        EXPECT_EQ(notes->lastConflict() ? std::optional(notes->lastConflict()->kind()) : std::nullopt,
+                  c.conflict);
+        EXPECT_EQ(count("DIANDUH where id = 'A1' and shifoushenhe = '是'"),
+                  c.outcome == Outcome::Done ? 1 : 0);
+    }
+}
+
 // 载入: the order's lines in their design order, 流程单 the order number followed by 1, 2, 3, the
 // quantity as quantity sent, nothing received yet and no received date, the line's remark.
 TEST_F(PlatingStoreTest, OrderLinesNumberTheProcessSheets) {

@@ -93,6 +93,34 @@ TEST_F(PlatingWindowTest, LoadOrderLinesSaveAndDeleteARow) {
     EXPECT_EQ(grid->cell(Picture, 1), "P9");
 }
 
+// Another workstation saves a received quantity while this window shows the document: this
+// window's save of a quantity writes nothing and asks; "否" keeps the typing, "是" shows the
+// document as stored.
+TEST_F(PlatingWindowTest, SaveOverAChangeElsewhereAsks) {
+    PlatingDocumentWindow* window = loadedNote();
+    ASSERT_TRUE(window);
+    click(window, "button1");
+    ASSERT_EQ(storedLines(), "1:P1:10 2:P2:20 3:P3:30");
+    OtherWorkstation other(office.data);
+    other.exec("update diandub set shoudaoshuliang = 50 where id = 'T1' and xh = 1");
+
+    grid::StringGrid* grid = linesOf(window);
+    typeIntoCell(grid, Received, 1, "7");
+    const QString question = "电镀录入单 T1 已被其他工作站修改。本次保存没有写入任何数据。";
+    responder.onMessage(question, ui::Button::No).once();
+    click(window, "button1");
+    EXPECT_TRUE(responder.wasShown(question));
+    EXPECT_EQ(office.value("select shoudaoshuliang from diandub where id = 'T1' and xh = 1").toInt(), 50);
+    EXPECT_EQ(grid->cell(Received, 1), "7");
+
+    responder.onMessage(question, ui::Button::Yes);
+    click(window, "button1");
+    EXPECT_EQ(office.value("select shoudaoshuliang from diandub where id = 'T1' and xh = 1").toInt(), 50);
+    EXPECT_EQ(grid->cell(Received, 1), "50");
+    EXPECT_FALSE(buttonOf(window, "button1")->isEnabled());
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
 // A part code without quantity sent and a quantity with a letter block the save with their
 // messages and move to their cells; nothing is stored.
 TEST_F(PlatingWindowTest, BadLinesBlockTheSaveAtTheirCell) {

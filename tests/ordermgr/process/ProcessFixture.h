@@ -12,11 +12,11 @@
 #include "StringGrid.h"
 #include "Transaction.h"
 #include "WindowMessages.h"
+#include "ordermgr/bus/BusSender.h"
+#include "ordermgr/bus/BusTransport.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/process/ProcessStepDialog.h"
-#include "ordermgr/production/BusSender.h"
-#include "ordermgr/production/BusTransport.h"
 
 // What this copy broadcasts.
 struct SentTexts : ordermgr::BusTransport {

@@ -14,7 +14,9 @@ using namespace ordermgr;
 namespace {
 
 // A first process starts from the line's quantity less what was taken from stock; a later one
-// from what the previous process handed over, with start now and expected end 0.08 day later.
+// from what the previous process handed over, with start now and expected end 0.08 day later,
+// also when transfer planning wrote its row with the line's whole quantity; starting it stores
+// what was shown.
 TEST_F(ProcessTest, OpeningShowsTheQuantityToWorkOn) {
     open("抛光");
     for (auto [column, row] : {std::pair{1, 6}, {1, 8}, {3, 1}, {3, 3}})
@@ -28,16 +30,32 @@ TEST_F(ProcessTest, OpeningShowsTheQuantityToWorkOn) {
     form->hide();
 
     addRecord("抛光", 95);
+    office.exec("insert into ddcpgxtable(ddcph, gxm, nyd, gj, bdcps, dw, scbyq) "
+                "values('O1:P1', '电镀', 'CC', 0, 100, '个', '')");
     const QDateTime before = QDateTime::currentDateTime();
     open("电镀", "抛光");
-    EXPECT_EQ(cell(1, 6), "95");
-    EXPECT_EQ(cell(3, 1), "95");
+    for (auto [column, row] : {std::pair{1, 6}, {1, 8}, {3, 1}, {3, 3}})
+        EXPECT_EQ(cell(column, row), "95") << column << ',' << row;
     EXPECT_EQ(cell(3, 0), "抛光");
     EXPECT_EQ(cell(0, 9), "反镀数：");
     const QDateTime start = QDateTime::fromString(cell(1, 3), "yyyy-MM-dd hh:mm:ss");
     const QDateTime end = QDateTime::fromString(cell(1, 4), "yyyy-MM-dd hh:mm:ss");
     EXPECT_LE(std::abs(start.secsTo(before)), 2);
     EXPECT_EQ(start.secsTo(end), qint64(0.08 * 86400));
+
+    ui::Responder answers;
+    answers.onMessage("开始进入电镀工序", ui::Button::Yes);
+    form->startProcess();
+    EXPECT_DOUBLE_EQ(stored("select bdcps from ddcpgxtable where ddcph='O1:P1' and gxm='电镀'").toDouble(),
+                     95);
+    EXPECT_EQ(trimmed("select csm from ddcpgxtable where ddcph='O1:P1' and gxm='电镀'"), "抛光");
+    EXPECT_EQ(stored("select count(*) from ddcpgxtable where ddcph='O1:P1' and gxm='电镀'").toInt(), 1);
+    form->hide();
+
+    // Once started, the row is what the window shows.
+    office.exec("update ddcpgxtable set bdcps=90 where ddcph='O1:P1' and gxm='电镀'");
+    open("电镀", "抛光");
+    EXPECT_EQ(cell(1, 6), "90");
 }
 
 // The checks of a completion, each on a fresh window over 100 pieces: what is typed and which
@@ -211,8 +229,11 @@ TEST_F(ProcessTest, SupplementAndItsProcessSheet) {
     EXPECT_EQ(trimmed("select csm from ddcpgxtable where ddcph='O1:P1补' and gxm='电镀'"), "电镀补数");
     form->hide();
 
+    // Opened again, the supplement line works on its own 5 pieces: no process before handed it any.
     ui::Recorder recorder;
     open("电镀", "抛光", "P1补");
+    EXPECT_EQ(cell(1, 6), "5");
+    EXPECT_EQ(cell(3, 1), "5");
     form->showProcessDetails();
     ASSERT_EQ(recorder.programs().size(), 1);
     const QString request = recorder.programs().first().arguments.value(0);

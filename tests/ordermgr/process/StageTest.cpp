@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "ProcessFixture.h"
+#include "Recorder.h"
 #include "TemplateWorkbook.h"
 #include "ZipPackage.h"
 #include "ordermgr/process/SettleAndShipDialog.h"
@@ -13,7 +14,8 @@ using namespace ordermgr;
 namespace {
 
 // Order O1 with the lines P1 (completed 100, shipped 60, price 2) and P2 (completed 10, nothing
-// shipped, price 1.5), each with lists of its own; the shipping and payment window over it.
+// shipped, price 1.5), each with lists of its own, and P1's supplement still in 组装; the shipping
+// and payment window over it.
 class StageTest : public ProcessTest {
 protected:
     std::unique_ptr<SettleAndShipDialog> stages;
@@ -24,6 +26,9 @@ protected:
         office.exec("update m_gongxu set dqgx='包装;', wcgx='电镀;' where cpid='P1'");
         addLine("P2", 10, 0, "组装;");
         office.exec("update orderdtltable set wcsl=10, cpdj=1.5 where cpid='P2'");
+        office.exec("insert into orderdtltable(id, cpid, cpmc) values('O1X补', 'P1补', 3)");
+        office.exec("insert into m_gongxu(ddid, cpid, dqgx, wcgx, tg_gongxu) values('O1', 'P1补', '组装;', "
+                    "'电镀;', '')");
         stages = std::make_unique<SettleAndShipDialog>(office.data, main.get());
         stages->setBus(sender.get());
     }
@@ -101,6 +106,7 @@ TEST_F(StageTest, ShippingInProgress) {
     stages->markShippingDone();
     EXPECT_EQ(lists("P1"), "包装;|电镀;$发货;");
     EXPECT_EQ(lists("P2"), "组装;|$发货;");
+    EXPECT_EQ(lists("P1补"), "组装;|电镀;");
     EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "发货完成");
     EXPECT_EQ(postedSteps().last(), 5);
 }
@@ -125,10 +131,16 @@ TEST_F(StageTest, Payment) {
     stages->copyTotalToPayment();
     EXPECT_EQ(stages->findChild<QLineEdit*>("Edit1")->text(), "120");
 
+    // A booked payment leaves the field empty, and so does showing the window again.
     {
         ui::Responder answers;
         answers.onMessage("开始结帐", ui::Button::Yes);
         stages->bookPaymentInProgress();
+        EXPECT_EQ(stages->findChild<QLineEdit*>("Edit1")->text(), "");
+        stages->findChild<QLineEdit*>("Edit1")->setText("99");
+        stages->hide();
+        openStage("$结帐");
+        EXPECT_EQ(stages->findChild<QLineEdit*>("Edit1")->text(), "");
         stages->findChild<QLineEdit*>("Edit1")->setText("30.5");
         stages->bookFinalPayment();
         EXPECT_TRUE(answers.unexpected().isEmpty());
@@ -139,6 +151,7 @@ TEST_F(StageTest, Payment) {
     EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'"), "结帐完成");
     EXPECT_EQ(lists("P1"), "包装;|电镀;$结帐;");
     EXPECT_EQ(lists("P2"), "组装;|$结帐;");
+    EXPECT_EQ(lists("P1补"), "组装;|电镀;");
     EXPECT_EQ(postedSteps(), (QList<qintptr>{6, 7}));
 
     ui::Responder answers;
@@ -174,6 +187,26 @@ TEST_F(StageTest, Export) {
     const QString workbook = QString::fromUtf8(package.read("xl/workbook.xml"));
     EXPECT_TRUE(workbook.contains("_xlnm.Print_Titles"));
     EXPECT_TRUE(workbook.contains("$1:$3"));
+}
+
+// 导出… writes the workbook into the office's documents folder and opens it; where nothing opens
+// it, the user is told where it is, not that it failed.
+TEST_F(StageTest, ExportGoesToTheDocumentsFolder) {
+    openStage("$发货");
+    ui::Recorder recorder;
+    stages->exportLines();
+    ASSERT_EQ(recorder.documents().size(), 1);
+    const QFileInfo opened(recorder.documents().first().toLocalFile());
+    EXPECT_EQ(opened.absolutePath(), QDir(office.office.path("文档")).absolutePath());
+    EXPECT_TRUE(opened.fileName().startsWith("O1数据-")) << opened.fileName().toStdString();
+    EXPECT_GT(opened.size(), 0);
+
+    recorder.setStartsSucceed(false);
+    ui::Responder answers;
+    answers.onMessage(QDir::toNativeSeparators(office.office.path("文档/O1数据-")), ui::Button::Ok);
+    stages->exportLines();
+    EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+    EXPECT_FALSE(QDir(office.office.path("文档")).entryList({"O1数据-*.xlsx"}, QDir::Files).isEmpty());
 }
 
 } // namespace

@@ -10,8 +10,8 @@
 #include "StringGrid.h"
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/process/ProcessStepDialog.h"
-#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

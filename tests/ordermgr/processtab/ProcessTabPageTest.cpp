@@ -108,10 +108,17 @@ protected:
     }
 };
 
+// The chooser offers the workshop processes, then, set apart, the two stages an order ends with;
+// the piece-wage right is no process.
 TEST_F(ProcessTabPageTest, ShowingTheTabListsTheProcessesTheUserMayBrowse) {
     EXPECT_EQ(form->currentModule(), 5);
-    EXPECT_EQ(page->findChild<QComboBox*>("ComboBox1")->currentText(), "请选择工序");
-    EXPECT_GE(page->findChild<QComboBox*>("ComboBox1")->findText("电镀"), 1);
+    auto* chooser = page->findChild<QComboBox*>("ComboBox1");
+    EXPECT_EQ(chooser->currentText(), "请选择工序");
+    QStringList offered;
+    for (int i = 0; i < chooser->count(); ++i)
+        offered << chooser->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"请选择工序", "电镀", "二次电镀", "组装", "", "$发货", "$结帐"}));
+    EXPECT_FALSE(chooser->model()->flags(chooser->model()->index(4, 0)) & Qt::ItemIsSelectable);
     EXPECT_EQ(grid->cell(0, 0), "日期时间");
     EXPECT_EQ(grid->cell(7, 0), "进行中工序");
     EXPECT_TRUE(page->findChild<QCheckBox*>("CheckBox9")->isEnabled());

@@ -11,9 +11,9 @@
 #include "ordermgr/app/OrderMainWindow.h"
 #include "ordermgr/app/OrderProgram.h"
 #include "ordermgr/common/TabPage.h"
+#include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
-#include "ordermgr/production/MessengerWindow.h"
 
 using namespace ordermgr;
 

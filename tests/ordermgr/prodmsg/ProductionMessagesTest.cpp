@@ -5,14 +5,14 @@
 
 #include "../app/MainWindowFixture.h"
 #include "StringGrid.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserRights.h"
 #include "ordermgr/prodmsg/ProductionMessageDialog.h"
 #include "ordermgr/prodmsg/ProductionMessageStore.h"
 #include "ordermgr/prodmsg/ProductionMessagesPage.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/BusText.h"
 
 namespace {
 

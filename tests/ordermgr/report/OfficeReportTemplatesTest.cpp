@@ -44,9 +44,9 @@ protected:
         office.exec("update rcinfo set rctext = '甲饰品有限公司' where rckey = 'main' and rcinteger = 1");
         office.exec("update rcinfo set rctext = 'Jia Jewellery Co.' where rckey = 'main' and rcinteger = 9");
         office.exec("insert into customertable (cstid, cstnane, csttel) values ('C1', '林小姐', '0579-88')");
-        office.exec(
-            "insert into ordertable (odid, cstid, cstnane, odywy, odddyq, odjhrq) values ('D1', 'C1', "
-            "'林小姐', '张三', '加急', '2026-12-20')");
+        office.exec("insert into ordertable (odid, cstid, cstnane, odywy, odddyq, odjhrq, odbdjy, oddj) "
+                    "values ('D1', "
+                    "'C1', '林小姐', '张三', '加急', '2026-12-20', '1234.5', 0)");
         office.exec("insert into ORDERDTLTABLE (ID, CPID, CPMC, CPDW, CPDJ, CPXJ, CPMS) values ('D1', "
                     "'RG-00101', 5, '个', 2, 10, '玫瑰金戒指')");
         office.exec(
@@ -79,8 +79,9 @@ const ShippedReportCase ShippedReportCases[] = {
      {"Customer Sheet", "Customer No.: C1", "林小姐", "0579-88"}},
     {2,
      "D1",
-     {"订", "D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"},
-     {"ORDER", "Order No.: D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20"}},
+     {"订", "D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20", "订单金额：1234.5"},
+     {"ORDER", "Order No.: D1", "林小姐", "RG-00101", "玫瑰金戒指", "张三", "2026-12-20",
+      "Order Amount: 1234.5"}},
     {99, "D1", {"图片订单", "RG-00101"}, {"Order with Pictures", "RG-00101"}},
     {202, "B1", {"产品资料", "B1", "胸针"}, {"Product Sheet", "Item No.: B1", "胸针"}},
     {203, "B1", {"B1", "PJ-78", "焊接"}, {"Bill of Materials (Transfer)", "B1", "PJ-78", "焊接"}},
@@ -93,7 +94,7 @@ const ShippedReportCase ShippedReportCases[] = {
      {"Transferred Order", "RG-00101", "PJ-77", "电镀"}},
     {403, "D1", {"生产中订单", "RG-00101", "电镀"}, {"Order in Production", "RG-00101", "电镀"}},
     {404, "D1", {"待发货订单", "RG-00101"}, {"Order Ready to Ship", "RG-00101"}},
-    {405, "D1", {"待结帐订单", "RG-00101"}, {"Order Awaiting Settlement", "RG-00101"}},
+    {405, "D1", {"待结帐订单", "RG-00101", "订单金额：1234.5"}, {"Order Awaiting Settlement", "RG-00101"}},
     {406, "D1", {"历史订单", "RG-00101"}, {"Order History", "RG-00101"}},
 };
 

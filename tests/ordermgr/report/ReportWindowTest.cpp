@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -201,6 +202,25 @@ TEST_F(ReportWindowTest, LanguagesAndTheRenderMessage) {
     EXPECT_EQ(view(*form)->toPlainText().trimmed(), "中文 D1");
     ui::sendMessage(form.get(), ui::WM_REPORT_ACTION, 2);
     EXPECT_EQ(form->lastPrintedTo(), office.path("out.pdf"));
+}
+
+// 打印 on a workstation without a printer keeps the page as a PDF named after the template in the
+// office's pdf folder and says where it is.
+TEST_F(ReportWindowTest, PrintWithoutAPrinterSaysWhereThePdfIs) {
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this workstation has a printer";
+    qunsetenv("OMRANE_PRINT_TO_PDF");
+    orderRows();
+    office.writeText("打印模板/中文/订单.htm", "<p>订单 {ODID}</p>");
+    auto form = window(2, "D1");
+    click(*form, "ToolButton1");
+    ui::Responder answers;
+    answers.onMessage(QDir::toNativeSeparators(office.path("pdf/订单-")), ui::Button::Ok);
+    click(*form, "ToolButton5");
+    EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(form->lastPrintedTo()).absolutePath(),
+              QFileInfo(office.path("pdf")).absoluteFilePath());
+    EXPECT_TRUE(run("pdftotext", {form->lastPrintedTo(), "-"}).contains("订单 D1"));
 }
 
 // Template names are found without regard to letter case; kind 100 takes the caller's template.

@@ -8,12 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "../OtherConnection.h"
 #include "../app/MainWindowFixture.h"
-#include "StringGrid.h"
 #include "BoxPrompts.h"
-#include "ordermgr/core/UserTable.h"
+#include "StringGrid.h"
+#include "ordermgr/bus/BusText.h"
 #include "ordermgr/common/TabPage.h"
-#include "ordermgr/production/BusText.h"
+#include "ordermgr/core/UserTable.h"
 #include "ordermgr/settings/AdminConsole.h"
 #include "ordermgr/settings/SettingsPage.h"
 
@@ -82,8 +83,8 @@ protected:
     }
 };
 
-// The grid shows labels and values; a key enables 保存, which writes every value cell with the
-// values bound: a quote is saved like any other character.
+// The grid shows labels and values; a key enables 保存, which writes the value cells the user
+// changed with the values bound: a quote is saved like any other character.
 TEST_F(SettingsPageTest, CompanyInformationSavedWithQuotes) {
     office.exec("update rcinfo set rctext = '旧公司' where rckey = 'main' and rcinteger = 1");
     office.exec("update rcinfo set rctext = '自定义六' where rckey = 'main' and rcinteger = 16");
@@ -107,6 +108,35 @@ TEST_F(SettingsPageTest, CompanyInformationSavedWithQuotes) {
     EXPECT_EQ(rc("main", 1, "rctext"), "新公司");
     EXPECT_EQ(rc("main", 16, "rctext"), "自定义六");
     EXPECT_FALSE(control("Button6")->isEnabled());
+}
+
+// Another workstation saves the phone number while this grid shows the old one: this save of the
+// company name keeps the phone number and shows it. A company name the other one saved meanwhile
+// refuses this one's name with the question; "是" shows the stored rows.
+TEST_F(SettingsPageTest, CompanyInformationFromAStaleGrid) {
+    openAs({"浏览", "管理"});
+    OtherConnection other(office.office.mainParams());
+    other.exec("update rcinfo set rctext = '555-0100' where rckey = 'main' and rcinteger = 6");
+    grid->setCell(1, 0, "新公司");
+    control("Button6")->setEnabled(true);
+    responder.onMessage("信息已经保存！", ui::Button::Ok);
+    click("Button6");
+    EXPECT_EQ(rc("main", 1, "rctext"), "新公司");
+    EXPECT_EQ(rc("main", 6, "rctext"), "555-0100");
+    EXPECT_EQ(grid->cell(3, 1), "555-0100");
+
+    other.exec("update rcinfo set rctext = 'Acomp' where rckey = 'main' and rcinteger = 1");
+    grid->setCell(1, 0, "Bcomp");
+    grid->setCell(3, 1, "555-0199");
+    control("Button6")->setEnabled(true);
+    responder.onMessage("公司资料“公司名称” 已被其他工作站修改。本次保存没有写入任何数据。", ui::Button::Yes);
+    click("Button6");
+    EXPECT_EQ(rc("main", 1, "rctext"), "Acomp");
+    EXPECT_EQ(rc("main", 6, "rctext"), "555-0100") << "nothing of the refused save";
+    EXPECT_EQ(grid->cell(1, 0), "Acomp");
+    EXPECT_EQ(grid->cell(3, 1), "555-0100");
+    EXPECT_FALSE(control("Button6")->isEnabled());
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 // Without 管理 the save says so in words about saving and writes nothing; without 修改 a flag

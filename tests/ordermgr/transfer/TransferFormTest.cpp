@@ -320,4 +320,26 @@ TEST_F(TransferFormTest, BusMovesTheOrderBetweenTheLists) {
     EXPECT_EQ(rowOf("StringGrid12", "ZZ"), -1);
 }
 
+// An order audited, changed or deleted on another workstation shows in the lists in view at once,
+// as showing the tab would list it; the current row stays on its order.
+TEST_F(TransferFormTest, ListsInViewFollowOrderChangesElsewhere) {
+    openAs("li");
+    list("StringGrid11")->selectCell(1, rowOf("StringGrid11", "A1"));
+    BusDispatcher& dispatcher = messenger->bus().dispatcher();
+
+    addOrder("A0", {{"P1", "", "1"}});
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_ORDER_STATUS, "A0^C1^^^客户确认^^^^^li^", "10.0.0.2"}));
+    EXPECT_GE(rowOf("StringGrid11", "A0"), 1);
+    EXPECT_EQ(list("StringGrid11")->currentRow(), rowOf("StringGrid11", "A1"));
+
+    office.exec("update ordertable set odddyq = '改过' where odid = 'A1'");
+    EXPECT_TRUE(dispatcher.DispatchBusEvent({BUS_ORDER_UPDATED, "A1^C1^^^^^^^^li^", "10.0.0.2"}));
+    EXPECT_EQ(list("StringGrid11")->cell(6, rowOf("StringGrid11", "A1")), "改过");
+
+    office.exec("delete from ordertable where odid = 'A0'");
+    EXPECT_TRUE(dispatcher.DispatchBusEvent(
+        {BUS_ORDER_DELETED, "A0" + QString("^").repeated(10) + "wang^", "10.0.0.2"}));
+    EXPECT_EQ(rowOf("StringGrid11", "A0"), -1);
+}
+
 } // namespace

@@ -6,13 +6,15 @@
 #include <QTest>
 
 #include "../app/MainWindowFixture.h"
+#include "Attachment.h"
 #include "StringGrid.h"
+#include "Transaction.h"
 #include "ordermgr/app/MainPages.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/common/TabPage.h"
 #include "ordermgr/core/UserTable.h"
-#include "ordermgr/production/BusCodes.h"
-#include "ordermgr/production/BusDispatcher.h"
-#include "ordermgr/production/MessengerBus.h"
 #include "ordermgr/settings/SettingsPage.h"
 #include "ordermgr/users/UsersPage.h"
 
@@ -301,6 +303,138 @@ TEST_F(UsersPageTest, BusNoticesRefreshTheShownTab) {
     form->SetCurrentModule(8);
     EXPECT_FALSE(dispatcher.DispatchBusEvent({BUS_USER_ADDED, "丙", "127.0.0.9"}));
     EXPECT_TRUE(users->findItems("丙", Qt::MatchExactly).isEmpty());
+}
+
+// 删除用户 with no user chosen says so before asking anything; after a delete the deleted user's
+// name and rights leave the page.
+TEST_F(UsersPageTest, DeleteWithoutAChosenUserSaysSo) {
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "客户管理;!!!!!!!!!!!!"));
+    openAs({"浏览", "删除"});
+    responder.onMessage("请先选择一个用户。", ui::Button::Ok).once();
+    click("Button4");
+    EXPECT_TRUE(responder.wasShown("请先选择一个用户。"));
+    EXPECT_FALSE(responder.wasShown("真的要删除此用户？"));
+
+    chooseUser("甲");
+    responder.onMessage("真的要删除此用户？", ui::Button::Yes).once();
+    responder.onMessage("删除成功！", ui::Button::Ok).once();
+    click("Button4");
+    EXPECT_TRUE(name->text().isEmpty());
+    EXPECT_EQ(ticks(), 0);
+}
+
+// A name longer than the table holds is refused with the limit, not "创建用户失败！".
+TEST_F(UsersPageTest, OverlongNameSaysTheLimit) {
+    openAs({"浏览", "录入"});
+    type(name, QString(40, QChar('a')));
+    type(password, "p");
+    type(repeated, "p");
+    responder.onMessage("用户名最多 32 个字符", ui::Button::Ok).once();
+    click("Button3");
+    EXPECT_TRUE(responder.wasShown("用户名最多 32 个字符"));
+    EXPECT_EQ(office.value("select count(*) from musertable").toInt(), 1);
+}
+
+// A rights change that would leave the office without anyone who may change rights or manage the
+// settings, or take that from the logged-in user, is refused and writes nothing.
+TEST_F(UsersPageTest, RightsThatWouldLockTheOfficeOutAreRefused) {
+    ASSERT_TRUE(ordermgr::UserTable(office.data.IBTransaction3).addUser("乙", "pw", "!!!!!!!!!!!!!!"));
+    openAs({"浏览", "修改"});
+    constexpr int Modify = 3, Manage = 7;
+    struct Case {
+        QString user;
+        QString bossModify, bossManage, otherModify, otherManage; // MXG and MGL in the table
+        int column;
+        QString module;
+        QString answer; // the refusal, or the success
+    };
+    const Case cases[] = {
+        {"boss", "用户管理;系统设置;", "", "", "", Modify, "用户管理",
+         "不能取消当前登录用户的用户管理（修改）权限。"},
+        {"乙", "", "", "用户管理;", "", Modify, "用户管理",
+         "该用户是唯一有用户管理（修改）权限的用户，不能取消其用户管理（修改）权限。"},
+        {"乙", "", "", "", "系统设置;", Manage, "系统设置",
+         "该用户是唯一有系统设置权限的用户，不能取消其系统设置权限。"},
+        {"乙", "用户管理;", "", "用户管理;", "", Modify, "用户管理", "更改权限成功！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer.toStdString());
+        office.exec("update musertable set MXG = :x, MGL = :g where userid = 'boss'",
+                    {{"x", c.bossModify}, {"g", c.bossManage}});
+        office.exec("update musertable set MXG = :x, MGL = :g where userid = '乙'",
+                    {{"x", c.otherModify}, {"g", c.otherManage}});
+        chooseUser(c.user);
+        const QStringList before = stored(c.user);
+        ASSERT_EQ(grid->cell(c.column, rowOf(c.module)), "√");
+        clickCell(c.column, rowOf(c.module));
+        ASSERT_NE(grid->cell(c.column, rowOf(c.module)), "√");
+        type(name, c.user);
+        responder.onMessage("确定更改此用户的权限？", ui::Button::Yes).once();
+        responder.onMessage(c.answer, ui::Button::Ok).once();
+        click("Button11");
+        EXPECT_TRUE(responder.wasShown(c.answer));
+        if (c.answer == "更改权限成功！") {
+            EXPECT_EQ(stored(c.user)[2], "");
+            sent();
+        } else {
+            EXPECT_EQ(stored(c.user), before);
+            EXPECT_TRUE(sent().isEmpty());
+        }
+    }
+}
+
+// Two workstations: this tab shows a user's rights; the other then changes or deletes the user.
+// This tab's rights save or delete writes nothing, names the user, and the sent notices stay out.
+TEST_F(UsersPageTest, RightsFromAStaleGridWriteNothing) {
+    openAs({"浏览", "修改", "删除"});
+    enum class Other { Changes, Deletes };
+    enum class Here { SavesRights, Deletes };
+    struct Case {
+        Other other;
+        Here here;
+        QString box;
+    };
+    const Case cases[] = {
+        {Other::Changes, Here::SavesRights, "用户 甲 已被其他工作站修改。"},
+        {Other::Deletes, Here::SavesRights, "用户 甲 已被其他工作站删除。"},
+        {Other::Changes, Here::Deletes, "用户 甲 已被其他工作站修改。"},
+        {Other::Deletes, Here::Deletes, "用户 甲 已被其他工作站删除。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        office.exec("delete from musertable where userid = '甲'");
+        ASSERT_TRUE(
+            ordermgr::UserTable(office.data.IBTransaction3).addUser("甲", "pw", "客户管理;!!!!!!!!!!!!"));
+        // The list shows the user again.
+        form->RefreshActivePage();
+        settle();
+        chooseUser("甲");
+        {
+            db::Attachment other;
+            other.open(office.office.mainParams());
+            db::Transaction work(other);
+            db::Statement(work, c.other == Other::Deletes
+                                    ? "delete from musertable where userid = '甲'"
+                                    : "update musertable set MSR = '订单录入;' where userid = '甲'")
+                .execute();
+            work.commit();
+        }
+        office.data.IBTransaction3.commitRetaining();
+        const QStringList before = stored("甲");
+        responder.onMessage(c.box, ui::Button::No).once();
+        if (c.here == Here::SavesRights) {
+            clickCell(1, 2);
+            responder.onMessage("确定更改此用户的权限？", ui::Button::Yes).once();
+            click("Button11");
+        } else {
+            responder.onMessage("真的要删除此用户？", ui::Button::Yes).once();
+            click("Button4");
+        }
+        EXPECT_TRUE(responder.wasShown(c.box));
+        EXPECT_EQ(stored("甲"), before);
+        EXPECT_TRUE(sent().isEmpty());
+    }
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 } // namespace

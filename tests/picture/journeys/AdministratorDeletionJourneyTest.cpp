@@ -1,5 +1,6 @@
 #include "JourneyFixture.h"
 
+#include <QCheckBox>
 #include <QPushButton>
 
 #include "PasswordHash.h"
@@ -17,17 +18,20 @@ protected:
                         .arg(QString::fromLatin1(name), passwordhash::hash("pw"),
                              QString::fromUtf8(settingsRight)));
     }
-    // "删除用户" for the name typed into the user field.
-    void deleteUser(const QString& name) {
-        typeInto("Edit1", name);
+    void clickCaption(const QString& caption) {
         QPushButton* button = nullptr;
         for (QPushButton* candidate : form->findChildren<QPushButton*>())
-            if (candidate->text() == QStringLiteral("删除用户"))
+            if (candidate->text() == caption)
                 button = candidate;
-        ASSERT_TRUE(button);
+        ASSERT_TRUE(button) << caption.toStdString();
         activate();
         QTest::mouseClick(button, Qt::LeftButton);
         settle();
+    }
+    // "删除用户" for the name typed into the user field.
+    void deleteUser(const QString& name) {
+        typeInto("Edit1", name);
+        clickCaption(QStringLiteral("删除用户"));
     }
     int users(const QString& name) {
         return count("select count(*) from YONGHUMING where NAME='" + name + "'");
@@ -59,6 +63,23 @@ TEST_F(AdministratorDeletionJourney, TheLoggedInUserAndTheLastSettingsHolderAreN
     EXPECT_EQ(lastNotice(), QStringLiteral("该用户已经被删除！"));
     EXPECT_EQ(users("laoban"), 0);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
+// The administrator unticks 系统设置 on his own account, shown when the settings page opened, and
+// saves the rights: refused, and the right stays with him.
+TEST_F(AdministratorDeletionJourney, TheOwnSettingsRightIsNotTakenAway) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("系统设置"));
+    auto* settingsRight = find<QCheckBox>("CheckBox20");
+    ASSERT_TRUE(settingsRight && settingsRight->isChecked());
+    activate();
+    QTest::mouseClick(settingsRight, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(settingsRight->isChecked());
+    responder.onMessage("的权限", ui::Button::Yes);
+    clickCaption(QStringLiteral("保存权限"));
+    EXPECT_EQ(lastNotice(), QStringLiteral("不能取消当前登录用户的系统设置权限。"));
+    EXPECT_EQ(count("select count(*) from YONGHUMING where kxie = '是' and NAME = '" + login.name + "'"), 1);
 }
 
 } // namespace

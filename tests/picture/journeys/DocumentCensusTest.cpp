@@ -349,10 +349,14 @@ protected:
         });
         player.start();
         activate();
+        // Printing without a printer goes to a PDF without a dialog: this command's file.
+        const QByteArray printTarget = qgetenv("OMRANE_PRINT_TO_PDF");
+        qputenv("OMRANE_PRINT_TO_PDF", QFile::encodeName(pdf));
         emit form->Commands->ContextMenu->aboutToShow();
         entry->trigger();
         settle();
         player.stop();
+        qputenv("OMRANE_PRINT_TO_PDF", printTarget);
 
         QStringList said;
         for (const QList<QVariant>& notice : notices)

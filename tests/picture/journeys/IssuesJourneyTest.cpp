@@ -30,6 +30,20 @@ TEST_F(IssuesJourney, PartsAreIssuedThroughTheModuleAndWithheldPartsConverted) {
     ASSERT_TRUE(applicant);
     applicant->setEditText(QStringLiteral("王五"));
 
+    // The dialog left without issuing uses no number.
+    QTimer leaver;
+    leaver.setInterval(20);
+    QObject::connect(&leaver, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->objectName() != "TForm1")
+            return;
+        leaver.stop();
+        dialog->reject();
+    });
+    leaver.start();
+    click("Button6");
+    leaver.stop();
+
     responder.onMessage(QStringLiteral("确认要把这些配件出库吗？"), ui::Button::Yes);
     QStringList seen;
     QTimer user;
@@ -55,6 +69,8 @@ TEST_F(IssuesJourney, PartsAreIssuedThroughTheModuleAndWithheldPartsConverted) {
     EXPECT_EQ(seen, (QStringList{QStringLiteral("配件出库"), QStringLiteral("扣子 10 红")}));
     EXPECT_EQ(lastNotice(), QStringLiteral("出库完毕！本单出库：1 款。"));
     EXPECT_EQ(count("select count(*) from ckckb where ckcpbh='P100' and cksl=3 and slbm='王五'"), 1);
+    EXPECT_EQ(value("select ckdh from ckckb where ckcpbh='P100'").toString().trimmed(),
+              QDate::currentDate().toString("yyyyMMdd") + "0001");
     EXPECT_DOUBLE_EQ(value("select shul from ljckb where pjbh='P100'").toDouble(), 7);
     EXPECT_DOUBLE_EQ(value("select beiyong6 from ljckb where pjbh='P100'").toDouble(), 1);
 

@@ -37,6 +37,40 @@ TEST_F(ProductsJourney, AdministratorMakesAProductByKeys) {
               QStringLiteral("蝴蝶发夹"));
 }
 
+// Two workstations: after this one showed the product, another saved a remark. This one's save of
+// a name change is refused with the question, writes nothing, and on Yes shows the product as
+// stored; saved again from there, the name goes in and the other's remark stays.
+TEST_F(ProductsJourney, SaveFromAProductShownBeforeAnotherWorkstationsSaveIsRefused) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("产品资料"));
+    focus("Edit69");
+    press(QKeySequence(Qt::Key_F2));
+    const QString code = shownCode();
+    typeInto("Edit70", QStringLiteral("发夹"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_EQ(products(code), 1);
+
+    execute("update bombiao set sming='from-copy2' where cpbh='" + code + "'");
+    typeInto("Edit70", QStringLiteral("新名称"));
+    responder
+        .onMessage(QStringLiteral("产品 %1 已被其他工作站修改。本次保存没有写入任何数据。").arg(code),
+                   ui::Button::Yes)
+        .once();
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_TRUE(responder.wasShown(QStringLiteral("是否重新读取？")));
+    EXPECT_EQ(
+        value("select mingc || '/' || sming from bombiao where cpbh='" + code + "'").toString().trimmed(),
+        QStringLiteral("发夹/from-copy2"));
+    EXPECT_EQ(find<QLineEdit>("Edit70")->text(), QStringLiteral("发夹")) << "read again";
+
+    typeInto("Edit70", QStringLiteral("新名称"));
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(
+        value("select mingc || '/' || sming from bombiao where cpbh='" + code + "'").toString().trimmed(),
+        QStringLiteral("新名称/from-copy2"));
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
 TEST_F(ProductsJourney, LinesCostsVariantCopyRenameLockAndDelete) {
     logInAsAdministrator();
     showPage(QStringLiteral("产品资料"));

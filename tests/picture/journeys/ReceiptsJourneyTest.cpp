@@ -7,6 +7,7 @@
 #include <QProcessEnvironment>
 
 #include "OfficeRows.h"
+#include "picture/warehouse/ReceiptBooking.h"
 #include "picture/warehouse/ReceiptEntryGrid.h"
 
 using namespace picture;
@@ -168,6 +169,58 @@ TEST_F(ReceiptsJourney, ReceiptByKeysIsBookedPrintedFromTheOfficeTemplateAndKeep
     logInAsAdministrator();
     showPage(QStringLiteral("配件仓库"));
     EXPECT_EQ(find<QComboBox>("ComboBox16")->currentText(), QStringLiteral("一号仓"));
+}
+
+// A receipt refused for its supplier, then the part taken again: the price goes back to the part's,
+// the amount follows it, and the receipt is booked at what the row shows. The title counts the
+// rows the grid holds.
+TEST_F(ReceiptsJourney, PriceAmountAndBookingAgreeWhenThePartIsTakenAgain) {
+    addMasterRows();
+    responder.onMessage(QStringLiteral("确定进行合格配件入库？"), ui::Button::Yes);
+    logInAsAdministrator();
+    showPage(QStringLiteral("配件仓库"));
+
+    auto* grid = find<ReceiptEntryGrid>("StringGrid2");
+    ASSERT_TRUE(grid);
+    const auto takePart = [&] {
+        grid->setFocus(Qt::MouseFocusReason);
+        grid->setCurrentCell(0, ReceiptEntryGrid::Code);
+        settle();
+        typeKeys(QStringLiteral("p1"));
+        press(QKeySequence(Qt::Key_Return));
+    };
+    takePart();
+    typeKeys(QStringLiteral("0.4"));
+    press(QKeySequence(Qt::Key_Return));
+    typeKeys(QStringLiteral("100"));
+    press(QKeySequence(Qt::Key_Return));
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Price), QStringLiteral("0.4"));
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Amount), QStringLiteral("40.00"));
+    EXPECT_EQ(grid->dataRows(), 2);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("配件编号(2）"));
+
+    // No supplier: refused; the empty row goes as the focus leaves the grid, and the title says so.
+    click("Button5");
+    EXPECT_EQ(lastNotice(), picture::ReceiptBooking::NoSupplierText);
+    EXPECT_EQ(grid->dataRows(), 1);
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("配件编号(1）"));
+
+    takePart();
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Price), QStringLiteral("2.5000"));
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Quantity), QStringLiteral("100"));
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Amount), QStringLiteral("250.00"));
+    // A price typed over it moves the amount at once.
+    grid->setCell(1, ReceiptEntryGrid::Price, QStringLiteral("abc"));
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Amount), QString());
+    grid->setCell(1, ReceiptEntryGrid::Price, QStringLiteral("0.5"));
+    EXPECT_EQ(grid->cell(1, ReceiptEntryGrid::Amount), QStringLiteral("50.00"));
+
+    find<QLineEdit>("Edit87")->setText(QStringLiteral("GZ01"));
+    click("Button5");
+    EXPECT_EQ(lastNotice(), QStringLiteral("入库完成！"));
+    EXPECT_EQ(count("select count(*) from ljckb where pjbh='P100' and shul=100 and danj=0.5 and zong=50"), 1);
+    EXPECT_EQ(count("select count(*) from ckrkb where rkcpbh='P100' and rksl=100 and rkdj=0.5 and rkxj=50"),
+              1);
 }
 
 TEST_F(ReceiptsJourney, PinyinLookupKeepsEverySupplierForAQuestionMarkAndNoneForUnknownInitials) {

@@ -1,10 +1,14 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <stdexcept>
 
+#include "Gbk.h"
 #include "JourneyFixture.h"
-#include "picture/common/ErrorHandler.h"
 #include "picture/app/MainWindowLogin.h"
+#include "picture/app/PictureStartup.h"
+#include "picture/common/ErrorHandler.h"
 
 namespace {
 
@@ -36,6 +40,34 @@ protected:
         cols1.write(("user_index=" + login.name + "\r\ntooltop=abc\r\n").toUtf8());
     }
 };
+
+// A new workstation: no cols1.dat, a mistyped setting in 配件仓设置.txt. The notice shows before
+// the main window; the password typed at once, with Enter, logs in.
+class NewWorkstationNoticeJourney : public ReturningUserJourney {
+protected:
+    void prepareOffice() override {
+        ReturningUserJourney::prepareOffice();
+        QFile settings(home() + QStringLiteral("配件仓设置.txt"));
+        ASSERT_TRUE(settings.open(QIODevice::Append));
+        settings.write("\r\n");
+        settings.write(gbk::encode(QStringLiteral("列高=abc\r\n")));
+    }
+};
+
+TEST_F(NewWorkstationNoticeJourney, PasswordTypedAtOnceLogsIn) {
+    ASSERT_FALSE(QFile::exists(home() + QStringLiteral("cols1.dat")));
+    // The main window shown as the program's start shows it (the fixture showed it already).
+    picturestartup::showMainWindow(*form);
+    settle();
+    EXPECT_TRUE(lastNotice().contains(QStringLiteral("列高"))) << lastNotice().toStdString();
+    QWidget* typing = QApplication::focusWidget();
+    ASSERT_TRUE(typing) << "no box has the keys";
+    EXPECT_EQ(typing->objectName(), QStringLiteral("mimaEdit1"));
+    typeText(typing, login.password);
+    QTest::keyClick(typing, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(loggedIn());
+}
 
 TEST_F(StartupNoticeJourney, PasswordTypedWhileTheNoticeShowsLogsIn) {
     const QString notice = lastNotice();
@@ -132,6 +164,38 @@ TEST_F(ReturningUserJourney, PagesGreetWithTheirKeysAndTheApplicantPreset) {
     auto* applicant = find<QComboBox>("ComboBox17");
     ASSERT_TRUE(applicant);
     EXPECT_EQ(applicant->currentText(), QStringLiteral("内耗"));
+    expectNoUnexpectedBox();
+}
+
+// 配件名称 typed and not saved, then a standby: the return shows the page as it was left, the typed
+// name included, and Ctrl+S saves it. A command while the standby reconnects says so.
+TEST_F(ReturningUserJourney, StandbyKeepsWhatWasTyped) {
+    execute("insert into ljxinxib(ljbh, ljmc) values('P-1', '原名')");
+    logInAsAdministrator();
+    showPage(QStringLiteral("配件资料"));
+    ASSERT_EQ(find<QLineEdit>("Edit45")->text().trimmed(), QStringLiteral("原名"));
+    typeInto("Edit45", QStringLiteral("新名字"));
+
+    form->Login->Standby.setIdleSource([] { return qint64(24) * 3600 * 1000; });
+    form->Login->Standby.checkIdle();
+    ASSERT_TRUE(find<QGroupBox>("GroupBox13")->isVisible());
+    responder.onMessage(StandbyReconnectingText, ui::Button::Ok).once();
+    form->Login->Errors.handle(std::runtime_error("invalid database handle"));
+    EXPECT_TRUE(responder.wasShown(StandbyReconnectingText));
+
+    form->Login->Standby.setIdleSource([] { return qint64(0); });
+    form->Login->Standby.checkIdle();
+    settle();
+    EXPECT_FALSE(find<QGroupBox>("GroupBox13")->isVisible());
+    EXPECT_EQ(find<QLineEdit>("Edit45")->text().trimmed(), QStringLiteral("新名字"))
+        << "the typed name is gone";
+    // The part made without a colour: the page asks about it at a save, standby or not.
+    responder.onMessage(QStringLiteral("颜色修改了"), ui::Button::Yes);
+    focus("Edit45");
+    press(QKeySequence(Qt::CTRL | Qt::Key_S));
+    settle();
+    EXPECT_EQ(value("select ljmc from ljxinxib where ljbh = 'P-1'").toString().trimmed(),
+              QStringLiteral("新名字"));
     expectNoUnexpectedBox();
 }
 

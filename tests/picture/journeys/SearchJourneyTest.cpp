@@ -155,6 +155,10 @@ TEST_F(SearchJourney, FieldHandlers) {
 // The keyboard path through the new part and process lines, the date of a product entered without
 // one, the capitals of its code and the hints of the cost fields.
 TEST_F(SearchJourney, LineFieldsByEnterAndTheHeaderFields) {
+    // The mouse away from the page, wherever earlier cases left it: the variant box widens only
+    // when the mouse comes over it below.
+    QCursor::setPos(form->mapToGlobal(QPoint(1, 1)));
+    settle();
     logInAsAdministrator();
     showPage(QStringLiteral("产品资料"));
     settle(400);

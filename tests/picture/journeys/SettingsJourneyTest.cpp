@@ -86,23 +86,38 @@ TEST_F(SettingsJourney, LookupEntriesAreAddedAndDeletedByDoubleClickAndByTheClas
 
 TEST_F(SettingsJourney, ProductClassCoefficientIsSetBySetCommand) {
     responder.onInput(QStringLiteral("请输入要添加的内容"), QStringLiteral("A耳环")).once();
+    responder.onInput(QStringLiteral("请输入要添加的内容"), QStringLiteral("SET2.5")).once();
     responder.onInput(QStringLiteral("请输入要添加的内容"), QStringLiteral("SET2.8")).once();
     responder.onInput(QStringLiteral("请输入要添加的内容"), QStringLiteral("SETabc")).once();
+    responder.onInput(QStringLiteral("请输入要添加的内容"), QStringLiteral("SET0")).once();
     logInAsAdministrator();
     showPage(QStringLiteral("产品资料"));
 
     auto* classes = find<QComboBox>("ComboBox11");
     doubleClick(classes);
     EXPECT_EQ(listText("bdlei"), QStringLiteral("A耳环"));
+
+    // No class shown: nothing is set, and the box is left as it was.
+    classes->setCurrentIndex(-1);
+    classes->setEditText(QString());
+    doubleClick(classes);
+    EXPECT_TRUE(lastNotice().startsWith(QStringLiteral("请先选择要设置系数的大类")))
+        << lastNotice().toStdString();
+    EXPECT_EQ(listText("bdlei"), QStringLiteral("A耳环"));
+    EXPECT_EQ(classes->currentText(), QString());
+
     choose(classes, QStringLiteral("A耳环"));
     doubleClick(classes);
-    EXPECT_EQ(lastNotice(), QStringLiteral("设置系数成功。"));
+    EXPECT_EQ(lastNotice(), QStringLiteral("设置系数成功：大类“A耳环”的系数为2.8。"));
     EXPECT_EQ(listText("bdlei"), QStringLiteral("A耳环 ~2.8;"));
     EXPECT_EQ(classes->currentText(), QStringLiteral("A耳环 ~2.8;"));
     EXPECT_EQ(classes->findText(QStringLiteral("A耳环")), -1);
-    doubleClick(classes);
-    EXPECT_EQ(lastNotice(), QStringLiteral("设置系数失败。"));
-    EXPECT_EQ(listText("bdlei"), QStringLiteral("A耳环 ~2.8;"));
+    for (const char* bad : {"SETabc", "SET0"}) {
+        doubleClick(classes);
+        EXPECT_TRUE(lastNotice().startsWith(QStringLiteral("设置系数失败"))) << bad;
+        EXPECT_TRUE(lastNotice().contains(QString::fromUtf8(bad))) << lastNotice().toStdString();
+        EXPECT_EQ(listText("bdlei"), QStringLiteral("A耳环 ~2.8;"));
+    }
 
     // The coefficient is read from the list at the next start.
     restartProgram();

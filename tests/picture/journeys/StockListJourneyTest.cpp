@@ -1,6 +1,8 @@
 #include "JourneyFixture.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QListWidget>
 #include <QDir>
 #include <QLabel>
 #include <QStatusBar>
@@ -104,6 +106,11 @@ TEST_F(StockListJourney, TheClerkLooksThroughExportsAndCleansTheStockList) {
     for (int row = 0; row < alerts->dataset()->rowCount(); ++row) {
         EXPECT_EQ(alerts->dataset()->value(row, "pjbh").toString().trimmed(), "P100");
         EXPECT_EQ(alerts->dataset()->value(row, "ljbh"), alerts->dataset()->value(row, "pjbh"));
+        // The columns of the stock list that come from the part or are worked out.
+        for (const char* field : {"zongliang", "youxiaoqi", "muju", "guige", "img"})
+            EXPECT_GE(alerts->dataset()->fieldIndex(field), 0) << field;
+        EXPECT_DOUBLE_EQ(alerts->dataset()->value(row, "leiji").toDouble(),
+                         alerts->dataset()->value(row, "shul").toDouble());
     }
 
     // 删除当前 on a P100 row removes both of its colours.
@@ -174,6 +181,45 @@ TEST_F(StockUpgradeJourney, AnOldStockTableIsUpgradedOnceAtStart) {
     startProgram();
     EXPECT_TRUE(value("select text from fuzuxinxi where name='Version'").toString().startsWith("PP:5.7"));
     EXPECT_TRUE(responder.shown().isEmpty()) << responder.unexpected().join('\n').toStdString();
+}
+
+// "导出数据……" on the page just shown exports its stock list, before any click into the grid.
+TEST_F(StockListJourney, ExportOnThePageJustShownTakesTheStockList) {
+    logInAsAdministrator();
+    showPage(QStringLiteral("配件仓库"));
+    // Every warehouse's records, the focus left where the page put it.
+    find<QCheckBox>("CheckBox17")->click();
+    settle();
+    responder.onFile(QStringLiteral("导出数据"), home() + "fresh", 3);
+    chooseFromContextMenu(QStringLiteral("导出数据……"));
+    QFile csv(home() + "fresh.csv");
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << lastNotice().toStdString();
+    EXPECT_EQ(csv.readAll().trimmed().split('\n').size(), 4) << "titles and three rows";
+}
+
+// What the user reads around the pages: the warehouse page's status words only while it is shown,
+// a supplier's entry whole in its box, and no type-ahead list opening by itself as the products
+// page shows its product.
+TEST_F(StockListJourney, WordsAndFitsAroundThePages) {
+    execute("insert into gysbiao(gysbn,gysgsm,gysxm,xyed,wfk,ljjy) values('HM001','华美电镀厂','王',0,0,0)");
+    logInAsAdministrator();
+    showPage(QStringLiteral("配件仓库"));
+    auto* panel = find<QLabel>("StatusBar1Panel5");
+    EXPECT_EQ(panel->text(), QStringLiteral("您可以进行入库和出库操作。"));
+    auto* suppliers = find<QComboBox>("ComboBox28");
+    const int item = suppliers->findText(QStringLiteral("华美电镀厂"), Qt::MatchStartsWith);
+    ASSERT_GE(item, 0);
+    EXPECT_GE(suppliers->width(), suppliers->fontMetrics().horizontalAdvance(suppliers->itemText(item)) + 24)
+        << suppliers->itemText(item).toStdString();
+
+    for (const char* page : {"产品资料", "配件资料"}) {
+        SCOPED_TRACE(page);
+        showPage(QString::fromUtf8(page));
+        settle(400);
+        EXPECT_TRUE(panel->text().isEmpty()) << panel->text().toStdString();
+        auto* lookup = form->findChild<QListWidget*>("ListBox5");
+        EXPECT_TRUE(!lookup || !lookup->isVisible()) << "a type-ahead list opened by itself";
+    }
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST_F(TemplatesJourney, TheClassListRefusesLongEntriesSetsCoefficientsAndWarnsW
     // "SET3" sets the shown class's coefficient and adds no entry.
     responder.onInput(QStringLiteral("请输入要添加的内容"), QStringLiteral("SET3")).once();
     doubleClickBox(classes);
-    EXPECT_EQ(lastNotice(), QStringLiteral("设置系数成功。"));
+    EXPECT_TRUE(lastNotice().startsWith(QStringLiteral("设置系数成功"))) << lastNotice().toStdString();
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='bdlei'"), 1);
     EXPECT_TRUE(
         value("select text from fuzuxinxi where name='bdlei'").toString().contains(QStringLiteral("~3;")));

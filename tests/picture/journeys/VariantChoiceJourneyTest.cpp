@@ -97,8 +97,12 @@ TEST_F(VariantChoiceJourney, AVariantIsChosenByMouseAndByKeysEditedSavedAndDelet
     // Another workstation deletes the variant meanwhile: the next save writes nothing and says so.
     execute("delete from bomyanse where id=1 and duse='银色'");
     typeInto("Edit81", QStringLiteral("再改"));
+    const QString gone = QStringLiteral(
+        "产品 V1 的颜色效果 银色:无漆:默认效果 已被其他工作站删除。本次操作没有写入任何数据。");
+    responder.onMessage(gone, ui::Button::Ok).once();
     press(QKeySequence(Qt::CTRL | Qt::Key_S));
-    EXPECT_EQ(lastNotice(), QStringLiteral("该颜色效果资料已被删除或修改，没有保存。请重新选择该产品。"));
+    EXPECT_TRUE(responder.wasShown(gone));
+    EXPECT_EQ(value("select count(*) from bomyanse where id=1 and bzu='再改'").toInt(), 0);
 
     // The black variant chosen by keys and deleted by Ctrl+Del: the page shows the base again.
     focus("ListBox7");

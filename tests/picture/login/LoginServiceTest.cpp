@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "Attachment.h"
+#include "BoxPrompts.h"
 #include "PasswordHash.h"
 #include "Responder.h"
 #include "Statement.h"
 #include "TestOffice.h"
 #include "Transaction.h"
-#include "BoxPrompts.h"
 #include "picture/login/LoginService.h"
 
 using namespace picture;
@@ -308,6 +308,108 @@ TEST_F(LoginServiceTest, SaveAndShowRights) {
     EXPECT_EQ(column("clerk", "pjxie").trimmed(), "是锁");
     EXPECT_EQ(column("clerk", "sfxie").trimmed(), "否");
     EXPECT_FALSE(service.rightsOf("cl").has_value());
+}
+
+// A change that would take the settings right from the logged-in user or from the last user who
+// holds it is refused before any question, and nothing is written.
+TEST_F(LoginServiceTest, RightsSaveKeepsAUserWithTheSettingsRight) {
+    addRow("boss", "boss", {{"kxie", "是"}});
+    transaction.commitRetaining();
+    loginAsAdmin();
+    struct Case {
+        QString user;
+        bool adminHoldsIt; // in the table; the session keeps the right it logged in with
+        QString notice;
+    };
+    const Case cases[] = {
+        {"admin", true, "不能取消当前登录用户的系统设置权限。"},
+        {"boss", false, "该用户是唯一有系统设置权限的用户，不能取消其系统设置权限。"},
+        {"boss", true, "权限分配保存成功。"},
+        {"clerk", false, "权限分配保存成功。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user.toStdString());
+        db::Statement update(transaction, "update YONGHUMING set kxie = :k where NAME = 'admin'");
+        update.setParam("k", c.adminHoldsIt ? QStringLiteral("是") : QStringLiteral("否"));
+        update.execute();
+        transaction.commitRetaining();
+        const QStringList before = table();
+        ui::Responder responder;
+        responder.onMessage("的权限", ui::Button::Yes);
+        RightsBoxes boxes = *service.rightsOf(c.user);
+        boxes.kxie = false;
+        boxes.bkan = !boxes.bkan;
+        const LoginCommandResult result = service.saveRights(c.user, boxes);
+        EXPECT_EQ(result.notice, c.notice);
+        if (!result.done)
+            EXPECT_EQ(table(), before);
+        else
+            EXPECT_EQ(column(c.user, "kxie").trimmed(), "否");
+    }
+}
+
+// Two workstations: this one shows a user's rights, the other then changes or deletes that user.
+// A save writes only the boxes changed here (the other's change stays); a save or delete over a
+// user deleted meanwhile writes nothing and says so; a delete over a user changed meanwhile is
+// refused.
+TEST_F(LoginServiceTest, RightsFromAStaleFormMeetTheOtherWorkstationsChange) {
+    enum class Other { ChangesSupplierRight, Deletes };
+    enum class Here { SavesProductRight, DeletesUser };
+    struct Case {
+        Other other;
+        Here here;
+        bool done;
+        QString message;           // the notice, or the box shown
+        QString bkan, cgxie, rows; // clerk's row afterwards ("" when gone)
+    };
+    const Case cases[] = {
+        {Other::ChangesSupplierRight, Here::SavesProductRight, true, "权限分配保存成功。", "是", "是", "1"},
+        {Other::Deletes, Here::SavesProductRight, false, "用户 clerk 已被其他工作站删除。", "", "", "0"},
+        {Other::ChangesSupplierRight, Here::DeletesUser, false, "用户 clerk 已被其他工作站修改。", "否", "是",
+         "1"},
+        {Other::Deletes, Here::DeletesUser, false, "用户 clerk 已被其他工作站删除。", "", "", "0"},
+    };
+    loginAsAdmin();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        db::Statement reset(transaction, "delete from YONGHUMING where NAME = 'clerk'");
+        reset.execute();
+        addRow("clerk", "clerk", {{"pjkan", "是"}});
+        transaction.commitRetaining();
+
+        RightsBoxes boxes = *service.rightsOf("clerk");
+        {
+            db::Attachment other;
+            other.open(office.mainParams());
+            db::Transaction work(other);
+            db::Statement change(work, c.other == Other::Deletes
+                                           ? "delete from YONGHUMING where NAME = 'clerk'"
+                                           : "update YONGHUMING set cgxie = '是' where NAME = 'clerk'");
+            change.execute();
+            work.commit();
+        }
+        transaction.commitRetaining();
+
+        ui::Responder responder;
+        responder.onMessage("的权限", ui::Button::Yes).onMessage("已被其他工作站", ui::Button::No);
+        LoginCommandResult result;
+        if (c.here == Here::SavesProductRight) {
+            boxes.bkan = true;
+            result = service.saveRights("clerk", boxes);
+        } else {
+            result = service.deleteUser("clerk");
+        }
+        EXPECT_EQ(result.done, c.done);
+        EXPECT_TRUE(result.notice == c.message || responder.wasShown(c.message))
+            << result.notice.toStdString();
+        EXPECT_EQ(column("clerk", "NAME") == "<no row>" ? "0" : "1", c.rows);
+        if (c.rows == "1") {
+            EXPECT_EQ(column("clerk", "bkan").trimmed(), c.bkan);
+            EXPECT_EQ(column("clerk", "cgxie").trimmed(), c.cgxie);
+        } else {
+            EXPECT_EQ(column("clerk", "bkan"), "<no row>");
+        }
+    }
 }
 
 } // namespace

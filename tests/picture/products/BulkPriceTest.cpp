@@ -170,15 +170,23 @@ TEST_F(BulkPriceTest, ClassCoefficientCommandRewritesTheEntry) {
     exec("insert into fuzuxinxi(name,text) values('bomzilei','B耳环')");
     settings.ProductClasses = {"A戒指~2.5;"};
     QString entry = "A戒指~2.5;";
-    ASSERT_TRUE(costs.SetCategoryCoefficient(1, entry, "SET2.8"));
+    ASSERT_TRUE(costs.SetCategoryCoefficient(1, entry, "SET2.8").changed);
     EXPECT_EQ(entry, "A戒指~2.8;");
     EXPECT_EQ(settings.ClassCoefficients.value("A"), 2.8);
     EXPECT_EQ(settings.ProductClasses, QStringList{"A戒指~2.8;"});
     EXPECT_EQ(value("select text from fuzuxinxi where name='bdlei'").toString(), "A戒指~2.8;");
 
     QString subclass = "B耳环";
-    ASSERT_TRUE(costs.SetCategoryCoefficient(2, subclass, "SET 1.5"));
+    ASSERT_TRUE(costs.SetCategoryCoefficient(2, subclass, "SET 1.5").changed);
     EXPECT_EQ(value("select text from fuzuxinxi where name='bomzilei'").toString(), "B耳环 ~1.5;");
-    EXPECT_FALSE(costs.SetCategoryCoefficient(2, subclass, "SETabc"));
+    EXPECT_FALSE(costs.SetCategoryCoefficient(2, subclass, "SETabc").changed);
     EXPECT_EQ(subclass, "B耳环 ~1.5;");
+
+    // An entry the stored list does not hold (changed elsewhere) changes nothing.
+    QString gone = "C手链";
+    const LookupBox::CoefficientOutcome outcome = costs.SetCategoryCoefficient(2, gone, "SET2");
+    EXPECT_FALSE(outcome.changed);
+    EXPECT_TRUE(outcome.message.contains("C手链")) << outcome.message.toStdString();
+    EXPECT_EQ(gone, "C手链");
+    EXPECT_EQ(value("select count(*) from fuzuxinxi where text like '%~2;'").toInt(), 0);
 }

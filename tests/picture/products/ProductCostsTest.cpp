@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QLineEdit>
 
 #include "CostsFixture.h"
@@ -397,4 +399,54 @@ TEST_F(CostsFixture, RecalculatingAllProductsFailingHalfWayKeepsWhatWasCommitted
                     i < CostStore::RecalcCommitEvery ? 8.8 : 0, 1e-4);
     }
     EXPECT_FALSE(page.editor().BulkRecalculationRunning);
+}
+
+// A change of a line's cost stores the costs of every variant the line counts for, as a full
+// recalculation of the product would: afterwards recalculating changes nothing stored.
+TEST_F(CostsFixture, LineCostChangesStoreTheCostsOfEveryVariantTheyTouch) {
+    struct Case {
+        const char* what;
+        std::function<void(ProductsPage&)> change;
+    };
+    const Case cases[] = {
+        {"a price strategy chosen", [](ProductsPage& p) { p.chooseStrategy(QStringLiteral("后进先出")); }},
+        {"a shared line's quantity edited from the base",
+         [](ProductsPage& p) { ASSERT_TRUE(p.commitLineEdit(2, "shul", "3")); }},
+    };
+    responder.onMessage("真的要修改价格策略吗", ui::Button::Yes)
+        .onMessage("您真的要修改这数据", ui::Button::Yes);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString code = QStringLiteral("AB%1").arg(++n);
+        const QString part = QStringLiteral("P%1").arg(n);
+        exec("insert into ljxinxib(ljbh,ljmc,hsl) values(:p,:p,1)", {{"p", part}});
+        exec("insert into ljckb(pjbh,danj,shul,zong,rksj,ztai) values(:p,0.74,10,7.4,:d,'在库')",
+             {{"p", part}, {"d", QDate::currentDate()}});
+        const int id = addProduct(code);
+        const int line = addPartLine(id, part, 1, 0, 0.92);
+        addProcessLine(id, "抛光", 0.3, 2); // the variant's own labour
+        addVariantRow(id, 2);
+        exec("update bomyanse set jingchengben=0.85 where id=:id", {{"id", id}});
+        show(code);
+        // The costs stored before the change, as the product was last recalculated.
+        costs.RecalcProductCost(true);
+        ASSERT_TRUE(page.editor().partLines().locate("lineid", line));
+
+        c.change(page);
+        const auto stored = [&] {
+            return std::pair{
+                value("select zong from bombiao where id=:id", {{"id", id}}).toDouble(),
+                value("select jingchengben from bomyanse where id=:id", {{"id", id}}).toDouble()};
+        };
+        const auto [base, variant] = stored();
+        costs.RecalcProductCost(true);
+        const auto [baseAgain, variantAgain] = stored();
+        EXPECT_NEAR(base, baseAgain, 0.005);
+        EXPECT_NEAR(variant, variantAgain, 0.005) << "the variant not shown";
+        EXPECT_NE(value("select danjia from pjyyb where lineid=:l", {{"l", line}}).toDouble() *
+                      value("select shul from pjyyb where lineid=:l", {{"l", line}}).toDouble(),
+                  0.92)
+            << "the change moved the line's cost";
+    }
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QTest>
 
 #include "ConversionError.h"
 #include "CostFormulas.h"
@@ -431,3 +432,31 @@ TEST_F(ProductsPageTest, DeletingAllListedProductsShowsItsProgress) {
     EXPECT_EQ(responder.progresses().first().text, "已删除3个，共3个");
     EXPECT_TRUE(responder.progresses().first().finished);
 }
+
+namespace {
+
+// The page shown again reads the list again: what the user typed into the shown product stays, and
+// the user hears that another workstation saved the product meanwhile; the save then is refused.
+TEST_F(ProductsPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
+    addProduct("A1");
+    show("A1");
+    auto* name = page.findChild<QLineEdit*>("Edit70");
+    name->clear();
+    QTest::keyClicks(name, "typed");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update bombiao set sming='from-copy2' where cpbh='A1'");
+
+    page.ActivateProductsPage();
+    page.showCurrentProduct();
+    EXPECT_EQ(name->text(), "typed");
+    EXPECT_TRUE(lastNotice().contains("产品 A1 已被其他工作站修改")) << lastNotice().toStdString();
+
+    responder.onMessage("是否重新读取？", ui::Button::No);
+    page.saveCommand();
+    EXPECT_EQ(value("select mingc || '/' || sming from bombiao where cpbh='A1'").toString(),
+              "名A1/from-copy2");
+    EXPECT_EQ(name->text(), "typed") << "answered No: the typing stays";
+}
+
+} // namespace

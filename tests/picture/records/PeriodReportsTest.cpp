@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QToolTip>
+
 #include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -301,6 +304,19 @@ TEST_F(TimeOptionTest, TypedPartCodeReplacesTheStockRowsCode) {
     const QStringList lines = written();
     ASSERT_EQ(rows(lines).size(), 1);
     EXPECT_TRUE(rows(lines)[0].contains("<td>R003</td>"));
+}
+
+// The code takes what the records' code column holds and says so; a code of that length lists.
+TEST_F(TimeOptionTest, AnOverLongCodeIsRefusedAsItIsTyped) {
+    db::Transaction transaction(database);
+    PeriodChoiceDialog window(transaction, PeriodChoiceDialog::Kind::Receipts, March5);
+    auto* code = window.findChild<QLineEdit*>("Edit1");
+    QTest::keyClicks(code, QString(300, QChar('X')));
+    EXPECT_EQ(code->text(), QString(18, QChar('X')));
+    EXPECT_EQ(QToolTip::text(), "编号最多允许18个字符，一个汉字算两个字符。");
+    window.findChild<QPushButton*>("Button3")->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(recorder.documents().size(), 1);
 }
 
 TEST_F(TimeOptionTest, FailedWriteOpensNothing) {

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QMenuBar>
 
+#include "Attachment.h"
 #include "Dataset.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "picture/app/MainWindowLogin.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/settings/SettingsLoader.h"
@@ -148,6 +151,59 @@ TEST_F(ReportMenusTest, ProgramsAndDocumentsStartFromTheMenus) {
     settle();
     EXPECT_EQ(recorder.programs().last().path, home() + "ordermgr");
     EXPECT_FALSE(form->isVisible());
+}
+
+// A program that is not there (the update and fault report programs of an office that has none)
+// is said, naming what it was for.
+TEST_F(ReportMenusTest, AProgramThatCannotStartIsSaid) {
+    logInAsAdministrator();
+    recorder.setStartsSucceed(false);
+    responder.onMessage("程序不存在或无法启动", ui::Button::Ok);
+    const struct {
+        const char* entry;
+        const char* what;
+    } rows[] = {{"N76", "在线升级"}, {"N48", "问题反馈"}, {"N53", "留言"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entry);
+        const int before = responder.shown().size();
+        entry(row.entry)->trigger();
+        settle();
+        ASSERT_EQ(responder.shown().size(), before + 1);
+        const QString said = responder.shown().last().request.text;
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(row.what) + "程序不存在或无法启动"))
+            << said.toStdString();
+    }
+}
+
+// A workstation without templates stores nothing: the templates of the office stay.
+TEST_F(ReportMenusTest, AnUploadWithoutTemplatesIsRefusedAndKeepsTheStoredOnes) {
+    logInAsAdministrator();
+    QDir(home() + "fr3_files").removeRecursively();
+    form->data->openPictureDatabase();
+    {
+        db::Transaction t(form->data->IBDatabase2);
+        t.run(
+            [&] {
+                db::Statement s(t, "insert into tupianb(bianh,tupian) values('fr3$入库单',:b)");
+                s.setParam("b", QByteArray("<TfrxReport/>"));
+                s.execute();
+            },
+            db::Transaction::End::Commit);
+    }
+    responder.onMessage("确定保存报表到服务器", ui::Button::Yes).onMessage("上传失败", ui::Button::Ok);
+    entry("N170")->trigger();
+    settle();
+    EXPECT_TRUE(responder.wasShown("没有报表文件"));
+    EXPECT_FALSE(responder.wasShown("上传成功"));
+    db::Transaction t(form->data->IBDatabase2, db::Transaction::Mode::ReadOnly);
+    const int stored = t.run(
+        [&] {
+            db::Statement s(t, "select count(*) from tupianb where bianh like 'fr3$%'");
+            s.execute();
+            return s.next() ? s.value(0).toInt() : -1;
+        },
+        db::Transaction::End::Commit);
+    EXPECT_EQ(stored, 1);
 }
 
 TEST_F(ReportMenusTest, TemplatesGoToTheServerAndComeBack) {

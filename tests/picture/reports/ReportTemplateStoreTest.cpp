@@ -78,8 +78,9 @@ TEST_F(ReportTemplateStoreTest, ListsTemplatesByExtensionWithoutRegardToCase) {
     EXPECT_EQ(ReportTemplateStore::keyOf(folder + "/出库单.FR3"), "fr3$出库单");
 }
 
-TEST_F(ReportTemplateStoreTest, UploadReplacesTheStoredTemplatesAndRestoreWritesThemBack) {
+TEST_F(ReportTemplateStoreTest, UploadReplacesWhatItBringsAndRestoreWritesThemBack) {
     storeRow("fr3$旧报表", "old");
+    storeRow("fr3$入库单", "stored before");
     storeRow("P1", "a part's picture");
     write(folder + "/入库单.fr3", "<xml>入库</xml>");
     write(folder + "/出库单.fr3", "<xml>出库</xml>");
@@ -88,21 +89,36 @@ TEST_F(ReportTemplateStoreTest, UploadReplacesTheStoredTemplatesAndRestoreWrites
     EXPECT_TRUE(uploaded.stored) << uploaded.failure.toStdString();
     EXPECT_EQ(uploaded.count, 2);
     EXPECT_EQ(stored(), QStringList({"P1=a part's picture", "fr3$入库单=<xml>入库</xml>",
-                                     "fr3$出库单=<xml>出库</xml>"}));
+                                     "fr3$出库单=<xml>出库</xml>", "fr3$旧报表=old"}));
 
     // Another workstation: a changed local copy is replaced, a missing one comes back.
     write(folder + "/入库单.fr3", "changed here");
     QFile::remove(folder + "/出库单.fr3");
     const ReportTemplateStore::RestoreResult restored = store.restore(folder);
-    EXPECT_EQ(restored.written, 2);
+    EXPECT_EQ(restored.written, 3);
     EXPECT_TRUE(restored.skipped.isEmpty() && restored.failed.isEmpty());
     EXPECT_EQ(read(folder + "/入库单.fr3"), "<xml>入库</xml>");
     EXPECT_EQ(read(folder + "/出库单.fr3"), "<xml>出库</xml>");
 
     // Into a folder that is not there yet.
     const QString fresh = office.path("elsewhere/fr3_files");
-    EXPECT_EQ(store.restore(fresh).written, 2);
+    EXPECT_EQ(store.restore(fresh).written, 3);
     EXPECT_EQ(read(fresh + "/入库单.fr3"), "<xml>入库</xml>");
+}
+
+// A workstation without templates (no folder, an empty one, other files only) stores nothing.
+TEST_F(ReportTemplateStoreTest, AnUploadWithoutTemplatesIsRefused) {
+    storeRow("fr3$入库单", "stored");
+    const QString missing = office.path("no-such-folder");
+    write(folder + "/notes.txt", "not a template");
+    for (const QString& from : {missing, folder}) {
+        SCOPED_TRACE(from.toStdString());
+        const ReportTemplateStore::UploadResult result = store.upload(from);
+        EXPECT_FALSE(result.stored);
+        EXPECT_EQ(result.count, 0);
+        EXPECT_TRUE(result.failure.contains(QStringLiteral("没有报表文件"))) << result.failure.toStdString();
+        EXPECT_EQ(stored(), QStringList{"fr3$入库单=stored"});
+    }
 }
 
 TEST_F(ReportTemplateStoreTest, AFailingUploadKeepsTheStoredSetAndNamesTheFile) {

@@ -197,10 +197,17 @@ TEST_F(SearchWindowTest, FailedSearchSaysWhatIsWrong) {
         {"ZHUANSE", "=", "三个", "三个"},
         {"ZHUANSE", "=>", "3", "条件“=>”无效"},
     };
+    addProduct("D2", "乙", 4);
+    addProduct("E1", "丙", 5);
+    // The page's list, a query with a parameter, standing on its second row.
+    list.setSql("select * from bombiao where cpbh starting with :p order by cpbh");
+    list.setParam("p", "D");
+    list.open();
+    list.moveTo(1);
+    window.SearchDataset = &list;
+    window.SearchTable = "bombiao";
     for (const auto& c : cases) {
-        // A failed search leaves the list closed; each case starts on the open list.
         notices.clear();
-        target("bombiao", "select * from bombiao");
         column(c.field, false, "");
         window.findChild<QComboBox*>("ComboBox1")->setCurrentText(QString::fromUtf8(c.op));
         window.findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8(c.value));
@@ -210,6 +217,10 @@ TEST_F(SearchWindowTest, FailedSearchSaysWhatIsWrong) {
         EXPECT_NE(notices.first(), FailedText) << c.value;
         EXPECT_TRUE(notices.first().contains(QString::fromUtf8(c.says))) << notices.first().toStdString();
         EXPECT_FALSE(window.failed());
+        // The list the page showed stays, on its row.
+        ASSERT_TRUE(list.isOpen()) << c.value;
+        EXPECT_EQ(listed("CPBH"), QStringList({"D1", "D2"}));
+        EXPECT_EQ(list.currentRow(), 1);
     }
 }
 

@@ -143,3 +143,54 @@ TEST_F(CompanyInfoPanelTest, RemoteStartSavesOnlyWhatWasLoaded) {
 }
 
 } // namespace
+
+namespace {
+
+// Two workstations show the group; the other one saves first. A save writes only the rows its user
+// changed, so the other's rows stay; a row both changed is refused with the question, and a reload
+// of the settings leaves what the user typed.
+TEST_F(CompanyInfoPanelTest, SaveFromAGroupShownBeforeAnotherSaveWritesOnlyItsChanges) {
+    struct Case {
+        const char* what;
+        Values others;   // what the other workstation saves
+        Values mine;     // what this one types and saves after it
+        bool saved;      // this save went through
+        Values expected; // stored afterwards
+    };
+    const Case cases[] = {
+        {"other rows",
+         {{"ydong", "13900000000"}},
+         {{"dianha", "0579-2"}},
+         true,
+         {{"ydong", "13900000000"}, {"dianha", "0579-2"}}},
+        {"the same row", {{"dianha", "0579-1"}}, {{"dianha", "0579-2"}}, false, {{"dianha", "0579-1"}}},
+        {"a rate and an address",
+         {{"gsdz", "福田路"}},
+         {{"guanlifei", "8"}},
+         true,
+         {{"gsdz", "福田路"}, {"guanlifei", "8"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsql::exec(current.data->IBTransaction1, "delete from fuzuxinxi");
+        Page mine = openPage();
+        Page other = openPage();
+        type(*other.panel, c.others);
+        ASSERT_TRUE(other.panel->saveCompanyInfo());
+        // A later load (another page shown) reads the other's rows; the typing stays.
+        type(*mine.panel, c.mine);
+        mine.start.loader->LoadCompanyInfo();
+        mine.start.loader->LoadProductSettings();
+        for (const auto& [name, text] : c.mine)
+            EXPECT_EQ(qobject_cast<QLineEdit*>(mine.panel->field(name))->text(), text);
+
+        ui::Responder answers;
+        answers.onMessage("已被其他工作站修改", ui::Button::No);
+        EXPECT_EQ(mine.panel->saveCompanyInfo(), c.saved);
+        EXPECT_EQ(answers.wasShown("是否重新读取？"), !c.saved);
+        for (const auto& [name, text] : c.expected)
+            EXPECT_EQ(current.loader->store().ReadFuzuText(name), text) << name.toStdString();
+    }
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #include <QDateEdit>
 #include <QLabel>
+#include <QTest>
 
 #include "../materials/MaterialsFixture.h"
 #include "picture/settings/SettingsLoader.h"
@@ -219,6 +220,94 @@ TEST_F(SuppliersPageTest, PickerEntriesByCodeWithoutTrailingBlanks) {
     ASSERT_TRUE(form->Settings);
     form->Settings->LoadWarehouseLookups();
     EXPECT_EQ(form->Settings->SupplierEntries, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Parts and suppliers are saved field by field: a save from a form shown before another
+// workstation's save writes only what its user changed, and is refused where both changed one
+// field; a save or delete of a record deleted meanwhile writes nothing. Each case through the
+// page's commands, the other workstation on a connection of its own.
+TEST_F(SuppliersPageTest, SavesFromAStaleFormWriteOnlyTheirChangesAndNothingOverADeletedRecord) {
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        int field;           // the page's control the user types into: 0 part name, 1 supplier contact
+        const char* command; // the menu entry: save or delete current
+        const char* box;     // the box the user reads, empty for none
+        const char* check;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"part: another column changed", "update ljxinxib set bzu='from-copy2'", 0, SaveEntry, "",
+         "select ljmc || '/' || bzu from ljxinxib", "我的名称/from-copy2"},
+        {"part: the same column changed", "update ljxinxib set ljmc='from-copy2'", 0, SaveEntry,
+         "配件 A1 已被其他工作站修改。本次保存没有写入任何数据。", "select ljmc from ljxinxib", "from-copy2"},
+        {"part: deleted, saved", "delete from ljxinxib", 0, SaveEntry, "配件 A1 已被其他工作站删除。",
+         "select count(*) from ljxinxib", "0"},
+        {"part: deleted, deleted", "delete from ljxinxib", 0, DeleteCurrentEntry,
+         "配件 A1 已被其他工作站删除。", "select count(*) from ljxinxib", "0"},
+        {"supplier: another column changed", "update gysbiao set gysgsm='from-copy2'", 1, SaveEntry, "",
+         "select gysxm || '/' || gysgsm from gysbiao", "我的名称/from-copy2"},
+        {"supplier: the same column changed", "update gysbiao set gysxm='from-copy2'", 1, SaveEntry,
+         "供应商 G1 已被其他工作站修改。本次保存没有写入任何数据。", "select gysxm from gysbiao",
+         "from-copy2"},
+        {"supplier: deleted, saved", "delete from gysbiao", 1, SaveEntry, "供应商 G1 已被其他工作站删除。",
+         "select count(*) from gysbiao", "0"},
+        {"supplier: deleted, deleted", "delete from gysbiao", 1, DeleteCurrentEntry,
+         "供应商 G1 已被其他工作站删除。", "select count(*) from gysbiao", "0"},
+    };
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from ljxinxib");
+        exec("delete from gysbiao");
+        ui::Responder answers;
+        answers.onMessage("真的要删除", ui::Button::Yes).onMessage("您真的要删除吗", ui::Button::Yes);
+        if (*c.box)
+            answers.onMessage(QString::fromUtf8(c.box),
+                              c.command == SaveEntry ? ui::Button::No : ui::Button::Ok);
+        const bool part = c.field == 0;
+        if (part) {
+            addPart("A1");
+            showPart("A1");
+            control<QLineEdit>(parts, "Edit45")->setText("我的名称");
+        } else {
+            addSupplier("G1", "甲公司");
+            showSupplier("G1");
+            control<QLineEdit>(suppliers, "Edit90")->setText("我的名称");
+        }
+        testsql::exec(other.IBTransaction1, QString::fromUtf8(c.elsewhere));
+        notices.clear();
+        choose(c.command, part ? 7 : 6, c.command == SaveEntry ? 2 : (part ? 2 : 3));
+        EXPECT_EQ(text(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
+        if (*c.box) {
+            EXPECT_TRUE(answers.wasShown(QString::fromUtf8(c.box)));
+            EXPECT_NE(notice(), "保存成功！");
+        }
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+    }
+}
+
+// The page shown again reads the supplier again: what the user typed stays, and the user hears that
+// another workstation saved the supplier meanwhile.
+TEST_F(SuppliersPageTest, ReadingTheListAgainKeepsWhatTheUserTyped) {
+    addSupplier("G1", "甲公司");
+    showSupplier("G1");
+    auto* contact = control<QLineEdit>(suppliers, "Edit90");
+    QTest::keyClicks(contact, "typed");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "update gysbiao set gysgsm='from-copy2'");
+
+    suppliers.ActivateSuppliersPage();
+    EXPECT_EQ(contact->text(), "typed");
+    EXPECT_TRUE(notice().contains("供应商 G1 已被其他工作站修改")) << notice().toStdString();
+    choose(SaveEntry, 6, 2);
+    EXPECT_EQ(text("select gysxm || '/' || gysgsm from gysbiao"), "typed/from-copy2");
 }
 
 } // namespace

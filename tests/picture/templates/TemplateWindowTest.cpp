@@ -141,6 +141,81 @@ TEST_F(TemplateWindowTest, ModifySaveUpdatesKnownLinesAddsNewOnesAndDeletesGoWho
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }
 
+// Another workstation changed the shown template before this one saved or deleted: only the lines
+// this user changed are written, each while it still holds what was shown; a template or line
+// gone meanwhile is not written again, and no line is ever stored without its template.
+TEST_F(TemplateWindowTest, SavesAndDeletesFromAStaleWindow) {
+    struct Case {
+        const char* what;
+        const char* elsewhere;
+        const char* button;   // Button1 save, Button2 delete the template, Button3 delete the line B2
+        QString quantityOfB2; // typed before the save
+        const char* box;      // the conflict the user reads, empty for none
+        QStringList stored;   // the template's lines afterwards
+    };
+    const Case cases[] = {
+        {"another line changed",
+         "update MUBANMINGXI set SL=9 where CPBH='A1'",
+         "Button1",
+         "7",
+         "",
+         {"A1|9", "B2|7"}},
+        {"the same line changed",
+         "update MUBANMINGXI set SL=9 where CPBH='B2'",
+         "Button1",
+         "7",
+         "模板 套装 的产品 B2 已被其他工作站修改。",
+         {"A1|2", "B2|9"}},
+        {"the line deleted",
+         "delete from MUBANMINGXI where CPBH='B2'",
+         "Button1",
+         "7",
+         "模板 套装 的产品 B2 已被其他工作站删除。",
+         {"A1|2"}},
+        {"the template deleted, saved",
+         "delete from MUBAN",
+         "Button1",
+         "7",
+         "模板 套装 已被其他工作站删除。",
+         {"A1|2", "B2|5"}},
+        {"the template deleted, deleted",
+         "delete from MUBAN",
+         "Button2",
+         "5",
+         "模板 套装 已被其他工作站删除。",
+         {"A1|2", "B2|5"}},
+        {"the line deleted, deleted",
+         "delete from MUBANMINGXI where CPBH='B2'",
+         "Button3",
+         "5",
+         "模板的产品 B2 已被其他工作站删除。",
+         {"A1|2"}},
+    };
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from MUBANMINGXI");
+        exec("delete from MUBAN");
+        const int id = store->addTemplate({"套装", "", "", ""}, {{"A1", 2}, {"B2", 5}});
+        window->showNewest();
+        list().locate("id", id);
+        clickListRow(list().currentRow());
+        ui::Responder answers;
+        answers.onMessage("是否", ui::Button::Yes).once();
+        if (*c.box)
+            answers.onMessage(QString::fromUtf8(c.box), ui::Button::No);
+        testsql::exec(other.IBTransaction1, QString::fromUtf8(c.elsewhere));
+        lineGrid()->setCell(1, 2, c.quantityOfB2);
+        ASSERT_TRUE(lineGrid()->selectCell(0, 2));
+        click(c.button);
+        EXPECT_EQ(storedLines(id), c.stored);
+        if (*c.box)
+            EXPECT_TRUE(answers.wasShown(QString::fromUtf8(c.box)));
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+    }
+}
+
 TEST_F(TemplateWindowTest, TheListShowsTheTenNewestAllOrWhatTheSearchFinds) {
     for (int i = 1; i <= 12; ++i)
         exec("insert into MUBAN(ID,MBMC,JLSJ) values(:id,:name,:t)",

@@ -227,6 +227,30 @@ TEST_F(PartsIssueTest, FailureInsideAnItemUndoesThatItemOnly) {
     EXPECT_EQ(count("select count(*) from ckckb"), 1);
 }
 
+// An issue takes its number with its first booked item: an issue refused whole, or failing in its
+// first item, uses none, and the items of one issue share theirs.
+TEST_F(PartsIssueTest, AnIssueTakesItsNumberWhenItBooksItsFirstItem) {
+    stock(database, 1, "P1", "", 5, 0);
+    stock(database, 2, "P2", "", 1, 0);
+    stock(database, 3, "BAD", "", 5, 0);
+    exec(database, "create exception issue_refused 'refused'");
+    exec(database, "create trigger ckckb_refuse for ckckb active after insert position 0 as begin "
+                   "if (new.ckcpbh = 'BAD') then exception issue_refused; end");
+    IssueHeader unnumbered = header();
+    unnumbered.number.clear();
+
+    EXPECT_EQ(issue.issueAll(unnumbered, parseStockOutItems(QStringLiteral("P2;^3@"))).number, QString());
+    EXPECT_EQ(issue.issueAll(unnumbered, parseStockOutItems(QStringLiteral("BAD;^1@"))).number, QString());
+    const IssueSummary first =
+        issue.issueAll(unnumbered, parseStockOutItems(QStringLiteral("P2;^3@P1;^1@P2;^1@")));
+    EXPECT_EQ(first.booked, 2);
+    EXPECT_EQ(first.number, "202603050001");
+    EXPECT_EQ(count("select count(*) from ckckb where ckdh='202603050001'"), 2);
+    EXPECT_EQ(issue.issueAll(unnumbered, parseStockOutItems(QStringLiteral("P1;^1@"))).number,
+              "202603050002");
+    EXPECT_EQ(count("select count(*) from ckckb"), 3);
+}
+
 TEST_F(PartsIssueTest, IssueNumbersOfADayStartAfterItsIssues) {
     const QDate day(2026, 3, 5);
     EXPECT_EQ(issue.drawIssueNumber(day), "202603050001");

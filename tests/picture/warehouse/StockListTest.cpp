@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include "Attachment.h"
+#include "BoxPrompts.h"
 #include "DataGrid.h"
 #include "ImageBytes.h"
 #include "PageControls.h"
@@ -20,7 +21,6 @@
 #include "TestOffice.h"
 #include "TestSql.h"
 #include "Transaction.h"
-#include "BoxPrompts.h"
 #include "picture/common/NoticeBox.h"
 #include "picture/core/CatalogueDataModule.h"
 #include "picture/pictures/CachedPictures.h"
@@ -342,6 +342,27 @@ TEST_F(StockListTest, ScrollingAsksThePictureDatabaseOncePerCode) {
     EXPECT_EQ(page.stockPictureFile(QStringLiteral("C3  ")), picturecache::cacheFile("C3"));
     EXPECT_TRUE(page.stockPictureFile(QStringLiteral("C4")).isEmpty());
     EXPECT_EQ(page.stockPictures()->queries(), Codes) << "the double-click asks nothing again";
+}
+
+// A picture stored after its row was first drawn shows once the list is read again.
+TEST_F(StockListTest, APictureStoredLaterShowsWhenTheListIsReadAgain) {
+    exec("insert into ljckb(pjbh,shul,rksj,ckh) values('C1',1,current_date,'甲')");
+    data.IBTransaction1.commit();
+    control<QCheckBox>(page, "CheckBox17")->setChecked(false);
+    page.ActivateWarehousePage();
+    ASSERT_EQ(page.stockList().rowCount(), 1);
+    EXPECT_TRUE(page.stockPictureFile(QStringLiteral("C1")).isEmpty());
+
+    db::Attachment pictures;
+    pictures.open(office.pictureParams());
+    db::Transaction transaction(pictures);
+    db::Statement insert(transaction, "insert into tupianb(bianh,tupian) values('C1',:p)");
+    insert.setParam("p", imageBytes(QSize(40, 40), Qt::darkGreen, "JPEG"));
+    insert.execute();
+    transaction.commit();
+
+    page.stockList().refresh();
+    EXPECT_EQ(page.stockPictureFile(QStringLiteral("C1")), picturecache::cacheFile("C1"));
 }
 
 } // namespace

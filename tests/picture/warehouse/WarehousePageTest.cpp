@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "Dataset.h"
 #include "PageControls.h"
@@ -14,8 +15,8 @@
 #include "Responder.h"
 #include "TestOffice.h"
 #include "TestSql.h"
-#include "picture/core/CatalogueDataModule.h"
 #include "picture/common/NoticeBox.h"
+#include "picture/core/CatalogueDataModule.h"
 #include "picture/warehouse/ReceiptEntryGrid.h"
 #include "picture/warehouse/WarehousePage.h"
 
@@ -194,6 +195,45 @@ TEST_F(WarehousePageTest, RefusalsBookNothing) {
     }
     // The last case leaves the supplier label red.
     EXPECT_TRUE(control<QLabel>(page, "SupplierLabel")->styleSheet().contains("red"));
+}
+
+// The applicant and the remarks take no more than their columns hold (GBK bytes, a Chinese
+// character never cut in two) and say so; an applicant set longer from elsewhere stops the issue
+// before anything is booked.
+TEST_F(WarehousePageTest, OverLongInputIsRefusedAsItIsTyped) {
+    auto* applicant = control<QComboBox>(page, "ComboBox17")->lineEdit();
+    const struct {
+        QLineEdit* edit;
+        const char* field;
+        int bytes;
+    } edits[] = {{applicant, "申领人", 18},
+                 {control<QLineEdit>(page, "Edit120"), "入库备注", 48},
+                 {control<QLineEdit>(page, "Edit121"), "出库备注", 48}};
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.field);
+        const QString said = QStringLiteral("%1最多允许%2个字符，一个汉字算两个字符。")
+                                 .arg(QString::fromUtf8(e.field))
+                                 .arg(e.bytes);
+        e.edit->clear();
+        NoticeBox::instance()->ShowNotice(QString());
+        QTest::keyClicks(e.edit, QString(e.bytes + 5, QChar('A')));
+        EXPECT_EQ(e.edit->text(), QString(e.bytes, QChar('A')));
+        EXPECT_EQ(notice(), said);
+
+        e.edit->setText(QStringLiteral("A"));
+        e.edit->end(false);
+        for (int i = 0; i < e.bytes; ++i) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("链"));
+            QCoreApplication::sendEvent(e.edit, &commit);
+        }
+        EXPECT_EQ(e.edit->text(), 'A' + QString((e.bytes - 1) / 2, QChar(u'链')));
+    }
+
+    control<QComboBox>(page, "ComboBox17")->setEditText(QString(19, QChar('B')));
+    EXPECT_FALSE(page.issueItems());
+    EXPECT_TRUE(notice().startsWith(QStringLiteral("申领人最多允许18个字符"))) << notice().toStdString();
+    EXPECT_EQ(value("select count(*) from ckckb"), 0);
 }
 
 TEST_F(WarehousePageTest, EntryRowsFromThePartMaster) {

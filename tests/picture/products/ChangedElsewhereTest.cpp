@@ -1,0 +1,137 @@
+#include <functional>
+
+#include "ProductsFixture.h"
+#include "RecordConflict.h"
+#include "Statement.h"
+#include "picture/products/BomLineStore.h"
+#include "picture/products/ProductStore.h"
+#include "picture/products/VariantStore.h"
+
+using namespace picture;
+
+namespace {
+
+// Two workstations on one office: this one showed product A1 (its row, a part line, a process
+// line and a variant) before the other one changed or deleted something of it.
+class ChangedElsewhereTest : public ProductsFixture {
+public:
+    void SetUp() override {
+        ProductsFixture::SetUp();
+        other.connectMain(office.mainParams());
+        other.connectPicture(office.pictureParams());
+    }
+    void otherExec(const QString& sql) { testsql::exec(other.IBTransaction1, sql); }
+    QString text(const QString& sql) { return value(sql).toString().trimmed(); }
+
+    // The header as the products page loaded it.
+    db::LoadedRecord loaded(const QString& code) {
+        db::Statement row(data.IBTransaction1, "select * from bombiao where cpbh=:c");
+        row.setParam("c", code);
+        row.execute();
+        EXPECT_TRUE(row.next());
+        return db::LoadedRecord::fromRow(row, ProductStore::comparedColumns());
+    }
+
+    CatalogueDataModule other;
+    ProductStore products{data.IBTransaction1, data};
+    BomLineStore lines{data.IBTransaction1};
+    VariantStore variants{data.IBTransaction1};
+};
+
+TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) {
+    using Kind = db::RecordConflict::Kind;
+    struct Case {
+        const char* what;
+        const char* elsewhere; // what the other workstation committed after A1 was shown
+        // This workstation's write from what it showed; the lines and variant by their keys.
+        std::function<void(ChangedElsewhereTest&, int partLine, int processLine)> write;
+        std::optional<Kind> conflict; // none: the write goes through
+        const char* record;           // named in the conflict
+        const char* check;            // a query of one row ...
+        const char* expected;         // ... and what it must give afterwards
+    };
+    const auto saveName = [](ChangedElsewhereTest& t, int, int) {
+        const db::LoadedRecord shown = t.loaded("A1");
+        ProductRecord p = *t.products.product("A1");
+        p.mingc = "新名称";
+        // The form was shown before the other save: its remark is the old one.
+        p.sming = shown.value("sming").toString();
+        t.otherExec("update bombiao set sming='from-copy2' where cpbh='A1'");
+        t.products.updateProduct("A1", p, shown);
+    };
+    const Case cases[] = {
+        {"header save after another's remark", "", saveName, Kind::Changed, "产品 A1",
+         "select mingc || '/' || sming from bombiao where cpbh='A1'", "名A1/from-copy2"},
+        {"header save of a product not changed meanwhile", "",
+         [](ChangedElsewhereTest& t, int, int) {
+             ProductRecord p = *t.products.product("A1");
+             p.mingc = "新名称";
+             t.products.updateProduct("A1", p, t.loaded("A1"));
+         },
+         std::nullopt, "", "select mingc from bombiao where cpbh='A1'", "新名称"},
+        {"header save of a deleted product", "delete from bombiao where cpbh='A1'",
+         [](ChangedElsewhereTest& t, int, int) {
+             ProductRecord p;
+             p.cpbh = "A1";
+             p.mingc = "新名称";
+             t.products.updateProduct("A1", p, db::LoadedRecord());
+         },
+         Kind::Deleted, "产品 A1", "select count(*) from bombiao", "0"},
+        {"delete of a deleted product", "delete from bombiao where cpbh='A1'",
+         [](ChangedElsewhereTest& t, int, int) { t.products.deleteProduct("A1"); }, Kind::Deleted, "产品 A1",
+         "select count(*) from pjyyb", "1"},
+        {"lock of a deleted product", "delete from bombiao where cpbh='A1'",
+         [](ChangedElsewhereTest& t, int, int) { t.products.setLocked("A1", true); }, Kind::Deleted,
+         "产品 A1", "select count(*) from bombiao", "0"},
+        {"quantity of a deleted part line", "delete from pjyyb",
+         [](ChangedElsewhereTest& t, int part, int) { t.lines.setQuantity(part, 3); }, Kind::Deleted,
+         "该配件行", "select count(*) from pjyyb", "0"},
+        {"strategy of a deleted part line", "delete from pjyyb",
+         [](ChangedElsewhereTest& t, int part, int) { t.lines.applyStrategy(part, "后进先出"); },
+         Kind::Deleted, "该配件行", "select count(*) from pjyyb", "0"},
+        {"delete of a deleted part line", "delete from pjyyb",
+         [](ChangedElsewhereTest& t, int part, int) { t.lines.deletePartLine(part); }, Kind::Deleted,
+         "该配件行", "select count(*) from pjyyb", "0"},
+        {"price of a deleted process line", "delete from gyyyb",
+         [](ChangedElsewhereTest& t, int, int process) { t.lines.setProcessPrice(process, 4); },
+         Kind::Deleted, "该工序行", "select count(*) from gyyyb", "0"},
+        {"an edit of a line writes its field only", "update pjyyb set msxx='其他'",
+         [](ChangedElsewhereTest& t, int part, int) { t.lines.setQuantity(part, 3); }, std::nullopt, "",
+         "select shul || '/' || msxx from pjyyb", "3/其他"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"bombiao", "pjyyb", "gyyyb", "bomyanse", "ljxinxib"})
+            exec(QStringLiteral("delete from %1").arg(table));
+        const int id = addProduct("A1");
+        addPart("P1", 1);
+        const int part = addPartLineRow(id, "A1", "P1", 1, 0, 1);
+        const int process = addProcessLineRow(id, "A1", "抛光", 2);
+        if (*c.elsewhere)
+            otherExec(QString::fromUtf8(c.elsewhere));
+        try {
+            c.write(*this, part, process);
+            EXPECT_FALSE(c.conflict) << "no conflict raised";
+        } catch (const db::RecordConflict& conflict) {
+            ASSERT_TRUE(c.conflict) << conflict.message().toStdString();
+            EXPECT_EQ(conflict.kind(), *c.conflict);
+            EXPECT_EQ(conflict.record(), QString::fromUtf8(c.record));
+        }
+        EXPECT_EQ(text(QString::fromUtf8(c.check)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST_F(ChangedElsewhereTest, VariantSaveFromAStaleFormWritesNothing) {
+    const int id = addProduct("A1");
+    const QStringList silver{"银色", "无漆", "默认效果"};
+    variants.insertVariant(id, silver, 0, "boss", "旧");
+    otherExec("update bomyanse set bzu='from-copy2'");
+    EXPECT_FALSE(variants.updateVariant(id, silver, {"黑色", "无漆", "默认效果"}, "我的",
+                                        QDateTime::currentDateTime(), "旧"));
+    EXPECT_EQ(text("select duse || '/' || bzu from bomyanse"), "银色/from-copy2");
+    EXPECT_TRUE(variants.updateVariant(id, silver, {"黑色", "无漆", "默认效果"}, "我的",
+                                       QDateTime::currentDateTime(), "from-copy2"));
+    EXPECT_EQ(text("select duse || '/' || bzu from bomyanse"), "黑色/我的");
+}
+
+} // namespace
