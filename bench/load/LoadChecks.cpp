@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "Attachment.h"
+#include "LoadForms.h"
 #include "Statement.h"
 #include "Transaction.h"
+#include "ordermgr/orderentry/OrderStore.h"
 #include "ordermgr/transfer/TransferStore.h"
 
 namespace load {
@@ -78,14 +80,15 @@ Check finishedStock(db::Transaction& transaction) {
         "from (select fb_cph as cph, fb_ckh as ckh from tb_cpzkb union select fb_cph, fb_ckh from tb_cpcrkb "
         "union select fb_cph, fb_ckh from tb_cpcckb) k");
     for (const QVariantList& row : found) {
-        const qint64 stock = row[2].toLongLong(), received = row[3].toLongLong(),
-                     issued = row[4].toLongLong();
+        // Quantities are decimals: compared in ten-thousandths, never cut to whole numbers.
+        const auto decimal = [](const QVariant& value) { return qRound64(value.toDouble() * 10000); };
+        const qint64 stock = decimal(row[2]), received = decimal(row[3]), issued = decimal(row[4]);
         if (stock != received - issued)
             note(check, QStringLiteral("%1 in %2: stock %3, receipts %4, issues %5")
                             .arg(text(row[0]), text(row[1]))
-                            .arg(stock)
-                            .arg(received)
-                            .arg(issued));
+                            .arg(row[2].toDouble())
+                            .arg(row[3].toDouble())
+                            .arg(row[4].toDouble()));
     }
     return check;
 }
@@ -280,6 +283,141 @@ Check commandsWhole(db::Transaction& transaction, const QList<Entry>& journal) {
     return check;
 }
 
+// The forms' commands of each record form one chain from the seed: every save or delete reported
+// done started from what the last one before it left (each save writes a mark of its own, so no two
+// of them leave the same), and what is stored is what the last one left. Two done commands from
+// the same shown record are a save over a record changed since it was shown; a stored value that
+// no journal wrote, or one that a later done command replaced, was written behind the journals'
+// back; a record gone whose last save is still open was deleted under a save reported done.
+Check recordChains(db::Transaction& transaction, const QList<Entry>& journal) {
+    Check check{QStringLiteral("no save done over a record changed or deleted since it was shown")};
+    struct Chain {
+        QHash<QString, QString> madeBy;  // state to the command that left it
+        QHash<QString, QString> takenBy; // state to the done command that started from it
+        bool deleted = false;
+    };
+    QHash<QString, Chain> chains;
+    for (const Entry& entry : journal) {
+        if (entry.record().isEmpty() || !entry.done())
+            continue;
+        Chain& chain = chains[entry.record()];
+        const QString tag = entry.tag();
+        const bool made = entry.kind() == kind::RecordSeed || entry.kind() == kind::CustomerNew ||
+                          entry.kind() == kind::ViewNew;
+        if (!made) {
+            const QString from = entry.loaded();
+            if (chain.takenBy.contains(from))
+                note(check, QStringLiteral("%1: %2 and %3 were both done from what it showed as '%4'")
+                                .arg(entry.record(), chain.takenBy.value(from), tag, from));
+            chain.takenBy.insert(from, tag);
+        }
+        if (entry.kind() == kind::CustomerDelete || entry.kind() == kind::ViewDelete)
+            chain.deleted = true;
+        else
+            chain.madeBy.insert(entry.written(), tag);
+    }
+    const QHash<QString, QString> stored = records::stored(transaction);
+    for (auto it = chains.cbegin(); it != chains.cend(); ++it) {
+        const Chain& chain = it.value();
+        for (auto taken = chain.takenBy.cbegin(); taken != chain.takenBy.cend(); ++taken)
+            if (!chain.madeBy.contains(taken.key()))
+                note(check, QStringLiteral("%1: %2 was done from '%3', which no command left")
+                                .arg(it.key(), taken.value(), taken.key()));
+        QStringList open;
+        for (auto made = chain.madeBy.cbegin(); made != chain.madeBy.cend(); ++made)
+            if (!chain.takenBy.contains(made.key()))
+                open << made.value();
+        if (!stored.contains(it.key())) {
+            if (!open.isEmpty())
+                note(check, QStringLiteral("%1 is gone, yet %2 saved it last and nothing done deleted that")
+                                .arg(it.key(), open.join(',')));
+            continue;
+        }
+        const QString now = stored.value(it.key());
+        if (!chain.madeBy.contains(now))
+            note(check, QStringLiteral("%1 holds '%2', which no journal wrote").arg(it.key(), now));
+        else if (chain.takenBy.contains(now))
+            note(check, QStringLiteral("%1 holds '%2' of %3 again, after %4 was done from it")
+                            .arg(it.key(), now, chain.madeBy.value(now), chain.takenBy.value(now)));
+        else if (open.size() > 1)
+            note(check, QStringLiteral("%1: saves %2 were all done and none from another")
+                            .arg(it.key(), open.join(',')));
+    }
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (!chains.contains(it.key()))
+            note(check, QStringLiteral("%1 holds '%2', which no journal wrote").arg(it.key(), it.value()));
+    return check;
+}
+
+// The simplified view's lines withhold their quantities in blanks of their parts: what each part's
+// stock records withhold is what the view's lines of that part hold, so that no reservation
+// outlives its line or misses it.
+Check reservationsMatchLines(db::Transaction& transaction) {
+    Check check{QStringLiteral("reservations equal the view's lines, none without its line")};
+    for (const QString& part : records::viewParts()) {
+        const auto found =
+            rows(transaction,
+                 QStringLiteral(
+                     "select coalesce((select sum(coalesce(beiyong5, 0) + coalesce(beiyong6, 0)) from ljckb "
+                     "where pjbh = '%1'), 0), coalesce((select sum(cpmc) from orderdtltable where cpid = "
+                     "'%1' and id in ('%2')), 0) from rdb$database")
+                     .arg(part, records::viewOrders().join("','")));
+        const auto decimal = [](const QVariant& value) { return qRound64(value.toDouble() * 10000); };
+        if (!found.isEmpty() && decimal(found[0][0]) != decimal(found[0][1]))
+            note(check, QStringLiteral("%1: %2 withheld, the view's lines hold %3")
+                            .arg(part)
+                            .arg(found[0][0].toDouble())
+                            .arg(found[0][1].toDouble()));
+    }
+    return check;
+}
+
+// The state commands on the shared orders, each from a list shown before: an order is audited
+// only while confirmed; each confirmation reported done wrote one production message and found
+// the order unconfirmed, so that confirmations and their cancellations alternate, and so do
+// audits and theirs, ending in the state stored.
+Check sharedOrderStates(db::Transaction& transaction, const QList<Entry>& journal) {
+    Check check{
+        QStringLiteral("each state command done from a list shown before found the state it changes")};
+    QHash<QString, QHash<QString, int>> done;
+    for (const Entry& entry : journal)
+        if (!entry.shared().isEmpty() && entry.done())
+            ++done[entry.shared()][entry.kind()];
+    for (const QString& order : records::sharedOrders()) {
+        const auto stored = rows(
+            transaction, QStringLiteral("select odqr, odshname, (select count(*) from scinfo where scddh = "
+                                        "o.odid and sci = '订单已确认') from ordertable o where odid = '%1'")
+                             .arg(order));
+        if (stored.isEmpty())
+            continue;
+        const bool confirmed = ordermgr::OrderStore::isConfirmed(stored[0][0].toString());
+        const bool audited = text(stored[0][1]).startsWith(QStringLiteral("ADT"));
+        const QHash<QString, int>& counts = done.value(order);
+        if (audited && !confirmed)
+            note(check, QStringLiteral("%1 audited but not confirmed").arg(order));
+        const int confirms = counts.value(kind::StateConfirm),
+                  unconfirms = counts.value(kind::StateUnconfirm);
+        if (confirms - unconfirms != (confirmed ? 1 : 0))
+            note(check,
+                 QStringLiteral("%1 %2: %3 confirmations and %4 cancellations reported done")
+                     .arg(order, confirmed ? QStringLiteral("confirmed") : QStringLiteral("not confirmed"))
+                     .arg(confirms)
+                     .arg(unconfirms));
+        if (stored[0][2].toInt() != confirms)
+            note(check, QStringLiteral("%1: %2 confirmation messages for %3 confirmations")
+                            .arg(order)
+                            .arg(stored[0][2].toInt())
+                            .arg(confirms));
+        const int audits = counts.value(kind::StateAudit), unaudits = counts.value(kind::StateUnaudit);
+        if (audits - unaudits != (audited ? 1 : 0))
+            note(check, QStringLiteral("%1 %2: %3 audits and %4 cancellations reported done")
+                            .arg(order, audited ? QStringLiteral("audited") : QStringLiteral("not audited"))
+                            .arg(audits)
+                            .arg(unaudits));
+    }
+    return check;
+}
+
 Check noTransactionLeft(db::Transaction& transaction) {
     Check check{QStringLiteral("no transaction left open")};
     const auto found =
@@ -305,6 +443,9 @@ QList<Check> checkDatabase(db::Attachment& database, const QList<Entry>& journal
                         linesHaveHeaders(transaction),
                         statesAgreeWithTracking(transaction),
                         commandsWhole(transaction, journal),
+                        recordChains(transaction, journal),
+                        sharedOrderStates(transaction, journal),
+                        reservationsMatchLines(transaction),
                         noTransactionLeft(transaction)};
     transaction.commit();
     return checks;

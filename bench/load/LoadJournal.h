@@ -36,6 +36,19 @@ inline const QString StepCompleted = QStringLiteral("step-completed");
 inline const QString Shipped = QStringLiteral("shipped");
 inline const QString Paid = QStringLiteral("paid");
 inline const QString OrderEnded = QStringLiteral("order-ended");
+inline const QString RecordSeed = QStringLiteral("record-seed");
+inline const QString CustomerSave = QStringLiteral("customer-save");
+inline const QString CustomerDelete = QStringLiteral("customer-delete");
+inline const QString CustomerNew = QStringLiteral("customer-new");
+inline const QString CompanySave = QStringLiteral("company-save");
+inline const QString ProductSave = QStringLiteral("product-save");
+inline const QString ViewSave = QStringLiteral("view-save");
+inline const QString ViewNew = QStringLiteral("view-new");
+inline const QString ViewDelete = QStringLiteral("view-delete");
+inline const QString StateConfirm = QStringLiteral("state-confirm");
+inline const QString StateUnconfirm = QStringLiteral("state-unconfirm");
+inline const QString StateAudit = QStringLiteral("state-audit");
+inline const QString StateUnaudit = QStringLiteral("state-unaudit");
 inline const QString Summary = QStringLiteral("summary");
 } // namespace kind
 
@@ -55,6 +68,13 @@ struct Entry {
     QString state() const { return object.value("state").toString(); }
     QString text() const { return object.value("text").toString(); }
     double amount() const { return object.value("amount").toDouble(); }
+    // A form's command: the record ("family:key"), what the form showed (empty: no record) and
+    // what the save wrote (empty: the record deleted).
+    QString record() const { return object.value("record").toString(); }
+    QString loaded() const { return object.value("loaded").toString(); }
+    QString written() const { return object.value("written").toString(); }
+    // A state command on an order every workstation shares.
+    QString shared() const { return object.value("shared").toString(); }
     bool done() const { return outcome() == outcome::Done; }
 };
 

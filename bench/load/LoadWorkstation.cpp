@@ -10,6 +10,7 @@
 
 #include "DbError.h"
 #include "InfIni.h"
+#include "LoadForms.h"
 #include "LoadJournal.h"
 #include "PartsStock.h"
 #include "StockUnit.h"
@@ -40,8 +41,11 @@ struct OwnOrder {
 
 class Workstation {
 public:
-    Workstation(int index, OrderDataModule& data, JournalWriter& journal)
-        : index_(index), data_(data), journal_(journal), parts_(data.IBDatabase3ord),
+    Workstation(int index, OrderDataModule& data, JournalWriter& journal, const QStringList& forms)
+        : index_(index), data_(data), journal_(journal),
+          forms_(
+              data.IBTransaction3, journal, [this] { return nextTag(); }, forms),
+          formsOn_(!forms.isEmpty()), parts_(data.IBDatabase3ord),
           finished_(data.IBDatabase3ord, data.IBTransaction3, [&data] { return data.CurrentUserId(); }),
           orders_(data.IBTransaction3), lines_(data.IBTransaction3),
           transfers_(data.IBTransaction3, data.orderBook()),
@@ -50,6 +54,11 @@ public:
     void run(qint64 untilMsecs) {
         while (QDateTime::currentMSecsSinceEpoch() < untilMsecs) {
             ++commands_;
+            // Forms take a share of their own when they are on.
+            if (formsOn_ && random(4) == 0) {
+                forms_.step();
+                continue;
+            }
             const int pick = random(100);
             if (pick < 16)
                 partsReceipt(false);
@@ -400,9 +409,20 @@ private:
             break;
         }
         case OwnOrder::Paid: {
-            const bool done = orders_.end(order.number);
-            journal_.write(orderEntry(kind::OrderEnded, order, done));
-            if (done)
+            // Ending (取消订单) an order whose production is not stopped is refused by the rule,
+            // with nothing written: the order's road ends there either way.
+            bool done = false;
+            QString refusal;
+            try {
+                done = orders_.end(order.number);
+            } catch (const OrderRefused& refused) {
+                refusal = refused.message();
+            }
+            QJsonObject entry = orderEntry(kind::OrderEnded, order, done, refusal);
+            if (!refusal.isEmpty())
+                entry.insert("outcome", outcome::Refused);
+            journal_.write(entry);
+            if (done || !refusal.isEmpty())
                 order.stage = OwnOrder::Ended;
             break;
         }
@@ -414,6 +434,8 @@ private:
     int index_;
     OrderDataModule& data_;
     JournalWriter& journal_;
+    FormDesk forms_;
+    bool formsOn_;
     stock::PartsStock parts_;
     FinishedStore finished_;
     OrderStore orders_;
@@ -428,8 +450,8 @@ private:
 
 } // namespace
 
-int runWorkstation(int index, const db::ConnectionParams& main, qint64 untilMsecs,
-                   const QString& journalPath) {
+int runWorkstation(int index, const db::ConnectionParams& main, qint64 untilMsecs, const QString& journalPath,
+                   const QStringList& forms) {
     JournalWriter journal(journalPath);
     if (!journal.isOpen()) {
         qWarning("workstation %d: journal %s cannot be written", index, qPrintable(journalPath));
@@ -450,7 +472,7 @@ int runWorkstation(int index, const db::ConnectionParams& main, qint64 untilMsec
         qWarning("workstation %d: %s", index, qPrintable(data.lastConnectionError()));
         return 2;
     }
-    Workstation(index, data, journal).run(untilMsecs);
+    Workstation(index, data, journal, forms).run(untilMsecs);
     return 0;
 }
 

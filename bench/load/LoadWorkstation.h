@@ -19,7 +19,8 @@ struct SharedNames {
 
 // One workstation: runs the core commands at random until untilMsecs (epoch) and writes each
 // command's outcome to its journal. 0 when it ran to its end.
-int runWorkstation(int index, const db::ConnectionParams& main, qint64 untilMsecs,
-                   const QString& journalPath);
+// forms: the families of records (LoadForms.h) whose forms it opens and saves besides.
+int runWorkstation(int index, const db::ConnectionParams& main, qint64 untilMsecs, const QString& journalPath,
+                   const QStringList& forms);
 
 } // namespace load
