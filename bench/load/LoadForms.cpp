@@ -310,9 +310,11 @@ struct FormDesk::Impl {
             return;
         form.loaded = db::LoadedRecord::fromRow(row, picture::ProductStore::comparedColumns());
         row.close();
-        form.shown = productState([&](const QString& column) -> QVariant {
-            return column == "MINGC" ? shown->mingc : shown->sming;
-        });
+        // The page shows one reading of the row: the columns a workstation marks are taken from
+        // the values its save compares, whatever another save changed between the two reads.
+        form.product.mingc = form.loaded.value(QStringLiteral("MINGC")).toString();
+        form.product.sming = form.loaded.value(QStringLiteral("SMING")).toString();
+        form.shown = productState([&](const QString& column) { return form.loaded.value(column); });
         open.push_back(std::move(form));
     }
 
