@@ -400,7 +400,13 @@ private:
             break;
         }
         case OwnOrder::Paid: {
-            const bool done = orders_.end(order.number);
+            // 结束订单: an order not in production any more after its payment.
+            bool done = false;
+            try {
+                done = data_.orderBook().end(order.number);
+            } catch (const db::Error&) {
+            } catch (const OrderRefused&) {
+            }
             journal_.write(orderEntry(kind::OrderEnded, order, done));
             if (done)
                 order.stage = OwnOrder::Ended;

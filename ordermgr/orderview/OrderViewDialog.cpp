@@ -949,13 +949,15 @@ bool OrderViewDialog::writeRow(int row, bool newLine) {
         if (conflict.kind() == db::RecordConflict::Kind::Changed) {
             refusedAsChanged_ = true;
         } else {
-            // Gone with its reservation: the row is a line not yet written, kept for the user.
+            // Gone with its reservation: the row stays for the user to read, as a line not written;
+            // only an edit of it makes it one to save again.
             record.storedCode.clear();
             record.storedColour.clear();
             record.shown.clear();
             record.ownBlank = 0;
             record.ownFinished = 0;
-            record.kind = OrderViewRow::Kind::New;
+            record.kind = OrderViewRow::Kind::None;
+            record.changed = false;
         }
         return false;
     } catch (const stock::RecordBusy& busy) {

@@ -552,6 +552,10 @@ TEST_F(OrderView, LineOrOrderDeletedElsewhereWritesNothing) {
     EXPECT_FALSE(responder.wasShown("是否重新读取")) << "a deleted line offers nothing to read";
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O8' and cpid = 'B2'"), 0);
     EXPECT_EQ(withheld("B2"), qMakePair(0.0, 0.0));
+    responder.onMessage("总计数据 2 行，本次保存 0 行", ui::Button::Ok).once();
+    form->saveLines();
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O8' and cpid = 'B2'"), 0)
+        << "saving again does not make the deleted line again";
 
     otherWrites({"delete from orderdtltable where id = 'O8' and cpid = 'P2'",
                  "update ljckb set beiyong5 = 0 where pjbh = 'P2'"});
