@@ -881,7 +881,16 @@ void PartsPage::toggleLock() {
         return;
     }
     const QString state = lockEdit_->text().trimmed() == Open ? Locked : Open;
-    MP_lockwl(state);
+    try {
+        MP_lockwl(state);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(prompts, conflict);
+        return;
+    }
+    // The page's own change: a later save does not take it for another workstation's.
+    if (ShownPartRecord && ShownPartRecord->ljbh.trimmed() == currentListCode())
+        ShownPartRecord->suxs = state;
     showLock(lockEdit_, state);
     reopenListAt(codeEdit_->text().trimmed());
 }
