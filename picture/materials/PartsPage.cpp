@@ -1020,8 +1020,13 @@ void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {
     if (partNumberList_->row(item) == 0)
         return;
     const QString number = item->text();
-    SupplierStore(context_.data->IBTransaction1)
-        .bindPartNumber(codeEdit_->text().trimmed(), number, supplierCodeBox_->currentText().trimmed());
+    const QString supplier = supplierCodeBox_->currentText().trimmed();
+    if (!SupplierStore(context_.data->IBTransaction1)
+             .bindPartNumber(codeEdit_->text().trimmed(), number, supplier)) {
+        // Deleted on another workstation since the list was shown.
+        notice(QStringLiteral("供应商 %1 的料号 %2 已被其他工作站删除，没有绑定。").arg(supplier, number));
+        return;
+    }
     supplierPartNumberBox_->addItem(number);
     supplierPartNumberBox_->setCurrentText(number);
     notice(QStringLiteral("绑定成功！"));
