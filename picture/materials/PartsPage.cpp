@@ -881,7 +881,16 @@ void PartsPage::toggleLock() {
         return;
     }
     const QString state = lockEdit_->text().trimmed() == Open ? Locked : Open;
-    MP_lockwl(state);
+    try {
+        MP_lockwl(state);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(prompts, conflict);
+        return;
+    }
+    // The page's own change: a later save does not take it for another workstation's.
+    if (ShownPartRecord && ShownPartRecord->ljbh.trimmed() == currentListCode())
+        ShownPartRecord->suxs = state;
     showLock(lockEdit_, state);
     reopenListAt(codeEdit_->text().trimmed());
 }
@@ -1011,8 +1020,13 @@ void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {
     if (partNumberList_->row(item) == 0)
         return;
     const QString number = item->text();
-    SupplierStore(context_.data->IBTransaction1)
-        .bindPartNumber(codeEdit_->text().trimmed(), number, supplierCodeBox_->currentText().trimmed());
+    const QString supplier = supplierCodeBox_->currentText().trimmed();
+    if (!SupplierStore(context_.data->IBTransaction1)
+             .bindPartNumber(codeEdit_->text().trimmed(), number, supplier)) {
+        // Deleted on another workstation since the list was shown.
+        notice(QStringLiteral("供应商 %1 的料号 %2 已被其他工作站删除，没有绑定。").arg(supplier, number));
+        return;
+    }
     supplierPartNumberBox_->addItem(number);
     supplierPartNumberBox_->setCurrentText(number);
     notice(QStringLiteral("绑定成功！"));

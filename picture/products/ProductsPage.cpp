@@ -1063,12 +1063,16 @@ void ProductsPage::addProcessLine() {
                                                                         : editor_->CurrentVariantMask};
     addProcessButton_->setEnabled(false);
     const int existing = editor_->lines().processLineNamed(editor_->CurrentProductId, line.name);
-    if (existing != 0 &&
-        !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"), {},
-                      ui::Icon::Question, this))
-        editor_->lines().updateProcessLine(existing, line);
-    else
-        editor_->lines().addProcessLine(line);
+    try {
+        if (existing != 0 &&
+            !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"),
+                          {}, ui::Icon::Question, this))
+            editor_->lines().updateProcessLine(existing, line);
+        else
+            editor_->lines().addProcessLine(line);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict, code);
+    }
     addProcessButton_->setEnabled(true);
     afterLineChange(true);
     reopenListAt(code);

@@ -467,3 +467,28 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
 }
 
 } // namespace
+
+namespace {
+
+// The page's own lock is no other workstation's change: a save after it goes through. A lock of a
+// part deleted elsewhere writes nothing and says so.
+TEST_F(PartsPageTest, OwnLockIsNoConflictAndALockOfADeletedPartSaysSo) {
+    addPart("A1");
+    showPart("A1");
+    parts.toggleLock();
+    parts.toggleLock();
+    control<QLineEdit>(parts, "Edit45")->setText("改名");
+    EXPECT_TRUE(parts.savePart());
+    EXPECT_EQ(text("select ljmc || '/' || suxs from ljxinxib"), "改名/开放");
+
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "delete from ljxinxib");
+    ui::Responder answers;
+    answers.onMessage("配件 A1 已被其他工作站删除。", ui::Button::Ok);
+    parts.toggleLock();
+    EXPECT_TRUE(answers.wasShown("配件 A1 已被其他工作站删除。"));
+    EXPECT_EQ(count("select count(*) from ljxinxib"), 0);
+}
+
+} // namespace

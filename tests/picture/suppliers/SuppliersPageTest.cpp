@@ -202,6 +202,15 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     EXPECT_EQ(text("select wfbh from gyslhdzb where gysbh='G1' and gyslh='N-1'"), "A1");
     EXPECT_EQ(control<QComboBox>(parts, "edit51")->currentText(), "N-1");
 
+    // A number deleted on another workstation since the list was shown is not bound.
+    responder.onInput("请输入要添加的供应商编号", "G1").once();
+    parts.addSupplierCode();
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "delete from gyslhdzb where gyslh='N-1'");
+    parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
+    EXPECT_EQ(notice(), "供应商 G1 的料号 N-1 已被其他工作站删除，没有绑定。");
+
     // Choosing the company with one supplier offers its numbers.
     parts.chooseSupplierCompany();
     control<QComboBox>(parts, "ComboBox27")->setCurrentText("丙公司");
