@@ -515,7 +515,7 @@ bool OrderMainWindow::Exit() {
 }
 
 void OrderMainWindow::endWithoutQuestion() {
-    exiting_ = true;
+    endForced_ = true;
     hide();
 }
 
@@ -568,7 +568,7 @@ void OrderMainWindow::endProgram() {
 }
 
 void OrderMainWindow::closeEvent(QCloseEvent* event) {
-    if (exiting_) {
+    if (exiting_ || endForced_) {
         event->accept();
         return;
     }

@@ -283,6 +283,8 @@ private:
     std::array<QString, 7> ownRights_;
     bool shown_ = false;
     bool exiting_ = false;
+    // An end that must happen is under way: a close asks nothing.
+    bool endForced_ = false;
     bool activatingByCode_ = false;
 };
 
