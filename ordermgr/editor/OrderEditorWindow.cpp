@@ -481,6 +481,12 @@ qintptr OrderEditorWindow::WMOrderEditorQuery(qintptr wParam, const QVariant& lP
         activateWindow();
         return 1;
     }
+    if (wParam == DiscardQuery) {
+        sheet_->setSaveEnabled(false);
+        if (isVisible())
+            close();
+        return 1;
+    }
     if (wParam != SaveBeforeExitQuery || !sheet_->saveEnabled())
         return 0;
     switch (ui::question(sheet_->orderId() + QStringLiteral(" 内容已更改，是否保存？"),
