@@ -37,11 +37,14 @@ signals:
     void noticeShown(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Makes the notice a window of the modal window open, if one is, so that it is not blocked.
+    void followModalWindow();
     QLabel* background_;
     QLabel* textLabel_;
     QLabel* secondsLabel_;
