@@ -409,7 +409,7 @@ void PartsPage::showCurrentPart() {
     values.remove(QStringLiteral("leib"));
     values.remove(QStringLiteral("zlei"));
     fields_.load(values);
-    lastChangeLabel_->setText(QStringLiteral("更新:") + r.sming);
+    lastChangeLabel_->setText(QStringLiteral("更新：") + r.sming);
     PartColourKey = r.yans;
     colourBox_->setCurrentText(r.yans);
     showLock(lockEdit_, r.suxs);
