@@ -92,6 +92,7 @@ void NoticeBox::ShowNotice(const QString& text) {
         return;
     }
     QWidget* working = QApplication::activeWindow();
+    followModalWindow();
     show();
     raise();
     // Where the window system activates every window it shows, the user's window gets the keys
@@ -99,6 +100,24 @@ void NoticeBox::ShowNotice(const QString& text) {
     if (working && working != this)
         working->activateWindow();
     emit noticeShown(text);
+}
+
+void NoticeBox::followModalWindow() {
+    // A window open over the program blocks every other one; the notice belongs to it while it
+    // is open, so that its 关闭 can be clicked.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* owner = modal && modal != this ? modal->windowHandle() : nullptr;
+    if (!owner && !windowHandle())
+        return;
+    winId();
+    if (windowHandle()->transientParent() != owner)
+        windowHandle()->setTransientParent(owner);
+}
+
+bool NoticeBox::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked)
+        QMetaObject::invokeMethod(this, &NoticeBox::followModalWindow, Qt::QueuedConnection);
+    return QWidget::event(event);
 }
 
 QString NoticeBox::text() const {

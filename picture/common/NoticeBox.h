@@ -42,6 +42,7 @@ signals:
     void noticeShown(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -51,6 +52,8 @@ private:
     bool covers(const QObject* watched) const;
     void windowShownOrHidden(QWidget* window, bool shown);
 
+    // Makes the notice a window of the modal window open, if one is, so that it is not blocked.
+    void followModalWindow();
     QLabel* background_;
     QLabel* textLabel_;
     QLabel* secondsLabel_;

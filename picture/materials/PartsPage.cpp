@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppFolder.h"
 #include "BoxPrompts.h"
@@ -53,6 +54,8 @@
 namespace picture {
 
 namespace {
+
+constexpr int PartNumberListHeight = 380;
 
 const QString Locked = QStringLiteral("锁定");
 const QString Open = QStringLiteral("开放");
@@ -420,7 +423,7 @@ void PartsPage::showCurrentPart() {
     values.remove(QStringLiteral("leib"));
     values.remove(QStringLiteral("zlei"));
     fields_.load(values);
-    lastChangeLabel_->setText(QStringLiteral("更新:") + r.sming);
+    lastChangeLabel_->setText(QStringLiteral("更新：") + r.sming);
     PartColourKey = r.yans;
     colourBox_->setCurrentText(r.yans);
     showLock(lockEdit_, r.suxs);
@@ -994,12 +997,15 @@ void PartsPage::bindSupplierCode(const QString& code) {
         partNumberList_ = new QListWidget(this);
         partNumberList_->setObjectName("PartNumberList");
         partNumberList_->setStyleSheet(QStringLiteral("background-color: #c0dcc0"));
-        partNumberList_->resize(200, 380);
         connect(partNumberList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             picture::ErrorHandler::guard([&] { bindChosenPartNumber(item); });
         });
     }
-    partNumberList_->move(supplierCodeBox_->mapTo(this, QPoint(0, 0)));
+    // Over the supplier code box, moved up as far as it takes to stay within the page.
+    const QPoint at = supplierCodeBox_->mapTo(this, QPoint(0, 0));
+    const int listHeight = std::min(PartNumberListHeight, height());
+    partNumberList_->setGeometry(at.x(), std::max(0, std::min(at.y(), height() - listHeight)), 200,
+                                 listHeight);
     partNumberList_->clear();
     partNumberList_->addItem(QStringLiteral("双击下列供方料号中的一个"));
     for (const SupplierStore::PartNumber& number : numbers)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include "AppFolder.h"
 #include "DbError.h"
@@ -41,6 +42,9 @@ TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     EXPECT_EQ(saved->cpdj, "B");
     EXPECT_EQ(saved->jlry, "张三");
     EXPECT_TRUE(saved->sming.startsWith("张三"));
+    // The part shown says when it was changed, written as the products page writes it.
+    parts.showCurrentPart();
+    EXPECT_EQ(control<QLabel>(parts, "Label174")->text(), "更新：" + saved->sming);
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='yse' and text=:t", {{"t", "金色"}}), 1)
         << "a new colour joins the colour list";
 }

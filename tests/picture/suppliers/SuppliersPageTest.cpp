@@ -192,11 +192,16 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     parts.addSupplierCode();
     EXPECT_EQ(notice(), "错误，该供应商没有提供料号！！请咨询采购人员！");
 
-    // Typing the code works.
+    // Typing the code works; the list stays within the page.
+    parts.resize(1000, 300);
+    parts.show();
+    QCoreApplication::processEvents();
     responder.onInput("请输入要添加的供应商编号", "G1").once();
     parts.addSupplierCode();
     ASSERT_TRUE(control<QListWidget>(parts, "PartNumberList"));
     ASSERT_EQ(control<QListWidget>(parts, "PartNumberList")->count(), 2);
+    EXPECT_TRUE(parts.rect().contains(control<QListWidget>(parts, "PartNumberList")->geometry()))
+        << control<QListWidget>(parts, "PartNumberList")->geometry().y();
     parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
     EXPECT_EQ(notice(), "绑定成功！");
     EXPECT_EQ(text("select wfbh from gyslhdzb where gysbh='G1' and gyslh='N-1'"), "A1");
