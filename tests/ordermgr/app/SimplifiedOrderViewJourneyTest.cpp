@@ -327,7 +327,9 @@ TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
             << text.toStdString();
         EXPECT_FALSE(text.contains("R0"));
     }
-    EXPECT_EQ(reminder->findChild<QPushButton*>("Button2")->text(), "关闭");
+    auto* closeButton = reminder->findChild<QPushButton*>("Button2");
+    ASSERT_TRUE(closeButton);
+    EXPECT_EQ(closeButton->text(), "关闭");
     clickButton(reminder, "Button2");
     EXPECT_FALSE(reminder->isVisible());
 }
