@@ -5,10 +5,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QTableView>
 
 #include "StringGrid.h"
 #include "ordermgr/core/OrderDataModule.h"
@@ -101,6 +103,23 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
         findings << check(form);
     }
     EXPECT_GE(pages, 5);
+
+    // The process tab listing the order's line under the longest process name.
+    clickTab(form->pageControl()->indexOf(form->pageSheet(PageHost::ProcessPage)));
+    auto* processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
+    ASSERT_TRUE(processes);
+    processes->setFocus();
+    for (int i = 0; i < processes->count() && processes->currentText() != LongProcess; ++i)
+        QTest::keyClick(processes, Qt::Key_Down);
+    settle();
+    auto* processLines = form->pageSheet(PageHost::ProcessPage)->findChild<QTableView*>("StringGrid5");
+    ASSERT_TRUE(processLines);
+    bool listed = false;
+    for (int row = 0; row < processLines->model()->rowCount(); ++row)
+        for (int column = 0; column < processLines->model()->columnCount(); ++column)
+            listed = listed || processLines->model()->index(row, column).data().toString() == LongCode;
+    EXPECT_TRUE(listed) << "the line is listed";
+    findings << check(form);
 
     // The order editor docked beside the order list.
     clickTab(form->pageControl()->indexOf(form->pageSheet(PageHost::OrderEntryPage)));
