@@ -55,6 +55,8 @@ namespace ordermgr {
 namespace {
 
 const QString CatalogueProgram = QStringLiteral("picture");
+// The menu entry that starts it.
+const QString CatalogueProgramCaption = QStringLiteral("产品目录程序");
 constexpr qintptr EditorSaveBeforeExit = 32;
 constexpr qintptr EditorVetoes = 2;
 constexpr qintptr EditorDiscard = 64;
@@ -137,7 +139,7 @@ void OrderMainWindow::buildMenu() {
     addAction(findAction_);
 
     QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
-    item(program, "N4", CatalogueProgram, &OrderMainWindow::openCatalogueProgram);
+    item(program, "N4", CatalogueProgramCaption, &OrderMainWindow::openCatalogueProgram);
     item(program, "N40", QStringLiteral("启动并关闭"), &OrderMainWindow::openCatalogueProgramAndExit);
 
     QMenu* messaging = menuBar()->addMenu(QStringLiteral("通讯"));
