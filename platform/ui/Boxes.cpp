@@ -132,6 +132,7 @@ BoxAnswer showInput(const BoxRequest& request, QWidget* parent) {
 BoxAnswer showDatabaseDialog(const BoxRequest& request, const QString& filter, QWidget* parent) {
     QFileDialog dialog(parent, request.caption, request.preset, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileListColumns(&dialog));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     BoxAnswer answer;
