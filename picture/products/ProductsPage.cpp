@@ -1392,11 +1392,15 @@ void ProductsPage::showTemplatesHint() {
     // Filled once per shown product: the display of a product resets it.
     if (!templatesHintFilled_ && templatesHint && data_) {
         templatesHintFilled_ = true;
-        templatesLabel_->setText(templatesHint(codeEdit_->text().trimmed()));
+        templatesHintText_ = templatesHint(codeEdit_->text().trimmed());
     }
+    if (templatesHintFilled_)
+        templatesLabel_->setText(templatesHintText_);
 }
 
 void ProductsPage::hideTemplatesHint() {
+    // The narrow label holds its caption again, not the start of the hint.
+    templatesLabel_->setText(QStringLiteral("模板…"));
     templatesLabel_->setFixedWidth(TemplatesLabelWidth);
     templatesLabel_->setAutoFillBackground(false);
     templatesLabel_->setPalette(QPalette());
