@@ -51,9 +51,7 @@ QString money(float value) {
 
 float single(double value, const QString& formula) {
     if (std::fabs(value) > FLT_MAX)
-        throw ExpressionError(
-            ExpressionError::Kind::Arithmetic,
-            QString("floating point overflow: the value of '%1' is too large").arg(formula));
+        throw ExpressionError(ExpressionError::Kind::Arithmetic, QStringLiteral("“%1”的值太大").arg(formula));
     return float(value);
 }
 

@@ -49,10 +49,10 @@ QString shown(QStringView text) {
 Value checked(Value value, QStringView operation) {
     if (std::isnan(value))
         throw ExpressionError(ExpressionError::Kind::Arithmetic,
-                              QString("invalid floating point operation in '%1'").arg(shown(operation)));
+                              QStringLiteral("“%1”无法计算").arg(shown(operation)));
     if (std::fabs(value) > DBL_MAX)
         throw ExpressionError(ExpressionError::Kind::Arithmetic,
-                              QString("floating point overflow in '%1'").arg(shown(operation)));
+                              QStringLiteral("“%1”的结果太大").arg(shown(operation)));
     return value;
 }
 
@@ -82,7 +82,7 @@ bool readDecimal(QStringView text, Value& value) {
             large = !text.contains(QLatin1String("e-"), Qt::CaseInsensitive);
         if (large)
             throw ExpressionError(ExpressionError::Kind::Arithmetic,
-                                  QString("floating point overflow reading '%1'").arg(shown(text)));
+                                  QStringLiteral("“%1”这个数太大").arg(shown(text)));
         value = 0;
         return true;
     }
@@ -94,7 +94,7 @@ Value operandValue(QStringView text) {
         return 0;
     Value value = 0;
     if (!readDecimal(text, value))
-        throw ConversionError(QString("'%1' is not a valid floating point value").arg(text.toString()));
+        throw ConversionError(QStringLiteral("“%1”不是有效的数").arg(text.toString()));
     return checked(value, text);
 }
 
@@ -206,7 +206,7 @@ Value apply(QChar op, Value left, Value right, QStringView operation) {
     case '/':
         if (right == 0)
             throw ExpressionError(ExpressionError::Kind::Arithmetic,
-                                  QString("floating point division by zero in '%1'").arg(shown(operation)));
+                                  QStringLiteral("“%1”中除数为零").arg(shown(operation)));
         return checked(left / right, operation);
     case '+':
         return checked(left + right, operation);
@@ -251,8 +251,8 @@ Value scriptValue(const QString& text, Evaluation& evaluation) {
     case Type::Other:
         break;
     }
-    throw ConversionError(QString("'%1' is not a valid floating point value (script value of '%2')")
-                              .arg(shown(result.text), shown(text)));
+    throw ConversionError(
+        QStringLiteral("“%1”不是有效的数（“%2”的值）").arg(shown(result.text), shown(text)));
 }
 
 Value evaluate(QString text, Evaluation& evaluation, int depth) {
@@ -268,7 +268,7 @@ Value evaluate(QString text, Evaluation& evaluation, int depth) {
         if (depth >= MaxExpressionNesting)
             throw ExpressionError(
                 ExpressionError::Kind::Nesting,
-                QString("more than %1 nested groups in '%2'").arg(MaxExpressionNesting).arg(shown(text)));
+                QStringLiteral("“%2”中的括号超过 %1 层").arg(MaxExpressionNesting).arg(shown(text)));
         Value inner = evaluate(text.mid(open + 1, close - open - 1), evaluation, depth + 1);
         text = SpliceText(text, open, close + 1, valueText(inner, text));
     }
@@ -282,7 +282,7 @@ Value evaluate(QString text, Evaluation& evaluation, int depth) {
     if (readsAsNumber(text, number))
         return number;
     if (evaluation.fallback == Fallback::None)
-        throw ConversionError(QString("'%1' is not a valid floating point value").arg(shown(text)));
+        throw ConversionError(QStringLiteral("“%1”不是有效的数").arg(shown(text)));
     return scriptValue(text, evaluation);
 }
 
@@ -297,9 +297,8 @@ Value evaluateTop(const QString& text, quint8& errorFlag, Fallback fallback) {
 float EvalExpression(const QString& text, quint8& errorFlag) {
     Value value = evaluateTop(text, errorFlag, Fallback::Script);
     if (std::fabs(value) > FLT_MAX)
-        throw ExpressionError(
-            ExpressionError::Kind::Arithmetic,
-            QString("floating point overflow: the value of '%1' is too large").arg(shown(text)));
+        throw ExpressionError(ExpressionError::Kind::Arithmetic,
+                              QStringLiteral("“%1”的值太大").arg(shown(text)));
     return float(value);
 }
 

@@ -29,8 +29,7 @@ int pairValue(const QByteArray& scrambled, qsizetype index) {
     int high = hexDigit(scrambled.at(index));
     int low = hexDigit(scrambled.at(index + 1));
     if (high < 0 || low < 0)
-        throw ConversionError(QStringLiteral("Scrambled text of %1 characters has a pair that is not "
-                                             "hexadecimal at character %2")
+        throw ConversionError(QStringLiteral("加密文本（%1 个字符）第 %2 个字符处不是十六进制数字")
                                   .arg(scrambled.size())
                                   .arg(index + 1));
     return high * 16 + low;
@@ -59,7 +58,7 @@ QByteArray EncipherBytes(const QByteArray& plain, const QByteArray& key, quint8 
 
 QByteArray DecipherBytes(const QByteArray& scrambled, const QByteArray& key) {
     if (scrambled.isEmpty())
-        throw ConversionError(QStringLiteral("Scrambled text is empty"));
+        throw ConversionError(QStringLiteral("加密文本为空"));
     if (scrambled.size() < 4)
         return {};
     const QByteArray cycle = effectiveKey(key);

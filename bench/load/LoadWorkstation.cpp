@@ -409,20 +409,15 @@ private:
             break;
         }
         case OwnOrder::Paid: {
-            // Ending (取消订单) an order whose production is not stopped is refused by the rule,
-            // with nothing written: the order's road ends there either way.
+            // 结束订单: an order not in production any more after its payment.
             bool done = false;
-            QString refusal;
             try {
-                done = orders_.end(order.number);
-            } catch (const OrderRefused& refused) {
-                refusal = refused.message();
+                done = data_.orderBook().end(order.number);
+            } catch (const db::Error&) {
+            } catch (const OrderRefused&) {
             }
-            QJsonObject entry = orderEntry(kind::OrderEnded, order, done, refusal);
-            if (!refusal.isEmpty())
-                entry.insert("outcome", outcome::Refused);
-            journal_.write(entry);
-            if (done || !refusal.isEmpty())
+            journal_.write(orderEntry(kind::OrderEnded, order, done));
+            if (done)
                 order.stage = OwnOrder::Ended;
             break;
         }

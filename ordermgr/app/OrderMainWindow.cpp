@@ -55,8 +55,11 @@ namespace ordermgr {
 namespace {
 
 const QString CatalogueProgram = QStringLiteral("picture");
+// The menu entry that starts it.
+const QString CatalogueProgramCaption = QStringLiteral("产品目录程序");
 constexpr qintptr EditorSaveBeforeExit = 32;
 constexpr qintptr EditorVetoes = 2;
+constexpr qintptr EditorDiscard = 64;
 
 // The picture cache the catalogue program shares, found as the picture routines find it.
 QString pictureCachePath() {
@@ -136,7 +139,7 @@ void OrderMainWindow::buildMenu() {
     addAction(findAction_);
 
     QMenu* program = menuBar()->addMenu(QStringLiteral("程序"));
-    item(program, "N4", CatalogueProgram, &OrderMainWindow::openCatalogueProgram);
+    item(program, "N4", CatalogueProgramCaption, &OrderMainWindow::openCatalogueProgram);
     item(program, "N40", QStringLiteral("启动并关闭"), &OrderMainWindow::openCatalogueProgramAndExit);
 
     QMenu* messaging = menuBar()->addMenu(QStringLiteral("通讯"));
@@ -325,7 +328,11 @@ void OrderMainWindow::attachMessenger(MessengerWindow& messenger, BusSender& sen
     sender_ = &sender;
     messenger.attachHost(*this, data_.IBTransaction3);
     BusDispatcher& dispatcher = messenger.bus().dispatcher();
-    const auto relogin = [this](const BusEvent&) { logInAgain(); };
+    // The own user's row changed or went on another workstation: the login must happen again.
+    const auto relogin = [this](const BusEvent&) {
+        reloginForced_ = true;
+        logInAgain();
+    };
     dispatcher.registerReceiver(BUS_USER_CHANGED, BusDispatcher::ProgramModule, relogin);
     dispatcher.registerReceiver(BUS_USER_DELETED, BusDispatcher::ProgramModule, relogin);
     dispatcher.registerReceiver(BUS_REMOTE_CLOSE, BusDispatcher::ProgramModule,
@@ -515,12 +522,16 @@ bool OrderMainWindow::Exit() {
 }
 
 void OrderMainWindow::endWithoutQuestion() {
-    exiting_ = true;
+    endForced_ = true;
     hide();
 }
 
 bool OrderMainWindow::mayChangeUser() {
-    if (!askOrderEditors())
+    // A re-login the office asked for (the user was changed or deleted elsewhere) cannot be
+    // cancelled: what is not saved now is dropped.
+    // The bus receiver has said why.
+    const bool forced = std::exchange(reloginForced_, false);
+    if (!askOrderEditors() && !forced)
         return false;
     ordermgr::OrderEntryPage* entry = tabPageOf<ordermgr::OrderEntryPage>(*this);
     if (!entry || !entry->sheet().saveEnabled())
@@ -531,21 +542,21 @@ bool OrderMainWindow::mayChangeUser() {
                              QStringLiteral(" 的表头已更改，是否保存？"),
                          QStringLiteral("更改"), ui::Buttons::YesNoCancel, ui::Icon::Warning, this)) {
     case ui::Button::Yes:
-        return header.save(false);
+        return header.save(false) || forced;
     case ui::Button::No:
         return true;
     default:
-        return false;
+        return forced;
     }
 }
 
 void OrderMainWindow::startNewUserSession() {
-    // The editors have been asked: none holds unsaved lines any more, and none may keep the
-    // previous user's rights.
+    // The editors have been asked: whatever they still hold unsaved is dropped, and none may keep
+    // the previous user's rights.
     orderEditors_.removeAll(nullptr);
     for (const QPointer<QObject>& editor : std::as_const(orderEditors_))
-        if (auto* window = qobject_cast<QWidget*>(editor.data()); window && window->isVisible())
-            window->close();
+        if (editor)
+            ui::sendMessage(editor, ui::WM_ORDER_EDITOR_QUERY, EditorDiscard, QVariant());
     // Whatever else the previous user had open over this window (a search, a memo, a report).
     for (QWidget* window : findChildren<QWidget*>()) {
         if (window->isWindow() && window->isVisible() && window != messenger_.data())
@@ -568,7 +579,7 @@ void OrderMainWindow::endProgram() {
 }
 
 void OrderMainWindow::closeEvent(QCloseEvent* event) {
-    if (exiting_) {
+    if (exiting_ || endForced_) {
         event->accept();
         return;
     }

@@ -169,7 +169,9 @@ public:
 
     // Before the login window shows for a re-login: each open order editor with unsaved lines and
     // the order tab's unsaved header ask 是 (save), 否 (discard) or 取消. False when the user
-    // cancelled or a save failed: the re-login does not happen and nothing changed.
+    // cancelled or a save failed: the re-login does not happen and nothing changed. A re-login the
+    // bus asked for (the own user changed or deleted elsewhere) is said first and cannot be
+    // cancelled: what is not saved then is dropped.
     bool mayChangeUser();
     // After a re-login: the order editors and the other windows over this one close, the order
     // tab forgets the previous user's list and header, and the new user's start page shows what
@@ -283,6 +285,10 @@ private:
     std::array<QString, 7> ownRights_;
     bool shown_ = false;
     bool exiting_ = false;
+    // An end that must happen is under way: a close asks nothing.
+    bool endForced_ = false;
+    // The next re-login was asked for by the bus (the own user changed or deleted elsewhere).
+    bool reloginForced_ = false;
     bool activatingByCode_ = false;
 };
 

@@ -157,6 +157,8 @@ void MessengerBus::WMBusDispatch(int code, const lanpost::IncomingText& copy) {
         return;
     case BUS_OFFLINE:
         RemoveOnlineUser(address);
+        if (!address.isEmpty())
+            view_.onlineUserLeft(address);
         return;
     case BUS_WHO_ARE_YOU:
         sender_.send(address, BUS_IDENTITY_REPLY, ownId);

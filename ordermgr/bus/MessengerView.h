@@ -15,6 +15,8 @@ public:
     // A line of the private pane as it stands: no time, font or emoticons (results and hints).
     virtual void AppendPrivateLine(const QString& text) { ShowPrivateMessage(text); }
     virtual void closeMessenger() = 0;
+    // The copy at the address has left the bus (2002): what waits for its answer ends.
+    virtual void onlineUserLeft(const QString& address) { Q_UNUSED(address); }
 
     // The boxes of the bus and the chat commands: over the messenger, or over the program's main
     // window for news that concern the whole program.

@@ -115,9 +115,11 @@ void EntryAndQueryPage::showLastDays(int days) {
     periodEnd->setDate(QDate::currentDate());
 }
 
-void EntryAndQueryPage::exportResults() {
-    if (!ExportGridToFile(*resultGrid, this))
+QString EntryAndQueryPage::exportResults() {
+    QString written;
+    if (!ExportGridToFile(*resultGrid, this, &written))
         ui::information(QStringLiteral("无数据"), {}, this);
+    return written;
 }
 
 } // namespace ordermgr

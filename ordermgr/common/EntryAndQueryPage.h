@@ -60,8 +60,9 @@ protected:
     bool askToClearEntries();
     // The period from the days before today to today.
     void showLastDays(int days);
-    // The result grid written to a file the user chooses; "无数据" when it holds no rows.
-    void exportResults();
+    // The result grid written to a file the user chooses; "无数据" when it holds no rows. The path
+    // of the file written, empty when none was.
+    QString exportResults();
 
     grid::StringGrid* entryGrid = nullptr;
     QDateEdit* periodStart = nullptr;

@@ -1,5 +1,6 @@
 #include "ordermgr/common/ErrorHandler.h"
 
+#include <QRegularExpression>
 #include <cstdlib>
 
 #include "Boxes.h"
@@ -8,6 +9,22 @@
 #include "ordermgr/core/OrderDataModule.h"
 
 namespace ordermgr {
+
+namespace {
+
+// What an over-long text's error tells of its column: the name and room when the record layer
+// named them, else the limit the server gave; empty when neither is said.
+QString truncationDetail(const QString& message) {
+    static const QRegularExpression named(QStringLiteral("where (\\S+) has room for (\\d+)"));
+    static const QRegularExpression expected(QStringLiteral("expected length (\\d+)"));
+    if (const QRegularExpressionMatch match = named.match(message); match.hasMatch())
+        return QStringLiteral("（字段%1最多%2个字符）").arg(match.captured(1), match.captured(2));
+    if (const QRegularExpressionMatch match = expected.match(message); match.hasMatch())
+        return QStringLiteral("（该项目最多%1个字符）").arg(match.captured(1));
+    return {};
+}
+
+} // namespace
 
 ErrorHandler::ErrorHandler(OrderDataModule* data)
     : ui::ErrorReporter(errortext::messageOf, [] { std::_Exit(0); }), data_(data) {}
@@ -25,9 +42,13 @@ bool ErrorHandler::answer(const std::exception& error) {
         }
         terminate();
     } else if (database->isUniqueViolation()) {
-        ui::information(DuplicateKeyText, QStringLiteral("提示"));
+        ui::warning(DuplicateKeyText, QStringLiteral("提示"));
     } else if (database->isStringTruncation()) {
-        ui::error(TextTooLongText + database->message());
+        // The server's own words and the statement go to the log; the user reads which column
+        // and how much it holds.
+        qWarning("text too long: %s [%s]", qUtf8Printable(database->message()),
+                 qUtf8Printable(database->statement()));
+        ui::error(TextTooLongText.trimmed() + truncationDetail(database->message()));
     } else {
         return false;
     }

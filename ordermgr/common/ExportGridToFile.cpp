@@ -7,7 +7,7 @@
 
 namespace ordermgr {
 
-bool ExportGridToFile(const grid::DataGrid& grid, QWidget* parent) {
+bool ExportGridToFile(const grid::DataGrid& grid, QWidget* parent, QString* written) {
     if (!grid.dataset() || !grid.dataset()->isOpen())
         return false;
     int filterIndex = 1;
@@ -21,6 +21,8 @@ bool ExportGridToFile(const grid::DataGrid& grid, QWidget* parent) {
     if (!grid::gridexport::write(grid.shownTable(), format, path, &error)) {
         qWarning("grid export to %s: %s", qUtf8Printable(path), qUtf8Printable(error));
         ui::error(QStringLiteral("无法保存文件：") + path, {}, parent);
+    } else if (written) {
+        *written = path;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // 导出 (the grids' export): a grid written to a text or spreadsheet file.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace grid {
@@ -14,7 +15,7 @@ namespace ordermgr {
 // or all rows when none are selected, as the grid shows them, in the chosen filter's format; a name
 // typed without extension gets the chosen filter's. False when the grid's dataset is closed or the
 // dialog was cancelled. A file that cannot be written is reported here (and gives true: the grid
-// had data).
-bool ExportGridToFile(const grid::DataGrid& grid, QWidget* parent = nullptr);
+// had data). written, when given, gets the path of the file written.
+bool ExportGridToFile(const grid::DataGrid& grid, QWidget* parent = nullptr, QString* written = nullptr);
 
 } // namespace ordermgr

@@ -152,9 +152,11 @@ QString OrderBook::stateRefusal(OrderCommand command, const OrderStates& stored,
     case OrderCommand::End:
         if (status == EndedState)
             return QStringLiteral("订单已经结束。");
-        return status.isEmpty() || status == QStringLiteral("未转单") || status == QStringLiteral("已转单")
+        // Not yet in production, or through it and paid.
+        return status.isEmpty() || status == QStringLiteral("未转单") || status == QStringLiteral("已转单") ||
+                       status == QStringLiteral("结帐完成")
                    ? QString()
-                   : QStringLiteral("订单已进入生产，不能在转单中结束。");
+                   : QStringLiteral("订单正在生产中，不能结束。");
     }
     return {};
 }

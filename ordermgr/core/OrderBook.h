@@ -51,7 +51,7 @@ enum class OrderCommand {
     Cancel,             // 取消订单 (the order tab): the status 结束 for an order not in production
     Pause,              // 暂停: 停止 for an order in production
     Continue,           // 继续: 继续生产中 for a stopped order
-    End                 // 结束订单 (the transfer lists): 结束 for an order not yet in production
+    End                 // 结束订单: 结束 for an order not yet in production, or paid (结帐完成)
 };
 
 // The three independent states of an order as stored, and its customer.

@@ -120,8 +120,13 @@ bool CustomerSheet::changedElsewhere() {
         return false;
     const QString customer = currentCustomerId();
     CustomerStore::Stored stored = CustomerStore::Stored::Unchanged;
-    if (!prompts_.guard([&] { stored = store_.compare(customer, loaded_); }))
+    try {
+        stored = store_.compare(customer, loaded_);
+    } catch (const std::exception& failure) {
+        // No box while the user types: the save will meet whatever stands.
+        qWarning("customer %s not compared: %s", qUtf8Printable(customer), failure.what());
         return false;
+    }
     if (stored == CustomerStore::Stored::Unchanged)
         return false;
     const db::RecordConflict conflict(stored == CustomerStore::Stored::Changed

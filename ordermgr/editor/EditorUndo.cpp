@@ -50,13 +50,25 @@ bool UndoLastStep(OrderEditorSheet& sheet, const std::function<void(int column, 
     if (!sheet.editable() || stack.isEmpty())
         return false;
     sheet.setSaveEnabled(true);
+    // A code given back to a line brings its picture back, once the whole step is restored.
+    QList<int> codeRows;
     const auto restore = [&](const QString& entry) {
-        if (const auto cell = readCellEntry(entry))
+        if (const auto cell = readCellEntry(entry)) {
             writeTold(sheet, cell->column, cell->row, cell->text, makeCurrent);
+            if (cell->column == sheet.columns().code() &&
+                OrderEditorSheet::firstRowOfLine(OrderEditorSheet::CurrentEditorLine(cell->row)) == cell->row)
+                codeRows << cell->row;
+        }
+    };
+    const auto picturesBack = [&] {
+        if (sheet.loadLinePicture)
+            for (int row : std::as_const(codeRows))
+                sheet.loadLinePicture(row);
     };
     const QString top = stack.takeLast();
     if (top != OrderEditorSheet::UndoTerm) {
         restore(top);
+        picturesBack();
         return true;
     }
     while (!stack.isEmpty()) {
@@ -65,6 +77,7 @@ bool UndoLastStep(OrderEditorSheet& sheet, const std::function<void(int column, 
             break;
         restore(entry);
     }
+    picturesBack();
     return true;
 }
 

@@ -323,7 +323,7 @@ bool OrderEditorSheet::SaveOrder() {
         return false;
     if (!rights_.enter && !rights_.modify) {
         ui::error(QStringLiteral("您没有“保存”权限。“保存”需要“修改”或“录入”的权限。"),
-                  QStringLiteral("Stop"));
+                  QStringLiteral("权限不足"));
         return false;
     }
     const int result = ValidateOrderLines();

@@ -148,21 +148,33 @@ void OrderEditorWindow::setUpColumns() {
     addTool("UndoButton", QStringLiteral("上一步"), QKeySequence("Ctrl+Z"), &OrderEditorWindow::undo);
     addTool("HistoryButton", QStringLiteral("历史……"), QKeySequence("Ctrl+H"),
             &OrderEditorWindow::openHistory);
-    toolBar_->addSeparator();
+    // Finding, undoing, the frozen columns, the column order and 关闭 stand on a second row, so
+    // that both rows are whole in the docked editor at the small screen's width.
+    auto* secondBar = new QToolBar(this);
+    secondBar->setObjectName("ToolBar2");
+    for (QAction* action : {findAction_, replaceAction_, findChild<QAction*>("UndoButton"),
+                            findChild<QAction*>("HistoryButton")}) {
+        toolBar_->removeAction(action);
+        secondBar->addAction(action);
+    }
     frozenColumnsBox_ = new QComboBox(this);
     frozenColumnsBox_->setObjectName("ComboBox1");
     frozenColumnsBox_->addItems({QStringLiteral("无"), "1", "2", "3", "4", "5"});
     frozenColumnsBox_->setToolTip(QStringLiteral("锁定列"));
-    toolBar_->addWidget(frozenColumnsBox_);
     auto* columnOrderButton = new QPushButton(QStringLiteral("更改行列次序"), this);
     columnOrderButton->setObjectName("Button2");
     connect(columnOrderButton, &QPushButton::clicked, this, &OrderEditorWindow::changeColumnOrder);
-    toolBar_->addWidget(columnOrderButton);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName("Button1");
     connect(closeButton, &QPushButton::clicked, this, &OrderEditorWindow::closeEditor);
-    toolBar_->addWidget(closeButton);
     layout->addWidget(toolBar_);
+    auto* secondRow = new QHBoxLayout;
+    secondRow->addWidget(secondBar);
+    secondRow->addStretch(1);
+    secondRow->addWidget(frozenColumnsBox_);
+    secondRow->addWidget(columnOrderButton);
+    secondRow->addWidget(closeButton);
+    layout->addLayout(secondRow);
     auto* options = new QHBoxLayout;
     showTotalCheck_ = new QCheckBox(QStringLiteral("显示总金额"), this);
     showTotalCheck_->setObjectName("CheckBox1");
@@ -188,7 +200,11 @@ void OrderEditorWindow::setUpColumns() {
     sheet_ = std::make_unique<OrderEditorSheet>(*linesGrid_->cellModel(), *store_, columns);
     sheet_->resetGrid();
     // The design widths; advcol.ini, when the office has one, holds the user's own.
-    const int widths[EditorColumns::ColumnCount] = {40, 100, 110, 90, 60, 50, 70, 260, 100, 140, 50};
+    int widths[EditorColumns::ColumnCount] = {40, 100, 110, 90, 60, 50, 70, 260, 100, 140, 50};
+    // The code column holds a product code of 15 characters whole.
+    widths[columns.code()] =
+        std::max(widths[columns.code()],
+                 linesGrid_->fontMetrics().horizontalAdvance(QStringLiteral("ABCD12345678901")) + 16);
     for (int column = 0; column < EditorColumns::ColumnCount; ++column)
         linesGrid_->setColumnWidth(column, widths[column]);
     linesGrid_->keepColumnWidthsIn(AppFolder::findFileIn(folder, "advcol.ini"), "ZorvexAdv");
@@ -479,6 +495,12 @@ qintptr OrderEditorWindow::WMOrderEditorQuery(qintptr wParam, const QVariant& lP
             setWindowState(windowState() & ~Qt::WindowMinimized);
         raise();
         activateWindow();
+        return 1;
+    }
+    if (wParam == DiscardQuery) {
+        sheet_->setSaveEnabled(false);
+        if (isVisible())
+            close();
         return 1;
     }
     if (wParam != SaveBeforeExitQuery || !sheet_->saveEnabled())
@@ -876,6 +898,11 @@ void OrderEditorWindow::showProductList() {
     QStringList entries;
     if (!ErrorHandler::guard([&] { entries = lookups_->ProductList(text); }))
         return;
+    // A code that matches nothing leaves no empty list over the lines.
+    if (entries.isEmpty()) {
+        closeList();
+        return;
+    }
     lookupList_->clear();
     lookupList_->addItems(entries);
     lookupList_->setProperty("tag", ProductListTag);

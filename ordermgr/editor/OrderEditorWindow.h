@@ -51,6 +51,8 @@ class OrderEditorWindow : public QWidget {
 public:
     static constexpr qintptr HoldsOrderQuery = 16;
     static constexpr qintptr SaveBeforeExitQuery = 32;
+    // A re-login: the editor closes, dropping what is unsaved (its user was asked before).
+    static constexpr qintptr DiscardQuery = 64;
 
     // setUpColumns: the columns (cols.ini), the captions, one empty line.
     explicit OrderEditorWindow(OrderDataModule& data, QWidget* parent = nullptr);

@@ -33,6 +33,20 @@ QObject* FileOfferBook::take(const QString& id, const QString& address) {
     return window;
 }
 
+QList<QObject*> FileOfferBook::takeAllTo(const QString& address) {
+    QList<QObject*> windows;
+    for (auto it = offers_.begin(); it != offers_.end();) {
+        if (it->address == address) {
+            if (it->window)
+                windows.append(it->window);
+            it = offers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return windows;
+}
+
 QString FileOfferBook::idField(const QString& id) {
     return QLatin1Char('*') + id + QLatin1Char('*');
 }

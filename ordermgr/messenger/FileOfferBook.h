@@ -21,6 +21,8 @@ public:
     // The window of the offer the answer from the address names, taking the offer out; null
     // when the answer does not count.
     QObject* take(const QString& id, const QString& address);
+    // The windows of every offer to the address, taking the offers out.
+    QList<QObject*> takeAllTo(const QString& address);
     QStringList ids() const { return offers_.keys(); }
 
     // "*" + id + "*", the form the offer and its answers carry the id in.

@@ -64,6 +64,16 @@ QString FileNameOfPath(const QString& path) {
     return path.mid(slash + 1);
 }
 
+// The save dialog's filter for a received file: its own kind first, so that the name keeps its
+// extension (a filter of "*.*" would make the dialog put "*" in its place), then every file.
+QString ReceivedFileFilter(const QString& name) {
+    const QString suffix = QFileInfo(name).suffix();
+    const QString everything = QStringLiteral("全部文件|*");
+    if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('|')))
+        return everything;
+    return suffix.toUpper() + QStringLiteral("文件|*.") + suffix + QLatin1Char('|') + everything;
+}
+
 } // namespace
 
 MessengerWindow::MessengerWindow(BusHost& host, BusSender& sender, AdminAuthenticator& authenticator,
@@ -631,6 +641,11 @@ void MessengerWindow::withdrawFileOffer(const QString& id) {
     fileOffers_.remove(id);
 }
 
+void MessengerWindow::onlineUserLeft(const QString& address) {
+    for (QObject* window : fileOffers_.takeAllTo(address))
+        ui::postMessage(window, ui::WM_FILE_OFFER_REPLY, SendFileWindow::PeerLeft);
+}
+
 void MessengerWindow::fileOffered(const BusEvent& event) {
     const QString id = FileOfferBook::idOf(event.payload);
     const QString path = FileOfferBook::pathOf(event.payload);
@@ -640,8 +655,9 @@ void MessengerWindow::fileOffered(const BusEvent& event) {
     if (ui::askYesNo(bus_->LookupOnlineName(event.address) + QStringLiteral("要发送文件") + path +
                          QStringLiteral("给你，是否接收？"),
                      QStringLiteral("文件接收"), ui::Icon::Question, this)) {
-        const QString target = ui::saveFileName(QStringLiteral("保存文件"), QStringLiteral("全部文件|*.*"),
-                                                FileNameOfPath(path), nullptr, this);
+        const QString name = FileNameOfPath(path);
+        const QString target =
+            ui::saveFileName(QStringLiteral("保存文件"), ReceivedFileFilter(name), name, nullptr, this);
         if (!target.isEmpty() && SetPendingReceivePath(event.address, target)) {
             sender_.send(event.address, BUS_FILE_ACCEPT, answer);
             return;
@@ -669,8 +685,9 @@ bool MessengerWindow::SetPendingReceivePath(const QString& address, const QStrin
 }
 
 void MessengerWindow::fileReceived(const QString& path) {
-    AppendPrivateLine(DateTimeText() + QStringLiteral(" FILE:") + path +
-                      QStringLiteral(" 接收完成，点击打开目录。"));
+    // The line stands as it is, its FILE: word shown as the link it is.
+    privatePane_->AppendRichMessage(DateTimeText() + QStringLiteral(" FILE:") + path +
+                                    QStringLiteral(" 接收完成，点击打开目录。"));
     ShowReceivedPicture(path);
 }
 

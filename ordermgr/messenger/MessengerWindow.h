@@ -65,6 +65,8 @@ public:
     void ShowPrivateMessage(const QString& text) override;
     void AppendPrivateLine(const QString& text) override;
     void closeMessenger() override { close(); }
+    // Offers to a user who left the bus end: their windows hear that the peer is gone.
+    void onlineUserLeft(const QString& address) override;
     void inform(const QString& text, const QString& caption, BoxOwner owner) override;
     void warn(const QString& text, const QString& caption, BoxOwner owner) override;
     void fail(const QString& text, const QString& caption, BoxOwner owner) override;

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ordermgr {
@@ -70,6 +71,11 @@ SendFileWindow::SendFileWindow(MessengerWindow& messenger)
         if (messenger_)
             messenger_->setCloseAfterFileSend(checked);
     });
+    answerTimer_ = new QTimer(this);
+    answerTimer_->setSingleShot(true);
+    answerTimer_->setInterval(AnswerTimeLimitMs);
+    connect(answerTimer_, &QTimer::timeout, this,
+            [this] { endOffer(peerText() + QStringLiteral("没有在限定时间内接收文件，发送已取消。")); });
     ui::setMessageHandler(this, ui::WM_FILE_OFFER_REPLY, [this](qintptr reply, const QVariant&) {
         WMFileOfferReply(int(reply));
         return qintptr(0);
@@ -84,6 +90,14 @@ SendFileWindow::~SendFileWindow() {
     stopJob();
     if (!offerId_.isEmpty() && messenger_)
         messenger_->withdrawFileOffer(offerId_);
+}
+
+QString SendFileWindow::peerText() const {
+    return peerName_.isEmpty() ? QStringLiteral("对方") : peerName_;
+}
+
+void SendFileWindow::SetAnswerTimeLimit(int milliseconds) {
+    answerTimer_->setInterval(milliseconds);
 }
 
 void SendFileWindow::chooseAndOfferFile() {
@@ -103,20 +117,36 @@ void SendFileWindow::chooseAndOfferFile() {
         messenger_->withdrawFileOffer(offerId_);
     offerId_ = messenger_->offerFile(this, peerAddress_, path);
     sendButton_->setEnabled(false);
+    answerTimer_->start();
     if (QFileInfo(path).suffix().toUpper() == QLatin1String("JPG"))
         messenger_->ShowSentPicture(path);
 }
 
 void SendFileWindow::WMFileOfferReply(int reply) {
-    if (reply == 1) {
+    if (reply == Accepted) {
+        answerTimer_->stop();
         offerId_.clear();
         startSending();
-    } else if (reply == 0) {
+    } else if (reply == PeerLeft) {
+        offerId_.clear();
+        endOffer(peerText() + QStringLiteral("已下线，文件未发送。"));
+    } else if (reply == Refused) {
+        answerTimer_->stop();
         offerId_.clear();
         ui::warning(QStringLiteral("对方拒绝接收文件。"), QStringLiteral("拒绝接收"), this);
         statusLabel_->setText(QStringLiteral("停止"));
         sendButton_->setEnabled(true);
     }
+}
+
+void SendFileWindow::endOffer(const QString& text) {
+    answerTimer_->stop();
+    if (!offerId_.isEmpty() && messenger_)
+        messenger_->withdrawFileOffer(offerId_);
+    offerId_.clear();
+    statusLabel_->setText(QStringLiteral("停止"));
+    sendButton_->setEnabled(true);
+    ui::warning(text, QStringLiteral("文件发送"), this);
 }
 
 void SendFileWindow::startSending() {

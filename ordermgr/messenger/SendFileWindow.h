@@ -8,6 +8,7 @@ class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace ordermgr {
 
@@ -21,16 +22,22 @@ class MessengerWindow;
 class SendFileWindow : public QWidget {
     Q_OBJECT
 public:
+    // The answers to an offer (WM_FILE_OFFER_REPLY).
+    enum OfferReply { Refused = 0, Accepted = 1, PeerLeft = 3 };
+    // How long an offer waits for the peer's answer.
+    static constexpr int AnswerTimeLimitMs = 120000;
+
     explicit SendFileWindow(MessengerWindow& messenger);
     ~SendFileWindow() override;
 
     void SetPort(int port) { port_ = port; }
     void SetTargetAddress(const QString& address) { peerAddress_ = address; }
     void SetTargetName(const QString& name) { peerName_ = name; }
+    void SetAnswerTimeLimit(int milliseconds);
 
     // "发送文件": the file is chosen and offered to the user (2200).
     void chooseAndOfferFile();
-    // WM_FILE_OFFER_REPLY: 1 accepted, 0 refused, anything else nothing.
+    // WM_FILE_OFFER_REPLY: 1 accepted, 0 refused, 3 the peer left the bus, anything else nothing.
     void WMFileOfferReply(int reply);
     // WM_SEND_PROGRESS: 1 status "停止", 2 sending off, 3 "发送文件" enabled, 4 maximum, 5 position,
     // 6 done.
@@ -44,6 +51,10 @@ protected:
 
 private:
     void startSending();
+    // The offer ends unanswered: it is withdrawn, the window says why and may offer again.
+    void endOffer(const QString& text);
+    // The peer as the boxes name it.
+    QString peerText() const;
     void stopJob();
 
     // The messenger may go first when the program ends.
@@ -62,6 +73,7 @@ private:
     // The progress bar counts in units that fit its int range.
     int progressShift_ = 0;
     QPointer<FileSendJob> job_;
+    QTimer* answerTimer_;
 };
 
 } // namespace ordermgr

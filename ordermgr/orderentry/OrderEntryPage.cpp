@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -77,7 +78,16 @@ OrderEntryPage::OrderEntryPage(OrderDataModule& data, QWidget* parent)
     headerGrid_->setFixedColumns(0);
     for (int column = 0; column < OrderHeaderSheet::Columns; ++column)
         headerGrid_->setColumnWidth(column, ColumnWidths[column]);
-    headerGrid_->setFixedHeight(headerGrid_->defaultRowHeight() * OrderHeaderSheet::Rows + 4);
+    // Every row in view: beside the docked editor the grid is narrower than its columns and grows
+    // by its horizontal scroll bar instead of hiding its last row under it.
+    const int rowsHigh = headerGrid_->defaultRowHeight() * OrderHeaderSheet::Rows + 4;
+    headerGrid_->setFixedHeight(rowsHigh);
+    headerGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(headerGrid_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this, rowsHigh](int, int maximum) {
+                headerGrid_->setFixedHeight(
+                    rowsHigh + (maximum > 0 ? headerGrid_->horizontalScrollBar()->sizeHint().height() : 0));
+            });
     headerGrid_->setEditRule(&OrderHeaderSheet::mayEdit);
     headerGrid_->setKeyPressHandler([this](QChar& key) { headerKeyPress(key); });
     headerGrid_->setKeyDownHandler([this](int& key, Qt::KeyboardModifiers) { headerKeyDown(key); });

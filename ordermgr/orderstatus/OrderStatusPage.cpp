@@ -61,7 +61,7 @@ OrderStatusPage::OrderStatusPage(PageHost& form, QWidget* parent)
     setObjectName("OrderStatusPage");
     auto* layout = new QVBoxLayout(this);
 
-    stageBox_ = new QGroupBox(QStringLiteral("查看"), this);
+    stageBox_ = new QGroupBox(QStringLiteral("查看（无）"), this);
     stageBox_->setObjectName("GroupBox7");
     auto* stages = new QVBoxLayout(stageBox_);
     markerRow_ = new QWidget(stageBox_);
@@ -154,7 +154,7 @@ void OrderStatusPage::pageShown() {
     if (!main_.pageShowEnabled())
         return;
     main_.SetCurrentModule(Module);
-    stageBox_->setTitle(QStringLiteral("查看"));
+    stageBox_->setTitle(QStringLiteral("查看（无）"));
     listMarker_->hide();
     listMarker_->setProperty("tag", 0);
     ClearStatusGrid();

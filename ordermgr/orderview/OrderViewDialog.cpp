@@ -195,6 +195,10 @@ OrderViewDialog::OrderViewDialog(OrderDataModule& data, bool partsMode, QWidget*
     linesGrid_ = new grid::StringGrid(this);
     linesGrid_->setObjectName(QStringLiteral("StringGrid1"));
     linesGrid_->setColumnCount(Count);
+    // The code column holds a product code of 15 characters whole (订单显示设置.txt may set another).
+    linesGrid_->setColumnWidth(
+        Code, std::max(linesGrid_->columnWidth(Code),
+                       linesGrid_->fontMetrics().horizontalAdvance(QStringLiteral("ABCD12345678901")) + 16));
     linesGrid_->setRowCount(101);
     linesGrid_->setFixedRows(1);
     linesGrid_->setFixedColumns(1);
@@ -646,7 +650,7 @@ bool OrderViewDialog::RefuseRepeatedCode(int row) {
         if (linesGrid_->cell(Code, above) == code && InheritedCell(Order, above) == order) {
             linesGrid_->setCell(Code, row, QString());
             linesGrid_->setCell(Picture, row, QString());
-            ui::information(QStringLiteral("同一个订单内，相同的编号已经存在。"), Caption, this);
+            ui::warning(QStringLiteral("同一个订单内，相同的编号已经存在。"), Caption, this);
             return true;
         }
     return false;
@@ -949,13 +953,15 @@ bool OrderViewDialog::writeRow(int row, bool newLine) {
         if (conflict.kind() == db::RecordConflict::Kind::Changed) {
             refusedAsChanged_ = true;
         } else {
-            // Gone with its reservation: the row is a line not yet written, kept for the user.
+            // Gone with its reservation: the row stays for the user to read, as a line not written;
+            // only an edit of it makes it one to save again.
             record.storedCode.clear();
             record.storedColour.clear();
             record.shown.clear();
             record.ownBlank = 0;
             record.ownFinished = 0;
-            record.kind = OrderViewRow::Kind::New;
+            record.kind = OrderViewRow::Kind::None;
+            record.changed = false;
         }
         return false;
     } catch (const stock::RecordBusy& busy) {

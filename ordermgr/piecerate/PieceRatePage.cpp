@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -289,7 +290,10 @@ void PieceRatePage::runQuery() {
 void PieceRatePage::exportQuery() {
     if (!data_.HasRight(Module, QStringLiteral("浏览")))
         return;
-    exportResults();
+    const QString written = exportResults();
+    if (!written.isEmpty())
+        ui::information(QStringLiteral("数据已导出到：") + QDir::toNativeSeparators(written),
+                        QStringLiteral("导出完成"), this);
 }
 
 void PieceRatePage::deleteListed() {

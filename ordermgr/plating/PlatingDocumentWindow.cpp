@@ -269,6 +269,8 @@ void PlatingDocumentWindow::findDocument() {
     }
     number_ = number;
     LoadPlatingDocument();
+    // The lines found carry part codes, whatever the document's own title of the column.
+    linesGrid_->setCell(platingcolumn::Part, 0, QStringLiteral("配件编号"));
     if (numberBox_->currentText().isEmpty()) {
         loading_ = true;
         numberBox_->setEditText(number);

@@ -86,7 +86,8 @@ ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
     processGrid_->setWordWrap(false);
     const QFontMetrics metrics = processGrid_->fontMetrics();
     const int valueWidth = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59:59")) + 24;
-    const int captionWidth = metrics.horizontalAdvance(QStringLiteral("完成日期时间")) + 16;
+    // The longest caption of the even columns.
+    const int captionWidth = metrics.horizontalAdvance(QStringLiteral("预计下线日期：")) + 16;
     for (int column = 0; column < 4; ++column)
         processGrid_->setColumnWidth(column, column % 2 ? valueWidth : captionWidth);
     processGrid_->setMinimumHeight(12 * processGrid_->defaultRowHeight() + 2 * processGrid_->frameWidth() +

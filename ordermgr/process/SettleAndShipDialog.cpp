@@ -316,6 +316,8 @@ bool SettleAndShipDialog::bookShipments(bool final) {
             .ship(order_, stage_, shownLines(), shipments, final, !final && openerCompleted_.isEmpty());
     if (!outcome.tooMuch.isEmpty()) {
         ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
+        // The refusal went by the stored totals: the grid shows them now.
+        loadStage();
         return false;
     }
     if (!outcome.done) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppFolder.h"
 #include "BoxPrompts.h"
@@ -105,7 +106,10 @@ ProcessTabPage::ProcessTabPage(PageHost& form, QWidget* parent)
     lineGrid_->setRowSelect(true);
     lineGrid_->setColumnWidth(Started, 140);
     lineGrid_->setColumnWidth(Order, 110);
-    lineGrid_->setColumnWidth(Product, 110);
+    // A product code of 15 characters whole.
+    lineGrid_->setColumnWidth(
+        Product,
+        std::max(110, lineGrid_->fontMetrics().horizontalAdvance(QStringLiteral("ABCD12345678901")) + 16));
     lineGrid_->setColumnWidth(Requirement, 200);
     lineGrid_->setColumnWidth(Completed, 150);
     lineGrid_->setColumnWidth(Current, 150);

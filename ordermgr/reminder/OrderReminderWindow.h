@@ -11,7 +11,8 @@ namespace ordermgr {
 class OrderDataModule;
 
 // The order-reminder window "订单提醒", made hidden at the program's start and living as long as
-// it; the order-entry tab shows it. "刷新" lists the orders due within the next two weeks.
+// it; the order-entry tab shows it. It lists the orders due within the next two weeks as it shows
+// and again on "刷新"; "关闭" hides it.
 class OrderReminderWindow : public QWidget {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     void setData(OrderDataModule* data) { data_ = data; }
 
     void refresh();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     OrderDataModule* data_ = nullptr;

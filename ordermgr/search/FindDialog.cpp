@@ -67,15 +67,14 @@ FindDialog::FindDialog(PageHost& main, QWidget* parent) : QDialog(parent), main_
     productCodeCheck_ = new QCheckBox(QStringLiteral("查找产品编号在订单"), this);
     productCodeCheck_->setObjectName("CheckBox4");
     layout->addWidget(productCodeCheck_, 5, 0, 1, 2);
+    // Two lines broken where the example starts: the window's least size is the hint's whole
+    // height when it shows (a wrapped label's height would not count in it).
     dateHintLabel_ = new QLabel(
-        QStringLiteral("在此搜索日期，可能需要两位月份两位日期，不足的补零，例如：2006-02  或者 2006-02-08"),
+        QStringLiteral(
+            "在此搜索日期，可能需要两位月份两位日期，不足的补零，\n例如：2006-02  或者 2006-02-08"),
         this);
     dateHintLabel_->setObjectName("Label4");
     dateHintLabel_->setStyleSheet(QStringLiteral("color: red"));
-    dateHintLabel_->setWordWrap(true);
-    // Two lines at most; the window grows to the hint's height when it shows.
-    dateHintLabel_->setMinimumWidth(
-        dateHintLabel_->fontMetrics().horizontalAdvance(dateHintLabel_->text()) / 2 + 24);
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     dateHintLabel_->hide();
     layout->addWidget(dateHintLabel_, 6, 0, 1, 3);

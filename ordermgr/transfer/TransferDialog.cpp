@@ -168,7 +168,9 @@ TransferDialog::TransferDialog(OrderDataModule& data, QWidget* parent)
             plan->setCell(column, 0, titles.at(column));
             plan->setColumnWidth(column, widths.at(column));
         }
+        // The marker column is the form's own bookkeeping, never shown.
         const int marker = titles.size() - 1;
+        plan->setColumnHidden(marker, true);
         plan->setEditRule([this, kind, marker](int column, int row) {
             return row >= 1 && column < marker && planEditable(kind, false);
         });

@@ -1,5 +1,6 @@
 #include "ordermgr/users/UsersPage.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CellLook.h"
 #include "StringGrid.h"
@@ -122,6 +124,12 @@ void UsersPage::showCells() {
         for (int column = 0; column < RightsGrid::Columns; ++column)
             rightsGrid_->setCell(column, row, grid.cell(column, row));
     rightsGrid_->setCellLook(0, RightsGrid::ModuleRows, grid::CellLook{Qt::red});
+    // The module column as wide as its longest name (a process of nine characters among them).
+    const QFontMetrics metrics(rightsGrid_->font());
+    int widest = rightsGrid_->columnWidth(0);
+    for (int row = 0; row < grid.rowCount(); ++row)
+        widest = std::max(widest, metrics.horizontalAdvance(grid.cell(0, row)) + 12);
+    rightsGrid_->setColumnWidth(0, widest);
 }
 
 void UsersPage::showUsers() {

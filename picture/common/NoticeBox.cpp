@@ -71,6 +71,8 @@ NoticeBox::NoticeBox(QWidget* parent)
 
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // Boxes and menus opened anywhere in the program while a notice shows.
+    qApp->installEventFilter(this);
 }
 
 NoticeBox* NoticeBox::instance() {
@@ -84,7 +86,13 @@ void NoticeBox::ShowNotice(const QString& text) {
     // The countdown is not restarted by a notice that comes while one shows.
     if (!countdown_.isActive())
         countdown_.start();
+    // A box or menu is open: the notice shows once they are closed.
+    if (steppedAside_) {
+        emit noticeShown(text);
+        return;
+    }
     QWidget* working = QApplication::activeWindow();
+    followModalWindow();
     show();
     raise();
     // Where the window system activates every window it shows, the user's window gets the keys
@@ -92,6 +100,24 @@ void NoticeBox::ShowNotice(const QString& text) {
     if (working && working != this)
         working->activateWindow();
     emit noticeShown(text);
+}
+
+void NoticeBox::followModalWindow() {
+    // A window open over the program blocks every other one; the notice belongs to it while it
+    // is open, so that its 关闭 can be clicked.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWindow* owner = modal && modal != this ? modal->windowHandle() : nullptr;
+    if (!owner && !windowHandle())
+        return;
+    winId();
+    if (windowHandle()->transientParent() != owner)
+        windowHandle()->setTransientParent(owner);
+}
+
+bool NoticeBox::event(QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked)
+        QMetaObject::invokeMethod(this, &NoticeBox::followModalWindow, Qt::QueuedConnection);
+    return QWidget::event(event);
 }
 
 QString NoticeBox::text() const {
@@ -111,7 +137,36 @@ void NoticeBox::countDown() {
         close();
 }
 
+bool NoticeBox::covers(const QObject* watched) const {
+    const auto* window = qobject_cast<const QWidget*>(watched);
+    return window && window != this && window->isWindow() &&
+           (window->isModal() || window->windowType() == Qt::Popup);
+}
+
+void NoticeBox::windowShownOrHidden(QWidget* window, bool shown) {
+    if (shown) {
+        if (!isVisible() && !steppedAside_)
+            return;
+        covering_.append(window);
+        if (isVisible()) {
+            steppedAside_ = true;
+            hide();
+        }
+        return;
+    }
+    if (covering_.removeAll(window) == 0)
+        return;
+    covering_.removeAll(nullptr);
+    if (!covering_.isEmpty() || !steppedAside_)
+        return;
+    steppedAside_ = false;
+    if (countdown_.isActive())
+        show();
+}
+
 void NoticeBox::closeEvent(QCloseEvent* event) {
+    covering_.clear();
+    steppedAside_ = false;
     counter_ = CountdownSeconds;
     secondsLabel_->setText(QString::number(CountdownSeconds));
     countdown_.stop();
@@ -128,6 +183,10 @@ void NoticeBox::keyPressEvent(QKeyEvent* event) {
 }
 
 bool NoticeBox::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && covers(watched)) {
+        windowShownOrHidden(static_cast<QWidget*>(watched), event->type() == QEvent::Show);
+        return false;
+    }
     if (watched == closeLabel_) {
         if (event->type() == QEvent::Enter)
             closeLabel_->setStyleSheet("color: red; background: transparent;");

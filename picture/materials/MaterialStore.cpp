@@ -171,6 +171,7 @@ void MaterialStore::setLock(const QString& code, const QString& state) {
                            QStringLiteral("update ljxinxib set suxs= :state where ljbh= :code"));
         lock.setParams({{QStringLiteral("state"), state}, {QStringLiteral("code"), code}});
         lock.execute();
+        db::requireRecordWritten(lock, recordName(code), [] { return false; });
     });
 }
 

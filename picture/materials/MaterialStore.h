@@ -66,6 +66,7 @@ public:
     int removeAll(const QStringList& codes, PictureStore& pictures);
     // true when the part row went.
     bool remove(const QString& code, PictureStore& pictures);
+    // A part deleted meanwhile: db::RecordConflict (deleted), nothing written.
     void setLock(const QString& code, const QString& state);
 
     QStringList colourNames(const QString& code);

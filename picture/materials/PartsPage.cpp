@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "AppFolder.h"
 #include "BoxPrompts.h"
@@ -53,6 +54,8 @@
 namespace picture {
 
 namespace {
+
+constexpr int PartNumberListHeight = 380;
 
 const QString Locked = QStringLiteral("锁定");
 const QString Open = QStringLiteral("开放");
@@ -420,7 +423,7 @@ void PartsPage::showCurrentPart() {
     values.remove(QStringLiteral("leib"));
     values.remove(QStringLiteral("zlei"));
     fields_.load(values);
-    lastChangeLabel_->setText(QStringLiteral("更新:") + r.sming);
+    lastChangeLabel_->setText(QStringLiteral("更新：") + r.sming);
     PartColourKey = r.yans;
     colourBox_->setCurrentText(r.yans);
     showLock(lockEdit_, r.suxs);
@@ -881,7 +884,16 @@ void PartsPage::toggleLock() {
         return;
     }
     const QString state = lockEdit_->text().trimmed() == Open ? Locked : Open;
-    MP_lockwl(state);
+    try {
+        MP_lockwl(state);
+    } catch (const db::RecordConflict& conflict) {
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(prompts, conflict);
+        return;
+    }
+    // The page's own change: a later save does not take it for another workstation's.
+    if (ShownPartRecord && ShownPartRecord->ljbh.trimmed() == currentListCode())
+        ShownPartRecord->suxs = state;
     showLock(lockEdit_, state);
     reopenListAt(codeEdit_->text().trimmed());
 }
@@ -985,12 +997,15 @@ void PartsPage::bindSupplierCode(const QString& code) {
         partNumberList_ = new QListWidget(this);
         partNumberList_->setObjectName("PartNumberList");
         partNumberList_->setStyleSheet(QStringLiteral("background-color: #c0dcc0"));
-        partNumberList_->resize(200, 380);
         connect(partNumberList_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
             picture::ErrorHandler::guard([&] { bindChosenPartNumber(item); });
         });
     }
-    partNumberList_->move(supplierCodeBox_->mapTo(this, QPoint(0, 0)));
+    // Over the supplier code box, moved up as far as it takes to stay within the page.
+    const QPoint at = supplierCodeBox_->mapTo(this, QPoint(0, 0));
+    const int listHeight = std::min(PartNumberListHeight, height());
+    partNumberList_->setGeometry(at.x(), std::max(0, std::min(at.y(), height() - listHeight)), 200,
+                                 listHeight);
     partNumberList_->clear();
     partNumberList_->addItem(QStringLiteral("双击下列供方料号中的一个"));
     for (const SupplierStore::PartNumber& number : numbers)
@@ -1011,8 +1026,13 @@ void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {
     if (partNumberList_->row(item) == 0)
         return;
     const QString number = item->text();
-    SupplierStore(context_.data->IBTransaction1)
-        .bindPartNumber(codeEdit_->text().trimmed(), number, supplierCodeBox_->currentText().trimmed());
+    const QString supplier = supplierCodeBox_->currentText().trimmed();
+    if (!SupplierStore(context_.data->IBTransaction1)
+             .bindPartNumber(codeEdit_->text().trimmed(), number, supplier)) {
+        // Deleted on another workstation since the list was shown.
+        notice(QStringLiteral("供应商 %1 的料号 %2 已被其他工作站删除，没有绑定。").arg(supplier, number));
+        return;
+    }
     supplierPartNumberBox_->addItem(number);
     supplierPartNumberBox_->setCurrentText(number);
     notice(QStringLiteral("绑定成功！"));

@@ -1063,12 +1063,16 @@ void ProductsPage::addProcessLine() {
                                                                         : editor_->CurrentVariantMask};
     addProcessButton_->setEnabled(false);
     const int existing = editor_->lines().processLineNamed(editor_->CurrentProductId, line.name);
-    if (existing != 0 &&
-        !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"), {},
-                      ui::Icon::Question, this))
-        editor_->lines().updateProcessLine(existing, line);
-    else
-        editor_->lines().addProcessLine(line);
+    try {
+        if (existing != 0 &&
+            !ui::askYesNo(QStringLiteral("该工艺已经存在，如果是再次添加请选择'yes',更改内容请选择'no'。"),
+                          {}, ui::Icon::Question, this))
+            editor_->lines().updateProcessLine(existing, line);
+        else
+            editor_->lines().addProcessLine(line);
+    } catch (const db::RecordConflict& conflict) {
+        answerConflict(conflict, code);
+    }
     addProcessButton_->setEnabled(true);
     afterLineChange(true);
     reopenListAt(code);
@@ -1388,11 +1392,15 @@ void ProductsPage::showTemplatesHint() {
     // Filled once per shown product: the display of a product resets it.
     if (!templatesHintFilled_ && templatesHint && data_) {
         templatesHintFilled_ = true;
-        templatesLabel_->setText(templatesHint(codeEdit_->text().trimmed()));
+        templatesHintText_ = templatesHint(codeEdit_->text().trimmed());
     }
+    if (templatesHintFilled_)
+        templatesLabel_->setText(templatesHintText_);
 }
 
 void ProductsPage::hideTemplatesHint() {
+    // The narrow label holds its caption again, not the start of the hint.
+    templatesLabel_->setText(QStringLiteral("模板…"));
     templatesLabel_->setFixedWidth(TemplatesLabelWidth);
     templatesLabel_->setAutoFillBackground(false);
     templatesLabel_->setPalette(QPalette());

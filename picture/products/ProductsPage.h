@@ -200,6 +200,7 @@ private:
     QComboBox* strategyBox_;
     QLabel* templatesLabel_; // "模板…"
     bool templatesHintFilled_ = false;
+    QString templatesHintText_;
     // The user changed the header since the product was shown or saved.
     bool unsavedEdits_ = false;
 };

@@ -245,21 +245,29 @@ void VariantCommands::changeLineMask(MaskCommand command, int subArea) {
         return;
     ui::WaitCursor wait;
     const auto kind = partLine ? VariantStore::LineKind::Part : VariantStore::LineKind::Process;
-    switch (command) {
-    case MaskCommand::Exclude:
-        store_.excludeLine(kind, lineId, editor_.CurrentProductId,
-                           editor_.CurrentVariantMask == 1
-                               ? std::nullopt
-                               : std::optional<QStringList>(editor_.CurrentVariantKey));
+    try {
+        switch (command) {
+        case MaskCommand::Exclude:
+            store_.excludeLine(kind, lineId, editor_.CurrentProductId,
+                               editor_.CurrentVariantMask == 1
+                                   ? std::nullopt
+                                   : std::optional<QStringList>(editor_.CurrentVariantKey));
+            editor_.openLines();
+            costs_.RecalcProductCost(false);
+            return;
+        case MaskCommand::Share:
+            store_.setLineMask(kind, lineId, VariantStore::AllVariants);
+            break;
+        case MaskCommand::Exclusive:
+            store_.setLineMask(kind, lineId, editor_.CurrentVariantMask);
+            break;
+        }
+    } catch (const db::RecordConflict& conflict) {
+        // The line went on another workstation: nothing was written.
+        userprompts::BoxPrompts prompts;
+        userprompts::answerRecordConflict(prompts, conflict);
         editor_.openLines();
-        costs_.RecalcProductCost(false);
         return;
-    case MaskCommand::Share:
-        store_.setLineMask(kind, lineId, VariantStore::AllVariants);
-        break;
-    case MaskCommand::Exclusive:
-        store_.setLineMask(kind, lineId, editor_.CurrentVariantMask);
-        break;
     }
     costs_.RecalcProductCost(true);
 }

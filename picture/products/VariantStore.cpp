@@ -11,6 +11,11 @@ namespace picture {
 
 namespace {
 
+// What a conflict calls a line of the kind.
+QString lineName(VariantStore::LineKind kind) {
+    return kind == VariantStore::LineKind::Part ? QStringLiteral("该配件行") : QStringLiteral("该工序行");
+}
+
 // The highest mask bit a variant can hold: masks are 32-bit integers and 2^31 is out of range.
 constexpr int HighestVariantBit = 30;
 
@@ -139,15 +144,15 @@ void VariantStore::excludeLine(LineKind kind, int lineId, int productId,
                                const std::optional<QStringList>& variantKey) {
     const QString table = lineTable(kind);
     if (!variantKey) {
-        producttables::execute(
+        producttables::executeOnRecord(
             transaction_,
             QStringLiteral("update %1 set maskcode=bitnotand(maskcode,(select maskcode from bombiao "
                            "where id= :id)) where lineid= :line")
                 .arg(table),
-            {{"id", productId}, {"line", lineId}});
+            {{"id", productId}, {"line", lineId}}, lineName(kind));
         return;
     }
-    producttables::execute(
+    producttables::executeOnRecord(
         transaction_,
         QStringLiteral("update %1 set maskcode=bitnotand(maskcode,(select maskcode from bomyanse where "
                        "id= :id and duse= :d and qise= :q and xiaoguo= :x)) where lineid= :line")
@@ -156,13 +161,14 @@ void VariantStore::excludeLine(LineKind kind, int lineId, int productId,
          {"d", variantKey->value(0)},
          {"q", variantKey->value(1)},
          {"x", variantKey->value(2)},
-         {"line", lineId}});
+         {"line", lineId}},
+        lineName(kind));
 }
 
 void VariantStore::setLineMask(LineKind kind, int lineId, int mask) {
-    producttables::execute(
+    producttables::executeOnRecord(
         transaction_, QStringLiteral("update %1 set maskcode= :m where lineid= :line").arg(lineTable(kind)),
-        {{"m", mask}, {"line", lineId}});
+        {{"m", mask}, {"line", lineId}}, lineName(kind));
 }
 
 QStringList VariantStore::SplitVariantKey(const QString& item) {

@@ -58,7 +58,10 @@ SupplierStore::SaveResult SupplierStore::save(const SupplierRecord& edited,
             return SaveResult::Unchanged;
         // Each column written must still hold what the form showed: another workstation's change of
         // the same column is not overwritten, its changes of the others stay.
-        const db::LoadedRecord loaded(changed.keys(), before);
+        // The record's date is written, not compared: a supplier stored without one shows today.
+        QStringList compared = changed.keys();
+        compared.removeAll(QStringLiteral("zdsj"));
+        const db::LoadedRecord loaded(compared, before);
         main.run([&] {
             db::Statement update(
                 main, updateSql(QStringLiteral("gysbiao"), changed,

@@ -23,15 +23,15 @@ QString RecordConflict::message() const {
 
 namespace {
 // A record read into texts and numbers holds NULL as an empty text or 0: such a loaded value
-// matches NULL as well as itself, without a parameter. Empty for any other value.
-QString blankCondition(const QString& column, const QVariant& value) {
-    if (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty())
-        return QStringLiteral("(%1 IS NULL OR %1 = '')").arg(column);
-    if ((value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
-         value.typeId() == QMetaType::LongLong) &&
-        value.toDouble() == 0)
-        return QStringLiteral("(%1 IS NULL OR %1 = 0)").arg(column);
-    return {};
+// matches NULL as well as itself. The value stays a parameter, so that the server gives it the
+// column's type.
+bool matchesNullToo(const QVariant& value) {
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().trimmed().isEmpty();
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+        value.typeId() == QMetaType::LongLong)
+        return value.toDouble() == 0;
+    return false;
 }
 } // namespace
 
@@ -59,8 +59,8 @@ QString LoadedRecord::unchangedCondition() const {
         return QStringLiteral("1=1");
     QStringList parts;
     for (const QString& column : columns_) {
-        if (const QString blank = blankCondition(column, values_.value(column)); !blank.isEmpty())
-            parts.append(blank);
+        if (matchesNullToo(values_.value(column)))
+            parts.append(QStringLiteral("(%1 IS NULL OR %1 = :was_%1)").arg(column));
         else
             parts.append(QStringLiteral("%1 IS NOT DISTINCT FROM :was_%1").arg(column));
     }
@@ -69,8 +69,7 @@ QString LoadedRecord::unchangedCondition() const {
 
 void LoadedRecord::bindTo(Statement& statement) const {
     for (const QString& column : columns_)
-        if (blankCondition(column, values_.value(column)).isEmpty())
-            statement.setParam(QStringLiteral("was_") + column, values_.value(column));
+        statement.setParam(QStringLiteral("was_") + column, values_.value(column));
 }
 
 namespace {

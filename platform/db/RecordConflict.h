@@ -47,7 +47,7 @@ public:
 
     // "(A IS NOT DISTINCT FROM :was_A AND ...)" for the WHERE of an update or delete; "1=1" when
     // empty. Bind its parameters with bindTo(). An empty text or a zero loaded matches NULL too
-    // (records read NULL so), and needs no parameter.
+    // (records read NULL so).
     QString unchangedCondition() const;
     void bindTo(Statement& statement) const;
 

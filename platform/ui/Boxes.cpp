@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDialog>
+#include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +19,33 @@
 namespace ui {
 
 namespace {
+
+// The type and date columns of the file dialogs' lists in the office's words: Qt's own type of a
+// folder is an untranslated text, and its dates follow the workstation's system locale.
+class FileListColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!files || role != Qt::DisplayRole ||
+            (index.column() != TypeColumn && index.column() != DateColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == DateColumn) {
+            const QDateTime modified = files->lastModified(source);
+            return modified.isValid() ? modified.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString();
+        }
+        if (files->isDir(source))
+            return QStringLiteral("文件夹");
+        const QString suffix = files->fileInfo(source).suffix();
+        return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
+    }
+
+private:
+    static constexpr int TypeColumn = 2;
+    static constexpr int DateColumn = 3;
+};
 
 QWidget* parentOrActive(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
@@ -102,6 +132,7 @@ BoxAnswer showInput(const BoxRequest& request, QWidget* parent) {
 BoxAnswer showDatabaseDialog(const BoxRequest& request, const QString& filter, QWidget* parent) {
     QFileDialog dialog(parent, request.caption, request.preset, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setProxyModel(new FileListColumns(&dialog));
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     BoxAnswer answer;
@@ -121,28 +152,36 @@ BoxAnswer showFileDialog(const BoxRequest& request, QWidget* parent) {
     if (request.kind == BoxKind::OpenFile && request.acceptsAddress)
         return showDatabaseDialog(request, filter, parent);
     const QStringList filters = filter.split(QStringLiteral(";;"));
-    QString selected = filters.value(request.filterIndex - 1);
+    const QString selected = filters.value(request.filterIndex - 1);
     BoxAnswer answer;
+    QFileDialog dialog(parent, request.caption, request.preset,
+                       request.kind == BoxKind::Folder ? QString() : filter);
+    dialog.setProxyModel(new FileListColumns(&dialog));
     switch (request.kind) {
     case BoxKind::OpenFile:
-        answer.files = QStringList{
-            QFileDialog::getOpenFileName(parent, request.caption, request.preset, filter, &selected)};
+        dialog.setFileMode(QFileDialog::ExistingFile);
         break;
     case BoxKind::OpenFiles:
-        answer.files =
-            QFileDialog::getOpenFileNames(parent, request.caption, request.preset, filter, &selected);
+        dialog.setFileMode(QFileDialog::ExistingFiles);
         break;
     case BoxKind::SaveFile:
-        answer.files = QStringList{
-            QFileDialog::getSaveFileName(parent, request.caption, request.preset, filter, &selected)};
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
         break;
     default:
-        answer.files =
-            QStringList{QFileDialog::getExistingDirectory(parent, request.caption, request.preset)};
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
         break;
     }
+    if (request.kind != BoxKind::Folder && !selected.isEmpty())
+        dialog.selectNameFilter(selected);
+    if (dialog.exec() == QDialog::Accepted)
+        answer.files = dialog.selectedFiles();
+    const QString chosenFilter = dialog.selectedNameFilter();
     answer.files.removeAll(QString());
-    answer.filterIndex = int(filters.indexOf(selected)) + 1;
+    if (request.kind == BoxKind::OpenFile || request.kind == BoxKind::SaveFile)
+        answer.files = answer.files.mid(0, 1);
+    answer.filterIndex = int(filters.indexOf(chosenFilter)) + 1;
     if (answer.filterIndex < 1)
         answer.filterIndex = 1;
     return answer;

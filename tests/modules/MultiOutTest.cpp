@@ -215,8 +215,8 @@ TEST_F(MultiOutTest, CloseBoxBooksNothingAndAnEmptyApplicantIsRefusedFirst) {
     EXPECT_FALSE(booked);
     EXPECT_DOUBLE_EQ(value("select count(*) from ckckb"), 0);
     EXPECT_DOUBLE_EQ(value("select shul from ljckb where id=1"), 3);
-    EXPECT_TRUE(page.findChild<QLineEdit*>("Edit41")->text().endsWith("0001"))
-        << page.findChild<QLineEdit*>("Edit41")->text().toStdString();
+    // An issue takes its number when it books its first item: a box closed uses none up.
+    EXPECT_EQ(page.findChild<QLineEdit*>("Edit41")->text(), QString());
 
     page.findChild<QComboBox*>("ComboBox17")->setEditText(QString());
     EXPECT_FALSE(page.issueItems());

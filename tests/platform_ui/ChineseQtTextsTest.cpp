@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +13,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -78,9 +82,14 @@ TEST_F(ChineseQtTextsTest, MessageBoxButtonsAreChinese) {
     }
 }
 
-// The open and save dialogs: their captions, buttons and column titles.
+// The open and save dialogs: their captions, buttons and column titles, and the type and date
+// their list shows of a folder and a file.
 TEST_F(ChineseQtTextsTest, FileDialogsAreChinese) {
     QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("子目录")));
+    QFile file(folder.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
     for (bool save : {false, true}) {
         QStringList texts;
         whileShown(
@@ -97,6 +106,16 @@ TEST_F(ChineseQtTextsTest, FileDialogsAreChinese) {
                 for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
                     if (button->isVisible() && !button->text().isEmpty())
                         texts << button->text();
+                auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+                ASSERT_TRUE(list && list->model());
+                const QAbstractItemModel* model = list->model();
+                EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(list->rootIndex()) == 2; }, 3000));
+                QStringList types;
+                for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                    types << model->index(row, 2, list->rootIndex()).data().toString();
+                    texts << model->index(row, 3, list->rootIndex()).data().toString();
+                }
+                EXPECT_EQ(types, QStringList({"文件夹", "TXT 文件"})) << types.join(' ').toStdString();
             });
         const QString all = texts.join(' ');
         EXPECT_TRUE(all.contains(QStringLiteral("文件名"))) << all.toStdString();

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <functional>
 
@@ -69,6 +70,24 @@ QDateTimeEdit* dateOfWidth(QWidget* window, int width) {
     return static_cast<QDateTimeEdit*>(placed(edit, 10, width));
 }
 
+// A code of 15 characters in a grid's 产品编号 column.
+QTableWidget* tableWithCode(QWidget* window, int columnWidth) {
+    auto* table = new QTableWidget(2, 2, window);
+    table->setObjectName(QStringLiteral("Subject"));
+    table->setHorizontalHeaderLabels({QStringLiteral("产品编号"), QStringLiteral("备注")});
+    table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("AB1234567890123")));
+    table->setGeometry(10, 20, 500, 200);
+    table->setColumnWidth(0, columnWidth);
+    return table;
+}
+
+QToolBar* toolbarOfWidth(QWidget* window, int width) {
+    auto* bar = new QToolBar(window);
+    for (const char* text : {"锁定列", "更改行列次序", "关闭"})
+        bar->addAction(QString::fromUtf8(text));
+    return static_cast<QToolBar*>(placed(bar, 10, width, 32));
+}
+
 QComboBox* comboOfWidth(QWidget* window, int width) {
     auto* combo = new QComboBox(window);
     combo->addItems({QStringLiteral("按标准价"), QStringLiteral("按最近一次进价计算成本")});
@@ -102,6 +121,8 @@ const Fixture CutControls[] = {
     {"choice list", [](QWidget* w) { return comboOfWidth(w, 90); }},
     {"date-time in a grid", [](QWidget* w) { return tableWithDateTime(w, 80); }},
     {"date-time box", [](QWidget* w) { return dateOfWidth(w, 90); }},
+    {"code in its column", [](QWidget* w) { return tableWithCode(w, 60); }},
+    {"toolbar with its last actions behind its arrow", [](QWidget* w) { return toolbarOfWidth(w, 90); }},
     {"grid without room for a line",
      [](QWidget* w) {
          auto* table = tableWithColumn(w, 160);
@@ -132,6 +153,8 @@ const Fixture FittingControls[] = {
     {"choice list", [](QWidget* w) { return comboOfWidth(w, 320); }},
     {"date-time in a grid", [](QWidget* w) { return tableWithDateTime(w, 200); }},
     {"date-time box", [](QWidget* w) { return dateOfWidth(w, 220); }},
+    {"code in its column", [](QWidget* w) { return tableWithCode(w, 220); }},
+    {"toolbar", [](QWidget* w) { return toolbarOfWidth(w, 400); }},
 };
 
 QStringList findingsFor(const Fixture& fixture) {
@@ -142,7 +165,7 @@ QStringList findingsFor(const Fixture& fixture) {
     window.setGeometry(QRect(QPoint(0, 0), QSize(800, 600)));
     window.show();
     QCoreApplication::processEvents();
-    return layoutwalk::Check({})(&window);
+    return layoutwalk::Check({}).withCodeColumns({QStringLiteral("产品编号")})(&window);
 }
 
 // Each kind of caption and designed value the programs show, given less room than its Chinese text needs at

@@ -150,6 +150,7 @@ const char* const namedFiles[] = {"fr3_files/入库单.fr3",
                                   "打印模板/excel/订单.xlsx",
                                   "打印模板/自定义/流程单1.xlsx",
                                   "配件仓设置.txt",
+                                  "颜色.txt",
                                   "glinfo.txt",
                                   "codemob.mob"};
 

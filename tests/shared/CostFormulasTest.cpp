@@ -138,6 +138,30 @@ TEST_F(CostFormulasTest, StoresNormalisedTextsAndLoadsTheStoredRows) {
 
 // Stored formulas that name each other in a circle, and texts that once hung or crashed the
 // evaluator, end in an error the caller can show.
+// The user reads why a formula cannot be worked out, in words of the program's language.
+TEST_F(CostFormulasTest, ArithmeticErrorsSayWhatIsWrongInChinese) {
+    const struct {
+        const char* expression;
+        const char* says;
+    } cases[] = {
+        {"0.00/0", "“0.00/0”中除数为零"},
+        {"abc", "“abc”不是有效的数"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expression);
+        quint8 flag = 0;
+        QString said;
+        try {
+            EvalExpressionStrict(QString::fromUtf8(c.expression), flag);
+        } catch (const ExpressionError& error) {
+            said = error.message();
+        } catch (const ConversionError& error) {
+            said = error.message();
+        }
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    }
+}
+
 TEST_F(CostFormulasTest, CircularFormulasAndRunawayTextsFailWithAnError) {
     struct Cycle {
         const char* formula1;

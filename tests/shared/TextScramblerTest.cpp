@@ -119,6 +119,7 @@ TEST_F(TextScramblerTest, UnreadableTextsAreConversionErrors) {
         DecipherBytes("0A0B0G", "k");
         FAIL();
     } catch (const ConversionError& e) {
-        EXPECT_TRUE(e.message().contains("character 5")) << e.what();
+        EXPECT_EQ(e.message(), QStringLiteral("加密文本（6 个字符）第 5 个字符处不是十六进制数字"))
+            << e.what();
     }
 }

@@ -92,6 +92,12 @@ public:
     explicit Check(QStringList allowedLatin, QSize screen = SmallScreen)
         : allowed_(std::move(allowedLatin)), screen_(screen) {}
 
+    // Grid columns of these titles hold codes, which show whole like dates and numbers.
+    Check& withCodeColumns(QStringList titles) {
+        codeColumns_ = std::move(titles);
+        return *this;
+    }
+
     QStringList operator()(QWidget* window) {
         findings_.clear();
         window_ = window;
@@ -210,13 +216,14 @@ private:
             return;
         }
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            const QString text = shownText(button->text());
-            if (text.isEmpty())
-                return;
+            // The toolbar's "››" has no text: it shows only when actions did not fit.
             if (widget->objectName() == QLatin1String("qt_toolbar_ext_button")) {
                 fault(widget->parentWidget(), QStringLiteral("toolbar overflows"));
                 return;
             }
+            const QString text = shownText(button->text());
+            if (text.isEmpty())
+                return;
             english(button, button->text());
             const int room = visibleWidth(button, button->fontMetrics().height());
             if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button))
@@ -328,6 +335,17 @@ private:
         int last = table->rowAt(table->viewport()->height() - 1);
         if (last < 0)
             last = model->rowCount() - 1;
+        // The code columns by the titles of the header, or of the first row where the grid writes
+        // its titles into its cells.
+        QSet<int> codes;
+        for (int column = 0; column < model->columnCount() && !codeColumns_.isEmpty(); ++column) {
+            const QString title =
+                model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().trimmed();
+            const QString firstRow =
+                model->rowCount() > 0 ? model->index(0, column).data().toString().trimmed() : QString();
+            if (codeColumns_.contains(title) || codeColumns_.contains(firstRow))
+                codes.insert(column);
+        }
         for (int row = first; row <= last; ++row) {
             if (table->isRowHidden(row))
                 continue;
@@ -336,7 +354,9 @@ private:
                     continue;
                 const QModelIndex index = model->index(row, column);
                 const QString text = index.data(Qt::DisplayRole).toString().trimmed();
-                if (text.isEmpty() || !value.match(text).hasMatch())
+                if (text.isEmpty() || codeColumns_.contains(text))
+                    continue;
+                if (!value.match(text).hasMatch() && !codes.contains(column))
                     continue;
                 QFont font = table->font();
                 if (const QVariant cellFont = index.data(Qt::FontRole); cellFont.isValid())
@@ -383,6 +403,7 @@ private:
     }
 
     QStringList allowed_;
+    QStringList codeColumns_;
     QSize screen_;
     QWidget* window_ = nullptr;
     QStringList findings_;

@@ -28,7 +28,7 @@ TEST(ErrorHandlerTest, DatabaseErrorsByCode) {
     handler.setTerminate([&] { ++ended; });
     ui::Responder responder;
     responder.onMessage("该编号已存在，请检查后再试。", ui::Button::Ok, ui::Responder::Match::Exact)
-        .onMessage("错误，某项目要保存的字符数多于允许的字数，一个汉字算两个字符 ", ui::Button::Ok)
+        .onMessage("错误，某项目要保存的字符数多于允许的字数，一个汉字算两个字符", ui::Button::Ok)
         .onMessage("右边的话", ui::Button::Ok, ui::Responder::Match::Exact);
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -36,12 +36,23 @@ TEST(ErrorHandlerTest, DatabaseErrorsByCode) {
     ErrorHandler::report(
         std::make_exception_ptr(db::Error("violation of PRIMARY or UNIQUE KEY", {UniqueKeyViolation})));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The over-long text names its column and room as far as the error tells them, never the
+    // server's English or the statement.
+    const QString sql = "insert into ordertable(odid) values(:o)";
+    ErrorHandler::report(std::make_exception_ptr(db::Error(
+        "arithmetic exception, numeric overflow, or string truncation\nstring right truncation\nexpected "
+        "length 10, actual 12",
+        {ArithmeticException, StringTruncation}, -802, sql)));
     ErrorHandler::report(std::make_exception_ptr(
-        db::Error("string right truncation", {ArithmeticException, StringTruncation})));
+        db::Error("string right truncation: 甲乙丙 of 3 characters where ODID has room for 2",
+                  {ArithmeticException, StringTruncation}, -802, sql)));
     ErrorHandler::report(std::make_exception_ptr(std::runtime_error("右边的话")));
-    ASSERT_EQ(responder.shown().size(), 3);
+    ASSERT_EQ(responder.shown().size(), 4);
     EXPECT_EQ(responder.shown()[0].request.caption, "提示");
-    EXPECT_TRUE(responder.shown()[1].request.text.endsWith("string right truncation"));
+    EXPECT_EQ(responder.shown()[0].request.icon, ui::Icon::Warning) << "a refusal, not news";
+    const QString tooLong = "错误，某项目要保存的字符数多于允许的字数，一个汉字算两个字符";
+    EXPECT_EQ(responder.shown()[1].request.text, tooLong + "（该项目最多10个字符）");
+    EXPECT_EQ(responder.shown()[2].request.text, tooLong + "（字段ODID最多2个字符）");
     EXPECT_EQ(ended, 0);
 }
 

@@ -5,13 +5,18 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSet>
+#include <QTableView>
 
 #include "StringGrid.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/process/ProcessStepDialog.h"
 #include "ordermgr/process/SettleAndShipDialog.h"
+#include "ordermgr/search/FindDialog.h"
 
 namespace {
 
@@ -21,8 +26,8 @@ const QStringList OrderLatin = {"BOM", "SQL", "Excel", "ID", "PDF", "jpg", "png"
                                 "kg", "Omrane", "Zorvex", "RMB", "Ctrl", "Shift", "Alt", "Del", "Enter",
                                 "Esc", "Tab", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10",
                                 "F11", "F12", "IP", "QQ", "OK", "html", "xls", "xlsx", "txt", "csv", "V",
-                                // the other program, a user and a messenger by their names
-                                "picture", "admin", "MSN"};
+                                // a user and a messenger by their names
+                                "admin", "MSN"};
 
 // Entries that end the session or the program under the walk.
 const QStringList LeftOut = {"N8", "N2"};
@@ -47,7 +52,8 @@ protected:
         return found;
     }
 
-    // An order W1 with line P1 in production, as the process journey has it.
+    // An order W1 whose line has a product code of the longest kind (15 characters) in
+    // production, as the process journey has it, and a process of the longest name (9 characters).
     void orderInProduction() {
         OrderDataModule& data = form->data();
         testsql::exec(
@@ -55,12 +61,20 @@ protected:
             "insert into ordertable(odid, cstid, odywy, oddqzt) values('W1', 'C1', 'admin', '已转单')");
         testsql::exec(
             data.IBTransaction3,
-            "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', 'P1', 50, 10, 'PC')");
-        testsql::exec(data.IBTransaction3, "insert into m_gongxu(ddid, cpid) values('W1', 'P1')");
+            "insert into orderdtltable(id, cpid, cpmc, kuozhan9, cpdw) values('W1', :p, 50, 10, 'PC')",
+            {{"p", LongCode}});
+        testsql::exec(data.IBTransaction3, "insert into m_gongxu(ddid, cpid) values('W1', :p)",
+                      {{"p", LongCode}});
+        testsql::exec(data.IBTransaction3, "insert into gxsdtable(gxm) values(:g)", {{"g", LongProcess}});
         data.IBTransaction3.commitRetaining();
     }
 
-    layoutwalk::Check check{OrderLatin};
+    static inline const QString LongCode = QStringLiteral("AB1234567890123");
+    static inline const QString LongProcess = QStringLiteral("电镀前处理抛光工序");
+    // Codes show whole in the columns of product and order numbers (the process window's column of
+    // captions among them) and in the rights grid's module column.
+    layoutwalk::Check check =
+        layoutwalk::Check(OrderLatin).withCodeColumns({"产品编号", "订单编号", "模块\\权限"});
     QStringList loginFindings;
 };
 
@@ -90,6 +104,23 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     }
     EXPECT_GE(pages, 5);
 
+    // The process tab listing the order's line under the longest process name.
+    clickTab(form->pageControl()->indexOf(form->pageSheet(PageHost::ProcessPage)));
+    auto* processes = form->pageSheet(PageHost::ProcessPage)->findChild<QComboBox*>("ComboBox1");
+    ASSERT_TRUE(processes);
+    processes->setFocus();
+    for (int i = 0; i < processes->count() && processes->currentText() != LongProcess; ++i)
+        QTest::keyClick(processes, Qt::Key_Down);
+    settle();
+    auto* processLines = form->pageSheet(PageHost::ProcessPage)->findChild<QTableView*>("StringGrid5");
+    ASSERT_TRUE(processLines);
+    bool listed = false;
+    for (int row = 0; row < processLines->model()->rowCount(); ++row)
+        for (int column = 0; column < processLines->model()->columnCount(); ++column)
+            listed = listed || processLines->model()->index(row, column).data().toString() == LongCode;
+    EXPECT_TRUE(listed) << "the line is listed";
+    findings << check(form);
+
     // The order editor docked beside the order list.
     clickTab(form->pageControl()->indexOf(form->pageSheet(PageHost::OrderEntryPage)));
     clickOrder("W1");
@@ -105,7 +136,7 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
     // The process window of a step and its shipping window.
     ProcessStepDialog& process = form->processWindow();
     process.SetOrderId("W1");
-    process.SetProductId("P1");
+    process.SetProductId(LongCode);
     process.SetProcessName("$发货");
     process.SetPreviousProcess("电镀");
     process.SetCompletedList("电镀;");
@@ -176,6 +207,22 @@ TEST_F(OrderLayoutWalk, EveryPageAndWindowFitsTheSmallScreenInChinese) {
                 window->close();
     }
     EXPECT_GE(watcher.seen().size(), seenByMenus + 4) << watcher.seen().join('\n').toStdString();
+
+    // The search window with its red hint for dates shown.
+    FindDialog& search = FindDialog::of(*form);
+    watcher.leaveAlone(&search);
+    clickTab(form->pageControl()->indexOf(form->pageSheet(PageHost::OrderEntryPage)));
+    clickButton(form->pageSheet(PageHost::OrderEntryPage), "BitBtn2");
+    if (search.isVisible()) {
+        search.findChild<QCheckBox*>("CheckBox2")->click();
+        search.findChild<QLineEdit*>("Edit1")->setText("2026-1-5");
+        settle();
+        EXPECT_TRUE(search.findChild<QLabel*>("Label4")->isVisible());
+        findings << check(&search);
+        search.close();
+    } else {
+        ADD_FAILURE() << "no search window";
+    }
     findings << watcher.findings();
     EXPECT_GE(watcher.seen().size(), 3) << watcher.seen().join('\n').toStdString();
     EXPECT_TRUE(findings.isEmpty()) << findings.join('\n').toStdString();

@@ -28,7 +28,7 @@ TEST_F(OrderJourneyTest, OrderStatusPauseAndDelete) {
     auto* box = form->pageSheet(PageHost::OrderStatusPage)->findChild<QGroupBox*>("GroupBox7");
     auto* grid = form->pageSheet(PageHost::OrderStatusPage)->findChild<grid::StringGrid*>("StringGrid4");
     ASSERT_TRUE(box && grid);
-    EXPECT_EQ(box->title(), "查看") << "no list chosen yet";
+    EXPECT_EQ(box->title(), "查看（无）") << "no list chosen yet";
 
     clickButton(form->pageSheet(PageHost::OrderStatusPage), "Button10");
     EXPECT_EQ(box->title(), "查看（生产中订单）");

@@ -1,6 +1,7 @@
 #include "JourneyFixture.h"
 
 #include <QCheckBox>
+#include <QDir>
 
 #include "CellTyping.h"
 #include "DataGrid.h"
@@ -39,7 +40,9 @@ TEST_F(OrderJourneyTest, PieceRateEnterListExportDelete) {
     EXPECT_EQ(result->dataset()->fieldText("fd_gx").trimmed(), "抛光");
 
     responder.onFile("导出数据", home() + "wages", 3).once();
+    responder.onMessage("数据已导出到：", ui::Button::Ok).once();
     clickButton(tab, "Button36");
+    EXPECT_TRUE(responder.wasShown("数据已导出到：" + QDir::toNativeSeparators(home() + "wages.csv")));
     const QStringList csv = lines("wages.csv");
     ASSERT_EQ(csv.size(), 2);
     EXPECT_TRUE(csv.at(1).contains(",A07,抛光,1.50,10,1,0,11,15.00,")) << csv.at(1).toStdString();

@@ -11,6 +11,9 @@
 #include "OrderLinesGrid.h"
 #include "StringGrid.h"
 #include "StringGridModel.h"
+#include "ordermgr/bus/BusCodes.h"
+#include "ordermgr/bus/BusDispatcher.h"
+#include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/editor/OrderEditorWindow.h"
@@ -426,6 +429,34 @@ TEST_F(ReloginJourneyTest, ClerkLoggingInAfterTheAdministratorFindsNothingOfHis)
         QTest::mouseClick(save, Qt::LeftButton);
     settle();
     EXPECT_EQ(stored("select odddyq from ordertable where odid = 'D100'").toString(), "gold plated");
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D100'"), 0);
+    EXPECT_EQ(quits, 0);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// Another workstation changed the logged-in administrator's rights: the re-login the bus starts
+// asks about the unsaved editor but cannot be cancelled; 取消 drops the lines.
+TEST_F(ReloginJourneyTest, ReloginForTheOwnUserChangedElsewhereCannotBeCancelled) {
+    saveCustomer("C100", "Zhang San", true);
+    saveOrder("D100", "gold plated", true);
+    OrderEditorWindow* editor = editLineUnsaved("D100", "AB100");
+    ASSERT_TRUE(editor && editor->saveEnabled());
+    {
+        db::Attachment attachment;
+        attachment.open(mainDatabase());
+        db::Transaction transaction(attachment);
+        db::Statement(transaction, "update musertable set MDY = '' where userid = '" + login.name + "'")
+            .execute();
+        transaction.commit();
+    }
+    responder.onMessage("需要重新登陆", ui::Button::Ok).once();
+    responder.onMessage("D100 内容已更改，是否保存？", ui::Button::Cancel).once();
+    whenModal([this](QWidget* window) { typeLogin(window, login.name, login.password); });
+    ASSERT_TRUE(program->messenger()->bus().dispatcher().DispatchBusEvent(
+        {BUS_USER_CHANGED, login.name, "127.0.0.9"}));
+    settle();
+    EXPECT_TRUE(responder.wasShown("D100 内容已更改，是否保存？"));
+    EXPECT_FALSE(anEditorShows());
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'D100'"), 0);
     EXPECT_EQ(quits, 0);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();

@@ -316,14 +316,22 @@ TEST_F(SimplifiedViewJourneyTest, ReminderListsTheOrdersDueSoon) {
     EXPECT_TRUE(reminder->isVisible());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the reminder is not modal";
     EXPECT_EQ(reminder->windowTitle(), "订单提醒");
-    EXPECT_EQ(reminder->findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "Memo1");
-    clickButton(reminder, "Button1");
-    const QString text = reminder->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
-    EXPECT_TRUE(text.contains("订单号：R1客户名：甲业务员：amy交货日期：" +
-                              QDate::currentDate().addDays(1).toString("yyyy-MM-dd") + "当前状态：生产中"))
-        << text.toStdString();
-    EXPECT_FALSE(text.contains("R0"));
-    reminder->close();
+    // The list shows as the window does, and again on 刷新; 关闭 closes it.
+    for (const char* refresh : {"", "Button1"}) {
+        if (*refresh)
+            clickButton(reminder, refresh);
+        const QString text = reminder->findChild<QPlainTextEdit*>("Memo1")->toPlainText();
+        EXPECT_TRUE(text.contains("订单号：R1客户名：甲业务员：amy交货日期：" +
+                                  QDate::currentDate().addDays(1).toString("yyyy-MM-dd") +
+                                  "当前状态：生产中"))
+            << text.toStdString();
+        EXPECT_FALSE(text.contains("R0"));
+    }
+    auto* closeButton = reminder->findChild<QPushButton*>("Button2");
+    ASSERT_TRUE(closeButton);
+    EXPECT_EQ(closeButton->text(), "关闭");
+    clickButton(reminder, "Button2");
+    EXPECT_FALSE(reminder->isVisible());
 }
 
 // A 重定位.txt that sends the program to the parts store but says nothing of 简化 hides the

@@ -189,7 +189,7 @@ protected:
     void readBack(sheet::TemplateWorkbook& workbook) {
         const QString filled = openedWorkbook();
         ASSERT_FALSE(filled.isEmpty()) << "no workbook was opened";
-        EXPECT_EQ(QFileInfo(filled).path() + "/", picturecache::folder());
+        EXPECT_EQ(QFileInfo(filled).path() + "/", AppFolder::documentsFolder());
         ASSERT_TRUE(workbook.open(filled, QDir(QFileInfo(filled).path()).filePath("read.xlsx")))
             << workbook.error().toStdString();
     }
@@ -325,7 +325,7 @@ TEST_F(EditorWorkbookTest, AFailedSheetSaysWhatFailedAndLeavesNoWorkbook) {
         failures += shown.request.caption == "错误";
     EXPECT_EQ(failures, 2);
     EXPECT_TRUE(recorder.documents().isEmpty());
-    EXPECT_TRUE(QDir(picturecache::folder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(AppFolder::documentsFolder()).entryList({"*.xlsx"}, QDir::Files).isEmpty());
     EXPECT_TRUE(editor->findChild<QLabel*>("Label3")->isHidden());
     EXPECT_TRUE(responder.unexpected().isEmpty());
 }

@@ -106,6 +106,26 @@ TEST_F(EditingTest, PicturesComeBackWhenShowPicturesIsTickedAgain) {
     EXPECT_FALSE(gridOf(editor)->picture(1, 1).isNull());
 }
 
+// A cleared line given back by 上一步 shows its picture again.
+TEST_F(EditingTest, UndoingAClearedLineBringsItsPictureBack) {
+    addFeeRows();
+    addProduct(1, "ZZ-100", 3);
+    openWithDefaultFormulas();
+    addOrder("P1");
+    OrderEditorWindow* editor = open("P1");
+    type(editor, 2, 1, "ZZ-100");
+    // The line's picture shown (同时显示图片 ticked again shows every line's).
+    auto* pictures = editor->findChild<QCheckBox*>("CheckBox2");
+    QTest::mouseClick(pictures, Qt::LeftButton);
+    QTest::mouseClick(pictures, Qt::LeftButton);
+    ASSERT_FALSE(gridOf(editor)->picture(1, 1).isNull());
+    editor->sheet().ClearEditorLine(1);
+    ASSERT_TRUE(gridOf(editor)->picture(1, 1).isNull());
+    click(editor, "UndoButton");
+    EXPECT_EQ(cell(editor, 2, 1), "ZZ-100");
+    EXPECT_FALSE(gridOf(editor)->picture(1, 1).isNull());
+}
+
 // Typing AB12 in the code column lists at most 25 catalogue codes containing it, refreshed after
 // each key; picking one fills price and unit, keeps the description typed and loads the picture.
 TEST_F(EditingTest, ProductListWhileTypingAndPicking) {
@@ -146,13 +166,12 @@ TEST_F(EditingTest, ProductListWhileTypingAndPicking) {
     EXPECT_LT(list(editor)->height(), fullHeight) << "the list shrinks to its rows";
     EXPECT_GE(list(editor)->height(), rowHeight);
 
-    // No code contains the text: the empty list still stands one row high.
+    // No code contains the text: no empty list stays open.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
     settle();
     waitForList(editor);
-    ASSERT_EQ(editor->listTag(), 2);
-    EXPECT_EQ(list(editor)->count(), 0);
-    EXPECT_GE(list(editor)->height(), list(editor)->fontMetrics().height());
+    EXPECT_EQ(editor->listTag(), 0);
+    EXPECT_FALSE(list(editor)->isVisible());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
     settle();
     waitForList(editor);

@@ -188,7 +188,7 @@ TEST_F(EditorTest, WithoutEnterRightThePriceStays) {
     editor->sheet().setEditable(true);
     responder.onMessage("您没有“保存”权限。", ui::Button::Ok);
     EXPECT_FALSE(editor->SaveOrder());
-    EXPECT_EQ(responder.shown().last().request.caption, "Stop");
+    EXPECT_EQ(responder.shown().last().request.caption, "权限不足");
 }
 
 // A save that fails half way (a text too long for its column on the last line) says why, keeps

@@ -1,11 +1,14 @@
 #include <QCheckBox>
 #include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,8 +29,10 @@
 #include "ordermgr/messenger/ChatText.h"
 #include "ordermgr/messenger/EmoticonMovies.h"
 #include "ordermgr/messenger/EmoticonPicker.h"
+#include "ordermgr/messenger/FileReceiver.h"
 #include "ordermgr/messenger/MessengerHost.h"
 #include "ordermgr/messenger/MessengerWindow.h"
+#include "ordermgr/messenger/SendFileWindow.h"
 
 #include <ostream>
 
@@ -537,6 +542,77 @@ TEST_F(MessengerWindowTest, StillPicturesInThePrivatePane) {
     EXPECT_LE(line.at(0).format.toImageFormat().width(), privatePane->viewport()->width());
     form.ShowSentPicture(folder.filePath("图.png")); // no JPEG: nothing
     EXPECT_EQ(privatePane->document()->blockCount(), blocks + 1);
+}
+
+// A file offered keeps its name in the save dialog as the dialog shows it, extension included;
+// a file received is a link in the private pane.
+TEST_F(MessengerWindowTest, ReceivedFileKeepsItsExtensionAndIsALink) {
+    deliverFrom("10.0.0.6", BUS_ONLINE, "李明");
+    for (const QString& name : {QString("测试文件 一.bin"), QString("说明")}) {
+        responder.onMessage("要发送文件", ui::Button::Yes).once().onFile("保存文件", QString()).once();
+        deliverFrom("10.0.0.6", BUS_FILE_OFFER, "*00000000000000aa*D:\\共享\\" + name);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(responder.shown().isEmpty());
+        const ui::BoxRequest request = responder.shown().last().request;
+        ASSERT_EQ(request.kind, ui::BoxKind::SaveFile);
+        EXPECT_EQ(request.preset, name);
+        // The dialog as the program opens it, with its first filter chosen.
+        QFileDialog dialog(nullptr, request.caption, QString(), ui::qtFileFilter(request.filter));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.selectFile(request.preset);
+        dialog.selectNameFilter(ui::qtFileFilter(request.filter).split(";;").first());
+        auto* nameEdit = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_TRUE(nameEdit);
+        EXPECT_EQ(nameEdit->text(), name) << request.filter.toStdString();
+        EXPECT_TRUE(transport.sent.last().contains("$2202$")) << transport.sent.last().toStdString();
+    }
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("收到.bin");
+    emit form.fileReceiver().received(path);
+    const QList<Piece> line = pieces(privatePane->document()->lastBlock());
+    ASSERT_FALSE(line.isEmpty());
+    bool linked = false;
+    for (const Piece& piece : line)
+        linked = linked || (piece.text.startsWith("FILE:") && piece.format.fontUnderline());
+    EXPECT_TRUE(linked) << privatePane->document()->lastBlock().text().toStdString();
+}
+
+// An offer waits for its answer no longer than the peer stays on the bus, nor than the time
+// limit: then it is withdrawn, the window says why and the file may be offered again.
+TEST_F(MessengerWindowTest, FileOfferEndsWhenThePeerLeavesOrAfterTheTimeLimit) {
+    QTemporaryDir folder;
+    const QString source = folder.filePath("a.bin");
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("abc");
+    file.close();
+    deliverFrom("10.0.0.7", BUS_ONLINE, "王芳");
+    for (const bool leaves : {true, false}) {
+        auto* window = new SendFileWindow(form);
+        window->SetTargetAddress("10.0.0.7");
+        window->SetTargetName("王芳");
+        if (!leaves)
+            window->SetAnswerTimeLimit(50);
+        responder.onFile("打开", source).once();
+        window->findChild<QPushButton*>("Button1")->click();
+        auto* status = window->findChild<QLabel*>("Label1");
+        ASSERT_EQ(status->text(), "等待对方接收");
+        ASSERT_EQ(form.pendingFileOffers().size(), 1);
+        const QString ended =
+            leaves ? "王芳已下线，文件未发送。" : "王芳没有在限定时间内接收文件，发送已取消。";
+        responder.onMessage(ended, ui::Button::Ok).once();
+        if (leaves)
+            deliverFrom("10.0.0.7", BUS_OFFLINE, "");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return responder.wasShown(ended); }, 2000)) << ended.toStdString();
+        EXPECT_EQ(status->text(), "停止");
+        EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
+        EXPECT_TRUE(form.pendingFileOffers().isEmpty());
+        delete window;
+        if (leaves)
+            deliverFrom("10.0.0.7", BUS_ONLINE, "王芳");
+    }
 }
 
 } // namespace

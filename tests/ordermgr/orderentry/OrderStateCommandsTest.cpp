@@ -105,7 +105,7 @@ TEST_F(OrderStateCommands, EachCommandChecksTheStoredStates) {
         {"continued after a continuation elsewhere", resume, "'客户确认', 'ADT boss', '停止'",
          "oddqzt = '继续生产中'", "客户确认/ADT boss/继续生产中/5/0", "订单没有暂停生产"},
         {"ended after production started elsewhere", end, "'客户确认', 'ADT boss', '已转单'",
-         "oddqzt = '一号生产中'", "客户确认/ADT boss/一号生产中/5/0", "订单已进入生产"},
+         "oddqzt = '一号生产中'", "客户确认/ADT boss/一号生产中/5/0", "订单正在生产中"},
         {"ended", end, "'客户确认', 'ADT boss', '已转单'", "", "客户确认/ADT boss/结束/5/0", ""},
     };
     for (const Case& c : cases) {

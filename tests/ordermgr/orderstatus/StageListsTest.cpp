@@ -52,7 +52,7 @@ protected:
 TEST_F(StageListsTest, EachStateInItsList) {
     addOrdersOfEveryState();
     openAs("boss");
-    EXPECT_EQ(groupCaption(), "查看") << "no list chosen yet";
+    EXPECT_EQ(groupCaption(), "查看（无）") << "no list chosen yet";
     EXPECT_FALSE(marker()->isVisible());
     EXPECT_EQ(headers(), QStringList({"序号", "订单号", "生产进度", "开始日期", "预计结束日期",
                                       "最新消息（双击查看历史消息）"}));

@@ -286,6 +286,7 @@ TEST_F(OrderView, SameCodeTwiceInOneOrderAndABadQuantity) {
     // What the grid runs once the cell's editor is gone.
     responder.onMessage("同一个订单内，相同的编号已经存在。", ui::Button::Ok);
     EXPECT_TRUE(form->RefuseRepeatedCode(2));
+    EXPECT_EQ(responder.shown().last().request.icon, ui::Icon::Warning) << "a refusal, not news";
     EXPECT_EQ(grid().cell(Code, 2), "");
     EXPECT_FALSE(form->RefuseRepeatedCode(1)) << "the first line of the code stays";
     type(Code, 2, "P1");
@@ -552,6 +553,10 @@ TEST_F(OrderView, LineOrOrderDeletedElsewhereWritesNothing) {
     EXPECT_FALSE(responder.wasShown("是否重新读取")) << "a deleted line offers nothing to read";
     EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O8' and cpid = 'B2'"), 0);
     EXPECT_EQ(withheld("B2"), qMakePair(0.0, 0.0));
+    responder.onMessage("总计数据 2 行，本次保存 0 行", ui::Button::Ok).once();
+    form->saveLines();
+    EXPECT_EQ(count("select count(*) from orderdtltable where id = 'O8' and cpid = 'B2'"), 0)
+        << "saving again does not make the deleted line again";
 
     otherWrites({"delete from orderdtltable where id = 'O8' and cpid = 'P2'",
                  "update ljckb set beiyong5 = 0 where pjbh = 'P2'"});
@@ -710,7 +715,7 @@ TEST_F(OrderView, ReminderListsOrdersDueInOneToFourteenDays) {
                ":d, '生产中')",
                {{"o", QString::fromLatin1(order)}, {"d", QDate::currentDate().addDays(days)}});
     OrderReminderWindow reminder;
-    EXPECT_EQ(reminder.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "Memo1");
+    EXPECT_EQ(reminder.findChild<QPlainTextEdit*>("Memo1")->toPlainText(), "");
     reminder.setData(&o.data);
     reminder.refresh();
     const QStringList lines = reminder.findChild<QPlainTextEdit*>("Memo1")->toPlainText().split('\n');

@@ -440,6 +440,7 @@ TEST_F(PieceRatePageTest, ExportsTheRowsShown) {
     QTemporaryDir dir;
     const QString base = dir.filePath("wages");
     responder.onFile("导出数据", base, 3).once();
+    responder.onMessage("数据已导出到：", ui::Button::Ok);
     click("Button36");
     QFile csv(base + ".csv");
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));

@@ -64,6 +64,11 @@ TEST_F(PlatingWindowTest, LoadOrderLinesSaveAndDeleteARow) {
     EXPECT_EQ(storedLines(), "1:P1:10 2:P2:20 3:P3:30");
     EXPECT_EQ(count("DIANDUH where id = 'T1' and danjuleixing = 0"), 1);
     EXPECT_FALSE(buttonOf(window, "button1")->isEnabled());
+    // 查找 shows the stored lines, whose column 2 holds part codes too.
+    typeText(window, "Edit2", "T1");
+    click(window, "Button7");
+    EXPECT_EQ(grid->cell(2, 0), "配件编号");
+    EXPECT_EQ(grid->cell(1, 3), "T13");
 
     grid->setFocus();
     ASSERT_TRUE(grid->selectCell(2, 2));

@@ -111,6 +111,22 @@ TEST_F(StageTest, ShippingInProgress) {
     EXPECT_EQ(postedSteps().last(), 5);
 }
 
+// A shipment the grid allows but the stored totals refuse (another workstation shipped since
+// the window opened) is refused, and the grid then shows the stored totals.
+TEST_F(StageTest, ShipmentRefusedByStoredTotalsShowsThem) {
+    openStage("$发货");
+    ASSERT_EQ(grid()->cell(7, 1), "60");
+    office.exec("update orderdtltable set fhsl=90 where cpid='P1'");
+    grid()->setCell(8, 1, "40");
+    ui::Responder answers;
+    answers.onMessage("开始发货", ui::Button::Yes).onMessage("累计发货数不能多于生产完成数", ui::Button::Ok);
+    stages->markShippingInProgress();
+    EXPECT_TRUE(answers.wasShown("累计发货数不能多于生产完成数"));
+    EXPECT_DOUBLE_EQ(stored("select fhsl from orderdtltable where cpid='P1'").toDouble(), 90);
+    EXPECT_EQ(grid()->cell(7, 1), "90");
+    EXPECT_TRUE(postedSteps().isEmpty());
+}
+
 // Payment: the summary of an order never paid, the sums of a column, the sum copied into the
 // payment field, and the bookings counted on the order.
 TEST_F(StageTest, Payment) {

@@ -53,6 +53,7 @@ TEST_F(TransferFormTest, ImportSaveAndConfirmPlans) {
     EXPECT_EQ(parts()->cell(1, 2), "J2");
     EXPECT_EQ(parts()->cell(3, 2), "4");
     EXPECT_EQ(parts()->cell(8, 2), "new");
+    EXPECT_TRUE(parts()->isColumnHidden(8) && processes()->isColumnHidden(6)) << "the marker is not shown";
     EXPECT_EQ(processes()->cell(1, 1), "抛光");
     EXPECT_EQ(processes()->cell(3, 1), "10");
     // A second import into a filled plan changes nothing.

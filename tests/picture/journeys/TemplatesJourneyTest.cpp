@@ -99,7 +99,12 @@ TEST_F(TemplatesJourney, ATemplateIsMadeInItsWindowAndNamedOnTheProductsPage) {
     EXPECT_FALSE(find<QComboBox>("ComboBox13")->isVisible());
     hover(label, false);
     EXPECT_EQ(label->width(), 39);
+    // Narrow again, it holds its caption, not the start of the hint.
+    EXPECT_EQ(label->text(), QStringLiteral("模板…"));
     EXPECT_TRUE(find<QComboBox>("ComboBox13")->isVisible());
+    hover(label, true);
+    EXPECT_EQ(label->text(), QStringLiteral("SUMMER 数量:2 "));
+    hover(label, false);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join('\n').toStdString();
 }
 

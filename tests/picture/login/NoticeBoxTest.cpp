@@ -1,4 +1,6 @@
+#include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -97,6 +99,46 @@ TEST(NoticeBoxTest, ShowNoticeUsesTheProgramsBox) {
     EXPECT_EQ(NoticeBox::instance(), &first);
     EXPECT_EQ(first.text(), "全局");
     EXPECT_TRUE(first.isVisible());
+}
+
+// A box or a menu opened while the notice counts down is never covered by it: the notice steps
+// aside while they are open and comes back, counting on, when the last one closes. A notice that
+// comes meanwhile waits for them too.
+TEST(NoticeBoxTest, StepsAsideForBoxesAndMenus) {
+    NoticeBox box;
+    box.ShowNotice("设置有误");
+    box.countDown();
+
+    QDialog question;
+    question.setModal(true);
+    question.show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box.isVisible()) << "the notice covers the box";
+    EXPECT_TRUE(box.countdownRunning());
+
+    QMenu menu;
+    menu.addAction("退出");
+    menu.popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    box.ShowNotice("第二");
+    EXPECT_FALSE(box.isVisible());
+    menu.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box.isVisible()) << "back while the box is still open";
+
+    question.hide();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.text(), "第二");
+    EXPECT_EQ(box.secondsText(), "28");
+
+    // A box that opens and closes without a notice showing changes nothing.
+    ticks(box, 28);
+    EXPECT_FALSE(box.isVisible());
+    question.show();
+    question.hide();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(box.isVisible());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 #include "AppFolder.h"
 #include "DbError.h"
@@ -41,6 +42,9 @@ TEST_F(PartsPageTest, NewPartIsSavedWithTheFieldsAndTheUser) {
     EXPECT_EQ(saved->cpdj, "B");
     EXPECT_EQ(saved->jlry, "张三");
     EXPECT_TRUE(saved->sming.startsWith("张三"));
+    // The part shown says when it was changed, written as the products page writes it.
+    parts.showCurrentPart();
+    EXPECT_EQ(control<QLabel>(parts, "Label174")->text(), "更新：" + saved->sming);
     EXPECT_EQ(count("select count(*) from fuzuxinxi where name='yse' and text=:t", {{"t", "金色"}}), 1)
         << "a new colour joins the colour list";
 }
@@ -464,6 +468,31 @@ TEST_F(PartsPageTest, AFailedColourWriteLeavesThePartRowAsItWas) {
     EXPECT_THROW(parts.savePart(), db::Error);
     data.IBTransaction1.commitRetaining();
     EXPECT_EQ(text("select ljmc from ljxinxib where ljbh='A1'"), "名称A1");
+}
+
+} // namespace
+
+namespace {
+
+// The page's own lock is no other workstation's change: a save after it goes through. A lock of a
+// part deleted elsewhere writes nothing and says so.
+TEST_F(PartsPageTest, OwnLockIsNoConflictAndALockOfADeletedPartSaysSo) {
+    addPart("A1");
+    showPart("A1");
+    parts.toggleLock();
+    parts.toggleLock();
+    control<QLineEdit>(parts, "Edit45")->setText("改名");
+    EXPECT_TRUE(parts.savePart());
+    EXPECT_EQ(text("select ljmc || '/' || suxs from ljxinxib"), "改名/开放");
+
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "delete from ljxinxib");
+    ui::Responder answers;
+    answers.onMessage("配件 A1 已被其他工作站删除。", ui::Button::Ok);
+    parts.toggleLock();
+    EXPECT_TRUE(answers.wasShown("配件 A1 已被其他工作站删除。"));
+    EXPECT_EQ(count("select count(*) from ljxinxib"), 0);
 }
 
 } // namespace

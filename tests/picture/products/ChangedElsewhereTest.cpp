@@ -95,6 +95,17 @@ TEST_F(ChangedElsewhereTest, StaleWritesOfProductsLinesAndVariantsWriteNothing) 
         {"price of a deleted process line", "delete from gyyyb",
          [](ChangedElsewhereTest& t, int, int process) { t.lines.setProcessPrice(process, 4); },
          Kind::Deleted, "该工序行", "select count(*) from gyyyb", "0"},
+        {"variant mask of a deleted process line", "delete from gyyyb",
+         [](ChangedElsewhereTest& t, int, int process) {
+             t.variants.setLineMask(VariantStore::LineKind::Process, process, 2);
+         },
+         Kind::Deleted, "该工序行", "select count(*) from gyyyb", "0"},
+        {"exclusion of a deleted part line", "delete from pjyyb",
+         [](ChangedElsewhereTest& t, int part, int) {
+             t.variants.excludeLine(VariantStore::LineKind::Part, part, t.products.productId("A1"),
+                                    std::nullopt);
+         },
+         Kind::Deleted, "该配件行", "select count(*) from pjyyb", "0"},
         {"an edit of a line writes its field only", "update pjyyb set msxx='其他'",
          [](ChangedElsewhereTest& t, int part, int) { t.lines.setQuantity(part, 3); }, std::nullopt, "",
          "select shul || '/' || msxx from pjyyb", "3/其他"},

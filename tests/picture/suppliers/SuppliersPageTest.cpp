@@ -192,15 +192,29 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     parts.addSupplierCode();
     EXPECT_EQ(notice(), "错误，该供应商没有提供料号！！请咨询采购人员！");
 
-    // Typing the code works.
+    // Typing the code works; the list stays within the page.
+    parts.resize(1000, 300);
+    parts.show();
+    QCoreApplication::processEvents();
     responder.onInput("请输入要添加的供应商编号", "G1").once();
     parts.addSupplierCode();
     ASSERT_TRUE(control<QListWidget>(parts, "PartNumberList"));
     ASSERT_EQ(control<QListWidget>(parts, "PartNumberList")->count(), 2);
+    EXPECT_TRUE(parts.rect().contains(control<QListWidget>(parts, "PartNumberList")->geometry()))
+        << control<QListWidget>(parts, "PartNumberList")->geometry().y();
     parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
     EXPECT_EQ(notice(), "绑定成功！");
     EXPECT_EQ(text("select wfbh from gyslhdzb where gysbh='G1' and gyslh='N-1'"), "A1");
     EXPECT_EQ(control<QComboBox>(parts, "edit51")->currentText(), "N-1");
+
+    // A number deleted on another workstation since the list was shown is not bound.
+    responder.onInput("请输入要添加的供应商编号", "G1").once();
+    parts.addSupplierCode();
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    testsql::exec(other.IBTransaction1, "delete from gyslhdzb where gyslh='N-1'");
+    parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
+    EXPECT_EQ(notice(), "供应商 G1 的料号 N-1 已被其他工作站删除，没有绑定。");
 
     // Choosing the company with one supplier offers its numbers.
     parts.chooseSupplierCompany();
