@@ -607,16 +607,20 @@ QString OrderBook::Unit::viewLineName(const QString& order, const QString& code)
     return QStringLiteral("订单 %1 的 %2").arg(order, code);
 }
 
-namespace {
-// Whether the order has the line of the code.
-bool hasLine(db::Transaction& transaction, const QString& order, const QString& code) {
-    db::Statement read(transaction,
+bool OrderBook::Unit::hasHeader(const QString& order) {
+    db::Statement read(transaction_, QStringLiteral("select 1 from ordertable where odid = :id"));
+    read.setParam("id", order);
+    read.execute();
+    return read.next();
+}
+
+bool OrderBook::Unit::hasLine(const QString& order, const QString& code) {
+    db::Statement read(transaction_,
                        QStringLiteral("select 1 from orderdtltable where id = :id and cpid = :code"));
     read.setParams({{"id", order}, {"code", code}});
     read.execute();
     return read.next();
 }
-} // namespace
 
 void OrderBook::Unit::updateViewLine(const QString& order, const QString& storedCode,
                                      const QVariantMap& values, const db::LoadedRecord& shown) {
@@ -633,7 +637,7 @@ void OrderBook::Unit::updateViewLine(const QString& order, const QString& stored
     shown.bindTo(update);
     update.execute();
     db::requireRecordWritten(update, viewLineName(order, storedCode),
-                             [&] { return hasLine(transaction_, order, storedCode); });
+                             [&] { return hasLine(order, storedCode); });
 }
 
 void OrderBook::Unit::removeViewLine(const QString& order, const QString& storedCode,
@@ -646,7 +650,7 @@ void OrderBook::Unit::removeViewLine(const QString& order, const QString& stored
     shown.bindTo(remove);
     remove.execute();
     db::requireRecordWritten(remove, viewLineName(order, storedCode),
-                             [&] { return hasLine(transaction_, order, storedCode); });
+                             [&] { return hasLine(order, storedCode); });
 }
 
 bool OrderBook::Unit::markTransferred(const QString& order) {

@@ -222,6 +222,9 @@ public:
     void removeViewLine(const QString& order, const QString& storedCode, const db::LoadedRecord& shown);
     // "订单 O1 的 P1": the line in a conflict's message.
     static QString viewLineName(const QString& order, const QString& code);
+    // Whether the order's header, or its line of the code, is stored now.
+    bool hasHeader(const QString& order);
+    bool hasLine(const QString& order, const QString& code);
 
     // --- Transfer ---
     // 已转单 from 未转单 (or none); false when the order is not waiting any more.

@@ -291,35 +291,19 @@ template <class Work> auto OrderViewWrites::run(const QString& order, Work&& wor
     }
 }
 
-namespace {
-bool headerThere(db::Transaction& transaction, const QString& order) {
-    db::Statement read(transaction, QStringLiteral("select 1 from ordertable where odid = :id"));
-    read.setParam("id", order);
-    read.execute();
-    return read.next();
-}
-bool lineThere(db::Transaction& transaction, const QString& order, const QString& code) {
-    db::Statement read(transaction,
-                       QStringLiteral("select 1 from orderdtltable where id = :id and cpid = :code"));
-    read.setParams({{"id", order}, {"code", code}});
-    read.execute();
-    return read.next();
-}
-} // namespace
-
 QList<stock::Withholding> OrderViewWrites::save(const OrderViewSave& row) {
     return run(row.order, [&](stock::Unit& unit) {
         OrderBook::Unit book(unit.transaction);
         unit.touching(QStringLiteral("订单 ") + row.order);
         if (row.storedCode.isEmpty()) {
-            if (row.orderShown && !headerThere(unit.transaction, row.order))
+            if (row.orderShown && !book.hasHeader(row.order))
                 throw db::RecordConflict(db::RecordConflict::Kind::Deleted,
                                          QStringLiteral("订单 ") + row.order);
             book.ensureViewHeader(row.order, row.customer, row.customerName, row.delivery, row.salesman);
             book.countChange(row.order);
             const QString code = row.values.value(QStringLiteral("cpid")).toString();
             // Added on another workstation since: its line is not written over unseen.
-            if (lineThere(unit.transaction, row.order, code))
+            if (book.hasLine(row.order, code))
                 throw db::RecordConflict(db::RecordConflict::Kind::Changed,
                                          OrderBook::Unit::viewLineName(row.order, code));
             book.insertViewLine(row.order, row.values);
