@@ -42,8 +42,8 @@ using namespace load;
 constexpr qint64 HeldWindowMsecs = 15000;
 
 // The families of forms the workstations open when not told: those of LoadForms.h.
-const QStringList DefaultForms{records::Customer, records::CompanyRow, records::OrderState, records::Product,
-                               records::ViewLine};
+const QStringList DefaultForms{records::Customer, records::CompanyRow, records::OrderState,
+                               records::Product,  records::ViewLine,   records::Process};
 
 QString argument(const QStringList& arguments, const QString& name, const QString& fallback = {}) {
     const qsizetype at = arguments.indexOf(name);

@@ -303,7 +303,7 @@ Check recordChains(db::Transaction& transaction, const QList<Entry>& journal) {
         Chain& chain = chains[entry.record()];
         const QString tag = entry.tag();
         const bool made = entry.kind() == kind::RecordSeed || entry.kind() == kind::CustomerNew ||
-                          entry.kind() == kind::ViewNew;
+                          entry.kind() == kind::ViewNew || entry.kind() == kind::ProcessNew;
         if (!made) {
             const QString from = entry.loaded();
             if (chain.takenBy.contains(from))
@@ -311,7 +311,8 @@ Check recordChains(db::Transaction& transaction, const QList<Entry>& journal) {
                                 .arg(entry.record(), chain.takenBy.value(from), tag, from));
             chain.takenBy.insert(from, tag);
         }
-        if (entry.kind() == kind::CustomerDelete || entry.kind() == kind::ViewDelete)
+        if (entry.kind() == kind::CustomerDelete || entry.kind() == kind::ViewDelete ||
+            entry.kind() == kind::ProcessDelete)
             chain.deleted = true;
         else
             chain.madeBy.insert(entry.written(), tag);

@@ -19,6 +19,7 @@
 #include "ordermgr/orderentry/OrderStore.h"
 #include "ordermgr/orderview/OrderViewStore.h"
 #include "ordermgr/settings/CompanyInfoStore.h"
+#include "ordermgr/settings/SettingsListStore.h"
 #include "picture/core/PictureDatabase.h"
 #include "picture/products/ProductRecord.h"
 #include "picture/products/ProductStore.h"
@@ -135,6 +136,11 @@ QHash<QString, QString> records::stored(db::Transaction& transaction) {
         found.insert(ViewLine + ':' + trimmed(lines.value(0)) + '/' + trimmed(lines.value(1)),
                      QString::number(lines.value(2).toDouble()) + '|' + trimmed(lines.value(3)));
     lines.close();
+    db::Statement processes(transaction, "select gxm from gxsdtable where gxm starting with 'G-'");
+    processes.execute();
+    while (processes.next())
+        found.insert(Process + ':' + trimmed(processes.value(0)), QStringLiteral("listed"));
+    processes.close();
     db::Statement company(transaction, "select rcinteger, rctext from rcinfo where rckey = 'main'");
     company.execute();
     while (company.next())
@@ -190,6 +196,7 @@ struct FormDesk::Impl {
     bool ordersOn = false;
     bool productsOn = false;
     bool viewOn = false;
+    bool processesOn = false;
 
     Impl(db::Transaction& t, JournalWriter& j, std::function<QString()> tag)
         : transaction(t), journal(j), nextTag(std::move(tag)), customers(t), company(t), orders(t),
@@ -210,6 +217,8 @@ struct FormDesk::Impl {
             orderCommand(form);
         else if (form.family == records::Product)
             saveProduct(form);
+        else if (form.family == records::Process)
+            deleteProcess(form);
         else if (form.family == records::ViewLine)
             form.lineShown.isEmpty() || random(6) ? saveViewLine(form) : deleteViewLine(form);
         else
@@ -228,6 +237,8 @@ struct FormDesk::Impl {
             families << records::Product;
         if (viewOn)
             families << records::ViewLine << records::ViewLine;
+        if (processesOn)
+            families << records::Process;
         if (families.isEmpty())
             return;
         const QString family = families.at(random(int(families.size())));
@@ -242,6 +253,10 @@ struct FormDesk::Impl {
             }
             if (family == records::ViewLine) {
                 openViewLine();
+                return;
+            }
+            if (family == records::Process) {
+                openProcessList();
                 return;
             }
             if (family == records::CompanyRow) {
@@ -395,6 +410,52 @@ struct FormDesk::Impl {
     }
 
     ordermgr::OrderViewWrites viewWrites() { return {transaction.attachment(), db::RetryPolicy{}}; }
+
+    // The settings tab's process list: one of the names workstations added, kept for a delete
+    // later, or a name added now when there are few.
+    void openProcessList() {
+        ordermgr::SettingsListStore list(transaction);
+        QStringList added;
+        for (const QString& name : list.processes())
+            if (name.startsWith(QStringLiteral("G-")))
+                added << name;
+        if (added.size() < 4 || random(3) == 0) {
+            const QString tag = nextTag();
+            const QString name = QStringLiteral("G-") + tag;
+            bool done = false;
+            QJsonObject entry{{"kind", kind::ProcessNew},
+                              {"tag", tag},
+                              {"record", records::Process + ':' + name},
+                              {"loaded", QString()},
+                              {"written", QStringLiteral("listed")}};
+            try {
+                done = list.addProcess(name);
+            } catch (const db::Error& error) {
+                entry.insert("text", error.message());
+            }
+            entry.insert("outcome", done ? outcome::Done : outcome::Failed);
+            journal.write(entry);
+            return;
+        }
+        Form form;
+        form.family = records::Process;
+        form.key = added.at(random(int(added.size())));
+        form.shown = QStringLiteral("listed");
+        open.push_back(std::move(form));
+    }
+
+    void deleteProcess(Form& form) {
+        ordermgr::SettingsListStore list(transaction);
+        write({{"kind", kind::ProcessDelete},
+               {"tag", nextTag()},
+               {"record", records::Process + ':' + form.key},
+               {"loaded", form.shown},
+               {"written", QString()}},
+              [&] {
+                  if (!list.deleteProcess(form.key))
+                      throw db::Error(QStringLiteral("the process was not deleted"));
+              });
+    }
 
     // The order list's line of one shared order, as it stays on the screen.
     void openOrder() {
@@ -550,6 +611,7 @@ FormDesk::FormDesk(db::Transaction& transaction, JournalWriter& journal, std::fu
     d->ordersOn = families.contains(records::OrderState);
     d->productsOn = families.contains(records::Product);
     d->viewOn = families.contains(records::ViewLine);
+    d->processesOn = families.contains(records::Process);
 }
 
 FormDesk::~FormDesk() {

@@ -23,6 +23,8 @@ inline const QString CompanyRow = QStringLiteral("company");
 inline const QString OrderState = QStringLiteral("order-state");
 inline const QString Product = QStringLiteral("product");
 inline const QString ViewLine = QStringLiteral("view");
+// The settings tab's process list: names added and deleted, "G-" and the command's mark.
+inline const QString Process = QStringLiteral("process");
 
 // The orders whose lines only the simplified order view saves, each with its reservation, and the
 // parts those lines take: stocked without a colour by the seed and booked by no other command, so
