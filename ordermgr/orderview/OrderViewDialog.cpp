@@ -975,45 +975,44 @@ bool OrderViewDialog::writeRow(int row, bool newLine) {
     return true;
 }
 
+OrderViewDialog::RowReservation OrderViewDialog::reservationNow(int row) const {
+    const OrderViewRow& record = rows_.at(row);
+    RowReservation now;
+    now.withholding.code = linesGrid_->cell(Code, row).trimmed();
+    now.withholding.colour = linesGrid_->cell(Colour, row);
+    const double quantity = InheritedCell(Quantity, row).toDouble();
+    const bool finished = IsFinishedStockItem(now.withholding.code, now.withholding.colour);
+    now.withholding.finished = finished ? quantity : 0;
+    now.withholding.blanks = finished ? 0 : quantity;
+    now.moved = !record.storedCode.isEmpty() &&
+                (record.storedCode != now.withholding.code || record.storedColour != now.withholding.colour);
+    return now;
+}
+
 QList<stock::Withholding> OrderViewDialog::reservationOf(int row) const {
     const OrderViewRow& record = rows_.at(row);
-    const QString code = linesGrid_->cell(Code, row).trimmed();
-    const QString colour = linesGrid_->cell(Colour, row);
-    const double quantity = InheritedCell(Quantity, row).toDouble();
-    const bool finished = IsFinishedStockItem(code, colour);
-    const double f = finished ? quantity : 0;
-    const double b = finished ? 0 : quantity;
-    const bool moved =
-        !record.storedCode.isEmpty() && (record.storedCode != code || record.storedColour != colour);
+    const RowReservation now = reservationNow(row);
+    const stock::Withholding& w = now.withholding;
     // The line moved to another part or colour: its reservation moves with it.
-    if (moved)
+    if (now.moved)
         return {
             stock::Withholding{record.storedCode, record.storedColour, -record.ownBlank, -record.ownFinished},
-            stock::Withholding{code, colour, b, f}};
-    return {stock::Withholding{code, colour, b - record.ownBlank, f - record.ownFinished}};
+            w};
+    return {
+        stock::Withholding{w.code, w.colour, w.blanks - record.ownBlank, w.finished - record.ownFinished}};
 }
 
 void OrderViewDialog::keepReservation(int row) {
+    // What the row's own stock record took by the save: the last change of its reservation.
+    const stock::Withholding taken = reservationOf(row).last();
+    const RowReservation now = reservationNow(row);
     OrderViewRow& record = rows_[row];
-    const QString code = linesGrid_->cell(Code, row).trimmed();
-    const QString colour = linesGrid_->cell(Colour, row);
-    const double quantity = InheritedCell(Quantity, row).toDouble();
-    const bool finished = IsFinishedStockItem(code, colour);
-    const double f = finished ? quantity : 0;
-    const double b = finished ? 0 : quantity;
-    const bool moved =
-        !record.storedCode.isEmpty() && (record.storedCode != code || record.storedColour != colour);
-    if (moved) {
-        record.beiyong5 += float(b);
-        record.beiyong6 += float(f);
-    } else {
-        record.beiyong5 += float(b - record.ownBlank);
-        record.beiyong6 += float(f - record.ownFinished);
-    }
-    record.ownBlank = float(b);
-    record.ownFinished = float(f);
-    record.storedCode = code.left(18);
-    record.storedColour = colour;
+    record.beiyong5 += float(taken.blanks);
+    record.beiyong6 += float(taken.finished);
+    record.ownBlank = float(now.withholding.blanks);
+    record.ownFinished = float(now.withholding.finished);
+    record.storedCode = now.withholding.code.left(18);
+    record.storedColour = now.withholding.colour;
 }
 
 bool OrderViewDialog::DeleteRow(int row) {

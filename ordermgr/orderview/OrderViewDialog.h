@@ -95,6 +95,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a grid row would withhold as it reads now, and whether it names another part or colour
+    // than its stored line.
+    struct RowReservation {
+        stock::Withholding withholding;
+        bool moved = false;
+    };
+    RowReservation reservationNow(int row) const;
     void loadLines(const OrderViewQuery& query);
     bool writeRow(int row, bool newLine);
     // After the row's line and reservation were stored: what the row withholds and shows.
