@@ -212,6 +212,8 @@ void RecordStore::setValue(int index, const QVariant& value) {
     const bool octets = (column.type.subType & 0xff) == kCharsetOctets;
     const bool bytes = value.typeId() == QMetaType::QByteArray;
     if (column.type.isBlob()) {
+        // The blob belongs to the transaction its record is sent in: a session's command one.
+        d->transaction.ensureStartedFor(true);
         ISC_STATUS_ARRAY status;
         const ISC_QUAD id =
             writeBlob(status, d->db(), d->tr(), bytes ? value.toByteArray() : gbk::encode(value.toString()),
@@ -240,11 +242,16 @@ void RecordStore::setValue(int index, const QVariant& value) {
 }
 
 void RecordStore::store() {
+    const bool startsCommand = d->transaction.startsCommandFor(true);
     d->transaction.ensureStartedFor(true);
     ISC_STATUS_ARRAY status;
     if (isc_start_and_send(status, &d->request, d->tr(), 0, static_cast<unsigned short>(d->message.size()),
-                           d->message.data(), 0))
-        throw errorFromStatus(status, d->context());
+                           d->message.data(), 0)) {
+        Error error = errorFromStatus(status, d->context());
+        if (startsCommand)
+            d->transaction.endFailedCommand();
+        throw error;
+    }
 }
 
 } // namespace db

@@ -686,17 +686,12 @@ void Statement::execute() {
     const bool writes = !isSelect() || d->statementType == isc_info_sql_stmt_select_for_upd;
     // A session's command transaction started for this statement holds nothing else: when the
     // statement fails it ends at once, so that a failed command leaves no transaction open.
-    const bool startsCommand =
-        writes && d->transaction.mode() == Transaction::Mode::Session && !d->transaction.isWriting();
+    const bool startsCommand = d->transaction.startsCommandFor(writes);
     d->transaction.ensureStartedFor(writes);
     const auto failed = [&](ISC_STATUS* status) {
         Error error = errorFromStatus(status, d->sql);
-        if (startsCommand && d->transaction.isWriting()) {
-            try {
-                d->transaction.rollback();
-            } catch (const Error&) {
-            }
-        }
+        if (startsCommand)
+            d->transaction.endFailedCommand();
         return error;
     };
     if (d->params.size() < size_t(d->in->sqld))
@@ -704,8 +699,8 @@ void Statement::execute() {
     try {
         d->bind();
     } catch (...) {
-        if (startsCommand && d->transaction.isWriting())
-            d->transaction.rollback();
+        if (startsCommand)
+            d->transaction.endFailedCommand();
         throw;
     }
     ISC_STATUS_ARRAY status;
@@ -892,13 +887,18 @@ Transaction& Statement::transaction() {
 }
 
 void Statement::executeImmediate(Transaction& transaction, const QString& sql) {
+    const bool startsCommand = transaction.startsCommandFor(true);
     transaction.ensureStartedFor(true);
     QByteArray text = gbk::encode(sql);
     ISC_STATUS_ARRAY status;
     if (isc_dsql_execute_immediate(status, static_cast<isc_db_handle*>(transaction.attachment().handle()),
                                    static_cast<isc_tr_handle*>(transaction.handle()), 0, text.constData(), 3,
-                                   nullptr))
-        throw errorFromStatus(status, sql);
+                                   nullptr)) {
+        Error error = errorFromStatus(status, sql);
+        if (startsCommand)
+            transaction.endFailedCommand();
+        throw error;
+    }
 }
 
 } // namespace db

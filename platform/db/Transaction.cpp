@@ -84,8 +84,11 @@ void Transaction::end() {
 }
 
 void Transaction::commitRetaining() {
-    if (mode_ == Mode::Session && !handle_)
+    // A session keeps no read-write transaction past its command: it commits.
+    if (mode_ == Mode::Session) {
+        commit();
         return;
+    }
     ensureStarted();
     ISC_STATUS_ARRAY status;
     isc_tr_handle handle = handle_;
@@ -129,6 +132,16 @@ void Transaction::finish(End end) {
         commit();
     else
         commitRetaining();
+}
+
+void Transaction::endFailedCommand() noexcept {
+    if (!isWriting())
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        handle_ = 0;
+    }
 }
 
 void Transaction::undoAfterFailure(End end) noexcept {

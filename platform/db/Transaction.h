@@ -33,7 +33,8 @@ public:
     // Commits. A session commits its command's writes and keeps its read-only transaction.
     void commit();
     // Commits and keeps the transaction open, read-write; it then counts as active until a commit
-    // or a rollback ends it. A session without writes has nothing to commit.
+    // or a rollback ends it. A session commits instead: it keeps no read-write transaction past
+    // its command.
     void commitRetaining();
     // Rolls back. A session rolls back its command's writes (the retaining form too) and keeps its
     // read-only transaction.
@@ -46,6 +47,11 @@ public:
     // A read-write transaction is open: for a session, a command has written and not ended.
     bool isWriting() const { return handle_ != 0 && mode_ != Mode::ReadOnly; }
     Mode mode() const { return mode_; }
+    // Whether a statement that writes (or not) starts a session's command transaction now.
+    bool startsCommandFor(bool writes) const { return writes && mode_ == Mode::Session && !handle_; }
+    // Rolls back the command transaction that a failed first statement started, so that the
+    // failed command leaves nothing open; a second failure here does not hide the first.
+    void endFailedCommand() noexcept;
     // Forget the handle of a transaction whose connection is gone.
     void abandon() { handle_ = readHandle_ = 0; }
 

@@ -379,6 +379,13 @@ TEST_F(DatabaseTest, SessionHoldsNoTransactionBetweenCommands) {
     insert.setParam("id", 2);
     EXPECT_THROW(insert.execute(), db::Error);
     EXPECT_FALSE(session.isWriting());
+    // Nor one run as text, and a session's commit retaining ends its command like a commit.
+    EXPECT_THROW(db::Statement::executeImmediate(session, "insert into t (id, code) values (1, 'x')"),
+                 db::Error);
+    EXPECT_FALSE(session.isWriting());
+    db::Statement::executeImmediate(session, "update t set code = 's' where id = 1");
+    session.commitRetaining();
+    EXPECT_FALSE(session.isWriting());
 
     // Idle: the other connection commits hundreds of times, the oldest active transaction follows,
     // and the session's next read sees every one of those commits.
