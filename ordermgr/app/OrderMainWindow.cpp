@@ -35,6 +35,7 @@
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/UserTable.h"
 #include "ordermgr/customers/CustomersPage.h"
+#include "ordermgr/login/LoginDialog.h"
 #include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/orderentry/OrderEntryPage.h"
 #include "ordermgr/orderentry/OrderHeaderSheet.h"
@@ -557,7 +558,13 @@ void OrderMainWindow::startNewUserSession() {
     for (const QPointer<QObject>& editor : std::as_const(orderEditors_))
         if (editor)
             ui::sendMessage(editor, ui::WM_ORDER_EDITOR_QUERY, EditorDiscard, QVariant());
-    // Whatever else the previous user had open over this window (a search, a memo, a report).
+    // Whatever else the previous user had open (a search, a memo, a report, the piece-rate report,
+    // which has no parent): only this window, the messenger and the login window stay.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window != messenger_.data() &&
+            !(messenger_ && messenger_->isAncestorOf(window)) && !qobject_cast<LoginDialog*>(window))
+            window->close();
+    }
     for (QWidget* window : findChildren<QWidget*>()) {
         if (window->isWindow() && window->isVisible() && window != messenger_.data())
             window->close();

@@ -499,7 +499,8 @@ qintptr OrderEditorWindow::WMOrderEditorQuery(qintptr wParam, const QVariant& lP
     }
     if (wParam == DiscardQuery) {
         sheet_->setSaveEnabled(false);
-        if (isVisible())
+        // A docked editor on a tab not shown is not visible, yet it holds its order and rights.
+        if (!isHidden())
             close();
         return 1;
     }
