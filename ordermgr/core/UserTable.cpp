@@ -140,8 +140,8 @@ QStringList UserTable::usersWithRight(const QString& module, const QString& righ
 
 bool UserTable::addUser(const QString& userId, const QString& password, const QString& rightsText) {
     try {
-        add(userId, password, UserRights::fromRightsText(rightsText));
-        statement_.transaction().commit();
+        // One unit: a refused insert is rolled back, not left open while the user reads why.
+        statement_.transaction().run([&] { add(userId, password, UserRights::fromRightsText(rightsText)); });
         return true;
     } catch (const db::Error&) {
         return false;
@@ -150,13 +150,18 @@ bool UserTable::addUser(const QString& userId, const QString& password, const QS
 
 bool UserTable::removeUser(const QString& userId, const db::LoadedRecord& shown) {
     if (!shown.isEmpty()) {
-        statement_.close();
-        statement_.setSql("delete from musertable where userid = :userid and " + shown.unchangedCondition());
-        statement_.setParam("userid", userId);
-        shown.bindTo(statement_);
-        statement_.execute();
-        db::requireRecordWritten(statement_, recordName(userId), [&] { return find(userId).has_value(); });
-        statement_.transaction().commit();
+        // One unit: a delete refused as changed or gone leaves no transaction open behind the box
+        // that says so.
+        statement_.transaction().run([&] {
+            statement_.close();
+            statement_.setSql("delete from musertable where userid = :userid and " +
+                              shown.unchangedCondition());
+            statement_.setParam("userid", userId);
+            shown.bindTo(statement_);
+            statement_.execute();
+            db::requireRecordWritten(statement_, recordName(userId),
+                                     [&] { return find(userId).has_value(); });
+        });
         return true;
     }
     bool done = false;
@@ -185,16 +190,18 @@ bool UserTable::changeRights(const QString& userId, const QString& rightsText,
         statement_.transaction().commit();
         return done;
     }
-    statement_.close();
-    statement_.setSql("update musertable set MCK=:MCK,MSR=:MSR,MXG=:MXG,MSC=:MSC,MSH=:MSH,MDY=:MDY,MGL=:MGL "
-                      "where userid = :userid and " +
-                      shown.unchangedCondition());
-    bindRights(statement_, UserRights::fromRightsText(rightsText));
-    statement_.setParam("userid", userId);
-    shown.bindTo(statement_);
-    statement_.execute();
-    db::requireRecordWritten(statement_, recordName(userId), [&] { return find(userId).has_value(); });
-    statement_.transaction().commit();
+    statement_.transaction().run([&] {
+        statement_.close();
+        statement_.setSql(
+            "update musertable set MCK=:MCK,MSR=:MSR,MXG=:MXG,MSC=:MSC,MSH=:MSH,MDY=:MDY,MGL=:MGL "
+            "where userid = :userid and " +
+            shown.unchangedCondition());
+        bindRights(statement_, UserRights::fromRightsText(rightsText));
+        statement_.setParam("userid", userId);
+        shown.bindTo(statement_);
+        statement_.execute();
+        db::requireRecordWritten(statement_, recordName(userId), [&] { return find(userId).has_value(); });
+    });
     return true;
 }
 

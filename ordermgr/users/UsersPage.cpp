@@ -208,10 +208,15 @@ void UsersPage::deleteUser() {
 
 void UsersPage::changeRights() {
     using O = UsersSheet::Outcome;
-    if (sheet_->changeRights(selectedUser(), nameEdit_->text()) != O::Conflict)
-        return;
-    showUsers();
-    showCells();
+    const O outcome = sheet_->changeRights(selectedUser(), nameEdit_->text());
+    // Saved, or read again after a conflict: nothing ticked is unsaved any more, and the bus may
+    // read the list again.
+    if (outcome == O::Done || outcome == O::Conflict)
+        rightsButton_->setEnabled(false);
+    if (outcome == O::Conflict) {
+        showUsers();
+        showCells();
+    }
 }
 
 void UsersPage::changePassword() {
