@@ -647,8 +647,9 @@ bool OrderHeaderSheet::stateCommand(const std::function<bool()>& command, const 
         prompts_.warning(failure);
     } catch (const OrderRefused& refusal) {
         prompts_.warning(refusal.message(), QStringLiteral("提示"));
-        // What is stored now, so that the next command is decided on it.
-        if (refusal.reason() != OrderRefused::Reason::Busy)
+        // What is stored now, so that the next command is decided on it; a header with unsaved
+        // typing keeps it (its save then meets the change, and commands check the stored states).
+        if (refusal.reason() != OrderRefused::Reason::Busy && !saveEnabled_)
             showCurrent();
     }
     return false;
