@@ -1128,8 +1128,10 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
         }
     } catch (const db::RecordConflict& conflict) {
         answerConflict(conflict, codeEdit_->text().trimmed());
+        // The lines were read again as stored: no cell is to be put back over them (the row may
+        // now be another line).
         editor_->openLines();
-        return false;
+        return true;
     }
     if (!ok) {
         say(NotANumberText);

@@ -79,7 +79,8 @@ public:
     void addPartLine();    // add a part line
     void addProcessLine(); // add a process line
     // An in-place edit of the focused line's field; subArea 2 part lines, 3 process lines. False
-    // when nothing was written (no right, answered No, not a number).
+    // when nothing was written and the cell is to be put back (no right, answered No, not a
+    // number); a line changed or gone elsewhere is read again instead.
     bool commitLineEdit(int subArea, const QString& field, const QString& text);
     // A choice in the strategy box for the focused part line.
     void chooseStrategy(const QString& strategy);
