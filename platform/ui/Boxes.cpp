@@ -294,8 +294,9 @@ QString openFileName(const QString& caption, const QString& filter, const QStrin
 }
 
 bool isServerAddress(const QString& name) {
-    // host:path or host/port:path; a host holds no slash, and a path follows the colon.
-    static const QRegularExpression address(QStringLiteral(R"(^[^/\\:\s]+(/\d+)?:.+$)"));
+    // host:path or host/port:path; a host holds no slash and more than one letter (as the database
+    // connection reads an address: "C:/x.fdb" is a drive path), and a path follows the colon.
+    static const QRegularExpression address(QStringLiteral(R"(^[^/\\:\s]{2,}(/\d+)?:.+$)"));
     return address.match(name).hasMatch();
 }
 

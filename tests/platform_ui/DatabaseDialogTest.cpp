@@ -85,13 +85,10 @@ TEST(DatabaseDialog, ServerAddressesAreToldFromFiles) {
     struct Case {
         const char* name;
         bool server;
-    } cases[] = {{"127.0.0.1:/db/main.fdb", true},
-                 {"127.0.0.1/3050:/db/main.fdb", true},
-                 {"host:main.fdb", true},
-                 {"/home/office/main.fdb", false},
-                 {"office/main.fdb", false},
-                 {"/srv/a:b/main.fdb", false},
-                 {"host:", false}};
+    } cases[] = {{"127.0.0.1:/db/main.fdb", true}, {"127.0.0.1/3050:/db/main.fdb", true},
+                 {"host:main.fdb", true},          {"/home/office/main.fdb", false},
+                 {"office/main.fdb", false},       {"/srv/a:b/main.fdb", false},
+                 {"C:/office/main.fdb", false},    {"host:", false}};
     for (const Case& c : cases)
         EXPECT_EQ(ui::isServerAddress(QString::fromUtf8(c.name)), c.server) << c.name;
 }
