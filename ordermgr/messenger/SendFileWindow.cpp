@@ -131,22 +131,19 @@ void SendFileWindow::WMFileOfferReply(int reply) {
         offerId_.clear();
         endOffer(peerText() + QStringLiteral("已下线，文件未发送。"));
     } else if (reply == Refused) {
-        answerTimer_->stop();
         offerId_.clear();
-        ui::warning(QStringLiteral("对方拒绝接收文件。"), QStringLiteral("拒绝接收"), this);
-        statusLabel_->setText(QStringLiteral("停止"));
-        sendButton_->setEnabled(true);
+        endOffer(QStringLiteral("对方拒绝接收文件。"), QStringLiteral("拒绝接收"));
     }
 }
 
-void SendFileWindow::endOffer(const QString& text) {
+void SendFileWindow::endOffer(const QString& text, const QString& caption) {
     answerTimer_->stop();
     if (!offerId_.isEmpty() && messenger_)
         messenger_->withdrawFileOffer(offerId_);
     offerId_.clear();
     statusLabel_->setText(QStringLiteral("停止"));
     sendButton_->setEnabled(true);
-    ui::warning(text, QStringLiteral("文件发送"), this);
+    ui::warning(text, caption, this);
 }
 
 void SendFileWindow::startSending() {

@@ -52,7 +52,7 @@ protected:
 private:
     void startSending();
     // The offer ends unanswered: it is withdrawn, the window says why and may offer again.
-    void endOffer(const QString& text);
+    void endOffer(const QString& text, const QString& caption = QStringLiteral("文件发送"));
     // The peer as the boxes name it.
     QString peerText() const;
     void stopJob();

@@ -334,7 +334,8 @@ void ProcessStepDialog::fillRecord(const ProcessRecord& r) {
 }
 
 void ProcessStepDialog::ShowNextProcess() {
-    const double total = store_.PreviousHandOverQuantity(order_, product_, previous_);
+    const std::optional<double> handedOver = store_.PreviousHandOverQuantity(order_, product_, previous_);
+    const double total = handedOver.value_or(0.0);
     const std::optional<ProcessRecord> record = store_.record(order_, product_, process_);
     // Transfer planning writes a row for every process it plans; one that production has neither
     // started nor completed is worked on like a process without a row: from what the previous
@@ -350,7 +351,7 @@ void ProcessStepDialog::ShowNextProcess() {
     fillRecord(*record);
     // A supplement line starts in the process with the pieces it was made for: no previous process
     // of its own handed anything over, so the quantity it took over is its own.
-    setV(3, 1, n2(store_.ProcessRecordExists(order_, product_, previous_) ? total : record->takenOver));
+    setV(3, 1, n2(handedOver ? total : record->takenOver));
 }
 
 void ProcessStepDialog::ShowProcessRecord() {

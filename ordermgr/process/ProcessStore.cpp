@@ -96,12 +96,14 @@ double ProcessStore::OrderLineNetQuantity(const QString& order, const QString& p
     return total;
 }
 
-double ProcessStore::PreviousHandOverQuantity(const QString& order, const QString& product,
-                                              const QString& previous) {
+std::optional<double> ProcessStore::PreviousHandOverQuantity(const QString& order, const QString& product,
+                                                             const QString& previous) {
     db::Statement query(transaction_, QStringLiteral("select jsd from DDCPGXTABLE") + PlanRowCondition);
     query.setParams(planRowParams(order, product, previous));
     query.execute();
-    const double quantity = query.next() ? query.value(0).toDouble() : 0.0;
+    std::optional<double> quantity;
+    if (query.next())
+        quantity = query.value(0).toDouble();
     query.close();
     return quantity;
 }

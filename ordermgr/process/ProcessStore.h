@@ -27,8 +27,9 @@ public:
     std::optional<LineLists> lists(const QString& order, const QString& product);
     // CPMC - KUOZHAN9 of the line and its unit; 0 when the line is missing.
     double OrderLineNetQuantity(const QString& order, const QString& product, QString* unit);
-    // JSD of the previous process of the line; 0 without its record.
-    double PreviousHandOverQuantity(const QString& order, const QString& product, const QString& previous);
+    // JSD of the previous process of the line; nothing without its record.
+    std::optional<double> PreviousHandOverQuantity(const QString& order, const QString& product,
+                                                   const QString& previous);
     std::optional<ProcessRecord> record(const QString& order, const QString& product, const QString& process);
     bool ProcessRecordExists(const QString& order, const QString& product, const QString& process);
     // CPID2 (at most 18 characters) and CPFZID (at most 128); empty when the line is missing.

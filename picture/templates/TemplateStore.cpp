@@ -105,31 +105,6 @@ int TemplateStore::addTemplate(const Header& header, const QList<Line>& lines) {
     return id;
 }
 
-void TemplateStore::saveLines(int templateId, const QList<Line>& lines) {
-    transaction_.run([&] {
-        db::Statement exists(transaction_,
-                             QStringLiteral("select id from MUBANMINGXI where id=:kh0 and CPBH=:kh1"));
-        db::Statement update(transaction_, QStringLiteral("update MUBANMINGXI set ID=:kh0,CPBH=:kh1,SL=:kh2 "
-                                                          "where id=:kh0 and CPBH=:kh1"));
-        for (const Line& line : lines) {
-            exists.close();
-            exists.setParam(QStringLiteral("kh0"), templateId);
-            exists.setParam(QStringLiteral("kh1"), line.code);
-            exists.execute();
-            const bool known = exists.next();
-            exists.close();
-            if (!known) {
-                insertLines(templateId, {line});
-                continue;
-            }
-            update.setParam(QStringLiteral("kh0"), templateId);
-            update.setParam(QStringLiteral("kh1"), line.code);
-            update.setParam(QStringLiteral("kh2"), line.quantity);
-            update.execute();
-        }
-    });
-}
-
 QString TemplateStore::recordName(const QString& name) {
     return QStringLiteral("模板 ") + name.trimmed();
 }
@@ -178,10 +153,8 @@ void TemplateStore::saveLines(int templateId, const QString& name, const QList<L
             update.setParam(QStringLiteral("kh2"), line.quantity);
             update.setParam(QStringLiteral("was"), was->quantity);
             update.execute();
-            if (update.rowsAffected() == 0)
-                conflict(stored(line.code) ? db::RecordConflict::Kind::Changed
-                                           : db::RecordConflict::Kind::Deleted,
-                         line.code);
+            db::requireRecordWritten(update, record + QStringLiteral(" 的产品 ") + line.code,
+                                     [&] { return stored(line.code); });
         }
     });
 }

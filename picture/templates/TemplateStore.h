@@ -43,9 +43,8 @@ public:
     QList<Line> lines(int templateId);
     // A new template with its lines; returns its id.
     int addTemplate(const Header& header, const QList<Line>& lines);
-    // Each line: the quantity of a code the template holds is changed, another code is added.
-    void saveLines(int templateId, const QList<Line>& lines);
-    // The same from a window that showed the lines shown: only the lines the user changed or added
+    // Each line of the window that showed the lines shown: the quantity of a code the template
+    // holds is changed, another code is added. Only the lines the user changed or added
     // are written, each while it still holds what was shown. A template deleted meanwhile, a line
     // another workstation changed, deleted or added too: nothing is written and db::RecordConflict
     // names the template (name: what the window calls it).

@@ -89,7 +89,7 @@ PrintTarget printTarget(const QString& fallbackPdf) {
     target.noPrinter = forced.isEmpty();
     target.pdf = !forced.isEmpty() ? forced : fallbackPdf;
     if (target.pdf.isEmpty())
-        target.pdf = ReportPrinter::pdfPathFor(QStringLiteral("print"));
+        target.pdf = AppFolder::pdfPathFor(QStringLiteral("print"));
     target.pdf = QFileInfo(target.pdf).absoluteFilePath();
     QDir().mkpath(QFileInfo(target.pdf).absolutePath());
     return target;
@@ -118,7 +118,7 @@ bool ReportPrinter::printToDefault(const PreparedReport& report, const QString& 
 
 bool ReportPrinter::printOrKeepPdf(const PreparedReport& report, const QString& documentName, QWidget* parent,
                                    QString* pdf, QString* error) {
-    const PrintTarget target = printTarget(pdfPathFor(documentName));
+    const PrintTarget target = printTarget(AppFolder::pdfPathFor(documentName));
     if (pdf)
         *pdf = target.pdf;
     if (!printTo(report, target, error))
@@ -126,14 +126,6 @@ bool ReportPrinter::printOrKeepPdf(const PreparedReport& report, const QString& 
     if (target.noPrinter)
         ui::information(noPrinterText(target.pdf), QStringLiteral("提示"), parent);
     return true;
-}
-
-QString ReportPrinter::pdfFolder() {
-    return AppFolder::pdfFolder();
-}
-
-QString ReportPrinter::pdfPathFor(const QString& documentName) {
-    return AppFolder::pdfPathFor(documentName);
 }
 
 QString ReportPrinter::noPrinterText(const QString& pdf) {

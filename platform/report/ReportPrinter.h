@@ -21,20 +21,16 @@ public:
 
     // Straight to the default printer. When the workstation has no printer, or the environment
     // variable OMRANE_PRINT_TO_PDF names a file, the pages go to a PDF file instead: that file,
-    // else fallbackPdf, else print-<time>.pdf in pdfFolder(). *printedTo says where they went:
-    // the printer's name or the PDF file's path.
+    // else fallbackPdf, else print-<time>.pdf in the office's pdf folder. *printedTo
+    // says where they went: the printer's name or the PDF file's path.
     static bool printToDefault(const PreparedReport& report, const QString& fallbackPdf = {},
                                QString* printedTo = nullptr, QString* error = nullptr);
 
-    // printToDefault with the PDF named after the document in pdfFolder(); when there was no
-    // printer the user is told so and where the file is (*pdf: that path, else empty).
+    // printToDefault with the PDF named after the document in the office's pdf folder;
+    // when there was no printer the user is told so and where the file is (*pdf: that path, else empty).
     static bool printOrKeepPdf(const PreparedReport& report, const QString& documentName, QWidget* parent,
                                QString* pdf = nullptr, QString* error = nullptr);
 
-    // Where pages go when the workstation has no printer (AppFolder::pdfFolder) and a new file
-    // there for the document.
-    static QString pdfFolder();
-    static QString pdfPathFor(const QString& documentName);
     // What the user is told when there is no printer.
     static QString noPrinterText(const QString& pdf);
 };
