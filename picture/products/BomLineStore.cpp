@@ -191,20 +191,7 @@ void BomLineStore::writeLine(const QString& table, int lineId, const QVariantMap
     QVariantMap params = values;
     params.insert(QStringLiteral("line"), lineId);
     producttables::executeOnRecord(transaction_, updateSql(table, values, LineCondition), params,
-                                   lineName(table, lineId));
-}
-
-QString BomLineStore::lineName(const QString& table, int lineId) {
-    const bool parts = table == PartLines;
-    const QString named =
-        producttables::firstText(transaction_,
-                                 parts ? QStringLiteral("select pjbh from pjyyb where lineid= :kh1")
-                                       : QStringLiteral("select gymc from gyyyb where lineid= :kh1"),
-                                 {{"kh1", lineId}})
-            .trimmed();
-    if (!named.isEmpty())
-        return (parts ? QStringLiteral("配件行 ") : QStringLiteral("工序行 ")) + named;
-    return parts ? QStringLiteral("该配件行") : QStringLiteral("该工序行");
+                                   producttables::lineRecordName(table == PartLines));
 }
 
 void BomLineStore::setQuantity(int lineId, int quantity) {
@@ -239,7 +226,7 @@ void BomLineStore::setProcessPrice(int lineId, double price) {
 BomLineStore::StrategyResult BomLineStore::applyStrategy(int lineId, const QString& strategy) {
     const PartLineValues line = partLine(lineId);
     if (!line.found)
-        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, lineName(PartLines, lineId));
+        throw db::RecordConflict(db::RecordConflict::Kind::Deleted, producttables::lineRecordName(true));
     const std::optional<double> conversion = partConversion(line.partCode);
     if (!conversion)
         return StrategyResult::NoPartMaster;
@@ -327,12 +314,12 @@ BomLineStore::HintResult BomLineStore::stockPrice(int lineId, int kind, StockPri
 
 void BomLineStore::deletePartLine(int lineId) {
     producttables::executeOnRecord(transaction_, QStringLiteral("delete from pjyyb where lineid= :kh1"),
-                                   {{"kh1", lineId}}, lineName(PartLines, lineId));
+                                   {{"kh1", lineId}}, producttables::lineRecordName(true));
 }
 
 void BomLineStore::deleteProcessLine(int lineId) {
     producttables::executeOnRecord(transaction_, QStringLiteral("delete from gyyyb where lineid= :kh1"),
-                                   {{"kh1", lineId}}, lineName(ProcessLines, lineId));
+                                   {{"kh1", lineId}}, producttables::lineRecordName(false));
 }
 
 void BomLineStore::deleteAllPartLines(const QString& productCode) {

@@ -113,8 +113,6 @@ private:
     double weightedAveragePrice(const QString& partCode);
     // Writes the values (column → value) into the line of the table.
     void writeLine(const QString& table, int lineId, const QVariantMap& values);
-    // What a conflict calls the line: "配件行 P-1", "工序行 抛光", or the kind alone when it is gone.
-    QString lineName(const QString& table, int lineId);
 
     db::Transaction& transaction_;
 };

@@ -23,6 +23,12 @@ inline void execute(db::Transaction& transaction, const QString& sql, const QVar
 // Runs the statement, an update or delete of one record by its key, in a unit of work of its own
 // on the transaction's connection. No row changed means the record is gone: nothing is written
 // and db::RecordConflict (deleted) names it.
+// What a conflict calls a part line or a process line: by the time a write finds it gone, there
+// is nothing left to name it by.
+inline QString lineRecordName(bool partLine) {
+    return partLine ? QStringLiteral("该配件行") : QStringLiteral("该工序行");
+}
+
 inline void executeOnRecord(db::Transaction& transaction, const QString& sql, const QVariantMap& values,
                             const QString& record) {
     db::runUnitOfWork(transaction.attachment(), [&](db::Transaction& unit) {

@@ -13,7 +13,7 @@ namespace {
 
 // What a conflict calls a line of the kind.
 QString lineName(VariantStore::LineKind kind) {
-    return kind == VariantStore::LineKind::Part ? QStringLiteral("该配件行") : QStringLiteral("该工序行");
+    return producttables::lineRecordName(kind == VariantStore::LineKind::Part);
 }
 
 // The highest mask bit a variant can hold: masks are 32-bit integers and 2^31 is out of range.
