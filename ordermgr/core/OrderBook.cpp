@@ -87,11 +87,12 @@ QString planKey(const QString& order, const QString& product) {
 
 // --- OrderBook ---
 
-bool OrderStates::confirmed() const {
-    return confirmation == QStringLiteral("客户确认") || confirmation == QStringLiteral("强制确认");
+bool OrderStates::isConfirmation(const QString& confirmation) {
+    const QString trimmed = orders::TrimRight(confirmation);
+    return trimmed == QStringLiteral("客户确认") || trimmed == QStringLiteral("强制确认");
 }
 
-bool OrderStates::inProduction() const {
+bool OrderStates::isInProduction(const QString& status) {
     return !status.isEmpty() && status != QStringLiteral("未转单") && status != OrderBook::StoppedState;
 }
 
@@ -105,10 +106,8 @@ QString OrderStates::text() const {
 namespace {
 // A confirmation as the commands compare it: every state that is no confirmation is one.
 QString confirmationKey(const QString& confirmation) {
-    const QString trimmed = orders::TrimRight(confirmation);
-    return trimmed == QStringLiteral("客户确认") || trimmed == QStringLiteral("强制确认")
-               ? trimmed
-               : QStringLiteral("未确认");
+    return OrderStates::isConfirmation(confirmation) ? orders::TrimRight(confirmation)
+                                                     : QStringLiteral("未确认");
 }
 } // namespace
 

@@ -61,9 +61,12 @@ struct OrderStates {
     QString status;       // oddqzt, trimmed
     QString customer;
 
-    bool confirmed() const;
+    bool confirmed() const { return isConfirmation(confirmation); }
     bool audited() const { return auditMark.contains(QStringLiteral("ADT")); }
-    bool inProduction() const;
+    bool inProduction() const { return isInProduction(status); }
+    // The rules on a stored or shown cell: 客户确认 or 强制确认; transferred and not stopped.
+    static bool isConfirmation(const QString& confirmation);
+    static bool isInProduction(const QString& status);
     // "确认：客户确认，审核：已审核，生产状态：生产中"
     QString text() const;
 };

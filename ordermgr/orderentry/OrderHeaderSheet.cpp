@@ -614,8 +614,7 @@ bool OrderHeaderSheet::mayChangeOrder() {
 }
 
 bool OrderHeaderSheet::inProduction() const {
-    const QString status = cells_[3][6];
-    return !status.isEmpty() && status != QStringLiteral("未转单") && status != QStringLiteral("停止");
+    return OrderStates::isInProduction(cells_[3][6]);
 }
 
 void OrderHeaderSheet::confirm(const QString& state) {

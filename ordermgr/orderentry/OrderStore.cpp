@@ -22,8 +22,7 @@ OrderStore::OrderStore(db::Transaction& transaction)
       status_(transaction, QStringLiteral("select oddqzt from ordertable where odid = :id")) {}
 
 bool OrderStore::isConfirmed(const QString& state) {
-    const QString trimmed = orders::TrimRight(state);
-    return trimmed == QStringLiteral("客户确认") || trimmed == QStringLiteral("强制确认");
+    return OrderStates::isConfirmation(state);
 }
 
 void OrderStore::exec(db::Statement& statement, const QVariantMap& params) {
