@@ -221,7 +221,7 @@ void OrderMainWindow::RefreshActivePage() {
     runPageShowHandler(activePageIndex());
     const QString company = data_.settings().CompanyName;
     setWindowTitle(QStringLiteral("订单流程管理") + ClientVersionText() + QStringLiteral("－") + company);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("订单流程管理－") + company);
+    ui::setApplicationTitle(QStringLiteral("订单流程管理－") + company);
 }
 
 bool OrderMainWindow::mayEnterPage(int index) const {

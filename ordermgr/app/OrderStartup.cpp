@@ -5,6 +5,8 @@
 #include "ordermgr/app/StartupReport.h"
 #include "ordermgr/login/LoginDialog.h"
 
+#include "Boxes.h"
+
 #include <QApplication>
 #include <QTimer>
 
@@ -20,7 +22,7 @@ std::unique_ptr<OrderProgram> start(const QString& instanceName) {
     auto program = std::make_unique<OrderProgram>();
     if (!program->claimInstance(instanceName))
         return nullptr;
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velk SYSTEM"));
+    ui::setApplicationTitle(QStringLiteral("Velk SYSTEM"));
     if (startupreport::enabled())
         QTimer::singleShot(0, &program->loginWindow(), [] { startupreport::line("login window shown"); });
     if (!program->login())

@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFontDialog>
+#include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTreeView>
 
 namespace ui {
 
@@ -42,7 +44,6 @@ public:
         return suffix.isEmpty() ? QStringLiteral("文件") : suffix.toUpper() + QStringLiteral(" 文件");
     }
 
-private:
     static constexpr int TypeColumn = 2;
     static constexpr int DateColumn = 3;
 };
@@ -51,8 +52,20 @@ QWidget* parentOrActive(QWidget* parent) {
     return parent ? parent : QApplication::activeWindow();
 }
 
+QString& programTitle() {
+    static QString title;
+    return title;
+}
+
 QString captionOrName(const QString& caption) {
-    return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
+    return caption.isEmpty() ? applicationTitle() : caption;
+}
+
+// The file list in its detail view shows whole dates ("yyyy-MM-dd hh:mm").
+void showOfficeColumns(QFileDialog& dialog) {
+    dialog.setProxyModel(new FileListColumns(&dialog));
+    if (auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView")))
+        list->header()->setSectionResizeMode(FileListColumns::DateColumn, QHeaderView::ResizeToContents);
 }
 
 QMessageBox::StandardButton standard(Button button) {
@@ -132,7 +145,7 @@ BoxAnswer showInput(const BoxRequest& request, QWidget* parent) {
 BoxAnswer showDatabaseDialog(const BoxRequest& request, const QString& filter, QWidget* parent) {
     QFileDialog dialog(parent, request.caption, request.preset, filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setProxyModel(new FileListColumns(&dialog));
+    showOfficeColumns(dialog);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     BoxAnswer answer;
@@ -156,7 +169,7 @@ BoxAnswer showFileDialog(const BoxRequest& request, QWidget* parent) {
     BoxAnswer answer;
     QFileDialog dialog(parent, request.caption, request.preset,
                        request.kind == BoxKind::Folder ? QString() : filter);
-    dialog.setProxyModel(new FileListColumns(&dialog));
+    showOfficeColumns(dialog);
     switch (request.kind) {
     case BoxKind::OpenFile:
         dialog.setFileMode(QFileDialog::ExistingFile);
@@ -241,6 +254,14 @@ BoxRequest fileRequest(BoxKind kind, const QString& caption, const QString& filt
 }
 
 } // namespace
+
+void setApplicationTitle(const QString& title) {
+    programTitle() = title;
+}
+
+QString applicationTitle() {
+    return programTitle().isEmpty() ? QApplication::applicationDisplayName() : programTitle();
+}
 
 BoxAnswer ask(const BoxRequest& request, QWidget* parent) {
     if (Responder* responder = Responder::current()) {

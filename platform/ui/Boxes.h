@@ -13,6 +13,12 @@ class QWidget;
 // active window. An empty caption means the application's name.
 namespace ui {
 
+// The program's title, the caption of a box given none (until it is set, the application's name).
+// Qt would add the application's display name to every window's caption, so the title is kept
+// here instead.
+void setApplicationTitle(const QString& title);
+QString applicationTitle();
+
 // Any box or dialog; the functions below are shorthands.
 BoxAnswer ask(const BoxRequest& request, QWidget* parent = nullptr);
 

@@ -28,8 +28,7 @@ BoxAnswer showInputTextDialog(const BoxRequest& request, QWidget* parent) {
     QDialog dialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowStaysOnTopHint |
                                Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     dialog.setObjectName("InputTextDialog");
-    dialog.setWindowTitle(request.caption.isEmpty() ? QApplication::applicationDisplayName()
-                                                    : request.caption);
+    dialog.setWindowTitle(request.caption.isEmpty() ? applicationTitle() : request.caption);
     auto* layout = new QVBoxLayout(&dialog);
     auto* prompt = new QLabel(request.text, &dialog);
     prompt->setWordWrap(true);

@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include "Boxes.h"
 #include "Responder.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@ public:
     ProgressDialog(const QString& caption, QWidget* parent)
         : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
         setObjectName(QStringLiteral("ProgressDialog"));
-        setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
+        setWindowTitle(caption.isEmpty() ? applicationTitle() : caption);
         setWindowModality(Qt::WindowModal);
         auto* layout = new QVBoxLayout(this);
         label = new QLabel(this);

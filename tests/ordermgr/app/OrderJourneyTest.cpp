@@ -1,7 +1,9 @@
 #include "JourneyFixture.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
+#include "Boxes.h"
 #include "KeyValueFile.h"
 
 namespace {
@@ -11,6 +13,10 @@ namespace {
 TEST_F(OrderJourneyTest, AdministratorWalksEveryPageAndLeaves) {
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(form->windowTitle().startsWith("订单流程管理1.6－"));
+    // The program's title captions the boxes; it is no display name, which the window system
+    // would add to every window's caption after its own.
+    EXPECT_TRUE(ui::applicationTitle().startsWith("订单流程管理－"));
+    EXPECT_FALSE(QGuiApplication::applicationDisplayName().startsWith("订单流程管理"));
     EXPECT_EQ(form->activePageIndex(), OrderMainWindow::CustomersPage);
     EXPECT_EQ(form->currentModule(), 1);
     EXPECT_TRUE(QDir(home() + "temp").exists());
