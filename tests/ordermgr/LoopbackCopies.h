@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QHash>
 #include <QProcess>
@@ -71,6 +72,12 @@ inline ordermgr::OrderMainWindow* logInAndShow(ordermgr::OrderProgram& program, 
 
 // The variable the first copy hands its home to the second copy in.
 inline constexpr char SecondCopyHomeVariable[] = "OMRANE_SECOND_COPY_OF";
+
+inline QString secondCopyHomeTemplate() {
+    const QString parentHome = qEnvironmentVariable(SecondCopyHomeVariable);
+    return parentHome.isEmpty() ? QDir::tempPath() + QStringLiteral("/second-XXXXXX")
+                                : parentHome + QStringLiteral("second-XXXXXX");
+}
 
 // The second copy's side: a test that runs only when the first copy starts it (startSecondCopy
 // names the one test the second copy runs) with its home in the variable. It makes its own home over the
@@ -145,7 +152,8 @@ protected:
         lastReported.insert(what, now);
     }
 
-    QTemporaryDir home;
+    // Inside the first copy's home, which the first copy removes whatever becomes of this copy.
+    QTemporaryDir home{secondCopyHomeTemplate()};
     ui::Responder responder;
     std::unique_ptr<ordermgr::OrderProgram> program;
     std::function<void()> reportAtQuit;
