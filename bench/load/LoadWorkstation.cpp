@@ -18,6 +18,7 @@
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/editor/OrderLineStore.h"
 #include "ordermgr/orderentry/OrderStore.h"
+#include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessStore.h"
 #include "ordermgr/process/StageStore.h"
 #include "ordermgr/store/FinishedStore.h"
@@ -359,8 +360,11 @@ private:
                 step.record.qualified = quantity;
                 step.record.handedOver = quantity;
             }
-            const ProcessStore::Outcome result = completing ? processes_.complete(step, data_.CurrentUserId())
-                                                            : processes_.start(step, data_.CurrentUserId());
+            // The line as this workstation left it: the process started by its own start, or not yet.
+            const LineLists shown{completing ? processlists::added({}, step.process) : QString(), {}, {}};
+            const ProcessStore::Outcome result = completing
+                                                     ? processes_.complete(step, data_.CurrentUserId(), shown)
+                                                     : processes_.start(step, data_.CurrentUserId(), shown);
             QJsonObject entry = orderEntry(completing ? kind::StepCompleted : kind::StepStarted, order,
                                            result.done, result.error);
             entry.insert("product", product);
