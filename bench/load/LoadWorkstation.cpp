@@ -12,6 +12,7 @@
 #include "InfIni.h"
 #include "LoadForms.h"
 #include "LoadJournal.h"
+#include "LoadProduction.h"
 #include "PartsStock.h"
 #include "StockUnit.h"
 #include "Transaction.h"
@@ -46,7 +47,10 @@ public:
         : index_(index), data_(data), journal_(journal),
           forms_(
               data.IBTransaction3, journal, [this] { return nextTag(); }, forms),
-          formsOn_(!forms.isEmpty()), parts_(data.IBDatabase3ord),
+          formsOn_(std::any_of(forms.cbegin(), forms.cend(),
+                               [](const QString& family) { return family != production::Family; })),
+          production_(data, journal, [this] { return nextTag(); }),
+          productionOn_(forms.contains(production::Family)), parts_(data.IBDatabase3ord),
           finished_(data.IBDatabase3ord, data.IBTransaction3, [&data] { return data.CurrentUserId(); }),
           orders_(data.IBTransaction3), lines_(data.IBTransaction3),
           transfers_(data.IBTransaction3, data.orderBook()),
@@ -55,9 +59,13 @@ public:
     void run(qint64 untilMsecs) {
         while (QDateTime::currentMSecsSinceEpoch() < untilMsecs) {
             ++commands_;
-            // Forms take a share of their own when they are on.
+            // Forms take a share of their own when they are on, and so do the process windows.
             if (formsOn_ && random(4) == 0) {
                 forms_.step();
+                continue;
+            }
+            if (productionOn_ && random(5) == 0) {
+                production_.step();
                 continue;
             }
             const int pick = random(100);
@@ -435,6 +443,8 @@ private:
     JournalWriter& journal_;
     FormDesk forms_;
     bool formsOn_;
+    ProductionDesk production_;
+    bool productionOn_;
     stock::PartsStock parts_;
     FinishedStore finished_;
     OrderStore orders_;
