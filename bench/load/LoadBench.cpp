@@ -26,6 +26,7 @@
 #include "LoadChecks.h"
 #include "LoadForms.h"
 #include "LoadJournal.h"
+#include "LoadProduction.h"
 #include "LoadWorkstation.h"
 #include "PartsStock.h"
 #include "Statement.h"
@@ -41,9 +42,10 @@ using namespace load;
 // How long a transaction may keep the oldest active one back: far longer than any command runs.
 constexpr qint64 HeldWindowMsecs = 15000;
 
-// The families of forms the workstations open when not told: those of LoadForms.h.
-const QStringList DefaultForms{records::Customer, records::CompanyRow, records::OrderState,
-                               records::Product,  records::ViewLine,   records::Process};
+// The families of forms the workstations open when not told: those of LoadForms.h, and the
+// process windows of LoadProduction.h.
+const QStringList DefaultForms{records::Customer, records::CompanyRow, records::OrderState, records::Product,
+                               records::ViewLine, records::Process,    production::Family};
 
 QString argument(const QStringList& arguments, const QString& name, const QString& fallback = {}) {
     const qsizetype at = arguments.indexOf(name);
@@ -210,6 +212,7 @@ void seed(db::Attachment& database, JournalWriter& journal) {
                 order.setParam("id", id);
                 order.execute();
             }
+            production::seed(transaction);
         },
         db::Transaction::End::Commit);
     // The user of the idle session, added as the user administration adds one.

@@ -7,6 +7,7 @@
 
 #include "Attachment.h"
 #include "LoadForms.h"
+#include "LoadProduction.h"
 #include "Statement.h"
 #include "Transaction.h"
 #include "ordermgr/orderentry/OrderStore.h"
@@ -122,23 +123,26 @@ Check slipNumbers(db::Transaction& transaction, const QList<Entry>& journal) {
 
 Check linesHaveHeaders(db::Transaction& transaction) {
     Check check{QStringLiteral("every line has its header, every tracking row its line")};
+    // A supplement line made in production is stored under its order's number + "X补".
     for (const QVariantList& row :
          rows(transaction, "select d.id, d.cpid from orderdtltable d where not exists "
-                           "(select 1 from ordertable o where o.odid = d.id)"))
+                           "(select 1 from ordertable o where o.odid = d.id or o.odid || 'X补' = d.id)"))
         note(check, QStringLiteral("line %1 %2 without its order").arg(text(row[0]), text(row[1])));
     for (const QVariantList& row :
          rows(transaction, "select g.ddid, g.cpid from m_gongxu g where not exists "
-                           "(select 1 from orderdtltable d where d.id = g.ddid and d.cpid = g.cpid)"))
+                           "(select 1 from orderdtltable d where (d.id = g.ddid or d.id = g.ddid || 'X补') "
+                           "and d.cpid = g.cpid)"))
         note(check, QStringLiteral("tracking row %1 %2 without its line").arg(text(row[0]), text(row[1])));
     return check;
 }
 
 Check statesAgreeWithTracking(db::Transaction& transaction) {
     Check check{QStringLiteral("every order's state agrees with its tracking rows")};
-    const auto found =
-        rows(transaction, "select o.odid, o.oddqzt, "
-                          "(select count(*) from m_gongxu g where g.ddid = o.odid), "
-                          "(select count(*) from orderdtltable d where d.id = o.odid) from ordertable o");
+    const auto found = rows(
+        transaction, "select o.odid, o.oddqzt, "
+                     "(select count(*) from m_gongxu g where g.ddid = o.odid and not exists "
+                     "(select 1 from orderdtltable s where s.id = o.odid || 'X补' and s.cpid = g.cpid)), "
+                     "(select count(*) from orderdtltable d where d.id = o.odid) from ordertable o");
     for (const QVariantList& row : found) {
         const QString state = text(row[1]);
         const qint64 tracking = row[2].toLongLong(), lines = row[3].toLongLong();
@@ -447,6 +451,7 @@ QList<Check> checkDatabase(db::Attachment& database, const QList<Entry>& journal
                         recordChains(transaction, journal),
                         sharedOrderStates(transaction, journal),
                         reservationsMatchLines(transaction),
+                        production::check(transaction, journal),
                         noTransactionLeft(transaction)};
     transaction.commit();
     return checks;

@@ -12,12 +12,14 @@
 #include "InfIni.h"
 #include "LoadForms.h"
 #include "LoadJournal.h"
+#include "LoadProduction.h"
 #include "PartsStock.h"
 #include "StockUnit.h"
 #include "Transaction.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/editor/OrderLineStore.h"
 #include "ordermgr/orderentry/OrderStore.h"
+#include "ordermgr/process/ProcessLists.h"
 #include "ordermgr/process/ProcessStore.h"
 #include "ordermgr/process/StageStore.h"
 #include "ordermgr/store/FinishedStore.h"
@@ -45,7 +47,10 @@ public:
         : index_(index), data_(data), journal_(journal),
           forms_(
               data.IBTransaction3, journal, [this] { return nextTag(); }, forms),
-          formsOn_(!forms.isEmpty()), parts_(data.IBDatabase3ord),
+          formsOn_(std::any_of(forms.cbegin(), forms.cend(),
+                               [](const QString& family) { return family != production::Family; })),
+          production_(data, journal, [this] { return nextTag(); }),
+          productionOn_(forms.contains(production::Family)), parts_(data.IBDatabase3ord),
           finished_(data.IBDatabase3ord, data.IBTransaction3, [&data] { return data.CurrentUserId(); }),
           orders_(data.IBTransaction3), lines_(data.IBTransaction3),
           transfers_(data.IBTransaction3, data.orderBook()),
@@ -54,9 +59,13 @@ public:
     void run(qint64 untilMsecs) {
         while (QDateTime::currentMSecsSinceEpoch() < untilMsecs) {
             ++commands_;
-            // Forms take a share of their own when they are on.
+            // Forms take a share of their own when they are on, and so do the process windows.
             if (formsOn_ && random(4) == 0) {
                 forms_.step();
+                continue;
+            }
+            if (productionOn_ && random(5) == 0) {
+                production_.step();
                 continue;
             }
             const int pick = random(100);
@@ -359,8 +368,11 @@ private:
                 step.record.qualified = quantity;
                 step.record.handedOver = quantity;
             }
-            const ProcessStore::Outcome result = completing ? processes_.complete(step, data_.CurrentUserId())
-                                                            : processes_.start(step, data_.CurrentUserId());
+            // The line as this workstation left it: the process started by its own start, or not yet.
+            const LineLists shown{completing ? processlists::added({}, step.process) : QString(), {}, {}};
+            const ProcessStore::Outcome result = completing
+                                                     ? processes_.complete(step, data_.CurrentUserId(), shown)
+                                                     : processes_.start(step, data_.CurrentUserId(), shown);
             QJsonObject entry = orderEntry(completing ? kind::StepCompleted : kind::StepStarted, order,
                                            result.done, result.error);
             entry.insert("product", product);
@@ -431,6 +443,8 @@ private:
     JournalWriter& journal_;
     FormDesk forms_;
     bool formsOn_;
+    ProductionDesk production_;
+    bool productionOn_;
     stock::PartsStock parts_;
     FinishedStore finished_;
     OrderStore orders_;

@@ -37,6 +37,32 @@ QString last(const QString& list) {
     return all.isEmpty() ? QString() : all.last();
 }
 
+State stateOf(const QString& current, const QString& completed, const QString& skipped,
+              const QString& process) {
+    // A name in more than one list counts where it went last: completion ends a process.
+    if (contains(completed, process))
+        return State::Completed;
+    if (contains(current, process))
+        return State::Started;
+    if (contains(skipped, process))
+        return State::Skipped;
+    return State::NotStarted;
+}
+
+QString stateName(State state) {
+    switch (state) {
+    case State::Started:
+        return QStringLiteral("生产中");
+    case State::Completed:
+        return QStringLiteral("已完成");
+    case State::Skipped:
+        return QStringLiteral("已跳过");
+    case State::NotStarted:
+        break;
+    }
+    return QStringLiteral("未开始");
+}
+
 QString statusText(const QString& process, const QString& state) {
     return gbk::limit(process, 6) + state;
 }

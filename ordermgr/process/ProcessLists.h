@@ -21,6 +21,13 @@ QString removed(const QString& list, const QString& process);
 // The last name of the list, empty for an empty list.
 QString last(const QString& list);
 
+// Where a process stands on a line, by the line's lists.
+enum class State { NotStarted, Started, Completed, Skipped };
+State stateOf(const QString& current, const QString& completed, const QString& skipped,
+              const QString& process);
+// "未开始", "生产中", "已完成", "已跳过".
+QString stateName(State state);
+
 // What a line's first process is handed over from: a mark, not a process of any list.
 QString startMark();
 

@@ -166,9 +166,7 @@ ProcessStepDialog::ProcessStepDialog(OrderDataModule& data, QWidget* parent)
         &ProcessStepDialog::openSettleAndShip);
     add(pictureButton_, "Button7", QStringLiteral("彩图"), nullptr);
     connect(pictureButton_, &QPushButton::clicked, this, [this] {
-        const QString code = !v(3, 6).trimmed().isEmpty() ? v(3, 6).trimmed()
-                             : product_.size() > 14       ? product_
-                                                          : QString();
+        const QString code = pictureCode();
         if (openPicture)
             openPicture(code);
         else if (!picview::showCodePicture(this, data_, code))
@@ -284,8 +282,27 @@ void ProcessStepDialog::loadStep() {
     loadWorkers();
 }
 
+QString ProcessStepDialog::pictureCode() const {
+    if (!v(3, 6).trimmed().isEmpty())
+        return v(3, 6).trimmed();
+    // A supplement line shows the picture of the product it was made for, as its process sheet does.
+    const QString product = ProcessStore::suppliedProduct(product_);
+    return product.size() > 14 ? product : QString();
+}
+
 void ProcessStepDialog::ShowFirstProcess() {
     previous_ = FirstMark;
+    // A supplement line of a line's first process is started with the pieces it was made for:
+    // its record holds them, its order row neither the unit nor the pieces taken from stock.
+    if (store_.isSupplementLine(order_, product_)) {
+        const std::optional<ProcessRecord> record = store_.record(order_, product_, process_);
+        if (record && (record->started.isValid() || record->ended.isValid())) {
+            fillRecord(*record);
+            setV(3, 1, n2(record->takenOver));
+            updateLoss();
+            return;
+        }
+    }
     QString unit;
     const double total = store_.OrderLineNetQuantity(order_, product_, &unit);
     const QString today = displayformat::formatDate(QDate::currentDate());
@@ -307,7 +324,8 @@ void ProcessStepDialog::fillFresh(const QString& start, const QString& end, doub
     setV(3, 1, n2(total));
     setV(3, 3, n2(total));
     setV(3, 4, QStringLiteral("0%"));
-    handOverCombo_->setCurrentIndex(handOverCombo_->count() > 0 ? 0 : -1);
+    // Nothing is handed on until a process is chosen: the box shows what its cell holds.
+    handOverCombo_->setCurrentIndex(-1);
     requirementLabel_->setText(lineRequirement_);
     requirementLabel_->setToolTip(lineRequirement_);
     noteEdit_->clear();
@@ -370,6 +388,9 @@ void ProcessStepDialog::ShowProcessRecord() {
          record->takenOver == 0
              ? QString()
              : n2((record->takenOver - record->handedOver) / record->takenOver * 100) + QLatin1Char('%'));
+    if (processlists::stateOf(currentList_, completedList_, skippedList_, process_) ==
+        processlists::State::Skipped)
+        requirementLabel_->setText(QStringLiteral("此工序被跳过。"));
 }
 
 void ProcessStepDialog::recalculate(int column, int row) {
@@ -433,6 +454,30 @@ void ProcessStepDialog::told(int step, int busCode, const QString& status) {
     WorkflowStepDialog::told(step, busCode, process_ + '^' + order_ + '^' + product_, order_, status);
 }
 
+void ProcessStepDialog::refused(const QString& prefix, const ProcessStore::Outcome& outcome) {
+    if (!outcome.changedElsewhere) {
+        ui::error(prefix + outcome.error, {}, this);
+        return;
+    }
+    ui::warning(outcome.error, QStringLiteral("提示"), this);
+    readAgain();
+}
+
+void ProcessStepDialog::readAgain() {
+    const std::optional<LineLists> lists = store_.lists(order_, product_);
+    if (lists) {
+        currentList_ = lists->current;
+        completedList_ = lists->completed;
+        skippedList_ = lists->skipped;
+    }
+    const processlists::State state =
+        processlists::stateOf(currentList_, completedList_, skippedList_, process_);
+    previous_ = processlists::last(completedList_);
+    viewOnly_ = state == processlists::State::Completed || state == processlists::State::Skipped;
+    started_ = state == processlists::State::Started;
+    loadStep();
+}
+
 void ProcessStepDialog::startProcess() {
     if (isPseudoProcess()) {
         openSettleAndShip();
@@ -450,9 +495,9 @@ void ProcessStepDialog::startProcess() {
     if (!record)
         return;
     const ProcessStore::Outcome outcome =
-        store_.start({order_, product_, process_, *record, {}, false}, data_.CurrentUserId());
+        store_.start({order_, product_, process_, *record, {}, false}, data_.CurrentUserId(), shownLists());
     if (!outcome.done) {
-        ui::error(QStringLiteral("开始工序没有保存：") + outcome.error, {}, this);
+        refused(QStringLiteral("开始工序没有保存："), outcome);
         return;
     }
     startButton_->setEnabled(false);
@@ -465,9 +510,9 @@ void ProcessStepDialog::skipProcess() {
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单的“%2”产品跳过%3工序？").arg(order_, product_, process_),
                       {}, ui::Icon::Warning, this))
         return;
-    const ProcessStore::Outcome outcome = store_.skip(order_, product_, process_);
+    const ProcessStore::Outcome outcome = store_.skip(order_, product_, process_, shownLists());
     if (!outcome.done) {
-        ui::error(QStringLiteral("跳过工序没有保存：") + outcome.error, {}, this);
+        refused(QStringLiteral("跳过工序没有保存："), outcome);
         return;
     }
     told(2, BUS_PROCESS_SKIPPED, {});
@@ -543,6 +588,12 @@ void ProcessStepDialog::completeProcess() {
         ui::warning(QStringLiteral("交下工序数少于合格数，请在“附注”内写明原因或检查数量。"), {}, this);
         return;
     }
+    const bool supplement = makeUpSlipCheck_->isChecked() && record->supplement > 0;
+    if (supplement && store_.supplementLineTaken(order_, product_, process_)) {
+        ui::warning(ProcessStore::supplementRefusal(order_, product_, record->supplement),
+                    QStringLiteral("提示"), this);
+        return;
+    }
     if (!ui::askYesNo(
             QStringLiteral("确认“%1”订单的“%2”产品的%3工序已完成？").arg(order_, product_, process_), {},
             ui::Icon::Question, this))
@@ -551,10 +602,10 @@ void ProcessStepDialog::completeProcess() {
     {
         ui::WaitCursor wait;
         outcome = store_.complete({order_, product_, process_, *record, rows, makeUpSlipCheck_->isChecked()},
-                                  data_.CurrentUserId());
+                                  data_.CurrentUserId(), shownLists());
     }
     if (!outcome.done) {
-        ui::error(QStringLiteral("完成工序没有保存：") + outcome.error, {}, this);
+        refused(QStringLiteral("完成工序没有保存："), outcome);
         return;
     }
     saveWorkers();

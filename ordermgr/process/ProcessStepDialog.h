@@ -103,6 +103,13 @@ private:
     std::optional<ProcessRecord> readRecord();
     bool isPseudoProcess() const;
     void told(int step, int busCode, const QString& status);
+    // The line's lists as this window shows them.
+    LineLists shownLists() const { return {currentList_, completedList_, skippedList_}; }
+    // A step refused: its sentence, and the window read again where the process changed elsewhere.
+    void refused(const QString& prefix, const ProcessStore::Outcome& outcome);
+    void readAgain();
+    // The code 彩图 shows: the reference code, or a long product code (a supplement line's without "补").
+    QString pictureCode() const;
     void loadWorkers();
     void saveWorkers();
     QString v(int column, int row) const;

@@ -18,6 +18,12 @@ QString text(const db::Statement& statement, const char* column) {
 // The line of an order is missing its tracking row.
 struct NoTrackingRow {};
 
+// A step refused before anything was written, with the user's sentence.
+struct StepRefused {
+    QString message;
+    bool changedElsewhere = false;
+};
+
 const QString LineCondition = QStringLiteral("ddid= :order and cpid= :product");
 
 // An order line's row of ORDERDTLTABLE and a process's row of the plan DDCPGXTABLE.
@@ -46,9 +52,17 @@ template <typename Work> ProcessStore::Outcome ProcessStore::unit(const QString&
         });
         outcome.done = true;
     } catch (const db::Error& error) {
-        outcome.error = error.message();
+        // The engine's text and the statement are for the log; the user gets what happened.
+        outcome.error =
+            QStringLiteral("数据库没有接受订单 %1 的这一步，本次没有写入任何内容（详细原因已记入日志）。")
+                .arg(order);
         outcome.status.clear();
-        qWarning("process step: %s", qUtf8Printable(error.message()));
+        qWarning("process step on order %s: %s [%s]", qUtf8Printable(order), qUtf8Printable(error.message()),
+                 qUtf8Printable(error.statement()));
+    } catch (const StepRefused& refusal) {
+        outcome.error = refusal.message;
+        outcome.changedElsewhere = refusal.changedElsewhere;
+        outcome.status.clear();
     } catch (const NoTrackingRow&) {
         outcome.error = QStringLiteral("这个订单产品没有工序跟踪记录。");
         outcome.status.clear();
@@ -77,6 +91,78 @@ LineLists ProcessStore::lockedLists(OrderBook::Unit& book, const QString& order,
     if (!lists)
         throw NoTrackingRow{};
     return *lists;
+}
+
+LineLists ProcessStore::requireShown(OrderBook::Unit& book, const QString& order, const QString& product,
+                                     const QString& process, const LineLists& shown, Step step) {
+    const LineLists stored = lockedLists(book, order, product);
+    using processlists::State;
+    const State now = processlists::stateOf(stored.current, stored.completed, stored.skipped, process);
+    const State before = processlists::stateOf(shown.current, shown.completed, shown.skipped, process);
+    static const QString stepNames[] = {QStringLiteral("开始"), QStringLiteral("跳过"),
+                                        QStringLiteral("完成")};
+    const QString stepName = stepNames[int(step)];
+    if (now != before)
+        throw StepRefused{QStringLiteral("订单 %1 产品 %2 的%3工序在本窗口显示之后已被另一工作站改为“%4”"
+                                         "（本窗口显示的是“%5”），本次%6没有写入任何内容，窗口已按现在的"
+                                         "状态重新读取。")
+                              .arg(order, product, process, processlists::stateName(now),
+                                   processlists::stateName(before), stepName),
+                          true};
+    // A process is started or skipped only before it began, and completed only before it ended.
+    const bool allowed =
+        step == Step::Complete ? now == State::NotStarted || now == State::Started : now == State::NotStarted;
+    if (!allowed)
+        throw StepRefused{QStringLiteral("订单 %1 产品 %2 的%3工序现在是“%4”，不能%5，本次没有写入任何内容。")
+                              .arg(order, product, process, processlists::stateName(now), stepName)};
+    return stored;
+}
+
+bool ProcessStore::supplementTaken(db::Transaction& transaction, const QString& order, const QString& product,
+                                   const QString& process) {
+    // The three rows a supplement line is made of; any one of them stored takes its keys.
+    const QString code = supplementCode(product);
+    db::Statement query(
+        transaction,
+        QStringLiteral("select (select count(*) from M_GONGXU where DDID= :order and CPID= :code)"
+                       " + (select count(*) from ORDERDTLTABLE where ID= :line and CPID= :code)"
+                       " + (select count(*) from DDCPGXTABLE where DDCPH= :key and GXM= :process)"
+                       " from rdb$database"));
+    query.setParams({{"order", order},
+                     {"code", code},
+                     {"line", supplementOrder(order)},
+                     {"key", planKey(order, code)},
+                     {"process", process}});
+    query.execute();
+    const bool taken = query.next() && query.value(0).toInt() > 0;
+    query.close();
+    return taken;
+}
+
+bool ProcessStore::supplementLineTaken(const QString& order, const QString& product, const QString& process) {
+    const bool taken = supplementTaken(transaction_, order, product, process);
+    transaction_.commit();
+    return taken;
+}
+
+bool ProcessStore::isSupplementLine(const QString& order, const QString& product) {
+    db::Statement query(transaction_, QStringLiteral("select 1 from ORDERDTLTABLE") + OrderLineCondition);
+    query.setParams(orderLineParams(supplementOrder(order), product));
+    query.execute();
+    const bool found = query.next();
+    query.close();
+    return found;
+}
+
+QString ProcessStore::supplementRefusal(const QString& order, const QString& product, double supplement) {
+    return QStringLiteral(
+               "订单 %1 产品 %2 已有补数单 %3，一个产品只能建一张补数单，本次完成没有写入任何内容；"
+               "请取消勾选“完成时创建补数单”后再完成（补数 %4 仍记在本工序），这些件数另行安排补做。")
+        .arg(order, product, supplementCode(product), QString::number(supplement));
+}
+
+QString ProcessStore::suppliedProduct(const QString& product) {
+    return product.endsWith(QStringLiteral("补")) ? product.chopped(1) : product;
 }
 
 double ProcessStore::OrderLineNetQuantity(const QString& order, const QString& product, QString* unit) {
@@ -148,19 +234,27 @@ bool ProcessStore::ProcessRecordExists(const QString& order, const QString& prod
 std::pair<QString, QString> ProcessStore::ReadLineReferences(const QString& order, const QString& product) {
     db::Statement query(transaction_,
                         QStringLiteral("select CPID2,CPFZID from ORDERDTLTABLE") + OrderLineCondition);
-    query.setParams(orderLineParams(order, product));
-    query.execute();
     std::pair<QString, QString> references;
-    if (query.next())
-        references = {text(query, "CPID2").left(18), text(query, "CPFZID").left(128)};
+    // A supplement line's own order row holds its quantity only: its references are those of the
+    // line it was made for.
+    for (const QString& code : {product, suppliedProduct(product)}) {
+        query.close();
+        query.setParams(orderLineParams(order, code));
+        query.execute();
+        if (query.next()) {
+            references = {text(query, "CPID2").left(18), text(query, "CPFZID").left(128)};
+            break;
+        }
+    }
     query.close();
     transaction_.commit();
     return references;
 }
 
-ProcessStore::Outcome ProcessStore::start(const ProcessStep& step, const QString& user) {
+ProcessStore::Outcome ProcessStore::start(const ProcessStep& step, const QString& user,
+                                          const LineLists& shown) {
     return unit(step.order, [&](OrderBook::Unit& book, Outcome& outcome) {
-        LineLists lists = lockedLists(book, step.order, step.product);
+        LineLists lists = requireShown(book, step.order, step.product, step.process, shown, Step::Start);
         const bool nothingCompleted = lists.completed.isEmpty();
         book.writeStepRecord(step, false, user);
         lists.current = processlists::added(lists.current, step.process);
@@ -170,18 +264,22 @@ ProcessStore::Outcome ProcessStore::start(const ProcessStep& step, const QString
     });
 }
 
-ProcessStore::Outcome ProcessStore::skip(const QString& order, const QString& product,
-                                         const QString& process) {
+ProcessStore::Outcome ProcessStore::skip(const QString& order, const QString& product, const QString& process,
+                                         const LineLists& shown) {
     return unit(order, [&](OrderBook::Unit& book, Outcome&) {
-        LineLists lists = lockedLists(book, order, product);
+        LineLists lists = requireShown(book, order, product, process, shown, Step::Skip);
         lists.skipped = processlists::added(lists.skipped, process);
         book.writeLists(order, product, lists);
     });
 }
 
-ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step, const QString& user) {
+ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step, const QString& user,
+                                             const LineLists& shown) {
     return unit(step.order, [&](OrderBook::Unit& book, Outcome& outcome) {
-        LineLists lists = lockedLists(book, step.order, step.product);
+        LineLists lists = requireShown(book, step.order, step.product, step.process, shown, Step::Complete);
+        const bool supplement = step.createSupplement && step.record.supplement > 0;
+        if (supplement && supplementTaken(book.transaction(), step.order, step.product, step.process))
+            throw StepRefused{supplementRefusal(step.order, step.product, step.record.supplement)};
         lists.completed = processlists::added(lists.completed, step.process);
         lists.current = processlists::removed(lists.current, step.process);
         book.writeLists(step.order, step.product, lists);
@@ -212,7 +310,7 @@ ProcessStore::Outcome ProcessStore::complete(const ProcessStep& step, const QStr
         book.completeStep(step, outcome.status);
         book.writeStepRecord(step, true, user);
 
-        if (step.createSupplement && step.record.supplement > 0) {
+        if (supplement) {
             const ProcessRecord& r = step.record;
             // A supplement of a line's first process has completed nothing yet.
             book.addSupplement(
