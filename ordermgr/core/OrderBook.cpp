@@ -1,6 +1,7 @@
 #include "ordermgr/core/OrderBook.h"
 
 #include "Attachment.h"
+#include "DisplayFormat.h"
 #include "Statement.h"
 #include "ordermgr/core/PlainRoutines.h"
 
@@ -413,9 +414,17 @@ bool OrderBook::Unit::setState(const QString& order, const QString& state) {
                 {{"status", state}, {"id", order}}) > 0;
 }
 
-bool OrderBook::Unit::setSalesman(const QString& order, const QString& salesman) {
-    return exec(QStringLiteral("update ordertable set ODYWY = :ywy where odid = :id"),
-                {{"ywy", salesman}, {"id", order}}) > 0;
+std::optional<int> OrderBook::Unit::setSalesman(const QString& order, const QString& salesman) {
+    db::Statement update(transaction_,
+                         QStringLiteral("update ordertable set ODYWY = :ywy, ODXGCS = ODXGCS + 1 "
+                                        "where odid = :id returning ODXGCS"));
+    update.setParams({{"ywy", salesman}, {"id", order}});
+    update.execute();
+    std::optional<int> count;
+    if (update.rowsAffected() > 0 && update.next())
+        count = update.value(0).toInt();
+    update.close();
+    return count;
 }
 
 bool OrderBook::Unit::renumber(const QString& from, const QString& to) {
@@ -692,7 +701,7 @@ bool OrderBook::Unit::moveLineMark(const QString& order, const QString& code, in
                 {{"to", to}, {"id", order}, {"cp", code}, {"shown", shown}}) > 0;
 }
 
-void OrderBook::Unit::writePartsPlan(const QString& key, const QString& marker, const QString& code,
+bool OrderBook::Unit::writePartsPlan(const QString& key, const QString& marker, const QString& code,
                                      const QString& name, double quantity, const QString& unit, int loss,
                                      const QString& process, const QString& requirement) {
     // The piece rate gj belongs to the piece-rate report: a new row starts at 0, an update leaves it.
@@ -702,15 +711,16 @@ void OrderBook::Unit::writePartsPlan(const QString& key, const QString& marker, 
         exec(QStringLiteral("insert into ddsspj(ddcph,pjbh,sl,dw,dj,xj,blzt,qhse,yq,pjmc,shl,sugx) "
                             "values(:key,:code,:sl,:dw,0,0,0,0,:yq,:mc,:shl,:gx)"),
              params);
-        return;
+        return true;
     }
     params.insert("marker", marker);
-    exec(QStringLiteral("update ddsspj set pjbh=:code,sl=:sl,dw=:dw,dj=0,xj=0,blzt=0,qhse=0,yq=:yq,pjmc=:mc,"
-                        "shl=:shl,sugx=:gx where ddcph= :key and pjbh= :marker"),
-         params);
+    return exec(QStringLiteral(
+                    "update ddsspj set pjbh=:code,sl=:sl,dw=:dw,dj=0,xj=0,blzt=0,qhse=0,yq=:yq,pjmc=:mc,"
+                    "shl=:shl,sugx=:gx where ddcph= :key and pjbh= :marker"),
+                params) > 0;
 }
 
-void OrderBook::Unit::writeProcessPlan(const QString& key, const QString& marker, const QString& process,
+bool OrderBook::Unit::writeProcessPlan(const QString& key, const QString& marker, const QString& process,
                                        const QString& difficulty, double quantity, const QString& unit,
                                        const QString& requirement) {
     QVariantMap params{{"key", key},     {"code", process}, {"nyd", difficulty},
@@ -719,13 +729,13 @@ void OrderBook::Unit::writeProcessPlan(const QString& key, const QString& marker
         exec(QStringLiteral("insert into ddcpgxtable(ddcph,gxm,nyd,gj,bdcps,dw,scbyq) "
                             "values(:key,:code,:nyd,0,:sl,:dw,:yq)"),
              params);
-        return;
+        return true;
     }
     params.insert("marker", marker);
-    exec(QStringLiteral(
-             "update ddcpgxtable set gxm=:code,nyd=:nyd,bdcps=:sl,dw=:dw,scbyq=:yq where ddcph= :key "
-             "and gxm=:marker"),
-         params);
+    return exec(QStringLiteral(
+                    "update ddcpgxtable set gxm=:code,nyd=:nyd,bdcps=:sl,dw=:dw,scbyq=:yq where ddcph= :key "
+                    "and gxm=:marker"),
+                params) > 0;
 }
 
 void OrderBook::Unit::removePlanRow(bool parts, const QString& key, const QString& item) {
@@ -872,19 +882,32 @@ bool OrderBook::Unit::setPieceRate(const QString& order, const QString& code, co
                 {{"gj", rate}, {"ddcph", planKey(order, code)}, {"gxm", process}}) > 0;
 }
 
-std::optional<std::pair<double, double>> OrderBook::Unit::lockedShipping(const QString& order,
-                                                                         const QString& product) {
+std::optional<OrderBook::Unit::LineShipping> OrderBook::Unit::lockedShipping(const QString& order,
+                                                                             const QString& product) {
     db::Statement check(transaction_,
-                        QStringLiteral("select fhsl, wcsl from ORDERDTLTABLE where id= :order and "
+                        QStringLiteral("select fhsl, wcsl, fhcs from ORDERDTLTABLE where id= :order and "
                                        "cpid= :product with lock"));
     check.setParam("order", order);
     check.setParam("product", product);
     check.execute();
-    std::optional<std::pair<double, double>> result;
+    std::optional<LineShipping> result;
     if (check.next())
-        result = std::pair{check.value(0).toDouble(), check.value(1).toDouble()};
+        result = LineShipping{check.value(0).toDouble(), check.value(1).toDouble(), check.value(2).toInt()};
     check.close();
     return result;
+}
+
+OrderBook::Unit::PaymentState OrderBook::Unit::lockedPayments(const QString& order) {
+    db::Statement read(transaction_, QStringLiteral("select oddqzt, skcs, ysk from ORDERTABLE where "
+                                                    "ODID= :order for update with lock"));
+    read.setParam("order", order);
+    read.execute();
+    if (!read.next())
+        throw deleted(order);
+    PaymentState state{orders::TrimRight(read.value(0).toString()), read.value(1).toInt(),
+                       read.value(2).toDouble()};
+    read.close();
+    return state;
 }
 
 void OrderBook::Unit::shipLine(const QString& order, const QString& product, double quantity) {
@@ -906,6 +929,17 @@ void OrderBook::Unit::ship(const QString& order, bool final, bool setStartDate) 
 }
 
 void OrderBook::Unit::pay(const QString& order, double amount, bool final) {
+    if (!final) {
+        const PaymentState stored = lockedPayments(order);
+        if (stored.status == PaidState)
+            throw OrderRefused(
+                OrderRefused::Reason::Changed, order,
+                QStringLiteral("订单 %1 已经结帐完成（收款 %2 次，累计收款 %3），不能再改为“等待结帐”。"
+                               "本次收款没有写入任何内容。")
+                    .arg(order)
+                    .arg(stored.payments)
+                    .arg(displayformat::formatNumber(stored.received, QStringLiteral("0.00"))));
+    }
     exec(final ? QStringLiteral(
                      "update ORDERTABLE set skcs= skcs+1, ysk= ysk+ :a, scsk= :a, scskrq= current_date "
                      "where ODID= :order")

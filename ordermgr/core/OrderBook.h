@@ -198,7 +198,9 @@ public:
     // The audit mark: who audited ("ADT " + name) or "取消审核", with the time.
     bool setAudit(const QString& order, const QString& mark);
     bool setState(const QString& order, const QString& state);
-    bool setSalesman(const QString& order, const QString& salesman);
+    // A new salesman, counted as a change of the order (ODXGCS), so that a header save from a
+    // window shown before is refused; the new change count, nothing when the order is gone.
+    std::optional<int> setSalesman(const QString& order, const QString& salesman);
     // The new number on header, lines, plans and tracking rows (the caller checked it is free).
     bool renumber(const QString& from, const QString& to);
     // A copy of the header under another number (a parts order).
@@ -240,11 +242,12 @@ public:
     void setProductionCounts(const QString& order, const QString& code, double finished, double blanks);
     // The confirmation mark of a line moves from shown to to; false when it is no longer shown.
     bool moveLineMark(const QString& order, const QString& code, int shown, int to);
-    // Plan rows: marker empty inserts, else updates the row the marker names.
-    void writePartsPlan(const QString& key, const QString& marker, const QString& code, const QString& name,
+    // Plan rows: marker empty inserts, else updates the row the marker names; false when that row
+    // is not stored (any more).
+    bool writePartsPlan(const QString& key, const QString& marker, const QString& code, const QString& name,
                         double quantity, const QString& unit, int loss, const QString& process,
                         const QString& requirement);
-    void writeProcessPlan(const QString& key, const QString& marker, const QString& process,
+    bool writeProcessPlan(const QString& key, const QString& marker, const QString& process,
                           const QString& difficulty, double quantity, const QString& unit,
                           const QString& requirement);
     void removePlanRow(bool parts, const QString& key, const QString& item);
@@ -267,13 +270,30 @@ public:
     bool setPieceRate(const QString& order, const QString& code, const QString& process, double rate);
 
     // --- Shipping and payment ---
-    // The quantities shipped and completed of a line, locked; nothing when the line is gone.
-    std::optional<std::pair<double, double>> lockedShipping(const QString& order, const QString& product);
+    // What is stored of a line's shipping, locked until the command ends.
+    struct LineShipping {
+        double shipped = 0;   // fhsl
+        double completed = 0; // wcsl
+        int shipments = 0;    // fhcs
+    };
+    // Nothing when the line is gone.
+    std::optional<LineShipping> lockedShipping(const QString& order, const QString& product);
+    // The order's status and payments as stored, locked until the command ends.
+    struct PaymentState {
+        QString status;      // oddqzt, trimmed
+        int payments = 0;    // skcs
+        double received = 0; // ysk
+    };
+    // Refused (OrderRefused Deleted) when the order is gone.
+    PaymentState lockedPayments(const QString& order);
     void shipLine(const QString& order, const QString& product, double quantity);
     // "发货进行中", or the shipping stage finished (setskandfh 1).
     void ship(const QString& order, bool final, bool setStartDate);
-    // A payment booked; "等待结帐" unless final, when the payment stage finishes (setskandfh 2).
+    // A payment booked; "等待结帐" unless final, when the payment stage finishes (setskandfh 2). A
+    // paid order (结帐完成) never goes back to 等待结帐: a payment in progress on it is refused
+    // (OrderRefused Changed) with nothing written.
     void pay(const QString& order, double amount, bool final);
+    static inline const QString PaidState = QStringLiteral("结帐完成");
     // A stage of the order finished by the server procedure setskandfh: 1 shipping, 2 payment.
     void finishStage(const QString& order, int stage);
 

@@ -747,6 +747,10 @@ void OrderHeaderSheet::cancelOrder() {
         return;
     }
     const QString order = selectedOrder();
+    // Nothing takes a cancelled order back: the user says so first.
+    if (!prompts_.askYesNo(QStringLiteral("是否取消订单：%1？取消后订单状态为“结束”，不能恢复。").arg(order),
+                           QStringLiteral("取消订单")))
+        return;
     if (!stateCommand([&] { return store_.end(order); }, QStringLiteral("更改状态失败。")))
         return;
     const QString ended = QStringLiteral("结束");
@@ -755,6 +759,7 @@ void OrderHeaderSheet::cancelOrder() {
     list_->setIcon(selected_,
                    OrderListModel::iconFor(list_->subItem(selected_, OrderListModel::ConfirmItem), ended));
     changed();
+    prompts_.information(QStringLiteral("订单 %1 已取消。").arg(order), QStringLiteral("取消订单"));
     broadcastRow(BUS_ORDER_STATUS);
 }
 
@@ -767,10 +772,15 @@ void OrderHeaderSheet::changeSalesman() {
             .trimmed();
     if (input.isEmpty() || input == cells_[1][7])
         return;
-    if (!store_.changeSalesman(selectedOrder(), input)) {
-        prompts_.warning(QStringLiteral("更改状态失败。"));
+    const QString order = selectedOrder();
+    int count = 0;
+    if (!stateCommand([&] { return store_.changeSalesman(order, input, &count); },
+                      QStringLiteral("更改状态失败。")))
         return;
-    }
+    // The change is counted on the order; this header stays current only when it showed the count
+    // just before it.
+    if (shownOrder_ == order && shownCount_ && *shownCount_ + 1 == count)
+        shownCount_ = count;
     cells_[1][7] = input;
     list_->setSubItem(selected_, OrderListModel::SalesmanItem, input);
     changed();

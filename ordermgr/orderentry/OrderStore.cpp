@@ -187,9 +187,14 @@ bool OrderStore::end(const QString& order) {
     });
 }
 
-bool OrderStore::changeSalesman(const QString& order, const QString& salesman) {
-    return unit(order,
-                [&](OrderBook::Unit& book) { requireChanged(book.setSalesman(order, salesman), order); });
+bool OrderStore::changeSalesman(const QString& order, const QString& salesman, int* changed) {
+    return unit(order, [&](OrderBook::Unit& book) {
+        const std::optional<int> count = book.setSalesman(order, salesman);
+        if (!count)
+            throw OrderBook::deleted(order);
+        if (changed)
+            *changed = *count;
+    });
 }
 
 OrderStore::Renamed OrderStore::rename(const QString& from, const QString& to) {

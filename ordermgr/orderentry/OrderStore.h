@@ -84,7 +84,9 @@ public:
     bool cancelAudit(const QString& order);
     // The production status "结束" for an order not in production (取消订单).
     bool end(const QString& order);
-    bool changeSalesman(const QString& order, const QString& salesman);
+    // A new salesman counts as a change of the order: a header shown before it is refused at its
+    // save. changed holds the order's new change count.
+    bool changeSalesman(const QString& order, const QString& salesman, int* changed = nullptr);
 
     enum class Renamed { Done, Exists, Failed };
     // The new number for the header, the lines, the plans, the tracking rows and the production

@@ -329,7 +329,9 @@ void OrderViewDialog::growRecords(int rows) {
 }
 
 void OrderViewDialog::setRowDefaults(int row) {
-    if (linesGrid_->cell(Unit, row).isEmpty()) {
+    // A stored line shows what is stored, an empty unit too; only a new row gets the defaults.
+    const bool storedLine = row < rows_.size() && !rows_.at(row).storedCode.isEmpty();
+    if (!storedLine && linesGrid_->cell(Unit, row).isEmpty()) {
         linesGrid_->setCell(Unit, row, QStringLiteral("个"));
         linesGrid_->setCell(OrderDate, row, dateText(QDate::currentDate()));
         linesGrid_->setCell(DeliveryDate, row, dateText(QDate::currentDate().addDays(7)));
@@ -343,9 +345,9 @@ void OrderViewDialog::emptyRows() {
     const int rows = linesGrid_->rowCount();
     linesGrid_->setRowCount(1);
     linesGrid_->setRowCount(rows);
+    rows_.fill(OrderViewRow());
     for (int row = 1; row < rows; ++row)
         setRowDefaults(row);
-    rows_.fill(OrderViewRow());
 }
 
 bool OrderViewDialog::rightToManageCustomers() const {

@@ -164,11 +164,11 @@ void SettleAndShipDialog::loadStage() {
         linesGrid_->setCell(column, 0, titles.at(column));
         linesGrid_->setCell(column, 1, {});
     }
-    StageStore store(data_.IBTransaction3, data_.orderBook());
-    const QList<StageLine> lines = store.lines(order_);
-    linesGrid_->setRowCount(lines.size() + 2);
+    // What the window shows is what its bookings are decided on.
+    shown_ = StageStore(data_.IBTransaction3, data_.orderBook()).view(order_);
+    linesGrid_->setRowCount(shown_.lines.size() + 2);
     int row = 0;
-    for (const StageLine& line : lines) {
+    for (const StageLine& line : shown_.lines) {
         ++row;
         const QStringList cells{QString::number(row),
                                 line.product,
@@ -190,7 +190,7 @@ void SettleAndShipDialog::loadStage() {
     linesGrid_->resizeColumnsToContents();
     paymentCaptionLabel_->setVisible(paymentStage());
     paymentEdit_->setVisible(paymentStage());
-    paymentsLabel_->setText(paymentStage() ? store.summary(order_) : QString());
+    paymentsLabel_->setText(paymentStage() ? shown_.summary : QString());
 }
 
 void SettleAndShipDialog::lineCellDoubleClicked(int column, int row, Qt::KeyboardModifiers modifiers) {
@@ -311,12 +311,17 @@ bool SettleAndShipDialog::bookShipments(bool final) {
         return false;
     // Only the first shipment of a line the process window opened without a completed process
     // sets the production start date.
-    const StageStore::Outcome outcome =
-        StageStore(data_.IBTransaction3, data_.orderBook())
-            .ship(order_, stage_, shownLines(), shipments, final, !final && openerCompleted_.isEmpty());
+    const StageStore::Outcome outcome = StageStore(data_.IBTransaction3, data_.orderBook())
+                                            .ship(order_, stage_, shownLines(), shipments, final,
+                                                  !final && openerCompleted_.isEmpty(), &shown_);
     if (!outcome.tooMuch.isEmpty()) {
         ui::warning(QStringLiteral("累计发货数不能多于生产完成数。"), {}, this);
         // The refusal went by the stored totals: the grid shows them now.
+        loadStage();
+        return false;
+    }
+    if (outcome.changed) {
+        ui::warning(outcome.error, {}, this);
         loadStage();
         return false;
     }
@@ -337,8 +342,15 @@ void SettleAndShipDialog::bookPayment(bool final) {
         return;
     if (!ui::askYesNo(QStringLiteral("确认“%1”订单开始结帐？").arg(order_), {}, ui::Icon::Question, this))
         return;
-    const StageStore::Outcome outcome =
-        StageStore(data_.IBTransaction3, data_.orderBook()).pay(order_, stage_, shownLines(), paid, final);
+    const StageStore::Outcome outcome = StageStore(data_.IBTransaction3, data_.orderBook())
+                                            .pay(order_, stage_, shownLines(), paid, final, &shown_);
+    if (outcome.changed) {
+        // Booked or changed elsewhere since this window showed the order: what is stored now is
+        // shown, and a payment is typed again for it.
+        ui::warning(outcome.error, {}, this);
+        loadStage();
+        return;
+    }
     if (!outcome.done) {
         ui::error(QStringLiteral("收款没有保存：") + outcome.error, {}, this);
         return;

@@ -77,6 +77,7 @@ private:
     void told(int step, int busCode, const QString& status);
 
     QString stage_, order_, openerCompleted_;
+    StageView shown_; // the order as loadStage read it
 };
 
 } // namespace ordermgr

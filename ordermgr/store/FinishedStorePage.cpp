@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -505,7 +506,10 @@ void FinishedStorePage::StoreSlipReport(bool receipts) {
 }
 
 void FinishedStorePage::exportQuery() {
-    exportResults();
+    const QString written = exportResults();
+    if (!written.isEmpty())
+        ui::information(QStringLiteral("数据已导出到：") + QDir::toNativeSeparators(written),
+                        QStringLiteral("导出完成"), this);
 }
 
 } // namespace ordermgr

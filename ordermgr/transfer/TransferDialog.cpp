@@ -321,31 +321,34 @@ QString TransferDialog::planKeyOfSelected() const {
 
 void TransferDialog::loadPlans(int line) {
     const QString code = lines_.at(line).code;
-    const QString key = TransferStore::planKey(order_, code);
     partsBox_->setTitle(code + QStringLiteral("－的配件列表"));
     processBox_->setTitle(code + QStringLiteral("－的工序列表"));
-    for (PlanKind kind : {PlanKind::Parts, PlanKind::Processes}) {
-        grid::StringGrid* plan = planGrid(kind);
-        const QList<PlanRow> rows = store_->plan(kind, key);
-        const QStringList titles = [plan] {
-            QStringList t;
-            for (int column = 0; column < plan->columnCount(); ++column)
-                t << plan->cell(column, 0);
-            return t;
-        }();
-        plan->cellModel()->clearCells();
-        for (int column = 0; column < titles.size(); ++column)
-            plan->setCell(column, 0, titles.at(column));
-        plan->setRowCount(std::max<qsizetype>(2, rows.size() + 1));
-        for (int i = 0; i < rows.size(); ++i) {
-            plan->setCell(0, i + 1, QString::number(i + 1));
-            for (int c = 0; c < rows.at(i).cells.size(); ++c)
-                plan->setCell(c + 1, i + 1, rows.at(i).cells.at(c));
-            plan->setCell(plan->columnCount() - 1, i + 1, QString());
-        }
-        saveButton(kind)->setEnabled(false);
-    }
+    for (PlanKind kind : {PlanKind::Parts, PlanKind::Processes})
+        loadPlan(kind, line);
     data_.IBTransaction3.commit();
+}
+
+void TransferDialog::loadPlan(PlanKind kind, int line) {
+    const QString key = TransferStore::planKey(order_, lines_.at(line).code);
+    grid::StringGrid* plan = planGrid(kind);
+    const QList<PlanRow> rows = store_->plan(kind, key);
+    const QStringList titles = [plan] {
+        QStringList t;
+        for (int column = 0; column < plan->columnCount(); ++column)
+            t << plan->cell(column, 0);
+        return t;
+    }();
+    plan->cellModel()->clearCells();
+    for (int column = 0; column < titles.size(); ++column)
+        plan->setCell(column, 0, titles.at(column));
+    plan->setRowCount(std::max<qsizetype>(2, rows.size() + 1));
+    for (int i = 0; i < rows.size(); ++i) {
+        plan->setCell(0, i + 1, QString::number(i + 1));
+        for (int c = 0; c < rows.at(i).cells.size(); ++c)
+            plan->setCell(c + 1, i + 1, rows.at(i).cells.at(c));
+        plan->setCell(plan->columnCount() - 1, i + 1, QString());
+    }
+    saveButton(kind)->setEnabled(false);
 }
 
 void TransferDialog::showPicture(int line) {
@@ -622,6 +625,14 @@ void TransferDialog::savePlan(PlanKind kind) {
         gridRows << row;
     }
     const TransferStore::SaveResult result = store_->save(kind, planKeyOfSelected(), rows);
+    if (result.changed) {
+        // Saved elsewhere since this list was read: the user sees what is stored now.
+        // The other list keeps what was typed into it.
+        ui::warning(result.error, {}, this);
+        loadPlan(kind, selectedLine_);
+        data_.IBTransaction3.commit();
+        return;
+    }
     if (!result.saved) {
         QString text = QStringLiteral("保存失败。");
         if (result.failedRow >= 0) {

@@ -77,6 +77,8 @@ private:
     QAbstractButton* confirmButton(PlanKind kind) const;
     bool selectLine(int row);
     void loadPlans(int row);
+    // One plan of the line as stored, its save button off.
+    void loadPlan(PlanKind kind, int line);
     void showPicture(int row);
     void showMarkCaptions(int mark);
     int selectedMark() const;

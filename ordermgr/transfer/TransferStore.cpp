@@ -7,6 +7,7 @@
 #include "ordermgr/core/PlainRoutines.h"
 #include "ordermgr/core/UserRights.h"
 
+#include <QSet>
 #include <array>
 #include <initializer_list>
 
@@ -181,30 +182,75 @@ QList<PlanRow> TransferStore::catalogue(PlanKind kind, const QString& code, doub
 TransferStore::SaveResult TransferStore::save(PlanKind kind, const QString& key, const QList<PlanRow>& rows) {
     SaveResult result;
     const bool parts = kind == PlanKind::Parts;
-    int current = -1;
-    const bool saved = unit(key.section(QLatin1Char(':'), 0, 0), [&](OrderBook::Unit& book) {
-        for (current = 0; current < rows.size(); ++current) {
-            const PlanRow& row = rows.at(current);
-            const QString code = orders::TrimRight(row.cells.value(0));
-            if (code.trimmed().isEmpty() || row.marker.isEmpty())
-                continue;
-            const QString marker =
-                row.marker == QStringLiteral("new") ? QString() : orders::TrimRight(row.marker);
-            if (parts)
-                book.writePartsPlan(
-                    key, marker, code, row.cells.value(1), number(row.cells.value(2)), row.cells.value(3),
-                    row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt(),
-                    row.cells.value(5), row.cells.value(6));
-            else
-                book.writeProcessPlan(key, marker, code, orders::TrimRight(row.cells.value(1)),
-                                      number(row.cells.value(2)), row.cells.value(3), row.cells.value(4));
+    const QString order = key.section(QLatin1Char(':'), 0, 0);
+    const QString list = QStringLiteral("订单 %1 的 %2 的%3")
+                             .arg(order, key.section(QLatin1Char(':'), 1),
+                                  parts ? QStringLiteral("配件列表") : QStringLiteral("工序列表"));
+    // A code twice in the list is the user's to mend, not a change made elsewhere.
+    QSet<QString> codes;
+    for (int index = 0; index < rows.size(); ++index) {
+        const QString code = orders::TrimRight(rows.at(index).cells.value(0));
+        if (code.trimmed().isEmpty())
+            continue;
+        if (codes.contains(code)) {
+            result.failedRow = index;
+            result.error = QStringLiteral("“%1”在列表中出现了两次。").arg(code);
+            return result;
         }
-        current = -1;
-    });
-    result.saved = saved;
-    if (!saved) {
+        codes.insert(code);
+    }
+    // A row another workstation has stored since this list was read: one under a code this save
+    // inserts, or the stored row an update names gone or renamed.
+    const auto changedElsewhere = [&](const QString& what) {
+        return OrderRefused(
+            OrderRefused::Reason::Changed, order,
+            QStringLiteral("%1在本工作站显示之后已被另一工作站修改（%2），本次保存没有写入任何"
+                           "内容，列表已重新读取。")
+                .arg(list, what));
+    };
+    int current = -1;
+    try {
+        book_.run(order, [&](OrderBook::Unit& book) {
+            for (current = 0; current < rows.size(); ++current) {
+                const PlanRow& row = rows.at(current);
+                const QString code = orders::TrimRight(row.cells.value(0));
+                if (code.trimmed().isEmpty() || row.marker.isEmpty())
+                    continue;
+                const QString marker =
+                    row.marker == QStringLiteral("new") ? QString() : orders::TrimRight(row.marker);
+                bool written = false;
+                try {
+                    if (parts)
+                        written = book.writePartsPlan(
+                            key, marker, code, row.cells.value(1), number(row.cells.value(2)),
+                            row.cells.value(3),
+                            row.cells.value(4).trimmed().isEmpty() ? 0 : row.cells.value(4).trimmed().toInt(),
+                            row.cells.value(5), row.cells.value(6));
+                    else
+                        written = book.writeProcessPlan(
+                            key, marker, code, orders::TrimRight(row.cells.value(1)),
+                            number(row.cells.value(2)), row.cells.value(3), row.cells.value(4));
+                } catch (const db::Error& error) {
+                    if (!error.isUniqueViolation())
+                        throw;
+                    qWarning("transfer planning: %s", qUtf8Printable(error.message()));
+                    throw changedElsewhere(QStringLiteral("“%1”已经存在").arg(code));
+                }
+                if (!written)
+                    throw changedElsewhere(QStringLiteral("“%1”已不存在").arg(marker));
+            }
+            current = -1;
+        });
+        result.saved = true;
+    } catch (const OrderRefused& refusal) {
+        result.changed = refusal.reason() == OrderRefused::Reason::Changed;
+        result.failedRow = result.changed ? -1 : current;
+        result.error = refusal.message();
+    } catch (const db::Error& error) {
+        qWarning("transfer planning: %s", qUtf8Printable(error.message()));
         result.failedRow = current;
-        result.error = lastError_;
+        result.error = error.isStringTruncation() ? QStringLiteral("有内容超过了允许的长度。")
+                                                  : QStringLiteral("写入数据库出错。");
     }
     return result;
 }

@@ -62,9 +62,12 @@ public:
     QList<PlanRow> catalogue(PlanKind kind, const QString& code, double quantity, const QString& unit);
 
     // Writes the rows with a code: "new" inserts, another marker updates the stored row it names.
-    // One transaction: every row or none. On failure the index of the failing row in rows.
+    // One transaction: every row or none. On failure the index of the failing row in rows and
+    // the reason in Chinese. A list another workstation saved since it was read here (a row to
+    // insert stored meanwhile, a row to update gone) is refused as changed, naming the order.
     struct SaveResult {
         bool saved = false;
+        bool changed = false;
         int failedRow = -1;
         QString error;
     };

@@ -1,5 +1,6 @@
 #include "ordermgr/workorder/WorkOrderDialog.h"
 
+#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -238,9 +239,13 @@ void WorkOrderDialog::BuildWorkOrders(int kind) {
         ui::error(error, {}, this);
         return;
     }
-    // A desktop without a handler for web pages opens nothing: say where the work orders are.
+    // The user is told where the work orders are kept; a desktop without a handler for web pages
+    // opens nothing.
+    const QString shown = QDir::toNativeSeparators(path);
     if (!ui::openFile(path, ui::OpenFailure::LeftToCaller))
-        ui::warning(QStringLiteral("工艺单已保存为 %1，但无法打开它。").arg(path), {}, this);
+        ui::warning(QStringLiteral("工艺单已保存为 %1，但无法打开它。").arg(shown), {}, this);
+    else
+        ui::information(QStringLiteral("工艺单已保存到：%1").arg(shown), {}, this);
 }
 
 void ShowWorkOrders(OrderDataModule& data, const QString& order, QWidget* parent) {

@@ -1,9 +1,6 @@
 #include "ordermgr/workorder/WorkOrderDocument.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QTemporaryDir>
-#include <memory>
 
 #include "AppFolder.h"
 #include "Gbk.h"
@@ -44,23 +41,8 @@ QStringList BuildWorkOrderDocument(TemplateSource& source, const QStringList& or
 }
 
 QString SaveWorkOrderDocument(const QStringList& lines, QString* error) {
-    // Made on first use with the rights of its owner alone, and removed as soon as the event loop
-    // ends: a program ended by a signal has only a few seconds before it is cut off, and may not
-    // get as far as destroying its statics.
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid()) {
-        folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/omrane-XXXXXX"));
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QObject::connect(
-                application, &QCoreApplication::aboutToQuit, application, [] { folder.reset(); },
-                Qt::SingleShotConnection);
-    }
-    if (!folder->isValid()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::tempPath(), folder->errorString());
-        return {};
-    }
-    const QString path = folder->filePath(QStringLiteral("velk_gyd.htm"));
+    // With the office's other documents, where the user finds it again after the program ended.
+    const QString path = AppFolder::documentsFolder() + QStringLiteral("velk_gyd.htm");
     if (!gbktextfile::replace(path, gbk::encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")),
                               error))
         return {};

@@ -24,8 +24,8 @@ struct WorkOrderOptions {
 QStringList BuildWorkOrderDocument(TemplateSource& source, const QStringList& orders,
                                    const QStringList& entries, const WorkOrderOptions& options);
 
-// Writes the document as velk_gyd.htm (GBK) into a folder of this user's own, made once per run
-// inside the temporary folder and readable by nobody else; its path, or empty with the error.
+// Writes the document as velk_gyd.htm (GBK) into the office's documents folder, over the one
+// written before; its path, or empty with the error.
 QString SaveWorkOrderDocument(const QStringList& lines, QString* error);
 
 } // namespace ordermgr

@@ -260,7 +260,8 @@ void SplitEffects(QStringList& entries, WorkOrderStore& store) {
             }
             lastHadQuantity = true;
         }
-        if (remaining > 0)
+        // A description that names no quantity leaves the line's entry for the whole quantity.
+        if (replaced && remaining > 0)
             entries.append(order + Separator + '[' + QString::number(remaining) + ']' + product + '^' +
                            QStringLiteral("余数：") + QString::number(remaining) + carry);
     }

@@ -47,7 +47,8 @@ int ConvertEffectQuantity(int quantity, const QString& unit, const QString& line
 
 // Splits every line entry whose description names effects with quantities ("30个金色，其余银色")
 // into one entry per effect with its quantity, and a remainder entry for what no effect takes;
-// the parts of a line follow each other.
+// the parts of a line follow each other. A line whose description names no quantity keeps its
+// one entry.
 void SplitEffects(QStringList& entries, WorkOrderStore& store);
 
 } // namespace workorder

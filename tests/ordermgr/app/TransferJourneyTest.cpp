@@ -108,6 +108,7 @@ TEST_F(TransferJourneyTest, WorkOrdersOfAnOrder) {
 
     QStringList listed;
     QString windowName;
+    responder.onMessage("工艺单已保存到：", ui::Button::Ok);
     whenModal([&](QWidget* window) {
         windowName = window->objectName();
         QTest::mouseClick(window->findChild<QAbstractButton*>("Button2"), Qt::LeftButton);

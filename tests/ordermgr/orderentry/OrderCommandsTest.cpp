@@ -1,4 +1,7 @@
+#include "../OtherConnection.h"
 #include "OrderEntryFixture.h"
+#include "Transaction.h"
+#include "ordermgr/orderentry/OrderStore.h"
 
 namespace {
 
@@ -182,14 +185,21 @@ TEST_F(OrderCommandsTest, DeletingOrders) {
     EXPECT_TRUE(deleted.first().endsWith("^li^"));
 }
 
-// Cancelling an order: in production refused with the warning; otherwise stored as "结束" and told.
+// Cancelling an order: in production refused with the warning; otherwise asked first (nothing
+// takes it back), then stored as "结束", said and told. No to the question changes nothing.
 TEST_F(OrderCommandsTest, CancellingOrdersByStatus) {
     struct Case {
         const char* status;
         bool ends;
+        bool asked = true;
+        ui::Button answer = ui::Button::Yes;
     };
-    const Case cases[] = {
-        {"", true}, {"未转单", true}, {"停止", true}, {"三号生产中", false}, {"已转单", false}};
+    const Case cases[] = {{"", true},
+                          {"未转单", true},
+                          {"停止", true},
+                          {"三号生产中", false, false},
+                          {"已转单", false, false},
+                          {"未转单", false, true, ui::Button::No}};
     responder.onMessage("要取消该订单，请先联系生产部将其状态设为“停止”。", ui::Button::Ok);
     int n = 0;
     for (const Case& c : cases) {
@@ -199,15 +209,21 @@ TEST_F(OrderCommandsTest, CancellingOrdersByStatus) {
         addOrder(id, QString("u%1").arg(n), 0, {{"oddqzt", c.status}});
         openAs(QString("u%1").arg(n), SalesmanRights);
         const qsizetype told = sent(BUS_ORDER_STATUS).size();
+        const qsizetype shown = responder.shown().size();
+        if (c.asked)
+            responder.onMessage("是否取消订单：" + id + "？", c.answer).once();
+        if (c.ends)
+            responder.onMessage("订单 " + id + " 已取消。", ui::Button::Ok).once();
         menu("N23");
         EXPECT_EQ(stored(id, "oddqzt").toString(), c.ends ? "结束" : QString::fromUtf8(c.status));
         EXPECT_EQ(sent(BUS_ORDER_STATUS).size() - told, c.ends ? 1 : 0);
+        EXPECT_EQ(responder.shown().size() - shown, c.ends ? 2 : 1);
         if (c.ends) {
             EXPECT_EQ(cell(3, 6), "结束");
             EXPECT_EQ(NthField(sent(BUS_ORDER_STATUS).last(), 5), "结束");
         }
     }
-    EXPECT_EQ(responder.shown().size(), 2);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 
 // Changing the salesman: the same name or blanks change nothing; a new one is stored and told.
@@ -239,6 +255,44 @@ TEST_F(OrderCommandsTest, ChangingTheSalesmanAndRights) {
     EXPECT_EQ(refusals, 6);
     EXPECT_EQ(stored("A1", "odywy").toString(), "viewer");
     EXPECT_TRUE(stored("A1", "odqr").isNull());
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A salesman changed on another workstation counts as a change of the order: a header shown
+// before it is refused at its save ("是否重新读取？") and never writes the old salesman back; read
+// again, it saves. The workstation that changed the salesman saves its own header at once.
+TEST_F(OrderCommandsTest, SalesmanChangedElsewhereRefusesAHeaderShownBefore) {
+    addCustomer("C1");
+    addOrder("D200", "sales1");
+    openAs("sales1", SalesmanRights);
+    ASSERT_EQ(cell(1, 7), "sales1");
+    OtherConnection other(office.data.IBDatabase3ord.params());
+    {
+        db::Transaction theirs(other.attachment());
+        ASSERT_TRUE(OrderStore(theirs).changeSalesman("D200", "wang"));
+        theirs.commit();
+    }
+    type(1, 2, "N名A");
+    responder.onMessage("是否重新读取该订单", ui::Button::Yes).once();
+    click("SpeedButton11");
+    EXPECT_TRUE(responder.wasShown("是否重新读取该订单"));
+    EXPECT_EQ(stored("D200", "odywy").toString(), "wang");
+    EXPECT_TRUE(stored("D200", "cstnane").toString().isEmpty());
+    EXPECT_EQ(cell(1, 7), "wang");
+
+    type(1, 2, "N名A");
+    responder.onMessage("保存成功！", ui::Button::Ok).once();
+    click("SpeedButton11");
+    EXPECT_EQ(stored("D200", "cstnane").toString(), "N名A");
+    EXPECT_EQ(stored("D200", "odywy").toString(), "wang");
+
+    responder.onInput("请输入新业务员：", "li").once().onMessage("业务员名已更改。", ui::Button::Ok).once();
+    menu("N11");
+    type(1, 2, "N名B");
+    responder.onMessage("保存成功！", ui::Button::Ok).once();
+    click("SpeedButton11");
+    EXPECT_EQ(stored("D200", "cstnane").toString(), "N名B");
+    EXPECT_EQ(stored("D200", "odywy").toString(), "li");
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 

@@ -231,6 +231,33 @@ TEST_F(OrderView, LoadedLineKeepsItsPriceAndMovesItsReservation) {
     EXPECT_TRUE(text.contains(QDate::currentDate().toString("yyyy-MM-dd")));
 }
 
+// A stored line shows what is stored, an empty unit and the order's dates too; only new rows get
+// 个 and today's dates, also after 增加, and a save with nothing typed writes nothing.
+TEST_F(OrderView, LoadedLineKeepsAnEmptyUnitAndTheOrdersDates) {
+    o.exec("insert into ordertable(odid, cstid, cstnane, odzdrq, odjhrq) "
+           "values('O7', 'C1', '甲', '2026-01-05', '2026-02-10')");
+    o.exec("insert into orderdtltable(id, cpid, cpmc, cpdw) values('O7', 'P1', 10, '')");
+    loadOrder("O7");
+    ASSERT_EQ(grid().cell(Code, 1), "P1");
+    const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass == 0 ? "loaded" : "after 增加");
+        EXPECT_EQ(grid().cell(Unit, 1), "");
+        EXPECT_EQ(grid().cell(OrderDate, 1), "2026-01-05");
+        EXPECT_EQ(grid().cell(DeliveryDate, 1), "2026-02-10");
+        EXPECT_EQ(grid().cell(Number, 1), "1");
+        EXPECT_EQ(grid().cell(Unit, 2), "个");
+        EXPECT_EQ(grid().cell(OrderDate, 2), today);
+        EXPECT_EQ(grid().cell(Number, 2), "2");
+        form->AddRowsClick();
+    }
+    responder.onMessage("总计数据 1 行，本次保存 0 行", ui::Button::Ok).once();
+    form->saveLines();
+    EXPECT_TRUE(responder.wasShown("总计数据 1 行，本次保存 0 行"));
+    EXPECT_EQ(o.value("select coalesce(cpdw, '') from orderdtltable where id = 'O7'").toString().trimmed(),
+              "");
+}
+
 // A stored line whose code was erased is deleted at saving, after the question; answered No it stays.
 TEST_F(OrderView, ErasedCodeIsDeletedAfterItsQuestion) {
     o.exec("insert into ordertable(odid, cstid, odzdrq) values('O3', 'C1', current_date)");

@@ -2,12 +2,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "ProcessFixture.h"
 #include "Recorder.h"
 #include "TemplateWorkbook.h"
 #include "ZipPackage.h"
+#include "ordermgr/core/OrderBook.h"
 #include "ordermgr/process/SettleAndShipDialog.h"
+#include "ordermgr/process/StageStore.h"
 
 using namespace ordermgr;
 
@@ -79,15 +82,15 @@ TEST_F(StageTest, ShippingInProgress) {
     }
     EXPECT_TRUE(postedSteps().isEmpty());
 
-    grid()->setCell(8, 1, "40");
-    grid()->setCell(8, 2, "");
-    for (int booking = 0; booking < 2; ++booking) {
+    // Each booking from the window as shown for it (a booking closes the window).
+    for (const auto& [p1, p2] : QList<std::pair<QString, QString>>{{"40", ""}, {"", "5"}}) {
+        openStage("$发货");
+        grid()->setCell(8, 1, p1);
+        grid()->setCell(8, 2, p2);
         ui::Responder answers;
         answers.onMessage("开始发货", ui::Button::Yes);
         stages->markShippingInProgress();
-        grid()->setCell(8, 1, "0.0");
-        grid()->setCell(8, 1, "");
-        grid()->setCell(8, 2, "5");
+        EXPECT_TRUE(answers.unexpected().isEmpty());
     }
     EXPECT_DOUBLE_EQ(stored("select fhsl from orderdtltable where cpid='P1'").toDouble(), 100);
     EXPECT_EQ(stored("select fhcs from orderdtltable where cpid='P1'").toInt(), 2);
@@ -100,9 +103,9 @@ TEST_F(StageTest, ShippingInProgress) {
     EXPECT_EQ(transport.sent.mid(0, 2),
               (QStringList{"$2504$$发货^O1", "$2123$O1^^^^来自工序^发货进行中^^^^^^"}));
 
+    openStage("$发货");
     ui::Responder answers;
     answers.onMessage("完成发货", ui::Button::Yes);
-    grid()->setCell(8, 2, "");
     stages->markShippingDone();
     EXPECT_EQ(lists("P1"), "包装;|电镀;$发货;");
     EXPECT_EQ(lists("P2"), "组装;|$发货;");
@@ -175,6 +178,106 @@ TEST_F(StageTest, Payment) {
     stages->findChild<QLineEdit*>("Edit1")->clear();
     stages->bookPaymentInProgress();
     EXPECT_TRUE(answers.unexpected().isEmpty());
+}
+
+// Another workstation, on a connection of its own, books on O1 while the window shows it. The
+// window's booking, decided on what it showed, writes nothing, names the order and what is
+// stored now, and the window shows what is stored: a payment is booked once per window shown,
+// and a paid order never goes back to 等待结帐.
+TEST_F(StageTest, BookingOnAnOrderBookedElsewhereSinceItWasShownWritesNothing) {
+    OtherWorkstation other(office.data);
+    OrderBook otherBook(other.attachment);
+    StageStore theirs(*other.transaction, otherBook);
+    const auto payHere = [this](const char* amount, bool final) {
+        return [this, amount, final] {
+            stages->findChild<QLineEdit*>("Edit1")->setText(amount);
+            final ? stages->bookFinalPayment() : stages->bookPaymentInProgress();
+        };
+    };
+    const auto shipP1Here = [this] {
+        grid()->setCell(8, 1, "40");
+        stages->markShippingInProgress();
+    };
+    struct Case {
+        const char* name;
+        const char* stage;
+        const char* status; // oddqzt, skcs and ysk when the window opens
+        int payments;
+        double received;
+        std::function<void()> elsewhere;
+        std::function<void()> here;
+        const char* refusal;
+        const char* stored; // oddqzt/skcs/ysk/fhsl of P1/fhsl of P2 afterwards
+    };
+    const Case cases[] = {
+        {"paid in full twice", "$结帐", "发货完成", 0, 0,
+         [&] {
+             ASSERT_TRUE(theirs.pay("O1", "$结帐", {"P1", "P2"}, 1137.5, true).done);
+         },
+         payHere("1137.5", true),
+         "订单 O1 在本窗口显示之后已被另一工作站修改，现在是：订单状态“结帐完成”，收款次数 1 次，累计收款 "
+         "1137.50。本次收款没有写入",
+         "结帐完成/1/1137.5/60/0"},
+        {"a payment in progress after the order was paid", "$结帐", "发货完成", 0, 0,
+         [&] {
+             ASSERT_TRUE(theirs.pay("O1", "$结帐", {"P1", "P2"}, 1137.5, true).done);
+         },
+         payHere("10", false), "现在是：订单状态“结帐完成”", "结帐完成/1/1137.5/60/0"},
+        {"paid in full after a payment elsewhere", "$结帐", "等待结帐", 1, 5,
+         [&] {
+             ASSERT_TRUE(theirs.pay("O1", "$结帐", {"P1", "P2"}, 10, false).done);
+         },
+         payHere("30", true), "现在是：订单状态“等待结帐”，收款次数 2 次，累计收款 15.00",
+         "等待结帐/2/15/60/0"},
+        {"a payment in progress on an order shown paid", "$结帐", "结帐完成", 1, 100, nullptr,
+         payHere("10", false), "订单 O1 已经结帐完成（收款 1 次，累计收款 100.00），不能再改为“等待结帐”",
+         "结帐完成/1/100/60/0"},
+        {"another line shipped elsewhere", "$发货", "发货进行中", 0, 0,
+         [&] {
+             ASSERT_TRUE(theirs.ship("O1", "$发货", {"P2"}, {{"P2", 5}}, false).done);
+         },
+         shipP1Here, "现在是：P2 累计实发 5，发货 1 次。本次发货没有写入", "发货进行中/0/0/60/5"},
+        {"shipping finished elsewhere", "$发货", "发货进行中", 0, 0,
+         [&] {
+             ASSERT_TRUE(theirs.ship("O1", "$发货", {"P1", "P2"}, {}, true).done);
+         },
+         shipP1Here, "现在是：订单状态“发货完成”", "发货完成/0/0/60/0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        office.exec("update ordertable set oddqzt=:s, skcs=:n, ysk=:y, scsk=0 where odid='O1'",
+                    {{"s", c.status}, {"n", c.payments}, {"y", c.received}});
+        office.exec("update orderdtltable set fhsl=0, fhcs=0 where cpid='P2'");
+        office.exec("update orderdtltable set fhsl=60, fhcs=1 where cpid='P1'");
+        office.exec("update m_gongxu set dqgx='包装;', wcgx='电镀;' where cpid='P1'");
+        office.exec("update m_gongxu set dqgx='组装;', wcgx='' where cpid='P2'");
+        office.data.IBTransaction3.commitRetaining();
+        stages->hide();
+        openStage(c.stage);
+        if (c.elsewhere)
+            c.elsewhere();
+        const QString lists = this->lists("P1") + this->lists("P2");
+        ui::Responder answers;
+        answers.onMessage("开始", ui::Button::Yes).onMessage(c.refusal, ui::Button::Ok);
+        c.here();
+        EXPECT_TRUE(answers.wasShown(c.refusal));
+        EXPECT_TRUE(answers.unexpected().isEmpty()) << answers.unexpected().join('\n').toStdString();
+        EXPECT_EQ(trimmed("select oddqzt from ordertable where odid='O1'") + '/' +
+                      trimmed("select skcs from ordertable where odid='O1'") + '/' +
+                      trimmed("select ysk from ordertable where odid='O1'") + '/' +
+                      trimmed("select fhsl from orderdtltable where cpid='P1'") + '/' +
+                      trimmed("select fhsl from orderdtltable where cpid='P2'"),
+                  c.stored);
+        EXPECT_EQ(this->lists("P1") + this->lists("P2"), lists);
+        EXPECT_TRUE(postedSteps().isEmpty());
+        // The window shows what is stored now.
+        const QStringList stored = QString(c.stored).split('/');
+        if (QString(c.stage) == "$结帐")
+            EXPECT_TRUE(
+                stages->findChild<QLabel*>("Label2")->text().contains("收款次数：" + stored.at(1) + "次"));
+        else
+            EXPECT_EQ(grid()->cell(7, 2), stored.at(4));
+    }
 }
 
 // The export: the title over A1:I1, who printed it, the headers and lines, the heights, the rows

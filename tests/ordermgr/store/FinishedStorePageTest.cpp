@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,10 +497,13 @@ TEST_F(FinishedStorePageTest, ExportsInEveryFormat) {
         {4, ".htm", "2.50"},
         {5, ".rtf", "10.00"},
     };
+    // Each export says where its file went.
+    responder.onMessage("数据已导出到：", ui::Button::Ok);
     for (const auto& each : formats) {
         SCOPED_TRACE(each.extension);
         responder.onFile("导出数据", base, each.filter).once();
         click("Button39");
+        EXPECT_TRUE(responder.wasShown("数据已导出到：" + QDir::toNativeSeparators(base + each.extension)));
         QFile file(base + each.extension);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();

@@ -247,6 +247,41 @@ TEST_F(TransferFormTest, FailedPlanSaveStoresNothing) {
     EXPECT_EQ(planRows("ddsspj", "AB1234567890123"), 1);
 }
 
+// A plan saved or changed through another workstation since the form read it: the form's save
+// writes nothing, says so in Chinese naming the order (no engine text), and shows the stored
+// plan; the other plan keeps what was typed into it.
+TEST_F(TransferFormTest, PlanSavedElsewhereSinceItWasReadIsRefused) {
+    openAs("li");
+    openOrder("A1");
+    click3("SpeedButton2");
+    click3("SpeedButton3");
+    OtherWorkstation other(office.data);
+    other.exec("insert into ddcpgxtable(ddcph, gxm, nyd, gj, bdcps, dw) "
+               "values('A1:AB1234567890123', '抛光', '', 0, 3, 'PC')");
+    const QString refusal = "订单 A1 的 AB1234567890123 的工序列表在本工作站显示之后已被另一工作站修改";
+    responder.onMessage(refusal + "（“抛光”已经存在）", ui::Button::Ok).once();
+    click3("SpeedButton5");
+    EXPECT_TRUE(responder.wasShown(refusal));
+    EXPECT_FALSE(shownTexts().join(' ').contains("PK_DDCPGXTABLE"));
+    EXPECT_EQ(planRows("ddcpgxtable", "AB1234567890123"), 1);
+    EXPECT_EQ(processes()->cell(1, 1), "抛光");
+    EXPECT_EQ(processes()->cell(3, 1), "3");
+    EXPECT_EQ(processes()->cell(1, 2), "");
+    EXPECT_FALSE(button3("SpeedButton5")->isEnabled());
+    EXPECT_EQ(parts()->cell(1, 1), "J1");
+    EXPECT_TRUE(button3("SpeedButton4")->isEnabled());
+
+    // The stored row an update names, renamed elsewhere meanwhile.
+    processes()->setCell(3, 1, "4");
+    processes()->setCell(6, 1, "抛光");
+    button3("SpeedButton5")->setEnabled(true);
+    other.exec("update ddcpgxtable set gxm = '打磨' where gxm = '抛光'");
+    responder.onMessage(refusal + "（“抛光”已不存在）", ui::Button::Ok).once();
+    click3("SpeedButton5");
+    EXPECT_EQ(office.value("select bdcps from ddcpgxtable where gxm = '打磨'").toDouble(), 3);
+    EXPECT_EQ(processes()->cell(1, 1), "打磨");
+}
+
 // The transfer: all lines confirmed asks nothing, one without "*" asks; a 库存数 is taken only
 // when it is a positive whole number; the order moves to the transferred list and 2130 is told.
 // The cancelling moves it back with 2131.

@@ -41,6 +41,7 @@ protected:
         form = std::make_unique<WorkOrderDialog>(office.data);
         form->SetOrderId("W1");
         click("Button2");
+        responder.onMessage("工艺单已保存到：", ui::Button::Ok);
     }
 
     void click(const char* name) {

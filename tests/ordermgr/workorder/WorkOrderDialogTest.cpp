@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -46,6 +48,7 @@ protected:
         form = std::make_unique<WorkOrderDialog>(office.data);
         form->SetOrderId("A1，A10");
         click("Button2");
+        responder.onMessage("工艺单已保存到：", ui::Button::Ok);
     }
 
     void click(const char* name) {
@@ -118,7 +121,12 @@ TEST_F(WorkOrderDialogTest, FiveKinds) {
         const qsizetype opened = recorder.documents().size();
         click(c.button);
         ASSERT_EQ(recorder.documents().size(), opened + 1);
-        EXPECT_EQ(QFileInfo(recorder.documents().last().toLocalFile()).fileName(), "velk_gyd.htm");
+        // In the office's documents folder, which the user is told.
+        const QFileInfo written(recorder.documents().last().toLocalFile());
+        EXPECT_EQ(written.fileName(), "velk_gyd.htm");
+        EXPECT_EQ(written.absolutePath(), QDir(office.office.path("文档")).absolutePath());
+        EXPECT_EQ(responder.shown().last().request.text,
+                  "工艺单已保存到：" + QDir::toNativeSeparators(written.absoluteFilePath()));
         const QString page = openedDocument();
         EXPECT_TRUE(page.startsWith("<!DOCTYPE HTML PUBLIC"));
         EXPECT_TRUE(page.contains("<title>工艺单打印</title>"));
@@ -197,26 +205,29 @@ const char* const SignalledCopyVariable = "OMRANE_SIGNALLED_WORK_ORDER_COPY";
 // does, and is cut off.
 TEST(SignalledWorkOrderCopy, WritesAPageAndRunsUntilSignalled) {
     if (qEnvironmentVariableIsEmpty(SignalledCopyVariable))
-        GTEST_SKIP() << "run by WorkOrderFolderOnSignal";
+        GTEST_SKIP() << "run by WorkOrderPageOnSignal";
     TerminationSignals::install();
     QString error;
     const QString page = SaveWorkOrderDocument({"<html></html>"}, &error);
     ASSERT_FALSE(page.isEmpty()) << error.toStdString();
-    std::printf("folder %s\nready\n", qPrintable(QFileInfo(page).absolutePath()));
+    std::printf("page %s\nready\n", qPrintable(page));
     std::fflush(stdout);
     QApplication::exec();
     QThread::msleep(TerminationSignals::GraceMilliseconds + 3000);
 }
 
-// The temporary folder of the work-order pages goes as soon as the signal ends the event loop,
-// not only when the program gets as far as destroying its statics.
-TEST(WorkOrderFolderOnSignal, IsRemovedWhenSigtermEndsTheProgram) {
+// The work-order page lies in the office's documents folder and is still there after the signal
+// has ended the program that wrote it.
+TEST(WorkOrderPageOnSignal, OutlivesTheProgramThatWroteIt) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
     QProcess copy;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(SignalledCopyVariable, "1");
+    environment.insert("OMRANE_HOME", home.path());
     copy.setProcessEnvironment(environment);
     copy.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SignalledWorkOrderCopy.*"});
-    QString folder;
+    QString page;
     QByteArray output;
     QElapsedTimer waited;
     waited.start();
@@ -226,15 +237,16 @@ TEST(WorkOrderFolderOnSignal, IsRemovedWhenSigtermEndsTheProgram) {
         output += copy.readAllStandardOutput();
     }
     for (const QByteArray& line : output.split('\n'))
-        if (line.startsWith("folder "))
-            folder = QString::fromLocal8Bit(line.mid(7));
-    ASSERT_FALSE(folder.isEmpty()) << output.constData();
-    EXPECT_TRUE(QFileInfo(folder + "/velk_gyd.htm").isFile());
+        if (line.startsWith("page "))
+            page = QString::fromLocal8Bit(line.mid(5));
+    ASSERT_FALSE(page.isEmpty()) << output.constData();
+    EXPECT_EQ(QFileInfo(page).absoluteFilePath(),
+              QDir(home.filePath("文档")).absoluteFilePath("velk_gyd.htm"));
 
     ASSERT_EQ(::kill(pid_t(copy.processId()), SIGTERM), 0);
     ASSERT_TRUE(copy.waitForFinished(20000));
     EXPECT_EQ(copy.exitCode(), TerminationSignals::exitCode(SIGTERM));
-    EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo(page).isFile()) << page.toStdString();
 }
 
 } // namespace
