@@ -171,6 +171,11 @@ PieceReportStore::RateSubmission PieceReportStore::submitRates(db::Transaction& 
         else if (!sameRate(copied.toDouble(), line.gj))
             changes.push_back({&line, copied.toDouble()});
     }
+    // The rate the server is now known to hold for a line.
+    const auto setCopiedRate = [&](const QString& code, double rate) {
+        local_.exec(QStringLiteral("update ddtable set ygj = ? where ddid = ? and gx = ? and cpid = ?"),
+                    {rate, orderId, process, code});
+    };
     RateSubmission result;
     if (changes.empty())
         return result;
@@ -206,16 +211,13 @@ PieceReportStore::RateSubmission PieceReportStore::submitRates(db::Transaction& 
         result.submitted = 0;
         local_.transaction([&] {
             for (const RateSubmission::ChangedElsewhere& changed : result.changedElsewhere)
-                local_.exec(
-                    QStringLiteral("update ddtable set ygj = ? where ddid = ? and gx = ? and cpid = ?"),
-                    {changed.stored, orderId, process, changed.code});
+                setCopiedRate(changed.code, changed.stored);
         });
         return result;
     }
     local_.transaction([&] {
         for (const Change& change : changes)
-            local_.exec(QStringLiteral("update ddtable set ygj = ? where ddid = ? and gx = ? and cpid = ?"),
-                        {change.line->gj, orderId, process, change.line->cpid});
+            setCopiedRate(change.line->cpid, change.line->gj);
     });
     return result;
 }
