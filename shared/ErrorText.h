@@ -10,8 +10,9 @@ class Error;
 }
 
 // The text an error box shows for an error that reached a program's error handler: a database
-// error says in Chinese what failed and on which table, then the engine's text; a refused
-// number its own message; otherwise what the exception says.
+// error says in Chinese what failed and on which table, then the engine's text; a row another
+// workstation holds is one sentence naming the record (the engine's text and the statement go
+// to the log); a refused number its own message; otherwise what the exception says.
 namespace errortext {
 
 QString messageOf(const std::exception& error);
@@ -20,5 +21,14 @@ QString messageOf(const std::exception& error);
 // kind (duplicate key, lock conflict, lost connection, refused login, over-long text) or else
 // the kind of the statement that failed.
 QString databaseFailure(const db::Error& error);
+
+// "另一个工作站正在修改客户 C001，…": a command that gave up on a record another workstation kept
+// through every try; nothing of it was written. An empty record reads as "所需的记录".
+QString recordBusy(const QString& record);
+
+// The record a statement that met another workstation's lock was at, in the user's words:
+// "客户 C001" for "update customertable … where cstid = :key" with C001 bound to key; the table's
+// name where it has no name of its own.
+QString lockedRecord(const db::Error& error);
 
 } // namespace errortext

@@ -5,6 +5,7 @@
 
 #include "Attachment.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "FieldNumbers.h"
 #include "Gbk.h"
 #include "Statement.h"
@@ -67,8 +68,7 @@ RecordBusy::RecordBusy(const QString& record)
     : std::runtime_error(text(record).toStdString()), record_(record), message_(text(record)) {}
 
 QString RecordBusy::text(const QString& record) {
-    return QStringLiteral("另一个工作站正在修改%1，本次操作未完成，没有写入任何数据，请稍后重试。")
-        .arg(record.isEmpty() ? QStringLiteral("所需的记录") : record);
+    return errortext::recordBusy(record);
 }
 
 StockValue receiveIntoStock(double stockQuantity, double stockPrice, double quantity, double price) {

@@ -56,7 +56,7 @@ public:
     int stallTimeout = 30000;
     std::atomic<bool> isListening{false};
 
-    bool accept(const QString& peerAddress, const QString& path, QString* error) {
+    bool accept(const QString& peerAddress, const QString& path, QString* error, const QString& offerId) {
         if (!server_->isListening()) {
             const QHostAddress address =
                 bindAddress.isEmpty() ? QHostAddress(QHostAddress::Any) : QHostAddress(bindAddress);
@@ -67,8 +67,21 @@ public:
             }
             isListening = true;
         }
-        offers_.append({peerAddress, path, QDeadlineTimer(lapseTimeout)});
+        offers_.append({peerAddress, path, QDeadlineTimer(lapseTimeout), offerId});
         return true;
+    }
+
+    QString withdraw(const QString& peerAddress, const QString& offerId) {
+        for (qsizetype i = 0; i < offers_.size(); ++i) {
+            const Offer& offer = offers_.at(i);
+            if (!offerId.isEmpty() && offer.id == offerId &&
+                sameAddress(offer.address, QHostAddress(peerAddress))) {
+                const QString path = offers_.takeAt(i).path;
+                stopWhenIdle();
+                return path;
+            }
+        }
+        return {};
     }
 
 private:
@@ -81,6 +94,7 @@ private:
         QString address;
         QString path;
         QDeadlineTimer lapse;
+        QString id;
     };
     struct Incoming {
         QTcpSocket* socket = nullptr;
@@ -289,15 +303,23 @@ void FileReceiver::setTimeouts(int lapseMilliseconds, int stallMilliseconds) {
         Qt::BlockingQueuedConnection);
 }
 
-bool FileReceiver::accept(const QString& peerAddress, const QString& path, QString* error) {
+bool FileReceiver::accept(const QString& peerAddress, const QString& path, QString* error,
+                          const QString& offerId) {
     bool accepted = false;
     QString reason;
     QMetaObject::invokeMethod(
-        server_, [&] { accepted = server_->accept(peerAddress, path, &reason); },
+        server_, [&] { accepted = server_->accept(peerAddress, path, &reason, offerId); },
         Qt::BlockingQueuedConnection);
     if (error)
         *error = reason;
     return accepted;
+}
+
+QString FileReceiver::withdraw(const QString& peerAddress, const QString& offerId) {
+    QString path;
+    QMetaObject::invokeMethod(
+        server_, [&] { path = server_->withdraw(peerAddress, offerId); }, Qt::BlockingQueuedConnection);
+    return path;
 }
 
 bool FileReceiver::listening() const {

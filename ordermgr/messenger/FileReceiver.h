@@ -32,8 +32,13 @@ public:
     void setTimeouts(int lapseMilliseconds, int stallMilliseconds);
 
     // Expects the file of an offer from the peer at the address and saves it as path. False,
-    // with the reason in *error, when the port cannot be listened on.
-    bool accept(const QString& peerAddress, const QString& path, QString* error = nullptr);
+    // with the reason in *error, when the port cannot be listened on. offerId: the sender's id of
+    // the offer, by which the sender may withdraw it.
+    bool accept(const QString& peerAddress, const QString& path, QString* error = nullptr,
+                const QString& offerId = {});
+    // Drops the accepted offer of the id from the peer that no connection has taken yet, so that
+    // the peer's next file is not saved under its name; the path it was to be saved as, or empty.
+    QString withdraw(const QString& peerAddress, const QString& offerId);
 
     // Whether the port is being listened on (while offers are pending or files come in).
     bool listening() const;

@@ -632,6 +632,11 @@ void MessengerWindow::sendFile() {
 }
 
 QString MessengerWindow::offerFile(QObject* window, const QString& address, const QString& path) {
+    // A user who left since the window was opened hears nothing: the window says so at once.
+    if (!online_->indexOfAddress(address)) {
+        ui::postMessage(window, ui::WM_FILE_OFFER_REPLY, SendFileWindow::PeerLeft);
+        return {};
+    }
     const QString id = fileOffers_.add(window, address);
     sender_.send(address, BUS_FILE_OFFER, FileOfferBook::idField(id) + path);
     return id;
@@ -658,7 +663,7 @@ void MessengerWindow::fileOffered(const BusEvent& event) {
         const QString name = FileNameOfPath(path);
         const QString target =
             ui::saveFileName(QStringLiteral("保存文件"), ReceivedFileFilter(name), name, nullptr, this);
-        if (!target.isEmpty() && SetPendingReceivePath(event.address, target)) {
+        if (!target.isEmpty() && SetPendingReceivePath(event.address, target, id)) {
             sender_.send(event.address, BUS_FILE_ACCEPT, answer);
             return;
         }
@@ -668,16 +673,32 @@ void MessengerWindow::fileOffered(const BusEvent& event) {
 
 void MessengerWindow::fileOfferAnswered(const BusEvent& event, int reply) {
     // Only the copy the offer went to can answer it, and only once.
-    QObject* window = fileOffers_.take(FileOfferBook::idOf(event.payload), event.address);
-    if (window)
+    const QString id = FileOfferBook::idOf(event.payload);
+    if (QObject* window = fileOffers_.take(id, event.address)) {
         ui::postMessage(window, ui::WM_FILE_OFFER_REPLY, reply);
+        return;
+    }
+    if (id.isEmpty() || event.address.isEmpty())
+        return;
+    if (reply == SendFileWindow::Accepted) {
+        // An acceptance of an offer this copy no longer makes (its window closed, its time over):
+        // the accepting copy is told, so that it saves no later file under the name it chose.
+        sender_.send(event.address, BUS_FILE_REFUSE, FileOfferBook::idField(id));
+        return;
+    }
+    // The sender took back an offer this copy accepted late: nothing comes for it.
+    const QString path = receiver_->withdraw(event.address, id);
+    if (!path.isEmpty())
+        AppendPrivateLine(DateTimeText() + QStringLiteral(" ") + bus_->LookupOnlineName(event.address) +
+                          QStringLiteral("已取消发送，文件") + path + QStringLiteral("没有接收。"));
 }
 
-bool MessengerWindow::SetPendingReceivePath(const QString& address, const QString& path) {
+bool MessengerWindow::SetPendingReceivePath(const QString& address, const QString& path,
+                                            const QString& offerId) {
     receiver_->setPort(fileTransferPort());
     receiver_->setBindAddress(fileTransferBindAddress());
     QString error;
-    if (receiver_->accept(address, path, &error))
+    if (receiver_->accept(address, path, &error, offerId))
         return true;
     qWarning("the file port %d cannot be listened on: %s", fileTransferPort(), qUtf8Printable(error));
     AppendPrivateLine(DateTimeText() + QStringLiteral(" 文件") + path + QStringLiteral("接收失败"));

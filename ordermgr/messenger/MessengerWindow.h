@@ -130,7 +130,7 @@ public:
     QStringList pendingFileOffers() const { return fileOffers_.ids(); }
     // Expects the file of an accepted offer from the address, saved as path; false when the file
     // port cannot be listened on.
-    bool SetPendingReceivePath(const QString& address, const QString& path);
+    bool SetPendingReceivePath(const QString& address, const QString& path, const QString& offerId = {});
     // The local address the bus is bound to, which file connections leave from and come in on.
     QString fileTransferBindAddress() const;
     int fileTransferPort() const;

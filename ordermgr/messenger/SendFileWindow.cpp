@@ -113,6 +113,10 @@ void SendFileWindow::chooseAndOfferFile() {
     }
     path_ = path;
     statusLabel_->setText(QStringLiteral("等待对方接收"));
+    // The bar of a file sent before does not stand for this one.
+    progressShift_ = 0;
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
     if (!offerId_.isEmpty())
         messenger_->withdrawFileOffer(offerId_);
     offerId_ = messenger_->offerFile(this, peerAddress_, path);

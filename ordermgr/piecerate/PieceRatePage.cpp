@@ -304,25 +304,37 @@ void PieceRatePage::deleteListed() {
         ui::information(QStringLiteral("请先查询要删除的记录。"), QStringLiteral("确认"), this);
         return;
     }
-    if (!ui::askYesNo(QStringLiteral(
-                          "将删除符合当前条件的记录，如果又更改了查询条件，请重新查询确认，以防删除意外数据。"
-                          "是否删除？"),
-                      QStringLiteral("确认"), ui::Icon::Question, this))
+    // The question says what goes: the records listed, whatever the controls say now.
+    const PieceRateQuery conditions = *shown_;
+    const bool conditionsChanged = periodStart->date() != conditions.from ||
+                                   periodEnd->date() != conditions.to ||
+                                   workerEdit_->text().trimmed() != conditions.worker;
+    const QString question =
+        conditionsChanged
+            ? QStringLiteral("查询条件已更改，但删除的是列表中查询出的%1条记录，不是符合新条件的记录。"
+                             "如要按新条件删除，请先重新查询。是否删除？")
+                  .arg(store_->listedCount())
+            : QStringLiteral(
+                  "将删除列表中查询出的%1条记录，如果又更改了查询条件，请重新查询确认，以防删除意外数据。"
+                  "是否删除？")
+                  .arg(store_->listedCount());
+    if (!ui::askYesNo(question, QStringLiteral("确认"), ui::Icon::Question, this))
         return;
     if (!ui::askYesNo(QStringLiteral("本操作不可恢复，请再次确认是否删除？"), QStringLiteral("确认"),
                       ui::Icon::Warning, this))
         return;
-    const PieceRateQuery conditions = *shown_;
     QString error;
     int deleted = 0;
     try {
         ui::WaitCursor hourglass;
-        deleted = store_->remove(conditions, store_->listingTotals(), &error);
+        deleted = store_->remove(&error);
     } catch (const db::RecordConflict& conflict) {
-        // Another workstation booked or deleted records of the listing since it was shown.
+        // Another workstation deleted or changed a listed record since the listing was shown:
+        // nothing was deleted. The listing read again shows what is stored.
         userprompts::BoxPrompts prompts;
         if (userprompts::answerRecordConflict(prompts, conflict, QStringLiteral("确认"),
-                                              userprompts::ConflictCommand::Delete))
+                                              userprompts::ConflictCommand::Delete) ||
+            conflict.kind() == db::RecordConflict::Kind::Deleted)
             showQuery(conditions);
         return;
     }

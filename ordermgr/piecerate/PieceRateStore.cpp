@@ -1,10 +1,12 @@
 #include "ordermgr/piecerate/PieceRateStore.h"
 
 #include <cmath>
+#include <map>
 
 #include "Attachment.h"
 #include "Dataset.h"
 #include "DbError.h"
+#include "ErrorText.h"
 #include "RecordConflict.h"
 #include "Statement.h"
 #include "Transaction.h"
@@ -188,6 +190,25 @@ void PieceRateStore::open(db::Dataset& query, const PieceRateQuery& conditions) 
     query.open();
 }
 
+namespace {
+
+// The columns a listed record is compared on when it is deleted. No program changes a record once
+// booked; a change by hand elsewhere is seen in these.
+const QStringList& comparedColumns() {
+    static const QStringList columns{"fd_gh",  "fd_ddh", "fd_gx", "fd_cph", "fd_hgs",
+                                     "fd_cps", "fd_bfs", "fd_zs", "fd_gj",  "fd_zj"};
+    return columns;
+}
+
+// "计件工资记录 W1 2026-03-04 09:01:00": the worker and the time the user sees in the listing.
+QString recordName(const QVariant& worker, const QVariant& time, qint64 id) {
+    const QString when =
+        time.toDateTime().isValid() ? PieceRateStore::timeText(time.toDateTime()) : QString::number(id);
+    return QStringLiteral("计件工资记录 %1 %2").arg(worker.toString().trimmed(), when);
+}
+
+} // namespace
+
 bool PieceRateStore::Totals::operator==(const Totals& other) const {
     // The amounts are stored with four decimals.
     return pieces == other.pieces && qualified == other.qualified &&
@@ -207,39 +228,81 @@ PieceRateStore::Totals PieceRateStore::listingTotals() const {
     return totals;
 }
 
-int PieceRateStore::remove(const PieceRateQuery& conditions, const Totals& shown, QString* error) {
-    const QString record = QStringLiteral("所列的计件工资记录");
+void PieceRateStore::openListing(const PieceRateQuery& conditions) {
+    listed_.clear();
+    open(*listing_, conditions);
+    if (!conditions.merged) {
+        const db::Dataset& rows = *listing_;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            db::LoadedRecord values;
+            for (const QString& column : comparedColumns())
+                values.setValue(column, rows.value(row, column));
+            const qint64 id = rows.value(row, QStringLiteral("fd_id")).toLongLong();
+            listed_.push_back({id, values,
+                               recordName(rows.value(row, QStringLiteral("fd_gh")),
+                                          rows.value(row, QStringLiteral("fd_sj")), id)});
+        }
+        return;
+    }
+    // A summed row holds no keys: the records behind the sums are read beside them. A record booked
+    // or deleted between the two reads shows in the sums; then both are read again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        listed_.clear();
+        Totals behind;
+        db::Statement records(
+            listing_->transaction(),
+            QStringLiteral("select fd_id, fd_sj, %1 from tb_jjgz").arg(comparedColumns().join(',')) +
+                periodCondition(conditions));
+        bindPeriod(records, conditions);
+        records.execute();
+        while (records.next()) {
+            const qint64 id = records.value(0).toLongLong();
+            listed_.push_back({id, db::LoadedRecord::fromRow(records, comparedColumns()),
+                               recordName(records.value(QStringLiteral("fd_gh")), records.value(1), id)});
+            behind.pieces += records.value(QStringLiteral("fd_zs")).toLongLong();
+            behind.qualified += records.value(QStringLiteral("fd_hgs")).toLongLong();
+            behind.amount += records.value(QStringLiteral("fd_zj")).toDouble();
+        }
+        records.close();
+        if (behind == listingTotals())
+            return;
+        open(*listing_, conditions);
+    }
+}
+
+int PieceRateStore::remove(QString* error) {
     try {
         return db::runUnitOfWork(database_, [&](db::Transaction& transaction) {
-            db::Statement sums(transaction,
-                               QStringLiteral("select count(*), coalesce(sum(fd_zs), 0), "
-                                              "coalesce(sum(fd_hgs), 0), coalesce(sum(fd_zj), 0) "
-                                              "from tb_jjgz") +
-                                   periodCondition(conditions));
-            bindPeriod(sums, conditions);
-            sums.execute();
-            sums.next();
-            const int count = sums.value(0).toInt();
-            const Totals stored{sums.value(1).toLongLong(), sums.value(2).toLongLong(),
-                                sums.value(3).toDouble()};
-            sums.close();
-            if (!(stored == shown))
-                throw db::RecordConflict(count == 0 ? db::RecordConflict::Kind::Deleted
-                                                    : db::RecordConflict::Kind::Changed,
-                                         record);
-            db::Statement erase(transaction,
-                                QStringLiteral("delete from tb_jjgz") + periodCondition(conditions));
-            bindPeriod(erase, conditions);
-            erase.execute();
-            // A record booked between the sums and the delete is one the user never saw.
-            if (erase.rowsAffected() != count)
-                throw db::RecordConflict(db::RecordConflict::Kind::Changed, record);
-            return erase.rowsAffected();
+            int deleted = 0;
+            // One statement for each form of the condition (a value listed empty matches NULL too).
+            std::map<QString, std::unique_ptr<db::Statement>> statements;
+            for (const Listed& record : listed_) {
+                const QString condition = record.values.unchangedCondition();
+                std::unique_ptr<db::Statement>& prepared = statements[condition];
+                if (!prepared)
+                    prepared = std::make_unique<db::Statement>(
+                        transaction,
+                        QStringLiteral("delete from tb_jjgz where fd_id = :id and ") + condition);
+                db::Statement& erase = *prepared;
+                erase.setParam("id", record.id);
+                record.values.bindTo(erase);
+                erase.execute();
+                db::requireRecordWritten(erase, record.name, [&] {
+                    db::Statement find(transaction,
+                                       QStringLiteral("select 1 from tb_jjgz where fd_id = :id"));
+                    find.setParam("id", record.id);
+                    find.execute();
+                    return find.next();
+                });
+                ++deleted;
+            }
+            return deleted;
         });
     } catch (const db::Error& failure) {
-        qWarning("piece-rate deletion: %s", qUtf8Printable(failure.message()));
+        qWarning("piece-rate deletion: %s\n%s", qUtf8Printable(failure.message()),
+                 qUtf8Printable(failure.statement()));
         if (error)
-            *error = failure.message();
+            *error = errortext::messageOf(failure);
         return -1;
     }
 }

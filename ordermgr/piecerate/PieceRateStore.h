@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
+
+#include "RecordConflict.h"
 
 namespace db {
 class Attachment;
@@ -71,11 +74,15 @@ public:
 
     // Opens the listing of the conditions into the query.
     static void open(db::Dataset& query, const PieceRateQuery& conditions);
-    // The store's own listing, its money columns shown with two decimals.
-    void openListing(const PieceRateQuery& conditions) { open(*listing_, conditions); }
+    // The store's own listing, its money columns shown with two decimals. The records behind its
+    // rows (each record, or a worker's records summed) are kept as listed: the ones a deletion
+    // deletes.
+    void openListing(const PieceRateQuery& conditions);
     db::Dataset& listing() { return *listing_; }
+    // How many records the listing shows or sums.
+    int listedCount() const { return int(listed_.size()); }
 
-    // The sums of a listing as it stands: what a deletion of its records checks first.
+    // The sums of a listing as it stands.
     struct Totals {
         qint64 pieces = 0;    // FD_ZS
         qint64 qualified = 0; // FD_HGS
@@ -84,18 +91,25 @@ public:
     };
     Totals listingTotals() const;
 
-    // Deletes the records of the listing's conditions and commits; the count deleted, or -1 with
-    // the database's message. When the records the conditions find are no longer those listed
-    // (shown: listingTotals() of the listing the user saw), nothing is deleted and a
-    // db::RecordConflict says so: changed, or deleted when none is left.
-    int remove(const PieceRateQuery& conditions, const Totals& shown, QString* error);
+    // Deletes exactly the records of the last listing, by key, in one unit of work; the count
+    // deleted, or -1 with the database's message. When a listed record was deleted or changed
+    // elsewhere since, nothing is deleted and a db::RecordConflict names the record. Records
+    // booked elsewhere since the listing are not listed and stay.
+    int remove(QString* error);
 
     // The time of a row of the grid: "yyyy-mm-dd hh:nn:ss".
     static QString timeText(const QDateTime& time);
 
 private:
+    // A record of the listing: its key, the values listed, its name for the user.
+    struct Listed {
+        qint64 id = 0;
+        db::LoadedRecord values;
+        QString name;
+    };
     db::Attachment& database_;
     std::unique_ptr<db::Dataset> listing_;
+    std::vector<Listed> listed_;
 };
 
 } // namespace ordermgr

@@ -1,7 +1,10 @@
 #include "ordermgr/piecereport/PieceReportStore.h"
 
 #include <QDir>
+#include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "DisplayFormat.h"
 #include "Statement.h"
@@ -27,6 +30,12 @@ void PieceReportStore::open(const QString& folder) {
         "bds integer default 0, bs integer default 0, zps integer default 0, cps integer default 0, "
         "bfs integer default 0, xj real default 0, bz text, xxrq date, dj real default 0, gx text not null, "
         "primary key (ddid, gx, cpid))"));
+    // ygj: the rate as copied from the server, which a submission expects the server to hold
+    // still. Files made before it was kept have it empty.
+    QStringList columns;
+    local_.query(QStringLiteral("select * from ddtable limit 0"), {}, &columns);
+    if (!columns.contains(QStringLiteral("ygj"), Qt::CaseInsensitive))
+        local_.exec(QStringLiteral("alter table ddtable add column ygj real"));
 }
 
 namespace {
@@ -90,9 +99,9 @@ int PieceReportStore::copyFromServer(db::Transaction& server, const QString& ord
             const double rate = read.value(2).toDouble();
             const QVariant left = read.value(8);
             local_.exec(
-                QStringLiteral("insert or replace into ddtable (ddid, cpid, gx, gj, bds, bs, zps, cps, bfs, "
-                               "xj, xxrq, dj) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                {orderId, key.mid(prefix.size()), read.value(1).toString().trimmed(), rate,
+                QStringLiteral("insert or replace into ddtable (ddid, cpid, gx, gj, ygj, bds, bs, zps, cps, "
+                               "bfs, xj, xxrq, dj) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                {orderId, key.mid(prefix.size()), read.value(1).toString().trimmed(), rate, rate,
                  whole(read.value(3)), whole(read.value(4)), whole(read.value(5)), whole(read.value(6)),
                  whole(read.value(7)), read.value(5).toDouble() * rate,
                  left.isNull() ? QVariant() : QVariant(left.toDate())});
@@ -118,19 +127,99 @@ void PieceReportStore::remove(const QString& orderId, const QString& process, bo
         local_.exec(QStringLiteral("delete from ddtable where ddid = ? and gx = ?"), {orderId, process});
 }
 
-QStringList PieceReportStore::submitRates(db::Transaction& server, const QString& orderId,
-                                          const QString& process, const std::vector<PieceLine>& lines) {
-    QList<std::pair<QString, double>> rates;
-    for (const PieceLine& line : lines)
-        rates.append({TrimRight(line.cpid), line.gj});
-    const QStringList missing =
-        ordermgr::OrderBook(server.attachment()).setPieceRates(orderId, process, rates);
-    // The codes as the lines hold them.
-    QStringList named;
-    for (const PieceLine& line : lines)
-        if (missing.contains(TrimRight(line.cpid)))
-            named << line.cpid;
-    return named;
+namespace {
+
+bool sameRate(double a, double b) {
+    return std::abs(a - b) <= 1e-9 * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+} // namespace
+
+QString PieceReportStore::RateSubmission::refusalText(const QString& process) const {
+    QStringList lines;
+    if (!missing.isEmpty())
+        lines << QStringLiteral("服务器上找不到以下产品在工序“%1”的记录：%2")
+                     .arg(process, missing.join(QStringLiteral("、")));
+    for (const ChangedElsewhere& changed : changedElsewhere)
+        lines << QStringLiteral("产品 %1 在工序“%2”的工价已被其他工作站改为 %3（本机读取时为 %4）。")
+                     .arg(TrimRight(changed.code), process,
+                          displayformat::formatNumber(changed.stored, QStringLiteral("0.######")),
+                          displayformat::formatNumber(changed.copied, QStringLiteral("0.######")));
+    QString text = QStringLiteral("工价没有提交，服务器上的工价都没有改动。\n") + lines.join('\n');
+    if (!changedElsewhere.empty())
+        text += QStringLiteral("\n如仍要以本机的工价覆盖，请再次点击“提交工价”。");
+    return text;
+}
+
+PieceReportStore::RateSubmission PieceReportStore::submitRates(db::Transaction& server,
+                                                               const QString& orderId, const QString& process,
+                                                               const std::vector<PieceLine>& lines) {
+    // The rates copied from the server, by code as the lines hold it; empty where unknown.
+    QHash<QString, QVariant> copiedRates;
+    for (const localdb::Row& row : local_.query(
+             QStringLiteral("select cpid, ygj from ddtable where ddid = ? and gx = ?"), {orderId, process}))
+        copiedRates.insert(row[0].toString(), row[1]);
+    struct Change {
+        const PieceLine* line;
+        std::optional<double> copied;
+    };
+    std::vector<Change> changes;
+    for (const PieceLine& line : lines) {
+        const QVariant copied = copiedRates.value(line.cpid);
+        if (copied.isNull())
+            changes.push_back({&line, std::nullopt});
+        else if (!sameRate(copied.toDouble(), line.gj))
+            changes.push_back({&line, copied.toDouble()});
+    }
+    // The rate the server is now known to hold for a line.
+    const auto setCopiedRate = [&](const QString& code, double rate) {
+        local_.exec(QStringLiteral("update ddtable set ygj = ? where ddid = ? and gx = ? and cpid = ?"),
+                    {rate, orderId, process, code});
+    };
+    RateSubmission result;
+    if (changes.empty())
+        return result;
+    struct Refused {};
+    ordermgr::OrderBook book(server.attachment());
+    try {
+        book.run(orderId, [&](ordermgr::OrderBook::Unit& unit) {
+            result = RateSubmission{};
+            db::Statement stored(unit.transaction(),
+                                 QStringLiteral("select gj from DDCPGXTABLE where DDCPH = :ddcph and "
+                                                "GXM = :gxm with lock"));
+            for (const Change& change : changes) {
+                const QString code = TrimRight(change.line->cpid);
+                stored.setParam("ddcph", orderId + ':' + code);
+                stored.setParam("gxm", process);
+                stored.execute();
+                const std::optional<double> rate =
+                    stored.next() ? std::optional<double>(stored.value(0).toDouble()) : std::nullopt;
+                stored.close();
+                if (!rate)
+                    result.missing << change.line->cpid;
+                else if (change.copied && !sameRate(*rate, *change.copied) &&
+                         !sameRate(*rate, change.line->gj))
+                    result.changedElsewhere.push_back({change.line->cpid, *change.copied, *rate});
+                else if (result.missing.isEmpty() && result.changedElsewhere.empty() &&
+                         unit.setPieceRate(orderId, code, process, change.line->gj))
+                    ++result.submitted;
+            }
+            if (result.refused())
+                throw Refused{};
+        });
+    } catch (const Refused&) {
+        result.submitted = 0;
+        local_.transaction([&] {
+            for (const RateSubmission::ChangedElsewhere& changed : result.changedElsewhere)
+                setCopiedRate(changed.code, changed.stored);
+        });
+        return result;
+    }
+    local_.transaction([&] {
+        for (const Change& change : changes)
+            setCopiedRate(change.line->cpid, change.line->gj);
+    });
+    return result;
 }
 
 QString ReplaceFormulaTokens(const QString& formula, const std::function<QString(const QString&)>& value) {

@@ -49,11 +49,31 @@ public:
     void save(const PieceLine& line);
     // Removes the order's lines in the process, or in every process.
     void remove(const QString& orderId, const QString& process, bool allProcesses);
-    // Writes every line's rate to the server in one unit of work. Returns the product codes
-    // whose server row was not found; then nothing was written. Database failures throw and
-    // write nothing either.
-    QStringList submitRates(db::Transaction& server, const QString& orderId, const QString& process,
-                            const std::vector<PieceLine>& lines);
+    // What a submission of rates came to. Nothing was written unless both lists are empty.
+    struct RateSubmission {
+        // The product codes (as the lines hold them) whose server row was not found.
+        QStringList missing;
+        // A rate changed here whose server rate was changed elsewhere since it was copied.
+        struct ChangedElsewhere {
+            QString code;
+            double copied = 0;
+            double stored = 0;
+        };
+        std::vector<ChangedElsewhere> changedElsewhere;
+        int submitted = 0; // the rates written
+        bool refused() const { return !missing.isEmpty() || !changedElsewhere.empty(); }
+        // The refusal in Chinese, naming each product, the process and the rate stored.
+        QString refusalText(const QString& process) const;
+    };
+    // Writes the rates changed here (the line's rate differs from the one copied from the server)
+    // in one unit of work, each only while the server still holds the rate that was copied. A
+    // line copied before the copied rate was kept counts as changed and is written unchecked.
+    // When any line is refused nothing is written; a rate changed elsewhere then becomes the
+    // line's copied rate, so that a second submission writes the rate typed here over it. After a
+    // submission the rates written are the lines' copied rates. Database failures throw (and
+    // ordermgr::OrderRefused when the rows stay held) and write nothing either.
+    RateSubmission submitRates(db::Transaction& server, const QString& orderId, const QString& process,
+                               const std::vector<PieceLine>& lines);
 
 private:
     localdb::LocalDb local_;

@@ -24,6 +24,7 @@
 #include "GridPrinter.h"
 #include "WaitCursor.h"
 #include "ordermgr/common/ExportGridToFile.h"
+#include "ordermgr/core/OrderBook.h"
 #include "ordermgr/core/OrderDataModule.h"
 #include "ordermgr/core/PlainRoutines.h"
 
@@ -328,17 +329,24 @@ void ProcessStepReportWindow::submitRates() {
     std::vector<PieceLine> rows;
     for (int row = 0; row < lines_->rowCount(); ++row)
         rows.push_back(lineAt(row));
-    QStringList missing;
+    piecereport::PieceReportStore::RateSubmission submitted;
     try {
         ui::WaitCursor wait;
-        missing = store_.submitRates(data_.IBTransaction3, shownOrder_, process_, rows);
+        submitted = store_.submitRates(data_.IBTransaction3, shownOrder_, process_, rows);
+    } catch (const ordermgr::OrderRefused& refused) {
+        ui::error(refused.message(), QStringLiteral("保存工价到服务器"), this);
+        return;
     } catch (const db::Error& error) {
         ui::error(errortext::databaseFailure(error), QStringLiteral("保存工价到服务器"), this);
         return;
     }
-    if (!missing.isEmpty()) {
-        ui::error(QStringLiteral("服务器上找不到以下产品的工序记录，工价没有提交：\n") + missing.join('\n'),
-                  QStringLiteral("保存工价到服务器"), this);
+    if (submitted.refused()) {
+        ui::error(submitted.refusalText(process_), QStringLiteral("保存工价到服务器"), this);
+        return;
+    }
+    if (submitted.submitted == 0) {
+        ui::information(QStringLiteral("本机的工价没有改动，没有需要提交的工价。"),
+                        QStringLiteral("保存工价到服务器"), this);
         return;
     }
     ui::information(QStringLiteral("工价已成功的提交到了服务器！"), QStringLiteral("成功"), this);

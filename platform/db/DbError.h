@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 #include <stdexcept>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     int sqlCode() const { return sqlCode_; }
     // The SQL text that failed, when there was one.
     const QString& statement() const { return statement_; }
+    // The values bound to the statement's named parameters (lower-case name → value), so that a
+    // conflict can name the record the statement was at. Never logged or shown as they are.
+    const QVariantMap& parameters() const { return parameters_; }
+    void setParameters(QVariantMap parameters) { parameters_ = std::move(parameters); }
     bool hasCode(long code) const;
 
     bool isUniqueViolation() const;  // unique or primary key violated
@@ -32,6 +37,7 @@ private:
     std::vector<long> codes_;
     int sqlCode_;
     QString statement_;
+    QVariantMap parameters_;
 };
 
 // Raised by the statement layer for a mistake of the caller (unknown parameter, no current row).

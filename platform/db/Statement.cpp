@@ -690,6 +690,11 @@ void Statement::execute() {
     d->transaction.ensureStartedFor(writes);
     const auto failed = [&](ISC_STATUS* status) {
         Error error = errorFromStatus(status, d->sql);
+        QVariantMap bound;
+        for (int i = 0; i < d->parsed.names.size() && size_t(i) < d->params.size(); ++i)
+            if (d->params[size_t(i)].isValid())
+                bound.insert(d->parsed.names[i], d->params[size_t(i)]);
+        error.setParameters(std::move(bound));
         if (startsCommand)
             d->transaction.endFailedCommand();
         return error;

@@ -49,9 +49,6 @@ TEST(ErrorTextTest, DatabaseErrorsNameTheirTableAndKeepTheEngineText) {
         {"insert into cpzl(cpbh) values(:a)",
          {UniqueKeyViolation},
          "记录已经存在（新增记录失败（表 cpzl））。"},
-        {"update ddtable set zt=1",
-         {LockConflict},
-         "记录正被其他用户修改，请稍后再试（修改记录失败（表 ddtable））。"},
         {"select 1 from rdb$database", {NetworkError}, "与数据库服务器的连接已断开。"},
     };
     for (const Case& c : cases) {
@@ -64,6 +61,48 @@ TEST(ErrorTextTest, DatabaseErrorsNameTheirTableAndKeepTheEngineText) {
         // The error box of a program's error handler says the same.
         EXPECT_EQ(errortext::messageOf(error), text);
     }
+}
+
+// A row another workstation held through every try: one sentence naming the record by the key the
+// statement was at, that nothing was written; neither the engine's text nor the statement shows.
+TEST(ErrorTextTest, HeldRowNamesTheRecordWithoutEngineTextOrStatement) {
+    struct Case {
+        const char* statement;
+        QVariantMap bound;
+        const char* record;
+    } cases[] = {
+        {"update customertable set cstid= :kh1,cstnane= :kh2 where cstid= :key and (CSTNANE IS NOT "
+         "DISTINCT FROM :was_CSTNANE)",
+         {{"kh1", "C001"}, {"kh2", "王"}, {"key", "C001  "}, {"was_cstnane", "王"}},
+         "客户 C001"},
+        {"update bombiao set mingc=:mingc where cpbh=:code and 1=1",
+         {{"mingc", "x"}, {"code", "PR001"}},
+         "产品 PR001"},
+        {"delete from ORDERTABLE where odid = :o", {{"o", "D002"}}, "订单 D002"},
+        {"insert into tb_jjgz(gh, xm) values(:gh, :xm)", {{"gh", "W1"}}, "计件工资记录 W1"},
+        {"select shul from ljckb where ljbh = :b with lock", {{"b", "P-1"}}, "配件库存 P-1"},
+        // A table without a name of its own, a statement whose key is not bound by name.
+        {"update codeprint_tmp set n = 1 where id = :id", {{"id", 7}}, "表 codeprint_tmp 的记录 7"},
+        {"update customertable set cstkg = 1", {}, "客户"},
+        {"", {}, "所需的记录"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        db::Error error(QStringLiteral("deadlock\nupdate conflicts with concurrent update\nconcurrent "
+                                       "transaction number is 88"),
+                        {LockConflict}, -913, QString::fromUtf8(c.statement));
+        error.setParameters(c.bound);
+        const QString text = errortext::messageOf(error);
+        EXPECT_EQ(text, errortext::recordBusy(QString::fromUtf8(c.record)));
+        EXPECT_TRUE(text.contains(QStringLiteral("没有写入任何数据"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("deadlock"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(errortext::SystemTextLabel)) << text.toStdString();
+        if (*c.statement)
+            EXPECT_FALSE(text.contains(QString::fromUtf8(c.statement).left(12))) << text.toStdString();
+    }
+    EXPECT_EQ(
+        errortext::recordBusy({}),
+        QStringLiteral("另一个工作站正在修改所需的记录，本次操作未完成，没有写入任何数据，请稍后重试。"));
 }
 
 } // namespace

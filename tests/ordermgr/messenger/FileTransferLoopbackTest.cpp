@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "ordermgr/bus/BusCodes.h"
 #include "ordermgr/bus/MessengerBus.h"
 #include "ordermgr/core/SystemSettings.h"
+#include "ordermgr/messenger/FileReceiver.h"
 #include "ordermgr/messenger/MessengerWindow.h"
 #include "ordermgr/messenger/SendFileWindow.h"
 
@@ -242,6 +244,57 @@ TEST_F(FileTransferLoopbackTest, ForgedAcceptanceFromAThirdAddressStartsNothing)
     EXPECT_TRUE(messenger->pendingFileOffers().isEmpty());
     forger.write("quit\n");
     forger.waitForFinished(3000);
+}
+
+// The offers of a window closed or timed out are gone: a late acceptance of one is answered with
+// the refusal, so that the accepting copy drops it; this copy, told that an offer it accepted was
+// taken back, drops it too and says so. An offer to a user who left meanwhile is refused at once,
+// and a new offer starts its bar at 0.
+TEST_F(FileTransferLoopbackTest, OffersGoneOrToUsersWhoLeftAreSaidAtOnce) {
+    startReceiver("refuse");
+    peer.write(("gb $2000$" + tagged("ghost") + "\n").toUtf8());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 3; }, 5000));
+    list->setCurrentIndex(list->model()->index(2, 0));
+    SendFileWindow* window = openSendingWindow();
+    ASSERT_TRUE(window);
+    window->findChild<QProgressBar*>("ProgressBar1")->setValue(60);
+    offer(*window, 10);
+    EXPECT_EQ(window->findChild<QProgressBar*>("ProgressBar1")->value(), 0);
+    ASSERT_FALSE(peerOut.waitLine("got 2200").isEmpty());
+    const QStringList ids = messenger->pendingFileOffers();
+    ASSERT_EQ(ids.size(), 1);
+    window->close();
+    QTest::qWait(50);
+    EXPECT_TRUE(messenger->pendingFileOffers().isEmpty());
+    peer.write(
+        QString("sd 127.0.0.2 %1 $2201$%2\n").arg(office.port).arg(tagged("*" + ids.first() + "*")).toUtf8());
+    const QString refusal = peerOut.waitLine("got 2202");
+    EXPECT_TRUE(refusal.contains("*" + ids.first() + "*")) << refusal.toStdString();
+
+    // This copy accepts an offer of ghost's; ghost takes it back before sending.
+    const QString late = folder.filePath("late2.txt");
+    responder.onMessage("要发送文件", ui::Button::Yes).once();
+    responder.onFile("保存文件", late).once();
+    peer.write(
+        QString("sd 127.0.0.2 %1 $2200$%2\n").arg(office.port).arg(tagged("*withdrawn*small.txt")).toUtf8());
+    ASSERT_FALSE(peerOut.waitLine("got 2201").isEmpty());
+    EXPECT_TRUE(messenger->fileReceiver().listening());
+    peer.write(QString("sd 127.0.0.2 %1 $2202$%2\n").arg(office.port).arg(tagged("*withdrawn*")).toUtf8());
+    const QTextDocument* pane = messenger->findChild<QTextEdit*>("RichEdit2")->document();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return pane->toPlainText().contains("已取消发送，文件" + late + "没有接收。"); }, 5000))
+        << pane->toPlainText().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !messenger->fileReceiver().listening(); }, 2000));
+
+    // Ghost leaves while a sending window to it is open: the offer is refused at once.
+    window = openSendingWindow();
+    ASSERT_TRUE(window);
+    messenger->bus().RemoveOnlineUser("127.0.0.4");
+    responder.onMessage("ghost已下线，文件未发送。", ui::Button::Ok).once();
+    offer(*window, 10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return responder.wasShown("ghost已下线，文件未发送。"); }, 2000));
+    EXPECT_TRUE(messenger->pendingFileOffers().isEmpty());
+    EXPECT_TRUE(window->findChild<QPushButton*>("Button1")->isEnabled());
 }
 
 TEST_F(FileTransferLoopbackTest, SendingNeedsTheRightAndOneUser) {

@@ -169,6 +169,28 @@ TEST_F(FileTransferTest, StrangersAreClosedUnreadAndEachOfferServesOneConnection
     EXPECT_TRUE(more.closedByPeer());
 }
 
+// An offer its sender took back after it was accepted is dropped by its id: the sender's next file
+// is saved under the name chosen for its own offer, never under the dropped one's. Only the
+// sender's address withdraws, and only an offer still waiting.
+TEST_F(FileTransferTest, AWithdrawnOfferLeavesTheNextFileItsOwnName) {
+    ASSERT_TRUE(receiver.accept(QStringLiteral("127.0.0.2"), path("late2.txt"), nullptr, "small"));
+    EXPECT_EQ(receiver.withdraw(QStringLiteral("127.0.0.3"), "small"), "");
+    EXPECT_EQ(receiver.withdraw(QStringLiteral("127.0.0.2"), "other"), "");
+    ASSERT_TRUE(receiver.accept(QStringLiteral("127.0.0.2"), path("other.txt"), nullptr, "other"));
+    EXPECT_EQ(receiver.withdraw(QStringLiteral("127.0.0.2"), "small"), path("late2.txt"));
+    EXPECT_EQ(receiver.withdraw(QStringLiteral("127.0.0.2"), "small"), "");
+
+    RawPeer sender;
+    ASSERT_TRUE(sender.connect(QStringLiteral("127.0.0.2"), port));
+    sender.write(sizePrefix(5) + "other");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 3000));
+    EXPECT_EQ(received.at(0).at(0).toString(), path("other.txt"));
+    EXPECT_FALSE(QFile::exists(path("late2.txt")));
+    EXPECT_TRUE(failed.isEmpty());
+    // Nothing is left waiting: the port is given up.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !receiver.listening(); }, 2000));
+}
+
 // Every stream that does not match its size leaves neither the chosen file nor a temporary one,
 // and the failure names the file.
 TEST_F(FileTransferTest, BrokenStreamsLeaveNoFile) {

@@ -323,63 +323,101 @@ TEST_F(PieceRatePageTest, DeleteRemovesTheRowsShown) {
     EXPECT_EQ(result().rowCount(), 0);
 }
 
-// The records listed are the ones deleted: when another workstation booked or deleted records of
-// the listed days since the listing was shown, nothing is deleted and the deletion says so.
+// The records listed are the ones deleted, by key: a record booked elsewhere since the listing is
+// not listed and stays; a listed record deleted, changed or swapped for another of the same values
+// elsewhere stops the deletion, which then deletes nothing and names the record. So it goes for a
+// listing summed by worker.
 TEST_F(PieceRatePageTest, DeletionOfAListingChangedElsewhere) {
     using Kind = db::RecordConflict::Kind;
     struct Case {
         const char* name;
         const char* elsewhere;
+        bool merged;
         std::optional<Kind> refused;
-        int left; // records afterwards
+        int left;       // records afterwards
+        int minute = 2; // of the record named by a refusal
     };
+    const char* bookedElsewhere = "insert into tb_jjgz(fd_sj, fd_gh, fd_gj, fd_hgs, fd_zs, fd_zj) "
+                                  "values(current_timestamp, 'X', 1, 1, 1, 1)";
     const Case cases[] = {
-        {"nothing elsewhere", "", {}, 0},
-        {"a record booked elsewhere",
-         "insert into tb_jjgz(fd_sj, fd_gh, fd_gj, fd_hgs, fd_zs, fd_zj) values(current_timestamp, 'X', 1, "
-         "1, 1, 1)",
-         Kind::Changed, 4},
-        {"a listed record deleted elsewhere", "delete from tb_jjgz where fd_hgs = 2", Kind::Changed, 2},
-        {"every listed record deleted elsewhere", "delete from tb_jjgz", Kind::Deleted, 0},
+        {"nothing elsewhere", "", false, {}, 0},
+        {"a record booked elsewhere", bookedElsewhere, false, {}, 1},
+        {"a record booked elsewhere, summed by worker", bookedElsewhere, true, {}, 1},
+        {"a listed record deleted elsewhere", "delete from tb_jjgz where fd_hgs = 2", false, Kind::Deleted,
+         2},
+        {"a listed record swapped for one of the same values",
+         "execute block as begin delete from tb_jjgz where fd_hgs = 2; insert into tb_jjgz(fd_sj, fd_gh, "
+         "fd_gj, fd_hgs, fd_zs, fd_zj) select max(fd_sj), 'W', 1.5, 2, 2, 3 from tb_jjgz; end",
+         false, Kind::Deleted, 3},
+        {"a listed record changed by hand", "update tb_jjgz set fd_zj = 9 where fd_hgs = 2", false,
+         Kind::Changed, 3},
+        {"a summed record changed by hand", "update tb_jjgz set fd_zj = 9 where fd_hgs = 2", true,
+         Kind::Changed, 3},
+        {"every listed record deleted elsewhere", "delete from tb_jjgz", false, Kind::Deleted, 0, 1},
     };
     openAs();
     OtherConnection other(office.office.mainParams());
     PieceRateStore store(office.data.IBDatabase3ord, office.data.IBTransaction3);
-    const PieceRateQuery conditions{today.addDays(-1), today, {}, false};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const PieceRateQuery conditions{today.addDays(-1), today, {}, c.merged};
         other.exec("delete from tb_jjgz");
         for (int qualified = 1; qualified <= 3; ++qualified)
             record(QDateTime(today, QTime(9, qualified)), "W", 1.5, qualified);
         store.openListing(conditions);
-        const PieceRateStore::Totals shown = store.listingTotals();
+        EXPECT_EQ(store.listedCount(), 3);
         if (*c.elsewhere)
             other.exec(c.elsewhere);
         std::optional<Kind> refused;
         QString error;
         try {
-            EXPECT_EQ(store.remove(conditions, shown, &error), 3);
+            EXPECT_EQ(store.remove(&error), 3);
         } catch (const db::RecordConflict& conflict) {
             refused = conflict.kind();
+            EXPECT_EQ(conflict.record(),
+                      "计件工资记录 W " + PieceRateStore::timeText(QDateTime(today, QTime(9, c.minute))));
         }
         EXPECT_EQ(refused, c.refused);
         EXPECT_EQ(other.value("select count(*) from tb_jjgz").toInt(), c.left);
     }
 
-    // On the tab: the question, and "是" lists the records again.
+    // On the tab: the record named without a stray blank, and the records listed again.
     other.exec("delete from tb_jjgz");
     record(QDateTime(today, QTime(9, 0)), "W", 1, 1);
+    record(QDateTime(today, QTime(9, 1)), "W", 1, 2);
     query(today, today);
-    other.exec(
-        "insert into tb_jjgz(fd_sj, fd_gh, fd_gj, fd_hgs, fd_zs, fd_zj) values(current_timestamp, 'X', 1, 1, "
-        "1, 1)");
+    other.exec("delete from tb_jjgz where fd_hgs = 1");
     responder.onMessage("是否删除？", ui::Button::Yes).once();
     responder.onMessage("本操作不可恢复", ui::Button::Yes).once();
-    responder.onMessage("所列的计件工资记录 已被其他工作站修改。本次删除没有删除任何数据。", ui::Button::Yes)
-        .once();
+    const QString deleted = "计件工资记录 W " + PieceRateStore::timeText(QDateTime(today, QTime(9, 0))) +
+                            " 已被其他工作站删除。本次操作没有写入任何数据。";
+    responder.onMessage(deleted, ui::Button::Ok, ui::Responder::Match::Exact).once();
     click("Button32");
-    EXPECT_EQ(other.value("select count(*) from tb_jjgz").toInt(), 2);
-    EXPECT_EQ(result().rowCount(), 2);
+    EXPECT_TRUE(responder.wasShown(deleted));
+    EXPECT_EQ(other.value("select count(*) from tb_jjgz").toInt(), 1);
+    EXPECT_EQ(result().rowCount(), 1);
+    EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
+}
+
+// A worker typed after the listing changes nothing of what 删除 deletes: the question says the
+// listed records go, and exactly they go; a record of the worker booked since stays.
+TEST_F(PieceRatePageTest, DeleteAfterTheConditionsChangedDeletesTheListedRecords) {
+    openAs();
+    for (const char* worker : {"W1", "W2", "W3"})
+        record(QDateTime(today, QTime(9, 0)), worker, 1, 1);
+    query(today, today);
+    ASSERT_EQ(result().rowCount(), 3);
+    control<QLineEdit>("Edit5")->setText("W1");
+    record(QDateTime(today, QTime(10, 0)), "W1", 1, 5);
+    responder
+        .onMessage("查询条件已更改，但删除的是列表中查询出的3条记录，不是符合新条件的记录。", ui::Button::Yes)
+        .once();
+    responder.onMessage("本操作不可恢复", ui::Button::Yes).once();
+    responder.onMessage("已删除3条记录。", ui::Button::Ok).once();
+    click("Button32");
+    EXPECT_TRUE(responder.wasShown("已删除3条记录。"));
+    EXPECT_EQ(stored(), 1);
+    EXPECT_EQ(stored("fd_gh = 'W1' and fd_hgs = 5"), 1);
     EXPECT_TRUE(responder.unexpected().isEmpty()) << responder.unexpected().join("; ").toStdString();
 }
 

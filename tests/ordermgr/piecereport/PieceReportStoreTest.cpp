@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -90,7 +91,9 @@ TEST_F(PieceReportStoreTest, SubmitsTheRatesOfExactlyThisOrderAndProcess) {
     auto lines = store.lines("A1", "电镀");
     for (PieceLine& line : lines)
         line.gj = line.cpid == "P1" ? 0.65 : 0.3;
-    EXPECT_TRUE(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines).isEmpty());
+    const auto submitted = store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines);
+    EXPECT_FALSE(submitted.refused());
+    EXPECT_EQ(submitted.submitted, 2);
     EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.65);
     EXPECT_DOUBLE_EQ(serverRate("A1:" + SupplementCode, "电镀"), 0.3);
     EXPECT_DOUBLE_EQ(serverRate("A1:P1", "抛光"), 0.7);
@@ -104,9 +107,84 @@ TEST_F(PieceReportStoreTest, ARateWithoutItsServerRowIsNamedAndNothingIsWritten)
     office.exec("delete from DDCPGXTABLE where ddcph = :k", {{"k", "A1:" + SupplementCode}});
     for (PieceLine& line : lines)
         line.gj = 5;
-    EXPECT_EQ(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines),
+    EXPECT_EQ(store.submitRates(office.data.IBTransaction3, "A1", "电镀", lines).missing,
               QStringList{SupplementCode});
     EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.5);
+}
+
+// Two workstations copied the same lines. Each submits only the rates it changed; a rate changed
+// on both is refused on the second, naming the product, the process and the rate stored, with
+// nothing written; submitting again then writes the rate typed here on purpose.
+TEST_F(PieceReportStoreTest, SubmitsOnlyRatesChangedHereAndRefusesOnesChangedElsewhere) {
+    QTemporaryDir secondFolder;
+    PieceReportStore second;
+    second.open(secondFolder.path());
+    store.copyFromServer(office.data.IBTransaction3, "A1", "电镀");
+    second.copyFromServer(office.data.IBTransaction3, "A1", "电镀");
+    const auto edited = [](PieceReportStore& on, const QString& code, double rate) {
+        auto lines = on.lines("A1", "电镀");
+        for (PieceLine& line : lines)
+            if (line.cpid == code) {
+                line.gj = rate;
+                on.save(line);
+            }
+        return lines;
+    };
+    auto submitted = second.submitRates(office.data.IBTransaction3, "A1", "电镀", edited(second, "P1", 0.6));
+    EXPECT_EQ(submitted.submitted, 1);
+
+    // The first edits only the supplement line: the other's 0.6 of P1 stays.
+    submitted =
+        store.submitRates(office.data.IBTransaction3, "A1", "电镀", edited(store, SupplementCode, 0.45));
+    EXPECT_FALSE(submitted.refused());
+    EXPECT_EQ(submitted.submitted, 1);
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.6);
+    EXPECT_DOUBLE_EQ(serverRate("A1:" + SupplementCode, "电镀"), 0.45);
+    // Nothing changed since: nothing to write.
+    EXPECT_EQ(
+        store.submitRates(office.data.IBTransaction3, "A1", "电镀", store.lines("A1", "电镀")).submitted, 0);
+
+    // The first now changes P1 too, and the supplement again: refused as a whole.
+    edited(store, SupplementCode, 0.25);
+    submitted = store.submitRates(office.data.IBTransaction3, "A1", "电镀", edited(store, "P1", 0.55));
+    ASSERT_TRUE(submitted.refused());
+    ASSERT_EQ(submitted.changedElsewhere.size(), 1u);
+    EXPECT_EQ(submitted.changedElsewhere[0].code, "P1");
+    EXPECT_DOUBLE_EQ(submitted.changedElsewhere[0].stored, 0.6);
+    EXPECT_EQ(submitted.refusalText("电镀"), "工价没有提交，服务器上的工价都没有改动。\n产品 P1 "
+                                             "在工序“电镀”的工价已被其他工作站改为 0.6（本机读取时为 "
+                                             "0.5）。\n如仍要以本机的工价覆盖，请再次点击“提交工价”。");
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.6);
+    EXPECT_DOUBLE_EQ(serverRate("A1:" + SupplementCode, "电镀"), 0.45);
+    for (const PieceLine& line : store.lines("A1", "电镀")) // the typing stays
+        EXPECT_DOUBLE_EQ(line.gj, line.cpid == "P1" ? 0.55 : 0.25);
+
+    // Told, the user submits again: the rate typed here goes over the one seen.
+    submitted = store.submitRates(office.data.IBTransaction3, "A1", "电镀", store.lines("A1", "电镀"));
+    EXPECT_FALSE(submitted.refused());
+    EXPECT_EQ(submitted.submitted, 2);
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.55);
+    EXPECT_DOUBLE_EQ(serverRate("A1:" + SupplementCode, "电镀"), 0.25);
+}
+
+// A file kept from before the copied rate was kept gets the column; its lines are written as typed.
+TEST_F(PieceReportStoreTest, AnOlderLocalFileKeepsItsLinesAndSubmitsThem) {
+    QTemporaryDir folder;
+    {
+        localdb::LocalDb old;
+        old.open(QDir(folder.path()).filePath(LocalFileName));
+        old.exec("create table ddtable (ddid text not null, cpid text not null, gj real default 0, "
+                 "bds integer default 0, bs integer default 0, zps integer default 0, cps integer default 0, "
+                 "bfs integer default 0, xj real default 0, bz text, xxrq date, dj real default 0, "
+                 "gx text not null, primary key (ddid, gx, cpid))");
+        old.exec("insert into ddtable (ddid, cpid, gj, gx) values ('A1', 'P1', 0.8, '电镀')");
+    }
+    PieceReportStore kept;
+    kept.open(folder.path());
+    const auto lines = kept.lines("A1", "电镀");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(kept.submitRates(office.data.IBTransaction3, "A1", "电镀", lines).submitted, 1);
+    EXPECT_DOUBLE_EQ(serverRate("A1:P1", "电镀"), 0.8);
 }
 
 TEST_F(PieceReportStoreTest, DeletesOneProcessOrTheWholeOrder) {

@@ -1,0 +1,498 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <map>
+#include <vector>
+
+// The census of writes: every statement in the programs and their shared code that inserts,
+// updates or deletes, each held against the guard that keeps one workstation from writing over
+// what another changed since it was shown. A new statement fails the census until its row is
+// added below, naming its guard; a row whose statement is gone fails until it is removed.
+//
+// A statement is found as the SQL text of the source (adjacent string literals joined), or as a
+// call of the statement builders insertSql() and updateSql(). Its row names the file, a fragment
+// of the statement (lower case, blanks collapsed; the longest fragment that fits wins) and the
+// guard; statements of one file with the same text share their row.
+
+namespace {
+
+enum class Guard {
+    Loaded,      // the values the window loaded are in the WHERE; no row written is a conflict
+    LockedState, // the stored state it changes is read under lock in the same unit first
+    ChangeCount, // the record's change count must be the one shown, and moves with the write
+    AppendOnly,  // a row of its own (a log, a slip, a message); nothing of another's is overwritten
+    KeyRefused,  // an insert whose key, when taken, is refused by name
+    OwnTable,    // a table only this workstation or connection writes
+    NewOffice,   // an office being made, before any workstation uses it
+    Pending,     // no guard yet: the note names the open issue that brings one
+};
+
+const char* guardName(Guard guard) {
+    switch (guard) {
+    case Guard::Loaded:
+        return "values loaded";
+    case Guard::LockedState:
+        return "stored state read under lock";
+    case Guard::ChangeCount:
+        return "change count";
+    case Guard::AppendOnly:
+        return "append-only";
+    case Guard::KeyRefused:
+        return "key refused by name";
+    case Guard::OwnTable:
+        return "a workstation's own table";
+    case Guard::NewOffice:
+        return "a new office";
+    case Guard::Pending:
+        return "none yet";
+    }
+    return "";
+}
+
+struct Row {
+    const char* file;
+    const char* fragment;
+    Guard guard;
+    const char* why;
+};
+
+// clang-format off
+const Row Census[] = {
+    {"ordermgr/bus/OfficeKeyStore.cpp", "insert into officekey(keyname,", Guard::KeyRefused, "a key made first by another copy is refused and read again"},
+    {"ordermgr/bus/OfficeKeyStore.cpp", "update officekey set keyvalue", Guard::Pending, "#92 census: a damaged key is replaced without a check"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odid= :k", Guard::ChangeCount, "the header save compares the order's change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odxgcs = odxgcs + 1 where odid = :id a", Guard::ChangeCount, "the order's count moves only from the count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odxgcs = odxgcs + 1 where odid = :id r", Guard::ChangeCount, "moves the count, so that windows showing the order before refuse their saves"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ordertable(", Guard::KeyRefused, "a taken order number is refused by name"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odqr = :", Guard::LockedState, "the order's states are read under lock and checked first (requireStates)"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odshname", Guard::LockedState, "the order's states are read under lock and checked first (requireStates)"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt =", Guard::Pending, "#92 item 1-3: setState writes any status unchecked"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odywy =", Guard::Pending, "#92 item 3: the salesman change moves no change count"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set odid = :", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set id =", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
+    {"ordermgr/core/OrderBook.cpp", "update %1 set ddcph = cast(:ne", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
+    {"ordermgr/core/OrderBook.cpp", "update m_gongxu set ddid = :to", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ordertable(odid,cs", Guard::KeyRefused, "a taken order number is refused by name before the renumbering"},
+    {"ordermgr/core/OrderBook.cpp", "delete from ordertable where odid = :id", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from orderdtltable where id = :id", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from m_gongxu where ddid = :order", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from ddcpgxtable where ddcph star", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from ddsspj where ddcph star", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from orderdtltable where id = :or", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from ordertable where odid = :ord", Guard::Pending, "#92 census: the order removed without a check of its stored state"},
+    {"ordermgr/core/OrderBook.cpp", "delete from orderdtltable where id = :id and cpid = :cpid", Guard::Pending, "#92 census: removeLines counts the change but compares no count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set cpid = :newcpid wher", Guard::ChangeCount, "the editor's lines are saved only from the change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set cpid = :newcpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, cpdj", Guard::ChangeCount, "the editor's lines are saved only from the change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set cpid = :newcpid, cpid2 = :cpid2, cpmc = :cpmc, cpdw = :cpdw, cpxj", Guard::ChangeCount, "the editor's lines are saved only from the change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set kuozhan6 =", Guard::ChangeCount, "the editor's lines are saved only from the change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpct, cpsh, cpms, cpkhid, cpfzid, kuozhan6)", Guard::ChangeCount, "the editor's lines are saved only from the change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpxj,", Guard::ChangeCount, "the editor's lines are saved only from the change count shown"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set cpmc=", Guard::Pending, "#92 census: a parts order line added to without a check"},
+    {"ordermgr/core/OrderBook.cpp", "insert into orderdtltable(id,cpid,cpid2,", Guard::Pending, "#92 census: a parts order line added to without a check"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ordertable(odid, c", Guard::KeyRefused, "the view adds a header or line only where none is stored"},
+    {"ordermgr/core/OrderBook.cpp", "insert into orderdtltable(id, cpid, cpid2, cpmc, cpdw, cpdj, cpxj, cpct, cpsh, cpms, cpkhid, cpfzid, kuozhan5)", Guard::KeyRefused, "the view adds a header or line only where none is stored"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set cpid = :cp", Guard::Loaded, "the view line's values shown are in the WHERE"},
+    {"ordermgr/core/OrderBook.cpp", "delete from orderdtltable where id = :id and cpid = :st", Guard::Loaded, "the view line's values shown are in the WHERE"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt='已转单'", Guard::LockedState, "the WHERE holds the transfer mark expected; false when it moved"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt='未转单'", Guard::LockedState, "the WHERE holds the transfer mark expected; false when it moved"},
+    {"ordermgr/core/OrderBook.cpp", "insert into m_gongxu(ddid,cpid,scby", Guard::LockedState, "runs in the unit that moved the transfer mark from the state expected"},
+    {"ordermgr/core/OrderBook.cpp", "delete from m_gongxu where ddid = :id", Guard::LockedState, "runs in the unit that moved the transfer mark from the state expected"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set kuozhan9 = :n w", Guard::Pending, "#92 census: production counts written without a check"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set kuozhan9 = :fin", Guard::Pending, "#92 census: production counts written without a check"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set cpsh", Guard::Loaded, "the WHERE holds the confirmation mark shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ddsspj(ddcph,pjbh,", Guard::Pending, "#92 item 11: plan rows written without a check of what was shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ddsspj set pjbh=:code,s", Guard::Pending, "#92 item 11: plan rows written without a check of what was shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ddcpgxtable(ddcph,gxm,nyd,gj,bdcp", Guard::Pending, "#92 item 11: plan rows written without a check of what was shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ddcpgxtable set gxm=:co", Guard::Pending, "#92 item 11: plan rows written without a check of what was shown"},
+    {"ordermgr/core/OrderBook.cpp", "delete from ddsspj where ddcph = :k", Guard::Pending, "#92 item 11: plan rows written without a check of what was shown"},
+    {"ordermgr/core/OrderBook.cpp", "delete from ddcpgxtable where ddcph = :k", Guard::Pending, "#92 item 11: plan rows written without a check of what was shown"},
+    {"ordermgr/core/OrderBook.cpp", "update m_gongxu set dqgx= :dq,", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "delete from m_gongxu where ddid = :order and", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update m_gongxu set tg_gongxu=", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ddcpgxtable set %1=:hk5", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ddcpgxtable(ddcph,gxm,nyd,gj,%1,b", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt= :status, odsxrq", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt= :status wh", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt= :status, odxxrq", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set wcsl=", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into ddcpgxtable(ddcph,gxm,nyd,gj,sxrq", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into m_gongxu(ddid,cpid,dqgx", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "insert into orderdtltable(id,cpid,cpmc)", Guard::Pending, "#92 item 1: process steps decided on the lists shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ddcpgxtable set gj = :g", Guard::LockedState, "提交工价 reads the stored rate with lock and compares the rate copied"},
+    {"ordermgr/core/OrderBook.cpp", "update orderdtltable set fhsl=", Guard::Pending, "#92 item 2: shipments and payments booked without a check of the totals shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt='发货进行中', od", Guard::Pending, "#92 item 2: shipments and payments booked without a check of the totals shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt='发货进行中' whe", Guard::Pending, "#92 item 2: shipments and payments booked without a check of the totals shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set skcs= sk", Guard::Pending, "#92 item 2: shipments and payments booked without a check of the totals shown"},
+    {"ordermgr/core/OrderBook.cpp", "update ordertable set oddqzt='等待结帐'", Guard::Pending, "#92 item 2: shipments and payments booked without a check of the totals shown"},
+    {"ordermgr/core/OrderBook.cpp", "execute procedure setskandfh(:", Guard::Pending, "#92 item 2: shipments and payments booked without a check of the totals shown"},
+    {"ordermgr/core/SettingsTable.cpp", "update rcinfo set rcflag = :rc", Guard::Pending, "#92 census: a setting written over without a check"},
+    {"ordermgr/core/UserTable.cpp", "insert into musertable(userid,", Guard::Pending, "#92 census: a user added without a check of the name"},
+    {"ordermgr/core/UserTable.cpp", "update musertable set mpasswor", Guard::Loaded, "written after the stored password was checked against the one typed"},
+    {"ordermgr/core/UserTable.cpp", "update musertable set mck=:mck,msr=:msr,mxg=:mxg,msc=:msc,msh=:msh,mdy=:mdy,mgl=:mgl where userid = :userid", Guard::Pending, "#92 census: rights or user written without a check"},
+    {"ordermgr/core/UserTable.cpp", "delete from musertable where userid = :userid", Guard::Pending, "#92 census: rights or user written without a check"},
+    {"ordermgr/core/UserTable.cpp", "delete from musertable where userid = :userid and", Guard::Loaded, "the user's values shown are in the WHERE"},
+    {"ordermgr/core/UserTable.cpp", "update musertable set mck=:mck,msr=:msr,mxg=:mxg,msc=:msc,msh=:msh,mdy=:mdy,mgl=:mgl where userid = :userid an", Guard::Loaded, "the user's values shown are in the WHERE"},
+    {"ordermgr/customers/CustomerStore.cpp", "insert into customertable(csti", Guard::KeyRefused, "a taken customer number is refused by name"},
+    {"ordermgr/customers/CustomerStore.cpp", "update customertable set cstid", Guard::Loaded, "the customer's values shown are in the WHERE"},
+    {"ordermgr/customers/CustomerStore.cpp", "delete from customertable wher", Guard::Loaded, "the customer's values shown are in the WHERE"},
+    {"ordermgr/orderentry/OrderStore.cpp", "update customertable set csljx", Guard::LockedState, "in the confirmation's unit, after the order's states were read under lock"},
+    {"ordermgr/orderentry/OrderStore.cpp", "insert into scinfo(scddh,scgx,", Guard::AppendOnly, "a production message of its own"},
+    {"ordermgr/orderentry/OrderStore.cpp", "update scinfo set scddh = :to", Guard::KeyRefused, "the order's messages follow a renumbering whose new number was refused when taken"},
+    {"ordermgr/partsneed/PartsNeedStore.cpp", "delete from chosen_keys", Guard::OwnTable, "a temporary table of the connection"},
+    {"ordermgr/partsneed/PartsNeedStore.cpp", "insert into chosen_keys (id) v", Guard::OwnTable, "a temporary table of the connection"},
+    {"ordermgr/piecerate/PieceRateStore.cpp", "insert into tb_jjgz(fd_sj,fd_g", Guard::AppendOnly, "new piece-rate records"},
+    {"ordermgr/piecerate/PieceRateStore.cpp", "delete from tb_jjgz where fd_i", Guard::Loaded, "each listed record by key with the values listed"},
+    {"ordermgr/piecereport/PieceReportStore.cpp", "insert or replace into ddtable", Guard::OwnTable, "the workstation's local piece-rate file"},
+    {"ordermgr/piecereport/PieceReportStore.cpp", "update ddtable set gj = ?, bds", Guard::OwnTable, "the workstation's local piece-rate file"},
+    {"ordermgr/piecereport/PieceReportStore.cpp", "delete from ddtable where ddid = ?", Guard::OwnTable, "the workstation's local piece-rate file"},
+    {"ordermgr/piecereport/PieceReportStore.cpp", "delete from ddtable where ddid = ? and gx", Guard::OwnTable, "the workstation's local piece-rate file"},
+    {"ordermgr/piecereport/PieceReportStore.cpp", "update ddtable set ygj = ? whe", Guard::OwnTable, "the workstation's local piece-rate file"},
+    {"ordermgr/plating/PlatingStore.cpp", "update dianduh set dianduchang", Guard::LockedState, "the stored document is held and compared with the one shown first"},
+    {"ordermgr/plating/PlatingStore.cpp", "delete from dianduh where id=:", Guard::LockedState, "the stored document is held and compared with the one shown first"},
+    {"ordermgr/plating/PlatingStore.cpp", "insert into dianduh(id,danjule", Guard::LockedState, "the stored document is held and compared with the one shown first"},
+    {"ordermgr/plating/PlatingStore.cpp", "delete from diandub where id=:", Guard::LockedState, "the stored document is held and compared with the one shown first"},
+    {"ordermgr/plating/PlatingStore.cpp", "insert into diandub(id,danjule", Guard::LockedState, "the stored document is held and compared with the one shown first"},
+    {"ordermgr/plating/PlatingStore.cpp", "update dianduh set shifoushenh", Guard::LockedState, "the mark holds the header, then the document is compared with the one shown"},
+    {"ordermgr/process/ProcessStore.cpp", "insert into tb_jjgz(fd_gh,fd_d", Guard::Pending, "#92 item 1: the piece-rate row of a completion decided on the lists shown"},
+    {"ordermgr/processtab/ProcessTabStore.cpp", "update fuzuxinxi set text = :t", Guard::Pending, "#92 census: the process order written over without a check"},
+    {"ordermgr/processtab/ProcessTabStore.cpp", "insert into fuzuxinxi(name, te", Guard::Pending, "#92 census: the process order written over without a check"},
+    {"ordermgr/prodmsg/ProductionMessageStore.cpp", "insert into scinfo(scddh,scgx,", Guard::AppendOnly, "a production message of its own"},
+    {"ordermgr/prodmsg/ProductionMessageStore.cpp", "delete from scinfo", Guard::Pending, "#92 census: messages deleted by a condition"},
+    {"ordermgr/prodmsg/ProductionMessageStore.cpp", "delete from scinfo where scid", Guard::AppendOnly, "messages are never changed; one is deleted by its own key"},
+    {"ordermgr/search/MemoStore.cpp", "insert into", Guard::AppendOnly, "memos are never changed; one is deleted by its own key"},
+    {"ordermgr/search/MemoStore.cpp", "delete from", Guard::AppendOnly, "memos are never changed; one is deleted by its own key"},
+    {"ordermgr/settings/CompanyInfoStore.cpp", "update rcinfo set rctext = :rc", Guard::Loaded, "the setting shown is in the WHERE"},
+    {"ordermgr/settings/SettingsListStore.cpp", "insert into gxsdtable(gxm,scxh", Guard::KeyRefused, "a taken name is refused by name"},
+    {"ordermgr/settings/SettingsListStore.cpp", "delete from gxsdtable where gx", Guard::Pending, "#92 census: a process name deleted without a check"},
+    {"ordermgr/settings/SettingsListStore.cpp", "insert into cksdtable(ckm,scxh", Guard::KeyRefused, "a taken name is refused by name"},
+    {"ordermgr/settings/SettingsListStore.cpp", "delete from cksdtable where ck", Guard::LockedState, "refused while the store holds stock (the WHERE reads it)"},
+    {"ordermgr/store/FinishedStore.cpp", "insert into tb_cpcrkb(fb_rkdh,", Guard::AppendOnly, "slip rows of their own"},
+    {"ordermgr/store/FinishedStore.cpp", "insert into tb_cpcckb(fb_ckdh,", Guard::AppendOnly, "slip rows of their own"},
+    {"ordermgr/store/FinishedStore.cpp", "update tb_cpzkb set fb_sl=fb_sl+:sl", Guard::LockedState, "the stock row changed in place; an issue only where it holds the quantity"},
+    {"ordermgr/store/FinishedStore.cpp", "update tb_cpzkb set fb_sl=fb_sl-:sl", Guard::LockedState, "the stock row changed in place; an issue only where it holds the quantity"},
+    {"ordermgr/store/FinishedStore.cpp", "insert into tb_cpzkb(fb_cph,fb", Guard::LockedState, "the stock row changed in place; an issue only where it holds the quantity"},
+    {"picture/commands/GenericDeletes.cpp", "delete from gysbiao where gysb", Guard::Pending, "#92 census: deleted without a check of what was shown"},
+    {"picture/commands/GenericDeletes.cpp", "delete from qlbiao", Guard::Pending, "#92 census: deleted without a check of what was shown"},
+    {"picture/login/LoginService.cpp", "insert into yonghuming (", Guard::KeyRefused, "a taken user name is refused by name"},
+    {"picture/login/LoginService.cpp", "delete from yonghuming where n", Guard::Loaded, "the user's values shown are in the WHERE"},
+    {"picture/login/LoginService.cpp", "update yonghuming set", Guard::Pending, "#92 census: rights or password written without a check"},
+    {"picture/login/LoginService.cpp", "update yonghuming set pw = :pw", Guard::Pending, "#92 census: rights or password written without a check"},
+    {"picture/materials/MaterialStore.cpp", "delete from ljxinxib where ljb", Guard::Pending, "#92 census: parts deleted without a check of what was shown"},
+    {"picture/materials/MaterialStore.cpp", "delete from ljyanse where ljbh", Guard::Pending, "#92 census: parts deleted without a check of what was shown"},
+    {"picture/materials/MaterialStore.cpp", "update gyslhdzb set wfbh=null", Guard::Pending, "#92 census: parts deleted without a check of what was shown"},
+    {"picture/materials/MaterialStore.cpp", "update ljxinxib set suxs= :sta", Guard::Loaded, "the lock shown is in the WHERE"},
+    {"picture/materials/MaterialStore.cpp", "update ljyanse set yanse=:c,da", Guard::Pending, "#92 item 7: the colour row written whole"},
+    {"picture/materials/MaterialStore.cpp", "insert into ljyanse(ljbh,yanse", Guard::Pending, "#92 census: a colour added without a check"},
+    {"picture/materials/MaterialStore.cpp", "update ljxinxib set rgf = rgf + bzc", Guard::Pending, "#92 census: prices rewritten without a check"},
+    {"picture/materials/MaterialStore.cpp", "update ljxinxib set rgf = rgf - bzc", Guard::Pending, "#92 census: prices rewritten without a check"},
+    {"picture/materials/MaterialStore.cpp", "update ljxinxib set bzjj= :pri", Guard::Pending, "#92 census: prices rewritten without a check"},
+    {"picture/materials/MaterialStore.cpp", "update ljxinxib set ljbh=:n wh", Guard::KeyRefused, "a taken part code is refused by name before the renaming"},
+    {"picture/materials/MaterialStore.cpp", "update ljyanse set ljbh=:n whe", Guard::KeyRefused, "a taken part code is refused by name before the renaming"},
+    {"picture/materials/MaterialStore.cpp", "update gyslhdzb set wfbh=:n wh", Guard::KeyRefused, "a taken part code is refused by name before the renaming"},
+    {"picture/materials/PictureStore.cpp", "delete from tupianb where bianh=:code", Guard::Pending, "#92 item 5: pictures replaced or deleted without the stored lock read"},
+    {"picture/materials/PictureStore.cpp", "insert into tupianb(bianh,tupi", Guard::Pending, "#92 item 5: pictures replaced or deleted without the stored lock read"},
+    {"picture/materials/PictureStore.cpp", "update tupianb set bianh= :new", Guard::KeyRefused, "follows a renaming whose new code was refused when taken"},
+    {"picture/products/BomLineStore.cpp", "delete from pjyyb where lineid", Guard::Pending, "#92 census: lines deleted without a check of what was shown"},
+    {"picture/products/BomLineStore.cpp", "delete from gyyyb where lineid", Guard::Pending, "#92 census: lines deleted without a check of what was shown"},
+    {"picture/products/BomLineStore.cpp", "delete from pjyyb where cpbh=", Guard::Pending, "#92 census: lines deleted without a check of what was shown"},
+    {"picture/products/BomLineStore.cpp", "delete from gyyyb where cpbh=", Guard::Pending, "#92 census: lines deleted without a check of what was shown"},
+    {"picture/products/CostStore.cpp", "update bombiao set zong= :v where id= :id", Guard::Pending, "#92 item 8: costs written from what was computed before"},
+    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and duse=", Guard::Pending, "#92 item 8: costs written from what was computed before"},
+    {"picture/products/CostStore.cpp", "update bomyanse set jingchengben= :v where id= :id and maskcode= :m", Guard::Pending, "#92 item 8: costs written from what was computed before"},
+    {"picture/products/CostStore.cpp", "update pjyyb set danjia= :kh1,", Guard::Pending, "#92 item 8: costs written from what was computed before"},
+    {"picture/products/CostStore.cpp", "update bombiao set zong= zong", Guard::Pending, "#92 item 8: costs written from what was computed before"},
+    {"picture/products/ProductStore.cpp", "update %1 set cpbh= :to where", Guard::KeyRefused, "a taken product code is refused by name before the renaming"},
+    {"picture/products/ProductStore.cpp", "update bombiao set lbie = :kh1", Guard::Pending, "#92 census: the lock written without a check"},
+    {"picture/products/ProductStore.cpp", "update bombiao set zhuanse= :k", Guard::Pending, "#92 census: the time stamp written over"},
+    {"picture/products/ProductStore.cpp", "delete from bomyanse where id", Guard::Pending, "#92 census: the product deleted without a check of what was shown"},
+    {"picture/products/ProductStore.cpp", "delete from pjyyb where cpbh=", Guard::Pending, "#92 census: the product deleted without a check of what was shown"},
+    {"picture/products/ProductStore.cpp", "delete from gyyyb where cpbh=", Guard::Pending, "#92 census: the product deleted without a check of what was shown"},
+    {"picture/products/ProductStore.cpp", "delete from bombiao where cpbh", Guard::Pending, "#92 census: the product deleted without a check of what was shown"},
+    {"picture/products/ProductStore.cpp", "delete from bombiao", Guard::Pending, "#92 census: the product deleted without a check of what was shown"},
+    {"picture/products/VariantStore.cpp", "insert into bomyanse(id,duse,q", Guard::Pending, "#92 census: a variant added without a check"},
+    {"picture/products/VariantStore.cpp", "update bomyanse set duse=:kh1,", Guard::Pending, "#92 census: the variant written over with only its key compared"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,%2)", Guard::Pending, "#92 census: masks rewritten without a check"},
+    {"picture/products/VariantStore.cpp", "delete from bomyanse where id=", Guard::Pending, "#92 census: masks rewritten without a check"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,(select maskcode from bombia", Guard::Pending, "#92 census: masks rewritten without a check"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode=bitnotand(maskcode,(select maskcode from bomyan", Guard::Pending, "#92 census: masks rewritten without a check"},
+    {"picture/products/VariantStore.cpp", "update %1 set maskcode= :m whe", Guard::Pending, "#92 census: masks rewritten without a check"},
+    {"picture/reports/ReportTemplateStore.cpp", "delete from tupianb where bian", Guard::Pending, "#92 census: a template file replaced without a check"},
+    {"picture/reports/ReportTemplateStore.cpp", "insert into tupianb(bianh,tupi", Guard::Pending, "#92 census: a template file replaced without a check"},
+    {"picture/settings/SettingsStore.cpp", "insert into fuzuxinxi(name,text) values(:hh1,", Guard::Pending, "#92 census: settings written over without a check"},
+    {"picture/settings/SettingsStore.cpp", "delete from fuzuxinxi where name= :", Guard::Pending, "#92 census: settings written over without a check"},
+    {"picture/settings/SettingsStore.cpp", "delete from fuzuxinxi where name=:k", Guard::Pending, "#92 census: settings written over without a check"},
+    {"picture/settings/SettingsStore.cpp", "update fuzuxinxi set text=:hk1 where name=:hk2", Guard::Pending, "#92 census: settings written over without a check"},
+    {"picture/settings/SettingsStore.cpp", "update fuzuxinxi set text= :e", Guard::Loaded, "the text shown is in the WHERE"},
+    {"picture/settings/SettingsStore.cpp", "delete from fuzuxinxi where name=:n", Guard::Pending, "#92 census: settings written over without a check"},
+    {"picture/settings/SettingsStore.cpp", "insert into fuzuxinxi(name,text) values(:n,:j", Guard::Pending, "#92 census: settings written over without a check"},
+    {"picture/settings/SettingsStore.cpp", "update fuzuxinxi set text=:hk1 where name=:hk2 and", Guard::Loaded, "the text shown is in the WHERE"},
+    {"picture/suppliers/MoneyLog.cpp", "insert into cwrzbiao(rqsj,czlx", Guard::AppendOnly, "the money log"},
+    {"picture/suppliers/ShortageStore.cpp", "delete from qlbiao where ljbh=", Guard::Pending, "#92 census: a shortage deleted without a check"},
+    {"picture/suppliers/SupplierStore.cpp", "delete from gysbiao where gysb", Guard::Pending, "#92 census: the supplier deleted without a check of what was shown"},
+    {"picture/suppliers/SupplierStore.cpp", "insert into gyslhdzb(gysbh,gys", Guard::Pending, "#92 census: a part number added without a check"},
+    {"picture/suppliers/SupplierStore.cpp", "delete from gyslhdzb where gys", Guard::Loaded, "the part number's row as shown is the WHERE"},
+    {"picture/suppliers/SupplierStore.cpp", "update gyslhdzb set wfbh= :hh1", Guard::Pending, "#92 item 9: the binding written by number and supplier only"},
+    {"picture/templates/TemplateStore.cpp", "insert into mubanmingxi(id,cpb", Guard::KeyRefused, "a new template of its own id; a taken name is refused"},
+    {"picture/templates/TemplateStore.cpp", "insert into muban(id,mbmc,yamu", Guard::KeyRefused, "a new template of its own id; a taken name is refused"},
+    {"picture/templates/TemplateStore.cpp", "update mubanmingxi set sl=:kh2", Guard::Loaded, "the values shown are in the WHERE"},
+    {"picture/templates/TemplateStore.cpp", "delete from mubanmingxi where id=:id", Guard::Loaded, "the values shown are in the WHERE"},
+    {"picture/templates/TemplateStore.cpp", "delete from muban where id=:id", Guard::Loaded, "the values shown are in the WHERE"},
+    {"picture/templates/TemplateStore.cpp", "delete from mubanmingxi where id=:id and", Guard::Loaded, "the values shown are in the WHERE"},
+    {"shared/OfficeSetup.cpp", "insert into fuzuxinxi(name,tex", Guard::NewOffice, "an office being made, before any workstation uses it"},
+    {"shared/OfficeSetup.cpp", "insert into yonghuming(", Guard::NewOffice, "an office being made, before any workstation uses it"},
+    {"shared/OfficeSetup.cpp", "insert into musertable(userid,", Guard::NewOffice, "an office being made, before any workstation uses it"},
+    {"shared/PartsStock.cpp", "update gysbiao set xyed= coale", Guard::LockedState, "the counter raised in place, the new value returned"},
+    {"shared/PartsStock.cpp", "update ljckb set shul= :kh1,da", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "insert into ljckb(pjbh,pjpm,kc", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "insert into ckrkb(rkdh,rkcpbh,", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "update gysbiao set wfk= coales", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong5=beiy", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong5=0 wh", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong6=0 wh", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "insert into ckckb(ckdh,ckcpbh,", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "delete from ljckb where id= :k", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong5 = ma", Guard::Pending, "#92 census: withheld quantities written without a check"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong6 = 0", Guard::Pending, "#92 census: withheld quantities written without a check"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong5 = 0", Guard::Pending, "#92 census: withheld quantities written without a check"},
+    {"shared/PartsStock.cpp", "update ljckb set beiyong6=beiy", Guard::LockedState, "the stock record read for update with lock first"},
+    {"shared/PartsStock.cpp", "update ljckb set ztai='出库',ckb", Guard::LockedState, "the WHERE holds the state expected"},
+    {"shared/PartsStock.cpp", "update gysbiao set wfk= wfk -", Guard::Pending, "#92 census: the supplier's balance lowered without a check"},
+    {"shared/PartsStock.cpp", "delete from ljckb where id= :p", Guard::Pending, "#92 census: stock records deleted without a check"},
+    {"shared/PartsStock.cpp", "delete from ljckb where pjbh=:", Guard::Pending, "#92 census: stock records deleted without a check"},
+    {"shared/PartsStock.cpp", "update ljckb set mpshul=0 wher", Guard::LockedState, "the WHERE holds the state it mends"},
+    {"shared/SlipCounter.cpp", "update slipcounter set lastno", Guard::LockedState, "the counter raised in place, the new value returned"},
+    {"shared/SlipCounter.cpp", "insert into slipcounter (slipk", Guard::KeyRefused, "a counter made first by another copy is refused and raised"},
+    {"shared/labels/LabelStore.cpp", "update bombiao set beiyong12=", Guard::Pending, "#92 census: the label price written over"},
+    {"shared/labels/LabelStore.cpp", "delete from codeprint_tmp wher", Guard::OwnTable, "the rows of the print job's own key"},
+    {"shared/labels/LabelStore.cpp", "insert into codeprint_tmp(cpbh", Guard::OwnTable, "the rows of the print job's own key"},
+    {"picture/materials/MaterialStore.cpp", "insertsql(qstringliteral(\"ljxinxib\")", Guard::KeyRefused, "a taken part code is refused by name"},
+    {"picture/materials/MaterialStore.cpp", "updatesql(qstringliteral(\"ljxinxib\"), values,", Guard::Pending, "#92 item 6: the part written from the whole form"},
+    {"picture/materials/MaterialStore.cpp", "updatesql(qstringliteral(\"ljxinxib\"), changed,", Guard::Loaded, "only the fields changed, with the values shown in the WHERE"},
+    {"picture/products/BomLineStore.cpp", "insertsql(table,", Guard::AppendOnly, "copied lines of their own keys"},
+    {"picture/products/BomLineStore.cpp", "insertsql(partlines,", Guard::AppendOnly, "a new line of its own key"},
+    {"picture/products/BomLineStore.cpp", "insertsql(processlines,", Guard::AppendOnly, "a new line of its own key"},
+    {"picture/products/BomLineStore.cpp", "updatesql(table, values, linecondition)", Guard::Pending, "#92 item 8: a line edit not compared with the value shown"},
+    {"picture/products/ProductStore.cpp", "insertsql(qstringliteral(\"bombiao\")", Guard::KeyRefused, "a taken product code is refused by name"},
+    {"picture/products/ProductStore.cpp", "updatesql(qstringliteral(\"bombiao\")", Guard::Loaded, "the product's values shown are in the WHERE"},
+    {"picture/suppliers/SupplierStore.cpp", "updatesql(qstringliteral(\"gysbiao\")", Guard::Loaded, "only the fields changed, with the values shown in the WHERE"},
+    {"picture/suppliers/SupplierStore.cpp", "insertsql(qstringliteral(\"gysbiao\")", Guard::KeyRefused, "a taken supplier code is refused by name"},
+};
+// clang-format on
+
+// Where the statement builders live: their texts are templates, the calls are the statements.
+const QString BuilderHome = QStringLiteral("shared/RecordColumns.h");
+
+struct Statement {
+    QString file;
+    int line = 0;
+    QString text; // lower case, blanks collapsed
+};
+
+QString collapsed(const QString& text) {
+    return text.simplified().toLower();
+}
+
+// The string literals of a C++ source with their lines, adjacent ones joined, comments skipped;
+// the code between them with every literal and comment blanked goes to code.
+struct Literal {
+    int line;
+    QString text;
+};
+std::vector<Literal> literalsOf(const QString& source, QString* code) {
+    std::vector<Literal> found;
+    *code = source;
+    const qsizetype size = source.size();
+    int line = 1;
+    qsizetype lastEnd = -1; // where the last literal ended, for joining
+    const auto blank = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to && i < size; ++i)
+            if ((*code)[i] != QLatin1Char('\n'))
+                (*code)[i] = QLatin1Char(' ');
+    };
+    const auto add = [&](int at, qsizetype start, qsizetype end, const QString& text) {
+        const bool adjacent =
+            lastEnd >= 0 && !found.empty() && source.mid(lastEnd, start - lastEnd).trimmed().isEmpty();
+        if (adjacent)
+            found.back().text += text;
+        else
+            found.push_back({at, text});
+        lastEnd = end;
+        blank(start, end);
+    };
+    const auto isIdentifier = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = source[i];
+        if (c == QLatin1Char('\n')) {
+            ++line;
+            ++i;
+        } else if (source.mid(i, 2) == QLatin1String("//")) {
+            const qsizetype end = source.indexOf(QLatin1Char('\n'), i);
+            blank(i, end < 0 ? size : end);
+            i = end < 0 ? size : end;
+        } else if (source.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = source.indexOf(QLatin1String("*/"), i + 2);
+            const qsizetype stop = end < 0 ? size : end + 2;
+            line += int(source.mid(i, stop - i).count(QLatin1Char('\n')));
+            blank(i, stop);
+            i = stop;
+        } else if (c == QLatin1Char('\'') &&
+                   !(i > 0 && isIdentifier(source[i - 1]) && source[i - 1].isDigit())) {
+            qsizetype j = i + 1;
+            while (j < size && source[j] != QLatin1Char('\''))
+                j += source[j] == QLatin1Char('\\') ? 2 : 1;
+            i = j + 1;
+        } else if (c == QLatin1Char('"') ||
+                   (c == QLatin1Char('R') && source.mid(i, 2) == QLatin1String("R\"") &&
+                    !(i > 0 && isIdentifier(source[i - 1])))) {
+            if (c == QLatin1Char('R')) {
+                const qsizetype open = source.indexOf(QLatin1Char('('), i);
+                const QString delimiter = source.mid(i + 2, open - i - 2);
+                const qsizetype close = source.indexOf(QLatin1Char(')') + delimiter + QLatin1Char('"'), open);
+                const qsizetype end = close + delimiter.size() + 2;
+                add(line, i, end, source.mid(open + 1, close - open - 1));
+                line += int(source.mid(i, end - i).count(QLatin1Char('\n')));
+                i = end;
+                continue;
+            }
+            QString text;
+            qsizetype j = i + 1;
+            while (j < size && source[j] != QLatin1Char('"')) {
+                if (source[j] == QLatin1Char('\\')) {
+                    text += source.mid(j, 2);
+                    j += 2;
+                } else {
+                    text += source[j++];
+                }
+            }
+            add(line, i, j + 1, text);
+            i = j + 1;
+        } else {
+            ++i;
+        }
+    }
+    return found;
+}
+
+// Every statement that writes in the folders of the source tree.
+std::vector<Statement> writingStatements() {
+    static const QRegularExpression writes(
+        QStringLiteral(
+            R"(\b(insert\s+into|insert\s+or\s+replace\s+into|replace\s+into|update\s+[\w$"%]+\s+set|)"
+            R"(delete\s+from|merge\s+into|execute\s+procedure|execute\s+block)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression builder(QStringLiteral(R"(\b(insertSql|updateSql)\s*\()"));
+    const QDir root(QStringLiteral(OMRANE_SOURCE_DIR));
+    std::vector<Statement> statements;
+    for (const char* folder : {"ordermgr", "picture", "shared"}) {
+        QStringList files;
+        QDirIterator it(root.filePath(QString::fromLatin1(folder)), {"*.cpp", "*.h"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        for (const QString& path : files) {
+            const QString file = root.relativeFilePath(path);
+            QFile source(path);
+            EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << file.toStdString();
+            const QString text = QString::fromUtf8(source.readAll());
+            QString code;
+            for (const Literal& literal : literalsOf(text, &code))
+                if (file != BuilderHome && writes.match(literal.text).hasMatch())
+                    statements.push_back({file, literal.line, collapsed(literal.text)});
+            if (file == BuilderHome)
+                continue;
+            for (auto match = builder.globalMatch(code); match.hasNext();) {
+                const qsizetype at = match.next().capturedStart();
+                const qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+                statements.push_back({file, int(text.left(at).count(QLatin1Char('\n'))) + 1,
+                                      collapsed(text.mid(at, end < 0 ? -1 : end - at))});
+            }
+        }
+    }
+    return statements;
+}
+
+// The row of a statement: the longest fragment of its file the statement holds.
+const Row* rowOf(const Statement& statement) {
+    const Row* best = nullptr;
+    for (const Row& row : Census)
+        if (statement.file == QLatin1String(row.file) && statement.text.contains(collapsed(row.fragment)) &&
+            (!best || collapsed(row.fragment).size() > collapsed(best->fragment).size()))
+            best = &row;
+    return best;
+}
+
+// A fragment of the statement that no other statement of its file holds, for a new row.
+QString newFragment(const Statement& statement, const std::vector<Statement>& all) {
+    for (qsizetype length = 30;; length += 5) {
+        const QString fragment = statement.text.left(length);
+        int holders = 0;
+        for (const Statement& other : all)
+            if (other.file == statement.file && other.text.contains(fragment))
+                ++holders;
+        if (holders <= 1 || length >= statement.text.size())
+            return fragment;
+    }
+}
+
+QString quoted(const QString& text) {
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+TEST(WriteCensusTest, EveryWritingStatementHasItsRow) {
+    const std::vector<Statement> statements = writingStatements();
+    ASSERT_GT(statements.size(), 100u) << "the source tree was not found at " OMRANE_SOURCE_DIR;
+    std::map<const Row*, int> used;
+    for (const Statement& statement : statements) {
+        const Row* row = rowOf(statement);
+        if (!row) {
+            ADD_FAILURE()
+                << (statement.file + QLatin1Char(':') + QString::number(statement.line)).toStdString()
+                << " writes without a row in the census. Add to Census in tests/shared/WriteCensusTest.cpp"
+                << ", with the guard that keeps it from writing over another workstation's change:\n"
+                << "    {" << quoted(statement.file).toStdString() << ", "
+                << quoted(newFragment(statement, statements)).toStdString()
+                << ", Guard::<Loaded|LockedState|ChangeCount|AppendOnly|KeyRefused|OwnTable>, "
+                   "\"<how>\"},\n"
+                << "  statement: " << statement.text.left(200).toStdString();
+            continue;
+        }
+        ++used[row];
+    }
+    for (const Row& row : Census)
+        EXPECT_TRUE(used.count(&row))
+            << "the census row {\"" << row.file << "\", \"" << row.fragment
+            << "\"} names no statement any more: remove it, or give it the fragment of the statement "
+               "that took its place";
+}
+
+// A row names its guard; a write that has none yet names the open issue that brings it.
+TEST(WriteCensusTest, EveryRowNamesItsGuard) {
+    std::map<Guard, int> counts;
+    QStringList pending;
+    for (const Row& row : Census) {
+        ++counts[row.guard];
+        const QString why = QString::fromUtf8(row.why).trimmed();
+        EXPECT_FALSE(why.isEmpty()) << row.file << " \"" << row.fragment << "\": say how it is guarded";
+        if (row.guard == Guard::Pending) {
+            EXPECT_TRUE(why.startsWith(QLatin1Char('#'))) << row.file << " \"" << row.fragment
+                                                          << "\" is listed without a guard: give it one, or "
+                                                             "name the open issue (\"#92 …\") that brings it";
+            pending << QStringLiteral("%1: %2 (%3)")
+                           .arg(QString::fromUtf8(row.file), QString::fromUtf8(row.fragment), why);
+        }
+    }
+    for (const auto& [guard, count] : counts)
+        std::printf("%-30s %d\n", guardName(guard), count);
+    // The writes still without a guard, for whoever mends them.
+    for (const QString& line : pending)
+        std::printf("  without a guard: %s\n", qUtf8Printable(line));
+}
+
+} // namespace
