@@ -224,6 +224,43 @@ TEST_F(SuppliersPageTest, PartsPageBindsASupplierPartNumber) {
     EXPECT_EQ(control<QListWidget>(parts, "PartNumberList")->item(1)->text(), "C-7");
 }
 
+// A number is bound only while it is bound as the list showed it: another workstation's bind (or
+// unbind) made since is kept, and the user is told what the number is bound to now.
+TEST_F(SuppliersPageTest, APartNumberBoundElsewhereSinceTheListIsNotBoundAgain) {
+    addPart("A1");
+    addPart("B1");
+    addSupplier("G1", "甲公司");
+    SupplierStore(data.IBTransaction1).addPartNumber("G1", "甲公司", "N-1");
+    exec("update gyslhdzb set wfbh='A1' where gyslh='N-1'");
+    CatalogueDataModule other;
+    other.connectMain(office.mainParams());
+    struct Case {
+        const char* elsewhere; // committed after the list was shown
+        const char* told;      // in the warning
+        const char* stored;    // wfbh afterwards
+    };
+    const Case cases[] = {
+        {"update gyslhdzb set wfbh='B1' where gyslh='N-1'", "现在绑定的是配件 B1", "B1"},
+        {"update gyslhdzb set wfbh=null where gyslh='N-1'", "现在未绑定任何配件", ""},
+    };
+    showPart("A1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elsewhere);
+        exec("update gyslhdzb set wfbh='A1' where gyslh='N-1'");
+        control<QComboBox>(parts, "ComboBox18")->clear();
+        responder.onInput("请输入要添加的供应商编号", "G1").once();
+        parts.addSupplierCode();
+        testsql::exec(other.IBTransaction1, c.elsewhere);
+        ui::Responder answers;
+        answers.onMessage("在列出之后已被其他工作站重新绑定", ui::Button::Ok);
+        parts.bindChosenPartNumber(control<QListWidget>(parts, "PartNumberList")->item(1));
+        EXPECT_TRUE(answers.wasShown(QString::fromUtf8(c.told)));
+        EXPECT_NE(notice(), "绑定成功！");
+        EXPECT_EQ(text("select coalesce(wfbh,'') from gyslhdzb where gyslh='N-1'"),
+                  QString::fromUtf8(c.stored));
+    }
+}
+
 // The warehouse's supplier picker and the settings load read the same entries: by code, without
 // the blanks a name or a code was typed with at its end, a leading blank kept.
 TEST_F(SuppliersPageTest, PickerEntriesByCodeWithoutTrailingBlanks) {
