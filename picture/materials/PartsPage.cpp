@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -63,6 +64,7 @@ const QString NoRightText = QStringLiteral("您没有此权限！该操作被取
 const QString LockedText = QStringLiteral("您没有此权限或资料已经锁定！该操作被取消。");
 const QString HiddenSupplierCaption = QStringLiteral("供应商(隐)");
 const QString SupplierCaption = QStringLiteral("供应商名：");
+const QString NoSubclassText = QStringLiteral("无子类信息");
 
 void showLock(QLineEdit* edit, const QString& state) {
     const bool open = state.trimmed() == Open;
@@ -307,9 +309,15 @@ bool PartsPage::eventFilter(QObject* watched, QEvent* event) {
         else if (watched == supplierCaption_)
             toggleSupplierFields();
         else if (watched == supplierCompanyBox_->lineEdit())
-            picture::ErrorHandler::guard([this] { chooseSupplierCompany(); });
+            // Dropped down once the double click's button is up: a list opened before would take
+            // that release for a click and close at once.
+            companyChoiceOnRelease_ = true;
         else if (watched == supplierCodeBox_->lineEdit())
             picture::ErrorHandler::guard([this] { addSupplierCode(); });
+    } else if (event->type() == QEvent::MouseButtonRelease && companyChoiceOnRelease_ &&
+               watched == supplierCompanyBox_->lineEdit()) {
+        companyChoiceOnRelease_ = false;
+        picture::ErrorHandler::guard([this] { chooseSupplierCompany(); });
     } else if (event->type() == QEvent::FocusIn && watched == stockUnitBox_) {
         rememberUnitOnEnter();
     } else if (event->type() == QEvent::FocusOut && watched == stockUnitBox_) {
@@ -446,6 +454,7 @@ void PartsPage::showPart(const QString& code) {
         showSubclasses(SettingsStore(context_.data->IBTransaction1).readList(r.leib));
     }
     subclassBox_->setCurrentText(r.zlei);
+    showNoSubclassHint();
     standardPriceEdit_->setToolTip(QStringLiteral("每%1的入库价").arg(r.kcdw));
     showingRecord_ = false;
     setSaveEnabled(false);
@@ -455,7 +464,13 @@ void PartsPage::showSubclasses(const QStringList& subclasses) {
     subclassBox_->clear();
     subclassBox_->addItems(subclasses);
     if (subclasses.isEmpty())
-        subclassBox_->setEditText(QStringLiteral("无子类信息"));
+        subclassBox_->setEditText(NoSubclassText);
+    showNoSubclassHint();
+}
+
+void PartsPage::showNoSubclassHint() {
+    // Also for a part shown without a subclass, whose empty subclass stays empty when saved.
+    subclassBox_->lineEdit()->setPlaceholderText(subclassBox_->count() == 0 ? NoSubclassText : QString());
 }
 
 void PartsPage::showPicture(const QString& code) {
@@ -1039,6 +1054,16 @@ void PartsPage::bindSupplierCode(const QString& code) {
     supplierCodeBox_->addItem(code);
     supplierCodeBox_->setCurrentText(code);
     notice(QStringLiteral("请选择一个与当前配件相对应的供方料号，并双击它。"));
+    // The notice steps beside the list it asks the user to double-click.
+    NoticeBox* box = NoticeBox::instance();
+    const QRect list(partNumberList_->mapToGlobal(QPoint(0, 0)), partNumberList_->size());
+    if (box && box->isVisible() && box->frameGeometry().intersects(list)) {
+        const QRect screen = box->screen() ? box->screen()->availableGeometry() : QRect();
+        int x = list.right() + 8;
+        if (screen.isValid() && x + box->frameGeometry().width() > screen.right())
+            x = std::max(screen.left(), list.left() - 8 - box->frameGeometry().width());
+        box->move(x, list.top());
+    }
 }
 
 void PartsPage::bindChosenPartNumber(QListWidgetItem* item) {

@@ -138,6 +138,8 @@ private:
     void showPicture(const QString& code);
     // The subclass box's items; "无子类信息" in it when the class has none.
     void showSubclasses(const QStringList& subclasses);
+    // "无子类信息" as the subclass box's hint while the class offers no subclass.
+    void showNoSubclassHint();
     void showSupplierBindings(const QList<SupplierStore::PartNumber>& bindings);
     void bindSupplierCode(const QString& code);
     QString currentListCode() const;
@@ -152,6 +154,8 @@ private:
     bool saveEnabled_ = false;
     int unitIndexOnEnter_ = -1;
     bool showingRecord_ = false;
+    // A double click on the supplier company field: its release drops the company list down.
+    bool companyChoiceOnRelease_ = false;
 
     QLineEdit *codeEdit_, *nameEdit_, *specificationEdit_, *weightEdit_, *conversionEdit_, *rejectRateEdit_,
         *remarkEdit_, *useUnitEdit_, *propertyEdit_, *mouldEdit_, *lockEdit_, *validDaysEdit_,

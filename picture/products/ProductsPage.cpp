@@ -1012,6 +1012,12 @@ void ProductsPage::afterLineChange(bool allVariants) {
     editor_->openLines();
     if (RecalcProductCost)
         RecalcProductCost(allVariants);
+    showListedCosts();
+}
+
+void ProductsPage::showListedCosts() {
+    if (editor_->isAttached() && editor_->productList().isOpen())
+        editor_->reopenProductListAt(editor_->shownCode());
 }
 
 bool ProductsPage::saveShownFirst(const QString& code) {
@@ -1171,8 +1177,10 @@ bool ProductsPage::commitLineEdit(int subArea, const QString& fieldName, const Q
     lines.locate(QStringLiteral("lineid"), lineId);
     // A line may count for several variants (a shared line edited from the base): each of them
     // gets its cost again, not only the one shown.
-    if (field != "MSXX" && RecalcProductCost)
+    if (field != "MSXX" && RecalcProductCost) {
         RecalcProductCost(true);
+        showListedCosts();
+    }
     return true;
 }
 
@@ -1214,9 +1222,10 @@ void ProductsPage::chooseStrategy(const QString& strategy) {
     editor_->products().M_writerlastinfo(codeEdit_->text().trimmed(), QDateTime::currentDateTime());
     // The new line cost moves the product's costs: shown and stored for every variant the line
     // counts for.
-    if (RecalcProductCost)
+    if (RecalcProductCost) {
         RecalcProductCost(true);
-    else
+        showListedCosts();
+    } else
         totalCostEdit_->setText(twoDecimals(
             platingFeeEdit_->text().toDouble() + labourFeeEdit_->text().toDouble() +
             makingFeeEdit_->text().toDouble() + addedValueEdit_->text().toDouble() + partCostFooter()));
@@ -1310,6 +1319,11 @@ void ProductsPage::deleteCurrent(int subArea) {
             }
             ActivateProductsPage();
             showCurrentProduct();
+            // The last product gone: the form is emptied rather than left showing it and its lines.
+            if (editor_->productList().rowCount() == 0) {
+                newProduct();
+                return;
+            }
         } else {
             if (ui::question(QStringLiteral("是否删除该颜色效果资料？"), QStringLiteral("提示"),
                              ui::Buttons::YesNo, ui::Icon::Warning, this) != ui::Button::Yes)

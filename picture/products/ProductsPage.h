@@ -146,6 +146,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The product list read again at the shown product, so that its net cost column shows what the
+    // line commands stored.
+    void showListedCosts();
     void buildHeader();
     void buildLines();
     void bindHeader();

@@ -207,6 +207,17 @@ TEST_F(PartsPageTest, SubclassAndPriceHints) {
             << partClass->currentText().toStdString();
     }
 
+    // A part shown of a class without subclasses says so too, and keeps its empty subclass.
+    addPart("E1");
+    exec("update ljxinxib set leib='耳环', zlei=null where ljbh='E1'");
+    showPart("E1");
+    EXPECT_EQ(subclass->currentText(), "");
+    EXPECT_EQ(subclass->lineEdit()->placeholderText(), "无子类信息");
+    control<QLineEdit>(parts, "Edit45")->setText("改名");
+    ASSERT_TRUE(parts.savePart());
+    EXPECT_EQ(text("select coalesce(zlei,'') from ljxinxib where ljbh='E1'"), "");
+    exec("delete from ljxinxib");
+
     addPart("A1");
     parts.ActivatePartsPage();
     auto* unit = parts.findChild<QComboBox*>("ComboBox2");
